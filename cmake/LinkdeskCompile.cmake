@@ -1,0 +1,23 @@
+# Warnings and sanitizer flags shared by every target of the tree.
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(LINKDESK_SANITIZE)
+  set(LINKDESK_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+                         -fno-omit-frame-pointer)
+  add_compile_options(${LINKDESK_SAN_FLAGS})
+  add_link_options(${LINKDESK_SAN_FLAGS})
+endif()
+
+if(LINKDESK_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+if(LINKDESK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "LINKDESK_FUZZ needs clang (libFuzzer)")
+  endif()
+  # Libraries carry coverage instrumentation; fuzz targets add the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

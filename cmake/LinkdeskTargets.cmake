@@ -1,0 +1,56 @@
+# Helpers that turn folders into targets, so that adding a source, test,
+# benchmark or fuzz file needs no edit of a CMakeLists.txt.
+
+# Sources of a folder and its sub-folders (not tests or data).
+function(linkdesk_glob_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         ${dir}/*.cpp ${dir}/*.c ${dir}/*.h ${dir}/*.hpp)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest binary per folder of tests: linkdesk_add_test_folder(
+#   NAME test_numbers DIR <folder> LIBS tamsk ...).
+function(linkdesk_add_test_folder)
+  cmake_parse_arguments(T "" "NAME;DIR" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${T_NAME} ${srcs})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} linkdesk_test_support
+                        GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE
+    LINKDESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    LINKDESK_TEST_DATA_DIR="${T_DIR}/data"
+    LINKDESK_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# A static library from folders; an interface library while they are empty.
+# linkdesk_add_library(NAME tamsk DIRS <folders> PUBLIC_LIBS ... PRIVATE_LIBS ...)
+function(linkdesk_add_library)
+  cmake_parse_arguments(L "QT" "NAME" "DIRS;EXCLUDE;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  linkdesk_glob_sources(srcs ${L_DIRS})
+  foreach(ex IN LISTS L_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
+  set(compiled ${srcs})
+  list(FILTER compiled INCLUDE REGEX "\\.(c|cpp)$")
+  if(compiled)
+    add_library(${L_NAME} STATIC ${srcs})
+    target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${L_NAME} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+    if(L_QT)
+      set_target_properties(${L_NAME} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
+    endif()
+  else()
+    add_library(${L_NAME} INTERFACE)
+    target_include_directories(${L_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${L_NAME} INTERFACE ${L_PUBLIC_LIBS})
+  endif()
+endfunction()
