@@ -1,0 +1,51 @@
+#include "updater/firmware_package.h"
+
+#include "tests/updater/fake_update_disk.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+
+TEST(FirmwarePackage, PlacesTheThreeFilesByNameInAnyCase)
+{
+    struct Case {
+        const char *name;
+        bool known;
+        quint64 offset;
+    } cases[] = {
+        {"APPSDISK.DAT", true, 5242880}, {"appsdisk.dat", true, 5242880},
+        {"Master.Dat", true, 1048576},   {"KORVAARM.ROM", true, 0},
+        {"DRQBOOT0.BIN", false, 0},      {"MASTER.DAT.bak", false, 0},
+        {"version_20240101", false, 0},  {"", false, 0},
+    };
+    for (const Case &c : cases) {
+        quint64 offset = 99;
+        EXPECT_EQ(packageFileOffset(QString::fromLatin1(c.name), offset), c.known) << c.name;
+        if (c.known)
+            EXPECT_EQ(offset, c.offset) << c.name;
+    }
+}
+
+TEST(FirmwarePackage, SelectsOnlyPackageFilesOfTheFolder)
+{
+    FakeUpdateDiskTree tree;
+    const QString folder = QString::fromStdString(tree.folder("Firmware"));
+    for (const char *name : {"appsdisk.dat", "Master.Dat", "notes.txt", "DRQBOOT0.BIN", ".KORVAARM.ROM"})
+        writeFileBytes(QDir(folder).filePath(QString::fromLatin1(name)).toStdString(), {1});
+    QDir(folder).mkdir(QStringLiteral("KORVAARM.ROM"));   // a folder, not a file
+
+    QStringList names;
+    for (const UpdateFileEntry &entry : selectPackageFiles(folder)) {
+        EXPECT_TRUE(QDir::isAbsolutePath(entry.path));
+        names << QFileInfo(entry.path).fileName() + QLatin1Char('@') + QString::number(entry.diskOffset);
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Master.Dat@1048576"),
+                                  QStringLiteral("appsdisk.dat@5242880")}));
+    EXPECT_TRUE(selectPackageFiles(folder + QStringLiteral("/missing")).isEmpty());
+    EXPECT_TRUE(selectPackageFiles(QString()).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+#include "updater/update_disk_writer.h"
+
+#include "updater/command_block.h"
+#include "tests/updater/fake_update_disk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+const char kVendor[] = "Vexa";
+const char kProduct[] = "Orvane update";
+constexpr std::size_t kDiskSize = 2 * 1024 * 1024;
+
+struct Transfer {
+    std::uint64_t offset;
+    std::size_t size;
+    bool operator==(const Transfer &o) const { return offset == o.offset && size == o.size; }
+};
+
+std::ostream &operator<<(std::ostream &out, const Transfer &t)
+{
+    return out << t.size << "@" << t.offset;
+}
+
+bool inCommandBlock(std::uint64_t offset)
+{
+    return offset == kCommandBlockOffset;
+}
+
+// One update run against file-backed disks, recording what reaches them.
+class WriterRun {
+public:
+    explicit WriterRun(std::size_t disks = 1)
+    {
+        for (std::size_t i = 0; i < disks; ++i)
+            nodes.push_back(tree.addDisk({"sd" + std::string(1, static_cast<char>('b' + i))},
+                                         kDiskSize, 0xEE));
+        sys = tree.system();
+        sys.writeDisk = [this](int fd, const void *data, std::size_t size, std::uint64_t offset) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (inCommandBlock(offset)) {
+                    UpdateCommandBlock sent = decodeCommandReply(
+                        {static_cast<const std::uint8_t *>(data), size});
+                    commands.push_back(sent);
+                } else {
+                    dataWrites.push_back({offset, size});
+                }
+            }
+            return standardDiskSystem().writeDisk(fd, data, size, offset);
+        };
+        sys.readSource = [this](int fd, void *data, std::size_t size, std::uint64_t offset) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                sourceReads.push_back({offset, size});
+            }
+            return standardDiskSystem().readSource(fd, data, size, offset);
+        };
+    }
+
+    std::string source(std::size_t size)
+    {
+        content = patternBytes(size, 7);
+        const std::string path = tree.folder("package") + "/MASTER.DAT";
+        writeFileBytes(path, content);
+        return path;
+    }
+
+    int write(const std::string &path, std::uint64_t diskOffset)
+    {
+        return writeFirmwareFile(
+            sys, kVendor, kProduct, path, diskOffset,
+            [this](int percent) {
+                std::lock_guard<std::mutex> lock(mutex);
+                progress.push_back(percent);
+            },
+            [this](const char *text) {
+                std::lock_guard<std::mutex> lock(mutex);
+                messages.push_back(text);
+            });
+    }
+
+    std::vector<std::uint32_t> progressArguments() const
+    {
+        std::vector<std::uint32_t> out;
+        for (const UpdateCommandBlock &c : commands)
+            if (c.command == UPD_CMD_PROGRESS)
+                out.push_back(c.argument);
+        return out;
+    }
+
+    FakeUpdateDiskTree tree;
+    std::vector<std::string> nodes;
+    UpdateDiskSystem sys;
+    std::vector<std::uint8_t> content;
+    std::mutex mutex;
+    std::vector<Transfer> dataWrites, sourceReads;
+    std::vector<UpdateCommandBlock> commands;
+    std::vector<int> progress;
+    std::vector<std::string> messages;
+};
+
+struct ChunkCase {
+    std::size_t fileSize;
+    std::vector<std::size_t> chunks;
+    std::vector<int> progress;
+};
+
+void PrintTo(const ChunkCase &c, std::ostream *out)
+{
+    *out << c.fileSize << " bytes";
+}
+
+class WriterChunks : public ::testing::TestWithParam<ChunkCase> {};
+
+TEST_P(WriterChunks, WritesTheFileInChunksAtItsOffsetAndReportsProgress)
+{
+    const ChunkCase &c = GetParam();
+    const std::uint64_t offset = 0x100000;
+    WriterRun run;
+    const std::string path = run.source(c.fileSize);
+    ASSERT_EQ(run.write(path, offset), UPD_OK);
+
+    std::vector<Transfer> reads, writes;
+    std::uint64_t at = 0;
+    for (std::size_t chunk : c.chunks) {
+        reads.push_back({at, chunk});
+        writes.push_back({offset + at, (chunk + 511) / 512 * 512});
+        at += chunk;
+    }
+    EXPECT_EQ(run.sourceReads, reads);
+    EXPECT_EQ(run.dataWrites, writes);
+    EXPECT_EQ(run.progress, c.progress);
+    EXPECT_EQ(run.messages, std::vector<std::string>{"Updating : Update: " + path + "."});
+
+    // The file's bytes land at the offset; the rest of its last sector is kept.
+    const std::vector<std::uint8_t> disk = readFileBytes(run.nodes[0], offset, c.fileSize + 512);
+    EXPECT_TRUE(std::equal(run.content.begin(), run.content.end(), disk.begin()));
+    const std::size_t tail = (c.fileSize + 511) / 512 * 512;
+    EXPECT_TRUE(std::all_of(disk.begin() + static_cast<std::ptrdiff_t>(c.fileSize),
+                            disk.begin() + static_cast<std::ptrdiff_t>(tail),
+                            [](std::uint8_t b) { return b == 0xEE; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WriterChunks, ::testing::Values(
+    ChunkCase{40000, {16384, 16384, 7232}, {0, 40, 81, 100}},
+    ChunkCase{32768, {16384, 16384}, {0, 50, 100}},
+    ChunkCase{0, {}, {0, 100}},
+    ChunkCase{100, {100}, {0, 100}},
+    ChunkCase{16385, {16384, 1}, {0, 99, 100}}));
+
+TEST(Writer, LeavesTheLastProgressCommandInTheCommandBlock)
+{
+    WriterRun run;
+    ASSERT_EQ(run.write(run.source(40000), 0), UPD_OK);
+    const std::vector<std::uint8_t> block = readFileBytes(run.nodes[0], kCommandBlockOffset, 512);
+    const std::vector<std::uint8_t> head = {0xAA, 0x55, 0x55, 0xAA, 'D', 'R', 'Q', 'D',
+                                            0x00, 0x02, 0x00, 0x00, 0xDC, 0xBE, 0x00, 0x00,
+                                            100, 0, 0, 0};
+    ASSERT_EQ(block.size(), 512u);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), block.begin()));
+    EXPECT_TRUE(std::all_of(block.begin() + 20, block.end(), [](std::uint8_t b) { return b == 0; }));
+}
+
+// A calculator that takes each command once; a silent one never answers.
+TEST(Writer, RepeatsAProgressCommandOnlyUntilTheCalculatorTakesIt)
+{
+    for (bool answering : {true, false}) {
+        WriterRun run;
+        if (answering) {
+            run.sys.readDisk = [](int fd, void *data, std::size_t size, std::uint64_t offset) {
+                const long n = standardDiskSystem().readDisk(fd, data, size, offset);
+                if (offset == kCommandBlockOffset && n >= 16) {
+                    auto *bytes = static_cast<std::uint8_t *>(data);
+                    bytes[14] = 0x00;
+                    bytes[15] = 0x80;  // status 0x8000BEDC
+                }
+                return n;
+            };
+        }
+        ASSERT_EQ(run.write(run.source(40000), 0), UPD_OK);
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t percent : {0u, 40u, 81u, 100u})
+            expected.insert(expected.end(), answering ? 1 : kProgressExchanges, percent);
+        EXPECT_EQ(run.progressArguments(), expected) << (answering ? "answering" : "silent");
+    }
+}
+
+struct FaultCase {
+    const char *name;
+    void (*inject)(UpdateDiskSystem &sys);
+    int expected;
+    bool messageSent;
+};
+
+long failAlways(int, void *, std::size_t, std::uint64_t) { return -1; }
+
+const FaultCase kFaults[] = {
+    {"no chunk buffer",
+     [](UpdateDiskSystem &s) { s.allocate = [](std::size_t) -> void * { return nullptr; }; },
+     UPD_NO_MEMORY, false},
+    {"source cannot be opened",
+     [](UpdateDiskSystem &s) { s.openSource = [](const std::string &) { return -1; }; },
+     UPD_SOURCE_OPEN_FAILED, false},
+    {"disk cannot be opened",
+     [](UpdateDiskSystem &s) { s.openDisk = [](const std::string &) { return -1; }; },
+     UPD_DISK_INVALID, true},
+    {"source read fails",
+     [](UpdateDiskSystem &s) { s.readSource = failAlways; },
+     UPD_SOURCE_READ_FAILED, true},
+    {"source ends early",
+     [](UpdateDiskSystem &s) {
+         s.readSource = [](int, void *, std::size_t size, std::uint64_t offset) -> long {
+             return offset == 0 ? static_cast<long>(size) : 0;
+         };
+     },
+     UPD_SOURCE_READ_FAILED, true},
+    {"every chunk write fails",
+     [](UpdateDiskSystem &s) {
+         s.writeDisk = [](int fd, const void *data, std::size_t size, std::uint64_t offset) -> long {
+             return inCommandBlock(offset) ? standardDiskSystem().writeDisk(fd, data, size, offset) : -1;
+         };
+     },
+     UPD_WRITE_FAILED, true},
+    {"writer thread cannot start",
+     [](UpdateDiskSystem &s) {
+         s.startThread = [](std::function<void()>) -> std::thread {
+             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+         };
+     },
+     UPD_EXCEPTION, false},
+    {"writer throws",
+     [](UpdateDiskSystem &s) {
+         s.readSource = [](int, void *, std::size_t, std::uint64_t) -> long {
+             throw std::runtime_error("read");
+         };
+     },
+     UPD_EXCEPTION, true},
+};
+
+TEST(Writer, InjectedFaultsGiveTheirResultCodes)
+{
+    for (const FaultCase &fault : kFaults) {
+        WriterRun run;
+        const std::string path = run.source(40000);
+        fault.inject(run.sys);
+        EXPECT_EQ(run.write(path, 0), fault.expected) << fault.name;
+        EXPECT_EQ(run.messages.size(), fault.messageSent ? 1u : 0u) << fault.name;
+        EXPECT_TRUE(std::find(run.progress.begin(), run.progress.end(), 100) == run.progress.end())
+            << fault.name;
+    }
+}
+
+TEST(Writer, AChunkIsWrittenOnItsSeventhAttempt)
+{
+    for (int failures : {6, 7}) {
+        WriterRun run;
+        const std::string path = run.source(1000);
+        auto left = std::make_shared<std::atomic<int>>(failures);
+        run.sys.writeDisk = [left](int fd, const void *data, std::size_t size, std::uint64_t offset) -> long {
+            if (!inCommandBlock(offset) && left->fetch_sub(1) > 0)
+                return -1;
+            return standardDiskSystem().writeDisk(fd, data, size, offset);
+        };
+        EXPECT_EQ(run.write(path, 0), failures < kChunkWriteAttempts ? UPD_OK : UPD_WRITE_FAILED)
+            << failures << " failures";
+    }
+}
+
+TEST(Writer, WithoutADiskAnswers104AfterTheSearch)
+{
+    WriterRun run(0);
+    EXPECT_EQ(run.write(run.source(100), 0), UPD_NO_DISK);
+    EXPECT_EQ(run.tree.sleeps(), std::vector<int>(6, 500));
+    EXPECT_TRUE(run.progress.empty());
+}
+
+TEST(Writer, WritesEveryDiskAndReportsEachOnesProgress)
+{
+    WriterRun run(2);
+    ASSERT_EQ(run.write(run.source(40000), 0), UPD_OK);
+    for (const std::string &node : run.nodes)
+        EXPECT_EQ(readFileBytes(node, 0, 40000), run.content) << node;
+    std::vector<int> progress = run.progress;
+    std::sort(progress.begin(), progress.end());
+    EXPECT_EQ(progress, (std::vector<int>{0, 0, 40, 40, 81, 81, 100, 100}));
+}
+
+TEST(Writer, ADiskThatCannotBeOpenedFailsTheCallWhileTheOtherIsWritten)
+{
+    WriterRun run(2);
+    const std::string path = run.source(40000);
+    const std::string broken = run.nodes[0];
+    run.sys.openDisk = [broken](const std::string &node) {
+        return node == broken ? -1 : standardDiskSystem().openDisk(node);
+    };
+    EXPECT_EQ(run.write(path, 0), UPD_DISK_INVALID);
+    EXPECT_EQ(readFileBytes(run.nodes[1], 0, 40000), run.content);
+    EXPECT_NE(readFileBytes(run.nodes[0], 0, 40000), run.content);
+}
+
+TEST(Writer, EndOfUpdatePostsTheEndCommandToEveryDisk)
+{
+    WriterRun run(2);
+    EXPECT_EQ(endFirmwareUpdate(run.sys, kVendor, kProduct), UPD_OK);
+    for (const std::string &node : run.nodes) {
+        const std::vector<std::uint8_t> block = readFileBytes(node, kCommandBlockOffset, 20);
+        EXPECT_EQ(decodeCommandReply(block).command, UPD_CMD_END);
+        EXPECT_EQ(decodeCommandReply(block).argument, 0u);
+    }
+
+    WriterRun none(0);
+    EXPECT_EQ(endFirmwareUpdate(none.sys, kVendor, kProduct), UPD_NO_DISK);
+    EXPECT_EQ(none.tree.sleeps(), std::vector<int>(6, 500));
+}
+
+TEST(Writer, EndOfUpdateSkipsADiskWithoutABuffer)
+{
+    WriterRun run;
+    run.sys.allocate = [](std::size_t) -> void * { return nullptr; };
+    EXPECT_EQ(endFirmwareUpdate(run.sys, kVendor, kProduct), UPD_OK);
+    EXPECT_TRUE(run.commands.empty());
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "updater/update_disk_system.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kBufferAlignment = 4096;
+constexpr std::size_t kDefaultSector = 512;
+
+// Unbuffered and write-through, like the calculator expects; a file system
+// that cannot do without its cache (a file-backed disk on tmpfs) still gets
+// write-through.
+int openDiskExclusive(const std::string &path)
+{
+    const int flags = O_RDWR | O_EXCL | O_SYNC | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags | O_DIRECT);
+    if (fd < 0 && errno == EINVAL)
+        fd = ::open(path.c_str(), flags);
+    return fd;
+}
+
+int openForReading(const std::string &path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+long readAt(int fd, void *data, std::size_t size, std::uint64_t offset)
+{
+    ssize_t n;
+    do
+        n = ::pread(fd, data, size, static_cast<off_t>(offset));
+    while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
+}
+
+long writeAt(int fd, const void *data, std::size_t size, std::uint64_t offset)
+{
+    ssize_t n;
+    do
+        n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
+}
+
+std::size_t logicalSectorSize(int fd)
+{
+    struct stat st;
+    int size = 0;
+    if (::fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode) || ::ioctl(fd, BLKSSZGET, &size) != 0)
+        return kDefaultSector;
+    switch (size) {
+    case 512: case 1024: case 2048: case 4096:
+        return static_cast<std::size_t>(size);
+    default:
+        return kDefaultSector;
+    }
+}
+
+void *allocateAligned(std::size_t size)
+{
+    const std::size_t rounded = (size + kBufferAlignment - 1) / kBufferAlignment * kBufferAlignment;
+    return std::aligned_alloc(kBufferAlignment, rounded);
+}
+
+} // namespace
+
+UpdateDiskSystem standardDiskSystem()
+{
+    UpdateDiskSystem sys;
+    sys.sysfsRoot = "/sys";
+    sys.devRoot = "/dev";
+    sys.sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    sys.openDisk = openDiskExclusive;
+    sys.openSource = openForReading;
+    sys.closeFile = [](int fd) { ::close(fd); };
+    sys.readSource = readAt;
+    sys.readDisk = readAt;
+    sys.writeDisk = writeAt;
+    sys.flushDisk = [](int fd) { ::fsync(fd); };
+    sys.sectorSize = logicalSectorSize;
+    sys.allocate = allocateAligned;
+    sys.release = [](void *buffer) { std::free(buffer); };
+    sys.startThread = [](std::function<void()> body) { return std::thread(std::move(body)); };
+    return sys;
+}
+
+std::uint64_t sourceFileSize(const std::string &path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+}

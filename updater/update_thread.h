@@ -1,0 +1,41 @@
+// CUpdateThread writes one firmware file to the update disks off the GUI
+// thread. The dialog gives it a file and its disk offset and starts it once
+// per attempt; it reads the result only after the thread has finished.
+#pragma once
+
+#include "updater/update_disk_system.h"
+#include "updater/update_disk_writer.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+// The identity of a calculator in update mode as a USB disk.
+inline constexpr char kUpdateDiskVendor[] = "Vexa";
+inline constexpr char kUpdateDiskProduct[] = "Orvane update";
+
+class CUpdateThread : public QThread {
+public:
+    CUpdateThread(const UpdateDiskSystem &system, UpdateProgressFn progress,
+                  UpdateMessageFn message, QObject *parent = nullptr);
+    ~CUpdateThread() override;
+    CUpdateThread(const CUpdateThread &) = delete;
+    CUpdateThread &operator=(const CUpdateThread &) = delete;
+
+    // Only while the thread is not running.
+    void setFile(const QString &path, quint64 diskOffset);
+    // -1 while running, then the writer's code, or -2 after an exception.
+    int result() const { return m_result.load(); }
+
+protected:
+    void run() override;
+
+private:
+    UpdateDiskSystem m_system;
+    UpdateProgressFn m_progress;
+    UpdateMessageFn m_message;
+    QString m_path;
+    quint64 m_diskOffset = 0;
+    std::atomic<int> m_result{UPD_RUNNING};
+};
