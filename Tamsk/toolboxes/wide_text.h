@@ -1,0 +1,40 @@
+// Bounded operations on the firmware's NUL-terminated UTF-16 texts, used in
+// place of the platform's wide-string library, and integers written as
+// UTF-16 digits. Capacities and lengths count UTF-16 units; a capacity
+// includes the terminating NUL. Nothing here allocates.
+#pragma once
+
+#include <cstdint>
+
+// Position of the terminating NUL (null for no text).
+char16_t *WStrEnd(char16_t *text);
+const char16_t *WStrEnd(const char16_t *text);
+
+// Units before the NUL; no text gives 0.
+int WStrLen(const char16_t *text);
+
+// Copies at most n - 1 units of source and a NUL; no source gives an empty
+// text and a capacity of 0 writes nothing. Returns destination.
+char16_t *WStrCopyN(char16_t *destination, const char16_t *source, int n);
+
+// Appends source so that the text with its NUL fits in n units. No source,
+// or a destination without a NUL in its first n units, is left unchanged.
+// Returns destination.
+char16_t *WStrCatN(char16_t *destination, const char16_t *source, int n);
+
+// As WStrCatN; returns 1 without writing when destination has no NUL within
+// its first n units, else 0.
+int WStrCatChecked(char16_t *destination, int n, const char16_t *source);
+
+// Digits of value in base 2-36 (0-9, then A-Z), most significant first, and
+// a NUL; another base writes an empty text. Returns the position of the NUL.
+// The output needs room for 33 units.
+char16_t *UIntToWStr(std::uint32_t value, char16_t *out, int base);
+
+// "-" for a negative value, then the digits of its magnitude as UIntToWStr.
+// Returns the position of the NUL. The output needs room for 34 units.
+char16_t *IntToWStr(std::int32_t value, char16_t *out, int base);
+
+// Decimal digits with a leading "-" when negative, then a NUL. Returns out.
+// The output needs room for 21 units.
+char16_t *Int64ToWStr(std::int64_t value, char16_t *out);
