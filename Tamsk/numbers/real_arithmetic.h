@@ -1,0 +1,44 @@
+// The four operations, square root, halving and doubling of decimal reals.
+// Kind wrappers (AddReal, MulReal, ...) settle undefined and infinite operands
+// and hand finite ones to the 15-digit workers; nothing here rounds to 12
+// digits except the ...Rounded wrappers, which finish with RoundReal12.
+#pragma once
+
+#include "Tamsk/numbers/bcd_real.h"
+
+// Kind wrappers.
+TErrorCode AddReal(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, bool subtract);
+TErrorCode MulReal(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TErrorCode DivReal(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TErrorCode SqrtReal(const TBcdReal *x, TBcdReal *out);
+TErrorCode HalveReal(const TBcdReal *x, TBcdReal *out);
+TErrorCode TwiceReal(const TBcdReal *x, TBcdReal *out);
+// Truncating adder behind a kind wrapper; mode has no effect on the result.
+TErrorCode AddRealTrunc(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, int mode);
+
+// Finite workers: operands of kind 1, -1 or 3 only.
+TErrorCode AddSubReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, bool subtract);
+TErrorCode AddSubRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, int mode);
+TErrorCode MulRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TErrorCode MulReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TErrorCode DivReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TErrorCode HalveFinite(const TBcdReal *x, TBcdReal *out);
+TErrorCode TwiceFinite(const TBcdReal *x, TBcdReal *out);
+
+// Sign.
+TErrorCode NegReal(const TBcdReal *x, TBcdReal *out);
+TErrorCode AbsReal(const TBcdReal *x, TBcdReal *out);
+TErrorCode NegateReal(TBcdReal *r);
+TErrorCode NegateRealInPlace(TBcdReal *r);
+TErrorCode AbsRealInPlace(TBcdReal *r);
+
+// Rounded wrappers: the operation, then RoundReal12 with its code.
+TErrorCode AddRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TErrorCode SubRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TErrorCode SubRealUnrounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TErrorCode MulRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TErrorCode DivRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TErrorCode SqrtRealRounded(const TBcdReal *x, TBcdReal *out);
+TErrorCode AddReal15Rounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TErrorCode SubtractReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TErrorCode SubtractReal15Rounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
