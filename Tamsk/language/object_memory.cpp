@@ -1,0 +1,210 @@
+#include "Tamsk/language/object_memory.h"
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Object pool: bit set in the free map = block free.
+alignas(16) unsigned char g_pool[ObjectPoolBlocks][ObjectPoolBlockSize];
+std::uint32_t g_poolFree[ObjectPoolBlocks / 32] = {
+    0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+};
+
+void *TakePoolBlock()
+{
+    for (int w = ObjectPoolBlocks / 32 - 1; w >= 0; --w) {
+        if (g_poolFree[w]) {
+            const int b = std::countr_zero(g_poolFree[w]);
+            g_poolFree[w] &= ~(1u << b);
+            return g_pool[32 * w + b];
+        }
+    }
+    return nullptr;
+}
+
+// The registry: slot i holds a pointer or null. Finding a pointer's slot and
+// the first empty slot would mean scanning 8192 slots per call, so an index
+// of used slots and a hash from pointer to slot stand beside it.
+struct TRegistry {
+    const void *slots[ObjRegistrySlots];
+    std::uint8_t marks[ObjRegistrySlots];
+    std::uint64_t used[ObjRegistrySlots / 64];
+
+    static constexpr int kHashSize = 2 * ObjRegistrySlots;
+    struct THashEntry {
+        const void *key;
+        std::int32_t slot;
+    } hash[kHashSize];
+
+    static unsigned Home(const void *p)
+    {
+        const auto v = reinterpret_cast<std::uintptr_t>(p) >> 3;
+        return static_cast<unsigned>((v * 0x9E3779B97F4A7C15ull) >> 50) & (kHashSize - 1);
+    }
+
+    int Find(const void *p) const
+    {
+        for (unsigned i = Home(p);; i = (i + 1) & (kHashSize - 1)) {
+            if (hash[i].key == p)
+                return hash[i].slot;
+            if (!hash[i].key)
+                return -1;
+        }
+    }
+
+    void HashInsert(const void *p, int slot)
+    {
+        unsigned i = Home(p);
+        while (hash[i].key && hash[i].key != p)
+            i = (i + 1) & (kHashSize - 1);
+        hash[i] = {p, slot};
+    }
+
+    // Removal with backward shift keeps every probe chain unbroken.
+    void HashErase(const void *p)
+    {
+        unsigned i = Home(p);
+        while (hash[i].key != p) {
+            if (!hash[i].key)
+                return;
+            i = (i + 1) & (kHashSize - 1);
+        }
+        for (unsigned j = (i + 1) & (kHashSize - 1);; j = (j + 1) & (kHashSize - 1)) {
+            if (!hash[j].key)
+                break;
+            const unsigned home = Home(hash[j].key);
+            // Move j into the hole when its home does not lie in (i, j].
+            const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+            if (!between) {
+                hash[i] = hash[j];
+                i = j;
+            }
+        }
+        hash[i] = {nullptr, 0};
+    }
+
+    int FirstEmptySlot() const
+    {
+        for (int w = 0; w < ObjRegistrySlots / 64; ++w) {
+            if (~used[w]) {
+                const int slot = 64 * w + std::countr_one(used[w]);
+                return slot < ObjRegistrySlots - 1 ? slot : -1;
+            }
+        }
+        return -1;
+    }
+
+    void Put(int slot, const void *p)
+    {
+        if (slots[slot])
+            HashErase(slots[slot]);
+        slots[slot] = p;
+        used[slot / 64] |= std::uint64_t{1} << (slot % 64);
+        HashInsert(p, slot);
+    }
+
+    void Clear(int slot)
+    {
+        HashErase(slots[slot]);
+        slots[slot] = nullptr;
+        used[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
+    }
+};
+
+TRegistry g_registry;
+bool g_registryEnabled = true;
+
+} // namespace
+
+void *AllocObject(std::size_t size)
+{
+    void *block = size <= ObjectPoolBlockSize ? TakePoolBlock() : nullptr;
+    if (!block && size)
+        block = std::malloc(size);
+    if (block)
+        ObjRegistryAdd(block);
+    return block;
+}
+
+bool IsObjectPoolBlock(const void *block)
+{
+    const auto p = reinterpret_cast<std::uintptr_t>(block);
+    const auto first = reinterpret_cast<std::uintptr_t>(&g_pool[0][0]);
+    return p >= first && p < first + sizeof g_pool;
+}
+
+void FreeObjectMemory(void *block)
+{
+    if (!block)
+        return;
+    if (IsObjectPoolBlock(block)) {
+        const auto index = (reinterpret_cast<std::uintptr_t>(block) - reinterpret_cast<std::uintptr_t>(&g_pool[0][0])) /
+                           ObjectPoolBlockSize;
+        g_poolFree[index / 32] |= 1u << (index % 32);
+        return;
+    }
+    std::free(block);
+}
+
+int ObjectPoolFreeCount()
+{
+    int n = 0;
+    for (std::uint32_t word : g_poolFree)
+        n += std::popcount(word);
+    return n;
+}
+
+void *ReallocOrFree(void *block, std::size_t size)
+{
+    if (size == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    return std::realloc(block, size);
+}
+
+void ObjRegistryAdd(const void *p)
+{
+    if (!g_registryEnabled || !p)
+        return;
+    const int slot = g_registry.FirstEmptySlot();
+    g_registry.Put(slot >= 0 ? slot : ObjRegistrySlots - 1, p);
+}
+
+void ObjRegistryRemove(const void *p)
+{
+    if (!p)
+        return;
+    const int slot = g_registry.Find(p);
+    if (slot >= 0)
+        g_registry.Clear(slot);
+}
+
+bool ObjRegistryMark(const void *p)
+{
+    const int slot = p ? g_registry.Find(p) : -1;
+    if (slot < 0)
+        return false;
+    if (g_registry.marks[slot])
+        return true;
+    g_registry.marks[slot] = 1;
+    return false;
+}
+
+bool ObjRegistryContains(const void *p) { return p && g_registry.Find(p) >= 0; }
+
+int ObjRegistryLiveCount()
+{
+    int n = 0;
+    for (std::uint64_t word : g_registry.used)
+        n += std::popcount(word);
+    return n;
+}
+
+void ObjRegistryClearMarks() { std::memset(g_registry.marks, 0, sizeof g_registry.marks); }
+
+void SetObjRegistryEnabled(bool enabled) { g_registryEnabled = enabled; }
+
+bool ObjRegistryEnabled() { return g_registryEnabled; }
