@@ -1,0 +1,233 @@
+// Rectangles, lines along the axes, blends, hatching, patterns, 2-bit images
+// and single points.
+#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/colour.h"
+#include "Tamsk/ui/span_walk.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+struct TSolidFill {
+    std::uint16_t colour;
+    void operator()(int x0, int y0, int x1, int y1, Cbitmap *root) const
+    {
+        std::uint32_t pair = std::uint32_t(colour) * 0x10001u;
+        for (int j = y0; j <= y1; ++j) {
+            std::uint16_t *p = root->Row(j) + x0;
+            std::uint16_t *end = root->Row(j) + x1 + 1;
+            if ((reinterpret_cast<std::uintptr_t>(p) & 2) && p < end)
+                *p++ = colour;
+            // Two pixels a store where the row allows it.
+            for (; end - p >= 2; p += 2)
+                std::memcpy(p, &pair, sizeof pair);
+            if (p < end)
+                *p = colour;
+        }
+    }
+};
+
+struct TBlendFill {
+    std::uint16_t colour;
+    int alpha;
+    void operator()(int x0, int y0, int x1, int y1, Cbitmap *root) const
+    {
+        for (int j = y0; j <= y1; ++j) {
+            std::uint16_t *p = root->Row(j);
+            for (int i = x0; i <= x1; ++i)
+                p[i] = AlphaBlendRGB555(p[i], colour, alpha);
+        }
+    }
+};
+
+template <class TPixelFn>
+struct TPerPixel {
+    TPixelFn fn;
+    void operator()(int x0, int y0, int x1, int y1, Cbitmap *root)
+    {
+        for (int j = y0; j <= y1; ++j) {
+            std::uint16_t *p = root->Row(j);
+            for (int i = x0; i <= x1; ++i)
+                fn(p[i], i, j);
+        }
+    }
+};
+
+template <class TPixelFn>
+void WalkPixels(Cbitmap *node, int x0, int y0, int x1, int y1, TPixelFn fn)
+{
+    TPerPixel<TPixelFn> op{fn};
+    WalkSpans(node, x0, y0, x1, y1, op);
+}
+
+void Solid(Cbitmap *node, int x0, int y0, int x1, int y1, std::uint16_t colour)
+{
+    TSolidFill op{colour};
+    WalkSpans(node, x0, y0, x1, y1, op);
+}
+
+void Blend(Cbitmap *node, int x0, int y0, int x1, int y1, std::uint16_t colour, int alpha)
+{
+    TBlendFill op{colour, alpha};
+    WalkSpans(node, x0, y0, x1, y1, op);
+}
+
+} // namespace
+
+void Cbitmap::HLine(int x0, int x1, int row, std::uint16_t colour, int alpha)
+{
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (alpha >= 255)
+        Solid(this, x0, row, x1, row, colour);
+    else
+        Blend(this, x0, row, x1, row, colour, alpha);
+}
+
+void Cbitmap::VLine(int column, int y0, int y1, std::uint16_t colour, int alpha)
+{
+    if (y0 > y1)
+        std::swap(y0, y1);
+    if (alpha >= 255)
+        Solid(this, column, y0, column, y1, colour);
+    else
+        Blend(this, column, y0, column, y1, colour, alpha);
+}
+
+void Cbitmap::HLineBlend(int x0, int x1, int row, std::uint16_t colour, int alpha)
+{
+    if (alpha < 8)
+        return;
+    HLine(x0, x1, row, colour, alpha > 248 ? 255 : alpha);
+}
+
+void Cbitmap::VLineBlend(int column, int y0, int y1, std::uint16_t colour, int alpha)
+{
+    if (alpha < 8)
+        return;
+    VLine(column, y0, y1, colour, alpha > 248 ? 255 : alpha);
+}
+
+void Cbitmap::Rect(int rx, int ry, int w, int h, std::uint16_t border, std::uint16_t fill)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    if (border != fill) {
+        Solid(this, rx, ry, rx + w - 1, ry, border);
+        if (h > 1)
+            Solid(this, rx, ry + h - 1, rx + w - 1, ry + h - 1, border);
+        if (h > 2)
+            Solid(this, rx, ry + 1, rx, ry + h - 2, border);
+        if (w > 1 && h > 2)
+            Solid(this, rx + w - 1, ry + 1, rx + w - 1, ry + h - 2, border);
+        if (h < 3)
+            return;
+        rx += 1;
+        ry += 1;
+        w -= 2;
+        h -= 2;
+    }
+    if (fill == kNoColour || w <= 0 || h <= 0)
+        return;
+    Solid(this, rx, ry, rx + w - 1, ry + h - 1, fill);
+}
+
+void Cbitmap::FillRectAlpha(int rx, int ry, int w, int h, std::uint16_t colour, int alpha)
+{
+    if (w <= 0 || h <= 0 || colour == kNoColour || alpha < 8)
+        return;
+    if (alpha > 248)
+        Solid(this, rx, ry, rx + w - 1, ry + h - 1, colour);
+    else
+        Blend(this, rx, ry, rx + w - 1, ry + h - 1, colour, alpha);
+}
+
+void Cbitmap::InvertRect(int rx, int ry, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    WalkPixels(this, rx, ry, rx + w - 1, ry + h - 1,
+               [](std::uint16_t &p, int, int) { p = static_cast<std::uint16_t>(~p & 0x7FFF); });
+}
+
+void Cbitmap::XorRect(int rx, int ry, int w, int h, std::uint16_t value)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    WalkPixels(this, rx, ry, rx + w - 1, ry + h - 1,
+               [value](std::uint16_t &p, int, int) { p = static_cast<std::uint16_t>(p ^ value); });
+}
+
+void Cbitmap::FillRectHatched(int rx, int ry, int w, int h, int mask, std::uint16_t colour)
+{
+    if (w <= 0 || h <= 0 || colour == kNoColour)
+        return;
+    WalkPixels(this, rx, ry, rx + w - 1, ry + h - 1, [mask, colour](std::uint16_t &p, int i, int j) {
+        if ((mask >> ((i + j) % 6)) & 1)
+            p = colour;
+    });
+}
+
+void Cbitmap::XorRectHatched(int rx, int ry, int w, int h, int mask)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    WalkPixels(this, rx, ry, rx + w - 1, ry + h - 1, [mask](std::uint16_t &p, int i, int j) {
+        if ((mask >> ((i + j) % 6)) & 1)
+            p = static_cast<std::uint16_t>(p ^ 0x7FF0);
+    });
+}
+
+void Cbitmap::FillRectPattern(int rx, int ry, int w, int h, const TPattern6 &pattern,
+                              TFourColours colours)
+{
+    if (w <= 0 || h <= 0 || pattern.width != 6 || pattern.height != 6 || !pattern.rows)
+        return;
+    const std::uint16_t *rows = pattern.rows;
+    WalkPixels(this, rx, ry, rx + w - 1, ry + h - 1, [rows, colours](std::uint16_t &p, int i, int j) {
+        int index = (rows[j % 6] >> (2 * (i % 6))) & 3;
+        p = FourColoursAt(colours, index) & 0x7FFF;
+    });
+}
+
+void Cbitmap::DrawImage2bpp(int ix, int iy, const TImage2bpp &image, TFourColours colours)
+{
+    if (image.width == 0 || image.height == 0 || !image.bytes)
+        return;
+    int ox = 0, oy = 0;
+    ScreenOrigin(ox, oy);
+    ox += ix;
+    oy += iy;
+    int rowBytes = (image.width + 3) >> 2;
+    const std::uint8_t *bytes = image.bytes;
+    WalkPixels(this, ix, iy, ix + image.width - 1, iy + image.height - 1,
+               [=](std::uint16_t &p, int i, int j) {
+                   int c = i - ox, r = j - oy;
+                   int index = (bytes[r * rowBytes + (c >> 2)] >> (2 * (c & 3))) & 3;
+                   std::uint16_t colour = FourColoursAt(colours, index);
+                   if (colour == kNoColour)
+                       return;
+                   if (colour & 0x8000)
+                       p = static_cast<std::uint16_t>((p ^ colour) & 0x7FFF);
+                   else
+                       p = colour;
+               });
+}
+
+std::uint16_t Cbitmap::GetPixel(int px, int py)
+{
+    Cbitmap *owner = FindCoveringWindow(px, py);
+    if (!owner || owner->parent || !owner->pixels)
+        return kNoColour;
+    return owner->Row(py)[px];
+}
+
+void Cbitmap::SetPixel(int px, int py, std::uint16_t colour)
+{
+    if (colour == kNoColour)
+        return;
+    Cbitmap *owner = FindCoveringWindow(px, py);
+    if (owner && !owner->parent && owner->pixels)
+        owner->Row(py)[px] = colour;
+}
