@@ -1,0 +1,57 @@
+// The payload classes that messages of the device layer carry by pointer:
+// message bytes, arrival notices, error texts and the wireless notices.
+// They hold data only; their life is governed by Ref_count.
+#pragma once
+
+#include "source/device/ref_count.h"
+#include "source/device/serialiser.h"
+
+#include <cstdint>
+#include <string>
+
+class Message_target;
+
+// A message or packet: the bytes are owned by the payload; the serialiser's
+// cursor starts at 0. Sent data ends at the cursor; received data is whole.
+class Device_data : public Ref_count {
+public:
+    explicit Device_data(std::size_t n) : m_serialiser(n) {}
+    Serialiser &serialiser() { return m_serialiser; }
+    std::uint8_t *bytes() { return m_serialiser.data(); }
+    std::size_t size() const { return m_serialiser.size(); }
+
+private:
+    Serialiser m_serialiser;
+};
+
+class Device_arrived : public Ref_count {
+public:
+    Device_arrived(int kind, int input_length, int output_length, Message_target *io_manager)
+        : kind(kind), input_report_length(input_length),
+          output_report_length(output_length), io_manager(io_manager)
+    {
+    }
+    int kind;
+    int input_report_length;  // report-id byte included
+    int output_report_length; // report-id byte included; 0: unsegmented link
+    Message_target *io_manager;
+};
+
+class Device_error : public Ref_count {
+public:
+    explicit Device_error(std::string text) : text(std::move(text)) {}
+    std::string text;
+};
+
+class SSID : public Ref_count {
+public:
+    std::uint8_t channel = 0;
+    std::wstring name;
+    int announcement_kind = 0; // 1 or 2, set only on a heard announcement
+};
+
+class RF_fw_version : public Ref_count {
+public:
+    explicit RF_fw_version(std::string text) : text(std::move(text)) {}
+    std::string text;
+};

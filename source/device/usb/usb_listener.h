@@ -1,0 +1,25 @@
+// USB_listener watches for HID devices coming and going (a udev monitor on
+// the hidraw subsystem) and asks its USB_manager to rescan. Where udev is
+// not available it asks for a rescan every two seconds instead.
+#pragma once
+
+#include "source/device/platform/auto_reset_event.h"
+#include "source/device/platform/thread.h"
+
+class Message_target;
+
+class USB_listener : public Thread {
+public:
+    explicit USB_listener(Message_target *manager) : m_manager(manager) {}
+    ~USB_listener() override;
+    // Ends the thread, also when it is still starting.
+    void stop();
+
+protected:
+    void run() override;
+
+private:
+    void poll_periodically();
+    Message_target *m_manager;
+    Auto_reset_event m_stop;
+};

@@ -1,0 +1,185 @@
+#include "source/device/device_layer.h"
+#include "source/device/device_manager.h"
+#include "source/device/message_codes.h"
+#include "source/device/payloads.h"
+#include "source/device/pipe/named_pipe_manager.h"
+#include "source/device/pipe/socket_folder.h"
+#include "source/device/tamsk_calculator.h"
+#include "tests/source/device/support/recording_target.h"
+#include "tests/source/device/support/scripted_hid_backend.h"
+#include "tests/source/device/support/socket_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::vector<std::uint8_t> headed(std::uint8_t command, std::size_t body)
+{
+    std::vector<std::uint8_t> m = {command, 2,
+                                   static_cast<std::uint8_t>(body >> 24), static_cast<std::uint8_t>(body >> 16),
+                                   static_cast<std::uint8_t>(body >> 8), static_cast<std::uint8_t>(body)};
+    for (std::size_t i = 0; i < body; ++i)
+        m.push_back(static_cast<std::uint8_t>(i * 7));
+    return m;
+}
+
+struct Pipes : ::testing::Test {
+    Temp_folder folder;
+    Device_table table = default_device_table();
+    Recording_target app;
+    Device_factory_map factories{{KIND_CALCULATOR, &Tamsk_calculator::create}};
+    Device_manager dm{&app, &factories};
+    std::unique_ptr<Named_pipe_manager> pipes;
+
+    std::string path(const std::string &suffix = "") { return folder.path() + "/vexa89" + suffix; }
+    void start(Peer_uid_check check = {})
+    {
+        dm.start();
+        pipes = std::make_unique<Named_pipe_manager>(&dm, &table, std::string(), folder.path(),
+                                                     std::move(check));
+        pipes->start();
+        pipes->post_no_device(MSG_START, 0);
+    }
+    void TearDown() override
+    {
+        dm.post_no_device(MSG_STOP, 0);
+        if (pipes)
+            pipes->post_no_device(MSG_STOP, 0);
+        dm.join();
+        if (pipes)
+            pipes->join();
+    }
+};
+
+} // namespace
+
+TEST_F(Pipes, TheTenNamesOfABaseName)
+{
+    start();
+    const auto names = pipes->socket_paths("vexa89");
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(names[0], path());
+    EXPECT_EQ(names[1], path("_1"));
+    EXPECT_EQ(names[9], path("_9"));
+}
+
+TEST_F(Pipes, AServerStartedWhileRunningIsFoundQuickly)
+{
+    start();
+    std::this_thread::sleep_for(150ms); // a few empty scans first
+    const auto started = std::chrono::steady_clock::now();
+    Socket_server server(path());
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED));
+    const auto found = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(found, 600ms) << "scans run on every 100 ms time-out";
+    const auto arrival = app.of(MSG_DEVICE_ARRIVED)[0];
+    EXPECT_EQ(arrival.device_id, path());
+    const auto *notice = payload_of<Device_arrived>(arrival.param);
+    EXPECT_EQ(notice->kind, KIND_CALCULATOR);
+    EXPECT_EQ(notice->input_report_length, 10240);
+    EXPECT_EQ(notice->output_report_length, 0) << "an unsegmented link";
+    EXPECT_TRUE(server.accept_client());
+}
+
+TEST_F(Pipes, BaseAndBase3AreTwoCalculators)
+{
+    Socket_server first(path()), third(path("_3"));
+    start();
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED, 2));
+    const auto arrivals = app.of(MSG_DEVICE_ARRIVED);
+    EXPECT_EQ(arrivals[0].device_id, path());
+    EXPECT_EQ(arrivals[1].device_id, path("_3"));
+}
+
+TEST_F(Pipes, MessagesTravelBothWaysAndLargeOnesReassemble)
+{
+    Socket_server server(path());
+    start();
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED));
+    ASSERT_TRUE(server.accept_client());
+
+    const auto big = headed(247, 30000); // arrives in several reads of at most 10240
+    server.send_bytes(big);
+    server.send_bytes({89});
+    ASSERT_TRUE(app.wait_for(MSG_RECEIVED, 2));
+    const auto got = app.data_of(MSG_RECEIVED);
+    EXPECT_EQ(got[0], big);
+    EXPECT_EQ(got[1], std::vector<std::uint8_t>{89});
+
+    const auto out = headed(250, 50000);
+    auto *message = new Device_data(out.size());
+    std::memcpy(message->bytes(), out.data(), out.size());
+    message->serialiser().reset(out.size());
+    message->add_ref();
+    dm.receive(MSG_SEND, path(), param_of(message));
+    EXPECT_EQ(server.read_bytes(out.size()), out);
+}
+
+TEST_F(Pipes, EndOfStreamDepartsAndARestartedServerIsFoundAgain)
+{
+    auto server = std::make_unique<Socket_server>(path());
+    start();
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED));
+    ASSERT_TRUE(server->accept_client());
+    server.reset();
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_DEPARTED));
+    EXPECT_EQ(app.of(MSG_DEVICE_DEPARTED)[0].device_id, path());
+
+    Socket_server again(path());
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED, 2));
+    EXPECT_TRUE(again.accept_client());
+}
+
+TEST_F(Pipes, ASocketOfAnotherUserIsRefused)
+{
+    std::atomic<int> asked{0};
+    Socket_server server(path());
+    start([&](uid_t) {
+        ++asked;
+        return false;
+    });
+    ASSERT_TRUE(server.accept_client());
+    EXPECT_TRUE(server.peer_closed()) << "the manager hangs up at once";
+    std::this_thread::sleep_for(250ms);
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(app.count(MSG_DEVICE_ARRIVED), 0u);
+}
+
+TEST(SocketFolder, OnlyPrivateFoldersOfThisUserQualify)
+{
+    Temp_folder folder;
+    EXPECT_TRUE(is_private_folder(folder.path()));
+    chmod(folder.path().c_str(), 0777);
+    EXPECT_FALSE(is_private_folder(folder.path())) << "others may write there";
+    chmod(folder.path().c_str(), 0700);
+    const std::string link = folder.path() + "/link";
+    ASSERT_EQ(symlink(folder.path().c_str(), link.c_str()), 0);
+    EXPECT_FALSE(is_private_folder(link)) << "a link may point anywhere";
+    EXPECT_FALSE(is_private_folder("relative/path"));
+    EXPECT_FALSE(is_private_folder(""));
+}
+
+TEST(DeviceLayer, StartsAndStopsItsThreadsWithDevicesHeld)
+{
+    Temp_folder folder;
+    Scripted_hid_backend backend;
+    backend.plug({"/dev/hidraw1", "C1", "M", "P", MAKER_VENDOR_ID, CALCULATOR_PRODUCT_ID, 65, 65});
+    Recording_target app;
+    Socket_server emulator(folder.path() + "/vexa89");
+    {
+        Device_layer layer(&app, {&backend, Hotplug::none, folder.path(), {}});
+        layer.start(false);
+        ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED, 2));
+        ASSERT_TRUE(emulator.accept_client());
+        layer.stop();
+        EXPECT_EQ(layer.device_manager(), nullptr);
+    }
+    EXPECT_EQ(backend.open_handles(), 0);
+    EXPECT_TRUE(emulator.peer_closed());
+}

@@ -1,0 +1,148 @@
+// A Hid_backend for tests: devices are plugged, unplugged and fed reports by
+// the test; writes are recorded with their times. Safe to drive from the
+// test thread while the USB manager uses it on its own.
+#pragma once
+
+#include "source/device/platform/auto_reset_event.h"
+#include "source/device/usb/hid_backend.h"
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class Scripted_hid_backend : public Hid_backend {
+public:
+    struct Written {
+        std::vector<std::uint8_t> bytes;
+        std::chrono::steady_clock::time_point when;
+    };
+
+    void plug(const Hid_device_record &record, bool open_fails = false, bool permission = false)
+    {
+        std::lock_guard lock(m_mutex);
+        m_devices[record.path] = {record, open_fails, permission};
+    }
+    void unplug(const std::string &path)
+    {
+        std::lock_guard lock(m_mutex);
+        m_devices.erase(path);
+        if (auto it = m_open.find(path); it != m_open.end())
+        {
+            it->second->unplugged = true;
+            it->second->ready.signal(); // hidraw reports a hang-up
+        }
+    }
+    void feed(const std::string &path, const std::vector<std::uint8_t> &report)
+    {
+        std::lock_guard lock(m_mutex);
+        Handle *h = m_open.at(path);
+        h->incoming.push_back(report);
+        h->ready.signal();
+    }
+    void fail_writes(const std::string &path, std::string text)
+    {
+        std::lock_guard lock(m_mutex);
+        m_open.at(path)->write_error = std::move(text);
+    }
+    std::vector<Written> writes(const std::string &path)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_written[path];
+    }
+    int opens(const std::string &path)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_open_count[path];
+    }
+    int open_handles()
+    {
+        std::lock_guard lock(m_mutex);
+        return static_cast<int>(m_open.size());
+    }
+
+    std::vector<Hid_device_record> enumerate(int vendor_id, int product_id) override
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<Hid_device_record> out;
+        for (const auto &d : m_devices)
+            if ((vendor_id == 0 && product_id == 0) ||
+                (d.second.record.vendor_id == vendor_id && d.second.record.product_id == product_id))
+                out.push_back(d.second.record);
+        return out;
+    }
+    Hid_handle *open(const std::string &path, Hid_open_failure &failure) override
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_open_count[path];
+        auto it = m_devices.find(path);
+        if (it == m_devices.end() || it->second.open_fails) {
+            failure.permission_denied = it != m_devices.end() && it->second.permission;
+            failure.text = "cannot open";
+            return nullptr;
+        }
+        auto *h = new Handle;
+        h->path = path;
+        m_open[path] = h;
+        return h;
+    }
+    void close(Hid_handle *device) override
+    {
+        std::lock_guard lock(m_mutex);
+        auto *h = static_cast<Handle *>(device);
+        m_open.erase(h->path);
+        delete h;
+    }
+    int read_fd(Hid_handle *device) override { return static_cast<Handle *>(device)->ready.fd(); }
+    int read(Hid_handle *device, std::uint8_t *buffer, std::size_t size) override
+    {
+        std::lock_guard lock(m_mutex);
+        auto *h = static_cast<Handle *>(device);
+        h->ready.consume();
+        if (h->unplugged)
+            return -1;
+        if (h->incoming.empty())
+            return 0;
+        std::vector<std::uint8_t> report = std::move(h->incoming.front());
+        h->incoming.pop_front();
+        if (!h->incoming.empty())
+            h->ready.signal();
+        const std::size_t n = std::min(size, report.size());
+        std::copy(report.begin(), report.begin() + n, buffer);
+        return static_cast<int>(n);
+    }
+    int write(Hid_handle *device, const std::uint8_t *data, std::size_t size) override
+    {
+        std::lock_guard lock(m_mutex);
+        auto *h = static_cast<Handle *>(device);
+        m_written[h->path].push_back({{data, data + size}, std::chrono::steady_clock::now()});
+        return h->write_error.empty() ? static_cast<int>(size) : -1;
+    }
+    std::string error(Hid_handle *device) override
+    {
+        std::lock_guard lock(m_mutex);
+        return static_cast<Handle *>(device)->write_error;
+    }
+
+private:
+    struct Device {
+        Hid_device_record record;
+        bool open_fails = false;
+        bool permission = false;
+    };
+    struct Handle : Hid_handle {
+        std::string path;
+        std::deque<std::vector<std::uint8_t>> incoming;
+        Auto_reset_event ready;
+        std::string write_error;
+        bool unplugged = false;
+    };
+
+    std::mutex m_mutex;
+    std::map<std::string, Device> m_devices;
+    std::map<std::string, Handle *> m_open;
+    std::map<std::string, int> m_open_count;
+    std::map<std::string, std::vector<Written>> m_written;
+};
