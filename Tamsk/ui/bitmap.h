@@ -199,6 +199,10 @@ public:
     static void CopyRect(Cbitmap *destination, int dx, int dy, int w, int h, Cbitmap *source,
                          int sx, int sy);
     static Cbitmap *MakeGreyCopy(const TBitmap *source, Cbitmap *destination, std::uint16_t key);
+    // One line of text with the packed options of text.h; returns the x after
+    // it, never beyond the field. With a collect buffer nothing is drawn.
+    int DrawText(const char16_t *text, int px, int py, std::uint64_t options,
+                 struct TTextCollect *collect = nullptr);
 
 protected:
     void Unlink();

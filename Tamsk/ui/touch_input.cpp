@@ -290,7 +290,7 @@ int ISqrtCeil(int a, int b)
 
 void PostTouchInput(const TTouchSample &s)
 {
-    if (s.finger != 0 && s.finger != 1 || !g_desktop)
+    if ((s.finger != 0 && s.finger != 1) || !g_desktop)
         return;
     bool lifting = s.x == INT32_MAX;
     if (!lifting && (s.x < 0 || s.y < 0 || s.x >= g_desktop->width || s.y >= g_desktop->height))

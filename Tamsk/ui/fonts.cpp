@@ -1,0 +1,198 @@
+#include "Tamsk/ui/fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CACHE_H
+
+#include <cstddef>
+
+// The font files embedded in the program (generated source).
+const unsigned char *EmbeddedFontData(int face, std::size_t *size);
+
+namespace {
+
+constexpr int kLineHeight[8] = {8, 10, 12, 16, 20, 22, 24, 26};
+constexpr int kBaseline[8] = {7, 8, 10, 13, 16, 18, 20, 22};
+
+struct TFontSystem {
+    bool ready = false;
+    bool failed = false;
+    FT_Library library = nullptr;
+    FTC_Manager manager = nullptr;
+    FTC_CMapCache cmaps = nullptr;
+    FTC_SBitCache sbits = nullptr;
+    TFontEntry entries[24];
+};
+
+TFontSystem g_fonts;
+
+FTC_FaceID FaceId(int id) { return reinterpret_cast<FTC_FaceID>(static_cast<std::uintptr_t>(id)); }
+
+FT_Error FontFaceRequester(FTC_FaceID faceId, FT_Library library, FT_Pointer, FT_Face *face)
+{
+    int id = int(reinterpret_cast<std::uintptr_t>(faceId));
+    std::size_t size = 0;
+    const unsigned char *data = EmbeddedFontData(id, &size);
+    if (!data || !size)
+        return FT_Err_Cannot_Open_Resource;
+    FT_Error error = FT_New_Memory_Face(library, data, FT_Long(size), 0, face);
+    if (error)
+        return error;
+    // A shear that leans glyphs right; upright glyphs are loaded without it.
+    FT_Matrix shear{0x10000, 14417, 0, 0x10000};
+    FT_Set_Transform(*face, &shear, nullptr);
+    return 0;
+}
+
+unsigned GlyphIndex(int faceId, char16_t character)
+{
+    // The face's Unicode map (FreeType selects it when the face is opened).
+    return FTC_CMapCache_Lookup(g_fonts.cmaps, FaceId(faceId), -1, character);
+}
+
+} // namespace
+
+bool InitFonts()
+{
+    if (g_fonts.ready)
+        return true;
+    if (g_fonts.failed)
+        return false;
+    g_fonts.failed = true;
+    if (FT_Init_FreeType(&g_fonts.library))
+        return false;
+    if (FTC_Manager_New(g_fonts.library, 4, 24, 1 << 20, FontFaceRequester, nullptr,
+                        &g_fonts.manager) ||
+        FTC_CMapCache_New(g_fonts.manager, &g_fonts.cmaps) ||
+        FTC_SBitCache_New(g_fonts.manager, &g_fonts.sbits))
+        return false;
+    g_fonts.failed = false;
+    g_fonts.ready = true;
+    return true;
+}
+
+void DoneFonts()
+{
+    if (g_fonts.manager)
+        FTC_Manager_Done(g_fonts.manager);
+    if (g_fonts.library)
+        FT_Done_FreeType(g_fonts.library);
+    g_fonts = TFontSystem();
+}
+
+namespace {
+
+// Released when the program ends.
+struct TFontShutdown {
+    ~TFontShutdown() { DoneFonts(); }
+} g_shutdown;
+
+} // namespace
+
+TFontEntry *GetFont(int sizeIndex, bool bold, bool alternate)
+{
+    if (!InitFonts())
+        return nullptr;
+    sizeIndex &= 7;
+    int bank = alternate ? kBankAlternate : bold ? kBankBold : kBankRegular;
+    TFontEntry &entry = g_fonts.entries[bank * 8 + sizeIndex];
+    if (!entry.faceId) {
+        entry.faceId = bank == kBankRegular ? (sizeIndex == 0 ? 4 : 1) : bank + 1;
+        entry.pixelSize = 8 + 2 * sizeIndex;
+    }
+    if (!entry.loaded) {
+        FT_Face face = nullptr;
+        FTC_ScalerRec scaler{FaceId(entry.faceId), 0, FT_UInt(entry.pixelSize * 64), 0, 72, 72};
+        FT_Size size = nullptr;
+        if (FTC_Manager_LookupFace(g_fonts.manager, FaceId(entry.faceId), &face) ||
+            FTC_Manager_LookupSize(g_fonts.manager, &scaler, &size))
+            return &entry;
+        entry.lineHeight = kLineHeight[sizeIndex];
+        entry.baseline = kBaseline[sizeIndex];
+        entry.ascent = int((size->metrics.ascender + 63) >> 6);
+        entry.descent = int((-size->metrics.descender + 63) >> 6);
+        entry.glyphCount = int(face->num_glyphs);
+        entry.loaded = true;
+    }
+    return &entry;
+}
+
+int GetFontHeight(int sizeIndex) { return kLineHeight[sizeIndex & 7]; }
+
+int GetFontBaseline(int sizeIndex) { return kBaseline[sizeIndex & 7]; }
+
+bool HasGlyph(char16_t character) { return InitFonts() && GlyphIndex(1, character) != 0; }
+
+bool TFontEntry::HasCharacter(char16_t character) const
+{
+    return g_fonts.ready && GlyphIndex(faceId, character) != 0;
+}
+
+bool TFontEntry::LoadGlyph(char16_t character, bool italic, TGlyph &glyph) const
+{
+    if (!g_fonts.ready)
+        return false;
+    FTC_ImageTypeRec type;
+    type.face_id = FaceId(faceId);
+    type.width = FT_UInt(pixelSize);
+    type.height = FT_UInt(pixelSize);
+    type.flags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT | (italic ? 0 : FT_LOAD_IGNORE_TRANSFORM);
+    FTC_SBit sbit = nullptr;
+    if (FTC_SBitCache_Lookup(g_fonts.sbits, &type, GlyphIndex(faceId, character), &sbit, nullptr) ||
+        !sbit)
+        return false;
+    glyph.width = sbit->width;
+    glyph.height = sbit->height;
+    glyph.left = sbit->left;
+    glyph.top = sbit->top;
+    glyph.format = sbit->format == FT_PIXEL_MODE_MONO ? 1 : 2;
+    glyph.pitch = sbit->pitch;
+    glyph.advance = sbit->xadvance;
+    glyph.buffer = sbit->buffer;
+    return true;
+}
+
+bool TFontEntry::GetGlyphMetrics(char16_t character, bool italic, int &advance, int &top) const
+{
+    advance = top = 0;
+    TGlyph glyph;
+    if (!HasCharacter(character) || !LoadGlyph(character, italic, glyph))
+        return false;
+    advance = glyph.advance;
+    top = glyph.top;
+    return true;
+}
+
+namespace {
+
+// The entry that draws a character: the chosen bank when its face has the
+// glyph, else the regular bank of the same size.
+const TFontEntry *EntryFor(char16_t character, int sizeIndex, bool bold, bool alternate)
+{
+    TFontEntry *chosen = GetFont(sizeIndex, bold, alternate);
+    if (chosen && ((!bold && !alternate) || chosen->HasCharacter(character)))
+        return chosen;
+    return GetFont(sizeIndex, false, false);
+}
+
+} // namespace
+
+bool MeasureGlyph(char16_t character, int sizeIndex, bool bold, bool italic, bool alternate,
+                  int &advance, int &top)
+{
+    advance = top = 0;
+    const TFontEntry *entry = EntryFor(character, sizeIndex, bold, alternate);
+    TGlyph glyph;
+    if (!entry || !entry->LoadGlyph(character, italic, glyph))
+        return false;
+    advance = glyph.advance;
+    top = glyph.top;
+    return true;
+}
+
+bool GetGlyphBitmap(char16_t character, int sizeIndex, bool bold, bool italic, bool alternate,
+                    TGlyph &glyph)
+{
+    const TFontEntry *entry = EntryFor(character, sizeIndex, bold, alternate);
+    return entry && entry->LoadGlyph(character, italic, glyph);
+}

@@ -1,0 +1,44 @@
+// The firmware's fonts: four faces held in memory (regular, bold, alternate
+// and an 8-pixel bitmap face for size 0), rendered by FreeType through its
+// cache manager into small glyph bitmaps. Font entries are by bank and size
+// index 0..7 (pixel size 8 + 2 x index); a character missing in the bold or
+// alternate face is taken from the regular bank of the same size.
+#pragma once
+
+#include "Tamsk/ui/bitmap.h"
+
+#include <cstdint>
+
+enum TFontBank : int { kBankRegular = 0, kBankBold = 1, kBankAlternate = 2 };
+
+struct TFontEntry {
+    int faceId = 0;
+    bool loaded = false;
+    int pixelSize = 0;
+    int lineHeight = 0;
+    int baseline = 0;
+    int ascent = 0;
+    int descent = 0;
+    int glyphCount = 0;
+
+    // The cached glyph image; false when the cache has none.
+    bool LoadGlyph(char16_t character, bool italic, TGlyph &glyph) const;
+    // False (outputs 0) when this face has no glyph for the character.
+    bool GetGlyphMetrics(char16_t character, bool italic, int &advance, int &top) const;
+    bool HasCharacter(char16_t character) const;
+};
+
+// Once before any text is measured or drawn (the first use also runs it).
+bool InitFonts();
+void DoneFonts();
+
+TFontEntry *GetFont(int sizeIndex, bool bold, bool alternate);
+int GetFontHeight(int sizeIndex);
+int GetFontBaseline(int sizeIndex);
+bool HasGlyph(char16_t character);
+
+// Metrics and image from the chosen bank, falling back to the regular bank.
+bool MeasureGlyph(char16_t character, int sizeIndex, bool bold, bool italic, bool alternate,
+                  int &advance, int &top);
+bool GetGlyphBitmap(char16_t character, int sizeIndex, bool bold, bool italic, bool alternate,
+                    TGlyph &glyph);

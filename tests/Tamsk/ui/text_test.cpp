@@ -1,0 +1,168 @@
+#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/text.h"
+#include "Tamsk/ui/window.h"
+#include "tests/Tamsk/ui/ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint16_t kInk = 0x0000, kPaper = 0x7FFF;
+
+int Width(const char16_t *text, int size)
+{
+    int w = 0;
+    MeasureText(text, &w, nullptr, size, 1 << 30, 1 << 30, false, false, false);
+    return w;
+}
+
+// Rightmost column with ink, -1 when none.
+int LastInkColumn(const Cbitmap &root)
+{
+    int last = -1;
+    for (int j = 0; j < root.height; ++j)
+        for (int i = 0; i < root.width; ++i)
+            if (root.Row(j)[i] != kPaper)
+                last = std::max(last, i);
+    return last;
+}
+
+class Text : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(InitFonts());
+        FillRoot(root, kPaper);
+    }
+    Cwindow root{200, 40};
+};
+
+} // namespace
+
+TEST_F(Text, FontsAreLoadedWithTheirLineMetrics)
+{
+    for (int size = 0; size < 8; ++size) {
+        TFontEntry *font = GetFont(size, false, false);
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(font->loaded) << size;
+        EXPECT_EQ(font->pixelSize, 8 + 2 * size);
+        EXPECT_EQ(font->faceId, size == 0 ? 4 : 1);
+    }
+    EXPECT_EQ(GetFontHeight(3), 16);
+    EXPECT_EQ(GetFontBaseline(3), 13);
+    EXPECT_EQ(GetFont(2, true, false)->faceId, 2);
+    EXPECT_EQ(GetFont(2, true, true)->faceId, 3) << "alternate wins over bold";
+    EXPECT_TRUE(HasGlyph(u'A'));
+    EXPECT_TRUE(HasGlyph(u'\u4E2D'));
+    EXPECT_TRUE(HasGlyph(u'\u0416'));
+    int advance = 0, top = 0;
+    EXPECT_TRUE(MeasureGlyph(u'W', 0, false, false, false, advance, top));
+    EXPECT_EQ(advance, 5) << "the 8-pixel bitmap face of size 0";
+}
+
+TEST_F(Text, EllipsisFitsTheField)
+{
+    const char16_t *text = u"A rather long line of text";
+    std::uint64_t options = TextOptions(60, 3, kInk, kPaper, text_option::kEllipsis);
+    int end = root.DrawText(text, 10, 5, options);
+    EXPECT_LE(end, 70);
+    EXPECT_LE(LastInkColumn(root), 69) << "nothing drawn beyond the field";
+    char16_t collected[64];
+    TTextCollect collect{63, 0, collected};
+    root.DrawText(text, 10, 5, options, &collect);
+    std::u16string shown(collected);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), u'\u2026');
+    EXPECT_LE(Width(shown.c_str(), 3), 60) << "ellipsis included";
+    std::u16string kept = shown.substr(0, shown.size() - 1);
+    std::u16string oneMore = kept + text[kept.size()] + u"\u2026";
+    EXPECT_GT(Width(oneMore.c_str(), 3), 60) << "no room for one more character";
+}
+
+TEST_F(Text, ClipLastDrawsTheCrossingCharacterCut)
+{
+    const char16_t *text = u"WWWWWWWWWW";
+    int w = Width(u"W", 3);
+    int field = 2 * w + w / 2;
+    std::uint64_t clip = TextOptions(field, 3, kInk, kPaper, text_option::kClipLast);
+    EXPECT_EQ(root.DrawText(text, 0, 0, clip), field) << "the result is the field end";
+    int withClip = LastInkColumn(root);
+    EXPECT_GT(withClip, 2 * w) << "part of the third W is drawn";
+    EXPECT_LT(withClip, field);
+    FillRoot(root, kPaper);
+    EXPECT_EQ(root.DrawText(text, 0, 0, TextOptions(field, 3, kInk)), 2 * w);
+    EXPECT_LT(LastInkColumn(root) + 2, withClip) << "without bit 28 only two W";
+}
+
+TEST_F(Text, CoveredFieldDrawsNothingAndReturnsTheFullWidth)
+{
+    Cwindow cover(&root, 0, 0, 200, 40);
+    std::vector<std::uint16_t> before = Snapshot(root);
+    const char16_t *text = u"Hidden";
+    EXPECT_EQ(root.DrawText(text, 4, 2, TextOptions(30, 3, kInk)), 4 + Width(text, 3));
+    EXPECT_EQ(FirstDifference(Snapshot(root), before, root.width), "");
+}
+
+TEST_F(Text, BoldFallsBackToRegularPerCharacter)
+{
+    const char16_t cjk = u'\u4E2D';
+    EXPECT_FALSE(GetFont(3, true, false)->HasCharacter(cjk)) << "the bold face lacks CJK";
+    // Glyph images as bytes (a cached image lives only until the next lookup).
+    auto image = [](char16_t c, bool bold) {
+        TGlyph g;
+        EXPECT_TRUE(GetGlyphBitmap(c, 3, bold, false, false, g));
+        std::vector<int> bytes = {g.width, g.height, g.left, g.top, g.advance};
+        for (int i = 0; i < g.height * std::abs(g.pitch); ++i)
+            bytes.push_back(g.buffer[i]);
+        return bytes;
+    };
+    std::vector<int> regular = image(cjk, false);
+    EXPECT_EQ(image(cjk, true), regular) << "the regular face's glyph";
+    EXPECT_NE(image(u'A', true), image(u'A', false)) << "A comes from the bold face";
+    std::uint64_t boldOptions = TextOptions(0x1FF, 3, kInk, kPaper, text_option::kBold);
+    EXPECT_GT(root.DrawText(u"A\u4E2DA", 0, 0, boldOptions), 0);
+    EXPECT_GE(LastInkColumn(root), regular[4]);
+}
+
+TEST(TextWrap, Cases)
+{
+    ASSERT_TRUE(InitFonts());
+    int a = Width(u"a", 3), ab = Width(u"a b", 3);
+    struct TCase {
+        const char16_t *text;
+        int width;
+        std::vector<std::pair<int, int>> lines;
+    };
+    const TCase cases[] = {
+        {u"a b", ab - 1, {{0, 1}, {2, 1}}},   // the blank belongs to neither line
+        {u"a b", ab, {{0, 3}}},
+        {u"\nab", 100, {{0, 1}, {1, 2}}},     // a leading newline is an empty line of length 1
+        {u"ab\ncd", 100, {{0, 3}, {3, 2}}},
+        {u"abc", a - 1, {{0, 1}, {1, 1}, {2, 1}}},   // too narrow: still makes progress
+        {u"", 100, {}},
+    };
+    for (const TCase &c : cases) {
+        std::vector<TTextLine> lines;
+        WrapTextLines(c.text, lines, c.width, 3, false, false, false);
+        std::vector<std::pair<int, int>> got;
+        for (const TTextLine &l : lines)
+            got.push_back({l.start, l.length});
+        EXPECT_EQ(got, c.lines) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text))
+                                << " in " << c.width;
+    }
+    std::vector<TTextLine> lines;
+    EXPECT_EQ(WrapTextLines(u"one two three", lines, 1000, 3, false, false, false),
+              Width(u"one two three", 3));
+}
+
+TEST(TextDigits, SuperAndSubscripts)
+{
+    char16_t out[8] = {};
+    char16_t *end = AppendSuperscript(12, out);
+    end = AppendSubscript(3, end);
+    *end = 0;
+    EXPECT_EQ(std::u16string(out), u"\u00B9\u00B2\u2083");
+}
