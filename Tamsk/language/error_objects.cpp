@@ -3,79 +3,9 @@
 #include "Tamsk/language/object_memory.h"
 #include "Tamsk/language/object_records.h"
 #include "Tamsk/language/objects.h"
+#include "Tamsk/system/ui_string_table.h"
 
 namespace {
-
-constexpr const char16_t *kMessages[ErrorCodeCount] = {
-    u"Error: None",
-    u"Error: Inexact",
-    u"Error: Underflow",
-    u"Error: Overflow",
-    u"Error: X/0",
-    u"Error: 0/0",
-    u"Error: ∞*0",
-    u"Error: ∞/∞",
-    u"Error: √(X<0)",
-    u"Error: LN(0)",
-    u"Error: LN(X<0)",
-    u"Error: (X<0)!",
-    u"Error: atrig(X>1)",
-    u"Error: 1^∞",
-    u"Error: (X<0)^∞",
-    u"Error: ∞^0",
-    u"Error: ∞^(∉Z)",
-    u"Error: (X<0)^(∉Z)",
-    u"Error: Out of bounds",
-    u"Error: Invalid exponent in number",
-    u"Error: Two decimal separators in input",
-    u"Error: No significant digits in number",
-    u"Error: Syntax Error",
-    u"Error: Invalid P/YR",
-    u"Error: Invalid input",
-    u"Error: Invalid I%",
-    u"Error: No solution",
-    u"Error: Many or no solutions",
-    u"Error: Many solutions",
-    u"Error: Invalid N",
-    u"Error: User abort",
-    u"Error: ∞ result",
-    u"Error: Insufficient statistics data",
-    u"Error: No payback",
-    u"Error: Irr0",
-    u"Error: Unique solution to IRR not found",
-    u"Error: Stack",
-    u"Error: Parentheses",
-    u"Error: Insufficient memory",
-    u"Error: No solution found",
-    u"Error: Bad Guess(es)",
-    u"Error: Extremum found",
-    u"Error: Constant function",
-    u"Error: Pole found",
-    u"Error: Gap found",
-    u"Error: Bad argument count",
-    u"Error: Variables",
-    u"Error: Bad argument type",
-    u"Error: Undefined native call",
-    u"Error: Circular reference",
-    u"Error: User error",
-    u"Error: Unmatch control word",
-    u"Error: Invalid PC",
-    u"Error: Illegal indirection",
-    u"Error: No input",
-    u"Error: Invalid object",
-    u"Error: Undefined result",
-    u"Error: Invalid dimension",
-    u"Error: Can not display",
-    u"Error: Probability range",
-    u"Error: Probability total must be equal to 1",
-    u"Error: Weight/Frequency is < 0",
-    u"Error: No definition checked in Symbolic view",
-    u"Error: Statistics data size not equal",
-    u"Error: No definition in Symbolic view",
-    u"Error: Inconsistent units",
-    u"Program interrupted",
-    u"Error: Function disabled",
-};
 
 struct TStaticErrors {
     TErrorObj objects[ErrorCodeCount];
@@ -115,7 +45,16 @@ TVexaObj *RealResult(TErrorCode status, const TBcdReal *value)
     return ErrorObject(status);
 }
 
+const char16_t *ErrorMessageText(int code)
+{
+    return code >= 0 && code < ErrorCodeCount ? GetStringById(static_cast<std::uint32_t>(ErrorMessageStringBase + code))
+                                              : nullptr;
+}
+
 const char16_t *ErrorMessageEnglish(int code)
 {
-    return code >= 0 && code < ErrorCodeCount ? kMessages[code] : nullptr;
+    constexpr std::uint32_t kEnglish = static_cast<std::uint32_t>(kLanguageEnglish) << 24;
+    return code >= 0 && code < ErrorCodeCount
+               ? GetStringById(kEnglish | static_cast<std::uint32_t>(ErrorMessageStringBase + code))
+               : nullptr;
 }

@@ -1,7 +1,7 @@
 // Error objects and the object form of numeric outcomes. Every code has one
 // static error object shared by everybody, except 66 ("Program interrupted"),
 // which is a new object each time so that every interruption is distinct.
-// The message of code c is UI string 653 + c; the English texts live here.
+// The message of code c is UI string 653 + c.
 #pragma once
 
 #include "Tamsk/language/error_codes.h"
@@ -19,5 +19,7 @@ TVexaObj *RealResult(TErrorCode status, const TBcdReal *value);
 inline int ErrorMessageId(TErrorCode code) { return ErrorMessageStringBase + code; }
 // UI string 652, the bare prefix.
 inline constexpr int ErrorPrefixStringId = 652;
-// English message of a code ("Error: X/0"); null outside 0..67.
+// The message of a code in the current language, and in English ("Error:
+// X/0"); null outside 0..67.
+const char16_t *ErrorMessageText(int code);
 const char16_t *ErrorMessageEnglish(int code);

@@ -1,4 +1,4 @@
-#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/object_memory.h"
@@ -470,3 +470,14 @@ TVexaObj *NewCasObject(const void *gen)
 }
 
 void **CasObjectValue(TVexaObj *cas) { return &As<TCasObj>(cas)->gen; }
+
+TVexaObj *NewBinaryCallByName(const char16_t *name, TVexaObj *a, TVexaObj *b)
+{
+    const TBuiltinDesc *desc = FindBuiltinByName(name, 0);
+    if (!desc)
+        return nullptr;
+    if (desc->minArgs > 2 || desc->maxArgs < 2)
+        return ErrorObject(ErrBadArgumentCount);
+    TVexaObj *const args[2] = {a, b};
+    return NewCallNode(desc, args, 2);
+}

@@ -41,6 +41,8 @@ TEST_F(ErrorObjects, EveryCodeHasItsObjectAndMessage)
     EXPECT_EQ(std::u16string(ErrorMessageEnglish(ErrDivideByZero)), u"Error: X/0");
     EXPECT_EQ(std::u16string(ErrorMessageEnglish(ErrInconsistentUnits)), u"Error: Inconsistent units");
     EXPECT_EQ(ErrorMessageEnglish(68), nullptr);
+    EXPECT_EQ(ErrorMessageText(-1), nullptr);
+    EXPECT_NE(ErrorMessageText(ErrDivideByZero), nullptr);
     EXPECT_EQ(ErrorObject(static_cast<TErrorCode>(200)), ErrorObject(ErrInvalidInput));
 }
 

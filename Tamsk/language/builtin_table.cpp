@@ -1,0 +1,554 @@
+#include "Tamsk/language/builtin_table.h"
+
+#include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/object_memory.h"
+#include "Tamsk/language/objects.h"
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// The objects of the named constants: static reals and the imaginary unit.
+constinit TRealObj g_constMaxReal = {{0, ObjReal, KindPositive}, RealMaxExponent, MantissaTwelveNines};
+constinit TRealObj g_constMinReal = {{0, ObjReal, KindPositive}, -RealMaxExponent, MantissaOne};
+constinit TRealObj g_constE = {{0, ObjReal, KindPositive}, 0, 0x0271828182846000ull};
+constinit TRealObj g_constPi = {{0, ObjReal, KindPositive}, 0, 0x0314159265359000ull};
+constinit TComplexObj g_constI = {{0, ObjComplex, KindPositive}, 0, 0, {0, 0, KindPositive, 0, MantissaOne}};
+
+constexpr TBuiltinDesc D(const char16_t *name, int minArgs, int maxArgs, std::uint16_t mask, std::intptr_t parameter,
+                         std::uint32_t flags, TSyntaxClass syntax, std::uint32_t feature)
+{
+    TBuiltinDesc d{};
+    d.name = name;
+    d.minArgs = static_cast<std::uint8_t>(minArgs);
+    d.maxArgs = static_cast<std::uint8_t>(maxArgs);
+    d.evalMask = mask;
+    d.parameter = parameter;
+    d.flags = flags;
+    d.category = (static_cast<std::uint32_t>(syntax) << 16) | kNoGroup;
+    d.features = feature;
+    return d;
+}
+
+constexpr TBuiltinDesc WithHandler(TBuiltinDesc d, TBuiltinHandler handler)
+{
+    d.handler = handler;
+    return d;
+}
+
+constexpr TBuiltinDesc WithConstant(TBuiltinDesc d, TVexaObj *constant)
+{
+    d.constant = constant;
+    return d;
+}
+
+constexpr TBuiltinDesc WithDerivative(TBuiltinDesc d, TDerivativeRule rule)
+{
+    d.derivative = rule;
+    return d;
+}
+
+constexpr TBuiltinDesc Keyword(const char16_t *name, std::uint32_t category, std::uint32_t flags)
+{
+    TBuiltinDesc d{};
+    d.name = name;
+    d.flags = flags;
+    d.category = category;
+    return d;
+}
+
+constexpr TBuiltinDesc Separator()
+{
+    TBuiltinDesc d{};
+    d.name = u"";
+    d.flags = BuiltinSeparator;
+    return d;
+}
+
+// Dynamic descriptors: bit set = block free.
+TBuiltinDesc g_descriptorPool[8];
+std::uint32_t g_descriptorFree = 0xFF;
+
+} // namespace
+
+// name, minimum and maximum argument count, evaluation mask, parameter,
+// flags, syntax class, feature number.
+constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
+    // Built-ins.
+    D(u"√", 1, 1, 0x1, 0, 0x01, kRoot, 1000),
+    D(u"NOT", 1, 1, 0x1, 7, 0x01, kWordOperator, 1001),
+    D(u"!", 1, 1, 0x1, 0, 0x01, kFactorial, 1002),
+    D(u"\xE004", 1, 1, 0x1, 0, 0x01, kPostfixPower, 1003),
+    D(u"²", 1, 1, 0x1, 0, 0x01, kPostfixPower, 1004),
+    D(u"NEG", 1, 1, 0x1, 3, 0x01, kNegation, 1005),
+    D(u"NTHROOT", 2, 2, 0x3, 1, 0x01, kRoot, 1006),
+    D(u"+", 2, 2, 0x3, 4, 0x01, kInfix, 1007),
+    D(u".+", 2, 2, 0x3, 4, 0x01, kInfix, 1007),
+    D(u"-", 2, 2, 0x3, 4, 0x01, kInfix, 1008),
+    D(u".-", 2, 2, 0x3, 4, 0x01, kInfix, 1008),
+    D(u"−", 2, 2, 0x3, 4, 0x01, kInfix, 1008),
+    D(u"*", 2, 2, 0x3, 3, 0x01, kInfix, 1010),
+    D(u".*", 2, 2, 0x3, 3, 0x01, kInfix, 1010),
+    D(u"/", 2, 2, 0x3, 3, 0x01, kDivision, 1011),
+    D(u"./", 2, 2, 0x3, 3, 0x01, kDivision, 1011),
+    D(u"^", 2, 2, 0x3, -2, 0x01, kPostfixPower, 1012),
+    D(u".^", 2, 2, 0x3, -2, 0x01, kPostfixPower, 1012),
+    D(u":=", 2, 2, 0x2, 11, 0x00, kInfix, 1013),
+    D(u"▶", 2, 2, 0x1, 11, 0x00, kInfix, 1014),
+    D(u"<>", 2, 2, 0x3, 6, 0x01, kInfix, 1015),
+    D(u"<=", 2, 2, 0x2, 6, 0x01, kInfix, 1016),
+    D(u"<", 2, 2, 0x2, 6, 0x01, kInfix, 1017),
+    D(u"≤", 2, 2, 0x2, 6, 0x01, kInfix, 1016),
+    D(u"==", 2, 2, 0x3, 6, 0x01, kInfix, 1019),
+    D(u"=", 2, 2, 0x3, 7, 0x01, kInfix, 1019),
+    D(u"≠", 2, 2, 0x3, 6, 0x01, kInfix, 1015),
+    D(u">=", 2, 2, 0x2, 6, 0x01, kInfix, 1022),
+    D(u">", 2, 2, 0x2, 6, 0x01, kInfix, 1023),
+    D(u"≥", 2, 2, 0x2, 6, 0x01, kInfix, 1022),
+    D(u"AND", 2, 2, 0x3, 8, 0x01, kWordOperator, 1025),
+    D(u"OR", 2, 2, 0x3, 9, 0x01, kWordOperator, 1026),
+    D(u"XOR", 2, 2, 0x3, 9, 0x01, kWordOperator, 1027),
+    D(u"MOD", 2, 2, 0x3, 3, 0x01, kWordOperator, 1028),
+    D(u"|", 2, 2, 0x0, 10, 0x00, kWhere, 1029),
+    WithHandler(D(u"(", 1, 1, 0x1, 1, 0x00, kParenthesis, 1030), FastVar),
+    D(u"IF", 2, 3, 0x1, 0, 0x00, kControl, 1031),
+    D(u"WHILE", 2, 2, 0x0, 0, 0x02, kControl, 1032),
+    D(u"FOR", 5, 5, 0xE, 0, 0x02, kControl, 1033),
+    D(u"UNTIL", 2, 2, 0x0, 0, 0x02, kControl, 1034),
+    D(u"IFERR", 2, 3, 0x1, 0, 0x02, kControl, 1035),
+    D(u"RETURN", 0, 1, 0x1, 0, 0x00, kControl, 1036),
+    D(u"BREAK", 0, 1, 0x1, 0, 0x00, kControl, 1037),
+    D(u"CONTINUE", 0, 1, 0x1, 0, 0x00, kControl, 1038),
+    WithHandler(D(u"KILL", 0, 0, 0x0, 0, 0x00, kControl, 1039), KillHandler),
+    D(u"LOCAL", 2, 16, 0xAAAA, 0, 0x00, kControl, 1040),
+    D(u"EXPORT", 2, 16, 0xAAAA, 0, 0x00, kControl, 1041),
+    D(u"CASE", 1, 1, 0x0, 0, 0x00, kControl, 1042),
+    D(u"∂", 2, 2, 0x0, 0, 0x00, kDerivative, 1043),
+    D(u"∫", 4, 4, 0xC, 0, 0x00, kIntegral, 1044),
+    WithHandler(D(u"QUOTE", 1, 1, 0x0, 39, 0x01, kQuote, 1045), FastVar),
+    WithHandler(D(u"`", 1, 1, 0x1, 96, 0x01, kBackQuote, 1046), FastVar),
+    D(u"EVAL", 1, 1, 0x1, 0, 0x01, kFunction, 1051),
+    D(u"CAS", 1, 1, 0x0, 0, 0x00, kFunction, 1052),
+    D(u"ARG", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1047),
+    D(u"CONJ", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1048),
+    D(u"IM", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1049),
+    D(u"RE", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1050),
+    D(u"EVALLIST", 1, 1, 0x1, 0, 0x10, kFunction, 1053),
+    D(u"TICKS", 0, 0, 0x1, 0, 0x10, kFunction, 1092),
+    D(u"TIME", 0, 1, 0x0, 0, 0x50, kFunction, 1093),
+    D(u"NORMALD", 1, 3, 0xFFFF, 0, 0x01, kFunction, 1054),
+    D(u"NORMALD_CDF", 1, 3, 0xFFFF, 0, 0x01, kFunction, 1055),
+    D(u"NORMALD_ICDF", 1, 3, 0xFFFF, 0, 0x01, kFunction, 1056),
+    D(u"BINOMIAL", 3, 3, 0xFFFF, 0, 0x01, kFunction, 1057),
+    D(u"BINOMIAL_CDF", 3, 3, 0xFFFF, 0, 0x01, kFunction, 1058),
+    D(u"BINOMIAL_ICDF", 3, 3, 0xFFFF, 0, 0x01, kFunction, 1059),
+    D(u"CHISQUARE", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1060),
+    D(u"CHISQUARE_CDF", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1061),
+    D(u"CHISQUARE_ICDF", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1062),
+    D(u"FISHER", 3, 3, 0xFFFF, 0, 0x01, kFunction, 1063),
+    D(u"FISHER_CDF", 3, 3, 0xFFFF, 0, 0x01, kFunction, 1064),
+    D(u"FISHER_ICDF", 3, 3, 0xFFFF, 0, 0x01, kFunction, 1065),
+    D(u"POISSON", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1066),
+    D(u"POISSON_CDF", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1067),
+    D(u"POISSON_ICDF", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1068),
+    D(u"STUDENT", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1069),
+    D(u"STUDENT_CDF", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1070),
+    D(u"STUDENT_ICDF", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1071),
+    D(u"SIN", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1077),
+    D(u"ASIN", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1074),
+    D(u"CSC", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1179),
+    D(u"ACSC", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1177),
+    D(u"COS", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1076),
+    D(u"ACOS", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1073),
+    D(u"SEC", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1180),
+    D(u"ASEC", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1178),
+    D(u"TAN", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1078),
+    D(u"ATAN", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1075),
+    D(u"COT", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1079),
+    D(u"ACOT", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1072),
+    D(u"SINH", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1084),
+    D(u"ASINH", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1081),
+    D(u"COSH", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1083),
+    D(u"ACOSH", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1080),
+    D(u"TANH", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1085),
+    D(u"ATANH", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1082),
+    D(u"ALOG", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1086),
+    D(u"LOG", 1, 2, 0xFFFF, 0, 0x01, kFunction, 1087),
+    D(u"LN", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1088),
+    D(u"EXP", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1089),
+    D(u"EXPM1", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1090),
+    D(u"LNP1", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1091),
+    D(u"SETBITS", 1, 2, 0xFFFF, 0, 0x01, kFunction, 1266),
+    D(u"GETBITS", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1267),
+    D(u"SETBASE", 1, 2, 0xFFFF, 0, 0x01, kFunction, 1268),
+    D(u"GETBASE", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1269),
+    D(u"B→R", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1270),
+    D(u"R→B", 1, 3, 0xFFFF, 0, 0x01, kFunction, 1271),
+    D(u"CONCAT", 1, 16, 0xFFFF, 0, 0x00, kFunction, 1094),
+    D(u"ΔLIST", 1, 1, 0xFFFF, 0, 0x00, kFunction, 1095),
+    D(u"MAKELIST", 4, 5, 0x1C, 0, 0x00, kFunction, 1096),
+    D(u"ΠLIST", 1, 1, 0xFFFF, 0, 0x00, kFunction, 1097),
+    D(u"POS", 2, 2, 0xFFFF, 0, 0x00, kFunction, 1098),
+    D(u"REVERSE", 1, 1, 0xFFFF, 0, 0x00, kFunction, 1099),
+    D(u"SIZE", 1, 1, 0xFFFF, 0, 0x00, kFunction, 1100),
+    D(u"ΣLIST", 1, 1, 0xFFFF, 0, 0x00, kFunction, 1101),
+    D(u"SORT", 1, 1, 0xFFFF, 0, 0x00, kFunction, 1102),
+    D(u"INTERSECT", 1, 16, 0xFFFF, 0, 0x00, kFunction, 1103),
+    D(u"DIFFERENCE", 1, 16, 0xFFFF, 0, 0x00, kFunction, 1104),
+    D(u"EDITLIST", 1, 1, 0x0, 0, 0x00, kFunction, 1105),
+    D(u"ITERATE", 4, 4, 0xC, 0, 0x00, kFunction, 1106),
+    D(u"Σ", 4, 4, 0xC, 0, 0x00, kSum, 1107),
+    D(u"EXECON", 2, 16, 0xFFFF, 0, 0x00, kFunction, 1108),
+    D(u"CROSS", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1109),
+    D(u"DET", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1110),
+    D(u"DOT", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1111),
+    D(u"IDENMAT", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1112),
+    D(u"MAKEMAT", 2, 3, 0x6, 0, 0x01, kFunction, 1113),
+    D(u"RANK", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1114),
+    D(u"RREF", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1115),
+    D(u"TRACE", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1116),
+    D(u"TRN", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1117),
+    D(u"COMB", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1148),
+    D(u"PERM", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1149),
+    D(u"RANDOM", 0, 3, 0xFFFF, 0, 0x01, kFunction, 1150),
+    D(u"RANDNORM", 0, 3, 0xFFFF, 0, 0x01, kFunction, 1151),
+    D(u"RANDINT", 0, 3, 0xFFFF, 0, 0x01, kFunction, 1275),
+    D(u"RANDSEED", 0, 1, 0xFFFF, 0, 0x01, kFunction, 1152),
+    D(u"CEILING", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1157),
+    D(u"FLOOR", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1158),
+    D(u"FNROOT", 2, 4, 0xC, 0, 0x01, kFunction, 1159),
+    D(u"FP", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1160),
+    D(u"HMS→", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1161),
+    D(u"→HMS", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1162),
+    D(u"IP", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1163),
+    D(u"MANT", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1164),
+    D(u"MAX", 1, 16, 0xFFFF, 0, 0x21, kFunction, 1165),
+    D(u"MIN", 1, 16, 0xFFFF, 1, 0x21, kFunction, 1166),
+    D(u"%", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1167),
+    D(u"%CHANGE", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1168),
+    D(u"%TOTAL", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1169),
+    D(u"ROUND", 1, 2, 0xFFFF, 0, 0x01, kFunction, 1170),
+    D(u"SIGN", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1171),
+    D(u"TRUNCATE", 1, 2, 0xFFFF, 0, 0x01, kFunction, 1172),
+    D(u"XPON", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1173),
+    D(u"ABS", 1, 1, 0xFFFF, 0, 0x01, kAbs, 1174),
+    D(u"IFTE", 2, 3, 0x1, 0, 0x01, kFunction, 1175),
+    D(u"PIECEWISE", 1, 16, 0x0, 0, 0x00, kPiecewise, 1176),
+    D(u"ASC", 1, 1, 0x1, 0, 0x01, kFunction, 1181),
+    D(u"CHAR", 1, 1, 0x1, 0, 0x00, kFunction, 1182),
+    D(u"DIM", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1183),
+    D(u"EXPR", 1, 1, 0x1, 0, 0x01, kFunction, 1184),
+    D(u"STRING", 1, 5, 0xFFFF, 0, 0x00, kFunction, 1185),
+    D(u"INSTRING", 2, 2, 0x3, 0, 0x01, kFunction, 1186),
+    D(u"LEFT", 2, 2, 0x3, 0, 0x01, kFunction, 1187),
+    D(u"RIGHT", 2, 2, 0x3, 0, 0x01, kFunction, 1188),
+    D(u"MID", 2, 3, 0x7, 0, 0x01, kFunction, 1189),
+    D(u"ROTATE", 2, 2, 0x3, 0, 0x01, kFunction, 1190),
+    D(u"STRINGFROMID", 1, 1, 0x3, 0, 0x01, kFunction, 1191),
+    D(u"ARC", 2, 7, 0xFFFF, 0, 0x00, kFunction, 1192),
+    D(u"ARC_P", 2, 7, 0xFFFF, 1, 0x00, kFunction, 1193),
+    D(u"BLIT", 1, 11, 0xFFFF, 0, 0x00, kFunction, 1194),
+    D(u"BLIT_P", 1, 11, 0xFFFF, 1, 0x00, kFunction, 1195),
+    D(u"DIMGROB", 2, 4, 0xFFFF, 0, 0x00, kFunction, 1196),
+    D(u"DIMGROB_P", 2, 4, 0xFFFF, 1, 0x00, kFunction, 1197),
+    D(u"GETPIX", 1, 3, 0xFFFF, 0, 0x00, kFunction, 1198),
+    D(u"GETPIX_P", 1, 3, 0xFFFF, 1, 0x00, kFunction, 1199),
+    D(u"GROBH", 0, 1, 0xFFFF, 0, 0x00, kFunction, 1200),
+    D(u"GROBH_P", 0, 1, 0xFFFF, 1, 0x00, kFunction, 1201),
+    D(u"GROBW", 0, 1, 0xFFFF, 0, 0x00, kFunction, 1202),
+    D(u"GROBW_P", 0, 1, 0xFFFF, 1, 0x00, kFunction, 1203),
+    D(u"INVERT", 0, 5, 0xFFFF, 0, 0x00, kFunction, 1204),
+    D(u"INVERT_P", 0, 5, 0xFFFF, 1, 0x00, kFunction, 1205),
+    D(u"LINE", 2, 6, 0xFFFF, 0, 0x00, kFunction, 1206),
+    D(u"LINE_P", 2, 6, 0xFFFF, 1, 0x00, kFunction, 1207),
+    D(u"PIXOFF", 1, 3, 0xFFFF, 0, 0x00, kFunction, 1208),
+    D(u"PIXOFF_P", 1, 3, 0xFFFF, 1, 0x00, kFunction, 1209),
+    D(u"PIXON", 1, 4, 0xFFFF, 0, 0x00, kFunction, 1210),
+    D(u"PIXON_P", 1, 4, 0xFFFF, 1, 0x00, kFunction, 1211),
+    D(u"RECT", 0, 7, 0xFFFF, 0, 0x00, kFunction, 1212),
+    D(u"RECT_P", 0, 7, 0xFFFF, 1, 0x00, kFunction, 1213),
+    D(u"SUBGROB", 1, 6, 0xFFFF, 0, 0x00, kFunction, 1214),
+    D(u"SUBGROB_P", 1, 6, 0xFFFF, 1, 0x00, kFunction, 1215),
+    D(u"TEXTOUT", 2, 8, 0xFFFF, 0, 0x00, kFunction, 1216),
+    D(u"TEXTOUT_P", 2, 8, 0xFFFF, 1, 0x00, kFunction, 1217),
+    D(u"FILLPOLY", 2, 4, 0xFFFF, 0, 0x00, kFunction, 1218),
+    D(u"FILLPOLY_P", 2, 4, 0xFFFF, 1, 0x00, kFunction, 1219),
+    D(u"TRIANGLE", 0, 15, 0xFFFF, 0, 0x00, kFunction, 1220),
+    D(u"TRIANGLE_P", 0, 15, 0xFFFF, 1, 0x00, kFunction, 1221),
+    D(u"DRAWMENU", 1, 6, 0xFFFF, 1, 0x00, kFunction, 1222),
+    D(u"FREEZE", 0, 0, 0x0, 0, 0x00, kFunction, 1223),
+    D(u"C→PX", 1, 2, 0xFFFF, 1, 0x00, kFunction, 1224),
+    D(u"PX→C", 1, 2, 0xFFFF, 1, 0x00, kFunction, 1225),
+    D(u"ADDCOL", 3, 3, 0x6, 0, 0x01, kFunction, 1226),
+    D(u"ADDROW", 3, 3, 0x6, 0, 0x01, kFunction, 1227),
+    D(u"DELCOL", 2, 2, 0x2, 0, 0x00, kFunction, 1228),
+    D(u"DELROW", 2, 2, 0x2, 0, 0x00, kFunction, 1229),
+    D(u"EDITMAT", 1, 1, 0x0, 0, 0x01, kFunction, 1230),
+    D(u"RANDMAT", 1, 5, 0xFFFF, 0, 0x01, kFunction, 1231),
+    D(u"REDIM", 2, 2, 0x2, 0, 0x00, kFunction, 1232),
+    D(u"REPLACE", 3, 3, 0xFFFF, 0, 0x00, kFunction, 1233),
+    D(u"SCALE", 3, 3, 0x6, 0, 0x01, kFunction, 1234),
+    D(u"SCALEADD", 4, 4, 0xE, 0, 0x01, kFunction, 1235),
+    D(u"SUB", 3, 3, 0xFFFF, 0, 0x00, kFunction, 1236),
+    D(u"SWAPCOL", 3, 3, 0x6, 0, 0x01, kFunction, 1237),
+    D(u"SWAPROW", 3, 3, 0x6, 0, 0x01, kFunction, 1238),
+    D(u"WAIT", 0, 1, 0xFFFF, 0, 0x00, kFunction, 1239),
+    D(u"MOUSE", 0, 1, 0xFFFF, 0, 0x00, kFunction, 1240),
+    D(u"GETKEY", 0, 0, 0x0, 0, 0x00, kFunction, 1241),
+    D(u"ISKEYDOWN", 1, 1, 0xFFFF, 0, 0x00, kFunction, 1242),
+    D(u"PRINT", 0, 1, 0xFFFF, 0, 0x00, kFunction, 1243),
+    D(u"MSGBOX", 1, 2, 0xFFFF, 0, 0x00, kFunction, 1244),
+    D(u"CHOOSE", 3, 16, 0xFFFF, 0, 0x00, kFunction, 1245),
+    D(u"INPUT", 1, 6, 0xFFFF, 0, 0x00, kFunction, 1246),
+    D(u"DEBUG", 0, 1, 0x0, 0, 0x00, kFunction, 1247),
+    D(u"STARTAPP", 1, 1, 0xFFFF, 0, 0x00, kFunction, 1248),
+    D(u"STARTVIEW", 1, 2, 0xFFFF, 0, 0x00, kFunction, 1255),
+    D(u"MKSA", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1256),
+    D(u"CONVERT", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1257),
+    D(u"UFACTOR", 2, 2, 0xFFFF, 0, 0x01, kFunction, 1258),
+    D(u"USIMPLIFY", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1259),
+    D(u"BITAND", 1, 16, 0xFFFF, 0, 0x00, kFunction, 1249),
+    D(u"BITOR", 1, 16, 0xFFFF, 0, 0x00, kFunction, 1250),
+    D(u"BITXOR", 1, 16, 0xFFFF, 0, 0x00, kFunction, 1251),
+    D(u"BITNOT", 1, 1, 0xFFFF, 0, 0x01, kFunction, 1252),
+    D(u"BITSR", 1, 2, 0xFFFF, 0, 0x01, kFunction, 1253),
+    D(u"BITSL", 1, 2, 0xFFFF, 0, 0x01, kFunction, 1254),
+    WithDerivative(WithConstant(WithHandler(D(u"MAXREAL", 0, 0, 0x0, 0, 0x00, kFunction, 1260), ConstantHandler), &g_constMaxReal.head), DerivConstant),
+    WithDerivative(WithConstant(WithHandler(D(u"MINREAL", 0, 0, 0x0, 0, 0x00, kFunction, 1261), ConstantHandler), &g_constMinReal.head), DerivConstant),
+    WithDerivative(WithConstant(WithHandler(D(u"e", 0, 0, 0x0, 0, 0x40, kFunction, 1262), ConstantHandler), &g_constE.head), DerivConstant),
+    WithDerivative(WithConstant(D(u"i", 0, 0, 0x0, 0, 0x50, kFunction, 1263), &g_constI.head), DerivConstant),
+    WithConstant(D(u"\xE003", 0, 0, 0x0, 0, 0x00, kFunction, 1264), &g_constI.head),
+    WithDerivative(WithConstant(WithHandler(D(u"π", 0, 0, 0x0, 0, 0x00, kFunction, 1265), ConstantHandler), &g_constPi.head), DerivConstant),
+    WithDerivative(WithConstant(WithHandler(D(u"PI", 0, 0, 0x0, 0, 0x00, kFunction, 1272), ConstantHandler), &g_constPi.head), DerivConstant),
+    D(u"∞", 0, 0, 0x0, 0, 0x00, kFunction, 0),
+    D(u"±∞", 0, 0, 0x0, 0, 0x00, kFunction, 0),
+    D(u"HAngle", 0, 0, 0x0, 0, 0x50, kFunction, 0),
+    D(u"HDigits", 0, 0, 0x0, 0, 0x50, kFunction, 0),
+    D(u"HFormat", 0, 0, 0x0, 0, 0x50, kFunction, 0),
+    D(u"HSeparator", 0, 0, 0x0, 0, 0x50, kFunction, 0),
+    D(u"HComplex", 0, 0, 0x0, 0, 0x50, kFunction, 0),
+    D(u"Entry", 0, 0, 0x0, 0, 0x50, kFunction, 0),
+    D(u"Base", 0, 0, 0x0, 0, 0x50, kFunction, 0),
+    D(u"Bits", 0, 0, 0x0, 0, 0x50, kFunction, 0),
+    D(u"Signed", 0, 0, 0x0, 0, 0x50, kFunction, 0),
+    D(u"Language", 0, 0, 0x0, 0, 0x50, kFunction, 0),
+    D(u"Time", 0, 0, 0x0, 0, 0x50, kFunction, 0),
+    D(u"Date", 0, 0, 0x0, 0, 0x50, kFunction, 0),
+    WithDerivative(D(u"A", 0, 0, 0x0, 0, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"B", 0, 0, 0x0, 1, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"C", 0, 0, 0x0, 2, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"D", 0, 0, 0x0, 3, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"E", 0, 0, 0x0, 4, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"F", 0, 0, 0x0, 5, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"G", 0, 0, 0x0, 6, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"H", 0, 0, 0x0, 7, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"I", 0, 0, 0x0, 8, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"J", 0, 0, 0x0, 9, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"K", 0, 0, 0x0, 10, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"L", 0, 0, 0x0, 11, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"M", 0, 0, 0x0, 12, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"N", 0, 0, 0x0, 13, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"O", 0, 0, 0x0, 14, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"P", 0, 0, 0x0, 15, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Q", 0, 0, 0x0, 16, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"R", 0, 0, 0x0, 17, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"S", 0, 0, 0x0, 18, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"T", 0, 0, 0x0, 19, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"U", 0, 0, 0x0, 20, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"V", 0, 0, 0x0, 21, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"W", 0, 0, 0x0, 22, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"X", 0, 0, 0x0, 23, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Y", 0, 0, 0x0, 24, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Z", 0, 0, 0x0, 25, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"θ", 0, 0, 0x0, 26, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Ans", 0, 1, 0x1, 0, 0x40, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Z7", 0, 0, 0x0, 7, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Z8", 0, 0, 0x0, 8, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Z9", 0, 0, 0x0, 9, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Z4", 0, 0, 0x0, 4, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Z5", 0, 0, 0x0, 5, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Z6", 0, 0, 0x0, 6, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Z1", 0, 0, 0x0, 1, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Z2", 0, 0, 0x0, 2, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Z3", 0, 0, 0x0, 3, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"Z0", 0, 0, 0x0, 0, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"M7", 0, 2, 0x3, 7, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"M8", 0, 2, 0x3, 8, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"M9", 0, 2, 0x3, 9, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"M4", 0, 2, 0x3, 4, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"M5", 0, 2, 0x3, 5, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"M6", 0, 2, 0x3, 6, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"M1", 0, 2, 0x3, 1, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"M2", 0, 2, 0x3, 2, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"M3", 0, 2, 0x3, 3, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"M0", 0, 2, 0x3, 0, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"L7", 0, 15, 0xFFFF, 7, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"L8", 0, 15, 0xFFFF, 8, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"L9", 0, 15, 0xFFFF, 9, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"L4", 0, 15, 0xFFFF, 4, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"L5", 0, 15, 0xFFFF, 5, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"L6", 0, 15, 0xFFFF, 6, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"L1", 0, 15, 0xFFFF, 1, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"L2", 0, 15, 0xFFFF, 2, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"L3", 0, 15, 0xFFFF, 3, 0x50, kFunction, 0), DerivVariable),
+    WithDerivative(D(u"L0", 0, 15, 0xFFFF, 0, 0x50, kFunction, 0), DerivVariable),
+    D(u"G7", 0, 0, 0x1, 7, 0x50, kFunction, 0),
+    D(u"G8", 0, 0, 0x1, 8, 0x50, kFunction, 0),
+    D(u"G9", 0, 0, 0x1, 9, 0x50, kFunction, 0),
+    D(u"G4", 0, 0, 0x1, 4, 0x50, kFunction, 0),
+    D(u"G5", 0, 0, 0x1, 5, 0x50, kFunction, 0),
+    D(u"G6", 0, 0, 0x1, 6, 0x50, kFunction, 0),
+    D(u"G1", 0, 0, 0x1, 1, 0x50, kFunction, 0),
+    D(u"G2", 0, 0, 0x1, 2, 0x50, kFunction, 0),
+    D(u"G3", 0, 0, 0x1, 3, 0x50, kFunction, 0),
+    D(u"G0", 0, 0, 0x1, 0, 0x50, kFunction, 0),
+    D(u"COLOR", 0, 0, 0x1, 100, 0x50, kFunction, 0),
+    D(u"RGB", 3, 4, 0x7, 0, 0x00, kFunction, 1273),
+    D(u"TYPE", 1, 1, 0x1, 0, 0x00, kFunction, 1274),
+    Separator(),
+    // Keywords.
+    Keyword(u"THEN", kNoGroup, 0x00),
+    Keyword(u"ELSE", kNoGroup, 0x00),
+    Keyword(u"END", kNoGroup, 0x00),
+    Keyword(u"BEGIN", kNoGroup, 0x00),
+    Keyword(u"END", kNoGroup, 0x10),
+    Keyword(u"TO", kNoGroup, 0x00),
+    Keyword(u"STEP", kNoGroup, 0x00),
+    Keyword(u"DO", kNoGroup, 0x00),
+    Keyword(u"REPEAT", kNoGroup, 0x00),
+    Keyword(u"CHECK", 0x40, 0x00),
+    Keyword(u"UNCHECK", 0x40, 0x00),
+    Keyword(u"VIEW", 0x40, 0x00),
+    Separator(),
+    // Alternate spellings and internal names.
+    D(u":=", 2, 2, 0x0, 10, 0x00, kInfix, 1013),
+    D(u"→", 2, 2, 0x0, 0, 0x00, kInfix, 1013),
+    D(u" .. ", 2, 2, 0x3, 0, 0x00, kInfix, 1013),
+    D(u"NTHROOT", 2, 2, 0x3, 1, 0x01, kRoot, 1006),
+    D(u"ListToMat", 1, 1, 0x1, 1, 0x00, kFunction, 0),
+    WithHandler(D(u"FastVar", 1, 1, 0x1, 0, 0x00, kFunction, 0), FastVar),
+    D(u"e^", 1, 1, 0x1, 0, 0x01, kExpPower, 1089),
+    D(u"BITAND", 1, 16, 0xFFFF, 0, 0x01, kFunction, 1249),
+    D(u"BITOR", 1, 16, 0xFFFF, 0, 0x01, kFunction, 1250),
+    D(u"BITXOR", 1, 16, 0xFFFF, 0, 0x01, kFunction, 1251),
+    Separator(),
+};
+
+int CompareTextNoCase(const char16_t *a, const char16_t *b)
+{
+    const auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+    for (;; ++a, ++b) {
+        const char16_t x = fold(*a), y = fold(*b);
+        if (x != y || !x)
+            return static_cast<int>(x) - static_cast<int>(y);
+    }
+}
+
+const TBuiltinDesc *FindBuiltin(const char16_t *name, const TBuiltinDesc *first, int n)
+{
+    const TBuiltinDesc *end = g_builtinTable + BuiltinTableSize - 1;
+    for (const TBuiltinDesc *d = first; d; ++d) {
+        if (IsSeparatorDesc(d)) {
+            if (n == 0 || d == end)
+                return nullptr;
+            --n;
+            continue;
+        }
+        const bool match = (d->flags & BuiltinExactName) ? std::u16string_view(d->name) == name
+                                                          : CompareTextNoCase(d->name, name) == 0;
+        if (match)
+            return d;
+    }
+    return nullptr;
+}
+
+const TBuiltinDesc *FindBuiltinByName(const char16_t *name, int n) { return FindBuiltin(name, g_builtinTable, n); }
+
+const TBuiltinDesc *FindBuiltinChar(char16_t c)
+{
+    const char16_t name[2] = {c, 0};
+    return FindBuiltin(name, g_builtinTable + FirstCharacterNameRow, 0);
+}
+
+TBuiltinDesc *AllocDescriptor()
+{
+    TBuiltinDesc *d;
+    if (g_descriptorFree) {
+        const int b = std::countr_zero(g_descriptorFree);
+        g_descriptorFree &= ~(1u << b);
+        d = &g_descriptorPool[b];
+    } else {
+        d = static_cast<TBuiltinDesc *>(std::malloc(sizeof(TBuiltinDesc)));
+        if (!d)
+            return nullptr;
+    }
+    *d = TBuiltinDesc{};
+    return d;
+}
+
+void FreeDescriptor(const TBuiltinDesc *desc)
+{
+    if (!desc)
+        return;
+    if (desc >= g_descriptorPool && desc < g_descriptorPool + 8) {
+        g_descriptorFree |= 1u << (desc - g_descriptorPool);
+        return;
+    }
+    std::free(const_cast<TBuiltinDesc *>(desc));
+}
+
+int DescriptorPoolFreeCount() { return std::popcount(g_descriptorFree); }
+
+TBuiltinDesc *NewDynamicDescriptor(const char16_t *name, TBuiltinHandler handler, TStoreHandler store, int minArgs,
+                                   int maxArgs, std::intptr_t parameter, std::uintptr_t data)
+{
+    TBuiltinDesc *d = AllocDescriptor();
+    if (!d)
+        return nullptr;
+    d->name = name;
+    d->handler = handler;
+    d->store = store;
+    d->minArgs = static_cast<std::uint8_t>(minArgs);
+    d->maxArgs = static_cast<std::uint8_t>(maxArgs);
+    d->evalMask = 0xFFFF;
+    d->parameter = parameter;
+    d->flags = BuiltinDynamic;
+    d->topic = data;
+    return d;
+}
+
+const TBuiltinDesc *FindAppFunction(const TBuiltinGroupList &first, const TBuiltinGroupList &second,
+                                    const char16_t *name, int mode)
+{
+    for (const TBuiltinGroupList *list : {&first, &second}) {
+        for (int g = list->count; g-- > 0;) {
+            const TBuiltinGroup &group = list->groups[g];
+            for (int i = group.count; i-- > 0;) {
+                const TBuiltinDesc *d = &group.descs[i];
+                if (mode == 1 && !(d->flags & BuiltinAppFunction))
+                    continue;
+                if (d->name && std::u16string_view(d->name) == name)
+                    return d;
+            }
+        }
+    }
+    return nullptr;
+}
+
+TVexaObj *FastVar(const TBuiltinDesc *, TVexaObj **args, int argc) { return argc > 0 ? args[0] : StaticZero(); }
+
+TVexaObj *ConstantHandler(const TBuiltinDesc *desc, TVexaObj **, int) { return desc->constant; }
+
+TVexaObj *KillHandler(const TBuiltinDesc *, TVexaObj **, int) { return ErrorObject(ErrProgramInterrupted); }
+
+TVexaObj *DerivVariable(const TVexaObj *node, const TVexaObj *variable, bool)
+{
+    const bool same = IsObjectOfType(node, ObjCall) && IsObjectOfType(variable, ObjCall) &&
+                      As<TCallObj>(node)->desc == As<TCallObj>(variable)->desc;
+    return StaticReal(same ? 1 : 0);
+}
+
+TVexaObj *DerivConstant(const TVexaObj *, const TVexaObj *, bool) { return StaticZero(); }

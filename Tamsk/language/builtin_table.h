@@ -1,0 +1,84 @@
+// The built-in table: 355 descriptors in three sections separated by records
+// with an empty name: 330 built-ins, 12 keywords, 10 alternate spellings and
+// internal names, and a closing separator. Name lookups walk it; dynamic
+// descriptors for user, program and app functions come from a small pool.
+#pragma once
+
+#include "Tamsk/language/builtin_desc.h"
+
+inline constexpr int BuiltinTableSize = 355;
+inline constexpr int BuiltinCount = 330;
+inline constexpr int KeywordCount = 12;
+inline constexpr int AlternateNameCount = 10;
+// First row that a one-character name may match (the derivative ∂).
+inline constexpr int FirstCharacterNameRow = 48;
+// Rows the language core names.
+inline constexpr int BuiltinRowEvalList = 58;
+
+extern const TBuiltinDesc g_builtinTable[BuiltinTableSize];
+
+// Syntax classes (high 16 bits of the category word).
+enum TSyntaxClass : std::uint32_t {
+    kSyntaxNone = 0,
+    kInfix = 1,
+    kDivision = 2,
+    kNegation = 3,
+    kPostfixPower = 4,
+    kFactorial = 5,
+    kFunction = 6,
+    kRoot = 8,
+    kParenthesis = 9,
+    kIntegral = 0x0B,
+    kSum = 0x0C,
+    kDerivative = 0x0D,
+    kAbs = 0x0E,
+    kControl = 0x0F,
+    kWhere = 0x10,
+    kExpPower = 0x11,
+    kPiecewise = 0x12,
+    kWordOperator = 0x13,
+    kQuote = 0x14,
+    kBackQuote = 0x15,
+};
+inline constexpr std::uint32_t kNoGroup = 0x4D;
+
+// Difference of the first unequal units after folding ASCII a-z to A-Z.
+int CompareTextNoCase(const char16_t *a, const char16_t *b);
+// The first record from first on whose name matches; a separator ends the
+// search when n is 0 and is otherwise crossed (n counts down). The closing
+// separator of the table always ends it.
+const TBuiltinDesc *FindBuiltin(const char16_t *name, const TBuiltinDesc *first, int n);
+// From row 0: n = 0 built-ins, 1 also keywords, 2 also alternate spellings.
+const TBuiltinDesc *FindBuiltinByName(const char16_t *name, int n);
+// A one-character name, never one of the operator rows.
+const TBuiltinDesc *FindBuiltinChar(char16_t c);
+inline int BuiltinRow(const TBuiltinDesc *d) { return static_cast<int>(d - g_builtinTable); }
+
+// Dynamic descriptors: zeroed blocks from a pool of 8, else from the heap.
+TBuiltinDesc *AllocDescriptor();
+void FreeDescriptor(const TBuiltinDesc *desc);
+int DescriptorPoolFreeCount();
+TBuiltinDesc *NewDynamicDescriptor(const char16_t *name, TBuiltinHandler handler, TStoreHandler store, int minArgs,
+                                   int maxArgs, std::intptr_t parameter, std::uintptr_t data);
+
+// An app's descriptor groups, as its class lists them.
+struct TBuiltinGroup {
+    int count;
+    const TBuiltinDesc *descs;
+};
+struct TBuiltinGroupList {
+    int count;
+    const TBuiltinGroup *groups;
+};
+// Searches the first list from its last group to its first (within a group
+// from the last descriptor), then the second list the same way; names
+// compare exactly. Mode 1 considers app functions (flag 0x04) only.
+const TBuiltinDesc *FindAppFunction(const TBuiltinGroupList &first, const TBuiltinGroupList &second,
+                                    const char16_t *name, int mode);
+
+// Handlers of the language core.
+TVexaObj *FastVar(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+TVexaObj *ConstantHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+TVexaObj *KillHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+TVexaObj *DerivVariable(const TVexaObj *node, const TVexaObj *variable, bool noEvaluation);
+TVexaObj *DerivConstant(const TVexaObj *node, const TVexaObj *variable, bool noEvaluation);

@@ -1,0 +1,25 @@
+// Feeds the "settings" record parser with arbitrary bytes. A record it
+// accepts must take over into a state that writes back the same 84 bytes
+// (up to the name's units after its terminating 0).
+#include "Tamsk/language/settings_record.h"
+
+#include <cstdlib>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    TSettingsRecord record;
+    if (!ParseSettingsRecord({data, size}, &record))
+        return 0;
+    if (record.language < LanguageFirst || record.language > LanguageLast || record.accent > 7)
+        std::abort();
+    TSettingsState state;
+    ApplySettingsRecord(record, state);
+    std::uint8_t out[SettingsRecordSize];
+    BuildSettingsRecord(state, out);
+    TSettingsRecord again;
+    if (!ParseSettingsRecord(out, &again) || again.language != record.language || again.dark != record.dark ||
+        again.accent != record.accent || std::memcmp(again.calcName, record.calcName, sizeof again.calcName) != 0)
+        std::abort();
+    return 0;
+}
