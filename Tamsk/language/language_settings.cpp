@@ -1,0 +1,19 @@
+#include "Tamsk/language/language_settings.h"
+
+namespace {
+
+TLanguageSettings DefaultSource() { return DefaultLanguageSettings; }
+
+TLanguageSettings (*g_settingsSource)() = DefaultSource;
+
+bool UsesDecimalComma(int setting) { return setting >= 4 && setting <= 8; }
+
+} // namespace
+
+void SetLanguageSettingsSource(TLanguageSettings (*source)()) { g_settingsSource = source ? source : DefaultSource; }
+
+TLanguageSettings CurrentLanguageSettings() { return g_settingsSource(); }
+
+char16_t DecimalMarkOfSetting(int setting) { return UsesDecimalComma(setting) ? u',' : u'.'; }
+
+char16_t ListSeparatorOfSetting(int setting) { return UsesDecimalComma(setting) ? u';' : u','; }

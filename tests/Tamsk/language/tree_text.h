@@ -1,0 +1,17 @@
+// Test helper: a parsed object as compact text, so that tables of parser
+// cases read like the trees they expect: calls as NAME(args), reals in plain
+// decimal, "#value:width/base" integers, "@name" identifiers, prog(a;b)
+// blocks, [..] matrices, {..} lists, "text" strings, value_unit, (re,im).
+#pragma once
+
+#include "Tamsk/language/object_header.h"
+
+#include <string>
+
+std::string TreeText(const TVexaObj *obj);
+// UTF-16 to UTF-8 for messages.
+std::string Narrow(const char16_t *text);
+
+enum class ParseMode { Statements, Expression, Stack, Program };
+// The tree that ParseText makes of text, or "error N@position".
+std::string ParseShown(const char16_t *text, ParseMode mode = ParseMode::Statements);
