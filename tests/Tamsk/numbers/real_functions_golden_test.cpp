@@ -1,0 +1,72 @@
+// Transcendental functions against the 40-digit reference of
+// data/functions_golden.txt (made by data/make_functions_golden.py),
+// compared after rounding to 12 digits.
+#include "Tamsk/numbers/real_functions.h"
+
+#include "tests/Tamsk/numbers/real_text.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+TErrorCode Evaluate(const std::string &fn, int mode, const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+{
+    if (fn == "sin") return TrigReal(x, out, TrigSin, mode);
+    if (fn == "cos") return TrigReal(x, out, TrigCos, mode);
+    if (fn == "tan") return TrigReal(x, out, TrigTan, mode);
+    if (fn == "asin") return InvTrigReal(x, out, TrigSin, mode);
+    if (fn == "acos") return InvTrigReal(x, out, TrigCos, mode);
+    if (fn == "atan") return InvTrigReal(x, out, TrigTan, mode);
+    if (fn == "acot") return InvTrigReal(x, out, TrigCot, mode);
+    if (fn == "sinh") return SinhCoshReal(x, out, nullptr);
+    if (fn == "cosh") return SinhCoshReal(x, nullptr, out);
+    if (fn == "tanh") return TanhReal(x, out);
+    if (fn == "asinh") return AsinhReal(x, out);
+    if (fn == "acosh") return AcoshReal(x, out);
+    if (fn == "atanh") return AtanhReal(x, out);
+    if (fn == "exp") return ExpReal(x, out, nullptr);
+    if (fn == "expm1") return ExpReal(x, nullptr, out);
+    if (fn == "ln") return LnReal(x, out);
+    if (fn == "lnp1") return Lnp1Real(x, out);
+    if (fn == "log") return Log10Real(x, out);
+    if (fn == "pow") return PowReal(x, y, out, PowInfiniteRules);
+    if (fn == "nthroot") return NthRootReal(x, y, out);
+    ADD_FAILURE() << "unknown function " << fn;
+    return ErrNone;
+}
+
+} // namespace
+
+TEST(RealFunctionsGolden, AgreeWithReferenceAfterRoundingToTwelveDigits)
+{
+    std::ifstream in(LINKDESK_TEST_DATA_DIR "/functions_golden.txt");
+    ASSERT_TRUE(in) << "missing functions_golden.txt";
+    std::string line;
+    std::map<std::string, int> checked, failed;
+    int reported = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string fn, xs, ys, expected;
+        int mode = 0;
+        fields >> fn >> mode >> xs >> ys >> expected;
+        const TBcdReal x = R(xs), y = R(ys);
+        TBcdReal out;
+        const TErrorCode code = Evaluate(fn, mode, &x, &y, &out);
+        RoundReal12(code, &out, false);
+        ++checked[fn];
+        if (!IsMathOk(code) || Text(out) != Text(R(expected))) {
+            ++failed[fn];
+            if (++reported <= 25)
+                ADD_FAILURE() << line << "\n  got " << Text(out) << " code " << int(code);
+        }
+    }
+    for (const auto &[fn, count] : checked)
+        EXPECT_EQ(failed[fn], 0) << fn << ": " << failed[fn] << " of " << count << " differ";
+    EXPECT_GE(checked.size(), 20u);
+}
