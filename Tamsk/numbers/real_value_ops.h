@@ -1,0 +1,101 @@
+// Value-returning shorthands over the pointer routines of the decimal
+// arithmetic, for the long formulas of the statistics library. Each works at
+// 15 digits and drops the status; code that must pass a status on calls the
+// pointer routine itself.
+#pragma once
+
+#include "Tamsk/numbers/real_arithmetic.h"
+#include "Tamsk/numbers/real_compare.h"
+#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real_functions.h"
+#include "Tamsk/numbers/real_literal.h"
+
+namespace realv {
+
+inline TBcdReal Add(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    AddReal(&x, &y, &r, false);
+    return r;
+}
+inline TBcdReal Sub(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    AddReal(&x, &y, &r, true);
+    return r;
+}
+inline TBcdReal Mul(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    MulReal(&x, &y, &r);
+    return r;
+}
+inline TBcdReal Div(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    DivReal(&x, &y, &r);
+    return r;
+}
+inline TBcdReal Sqrt(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    SqrtReal(&x, &r);
+    return r;
+}
+inline TBcdReal Ln(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    LnReal(&x, &r);
+    return r;
+}
+inline TBcdReal Exp(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    ExpReal(&x, &r, nullptr);
+    return r;
+}
+inline TBcdReal Pow(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    PowReal(&x, &y, &r, PowInfiniteRules);
+    return r;
+}
+inline TBcdReal Neg(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    NegReal(&x, &r);
+    return r;
+}
+inline TBcdReal Abs(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    AbsReal(&x, &r);
+    return r;
+}
+inline TBcdReal Half(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    HalveReal(&x, &r);
+    return r;
+}
+inline TBcdReal Twice(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    TwiceReal(&x, &r);
+    return r;
+}
+inline TBcdReal Int(std::int64_t n)
+{
+    TBcdReal r = RealZero;
+    Int64ToReal(n, &r);
+    return r;
+}
+inline bool Less(const TBcdReal &x, const TBcdReal &y) { return LessReal(&x, &y); }
+inline bool LessEq(const TBcdReal &x, const TBcdReal &y) { return LessEqualReal(&x, &y); }
+inline bool Equal(const TBcdReal &x, const TBcdReal &y) { return EqualReal(&x, &y); }
+inline bool IsZero(const TBcdReal &x) { return IsRealZero(&x); }
+inline bool IsNegative(const TBcdReal &x) { return x.kind == KindNegative || x.kind == KindMinusInfinity; }
+inline bool IsDefined(const TBcdReal &x) { return x.kind != KindUndefined; }
+inline bool IsFinite(const TBcdReal &x) { return IsFiniteReal(&x); }
+
+} // namespace realv
