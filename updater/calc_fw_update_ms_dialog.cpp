@@ -5,6 +5,7 @@
 #include "updater/update_thread.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -127,6 +128,9 @@ void CCalcFWUpdateMSDialog::onMonitorTimer()
         return;
     }
     m_thread->wait();
+    // Progress and messages the thread sent before it ended are still queued:
+    // show them before its result, so the last percentage is never lost.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     const int result = m_thread->result();
     if (result != UPD_OK) {
         const int before = m_retries++;
