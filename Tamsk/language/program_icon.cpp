@@ -48,7 +48,9 @@ TVexaObj *NewProgramIcon(const char16_t *name, int nameLength, const std::uint8_
                          std::uint32_t height)
 {
     const std::uint64_t pixels = std::uint64_t{width} * height;
-    if (nameLength < 0 || nameLength > kIconNameLimit || pixels > ProgramIconPixelLimit)
+    // The string's 16-bit length must hold the pixels, the name and the header.
+    if (nameLength < 0 || nameLength > kIconNameLimit || pixels > ProgramIconPixelLimit ||
+        pixels + static_cast<std::uint64_t>(nameLength) + 28 > StringUnitLimit)
         return ErrorObject(ErrInvalidObject);
     const int length = static_cast<int>(pixels) + nameLength + 28;
     TVexaObj *icon = NewString(length);

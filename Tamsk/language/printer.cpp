@@ -1,0 +1,397 @@
+#include "Tamsk/language/printer.h"
+
+#include "Tamsk/language/builtin_table.h"
+#include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/language_settings.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/language/printer_rules.h"
+#include "Tamsk/language/unit_values.h"
+#include "Tamsk/numbers/complex_ops.h"
+#include "Tamsk/numbers/format_real.h"
+#include "Tamsk/numbers/print_data.h"
+#include "Tamsk/numbers/real_compare.h"
+#include "Tamsk/numbers/real_functions.h"
+#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/toolboxes/wide_text.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr char16_t kImaginaryUnit = u'\uE003';
+constexpr char16_t kAngleSign = u'\u2221';
+constexpr char16_t kSignedMinus = u'\u2212';
+constexpr const char16_t *kDigits = u"0123456789ABCDEF";
+constexpr const char16_t *kBaseLetters = u"bodh";
+constexpr int kRadix[4] = {2, 8, 10, 16};
+// Trees deeper than this are refused rather than risk the machine stack.
+constexpr int kNestingLimit = 4096;
+// RETURN, BREAK, CONTINUE and KILL.
+constexpr int kFirstJumpRow = 41;
+constexpr int kLastJumpRow = 44;
+
+bool NoComplexPairs() { return false; }
+bool (*g_complexPairSource)() = NoComplexPairs;
+char16_t *(*g_casTextSource)(const void *handle) = nullptr;
+int g_depth = 0;
+
+// Print bit 0x800 set for the time of one number.
+class TBracketScope {
+public:
+    TBracketScope(TTextSink *sink, bool on) : m_settings(sink->printSettings), m_saved(0)
+    {
+        if (m_settings) {
+            m_saved = m_settings->format & PrintBracket;
+            if (on)
+                m_settings->format |= PrintBracket;
+        }
+    }
+    ~TBracketScope()
+    {
+        if (m_settings)
+            m_settings->format = (m_settings->format & ~PrintBracket) | m_saved;
+    }
+    TBracketScope(const TBracketScope &) = delete;
+    TBracketScope &operator=(const TBracketScope &) = delete;
+
+private:
+    CVexaPrintData *m_settings;
+    std::uint32_t m_saved;
+};
+
+bool PrintRealValue(const TBcdReal *value, TTextSink *sink)
+{
+    char16_t buffer[FormatRealBufferSize];
+    FormatReal(value, buffer, sink->printSettings);
+    return sink->Append(buffer);
+}
+
+bool IsUnitMagnitude(const TBcdReal *x)
+{
+    TBcdReal magnitude = *x;
+    if (magnitude.kind == KindNegative)
+        magnitude.kind = KindPositive;
+    return EqualReal(&magnitude, &RealOne);
+}
+
+bool PrintComplexRectangular(const TBcdComplex *z, TTextSink *sink)
+{
+    const bool realShown = !IsRealZero(&z->re);
+    if (realShown && !PrintRealValue(&z->re, sink))
+        return false;
+    if (IsRealZero(&z->im))
+        return realShown || sink->AppendUnit(u'0');
+    const bool positive = z->im.kind != KindNegative && z->im.kind != KindMinusInfinity;
+    if (IsUnitMagnitude(&z->im)) {
+        if (!positive && !sink->AppendUnit(u'-'))
+            return false;
+        if (positive && realShown && !sink->AppendUnit(u'+'))
+            return false;
+        return sink->AppendUnit(kImaginaryUnit);
+    }
+    if (positive && realShown && !sink->AppendUnit(u'+'))
+        return false;
+    return PrintRealValue(&z->im, sink) && sink->AppendUnit(u'*') && sink->AppendUnit(kImaginaryUnit);
+}
+
+bool PrintComplexValue(const TBcdComplex *z, std::uint8_t typeByte, TTextSink *sink)
+{
+    TBracketScope bracket(sink, true);
+    const bool pairs = g_complexPairSource();
+    if (IsRealZero(&z->re) && IsRealZero(&z->im))
+        return sink->AppendUnit(u'0');
+    if (typeByte & 0x40) {
+        const int mode = (typeByte & 0x20) ? AngleDegrees : CurrentLanguageSettings().angleMode;
+        TBcdComplex polar;
+        ComplexToPolar(z, &polar, mode);
+        if (IsRealZero(&polar.im))
+            return PrintRealValue(&polar.re, sink);
+        return (!pairs || sink->AppendUnit(u'(')) && PrintRealValue(&polar.re, sink) &&
+               sink->AppendUnit(kAngleSign) && PrintRealValue(&polar.im, sink) && (!pairs || sink->AppendUnit(u')'));
+    }
+    if (pairs) {
+        if (IsRealZero(&z->im))
+            return PrintRealValue(&z->re, sink);
+        return sink->AppendUnit(u'(') && PrintRealValue(&z->re, sink) && sink->AppendUnit(u',') &&
+               PrintRealValue(&z->im, sink) && sink->AppendUnit(u')');
+    }
+    return PrintComplexRectangular(z, sink);
+}
+
+bool PrintInteger(const TVexaObj *obj, TTextSink *sink)
+{
+    const TLanguageSettings settings = CurrentLanguageSettings();
+    const int code = IntegerBase(obj);
+    const int baseIndex = code >= 1 && code <= 4 ? code - 1 : (settings.integerBase & 3);
+    const std::uint64_t radix = static_cast<std::uint64_t>(kRadix[baseIndex]);
+    const int width = IntegerWidth(obj);
+    const std::uint64_t mask = IntegerWidthMask(obj);
+    std::uint64_t value = As<TIntegerObj>(obj)->value & mask;
+    if (!sink->AppendUnit(u'#'))
+        return false;
+    if (width < 0) {
+        const std::uint64_t signBit = (mask >> 1) + 1;
+        if (value & signBit) {
+            value = (~value + 1) & mask;
+            if (!sink->AppendUnit(kSignedMinus))
+                return false;
+        }
+    }
+    char16_t digits[66];
+    int n = 0;
+    do {
+        digits[n++] = kDigits[value % radix];
+        value /= radix;
+    } while (value != 0);
+    while (n > 0)
+        if (!sink->AppendUnit(digits[--n]))
+            return false;
+    if (width != settings.integerWidth) {
+        char16_t number[24];
+        Int64ToWStr(width, number);
+        if (!sink->AppendUnit(u':') || !sink->Append(number))
+            return false;
+    }
+    return sink->AppendUnit(kBaseLetters[baseIndex]);
+}
+
+bool PrintString(const TVexaObj *obj, TTextSink *sink)
+{
+    const char16_t *text = StringText(obj);
+    const int length = StringLength(obj);
+    if (!sink->AppendUnit(u'"'))
+        return false;
+    for (int i = 0; i < length && text[i]; ++i) {
+        if (text[i] == u'"' && !sink->AppendUnit(u'"'))
+            return false;
+        if (!sink->AppendUnit(text[i]))
+            return false;
+    }
+    return sink->AppendUnit(u'"');
+}
+
+bool PrintMatrix(const TVexaObj *obj, TTextSink *sink)
+{
+    const TVexaMatrice *m = MatrixOf(obj);
+    const bool complex = IsComplexMatrix(m);
+    auto element = [&](std::uint32_t index) {
+        TBcdComplex z;
+        if (complex) {
+            GetComplexMatrixItem(m, index, &z);
+            return PrintComplexValue(&z, 0, sink);
+        }
+        GetRealMatrixItem(m, index, &z.re);
+        TBracketScope bracket(sink, true);
+        return PrintRealValue(&z.re, sink);
+    };
+    if (!sink->AppendUnit(u'['))
+        return false;
+    if (IsVectorMatrix(m)) {
+        for (std::uint32_t i = 0; i < m->columns; ++i)
+            if ((i > 0 && !AppendItemSeparator(sink)) || !element(i))
+                return false;
+        return sink->AppendUnit(u']');
+    }
+    for (std::uint32_t r = 0; r < m->rows; ++r) {
+        if ((r > 0 && !sink->AppendUnit(LanguageListSeparator())) || !sink->AppendUnit(u'['))
+            return false;
+        for (std::uint32_t c = 0; c < m->columns; ++c)
+            if ((c > 0 && !AppendItemSeparator(sink)) || !element(r * m->columns + c))
+                return false;
+        if (!sink->AppendUnit(u']'))
+            return false;
+    }
+    return sink->AppendUnit(u']');
+}
+
+bool PrintList(const TVexaObj *obj, TTextSink *sink)
+{
+    if (!sink->AppendUnit(u'{'))
+        return false;
+    for (int i = 0; i < ListCount(obj); ++i)
+        if ((i > 0 && !AppendItemSeparator(sink)) || !ObjectToText(ListItems(obj)[i], sink))
+            return false;
+    return sink->AppendUnit(u'}');
+}
+
+bool PrintIdentifier(const TVexaObj *obj, TTextSink *sink)
+{
+    if (QualifierLength(obj) > 0 &&
+        (!sink->Append(IdentifierQualifier(obj), QualifierLength(obj)) || !sink->AppendUnit(LanguageDecimalMark())))
+        return false;
+    return sink->Append(IdentifierName(obj), IdentifierNameLength(obj));
+}
+
+bool PrintUnitValue(const TVexaObj *obj, TTextSink *sink)
+{
+    // A name would take the "_" and the unit into itself.
+    const TVexaObj *value = As<TUnitObj>(obj)->value;
+    const bool named = IsObjectOfType(value, ObjCall) || IsObjectOfType(value, ObjIdentifier);
+    if (!PrintOperand(value, sink, named, true) || !sink->AppendUnit(u'_'))
+        return false;
+    if (UnitObjectTextLength(obj) > 0)
+        return sink->Append(UnitObjectText(obj), UnitObjectTextLength(obj));
+    const int length = UnitTextLength(UnitItems(obj), UnitItemBytes(obj));
+    auto *text = static_cast<char16_t *>(std::malloc(2 * (static_cast<std::size_t>(length) + 1)));
+    const bool ok = text && UnitText(UnitItems(obj), UnitItemBytes(obj), text, length + 1) && sink->Append(text);
+    std::free(text);
+    return ok;
+}
+
+// The statements of a block separated by "; ". A RETURN, BREAK, CONTINUE
+// or KILL as the last statement keeps the ";" that the grammar wants after
+// it, so that the block reads back.
+bool PrintBlock(const TVexaObj *obj, TTextSink *sink)
+{
+    const int count = ListCount(obj);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !sink->Append(u"; "))
+            return false;
+        if (!ObjectToText(ListItems(obj)[i], sink))
+            return false;
+    }
+    if (count == 0)
+        return true;
+    const TVexaObj *last = ListItems(obj)[count - 1];
+    const int row = IsObjectOfType(last, ObjCall) ? TableRowOf(As<TCallObj>(last)->desc) : -1;
+    const bool jumpEnds = row >= kFirstJumpRow && row <= kLastJumpRow;
+    return !jumpEnds || sink->AppendUnit(u';');
+}
+
+bool PrintUserFunction(const TVexaObj *obj, TTextSink *sink)
+{
+    const int params = UserFunctionParamCount(obj);
+    if (!sink->LineBreak())
+        return false;
+    if ((obj->type & 0x40) && !sink->Append(u"EXPORT "))
+        return false;
+    if ((obj->type & UserFunctionExtraTextFlag) &&
+        (!sink->Append(u"VIEWS \"") || !sink->Append(UserFunctionText(obj, params + 1)) || !sink->Append(u"\" ")))
+        return false;
+    if (!sink->Append(UserFunctionText(obj, 0)))
+        return false;
+    if (params > 0) {
+        if (!sink->AppendUnit(u'('))
+            return false;
+        for (int i = 1; i <= params; ++i)
+            if ((i > 1 && !sink->AppendUnit(LanguageListSeparator())) || !sink->Append(UserFunctionText(obj, i)))
+                return false;
+        if (!sink->AppendUnit(u')'))
+            return false;
+    }
+    return sink->LineBreak() && sink->AppendText(u"BEGIN ") && ObjectToText(As<TUserFunctionObj>(obj)->body, sink) &&
+           sink->AppendText(u" END;");
+}
+
+bool PrintCas(const TVexaObj *obj, TTextSink *sink)
+{
+    char16_t *text = g_casTextSource ? g_casTextSource(*CasObjectValue(const_cast<TVexaObj *>(obj))) : nullptr;
+    const bool bare = (sink->layout & SinkCasBare) != 0;
+    const bool ok = (bare || sink->Append(u"CAS(\"")) && sink->Append(text) && (bare || sink->Append(u"\")"));
+    std::free(text);
+    return ok;
+}
+
+bool PrintReal(const TVexaObj *obj, TTextSink *sink)
+{
+    TBcdReal value;
+    RealObjectValue(obj, &value);
+    return PrintRealValue(&value, sink);
+}
+
+bool PrintComplex(const TVexaObj *obj, TTextSink *sink)
+{
+    TBcdComplex z;
+    ComplexObjectValue(obj, &z);
+    return PrintComplexValue(&z, obj->type, sink);
+}
+
+bool PrintError(const TVexaObj *obj, TTextSink *sink)
+{
+    return sink->Append(GetStringById(static_cast<std::uint32_t>(ErrorMessageId(ErrorObjectCode(obj)))));
+}
+
+bool PrintUnknown(const TVexaObj *, TTextSink *sink) { return sink->Append(u"UnknownType"); }
+
+using TTypePrinter = bool (*)(const TVexaObj *obj, TTextSink *sink);
+
+// By type nibble.
+const TTypePrinter kTypePrinters[16] = {
+    PrintReal,        PrintInteger,     PrintString,  PrintComplex, PrintMatrix,  PrintError,
+    PrintList,        PrintIdentifier,  PrintCallNode, PrintUnitValue, PrintBlock, PrintUserFunction,
+    PrintUnknown,     PrintUnknown,     PrintCas,     PrintUnknown,
+};
+
+} // namespace
+
+bool ObjectToText(const TVexaObj *obj, TTextSink *sink)
+{
+    if (!obj)
+        return true;
+    if (!sink->printSettings) {
+        CCalcPrintData current(false);
+        sink->printSettings = &current;
+        const bool ok = ObjectToText(obj, sink);
+        sink->printSettings = nullptr;
+        return ok;
+    }
+    if (g_depth >= kNestingLimit)
+        return false;
+    ++g_depth;
+    const bool ok = kTypePrinters[ObjectType(obj)](obj, sink);
+    --g_depth;
+    return ok;
+}
+
+char16_t *ObjectToNewText(const TVexaObj *obj, CVexaPrintData *printSettings, unsigned flags)
+{
+    TTextSink sink(printSettings, static_cast<std::uint16_t>(SinkSingleLine | ((flags & PrintCasBareFlag) ? SinkCasBare : 0)));
+    ObjectToText(obj, &sink);
+    char16_t *text = sink.TakeText();
+    if (!text) {
+        text = static_cast<char16_t *>(std::malloc(sizeof(char16_t)));
+        if (text)
+            *text = 0;
+    }
+    return text;
+}
+
+char16_t *ObjectToNewTextStd(const TVexaObj *obj)
+{
+    CVexaPrintData settings;
+    settings.decimalMark = LanguageDecimalMark();
+    settings.exponentMark = DefaultExponentMark;
+    settings.minusSign = DefaultMinusSign;
+    settings.groupPattern = nullptr;
+    settings.maxWidth = UnlimitedWidth;
+    settings.format = PrintLeadingZero |
+                      ((static_cast<std::uint32_t>(CurrentNumberSettings().fontSize) << PrintFontShift) & PrintFontMask);
+    settings.SetFormat(FormatStandard);
+    settings.SetDigits(11);
+    return ObjectToNewText(obj, &settings, 0);
+}
+
+void SetComplexPairSource(bool (*source)()) { g_complexPairSource = source ? source : NoComplexPairs; }
+
+void SetCasTextSource(char16_t *(*source)(const void *handle)) { g_casTextSource = source; }
+
+char16_t LanguageListSeparator() { return ListSeparatorOfSetting(CurrentLanguageSettings().decimalMarkSetting); }
+
+char16_t LanguageDecimalMark() { return DecimalMarkOfSetting(CurrentLanguageSettings().decimalMarkSetting); }
+
+bool AppendItemSeparator(TTextSink *sink)
+{
+    if (!sink->AppendUnit(LanguageListSeparator()))
+        return false;
+    TDigitGroups groups;
+    groups.Build(sink->printSettings ? sink->printSettings->groupPattern : nullptr);
+    return !groups.hasSeparators || sink->AppendUnit(u' ');
+}
+
+bool PrintOperand(const TVexaObj *obj, TTextSink *sink, bool enclose, bool bracket)
+{
+    TBracketScope scope(sink, bracket);
+    if (!enclose)
+        return ObjectToText(obj, sink);
+    return sink->AppendUnit(u'(') && ObjectToText(obj, sink) && sink->AppendUnit(u')');
+}

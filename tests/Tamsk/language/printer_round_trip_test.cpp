@@ -1,0 +1,239 @@
+// Printing then parsing gives the object back, over generated corpora of
+// every kind of object that the language reads: integers, strings, lists,
+// vectors and matrices, identifiers, calls, expressions, statements and
+// blocks, quoted expressions and values with units; and trees built by hand
+// with operators of every precedence, which must keep their meaning.
+#include "Tamsk/language/builtin_table.h"
+#include "Tamsk/language/objects.h"
+#include "tests/Tamsk/language/object_leak_guard.h"
+#include "tests/Tamsk/language/printer_test_support.h"
+#include "tests/Tamsk/language/same_tree.h"
+#include "tests/Tamsk/language/tree_text.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Text = std::u16string;
+
+class Generator {
+public:
+    explicit Generator(unsigned seed) : m_random(seed) {}
+
+    int Below(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
+    template <typename T, std::size_t N>
+    const T &Pick(const T (&items)[N]) { return items[Below(static_cast<int>(N))]; }
+
+    Text Number()
+    {
+        static const char16_t *const kNumbers[] = {u"0", u"7", u"12", u"0.5", u"3.25", u"1E5", u"123456", u"2.5E-7"};
+        return Pick(kNumbers);
+    }
+
+    Text Variable()
+    {
+        static const char16_t *const kNames[] = {u"A", u"B", u"C", u"X", u"Y", u"Z"};
+        return Pick(kNames);
+    }
+
+    Text Primary(int depth)
+    {
+        switch (depth > 0 ? Below(7) : Below(2)) {
+        case 0: return Number();
+        case 1: return Variable();
+        case 2: return u"(" + Expression(depth - 1) + u")";
+        case 3: return u"SIN(" + Expression(depth - 1) + u")";
+        case 4: return u"MAX(" + Expression(depth - 1) + u"," + Expression(depth - 1) + u")";
+        case 5: return u"'" + Expression(depth - 1) + u"'";
+        default: return u"{" + Expression(depth - 1) + u"," + Number() + u"}";
+        }
+    }
+
+    Text Term(int depth)
+    {
+        static const char16_t *const kPrefixes[] = {u"", u"", u"", u"-", u"NOT ", u"\u221A"};
+        static const char16_t *const kPostfixes[] = {u"", u"", u"", u"!", u"\u00B2"};
+        return Text(Pick(kPrefixes)) + Primary(depth) + Pick(kPostfixes);
+    }
+
+    Text Expression(int depth)
+    {
+        static const char16_t *const kOperators[] = {
+            u"+", u"-", u"*", u"/", u"^", u" .* ", u" .+ ", u"=", u"<", u"\u2264", u"<>", u"==", u">=",
+            u" AND ", u" OR ", u" XOR ", u" MOD ", u"\u2212", u"\u2260",
+        };
+        Text text = Term(depth);
+        for (int n = Below(3); n > 0; --n)
+            text += Text(Pick(kOperators)) + Term(depth);
+        return text;
+    }
+
+    Text Sequence(int depth)
+    {
+        Text text;
+        for (int n = 1 + Below(2); n > 0; --n)
+            text += Statement(depth) + u"; ";
+        return text;
+    }
+
+    Text Statement(int depth)
+    {
+        if (depth <= 0)
+            return u"A:=" + Expression(1);
+        switch (Below(10)) {
+        case 0: return u"IF " + Expression(1) + u" THEN " + Sequence(depth - 1) + u"END";
+        case 1: return u"IF " + Expression(1) + u" THEN " + Sequence(depth - 1) + u"ELSE " + Sequence(depth - 1) + u"END";
+        case 2: return u"WHILE " + Expression(1) + u" DO " + Sequence(depth - 1) + u"END";
+        case 3: return u"REPEAT " + Sequence(depth - 1) + u"UNTIL " + Expression(1) + u" END";
+        case 4: return u"FOR I FROM " + Number() + u" TO " + Expression(1) + u" DO " + Sequence(depth - 1) + u"END";
+        case 5: return u"FOR I:=" + Number() + u" DOWNTO 0 STEP " + Number() + u" DO " + Sequence(depth - 1) + u"END";
+        case 6:
+            return u"CASE IF " + Expression(1) + u" THEN " + Sequence(depth - 1) + u"END; IF " + Expression(1) +
+                   u" THEN " + Sequence(depth - 1) + u"END DEFAULT " + Sequence(depth - 1) + u"END";
+        case 7: return u"IFERR " + Sequence(depth - 1) + u"THEN " + Sequence(depth - 1) + u"END";
+        case 8: return Below(2) ? u"RETURN " + Expression(1) : Text(u"BREAK");
+        default: return Expression(2);
+        }
+    }
+
+private:
+    std::mt19937 m_random;
+};
+
+class PrinterRoundTrip : public ObjectLeakGuard {
+protected:
+    // parse(print(x)) is x, and printing that again gives the same text.
+    // Trees built by hand come back with their signed numbers as negations
+    // and are checked for their meaning only.
+    void Check(TVexaObj *x, unsigned options, const std::string &label)
+    {
+        ASSERT_NE(x, nullptr) << label;
+        RetainObject(x);
+        const Text printed = PrintStd(x);
+        TVexaObj *y = ParseOrNull(printed);
+        EXPECT_NE(y, nullptr) << label << " printed as " << Narrow(printed.c_str());
+        if (y) {
+            RetainObject(y);
+            EXPECT_TRUE(SameTree(x, y, options))
+                << label << "\n printed " << Narrow(printed.c_str()) << "\n was  " << TreeText(x) << "\n read "
+                << TreeText(y);
+            if (!(options & kSignsAsNegation))
+                EXPECT_EQ(Narrow(PrintStd(y).c_str()), Narrow(printed.c_str())) << label;
+            ReleaseObjectRef(y);
+        }
+        ReleaseObjectRef(x);
+    }
+
+    void CheckText(const Text &text, unsigned options = kThroughParentheses)
+    {
+        TVexaObj *x = ParseOrNull(text);
+        ASSERT_NE(x, nullptr) << "corpus text does not parse: " << Narrow(text.c_str());
+        Check(x, options, Narrow(text.c_str()));
+    }
+};
+
+} // namespace
+
+TEST_F(PrinterRoundTrip, IntegersKeepBaseAndWidth)
+{
+    Generator g(1);
+    for (int i = 0; i < 400; ++i) {
+        const int width = g.Below(2) ? 1 + g.Below(64) : -1 - g.Below(63);
+        const std::uint64_t value = (static_cast<std::uint64_t>(g.Below(1 << 30)) << 34) ^ static_cast<std::uint64_t>(g.Below(1 << 30));
+        Check(NewInteger(value >> g.Below(64), width, 1 + g.Below(4)), kStrict, "integer " + std::to_string(i));
+    }
+}
+
+TEST_F(PrinterRoundTrip, StringsWithQuotesAndMarks)
+{
+    Generator g(2);
+    static const char16_t kUnits[] = u"ab\"; ,{}'()_\u00E9\u2212";
+    for (int i = 0; i < 200; ++i) {
+        Text text;
+        for (int n = g.Below(12); n > 0; --n)
+            text += kUnits[g.Below(static_cast<int>(std::size(kUnits)) - 1)];
+        Check(NewStringFromText(text.c_str(), static_cast<int>(text.size()), false), kStrict, Narrow(text.c_str()));
+    }
+}
+
+TEST_F(PrinterRoundTrip, ListsVectorsAndMatrices)
+{
+    Generator g(3);
+    for (int i = 0; i < 150; ++i) {
+        Text list = u"{";
+        for (int n = g.Below(4); n > 0; --n)
+            list += (list.size() > 1 ? u"," : u"") + (g.Below(3) ? g.Number() : u"{" + g.Number() + u",\"t\"}");
+        CheckText(list + u"}", kStrict);
+
+        const int rows = 1 + g.Below(3), columns = 1 + g.Below(3);
+        Text vector = u"[", matrix = u"[";
+        for (int c = 0; c < columns; ++c)
+            vector += (c ? u"," : u"") + g.Number();
+        for (int r = 0; r < rows; ++r) {
+            matrix += r ? u",[" : u"[";
+            for (int c = 0; c < columns; ++c)
+                matrix += (c ? u"," : u"") + g.Number();
+            matrix += u"]";
+        }
+        CheckText(vector + u"]", kStrict);
+        CheckText(matrix + u"]", kStrict);
+    }
+}
+
+TEST_F(PrinterRoundTrip, IdentifiersCallsQuotesAndUnits)
+{
+    for (const Text &text : {Text(u"LOCAL abc, d:=2; abc+d*SIN(abc)"), Text(u"MAX(1,2,3)"), Text(u"'A+B*C'"),
+Text(u"5_m"), Text(u"2.5_km"), Text(u"3_(m/s)"), Text(u"{1_s,2}"),
+                             Text(u"#FFh+#101:8b"), Text(u"\"a\"\"b\"")})
+        CheckText(text);
+}
+
+TEST_F(PrinterRoundTrip, ExpressionsBuiltByTheParser)
+{
+    Generator g(4);
+    for (int i = 0; i < 600; ++i)
+        CheckText(g.Expression(3));
+}
+
+TEST_F(PrinterRoundTrip, StatementsAndBlocks)
+{
+    Generator g(5);
+    for (int i = 0; i < 300; ++i)
+        CheckText(g.Sequence(3));
+}
+
+// Trees made by evaluation or substitution rather than by the parser: any
+// operator may stand under any other. Their text must read back to the same
+// tree, give or take parentheses.
+TEST_F(PrinterRoundTrip, HandBuiltTreesKeepTheirMeaning)
+{
+    static const char16_t *const kBinary[] = {u"+",  u"-",  u"*",   u"/",   u"^",  u".*", u".^", u"=",
+                                              u"<",  u"≥",  u"<>",  u"AND", u"OR", u"XOR", u"MOD", u"NTHROOT",
+                                              u"−"};
+    static const char16_t *const kUnary[] = {u"NEG", u"NOT", u"√", u"!", u"²"};
+    static const char16_t *const kLeaves[] = {u"A", u"B", u"C"};
+    Generator g(6);
+    std::function<TVexaObj *(int)> tree = [&](int depth) -> TVexaObj * {
+        const int kind = depth > 0 ? g.Below(6) : 5;
+        if (kind < 3)
+            return Call(g.Pick(kBinary), {tree(depth - 1), tree(depth - 1)});
+        if (kind == 3)
+            return Call(g.Pick(kUnary), {tree(depth - 1)});
+        if (kind == 4) {
+            TBcdReal value;
+            RealObjectValue(StaticReal(1 + g.Below(9)), &value);
+            if (g.Below(2))
+                value.kind = KindNegative;
+            return NewRealObject(&value, 0, true);
+        }
+        return Var(g.Pick(kLeaves));
+    };
+    for (int i = 0; i < 1500; ++i)
+        Check(tree(4), kThroughParentheses | kSignsAsNegation, "tree " + std::to_string(i));
+}
