@@ -13,7 +13,8 @@ struct TBuiltinDesc;
 // The argument array holds argc arguments and, after them, the evaluation
 // context.
 using TBuiltinHandler = TVexaObj *(*)(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-using TStoreHandler = TVexaObj *(*)(const TBuiltinDesc *desc, TVexaObj *value);
+// Stores value into the variable, subscripted by n index arguments.
+using TStoreHandler = TVexaObj *(*)(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);
 // Prints a node of this descriptor into the printer's state; false when the
 // text does not fit.
 using TBuiltinPrinter = bool (*)(const TVexaObj *node, void *printer);
@@ -45,6 +46,7 @@ inline constexpr std::uint32_t BuiltinCatchesErrors = 0x02;
 inline constexpr std::uint32_t BuiltinAppFunction = 0x04;
 inline constexpr std::uint32_t BuiltinDynamic = 0x08;
 inline constexpr std::uint32_t BuiltinSeparator = 0x10;
+inline constexpr std::uint32_t BuiltinNoSingleMapping = 0x20;   // with 0x01: one argument is not mapped
 inline constexpr std::uint32_t BuiltinExactName = 0x40;
 
 inline bool IsSeparatorDesc(const TBuiltinDesc *d) { return !d->name || d->name[0] == 0; }

@@ -1,7 +1,8 @@
 // Evaluation of calculator objects: call nodes, values with units and
-// programs are run, every other object is its own value. EvalObject is the
-// entry used everywhere; EvalObjectWith runs under given context flags and
-// a step budget (the parser evaluates literals with no user interaction).
+// programs run over the frame stack of a TEvalContext without recursion;
+// every other object is its own value. EvalObject is the entry used
+// everywhere; EvalObjectWith runs without user interaction and with a step
+// budget, as everything the desktop asks of the firmware does.
 #pragma once
 
 #include "Tamsk/language/builtin_desc.h"
@@ -10,11 +11,32 @@
 
 #include <cstdint>
 
-// The value of an object; an error result is the static error of its code.
-// No object: error 24. The result holds no reference of the evaluator.
+// The value of an object; an error result is the static error of its code
+// (a new error 66 for an interruption). No object: error 24. The result
+// holds no reference of the evaluator. A nested evaluation inherits the
+// no-interaction flag and the remaining budget of the run around it.
 TVexaObj *EvalObject(TVexaObj *obj);
-TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint32_t stepBudget);
+// As EvalObject with extra context flags and a budget of calls and
+// statements (0: none); a run that uses it up ends with error 66.
+TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepBudget);
 
-// A built-in's handler called with count arguments; args[count] holds the
-// context. A descriptor without a handler answers error 48.
+// One run over context. When the caller has pushed the frame of this very
+// program, the run starts on that frame. Every frame is popped on return.
+TVexaObj *RunInterpreter(TVexaObj *obj, TEvalContext *context);
+
+// A built-in's handler with the exam restriction applied (error 67); count
+// arguments and args[count] the context. A descriptor without a handler
+// answers error 48.
 TVexaObj *CallBuiltin(const TBuiltinDesc *desc, TVexaObj **args, int count);
+// The descriptor is one of the app-function variables' (F1..F0, V1..V0).
+bool IsAppFunctionDesc(const TBuiltinDesc *desc);
+// The system layer names the two handlers of app-function variables.
+void SetAppFunctionHandlers(TBuiltinHandler oneArgument, TBuiltinHandler twoArguments);
+
+// Runs a user function of a program with count arguments, optionally under
+// the debugger. No function: the static error 0.
+TVexaObj *CallFunctionByName(TVexaObj *function, void *program, TVexaObj *const *args, int count, bool debug);
+
+// Common element count of the list arguments: -1 without a list, -2 when
+// lengths differ. An unevaluated EVALLIST call is evaluated in place first.
+int CommonListSize(int count, TVexaObj **args);

@@ -112,7 +112,7 @@ TEST(Literals, VectorsAndMatrices)
         {u"[[]]", "error 22@3"},
         {u"[(2),((3))]", "[2,3]"},
         {u"[\u03C0]", "[3.14159265359]"},
-        {u"[A]", "error 48@3"},
+        {u"[A]", "[0]"},
         {u"[[1,2],[3,4]]]", "error 55@13"},
     });
     // In a program, an element that names something makes the literal symbolic.
@@ -151,7 +151,7 @@ TEST(Literals, StackEntry)
         {u"\u22125", "-5"},
         {u"-5", "error 21@0"},
         {u"2 3 +", "prog(2;3;+[64](0,0))"},
-        {u"{1,2}", "error 48@5"},
+        {u"{1,2}", "{1,2}"},
         {u"3i4", "(3,4)"},
         {u"3i 4", "error 22@2"},
         {u"(3,4)", "(3,4)"},

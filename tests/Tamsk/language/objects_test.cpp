@@ -31,7 +31,7 @@ std::u16string Text16(const char16_t *t, int n = -1)
 }
 
 const TBuiltinDesc kSin = {.name = u"SIN", .minArgs = 1, .maxArgs = 1, .evalMask = 1};
-TVexaObj *StoreHandler(const TBuiltinDesc *, TVexaObj *value) { return value; }
+TVexaObj *StoreHandler(const TBuiltinDesc *, TVexaObj *value, TVexaObj **, int) { return value; }
 const TBuiltinDesc kVariable = {.name = u"A", .store = StoreHandler, .minArgs = 0, .maxArgs = 0};
 const TBuiltinDesc kPi = {.name = u"π", .minArgs = 0, .maxArgs = 0};
 

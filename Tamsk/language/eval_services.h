@@ -1,0 +1,85 @@
+// What evaluation asks of the firmware system, the apps, the program store,
+// the CAS binding and the debugger. The system layer installs these hooks
+// for the calculator it selects; until then every hook answers "none": no
+// apps, programs, user variables or CAS names, no key held, nothing disabled.
+#pragma once
+
+#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/object_header.h"
+
+#include <cstdint>
+
+struct TEvalContext;
+
+// Marker of a program's name-table entry: exported variable or not.
+inline constexpr char16_t ProgramVarExported = u'1';
+inline constexpr char16_t ProgramVarPrivate = u'0';
+// Type flag of a user function that its program exports.
+inline constexpr std::uint8_t UserFunctionExportedFlag = 0x40;
+
+struct TEvalServices {
+    bool (*isExamDisabled)(int feature) = nullptr;
+    bool (*isKeyHeld)(int key) = nullptr;
+    void (*clearEventQueue)() = nullptr;
+    void (*setAbortFlag)() = nullptr;
+    // Takes ownership of a heap text (std::malloc) naming where the last
+    // error happened; the previous text is the system's to free.
+    void (*setLastErrorText)(char16_t *text) = nullptr;
+    // Heap text (std::malloc) of an object as program text, or null.
+    char16_t *(*objectToText)(const TVexaObj *obj) = nullptr;
+
+    // Programs of the system, in list order (opaque CProgram handles).
+    int (*programCount)() = nullptr;
+    void *(*programAt)(int index) = nullptr;
+    void *(*programByName)(const char16_t *name) = nullptr;
+    // The user function of that name, or null.
+    TVexaObj *(*programFunction)(void *program, const char16_t *name) = nullptr;
+    // Index of the variable entry of that name (its marker through marker),
+    // -1 when absent.
+    int (*programExport)(void *program, const char16_t *name, char16_t *marker) = nullptr;
+    // The value slot of a program's variable, loaded on first use.
+    TVexaObj **(*programValueSlot)(void *program, int index) = nullptr;
+    void (*markProgramModified)(void *program) = nullptr;
+
+    // Apps (opaque CApp handles).
+    void *(*currentApp)() = nullptr;
+    int (*appCount)() = nullptr;
+    void *(*appAt)(int index) = nullptr;
+    void *(*findApp)(const char16_t *name) = nullptr;
+    bool (*appIsBuiltIn)(void *app) = nullptr;
+    int (*appFeature)(void *app) = nullptr;
+    // The app's descriptor of that name (mode 1: app functions only).
+    const TBuiltinDesc *(*appFunction)(void *app, const char16_t *name, int mode) = nullptr;
+    // The app's name hook: length of the name it recognised, with a
+    // descriptor it built (freed by the caller on a partial match).
+    int (*appNameHook)(void *app, const char16_t *name, const TBuiltinDesc **out) = nullptr;
+    void *(*appProgram)(void *app) = nullptr;
+
+    // User variables of the system, in table order.
+    int (*userVarCount)() = nullptr;
+    const char16_t *(*userVarName)(int index) = nullptr;
+    TVexaObj **(*userVarSlot)(int index) = nullptr;
+    // The home variables A-Z (0-25) and θ (26).
+    TVexaObj **(*homeVarSlot)(int index) = nullptr;
+
+    // A CAS descriptor for a name (dynamic, owned by the caller); value
+    // required: only names with a CAS value count.
+    const TBuiltinDesc *(*casName)(const TVexaObj *name, bool valueRequired) = nullptr;
+
+    // Runs the debugger before a statement; true when the user chose Stop.
+    bool (*runDebugger)(TEvalContext *context, TVexaObj *statement) = nullptr;
+};
+
+void SetEvalServices(const TEvalServices &services);
+const TEvalServices &EvalServices();
+
+// Convenience wrappers that answer "none" without a hook.
+bool EvalIsExamDisabled(int feature);
+bool EvalIsKeyHeld(int key);
+// Exam feature numbers that evaluation checks.
+inline constexpr int ExamFeatureAppCopies = 1;
+inline constexpr int ExamFeatureUnits = 4;
+inline constexpr int ExamFeatureMatrices = 5;
+inline constexpr int ExamFeatureComplex = 6;
+inline constexpr int ExamFeatureCas = 7;
+inline constexpr int ExamFeaturePrograms = 9;
