@@ -1,23 +1,19 @@
 // The evaluator on two everyday loads: a counting loop that stores into
-// home variables a million times, and SIN mapped over a 10,000-item list;
-// each beside the same computation run by giac's own evaluator.
+// home variables a million times, and SIN mapped over a 10,000-item list.
+// giac_eval_bench.cpp runs the same computations through giac's evaluator.
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/interpreter.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/numbers/real_convert.h"
+#include "bench/language/eval_bench_sizes.h"
 
 #include <benchmark/benchmark.h>
-#include <giac/config.h>
-#include <giac/giac.h>
 
 #include <cstdlib>
 
 namespace {
-
-constexpr long long kLoopCount = 1000000;
-constexpr int kListSize = 10000;
 
 TVexaObj *g_home[27];
 
@@ -45,23 +41,6 @@ void FirmwareForLoop(benchmark::State &state)
 }
 BENCHMARK(FirmwareForLoop)->Unit(benchmark::kMillisecond);
 
-void GiacForLoop(benchmark::State &state)
-{
-    giac::context context;
-    giac::gen function = giac::gen("f()", &context);
-    giac::gen body("f():={local A,I; A:=0; for I from 1 to 1000000 do A:=A+I; od; return A;}", &context);
-    giac::eval(body, 1, &context);
-    for (auto _ : state) {
-        giac::gen value = giac::eval(function, 1, &context);
-        if (value.type != giac::_INT_ && value.type != giac::_ZINT)
-            state.SkipWithError("giac: no integer sum");
-        else if (value != giac::gen(kLoopCount * (kLoopCount + 1) / 2))
-            state.SkipWithError("giac: wrong sum");
-    }
-    state.SetItemsProcessed(state.iterations() * kLoopCount);
-}
-BENCHMARK(GiacForLoop)->Unit(benchmark::kMillisecond);
-
 void FirmwareSinOverList(benchmark::State &state)
 {
     TVexaObj *list = NewList(kListSize);
@@ -85,22 +64,5 @@ void FirmwareSinOverList(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kListSize);
 }
 BENCHMARK(FirmwareSinOverList)->Unit(benchmark::kMillisecond);
-
-void GiacSinOverList(benchmark::State &state)
-{
-    giac::context context;
-    giac::vecteur items;
-    for (int i = 0; i < kListSize; ++i)
-        items.push_back(giac::gen((i + 1) / 1000.0));
-    giac::sto(giac::gen(items, 0), giac::gen("L", &context), &context);
-    giac::gen expression("sin(L)", &context);
-    for (auto _ : state) {
-        giac::gen value = giac::eval(expression, 1, &context);
-        if (value.type != giac::_VECT || value._VECTptr->size() != kListSize)
-            state.SkipWithError("giac: no list of results");
-    }
-    state.SetItemsProcessed(state.iterations() * kListSize);
-}
-BENCHMARK(GiacSinOverList)->Unit(benchmark::kMillisecond);
 
 } // namespace

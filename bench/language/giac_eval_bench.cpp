@@ -1,0 +1,45 @@
+// The evaluator benchmarks' loads run through giac's own evaluator, for a
+// side-by-side ratio. giac's headers need C++17 (CMake compiles this file so).
+#include "bench/language/eval_bench_sizes.h"
+
+#include <benchmark/benchmark.h>
+#include <giac/config.h>
+#include <giac/giac.h>
+
+namespace {
+
+void GiacForLoop(benchmark::State &state)
+{
+    giac::context context;
+    giac::gen function = giac::gen("f()", &context);
+    giac::gen body("f():={local A,I; A:=0; for I from 1 to 1000000 do A:=A+I; od; return A;}", &context);
+    giac::eval(body, 1, &context);
+    for (auto _ : state) {
+        giac::gen value = giac::eval(function, 1, &context);
+        if (value.type != giac::_INT_ && value.type != giac::_ZINT)
+            state.SkipWithError("giac: no integer sum");
+        else if (value != giac::gen(kLoopCount * (kLoopCount + 1) / 2))
+            state.SkipWithError("giac: wrong sum");
+    }
+    state.SetItemsProcessed(state.iterations() * kLoopCount);
+}
+BENCHMARK(GiacForLoop)->Unit(benchmark::kMillisecond);
+
+void GiacSinOverList(benchmark::State &state)
+{
+    giac::context context;
+    giac::vecteur items;
+    for (int i = 0; i < kListSize; ++i)
+        items.push_back(giac::gen((i + 1) / 1000.0));
+    giac::sto(giac::gen(items, 0), giac::gen("L", &context), &context);
+    giac::gen expression("sin(L)", &context);
+    for (auto _ : state) {
+        giac::gen value = giac::eval(expression, 1, &context);
+        if (value.type != giac::_VECT || value._VECTptr->size() != kListSize)
+            state.SkipWithError("giac: no list of results");
+    }
+    state.SetItemsProcessed(state.iterations() * kListSize);
+}
+BENCHMARK(GiacSinOverList)->Unit(benchmark::kMillisecond);
+
+} // namespace
