@@ -25,12 +25,6 @@ constexpr TBcdReal kStirlingLast = RealLiteral("0.4");
 // 12th digit; their exponents identify them.
 constexpr std::int32_t kCorrectedExponents[2] = {234, 300};
 
-TErrorCode SetResult(TBcdReal *out, const TBcdReal &value, TErrorCode code = ErrNone)
-{
-    SetRealValue(out, &value);
-    return code;
-}
-
 // n! for n = 1..253 as a mantissa and exponent: the running product is
 // multiplied by the units, tens and hundreds digits of the factor, one
 // decimal shift (rounded half up) per extra digit.

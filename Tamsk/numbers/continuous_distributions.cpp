@@ -19,20 +19,6 @@ constexpr TBcdReal kQuarter = RealLiteral("0.25");
 constexpr TBcdReal kThreeQuarters = RealLiteral("0.75");
 constexpr TBcdReal kTwoPi = RealLiteral("6.28318530717959");
 
-TErrorCode SetResult(TBcdReal *out, const TBcdReal &value, TErrorCode code = ErrNone)
-{
-    SetRealValue(out, &value);
-    return code;
-}
-
-TErrorCode SetRounded(TBcdReal *out, TBcdReal value, TErrorCode code = ErrNone)
-{
-    code = RoundReal12(code, &value, false);
-    return SetResult(out, value, code);
-}
-
-TErrorCode Invalid(TBcdReal *out) { return SetResult(out, RealUndefined, ErrInvalidInput); }
-
 bool IsPositive(const TBcdReal &x) { return IsFinite(x) && x.kind != KindNegative && !IsZero(x); }
 
 // Degrees of freedom of the Fisher family: integers of at least 1.

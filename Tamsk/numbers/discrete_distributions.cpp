@@ -18,20 +18,6 @@ namespace {
 constexpr std::int32_t kBinomialFactorLimit = 100000;
 constexpr TBcdReal kInt32Max = RealLiteral("2147483647");
 
-TErrorCode SetResult(TBcdReal *out, const TBcdReal &value, TErrorCode code = ErrNone)
-{
-    SetRealValue(out, &value);
-    return code;
-}
-
-TErrorCode SetRounded(TBcdReal *out, TBcdReal value, TErrorCode code = ErrNone)
-{
-    code = RoundReal12(code, &value, false);
-    return SetResult(out, value, code);
-}
-
-TErrorCode Invalid(TBcdReal *out) { return SetResult(out, RealUndefined, ErrInvalidInput); }
-
 bool IsIntegral(const TBcdReal *x) { return IsFiniteReal(x) && IsIntegerReal(x); }
 
 bool IsBinomialDomain(const TBcdReal *n, const TBcdReal *p, const TBcdReal *k)

@@ -7,50 +7,22 @@
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real_value_ops.h"
 
 #include <cstdint>
 
 namespace tamsk::fin {
 
-inline TBcdReal Add(const TBcdReal &a, const TBcdReal &b)
-{
-    TBcdReal r = RealZero;
-    AddReal(&a, &b, &r, false);
-    return r;
-}
-inline TBcdReal Sub(const TBcdReal &a, const TBcdReal &b)
-{
-    TBcdReal r = RealZero;
-    AddReal(&a, &b, &r, true);
-    return r;
-}
-inline TBcdReal Mul(const TBcdReal &a, const TBcdReal &b)
-{
-    TBcdReal r = RealZero;
-    MulReal(&a, &b, &r);
-    return r;
-}
-inline TBcdReal Div(const TBcdReal &a, const TBcdReal &b)
-{
-    TBcdReal r = RealZero;
-    DivReal(&a, &b, &r);
-    return r;
-}
-inline TBcdReal Neg(const TBcdReal &a)
-{
-    TBcdReal r = a;
-    NegateRealInPlace(&r);
-    return r;
-}
-inline TBcdReal Int(std::int32_t n)
-{
-    TBcdReal r = RealZero;
-    IntToReal(n, &r);
-    return r;
-}
+// The arithmetic shorthands are the library's own.
+using realv::Add;
+using realv::Sub;
+using realv::Mul;
+using realv::Div;
+using realv::Neg;
+using realv::Int;
+using realv::IsZero;
+using realv::IsNegative;
 
-inline bool IsZero(const TBcdReal &x) { return IsRealZero(&x); }
-inline bool IsNegative(const TBcdReal &x) { return IsNegativeKind(x.kind); }
 // The decimal exponent of a non-zero finite value.
 inline std::int32_t Exponent(const TBcdReal &x) { return x.exponent; }
 

@@ -75,12 +75,6 @@ constexpr TBcdReal kStirlingFitLimit = RealLiteral("1024");
 constexpr TBcdReal kLnGammaTop = RealLiteral("1E1000");
 constexpr TBcdReal kLnGammaPlainStirling = RealLiteral("1E10");
 
-TErrorCode SetResult(TBcdReal *out, const TBcdReal &value, TErrorCode code = ErrNone)
-{
-    SetRealValue(out, &value);
-    return code;
-}
-
 // Below -StatMaxGamma the reduction loops would run for |x| steps.
 bool IsFarNegative(const TBcdReal &x)
 {

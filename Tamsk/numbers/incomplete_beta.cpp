@@ -33,12 +33,6 @@ constexpr int kNewtonSteps = 8;
 // passes 0.75; this bounds how often.
 constexpr int kInverseStages = 16;
 
-TErrorCode SetResult(TBcdReal *out, const TBcdReal &value, TErrorCode code = ErrNone)
-{
-    SetRealValue(out, &value);
-    return code;
-}
-
 // Gamma(a + b) / (Gamma(a) Gamma(b)).
 TBcdReal BetaInverse(const TBcdReal &a, const TBcdReal &b)
 {

@@ -23,12 +23,6 @@ constexpr int kHalvingSteps = 400;
 // doublings x has left the internal range.
 constexpr int kBracketSteps = 64;
 
-TErrorCode SetResult(TBcdReal *out, const TBcdReal &value, TErrorCode code = ErrNone)
-{
-    SetRealValue(out, &value);
-    return code;
-}
-
 // a ln x - x - ln Gamma(a), the logarithm of the common factor of P and Q.
 TBcdReal LogFactor(const TBcdReal &a, const TBcdReal &x)
 {

@@ -45,13 +45,6 @@ void SetOptional(TBcdReal *out, const TBcdReal &value)
         SetRealValue(out, &value);
 }
 
-TErrorCode SetRounded(TBcdReal *out, TBcdReal value, TErrorCode code = ErrNone)
-{
-    code = RoundReal12(code, &value, false);
-    SetRealValue(out, &value);
-    return code;
-}
-
 } // namespace
 
 TErrorCode RegressionFit(void *ctx, void *data, std::int32_t count, StatDataFn get, int type, TBcdReal *slope,

@@ -62,18 +62,6 @@ constexpr TBcdReal kTailSplit1 = RealLiteral("8");
 constexpr TBcdReal kTailSplit2 = RealLiteral("32");
 constexpr TBcdReal kTwo = RealLiteral("2");
 
-TErrorCode SetResult(TBcdReal *out, const TBcdReal &value, TErrorCode code = ErrNone)
-{
-    SetRealValue(out, &value);
-    return code;
-}
-
-TErrorCode SetRounded(TBcdReal *out, TBcdReal value, TErrorCode code = ErrNone)
-{
-    code = RoundReal12(code, &value, false);
-    return SetResult(out, value, code);
-}
-
 // The fixed answers for infinite arguments of the upper tail and the
 // quantile: a plus-infinite mean or a plus-infinite argument give 0, the
 // minus infinities 1, any other pair of infinities undefined.

@@ -98,4 +98,19 @@ inline bool IsNegative(const TBcdReal &x) { return x.kind == KindNegative || x.k
 inline bool IsDefined(const TBcdReal &x) { return x.kind != KindUndefined; }
 inline bool IsFinite(const TBcdReal &x) { return IsFiniteReal(&x); }
 
+// Result writers for routines that return a status: the value goes to out
+// (its spare bytes untouched) and the code comes back.
+inline TErrorCode SetResult(TBcdReal *out, const TBcdReal &value, TErrorCode code = ErrNone)
+{
+    SetRealValue(out, &value);
+    return code;
+}
+inline TErrorCode SetRounded(TBcdReal *out, TBcdReal value, TErrorCode code = ErrNone)
+{
+    code = RoundReal12(code, &value, false);
+    return SetResult(out, value, code);
+}
+// An argument outside the routine's domain: undefined, error 24.
+inline TErrorCode Invalid(TBcdReal *out) { return SetResult(out, RealUndefined, ErrInvalidInput); }
+
 } // namespace realv
