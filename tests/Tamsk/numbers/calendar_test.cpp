@@ -1,10 +1,10 @@
 #include "Tamsk/numbers/calendar.h"
 
 #include "tests/Tamsk/numbers/real_text.h"
+#include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -40,13 +40,10 @@ TEST(Calendar, ValidityAndLeapYears)
 
 TEST(Calendar, DayNumbersAndWeekdaysAgreeWithDatetime)
 {
-    std::ifstream in(LINKDESK_TEST_DATA_DIR "/calendar_golden.txt");
-    ASSERT_TRUE(in) << "missing calendar_golden.txt";
-    std::string line;
+    const std::vector<std::string> goldenLines = ReadDataLines("calendar_golden.txt");
+    ASSERT_FALSE(goldenLines.empty()) << "missing calendar_golden.txt";
     int checked = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+    for (const std::string &line : goldenLines) {
         std::istringstream f(line);
         int m, d, y, n, weekday;
         f >> m >> d >> y >> n >> weekday;

@@ -8,11 +8,11 @@
 #include "Tamsk/numbers/real_convert.h"
 
 #include "tests/Tamsk/numbers/real_text.h"
+#include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -72,14 +72,11 @@ double UnitsApart(const TBcdReal &got, const TBcdReal &expected)
 
 TEST(DistributionsGolden, AgreeWithReferenceAfterRoundingToTwelveDigits)
 {
-    std::ifstream in(LINKDESK_TEST_DATA_DIR "/distributions_golden.txt");
-    ASSERT_TRUE(in) << "missing distributions_golden.txt";
-    std::string line;
+    const std::vector<std::string> goldenLines = ReadDataLines("distributions_golden.txt");
+    ASSERT_FALSE(goldenLines.empty()) << "missing distributions_golden.txt";
     std::map<std::string, int> checked, exact, failed;
     int reported = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+    for (const std::string &line : goldenLines) {
         std::istringstream fields(line);
         std::string fn, word;
         std::vector<std::string> words;

@@ -12,11 +12,11 @@
 #include "Tamsk/numbers/calendar.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "tests/Tamsk/numbers/real_text.h"
+#include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,13 +55,10 @@ TBcdReal Date(const std::string &text)
 
 TEST(FinanceOps, AgreesWithTheReferenceCases)
 {
-    std::ifstream in(LINKDESK_TEST_DATA_DIR "/finance_golden.txt");
-    ASSERT_TRUE(in) << "missing finance_golden.txt";
-    std::string line;
+    const std::vector<std::string> goldenLines = ReadDataLines("finance_golden.txt");
+    ASSERT_FALSE(goldenLines.empty()) << "missing finance_golden.txt";
     int checked = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+    for (const std::string &line : goldenLines) {
         std::istringstream f(line);
         std::vector<std::string> args, expected;
         std::string op, token;

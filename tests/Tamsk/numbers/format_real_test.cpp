@@ -2,10 +2,10 @@
 
 #include "Tamsk/numbers/real_to_fraction.h"
 #include "tests/Tamsk/numbers/real_text.h"
+#include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -270,13 +270,10 @@ TEST(RealToFraction, ContinuedFractions)
 
 TEST(FormatReal, FixedAndScientificAgreeWithDecimalFormatting)
 {
-    std::ifstream in(LINKDESK_TEST_DATA_DIR "/format_golden.txt");
-    ASSERT_TRUE(in) << "missing format_golden.txt";
-    std::string line;
+    const std::vector<std::string> goldenLines = ReadDataLines("format_golden.txt");
+    ASSERT_FALSE(goldenLines.empty()) << "missing format_golden.txt";
     int checked = 0, failures = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+    for (const std::string &line : goldenLines) {
         std::istringstream fields(line);
         std::string kind, xs, expected;
         int digits = 0;

@@ -10,11 +10,11 @@
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_parts.h"
 #include "tests/Tamsk/numbers/real_text.h"
+#include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,13 +66,10 @@ void ExpectRecord(const TBcdReal *record, const std::vector<double> &expected, c
 
 TEST(Inference, AgreesWithTheScipyReference)
 {
-    std::ifstream in(LINKDESK_TEST_DATA_DIR "/inference_golden.txt");
-    ASSERT_TRUE(in) << "missing inference_golden.txt";
-    std::string line;
+    const std::vector<std::string> goldenLines = ReadDataLines("inference_golden.txt");
+    ASSERT_FALSE(goldenLines.empty()) << "missing inference_golden.txt";
     int checked = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+    for (const std::string &line : goldenLines) {
         std::istringstream f(line);
         std::string proc;
         f >> proc;

@@ -4,10 +4,10 @@
 #include "Tamsk/numbers/real_functions.h"
 
 #include "tests/Tamsk/numbers/real_text.h"
+#include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -43,14 +43,11 @@ TErrorCode Evaluate(const std::string &fn, int mode, const TBcdReal *x, const TB
 
 TEST(RealFunctionsGolden, AgreeWithReferenceAfterRoundingToTwelveDigits)
 {
-    std::ifstream in(LINKDESK_TEST_DATA_DIR "/functions_golden.txt");
-    ASSERT_TRUE(in) << "missing functions_golden.txt";
-    std::string line;
+    const std::vector<std::string> goldenLines = ReadDataLines("functions_golden.txt");
+    ASSERT_FALSE(goldenLines.empty()) << "missing functions_golden.txt";
     std::map<std::string, int> checked, failed;
     int reported = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+    for (const std::string &line : goldenLines) {
         std::istringstream fields(line);
         std::string fn, xs, ys, expected;
         int mode = 0;

@@ -3,21 +3,18 @@
 #include "Tamsk/numbers/real_arithmetic.h"
 
 #include "tests/Tamsk/numbers/real_text.h"
+#include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 TEST(RealGolden, ArithmeticAgreesWithDecimalReference)
 {
-    std::ifstream in(LINKDESK_TEST_DATA_DIR "/arith_golden.txt");
-    ASSERT_TRUE(in) << "missing arith_golden.txt";
-    std::string line;
+    const std::vector<std::string> goldenLines = ReadDataLines("arith_golden.txt");
+    ASSERT_FALSE(goldenLines.empty()) << "missing arith_golden.txt";
     int checked = 0, failures = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+    for (const std::string &line : goldenLines) {
         std::istringstream fields(line);
         std::string op, xs, ys, expected;
         fields >> op >> xs >> ys >> expected;

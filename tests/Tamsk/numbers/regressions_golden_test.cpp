@@ -5,11 +5,11 @@
 #include "Tamsk/numbers/regressions.h"
 
 #include "tests/Tamsk/numbers/stat_test_data.h"
+#include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -27,14 +27,11 @@ double UnitsApart(const TBcdReal &got, const TBcdReal &expected)
 
 TEST(RegressionsGolden, CoefficientsAgreeWithLeastSquaresReference)
 {
-    std::ifstream in(LINKDESK_TEST_DATA_DIR "/regressions_golden.txt");
-    ASSERT_TRUE(in) << "missing regressions_golden.txt";
+    const std::vector<std::string> goldenLines = ReadDataLines("regressions_golden.txt");
+    ASSERT_FALSE(goldenLines.empty()) << "missing regressions_golden.txt";
     std::map<std::string, TPairData> sets;
-    std::string line;
     int lines = 0, polys = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+    for (const std::string &line : goldenLines) {
         std::istringstream f(line);
         std::string kind, set;
         f >> kind >> set;

@@ -5,11 +5,11 @@
 
 #include "Tamsk/numbers/real_convert.h"
 #include "tests/Tamsk/numbers/real_text.h"
+#include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -123,13 +123,10 @@ TEST(Tvm, SolvesTheTableOfCases)
 // Every unknown solved from the others agrees with the 40-digit reference.
 TEST(Tvm, AgreesWithTheReferenceProblems)
 {
-    std::ifstream in(LINKDESK_TEST_DATA_DIR "/tvm_golden.txt");
-    ASSERT_TRUE(in) << "missing tvm_golden.txt";
-    std::string line;
+    const std::vector<std::string> goldenLines = ReadDataLines("tvm_golden.txt");
+    ASSERT_FALSE(goldenLines.empty()) << "missing tvm_golden.txt";
     int cases = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+    for (const std::string &line : goldenLines) {
         std::istringstream f(line);
         std::string n, ipyr, pv, pmt, fv, p, c, b, bar, rpv, rfv, rpmt, rn, ripyr, scale;
         f >> n >> ipyr >> pv >> pmt >> fv >> p >> c >> b >> bar >> rpv >> rfv >> rpmt >> rn >> ripyr >> scale;

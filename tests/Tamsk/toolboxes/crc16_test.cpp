@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Tamsk/toolboxes/data_lines.h"
+#include "tests/support/data_lines.h"
 
 TEST(CalcCrc16, CheckValueAndEmptyInput)
 {

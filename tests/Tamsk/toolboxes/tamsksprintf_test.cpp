@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Tamsk/toolboxes/data_lines.h"
+#include "tests/support/data_lines.h"
 
 namespace {
 
