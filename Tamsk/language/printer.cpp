@@ -224,9 +224,12 @@ bool PrintIdentifier(const TVexaObj *obj, TTextSink *sink)
 
 bool PrintUnitValue(const TVexaObj *obj, TTextSink *sink)
 {
-    // A name would take the "_" and the unit into itself.
+    // A name would take the "_" and the unit into itself. A "(" node brings
+    // its own parentheses; enclosing it again would add a pair on every
+    // round trip.
     const TVexaObj *value = As<TUnitObj>(obj)->value;
-    const bool named = IsObjectOfType(value, ObjCall) || IsObjectOfType(value, ObjIdentifier);
+    const bool bracketed = IsObjectOfType(value, ObjCall) && TableRowOf(As<TCallObj>(value)->desc) == PrinterRowParenthesis;
+    const bool named = !bracketed && (IsObjectOfType(value, ObjCall) || IsObjectOfType(value, ObjIdentifier));
     if (!PrintOperand(value, sink, named, true) || !sink->AppendUnit(u'_'))
         return false;
     if (UnitObjectTextLength(obj) > 0)

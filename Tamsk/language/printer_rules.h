@@ -12,6 +12,7 @@ inline constexpr int PrinterRowNeg = 5;
 inline constexpr int PrinterFirstBinaryRow = 6;
 inline constexpr int PrinterLastBinaryRow = 34;
 inline constexpr int PrinterLastOperatorRow = 34;
+inline constexpr int PrinterRowParenthesis = 35;
 
 // The row of a table descriptor, -1 for a dynamic one or null.
 int TableRowOf(const TBuiltinDesc *desc);

@@ -237,3 +237,15 @@ TEST_F(PrinterRoundTrip, HandBuiltTreesKeepTheirMeaning)
     for (int i = 0; i < 1500; ++i)
         Check(tree(4), kThroughParentheses | kSignsAsNegation, "tree " + std::to_string(i));
 }
+
+// Texts that once printed as something that did not read back, or read back
+// to a tree that printed differently again.
+TEST_F(PrinterRoundTrip, TextsThatOnceDriftedOrBroke)
+{
+    static const char16_t *const kTexts[] = {
+        u"NOT AD B OR C _m XOR 4O", // the value of a unit in parentheses gained a pair per round
+        u"(A)_m+(2)_s",
+    };
+    for (const char16_t *text : kTexts)
+        CheckText(text);
+}
