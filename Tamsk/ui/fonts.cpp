@@ -3,8 +3,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_CACHE_H
+#include FT_MODULE_H
 
 #include <cstddef>
+#include <cstdlib>
 
 // The font files embedded in the program (generated source).
 const unsigned char *EmbeddedFontData(int face, std::size_t *size);
@@ -44,6 +46,20 @@ FT_Error FontFaceRequester(FTC_FaceID faceId, FT_Library library, FT_Pointer, FT
     return 0;
 }
 
+// FreeType's allocator with zeroed blocks. The cache manager of the FreeType
+// we build on reads part of its record that it never set; with old heap
+// contents there, glyph lookups kept missing and rendering the glyphs again
+// (a hundred times slower, depending on the heap's history). Zeroed blocks
+// give it a clean start.
+void *ZeroedAlloc(FT_Memory, long size) { return std::calloc(1, std::size_t(size)); }
+void ZeroedFree(FT_Memory, void *block) { std::free(block); }
+void *ZeroedRealloc(FT_Memory, long, long size, void *block)
+{
+    return std::realloc(block, std::size_t(size));
+}
+
+FT_MemoryRec_ g_memory{nullptr, ZeroedAlloc, ZeroedFree, ZeroedRealloc};
+
 unsigned GlyphIndex(int faceId, char16_t character)
 {
     // The face's Unicode map (FreeType selects it when the face is opened).
@@ -59,8 +75,10 @@ bool InitFonts()
     if (g_fonts.failed)
         return false;
     g_fonts.failed = true;
-    if (FT_Init_FreeType(&g_fonts.library))
+    if (FT_New_Library(&g_memory, &g_fonts.library))
         return false;
+    FT_Add_Default_Modules(g_fonts.library);
+    FT_Set_Default_Properties(g_fonts.library);
     if (FTC_Manager_New(g_fonts.library, 4, 24, 1 << 20, FontFaceRequester, nullptr,
                         &g_fonts.manager) ||
         FTC_CMapCache_New(g_fonts.manager, &g_fonts.cmaps) ||
@@ -76,7 +94,7 @@ void DoneFonts()
     if (g_fonts.manager)
         FTC_Manager_Done(g_fonts.manager);
     if (g_fonts.library)
-        FT_Done_FreeType(g_fonts.library);
+        FT_Done_Library(g_fonts.library);
     g_fonts = TFontSystem();
 }
 
@@ -195,4 +213,15 @@ bool GetGlyphBitmap(char16_t character, int sizeIndex, bool bold, bool italic, b
 {
     const TFontEntry *entry = EntryFor(character, sizeIndex, bold, alternate);
     return entry && entry->LoadGlyph(character, italic, glyph);
+}
+
+char16_t HighestGlyph(int sizeIndex)
+{
+    const TFontEntry *font = GetFont(sizeIndex, false, false);
+    if (!font)
+        return 0;
+    for (std::uint32_t code = 0xFFFF; code > 0; --code)
+        if (font->HasCharacter(char16_t(code)))
+            return char16_t(code);
+    return 0;
 }

@@ -42,3 +42,6 @@ bool MeasureGlyph(char16_t character, int sizeIndex, bool bold, bool italic, boo
                   int &advance, int &top);
 bool GetGlyphBitmap(char16_t character, int sizeIndex, bool bold, bool italic, bool alternate,
                     TGlyph &glyph);
+
+// The highest character below U+10000 that the regular font of a size maps; 0: none.
+char16_t HighestGlyph(int sizeIndex);

@@ -1,19 +1,24 @@
 #include "Tamsk/ui/measure_glyph_advance.h"
 
-// Interim metrics until the firmware fonts measure real glyphs: every
-// printable character occupies a cell of 60 % of the font's pixel size
-// (8 + 2 x size index, rounded up); control characters have no glyph.
+#include "Tamsk/ui/fonts.h"
+
+#include <algorithm>
+
+// The glyph's advance in the firmware font of that size: flag A the bold
+// face, flag C the alternate face (it wins), flag B italic; a character the
+// chosen face lacks comes from the regular face. Sizes above the largest
+// font (index 7) measure in the largest.
 int MeasureGlyphAdvance(char16_t character, int sizeIndex, bool flagA, bool flagB, bool flagC,
                         int *advance, int *secondAdvance, int *extra)
 {
-    const int pixelSize = 8 + 2 * (sizeIndex & 7);
-    const bool printable = character >= 0x20 && character != 0x7F;
-    const int width = printable ? (pixelSize * 3 + 4) / 5 : 0;
+    int width = 0, top = 0;
+    const bool measured =
+        MeasureGlyph(character, std::clamp(sizeIndex, 0, 7), flagA, flagB, flagC, width, top);
     if (advance)
         *advance = width;
     if (secondAdvance)
         *secondAdvance = width;
     if (extra)
-        *extra = 0;
-    return printable ? 1 : 0;
+        *extra = top;
+    return measured ? 1 : 0;
 }

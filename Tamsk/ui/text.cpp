@@ -1,9 +1,12 @@
 #include "Tamsk/ui/text.h"
 
+#include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/ui/colour.h"
 #include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/ui_services.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace text_option;
 
@@ -59,6 +62,58 @@ int FitText(const char16_t *text, int *width, int sizeIndex, bool bold, bool ita
     return MeasureText(text, width, nullptr, sizeIndex, maxWidth, maxChars, bold, italic, alternate);
 }
 
+int WrapNextLine(const char16_t *text, int start, int maxWidth, int sizeIndex, bool bold,
+                 bool italic, bool alternate, TTextLine &line, int *lineWidth)
+{
+    auto advance = [&](int i) { return Advance(text[i], sizeIndex, bold, italic, alternate); };
+    int pos = start, width = 0;
+    // The first word, as much of it as fits; a line always takes at least
+    // one character, so a width narrower than any character still ends.
+    int end = pos;
+    while (IsWordChar(text[end])) {
+        int a = advance(end);
+        if (width + a > maxWidth && end > pos)
+            break;
+        width += a;
+        ++end;
+        if (width > maxWidth)
+            break;
+    }
+    pos = end;
+    bool wholeWord = !IsWordChar(text[pos]);
+    while (wholeWord && text[pos]) {
+        if (text[pos] == u'\n') {
+            ++pos;   // the newline belongs to the line and ends it
+            end = pos;
+            break;
+        }
+        int blanksEnd = pos, blanks = 0;
+        while (text[blanksEnd] && !IsWordChar(text[blanksEnd]) && text[blanksEnd] != u'\n')
+            blanks += advance(blanksEnd++);
+        int wordEnd = blanksEnd, word = 0;
+        while (IsWordChar(text[wordEnd]))
+            word += advance(wordEnd++);
+        if (wordEnd == blanksEnd) {
+            // Blanks before a newline stay on the line; at the end they belong to none.
+            if (text[blanksEnd] == u'\n') {
+                pos = end = blanksEnd + 1;
+            } else
+                pos = blanksEnd;
+            break;
+        }
+        if (width + blanks + word > maxWidth) {
+            pos = blanksEnd;
+            break;
+        }
+        width += blanks + word;
+        pos = end = wordEnd;
+    }
+    line = {start, end - start};
+    if (lineWidth)
+        *lineWidth = width;
+    return pos;
+}
+
 int WrapTextLines(const char16_t *text, std::vector<TTextLine> &lines, int maxWidth, int sizeIndex,
                   bool bold, bool italic, bool alternate, int limit)
 {
@@ -66,55 +121,12 @@ int WrapTextLines(const char16_t *text, std::vector<TTextLine> &lines, int maxWi
     if (!text)
         return 0;
     limit = std::min(limit, 65536);
-    auto advance = [&](int i) { return Advance(text[i], sizeIndex, bold, italic, alternate); };
     int widest = 0, pos = 0;
     while (text[pos] && int(lines.size()) < limit) {
-        int start = pos, width = 0;
-        // The first word, as much of it as fits; a line always takes at least
-        // one character, so a width narrower than any character still ends.
-        int end = pos;
-        while (IsWordChar(text[end])) {
-            int a = advance(end);
-            if (width + a > maxWidth && end > pos)
-                break;
-            if (width + a > maxWidth && end == pos) {
-                width += a;
-                ++end;
-                break;
-            }
-            width += a;
-            ++end;
-        }
-        pos = end;
-        bool wholeWord = !IsWordChar(text[pos]);
-        while (wholeWord && text[pos]) {
-            if (text[pos] == u'\n') {
-                ++pos;   // the newline belongs to the line and ends it
-                end = pos;
-                break;
-            }
-            int blanksEnd = pos, blanks = 0;
-            while (text[blanksEnd] && !IsWordChar(text[blanksEnd]) && text[blanksEnd] != u'\n')
-                blanks += advance(blanksEnd++);
-            int wordEnd = blanksEnd, word = 0;
-            while (IsWordChar(text[wordEnd]))
-                word += advance(wordEnd++);
-            if (wordEnd == blanksEnd) {
-                // Blanks before a newline stay on the line; at the end they belong to none.
-                if (text[blanksEnd] == u'\n') {
-                    pos = end = blanksEnd + 1;
-                } else
-                    pos = blanksEnd;
-                break;
-            }
-            if (width + blanks + word > maxWidth) {
-                pos = blanksEnd;
-                break;
-            }
-            width += blanks + word;
-            pos = end = wordEnd;
-        }
-        lines.push_back({start, end - start});
+        TTextLine line;
+        int width = 0;
+        pos = WrapNextLine(text, pos, maxWidth, sizeIndex, bold, italic, alternate, line, &width);
+        lines.push_back(line);
         widest = std::max(widest, width);
     }
     return widest;
@@ -162,7 +174,7 @@ int Cbitmap::DrawText(const char16_t *text, int px, int py, std::uint64_t option
         ForEachVisibleSpan(px, py, fieldEnd - 1, py + lineHeight - 1, &visible, NoteVisible);
         if (!visible) {
             int w = 0;
-            MeasureText(text, &w, nullptr, size, 1 << 30, 1 << 30, false, false, false);
+            MeasureText(text, &w, nullptr, SystemTextSize(), 1 << 30, 1 << 30, false, false, false);
             return px + w;
         }
     }
@@ -246,6 +258,34 @@ int Cbitmap::DrawText(const char16_t *text, int px, int py, std::uint64_t option
     if (drawn.ellipsis)
         draw(kEllipsisChar);
     return (options & kAnchor) ? pen : std::min(pen, fieldEnd);
+}
+
+void DrawTextInRect(Cbitmap *bitmap, int x, int y, int width, int height, const char16_t *text,
+                    std::uint32_t options, int sizeIndex)
+{
+    bool inverted = options & rect_text::kInverted;
+    std::uint16_t foreground = ThemeColour(kThemeText), background = ThemeColour(kThemeBackground);
+    if (inverted)
+        std::swap(foreground, background);
+    if (!(options & rect_text::kNoFill))
+        bitmap->Rect(x, y, width, height, background, background);
+    if (width <= 0)
+        return;
+    std::uint64_t layout = kEllipsis;
+    int lineHeight = GetFontHeight(sizeIndex);
+    if (options & rect_text::kCentred) {
+        layout |= kCentre;
+        if (lineHeight < height)
+            y += (height - lineHeight) / 2;
+    }
+    // 0x1FF would mean "to the right edge": wider fields are cut just below it.
+    bitmap->DrawText(text, x, y, TextOptions(std::min(width, 0x1FE), sizeIndex, foreground, background, layout));
+}
+
+void DrawTextInRectId(Cbitmap *bitmap, int x, int y, int width, int height, std::uint32_t stringId,
+                      std::uint32_t options, int sizeIndex)
+{
+    DrawTextInRect(bitmap, x, y, width, height, GetStringById(stringId), options, sizeIndex);
 }
 
 char16_t SuperscriptDigit(int d)

@@ -60,6 +60,25 @@ int FitText(const char16_t *text, int *width, int sizeIndex, bool bold, bool ita
 int WrapTextLines(const char16_t *text, std::vector<TTextLine> &lines, int maxWidth, int sizeIndex,
                   bool bold, bool italic, bool alternate, int limit = 65536);
 
+// One line of WrapTextLines from `start`; returns where the next line starts
+// (the end of the text when none follows) and the line's width.
+int WrapNextLine(const char16_t *text, int start, int maxWidth, int sizeIndex, bool bold,
+                 bool italic, bool alternate, TTextLine &line, int *lineWidth = nullptr);
+
 char16_t SuperscriptDigit(int d);
 char16_t *AppendSuperscript(int n, char16_t *write);
 char16_t *AppendSubscript(int n, char16_t *write);
+
+// Options of DrawTextInRect (the label window's flags word carries them too).
+namespace rect_text {
+constexpr std::uint32_t kCentred = 0x1000;    // centred both ways
+constexpr std::uint32_t kNoFill = 0x4000;     // leave the rectangle's pixels
+constexpr std::uint32_t kInverted = 0x8000;   // background-coloured text on the foreground
+} // namespace rect_text
+
+// One line of text in a rectangle, in the theme colours, cut with "…" to the
+// rectangle's width. The second form takes a UI string.
+void DrawTextInRect(Cbitmap *bitmap, int x, int y, int width, int height, const char16_t *text,
+                    std::uint32_t options, int sizeIndex);
+void DrawTextInRectId(Cbitmap *bitmap, int x, int y, int width, int height, std::uint32_t stringId,
+                      std::uint32_t options, int sizeIndex);

@@ -21,3 +21,9 @@ std::uint16_t ThemeColour(int word)
         return UiServices().themeColour(word);
     return word >= 0 && word < 12 ? kLightTheme[word] : 0x7FFF;
 }
+
+int SystemTextSize() { return UiServices().textSize ? UiServices().textSize() & 7 : 3; }
+
+bool IsDarkTheme() { return UiServices().darkTheme && UiServices().darkTheme(); }
+
+Cmenu *SystemMenu() { return UiServices().systemMenu ? UiServices().systemMenu() : nullptr; }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class Cmenu;
+
 enum TThemeColour : int {
     kThemeText = 0,
     kThemeLightGrey = 1,
@@ -30,7 +32,7 @@ struct TUiServices {
     void (*openHelp)(int topic) = nullptr;
     // The system's keyboard state: bit 0 Shift, bit 1 Alpha, bit 2 lower case.
     int (*keyboardState)() = nullptr;
-    // Whether the system suppresses the refusal feedback now.
+    // Whether the system suppresses feedback now (the refusal icon, the terminal).
     bool (*flashSuppressed)() = nullptr;
     void (*stopBusyIndicator)() = nullptr;
     // The menus of the global menu keys (Vars, Math, Templ, shifted Menu,
@@ -43,6 +45,14 @@ struct TUiServices {
     void (*openShiftedTemplMenu)() = nullptr;
     void (*openShifted9Palette)() = nullptr;
     void (*openRelationsPalette)() = nullptr;
+    // The current system's soft-key row; null when no system is current.
+    Cmenu *(*systemMenu)() = nullptr;
+    // Clears the entry line's text selection state kept by the system.
+    void (*resetEntrySelection)() = nullptr;
+    // The font size index of the system's texts (the settings' font size).
+    int (*textSize)() = nullptr;
+    // The theme bit of the settings: true for the dark theme.
+    bool (*darkTheme)() = nullptr;
 };
 
 constexpr int kKeyboardShift = 1;
@@ -52,3 +62,8 @@ constexpr int kKeyboardLowerCase = 4;
 TUiServices &UiServices();
 
 std::uint16_t ThemeColour(int word);
+// The system's text size; the medium size 3 until a system answers.
+int SystemTextSize();
+bool IsDarkTheme();
+// The system soft-key row, or null.
+Cmenu *SystemMenu();

@@ -1,10 +1,14 @@
 #include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/measure_glyph_advance.h"
 #include "Tamsk/ui/text.h"
+#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/unicode_blocks.h"
 #include "Tamsk/ui/window.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -165,4 +169,109 @@ TEST(TextDigits, SuperAndSubscripts)
     end = AppendSubscript(3, end);
     *end = 0;
     EXPECT_EQ(std::u16string(out), u"\u00B9\u00B2\u2083");
+}
+
+TEST_F(Text, TextInRectFillsCentresAndInverts)
+{
+    const std::uint16_t ink = ThemeColour(0), paper = ThemeColour(2);
+    FillRoot(root, 0x1234);
+    DrawTextInRect(&root, 10, 5, 100, 30, u"Mid", rect_text::kCentred, 3);
+    int left = root.width, right = -1, top = root.height, bottom = -1;
+    for (int j = 0; j < root.height; ++j)
+        for (int i = 0; i < root.width; ++i)
+            if (root.Row(j)[i] == ink) {
+                left = std::min(left, i), right = std::max(right, i);
+                top = std::min(top, j), bottom = std::max(bottom, j);
+            }
+    EXPECT_EQ(root.Row(5)[10], paper) << "filled with the background";
+    EXPECT_EQ(root.Row(4)[10], 0x1234) << "only the rectangle";
+    EXPECT_NEAR((left + right) / 2.0, 60, 2) << "centred across";
+    EXPECT_GE(top, 5 + (30 - GetFontHeight(3)) / 2) << "centred down";
+    EXPECT_LE(bottom, 5 + (30 + GetFontHeight(3)) / 2);
+
+    FillRoot(root, 0x1234);
+    DrawTextInRect(&root, 0, 0, 60, 20, u"Inverted", rect_text::kInverted, 3);
+    EXPECT_EQ(root.Row(19)[59], ink) << "filled with the foreground";
+    FillRoot(root, 0x1234);
+    DrawTextInRect(&root, 0, 0, 40, 20, u"A rather long text", rect_text::kNoFill, 3);
+    EXPECT_EQ(root.Row(19)[39], 0x1234) << "no fill";
+    int lastInk = -1;
+    for (int j = 0; j < root.height; ++j)
+        for (int i = 0; i < root.width; ++i)
+            if (root.Row(j)[i] != 0x1234)
+                lastInk = std::max(lastInk, i);
+    EXPECT_LE(lastInk, 39) << "cut to the rectangle";
+    EXPECT_GT(lastInk, 30) << "with the ellipsis at its end";
+}
+
+TEST(UnicodeBlocks, TableCoversThePlaneInOrder)
+{
+    const TUnicodeBlock *blocks = UnicodeBlocks();
+    EXPECT_EQ(blocks[0].first, 0x20);
+    EXPECT_EQ(blocks[kUnicodeBlockCount - 1].last, 0xFFFF);
+    for (int i = 1; i < kUnicodeBlockCount; ++i)
+        EXPECT_EQ(blocks[i].first, blocks[i - 1].last + 1) << "entry " << i;
+    const struct {
+        char16_t code;
+        std::uint32_t name;
+    } cases[] = {{u'A', 1158}, {0x0416, 1166}, {0x4E2D, 1273}, {0x19E5, 1205}, {0x1780, 1205},
+                 {0x2FE5, 1176}, {0xFFFF, 1314}};
+    for (const auto &c : cases) {
+        ASSERT_NE(FindUnicodeBlock(c.code), nullptr) << int(c.code);
+        EXPECT_EQ(FindUnicodeBlock(c.code)->name, c.name) << int(c.code);
+    }
+    EXPECT_EQ(FindUnicodeBlock(0x1F), nullptr);
+}
+
+TEST(UnicodeBlocks, CoveredBlocksAreThoseTheRegularFaceMaps)
+{
+    ASSERT_TRUE(InitFonts());
+    std::vector<const TUnicodeBlock *> covered = ListCoveredBlocks();
+    EXPECT_TRUE(std::is_sorted(covered.begin(), covered.end())) << "in table order";
+    auto has = [&](char16_t code) {
+        return std::find(covered.begin(), covered.end(), FindUnicodeBlock(code)) != covered.end();
+    };
+    EXPECT_TRUE(has(u'A'));
+    EXPECT_TRUE(has(0x0416));
+    EXPECT_TRUE(has(0x4E2D));
+    EXPECT_FALSE(has(0xD800)) << "surrogates map to nothing";
+}
+
+TEST(UnicodeBlocks, HighestGlyphOfTheRegularFont)
+{
+    ASSERT_TRUE(InitFonts());
+    for (int size : {0, 3}) {
+        char16_t highest = HighestGlyph(size);
+        const TFontEntry *font = GetFont(size, false, false);
+        ASSERT_GT(highest, 0x7F) << size;
+        EXPECT_TRUE(font->HasCharacter(highest)) << size;
+        for (std::uint32_t c = std::uint32_t(highest) + 1; c <= 0xFFFF; ++c)
+            ASSERT_FALSE(font->HasCharacter(char16_t(c))) << size << " maps " << c;
+    }
+}
+
+TEST_F(Text, GlyphAdvanceForTheNumberFormatterIsTheDrawnAdvance)
+{
+    const struct {
+        char16_t c;
+        int size;
+        bool bold, italic, alternate;
+    } cases[] = {{u'W', 3, false, false, false}, {u'W', 3, true, false, false},
+                 {u'8', 1, false, true, false},  {u'8', 4, true, false, true},
+                 {u'\u4E2D', 3, true, false, false}, {u'.', 0, false, false, false}};
+    for (const auto &c : cases) {
+        int advance = -1, second = -1, top = -1;
+        EXPECT_EQ(MeasureGlyphAdvance(c.c, c.size, c.bold, c.italic, c.alternate, &advance, &second, &top), 1);
+        std::uint64_t flags = (c.bold ? text_option::kBold : 0) | (c.italic ? text_option::kItalic : 0) |
+                              (c.alternate ? text_option::kAlternate : 0);
+        const char16_t text[2] = {c.c, 0};
+        FillRoot(root, kPaper);
+        EXPECT_EQ(root.DrawText(text, 0, 0, TextOptions(0x1FF, c.size, kInk, kPaper, flags)), advance)
+            << int(c.c) << " size " << c.size;
+        EXPECT_EQ(second, advance);
+    }
+    int big = 0, largest = 0;
+    MeasureGlyphAdvance(u'W', 200, false, false, false, &big, nullptr, nullptr);
+    MeasureGlyphAdvance(u'W', 7, false, false, false, &largest, nullptr, nullptr);
+    EXPECT_EQ(big, largest) << "sizes beyond the fonts measure in the largest";
 }
