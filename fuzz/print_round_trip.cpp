@@ -30,6 +30,8 @@ constexpr int kBackQuoteRow = 51;
 // The printer refuses deeper trees; a long flat sum such as 1+1+...+1 makes
 // one without any bracket.
 constexpr int kPrintableDepth = 2048;
+constexpr int kFirstSexagesimalExponent = -8;
+constexpr int kLastSexagesimalExponent = 10;
 
 std::vector<char16_t> DecodeText(const std::uint8_t *data, std::size_t size)
 {
@@ -100,6 +102,20 @@ int ShownBase(const TVexaObj *integer)
     return code >= 1 && code <= 4 ? code : (CurrentLanguageSettings().integerBase & 3) + 1;
 }
 
+// The degrees-minutes-seconds mark of a real only changes how it is shown;
+// the formatter writes such a real plainly beyond the exponents it shows in
+// that form, and the plain text reads back without the mark.
+std::uint8_t ShownType(const TVexaObj *obj)
+{
+    const std::uint8_t type = obj->type & ~ObjHeapBit;
+    if (ObjectType(obj) != ObjReal || !(type & RealSexagesimalFlag))
+        return type;
+    TBcdReal value;
+    RealObjectValue(obj, &value);
+    const bool shownSexagesimal = value.exponent >= kFirstSexagesimalExponent && value.exponent <= kLastSexagesimalExponent;
+    return shownSexagesimal ? type : static_cast<std::uint8_t>(type & ~RealSexagesimalFlag);
+}
+
 bool SameMeaning(const TVexaObj *a, const TVexaObj *b);
 
 // Whether the tree under obj is nested less than limit deep and holds no
@@ -145,7 +161,7 @@ bool SameMeaning(const TVexaObj *a, const TVexaObj *b)
     if (IsNegativeReal(a) != IsNegativeReal(b))
         return IsNegativeReal(a) ? SameSignedReal(a, b) : SameSignedReal(b, a);
     if (ObjectType(a) != ObjectType(b) ||
-        (ObjectType(a) != ObjInteger && (a->type & ~ObjHeapBit) != (b->type & ~ObjHeapBit)))
+        (ObjectType(a) != ObjInteger && ShownType(a) != ShownType(b)))
         return false;
     switch (ObjectType(a)) {
     case ObjReal:

@@ -34,6 +34,10 @@ bool NoComplexPairs() { return false; }
 bool (*g_complexPairSource)() = NoComplexPairs;
 char16_t *(*g_casTextSource)(const void *handle) = nullptr;
 int g_depth = 0;
+// Where the text of the last value with units ended, so that a power
+// written after it can be kept apart (see EndsInUnitText).
+const TTextSink *g_unitSink = nullptr;
+std::uint32_t g_unitEnd = 0;
 
 // Print bit 0x800 set for the time of one number.
 class TBracketScope {
@@ -232,12 +236,17 @@ bool PrintUnitValue(const TVexaObj *obj, TTextSink *sink)
     const bool named = !bracketed && (IsObjectOfType(value, ObjCall) || IsObjectOfType(value, ObjIdentifier));
     if (!PrintOperand(value, sink, named, true) || !sink->AppendUnit(u'_'))
         return false;
-    if (UnitObjectTextLength(obj) > 0)
-        return sink->Append(UnitObjectText(obj), UnitObjectTextLength(obj));
-    const int length = UnitTextLength(UnitItems(obj), UnitItemBytes(obj));
-    auto *text = static_cast<char16_t *>(std::malloc(2 * (static_cast<std::size_t>(length) + 1)));
-    const bool ok = text && UnitText(UnitItems(obj), UnitItemBytes(obj), text, length + 1) && sink->Append(text);
-    std::free(text);
+    bool ok;
+    if (UnitObjectTextLength(obj) > 0) {
+        ok = sink->Append(UnitObjectText(obj), UnitObjectTextLength(obj));
+    } else {
+        const int length = UnitTextLength(UnitItems(obj), UnitItemBytes(obj));
+        auto *text = static_cast<char16_t *>(std::malloc(2 * (static_cast<std::size_t>(length) + 1)));
+        ok = text && UnitText(UnitItems(obj), UnitItemBytes(obj), text, length + 1) && sink->Append(text);
+        std::free(text);
+    }
+    g_unitSink = sink;
+    g_unitEnd = sink->Length();
     return ok;
 }
 
@@ -340,6 +349,8 @@ bool ObjectToText(const TVexaObj *obj, TTextSink *sink)
     }
     if (g_depth >= kNestingLimit)
         return false;
+    if (g_depth == 0)
+        g_unitSink = nullptr;
     ++g_depth;
     const bool ok = kTypePrinters[ObjectType(obj)](obj, sink);
     --g_depth;
@@ -389,6 +400,11 @@ bool AppendItemSeparator(TTextSink *sink)
     TDigitGroups groups;
     groups.Build(sink->printSettings ? sink->printSettings->groupPattern : nullptr);
     return !groups.hasSeparators || sink->AppendUnit(u' ');
+}
+
+bool EndsInUnitText(const TTextSink *sink)
+{
+    return sink == g_unitSink && sink->Length() == g_unitEnd;
 }
 
 bool PrintOperand(const TVexaObj *obj, TTextSink *sink, bool enclose, bool bracket)

@@ -40,6 +40,14 @@ bool EndsOpening(const TTextSink *sink)
     return sink->IsEmpty() || last == LanguageListSeparator() || last == u'(' || last == u'[' || last == u'{';
 }
 
+// "2_m^2" and "2_m²" read as a value whose unit is squared: a power of a
+// value with units keeps a blank between the unit and the operator.
+bool KeepApartFromUnit(TTextSink *sink, const char16_t *name)
+{
+    const bool power = name[0] == u'^' || name[0] == u'\u00B2' || name[0] == u'\uE004';
+    return !power || !EndsInUnitText(sink) || sink->AppendUnit(u' ');
+}
+
 bool ArgumentOnly(const TVexaObj *node, void *printer)
 {
     return CallArgCount(node) < 1 || ObjectToText(Arg(node, 0), Sink(printer));
@@ -75,7 +83,8 @@ bool Postfix(const TVexaObj *node, void *printer)
     TTextSink *sink = Sink(printer);
     const TVexaObj *operand = Arg(node, 0);
     const bool enclose = NeedsUnaryEnclosing(operand) || IsPrefixOperatorCall(operand) || IsSignedReal(operand);
-    return PrintOperand(operand, sink, enclose, false) && sink->Append(DescOf(node)->name);
+    return PrintOperand(operand, sink, enclose, false) && KeepApartFromUnit(sink, DescOf(node)->name) &&
+           sink->Append(DescOf(node)->name);
 }
 
 bool Parentheses(const TVexaObj *node, void *printer)
@@ -140,7 +149,8 @@ bool InfixSymbol(const TVexaObj *node, void *printer)
     const bool runsOn = (last >= u'0' && last <= u'9') || (last >= u'A' && last <= u'Z') || (last >= u'a' && last <= u'z');
     if (name[0] == u'.' && runsOn && !sink->AppendUnit(u' '))
         return false;
-    return sink->Append(desc->name) && PrintOperand(Arg(node, 1), sink, operands.encloseRight, p < 4 || subtraction);
+    return KeepApartFromUnit(sink, desc->name) && sink->Append(desc->name) &&
+           PrintOperand(Arg(node, 1), sink, operands.encloseRight, p < 4 || subtraction);
 }
 
 bool InfixWord(const TVexaObj *node, void *printer)
@@ -251,10 +261,13 @@ bool Jump(const TVexaObj *node, void *printer)
     return CallArgCount(node) < 1 || (sink->AppendUnit(u' ') && ObjectToText(Arg(node, 0), sink));
 }
 
-bool IsRealZeroObject(const TVexaObj *obj)
+// The value a declaration gives when none is written. A zero entered in
+// degrees, minutes and seconds keeps its form, so it is written out.
+bool IsDefaultValue(const TVexaObj *obj)
 {
     TBcdReal value;
-    return IsObjectOfType(obj, ObjReal) && GetRealValue(obj, &value) && IsRealZero(&value);
+    return IsObjectOfType(obj, ObjReal) && !(obj->type & RealSexagesimalFlag) && GetRealValue(obj, &value) &&
+           IsRealZero(&value);
 }
 
 bool Declaration(const TVexaObj *node, void *printer)
@@ -265,7 +278,7 @@ bool Declaration(const TVexaObj *node, void *printer)
     for (int i = 0; i + 1 < CallArgCount(node); i += 2) {
         if ((i > 0 && !sink->Append(u", ")) || !ObjectToText(Arg(node, i), sink))
             return false;
-        if (!IsRealZeroObject(Arg(node, i + 1)) && (!sink->Append(u":= ") || !ObjectToText(Arg(node, i + 1), sink)))
+        if (!IsDefaultValue(Arg(node, i + 1)) && (!sink->Append(u":= ") || !ObjectToText(Arg(node, i + 1), sink)))
             return false;
     }
     return true;

@@ -29,6 +29,9 @@ bool IsPrefixOperatorCall(const TVexaObj *obj);
 // Prints obj, in parentheses when enclose is set, with print bit 0x800 set
 // while it prints when bracket is set.
 bool PrintOperand(const TVexaObj *obj, TTextSink *sink, bool enclose, bool bracket);
+// Whether the text so far ends in the text of a value's unit, which a power
+// ("^", "²", U+E004) written right after it would join.
+bool EndsInUnitText(const TTextSink *sink);
 // A node through its construct printer or in the form NAME(arguments).
 bool PrintCallNode(const TVexaObj *node, TTextSink *sink);
 // The construct printer of a descriptor (its own word, else the table's).

@@ -245,6 +245,14 @@ TEST_F(PrinterRoundTrip, TextsThatOnceDriftedOrBroke)
     static const char16_t *const kTexts[] = {
         u"NOT AD B OR C _m XOR 4O", // the value of a unit in parentheses gained a pair per round
         u"(A)_m+(2)_s",
+        // A power of a value with units came back as a power of its unit,
+        // or did not read back; also after a bracketed unit, with a postfix
+        // square, and where the unit ends the operand of a root.
+        u"2_m ^2",
+        u"R _m ^Z",
+        u"2_(m/s) \u00B2",
+        u"\u221A2_m ^2 + A NTHROOT 3_s ^2",
+        u"LOCAL a:=0\u00B0, b:=0", // a zero in degrees lost its form with its ":="
     };
     for (const char16_t *text : kTexts)
         CheckText(text);
