@@ -41,9 +41,10 @@ bool AtSeparatorOrEnd(TParser *parser)
     return *parser->cursor == parser->statementSeparator || *parser->cursor == 0;
 }
 
-TErrorCode ParseIf(TParser *parser, std::size_t base)
+// The tail IF and IFERR share after their head (code is the head's result):
+// THEN statements, an optional ELSE with statements, END.
+TErrorCode ParseThenElseEnd(TParser *parser, TErrorCode code, std::size_t base, int row)
 {
-    TErrorCode code = ParseExpression(parser);
     if (IsMathOk(code))
         code = Expect(parser, u"THEN");
     if (IsMathOk(code))
@@ -52,7 +53,12 @@ TErrorCode ParseIf(TParser *parser, std::size_t base)
         code = ParseStatements(parser);
     if (IsMathOk(code))
         code = Expect(parser, u"END");
-    return IsMathOk(code) ? Finish(parser, ParserRow(RowIf), base) : code;
+    return IsMathOk(code) ? Finish(parser, ParserRow(row), base) : code;
+}
+
+TErrorCode ParseIf(TParser *parser, std::size_t base)
+{
+    return ParseThenElseEnd(parser, ParseExpression(parser), base, RowIf);
 }
 
 TErrorCode ParseCase(TParser *parser, std::size_t base)
@@ -102,16 +108,7 @@ TErrorCode ParseCase(TParser *parser, std::size_t base)
 
 TErrorCode ParseIfErr(TParser *parser, std::size_t base)
 {
-    TErrorCode code = ParseStatements(parser);
-    if (IsMathOk(code))
-        code = Expect(parser, u"THEN");
-    if (IsMathOk(code))
-        code = ParseStatements(parser);
-    if (IsMathOk(code) && TakeKeyword(parser, u"ELSE", false))
-        code = ParseStatements(parser);
-    if (IsMathOk(code))
-        code = Expect(parser, u"END");
-    return IsMathOk(code) ? Finish(parser, ParserRow(RowIfErr), base) : code;
+    return ParseThenElseEnd(parser, ParseStatements(parser), base, RowIfErr);
 }
 
 TErrorCode ParseFor(TParser *parser, std::size_t base)
