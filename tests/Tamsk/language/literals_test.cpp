@@ -7,17 +7,6 @@
 
 namespace {
 
-struct Case {
-    const char16_t *text;
-    const char *expected;
-};
-
-void CheckAll(std::initializer_list<Case> cases, ParseMode mode = ParseMode::Statements)
-{
-    for (const Case &c : cases)
-        EXPECT_EQ(ParseShown(c.text, mode), c.expected) << Narrow(c.text);
-}
-
 TLanguageSettings Degrees()
 {
     TLanguageSettings settings = DefaultLanguageSettings;
@@ -35,7 +24,7 @@ struct TDegreesMode {
 
 TEST(Literals, Numbers)
 {
-    CheckAll({
+    CheckParses({
         {u"007.50", "7.5"},
         {u"0.0012", "0.0012"},
         {u".5", "0.5"},
@@ -50,7 +39,7 @@ TEST(Literals, Numbers)
 
 TEST(Literals, BasedIntegers)
 {
-    CheckAll({
+    CheckParses({
         {u"#FFh", "#255:32/4"},
         {u"#101:8b", "#5:8/1"},
         {u"#12", "#12:32/0"},
@@ -70,7 +59,7 @@ TEST(Literals, BasedIntegers)
 TEST(Literals, ComplexPairsAndPolarForms)
 {
     TDegreesMode degrees;
-    CheckAll({
+    CheckParses({
         {u"(2+3)", "((+(2,3))"},
         {u"(3,4)", "+(3,*(4,i))"},
         {u"(2,\u222190)", "(0,2)"},
@@ -84,7 +73,7 @@ TEST(Literals, ComplexPairsAndPolarForms)
 
 TEST(Literals, QuotedStringsAndLists)
 {
-    CheckAll({
+    CheckParses({
         {u"'A+1'", "QUOTE(+(A,1))"},
         {u"'A+1", "error 22@4"},
         {u"\"a\"\"b\"", "\"a\"b\""},
@@ -101,7 +90,7 @@ TEST(Literals, QuotedStringsAndLists)
 
 TEST(Literals, VectorsAndMatrices)
 {
-    CheckAll({
+    CheckParses({
         {u"[1,2,3]", "[1,2,3]"},
         {u"[1,2", "[1,2]"},
         {u"[[1,2],[3,4]]", "[[1,2],[3,4]]"},
@@ -123,7 +112,7 @@ TEST(Literals, VectorsAndMatrices)
 
 TEST(Literals, Units)
 {
-    CheckAll({
+    CheckParses({
         {u"5_m", "5_m"},
         {u"5_km", "5_km"},
         {u"5_(m/s)", "5_(m/s)"},
@@ -147,7 +136,7 @@ TEST(Literals, Units)
 TEST(Literals, StackEntry)
 {
     TDegreesMode degrees;
-    CheckAll({
+    CheckParses({
         {u"\u22125", "-5"},
         {u"-5", "error 21@0"},
         {u"2 3 +", "prog(2;3;+[64](0,0))"},

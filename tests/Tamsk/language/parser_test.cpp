@@ -3,31 +3,15 @@
 #include "Tamsk/language/objects.h"
 #include "tests/Tamsk/language/tree_text.h"
 
-using Mode = ParseMode;
-
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
-
-struct Case {
-    const char16_t *text;
-    const char *expected;
-};
-
-void CheckAll(std::initializer_list<Case> cases, Mode mode = Mode::Statements)
-{
-    for (const Case &c : cases)
-        EXPECT_EQ(ParseShown(c.text, mode), c.expected) << Narrow(c.text);
-}
-
-} // namespace
+using Mode = ParseMode;
 
 TEST(Parser, OperatorsBindByPrecedence)
 {
-    CheckAll({
+    CheckParses({
         {u"2+3*4", "+(2,*(3,4))"},
         {u"2^3^2", "^(2,^(3,2))"},
         {u"2-3-4", "-(-(2,3),4)"},
@@ -56,7 +40,7 @@ TEST(Parser, OperatorsBindByPrecedence)
 
 TEST(Parser, ImpliedMultiplication)
 {
-    CheckAll({
+    CheckParses({
         {u"2 A", "*(2,A)"},
         {u"2A", "*(2,A)"},
         {u"2(3)", "*(2,((3))"},
@@ -73,7 +57,7 @@ TEST(Parser, ImpliedMultiplication)
 
 TEST(Parser, WholeTextAndEmptyInput)
 {
-    CheckAll({
+    CheckParses({
         {u"2)", "error 55@1"},
         {u"", "error 24@0"},
         {u"   ", "error 24@0"},
@@ -126,7 +110,7 @@ TEST(Parser, DeepNestingIsRefused)
 
 TEST(Parser, HugeExponents)
 {
-    CheckAll({
+    CheckParses({
         {u"1E499", "1E499"},
         {u"1E500", "9.99999999999E499"},
         {u"1E49999", "9.99999999999E499"},

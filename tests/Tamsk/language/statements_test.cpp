@@ -4,24 +4,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct Case {
-    const char16_t *text;
-    const char *expected;
-};
-
-void CheckAll(std::initializer_list<Case> cases, ParseMode mode = ParseMode::Statements)
-{
-    for (const Case &c : cases)
-        EXPECT_EQ(ParseShown(c.text, mode), c.expected) << Narrow(c.text);
-}
-
-} // namespace
-
 TEST(Statements, ControlStatements)
 {
-    CheckAll({
+    CheckParses({
         {u"IF A THEN B END", "IF(A,prog(B))"},
         {u"if A>0 then B; else C; end", "IF(>(A,0),prog(B),prog(C))"},
         {u"IF A THEN B", "error 22@11"},
@@ -56,7 +41,7 @@ TEST(Statements, ControlStatements)
 
 TEST(Statements, LocalDeclarations)
 {
-    CheckAll({
+    CheckParses({
         {u"LOCAL a", "LOCAL(@a,0)"},
         {u"LOCAL a,b:=2;a+b", "prog(LOCAL(@a,0,@b,2);+(@a,@b))"},
         {u"LOCAL a,b:=2,a", "error 22@13"},
@@ -68,7 +53,7 @@ TEST(Statements, LocalDeclarations)
 
 TEST(Statements, ProgramFiles)
 {
-    CheckAll({
+    CheckParses({
         {u"EXPORT A1:=3, B1;", "prog(EXPORT[64](@A1,3,@B1,0))"},
         {u"C1:=2;", "prog(EXPORT(@C1,2))"},
         {u"C1:=2; C1:=3;", "error 22@7"},

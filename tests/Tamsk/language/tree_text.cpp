@@ -173,3 +173,9 @@ std::string ParseShown(const char16_t *text, ParseMode mode)
     ReleaseObject(result);
     return shown;
 }
+
+void CheckParses(std::initializer_list<TParseCase> cases, ParseMode mode)
+{
+    for (const TParseCase &c : cases)
+        EXPECT_EQ(ParseShown(c.text, mode), c.expected) << Narrow(c.text);
+}

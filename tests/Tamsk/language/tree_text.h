@@ -6,6 +6,7 @@
 
 #include "Tamsk/language/object_header.h"
 
+#include <initializer_list>
 #include <string>
 
 std::string TreeText(const TVexaObj *obj);
@@ -15,3 +16,11 @@ std::string Narrow(const char16_t *text);
 enum class ParseMode { Statements, Expression, Stack, Program };
 // The tree that ParseText makes of text, or "error N@position".
 std::string ParseShown(const char16_t *text, ParseMode mode = ParseMode::Statements);
+
+// One row of a parser table: the text and the tree expected of it.
+struct TParseCase {
+    const char16_t *text;
+    const char *expected;
+};
+// Checks every row, naming the text of a row that fails.
+void CheckParses(std::initializer_list<TParseCase> cases, ParseMode mode = ParseMode::Statements);
