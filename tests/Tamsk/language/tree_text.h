@@ -5,13 +5,12 @@
 #pragma once
 
 #include "Tamsk/language/object_header.h"
+#include "tests/support/utf16_text.h"
 
 #include <initializer_list>
 #include <string>
 
 std::string TreeText(const TVexaObj *obj);
-// UTF-16 to UTF-8 for messages.
-std::string Narrow(const char16_t *text);
 
 enum class ParseMode { Statements, Expression, Stack, Program };
 // The tree that ParseText makes of text, or "error N@position".

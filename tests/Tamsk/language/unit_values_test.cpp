@@ -4,6 +4,7 @@
 #include "Tamsk/numbers/real_convert.h"
 
 #include "tests/Tamsk/language/object_leak_guard.h"
+#include "tests/support/utf16_text.h"
 
 #include <cmath>
 #include <fstream>
@@ -13,29 +14,10 @@
 
 namespace {
 
-std::string Utf8(const char16_t *text)
-{
-    std::string out;
-    for (; *text; ++text) {
-        const unsigned c = *text;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::uint8_t RowOf(const std::string &name)
 {
     for (int r = 0; r < UnitTableCount; ++r) {
-        if (Utf8(g_unitTable[r].name) == name)
+        if (Narrow(g_unitTable[r].name) == name)
             return static_cast<std::uint8_t>(r);
     }
     ADD_FAILURE() << "no unit " << name;
@@ -79,7 +61,7 @@ std::string Text(const std::vector<TUnitItem> &items)
     const char16_t *end = UnitText(items.data(), static_cast<int>(3 * items.size()), buffer, 256);
     EXPECT_NE(end, nullptr);
     EXPECT_EQ(UnitTextLength(items.data(), static_cast<int>(3 * items.size())), end - buffer);
-    return Utf8(buffer);
+    return Narrow(buffer);
 }
 
 class Units : public ObjectLeakGuard {};
@@ -94,17 +76,17 @@ TEST_F(Units, TableShape)
     std::string coherent;
     for (int r = 0; r < UnitTableCount; ++r) {
         if (g_unitTable[r].flags & UnitCoherent)
-            coherent += Utf8(g_unitTable[r].name) + " ";
+            coherent += Narrow(g_unitTable[r].name) + " ";
     }
     EXPECT_EQ(coherent, "m s kg N J W Pa K A V C Ohm F Fdy H mho S T cd rad P St Gy R mol ");
     // The named rows the unit code relies on.
-    EXPECT_EQ(Utf8(g_unitTable[UnitRowSecond].name), "s");
-    EXPECT_EQ(Utf8(g_unitTable[UnitRowKilogram].name), "kg");
-    EXPECT_EQ(Utf8(g_unitTable[UnitRowKelvin].name), "K");
-    EXPECT_EQ(Utf8(g_unitTable[UnitRowRankine].name), "Rankine");
-    EXPECT_EQ(Utf8(g_unitTable[UnitRowCelsius].name), "°C");
-    EXPECT_EQ(Utf8(g_unitTable[UnitRowFahrenheit].name), "°F");
-    EXPECT_EQ(Utf8(g_unitTable[UnitRowMole].name), "mol");
+    EXPECT_EQ(Narrow(g_unitTable[UnitRowSecond].name), "s");
+    EXPECT_EQ(Narrow(g_unitTable[UnitRowKilogram].name), "kg");
+    EXPECT_EQ(Narrow(g_unitTable[UnitRowKelvin].name), "K");
+    EXPECT_EQ(Narrow(g_unitTable[UnitRowRankine].name), "Rankine");
+    EXPECT_EQ(Narrow(g_unitTable[UnitRowCelsius].name), "°C");
+    EXPECT_EQ(Narrow(g_unitTable[UnitRowFahrenheit].name), "°F");
+    EXPECT_EQ(Narrow(g_unitTable[UnitRowMole].name), "mol");
 }
 
 TEST_F(Units, PublishedFactors)

@@ -3,6 +3,7 @@
 #include "Tamsk/numbers/real_to_fraction.h"
 #include "tests/Tamsk/numbers/real_text.h"
 #include "tests/support/data_lines.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +11,6 @@
 #include <string>
 
 namespace {
-
-std::string Utf8(const char16_t *text)
-{
-    std::string s;
-    for (; *text; ++text) {
-        const unsigned c = *text;
-        if (c < 0x80) {
-            s += static_cast<char>(c);
-        } else if (c < 0x800) {
-            s += static_cast<char>(0xC0 | (c >> 6));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            s += static_cast<char>(0xE0 | (c >> 12));
-            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return s;
-}
 
 struct Case {
     const char *x;
@@ -43,7 +25,7 @@ std::string Format(const TBcdReal &x, CVexaPrintData &pd)
     char16_t out[FormatRealBufferSize];
     char16_t *end = FormatReal(&x, out, &pd);
     EXPECT_EQ(*end, 0);
-    return Utf8(out);
+    return Narrow(out);
 }
 
 CVexaPrintData Settings(int format, int digits, std::uint32_t bits = 0)
@@ -188,7 +170,7 @@ TEST(FormatReal, FittingSetsTheStatusBits)
     char16_t *end = nullptr;
     const TBcdReal x = R("1.5E20");
     EXPECT_TRUE(FormatRealAllDigits(&x, out, &pd, &end));
-    EXPECT_EQ(Utf8(out), "1.5ᴇ20");
+    EXPECT_EQ(Narrow(out), "1.5ᴇ20");
     EXPECT_EQ(pd.Format(), FormatStandard);
     pd.maxWidth = 5;
     EXPECT_FALSE(FormatRealAllDigits(&x, out, &pd, &end)) << "2ᴇ20 fits only by dropping the 5";
