@@ -19,6 +19,7 @@ using realv::Sub;
 using realv::Mul;
 using realv::Div;
 using realv::Neg;
+using realv::Sqrt;
 using realv::Int;
 using realv::IsZero;
 using realv::IsNegative;

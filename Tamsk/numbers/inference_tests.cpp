@@ -8,12 +8,6 @@ using namespace tamsk::fin;
 
 namespace {
 
-TBcdReal Sqrt(const TBcdReal &x)
-{
-    TBcdReal r = RealUndefined;
-    SqrtReal(&x, &r);
-    return r;
-}
 TBcdReal Square(const TBcdReal &x) { return Mul(x, x); }
 
 // A count of observations: a finite integer of at least `least`.

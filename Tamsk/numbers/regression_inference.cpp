@@ -11,13 +11,6 @@ using namespace tamsk::fin;
 
 namespace {
 
-TBcdReal Sqrt(const TBcdReal &x)
-{
-    TBcdReal r = RealUndefined;
-    SqrtReal(&x, &r);
-    return r;
-}
-
 // b1 x + b0, the sum rounded to 12 digits.
 TErrorCode Predict(const TBcdReal &slope, const TBcdReal &intercept, const TBcdReal &x, TBcdReal *out)
 {
