@@ -56,6 +56,20 @@ TErrorCode ParseThenElseEnd(TParser *parser, TErrorCode code, std::size_t base, 
     return IsMathOk(code) ? Finish(parser, ParserRow(row), base) : code;
 }
 
+// The tail FOR and WHILE share after their head (code is the head's
+// result): DO statements END.
+TErrorCode ParseDoEnd(TParser *parser, TErrorCode code, std::size_t base, int row,
+                      std::uint8_t typeFlags = 0)
+{
+    if (IsMathOk(code))
+        code = Expect(parser, u"DO");
+    if (IsMathOk(code))
+        code = ParseStatements(parser);
+    if (IsMathOk(code))
+        code = Expect(parser, u"END");
+    return IsMathOk(code) ? Finish(parser, ParserRow(row), base, typeFlags) : code;
+}
+
 TErrorCode ParseIf(TParser *parser, std::size_t base)
 {
     return ParseThenElseEnd(parser, ParseExpression(parser), base, RowIf);
@@ -137,25 +151,12 @@ TErrorCode ParseFor(TParser *parser, std::size_t base)
         else
             code = parser->PushObject(StaticReal(1));
     }
-    if (IsMathOk(code))
-        code = Expect(parser, u"DO");
-    if (IsMathOk(code))
-        code = ParseStatements(parser);
-    if (IsMathOk(code))
-        code = Expect(parser, u"END");
-    return IsMathOk(code) ? Finish(parser, ParserRow(RowFor), base, flags) : code;
+    return ParseDoEnd(parser, code, base, RowFor, flags);
 }
 
 TErrorCode ParseWhile(TParser *parser, std::size_t base)
 {
-    TErrorCode code = ParseExpression(parser);
-    if (IsMathOk(code))
-        code = Expect(parser, u"DO");
-    if (IsMathOk(code))
-        code = ParseStatements(parser);
-    if (IsMathOk(code))
-        code = Expect(parser, u"END");
-    return IsMathOk(code) ? Finish(parser, ParserRow(RowWhile), base) : code;
+    return ParseDoEnd(parser, ParseExpression(parser), base, RowWhile);
 }
 
 TErrorCode ParseRepeat(TParser *parser, std::size_t base)
