@@ -37,10 +37,15 @@ QList<UpdateFileEntry> selectPackageFiles(const QString &folder)
     if (folder.isEmpty() || !dir.exists())
         return entries;
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QList<quint64> offsets;
     for (const QFileInfo &file : files) {
         quint64 offset = 0;
-        if (packageFileOffset(file.fileName(), offset))
-            entries.append(UpdateFileEntry{file.absoluteFilePath(), offset});
+        if (!packageFileOffset(file.fileName(), offset))
+            continue;
+        if (offsets.contains(offset))
+            return {};
+        offsets.append(offset);
+        entries.append(UpdateFileEntry{file.absoluteFilePath(), offset});
     }
     return entries;
 }

@@ -16,5 +16,7 @@ struct UpdateFileEntry {
 bool packageFileOffset(const QString &fileName, quint64 &offset);
 
 // The package files of a folder in its listing order (unsorted, no hidden
-// files); empty when the folder is missing or holds none.
+// files); empty when the folder is missing or holds none, and when it holds
+// one of them twice under names that differ only in case (which of the two
+// is the firmware cannot be told).
 QList<UpdateFileEntry> selectPackageFiles(const QString &folder);

@@ -79,6 +79,15 @@ std::vector<std::string> enumUpdateDisks(const UpdateDiskSystem &sys, const std:
     return disks;
 }
 
+bool isListedDisk(const UpdateDiskSystem &sys, const std::string &path, int fd)
+{
+    const std::string name = fs::path(path).filename().string();
+    if (name.empty() || name == "." || name == ".." || !sys.deviceNumber)
+        return false;
+    const std::string listed = readIdentityText(fs::path(sys.sysfsRoot) / "block" / name / "dev");
+    return !listed.empty() && listed == sys.deviceNumber(fd);
+}
+
 std::vector<std::string> findUpdateDisks(const UpdateDiskSystem &sys, const std::string &vendor,
                                          const std::string &product)
 {

@@ -18,6 +18,11 @@ std::vector<std::string> enumUpdateDisks(const UpdateDiskSystem &sys, const std:
                                          const std::string &product,
                                          std::size_t max = kMaxUpdateDisks);
 
+// Whether the disk opened as fd from devRoot/<name> is the block device that
+// sysfs lists as <name> (same device number): a node swapped or renamed
+// since the search is never written.
+bool isListedDisk(const UpdateDiskSystem &sys, const std::string &path, int fd);
+
 // Scans until a disk shows up, six times at most with a pause after every
 // empty scan (about 3 seconds when no calculator is there).
 std::vector<std::string> findUpdateDisks(const UpdateDiskSystem &sys, const std::string &vendor,

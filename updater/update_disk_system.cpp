@@ -8,6 +8,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +65,14 @@ std::size_t logicalSectorSize(int fd)
     }
 }
 
+std::string blockDeviceNumber(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode))
+        return {};
+    return std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+}
+
 void *allocateAligned(std::size_t size)
 {
     const std::size_t rounded = (size + kBufferAlignment - 1) / kBufferAlignment * kBufferAlignment;
@@ -85,6 +94,7 @@ UpdateDiskSystem standardDiskSystem()
     sys.readDisk = readAt;
     sys.writeDisk = writeAt;
     sys.flushDisk = [](int fd) { ::fsync(fd); };
+    sys.deviceNumber = blockDeviceNumber;
     sys.sectorSize = logicalSectorSize;
     sys.allocate = allocateAligned;
     sys.release = [](void *buffer) { std::free(buffer); };

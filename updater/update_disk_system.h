@@ -24,6 +24,9 @@ struct UpdateDiskSystem {
     std::function<long(int fd, void *data, std::size_t size, std::uint64_t offset)> readDisk;
     std::function<long(int fd, const void *data, std::size_t size, std::uint64_t offset)> writeDisk;
     std::function<void(int fd)> flushDisk;
+    // "major:minor" of the block device behind an opened disk; empty when it
+    // is not one.
+    std::function<std::string(int fd)> deviceNumber;
     // Bytes per sector for transfers on an opened disk.
     std::function<std::size_t(int fd)> sectorSize;
     // Buffers aligned for unbuffered transfers; allocate answers null on failure.

@@ -244,6 +244,10 @@ std::vector<UpdateDisk> openUpdateDisks(const UpdateDiskSystem &sys,
     for (const std::string &path : paths) {
         UpdateDisk disk;
         disk.fd = sys.openDisk(path);
+        if (disk.fd >= 0 && !isListedDisk(sys, path, disk.fd)) {
+            sys.closeFile(disk.fd);
+            disk.fd = -1;
+        }
         if (disk.fd >= 0)
             disk.sectorSize = sys.sectorSize(disk.fd);
         disks.push_back(disk);

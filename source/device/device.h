@@ -3,6 +3,7 @@
 // device kind creates them.
 #pragma once
 
+#include "source/device/message_codes.h"
 #include "source/device/message_target.h"
 
 #include <cstdint>
@@ -26,12 +27,20 @@ public:
     virtual void handle_message(int code, std::uint64_t param) = 0;
 
     const std::string &device_id() const { return m_device_id; }
+    // Told by the Device_manager when it takes the device; a removal request
+    // carries it, so that it never deletes a device made after the request.
+    void set_instance(std::uint64_t instance) { m_instance = instance; }
+    std::uint64_t instance() const { return m_instance; }
 
 protected:
+    // Asks the Device_manager to delete this device (and no later one).
+    void request_removal() { m_device_manager->receive(MSG_REMOVE_DEVICE, m_device_id, m_instance); }
+
     std::string m_device_id;
     Message_target *m_app;
     Message_target *m_io_manager;
     Message_target *m_device_manager;
+    std::uint64_t m_instance = 0;
 };
 
 using Device_factory = std::function<Device *(const std::string &id, Message_target *app,

@@ -44,7 +44,7 @@ void Device_manager::dispatch(int code, const std::string &device_id, std::uint6
         drop_message(code, param);
         return;
     }
-    it->second->handle_message(code, param);
+    it->second.device->handle_message(code, param);
 }
 
 // true: handled here and not handed to the device.
@@ -61,10 +61,12 @@ bool Device_manager::handle_own(int code, const std::string &device_id, std::uin
         create_device(device_id, payload_of<Device_arrived>(param));
         return false;
     case MSG_DEVICE_DEPARTED:
+        if (auto it = m_devices.find(device_id); it != m_devices.end())
+            it->second.departed = true;
         m_app->receive(MSG_DEVICE_DEPARTED, device_id, 0);
         return false;
     case MSG_REMOVE_DEVICE:
-        remove_device(device_id);
+        remove_device(device_id, param);
         return true;
     case MSG_DEVICE_ERROR:
         m_app->receive(code, device_id, param);
@@ -80,19 +82,32 @@ void Device_manager::create_device(const std::string &device_id, Device_arrived 
 {
     if (!notice)
         return;
-    if (!m_devices.count(device_id)) {
+    // A device that has departed is on its way out: an arrival under the
+    // same id is a new device, and the old one's removal request will not
+    // match it.
+    auto held = m_devices.find(device_id);
+    if (held != m_devices.end() && held->second.departed) {
+        m_devices.erase(held);
+        held = m_devices.end();
+    }
+    if (held == m_devices.end()) {
         auto factory = m_factories ? m_factories->find(notice->kind) : Device_factory_map::const_iterator();
-        if (m_factories && factory != m_factories->end())
-            m_devices[device_id].reset(factory->second(device_id, m_app, notice->io_manager, this));
+        if (m_factories && factory != m_factories->end()) {
+            std::unique_ptr<Device> device(factory->second(device_id, m_app, notice->io_manager, this));
+            device->set_instance(++m_last_instance);
+            m_devices[device_id] = Held_device{std::move(device), false};
+        }
     }
     // The app gets its own reference; the message's goes on to the device.
     notice->add_ref();
     m_app->receive(MSG_DEVICE_ARRIVED, device_id, param_of(notice));
 }
 
-void Device_manager::remove_device(const std::string &device_id)
+void Device_manager::remove_device(const std::string &device_id, std::uint64_t instance)
 {
-    m_devices.erase(device_id);
+    auto it = m_devices.find(device_id);
+    if (it != m_devices.end() && it->second.device->instance() == instance)
+        m_devices.erase(it);
 }
 
 void Device_manager::clear_devices()

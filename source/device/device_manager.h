@@ -30,13 +30,19 @@ protected:
 
 private:
     bool handle_own(int code, const std::string &device_id, std::uint64_t param);
+    struct Held_device {
+        std::unique_ptr<Device> device;
+        bool departed = false; // its removal request is on the way
+    };
+
     void create_device(const std::string &device_id, Device_arrived *notice);
-    void remove_device(const std::string &device_id);
+    void remove_device(const std::string &device_id, std::uint64_t instance);
     void clear_devices();
 
     Message_target *m_app;
     const Device_factory_map *m_factories;
     Message_queue m_queue;
-    std::map<std::string, std::unique_ptr<Device>> m_devices;
+    std::map<std::string, Held_device> m_devices;
+    std::uint64_t m_last_instance = 0;
     bool m_running = true;
 };

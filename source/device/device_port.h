@@ -4,7 +4,9 @@
 #pragma once
 
 #include "source/device/device_table.h"
+#include "source/device/link_budget.h"
 
+#include <memory>
 #include <string>
 
 class Hid_handle;
@@ -19,5 +21,5 @@ struct Device_port {
     int output_report_length = 0; // report-id byte included; 0 for a stream
     Hid_handle *hid = nullptr;    // USB: the backend's open device
     int socket = -1;              // emulator: the connected stream socket
-    bool read_failed = false;     // no longer polled; the next rescan decides
+    std::shared_ptr<Link_budget> budget; // charged with every payload read
 };

@@ -17,6 +17,9 @@ enum Message_code : int {
     MSG_DEVICE_CHANGE = 4104,
     MSG_DEVICE_ERROR = 4105,
     MSG_SET_LOGGING = 4106,
+    // device -> I/O manager: the peer overran the device's budget; end the
+    // port with a MSG_DEVICE_ERROR and a departure. Param 0.
+    MSG_DROP_DEVICE = 4107,
     MSG_RF_SCAN = 8192,
     MSG_RF_START_NETWORK = 8193,
     MSG_RF_DEVICE_TABLE = 8194,

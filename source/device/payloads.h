@@ -3,10 +3,12 @@
 // They hold data only; their life is governed by Ref_count.
 #pragma once
 
+#include "source/device/link_budget.h"
 #include "source/device/ref_count.h"
 #include "source/device/serialiser.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Message_target;
@@ -16,12 +18,31 @@ class Message_target;
 class Device_data : public Ref_count {
 public:
     explicit Device_data(std::size_t n) : m_serialiser(n) {}
+    ~Device_data() override
+    {
+        if (m_budget)
+            m_budget->refund(m_charge);
+    }
     Serialiser &serialiser() { return m_serialiser; }
     std::uint8_t *bytes() { return m_serialiser.data(); }
     std::size_t size() const { return m_serialiser.size(); }
 
+    // Counts these bytes against the budget of the device whose peer sent
+    // them, until the payload is destroyed; once only.
+    void charge_to(const std::shared_ptr<Link_budget> &budget)
+    {
+        if (m_budget || !budget)
+            return;
+        m_budget = budget;
+        m_charge = size() + LINK_PAYLOAD_COST;
+        m_budget->charge(m_charge);
+    }
+    const std::shared_ptr<Link_budget> &budget() const { return m_budget; }
+
 private:
     Serialiser m_serialiser;
+    std::shared_ptr<Link_budget> m_budget;
+    std::size_t m_charge = 0;
 };
 
 class Device_arrived : public Ref_count {

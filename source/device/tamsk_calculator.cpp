@@ -61,6 +61,16 @@ void Tamsk_calculator::on_connected(int code, std::uint64_t param)
     }
 }
 
+// The peer sent more than the program may hold for one device: nothing more
+// is taken from it until its I/O manager has ended the port.
+void Tamsk_calculator::on_overrun(int code, std::uint64_t param)
+{
+    if (code == MSG_DEVICE_DEPARTED)
+        device_departed();
+    else
+        drop_message(code, param);
+}
+
 void Tamsk_calculator::device_arrived(Device_arrived *notice)
 {
     if (!notice)
@@ -75,7 +85,8 @@ void Tamsk_calculator::device_arrived(Device_arrived *notice)
 
 void Tamsk_calculator::device_departed()
 {
-    m_device_manager->receive(MSG_REMOVE_DEVICE, m_device_id, 0);
+    discard_rx_queue();
+    request_removal();
     m_state = &Tamsk_calculator::on_idle;
 }
 
@@ -172,6 +183,8 @@ void Tamsk_calculator::receive_stream(Device_data *chunk)
         if (m_bytes_held < m_expected_total)
             return;
         end_io_event();
+        if (m_state == &Tamsk_calculator::on_overrun)
+            return;
     }
 }
 
@@ -228,6 +241,7 @@ Tamsk_calculator::Header Tamsk_calculator::parse_length(bool header_may_span_chu
 void Tamsk_calculator::end_io_event()
 {
     auto *message = new Device_data(m_expected_total);
+    message->charge_to(m_rx_queue.empty() ? nullptr : m_rx_queue.front()->budget());
     std::uint8_t *out = message->bytes();
     std::size_t need = m_expected_total;
     while (need > 0 && !m_rx_queue.empty()) {
@@ -244,8 +258,20 @@ void Tamsk_calculator::end_io_event()
         }
     }
     m_expected_total = 0;
+    if (message->budget() && message->budget()->exceeded()) {
+        delete message;
+        overrun();
+        return;
+    }
     message->add_ref();
     m_app->receive(MSG_RECEIVED, m_device_id, param_of(message));
+}
+
+void Tamsk_calculator::overrun()
+{
+    discard_rx_queue();
+    m_io_manager->receive(MSG_DROP_DEVICE, m_device_id, 0);
+    m_state = &Tamsk_calculator::on_overrun;
 }
 
 void Tamsk_calculator::discard_rx_queue()

@@ -2,7 +2,9 @@
 // It cuts each whole message from the main window into HID output reports
 // (or passes it whole on unsegmented links), and rebuilds whole messages
 // from the reports or stream chunks its I/O manager reads, posting each
-// straight to the main window. Runs only on the Device_manager thread.
+// straight to the main window. Each message is charged to the budget of the
+// chunks it came from; past the bound the device stops delivering and asks
+// its I/O manager to drop it. Runs only on the Device_manager thread.
 #pragma once
 
 #include "source/device/device.h"
@@ -29,6 +31,7 @@ private:
 
     void on_idle(int code, std::uint64_t param);
     void on_connected(int code, std::uint64_t param);
+    void on_overrun(int code, std::uint64_t param);
     void device_arrived(Device_arrived *notice);
     void device_departed();
     void send(Device_data *message);
@@ -38,6 +41,7 @@ private:
     Header parse_length(bool header_may_span_chunks);
     bool peek(std::uint8_t *out, std::size_t n) const;
     void end_io_event();
+    void overrun();
     void discard_rx_queue();
 
     State m_state = &Tamsk_calculator::on_idle;

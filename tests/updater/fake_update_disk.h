@@ -1,7 +1,8 @@
 // A throw-away sysfs tree and device folder for the update-disk tests: block
 // devices on a USB or an ATA bus with their SCSI vendor and model texts, and
-// a plain file standing in for each disk's device node. system() answers the
-// real disk system pointed at this tree, with waits that only get recorded.
+// a plain file standing in for each disk's device node, with the device
+// number sysfs lists for it. system() answers the real disk system pointed
+// at this tree, with waits that only get recorded.
 #pragma once
 
 #include "updater/update_disk_system.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -66,7 +68,15 @@ public:
         fs::create_directory_symlink(fs::relative(block, sysfs() / "block"), sysfs() / "block" / disk.name);
         const std::string node = devPath(disk.name);
         std::ofstream(node, std::ios::binary) << std::string(size, static_cast<char>(fill));
+        const std::string number = "8:" + std::to_string(16 * n);
+        writeText(block / "dev", number + "\n");
+        (*m_numbers)[fs::canonical(node).string()] = number;
         return node;
+    }
+    // What sysfs lists as the disk's device number, now differing from its node's.
+    void relistDisk(const std::string &name, const std::string &number)
+    {
+        writeText(sysfs() / "block" / name / "dev", number + "\n");
     }
 
     std::string devPath(const std::string &name) const { return (m_root / "dev" / name).string(); }
@@ -81,6 +91,14 @@ public:
         UpdateDiskSystem sys = standardDiskSystem();
         sys.sysfsRoot = sysfs().string();
         sys.devRoot = (m_root / "dev").string();
+        // The device number of a node file is the one the tree gave it.
+        sys.deviceNumber = [numbers = m_numbers](int fd) -> std::string {
+            std::error_code ec;
+            const auto target =
+                std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+            const auto it = numbers->find(target.string());
+            return ec || it == numbers->end() ? std::string() : it->second;
+        };
         sys.sleepMs = [sleeps = m_sleeps](int ms) {
             std::lock_guard<std::mutex> lock(sleeps->mutex);
             sleeps->calls.push_back(ms);
@@ -107,6 +125,9 @@ private:
     std::filesystem::path m_root;
     int m_count = 0;
     std::shared_ptr<Sleeps> m_sleeps = std::make_shared<Sleeps>();
+    // Set up before system() is asked for; read-only while disks are written.
+    std::shared_ptr<std::map<std::string, std::string>> m_numbers =
+        std::make_shared<std::map<std::string, std::string>>();
 };
 
 inline std::vector<std::uint8_t> readFileBytes(const std::string &path, std::uint64_t offset = 0,

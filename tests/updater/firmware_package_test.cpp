@@ -48,4 +48,25 @@ TEST(FirmwarePackage, SelectsOnlyPackageFilesOfTheFolder)
     EXPECT_TRUE(selectPackageFiles(QString()).isEmpty());
 }
 
+TEST(FirmwarePackage, RefusesAFolderHoldingAFileTwiceInDifferentCase)
+{
+    const struct {
+        std::vector<const char *> names;
+        bool refused;
+    } cases[] = {
+        {{"MASTER.DAT", "master.dat"}, true},
+        {{"APPSDISK.DAT", "MASTER.DAT", "AppsDisk.dat"}, true},
+        {{"KORVAARM.ROM", "korvaarm.rom", "notes.txt"}, true},
+        {{"APPSDISK.DAT", "MASTER.DAT", "KORVAARM.ROM", "master.dat.bak"}, false},
+    };
+    for (const auto &c : cases) {
+        FakeUpdateDiskTree tree;
+        const QString folder = QString::fromStdString(tree.folder("Firmware"));
+        for (const char *name : c.names)
+            writeFileBytes(QDir(folder).filePath(QString::fromLatin1(name)).toStdString(), {1});
+        EXPECT_EQ(selectPackageFiles(folder).isEmpty(), c.refused)
+            << c.names.size() << " files, the last " << c.names.back();
+    }
+}
+
 } // namespace

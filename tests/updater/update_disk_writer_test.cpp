@@ -210,6 +210,12 @@ const FaultCase kFaults[] = {
     {"disk cannot be opened",
      [](UpdateDiskSystem &s) { s.openDisk = [](const std::string &) { return -1; }; },
      UPD_DISK_INVALID, true},
+    {"disk is another device than sysfs lists",
+     [](UpdateDiskSystem &s) { s.deviceNumber = [](int) { return std::string("8:99"); }; },
+     UPD_DISK_INVALID, true},
+    {"disk is no block device",
+     [](UpdateDiskSystem &s) { s.deviceNumber = standardDiskSystem().deviceNumber; },
+     UPD_DISK_INVALID, true},
     {"source read fails",
      [](UpdateDiskSystem &s) { s.readSource = failAlways; },
      UPD_SOURCE_READ_FAILED, true},
@@ -254,6 +260,19 @@ TEST(Writer, InjectedFaultsGiveTheirResultCodes)
         EXPECT_TRUE(std::find(run.progress.begin(), run.progress.end(), 100) == run.progress.end())
             << fault.name;
     }
+}
+
+TEST(Writer, ADiskThatIsNotTheListedDeviceIsLeftUntouched)
+{
+    WriterRun run(2);
+    run.tree.relistDisk("sdb", "8:99"); // sdb's node now leads to another device
+    const std::string path = run.source(40000);
+    EXPECT_EQ(run.write(path, 0), UPD_DISK_INVALID);
+    const auto first = readFileBytes(run.nodes[0]);
+    EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](std::uint8_t b) { return b == 0xEE; }))
+        << "not one byte written to the swapped disk";
+    EXPECT_NE(readFileBytes(run.nodes[1], 0, 16), std::vector<std::uint8_t>(16, 0xEE))
+        << "the listed disk is written";
 }
 
 TEST(Writer, AChunkIsWrittenOnItsSeventhAttempt)

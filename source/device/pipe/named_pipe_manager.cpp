@@ -20,8 +20,6 @@ namespace {
 constexpr int kWaitMs = 100;
 // Wake-ups without a time-out after which a busy link scans anyway.
 constexpr int kWakeupsPerScan = 20;
-// A peer that takes nothing for this long is given up.
-constexpr int kWriteStallMs = 5000;
 const char *const kManufacturer = "Vexa";
 const char *const kProduct = "Vexa Orvane Calculator";
 
@@ -69,11 +67,13 @@ void Named_pipe_manager::run()
         wait_list.assign(1, pollfd{m_queue.event().fd(), POLLIN, 0});
         polled.clear();
         for (auto &port : m_ports) {
-            wait_list.push_back({port.second->socket, POLLIN, 0});
+            const bool output = m_outputs[port.first].pending();
+            wait_list.push_back({port.second->socket, static_cast<short>(POLLIN | (output ? POLLOUT : 0)), 0});
             polled.push_back(port.first);
         }
         const int ready = poll(wait_list.data(), wait_list.size(), kWaitMs);
         if (ready == 0) {
+            depart_stalled();
             scan();
             wakeups = 0;
             continue;
@@ -87,12 +87,16 @@ void Named_pipe_manager::run()
         if (wait_list[0].revents && m_queue.event().consume())
             drain_queue();
         for (std::size_t i = 0; i < polled.size() && m_running; ++i) {
-            if (!wait_list[i + 1].revents)
-                continue;
+            const short revents = wait_list[i + 1].revents;
             auto it = m_ports.find(polled[i]);
-            if (it != m_ports.end())
-                read_complete(*it->second);
+            if (!revents || it == m_ports.end())
+                continue;
+            if ((revents & ~POLLOUT) && !read_complete(*it->second))
+                continue;
+            if (revents & POLLOUT)
+                flush(polled[i]);
         }
+        depart_stalled();
     }
 }
 
@@ -106,6 +110,8 @@ void Named_pipe_manager::drain_queue()
             m_running = false;
         else if (code == MSG_SEND)
             write(id, param);
+        else if (code == MSG_DROP_DEVICE)
+            drop(id);
         else
             drop_message(code, param);
     }
@@ -125,6 +131,10 @@ void Named_pipe_manager::probe_pipes(const Device_table_entry &entry)
     for (const std::string &path : socket_paths(entry.pipe_base_name)) {
         if (m_ports.count(path) || path == m_excluded_name)
             continue;
+        // Not taken back while much of what it sent before still waits.
+        if (auto budget = m_budgets.find(path);
+            budget != m_budgets.end() && !budget->second->drained())
+            continue;
         struct stat st {};
         if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
             continue;
@@ -140,7 +150,12 @@ void Named_pipe_manager::probe_pipes(const Device_table_entry &entry)
         port->input_report_length = PIPE_CHUNK_SIZE;
         port->output_report_length = 0;
         port->socket = fd;
+        auto &budget = m_budgets[path];
+        if (!budget)
+            budget = std::make_shared<Link_budget>();
+        port->budget = budget;
         m_ports[path] = std::move(port);
+        m_outputs.try_emplace(path);
         auto *notice = new Device_arrived(entry.kind, PIPE_CHUNK_SIZE, 0, this);
         notice->add_ref();
         m_target->receive(MSG_DEVICE_ARRIVED, path, param_of(notice));
@@ -178,56 +193,83 @@ bool Named_pipe_manager::connect_socket(const std::string &path, int &fd)
 
 bool Named_pipe_manager::read_complete(Device_port &port)
 {
+    if (port.budget && port.budget->exceeded()) {
+        drop(port.device_id);
+        return false;
+    }
     std::uint8_t buffer[PIPE_CHUNK_SIZE];
-    const ssize_t n = recv(port.socket, buffer, sizeof buffer, 0);
+    const ssize_t n = recv(port.socket, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0) {
         auto *data = new Device_data(static_cast<std::size_t>(n));
         std::memcpy(data->bytes(), buffer, static_cast<std::size_t>(n));
+        data->charge_to(port.budget);
         data->add_ref();
         m_target->receive(MSG_RECEIVED, port.device_id, param_of(data));
         return true;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return true;
     // End of stream (or a reset): the emulator has gone.
     depart(port.device_id);
     return false;
 }
 
+// Queued, not written here: the loop writes whenever the socket has room,
+// and goes on serving the queue and the other sockets meanwhile.
 void Named_pipe_manager::write(const std::string &name, std::uint64_t param)
 {
     auto *data = payload_of<Device_data>(param);
     if (!data)
         return;
-    const std::uint8_t *bytes = data->bytes();
-    std::size_t left = data->serialiser().position();
-    auto it = m_ports.find(name);
-    while (it != m_ports.end() && left > 0) {
-        Device_port &port = *it->second;
-        const ssize_t n = send(port.socket, bytes, left, MSG_NOSIGNAL);
-        if (n > 0) {
-            bytes += n;
-            left -= static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN) {
-            depart(name); // the reader will see the end of stream as well
-            break;
-        }
-        // The peer is busy: keep reading what it sends meanwhile, so that
-        // neither side waits for the other for ever.
-        pollfd p{port.socket, POLLIN | POLLOUT, 0};
-        const int ready = poll(&p, 1, kWriteStallMs);
-        if (ready == 0) {
-            depart(name);
-            break;
-        }
-        if ((p.revents & POLLIN) && !read_complete(port))
-            break;
+    auto it = m_outputs.find(name);
+    if (it == m_outputs.end() || !m_ports.count(name)) {
+        data->release();
+        return;
     }
-    data->release();
+    it->second.push(data, Pipe_output::Clock::now());
+    flush(name);
+}
+
+void Named_pipe_manager::flush(const std::string &name)
+{
+    auto port = m_ports.find(name);
+    auto output = m_outputs.find(name);
+    if (port == m_ports.end() || output == m_outputs.end())
+        return;
+    if (output->second.flush(port->second->socket, Pipe_output::Clock::now()) ==
+        Pipe_output::Flush::failed)
+        depart(name); // the reader will see the end of stream as well
+}
+
+// Only bytes the emulator takes count: one that keeps talking but never
+// reads is given up all the same.
+void Named_pipe_manager::depart_stalled()
+{
+    const auto now = Pipe_output::Clock::now();
+    std::vector<std::string> stalled;
+    for (const auto &output : m_outputs)
+        if (output.second.stalled(now, PIPE_WRITE_STALL))
+            stalled.push_back(output.first);
+    for (const std::string &name : stalled) {
+        std::clog << "linkdesk: the emulator at " << name << " takes no data; disconnected\n";
+        depart(name);
+    }
+}
+
+void Named_pipe_manager::drop(const std::string &name)
+{
+    auto it = m_ports.find(name);
+    if (it == m_ports.end())
+        return;
+    const std::size_t bound = it->second->budget ? it->second->budget->bound() : LINK_QUEUE_BOUND;
+    const std::string text = "The calculator at " + name + " sent more than " +
+                             std::to_string(bound) +
+                             " bytes that were not taken in time; it was disconnected";
+    std::clog << "linkdesk: " << text << '\n';
+    auto *error = new Device_error(text);
+    error->add_ref();
+    m_target->receive(MSG_DEVICE_ERROR, name, param_of(error));
+    depart(name);
 }
 
 void Named_pipe_manager::depart(std::string name)
@@ -237,5 +279,6 @@ void Named_pipe_manager::depart(std::string name)
         return;
     ::close(it->second->socket);
     m_ports.erase(it);
+    m_outputs.erase(name);
     m_target->receive(MSG_DEVICE_DEPARTED, name, 0);
 }

@@ -99,6 +99,13 @@ bool open_object(Device_data &message, Calc_protocol_host *host, Object_view &vi
     }
     if (compressed) {
         view.copy = header.Decompress();
+        // The object's own data is held to the same limit as when it came
+        // uncompressed.
+        if (!view.copy.empty() &&
+            TLinkHeader(view.copy.data(), view.copy.size()).DataSize() > LINK_MAX_OBJECT_DATA) {
+            host->show_status(kTooBig);
+            return false;
+        }
         if (!view.copy.empty()) {
             view.reader = std::make_unique<Serialiser>(view.copy.data(), view.copy.size());
             view.reader->reset(2);

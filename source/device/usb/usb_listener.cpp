@@ -3,6 +3,7 @@
 #include "source/device/message_codes.h"
 #include "source/device/message_target.h"
 
+#include <cerrno>
 #include <libudev.h>
 #include <poll.h>
 
@@ -33,21 +34,39 @@ void USB_listener::run()
         poll_periodically();
         return;
     }
-    pollfd fds[2] = {{m_stop.fd(), POLLIN, 0}, {udev_monitor_get_fd(monitor), POLLIN, 0}};
-    for (;;) {
-        if (poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[0].revents)
-            break;
-        if (fds[1].revents) {
-            // Any add, remove or change is worth a rescan.
+    const Watch_end end = watch_device_changes(
+        udev_monitor_get_fd(monitor),
+        [monitor] {
             if (udev_device *d = udev_monitor_receive_device(monitor))
                 udev_device_unref(d);
-            m_manager->post_no_device(MSG_DEVICE_CHANGE, 0);
-        }
-    }
+        },
+        m_stop, m_manager);
     udev_monitor_unref(monitor);
     udev_unref(context);
+    if (end == Watch_end::source_failed)
+        poll_periodically();
+}
+
+Watch_end watch_device_changes(int fd, const std::function<void()> &take_event,
+                               Auto_reset_event &stop, Message_target *manager)
+{
+    pollfd fds[2] = {{stop.fd(), POLLIN, 0}, {fd, POLLIN, 0}};
+    for (;;) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return Watch_end::source_failed;
+        }
+        if (fds[0].revents)
+            return Watch_end::stopped;
+        if (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL))
+            return Watch_end::source_failed;
+        if (fds[1].revents) {
+            // Any add, remove or change is worth a rescan.
+            take_event();
+            manager->post_no_device(MSG_DEVICE_CHANGE, 0);
+        }
+    }
 }
 
 void USB_listener::poll_periodically()

@@ -5,6 +5,7 @@
 #include "source/device/usb/hid_backend.h"
 #include "source/device/usb/usb_listener.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <poll.h>
@@ -57,23 +58,33 @@ void USB_manager::io_loop()
 {
     m_running = true;
     std::vector<pollfd> wait_list;
-    std::vector<Device_port *> polled;
+    std::vector<std::string> polled;
     while (m_running) {
         wait_list.assign(1, pollfd{m_queue.event().fd(), POLLIN, 0});
         polled.clear();
         for (auto &entry : m_ports) {
-            Device_port &port = *entry.second;
-            if (port.read_failed)
-                continue;
-            wait_list.push_back({m_backend->read_fd(port.hid), POLLIN, 0});
-            polled.push_back(&port);
+            wait_list.push_back({m_backend->read_fd(entry.second->hid), POLLIN, 0});
+            polled.push_back(entry.first);
         }
-        if (poll(wait_list.data(), wait_list.size(), -1) <= 0)
+        int timeout = -1;
+        if (m_rescan_due) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                *m_rescan_due - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+        }
+        const int ready = poll(wait_list.data(), wait_list.size(), timeout);
+        if (m_rescan_due && std::chrono::steady_clock::now() >= *m_rescan_due) {
+            m_rescan_due.reset();
+            rescan();
+        }
+        if (ready <= 0)
             continue;
         // Reports first: a queued rescan may close the ports in the list.
-        for (std::size_t i = 0; i < polled.size(); ++i)
-            if (wait_list[i + 1].revents)
-                read_complete(*polled[i]);
+        for (std::size_t i = 0; i < polled.size(); ++i) {
+            auto it = m_ports.find(polled[i]);
+            if (wait_list[i + 1].revents && it != m_ports.end())
+                read_complete(*it->second);
+        }
         if (wait_list[0].revents && m_queue.event().consume())
             drain_queue();
     }
@@ -96,6 +107,9 @@ void USB_manager::drain_queue()
         case MSG_SEND:
             write(id, param);
             break;
+        case MSG_DROP_DEVICE:
+            drop(id);
+            break;
         default:
             drop_message(code, param);
             break;
@@ -103,27 +117,34 @@ void USB_manager::drain_queue()
     }
 }
 
-void USB_manager::read_complete(Device_port &port)
+bool USB_manager::read_complete(Device_port &port)
 {
     const int length = port.input_report_length - 1;
     for (int i = 0; i < kReadsPerWake; ++i) {
+        if (port.budget && port.budget->exceeded()) {
+            drop(port.device_id);
+            return false;
+        }
         auto *data = new Device_data(length > 0 ? static_cast<std::size_t>(length) : 0);
         data->add_ref(); // the message's reference, or dropped below
         const int n = m_backend->read(port.hid, data->bytes(), data->size());
         if (n <= 0 || n != length) {
             data->release(); // a short report is dropped
             if (n < 0) {
-                // Most often an unplugged device: stop polling it and let a
-                // rescan settle whether it is gone.
-                port.read_failed = true;
-                m_queue.push(MSG_DEVICE_CHANGE, std::string(), 0);
+                // Unplugged, or a handle that no longer works: end the port
+                // now; a device still there arrives again, freshly opened.
+                depart(port.device_id);
+                m_rescan_due = std::chrono::steady_clock::now() + USB_RESCAN_AFTER_READ_FAILURE;
+                return false;
             }
-            if (n <= 0)
-                return;
+            if (n == 0)
+                return true;
             continue;
         }
+        data->charge_to(port.budget);
         m_target->receive(MSG_RECEIVED, port.device_id, param_of(data));
     }
+    return true;
 }
 
 void USB_manager::write(const std::string &device_id, std::uint64_t param)
@@ -135,11 +156,8 @@ void USB_manager::write(const std::string &device_id, std::uint64_t param)
         const int written = m_backend->write(port.hid, data->bytes(), data->serialiser().position());
         if (port.entry.kind == KIND_CALCULATOR)
             std::this_thread::sleep_for(kCalculatorWritePause);
-        if (written == -1) {
-            auto *error = new Device_error(m_backend->error(port.hid));
-            error->add_ref();
-            m_target->receive(MSG_DEVICE_ERROR, device_id, param_of(error));
-        }
+        if (written == -1)
+            report_error(device_id, m_backend->error(port.hid));
     }
     if (data)
         data->release();
@@ -156,12 +174,8 @@ void USB_manager::rescan()
     // A refused device that went away is told about again when it returns.
     for (auto it = m_refused_paths.begin(); it != m_refused_paths.end();)
         it = present.count(*it) ? std::next(it) : m_refused_paths.erase(it);
-    for (const std::string &id : unseen) {
-        auto it = m_ports.find(id);
-        close_port(*it->second);
-        m_ports.erase(it);
-        m_target->receive(MSG_DEVICE_DEPARTED, id, 0);
-    }
+    for (const std::string &id : unseen)
+        depart(id);
 }
 
 // The id of a device: its serial number, or its path when it has none. A
@@ -194,6 +208,16 @@ void USB_manager::enumerate_entry(std::set<std::string> &unseen, std::set<std::s
         claimed.insert(id);
         if (unseen.erase(id) || m_ports.count(id))
             continue;
+        // Not taken back while much of what it sent before still waits.
+        if (auto budget = m_budgets.find(id); budget != m_budgets.end() && !budget->second->drained())
+            continue;
+        // Without its report lengths the device would be taken for an
+        // unsegmented stream and sent whole messages.
+        if (record.input_report_length < HID_MIN_REPORT_LENGTH ||
+            record.output_report_length < HID_MIN_REPORT_LENGTH) {
+            report_unusable(record.path);
+            continue;
+        }
         Hid_open_failure failure;
         Hid_handle *handle = m_backend->open(record.path, failure);
         if (!handle) {
@@ -210,6 +234,10 @@ void USB_manager::enumerate_entry(std::set<std::string> &unseen, std::set<std::s
         port->input_report_length = record.input_report_length;
         port->output_report_length = record.output_report_length;
         port->hid = handle;
+        auto &budget = m_budgets[id];
+        if (!budget)
+            budget = std::make_shared<Link_budget>();
+        port->budget = budget;
         m_ports[id] = std::move(port);
         auto *notice = new Device_arrived(entry.kind, record.input_report_length,
                                           record.output_report_length, this);
@@ -228,9 +256,49 @@ void USB_manager::report_open_failure(const std::string &path, const Hid_open_fa
                              ": install " + UDEV_RULE_FILE + " as " + UDEV_RULE_INSTALLED +
                              ", then unplug and replug the calculator";
     std::clog << "linkdesk: " << text << '\n';
+    report_error(path, text);
+}
+
+void USB_manager::report_unusable(const std::string &path)
+{
+    if (!m_refused_paths.insert(path).second)
+        return;
+    const std::string text = "The device at " + path +
+                             " gives no usable report lengths (its report descriptor could not"
+                             " be read); it is not used";
+    std::clog << "linkdesk: " << text << '\n';
+    report_error(path, text);
+}
+
+void USB_manager::report_error(const std::string &id, const std::string &text)
+{
     auto *error = new Device_error(text);
     error->add_ref();
-    m_target->receive(MSG_DEVICE_ERROR, path, param_of(error));
+    m_target->receive(MSG_DEVICE_ERROR, id, param_of(error));
+}
+
+void USB_manager::depart(std::string id)
+{
+    auto it = m_ports.find(id);
+    if (it == m_ports.end())
+        return;
+    close_port(*it->second);
+    m_ports.erase(it);
+    m_target->receive(MSG_DEVICE_DEPARTED, id, 0);
+}
+
+// The device's peer sent more than the program may hold for it.
+void USB_manager::drop(const std::string &id)
+{
+    auto it = m_ports.find(id);
+    if (it == m_ports.end())
+        return;
+    const std::size_t bound = it->second->budget ? it->second->budget->bound() : LINK_QUEUE_BOUND;
+    const std::string text = "The device " + id + " sent more than " + std::to_string(bound) +
+                             " bytes that were not taken in time; it was disconnected";
+    std::clog << "linkdesk: " << text << '\n';
+    report_error(id, text);
+    depart(id);
 }
 
 void USB_manager::close_port(Device_port &port)

@@ -11,8 +11,10 @@
 #include "source/device/message_target.h"
 #include "source/device/platform/thread.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -22,6 +24,14 @@ class USB_listener;
 // Where device changes come from: a udev monitor (or a periodic rescan where
 // udev is absent), or nowhere (the caller posts MSG_DEVICE_CHANGE itself).
 enum class Hotplug { udev, none };
+
+// A report must hold its id, a sequence number and one message byte; a
+// device whose report descriptor gives less is refused.
+constexpr int HID_MIN_REPORT_LENGTH = 3;
+// After a failed read the port is ended at once and the devices are looked
+// for again this much later, so that a calculator still plugged in comes
+// back fresh without a failing one being reopened in a tight loop.
+constexpr std::chrono::milliseconds USB_RESCAN_AFTER_READ_FAILURE{500};
 
 // Installing this file lets the logged-in user open the calculator.
 constexpr const char *UDEV_RULE_FILE = "packaging/udev/70-linkdesk.rules";
@@ -41,7 +51,8 @@ protected:
 private:
     void io_loop();
     void drain_queue();
-    void read_complete(Device_port &port);
+    // false when the port ended (and was forgotten).
+    bool read_complete(Device_port &port);
     void write(const std::string &device_id, std::uint64_t param);
     void rescan();
     void enumerate_entry(std::set<std::string> &unseen, std::set<std::string> &present,
@@ -49,7 +60,11 @@ private:
     std::string id_for(const std::string &serial, const std::string &path,
                        const std::set<std::string> &claimed) const;
     void report_open_failure(const std::string &path, const struct Hid_open_failure &failure);
+    void report_unusable(const std::string &path);
+    void report_error(const std::string &id, const std::string &text);
     void close_port(Device_port &port);
+    void depart(std::string id); // by value: it may name the port it erases
+    void drop(const std::string &id);
 
     Message_target *m_target;
     const Device_table *m_table;
@@ -57,6 +72,9 @@ private:
     Hotplug m_hotplug;
     std::map<std::string, std::unique_ptr<Device_port>> m_ports;
     std::set<std::string> m_refused_paths; // told once while they stay present
+    // Kept across reopenings: what a former opening left queued counts.
+    std::map<std::string, std::shared_ptr<Link_budget>> m_budgets;
+    std::optional<std::chrono::steady_clock::time_point> m_rescan_due;
     Message_queue m_queue;
     bool m_running = false;
 };

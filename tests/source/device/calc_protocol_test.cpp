@@ -207,12 +207,20 @@ TEST_F(Protocol, ALocalCopyReachesTheLocalModelAndIsAlsoPosted)
 
 TEST_F(Protocol, ObjectSizeLimitIsExact)
 {
+    // The same limit whether the object comes as it is or compressed (and
+    // then inflates past it).
+    for (const bool compressed : {false, true})
     for (std::size_t size : {std::size_t{LINK_MAX_OBJECT_DATA}, std::size_t{LINK_MAX_OBJECT_DATA} + 1}) {
         host.statuses.clear();
         host.objects.clear();
-        receive(object_message(247, 1, 6, {'A', 0}, Bytes(size, 0x5A)));
+        Bytes message = object_message(247, compressed ? 2 : 1, 6, {'A', 0}, Bytes(size, 0x5A));
+        if (compressed) {
+            message.resize(TLinkHeader(message.data(), message.size()).Compress() + 6);
+            ASSERT_TRUE(TLinkHeader(message.data(), message.size()).IsCompressed());
+        }
+        receive(message);
         const bool accepted = size == LINK_MAX_OBJECT_DATA;
-        EXPECT_EQ(host.objects.size(), accepted ? 1u : 0u) << size;
+        EXPECT_EQ(host.objects.size(), accepted ? 1u : 0u) << size << (compressed ? " compressed" : "");
         if (accepted) {
             EXPECT_TRUE(host.statuses.empty());
             EXPECT_EQ(host.objects[0].data.size(), size);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -68,7 +70,7 @@ TEST_F(DeviceManager, DepartureReachesTheAppBeforeTheDeviceAndRemovalDeletes)
     EXPECT_EQ(log[2], entry("app", MSG_DEVICE_DEPARTED, "calc"));
     EXPECT_EQ(log[3], entry("device", MSG_DEVICE_DEPARTED, "calc"));
     EXPECT_EQ(manager.device_count(), 1u) << "removal is a message of its own";
-    manager.dispatch(MSG_REMOVE_DEVICE, "calc", 0);
+    manager.dispatch(MSG_REMOVE_DEVICE, "calc", 1); // the instance its request names
     EXPECT_EQ(manager.device_count(), 0u);
     EXPECT_EQ(Test_device::destroyed, 1);
 }
@@ -116,4 +118,42 @@ TEST_F(DeviceManager, StopOnItsThreadDestroysDevicesAndHandlesNothingAfter)
         entry("app", MSG_DEVICE_ARRIVED, "b"), entry("device", MSG_DEVICE_ARRIVED, "b"),
     };
     EXPECT_EQ(journal.entries(), want) << "nothing queued behind the stop is handled";
+}
+
+TEST_F(DeviceManager, ADepartureAndAReArrivalBackToBackLeaveTheNewDeviceInPlace)
+{
+    manager.start();
+    manager.receive(MSG_DEVICE_ARRIVED, "calc", arrival());
+    // The old device's removal request is queued behind the second arrival.
+    manager.receive(MSG_DEVICE_DEPARTED, "calc", 0);
+    manager.receive(MSG_DEVICE_ARRIVED, "calc", arrival());
+    auto *data = new Device_data(4);
+    data->add_ref();
+    // Sent once the second arrival was handled, so behind the old device's
+    // removal request (queued while the departure was handled).
+    for (int i = 0; i < 500 && Test_device::destroyed == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    manager.receive(MSG_SEND, "calc", param_of(data));
+    manager.receive(MSG_STOP, "", 0);
+    manager.join();
+    const std::vector<std::string> want = {
+        entry("app", MSG_DEVICE_ARRIVED, "calc"),  entry("device", MSG_DEVICE_ARRIVED, "calc"),
+        entry("app", MSG_DEVICE_DEPARTED, "calc"), entry("device", MSG_DEVICE_DEPARTED, "calc"),
+        entry("app", MSG_DEVICE_ARRIVED, "calc"),  entry("device", MSG_DEVICE_ARRIVED, "calc"),
+        entry("device", MSG_SEND, "calc"),
+    };
+    EXPECT_EQ(journal.entries(), want) << "the calculator that arrived again still gets its traffic";
+    EXPECT_EQ(Test_device::destroyed, 2) << "the departed device, then the new one at stop";
+}
+
+TEST_F(DeviceManager, ARemovalRequestDeletesOnlyTheDeviceThatMadeIt)
+{
+    manager.dispatch(MSG_DEVICE_ARRIVED, "calc", arrival());
+    manager.dispatch(MSG_DEVICE_DEPARTED, "calc", 0);
+    manager.dispatch(MSG_DEVICE_ARRIVED, "calc", arrival());
+    EXPECT_EQ(Test_device::destroyed, 1) << "the departed device made way for the new one";
+    manager.dispatch(MSG_REMOVE_DEVICE, "calc", 1); // the first device's request, late
+    EXPECT_EQ(manager.device_count(), 1u);
+    manager.dispatch(MSG_REMOVE_DEVICE, "calc", 2);
+    EXPECT_EQ(manager.device_count(), 0u);
 }

@@ -12,8 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <future>
+#include <poll.h>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -182,4 +186,146 @@ TEST(DeviceLayer, StartsAndStopsItsThreadsWithDevicesHeld)
     }
     EXPECT_EQ(backend.open_handles(), 0);
     EXPECT_TRUE(emulator.peer_closed());
+}
+
+namespace {
+
+std::uint64_t message_param(const std::vector<std::uint8_t> &bytes)
+{
+    auto *message = new Device_data(bytes.size());
+    std::memcpy(message->bytes(), bytes.data(), bytes.size());
+    message->serialiser().reset(bytes.size());
+    message->add_ref();
+    return param_of(message);
+}
+
+// An emulator that never reads but sends a key code every 50 ms, until told
+// to stop or its deadline.
+class Talker {
+public:
+    explicit Talker(int fd)
+        : m_thread([this, fd] {
+              const auto deadline = std::chrono::steady_clock::now() + 15s;
+              const std::uint8_t key = 89;
+              while (!m_stop && std::chrono::steady_clock::now() < deadline) {
+                  if (::send(fd, &key, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EPIPE)
+                      break;
+                  std::this_thread::sleep_for(50ms);
+              }
+          })
+    {
+    }
+    ~Talker()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_F(Pipes, StopIsServedWhileAWriteWaitsOnAnEmulatorThatOnlyTalks)
+{
+    Socket_server server(path());
+    start();
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED));
+    ASSERT_TRUE(server.accept_client());
+    Talker talker(server.client_fd());
+    pipes->receive(MSG_SEND, path(), message_param(headed(250, 8 << 20)));
+    ASSERT_TRUE(app.wait_for(MSG_RECEIVED, 4)) << "the emulator's keys are read meanwhile";
+    const auto asked = std::chrono::steady_clock::now();
+    pipes->post_no_device(MSG_STOP, 0);
+    auto joined = std::async(std::launch::async, [&] { pipes->join(); });
+    const bool in_time = joined.wait_for(1s) == std::future_status::ready;
+    if (!in_time)
+        server.stop(); // frees a manager stuck in the write, so the test ends
+    joined.wait();
+    EXPECT_TRUE(in_time) << "stopped after "
+                         << std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - asked).count()
+                         << " ms";
+}
+
+TEST_F(Pipes, AnEmulatorThatTakesNothingIsGivenUpWhileAnotherIsServed)
+{
+    Socket_server stuck(path()), other(path("_1"));
+    start();
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED, 2));
+    ASSERT_TRUE(stuck.accept_client());
+    ASSERT_TRUE(other.accept_client());
+    Talker talker(stuck.client_fd());
+    const std::uint64_t big = message_param(headed(250, 8 << 20));
+    const auto sent = std::chrono::steady_clock::now();
+    pipes->receive(MSG_SEND, path(), big);
+
+    const auto out = headed(247, 3000);
+    pipes->receive(MSG_SEND, path("_1"), message_param(out));
+    EXPECT_EQ(other.read_bytes(out.size()), out) << "the other emulator is written meanwhile";
+    other.send_bytes({240, 7});
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    bool other_read = false;
+    while (!other_read && std::chrono::steady_clock::now() < deadline) {
+        for (const auto &m : app.of(MSG_RECEIVED))
+            other_read = other_read || m.device_id == path("_1");
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(other_read) << "and read meanwhile";
+
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_DEPARTED, 1, 10000ms));
+    const auto waited = std::chrono::steady_clock::now() - sent;
+    const auto departed = app.of(MSG_DEVICE_DEPARTED);
+    ASSERT_EQ(departed.size(), 1u);
+    EXPECT_EQ(departed[0].device_id, path()) << "only the stuck emulator";
+    EXPECT_GE(waited, PIPE_WRITE_STALL - 500ms) << "its talking does not count as progress";
+    EXPECT_LT(waited, PIPE_WRITE_STALL + 3s);
+}
+
+TEST_F(Pipes, AFloodOfOneByteMessagesDropsTheEmulatorAtTheBound)
+{
+    Socket_server server(path());
+    start();
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED));
+    ASSERT_TRUE(server.accept_client());
+    // The app holds every message it gets, as a stuck main window would.
+    // The flood keeps a few chunks ahead of the app, so that the messages
+    // the app holds, not a backlog in between, reach the bound.
+    const std::vector<std::uint8_t> keys(10240, 89);
+    const std::size_t limit = 64u << 20;
+    std::size_t flooded = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (flooded < limit && app.count(MSG_DEVICE_ERROR) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        if (flooded > app.count(MSG_RECEIVED) + 4 * keys.size()) {
+            std::this_thread::sleep_for(1ms);
+            continue;
+        }
+        pollfd p{server.client_fd(), POLLOUT, 0};
+        if (poll(&p, 1, 50) != 1)
+            continue;
+        const ssize_t n = ::send(server.client_fd(), keys.data(), keys.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN)
+            break; // the manager hung up
+        flooded += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_ERROR, 1, 10000ms)) << flooded << " bytes sent";
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_DEPARTED, 1, 5000ms));
+    const auto error = app.of(MSG_DEVICE_ERROR)[0];
+    EXPECT_EQ(error.device_id, path());
+    EXPECT_NE(payload_of<Device_error>(error.param)->text.find("disconnected"), std::string::npos);
+    const std::size_t held = app.count(MSG_RECEIVED) * (1 + LINK_PAYLOAD_COST);
+    EXPECT_LE(held, LINK_QUEUE_BOUND + 1 + LINK_PAYLOAD_COST) << "memory held stays within the bound";
+    // Closed with the flood unread: a reset rather than an orderly end.
+    pollfd hung_up{server.client_fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&hung_up, 1, 3000), 1) << "the manager hangs up";
+    std::uint8_t b;
+    EXPECT_LE(recv(server.client_fd(), &b, 1, MSG_PEEK | MSG_DONTWAIT), 0);
+
+    std::this_thread::sleep_for(300ms); // several scans
+    EXPECT_EQ(app.count(MSG_DEVICE_ARRIVED), 1u) << "not taken back while its data waits";
+    app.release_all(); // the main window catches up
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED)) << "then found again";
 }

@@ -278,3 +278,36 @@ TEST_F(Calculator, AHalfMessageIsReleasedWithTheDevice)
     calc.reset();
     SUCCEED() << "LeakSanitizer checks the held chunk was freed";
 }
+
+TEST_F(Calculator, APeerOverrunningItsBudgetIsDroppedAndTheBudgetIsRefunded)
+{
+    const std::size_t bound = 40 * (1 + LINK_PAYLOAD_COST);
+    auto budget = std::make_shared<Link_budget>(bound);
+    arrive(10240, 0);
+    auto charged_chunk = [&](const Bytes &bytes) {
+        auto *d = new Device_data(bytes.size());
+        std::memcpy(d->bytes(), bytes.data(), bytes.size());
+        d->charge_to(budget);
+        d->add_ref();
+        calc->handle_message(MSG_RECEIVED, param_of(d));
+    };
+    charged_chunk(Bytes(10, 89)); // ten one-byte messages, well inside
+    ASSERT_EQ(received().size(), 10u);
+    EXPECT_TRUE(io.of(MSG_DROP_DEVICE).empty());
+    charged_chunk(Bytes(1000, 89)); // the app takes none of them
+    const std::size_t delivered = received().size();
+    EXPECT_GT(delivered, 10u) << "messages within the bound are delivered";
+    EXPECT_LE(delivered * (1 + LINK_PAYLOAD_COST), bound) << "nothing past the bound is delivered";
+    ASSERT_EQ(io.of(MSG_DROP_DEVICE).size(), 1u) << "the I/O manager is asked to drop the device";
+    EXPECT_EQ(io.of(MSG_DROP_DEVICE)[0].device_id, "calc");
+    charged_chunk(Bytes(100, 89));
+    send({89});
+    EXPECT_EQ(received().size(), delivered) << "an overrun device takes nothing more";
+    EXPECT_TRUE(packets_sent().empty());
+    EXPECT_EQ(io.of(MSG_DROP_DEVICE).size(), 1u);
+    calc->handle_message(MSG_DEVICE_DEPARTED, 0);
+    EXPECT_EQ(dm.of(MSG_REMOVE_DEVICE).size(), 1u);
+    EXPECT_EQ(budget->held(), delivered * (1 + LINK_PAYLOAD_COST)) << "only the app's messages still count";
+    app.release_all();
+    EXPECT_EQ(budget->held(), 0u) << "every payload refunds its charge when freed";
+}

@@ -223,3 +223,140 @@ TEST_F(Usb, StopRightAfterStartEndsTheThreads)
     usb->join();
     EXPECT_FALSE(usb->is_running());
 }
+
+namespace {
+
+// One USB manager on a scripted backend, for tests that need several.
+struct Usb_rig {
+    Device_table table = default_device_table();
+    Scripted_hid_backend backend;
+    Recording_target dm;
+    USB_manager usb{&dm, &table, &backend, Hotplug::none};
+
+    Usb_rig()
+    {
+        usb.start();
+        usb.post_no_device(MSG_START, 0);
+    }
+    ~Usb_rig()
+    {
+        usb.post_no_device(MSG_STOP, 0);
+        usb.join();
+    }
+    // Waits until the manager has handled everything posted so far.
+    void settle()
+    {
+        auto *probe = new Device_data(1);
+        probe->add_ref();
+        probe->add_ref();
+        usb.receive(MSG_SEND, "no such device", param_of(probe));
+        for (int i = 0; i < 500 && probe->count() > 1; ++i)
+            std::this_thread::sleep_for(1ms);
+        probe->release();
+    }
+};
+
+std::vector<std::uint8_t> full_report(std::uint8_t first)
+{
+    std::vector<std::uint8_t> r(64, 0);
+    r[1] = first;
+    return r;
+}
+
+} // namespace
+
+TEST(UsbReadFailure, EndsThePortAndADevicePresentComesBackFreshlyOpened)
+{
+    const struct {
+        const char *name;
+        void (*act)(Scripted_hid_backend &);
+        const char *new_path;
+    } cases[] = {
+        {"a read fails, still plugged in",
+         [](Scripted_hid_backend &b) { b.fail_next_read("/dev/hidraw1"); }, "/dev/hidraw1"},
+        {"unplugged and at once replugged at another node",
+         [](Scripted_hid_backend &b) {
+             b.unplug("/dev/hidraw1");
+             b.plug(calculator("/dev/hidraw2", "C1"));
+         },
+         "/dev/hidraw2"},
+        {"unplugged and at once replugged at the same node",
+         [](Scripted_hid_backend &b) {
+             b.unplug("/dev/hidraw1");
+             b.plug(calculator("/dev/hidraw1", "C1"));
+         },
+         "/dev/hidraw1"},
+    };
+    for (const auto &c : cases) {
+        Usb_rig rig;
+        rig.backend.plug(calculator("/dev/hidraw1", "C1"));
+        rig.usb.post_no_device(MSG_DEVICE_CHANGE, 0);
+        ASSERT_TRUE(rig.dm.wait_for(MSG_DEVICE_ARRIVED)) << c.name;
+        rig.settle(); // no rescan is pending when the device changes
+        c.act(rig.backend);
+        ASSERT_TRUE(rig.dm.wait_for(MSG_DEVICE_DEPARTED)) << c.name;
+        // No device change is posted: the manager looks again by itself.
+        ASSERT_TRUE(rig.dm.wait_for(MSG_DEVICE_ARRIVED, 2, 3000ms)) << c.name;
+        EXPECT_EQ(rig.dm.of(MSG_DEVICE_ARRIVED)[1].device_id, "C1") << c.name;
+        EXPECT_EQ(rig.backend.opens(c.new_path), std::string(c.new_path) == "/dev/hidraw1" ? 2 : 1)
+            << c.name;
+        EXPECT_EQ(rig.backend.open_handles(), 1) << c.name << ": the dead handle is closed";
+        ASSERT_TRUE(rig.backend.feed(c.new_path, full_report(42))) << c.name;
+        ASSERT_TRUE(rig.dm.wait_for(MSG_RECEIVED)) << c.name << ": the new handle is read";
+        EXPECT_EQ(rig.dm.data_of(MSG_RECEIVED)[0][1], 42) << c.name;
+    }
+}
+
+TEST(UsbReportLengths, ADeviceWithoutUsableLengthsIsRefusedOnceWithAnError)
+{
+    const struct {
+        int in, out;
+    } cases[] = {{0, 0}, {65, 0}, {0, 65}, {2, 65}, {65, 2}};
+    for (const auto &c : cases) {
+        Usb_rig rig;
+        Hid_device_record record = calculator("/dev/hidraw1", "C1");
+        record.input_report_length = c.in;
+        record.output_report_length = c.out;
+        rig.backend.plug(record);
+        rig.usb.post_no_device(MSG_DEVICE_CHANGE, 0);
+        rig.usb.post_no_device(MSG_DEVICE_CHANGE, 0);
+        ASSERT_TRUE(rig.dm.wait_for(MSG_DEVICE_ERROR)) << c.in << "/" << c.out;
+        rig.settle();
+        EXPECT_EQ(rig.dm.count(MSG_DEVICE_ARRIVED), 0u) << c.in << "/" << c.out;
+        EXPECT_EQ(rig.backend.opens("/dev/hidraw1"), 0) << c.in << "/" << c.out;
+        const auto errors = rig.dm.of(MSG_DEVICE_ERROR);
+        ASSERT_EQ(errors.size(), 1u) << "said once while it stays plugged in";
+        EXPECT_EQ(errors[0].device_id, "/dev/hidraw1");
+        EXPECT_NE(payload_of<Device_error>(errors[0].param)->text.find("report"), std::string::npos);
+    }
+}
+
+TEST(UsbFlood, ADeviceWhoseReportsAreNotTakenIsDroppedAtTheBound)
+{
+    Usb_rig rig; // its target holds every report it gets, as a stuck reader would
+    rig.backend.plug(calculator("/dev/hidraw1", "C1"));
+    rig.usb.post_no_device(MSG_DEVICE_CHANGE, 0);
+    ASSERT_TRUE(rig.dm.wait_for(MSG_DEVICE_ARRIVED));
+    const std::size_t per_report = 64 + LINK_PAYLOAD_COST;
+    const std::size_t enough = LINK_QUEUE_BOUND / per_report + 1000;
+    std::size_t fed = 0;
+    while (fed < 4 * enough && rig.backend.feed("/dev/hidraw1", full_report(1))) {
+        ++fed;
+        if (fed % 256 == 0)
+            std::this_thread::sleep_for(1ms); // let the reader keep up
+    }
+    ASSERT_TRUE(rig.dm.wait_for(MSG_DEVICE_DEPARTED, 1, 10000ms)) << fed << " reports fed";
+    const auto errors = rig.dm.of(MSG_DEVICE_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].device_id, "C1");
+    EXPECT_NE(payload_of<Device_error>(errors[0].param)->text.find("disconnected"), std::string::npos);
+    EXPECT_LE(rig.dm.count(MSG_RECEIVED) * per_report, LINK_QUEUE_BOUND + per_report)
+        << "nothing beyond the bound was taken";
+    EXPECT_EQ(rig.backend.open_handles(), 0);
+
+    rig.usb.post_no_device(MSG_DEVICE_CHANGE, 0);
+    EXPECT_FALSE(rig.dm.wait_for(MSG_DEVICE_ARRIVED, 2, 300ms)) << "not taken back while its data waits";
+    rig.dm.release_all(); // the reader catches up
+    rig.usb.post_no_device(MSG_DEVICE_CHANGE, 0);
+    ASSERT_TRUE(rig.dm.wait_for(MSG_DEVICE_ARRIVED)) << "then found again";
+}

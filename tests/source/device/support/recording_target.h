@@ -46,10 +46,16 @@ public:
     {
     }
     // Releases the payloads it still holds, as a final handler would.
-    ~Recording_target() override
+    ~Recording_target() override { release_all(); }
+
+    // Lets go of every message received so far, as a handler that has
+    // caught up would.
+    void release_all()
     {
+        std::lock_guard lock(m_mutex);
         for (const Recorded_message &m : m_messages)
             drop_message(m.code, m.param);
+        m_messages.clear();
     }
 
     void receive(int code, const std::string &device_id, std::uint64_t param) override

@@ -35,11 +35,23 @@ public:
             it->second->ready.signal(); // hidraw reports a hang-up
         }
     }
-    void feed(const std::string &path, const std::vector<std::uint8_t> &report)
+    // false when the device is not open (any more).
+    bool feed(const std::string &path, const std::vector<std::uint8_t> &report)
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_open.find(path);
+        if (it == m_open.end())
+            return false;
+        it->second->incoming.push_back(report);
+        it->second->ready.signal();
+        return true;
+    }
+    // The next read of the open device fails once, as if its handle broke.
+    void fail_next_read(const std::string &path)
     {
         std::lock_guard lock(m_mutex);
         Handle *h = m_open.at(path);
-        h->incoming.push_back(report);
+        h->fail_read = true;
         h->ready.signal();
     }
     void fail_writes(const std::string &path, std::string text)
@@ -92,7 +104,8 @@ public:
     {
         std::lock_guard lock(m_mutex);
         auto *h = static_cast<Handle *>(device);
-        m_open.erase(h->path);
+        if (auto it = m_open.find(h->path); it != m_open.end() && it->second == h)
+            m_open.erase(it);
         delete h;
     }
     int read_fd(Hid_handle *device) override { return static_cast<Handle *>(device)->ready.fd(); }
@@ -101,8 +114,10 @@ public:
         std::lock_guard lock(m_mutex);
         auto *h = static_cast<Handle *>(device);
         h->ready.consume();
-        if (h->unplugged)
+        if (h->unplugged || h->fail_read) {
+            h->fail_read = false;
             return -1;
+        }
         if (h->incoming.empty())
             return 0;
         std::vector<std::uint8_t> report = std::move(h->incoming.front());
@@ -138,6 +153,7 @@ private:
         Auto_reset_event ready;
         std::string write_error;
         bool unplugged = false;
+        bool fail_read = false;
     };
 
     std::mutex m_mutex;

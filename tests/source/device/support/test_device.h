@@ -24,7 +24,7 @@ public:
         m_journal->add("device:" + std::to_string(code) + ":" + m_device_id);
         drop_message(code, param);
         if (code == MSG_DEVICE_DEPARTED)
-            m_device_manager->receive(MSG_REMOVE_DEVICE, m_device_id, 0);
+            request_removal();
     }
 
 private:
