@@ -13,7 +13,9 @@ const TBcdReal kPi15{0, 0, KindPositive, 0, 0x0314159265358979ull};
 const TBcdReal kHalfPi15{0, 0, KindPositive, 0, 0x0157079632679490ull};
 const TBcdReal kSeventyTenths{0, 0, KindPositive, -1, 0x0700000000000000ull};
 const TBcdReal kOneEighty{0, 0, KindPositive, 2, 0x0180000000000000ull};
-const TBcdReal kHundred{0, 0, KindPositive, 2, MantissaOne};  // a quarter turn in grads
+const TBcdReal kTwoHundred{0, 0, KindPositive, 2, 0x0200000000000000ull};
+const TBcdReal kNinety{0, 0, KindPositive, 1, 0x0900000000000000ull};
+const TBcdReal kHundred{0, 0, KindPositive, 2, MantissaOne};
 
 TErrorCode Worst(TErrorCode a, TErrorCode b) { return std::max(a, b); }
 
@@ -54,8 +56,64 @@ TErrorCode SumOfSquares(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
     return Worst(code, AddReal(&xx, &yy, out, false));
 }
 
-// An angle of the mode in degrees, as ArgComplex and the power need it.
-const TBcdReal *HalfTurn(int mode) { return mode == AngleDegrees ? &kOneEighty : &kPi15; }
+// Angles are added and halved in radians, degrees or grads: D.MMSS is no
+// unit to compute in, so that mode works in degrees and writes the result
+// as D.MMSS at the end (FromWorkingUnit).
+int WorkingUnit(int mode) { return mode == AngleDms ? AngleDegrees : mode; }
+
+const TBcdReal *HalfTurn(int unit)
+{
+    return unit == AngleDegrees ? &kOneEighty : unit == AngleGrads ? &kTwoHundred : &kPi15;
+}
+
+const TBcdReal *QuarterTurn(int unit)
+{
+    return unit == AngleDegrees ? &kNinety : unit == AngleGrads ? &kHundred : &kHalfPi15;
+}
+
+void FromWorkingUnit(TBcdReal *angle, int mode)
+{
+    if (mode == AngleDms)
+        DegreesToDmsReal(angle, angle);
+}
+
+// The principal argument in a working unit (ArgComplex without the D.MMSS
+// form).
+TErrorCode ArgInUnit(const TBcdComplex *z, TBcdReal *out, int unit)
+{
+    const TBcdReal x = z->re, y = z->im;
+    if (x.kind == KindUndefined || y.kind == KindUndefined) {
+        SetRealValue(out, &RealUndefined);
+        return ErrNone;
+    }
+    if (x.mantissa == 0 && y.mantissa == 0 && IsFiniteReal(&x) && IsFiniteReal(&y)) {
+        SetRealValue(out, &RealZero);
+        return ErrZeroOverZero;
+    }
+    TBcdReal t;
+    int selector = TrigTan;
+    TErrorCode division;
+    if (AbsLessEqualReal(&y, &x)) {
+        division = DivReal(&y, &x, &t);
+    } else {
+        division = DivReal(&x, &y, &t);
+        selector = TrigCot;
+    }
+    if (!IsMathOk(division)) {
+        SetRealValue(out, &t);
+        return division;
+    }
+    AbsRealInPlace(&t);
+    TBcdReal angle;
+    const TErrorCode code = InvTrigReal(&t, &angle, selector, unit);
+    if (x.kind < 0)
+        AddReal(HalfTurn(unit), &angle, &angle, true);
+    if (IsMathOk(code) && y.kind < 0)
+        NegateRealInPlace(&angle);
+    SetRealValue(out, &angle);
+    MarkNewReal(out);
+    return code;
+}
 
 } // namespace
 
@@ -151,37 +209,9 @@ TErrorCode AbsComplex(const TBcdComplex *z, TBcdReal *out)
 
 TErrorCode ArgComplex(const TBcdComplex *z, TBcdReal *out, int mode)
 {
-    const TBcdReal x = z->re, y = z->im;
-    if (x.kind == KindUndefined || y.kind == KindUndefined) {
-        SetRealValue(out, &RealUndefined);
-        return ErrNone;
-    }
-    if (x.mantissa == 0 && y.mantissa == 0 && IsFiniteReal(&x) && IsFiniteReal(&y)) {
-        SetRealValue(out, &RealZero);
-        return ErrZeroOverZero;
-    }
-    TBcdReal t;
-    int selector = TrigTan;
-    TErrorCode division;
-    if (AbsLessEqualReal(&y, &x)) {
-        division = DivReal(&y, &x, &t);
-    } else {
-        division = DivReal(&x, &y, &t);
-        selector = TrigCot;
-    }
-    if (!IsMathOk(division)) {
-        SetRealValue(out, &t);
-        return division;
-    }
-    AbsRealInPlace(&t);
-    TBcdReal angle;
-    const TErrorCode code = InvTrigReal(&t, &angle, selector, mode);
-    if (x.kind < 0)
-        AddReal(HalfTurn(mode), &angle, &angle, true);
-    if (IsMathOk(code) && y.kind < 0)
-        NegateRealInPlace(&angle);
-    SetRealValue(out, &angle);
-    MarkNewReal(out);
+    const TErrorCode code = ArgInUnit(z, out, WorkingUnit(mode));
+    if (IsMathOk(code))
+        FromWorkingUnit(out, mode);
     return code;
 }
 
@@ -429,9 +459,11 @@ TErrorCode AsinAcosComplex(TBcdComplex *acosOut, const TBcdComplex *z, TBcdCompl
         if (smallB) {
             InvTrigReal(&bb, &re, TrigCos, mode);
         } else {
-            InvTrigReal(&p, &re, TrigSin, mode);
+            const int unit = WorkingUnit(mode);
+            InvTrigReal(&p, &re, TrigSin, unit);
             if (bb.kind < 0)
-                AddReal(HalfTurn(mode), &re, &re, true);
+                AddReal(HalfTurn(unit), &re, &re, true);
+            FromWorkingUnit(&re, mode);
         }
         if (!asinNegative && im.mantissa != 0)
             NegateRealInPlace(&im);
@@ -486,10 +518,11 @@ TErrorCode AtanComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
     AddReal(&pp, &xx, &pq.re, true);
     TwiceReal(&x, &pq.im);
     TBcdReal re;
-    ArgComplex(&pq, &re, mode);
+    ArgInUnit(&pq, &re, WorkingUnit(mode));
     HalveReal(&re, &re);
     if (x.mantissa == 0 && re.mantissa != 0 && (y.kind < 0) != (re.kind < 0))
         NegateRealInPlace(&re);
+    FromWorkingUnit(&re, mode);
     // Imaginary part: ln(1 + 4|y| / ((|y| - 1)^2 + x^2)) / 4
     TBcdReal d, num, v;
     AddReal(&ay, &RealOne, &d, true);
@@ -507,8 +540,7 @@ TErrorCode AtanComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
 TErrorCode AcotComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
 {
     if (IsZeroComplex(z)) {
-        const TBcdReal ninety{0, 0, KindPositive, 1, 0x0900000000000000ull};
-        Write(out, mode == AngleRadians ? kHalfPi15 : mode == AngleDegrees ? ninety : kHundred, RealZero);
+        Write(out, *QuarterTurn(WorkingUnit(mode)), RealZero);
         return ErrNone;
     }
     TBcdComplex inverse;

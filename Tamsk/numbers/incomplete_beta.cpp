@@ -385,7 +385,8 @@ TErrorCode IncBetaInvReal(const TBcdReal *a, const TBcdReal *b, const TBcdReal *
         return SetResult(out, RealUndefined, ErrInvalidInput);
     if (LessEqualReal(y, &RealZero))
         return SetResult(out, RealZero);
-    if (GreaterReal(y, &RealOne))
+    // I_x reaches 1 only at x = 1; the iteration would never settle there.
+    if (!LessReal(y, &RealOne))
         return SetResult(out, RealOne);
     TBetaInverse s{};
     s.givenA = *a;

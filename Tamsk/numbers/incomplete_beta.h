@@ -13,5 +13,5 @@ TErrorCode IncBetaSeriesReal(const TBcdReal *a, const TBcdReal *b, const TBcdRea
 // The two continued fractions; ErrInexact when 201 passes did not converge.
 TErrorCode IncBetaCfReal(const TBcdReal *a, const TBcdReal *b, const TBcdReal *x, TBcdReal *out);
 TErrorCode IncBetaCf2Real(const TBcdReal *a, const TBcdReal *b, const TBcdReal *x, TBcdReal *out);
-// The x with I_x(a, b) = y: 0 for y <= 0, 1 for y > 1.
+// The x with I_x(a, b) = y: 0 for y <= 0, 1 for y >= 1.
 TErrorCode IncBetaInvReal(const TBcdReal *a, const TBcdReal *b, const TBcdReal *y, TBcdReal *out);

@@ -15,6 +15,9 @@ enum : int { PowInfiniteRules = 1, PowZeroToZeroIsError = 2 };
 
 TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode);
 TErrorCode InvTrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode);
+// An angle in degrees written as D.MMSS (an angle below one second of arc
+// keeps all its digits).
+TErrorCode DegreesToDmsReal(const TBcdReal *degrees, TBcdReal *out);
 // Either output may be null.
 TErrorCode SinhCoshReal(const TBcdReal *x, TBcdReal *sinhOut, TBcdReal *coshOut);
 TErrorCode TanhReal(const TBcdReal *x, TBcdReal *out);

@@ -103,6 +103,40 @@ void RotateVector(TBcdWide angle, TBcdWide *x, TBcdWide *y)
     *y = vy;
 }
 
+const TBcdReal kTinyRadians{0, 0, KindPositive, -8, MantissaOne};
+
+// Gives a finished TrigReal result its sign.
+TErrorCode FinishTrig(TBcdReal result, unsigned flags, TBcdReal *out)
+{
+    const bool negate = (flags & FlagSqrt) ? (flags & FlagNegateSC) : (flags & FlagNegateTC);
+    if (negate)
+        NegateRealInPlace(&result);
+    result.type = 0x10;
+    SetRealValue(out, &result);
+    return (flags & FlagInexact) ? ErrInexact : ErrNone;
+}
+
+TErrorCode TrigPole(unsigned flags, TBcdReal *out)
+{
+    SetRealValue(out, (flags & FlagNegateTC) ? &RealPlusInfinity : &RealMinusInfinity);
+    MarkNewReal(out);
+    return ErrInfiniteResult;
+}
+
+// The circular functions of 0 <= t < 1E-8 rad for the flags of TrigReal.
+TErrorCode TinyAngleTrig(const TBcdReal *t, unsigned flags, TBcdReal *out)
+{
+    TBcdReal result = *t;
+    result.kind = KindPositive;
+    if (flags & FlagSqrt) {
+        if (!(flags & FlagCot))
+            result = RealOne;
+    } else if ((flags & FlagCot) && DivReal15(&RealOne, t, &result) == ErrDivideByZero) {
+        return TrigPole(flags, out);
+    }
+    return FinishTrig(result, flags, out);
+}
+
 } // namespace
 
 TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode)
@@ -127,6 +161,15 @@ TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode)
             flags |= FlagNegateSC;
     }
     AbsRealInPlace(&angle);
+
+    // Below 1E-8 rad no reduction applies and tan t = sin t = t, cos t = 1 at
+    // 15 digits; the angle stays a real so that no digit is lost to the fixed
+    // point.
+    TBcdReal radians = angle;
+    if (degrees)
+        MulReal15(&angle, &kDegreesToRadians, &radians);
+    if (LessReal(&radians, &kTinyRadians))
+        return TinyAngleTrig(&radians, flags, out);
 
     const int scale = degrees ? kDegreeScale : kRadianScale;
     const TBcdWide quarter = degrees ? k90 : kHalfPi;
@@ -177,18 +220,11 @@ TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode)
             DivReal(&RealOne, &square, &result);
         }
     } else if (pole) {
-        SetRealValue(out, (flags & FlagNegateTC) ? &RealPlusInfinity : &RealMinusInfinity);
-        MarkNewReal(out);
-        return ErrInfiniteResult;
+        return TrigPole(flags, out);
     } else {
         result = t;
     }
-    const bool negate = (flags & FlagSqrt) ? (flags & FlagNegateSC) : (flags & FlagNegateTC);
-    if (negate)
-        NegateRealInPlace(&result);
-    result.type = 0x10;
-    SetRealValue(out, &result);
-    return (flags & FlagInexact) ? ErrInexact : ErrNone;
+    return FinishTrig(result, flags, out);
 }
 
 namespace {
@@ -229,6 +265,22 @@ TBcdWide ArcTangent(const TBcdReal *t)
     return WideAdd(angle, small(&q));
 }
 
+// atan t = t - t^3 / 3 for 0 <= t < 1E-7, in radians, kept as a real: the
+// fixed point would drop the digits of a tiny angle.
+void SmallArcTangent(const TBcdReal *t, TBcdReal *out)
+{
+    const TBcdReal value = *t;
+    SetRealValue(out, &value);
+    out->kind = KindPositive;
+    if (value.mantissa == 0 || value.exponent < -9)
+        return;  // t^3 / 3 is below the 15th digit
+    TBcdReal cube;
+    MulReal15(&value, &value, &cube);
+    MulReal15(&cube, &value, &cube);
+    DivReal15(&cube, SmallIntegerReals[13], &cube);
+    AddReal(out, &cube, out, true);
+}
+
 // An exact angle in degrees, in the angle mode.
 TErrorCode AngleFromDegrees(const TBcdReal *degrees, TBcdReal *out, int mode)
 {
@@ -239,11 +291,36 @@ TErrorCode AngleFromDegrees(const TBcdReal *degrees, TBcdReal *out, int mode)
     case AngleGrads:
         return DivReal15(degrees, &kGradsToDegrees, out);
     case AngleDms:
-        return HoursToHMS(out, degrees);
+        return DegreesToDmsReal(degrees, out);
     default:
         SetRealValue(out, degrees);
         return ErrNone;
     }
+}
+
+// A computed angle in radians, in the angle mode; always inexact.
+TErrorCode RadiansToAngle(const TBcdReal *radians, TBcdReal *out, int mode)
+{
+    const TBcdReal value = *radians;
+    switch (mode) {
+    case AngleRadians:
+        SetRealValue(out, &value);
+        break;
+    case AngleGrads:
+        MulReal15(&value, &kRadiansToGrads, out);
+        break;
+    case AngleDms: {
+        TBcdReal d;
+        MulReal15(&value, &kRadiansToDegrees, &d);
+        DegreesToDmsReal(&d, out);
+        break;
+    }
+    default:
+        MulReal15(&value, &kRadiansToDegrees, out);
+        break;
+    }
+    MarkNewReal(out);
+    return ErrInexact;
 }
 
 } // namespace
@@ -302,16 +379,21 @@ TErrorCode InvTrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode)
         SqrtReal(&a, &a);
         DivReal15(&magnitude, &a, &t);
     }
-    TBcdWide angle;
-    if (EqualReal(&t, &RealOne)) {
-        angle = kQuarterPi;
-    } else {
-        if (LessReal(&RealOne, &t)) {
-            DivReal15(&RealOne, &t, &t);
-            complement = !complement;
-        }
-        angle = ArcTangent(&t);
+    // atan t = pi/2 - atan(1/t) for t > 1; t = 1 is pi/4 exactly.
+    const bool unitTangent = EqualReal(&t, &RealOne);
+    if (!unitTangent && LessReal(&RealOne, &t)) {
+        DivReal15(&RealOne, &t, &t);
+        complement = !complement;
     }
+    TBcdReal radians;
+    const TBcdReal tinyTangent{0, 0, KindPositive, -7, MantissaOne};
+    if (!complement && !(negative && arcCosine) && LessReal(&t, &tinyTangent)) {
+        SmallArcTangent(&t, &radians);
+        if (negative)
+            NegateRealInPlace(&radians);
+        return RadiansToAngle(&radians, out, mode);
+    }
+    TBcdWide angle = unitTangent ? kQuarterPi : ArcTangent(&t);
     if (complement)
         angle = WideSub(kHalfPi, angle);
     bool negateResult = negative;
@@ -319,27 +401,25 @@ TErrorCode InvTrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode)
         angle = WideSub(WideAdd(kHalfPi, kHalfPi), angle);
         negateResult = false;
     }
-    TBcdReal radians;
     WideToReal(angle, kRadianScale, negateResult, &radians);
-    switch (mode) {
-    case AngleRadians:
-        SetRealValue(out, &radians);
-        break;
-    case AngleGrads:
-        MulReal15(&radians, &kRadiansToGrads, out);
-        break;
-    case AngleDms: {
-        TBcdReal d;
-        MulReal15(&radians, &kRadiansToDegrees, &d);
-        HoursToHMS(out, &d);
-        break;
-    }
-    default:
-        MulReal15(&radians, &kRadiansToDegrees, out);
-        break;
-    }
+    return RadiansToAngle(&radians, out, mode);
+}
+
+TErrorCode DegreesToDmsReal(const TBcdReal *degrees, TBcdReal *out)
+{
+    // Below one second of arc D.MMSS is 0.36 x degrees, which keeps every
+    // digit of a tiny angle.
+    if (!IsFiniteReal(degrees))
+        return HoursToHMS(out, degrees);
+    TBcdReal seconds = *degrees;
+    AbsRealInPlace(&seconds);
+    MulReal15(&seconds, &Real3600, &seconds);
+    if (!LessReal(&seconds, &RealOne))
+        return HoursToHMS(out, degrees);
+    const TBcdReal dmsPerDegree{0, 0, KindPositive, -1, 0x0360000000000000ull};
+    MulReal15(degrees, &dmsPerDegree, out);
     MarkNewReal(out);
-    return ErrInexact;
+    return ErrNone;
 }
 
 TErrorCode SubRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)

@@ -60,6 +60,13 @@ TBcdReal RescaleRate(const TBcdReal &v, const TBcdReal &q)
     return r;
 }
 
+// e^x saturates at the largest internal magnitude instead of leaving the
+// finite kinds, so a growth at that size has overflowed too.
+bool GrowthOverflowed(const TBcdReal &g)
+{
+    return !IsFiniteReal(&g) || (g.mantissa != 0 && g.exponent >= RealInternalMaxExponent);
+}
+
 // ln(1 + z) for SolveTvmN; false when it fails or is not finite.
 bool LogOnePlus(const TBcdReal &z, TBcdReal *out)
 {
@@ -206,7 +213,7 @@ TErrorCode TvmGrowthFactors(const TBcdReal *m, TBcdReal *growth, TBcdReal *annui
     l = Mul(periods, l);
     ExpReal(&l, &g, &e);
     TErrorCode code = ErrNone;
-    if (!IsFiniteReal(&g))
+    if (GrowthOverflowed(g))
         code = ErrOverflow;
     else if (EqualReal(&e, &RealMinusOne))
         code = ErrUnderflow;
@@ -266,7 +273,7 @@ TErrorCode TvmRateStep(TBcdReal *step, const TBcdReal *iterate, const TBcdReal *
     const TBcdReal x = Mul(*step, l);
     TBcdReal p = RealZero, e = RealZero;
     ExpReal(&x, &p, &e);
-    if (!IsFiniteReal(&e))
+    if (GrowthOverflowed(e))
         return ErrOverflow;
     if (EqualReal(&e, &RealMinusOne))
         return ErrUnderflow;

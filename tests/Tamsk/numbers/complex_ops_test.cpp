@@ -98,6 +98,20 @@ TEST(ComplexOps, EdgeVectors)
         {Op::Asinh, C("1", "1"), none, 0, "1.06127506191000E0", "6.66239432493000E-1", ErrNone},
         {Op::Acosh, C("1", "1"), none, 0, "1.06127506191000E0", "9.04556894302000E-1", ErrNone},
         {Op::Atanh, C("0.5", "0"), none, 0, "5.49306144334000E-1", "0.00000000000000E0", ErrNone},
+        // Angles past the quarter turn in grads and D.MMSS: the half turn is
+        // 200 grads, and D.MMSS angles are added and halved as degrees.
+        {Op::Atan, C("2", "0"), none, 2, "7.04832764699000E1", "0.00000000000000E0", ErrNone},
+        {Op::Atan, C("-1.5", "0.5"), none, 3, "-5.81657092119000E1", "1.46946666226000E-1", ErrNone},
+        {Op::Atan, C("-1.5", "0.5"), none, 2, "-6.47583617650000E1", "1.46946666226000E-1", ErrNone},
+        {Op::Acot, C("0.5", "-0.25"), none, 2, "6.91714016598000E1", "2.00586618131000E-1", ErrNone},
+        {Op::Acot, C("0.5", "-0.25"), none, 3, "6.21515341378000E1", "2.00586618131000E-1", ErrNone},
+        {Op::Acot, C("0", "0"), none, 2, "1.00000000000000E2", "0.00000000000000E0", ErrNone},
+        {Op::Acot, C("0", "0"), none, 3, "9.00000000000000E1", "0.00000000000000E0", ErrNone},
+        {Op::Atanh, C("0.25", "3"), none, 3, "2.48651983827000E-2", "7.14019004851000E1", ErrNone},
+        {Op::Acos, C("-0.9", "0.1"), none, 2, "1.68572593303000E2", "-2.09500238674000E-1", ErrNone},
+        {Op::Acos, C("-0.9", "0.1"), none, 3, "1.51425520230000E2", "-2.09500238674000E-1", ErrNone},
+        {Op::Acos, C("-2", "0"), none, 2, "2.00000000000000E2", "-1.31695789692000E0", ErrNone},
+        {Op::Acos, C("-2", "0"), none, 3, "1.80000000000000E2", "-1.31695789692000E0", ErrNone},
     };
     int index = 0;
     for (const Case &c : cases) {
@@ -124,6 +138,14 @@ TEST(ComplexOps, ArgumentAndPolarForm)
         {C("1", "1"), 1, "4.50000000000000E1", ErrNone},
         {C("-1", "-1"), 1, "-1.35000000000000E2", ErrNone},
         {C("undef", "1"), 0, "undef", ErrNone},
+        // The half turn of each unit.
+        {C("-1", "1"), 2, "1.50000000000000E2", ErrNone},
+        {C("-1", "0"), 2, "2.00000000000000E2", ErrNone},
+        {C("-3", "-4"), 2, "-1.40966552940000E2", ErrInexact},
+        {C("-1", "1"), 3, "1.35000000000000E2", ErrNone},
+        {C("-1", "0"), 3, "1.80000000000000E2", ErrNone},
+        {C("-1", "2"), 3, "1.16335418424000E2", ErrInexact},  // 116 deg 33 min 54.18 s
+        {C("1E-30", "-1"), 3, "-9.00000000000000E1", ErrInexact},  // 59 min 60 s carry
     };
     for (const auto &c : cases) {
         TBcdReal arg;

@@ -1,7 +1,10 @@
 // Transcendental functions against the 40-digit reference of
 // data/functions_golden.txt (made by data/make_functions_golden.py),
-// compared after rounding to 12 digits.
+// compared after rounding to 12 digits. Lines of the complex functions give
+// z = x + iy and name the part they check ("catan.re").
 #include "Tamsk/numbers/real_functions.h"
+
+#include "Tamsk/numbers/complex_ops.h"
 
 #include "tests/Tamsk/numbers/real_text.h"
 #include "tests/support/data_lines.h"
@@ -13,8 +16,29 @@
 
 namespace {
 
+// "catan.re" and the like: one part of a complex function of x + iy.
+TErrorCode EvaluateComplex(const std::string &fn, int mode, const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+{
+    const TBcdComplex z{*x, *y};
+    if (fn == "carg")
+        return ArgComplex(&z, out, mode);
+    const std::string::size_type dot = fn.find('.');
+    const std::string name = fn.substr(0, dot);
+    TBcdComplex value{};
+    TErrorCode code = ErrNone;
+    if (name == "catan") code = AtanComplex(&z, &value, mode);
+    else if (name == "cacot") code = AcotComplex(&z, &value, mode);
+    else if (name == "catanh") code = AtanhComplex(&z, &value, mode);
+    else if (name == "cacos") code = AcosComplex(&z, &value, mode);
+    else ADD_FAILURE() << "unknown function " << fn;
+    *out = fn.substr(dot + 1) == "im" ? value.im : value.re;
+    return code;
+}
+
 TErrorCode Evaluate(const std::string &fn, int mode, const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
+    if (fn[0] == 'c' && fn != "cos" && fn != "cosh")
+        return EvaluateComplex(fn, mode, x, y, out);
     if (fn == "sin") return TrigReal(x, out, TrigSin, mode);
     if (fn == "cos") return TrigReal(x, out, TrigCos, mode);
     if (fn == "tan") return TrigReal(x, out, TrigTan, mode);

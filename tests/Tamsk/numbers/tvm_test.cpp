@@ -73,6 +73,11 @@ const TTvmCase kCases[] = {
     {"term zero",                  SolveN,    "0",        "5",      "100",    "-7",             "-100",   "1",    "1",  false, ErrNone,                  "0"},
     {"beginning payments",         SolvePV,   "2",        "10",     "0",      "-100",           "0",      "1",    "1",  true,  ErrNone,                  "190.909090909"},
     {"end payments",               SolvePV,   "2",        "10",     "0",      "-100",           "0",      "1",    "1",  false, ErrNone,                  "173.553719008"},
+    // A growth factor beyond the internal range is an overflow, not a value.
+    {"future value out of range",  SolveFV,   "1E9",      "5",      "1000",   "0",              "0",      "12",   "12", false, ErrOverflow,              "undef"},
+    {"yearly future value, range", SolveFV,   "1E9",      "5",      "1000",   "-10",            "0",      "1",    "1",  false, ErrOverflow,              "undef"},
+    {"present value out of range", SolvePV,   "-1E9",     "5",      "0",      "0",              "1000",   "12",   "12", false, ErrOverflow,              "undef"},
+    {"payment out of range",       SolvePMT,  "-1E9",     "5",      "1000",   "0",              "0",      "12",   "12", false, ErrOverflow,              "undef"},
     // Input checks.
     {"P/YR zero",                  SolvePV,   "12",       "5",      "0",      "-1",             "0",      "0",    "1",  false, ErrInvalidPaymentsPerYear,"undef"},
     {"P/YR fractional",            SolveFV,   "12",       "5",      "0",      "-1",             "0",      "2.5",  "1",  false, ErrInvalidPaymentsPerYear,"undef"},
@@ -198,6 +203,36 @@ TEST(Tvm, RateRoundTripsThroughEveryCompoundingConvention)
             ASSERT_TRUE(IsMathOk(Solve(SolveIPYR, v, &rate))) << pc[0] << "/" << pc[1];
             EXPECT_NEAR(RealToDouble(&rate), 7.5, 1e-9) << pc[0] << "/" << pc[1] << " beginning " << int(b);
         }
+    }
+}
+
+// e^x saturates at the largest internal magnitude; the growth factors and
+// the rate step must report that as an overflow rather than carry it on.
+TEST(Tvm, SaturatedGrowthIsAnOverflow)
+{
+    const TBcdReal billion = R("1E9"), monthly = R("0.004166666666667");
+    TBcdReal g = RealOne, a = RealOne;
+    EXPECT_EQ(TvmGrowthFactors(&billion, &g, &a, &monthly, false), ErrOverflow);
+    EXPECT_EQ(Text(g), "undef");
+    EXPECT_EQ(Text(a), "undef");
+    EXPECT_EQ(TvmGrowthFactors(&billion, &g, &a, &monthly, true), ErrUnderflow);
+    const TBcdReal thousand = R("1000");
+    ASSERT_TRUE(IsMathOk(TvmGrowthFactors(&thousand, &g, &a, &monthly, false)));
+    EXPECT_EQ(Text12(g), Text12(R("63.9441565569")));
+
+    struct {
+        const char *exponent, *iterate, *ratio;
+        TErrorCode code;
+    } const steps[] = {
+        {"1E10", "0.05", "10", ErrOverflow},
+        {"-1E10", "0.05", "0.1", ErrOverflow},
+        {"-1E10", "0.05", "10", ErrUnderflow},
+        {"2", "0.05", "1.1025", ErrNone},
+    };
+    for (const auto &c : steps) {
+        TBcdReal step = R(c.exponent);
+        const TBcdReal iterate = R(c.iterate), ratio = R(c.ratio);
+        EXPECT_EQ(int(TvmRateStep(&step, &iterate, &ratio)), int(c.code)) << c.exponent << " " << c.ratio;
     }
 }
 

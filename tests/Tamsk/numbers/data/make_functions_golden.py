@@ -10,9 +10,18 @@ boundary (a tie in the 13th-15th digits) are left out, since there either
 rounding is right. Operands are 12-digit decimals.
 
 Line format: fn mode x y expected   (mode: 0 radians, 1 degrees, 2 grads,
-3 D.MMSS; y is 0 for one-argument functions). Run:
+3 D.MMSS; y is 0 for one-argument functions). The functions of complex
+values (carg, catan.re, catan.im, ...) take z = x + iy and give one part per
+line; their angle parts are in the mode, the other parts are plain.
+
+Angles written as D.MMSS follow the calculator's conversion: the seconds are
+rounded to 12 then 11 significant digits, and below one second of arc the
+value is 0.36 x degrees; such a result is kept only when it does not change
+within a few units of the 15th digit of the angle and its 12-digit rounding
+is no tie. Run:
 /usr/bin/python3 make_functions_golden.py
 """
+import decimal
 import random
 from decimal import Decimal
 import mpmath
@@ -84,6 +93,118 @@ def angle(x, mode):
 
 def from_radians(r, mode):
     return r if mode == 0 else r * 180 / mp.pi if mode == 1 else r * 200 / mp.pi
+
+def round_sig(v, digits, half_even):
+    """A Decimal rounded to significant digits."""
+    if v == 0:
+        return v
+    q = Decimal(1).scaleb(v.adjusted() - digits + 1)
+    mode = decimal.ROUND_HALF_EVEN if half_even else decimal.ROUND_HALF_UP
+    return v.quantize(q, rounding=mode)
+
+def dms_text(deg):
+    """12-digit text of an angle in degrees written as D.MMSS."""
+    ctx = decimal.Context(prec=60)
+    a = Decimal(mpmath.nstr(abs(deg), 45, strip_zeros=False, min_fixed=-1000, max_fixed=1000))
+    sign = "-" if deg < 0 else ""
+    if a * 3600 < 1:
+        r = rounded(abs(deg) * mpf("0.36"))
+        return None if r is None else sign + r if r != "0" else "0"
+    h = int(a)
+    s = ctx.multiply(a - h, Decimal(3600))
+    s = round_sig(round_sig(s, 12, True), 11, False)
+    c = int(s)
+    q = s - c
+    if q < Decimal("1E-8"):
+        q = Decimal(0)
+    elif q >= Decimal("0.9999999"):
+        q = Decimal(0)
+        c += 1
+    v = ctx.add(Decimal(h), ctx.divide(Decimal(c + (c // 60) * 40) + q, Decimal(10000)))
+    if int((v - int(v)) * 100) >= 60:
+        v += Decimal("0.4")
+    v = v.quantize(Decimal(1).scaleb(v.adjusted() - 14), rounding=decimal.ROUND_DOWN)  # 15 digits
+    tail = v.scaleb(11 - v.adjusted()) % 1
+    if tail == Decimal("0.5"):
+        return None  # a tie, rounded by the status of the computation
+    r = round_sig(v, 12, False)
+    if r == 0:
+        return "0"
+    t = format(r.scaleb(-r.adjusted()), "f").ljust(13, "0")[:13]
+    return "%s%sE%d" % (sign, t, r.adjusted())
+
+def angle_text(radians, mode):
+    """12-digit text of an angle given in radians, in the mode; None when a
+    D.MMSS text is not stable within a few units of the 15th digit."""
+    if mode != 3:
+        return rounded(from_radians(radians, mode))
+    deg = radians * 180 / mp.pi
+    texts = {dms_text(deg * (1 + k * mpf("3e-14"))) for k in (-1, 0, 1)}
+    return texts.pop() if len(texts) == 1 else None
+
+def complex_lines(lines):
+    """Complex argument, arc tangent, arc cotangent, hyperbolic arc tangent
+    and arc cosine in the four angle modes, and the small-argument rules of
+    the real circular functions."""
+    rng = random.Random(2222)
+    # Complex arc tangents of tiny values cancel in mpmath's own formulas.
+    mp.dps = 120
+
+    def emit_text(fn, mode, x, y, r):
+        if r is not None:
+            lines.append("%s %d %s %s %s" % (fn, mode, text(x), text(y) if y != 0 else "0", r))
+
+    for i in range(240):
+        mode = i % 4
+        x = dec12(rng, -14, 4) if i % 8 else dec12(rng, -30, -15)
+        v = mpf(str(x))
+        # Tiny arguments, in every unit: the circular functions and their
+        # inverses keep every digit.
+        t = dec12(rng, -499, -8)
+        a = angle(t, mode)
+        emit_text("sin", mode, t, 0, rounded(mpmath.sin(a)))
+        emit_text("tan", mode, t, 0, rounded(mpmath.tan(a)))
+        emit_text("cos", mode, t, 0, rounded(mpmath.cos(a)))
+        u = mpf(str(t))
+        emit_text("atan", mode, t, 0, angle_text(mpmath.atan(u), mode))
+        emit_text("asin", mode, t, 0, angle_text(mpmath.asin(u), mode))
+        emit_text("acot", mode, x, 0, angle_text(mpmath.atan(1 / v), mode))
+        big = dec12(rng, 8, 499)
+        emit_text("acot", mode, big, 0, angle_text(mpmath.atan(1 / mpf(str(big))), mode))
+        if mode == 0:
+            emit_text("asinh", 0, t, 0, rounded(mpmath.asinh(u)))
+            emit_text("atanh", 0, t, 0, rounded(mpmath.atanh(u)))
+        # Ordinary arguments with D.MMSS results, and the inverses of tiny
+        # ones near the quarter turn.
+        w = dec12(rng, -12, -1)
+        emit_text("acos", mode, t, 0, angle_text(mpmath.acos(u), mode))
+        emit_text("asin", mode, w, 0, angle_text(mpmath.asin(mpf(str(w))), mode))
+        emit_text("acos", mode, w, 0, angle_text(mpmath.acos(mpf(str(w))), mode))
+        emit_text("atan", mode, x, 0, angle_text(mpmath.atan(v), mode))
+
+    for i in range(400):
+        mode = i % 4
+        if i % 5 == 4:
+            x, y = dec12(rng, -40, -9), dec12(rng, -40, -9)
+        else:
+            x, y = dec12(rng, -6, 6), dec12(rng, -6, 6)
+        z = mpmath.mpc(mpf(str(x)), mpf(str(y)))
+        emit_text("carg", mode, x, y, angle_text(mpmath.arg(z), mode))
+        # Near |z| = 1 the arc tangent's (1 - y^2) - x^2 cancels and 15
+        # digits cannot hold the result (its branch points are +-i).
+        if abs(abs(z) - 1) > mpf("1e-3"):
+            at = mpmath.atan(z)
+            emit_text("catan.re", mode, x, y, angle_text(at.real, mode))
+            emit_text("catan.im", mode, x, y, rounded(at.imag))
+            ac = mpmath.atan(1 / z)
+            emit_text("cacot.re", mode, x, y, angle_text(ac.real, mode))
+            emit_text("cacot.im", mode, x, y, rounded(ac.imag))
+            ah = mpmath.atanh(z)
+            emit_text("catanh.re", mode, x, y, rounded(ah.real))
+            emit_text("catanh.im", mode, x, y, angle_text(ah.imag, mode))
+        co = mpmath.acos(z)
+        emit_text("cacos.re", mode, x, y, angle_text(co.real, mode))
+        emit_text("cacos.im", mode, x, y, rounded(co.imag))
 
 def main():
     rng = random.Random(1111)
@@ -173,6 +294,8 @@ def main():
         if w < 0 and r % 2 == 0:
             continue
         emit("nthroot", 0, w, Decimal(r), -root if w < 0 else root)
+
+    complex_lines(lines)
 
     with open("functions_golden.txt", "w") as f:
         f.write("# generated by make_functions_golden.py; fn mode x y expected\n")
