@@ -62,6 +62,7 @@ std::int32_t *g_dateOffset = &g_ownDateOffset;
 std::atomic<std::uint64_t> g_keysDown{0};
 int g_leds[3] = {};
 int g_annunciators = 0;
+THostStringLookup g_stringLookup = nullptr;
 
 void LocalNow(TLocalTime &now)
 {
@@ -160,8 +161,9 @@ void SetDate(int year, int month, int day)
         std::int32_t(HostDayNumber(year, month, day) - HostDayNumber(now.year, now.month, now.day));
 }
 
-void FormatClockText(char16_t *out, bool twelveHour, bool seconds, bool amPm,
-                     const char16_t *amText, const char16_t *pmText)
+void SetHostStringLookup(THostStringLookup lookup) { g_stringLookup = lookup; }
+
+void FormatClockText(char16_t *out, bool twelveHour, bool seconds, bool amPm)
 {
     int h, m, s;
     GetTime(h, m, s);
@@ -179,10 +181,12 @@ void FormatClockText(char16_t *out, bool twelveHour, bool seconds, bool amPm,
         *p++ = u':';
         AppendTwoDigits(p, s);
     }
-    if (twelveHour && amPm) {
-        const char16_t *mark = h < 12 ? amText : pmText;
+    const char16_t *mark = twelveHour && amPm && g_stringLookup
+                               ? g_stringLookup(h < 12 ? kStringAm : kStringPm)
+                               : nullptr;
+    if (mark) {
         *p++ = u' ';
-        for (int i = 0; mark && mark[i] && i < 6; ++i)
+        for (int i = 0; mark[i] && i < 6; ++i)
             *p++ = mark[i];
     }
     *p = 0;

@@ -37,10 +37,15 @@ int GetTime(int &hour, int &minute, int &second, int *millisecond = nullptr);
 void GetDate(int &year, int &month, int &day);
 void SetTime(int hour, int minute, int second);
 void SetDate(int year, int month, int day);
-// "h:mm[:ss][ AM|PM]" into out (at least 16 units); the AM and PM texts are
-// passed in because they are UI strings of the current language.
-void FormatClockText(char16_t *out, bool twelveHour, bool seconds, bool amPm,
-                     const char16_t *amText, const char16_t *pmText);
+// The UI string lookup of the layer above, installed by the string table:
+// the AM and PM marks of the clock text are its strings 1770 and 1771.
+using THostStringLookup = const char16_t *(*)(std::uint32_t stringId);
+void SetHostStringLookup(THostStringLookup lookup);
+constexpr std::uint32_t kStringAm = 1770;
+constexpr std::uint32_t kStringPm = 1771;
+// "h:mm[:ss][ AM|PM]" into out (at least 16 units); a mark is cut to six
+// characters, and left out while no lookup is installed.
+void FormatClockText(char16_t *out, bool twelveHour, bool seconds, bool amPm);
 
 // Keyboard: nothing presses keys on the PC; tests may set the mask.
 void InitKeyboard();

@@ -282,6 +282,8 @@ bool Cbitmap::AllocPixels()
 bool Cbitmap::ResizePixels(int w, int h)
 {
     if (w > 0 && h > 0) {
+        if (w > INT32_MAX / 2)
+            return false;
         void *grown = std::realloc(pixels, std::size_t(w) * std::size_t(h) * 2);
         if (!grown)
             return false;
@@ -453,7 +455,7 @@ void MarkVisible(int x0, int y0, int x1, int y1, void *data, Cbitmap *)
 
 void Cbitmap::ScrollContents(int dx, int dy)
 {
-    if ((dx == 0 && dy == 0) || dx >= width || -dx >= width || dy >= height || -dy >= height)
+    if ((dx == 0 && dy == 0) || dx >= width || dx <= -width || dy >= height || dy <= -height)
         return;
     TScroll s;
     Cbitmap *root = ScreenOrigin(s.ox, s.oy);

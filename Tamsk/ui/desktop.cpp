@@ -6,6 +6,7 @@
 #include "Tamsk/ui/ui_services.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -17,6 +18,27 @@ namespace {
 constexpr int kFirstRepeatMs = 500;
 constexpr int kNextRepeatMs = 200;
 constexpr int kBlinkMs = 500;
+constexpr int kScreenSpare = 4;   // pixels (8 bytes) in front of the screen
+
+// A white buffer of w x h pixels after `spare` leading ones, holding the part
+// of the old picture (oldW x oldH after the same spare) that both share.
+std::uint16_t *NewScreenBuffer(const std::uint16_t *old, int oldW, int oldH, int w, int h,
+                               int spare)
+{
+    if (w <= 0 || h <= 0 || w > INT32_MAX / 2)
+        return nullptr;
+    std::size_t count = std::size_t(w) * std::size_t(h) + std::size_t(spare);
+    auto *buffer = static_cast<std::uint16_t *>(std::malloc(count * 2));
+    if (!buffer)
+        return nullptr;
+    std::fill(buffer, buffer + count, std::uint16_t(0x7FFF));
+    if (old)
+        for (int j = 0; j < std::min(oldH, h); ++j)
+            std::memcpy(buffer + spare + std::size_t(j) * std::size_t(w),
+                        old + spare + std::size_t(j) * std::size_t(oldW),
+                        std::size_t(std::min(oldW, w)) * 2);
+    return buffer;
+}
 
 } // namespace
 
@@ -25,13 +47,39 @@ CDesktop::CDesktop(int w, int h) : Cwindow(0, 0)
     width = w;
     height = h;
     stride = 2 * w;
-    std::size_t bytes = std::size_t(stride) * std::size_t(h) + 8;
-    m_screen = static_cast<std::uint16_t *>(std::malloc(bytes));
-    if (m_screen) {
-        for (std::size_t i = 0; i < bytes / 2; ++i)
-            m_screen[i] = 0x7FFF;
-        pixels = m_screen + 4;
+    m_screen = NewScreenBuffer(nullptr, 0, 0, w, h, kScreenSpare);
+    if (m_screen)
+        pixels = m_screen + kScreenSpare;
+}
+
+bool CDesktop::Resize(int w, int h)
+{
+    if (w == width && h == height)
+        return false;
+    std::uint16_t *screen = nullptr, *back = nullptr;
+    if (w > 0 && h > 0) {
+        screen = NewScreenBuffer(m_screen, width, height, w, h, kScreenSpare);
+        if (!screen)
+            return false;
+        // A back buffer in use must follow; an idle one is made again on the next freeze.
+        if (m_frozen) {
+            back = NewScreenBuffer(m_backBuffer, width, height, w, h, 0);
+            if (!back) {
+                std::free(screen);
+                return false;
+            }
+        }
     }
+    std::free(m_screen);
+    std::free(m_backBuffer);
+    m_screen = screen;
+    m_backBuffer = back;
+    m_frozen = m_frozen && back;
+    width = w;
+    height = h;
+    stride = screen ? 2 * w : 0;
+    pixels = m_frozen ? m_backBuffer : ScreenPixels();
+    return true;
 }
 
 CDesktop::~CDesktop()

@@ -61,6 +61,9 @@ public:
     void ReportAnnunciators();
     int Annunciators() const { return m_annunciators; }
 
+    // The desktop reallocates its own screen (and back buffer), keeping the
+    // part of the picture both sizes share; false on failure, nothing changed.
+    bool Resize(int w, int h) override;
     void PaintTree() override;
     bool OnPointer(TEvent *event, bool fromPopup) override;
 

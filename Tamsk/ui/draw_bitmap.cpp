@@ -8,11 +8,13 @@
 
 namespace {
 
+using TWide = __int128;
+
 struct TBitmapCopy {
-    int dx, dy;                 // destination origin (root coordinates)
+    std::int64_t dx, dy;        // destination origin (root coordinates)
     const TBitmap *source;      // the source's root
-    int sx, sy;                 // source origin in the source root
-    int xStep, yStep;           // 11-bit fixed point
+    std::int64_t sx, sy;        // source origin in the source root
+    std::int64_t xStep, yStep;  // 11-bit fixed point
     bool scaled;
     std::uint16_t key;
     int mode, alpha;
@@ -22,27 +24,15 @@ struct TBitmapCopy {
         if (!source->pixels)
             return;
         for (int j = y0; j <= y1; ++j) {
-            int row;
-            if (scaled) {
-                row = sy + int((std::int64_t(j - dy) * yStep + yStep / 2) >> 11);
-                row = std::min(row, source->height - 1);
-            } else {
-                row = sy + (j - dy);
-                if (row < 0 || row >= source->height)
-                    continue;
-            }
-            const std::uint16_t *src = source->Row(row);
+            std::int64_t row = Sample(sy, j - dy, yStep, source->height);
+            if (row < 0 || row >= source->height)
+                continue;
+            const std::uint16_t *src = source->Row(int(row));
             std::uint16_t *dst = root->Row(j);
             for (int i = x0; i <= x1; ++i) {
-                int column;
-                if (scaled) {
-                    column = sx + int((std::int64_t(i - dx) * xStep + xStep / 2) >> 11);
-                    column = std::min(column, source->width - 1);
-                } else {
-                    column = sx + (i - dx);
-                    if (column < 0 || column >= source->width)
-                        continue;
-                }
+                std::int64_t column = Sample(sx, i - dx, xStep, source->width);
+                if (column < 0 || column >= source->width)
+                    continue;
                 std::uint16_t p = src[column];
                 if (mode == 1) {
                     if ((p & 0x8000) || p == key)
@@ -53,21 +43,33 @@ struct TBitmapCopy {
             }
         }
     }
+
+    // The source column (or row) for a destination offset; a scaled sample
+    // is capped at the source's last one.
+    std::int64_t Sample(std::int64_t origin, std::int64_t offset, std::int64_t step,
+                        int extent) const
+    {
+        if (!scaled)
+            return origin + offset;
+        TWide at = origin + ((TWide(offset) * step + step / 2) >> 11);
+        return at < extent - 1 ? std::int64_t(at) : extent - 1;
+    }
 };
 
 struct TGlyphDraw {
     const TGlyph *glyph;
-    int left, top, columns;     // glyph box in root coordinates
+    std::int64_t left, top;     // glyph box in root coordinates
+    int columns;
     std::uint16_t colour;
 
     void operator()(int x0, int y0, int x1, int y1, Cbitmap *root)
     {
         const TGlyph &g = *glyph;
         for (int j = y0; j <= y1; ++j) {
-            int r = j - top;
+            int r = int(j - top);
             std::uint16_t *dst = root->Row(j);
             for (int i = x0; i <= x1; ++i) {
-                int c = i - left;
+                int c = int(i - left);
                 if (g.format == 1) {
                     if ((g.buffer[r * g.pitch + c / 8] >> (7 - c % 8)) & 1)
                         dst[i] = colour;
@@ -88,34 +90,38 @@ void Cbitmap::DrawBitmap(int dx, int dy, int w, int h, const TBitmap *source, in
 {
     if (!source || sx >= source->width || sy >= source->height)
         return;
-    if (sx + sw > source->width) {
-        int available = source->width - sx;
-        w = w == sw ? w - (sw - available) : int(std::int64_t(w) * available / sw);
-        sw = available;
-    }
-    if (sy + sh > source->height) {
-        int available = source->height - sy;
-        h = h == sh ? h - (sh - available) : int(std::int64_t(h) * available / sh);
-        sh = available;
-    }
-    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
+    // Sizes in 64 bits: a source rectangle cut at the source's edge shrinks
+    // the destination with it.
+    std::int64_t dw = w, dh = h, sw64 = sw, sh64 = sh;
+    auto cut = [](std::int64_t origin, std::int64_t &dest, std::int64_t &src, int extent) {
+        if (origin + src <= extent || src <= 0)
+            return;
+        std::int64_t available = extent - origin;
+        dest = dest == src ? dest - (src - available) : dest * available / src;
+        src = available;
+    };
+    cut(sx, dw, sw64, source->width);
+    cut(sy, dh, sh64, source->height);
+    if (dw <= 0 || dh <= 0 || sw64 <= 0 || sh64 <= 0)
         return;
     TBitmapCopy copy;
-    ScreenOrigin(copy.dx, copy.dy);
-    copy.dx += dx;
-    copy.dy += dy;
-    copy.sx = sx;
-    copy.sy = sy;
-    copy.source = source->ToScreen(copy.sx, copy.sy);
-    copy.scaled = w != sw || h != sh;
+    int ox = 0, oy = 0;
+    ScreenOrigin(ox, oy);
+    copy.dx = std::int64_t(ox) + dx;
+    copy.dy = std::int64_t(oy) + dy;
+    int sox = 0, soy = 0;
+    copy.source = source->ToScreen(sox, soy);
+    copy.sx = std::int64_t(sox) + sx;
+    copy.sy = std::int64_t(soy) + sy;
+    copy.scaled = dw != sw64 || dh != sh64;
     if (copy.scaled && (sx < 0 || sy < 0))
         return;
-    copy.xStep = int(std::int64_t(sw) * 2048 / w);
-    copy.yStep = int(std::int64_t(sh) * 2048 / h);
+    copy.xStep = sw64 * 2048 / dw;
+    copy.yStep = sh64 * 2048 / dh;
     copy.key = key;
     copy.mode = mode;
     copy.alpha = alpha;
-    WalkSpans(this, dx, dy, dx + w - 1, dy + h - 1, copy);
+    WalkSpans(this, dx, dy, dx + dw - 1, dy + dh - 1, copy);
 }
 
 int Cbitmap::DrawGlyph(const TGlyph &glyph, int penX, int baselineY, std::uint32_t packed)
@@ -126,19 +132,20 @@ int Cbitmap::DrawGlyph(const TGlyph &glyph, int penX, int baselineY, std::uint32
         TGlyphDraw draw{&glyph, 0, 0, columns, static_cast<std::uint16_t>(packed >> 16)};
         int ox = 0, oy = 0;
         ScreenOrigin(ox, oy);
-        int gx = penX + glyph.left, gy = baselineY - glyph.top;
+        std::int64_t gx = std::int64_t(penX) + glyph.left, gy = std::int64_t(baselineY) - glyph.top;
         draw.left = ox + gx;
         draw.top = oy + gy;
         WalkSpans(this, gx, gy, gx + columns - 1, gy + glyph.height - 1, draw);
     }
-    return penX + glyph.advance;
+    return ClampToInt(std::int64_t(penX) + glyph.advance);
 }
 
 namespace {
 
 // Clips a rectangle at (x, y) of a node against the node and its ancestors,
 // moving the partner origin by the same amounts; ends in root coordinates.
-Cbitmap *ClipUp(Cbitmap *node, int &x, int &y, int &w, int &h, int &px, int &py)
+Cbitmap *ClipUp(Cbitmap *node, std::int64_t &x, std::int64_t &y, std::int64_t &w,
+                std::int64_t &h, std::int64_t &px, std::int64_t &py)
 {
     for (;;) {
         if (x < 0) {
@@ -151,8 +158,8 @@ Cbitmap *ClipUp(Cbitmap *node, int &x, int &y, int &w, int &h, int &px, int &py)
             py -= y;
             y = 0;
         }
-        w = std::min(w, node->width - x);
-        h = std::min(h, node->height - y);
+        w = std::min<std::int64_t>(w, node->width - x);
+        h = std::min<std::int64_t>(h, node->height - y);
         if (!node->parent)
             return node;
         x += node->x;
@@ -166,16 +173,20 @@ Cbitmap *ClipUp(Cbitmap *node, int &x, int &y, int &w, int &h, int &px, int &py)
 void Cbitmap::CopyRect(Cbitmap *destination, int dx, int dy, int w, int h, Cbitmap *source,
                        int sx, int sy)
 {
-    if (!destination || !source)
+    if (!destination || !source || w <= 0 || h <= 0)
         return;
-    Cbitmap *dRoot = ClipUp(destination, dx, dy, w, h, sx, sy);
-    Cbitmap *sRoot = ClipUp(source, sx, sy, w, h, dx, dy);
-    if (w <= 0 || h <= 0 || !dRoot->pixels || !sRoot->pixels)
+    std::int64_t x = dx, y = dy, cw = w, ch = h, fx = sx, fy = sy;
+    Cbitmap *dRoot = ClipUp(destination, x, y, cw, ch, fx, fy);
+    Cbitmap *sRoot = ClipUp(source, fx, fy, cw, ch, x, y);
+    if (cw <= 0 || ch <= 0 || !dRoot->pixels || !sRoot->pixels)
         return;
-    for (int j = 0; j < h; ++j) {
-        std::uint16_t *d = dRoot->Row(dy + j) + dx;
-        const std::uint16_t *s = sRoot->Row(sy + j) + sx;
-        for (int i = 0; i < w; ++i)
+    // The source clip may have moved the destination back out of its root.
+    if (x < 0 || y < 0 || x + cw > dRoot->width || y + ch > dRoot->height)
+        return;
+    for (std::int64_t j = 0; j < ch; ++j) {
+        std::uint16_t *d = dRoot->Row(int(y + j)) + x;
+        const std::uint16_t *s = sRoot->Row(int(fy + j)) + fx;
+        for (std::int64_t i = 0; i < cw; ++i)
             d[i] = s[i];
     }
 }

@@ -55,23 +55,29 @@ struct TPerPixel {
 };
 
 template <class TPixelFn>
-void WalkPixels(Cbitmap *node, int x0, int y0, int x1, int y1, TPixelFn fn)
+void WalkPixels(Cbitmap *node, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                TPixelFn fn)
 {
     TPerPixel<TPixelFn> op{fn};
     WalkSpans(node, x0, y0, x1, y1, op);
 }
 
-void Solid(Cbitmap *node, int x0, int y0, int x1, int y1, std::uint16_t colour)
+void Solid(Cbitmap *node, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+           std::uint16_t colour)
 {
     TSolidFill op{colour};
     WalkSpans(node, x0, y0, x1, y1, op);
 }
 
-void Blend(Cbitmap *node, int x0, int y0, int x1, int y1, std::uint16_t colour, int alpha)
+void Blend(Cbitmap *node, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+           std::uint16_t colour, int alpha)
 {
     TBlendFill op{colour, alpha};
     WalkSpans(node, x0, y0, x1, y1, op);
 }
+
+// The inclusive far corner of a rectangle, in 64 bits.
+std::int64_t Last(int start, int extent) { return std::int64_t(start) + extent - 1; }
 
 } // namespace
 
@@ -113,24 +119,25 @@ void Cbitmap::Rect(int rx, int ry, int w, int h, std::uint16_t border, std::uint
 {
     if (w <= 0 || h <= 0)
         return;
+    std::int64_t left = rx, top = ry, right = Last(rx, w), bottom = Last(ry, h);
     if (border != fill) {
-        Solid(this, rx, ry, rx + w - 1, ry, border);
+        Solid(this, left, top, right, top, border);
         if (h > 1)
-            Solid(this, rx, ry + h - 1, rx + w - 1, ry + h - 1, border);
+            Solid(this, left, bottom, right, bottom, border);
         if (h > 2)
-            Solid(this, rx, ry + 1, rx, ry + h - 2, border);
+            Solid(this, left, top + 1, left, bottom - 1, border);
         if (w > 1 && h > 2)
-            Solid(this, rx + w - 1, ry + 1, rx + w - 1, ry + h - 2, border);
+            Solid(this, right, top + 1, right, bottom - 1, border);
         if (h < 3)
             return;
-        rx += 1;
-        ry += 1;
-        w -= 2;
-        h -= 2;
+        ++left;
+        ++top;
+        --right;
+        --bottom;
     }
-    if (fill == kNoColour || w <= 0 || h <= 0)
+    if (fill == kNoColour)
         return;
-    Solid(this, rx, ry, rx + w - 1, ry + h - 1, fill);
+    Solid(this, left, top, right, bottom, fill);
 }
 
 void Cbitmap::FillRectAlpha(int rx, int ry, int w, int h, std::uint16_t colour, int alpha)
@@ -138,16 +145,16 @@ void Cbitmap::FillRectAlpha(int rx, int ry, int w, int h, std::uint16_t colour, 
     if (w <= 0 || h <= 0 || colour == kNoColour || alpha < 8)
         return;
     if (alpha > 248)
-        Solid(this, rx, ry, rx + w - 1, ry + h - 1, colour);
+        Solid(this, rx, ry, Last(rx, w), Last(ry, h), colour);
     else
-        Blend(this, rx, ry, rx + w - 1, ry + h - 1, colour, alpha);
+        Blend(this, rx, ry, Last(rx, w), Last(ry, h), colour, alpha);
 }
 
 void Cbitmap::InvertRect(int rx, int ry, int w, int h)
 {
     if (w <= 0 || h <= 0)
         return;
-    WalkPixels(this, rx, ry, rx + w - 1, ry + h - 1,
+    WalkPixels(this, rx, ry, Last(rx, w), Last(ry, h),
                [](std::uint16_t &p, int, int) { p = static_cast<std::uint16_t>(~p & 0x7FFF); });
 }
 
@@ -155,7 +162,7 @@ void Cbitmap::XorRect(int rx, int ry, int w, int h, std::uint16_t value)
 {
     if (w <= 0 || h <= 0)
         return;
-    WalkPixels(this, rx, ry, rx + w - 1, ry + h - 1,
+    WalkPixels(this, rx, ry, Last(rx, w), Last(ry, h),
                [value](std::uint16_t &p, int, int) { p = static_cast<std::uint16_t>(p ^ value); });
 }
 
@@ -163,7 +170,7 @@ void Cbitmap::FillRectHatched(int rx, int ry, int w, int h, int mask, std::uint1
 {
     if (w <= 0 || h <= 0 || colour == kNoColour)
         return;
-    WalkPixels(this, rx, ry, rx + w - 1, ry + h - 1, [mask, colour](std::uint16_t &p, int i, int j) {
+    WalkPixels(this, rx, ry, Last(rx, w), Last(ry, h), [mask, colour](std::uint16_t &p, int i, int j) {
         if ((mask >> ((i + j) % 6)) & 1)
             p = colour;
     });
@@ -173,7 +180,7 @@ void Cbitmap::XorRectHatched(int rx, int ry, int w, int h, int mask)
 {
     if (w <= 0 || h <= 0)
         return;
-    WalkPixels(this, rx, ry, rx + w - 1, ry + h - 1, [mask](std::uint16_t &p, int i, int j) {
+    WalkPixels(this, rx, ry, Last(rx, w), Last(ry, h), [mask](std::uint16_t &p, int i, int j) {
         if ((mask >> ((i + j) % 6)) & 1)
             p = static_cast<std::uint16_t>(p ^ 0x7FF0);
     });
@@ -185,7 +192,7 @@ void Cbitmap::FillRectPattern(int rx, int ry, int w, int h, const TPattern6 &pat
     if (w <= 0 || h <= 0 || pattern.width != 6 || pattern.height != 6 || !pattern.rows)
         return;
     const std::uint16_t *rows = pattern.rows;
-    WalkPixels(this, rx, ry, rx + w - 1, ry + h - 1, [rows, colours](std::uint16_t &p, int i, int j) {
+    WalkPixels(this, rx, ry, Last(rx, w), Last(ry, h), [rows, colours](std::uint16_t &p, int i, int j) {
         int index = (rows[j % 6] >> (2 * (i % 6))) & 3;
         p = FourColoursAt(colours, index) & 0x7FFF;
     });
@@ -195,15 +202,14 @@ void Cbitmap::DrawImage2bpp(int ix, int iy, const TImage2bpp &image, TFourColour
 {
     if (image.width == 0 || image.height == 0 || !image.bytes)
         return;
-    int ox = 0, oy = 0;
-    ScreenOrigin(ox, oy);
-    ox += ix;
-    oy += iy;
+    int sx = 0, sy = 0;
+    ScreenOrigin(sx, sy);
+    std::int64_t ox = std::int64_t(sx) + ix, oy = std::int64_t(sy) + iy;
     int rowBytes = (image.width + 3) >> 2;
     const std::uint8_t *bytes = image.bytes;
-    WalkPixels(this, ix, iy, ix + image.width - 1, iy + image.height - 1,
+    WalkPixels(this, ix, iy, Last(ix, image.width), Last(iy, image.height),
                [=](std::uint16_t &p, int i, int j) {
-                   int c = i - ox, r = j - oy;
+                   int c = int(i - ox), r = int(j - oy);
                    int index = (bytes[r * rowBytes + (c >> 2)] >> (2 * (c & 3))) & 3;
                    std::uint16_t colour = FourColoursAt(colours, index);
                    if (colour == kNoColour)

@@ -42,7 +42,8 @@ struct TLineSetup {
 void MoveEnd(std::int64_t &along, std::int64_t &other, std::int64_t edge, std::int64_t dAlong,
              std::int64_t dOther)
 {
-    other += (edge - along) * dOther / dAlong;
+    // The edge lies between the ends, so the quotient fits; the product may not.
+    other += static_cast<std::int64_t>(static_cast<__int128>(edge - along) * dOther / dAlong);
     along = edge;
 }
 

@@ -175,18 +175,16 @@ void Cbitmap::DrawArc(int cx, int cy, int rx, int ry, std::uint16_t fill, int st
 {
     if (alpha < 9)
         return;
-    int m = std::max(rx, ry) * 254 / 256;
-    if (m > 256)
-        m = 256;
+    int m = int(std::min<std::int64_t>(std::int64_t(std::max(rx, ry)) * 254 / 256, 256));
     if (m <= 0)
         return;
     int step = 4096 / m;
-    int sweep = end - start;
+    std::int64_t first = start, sweep = std::int64_t(end) - start;
     // A sweep of whole turns is one full turn; anything else keeps its rest.
     if (sweep >= 4096 || sweep <= -4096)
         sweep = sweep % 4096 == 0 ? (sweep > 0 ? 4096 : -4096) : sweep % 4096;
     if (sweep < 0) {
-        start += sweep;
+        first += sweep;
         sweep = -sweep;
     }
     bool pie = sweep >= 5 && sweep <= 4091;
@@ -194,12 +192,15 @@ void Cbitmap::DrawArc(int cx, int cy, int rx, int ry, std::uint16_t fill, int st
     points.reserve(2 * m + 3);
     if (pie)
         points.push_back({cx, cy});
-    auto at = [&](int angle) {
-        std::uint32_t a = static_cast<std::uint32_t>(angle);
-        return TPoint{cx + ScaleByCosine(rx, a), cy + ScaleBySine(ry, a)};
+    // A point beyond the 32-bit plane is cut back into it; the whole shape
+    // then lies far outside every bitmap, so nothing visible changes.
+    auto at = [&](std::int64_t angle) {
+        auto a = static_cast<std::uint32_t>(angle);
+        return TPoint{ClampToInt(std::int64_t(cx) + ScaleByCosine(rx, a)),
+                      ClampToInt(std::int64_t(cy) + ScaleBySine(ry, a))};
     };
-    int last = start + sweep;
-    for (int a = start; a < last; a += step)
+    std::int64_t last = first + sweep;
+    for (std::int64_t a = first; a < last; a += step)
         points.push_back(at(a));
     points.push_back(at(last));
     if (fill != kNoColour)

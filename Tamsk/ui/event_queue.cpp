@@ -191,16 +191,44 @@ TQueueEntry *TEventQueue::WaitEvent(int ms, bool withPointer)
     }
 }
 
+// Routes one event; false when it was dropped or nobody took it. Every step
+// that can run foreign code (hook, popup, window, fallback) may destroy the
+// target, which RemoveWindow marks by dropping the entry.
+bool TEventQueue::DispatchOne(TDispatchFrame &frame, TFallback fallback)
+{
+    TQueueEntry &copy = *frame.entry;
+    CDesktop *desktop = g_desktop;
+    for (;;) {
+        if (copy.event.type == kEventDropped)
+            return false;
+        frame.target = copy.target;
+        if (!frame.target && desktop)
+            frame.target = desktop->Focus() ? desktop->Focus() : desktop;
+        if (!frame.target)
+            return false;
+        if (!(frame.target->flags & kFlagBypassHook) && m_hook && m_hook(&copy))
+            return true;
+        if (copy.event.type == kEventDropped)
+            return false;
+        if (copy.event.IsPointer() && m_popupCount > 0 && TopPopup()->OnPointer(&copy.event, true))
+            return true;
+        if (copy.event.type == kEventDropped)
+            return false;
+        if (frame.target->DispatchEvent(&copy))
+            return true;
+        if (!fallback || !fallback(&copy, &m_handled))
+            return false;
+    }
+}
+
 bool TEventQueue::DispatchPending(TFallback fallback)
 {
     if (Count() == 0)
         return false;
     m_handled = false;
     TQueueEntry copy;
-    bool tracked = m_depth < kMaxDepth;
-    if (tracked)
-        m_dispatchStack[m_depth] = &copy;
-    ++m_depth;
+    TDispatchFrame frame{&copy, nullptr, m_frames};
+    m_frames = &frame;
     bool allUnchanged = true;
     CDesktop *desktop = g_desktop;
     for (;;) {
@@ -213,32 +241,9 @@ bool TEventQueue::DispatchPending(TFallback fallback)
             copy = m_ring[m_read];
             m_read = (m_read + 1) % kSlots;
         }
-        for (;;) {
-            if (copy.event.type == kEventDropped)
-                break;
-            Cwindow *target = copy.target;
-            if (!target && desktop)
-                target = desktop->Focus() ? desktop->Focus() : desktop;
-            if (!target)
-                break;
-            if (!(target->flags & kFlagBypassHook) && m_hook && m_hook(&copy)) {
-                m_handled = true;
-                break;
-            }
-            if (copy.event.IsPointer() && m_popupCount > 0 &&
-                TopPopup()->OnPointer(&copy.event, true)) {
-                m_handled = true;
-                break;
-            }
-            if (copy.event.type == kEventDropped)
-                break;
-            if (target->DispatchEvent(&copy)) {
-                m_handled = true;
-                break;
-            }
-            if (!fallback || !fallback(&copy, &m_handled))
-                break;
-        }
+        if (DispatchOne(frame, fallback))
+            m_handled = true;
+        frame.target = nullptr;
         if (desktop && !(desktop->flags & kDesktopUnchanged))
             allUnchanged = false;
     }
@@ -248,9 +253,7 @@ bool TEventQueue::DispatchPending(TFallback fallback)
         else
             desktop->flags &= ~kDesktopUnchanged;
     }
-    --m_depth;
-    if (tracked)
-        m_dispatchStack[m_depth] = nullptr;
+    m_frames = frame.outer;
     return m_handled;
 }
 
@@ -262,9 +265,11 @@ void TEventQueue::RemoveWindow(Cwindow *window)
             if (m_ring[i].target == window)
                 m_ring[i].event.type = kEventDropped;
     }
-    for (int d = 0; d < kMaxDepth; ++d)
-        if (m_dispatchStack[d] && m_dispatchStack[d]->target == window)
-            m_dispatchStack[d]->event.type = kEventDropped;
+    for (TDispatchFrame *frame = m_frames; frame; frame = frame->outer)
+        if (frame->entry->target == window || frame->target == window) {
+            frame->entry->event.type = kEventDropped;
+            frame->target = nullptr;
+        }
     for (int i = 0; i < m_popupCount; ++i)
         if (m_popups[i] == window) {
             for (int j = i; j + 1 < m_popupCount; ++j)

@@ -20,7 +20,6 @@ public:
 
     static constexpr int kSlots = 8;
     static constexpr int kMaxPopups = 10;
-    static constexpr int kMaxDepth = 3;
 
     TEventQueue();
     ~TEventQueue();
@@ -62,13 +61,22 @@ public:
     void Wake();
 
 private:
+    // One per running DispatchPending, innermost first: the event being
+    // dispatched and the window it resolved to, so that RemoveWindow can drop
+    // it however deep the modal loops nest.
+    struct TDispatchFrame {
+        TQueueEntry *entry;
+        Cwindow *target;
+        TDispatchFrame *outer;
+    };
+
     template <class TFill>
     bool Write(TFill &&fill);
+    bool DispatchOne(TDispatchFrame &frame, TFallback fallback);
 
     TQueueEntry m_ring[kSlots];
-    TQueueEntry *m_dispatchStack[kMaxDepth] = {};
+    TDispatchFrame *m_frames = nullptr;
     std::atomic<std::uint8_t> m_write{0}, m_read{0};
-    std::uint8_t m_depth = 0;
     bool m_handled = false;
     int m_popupCount = 0;
     Cwindow *m_popups[kMaxPopups] = {};

@@ -173,8 +173,14 @@ bool TFontEntry::LoadGlyph(char16_t character, bool italic, TGlyph &glyph) const
 bool TFontEntry::GetGlyphMetrics(char16_t character, bool italic, int &advance, int &top) const
 {
     advance = top = 0;
+    return HasCharacter(character) && GetGlyphMetricsAny(character, italic, advance, top);
+}
+
+bool TFontEntry::GetGlyphMetricsAny(char16_t character, bool italic, int &advance, int &top) const
+{
+    advance = top = 0;
     TGlyph glyph;
-    if (!HasCharacter(character) || !LoadGlyph(character, italic, glyph))
+    if (!LoadGlyph(character, italic, glyph))
         return false;
     advance = glyph.advance;
     top = glyph.top;

@@ -25,6 +25,9 @@ struct TFontEntry {
     bool LoadGlyph(char16_t character, bool italic, TGlyph &glyph) const;
     // False (outputs 0) when this face has no glyph for the character.
     bool GetGlyphMetrics(char16_t character, bool italic, int &advance, int &top) const;
+    // The same without asking the face first: a character it does not map
+    // measures as the glyph the cache hands out for it (the face's glyph 0).
+    bool GetGlyphMetricsAny(char16_t character, bool italic, int &advance, int &top) const;
     bool HasCharacter(char16_t character) const;
 };
 

@@ -1,9 +1,13 @@
 // Glue between the drawing primitives and the span walker: a primitive keeps
 // its state in a small functor and is called once per visible rectangle (root
-// coordinates, inclusive) with the root whose pixels it writes.
+// coordinates, inclusive) with the root whose pixels it writes. Primitives
+// work out their rectangles in 64 bits, so that no corner overflows.
 #pragma once
 
 #include "Tamsk/ui/bitmap.h"
+
+#include <algorithm>
+#include <cstdint>
 
 template <class TOp>
 void ApplyToSpan(int x0, int y0, int x1, int y1, void *data, Cbitmap *root)
@@ -12,8 +16,19 @@ void ApplyToSpan(int x0, int y0, int x1, int y1, void *data, Cbitmap *root)
         (*static_cast<TOp *>(data))(x0, y0, x1, y1, root);
 }
 
-template <class TOp>
-void WalkSpans(Cbitmap *node, int x0, int y0, int x1, int y1, TOp &op)
+// A coordinate beyond the 32-bit range lies outside every bitmap: the walker
+// clips the rectangle to the node anyway.
+constexpr int ClampToInt(std::int64_t v)
 {
-    node->ForEachVisibleSpan(x0, y0, x1, y1, &op, &ApplyToSpan<TOp>);
+    return int(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+template <class TOp>
+void WalkSpans(Cbitmap *node, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+               TOp &op)
+{
+    if (x0 > x1 || y0 > y1)
+        return;
+    node->ForEachVisibleSpan(ClampToInt(x0), ClampToInt(y0), ClampToInt(x1), ClampToInt(y1), &op,
+                             &ApplyToSpan<TOp>);
 }

@@ -3,6 +3,7 @@
 #include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/ui/colour.h"
 #include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/span_walk.h"
 #include "Tamsk/ui/ui_services.h"
 
 #include <algorithm>
@@ -136,16 +137,23 @@ namespace {
 
 struct TDrawnText {
     int count = 0;
-    int width = 0;
+    std::int64_t width = 0;
     bool ellipsis = false;
 };
 
-void FillBox(Cbitmap *b, int x, int y, int w, int h, bool exact, std::uint16_t colour)
+// The box is a plain fill, so cutting it to the bitmap first changes no
+// pixel and keeps every coordinate inside the 32-bit range.
+void FillBox(Cbitmap *b, std::int64_t x, std::int64_t y, std::int64_t w, int h, bool exact,
+             std::uint16_t colour)
 {
-    if (exact)
-        b->Rect(x, y, w, h, colour, colour);
-    else
-        b->Rect(x - 1, y, w + 2, h + 1, colour, colour);
+    std::int64_t left = exact ? x : x - 1, right = exact ? x + w - 1 : x + w;
+    std::int64_t top = y, bottom = exact ? y + h - 1 : y + h;
+    left = std::max<std::int64_t>(left, -1);
+    top = std::max<std::int64_t>(top, -1);
+    right = std::min<std::int64_t>(right, b->width);
+    bottom = std::min<std::int64_t>(bottom, b->height);
+    if (left <= right && top <= bottom)
+        b->Rect(int(left), int(top), int(right - left + 1), int(bottom - top + 1), colour, colour);
 }
 
 void NoteVisible(int, int, int, int, void *data, Cbitmap *) { *static_cast<bool *>(data) = true; }
@@ -162,20 +170,26 @@ int Cbitmap::DrawText(const char16_t *text, int px, int py, std::uint64_t option
     int maxChars = int((options >> kMaxCharsShift) & 127);
     if (maxChars == 127)
         maxChars = 1 << 30;
-    int fieldWidth = int(options & kWidthMask);
+    // Positions are worked out in 64 bits: a field may lie anywhere in the
+    // 32-bit plane, and the results are cut back into it.
+    std::int64_t fieldWidth = std::int64_t(options & kWidthMask);
     if (fieldWidth == 0x1FF)
-        fieldWidth = width - px;
-    int fieldEnd = px + fieldWidth;
+        fieldWidth = std::int64_t(width) - px;
+    std::int64_t fieldEnd = px + fieldWidth;
     int lineHeight = GetFontHeight(size), baseline = GetFontBaseline(size);
+    std::int64_t baselineY = std::int64_t(py) + baseline;
     std::uint16_t colour = std::uint16_t(options >> 32), background = std::uint16_t(options >> 48);
 
     if (!(options & kAnchor) && !collect) {
         bool visible = false;
-        ForEachVisibleSpan(px, py, fieldEnd - 1, py + lineHeight - 1, &visible, NoteVisible);
+        if (fieldWidth > 0)
+            ForEachVisibleSpan(px, py, ClampToInt(fieldEnd - 1),
+                               ClampToInt(std::int64_t(py) + lineHeight - 1), &visible,
+                               NoteVisible);
         if (!visible) {
             int w = 0;
             MeasureText(text, &w, nullptr, SystemTextSize(), 1 << 30, 1 << 30, false, false, false);
-            return px + w;
+            return ClampToInt(std::int64_t(px) + w);
         }
     }
 
@@ -211,12 +225,12 @@ int Cbitmap::DrawText(const char16_t *text, int px, int py, std::uint64_t option
         if (drawn.ellipsis)
             put(kEllipsisChar);
         *collect->write = 0;
-        return std::min(px + drawn.width, fieldEnd);
+        return ClampToInt(std::min(px + drawn.width, fieldEnd));
     }
 
     // Alignment and background.
     bool fill = options & kFillBackground, exact = options & kExactBox;
-    int x = px;
+    std::int64_t x = px;
     if (options & kAnchor) {
         if (options & kCentre)
             x -= drawn.width / 2;
@@ -233,31 +247,37 @@ int Cbitmap::DrawText(const char16_t *text, int px, int py, std::uint64_t option
         else if (options & kRight)
             x += fieldWidth - drawn.width;
     }
+    auto rule = [&](std::int64_t row) {
+        HLine(ClampToInt(x), ClampToInt(x + drawn.width), ClampToInt(row), colour, 255);
+    };
     if (options & kUnderline)
-        HLine(x, x + drawn.width, py + baseline, colour, 255);
+        rule(baselineY);
     if (options & kStrikeThrough)
-        HLine(x, x + drawn.width, py + lineHeight / 2, colour, 255);
+        rule(std::int64_t(py) + lineHeight / 2);
 
     // Glyphs, each clipped to the width that remains.
-    int pen = x, remaining = (options & kAnchor) ? drawn.width : fieldWidth - (x - px);
+    std::int64_t pen = x, remaining = (options & kAnchor) ? drawn.width : fieldWidth - (x - px);
     auto draw = [&](char16_t c) {
         TGlyph glyph;
         if (remaining <= 0 || !GetGlyphBitmap(c, size, bold, italic, alternate, glyph))
             return;
         // The glyph's columns start at its left bearing: keep them inside the field.
-        int columns = std::min(remaining - std::max(glyph.left, 0), 511);
+        std::int64_t columns = std::min<std::int64_t>(remaining - std::max(glyph.left, 0), 511);
         if (columns <= 0)
             return;
-        std::uint32_t packed = std::uint32_t(colour) << 16 | std::uint32_t(columns);
-        int next = DrawGlyph(glyph, pen, py + baseline, packed);
-        remaining -= next - pen;
-        pen = next;
+        // A pen beyond the 32-bit plane is far off every bitmap: it only advances.
+        if (pen == ClampToInt(pen) && baselineY == ClampToInt(baselineY)) {
+            std::uint32_t packed = std::uint32_t(colour) << 16 | std::uint32_t(columns);
+            DrawGlyph(glyph, int(pen), int(baselineY), packed);
+        }
+        remaining -= glyph.advance;
+        pen += glyph.advance;
     };
     for (int i = 0; i < drawn.count; ++i)
         draw(text[i]);
     if (drawn.ellipsis)
         draw(kEllipsisChar);
-    return (options & kAnchor) ? pen : std::min(pen, fieldEnd);
+    return ClampToInt((options & kAnchor) ? pen : std::min(pen, fieldEnd));
 }
 
 void DrawTextInRect(Cbitmap *bitmap, int x, int y, int width, int height, const char16_t *text,
@@ -288,25 +308,36 @@ void DrawTextInRectId(Cbitmap *bitmap, int x, int y, int width, int height, std:
     DrawTextInRect(bitmap, x, y, width, height, GetStringById(stringId), options, sizeIndex);
 }
 
+namespace {
+
+// The last decimal digit of n's magnitude.
+int LastDigit(int n)
+{
+    int d = n % 10;
+    return d < 0 ? -d : d;
+}
+
+} // namespace
+
 char16_t SuperscriptDigit(int d)
 {
     static const char16_t kDigits[10] = {0x2070, 0x00B9, 0x00B2, 0x00B3, 0x2074,
                                          0x2075, 0x2076, 0x2077, 0x2078, 0x2079};
-    return kDigits[d % 10];
+    return kDigits[LastDigit(d)];
 }
 
 char16_t *AppendSuperscript(int n, char16_t *write)
 {
     if (n >= 10)
-        *write++ = SuperscriptDigit(n / 10 % 10);
-    *write++ = SuperscriptDigit(n % 10);
+        *write++ = SuperscriptDigit(n / 10);
+    *write++ = SuperscriptDigit(n);
     return write;
 }
 
 char16_t *AppendSubscript(int n, char16_t *write)
 {
     if (n >= 10)
-        *write++ = char16_t(0x2080 + n / 10 % 10);
-    *write++ = char16_t(0x2080 + n % 10);
+        *write++ = char16_t(0x2080 + LastDigit(n / 10));
+    *write++ = char16_t(0x2080 + LastDigit(n));
     return write;
 }

@@ -42,7 +42,9 @@ void TTimerTable::Fire(int index)
         Kill(index + 1);
         return;
     }
-    if (result != 1)
+    // A negative answer is no period: the timer keeps the one it has, as for
+    // 1, so that its holder (which forgets its id only on 0) stays right.
+    if (result > 1)
         e.period = result;
     e.due = GetTicks() + std::uint64_t(e.period);
 }

@@ -1,8 +1,9 @@
 // TTimerTable: the process-wide table of twelve firmware timers, run by the
 // firmware's event loop on the firmware thread. A callback returns the next
-// period: 0 stops and frees the timer, 1 keeps the period, anything else is
-// the new period in ms; the next due time counts from the clock read after
-// the callback. Ids are 1..12 and are handed out again once freed.
+// period: 0 stops and frees the timer, 1 (or a negative value) keeps the
+// period, anything else is the new period in ms; the next due time counts
+// from the clock read after the callback. Ids are 1..12 and are handed out
+// again once freed.
 #pragma once
 
 #include <cstdint>

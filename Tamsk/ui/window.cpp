@@ -1,6 +1,8 @@
 #include "Tamsk/ui/window.h"
 
 #include "Tamsk/language/state_serializer.h"
+#include "Tamsk/language/text_builder.h"
+#include "Tamsk/numbers/format_real.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/event_queue.h"
@@ -387,6 +389,13 @@ void Cwindow::TypeText(const char16_t *text)
     event.type = kEventText;
     event.text = text;
     OnText(&event);
+}
+
+void Cwindow::TypeReal(const TBcdReal *real)
+{
+    char16_t text[FormatRealBufferSize];
+    FormatRealFitText(text, real, 255, false, false);
+    TypeText(text);
 }
 
 bool Cwindow::CopyText(TTextBuffer &buffer)

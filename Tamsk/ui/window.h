@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct TBcdReal;
+
 constexpr int kHelpInherit = 1310;
 
 // A growing UTF-16 text (allocated with malloc); used by Copy.
@@ -76,6 +78,8 @@ public:
 
     // Text and help.
     void TypeText(const char16_t *text);
+    // TypeText of a real as the calculator shows it, in at most 255 characters.
+    void TypeReal(const TBcdReal *real);
     bool CopyText(TTextBuffer &buffer);
     void SetHelpTopic(int topic);
     void DrawBitmapAt(int px, int py, const TBitmap *source, std::uint16_t key, int mode, int alpha);

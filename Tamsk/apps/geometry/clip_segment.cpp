@@ -14,7 +14,7 @@ void MoveTo(std::int64_t &along, std::int64_t &other, std::int64_t edge, std::in
             std::int64_t dOther)
 {
     if (dAlong != 0)
-        other += (edge - along) * dOther / dAlong;
+        other += static_cast<std::int64_t>(static_cast<__int128>(edge - along) * dOther / dAlong);
     along = edge;
 }
 

@@ -71,6 +71,48 @@ TEST_F(Desktop, FreezeAndUnfreezeCopyOnlyTheWindow)
     EXPECT_FALSE(desktop->FlushWindow(&form));
 }
 
+TEST_F(Desktop, ResizeAndMoveToReallocateTheOwnScreen)
+{
+    // Every case starts from a 320 x 240 screen with a blue pixel at (5, 5).
+    struct TCase {
+        const char *name;
+        bool useMoveTo, frozen;
+        int w, h;
+        bool keepsPixel;
+    };
+    const TCase cases[] = {
+        {"grow", false, false, 400, 300, true},   {"shrink", false, false, 100, 50, true},
+        {"move and grow", true, false, 330, 250, true},
+        {"grow while frozen", false, true, 640, 480, true},
+        {"too small for the pixel", true, false, 4, 4, false},
+        {"to nothing", false, false, 0, 0, false},
+    };
+    for (const TCase &c : cases) {
+        CDesktop screen(kScreenWidth, kScreenHeight);
+        screen.SetPixel(5, 5, 0x001F);
+        if (c.frozen) {
+            ASSERT_TRUE(screen.FreezeScreen()) << c.name;
+        }
+        bool changed = c.useMoveTo ? screen.MoveTo(c.w, c.h, 0, 0) : screen.Resize(c.w, c.h);
+        EXPECT_TRUE(changed) << c.name;
+        EXPECT_EQ(screen.width, c.w) << c.name;
+        EXPECT_EQ(screen.height, c.h) << c.name;
+        if (c.w == 0) {
+            EXPECT_EQ(screen.ScreenPixels(), nullptr) << c.name;
+            continue;
+        }
+        EXPECT_EQ(screen.GetPixel(5, 5), c.keepsPixel ? 0x001F : 0x8000) << c.name;
+        // The whole new area can be drawn (ASan sees any write past the buffer).
+        screen.Rect(0, 0, c.w, c.h, 0x03E0, 0x03E0);
+        EXPECT_EQ(screen.GetPixel(c.w - 1, c.h - 1), 0x03E0) << c.name;
+        if (c.frozen) {
+            EXPECT_EQ(screen.ScreenPixels()[0], 0x7FFF) << c.name << ": the screen stays put";
+            EXPECT_TRUE(screen.UnfreezeScreen(&screen, true)) << c.name;
+            EXPECT_EQ(screen.ScreenPixels()[(c.h - 1) * c.w + c.w - 1], 0x03E0) << c.name;
+        }
+    }
+}
+
 TEST_F(Desktop, ClockFiresOnMinuteBoundaries)
 {
     TFakeTime::local = {2024, 3, 15, 12, 0, 42, 250};

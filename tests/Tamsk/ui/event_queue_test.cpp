@@ -160,6 +160,80 @@ TEST_F(EventQueue, RetriedEventOfARemovedWindowIsSkipped)
     EXPECT_TRUE(g_log.empty());
 }
 
+namespace {
+
+// A popup that closes, deleting itself, as soon as a pointer event is offered
+// to it, and lets the event go on.
+class CClosingPopup : public CLogWindow {
+public:
+    using CLogWindow::CLogWindow;
+    bool OnPointer(TEvent *, bool fromPopup) override
+    {
+        g_log.push_back(fromPopup ? "popup closes" : "closes");
+        delete this;
+        return false;
+    }
+};
+
+Cwindow *g_hookVictim = nullptr;
+
+bool DeletingHook(TQueueEntry *)
+{
+    g_log.push_back("hook deletes");
+    delete g_hookVictim;
+    g_hookVictim = nullptr;
+    return false;
+}
+
+} // namespace
+
+TEST_F(EventQueue, EventsOfAWindowDeletedWhileDispatchingAreDropped)
+{
+    // The doomed window has the focus; events aim at it by name or through
+    // the focus, and are followed by a key for a window that stays.
+    enum TKiller { kPopupItself, kHook };
+    struct TCase {
+        const char *name;
+        TKiller killer;
+        bool byFocus;
+        int type;
+    };
+    const TCase cases[] = {
+        {"popup closes on a tap to the focus", kPopupItself, true, kEventTap},
+        {"popup closes on a tap aimed at it", kPopupItself, false, kEventTap},
+        {"hook deletes the focus before a key", kHook, true, kEventKey},
+        {"hook deletes the focus before a tap", kHook, true, kEventTap},
+        {"hook deletes the named target", kHook, false, kEventKey},
+    };
+    for (const TCase &c : cases) {
+        g_log.clear();
+        CLogWindow stays(desktop.get(), "stays");
+        CLogWindow *doomed = c.killer == kPopupItself ? new CClosingPopup(desktop.get(), "doomed")
+                                                      : new CLogWindow(desktop.get(), "doomed");
+        desktop->SetFocus(doomed);
+        if (c.killer == kPopupItself)
+            queue->PushPopup(doomed);
+        else {
+            g_hookVictim = doomed;
+            queue->SetHook(DeletingHook);
+        }
+        TEvent event;
+        event.type = c.type;
+        event.key = 30;
+        queue->PostEvent(c.byFocus ? nullptr : doomed, event);
+        queue->Post(&stays, kEventKey, 30);
+        queue->DispatchPending(nullptr);
+        queue->SetHook(nullptr);
+        std::vector<std::string> want = {c.killer == kHook ? "hook deletes" : "popup closes"};
+        if (c.killer == kHook)
+            want.push_back("hook deletes");   // the hook sees the second event too
+        want.push_back("stays type 1");
+        EXPECT_EQ(g_log, want) << c.name;
+        EXPECT_EQ(queue->PopupCount(), 0) << c.name;
+        EXPECT_EQ(desktop->Focus(), nullptr) << c.name;
+    }
+}
+
 TEST_F(EventQueue, WaitEventSkipsTapsAndReturnsAtOnceWithoutInputSource)
 {
     TEvent tap;

@@ -1,3 +1,4 @@
+#include "Tamsk/system/ui_string_table.h"
 #include "tests/Tamsk/ui/fake_host.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ class HostClock : public FakeHostTest {};
 std::u16string Clock(bool twelve, bool seconds, bool amPm)
 {
     char16_t out[32];
-    FormatClockText(out, twelve, seconds, amPm, u"AM", u"PM");
+    FormatClockText(out, twelve, seconds, amPm);
     return out;
 }
 
@@ -66,6 +67,41 @@ TEST_F(HostClock, ClockTextVectors)
         SetTime(c.hour, c.minute, 7);
         EXPECT_EQ(Clock(c.twelve, c.seconds, c.amPm), c.text);
     }
+}
+
+namespace {
+
+const char16_t *GermanMarks(std::uint32_t id)
+{
+    return id == kStringAm ? u"vormittags" : id == kStringPm ? u"nachm." : nullptr;
+}
+
+const char16_t *NoMarks(std::uint32_t) { return nullptr; }
+
+} // namespace
+
+TEST_F(HostClock, AmAndPmAreUiStrings1770And1771)
+{
+    struct TCase {
+        THostStringLookup lookup;
+        int hour;
+        const char16_t *text;
+    };
+    const TCase cases[] = {
+        {GetStringById, 11, u"11:30 AM"},   // the string table installs itself
+        {GetStringById, 12, u"12:30 PM"},
+        {GermanMarks, 11, u"11:30 vormit"}, // a mark is cut to six characters
+        {GermanMarks, 23, u"11:30 nachm."},
+        {NoMarks, 23, u"11:30"},
+        {nullptr, 23, u"11:30"},
+    };
+    for (const TCase &c : cases) {
+        SetHostStringLookup(c.lookup);
+        TFakeTime::local = {2024, 1, 1, c.hour, 30, 0, 0};
+        SetTime(c.hour, 30, 0);
+        EXPECT_EQ(Clock(true, false, true), c.text) << "hour " << c.hour;
+    }
+    SetHostStringLookup(GetStringById);
 }
 
 TEST_F(HostClock, HardwareAnswersOfThePc)

@@ -1,6 +1,7 @@
 #include "Tamsk/ui/fonts.h"
 #include "Tamsk/ui/measure_glyph_advance.h"
 #include "Tamsk/ui/text.h"
+#include "Tamsk/ui/text_flags.h"
 #include "Tamsk/ui/ui_services.h"
 #include "Tamsk/ui/unicode_blocks.h"
 #include "Tamsk/ui/window.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,71 @@ TEST(TextDigits, SuperAndSubscripts)
     end = AppendSubscript(3, end);
     *end = 0;
     EXPECT_EQ(std::u16string(out), u"\u00B9\u00B2\u2083");
+}
+
+TEST(TextDigits, DigitsOutsideZeroToNineTakeTheLastDigitOfTheMagnitude)
+{
+    struct TCase {
+        int d;
+        char16_t superscript;
+    };
+    const TCase cases[] = {{-1, 0x00B9}, {-10, 0x2070}, {19, 0x2079}, {INT_MIN, 0x2078}, {INT_MAX, 0x2077}};
+    for (const TCase &c : cases)
+        EXPECT_EQ(SuperscriptDigit(c.d), c.superscript) << c.d;
+    char16_t out[4] = {};
+    *AppendSubscript(-7, out) = 0;
+    EXPECT_EQ(std::u16string(out), u"\u2087");
+}
+
+TEST(TextFlags, FontFieldAndCompactForm)
+{
+    struct TCase {
+        std::uint64_t options;
+        int index, height, shifted;
+    };
+    const TCase cases[] = {
+        {TextOptions(100, 3, 0), 3, GetFontHeight(3), 0x300},
+        {TextOptions(0x1FF, 7, 0x7FFF, 0, text_option::kAlternate), 15, GetFontHeight(7), 0xF00},
+        {~std::uint64_t(0) ^ (std::uint64_t(0xF) << 15), 0, GetFontHeight(0), 0},
+    };
+    for (const TCase &c : cases) {
+        EXPECT_EQ(GetTextFlagsFontIndex(c.options), c.index) << std::hex << c.options;
+        EXPECT_EQ(GetTextFlagsFontHeight(c.options), c.height) << std::hex << c.options;
+        EXPECT_EQ(GetTextFlagsFontShifted(c.options), c.shifted) << std::hex << c.options;
+    }
+    struct TMake {
+        std::uint32_t item;
+        std::uint16_t colour;
+        std::uint64_t flags;
+    };
+    const TMake makes[] = {
+        {0xFF800000u, 0, 0x1FF00},          // bits 23-31 land in bits 8-16
+        {5u << 15, 0, 5},                   // the size field lands in bits 0-2
+        {0x007FFFFFu, 0, 7},                // nothing else of the item word passes
+        {0, 0x7FFF, std::uint64_t(0x7FFF) << 17},
+        {0, 0x8000, std::uint64_t(1) << 32}, // the no-colour bit is kept
+    };
+    for (const TMake &m : makes)
+        EXPECT_EQ(MakeTextFlags(m.item, m.colour), m.flags) << std::hex << m.item << " " << m.colour;
+}
+
+TEST(FontMetrics, AnyMeasuresCharactersTheFaceLacks)
+{
+    TFontEntry *regular = GetFont(3, false, false);
+    ASSERT_NE(regular, nullptr);
+    const char16_t missing = 0xE000;   // private use: no face maps it
+    ASSERT_FALSE(regular->HasCharacter(missing));
+    int advance = -1, top = -1;
+    EXPECT_FALSE(regular->GetGlyphMetrics(missing, false, advance, top));
+    EXPECT_EQ(advance, 0);
+    int anyAdvance = 0, anyTop = 0;
+    EXPECT_TRUE(regular->GetGlyphMetricsAny(missing, false, anyAdvance, anyTop));
+    EXPECT_GT(anyAdvance, 0) << "the face's glyph 0";
+    int a = 0, t = 0, b = 0, u = 0;
+    ASSERT_TRUE(regular->GetGlyphMetrics(u'W', false, a, t));
+    ASSERT_TRUE(regular->GetGlyphMetricsAny(u'W', false, b, u));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(t, u);
 }
 
 TEST_F(Text, TextInRectFillsCentresAndInverts)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -61,7 +62,10 @@ TEST_F(TimerTable, ResultsZeroOneAndNewPeriod)
         bool active;
         int period;
     };
-    const TCase cases[] = {{0, false, 0}, {1, true, 50}, {300, true, 300}};
+    // A negative answer keeps the period: it must neither spin RunDue nor
+    // make NextDue negative.
+    const TCase cases[] = {{0, false, 0},   {1, true, 50},          {300, true, 300},
+                           {-1, true, 50},  {INT_MIN, true, 50},    {INT_MAX, true, INT_MAX}};
     for (const TCase &c : cases) {
         TTimerTable table;
         TTimerLog log;
@@ -71,8 +75,9 @@ TEST_F(TimerTable, ResultsZeroOneAndNewPeriod)
         table.RunDue();
         EXPECT_EQ(table.IsActive(id), c.active) << "result " << c.result;
         EXPECT_EQ(table.Period(id), c.period) << "result " << c.result;
-        if (c.active)
+        if (c.active) {
             EXPECT_EQ(table.NextDue(), c.period) << "counted from the clock after the callback";
+        }
     }
 }
 

@@ -196,3 +196,36 @@ TEST(TextBuffer, GrowsByTheRuleAndKeepsATerminator)
     EXPECT_EQ(buffer.used, 8);
     EXPECT_EQ(buffer.capacity, 21) << "needed + 1 >= room left grows to 2c + 2n + 1";
 }
+
+#include "Tamsk/numbers/real_literal.h"
+
+namespace {
+
+class CTextSink : public Cwindow {
+public:
+    CTextSink() : Cwindow(10, 10) {}
+    bool OnText(TEvent *event) override
+    {
+        typed.push_back(event->text);
+        return true;
+    }
+    std::vector<std::u16string> typed;
+};
+
+} // namespace
+
+TEST(WindowTyping, TypeRealSendsTheRealAsText)
+{
+    struct TCase {
+        const char *real;
+        const char16_t *text;
+    };
+    const TCase cases[] = {{"1.5", u"1.5"}, {"-2.25", u"\u22122.25"}, {"0", u"0"}};
+    for (const TCase &c : cases) {
+        CTextSink sink;
+        TBcdReal real = RealLiteral(c.real);
+        sink.TypeReal(&real);
+        ASSERT_EQ(sink.typed.size(), 1u) << c.real;
+        EXPECT_EQ(sink.typed[0], c.text) << c.real;
+    }
+}
