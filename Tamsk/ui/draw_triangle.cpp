@@ -1,33 +1,79 @@
-// Gouraud-shaded triangles with an optional depth buffer.
+// Gouraud-shaded triangles with an optional depth buffer. Vertices are held in
+// 64 bits once the window origin is added, and each visible row interpolates
+// its span ends, colours and depths in 128 bits, so that any int coordinates
+// draw what the triangle covers; the work is bounded by the visible spans.
 #include "Tamsk/ui/bitmap.h"
 #include "Tamsk/ui/colour.h"
 #include "Tamsk/ui/span_walk.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
 
+using TWide = __int128;
+
+// The value at step t (0..steps) from a to b. The firmware scales the weighted
+// ends by the 16.16 reciprocal of steps, which falls short of the exact
+// quotient by |sum| x (0x10000 - reciprocal x steps) / (steps x 0x10000) units.
+// On a 320 x 240 screen that stays under two units and gives the triangles
+// their familiar edges, so it is kept there; where it could reach two units
+// (tall triangles, far vertices; past 0x10000 steps the reciprocal is 0) the
+// exact quotient, truncated towards zero, is taken instead.
+std::int64_t Interpolate(std::int64_t a, std::int64_t b, std::int64_t t, std::int64_t steps)
+{
+    if (t == 0 || a == b)
+        return a;
+    if (t == steps)
+        return b;
+    TWide sum = TWide(steps - t) * a + TWide(t) * b;
+    if (steps <= 0x10000) {
+        TWide reciprocal = 0x10000 / steps;
+        TWide shortfall = 0x10000 - reciprocal * steps;
+        TWide magnitude = sum < 0 ? -sum : sum;
+        if (magnitude * shortfall < 2 * TWide(steps) * 0x10000)
+            return static_cast<std::int64_t>(reciprocal * sum / 0x10000);
+    }
+    return static_cast<std::int64_t>(sum / steps);
+}
+
+std::uint16_t InterpolateColour(std::uint16_t a, std::uint16_t b, std::int64_t t,
+                                std::int64_t steps)
+{
+    if (t == 0 || a == b)
+        return a;
+    if (t == steps)
+        return b;
+    std::uint16_t out = 0;
+    for (int shift : {0, 5, 10}) {
+        int ca = (a >> shift) & 31, cb = (b >> shift) & 31;
+        std::int64_t v = ca == cb ? ca : Interpolate(ca, cb, t, steps);
+        out = static_cast<std::uint16_t>(out | (v << shift));
+    }
+    return out;
+}
+
 struct TVertex {
-    int x, y, z;
+    std::int64_t x, y, z;
     std::uint16_t colour;
 };
 
-struct TEdgeWalk {
-    const TVertex *a, *b;
-    int reciprocal;   // 0x10000 / dy, 0 for a flat edge
-
-    void At(int row, int &x, int &z, std::uint16_t &c) const
-    {
-        int t = row - a->y, steps = b->y - a->y;
-        x = InterpolateInt(a->x, b->x, t, steps, reciprocal);
-        z = InterpolateInt(a->z, b->z, t, steps, reciprocal);
-        c = InterpolateRGB555(a->colour, b->colour, t, steps, reciprocal);
-    }
+// A point on an edge or across a row: position, depth and colour.
+struct TSample {
+    std::int64_t x, z;
+    std::uint16_t colour;
 };
 
+TSample EdgeAt(const TVertex &a, const TVertex &b, std::int64_t row)
+{
+    std::int64_t t = row - a.y, steps = b.y - a.y;
+    return {Interpolate(a.x, b.x, t, steps), Interpolate(a.z, b.z, t, steps),
+            InterpolateColour(a.colour, b.colour, t, steps)};
+}
+
 struct TTriangleFill {
-    TVertex v[3];
+    TVertex v[3];            // root coordinates, sorted by y, ties by x
     int ox, oy;              // the window's screen origin
     int windowWidth;
     std::uint8_t *depth;
@@ -35,36 +81,41 @@ struct TTriangleFill {
 
     void operator()(int x0, int y0, int x1, int y1, Cbitmap *root)
     {
-        auto rec = [](int dy) { return dy ? 0x10000 / dy : 0; };
-        TEdgeWalk e01{&v[0], &v[1], rec(v[1].y - v[0].y)};
-        TEdgeWalk e02{&v[0], &v[2], rec(v[2].y - v[0].y)};
-        TEdgeWalk e12{&v[1], &v[2], rec(v[2].y - v[1].y)};
-        int top = std::max(y0, v[0].y), bottom = std::min(y1, v[2].y);
-        for (int row = top; row <= bottom; ++row) {
-            const TEdgeWalk &first = row < v[1].y ? e01 : e12;
-            int xa, za, xb, zb;
-            std::uint16_t ca, cb;
-            first.At(row, xa, za, ca);
-            e02.At(row, xb, zb, cb);
-            if (xa > xb) {
-                std::swap(xa, xb);
-                std::swap(za, zb);
-                std::swap(ca, cb);
+        std::int64_t top = std::max<std::int64_t>(y0, v[0].y);
+        std::int64_t bottom = std::min<std::int64_t>(y1, v[2].y);
+        for (std::int64_t row = top; row <= bottom; ++row) {
+            TSample a, b;
+            if (v[0].y == v[2].y) {   // flat: from the leftmost vertex to the rightmost
+                a = {v[0].x, v[0].z, v[0].colour};
+                b = {v[2].x, v[2].z, v[2].colour};
+            } else {
+                bool upper = row < v[1].y;
+                a = EdgeAt(upper ? v[0] : v[1], upper ? v[1] : v[2], row);
+                b = EdgeAt(v[0], v[2], row);
             }
-            int steps = xb - xa, r = steps ? 0x10000 / steps : 0;
-            std::uint16_t *p = root->Row(row);
-            for (int col = std::max(xa, x0); col <= std::min(xb, x1); ++col) {
-                int t = col - xa;
-                std::uint16_t c = InterpolateRGB555(ca, cb, t, steps, r);
-                if (depth) {
-                    int z = InterpolateInt(za, zb, t, steps, r);
-                    std::uint8_t &stored = depth[(row - oy) * windowWidth + (col - ox)];
-                    if (z >= stored)
-                        continue;
-                    stored = static_cast<std::uint8_t>(z);
-                }
-                p[col] = alpha > 240 ? c : AlphaBlendRGB555(p[col], c, alpha);
+            if (a.x > b.x)
+                std::swap(a, b);
+            FillRow(int(row), a, b, x0, x1, root);
+        }
+    }
+
+    void FillRow(int row, const TSample &a, const TSample &b, int x0, int x1, Cbitmap *root) const
+    {
+        std::int64_t steps = b.x - a.x;
+        std::int64_t first = std::max<std::int64_t>(a.x, x0);
+        std::int64_t last = std::min<std::int64_t>(b.x, x1);
+        std::uint16_t *p = root->Row(row);
+        for (std::int64_t col = first; col <= last; ++col) {
+            std::int64_t t = col - a.x;
+            std::uint16_t c = InterpolateColour(a.colour, b.colour, t, steps);
+            if (depth) {
+                std::int64_t z = Interpolate(a.z, b.z, t, steps);
+                std::uint8_t &stored = depth[std::int64_t(row - oy) * windowWidth + (col - ox)];
+                if (z >= stored)
+                    continue;
+                stored = static_cast<std::uint8_t>(z);
             }
+            p[col] = alpha > 240 ? c : AlphaBlendRGB555(p[col], c, alpha);
         }
     }
 };
@@ -83,9 +134,10 @@ void Cbitmap::FillTriangle(int x0, int y0, int x1, int y1, int x2, int y2, std::
         colour2 = colour0;
     TTriangleFill fill;
     ScreenOrigin(fill.ox, fill.oy);
-    fill.v[0] = {x0 + fill.ox, y0 + fill.oy, z0, colour0};
-    fill.v[1] = {x1 + fill.ox, y1 + fill.oy, z1, colour1};
-    fill.v[2] = {x2 + fill.ox, y2 + fill.oy, z2, colour2};
+    std::int64_t ox = fill.ox, oy = fill.oy;
+    fill.v[0] = {x0 + ox, y0 + oy, z0, colour0};
+    fill.v[1] = {x1 + ox, y1 + oy, z1, colour1};
+    fill.v[2] = {x2 + ox, y2 + oy, z2, colour2};
     std::sort(fill.v, fill.v + 3, [](const TVertex &a, const TVertex &b) {
         return a.y != b.y ? a.y < b.y : a.x < b.x;
     });
