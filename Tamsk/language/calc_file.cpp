@@ -119,7 +119,9 @@ int WriteCalcFile(int kind, const char16_t *name, const void *data, std::int32_t
         std::uint32_t length = 0;
         void *block = nullptr;
         const int answer = producer(&length, &block, chunk, user);
-        if (answer == ChunkEnd)
+        if (answer == ChunkFailed)
+            complete = false;
+        if (answer == ChunkEnd || answer == ChunkFailed)
             break;
         const std::uint8_t prefix[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
                                         static_cast<std::uint8_t>(length >> 16),
@@ -148,5 +150,5 @@ int FlatObjectChunk(std::uint32_t *length, void **block, int chunk, void *user)
     std::uint8_t *bytes = nullptr;
     const int answer = FlattenObjectToNew(static_cast<const TVexaObj *>(user), length, &bytes);
     *block = bytes;
-    return answer;
+    return answer == ChunkWriteAndFree ? answer : ChunkFailed;
 }

@@ -10,13 +10,15 @@
 
 struct TCalcFile;
 
-// Answers 0 to end the file, 1 to write the block, 2 to write and free it.
+// Answers 0 to end the file, 1 to write the block, 2 to write and free it,
+// -1 when the chunk cannot be made (the write then fails).
 using TChunkProducer = int (*)(std::uint32_t *length, void **block, int chunk, void *user);
 // Takes the block (null for length 0); 0 stops the reading.
 using TChunkConsumer = int (*)(std::uint32_t length, void *block, int chunk, void *user);
 using TStreamRead = std::size_t (*)(void *destination, std::size_t elementSize, std::size_t count, TCalcFile *file);
 using TStreamReader = void (*)(TStreamRead read, TCalcFile *file, void *user);
 
+inline constexpr int ChunkFailed = -1;
 inline constexpr int ChunkEnd = 0;
 inline constexpr int ChunkWrite = 1;
 inline constexpr int ChunkWriteAndFree = 2;
@@ -37,6 +39,7 @@ int WriteCalcFile(int kind, const char16_t *name, const void *data, std::int32_t
                   TChunkProducer producer);
 
 // Producers: the text held by user (const char16_t *), 0-ended, as chunk 0;
-// the flat stream of the object held by user as chunk 0.
+// the flat stream of the object held by user as chunk 0 (failing when the
+// stream passes the largest object or memory runs out).
 int TextChunk(std::uint32_t *length, void **block, int chunk, void *user);
 int FlatObjectChunk(std::uint32_t *length, void **block, int chunk, void *user);

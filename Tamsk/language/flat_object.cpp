@@ -29,7 +29,9 @@ std::uint32_t CasArchiveSize(const TVexaObj *cas)
     return handle && CasHooks().archiveSize ? CasHooks().archiveSize(handle) : 0;
 }
 
-std::uint64_t Size(const TVexaObj *obj)
+// Bytes of an object's own record, without children (and without a call
+// node's descriptor name, which the walk counts as a step of its own).
+std::uint32_t RecordSize(const TVexaObj *obj)
 {
     if (!obj)
         return 4;
@@ -38,7 +40,7 @@ std::uint64_t Size(const TVexaObj *obj)
     case ObjInteger:
         return 16;
     case ObjString:
-        return 8 + 2 * static_cast<std::uint64_t>(StringLength(obj));
+        return 8 + 2 * static_cast<std::uint32_t>(StringLength(obj));
     case ObjComplex:
         return 32;
     case ObjMatrix:
@@ -46,35 +48,87 @@ std::uint64_t Size(const TVexaObj *obj)
     case ObjError:
         return 8;
     case ObjIdentifier:
-        return 10 + 2 * static_cast<std::uint64_t>(QualifierLength(obj) + IdentifierNameLength(obj));
+        return 10 + 2 * static_cast<std::uint32_t>(QualifierLength(obj) + IdentifierNameLength(obj));
     case ObjList:
-    case ObjProgram: {
-        std::uint64_t size = 8 + 4 * static_cast<std::uint64_t>(ListCount(obj));
-        for (int i = 0; i < ListCount(obj); ++i)
-            size += Size(ListItems(obj)[i]);
-        return size;
-    }
-    case ObjCall: {
-        const auto *node = As<TCallObj>(obj);
-        std::uint64_t size = 12 + 4 * static_cast<std::uint64_t>(CallArgCount(obj));
-        if (node->leading)
-            size += Size(node->leading);
-        if (node->desc)
-            size += 2 * (static_cast<std::uint64_t>(WStrLen(node->desc->name)) + 1);
-        for (int i = 0; i < CallArgCount(obj); ++i)
-            size += Size(CallArgs(obj)[i]);
-        return size;
-    }
+    case ObjProgram:
+        return 8 + 4 * static_cast<std::uint32_t>(ListCount(obj));
+    case ObjCall:
+        return 12 + 4 * static_cast<std::uint32_t>(CallArgCount(obj));
     case ObjUnit:
-        return 14 + 2 * static_cast<std::uint64_t>(UnitObjectTextLength(obj)) + UnitItemBytes(obj) +
-               Size(As<TUnitObj>(obj)->value);
+        return 14 + 2 * static_cast<std::uint32_t>(UnitObjectTextLength(obj)) + UnitItemBytes(obj);
     case ObjUserFunction:
-        return UserFunctionSize(obj) + Size(As<TUserFunctionObj>(obj)->body);
+        return UserFunctionSize(obj);
     case ObjCas:
-        return 16 + static_cast<std::uint64_t>(CasArchiveSize(obj));
+        return 16 + std::min<std::uint32_t>(CasArchiveSize(obj), ObjectByteLimit);
     default:
         return sizeof kPlaceholderRecord;
     }
+}
+
+// The stream is walked without recursion: a work list holds what is still
+// to be written, the next entry last. An entry is an object's record (with
+// its children queued behind it) or, between a call node's leading object
+// and its arguments, the node's descriptor name.
+struct TFlatStep {
+    const TVexaObj *obj;
+    const char16_t *name;  // set: this step writes a descriptor name
+    int depth = 0;         // the record's nesting level, 0 for the root
+};
+
+void QueueChildren(const TFlatStep &parent, std::vector<TFlatStep> &work)
+{
+    const TVexaObj *obj = parent.obj;
+    const int depth = parent.depth + 1;
+    switch (ObjectType(obj)) {
+    case ObjList:
+    case ObjProgram:
+        // Items last first: item 0 is queued first and so written last.
+        for (int i = 0; i < ListCount(obj); ++i)
+            work.push_back({ListItems(obj)[i], nullptr, depth});
+        break;
+    case ObjCall: {
+        const auto *node = As<TCallObj>(obj);
+        for (int i = 0; i < CallArgCount(obj); ++i)
+            work.push_back({CallArgs(obj)[i], nullptr, depth});
+        if (node->desc)
+            work.push_back({nullptr, node->desc->name, depth});
+        if (node->leading)
+            work.push_back({node->leading, nullptr, depth});
+        break;
+    }
+    case ObjUnit:
+        work.push_back({As<TUnitObj>(obj)->value, nullptr, depth});
+        break;
+    case ObjUserFunction:
+        work.push_back({As<TUserFunctionObj>(obj)->body, nullptr, depth});
+        break;
+    default:
+        break;
+    }
+}
+
+// The stream's size, or ObjectByteLimit + 1 as soon as it passes the limit:
+// every record counts at least 4 bytes, so a tree that shares its parts
+// (small in memory, exponential as a stream) stops the count early. A tree
+// nested deeper than the reader accepts counts as too big too, so that no
+// stream is written that could not be read back.
+std::uint32_t Size(const TVexaObj *obj)
+{
+    constexpr std::uint32_t kTooBig = ObjectByteLimit + 1;
+    std::vector<TFlatStep> work{{obj, nullptr}};
+    std::uint32_t total = 0;
+    while (!work.empty()) {
+        const TFlatStep step = work.back();
+        work.pop_back();
+        const std::uint32_t bytes =
+            step.name ? 2 * (static_cast<std::uint32_t>(WStrLen(step.name)) + 1) : RecordSize(step.obj);
+        if (bytes > kTooBig - total || step.depth > FlatNestingLimit)
+            return kTooBig;
+        total += bytes;
+        if (!step.name && step.obj)
+            QueueChildren(step, work);
+    }
+    return total;
 }
 
 // Writing.
@@ -99,7 +153,8 @@ void RealTail(TByteWriter &w, std::int32_t exponent, std::uint64_t mantissa)
     w.U64LE(mantissa);
 }
 
-bool Write(const TVexaObj *obj, TByteWriter &w)
+// The object's own record; its children are queued by QueueChildren.
+bool WriteRecord(const TVexaObj *obj, TByteWriter &w)
 {
     if (!obj)
         return w.Bytes(kNullMarker, 4);
@@ -150,10 +205,6 @@ bool Write(const TVexaObj *obj, TByteWriter &w)
         w.U16LE(0);
         for (int i = 0; i < ListCount(obj); ++i)
             w.WritePointerSlot();
-        for (int i = ListCount(obj); i-- > 0;) {
-            if (!Write(ListItems(obj)[i], w))
-                return false;
-        }
         break;
     }
     case ObjIdentifier:
@@ -170,14 +221,6 @@ bool Write(const TVexaObj *obj, TByteWriter &w)
         w.U32LE(node->desc ? 1 : 0);
         for (int i = 0; i < CallArgCount(obj); ++i)
             w.WritePointerSlot();
-        if (node->leading && !Write(node->leading, w))
-            return false;
-        if (node->desc)
-            Units(w, node->desc->name, WStrLen(node->desc->name));
-        for (int i = CallArgCount(obj); i-- > 0;) {
-            if (!Write(CallArgs(obj)[i], w))
-                return false;
-        }
         break;
     }
     case ObjUnit:
@@ -187,7 +230,7 @@ bool Write(const TVexaObj *obj, TByteWriter &w)
         w.Zeros(3);
         Units(w, UnitObjectText(obj), UnitObjectTextLength(obj));
         w.Bytes(UnitObjectItems(obj), static_cast<std::size_t>(UnitItemBytes(obj)));
-        return Write(As<TUnitObj>(obj)->value, w);
+        break;
     case ObjUserFunction: {
         Header(w, obj);
         w.WritePointerSlot();
@@ -197,10 +240,12 @@ bool Write(const TVexaObj *obj, TByteWriter &w)
             Units(w, text, n);
             text += n + 1;
         }
-        return Write(As<TUserFunctionObj>(obj)->body, w);
+        break;
     }
     case ObjCas: {
         const std::uint32_t length = CasArchiveSize(obj);
+        if (length > ObjectByteLimit)
+            return w.Fail();
         std::vector<std::uint8_t> archive(length);
         if (length && !CasHooks().archiveWrite(As<TCasObj>(obj)->gen, archive.data(), length))
             return w.Fail();
@@ -214,6 +259,27 @@ bool Write(const TVexaObj *obj, TByteWriter &w)
     default:
         w.Bytes(kPlaceholderRecord, sizeof kPlaceholderRecord);
         break;
+    }
+    return w.Ok();
+}
+
+// The whole stream; fails (and stops) at the first write that does not fit.
+bool Write(const TVexaObj *obj, TByteWriter &w)
+{
+    std::vector<TFlatStep> work{{obj, nullptr}};
+    while (!work.empty()) {
+        const TFlatStep step = work.back();
+        work.pop_back();
+        if (step.name) {
+            Units(w, step.name, WStrLen(step.name));
+            if (!w.Ok())
+                return false;
+            continue;
+        }
+        if (!WriteRecord(step.obj, w))
+            return false;
+        if (step.obj)
+            QueueChildren(step, work);
     }
     return w.Ok();
 }
@@ -386,7 +452,7 @@ bool CFlatReader::Matrix(THeader h, TVexaObj **out)
     const auto dimensions = static_cast<std::int32_t>(m_in.U32LE());
     const std::uint32_t rows = m_in.U32LE();
     const std::uint32_t columns = m_in.U32LE();
-    if (!m_in.Ok() || (dimensions == 1 && rows != 1 && columns != 0))
+    if (!m_in.Ok() || (dimensions != 1 && dimensions != 2) || (dimensions == 1 && rows != 1 && columns != 0))
         return false;
     const bool complex = (h.type & MatrixComplexBit) != 0;
     const bool empty = rows == 0 || columns == 0;
@@ -459,7 +525,10 @@ bool CFlatReader::Identifier(THeader h, TVexaObj **out)
     *id = {{0, HeapType(h), h.extra}, static_cast<std::uint8_t>(n), 0};
     *out = Obj(id);
     auto *text = const_cast<char16_t *>(IdentifierQualifier(*out));
-    if (ReadUnits(text, q) && ReadUnits(text + q + 1, n))
+    // A 0 inside the qualifier or the name would cut it short for every
+    // reader of the text, while its length says otherwise.
+    if (ReadUnits(text, q) && ReadUnits(text + q + 1, n) && std::find(text, text + q, 0) == text + q &&
+        std::find(text + q + 1, text + q + 1 + n, 0) == text + q + 1 + n)
         return true;
     ReleaseObject(*out);
     *out = nullptr;
@@ -479,9 +548,8 @@ bool CFlatReader::Call(THeader h, int depth, TVexaObj **out)
         return false;
     *node = {{0, HeapType(h), h.extra}, 0, nullptr, nullptr};
     TVexaObj **args = CallArgs(Obj(node));
-    std::fill_n(args, n, StaticZero());
-    if (slots > n)
-        args[n] = nullptr;
+    // The spare slot, which a stream does not carry, holds a value too.
+    std::fill_n(args, slots, StaticZero());
     *out = Obj(node);
     const auto fail = [out] {
         ReleaseObject(*out);
@@ -503,6 +571,9 @@ bool CFlatReader::Call(THeader h, int depth, TVexaObj **out)
                 break;
         }
         node->desc = FindBuiltin(name, g_builtinTable, 2);
+        // The handlers and the printer rely on the counts of their descriptor.
+        if (node->desc && (n < node->desc->minArgs || n > node->desc->maxArgs))
+            return fail();
     }
     for (int i = n; i-- > 0;) {
         if (!(args[i] = Child(depth + 1))) {
@@ -615,36 +686,48 @@ std::uint16_t U16At(std::span<const std::uint8_t> record, std::size_t at)
 
 std::uint32_t ObjectFlatSize(const TVexaObj *obj)
 {
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(Size(obj), 0xFFFFFFFFu));
+    const std::uint32_t size = Size(obj);
+    return size > ObjectByteLimit ? FlatSizeTooBig : size;
 }
 
-bool FlattenObjectInto(const TVexaObj *obj, TByteWriter &out) { return Write(obj, out); }
+bool FlattenObjectInto(const TVexaObj *obj, TByteWriter &out)
+{
+    return Size(obj) <= ObjectByteLimit && Write(obj, out);
+}
 
 std::uint8_t *FlattenObject(const TVexaObj *obj, std::uint8_t *destination)
 {
-    TByteWriter w(destination, ObjectFlatSize(obj));
+    const std::uint32_t size = ObjectFlatSize(obj);
+    if (size == FlatSizeTooBig)
+        return destination;
+    TByteWriter w(destination, size);
     Write(obj, w);
     return destination + w.Position();
 }
 
-int FlattenObjectToNew(const TVexaObj *obj, std::uint32_t *size, std::uint8_t **buffer)
+TErrorCode FlattenObjectChecked(const TVexaObj *obj, std::uint32_t *size, std::uint8_t **buffer)
 {
     *size = 0;
     *buffer = nullptr;
-    const std::uint64_t bytes = Size(obj);
-    if (bytes >= 0xFFFFFFFFu)
-        return 0;
-    auto *block = static_cast<std::uint8_t *>(std::malloc(static_cast<std::size_t>(bytes)));
+    const std::uint32_t bytes = Size(obj);
+    if (bytes > ObjectByteLimit)
+        return ErrInsufficientMemory;
+    auto *block = static_cast<std::uint8_t *>(std::malloc(bytes));
     if (!block)
-        return 0;
-    TByteWriter w(block, static_cast<std::size_t>(bytes));
+        return ErrInsufficientMemory;
+    TByteWriter w(block, bytes);
     if (!Write(obj, w) || w.Position() != bytes) {
         std::free(block);
-        return 0;
+        return ErrInsufficientMemory;
     }
-    *size = static_cast<std::uint32_t>(bytes);
+    *size = bytes;
     *buffer = block;
-    return 2;
+    return ErrNone;
+}
+
+int FlattenObjectToNew(const TVexaObj *obj, std::uint32_t *size, std::uint8_t **buffer)
+{
+    return FlattenObjectChecked(obj, size, buffer) == ErrNone ? 2 : 0;
 }
 
 TVexaObj *UnflattenObject(TByteReader &in)

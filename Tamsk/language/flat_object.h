@@ -3,10 +3,12 @@
 // backups. Each record starts with the object's 4-byte header; pointer slots
 // are 32-bit words written as zero (or 1 where only "present" matters);
 // children follow depth first (list items and call arguments last first).
-// The reader checks every length, count, index and nesting depth before use:
-// a truncated or inconsistent record is error 55 with nothing left behind.
+// The reader checks every length, count, index and nesting depth before use,
+// and call nodes against their descriptor's argument counts: a truncated or
+// inconsistent record is error 55 with nothing left behind.
 #pragma once
 
+#include "Tamsk/language/error_codes.h"
 #include "Tamsk/language/object_header.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
@@ -18,14 +20,22 @@ inline constexpr int FlatNestingLimit = 512;
 // Longest descriptor name in a stream, terminating 0 included.
 inline constexpr int FlatDescriptorNameUnits = 32;
 
-// Bytes of an object's stream (4 for null; saturates at 0xFFFFFFFF).
+// Streams longer than ObjectByteLimit (object_records.h) are never written: a tree
+// that holds the same parts many times can be tiny in memory and still far
+// too long as a stream. Nothing here recurses over the tree.
+inline constexpr std::uint32_t FlatSizeTooBig = 0xFFFFFFFF;
+
+// Bytes of an object's stream (4 for null), FlatSizeTooBig past the limit.
 std::uint32_t ObjectFlatSize(const TVexaObj *obj);
 // Writes the stream into at least ObjectFlatSize(obj) bytes; answers the
-// address just past it.
+// address just past it (the destination itself when the stream is too big).
 std::uint8_t *FlattenObject(const TVexaObj *obj, std::uint8_t *destination);
 bool FlattenObjectInto(const TVexaObj *obj, tamsk::TByteWriter &out);
-// Measures, allocates (malloc) and writes the stream; answers 2, the chunk
-// producer's "write this chunk, then free it". Out of memory: 0, no buffer.
+// Measures, allocates (malloc) and writes the stream. Error 38 (no buffer)
+// when the stream passes the limit or memory runs out.
+TErrorCode FlattenObjectChecked(const TVexaObj *obj, std::uint32_t *size, std::uint8_t **buffer);
+// The same as a chunk producer's answer: 2 ("write this chunk, then free
+// it") on success, 0 on failure.
 int FlattenObjectToNew(const TVexaObj *obj, std::uint32_t *size, std::uint8_t **buffer);
 
 // Reads one object at *cursor from *remaining bytes and advances both past

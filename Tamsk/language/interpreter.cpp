@@ -194,6 +194,12 @@ TVexaObj *RunInterpreter(TVexaObj *obj, TEvalContext *context)
                     break;
                 }
                 context->Word(frame + FrameOwner) = reinterpret_cast<TVexaObj *>(const_cast<TBuiltinDesc *>(desc));
+                // Handlers read the arguments their node's own descriptor promises.
+                if (As<TCallObj>(call)->desc && IsTableDesc(desc) && (n < desc->minArgs || n > desc->maxArgs)) {
+                    p = ErrorObject(ErrBadArgumentCount);
+                    state = TState::Top;
+                    break;
+                }
                 if (FeatureDisabled(desc)) {
                     p = ErrorObject(ErrFunctionDisabled);
                     state = TState::Top;

@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -55,27 +58,39 @@ TVexaObj *CopyBytes(const TVexaObj *obj, std::size_t size)
     return copy;
 }
 
-// A copied child, retained by its new parent; null children stay null. On
-// failure the error object is answered through failure.
-TVexaObj *CopyChild(TVexaObj *child, TVexaObj **failure)
+// The child slots of a container: list and program items; a call node's
+// leading object, its arguments and its spare slot; the value of a unit;
+// the body of a user function. Leaves have none.
+int ChildCount(const TVexaObj *obj)
 {
-    if (!child || *failure)
-        return nullptr;
-    TVexaObj *copy = CopyObject(child);
-    if (IsErrorObject(copy) && !IsErrorObject(child)) {
-        *failure = copy;
-        return nullptr;
+    switch (ObjectType(obj)) {
+    case ObjList:
+    case ObjProgram: return ListCount(obj);
+    case ObjCall: return 1 + CallArgCount(obj) + (CallHasSpareSlot(obj) ? 1 : 0);
+    case ObjUnit:
+    case ObjUserFunction: return 1;
+    default: return 0;
     }
-    RetainObject(copy);
-    return copy;
 }
 
-} // namespace
-
-TVexaObj *CopyObject(const TVexaObj *obj)
+TVexaObj **ChildSlot(TVexaObj *obj, int i)
 {
-    if (!obj)
-        return nullptr;
+    switch (ObjectType(obj)) {
+    case ObjList:
+    case ObjProgram: return &ListItems(obj)[i];
+    case ObjCall: return i == 0 ? &As<TCallObj>(obj)->leading : &CallArgs(obj)[i - 1];
+    case ObjUnit: return &As<TUnitObj>(obj)->value;
+    default: return &As<TUserFunctionObj>(obj)->body;
+    }
+}
+
+TVexaObj *ChildAt(const TVexaObj *obj, int i) { return *ChildSlot(const_cast<TVexaObj *>(obj), i); }
+
+// A new object with obj's own bytes; every child slot of the copy holds a
+// placeholder (the static zero in list slots, null elsewhere) until its
+// child is copied. Types 12-15 give error 24.
+TVexaObj *CopyShell(const TVexaObj *obj)
+{
     const TObjType type = ObjectType(obj);
     if (type >= ObjListInProgress)
         return ErrorObject(ErrInvalidInput);
@@ -86,107 +101,147 @@ TVexaObj *CopyObject(const TVexaObj *obj)
     TVexaObj *copy = CopyBytes(obj, FixedBytes(obj));
     if (!copy)
         return ErrorObject(ErrInsufficientMemory);
-
-    // Children are copied deeply; until every copy is stored the slots of the
-    // new object must not point at the source's children.
-    TVexaObj *failure = nullptr;
-    switch (type) {
-    case ObjList:
-    case ObjProgram: {
-        TVexaObj **items = ListItems(copy);
-        const int n = ListCount(copy);
-        for (int i = 0; i < n; ++i)
-            items[i] = StaticZero();
-        for (int i = 0; i < n && !failure; ++i) {
-            TVexaObj *item = CopyChild(ListItems(obj)[i], &failure);
-            items[i] = item ? item : StaticZero();
-        }
-        break;
-    }
-    case ObjCall: {
-        auto *node = As<TCallObj>(copy);
-        TVexaObj **args = CallArgs(copy);
-        const int n = CallArgCount(copy) + (CallHasSpareSlot(copy) ? 1 : 0);
-        node->leading = nullptr;
-        for (int i = 0; i < n; ++i)
-            args[i] = nullptr;
-        node->leading = CopyChild(As<TCallObj>(obj)->leading, &failure);
-        for (int i = 0; i < n && !failure; ++i)
-            args[i] = CopyChild(CallArgs(obj)[i], &failure);
-        break;
-    }
-    case ObjUnit:
-        As<TUnitObj>(copy)->value = nullptr;
-        As<TUnitObj>(copy)->value = CopyChild(As<TUnitObj>(obj)->value, &failure);
-        break;
-    case ObjUserFunction:
-        As<TUserFunctionObj>(copy)->body = nullptr;
-        As<TUserFunctionObj>(copy)->body = CopyChild(As<TUserFunctionObj>(obj)->body, &failure);
-        break;
-    default:
-        break;
-    }
-    if (failure) {
-        ReleaseObject(copy);
-        return failure;
-    }
+    const bool list = type == ObjList || type == ObjProgram;
+    for (int i = ChildCount(copy); i-- > 0;)
+        *ChildSlot(copy, i) = list ? StaticZero() : nullptr;
     return copy;
 }
 
+// Objects held more than once are visited once: a value that contains
+// itself repeatedly is small as a graph but exponential as a tree.
+bool IsShared(const TVexaObj *obj) { return obj && IsHeapObject(obj) && obj->refCount > 1; }
+
+struct TVisit {
+    const TVexaObj *obj;
+    int next;
+};
+
+} // namespace
+
+// Deep copy without recursion: the stack holds the containers whose children
+// are being copied. A child held more than once in the source is copied once
+// and the copy shared the same way, so the copy has the source's shape.
+TVexaObj *CopyObject(const TVexaObj *obj)
+{
+    if (!obj)
+        return nullptr;
+    TVexaObj *root = CopyShell(obj);
+    if (IsErrorObject(root) && !IsErrorObject(obj))
+        return root;
+    struct TCopyFrame {
+        const TVexaObj *source;
+        TVexaObj *copy;
+        int next;
+    };
+    std::vector<TCopyFrame> stack;
+    std::unordered_map<const TVexaObj *, TVexaObj *> copies;
+    if (ChildCount(obj) > 0)
+        stack.push_back({obj, root, 0});
+    TVexaObj *failure = nullptr;
+    while (!stack.empty() && !failure) {
+        TCopyFrame &top = stack.back();
+        if (top.next == ChildCount(top.source)) {
+            stack.pop_back();
+            continue;
+        }
+        const int i = top.next++;
+        TVexaObj *child = ChildAt(top.source, i);
+        if (!child)
+            continue;
+        TVexaObj **slot = ChildSlot(top.copy, i);
+        if (IsShared(child)) {
+            const auto known = copies.find(child);
+            if (known != copies.end()) {
+                RetainObject(known->second);
+                *slot = known->second;
+                continue;
+            }
+        }
+        TVexaObj *copy = CopyShell(child);
+        if (IsErrorObject(copy) && !IsErrorObject(child)) {
+            failure = copy;
+            break;
+        }
+        RetainObject(copy);
+        *slot = copy;
+        if (IsShared(child))
+            copies.emplace(child, copy);
+        if (ChildCount(child) > 0)
+            stack.push_back({child, copy, 0});
+    }
+    if (failure) {
+        ReleaseObject(root);
+        return failure;
+    }
+    return root;
+}
+
+namespace {
+
+// Walks the tree under root depth first without recursion, visiting a
+// shared object once; enter answers true to stop the walk (and the walk's
+// answer is then true). Only the slots that follow answers descend into.
+template <typename TEnter, typename TFollow>
+bool WalkTree(const TVexaObj *root, TEnter enter, TFollow follow)
+{
+    if (!root)
+        return false;
+    if (enter(root))
+        return true;
+    std::vector<TVisit> stack{{root, 0}};
+    std::unordered_set<const TVexaObj *> seen;
+    while (!stack.empty()) {
+        TVisit &top = stack.back();
+        if (top.next == ChildCount(top.obj)) {
+            stack.pop_back();
+            continue;
+        }
+        const int i = top.next++;
+        const TVexaObj *child = ChildAt(top.obj, i);
+        if (!child || !follow(top.obj, i))
+            continue;
+        if (IsShared(child) && !seen.insert(child).second)
+            continue;
+        if (enter(child))
+            return true;
+        if (ChildCount(child) > 0)
+            stack.push_back({child, 0});
+    }
+    return false;
+}
+
+// Call arguments only: neither the leading object nor the spare slot.
+bool IsArgumentSlot(const TVexaObj *parent, int i)
+{
+    return ObjectType(parent) != ObjCall || (i >= 1 && i <= CallArgCount(parent));
+}
+
+} // namespace
+
 bool TreeContains(const TVexaObj *tree, const TVexaObj *obj)
 {
-    if (!tree)
-        return false;
-    if (tree == obj)
-        return true;
-    switch (ObjectType(tree)) {
-    case ObjList:
-    case ObjProgram:
-        for (int i = 0; i < ListCount(tree); ++i) {
-            if (TreeContains(ListItems(tree)[i], obj))
-                return true;
-        }
-        return false;
-    case ObjCall:
-        for (int i = 0; i < CallArgCount(tree); ++i) {
-            if (TreeContains(CallArgs(tree)[i], obj))
-                return true;
-        }
-        return false;
-    case ObjUnit:
-        return TreeContains(As<TUnitObj>(tree)->value, obj);
-    case ObjUserFunction:
-        return TreeContains(As<TUserFunctionObj>(tree)->body, obj);
-    default:
-        return false;
-    }
+    return WalkTree(
+        tree, [obj](const TVexaObj *node) { return node == obj; },
+        [](const TVexaObj *parent, int i) { return IsArgumentSlot(parent, i); });
 }
 
 bool TreeHasOperand(const TVexaObj *tree)
 {
-    if (!tree)
-        return false;
-    switch (ObjectType(tree)) {
-    case ObjList:
-    case ObjProgram:
-        for (int i = 0; i < ListCount(tree); ++i) {
-            if (TreeHasOperand(ListItems(tree)[i]))
-                return true;
-        }
-        return false;
-    case ObjCall: {
-        const auto *node = As<TCallObj>(tree);
-        if (node->leading || (node->desc && node->desc->store))
-            return true;
-        for (int i = 0; i < CallArgCount(tree); ++i) {
-            if (TreeHasOperand(CallArgs(tree)[i]))
-                return true;
-        }
-        return false;
-    }
-    case ObjUnit:
-        return TreeHasOperand(As<TUnitObj>(tree)->value);
-    default:
-        return true;
-    }
+    return WalkTree(
+        tree,
+        [](const TVexaObj *node) {
+            switch (ObjectType(node)) {
+            case ObjList:
+            case ObjProgram:
+            case ObjUnit: return false;
+            case ObjCall: {
+                const auto *call = As<TCallObj>(node);
+                return call->leading || (call->desc && call->desc->store);
+            }
+            default: return true;
+            }
+        },
+        [](const TVexaObj *parent, int i) {
+            return ObjectType(parent) != ObjUserFunction && IsArgumentSlot(parent, i);
+        });
 }

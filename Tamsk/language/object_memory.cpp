@@ -31,6 +31,7 @@ struct TRegistry {
     const void *slots[ObjRegistrySlots];
     std::uint8_t marks[ObjRegistrySlots];
     std::uint64_t used[ObjRegistrySlots / 64];
+    int inUse;  // slots holding a pointer
 
     static constexpr int kHashSize = 2 * ObjRegistrySlots;
     struct THashEntry {
@@ -87,6 +88,10 @@ struct TRegistry {
 
     int FirstEmptySlot() const
     {
+        // Full (a common state while many objects live): no scan.
+        const int last = ObjRegistrySlots - 1;
+        if (inUse - (slots[last] ? 1 : 0) == last)
+            return -1;
         for (int w = 0; w < ObjRegistrySlots / 64; ++w) {
             if (~used[w]) {
                 const int slot = 64 * w + std::countr_one(used[w]);
@@ -100,6 +105,8 @@ struct TRegistry {
     {
         if (slots[slot])
             HashErase(slots[slot]);
+        else
+            ++inUse;
         slots[slot] = p;
         used[slot / 64] |= std::uint64_t{1} << (slot % 64);
         HashInsert(p, slot);
@@ -109,6 +116,7 @@ struct TRegistry {
     {
         HashErase(slots[slot]);
         slots[slot] = nullptr;
+        --inUse;
         used[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
     }
 };

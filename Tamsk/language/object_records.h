@@ -123,6 +123,10 @@ inline constexpr int IntegerBaseShift = 5;
 inline constexpr int ListItemLimit = 10000;
 inline constexpr int StringUnitLimit = 65535;
 inline constexpr int IdentifierReadLimit = 65;
+// The largest object the system holds: what a file chunk or one link message
+// carries. Flat streams and printed texts that would pass it are refused
+// with error 38, whatever the tree they come from.
+inline constexpr std::uint32_t ObjectByteLimit = 3072000;
 
 template <typename T>
 inline T *As(TVexaObj *obj) { return reinterpret_cast<T *>(obj); }

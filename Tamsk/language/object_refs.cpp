@@ -2,15 +2,28 @@
 #include "Tamsk/language/object_memory.h"
 #include "Tamsk/language/objects.h"
 
+#include <vector>
+
 namespace {
 
 constexpr std::uint16_t kSaturatedCount = 0xFFFF;
 
-// A stored child loses its reference and is freed at 0.
+// Objects whose count reached 0 and whose children are still to be dropped.
+// Freeing works through this list instead of recursing, so a tree of any
+// depth is freed in constant machine stack; a release that happens while the
+// list is being drained (a CAS hook, say) only adds to it.
+thread_local std::vector<TVexaObj *> g_pending;
+thread_local bool g_draining = false;
+constexpr std::size_t kKeptPending = 4096;
+
+// Drops one stored reference; a child that nobody owns any more is queued.
 void DropChild(TVexaObj *child)
 {
-    if (child && IsHeapObject(child))
-        ReleaseObjectRef(child);
+    if (!child || !IsHeapObject(child) || child->refCount == kSaturatedCount)
+        return;
+    if (child->refCount > 0 && --child->refCount > 0)
+        return;
+    g_pending.push_back(child);
 }
 
 void DropItems(TVexaObj *const *items, int n)
@@ -19,7 +32,7 @@ void DropItems(TVexaObj *const *items, int n)
         DropChild(items[i]);
 }
 
-void ReleaseChildren(TVexaObj *obj)
+void DropChildren(TVexaObj *obj)
 {
     switch (ObjectType(obj)) {
     case ObjList:
@@ -27,18 +40,18 @@ void ReleaseChildren(TVexaObj *obj)
         DropItems(ListItems(obj), ListCount(obj));
         break;
     case ObjCall:
-        ReleaseObjectRef(As<TCallObj>(obj)->leading);
+        DropChild(As<TCallObj>(obj)->leading);
         DropItems(CallArgs(obj), CallArgCount(obj) + (CallHasSpareSlot(obj) ? 1 : 0));
         break;
     case ObjUnit:
-        ReleaseObjectRef(As<TUnitObj>(obj)->value);
+        DropChild(As<TUnitObj>(obj)->value);
         break;
     case ObjUserFunction:
-        ReleaseObjectRef(As<TUserFunctionObj>(obj)->body);
+        DropChild(As<TUserFunctionObj>(obj)->body);
         break;
     case ObjListInProgress:
-        ReleaseObjectRef(As<TListInProgressObj>(obj)->call);
-        ReleaseObjectRef(As<TListInProgressObj>(obj)->result);
+        DropChild(As<TListInProgressObj>(obj)->call);
+        DropChild(As<TListInProgressObj>(obj)->result);
         break;
     case ObjCas: {
         auto *cas = As<TCasObj>(obj);
@@ -50,6 +63,13 @@ void ReleaseChildren(TVexaObj *obj)
     default:
         break;
     }
+}
+
+void FreeOne(TVexaObj *obj)
+{
+    ObjRegistryRemove(obj);
+    DropChildren(obj);
+    FreeObjectMemory(obj);
 }
 
 } // namespace
@@ -76,7 +96,19 @@ void ReleaseObject(TVexaObj *obj)
 {
     if (!obj || !IsHeapObject(obj) || obj->refCount != 0)
         return;
-    ObjRegistryRemove(obj);
-    ReleaseChildren(obj);
-    FreeObjectMemory(obj);
+    if (g_draining) {
+        g_pending.push_back(obj);
+        return;
+    }
+    g_draining = true;
+    FreeOne(obj);
+    while (!g_pending.empty()) {
+        TVexaObj *next = g_pending.back();
+        g_pending.pop_back();
+        FreeOne(next);
+    }
+    // A very wide tree leaves a long list behind; give that memory back.
+    if (g_pending.capacity() > kKeptPending)
+        std::vector<TVexaObj *>().swap(g_pending);
+    g_draining = false;
 }

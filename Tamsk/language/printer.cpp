@@ -24,8 +24,11 @@ constexpr char16_t kSignedMinus = u'\u2212';
 constexpr const char16_t *kDigits = u"0123456789ABCDEF";
 constexpr const char16_t *kBaseLetters = u"bodh";
 constexpr int kRadix[4] = {2, 8, 10, 16};
-// Trees deeper than this are refused rather than risk the machine stack.
+// Trees deeper than this, or whose printing has used this much machine
+// stack, are refused rather than risk the stack (sanitizer builds spend a
+// lot more per level than release builds).
 constexpr int kNestingLimit = 4096;
+constexpr std::uintptr_t kStackBudget = 1u << 20;
 // RETURN, BREAK, CONTINUE and KILL.
 constexpr int kFirstJumpRow = 41;
 constexpr int kLastJumpRow = 44;
@@ -34,6 +37,7 @@ bool NoComplexPairs() { return false; }
 bool (*g_complexPairSource)() = NoComplexPairs;
 char16_t *(*g_casTextSource)(const void *handle) = nullptr;
 int g_depth = 0;
+std::uintptr_t g_stackStart = 0;
 // Where the text of the last value with units ended, so that a power
 // written after it can be kept apart (see EndsInUnitText).
 const TTextSink *g_unitSink = nullptr;
@@ -105,7 +109,7 @@ bool PrintComplexValue(const TBcdComplex *z, std::uint8_t typeByte, TTextSink *s
     if (IsRealZero(&z->re) && IsRealZero(&z->im))
         return sink->AppendUnit(u'0');
     if (typeByte & 0x40) {
-        const int mode = (typeByte & 0x20) ? AngleDegrees : CurrentLanguageSettings().angleMode;
+        const int mode = (typeByte & 0x20) ? static_cast<int>(AngleDegrees) : CurrentLanguageSettings().angleMode;
         TBcdComplex polar;
         ComplexToPolar(z, &polar, mode);
         if (IsRealZero(&polar.im))
@@ -347,7 +351,11 @@ bool ObjectToText(const TVexaObj *obj, TTextSink *sink)
         sink->printSettings = nullptr;
         return ok;
     }
-    if (g_depth >= kNestingLimit)
+    const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    if (g_depth == 0)
+        g_stackStart = frame;
+    const std::uintptr_t used = g_stackStart > frame ? g_stackStart - frame : frame - g_stackStart;
+    if (g_depth >= kNestingLimit || used > kStackBudget || !sink->NoteObject())
         return false;
     if (g_depth == 0)
         g_unitSink = nullptr;
@@ -368,6 +376,17 @@ char16_t *ObjectToNewText(const TVexaObj *obj, CVexaPrintData *printSettings, un
             *text = 0;
     }
     return text;
+}
+
+TErrorCode ObjectToNewTextChecked(const TVexaObj *obj, CVexaPrintData *printSettings, unsigned flags,
+                                  char16_t **text)
+{
+    TTextSink sink(printSettings, static_cast<std::uint16_t>(SinkSingleLine | ((flags & PrintCasBareFlag) ? SinkCasBare : 0)));
+    *text = nullptr;
+    if (!ObjectToText(obj, &sink))
+        return ErrInsufficientMemory;
+    *text = sink.TakeText();
+    return *text ? ErrNone : ErrInsufficientMemory;
 }
 
 char16_t *ObjectToNewTextStd(const TVexaObj *obj)

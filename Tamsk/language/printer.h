@@ -5,6 +5,7 @@
 // keywords). ParseText reads the text of parsed trees back to the same tree.
 #pragma once
 
+#include "Tamsk/language/error_codes.h"
 #include "Tamsk/language/object_header.h"
 #include "Tamsk/language/text_sink.h"
 
@@ -21,6 +22,11 @@ inline constexpr unsigned PrintCasBareFlag = 0x1;
 // A new 0-ended text (malloc; the caller frees it), empty when no buffer
 // could be made. Without print settings the current ones are used.
 char16_t *ObjectToNewText(const TVexaObj *obj, CVexaPrintData *printSettings, unsigned flags);
+// The same, but all or nothing: error 38 and no text when the text would pass
+// the largest object the system holds, the tree is nested too deeply to
+// print, or memory runs out.
+TErrorCode ObjectToNewTextChecked(const TVexaObj *obj, CVexaPrintData *printSettings, unsigned flags,
+                                  char16_t **text);
 // Standard format with 11 digits, no digit grouping, unlimited width,
 // whatever the Home number format.
 char16_t *ObjectToNewTextStd(const TVexaObj *obj);

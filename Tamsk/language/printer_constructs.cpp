@@ -404,7 +404,11 @@ bool IsPrefixOperatorCall(const TVexaObj *obj)
 bool PrintCallNode(const TVexaObj *node, TTextSink *sink)
 {
     const TBuiltinDesc *desc = DescOf(node);
-    if (TBuiltinPrinter printer = ConstructPrinterOf(desc))
+    // A construct printer reads the arguments its descriptor promises; a node
+    // with another count (which no constructor builds) prints as NAME(...).
+    const bool countFits = !desc || (CallArgCount(node) >= desc->minArgs && CallArgCount(node) <= desc->maxArgs);
+    TBuiltinPrinter printer = countFits ? ConstructPrinterOf(desc) : nullptr;
+    if (printer)
         return printer(node, sink);
     if (desc) {
         if (!sink->Append(desc->name))

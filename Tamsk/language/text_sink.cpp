@@ -1,5 +1,6 @@
 #include "Tamsk/language/text_sink.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,15 +37,16 @@ bool TTextSink::Reserve(std::uint32_t units)
 {
     if (m_start && m_room >= units)
         return true;
-    if (!m_growable)
-        return false;
     const std::uint32_t used = Length();
-    std::uint32_t room = m_room;
-    while (room < units) {
-        if (room + used > 0x3FFFFFFF - kGrowthUnits)
-            return false;
-        room += kGrowthUnits;
+    if (!m_growable || units > GrowableSinkUnitLimit - used) {
+        m_tooBig = true;
+        return false;
     }
+    // Grows by half the text at least, so that a long text is not copied
+    // over and over; never past the limit.
+    std::uint32_t room = std::max(m_room + kGrowthUnits, used / 2);
+    room = std::max(room, units);
+    room = std::min(room, GrowableSinkUnitLimit - used);
     // The block holds the text, its room and the terminating 0.
     const std::size_t bytes = 2 * (static_cast<std::size_t>(used) + room + 1);
     auto *grown = static_cast<char16_t *>(std::realloc(m_start, bytes));
@@ -54,6 +56,15 @@ bool TTextSink::Reserve(std::uint32_t units)
     m_write = grown + used;
     *m_write = 0;
     m_room = room;
+    return true;
+}
+
+bool TTextSink::NoteObject()
+{
+    if (m_tooBig || ++m_objects > GrowableSinkUnitLimit) {
+        m_tooBig = true;
+        return false;
+    }
     return true;
 }
 

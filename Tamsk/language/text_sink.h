@@ -1,8 +1,11 @@
 // TTextSink: where the printer of objects writes its text. It keeps the text
-// ended by 0 after every write; a growable sink owns a heap buffer that
-// grows by 1024 units at a time, a fixed sink writes into its caller's
-// buffer and fails when full. Writes answer false when the text does not fit.
+// ended by 0 after every write; a growable sink owns a heap buffer that grows
+// by half its text (1024 units at least), a fixed sink writes into its
+// caller's buffer and fails when full. Writes answer false when the text
+// does not fit; a text that would pass the largest object never does.
 #pragma once
+
+#include "Tamsk/language/object_records.h"
 
 #include <cstdint>
 
@@ -12,6 +15,9 @@ class CVexaPrintData;
 inline constexpr std::uint16_t SinkMultiLine = 0x01;
 inline constexpr std::uint16_t SinkSingleLine = 0x02;
 inline constexpr std::uint16_t SinkCasBare = 0x04;
+
+// Units a growable sink holds at most: the bytes of the largest object.
+inline constexpr std::uint32_t GrowableSinkUnitLimit = ObjectByteLimit / 2;
 
 class TTextSink {
 public:
@@ -39,6 +45,12 @@ public:
     // The text as a new block of exactly its length + 1 units (malloc; the
     // caller frees it); the sink is left empty. Null when no block can be made.
     char16_t *TakeText();
+    // Counts one more object printed; false once the sink is too big or the
+    // count passes the unit limit (a tree that shares its parts may print
+    // little per object and still never end).
+    bool NoteObject();
+    // The text was refused because it got too long (not for want of memory).
+    bool TooBig() const { return m_tooBig; }
 
     CVexaPrintData *printSettings;
     std::uint16_t indent = 0;
@@ -51,5 +63,7 @@ private:
     char16_t *m_start = nullptr;
     char16_t *m_write = nullptr;
     std::uint32_t m_room = 0;
+    std::uint32_t m_objects = 0;
     bool m_growable;
+    bool m_tooBig = false;
 };

@@ -89,8 +89,9 @@ TEST_F(BuiltinTable, Lookups)
         }
         ASSERT_NE(d, nullptr) << c.n;
         EXPECT_EQ(std::u16string(d->name), c.want);
-        if (c.row >= 0)
+        if (c.row >= 0) {
             EXPECT_EQ(Row(d), c.row);
+        }
     }
     EXPECT_EQ(FindBuiltinChar(u'+'), nullptr);
     EXPECT_EQ(FindBuiltinChar(u'A'), FindBuiltinByName(u"A", 0));

@@ -49,9 +49,10 @@ protected:
 // Producer of n chunks "c0", "c11", "c222" ... in fresh blocks.
 int Chunks(std::uint32_t *length, void **block, int chunk, void *user)
 {
-    if (chunk >= *static_cast<int *>(user))
+    if (chunk < 0 || chunk >= *static_cast<int *>(user))
         return ChunkEnd;
-    std::string text = "c" + std::string(static_cast<std::size_t>(chunk), static_cast<char>('0' + chunk));
+    std::string text(static_cast<std::size_t>(chunk) + 1, static_cast<char>('0' + chunk));
+    text[0] = 'c';
     *length = static_cast<std::uint32_t>(text.size());
     *block = std::malloc(text.size());
     std::copy(text.begin(), text.end(), static_cast<char *>(*block));
@@ -187,6 +188,14 @@ TEST_F(CalcFile, FlatObjectsAsChunks)
     EXPECT_EQ(ListCount(back.obj), 2);
     ReleaseObject(back.obj);
     ReleaseObject(list);
+
+    // A value whose stream would pass the largest object (it holds itself
+    // 2^30 times) is not written, and the write says so.
+    TVexaObj *doubled = NewStringFromText(u"ab", -1, false);
+    for (int i = 0; i < 30; ++i)
+        doubled = NewList2(doubled, doubled);
+    EXPECT_EQ(WriteCalcFile(6, u"doubled", nullptr, 0, doubled, FlatObjectChunk), -1);
+    ReleaseObject(doubled);
 }
 
 TEST_F(CalcFile, NamesStayInTheContentFolder)

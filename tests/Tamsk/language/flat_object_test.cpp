@@ -174,8 +174,22 @@ TEST_F(FlatObject, LargeObjects)
         ReleaseObject(back);
         ReleaseObject(obj);
     }
+    // One level deeper is never written (it could not be read back), and a
+    // stream that nests so deep from elsewhere is refused.
     TVexaObj *deeper = Nested(FlatNestingLimit + 1);
-    EXPECT_TRUE(IsReadFailure(Read(Flat(deeper)))) << "nesting beyond the limit";
+    EXPECT_EQ(ObjectFlatSize(deeper), FlatSizeTooBig) << "nesting beyond the limit";
+    std::uint32_t size = 1;
+    std::uint8_t *buffer = nullptr;
+    EXPECT_EQ(FlattenObjectChecked(deeper, &size, &buffer), ErrInsufficientMemory);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(buffer, nullptr);
+    TVexaObj *single = Nested(1);
+    Bytes stream = Flat(single);
+    stream.resize(stream.size() - Flat(ListItems(single)[0]).size());  // the list record alone
+    const Bytes atLimit = Flat(ListItems(deeper)[0]);
+    stream.insert(stream.end(), atLimit.begin(), atLimit.end());
+    EXPECT_TRUE(IsReadFailure(Read(stream))) << "nesting beyond the limit";
+    ReleaseObject(single);
     ReleaseObject(deeper);
 }
 
@@ -236,13 +250,19 @@ TEST_F(FlatObject, DescriptorNames)
         {u"FastVar", Builtin(u"FastVar")},
         {u"NOSUCH", nullptr},                // kept as a node without descriptor
     };
+    const Bytes one = Flat(StaticReal(1));
     for (const Case &c : cases) {
-        Bytes bytes = {0, 0, 0x18, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+        // As many arguments as the descriptor asks for at least.
+        const std::uint8_t n = c.want ? c.want->minArgs : 0;
+        Bytes bytes = {0, 0, 0x18, n, 0, 0, 0, 0, 1, 0, 0, 0};
+        bytes.insert(bytes.end(), 4u * n, 0);
         for (char16_t u : c.name) {
             bytes.push_back(static_cast<std::uint8_t>(u));
             bytes.push_back(static_cast<std::uint8_t>(u >> 8));
         }
         bytes.insert(bytes.end(), {0, 0});
+        for (int i = 0; i < n; ++i)
+            bytes.insert(bytes.end(), one.begin(), one.end());
         TVexaObj *node = Read(bytes);
         ASSERT_EQ(ObjectType(node), ObjCall);
         EXPECT_EQ(As<TCallObj>(node)->desc, c.want);
@@ -312,6 +332,56 @@ TEST_F(FlatObject, InconsistentRecords)
     std::int32_t negative = -4;
     const std::uint8_t *cursor = nullptr;
     EXPECT_TRUE(IsReadFailure(UnflattenObject(&negative, &cursor)));
+}
+
+// A call record of the named built-in over n arguments (each the real 1).
+Bytes CallRecord(const std::u16string &name, int n)
+{
+    Bytes bytes = {0, 0, 0x18, static_cast<std::uint8_t>(n), 0, 0, 0, 0, 1, 0, 0, 0};
+    bytes.insert(bytes.end(), 4u * static_cast<std::size_t>(n), 0);
+    for (char16_t u : name)
+        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8)});
+    bytes.insert(bytes.end(), {0, 0});
+    const Bytes one = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    for (int i = 0; i < n; ++i)
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    return bytes;
+}
+
+TEST_F(FlatObject, ShapesNoConstructorMakes)
+{
+    // Call nodes outside their descriptor's argument counts, matrices of
+    // another dimension count and names with a 0 inside are refused: the
+    // interpreter and the printer rely on all three.
+    struct Case {
+        const char *name;
+        Bytes bytes;
+    } const cases[] = {
+        {"IF of 0", CallRecord(u"IF", 0)},
+        {"WHILE of 1", CallRecord(u"WHILE", 1)},
+        {"NEG of 0", CallRecord(u"NEG", 0)},
+        {"FOR of 2", CallRecord(u"FOR", 2)},
+        {"( of 0", CallRecord(u"(", 0)},
+        {"QUOTE of 0", CallRecord(u"QUOTE", 0)},
+        {"CASE of 0", CallRecord(u"CASE", 0)},
+        {"SIN of 2", CallRecord(u"sin", 2)},
+        {"matrix of 0 dimensions", {0, 0, 0x14, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"matrix of 3 dimensions", {0, 0, 0x14, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"matrix of -1 dimensions", {0, 0, 0x14, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"name with a 0 inside", {0, 0, 0x17, 0, 2, 0, 0, 0, 'A', 0, 0, 0, 0, 0}},
+        {"qualifier with a 0 inside", {0, 0, 0x17, 2, 1, 0, 0, 0, 0, 0, 0, 0, 'B', 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        std::int32_t left = -1;
+        EXPECT_TRUE(IsReadFailure(Read(c.bytes, &left))) << c.name;
+        EXPECT_EQ(left, static_cast<std::int32_t>(c.bytes.size())) << c.name;
+    }
+    // The same records with counts the descriptors accept read back.
+    for (const Bytes &good : {CallRecord(u"IF", 2), CallRecord(u"WHILE", 2), CallRecord(u"NEG", 1), CallRecord(u"FOR", 5)}) {
+        TVexaObj *node = Read(good);
+        EXPECT_EQ(ObjectType(node), ObjCall);
+        ReleaseObject(node);
+    }
 }
 
 TEST_F(FlatObject, CasValuesNeedTheBinding)

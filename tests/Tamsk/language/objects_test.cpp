@@ -30,10 +30,22 @@ std::u16string Text16(const char16_t *t, int n = -1)
     return n < 0 ? std::u16string(t) : std::u16string(t, static_cast<std::size_t>(n));
 }
 
-const TBuiltinDesc kSin = {.name = u"SIN", .minArgs = 1, .maxArgs = 1, .evalMask = 1};
+TBuiltinDesc Descriptor(const char16_t *name, std::uint8_t minArgs, std::uint8_t maxArgs, std::uint16_t evalMask,
+                        TStoreHandler store)
+{
+    TBuiltinDesc d{};
+    d.name = name;
+    d.minArgs = minArgs;
+    d.maxArgs = maxArgs;
+    d.evalMask = evalMask;
+    d.store = store;
+    return d;
+}
+
+const TBuiltinDesc kSin = Descriptor(u"SIN", 1, 1, 1, nullptr);
 TVexaObj *StoreHandler(const TBuiltinDesc *, TVexaObj *value, TVexaObj **, int) { return value; }
-const TBuiltinDesc kVariable = {.name = u"A", .store = StoreHandler, .minArgs = 0, .maxArgs = 0};
-const TBuiltinDesc kPi = {.name = u"π", .minArgs = 0, .maxArgs = 0};
+const TBuiltinDesc kVariable = Descriptor(u"A", 0, 0, 0, StoreHandler);
+const TBuiltinDesc kPi = Descriptor(u"π", 0, 0, 0, nullptr);
 
 // CAS hooks that count the references they hand out.
 int g_casRefs = 0;
@@ -91,8 +103,9 @@ TEST_F(Objects, EveryTypeIsMadeCopiedReadRetainedAndReleased)
         TBcdReal value;
         EXPECT_EQ(GetRealValue(obj, &value), c.readsAsReal) << c.name;
         EXPECT_EQ(GetRealValue(obj, nullptr), c.readsAsReal) << c.name;
-        if (c.readsAsReal)
+        if (c.readsAsReal) {
             EXPECT_EQ(AsDouble(value), c.real) << c.name;
+        }
 
         TVexaObj *copy = CopyObject(obj);
         if (c.copies) {
@@ -297,16 +310,19 @@ TEST_F(Objects, Readers)
         TVexaObj *obj = c.make();
         TBcdReal r;
         EXPECT_EQ(GetRealValue(obj, &r), c.real) << c.name;
-        if (c.real)
+        if (c.real) {
             EXPECT_NEAR(AsDouble(r) / c.realValue, 1.0, 1e-13) << c.name;  // 14 digits kept
+        }
         std::int64_t n64 = 0;
         EXPECT_EQ(GetInt64Value(obj, &n64, false), c.int64) << c.name;
-        if (c.int64)
+        if (c.int64) {
             EXPECT_EQ(n64, c.int64Value) << c.name;
+        }
         std::int32_t n32 = 0;
         EXPECT_EQ(GetIntValue(obj, &n32, false), c.int32) << c.name;
-        if (c.int32 || c.int32Value)
+        if (c.int32 || c.int32Value) {
             EXPECT_EQ(n32, c.int32Value) << c.name;
+        }
         EXPECT_EQ(GetComplexValue(obj, nullptr), c.complex) << c.name;
         ReleaseObject(obj);
     }

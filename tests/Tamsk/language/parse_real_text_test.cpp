@@ -26,8 +26,8 @@ std::string Show(const TBcdReal &x)
     std::string text = x.kind == KindNegative ? "-" : "";
     text += digits.substr(0, 1);
     if (digits.size() > 1)
-        text += "." + digits.substr(1);
-    text += "E" + std::to_string(x.exponent);
+        text.append(".").append(digits, 1);
+    text.append("E").append(std::to_string(x.exponent));
     if (x.type & RealSexagesimalFlag)
         text += "dms";
     return text;

@@ -123,8 +123,9 @@ protected:
             EXPECT_TRUE(SameTree(x, y, options))
                 << label << "\n printed " << Narrow(printed.c_str()) << "\n was  " << TreeText(x) << "\n read "
                 << TreeText(y);
-            if (!(options & kSignsAsNegation))
+            if (!(options & kSignsAsNegation)) {
                 EXPECT_EQ(Narrow(PrintStd(y).c_str()), Narrow(printed.c_str())) << label;
+            }
             ReleaseObjectRef(y);
         }
         ReleaseObjectRef(x);
@@ -167,18 +168,23 @@ TEST_F(PrinterRoundTrip, ListsVectorsAndMatrices)
     Generator g(3);
     for (int i = 0; i < 150; ++i) {
         Text list = u"{";
-        for (int n = g.Below(4); n > 0; --n)
-            list += (list.size() > 1 ? u"," : u"") + (g.Below(3) ? g.Number() : u"{" + g.Number() + u",\"t\"}");
+        for (int n = g.Below(4); n > 0; --n) {
+            list.append(list.size() > 1 ? u"," : u"");
+            if (g.Below(3))
+                list += g.Number();
+            else
+                list.append(u"{").append(g.Number()).append(u",\"t\"}");
+        }
         CheckText(list + u"}", kStrict);
 
         const int rows = 1 + g.Below(3), columns = 1 + g.Below(3);
         Text vector = u"[", matrix = u"[";
         for (int c = 0; c < columns; ++c)
-            vector += (c ? u"," : u"") + g.Number();
+            vector.append(c ? u"," : u"").append(g.Number());
         for (int r = 0; r < rows; ++r) {
             matrix += r ? u",[" : u"[";
             for (int c = 0; c < columns; ++c)
-                matrix += (c ? u"," : u"") + g.Number();
+                matrix.append(c ? u"," : u"").append(g.Number());
             matrix += u"]";
         }
         CheckText(vector + u"]", kStrict);

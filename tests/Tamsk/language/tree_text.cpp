@@ -31,14 +31,14 @@ std::string RealText(const TBcdReal &x)
             digits += '0';
         text += digits.substr(0, static_cast<std::size_t>(e) + 1);
         if (digits.size() > static_cast<std::size_t>(e) + 1)
-            text += "." + digits.substr(static_cast<std::size_t>(e) + 1);
+            text.append(".").append(digits, static_cast<std::size_t>(e) + 1);
     } else if (e < 0 && e > -6) {
-        text += "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + digits;
+        text.append("0.").append(static_cast<std::size_t>(-e - 1), '0').append(digits);
     } else {
         text += digits.substr(0, 1);
         if (digits.size() > 1)
-            text += "." + digits.substr(1);
-        text += "E" + std::to_string(e);
+            text.append(".").append(digits, 1);
+        text.append("E").append(std::to_string(e));
     }
     if (x.type & RealSexagesimalFlag)
         text += "dms";
@@ -63,9 +63,9 @@ std::string MatrixText(const TVexaObj *obj)
         for (std::uint32_t c = 0; c < m->columns; ++c) {
             TBcdComplex z;
             GetComplexMatrixItem(m, r * m->columns + c, &z);
-            text += (c ? "," : "") + RealText(z.re);
+            text.append(c ? "," : "").append(RealText(z.re));
             if (IsComplexMatrix(m))
-                text += "+" + RealText(z.im) + "i";
+                text.append("+").append(RealText(z.im)).append("i");
         }
         if (m->dimensions != 1)
             text += "]";
@@ -119,7 +119,7 @@ std::string TreeText(const TVexaObj *obj)
     case ObjUserFunction: {
         std::string text = "fn " + Narrow(UserFunctionText(obj, 0)) + "(";
         for (int i = 1; i <= UserFunctionParamCount(obj); ++i)
-            text += (i > 1 ? "," : "") + Narrow(UserFunctionText(obj, i));
+            text.append(i > 1 ? "," : "").append(Narrow(UserFunctionText(obj, i)));
         text += ")";
         if (obj->type & 0x80)
             text += "\"" + Narrow(UserFunctionText(obj, UserFunctionParamCount(obj) + 1)) + "\"";
