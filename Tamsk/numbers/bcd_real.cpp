@@ -94,13 +94,14 @@ TErrorCode RoundReal12(TErrorCode code, TBcdReal *r, bool keepType)
     const std::uint64_t tail = m & 0xFFF;
     const bool d12Odd = (m >> 12) & 1;
     m &= ~std::uint64_t{0xFFF};
-    if (tail > 0x500 || (tail == 0x500 && (code == ErrInexact || d12Odd))) {
-        m = BcdAdd64(m, 0x1000);
-        code = ErrInexact;
-        if (m & MantissaCarryMask) {
-            m = MantissaOne;
-            ++r->exponent;
-        }
+    // Selected rather than branched on: half of all results round up.
+    const bool up = tail > 0x500 || (tail == 0x500 && (code == ErrInexact || d12Odd));
+    const std::uint64_t raised = BcdAdd64(m, 0x1000);
+    m = up ? raised : m;
+    code = up ? ErrInexact : code;
+    if (m & MantissaCarryMask) {  // only a raised 9.99999999999 carries
+        m = MantissaOne;
+        ++r->exponent;
     }
     r->mantissa = m;
     if (m == 0) {

@@ -2,50 +2,6 @@
 
 #include <bit>
 
-TBcdWide WideAdd(TBcdWide a, TBcdWide b)
-{
-    TBcdWide r;
-    r.lo = BcdAdd64(a.lo, b.lo);
-    const bool carry = r.lo < a.lo;  // the sum wrapped past 10^16
-    r.hi = BcdAdd64(a.hi, b.hi);
-    if (carry)
-        r.hi = BcdAdd64(r.hi, 1);
-    return r;
-}
-
-TBcdWide WideSub(TBcdWide a, TBcdWide b)
-{
-    TBcdWide r;
-    r.lo = BcdSub64(b.lo, a.lo);
-    const bool borrow = a.lo < b.lo;
-    r.hi = BcdSub64(b.hi, a.hi);
-    if (borrow)
-        r.hi = BcdSub64(1, r.hi);
-    return r;
-}
-
-TBcdWide WideShiftRight(TBcdWide a, int digits)
-{
-    if (digits <= 0)
-        return a;
-    if (digits >= 32)
-        return {0, 0};
-    if (digits >= 16)
-        return {BcdShiftRight(a.hi, digits - 16), 0};
-    return {(a.lo >> (4 * digits)) | (a.hi << (64 - 4 * digits)), a.hi >> (4 * digits)};
-}
-
-TBcdWide WideShiftLeft(TBcdWide a, int digits)
-{
-    if (digits <= 0)
-        return a;
-    if (digits >= 32)
-        return {0, 0};
-    if (digits >= 16)
-        return {0, BcdShiftLeft(a.lo, digits - 16)};
-    return {a.lo << (4 * digits), (a.hi << (4 * digits)) | (a.lo >> (64 - 4 * digits))};
-}
-
 TBcdWide WideMulDigit(TBcdWide a, unsigned digit)
 {
     TBcdWide r{0, 0};

@@ -39,11 +39,45 @@ constexpr TBcdWide WideConst(const char *text, int scale)
 
 inline bool WideIsZero(TBcdWide a) { return (a.lo | a.hi) == 0; }
 inline bool WideLess(TBcdWide a, TBcdWide b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; }
-TBcdWide WideAdd(TBcdWide a, TBcdWide b);
+constexpr TBcdWide WideAdd(TBcdWide a, TBcdWide b)
+{
+    TBcdWide r{0, 0};
+    r.lo = BcdAdd64(a.lo, b.lo);
+    const bool carry = r.lo < a.lo;  // the sum wrapped past 10^16
+    const TBcdWord hi = BcdAdd64(a.hi, b.hi);
+    r.hi = carry ? BcdAdd64(hi, 1) : hi;
+    return r;
+}
 // a - b for a >= b.
-TBcdWide WideSub(TBcdWide a, TBcdWide b);
-TBcdWide WideShiftRight(TBcdWide a, int digits);
-TBcdWide WideShiftLeft(TBcdWide a, int digits);
+constexpr TBcdWide WideSub(TBcdWide a, TBcdWide b)
+{
+    TBcdWide r{0, 0};
+    r.lo = BcdSub64(b.lo, a.lo);
+    const bool borrow = a.lo < b.lo;
+    const TBcdWord hi = BcdSub64(b.hi, a.hi);
+    r.hi = borrow ? BcdSub64(1, hi) : hi;
+    return r;
+}
+inline TBcdWide WideShiftRight(TBcdWide a, int digits)
+{
+    if (digits <= 0)
+        return a;
+    if (digits >= 32)
+        return {0, 0};
+    if (digits >= 16)
+        return {BcdShiftRight(a.hi, digits - 16), 0};
+    return {(a.lo >> (4 * digits)) | (a.hi << (64 - 4 * digits)), a.hi >> (4 * digits)};
+}
+inline TBcdWide WideShiftLeft(TBcdWide a, int digits)
+{
+    if (digits <= 0)
+        return a;
+    if (digits >= 32)
+        return {0, 0};
+    if (digits >= 16)
+        return {0, BcdShiftLeft(a.lo, digits - 16)};
+    return {a.lo << (4 * digits), (a.hi << (4 * digits)) | (a.lo >> (64 - 4 * digits))};
+}
 TBcdWide WideMulDigit(TBcdWide a, unsigned digit);
 
 // |x| at the given scale; digits below the scale are dropped. The caller

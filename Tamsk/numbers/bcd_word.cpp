@@ -1,34 +1,5 @@
 #include "Tamsk/numbers/bcd_word.h"
 
-namespace {
-
-constexpr TBcdWord kSixes = 0x6666666666666666ull;
-constexpr TBcdWord kOnes = 0x1111111111111111ull;
-
-} // namespace
-
-TBcdWord BcdAdd64(TBcdWord a, TBcdWord b)
-{
-    // With 6 added to every nibble, a decimal carry becomes a binary one;
-    // nibbles that did not carry get their 6 back.
-    const TBcdWord biased = a + kSixes;
-    const TBcdWord sum = biased + b;
-    const TBcdWord carryIn = sum ^ biased ^ b;
-    const TBcdWord topCarry = sum < biased ? 1 : 0;
-    const TBcdWord carried = ((carryIn >> 4) & (kOnes >> 4)) | (topCarry << 60);
-    const TBcdWord noCarry = ~carried & kOnes;
-    return sum - ((noCarry << 1) | (noCarry << 2));
-}
-
-TBcdWord BcdSub64(TBcdWord b, TBcdWord a)
-{
-    const TBcdWord diff = a - b;
-    const TBcdWord borrowIn = a ^ b ^ diff;
-    const TBcdWord topBorrow = a < b ? 1 : 0;
-    const TBcdWord borrowed = ((borrowIn >> 4) & (kOnes >> 4)) | (topBorrow << 60);
-    return diff - ((borrowed << 1) | (borrowed << 2));
-}
-
 TBcdWord BcdShiftRightRound(TBcdWord a, int n)
 {
     if (n <= 0)
@@ -66,7 +37,7 @@ TBcdWord BcdMulDigit(TBcdWord a, unsigned d)
     return r;
 }
 
-TBcdWord BcdDivide15(TBcdWord *rem, TBcdWord divisor)
+TBcdWord BcdDivide15Digitwise(TBcdWord *rem, TBcdWord divisor)
 {
     // Multiples 0..9 of the divisor; BCD words order like their binary
     // values, so each quotient digit is the largest multiple not above rem.
@@ -88,6 +59,22 @@ TBcdWord BcdDivide15(TBcdWord *rem, TBcdWord divisor)
     }
     *rem = r;
     return q;
+}
+
+TBcdWord BcdMulHigh15Digitwise(TBcdWord a, TBcdWord b, bool *dropped)
+{
+    // Shift and add: the multiple of b for each digit of a, lowest first.
+    // (Sixteen entries: a damaged nibble reads zero, never past the table.)
+    TBcdWord multiples[16] = {};
+    FillBcdMultiples(b, multiples);
+    TBcdWord acc = 0;
+    bool lost = false;
+    for (int i = 0; i < 15; ++i, a >>= 4) {
+        lost |= (acc & 0xF) != 0;
+        acc = BcdAdd64(acc >> 4, multiples[a & 0xF]);
+    }
+    *dropped = lost;
+    return acc;
 }
 
 void FillBcdMultiples(TBcdWord a, TBcdWord multiples[10])
@@ -125,24 +112,6 @@ bool BcdTrySub128(const std::uint32_t a[4], std::uint32_t b[4])
     return false;
 }
 
-std::uint32_t BinToBcd8(std::uint32_t n)
-{
-    if (n > 99999999u)
-        return 0xFFFFFFFFu;
-    std::uint32_t r = 0;
-    std::uint32_t power = 10000000u;
-    for (int nib = 7; nib >= 1; --nib) {
-        std::uint32_t digit = 0;
-        while (n >= power) {
-            n -= power;
-            ++digit;
-        }
-        r |= digit << (4 * nib);
-        power /= 10;
-    }
-    return r | n;
-}
-
 std::uint32_t BcdToBin8(std::uint32_t b)
 {
     std::uint32_t v = 0;
@@ -151,20 +120,3 @@ std::uint32_t BcdToBin8(std::uint32_t b)
     return v;
 }
 
-std::uint64_t BcdToBin64(TBcdWord b)
-{
-    std::uint64_t v = 0;
-    for (int nib = 15; nib >= 0; --nib)
-        v = v * 10 + ((b >> (4 * nib)) & 0xF);
-    return v;
-}
-
-TBcdWord BinToBcd64(std::uint64_t n)
-{
-    TBcdWord r = 0;
-    for (int nib = 0; nib < 16 && n; ++nib) {
-        r |= static_cast<TBcdWord>(n % 10) << (4 * nib);
-        n /= 10;
-    }
-    return r;
-}

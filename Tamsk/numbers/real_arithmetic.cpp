@@ -1,5 +1,7 @@
 #include "Tamsk/numbers/real_arithmetic.h"
 
+#include "Tamsk/numbers/bcd_word_binary.h"
+
 namespace {
 
 enum TKindClass { ClassUndefined, ClassFinite, ClassInfinite };
@@ -183,7 +185,19 @@ TErrorCode AddSubRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, i
     return code;
 }
 
-TErrorCode MulRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+namespace {
+
+// NormalizeReal for a result without a carry digit, skipped when the leading
+// digit is already in place and the type byte marked (all it would do then).
+TErrorCode NormalizeLeading(TErrorCode code, TBcdReal *r)
+{
+    return (r->mantissa >> 56) != 0 ? code : NormalizeReal(code, r);
+}
+
+// The product and quotient workers over a choice of digit engine: the binary
+// one of the library, or the digit-by-digit one that defines the results.
+template <TBcdWord (*MulHigh)(TBcdWord, TBcdWord, bool *)>
+TErrorCode MulCoreWith(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
     if (IsZeroMantissa(x) || IsZeroMantissa(y)) {
         Set(out, &RealZero);
@@ -191,31 +205,50 @@ TErrorCode MulRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
     }
     const bool negative = (x->kind < 0) != (y->kind < 0);
     const std::int64_t exponent = std::int64_t{x->exponent} + y->exponent;
-    // Shift and add: the multiple of y for each digit of x, lowest first.
-    // (Sixteen entries: a damaged nibble reads zero, never past the table.)
-    std::uint64_t multiples[16] = {};
-    FillBcdMultiples(y->mantissa, multiples);
-    std::uint64_t mx = x->mantissa;
-    std::uint64_t acc = 0;
     bool dropped = false;
-    for (int i = 0; i < 15; ++i, mx >>= 4) {
-        dropped |= (acc & 0xF) != 0;
-        acc = BcdAdd64(acc >> 4, multiples[mx & 0xF]);
-    }
+    const TBcdWord product = MulHigh(x->mantissa, y->mantissa, &dropped);
     out->kind = negative ? KindNegative : KindPositive;
     out->exponent = static_cast<std::int32_t>(exponent);
-    out->mantissa = acc;
+    out->mantissa = product;
     MarkNewReal(out);
     return dropped ? ErrInexact : ErrNone;
 }
 
-TErrorCode MulReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+template <TBcdWord (*MulHigh)(TBcdWord, TBcdWord, bool *)>
+TErrorCode Mul15With(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
-    const TErrorCode code = MulRealCore(x, y, out);
+    const TErrorCode code = MulCoreWith<MulHigh>(x, y, out);
     return SaturateInternal(NormalizeReal(code, out), out);
 }
 
-TErrorCode DivReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+// BcdMulHigh15 with the binary engine inlined.
+TBcdWord MulHighBinaryFirst(TBcdWord a, TBcdWord b, bool *dropped)
+{
+    TBcdWord top = 0;
+    if (!BcdMulHigh15Binary(a, b, &top, dropped))
+        return BcdMulHigh15Digitwise(a, b, dropped);
+    return top;
+}
+
+// MulReal15 with the carry digit of the product shifted out without a branch
+// before NormalizeReal, which then has nothing to shift right: the same digits,
+// exponent and code. An exponent pushed past the internal range here is
+// saturated by SaturateInternal just as after NormalizeReal's own shift.
+TErrorCode MulReal15Binary(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+{
+    TErrorCode code = MulCoreWith<MulHighBinaryFirst>(x, y, out);
+    const std::uint64_t m = out->mantissa;
+    const bool carry = (m & MantissaCarryMask) != 0;
+    code = carry && (m & 0xF) != 0 ? ErrInexact : code;
+    out->mantissa = carry ? m >> 4 : m;
+    out->exponent = static_cast<std::int32_t>(static_cast<std::uint32_t>(out->exponent) + (carry ? 1u : 0u));
+    return SaturateInternal(NormalizeLeading(code, out), out);
+}
+
+// A quotient never has a carry digit (15 digits are developed), so the
+// binary worker may finish with NormalizeLeading.
+template <TBcdWord (*Divide)(TBcdWord *, TBcdWord), bool kLeadingOnly>
+TErrorCode Div15With(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
     if (IsZeroMantissa(y)) {
         if (IsZeroMantissa(x)) {
@@ -237,9 +270,52 @@ TErrorCode DivReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
         --exponent;
     }
     out->kind = negative ? KindNegative : KindPositive;
-    out->mantissa = BcdDivide15(&rem, y->mantissa);
+    out->mantissa = Divide(&rem, y->mantissa);
     out->exponent = exponent;
-    return SaturateInternal(NormalizeReal(rem ? ErrInexact : ErrNone, out), out);
+    const TErrorCode code = rem ? ErrInexact : ErrNone;
+    if constexpr (kLeadingOnly) {
+        MarkNewReal(out);
+        return SaturateInternal(NormalizeLeading(code, out), out);
+    }
+    return SaturateInternal(NormalizeReal(code, out), out);
+}
+
+// BcdDivide15 without packing a remainder that only its zeroness is asked of.
+TBcdWord DivideBinaryFirst(TBcdWord *rem, TBcdWord divisor)
+{
+    TBcdWord quotient = 0;
+    std::uint64_t remainder = 0;
+    if (!BcdQuotient15(*rem, divisor, &quotient, &remainder))
+        return BcdDivide15Digitwise(rem, divisor);
+    *rem = remainder;
+    return quotient;
+}
+
+} // namespace
+
+TErrorCode MulRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+{
+    return MulCoreWith<MulHighBinaryFirst>(x, y, out);
+}
+
+TErrorCode MulReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+{
+    return MulReal15Binary(x, y, out);
+}
+
+TErrorCode DivReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+{
+    return Div15With<DivideBinaryFirst, true>(x, y, out);
+}
+
+TErrorCode MulReal15Digitwise(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+{
+    return Mul15With<BcdMulHigh15Digitwise>(x, y, out);
+}
+
+TErrorCode DivReal15Digitwise(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+{
+    return Div15With<BcdDivide15Digitwise, false>(x, y, out);
 }
 
 namespace {

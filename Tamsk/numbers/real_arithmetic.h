@@ -24,6 +24,10 @@ TErrorCode MulReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode DivReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode HalveFinite(const TBcdReal *x, TBcdReal *out);
 TErrorCode TwiceFinite(const TBcdReal *x, TBcdReal *out);
+// MulReal15 and DivReal15 on the digit-by-digit engines: the reference the
+// binary workers are checked against.
+TErrorCode MulReal15Digitwise(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TErrorCode DivReal15Digitwise(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 
 // Sign.
 TErrorCode NegReal(const TBcdReal *x, TBcdReal *out);

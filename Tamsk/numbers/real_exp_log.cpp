@@ -11,6 +11,9 @@
 #include "Tamsk/numbers/real_parts.h"
 #include "Tamsk/numbers/real_convert.h"
 
+#include <array>
+#include <cstddef>
+
 namespace {
 
 constexpr int kScale = 26;  // six integer digits hold |x| up to 999999
@@ -28,6 +31,15 @@ constexpr TBcdWide kLnTable[9] = {
     WideConst("0.00000009999999500000033333330833333533333", kScale),
     WideConst("0.000000009999999950000000333333330833333353", kScale),
 };
+// kLnMultiples[k][c] = c ln(1 + 10^-k), c = 0..9: the count of each table
+// entry in a pseudo-division is found by comparison, with one subtraction.
+constexpr auto kLnMultiples = [] {
+    std::array<std::array<TBcdWide, 10>, 9> t{};
+    for (std::size_t k = 0; k < 9; ++k)
+        for (std::size_t c = 1; c < 10; ++c)
+            t[k][c] = WideAdd(t[k][c - 1], kLnTable[k]);
+    return t;
+}();
 const TBcdReal kLn10Real{0, 0, KindPositive, 0, 0x0230258509299405ull};
 // Beyond this exponent e^x leaves the internal range whatever the digits.
 constexpr std::int32_t kExpLargestExponent = 5;
@@ -109,6 +121,16 @@ void SetOut(TBcdReal *out, const TBcdReal *value)
     }
 }
 
+// p (1 + 10^-K)^count, each factor truncated as the shift drops digits; the
+// shift is a constant so that each step is a few word operations.
+template <int K>
+TBcdWide MultiplyUp(TBcdWide p, int count)
+{
+    for (int n = 0; n < count; ++n)
+        p = WideAdd(p, WideShiftRight(p, K));
+    return p;
+}
+
 // e^w for a non-negative w below 1E6 at the wide scale; false when the
 // result leaves the internal range. expm1 gets e^w - 1.
 bool ExpWide(TBcdWide w, TBcdReal *expOut, TBcdReal *expm1Out)
@@ -129,10 +151,17 @@ bool ExpWide(TBcdWide w, TBcdReal *expOut, TBcdReal *expm1Out)
         return false;
     int counts[9] = {};
     for (int k = 0; k <= 8; ++k) {
-        while (!WideLess(w, kLnTable[k])) {
-            w = WideSub(w, kLnTable[k]);
-            ++counts[k];
-        }
+        // The largest multiple not above w, as repeated subtraction finds it.
+        const std::array<TBcdWide, 10> &m = kLnMultiples[static_cast<std::size_t>(k)];
+        std::size_t c = WideLess(w, m[5]) ? 0 : 5;
+        if (!WideLess(w, m[c + 3]))
+            c += 3;
+        if (!WideLess(w, m[c + 1]))
+            ++c;
+        if (c < 9 && !WideLess(w, m[c + 1]))
+            ++c;
+        w = WideSub(w, m[c]);
+        counts[k] = static_cast<int>(c);
     }
     // The residual s < 1E-8 starts the product as 1 + s + s^2 / 2.
     TBcdReal s, s2;
@@ -140,9 +169,15 @@ bool ExpWide(TBcdWide w, TBcdReal *expOut, TBcdReal *expm1Out)
     MulReal15(&s, &s, &s2);
     HalveReal(&s2, &s2);
     TBcdWide p = WideAdd(WideAdd(kOne, w), WideFromRealOrZero(&s2));
-    for (int k = 8; k >= 0; --k)
-        for (int n = 0; n < counts[k]; ++n)
-            p = WideAdd(p, WideShiftRight(p, k));
+    p = MultiplyUp<8>(p, counts[8]);
+    p = MultiplyUp<7>(p, counts[7]);
+    p = MultiplyUp<6>(p, counts[6]);
+    p = MultiplyUp<5>(p, counts[5]);
+    p = MultiplyUp<4>(p, counts[4]);
+    p = MultiplyUp<3>(p, counts[3]);
+    p = MultiplyUp<2>(p, counts[2]);
+    p = MultiplyUp<1>(p, counts[1]);
+    p = MultiplyUp<0>(p, counts[0]);
     TBcdReal e;
     WideToReal(p, kScale, false, &e);
     e.exponent += a;

@@ -1,7 +1,8 @@
 // One operation per iteration on 1024 prepared operand pairs: the
 // calculator's decimal real (rounded to 12 digits, as the user sees it) side
 // by side with GCC's decimal64 (which offers no square root) and Boost's
-// cpp_dec_float<15>.
+// cpp_dec_float<15>; then the 15-digit product and quotient workers against
+// their digit-by-digit references.
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_convert.h"
 
@@ -109,6 +110,12 @@ BENCHMARK(BM_Boost_Mul)->Name("Mul/cpp_dec_float15");
 BENCHMARK(BM_Real<DivRealRounded>)->Name("Div/TBcdReal");
 BENCHMARK(BM_Boost_Div)->Name("Div/cpp_dec_float15");
 BENCHMARK(BM_RealSqrt)->Name("Sqrt/TBcdReal");
+// The 15-digit workers alone: the binary engines and the digit-by-digit ones
+// they replace.
+BENCHMARK(BM_Real<MulReal15>)->Name("Mul15/binary");
+BENCHMARK(BM_Real<MulReal15Digitwise>)->Name("Mul15/digitwise");
+BENCHMARK(BM_Real<DivReal15>)->Name("Div15/binary");
+BENCHMARK(BM_Real<DivReal15Digitwise>)->Name("Div15/digitwise");
 BENCHMARK(BM_Boost_Sqrt)->Name("Sqrt/cpp_dec_float15");
 
 #ifdef LINKDESK_HAVE_DECIMAL64

@@ -1,0 +1,68 @@
+// Differential target: the binary product and quotient workers against the
+// digit-by-digit ones, on raw BCD words (any nibbles) and on finite records
+// built from the input. Any difference in digits, record or code aborts.
+#include "Tamsk/numbers/real_arithmetic.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Eight little-endian bytes, missing ones read as zero.
+std::uint64_t TakeWord(const std::uint8_t *&p, const std::uint8_t *end)
+{
+    std::uint64_t w = 0;
+    for (int i = 0; i < 8 && p < end; ++i)
+        w |= std::uint64_t{*p++} << (8 * i);
+    return w;
+}
+
+// A finite record: the selector picks kind and exponent range, the word's
+// nibbles become decimal digits with a leading digit.
+TBcdReal FiniteReal(std::uint64_t selector, std::uint64_t word)
+{
+    static const std::int8_t kinds[] = {KindPositive, KindNegative, KindDate, KindPositive};
+    TBcdReal r{0, 0x10, kinds[selector & 3], 0, 0};
+    const auto raw = static_cast<std::int32_t>(static_cast<std::int16_t>(selector >> 8));
+    r.exponent = (selector & 4) ? raw * 3 / 2 : raw % 600;
+    if (selector & 8)
+        return RealZero;
+    for (int i = 0; i < 15; ++i)
+        r.mantissa |= (((word >> (4 * i)) & 0xF) % 10) << (4 * i);
+    if ((r.mantissa >> 56) == 0)
+        r.mantissa |= std::uint64_t{1 + (word >> 60) % 9} << 56;
+    return r;
+}
+
+void Expect(bool same)
+{
+    if (!same)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::uint8_t *p = data, *end = data + size;
+    const std::uint64_t a = TakeWord(p, end), b = TakeWord(p, end);
+    const std::uint64_t sa = TakeWord(p, end), sb = TakeWord(p, end);
+
+    bool fastDropped = false, slowDropped = false;
+    Expect(BcdMulHigh15(a, b, &fastDropped) == BcdMulHigh15Digitwise(a, b, &slowDropped));
+    Expect(fastDropped == slowDropped);
+    std::uint64_t fastRem = a, slowRem = a;
+    Expect(BcdDivide15(&fastRem, b) == BcdDivide15Digitwise(&slowRem, b));
+    Expect(fastRem == slowRem);
+
+    const TBcdReal x = FiniteReal(sa, a), y = FiniteReal(sb, b);
+    TBcdReal fast{}, slow{};
+    Expect(MulReal15(&x, &y, &fast) == MulReal15Digitwise(&x, &y, &slow));
+    Expect(std::memcmp(&fast, &slow, sizeof fast) == 0);
+    fast = slow = TBcdReal{};
+    Expect(DivReal15(&x, &y, &fast) == DivReal15Digitwise(&x, &y, &slow));
+    Expect(std::memcmp(&fast, &slow, sizeof fast) == 0);
+    return 0;
+}
