@@ -1,8 +1,11 @@
 // Feeds the flat object reader with arbitrary bytes (the front door of link
 // messages, content files and backups). A record must read as an object,
 // null or error 55, never crash or leak; what reads must write back to a
-// stream of exactly its measured size that reads again to the same stream.
+// stream of exactly its measured size that reads again to the same stream,
+// copy, print, and evaluate as the desktop evaluates what it receives.
 // CAS archives are byte strings here: the hooks copy them.
+#include "fuzz/object_consumers.h"
+
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/flat_object.h"
@@ -15,11 +18,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 void *Make(const std::uint8_t *bytes, std::uint32_t n)
 {
@@ -42,14 +41,6 @@ bool Write(const void *handle, std::uint8_t *out, std::uint32_t size)
 }
 void Release(void *handle) { std::free(handle); }
 
-std::vector<std::uint8_t> Flatten(const TVexaObj *obj)
-{
-    std::vector<std::uint8_t> out(ObjectFlatSize(obj));
-    const std::uint8_t *end = FlattenObject(obj, out.data());
-    Check(static_cast<std::size_t>(end - out.data()) == out.size());
-    return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -67,21 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t *cursor = data;
     TVexaObj *obj = UnflattenObject(&remaining, &cursor);
     if (obj && obj != ErrorObject(ErrInvalidObject)) {
-        Check(obj->refCount == 0 && IsHeapObject(obj));
-        const std::vector<std::uint8_t> once = Flatten(obj);
-        std::int32_t left = static_cast<std::int32_t>(once.size());
-        const std::uint8_t *at = once.data();
-        TVexaObj *again = UnflattenObject(&left, &at);
-        Check(again && again != ErrorObject(ErrInvalidObject) && left == 0);
-        Check(Flatten(again) == once);
-        TVexaObj *copy = CopyObject(again);
-        ReleaseObject(copy);
+        Check(obj->refCount == 0 && IsHeapObject(obj), "a new object is held or static");
+        // Fresh from the reader, the tree writes the stream that reads to it.
+        const std::vector<std::uint8_t> once = fuzz::FlattenCapped(obj);
+        TVexaObj *again = fuzz::ReadWhole(once);
+        Check(again && again != ErrorObject(ErrInvalidObject), "a written stream does not read back");
+        Check(fuzz::FlattenCapped(again) == once, "a stream read back writes another stream");
         ReleaseObject(again);
-        ReleaseObject(obj);
+        ReleaseObject(CopyObject(obj));
+        fuzz::ConsumeObject(obj, true);
     } else {
-        Check(remaining == static_cast<std::int32_t>(size) || obj == nullptr);
+        Check(remaining == static_cast<std::int32_t>(size) || obj == nullptr, "a refused record moved the cursor");
     }
-    Check(ObjectPoolFreeCount() == poolFree);
-    Check(ObjRegistryLiveCount() == live);
+    Check(ObjectPoolFreeCount() == poolFree, "pool blocks left behind");
+    Check(ObjRegistryLiveCount() == live, "registered objects left behind");
     return 0;
 }

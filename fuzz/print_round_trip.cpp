@@ -1,8 +1,11 @@
 // Program text from outside read, printed and read again: whatever the
 // parser takes in statements mode must print as text that reads back to a
 // tree of the same meaning, and printing that tree gives the same text
-// again. Input bytes are UTF-8 (a byte that starts no valid sequence stands
-// for itself), so seed files stay readable.
+// again. The tree is also flattened and read back and evaluated as the
+// desktop evaluates. Input bytes are UTF-8 (a byte that starts no valid
+// sequence stands for itself), so seed files stay readable.
+#include "fuzz/object_consumers.h"
+
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/language_settings.h"
 #include "Tamsk/language/objects.h"
@@ -249,6 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     RetainObject(first);
+    fuzz::ConsumeObject(first, true);
     if (!Printable(first, kPrintableDepth)) {
         ReleaseObjectRef(first);
         return 0;

@@ -1,9 +1,13 @@
 // Reads arbitrary bytes as a saved view state: numbers, texts and flags
-// through the three-mode serializer must fail cleanly on any block.
+// through the three-mode serializer must fail cleanly on any block, and
+// whatever was taken in must write a block that reads back to the same
+// state and writes the same block again.
 #include "Tamsk/language/state_serializer.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -25,18 +29,50 @@ void Transfer(TStateSerializer &s, void *data)
     s.TransferFlag(state.flags, 0x11);
 }
 
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+std::u16string TextOf(const char16_t *text) { return text ? text : u""; }
+
+// Flag bits other than the mask's are not saved.
+bool SameState(const TState &p, const TState &q)
+{
+    for (int i = 0; i < 3; ++i)
+        if (TextOf(p.texts[i]) != TextOf(q.texts[i]))
+            return false;
+    return p.a == q.a && p.b == q.b && (p.flags & 0x11) == (q.flags & 0x11);
+}
+
+void FreeTexts(TState &state)
+{
+    for (char16_t *text : state.texts)
+        std::free(text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     TState state;
     DeserializeFrom({0, 0, &state, Transfer}, std::uint32_t(size), data);
-    // What was read must write back to the same size it measures.
     std::uint32_t written = 0;
     std::uint8_t *block = nullptr;
-    SerializeToNew({0, 0, &state, Transfer}, written, block);
+    Check(SerializeToNew({0, 0, &state, Transfer}, written, block));
+
+    TState again;
+    DeserializeFrom({0, 0, &again, Transfer}, written, block);
+    Check(SameState(state, again));
+    std::uint32_t rewritten = 0;
+    std::uint8_t *second = nullptr;
+    Check(SerializeToNew({0, 0, &again, Transfer}, rewritten, second));
+    Check(rewritten == written && (written == 0 || std::memcmp(block, second, written) == 0));
+
+    std::free(second);
     std::free(block);
-    for (char16_t *text : state.texts)
-        std::free(text);
+    FreeTexts(again);
+    FreeTexts(state);
     return 0;
 }

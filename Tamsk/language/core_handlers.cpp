@@ -102,10 +102,10 @@ TVexaObj *LocalHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (parent < 0 || context->FrameType(parent) != ObjProgram)
         return ErrorObject(ErrInvalidInput);
     const int count = argc / 2;
-    const char16_t *names[8];
-    TVexaObj *values[8];
     if (count > 8)
         return ErrorObject(ErrBadArgumentCount);
+    const char16_t *names[8] = {};
+    TVexaObj *values[8] = {};
     for (int i = 0; i < count; ++i) {
         if (!IsObjectOfType(args[2 * i], ObjIdentifier))
             return ErrorObject(ErrInvalidInput);

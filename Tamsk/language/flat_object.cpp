@@ -318,10 +318,13 @@ private:
         RetainObject(child);
         return child;
     }
+    // n units and the stream's terminating 0, which is stored too: every
+    // record that holds text has room for it, and its readers rely on it.
     bool ReadUnits(char16_t *out, int n)
     {
         for (int i = 0; i < n; ++i)
             out[i] = static_cast<char16_t>(m_in.U16LE());
+        out[n] = 0;
         return m_in.U16LE() == 0 && m_in.Ok();
     }
     bool Real(THeader h, TVexaObj **out);
@@ -376,10 +379,13 @@ bool CFlatReader::Read(int depth, TVexaObj **out)
     }
 }
 
+// A stored real is a finished value: valid digits and an exponent within
+// the 12-digit range, which is all the formatter and printer expect.
 bool ReadRealTail(TByteReader &in, std::uint8_t type, std::int8_t kind, TBcdReal *value)
 {
     *value = {0, type, kind, in.I32LE(), in.U64LE()};
-    return in.Ok() && IsValidReal(value);
+    return in.Ok() && IsValidReal(value) && value->exponent >= -RealMaxExponent &&
+           value->exponent <= RealMaxExponent;
 }
 
 bool CFlatReader::Real(THeader h, TVexaObj **out)

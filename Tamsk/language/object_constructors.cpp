@@ -103,15 +103,15 @@ void RealObjectValue(const TVexaObj *real, TBcdReal *out)
 
 TVexaObj *NewComplexObject(const TBcdComplex *value, int options)
 {
-    auto *c = static_cast<TComplexObj *>(std::malloc(sizeof(TComplexObj)));
-    if (!c)
-        return OutOfMemory();
-    ObjRegistryAdd(c);
     TBcdReal re = value->re, im = value->im;
     RoundReal12(ErrNone, &re, true);
     RoundReal12(ErrNone, &im, true);
+    auto *c = static_cast<TComplexObj *>(std::malloc(sizeof(TComplexObj)));
+    if (!c)
+        return OutOfMemory();
     const auto type = static_cast<std::uint8_t>(ObjComplex | ObjHeapBit | ((options & 0x6) << 4));
     *c = {{0, type, static_cast<std::uint8_t>(re.kind)}, re.exponent, re.mantissa, im};
+    ObjRegistryAdd(c);
     return Obj(c);
 }
 

@@ -114,7 +114,8 @@ bool CSha1::DigestHex(std::span<char16_t> out) const
     CWideString hex;
     if (out.size() < kDigestHexSize || !DigestHexString(hex))
         return false;
-    std::copy_n(hex.Text(), kDigestHexSize, out.begin());
+    const std::u16string_view digits = hex.View();
+    *std::copy(digits.begin(), digits.end(), out.begin()) = u'\0';
     return true;
 }
 

@@ -16,10 +16,10 @@ std::u16string GeneratedProgram(int lines)
 {
     std::u16string text = u"EXPORT TOTAL:=0;\n";
     for (int f = 0; text.size() < 1 || f * 10 < lines; ++f) {
-        const std::u16string name = u"F" + std::u16string(1, static_cast<char16_t>(u'A' + f % 26)) +
-                                    std::u16string(1, static_cast<char16_t>(u'A' + (f / 26) % 26)) +
-                                    std::u16string(1, static_cast<char16_t>(u'A' + (f / 676) % 26));
-        text += u"EXPORT " + name + u"(N)\nBEGIN\n LOCAL k, s:=0;\n FOR k FROM 1 TO N DO\n";
+        const char16_t name[] = {u'F', static_cast<char16_t>(u'A' + f % 26),
+                                 static_cast<char16_t>(u'A' + (f / 26) % 26),
+                                 static_cast<char16_t>(u'A' + (f / 676) % 26), 0};
+        text.append(u"EXPORT ").append(name).append(u"(N)\nBEGIN\n LOCAL k, s:=0;\n FOR k FROM 1 TO N DO\n");
         text += u"  IF k MOD 3==0 AND NOT k>N/2 THEN s:=s+k^2*(N-1); ELSE s:=s-(k+1)/3; END;\n";
         text += u"  WHILE s>1000 DO s:=s/2; END;\n END;\n";
         text += u" TOTAL:=TOTAL+MAX(s,0);\n RETURN s;\nEND;\n";

@@ -23,8 +23,9 @@ TEST(FirmwarePackage, PlacesTheThreeFilesByNameInAnyCase)
     for (const Case &c : cases) {
         quint64 offset = 99;
         EXPECT_EQ(packageFileOffset(QString::fromLatin1(c.name), offset), c.known) << c.name;
-        if (c.known)
+        if (c.known) {
             EXPECT_EQ(offset, c.offset) << c.name;
+        }
     }
 }
 

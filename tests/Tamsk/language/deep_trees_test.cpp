@@ -117,7 +117,7 @@ TEST_F(DeepTrees, ParsedOperatorChainsAreObjectsOrErrors)
         Repeat(u"-", kLong) + u"1",
         Repeat(u"NOT ", kLong) + u"1",
         Repeat(u"\u221A", kLong) + u"4",
-        u"3" + Repeat(u"!", kLong),
+        std::u16string(u"3").append(Repeat(u"!", kLong)),
         Repeat(u"2^", kLong) + u"2",
         Repeat(u"(", kLong) + u"1" + Repeat(u")", kLong),
         Repeat(u"{", kLong) + u"1" + Repeat(u"}", kLong),

@@ -370,11 +370,28 @@ TEST_F(FlatObject, ShapesNoConstructorMakes)
         {"matrix of -1 dimensions", {0, 0, 0x14, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"name with a 0 inside", {0, 0, 0x17, 0, 2, 0, 0, 0, 'A', 0, 0, 0, 0, 0}},
         {"qualifier with a 0 inside", {0, 0, 0x17, 2, 1, 0, 0, 0, 0, 0, 0, 0, 'B', 0, 0, 0}},
+        {"real of exponent 3053", {0, 0, 0, 1, 0xED, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"real of exponent -500", {0, 0, 0, 1, 0x0C, 0xFE, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x01}},
+        {"real of exponent 500", {0, 0, 0, 1, 0xF4, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01}},
     };
     for (const Case &c : cases) {
         std::int32_t left = -1;
         EXPECT_TRUE(IsReadFailure(Read(c.bytes, &left))) << c.name;
         EXPECT_EQ(left, static_cast<std::int32_t>(c.bytes.size())) << c.name;
+    }
+    // A name read back ends where its length says, for every reader of
+    // the text: the stream's terminating zeros are stored with it.
+    TVexaObj *id = Read({0, 0, 0x17, 1, 2, 0, 'Q', 0, 0, 0, 'A', 0, 'B', 0, 0, 0});
+    ASSERT_EQ(ObjectType(id), ObjIdentifier);
+    EXPECT_EQ(std::u16string(IdentifierQualifier(id)), u"Q");
+    EXPECT_EQ(std::u16string(IdentifierName(id)), u"AB");
+    ReleaseObject(id);
+    // The largest exponents a finished real has read back.
+    for (const Bytes &good : {Bytes{0, 0, 0, 1, 0xF3, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01},
+                              Bytes{0, 0, 0, 0xFF, 0x0D, 0xFE, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0x99, 0x99, 0x09}}) {
+        TVexaObj *real = Read(good);
+        EXPECT_EQ(ObjectType(real), ObjReal);
+        ReleaseObject(real);
     }
     // The same records with counts the descriptors accept read back.
     for (const Bytes &good : {CallRecord(u"IF", 2), CallRecord(u"WHILE", 2), CallRecord(u"NEG", 1), CallRecord(u"FOR", 5)}) {

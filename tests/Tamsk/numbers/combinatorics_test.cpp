@@ -46,7 +46,7 @@ std::string Rounded12(const std::string &n)
         while (i >= 0 && head[i] == '9')
             head[i--] = '0';
         if (i < 0) {
-            head = "1" + head.substr(0, 11);
+            head = std::string("1").append(head, 0, 11);
             ++exponent;
         } else {
             ++head[i];

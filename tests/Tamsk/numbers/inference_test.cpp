@@ -207,8 +207,9 @@ TEST(Inference, AgreesWithTheScipyReference)
         const auto expected = ParseExpected(f);
         ASSERT_FALSE(expected.empty()) << line;
         // Slot 0 of a test is the decision: exact.
-        if (proc.find("Test") != std::string::npos)
+        if (proc.find("Test") != std::string::npos) {
             EXPECT_EQ(RealToDouble(&record[0]), expected[0]) << line;
+        }
         ExpectRecord(record, expected, line);
         ++checked;
     }

@@ -57,7 +57,8 @@ TEST(MatrixClean, Values)
         EXPECT_EQ(ShortReal(packed), c.cleaned) << c.value << " packed";
         // In place a value that needs no cleaning keeps its 15 digits.
         RoundReal12(ErrNone, &x, false);
-        if (c.threshold != CleanNone)
+        if (c.threshold != CleanNone) {
             EXPECT_EQ(ShortReal(x), c.cleaned) << c.value << " in place";
+        }
     }
 }

@@ -113,8 +113,9 @@ TEST(MatrixElementwise, Pairs)
                                            : AddMatrixPair(M(c.a).get(), M(c.b).get(), &raw);
         const MatrixBlock out(raw);
         EXPECT_EQ(code, c.code) << c.a << (c.subtract ? " - " : " + ") << c.b;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(ShowMatrix(out.get()), c.shown) << c.a << (c.subtract ? " - " : " + ") << c.b;
+        }
     }
     // A vector and a 1 x 2 matrix differ in dimension count.
     TVexaMatrice *raw = nullptr;

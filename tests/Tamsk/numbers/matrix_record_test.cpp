@@ -41,7 +41,7 @@ std::string Show(const TVexaMatrice *m)
             GetComplexMatrixElement(m, r, c, &z);
             text += Short(z.re);
             if (IsComplexMatrix(m))
-                text += "+" + Short(z.im);
+                text.append("+").append(Short(z.im));
         }
     }
     return text;

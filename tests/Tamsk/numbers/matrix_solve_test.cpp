@@ -28,8 +28,9 @@ TEST(MatrixSolve, Determinants)
     for (const auto &c : cases) {
         TBcdReal det = R("99");
         EXPECT_EQ(RealDeterminant(M(c.matrix).get(), &det, true), c.code) << c.matrix;
-        if (c.det)
+        if (c.det) {
             EXPECT_EQ(ShortReal(det), c.det) << c.matrix;
+        }
     }
     TBcdReal det = RealZero;
     EXPECT_EQ(RealDeterminant(V("1").get(), &det, true), ErrInvalidDimension) << "a vector";
@@ -173,15 +174,17 @@ TEST(MatrixSolve, RowReduce)
         EXPECT_EQ(RowReduceSystem(M(c.system).get(), &raw, true, true), c.code) << c.system;
         const MatrixBlock out(raw);
         ASSERT_TRUE(out) << c.system;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(ShowMatrix(out.get()), c.shown) << c.system;
+        }
         if (c.code == ErrNone) {
             // Pivot columns end exactly zero off the diagonal.
             for (std::uint32_t r = 0; r < out->rows; ++r)
                 for (std::uint32_t k = 0; k < out->rows; ++k)
-                    if (r != k)
+                    if (r != k) {
                         EXPECT_EQ(MatrixWords(out.get())[(r * out->columns + k) * MatrixElementWords(out.get())], 0u)
                             << c.system;
+                    }
         }
     }
 }

@@ -99,7 +99,10 @@ std::string ShortReal(const TBcdReal &x)
     }
     if (e < 0 && e >= -6)
         return s + "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + digits;
-    return s + digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + "E" + std::to_string(e);
+    s += digits.substr(0, 1);
+    if (n > 1)
+        s.append(".").append(digits, 1);
+    return s.append("E").append(std::to_string(e));
 }
 
 std::string ShowMatrix(const TVexaMatrice *m)

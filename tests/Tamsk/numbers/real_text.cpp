@@ -63,7 +63,7 @@ std::string Text(const TBcdReal &x)
     s += '.';
     for (int i = 2; i <= 15; ++i)
         s += static_cast<char>('0' + ((x.mantissa >> (4 * (15 - i))) & 0xF));
-    s += "E" + std::to_string(x.exponent);
+    s.append("E").append(std::to_string(x.exponent));
     if (x.kind == KindDate)
         s += "d";
     else if (x.kind != KindPositive && x.kind != KindNegative)

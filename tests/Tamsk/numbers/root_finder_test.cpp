@@ -163,10 +163,12 @@ TEST(RootFinder, Outcomes)
         TProbe probe{c.formula};
         const TSolved s = Solve(&probe, c.guess1, c.guess2);
         EXPECT_EQ(s.code, c.code) << c.name << ": x " << Text(s.x) << ", other " << Text(s.other);
-        if (c.x)
+        if (c.x) {
             EXPECT_EQ(Text(s.x), Shown(c.x)) << c.name;
-        if (c.other)
+        }
+        if (c.other) {
             EXPECT_EQ(Text(s.other), Shown(c.other)) << c.name;
+        }
         EXPECT_LT(probe.evaluations, 5000) << c.name;
     }
 }
