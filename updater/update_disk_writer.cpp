@@ -138,7 +138,7 @@ bool writeChunk(const UpdateDiskSystem &sys, const UpdateDisk &disk, std::uint64
     return false;
 }
 
-int writeDiskFile(const UpdateDiskSystem &sys, const WriterArgs &args)
+UpdateResult writeDiskFile(const UpdateDiskSystem &sys, const WriterArgs &args)
 {
     const DiskWriteJob &job = *args.job;
     const UpdateDisk &disk = args.disk;
@@ -159,7 +159,7 @@ int writeDiskFile(const UpdateDiskSystem &sys, const WriterArgs &args)
     sys.sleepMs(100);
     reportProgress(job, 0);
 
-    int result = UPD_OK;
+    UpdateResult result = UPD_OK;
     int lastReported = 0;
     std::uint64_t remaining = job.length;
     std::uint64_t diskPosition = job.diskOffset;
@@ -200,7 +200,7 @@ int writeDiskFile(const UpdateDiskSystem &sys, const WriterArgs &args)
 }
 
 // A writer's exception must not end the program: it fails that disk.
-int writeDiskFileGuarded(const UpdateDiskSystem &sys, const WriterArgs &args)
+UpdateResult writeDiskFileGuarded(const UpdateDiskSystem &sys, const WriterArgs &args)
 {
     try {
         return writeDiskFile(sys, args);
@@ -211,11 +211,11 @@ int writeDiskFileGuarded(const UpdateDiskSystem &sys, const WriterArgs &args)
 
 // One writer per disk; a disk whose writer cannot start fails with the
 // code of an exception, so the call never reports a disk it did not write.
-int runWriterThreads(const UpdateDiskSystem &sys, const std::vector<UpdateDisk> &disks,
-                     const DiskWriteJob &job)
+UpdateResult runWriterThreads(const UpdateDiskSystem &sys, const std::vector<UpdateDisk> &disks,
+                              const DiskWriteJob &job)
 {
     std::vector<WriterArgs> args(disks.size());
-    std::vector<int> results(disks.size(), UPD_OK);
+    std::vector<UpdateResult> results(disks.size(), UPD_OK);
     std::vector<std::thread> threads;
     threads.reserve(disks.size());
     for (std::size_t i = 0; i < disks.size(); ++i) {
@@ -230,7 +230,7 @@ int runWriterThreads(const UpdateDiskSystem &sys, const std::vector<UpdateDisk> 
     for (std::thread &thread : threads)
         if (thread.joinable())
             thread.join();
-    for (int result : results)
+    for (UpdateResult result : results)
         if (result != UPD_OK)
             return result;
     return UPD_OK;
@@ -278,10 +278,10 @@ private:
 
 } // namespace
 
-int writeFirmwareFile(const UpdateDiskSystem &sys, const std::string &vendor,
-                      const std::string &product, const std::string &path,
-                      std::uint64_t diskOffset, const UpdateProgressFn &progress,
-                      const UpdateMessageFn &message)
+UpdateResult writeFirmwareFile(const UpdateDiskSystem &sys, const std::string &vendor,
+                               const std::string &product, const std::string &path,
+                               std::uint64_t diskOffset, const UpdateProgressFn &progress,
+                               const UpdateMessageFn &message)
 {
     const std::vector<std::string> paths = findUpdateDisks(sys, vendor, product);
     if (paths.empty())
@@ -299,8 +299,8 @@ int writeFirmwareFile(const UpdateDiskSystem &sys, const std::string &vendor,
     return runWriterThreads(sys, opened.disks(), job);
 }
 
-int endFirmwareUpdate(const UpdateDiskSystem &sys, const std::string &vendor,
-                      const std::string &product)
+UpdateResult endFirmwareUpdate(const UpdateDiskSystem &sys, const std::string &vendor,
+                               const std::string &product)
 {
     const std::vector<std::string> paths = findUpdateDisks(sys, vendor, product);
     if (paths.empty())

@@ -1,8 +1,8 @@
 // Updater's disk work: writes one firmware file at its byte offset to every
 // calculator in update mode (one writer thread per disk), keeps each
 // calculator told of the progress through its command block, and at the end
-// tells each one that the update is over. Plain functions with integer
-// result codes; the callbacks may be called from several threads at once.
+// tells each one that the update is over. Plain functions returning an
+// UpdateResult; the callbacks may be called from several threads at once.
 #pragma once
 
 #include "updater/update_disk_system.h"
@@ -34,11 +34,11 @@ using UpdateMessageFn = std::function<void(const char *text)>;
 // Writes the file at path to byte diskOffset of every update disk of that
 // vendor and product. The answer is 0, 104 without a disk, else the first
 // failing disk's code in the order the disks were found.
-int writeFirmwareFile(const UpdateDiskSystem &sys, const std::string &vendor,
-                      const std::string &product, const std::string &path,
-                      std::uint64_t diskOffset, const UpdateProgressFn &progress,
-                      const UpdateMessageFn &message);
+UpdateResult writeFirmwareFile(const UpdateDiskSystem &sys, const std::string &vendor,
+                               const std::string &product, const std::string &path,
+                               std::uint64_t diskOffset, const UpdateProgressFn &progress,
+                               const UpdateMessageFn &message);
 
 // Posts the end-of-update command to every update disk: 0, or 104.
-int endFirmwareUpdate(const UpdateDiskSystem &sys, const std::string &vendor,
-                      const std::string &product);
+UpdateResult endFirmwareUpdate(const UpdateDiskSystem &sys, const std::string &vendor,
+                               const std::string &product);

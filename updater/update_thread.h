@@ -26,7 +26,7 @@ public:
     // Only while the thread is not running.
     void setFile(const QString &path, quint64 diskOffset);
     // -1 while running, then the writer's code, or -2 after an exception.
-    int result() const { return m_result.load(); }
+    UpdateResult result() const { return m_result.load(); }
 
 protected:
     void run() override;
@@ -37,5 +37,5 @@ private:
     UpdateMessageFn m_message;
     QString m_path;
     quint64 m_diskOffset = 0;
-    std::atomic<int> m_result{UPD_RUNNING};
+    std::atomic<UpdateResult> m_result{UPD_RUNNING};
 };

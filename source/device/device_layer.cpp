@@ -3,7 +3,7 @@
 #include "source/device/device_manager.h"
 #include "source/device/message_codes.h"
 #include "source/device/tamsk_calculator.h"
-#include "source/device/usb/hidapi_backend.h"
+#include "source/device/usb/hid_transport.h"
 
 Device_layer::Device_layer(Message_target *app, Device_layer_options options)
     : m_app(app), m_options(std::move(options))
@@ -20,13 +20,13 @@ void Device_layer::start(bool logging)
         return;
     m_factories[KIND_CALCULATOR] = &Tamsk_calculator::create;
     m_table = default_device_table();
-    Hid_backend *backend = m_options.backend;
-    if (!backend) {
-        m_own_backend = std::make_unique<Hidapi_backend>();
-        backend = m_own_backend.get();
+    Transport *usb_transport = m_options.usb_transport;
+    if (!usb_transport) {
+        m_own_usb_transport = std::make_unique<Hid_transport>();
+        usb_transport = m_own_usb_transport.get();
     }
     m_device_manager = std::make_unique<Device_manager>(m_app, &m_factories);
-    m_usb_manager = std::make_unique<USB_manager>(m_device_manager.get(), &m_table, backend,
+    m_usb_manager = std::make_unique<USB_manager>(m_device_manager.get(), &m_table, usb_transport,
                                                   m_options.hotplug);
     m_pipe_manager = std::make_unique<Named_pipe_manager>(
         m_device_manager.get(), &m_table, std::string(), m_options.socket_folder,
@@ -53,5 +53,5 @@ void Device_layer::stop()
     m_device_manager.reset();
     m_usb_manager.reset();
     m_pipe_manager.reset();
-    m_own_backend.reset();
+    m_own_usb_transport.reset();
 }

@@ -1,7 +1,8 @@
 // Device_layer is what the main window holds of the link: the factory map,
 // the device table and the three manager threads, started and stopped in
 // the order the threads rely on (Device_manager, USB_manager, then the
-// emulator's Named_pipe_manager). Tests inject a HID backend and a folder.
+// emulator's Named_pipe_manager). Tests inject a USB transport and a
+// socket folder.
 #pragma once
 
 #include "source/device/device.h"
@@ -13,13 +14,13 @@
 #include <string>
 
 class Device_manager;
-class Hid_backend;
+class Transport;
 
 struct Device_layer_options {
-    Hid_backend *backend = nullptr; // none: hidapi
+    Transport *usb_transport = nullptr; // none: hidapi
     Hotplug hotplug = Hotplug::udev;
-    std::string socket_folder;      // empty: the emulator's usual folder
-    Peer_uid_check peer_check;      // empty: the same user only
+    std::string socket_folder;          // empty: the emulator's usual folder
+    Peer_uid_check peer_check;          // empty: the same user only
 };
 
 class Device_layer {
@@ -40,7 +41,7 @@ private:
     Device_layer_options m_options;
     Device_factory_map m_factories;
     Device_table m_table;
-    std::unique_ptr<Hid_backend> m_own_backend;
+    std::unique_ptr<Transport> m_own_usb_transport;
     std::unique_ptr<Device_manager> m_device_manager;
     std::unique_ptr<USB_manager> m_usb_manager;
     std::unique_ptr<Named_pipe_manager> m_pipe_manager;

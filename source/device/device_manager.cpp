@@ -3,6 +3,7 @@
 #include "source/device/message_codes.h"
 #include "source/device/payloads.h"
 #include "source/device/platform/microsecond_clock.h"
+#include "source/device/ref.h"
 
 #include <cstdlib>
 
@@ -99,8 +100,7 @@ void Device_manager::create_device(const std::string &device_id, Device_arrived 
         }
     }
     // The app gets its own reference; the message's goes on to the device.
-    notice->add_ref();
-    m_app->receive(MSG_DEVICE_ARRIVED, device_id, param_of(notice));
+    post_payload(m_app, MSG_DEVICE_ARRIVED, device_id, Ref<Device_arrived>(notice));
 }
 
 void Device_manager::remove_device(const std::string &device_id, std::uint64_t instance)

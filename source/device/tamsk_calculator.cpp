@@ -30,7 +30,7 @@ void Tamsk_calculator::handle_message(int code, std::uint64_t param)
 void Tamsk_calculator::on_idle(int code, std::uint64_t param)
 {
     if (code == MSG_DEVICE_ARRIVED)
-        device_arrived(payload_of<Device_arrived>(param));
+        device_arrived(take_param<Device_arrived>(param));
     else if (code == MSG_DEVICE_DEPARTED)
         device_departed();
     else
@@ -42,12 +42,12 @@ void Tamsk_calculator::on_connected(int code, std::uint64_t param)
     switch (code) {
     case MSG_RECEIVED:
         if (m_output_report_length != 0)
-            receive_packet(payload_of<Device_data>(param));
+            receive_packet(take_param<Device_data>(param));
         else
-            receive_stream(payload_of<Device_data>(param));
+            receive_stream(take_param<Device_data>(param));
         break;
     case MSG_SEND:
-        send(payload_of<Device_data>(param));
+        send(take_param<Device_data>(param));
         break;
     case MSG_DEVICE_DEPARTED:
         device_departed();
@@ -71,13 +71,12 @@ void Tamsk_calculator::on_overrun(int code, std::uint64_t param)
         drop_message(code, param);
 }
 
-void Tamsk_calculator::device_arrived(Device_arrived *notice)
+void Tamsk_calculator::device_arrived(const Ref<Device_arrived> &notice)
 {
     if (!notice)
         return;
     m_input_report_length = notice->input_report_length;
     m_output_report_length = notice->output_report_length;
-    notice->release();
     discard_rx_queue();
     m_expected_total = 0;
     m_state = &Tamsk_calculator::on_connected;
@@ -90,34 +89,31 @@ void Tamsk_calculator::device_departed()
     m_state = &Tamsk_calculator::on_idle;
 }
 
-void Tamsk_calculator::send(Device_data *message)
+void Tamsk_calculator::send(Ref<Device_data> message)
 {
     if (!message)
         return;
-    if (m_output_report_length == 0) {
-        m_io_manager->receive(MSG_SEND, m_device_id, param_of(message));
-        return;
-    }
-    send_segmented(message);
+    if (m_output_report_length == 0)
+        post_payload(m_io_manager, MSG_SEND, m_device_id, std::move(message));
+    else
+        send_segmented(*message);
 }
 
-void Tamsk_calculator::send_segmented(Device_data *message)
+void Tamsk_calculator::send_segmented(Device_data &message)
 {
     const std::size_t report = static_cast<std::size_t>(std::max(m_output_report_length, 0));
     // A report must hold its id, a sequence number and at least one byte.
-    if (report < 3) {
-        message->release();
+    if (report < 3)
         return;
-    }
     const std::size_t room = report - 2;
-    const std::uint8_t *bytes = message->bytes();
-    std::size_t left = message->serialiser().position();
+    const std::uint8_t *bytes = message.bytes();
+    std::size_t left = message.serialiser().position();
     std::size_t offset = 0;
     std::uint8_t sequence = 0;
     while (left > 0) {
         if (sequence == kNeverSentSequence)
             sequence = 0;
-        auto *packet = new Device_data(report);
+        auto packet = make_ref<Device_data>(report);
         std::uint8_t *out = packet->bytes();
         const std::size_t n = std::min(left, room);
         out[0] = 0;
@@ -127,29 +123,23 @@ void Tamsk_calculator::send_segmented(Device_data *message)
         packet->serialiser().reset(report);
         offset += n;
         left -= n;
-        packet->add_ref();
-        m_io_manager->receive(MSG_SEND, m_device_id, param_of(packet));
+        post_payload(m_io_manager, MSG_SEND, m_device_id, std::move(packet));
     }
-    message->release();
 }
 
-void Tamsk_calculator::receive_packet(Device_data *packet)
+void Tamsk_calculator::receive_packet(Ref<Device_data> packet)
 {
     if (!packet)
         return;
     Serialiser &s = packet->serialiser();
-    if (s.remaining() < 1) {
-        packet->release();
+    if (s.remaining() < 1)
         return;
-    }
     std::uint8_t sequence;
     s >> sequence;
-    if (sequence == kNeverSentSequence) {
-        packet->release();
+    if (sequence == kNeverSentSequence)
         return;
-    }
     const std::size_t payload = s.remaining();
-    m_rx_queue.push_back(packet);
+    m_rx_queue.push_back(std::move(packet));
     m_bytes_held += payload;
     if (m_expected_total == 0) {
         // Every message starts a new packet, so its head lies inside this one.
@@ -164,12 +154,12 @@ void Tamsk_calculator::receive_packet(Device_data *packet)
     }
 }
 
-void Tamsk_calculator::receive_stream(Device_data *chunk)
+void Tamsk_calculator::receive_stream(Ref<Device_data> chunk)
 {
     if (!chunk)
         return;
-    m_rx_queue.push_back(chunk);
     m_bytes_held += chunk->serialiser().remaining();
+    m_rx_queue.push_back(std::move(chunk));
     while (!m_rx_queue.empty()) {
         if (m_expected_total == 0) {
             const Header header = parse_length(true);
@@ -193,7 +183,7 @@ bool Tamsk_calculator::peek(std::uint8_t *out, std::size_t n) const
 {
     if (n > m_bytes_held)
         return false;
-    for (Device_data *d : m_rx_queue) {
+    for (const Ref<Device_data> &d : m_rx_queue) {
         if (n == 0)
             break;
         const Serialiser &s = d->serialiser();
@@ -240,31 +230,27 @@ Tamsk_calculator::Header Tamsk_calculator::parse_length(bool header_may_span_chu
 
 void Tamsk_calculator::end_io_event()
 {
-    auto *message = new Device_data(m_expected_total);
+    auto message = make_ref<Device_data>(m_expected_total);
     message->charge_to(m_rx_queue.empty() ? nullptr : m_rx_queue.front()->budget());
     std::uint8_t *out = message->bytes();
     std::size_t need = m_expected_total;
     while (need > 0 && !m_rx_queue.empty()) {
-        Device_data *front = m_rx_queue.front();
-        Serialiser &s = front->serialiser();
+        Serialiser &s = m_rx_queue.front()->serialiser();
         const std::size_t take = std::min(need, s.remaining());
         s.read(out, take);
         out += take;
         need -= take;
         m_bytes_held -= take;
-        if (s.remaining() == 0) {
+        if (s.remaining() == 0)
             m_rx_queue.pop_front();
-            front->release();
-        }
     }
     m_expected_total = 0;
     if (message->budget() && message->budget()->exceeded()) {
-        delete message;
+        message.reset();
         overrun();
         return;
     }
-    message->add_ref();
-    m_app->receive(MSG_RECEIVED, m_device_id, param_of(message));
+    post_payload(m_app, MSG_RECEIVED, m_device_id, std::move(message));
 }
 
 void Tamsk_calculator::overrun()
@@ -276,8 +262,6 @@ void Tamsk_calculator::overrun()
 
 void Tamsk_calculator::discard_rx_queue()
 {
-    for (Device_data *d : m_rx_queue)
-        d->release();
     m_rx_queue.clear();
     m_bytes_held = 0;
     m_expected_total = 0;

@@ -8,12 +8,11 @@
 #pragma once
 
 #include "source/device/device.h"
+#include "source/device/payloads.h"
+#include "source/device/ref.h"
 
 #include <cstdint>
 #include <deque>
-
-class Device_arrived;
-class Device_data;
 
 class Tamsk_calculator : public Device {
 public:
@@ -32,12 +31,12 @@ private:
     void on_idle(int code, std::uint64_t param);
     void on_connected(int code, std::uint64_t param);
     void on_overrun(int code, std::uint64_t param);
-    void device_arrived(Device_arrived *notice);
+    void device_arrived(const Ref<Device_arrived> &notice);
     void device_departed();
-    void send(Device_data *message);
-    void send_segmented(Device_data *message);
-    void receive_packet(Device_data *packet);
-    void receive_stream(Device_data *chunk);
+    void send(Ref<Device_data> message);
+    void send_segmented(Device_data &message);
+    void receive_packet(Ref<Device_data> packet);
+    void receive_stream(Ref<Device_data> chunk);
     Header parse_length(bool header_may_span_chunks);
     bool peek(std::uint8_t *out, std::size_t n) const;
     void end_io_event();
@@ -47,7 +46,7 @@ private:
     State m_state = &Tamsk_calculator::on_idle;
     int m_input_report_length = 0;
     int m_output_report_length = 0;
-    std::deque<Device_data *> m_rx_queue;
+    std::deque<Ref<Device_data>> m_rx_queue;
     std::uint8_t m_command = 0;
     std::uint8_t m_version = 0;
     std::size_t m_expected_total = 0;

@@ -5,29 +5,19 @@
 #include <cerrno>
 #include <sys/socket.h>
 
-Pipe_output::~Pipe_output()
+void Pipe_output::push(Ref<Device_data> message, Clock::time_point now)
 {
-    for (Device_data *message : m_messages)
-        message->release();
-}
-
-void Pipe_output::push(Device_data *message, Clock::time_point now)
-{
-    if (!message)
+    if (!message || message->serialiser().position() == 0)
         return;
-    if (message->serialiser().position() == 0) {
-        message->release();
-        return;
-    }
     if (m_messages.empty())
         m_last_taken = now; // the wait for the peer starts now
-    m_messages.push_back(message);
+    m_messages.push_back(std::move(message));
 }
 
 Pipe_output::Flush Pipe_output::flush(int socket, Clock::time_point now)
 {
     while (!m_messages.empty()) {
-        Device_data *front = m_messages.front();
+        Device_data *front = m_messages.front().get();
         const std::size_t size = front->serialiser().position();
         const ssize_t n = send(socket, front->bytes() + m_offset, size - m_offset,
                                MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -42,7 +32,6 @@ Pipe_output::Flush Pipe_output::flush(int socket, Clock::time_point now)
         m_offset += static_cast<std::size_t>(n);
         if (m_offset == size) {
             m_messages.pop_front();
-            front->release();
             m_offset = 0;
         }
     }

@@ -4,11 +4,12 @@
 // took a byte: only that counts towards a stall, not what the peer sends.
 #pragma once
 
+#include "source/device/payloads.h"
+#include "source/device/ref.h"
+
 #include <chrono>
 #include <cstddef>
 #include <deque>
-
-class Device_data;
 
 class Pipe_output {
 public:
@@ -16,12 +17,11 @@ public:
     enum class Flush { done, would_block, failed };
 
     Pipe_output() = default;
-    ~Pipe_output();
     Pipe_output(const Pipe_output &) = delete;
     Pipe_output &operator=(const Pipe_output &) = delete;
 
-    // Takes over the message's reference; bytes 0 .. cursor-1 go out.
-    void push(Device_data *message, Clock::time_point now);
+    // Keeps a reference to the message; bytes 0 .. cursor-1 go out.
+    void push(Ref<Device_data> message, Clock::time_point now);
     bool pending() const { return !m_messages.empty(); }
     // Writes until done or the socket is full; failed on a broken socket.
     Flush flush(int socket, Clock::time_point now);
@@ -29,7 +29,7 @@ public:
     bool stalled(Clock::time_point now, std::chrono::milliseconds limit) const;
 
 private:
-    std::deque<Device_data *> m_messages;
+    std::deque<Ref<Device_data>> m_messages;
     std::size_t m_offset = 0; // bytes of the front message already written
     Clock::time_point m_last_taken{};
 };

@@ -178,8 +178,7 @@ void Calc_protocol::dispatch(const std::string &id, Device_data *message)
     if (!message)
         return;
     // The message is released however its handling ends.
-    std::unique_ptr<Device_data, void (*)(Device_data *)> hold(
-        message, [](Device_data *d) { d->release(); });
+    const Ref<Device_data> hold = Ref<Device_data>::adopt(message);
     Serialiser &s = message->serialiser();
     std::uint8_t command;
     s >> command;
@@ -269,12 +268,11 @@ void Calc_protocol::on_protocol_version(const std::string &id, Device_data &mess
     if (!known || offered <= m_host->protocol_version(id))
         return;
     const std::uint8_t answer = std::min<std::uint8_t>(offered, PROTOCOL_VERSION_MAX);
-    Device_data *reply = new Device_data(LINK_HEAD_SIZE + 1);
-    reply->add_ref();
+    auto reply = make_ref<Device_data>(LINK_HEAD_SIZE + 1);
     reply->serialiser() << Serialiser::big_endian
                         << Link_command_record{CMD_PROTOCOL_VERSION, PROTOCOL_VERSION_DEFAULT}
                         << std::uint32_t{1} << answer;
-    post(id, reply);
+    post(id, std::move(reply));
     m_host->set_protocol_version(id, answer);
 }
 

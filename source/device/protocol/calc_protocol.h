@@ -7,6 +7,7 @@
 #pragma once
 
 #include "source/device/protocol/calc_protocol_host.h"
+#include "source/device/ref.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +62,7 @@ public:
     void on_calc_info(const std::string &id, Device_data &message);
 
 private:
-    void post(const std::string &id, Device_data *message);
+    void post(const std::string &id, Ref<Device_data> message);
 
     Message_target *m_device_manager;
     Calc_protocol_host *m_host;

@@ -10,18 +10,17 @@
 
 namespace {
 
-// A message of exactly n bytes written big-endian, with one reference.
-Device_data *new_message(std::size_t n)
+// A message of exactly n bytes written big-endian.
+Ref<Device_data> new_message(std::size_t n)
 {
-    auto *d = new Device_data(n);
-    d->add_ref();
+    auto d = make_ref<Device_data>(n);
     d->serialiser() << Serialiser::big_endian;
     return d;
 }
 
-Device_data *single(std::initializer_list<std::uint8_t> bytes)
+Ref<Device_data> single(std::initializer_list<std::uint8_t> bytes)
 {
-    Device_data *d = new_message(bytes.size());
+    Ref<Device_data> d = new_message(bytes.size());
     for (std::uint8_t b : bytes)
         d->serialiser() << b;
     return d;
@@ -37,11 +36,11 @@ bool name_fits(const std::u16string &name) { return name.size() <= LINK_MAX_NAME
 
 // [command][version][u32 length][type][name length][crc 0][name], with room
 // for data bytes after the name; the cursor stays after the name.
-Device_data *object_head(std::uint8_t command, int version, int type,
-                         const std::u16string &name, std::size_t data)
+Ref<Device_data> object_head(std::uint8_t command, int version, int type,
+                              const std::u16string &name, std::size_t data)
 {
     const std::size_t name_bytes = 2 * name.size();
-    Device_data *d = new_message(LINK_HEADER_SIZE + name_bytes + data);
+    Ref<Device_data> d = new_message(LINK_HEADER_SIZE + name_bytes + data);
     Serialiser &s = d->serialiser();
     s << Link_command_record{command, static_cast<std::uint8_t>(version)}
       << static_cast<std::uint32_t>(4 + name_bytes + data)
@@ -51,17 +50,17 @@ Device_data *object_head(std::uint8_t command, int version, int type,
     return d;
 }
 
-void set_crc(Device_data *d)
+void set_crc(Device_data &d)
 {
     std::uint16_t crc;
-    TLinkHeader(d->bytes(), d->size()).SetCrc(crc);
+    TLinkHeader(d.bytes(), d.size()).SetCrc(crc);
 }
 
 } // namespace
 
-void Calc_protocol::post(const std::string &id, Device_data *message)
+void Calc_protocol::post(const std::string &id, Ref<Device_data> message)
 {
-    m_device_manager->receive(MSG_SEND, id, param_of(message));
+    post_payload(m_device_manager, MSG_SEND, id, std::move(message));
 }
 
 void Calc_protocol::set_link_busy(const std::string &id, int value)
@@ -100,20 +99,20 @@ void Calc_protocol::send_command_pair(const std::string &id, std::uint8_t first,
 
 void Calc_protocol::send_clock(const std::string &id, const std::uint8_t (&clock)[6])
 {
-    Device_data *d = object_head(CMD_SET_CLOCK, m_host->protocol_version(id), 0, u"", CLOCK_BYTES);
+    Ref<Device_data> d = object_head(CMD_SET_CLOCK, m_host->protocol_version(id), 0, u"", CLOCK_BYTES);
     d->serialiser().write(clock, CLOCK_BYTES);
-    set_crc(d);
+    set_crc(*d);
     set_link_busy(id, LINK_BUSY_BULK);
-    post(id, d);
+    post(id, std::move(d));
     set_link_busy(id, LINK_BUSY_IDLE);
 }
 
 void Calc_protocol::send_mode(const std::string &id, std::uint8_t mode)
 {
-    Device_data *d = object_head(CMD_SET_MODE, m_host->protocol_version(id), 0, u"", 1);
+    Ref<Device_data> d = object_head(CMD_SET_MODE, m_host->protocol_version(id), 0, u"", 1);
     d->serialiser() << mode;
-    set_crc(d);
-    post(id, d);
+    set_crc(*d);
+    post(id, std::move(d));
 }
 
 bool Calc_protocol::send_exam_mode(const std::string &id, const std::uint8_t *data,
@@ -121,14 +120,14 @@ bool Calc_protocol::send_exam_mode(const std::string &id, const std::uint8_t *da
 {
     if (size > EXAM_MODE_DATA_MAX)
         return false;
-    Device_data *d = new_message(LINK_HEAD_SIZE + size + CLOCK_BYTES);
+    Ref<Device_data> d = new_message(LINK_HEAD_SIZE + size + CLOCK_BYTES);
     Serialiser &s = d->serialiser();
     s << Link_command_record{CMD_EXAM_MODE, static_cast<std::uint8_t>(m_host->protocol_version(id))}
       << static_cast<std::uint32_t>(size + CLOCK_BYTES);
     s.write(data, size);
     s.write(clock, CLOCK_BYTES);
     set_link_busy(id, LINK_BUSY_BULK);
-    post(id, d);
+    post(id, std::move(d));
     set_link_busy(id, LINK_BUSY_IDLE);
     return true;
 }
@@ -137,22 +136,22 @@ bool Calc_protocol::send_delete_object(const std::string &id, int type, const st
 {
     if (!name_fits(name))
         return false;
-    Device_data *d = object_head(CMD_DELETE_OBJECT, m_host->protocol_version(id), type, name, 0);
-    set_crc(d);
-    post(id, d);
+    Ref<Device_data> d = object_head(CMD_DELETE_OBJECT, m_host->protocol_version(id), type, name, 0);
+    set_crc(*d);
+    post(id, std::move(d));
     return true;
 }
 
 void Calc_protocol::send_chat_message(const std::string &id, const std::u16string &text)
 {
     const std::size_t length = 2 * text.size() + 2;
-    Device_data *d = new_message(LINK_HEAD_SIZE + length);
+    Ref<Device_data> d = new_message(LINK_HEAD_SIZE + length);
     Serialiser &s = d->serialiser();
     s << Link_command_record{CMD_CHAT_MESSAGE, static_cast<std::uint8_t>(m_host->protocol_version(id))}
       << static_cast<std::uint32_t>(length);
     write_text(s, text);
     s << std::uint16_t{0};
-    post(id, d);
+    post(id, std::move(d));
 }
 
 bool Calc_protocol::send_poll(const std::string &id, const std::u16string &name,
@@ -160,10 +159,10 @@ bool Calc_protocol::send_poll(const std::string &id, const std::u16string &name,
 {
     if (!name_fits(name) || size > LINK_MAX_OBJECT_DATA)
         return false;
-    Device_data *d = object_head(CMD_POLL, m_host->protocol_version(id), OBJ_TYPE_FILE, name, size);
+    Ref<Device_data> d = object_head(CMD_POLL, m_host->protocol_version(id), OBJ_TYPE_FILE, name, size);
     d->serialiser().write(data, size);
-    set_crc(d);
-    post(id, d);
+    set_crc(*d);
+    post(id, std::move(d));
     return true;
 }
 
@@ -189,10 +188,10 @@ bool Calc_protocol::send_object(const std::string &id, int type, const std::u16s
 {
     if (!name_fits(name) || size > LINK_MAX_OBJECT_DATA)
         return false;
-    Device_data *d = object_head(CMD_OBJECT, m_host->protocol_version(id), type, name, size);
+    Ref<Device_data> d = object_head(CMD_OBJECT, m_host->protocol_version(id), type, name, size);
     Serialiser &s = d->serialiser();
     s.write(data, size);
-    set_crc(d);
+    set_crc(*d);
     const std::uint32_t length = TLinkHeader(d->bytes(), d->size()).Compress();
     s.resize(std::size_t{length} + LINK_HEAD_SIZE);
     if (local_copy) {
@@ -200,7 +199,7 @@ bool Calc_protocol::send_object(const std::string &id, int type, const std::u16s
         on_object_received(id, *d, text);
         s.reset(s.size());
     }
-    post(id, d);
+    post(id, std::move(d));
     return true;
 }
 

@@ -11,7 +11,7 @@
 #include "source/device/protocol/calc_commands.h"
 #include "source/device/protocol/calc_protocol.h"
 #include "tests/source/device/support/recording_host.h"
-#include "tests/source/device/support/scripted_hid_backend.h"
+#include "tests/source/device/support/scripted_transport.h"
 #include "tests/source/device/support/socket_server.h"
 
 #include <gtest/gtest.h>
@@ -203,7 +203,7 @@ public:
 TEST(CalcLinkEndToEnd, DesktopTalksToAScriptedCalculatorOverTheEmulatorSocket)
 {
     Temp_folder folder;
-    Scripted_hid_backend no_usb;
+    Scripted_transport no_usb;
     Socket_server server(folder.path() + "/vexa89");
     Scripted_calculator calculator(server);
     Queued_app app;

@@ -155,11 +155,13 @@ TEST_F(Protocol, BuildersWriteTheExactBytes)
                                       payload_of<Device_data>(m.param)->bytes() +
                                           payload_of<Device_data>(m.param)->serialiser().position()));
         EXPECT_EQ(got, c.want) << c.name;
-        for (const auto &m : target.messages())
-            if (m.code == MSG_SEND)
+        for (const auto &m : target.messages()) {
+            if (m.code == MSG_SEND) {
                 EXPECT_EQ(payload_of<Device_data>(m.param)->size(),
                           payload_of<Device_data>(m.param)->serialiser().position())
                     << c.name << ": the message fills its data exactly";
+            }
+        }
     }
 }
 

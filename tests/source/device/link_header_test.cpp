@@ -106,8 +106,9 @@ TEST(LinkHeader, CompressesOnlyWhereAllowedAndWorthwhile)
         const std::uint32_t length = header.Compress();
         EXPECT_EQ(length != original.size() - 6, c.compressed) << c.name;
         EXPECT_EQ(header.IsCompressed(), c.compressed) << c.name;
-        if (!c.compressed)
+        if (!c.compressed) {
             EXPECT_EQ(m, original) << c.name;
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 #include "source/device/pipe/socket_folder.h"
 #include "source/device/tamsk_calculator.h"
 #include "tests/source/device/support/recording_target.h"
-#include "tests/source/device/support/scripted_hid_backend.h"
+#include "tests/source/device/support/scripted_transport.h"
 #include "tests/source/device/support/socket_server.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <cstring>
 #include <future>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -172,7 +173,7 @@ TEST(SocketFolder, OnlyPrivateFoldersOfThisUserQualify)
 TEST(DeviceLayer, StartsAndStopsItsThreadsWithDevicesHeld)
 {
     Temp_folder folder;
-    Scripted_hid_backend backend;
+    Scripted_transport backend;
     backend.plug({"/dev/hidraw1", "C1", "M", "P", MAKER_VENDOR_ID, CALCULATOR_PRODUCT_ID, 65, 65});
     Recording_target app;
     Socket_server emulator(folder.path() + "/vexa89");
@@ -328,4 +329,26 @@ TEST_F(Pipes, AFloodOfOneByteMessagesDropsTheEmulatorAtTheBound)
     EXPECT_EQ(app.count(MSG_DEVICE_ARRIVED), 1u) << "not taken back while its data waits";
     app.release_all(); // the main window catches up
     ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED)) << "then found again";
+}
+
+TEST_F(Pipes, AFailedWriteIsReportedAndThenThePortDeparts)
+{
+    Socket_server server(path());
+    start();
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED));
+    ASSERT_TRUE(server.accept_client());
+    ASSERT_EQ(shutdown(server.client_fd(), SHUT_RD), 0) << "the emulator takes nothing more";
+    pipes->receive(MSG_SEND, path(), message_param(headed(247, 100)));
+    ASSERT_TRUE(app.wait_for(MSG_DEVICE_DEPARTED));
+    const auto messages = app.messages();
+    std::vector<int> codes;
+    for (const auto &m : messages)
+        if (m.code != MSG_DEVICE_ARRIVED)
+            codes.push_back(m.code);
+    EXPECT_EQ(codes, (std::vector<int>{MSG_DEVICE_ERROR, MSG_DEVICE_DEPARTED}))
+        << "told once, as a USB write failure is, before the port ends";
+    const auto error = app.of(MSG_DEVICE_ERROR);
+    ASSERT_EQ(error.size(), 1u);
+    EXPECT_EQ(error[0].device_id, path());
+    EXPECT_NE(payload_of<Device_error>(error[0].param)->text.find("failed"), std::string::npos);
 }

@@ -3,7 +3,7 @@
 #include "source/device/payloads.h"
 #include "source/device/usb/usb_manager.h"
 #include "tests/source/device/support/recording_target.h"
-#include "tests/source/device/support/scripted_hid_backend.h"
+#include "tests/source/device/support/scripted_transport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Hid_device_record calculator(const std::string &path, const std::string &serial)
+Link_record calculator(const std::string &path, const std::string &serial)
 {
     return {path, serial, "Maker", "Calculator", MAKER_VENDOR_ID, CALCULATOR_PRODUCT_ID, 65, 65};
 }
 
-Hid_device_record dongle(const std::string &path)
+Link_record dongle(const std::string &path)
 {
     return {path, "D1", "Maker", "Dongle", MAKER_VENDOR_ID, DONGLE_PRODUCT_ID, 65, 65};
 }
@@ -36,7 +36,7 @@ std::uint64_t report(std::size_t n, std::uint8_t first)
 
 struct Usb : ::testing::Test {
     Device_table table = default_device_table();
-    Scripted_hid_backend backend;
+    Scripted_transport backend;
     Recording_target dm;
     std::unique_ptr<USB_manager> usb;
 
@@ -229,7 +229,7 @@ namespace {
 // One USB manager on a scripted backend, for tests that need several.
 struct Usb_rig {
     Device_table table = default_device_table();
-    Scripted_hid_backend backend;
+    Scripted_transport backend;
     Recording_target dm;
     USB_manager usb{&dm, &table, &backend, Hotplug::none};
 
@@ -269,19 +269,19 @@ TEST(UsbReadFailure, EndsThePortAndADevicePresentComesBackFreshlyOpened)
 {
     const struct {
         const char *name;
-        void (*act)(Scripted_hid_backend &);
+        void (*act)(Scripted_transport &);
         const char *new_path;
     } cases[] = {
         {"a read fails, still plugged in",
-         [](Scripted_hid_backend &b) { b.fail_next_read("/dev/hidraw1"); }, "/dev/hidraw1"},
+         [](Scripted_transport &b) { b.fail_next_read("/dev/hidraw1"); }, "/dev/hidraw1"},
         {"unplugged and at once replugged at another node",
-         [](Scripted_hid_backend &b) {
+         [](Scripted_transport &b) {
              b.unplug("/dev/hidraw1");
              b.plug(calculator("/dev/hidraw2", "C1"));
          },
          "/dev/hidraw2"},
         {"unplugged and at once replugged at the same node",
-         [](Scripted_hid_backend &b) {
+         [](Scripted_transport &b) {
              b.unplug("/dev/hidraw1");
              b.plug(calculator("/dev/hidraw1", "C1"));
          },
@@ -314,7 +314,7 @@ TEST(UsbReportLengths, ADeviceWithoutUsableLengthsIsRefusedOnceWithAnError)
     } cases[] = {{0, 0}, {65, 0}, {0, 65}, {2, 65}, {65, 2}};
     for (const auto &c : cases) {
         Usb_rig rig;
-        Hid_device_record record = calculator("/dev/hidraw1", "C1");
+        Link_record record = calculator("/dev/hidraw1", "C1");
         record.input_report_length = c.in;
         record.output_report_length = c.out;
         rig.backend.plug(record);

@@ -1,5 +1,6 @@
-#include "source/device/usb/hidapi_backend.h"
+#include "source/device/usb/hid_transport.h"
 
+#include "source/device/payloads.h"
 #include "source/device/usb/hid_report_lengths.h"
 
 #include <cerrno>
@@ -13,13 +14,13 @@
 
 namespace {
 
-class Hidapi_handle : public Hid_handle {
+class Hidapi_handle : public Link_handle {
 public:
     hid_device *device = nullptr;
     int ready_fd = -1; // a second reader of the same hidraw node, only polled
 };
 
-Hidapi_handle *own(Hid_handle *handle) { return static_cast<Hidapi_handle *>(handle); }
+Hidapi_handle *own(Link_handle *handle) { return static_cast<Hidapi_handle *>(handle); }
 
 constexpr std::size_t kMaxDescriptor = 4096;
 
@@ -71,17 +72,17 @@ std::string narrow_text(const wchar_t *text)
     return out;
 }
 
-Hidapi_backend::Hidapi_backend() { hid_init(); }
+Hid_transport::Hid_transport() { hid_init(); }
 
-Hidapi_backend::~Hidapi_backend() { hid_exit(); }
+Hid_transport::~Hid_transport() { hid_exit(); }
 
-std::vector<Hid_device_record> Hidapi_backend::enumerate(int vendor_id, int product_id)
+std::vector<Link_record> Hid_transport::enumerate(const Device_table_entry &entry)
 {
-    std::vector<Hid_device_record> records;
-    hid_device_info *list = hid_enumerate(static_cast<unsigned short>(vendor_id),
-                                          static_cast<unsigned short>(product_id));
+    std::vector<Link_record> records;
+    hid_device_info *list = hid_enumerate(static_cast<unsigned short>(entry.vendor_id),
+                                          static_cast<unsigned short>(entry.product_id));
     for (hid_device_info *d = list; d; d = d->next) {
-        Hid_device_record r;
+        Link_record r;
         r.path = d->path ? d->path : "";
         r.serial_number = narrow_text(d->serial_number);
         r.manufacturer = narrow_text(d->manufacturer_string);
@@ -97,8 +98,9 @@ std::vector<Hid_device_record> Hidapi_backend::enumerate(int vendor_id, int prod
     return records;
 }
 
-Hid_handle *Hidapi_backend::open(const std::string &path, Hid_open_failure &failure)
+Link_handle *Hid_transport::open(const Link_record &record, Open_failure &failure)
 {
+    const std::string &path = record.path;
     hid_device *device = hid_open_path(path.c_str());
     if (!device) {
         failure.permission_denied = ::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
@@ -119,7 +121,7 @@ Hid_handle *Hidapi_backend::open(const std::string &path, Hid_open_failure &fail
     return handle;
 }
 
-void Hidapi_backend::close(Hid_handle *device)
+void Hid_transport::close(Link_handle *device)
 {
     if (!device)
         return;
@@ -128,9 +130,9 @@ void Hidapi_backend::close(Hid_handle *device)
     delete device;
 }
 
-int Hidapi_backend::read_fd(Hid_handle *device) { return own(device)->ready_fd; }
+Poll_handle Hid_transport::poll_handle(Link_handle *device) { return {own(device)->ready_fd, false}; }
 
-int Hidapi_backend::read(Hid_handle *device, std::uint8_t *buffer, std::size_t size)
+int Hid_transport::read(Link_handle *device, std::uint8_t *buffer, std::size_t size)
 {
     // Draining first means a report that arrives meanwhile leaves the
     // readiness descriptor readable: at worst one wake-up finds nothing.
@@ -138,12 +140,12 @@ int Hidapi_backend::read(Hid_handle *device, std::uint8_t *buffer, std::size_t s
     return hid_read(own(device)->device, buffer, size);
 }
 
-int Hidapi_backend::write(Hid_handle *device, const std::uint8_t *data, std::size_t size)
+int Hid_transport::write(Link_handle *device, const Ref<Device_data> &data)
 {
-    return hid_write(own(device)->device, data, size);
+    return hid_write(own(device)->device, data->bytes(), data->serialiser().position());
 }
 
-std::string Hidapi_backend::error(Hid_handle *device)
+std::string Hid_transport::error(Link_handle *device)
 {
     return narrow_text(hid_error(device ? own(device)->device : nullptr));
 }

@@ -1,10 +1,12 @@
-// A Hid_backend for tests: devices are plugged, unplugged and fed reports by
-// the test; writes are recorded with their times. Safe to drive from the
-// test thread while the USB manager uses it on its own.
+// The scripted transport of the tests: HID-like devices are plugged,
+// unplugged and fed reports by the test; writes are recorded with their
+// times. Safe to drive from the test thread while an I/O manager uses it on
+// its own.
 #pragma once
 
 #include "source/device/platform/auto_reset_event.h"
-#include "source/device/usb/hid_backend.h"
+#include "source/device/payloads.h"
+#include "source/device/transport.h"
 
 #include <chrono>
 #include <deque>
@@ -13,14 +15,14 @@
 #include <mutex>
 #include <vector>
 
-class Scripted_hid_backend : public Hid_backend {
+class Scripted_transport : public Transport {
 public:
     struct Written {
         std::vector<std::uint8_t> bytes;
         std::chrono::steady_clock::time_point when;
     };
 
-    void plug(const Hid_device_record &record, bool open_fails = false, bool permission = false)
+    void plug(const Link_record &record, bool open_fails = false, bool permission = false)
     {
         std::lock_guard lock(m_mutex);
         m_devices[record.path] = {record, open_fails, permission};
@@ -75,18 +77,20 @@ public:
         return static_cast<int>(m_open.size());
     }
 
-    std::vector<Hid_device_record> enumerate(int vendor_id, int product_id) override
+    std::vector<Link_record> enumerate(const Device_table_entry &entry) override
     {
+        const int vendor_id = entry.vendor_id, product_id = entry.product_id;
         std::lock_guard lock(m_mutex);
-        std::vector<Hid_device_record> out;
+        std::vector<Link_record> out;
         for (const auto &d : m_devices)
             if ((vendor_id == 0 && product_id == 0) ||
                 (d.second.record.vendor_id == vendor_id && d.second.record.product_id == product_id))
                 out.push_back(d.second.record);
         return out;
     }
-    Hid_handle *open(const std::string &path, Hid_open_failure &failure) override
+    Link_handle *open(const Link_record &record, Open_failure &failure) override
     {
+        const std::string &path = record.path;
         std::lock_guard lock(m_mutex);
         ++m_open_count[path];
         auto it = m_devices.find(path);
@@ -100,7 +104,7 @@ public:
         m_open[path] = h;
         return h;
     }
-    void close(Hid_handle *device) override
+    void close(Link_handle *device) override
     {
         std::lock_guard lock(m_mutex);
         auto *h = static_cast<Handle *>(device);
@@ -108,8 +112,11 @@ public:
             m_open.erase(it);
         delete h;
     }
-    int read_fd(Hid_handle *device) override { return static_cast<Handle *>(device)->ready.fd(); }
-    int read(Hid_handle *device, std::uint8_t *buffer, std::size_t size) override
+    Poll_handle poll_handle(Link_handle *device) override
+    {
+        return {static_cast<Handle *>(device)->ready.fd(), false};
+    }
+    int read(Link_handle *device, std::uint8_t *buffer, std::size_t size) override
     {
         std::lock_guard lock(m_mutex);
         auto *h = static_cast<Handle *>(device);
@@ -128,14 +135,16 @@ public:
         std::copy(report.begin(), report.begin() + n, buffer);
         return static_cast<int>(n);
     }
-    int write(Hid_handle *device, const std::uint8_t *data, std::size_t size) override
+    int write(Link_handle *device, const Ref<Device_data> &message) override
     {
+        const std::uint8_t *data = message->bytes();
+        const std::size_t size = message->serialiser().position();
         std::lock_guard lock(m_mutex);
         auto *h = static_cast<Handle *>(device);
         m_written[h->path].push_back({{data, data + size}, std::chrono::steady_clock::now()});
         return h->write_error.empty() ? static_cast<int>(size) : -1;
     }
-    std::string error(Hid_handle *device) override
+    std::string error(Link_handle *device) override
     {
         std::lock_guard lock(m_mutex);
         return static_cast<Handle *>(device)->write_error;
@@ -143,11 +152,11 @@ public:
 
 private:
     struct Device {
-        Hid_device_record record;
+        Link_record record;
         bool open_fails = false;
         bool permission = false;
     };
-    struct Handle : Hid_handle {
+    struct Handle : Link_handle {
         std::string path;
         std::deque<std::vector<std::uint8_t>> incoming;
         Auto_reset_event ready;
