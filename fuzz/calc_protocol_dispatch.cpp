@@ -1,5 +1,10 @@
 // Feeds random whole messages from a calculator to the desktop's protocol
 // dispatcher and parsers; only the serialiser's error may end a message.
+// A received object's stream is read as the desktop stores it, then printed,
+// written back and evaluated like any object from outside.
+#include "fuzz/object_consumers.h"
+
+#include "Tamsk/language/object_memory.h"
 #include "source/device/message_codes.h"
 #include "source/device/message_target.h"
 #include "source/device/payloads.h"
@@ -23,6 +28,7 @@ public:
                                const std::uint8_t *data, std::size_t size, const std::string &) override
     {
         touch(data, size);
+        consume(data, size);
     }
     void store_poll_answer(const std::string &, const std::uint8_t *data, std::size_t size,
                            std::uint32_t) override
@@ -41,6 +47,18 @@ public:
     void check_firmware_version(const std::string &) override {}
 
 private:
+    static void consume(const std::uint8_t *data, std::size_t size)
+    {
+        const int poolFree = ObjectPoolFreeCount();
+        const int live = ObjRegistryLiveCount();
+        std::int32_t remaining = static_cast<std::int32_t>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size);
+        const std::uint8_t *cursor = data;
+        TVexaObj *obj = UnflattenObject(&remaining, &cursor);
+        if (obj && obj != ErrorObject(ErrInvalidObject))
+            fuzz::ConsumeObject(obj, true);
+        fuzz::Check(ObjectPoolFreeCount() == poolFree, "pool blocks left behind");
+        fuzz::Check(ObjRegistryLiveCount() == live, "registered objects left behind");
+    }
     // Reads every byte handed over, so an overread shows up.
     static void touch(const std::uint8_t *data, std::size_t size)
     {
