@@ -1,107 +1,27 @@
 // Circular functions: 32-digit argument reduction, then pseudo-division of
 // the angle by the arc tangents of 10^-k and pseudo-multiplication of a
-// vector, both on BCD fixed point; sine and cosine come from the tangent or
-// cotangent as 1 / sqrt(1 + t^2).
+// vector (the tangent workers of real_trig_core.h); sine and cosine come from
+// the tangent or cotangent as 1 / sqrt(1 + t^2).
 #include "Tamsk/numbers/real_functions.h"
 
-#include "Tamsk/numbers/bcd_wide.h"
 #include "Tamsk/numbers/calendar.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real_trig_core.h"
+
+using namespace TrigCore;
 
 namespace {
 
-constexpr int kRadianScale = 30;  // two integer digits: a remainder below 10 x 2 pi
-constexpr int kDegreeScale = 28;  // four integer digits: below 10 x 360
+constexpr int kRadianScale = RadianScale;
+constexpr TBcdWide kHalfPi = HalfPi;
+constexpr TBcdWide kQuarterPi = QuarterPi;
+constexpr TBcdWide kOne = One;
 
-constexpr TBcdWide kTwoPi = WideConst("6.283185307179586476925286766559006", kRadianScale);
-constexpr TBcdWide kHalfPi = WideConst("1.570796326794896619231321691639751", kRadianScale);
-constexpr TBcdWide kQuarterPi = WideConst("0.7853981633974483096156608458198757", kRadianScale);
-constexpr TBcdWide k360 = WideConst("360", kDegreeScale);
-constexpr TBcdWide k90 = WideConst("90", kDegreeScale);
-constexpr TBcdWide k45 = WideConst("45", kDegreeScale);
-constexpr TBcdWide kTinyAngle = WideConst("0.00000001", kRadianScale);
-constexpr TBcdWide kOne = WideConst("1", kRadianScale);
-
-// atan(10^-k), k = 1..7.
-constexpr TBcdWide kAtanTable[8] = {
-    {0, 0},
-    WideConst("0.09966865249116202737844611987802059", kRadianScale),
-    WideConst("0.009999666686665238206340116209279549", kRadianScale),
-    WideConst("0.000999999666666866666523809634920544", kRadianScale),
-    WideConst("0.00009999999966666666866666665238095249", kRadianScale),
-    WideConst("0.000009999999999666666666686666666665238", kRadianScale),
-    WideConst("0.0000009999999999996666666666668666666667", kRadianScale),
-    WideConst("0.00000009999999999999966666666666666866667", kRadianScale),
-};
-
-const TBcdReal kDegreesToRadians{0, 0, KindPositive, -2, 0x0174532925199433ull};
 const TBcdReal kRadiansToDegrees{0, 0, KindPositive, 1, 0x0572957795130823ull};
 const TBcdReal kRadiansToGrads{0, 0, KindPositive, 1, 0x0636619772367581ull};
 const TBcdReal kGradsToDegrees{0, 0, KindPositive, -1, 0x0900000000000000ull};
-
-enum : unsigned {
-    FlagCot = 1,        // computed through the cotangent
-    FlagSqrt = 2,       // sine or cosine: 1 / sqrt(1 + t^2)
-    FlagNegateSC = 4,   // negate a sine or cosine
-    FlagNegateTC = 8,   // negate a tangent or cotangent
-    FlagInexact = 16,
-};
-
-// |x| modulo c by long division, one decimal digit of x's integer part per
-// round; c is given at the scale with its nine multiples.
-TBcdWide ReduceModulo(const TBcdReal *x, TBcdWide c, int scale)
-{
-    TBcdWide multiples[10];
-    multiples[0] = {0, 0};
-    for (int k = 1; k < 10; ++k)
-        multiples[k] = WideAdd(multiples[k - 1], c);
-    auto reduce = [&](TBcdWide r) {
-        int k = 9;
-        while (k > 0 && WideLess(r, multiples[k]))
-            --k;
-        return WideSub(r, multiples[k]);
-    };
-    if (x->exponent < 0)
-        return WideFromReal(x, scale);
-    TBcdReal leading = *x;
-    leading.exponent = 0;
-    TBcdWide r = reduce(WideFromReal(&leading, scale));
-    for (std::int32_t i = 0; i < x->exponent; ++i)
-        r = reduce(WideShiftLeft(r, 1));
-    return r;
-}
-
-// Splits a reduced angle into arc tangents of 10^-k and rebuilds the vector
-// (X, Y) at that angle (up to a common factor).
-void RotateVector(TBcdWide angle, TBcdWide *x, TBcdWide *y)
-{
-    int counts[8] = {};
-    for (int k = 1; k <= 7; ++k) {
-        while (!WideLess(angle, kAtanTable[k])) {
-            angle = WideSub(angle, kAtanTable[k]);
-            ++counts[k];
-        }
-    }
-    // The residual r < 1E-7 starts as tan r = r + r^3 / 3.
-    TBcdReal r, r3;
-    WideToReal(angle, kRadianScale, false, &r);
-    MulReal15(&r, &r, &r3);
-    MulReal15(&r3, &r, &r3);
-    DivReal15(&r3, SmallIntegerReals[13], &r3);
-    TBcdWide vx = kOne;
-    TBcdWide vy = WideAdd(angle, r3.mantissa ? WideFromReal(&r3, kRadianScale) : TBcdWide{0, 0});
-    for (int k = 7; k >= 1; --k) {
-        for (int n = 0; n < counts[k]; ++n) {
-            const TBcdWide nx = WideSub(vx, WideShiftRight(vy, k));
-            vy = WideAdd(vy, WideShiftRight(vx, k));
-            vx = nx;
-        }
-    }
-    *x = vx;
-    *y = vy;
-}
 
 const TBcdReal kTinyRadians{0, 0, KindPositive, -8, MantissaOne};
 
@@ -137,9 +57,7 @@ TErrorCode TinyAngleTrig(const TBcdReal *t, unsigned flags, TBcdReal *out)
     return FinishTrig(result, flags, out);
 }
 
-} // namespace
-
-TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode)
+TErrorCode TrigRealWith(const TTrigWorker &worker, const TBcdReal *x, TBcdReal *out, int selector, int mode)
 {
     if (!IsFiniteReal(x)) {
         SetRealValue(out, &RealUndefined);
@@ -167,64 +85,37 @@ TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode)
     // point.
     TBcdReal radians = angle;
     if (degrees)
-        MulReal15(&angle, &kDegreesToRadians, &radians);
+        MulReal15(&angle, &DegreesToRadians, &radians);
     if (LessReal(&radians, &kTinyRadians))
         return TinyAngleTrig(&radians, flags, out);
 
-    const int scale = degrees ? kDegreeScale : kRadianScale;
-    const TBcdWide quarter = degrees ? k90 : kHalfPi;
-    const TBcdWide eighth = degrees ? k45 : kQuarterPi;
-    TBcdWide r = ReduceModulo(&angle, degrees ? k360 : kTwoPi, scale);
-    while (!WideLess(r, quarter)) {
-        r = WideSub(r, quarter);
-        if (!(flags & FlagCot))
-            flags ^= FlagNegateSC;
-        flags ^= FlagCot | FlagNegateTC;
-    }
-    if (!WideLess(r, eighth)) {
-        r = WideSub(quarter, r);
-        flags ^= FlagCot;
-    }
-    if (degrees) {
-        TBcdReal d;
-        WideToReal(r, kDegreeScale, false, &d);
-        MulReal15(&d, &kDegreesToRadians, &d);
-        r = d.mantissa ? WideFromReal(&d, kRadianScale) : TBcdWide{0, 0};
-    }
-
     TBcdReal t;
-    TErrorCode division = ErrNone;
-    if (WideLess(r, kTinyAngle)) {
-        WideToReal(r, kRadianScale, false, &t);
-        if (flags & FlagCot)
-            division = DivReal15(&RealOne, &t, &t);
-    } else {
-        TBcdWide vx, vy;
-        RotateVector(r, &vx, &vy);
-        TBcdReal rx, ry;
-        WideToReal(vx, kRadianScale, false, &rx);
-        WideToReal(vy, kRadianScale, false, &ry);
-        division = (flags & FlagCot) ? DivReal15(&rx, &ry, &t) : DivReal15(&ry, &rx, &t);
-    }
-    const bool pole = division == ErrDivideByZero;
+    const bool pole = worker.tangent(&angle, degrees, &flags, &t) == ErrDivideByZero;
 
     TBcdReal result;
     if (flags & FlagSqrt) {
-        if (pole) {
+        if (pole)
             result = RealZero;
-        } else {
-            TBcdReal square;
-            MulReal(&t, &t, &square);
-            AddReal(&square, &RealOne, &square, false);
-            SqrtReal(&square, &square);
-            DivReal(&RealOne, &square, &result);
-        }
+        else
+            worker.cosine(&t, &result);
     } else if (pole) {
         return TrigPole(flags, out);
     } else {
         result = t;
     }
     return FinishTrig(result, flags, out);
+}
+
+} // namespace
+
+TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode)
+{
+    return TrigRealWith({TangentBinary, CosineFromTangentBinary}, x, out, selector, mode);
+}
+
+TErrorCode TrigRealDigitwise(const TBcdReal *x, TBcdReal *out, int selector, int mode)
+{
+    return TrigRealWith({TangentDigitwise, CosineFromTangentDigitwise}, x, out, selector, mode);
 }
 
 namespace {
@@ -255,7 +146,7 @@ TBcdWide ArcTangent(const TBcdReal *t)
             const TBcdWide nx = WideAdd(vx, WideShiftRight(vy, k));
             vy = WideSub(vy, step);
             vx = nx;
-            angle = WideAdd(angle, kAtanTable[k]);
+            angle = WideAdd(angle, AtanTable[k]);
         }
     }
     TBcdReal rx, ry, q;
@@ -286,7 +177,7 @@ TErrorCode AngleFromDegrees(const TBcdReal *degrees, TBcdReal *out, int mode)
 {
     switch (mode) {
     case AngleRadians:
-        MulReal15(degrees, &kDegreesToRadians, out);
+        MulReal15(degrees, &DegreesToRadians, out);
         return ErrInexact;
     case AngleGrads:
         return DivReal15(degrees, &kGradsToDegrees, out);

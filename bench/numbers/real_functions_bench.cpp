@@ -2,6 +2,7 @@
 // radians) side by side with Boost's cpp_dec_float<15> and binary double.
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_functions.h"
+#include "Tamsk/numbers/real_trig_core.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/multiprecision/cpp_dec_float.hpp>
@@ -90,5 +91,38 @@ BENCHMARK(BM_LnDouble)->Name("Ln/double");
 BENCHMARK(BM_SinReal)->Name("Sin/TBcdReal");
 BENCHMARK(BM_SinBoost)->Name("Sin/cpp_dec_float15");
 BENCHMARK(BM_SinDouble)->Name("Sin/double");
+
+} // namespace
+
+// SIN, COS and TAN per call on the binary worker beside the digit-by-digit
+// one it replaced (".../digitwise"), in radians and degrees.
+namespace {
+
+template <int kSelector, int kMode>
+void BM_TrigReal(benchmark::State &s)
+{
+    RunReal(s, [](const TBcdReal *x, TBcdReal *o) { TrigReal(x, o, kSelector, kMode); });
+}
+template <int kSelector, int kMode>
+void BM_TrigRealDigitwise(benchmark::State &s)
+{
+    RunReal(s, [](const TBcdReal *x, TBcdReal *o) { TrigRealDigitwise(x, o, kSelector, kMode); });
+}
+void BM_CosBoost(benchmark::State &s) { RunValue<Dec15>(s, [](const Dec15 &x) { return cos(x); }); }
+void BM_TanBoost(benchmark::State &s) { RunValue<Dec15>(s, [](const Dec15 &x) { return tan(x); }); }
+void BM_CosDouble(benchmark::State &s) { RunValue<double>(s, [](double x) { return std::cos(x); }); }
+void BM_TanDouble(benchmark::State &s) { RunValue<double>(s, [](double x) { return std::tan(x); }); }
+
+BENCHMARK(BM_TrigRealDigitwise<TrigSin, AngleRadians>)->Name("Sin/TBcdReal/digitwise");
+BENCHMARK(BM_TrigReal<TrigSin, AngleDegrees>)->Name("Sin/TBcdReal/degrees");
+BENCHMARK(BM_TrigRealDigitwise<TrigSin, AngleDegrees>)->Name("Sin/TBcdReal/degrees/digitwise");
+BENCHMARK(BM_TrigReal<TrigCos, AngleRadians>)->Name("Cos/TBcdReal");
+BENCHMARK(BM_TrigRealDigitwise<TrigCos, AngleRadians>)->Name("Cos/TBcdReal/digitwise");
+BENCHMARK(BM_CosBoost)->Name("Cos/cpp_dec_float15");
+BENCHMARK(BM_CosDouble)->Name("Cos/double");
+BENCHMARK(BM_TrigReal<TrigTan, AngleRadians>)->Name("Tan/TBcdReal");
+BENCHMARK(BM_TrigRealDigitwise<TrigTan, AngleRadians>)->Name("Tan/TBcdReal/digitwise");
+BENCHMARK(BM_TanBoost)->Name("Tan/cpp_dec_float15");
+BENCHMARK(BM_TanDouble)->Name("Tan/double");
 
 } // namespace

@@ -1,0 +1,120 @@
+// Positive 15-digit decimal reals held as binary integers, for the binary
+// tangent worker: the product, quotient, square root and "+ 1" of the real
+// arithmetic (MulReal15, DivReal15, SqrtReal, AddReal) with the very same
+// truncations, so a chain of them stays in binary and converts to BCD once.
+// Operands are non-zero and normalised; status codes are not produced.
+#pragma once
+
+#include "Tamsk/numbers/bcd_real.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace TrigCore {
+
+// value = m / 10^14 x 10^e with 10^14 <= m < 10^15.
+struct TDecimal15 {
+    std::uint64_t m;
+    std::int32_t e;
+};
+
+namespace Decimal15 {
+inline constexpr std::uint64_t Ten8 = 100000000ull;
+inline constexpr std::uint64_t Ten14 = 100000000000000ull;
+inline constexpr std::uint64_t Ten15 = 1000000000000000ull;
+} // namespace Decimal15
+
+inline TDecimal15 Decimal15FromReal(const TBcdReal *x) { return {BcdToBin64(x->mantissa), x->exponent}; }
+
+// As WideToReal writes it: m = 0 gives zero with exponent 0.
+inline void Decimal15ToReal(TDecimal15 v, TBcdReal *out)
+{
+    out->type = 0x10;
+    out->kind = KindPositive;
+    out->exponent = v.m ? v.e : 0;
+    out->mantissa = BinToBcd16(v.m);
+}
+
+// MulReal15: floor(a b / 10^14), one more digit truncated on a carry.
+inline TDecimal15 Mul15(TDecimal15 a, TDecimal15 b)
+{
+    using namespace Decimal15;
+    const std::uint64_t x1 = a.m / Ten8, x0 = a.m % Ten8, y1 = b.m / Ten8, y0 = b.m % Ten8;
+    const std::uint64_t low = x0 * y0;
+    const std::uint64_t middle = x1 * y0 + x0 * y1 + low / Ten8;
+    const std::uint64_t high = x1 * y1 + middle / Ten8;
+    const std::uint64_t top = high * 100 + (middle % Ten8) / 1000000;
+    const bool carry = top >= Ten15;
+    return {carry ? top / 10 : top, a.e + b.e + (carry ? 1 : 0)};
+}
+
+// DivReal15: the truncated 15-digit quotient.
+inline TDecimal15 Div15(TDecimal15 a, TDecimal15 b)
+{
+    using namespace Decimal15;
+    std::uint64_t x = a.m;
+    std::int32_t e = a.e - b.e;
+    if (x < b.m) {
+        x *= 10;
+        --e;
+    }
+    // floor(x 10^14 / y): the double estimate is within one unit, so the
+    // remainder against it lies in (-y, 2y) and its low 64 bits are exact.
+    const std::uint64_t y = b.m;
+    auto q = static_cast<std::uint64_t>(static_cast<double>(x) / static_cast<double>(y) * 1e14);
+    auto r = static_cast<std::int64_t>(x * Ten14 - q * y);
+    if (r < 0) {
+        --q;
+        r += static_cast<std::int64_t>(y);
+    }
+    if (r >= static_cast<std::int64_t>(y))
+        ++q;
+    return {q, e};
+}
+
+// SqrtReal: the truncated root of the 30-digit radicand the exponent's
+// parity gives.
+inline TDecimal15 Sqrt15(TDecimal15 a)
+{
+    using namespace Decimal15;
+    const bool odd = (a.e & 1) != 0;
+    const unsigned __int128 radicand = static_cast<unsigned __int128>(a.m) * (odd ? Ten15 : Ten14);
+    auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(radicand)));
+    while (static_cast<unsigned __int128>(root) * root > radicand)
+        --root;
+    while (static_cast<unsigned __int128>(root + 1) * (root + 1) <= radicand)
+        ++root;
+    return {root, a.e >= 0 ? a.e / 2 : -((1 - a.e) / 2)};
+}
+
+// AddReal(a, 1): the smaller addend rounded half up to the larger's digits,
+// then one digit truncated on a carry.
+inline TDecimal15 AddOne15(TDecimal15 a)
+{
+    using namespace Decimal15;
+    std::uint64_t sum;
+    std::int32_t e = 0;
+    if (a.e >= 0) {
+        if (a.e > 15)
+            return a;
+        std::uint64_t one = Ten14;
+        for (std::int32_t i = 0; i < a.e; ++i)
+            one /= 10;  // 10^14 shifted right, exact down to 15 places
+        sum = a.m + one;
+        e = a.e;
+    } else {
+        const std::int32_t d = -a.e;
+        if (d > 15)
+            return {Ten14, 0};
+        std::uint64_t p = 1;
+        for (std::int32_t i = 1; i < d; ++i)
+            p *= 10;
+        const std::uint64_t below = a.m / p;  // one digit more than kept
+        sum = Ten14 + below / 10 + (below % 10 >= 5 ? 1 : 0);
+    }
+    if (sum >= Ten15)
+        return {sum / 10, e + 1};
+    return {sum, e};
+}
+
+} // namespace TrigCore
