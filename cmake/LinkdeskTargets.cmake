@@ -28,6 +28,13 @@ function(linkdesk_add_test_folder)
   add_executable(${T_NAME} ${srcs})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} linkdesk_test_support
                         GTest::gtest GTest::gmock GTest::gtest_main)
+  # GoogleTest's headers dominate the compile time of a test file.
+  target_precompile_headers(${T_NAME} PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <cstdint> <functional> <memory> <string> <vector>)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Lets ccache reuse objects built on a precompiled header.
+    target_compile_options(${T_NAME} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   target_compile_definitions(${T_NAME} PRIVATE
     LINKDESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     LINKDESK_TEST_DATA_DIR="${T_DIR}/data"

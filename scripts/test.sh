@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=${LINKDESK_JOBS:-$(nproc)}
+# Test targets compile on a precompiled header; ccache may reuse those objects.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 asan=${LINKDESK_TEST_BUILD:-build/test}
 tsan=${LINKDESK_TSAN_BUILD:-build/tsan}
 export CC=clang CXX=clang++
