@@ -2,7 +2,9 @@
 
 #include "Tamsk/language/core_handlers.h"
 #include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/eval_teller.h"
+#include "Tamsk/language/object_reuse.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_compare.h"
 
@@ -50,17 +52,11 @@ TVexaObj *NewJump(TVexaObj **args, int argc, int sign)
     return NewErrorObject(ErrProgramInterrupted, static_cast<int>(sign * level));
 }
 
-// FOR: the next value of the counter, stored, and whether the body runs.
-TVexaObj *ForStep(EvalTeller &teller, TVexaObj **args, TVexaObj *value, bool down)
+// FOR: whether the body runs for the counter's value x.
+TVexaObj *ForTest(EvalTeller &teller, TVexaObj **args, const TBcdReal &x, bool down)
 {
-    TEvalContext *context = teller.Context();
-    TVexaObj *stored = StoreReference(context, args[0], value);
-    if (IsErrorObject(stored)) {
-        ReleaseObject(value);
-        return stored;
-    }
-    TBcdReal x, limit, step;
-    if (!GetRealValue(value, &x) || !GetRealValue(args[2], &limit) || !GetRealValue(args[3], &step))
+    TBcdReal limit, step;
+    if (!GetRealValue(args[2], &limit) || !GetRealValue(args[3], &step))
         return ErrorObject(ErrBadArgumentType);
     const bool upward = !down && !IsNegativeKind(step.kind);
     const bool runs = upward ? LessEqualReal(&x, &limit) : LessEqualReal(&limit, &x);
@@ -68,6 +64,20 @@ TVexaObj *ForStep(EvalTeller &teller, TVexaObj **args, TVexaObj *value, bool dow
         return StaticZero();
     teller.SetPhase(kBody);
     return teller.ClearSlot(args[4]);
+}
+
+// FOR: the next value of the counter, stored, and whether the body runs.
+TVexaObj *ForStep(EvalTeller &teller, TVexaObj **args, TVexaObj *value, bool down)
+{
+    TVexaObj *stored = StoreReference(teller.Context(), args[0], value);
+    if (IsErrorObject(stored)) {
+        ReleaseObject(value);
+        return stored;
+    }
+    TBcdReal x;
+    if (!GetRealValue(value, &x))
+        return ErrorObject(ErrBadArgumentType);
+    return ForTest(teller, args, x, down);
 }
 
 } // namespace
@@ -156,14 +166,18 @@ TVexaObj *ForHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     } else if (teller.Phase() == kStart) {
         return ForStep(teller, args, args[1], down);
     }
-    // The body ran: the counter moves on from its current value.
+    // The body ran: the counter moves on from its current value. A home
+    // variable's counter that nobody else holds takes the new value in place.
     TVexaObj *current = RecallReference(context, args[0]);
     TBcdReal x, step, next;
     const bool read = GetRealValue(current, &x) && GetRealValue(args[3], &step);
+    const TErrorCode code =
+        !read ? ErrBadArgumentType : down ? SubRealRounded(&x, &step, &next) : AddRealRounded(&x, &step, &next);
+    if (read && IsMathOk(code) && IsHomeVariableRef(args[0]) && SetRealInPlace(current, &next))
+        return ForTest(teller, args, next, down);
     ReleaseObject(current);
     if (!read)
         return ErrorObject(ErrBadArgumentType);
-    const TErrorCode code = down ? SubRealRounded(&x, &step, &next) : AddRealRounded(&x, &step, &next);
     TVexaObj *value = RealResult(code, &next);
     if (IsErrorObject(value))
         return value;

@@ -12,8 +12,6 @@
 
 namespace {
 
-using TRealOperation = TErrorCode (*)(const TBcdReal *, const TBcdReal *, TBcdReal *);
-
 TVexaObj *Binary(TVexaObj **args, int argc, TRealOperation operation)
 {
     TBcdReal x, y, out;
@@ -39,6 +37,19 @@ constexpr TRelation kRelations[] = {
 };
 
 } // namespace
+
+TRealOperation RealOperationOf(TBuiltinHandler handler)
+{
+    if (handler == AddHandler)
+        return AddRealRounded;
+    if (handler == SubtractHandler)
+        return SubRealRounded;
+    if (handler == MultiplyHandler)
+        return MulRealRounded;
+    if (handler == DivideHandler)
+        return DivRealRounded;
+    return nullptr;
+}
 
 TVexaObj *AddHandler(const TBuiltinDesc *, TVexaObj **args, int argc) { return Binary(args, argc, AddRealRounded); }
 

@@ -4,6 +4,13 @@
 #pragma once
 
 #include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/error_codes.h"
+#include "Tamsk/numbers/bcd_real.h"
+
+// The decimal operation of a binary arithmetic handler (+, -, *, /): the
+// handler is GetRealValue of both operands, the operation, RealResult.
+using TRealOperation = TErrorCode (*)(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TRealOperation RealOperationOf(TBuiltinHandler handler);
 
 TVexaObj *AddHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 TVexaObj *SubtractHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);

@@ -11,7 +11,9 @@
 struct TBuiltinDesc;
 
 // The argument array holds argc arguments and, after them, the evaluation
-// context.
+// context. A handler whose descriptor catches errors (BuiltinCatchesErrors)
+// may be called with argc = ~n: an error raised below its frame is handed in
+// through the context's caught-error object (HandlerContext reads either form).
 using TBuiltinHandler = TVexaObj *(*)(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 // Stores value into the variable, subscripted by n index arguments.
 using TStoreHandler = TVexaObj *(*)(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);

@@ -7,6 +7,7 @@
 #include "Tamsk/language/object_memory.h"
 #include "Tamsk/language/objects.h"
 
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -545,6 +546,59 @@ const TBuiltinDesc *FindAppFunction(const TBuiltinGroupList &first, const TBuilt
         }
     }
     return nullptr;
+}
+
+namespace {
+
+// The frameless kind of every row, from its handler.
+const std::array<TFramelessCall, BuiltinTableSize> &FramelessRows()
+{
+    static constexpr TBuiltinHandler kPure[] = {HomeVarGet,    AddHandler, SubtractHandler, MultiplyHandler,
+                                                DivideHandler, NegHandler, SinHandler};
+    static const auto rows = [] {
+        std::array<TFramelessCall, BuiltinTableSize> kinds{};
+        for (int r = 0; r < BuiltinTableSize; ++r) {
+            const TBuiltinDesc &d = g_builtinTable[r];
+            if (!d.handler || (d.flags & (BuiltinCatchesErrors | BuiltinDynamic)))
+                continue;
+            for (TBuiltinHandler h : kPure)
+                if (d.handler == h)
+                    kinds[r] = TFramelessCall::Pure;
+            if (d.handler == StoreHandler)
+                kinds[r] = TFramelessCall::HomeStore;
+        }
+        return kinds;
+    }();
+    return rows;
+}
+
+TFramelessCall RowKind(const TBuiltinDesc *d)
+{
+    const bool tableRow = d >= g_builtinTable && d < g_builtinTable + BuiltinTableSize;
+    return tableRow ? FramelessRows()[BuiltinRow(d)] : TFramelessCall::None;
+}
+
+} // namespace
+
+bool IsHomeVariableRef(const TVexaObj *ref)
+{
+    if (!IsObjectOfType(ref, ObjCall) || CallArgCount(ref) != 0 || (ref->type & ObjFlagMask))
+        return false;
+    const TBuiltinDesc *d = As<TCallObj>(ref)->desc;
+    return d && d >= g_builtinTable && d < g_builtinTable + BuiltinTableSize && d->store == HomeVarStore;
+}
+
+TFramelessCall FramelessCallKind(const TBuiltinDesc *d, TVexaObj *const *args, int n)
+{
+    const TFramelessCall kind = RowKind(d);
+    if (kind == TFramelessCall::HomeStore && !(n == 2 && IsHomeVariableRef(args[0])))
+        return TFramelessCall::None;
+    return kind;
+}
+
+TRealBinaryOperation RowRealOperation(const TBuiltinDesc *d)
+{
+    return RowKind(d) == TFramelessCall::Pure ? RealOperationOf(d->handler) : nullptr;
 }
 
 TVexaObj *FastVar(const TBuiltinDesc *, TVexaObj **args, int argc) { return argc > 0 ? args[0] : StaticZero(); }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/error_codes.h"
+#include "Tamsk/numbers/bcd_real.h"
 
 inline constexpr int BuiltinTableSize = 355;
 inline constexpr int BuiltinCount = 330;
@@ -53,6 +55,24 @@ const TBuiltinDesc *FindBuiltinByName(const char16_t *name, int n);
 // A one-character name, never one of the operator rows.
 const TBuiltinDesc *FindBuiltinChar(char16_t c);
 inline int BuiltinRow(const TBuiltinDesc *d) { return static_cast<int>(d - g_builtinTable); }
+// A call of row d over these n arguments whose handler reads only its
+// arguments and answers at once, changing nothing unless it succeeds (home
+// variables, arithmetic, SIN, a store into a home variable): the interpreter
+// may call it without a frame, and again through a frame when its answer is
+// not a plain value.
+enum class TFramelessCall : std::uint8_t { None, Pure, HomeStore };
+TFramelessCall FramelessCallKind(const TBuiltinDesc *d, TVexaObj *const *args, int n);
+inline bool IsFramelessCall(const TBuiltinDesc *d, TVexaObj *const *args, int n)
+{
+    return FramelessCallKind(d, args, n) != TFramelessCall::None;
+}
+// A plain reference to a home variable (A-Z, θ): storing a real into it
+// only fails before it changes anything.
+bool IsHomeVariableRef(const TVexaObj *ref);
+// The decimal operation of a binary arithmetic row (+, -, *, /), or null:
+// its handler reads two reals, applies the operation and answers RealResult.
+using TRealBinaryOperation = TErrorCode (*)(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
+TRealBinaryOperation RowRealOperation(const TBuiltinDesc *d);
 
 // Dynamic descriptors: zeroed blocks from a pool of 8, else from the heap.
 TBuiltinDesc *AllocDescriptor();

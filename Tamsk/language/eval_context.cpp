@@ -2,6 +2,7 @@
 
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/eval_services.h"
+#include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
 
 #include <cstdlib>
@@ -9,13 +10,6 @@
 namespace {
 
 constexpr int kBreakKey = 46;
-
-// Takes back one reference without freeing the object.
-void Unhold(TVexaObj *obj)
-{
-    if (obj && IsHeapObject(obj) && obj->refCount > 0 && obj->refCount != 0xFFFF)
-        --obj->refCount;
-}
 
 std::uint32_t g_stackLimit = EvalStackDefaultLimit;
 
@@ -83,14 +77,14 @@ bool TEvalContext::PushFrame(TVexaObj *obj, int n, TVexaObj *const *source)
         capacity = static_cast<std::uint32_t>(grown);
     }
     const int frame = static_cast<int>(used);
-    RetainObject(obj);
+    HoldObject(obj);
     SetBits(frame + FrameLink, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(top)));
     stack[frame + FrameObject] = obj;
     SetBits(frame + FrameState, 0);
     SetBits(frame + FrameOwner, 0);
     for (int i = 0; i < n; ++i) {
         TVexaObj *item = source ? source[i] : StaticZero();
-        RetainObject(item);
+        HoldObject(item);
         stack[frame + FrameSlots + i] = item;
     }
     top = frame;
@@ -102,12 +96,12 @@ bool TEvalContext::PopFrame(TVexaObj *keep)
 {
     if (top < 0)
         return false;
-    RetainObject(keep);
+    HoldObject(keep);
     const int frame = top;
     while (FrameType(frame) == ObjListInProgress) {
         TVexaObj *record = FrameObj(frame);
         stack[frame + FrameObject] = As<TListInProgressObj>(record)->call;
-        ReleaseObjectRef(record);
+        DropObjectRef(record);
     }
     TVexaObj *obj = FrameObj(frame);
     if (ObjectType(obj) == ObjProgram) {
@@ -117,22 +111,22 @@ bool TEvalContext::PopFrame(TVexaObj *keep)
             const int count = static_cast<int>(Bits(at));
             auto **values = reinterpret_cast<TVexaObj **>(stack[at + 2]);
             for (int i = count; i-- > 0;)
-                ReleaseObjectRef(values[i]);
+                DropObjectRef(values[i]);
             std::free(values);
         }
     } else if (ObjectType(obj) == ObjCall) {
         for (int i = CallArgCount(obj); i-- > 0;)
-            ReleaseObjectRef(stack[frame + FrameSlots + i]);
+            DropObjectRef(stack[frame + FrameSlots + i]);
         const TBuiltinDesc *desc = FrameDesc(frame);
         if (desc && (desc->flags & BuiltinDynamic))
             FreeDescriptor(desc);
     } else {
-        ReleaseObjectRef(stack[frame + FrameSlots]);
+        DropObjectRef(stack[frame + FrameSlots]);
     }
-    ReleaseObjectRef(obj);
+    DropObjectRef(obj);
     used = static_cast<std::uint32_t>(frame);
     top = FrameParent(frame);
-    Unhold(keep);
+    UnholdObject(keep);
     return top >= 0;
 }
 

@@ -71,11 +71,16 @@ struct TEvalServices {
 };
 
 void SetEvalServices(const TEvalServices &services);
-const TEvalServices &EvalServices();
+// The installed hooks; read on every evaluation step, hence inline.
+extern TEvalServices g_evalServices;
+inline const TEvalServices &EvalServices() { return g_evalServices; }
 
 // Convenience wrappers that answer "none" without a hook.
-bool EvalIsExamDisabled(int feature);
-bool EvalIsKeyHeld(int key);
+inline bool EvalIsExamDisabled(int feature)
+{
+    return feature != 0 && g_evalServices.isExamDisabled && g_evalServices.isExamDisabled(feature);
+}
+inline bool EvalIsKeyHeld(int key) { return g_evalServices.isKeyHeld && g_evalServices.isKeyHeld(key); }
 // Exam feature numbers that evaluation checks.
 inline constexpr int ExamFeatureAppCopies = 1;
 inline constexpr int ExamFeatureUnits = 4;

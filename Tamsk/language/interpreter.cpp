@@ -4,8 +4,10 @@
 #include "Tamsk/language/core_handlers.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/eval_services.h"
+#include "Tamsk/language/eval_shortcuts.h"
 #include "Tamsk/language/eval_teller.h"
 #include "Tamsk/language/name_resolution.h"
+#include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/unit_values.h"
 
@@ -13,10 +15,11 @@
 #include <cstring>
 #include <string>
 
-// The interpreter is one loop over a small set of states; the current
-// object p is the object to evaluate (TOP), the value to hand to the top
-// frame (DELIVER) or the error being unwound (UNWIND). Nothing recurses:
-// nesting lives in the context's frames.
+// The interpreter is one loop that calls one function per state over a
+// small run record; the current object p is the object to evaluate (TOP),
+// the value to hand to the top frame (DELIVER) or the error being unwound
+// (UNWIND). Nothing recurses: nesting lives in the context's frames. Calls
+// that need no frame take the shortcuts of eval_shortcuts.h.
 
 namespace {
 
@@ -30,31 +33,11 @@ TBuiltinHandler g_appFunction2 = nullptr;
 // The innermost run, whose flags and budget nested evaluations inherit.
 TEvalContext *g_activeRun = nullptr;
 
-void Unhold(TVexaObj *obj)
-{
-    if (obj && IsHeapObject(obj) && obj->refCount > 0 && obj->refCount != 0xFFFF)
-        --obj->refCount;
-}
-
 // Frees a value that nobody holds.
-void Drop(TVexaObj *obj) { ReleaseObject(obj); }
-
-bool FeatureDisabled(const TBuiltinDesc *desc)
+void Drop(TVexaObj *obj)
 {
-    return EvalIsExamDisabled(static_cast<int>(desc->features & 0xFFFF)) ||
-           EvalIsExamDisabled(static_cast<int>(desc->features >> 16));
-}
-
-bool ValueDisabled(const TVexaObj *p)
-{
-    switch (ObjectType(p)) {
-    case ObjUnit: return EvalIsExamDisabled(ExamFeatureUnits);
-    case ObjComplex: return EvalIsExamDisabled(ExamFeatureComplex);
-    case ObjMatrix:
-        return EvalIsExamDisabled(ExamFeatureMatrices) ||
-               (IsComplexMatrix(MatrixOf(p)) && EvalIsExamDisabled(ExamFeatureComplex));
-    default: return false;
-    }
+    if (obj && IsHeapObject(obj) && obj->refCount == 0)
+        ReleaseObject(obj);
 }
 
 bool IsTableDesc(const TBuiltinDesc *desc)
@@ -129,7 +112,440 @@ bool HasSymbolicArgument(const TBuiltinDesc *desc, TVexaObj *const *args, int n)
     return false;
 }
 
+// What one run carries between its states: the context, the current object
+// and whether the run's first error has had its location noted.
+struct TRun {
+    TEvalContext *context;
+    TVexaObj *p;
+    bool errorNoted;
+};
+
 enum class TState { Top, Deliver, Step, PopDeliver, Unwind, Finish };
+
+// The run ends when the frame stack cannot grow.
+TState OutOfMemory(TRun &run)
+{
+    run.p = ErrorObject(ErrInsufficientMemory);
+    return TState::Finish;
+}
+
+// An error raised where the run stands; it unwinds from the top frame.
+TState Raise(TRun &run, TErrorCode code)
+{
+    run.p = ErrorObject(code);
+    return TState::Top;
+}
+
+// The break key interrupts once per press; the run never waits.
+void TestBreakKey(TRun &run)
+{
+    TEvalContext *context = run.context;
+    if ((context->flags & EvalFlagBreakHeldAtStart) && !EvalIsKeyHeld(kBreakKey))
+        context->flags &= ~EvalFlagBreakHeldAtStart;
+    if (!(context->flags & EvalFlagBreakHeldAtStart) && EvalIsKeyHeld(kBreakKey)) {
+        context->flags |= EvalFlagBreakSeen | EvalFlagBreakHeldAtStart;
+        Drop(run.p);
+        run.p = ErrorObject(ErrProgramInterrupted);
+    }
+}
+
+TState EnterCall(TRun &run)
+{
+    TEvalContext *context = run.context;
+    TVexaObj *call = run.p;
+    const int n = CallArgCount(call);
+    if (!context->PushFrame(call, n, CallArgs(call)))
+        return OutOfMemory(run);
+    const int frame = context->top;
+    const TBuiltinDesc *desc = As<TCallObj>(call)->desc;
+    if (desc) {
+        desc = FrameCopy(desc);
+        if (!desc)
+            return Raise(run, ErrInsufficientMemory);
+    } else if (!ResolveName(context, As<TCallObj>(call)->leading, &desc, false, false)) {
+        const TVexaObj *leading = As<TCallObj>(call)->leading;
+        if (leading && (leading->type & kSymbolicNameFlag))
+            return TState::PopDeliver;
+        return Raise(run, ErrUnmatchedControlWord);
+    }
+    context->Word(frame + FrameOwner) = reinterpret_cast<TVexaObj *>(const_cast<TBuiltinDesc *>(desc));
+    // Handlers read the arguments their node's own descriptor promises.
+    if (As<TCallObj>(call)->desc && IsTableDesc(desc) && (n < desc->minArgs || n > desc->maxArgs))
+        return Raise(run, ErrBadArgumentCount);
+    if (IsBuiltinDisabled(desc))
+        return Raise(run, ErrFunctionDisabled);
+    return TState::Step;
+}
+
+TState EnterUnit(TRun &run)
+{
+    if (EvalIsExamDisabled(ExamFeatureUnits)) {
+        Drop(run.p);
+        run.p = ErrorObject(ErrFunctionDisabled);
+        return TState::Top;
+    }
+    if (!run.context->PushFrame(run.p, 1, &As<TUnitObj>(run.p)->value))
+        return OutOfMemory(run);
+    return TState::Step;
+}
+
+TState EnterProgram(TRun &run)
+{
+    if (!run.context->PushFrame(run.p, 0, nullptr))
+        return OutOfMemory(run);
+    return TState::Step;
+}
+
+// TOP: p is the next object to evaluate.
+TState OnTop(TRun &run)
+{
+    TestBreakKey(run);
+    if (!TakeStep(run.context)) {
+        Drop(run.p);
+        run.p = ErrorObject(ErrProgramInterrupted);
+        return TState::Finish;
+    }
+    switch (ObjectType(run.p)) {
+    case ObjError: return TState::Unwind;
+    case ObjCall:
+        if (TVexaObj *value = FramelessValue(run.context, run.p, FramelessDepth)) {
+            run.p = value;
+            return run.context->top >= 0 ? TState::Deliver : TState::Finish;
+        }
+        return EnterCall(run);
+    case ObjUnit: return EnterUnit(run);
+    case ObjProgram:
+        if (TVexaObj *value = FramelessBlock(run.context, run.p)) {
+            run.p = value;
+            return run.context->top >= 0 ? TState::Deliver : TState::Finish;
+        }
+        return EnterProgram(run);
+    default: return TState::Deliver;
+    }
+}
+
+// DELIVER: p is the value of what the top frame asked for.
+TState OnDeliver(TRun &run)
+{
+    TEvalContext *context = run.context;
+    TVexaObj *p = run.p;
+    if (IsErrorObject(p))
+        return TState::Unwind;
+    if (IsValueDisabled(p)) {
+        Drop(p);
+        return Raise(run, ErrFunctionDisabled);
+    }
+    const int frame = context->top;
+    switch (context->FrameType(frame)) {
+    case ObjCall:
+    case ObjUnit: {
+        const int next = context->NextSlot(frame);
+        TVexaObj *&slot = context->Word(frame + FrameSlots + next);
+        TVexaObj *old = slot;
+        HoldObject(p);
+        slot = p;
+        DropObjectRef(old);
+        context->SetNextSlot(frame, next + 1);
+        break;
+    }
+    case ObjListInProgress: {
+        auto *record = As<TListInProgressObj>(context->FrameObj(frame));
+        ListReplaceItem(record->result, record->fill, p);
+        ++record->fill;
+        break;
+    }
+    default: break;   // a program keeps its latest value in p
+    }
+    return TState::Step;
+}
+
+// A call frame that a RETURN passes through hands on the returning value.
+TState StepReturningCall(TRun &run, int frame)
+{
+    TEvalContext *context = run.context;
+    const int n = CallArgCount(context->FrameObj(frame));
+    const TBuiltinDesc *desc = context->FrameDesc(frame);
+    TVexaObj **args = context->FrameArgs(frame);
+    if (desc->flags & BuiltinCatchesErrors) {
+        args[n] = reinterpret_cast<TVexaObj *>(context);
+        run.p = IsBuiltinDisabled(desc) ? ErrorObject(ErrFunctionDisabled) : desc->handler(desc, args, n);
+    } else {
+        const int last = context->NextSlot(frame) - 1;
+        run.p = args[last];
+        if (last > n)
+            UnholdObject(run.p);
+    }
+    return TState::PopDeliver;
+}
+
+// The next argument to evaluate, n when none is left.
+int NextArgument(TEvalContext *context, int frame, const TBuiltinDesc *desc, int n)
+{
+    int next = context->NextSlot(frame);
+    if ((context->FrameObj(frame)->type & kNoArgumentEvaluation) && desc != &g_builtinTable[kRowExport]) {
+        if (next < n)
+            next = n;
+    } else {
+        // Arguments that are values already, or whose calls need no frame,
+        // are settled here without a round through TOP and DELIVER.
+        TVexaObj **args = context->FrameArgs(frame);
+        for (; next < n; ++next) {
+            if (!((desc->evalMask >> next) & 1) || IsPlainValue(args[next]))
+                continue;
+            TVexaObj *value = ObjectType(args[next]) == ObjCall && TakeStep(context)
+                                  ? FramelessValue(context, args[next], FramelessDepth)
+                                  : nullptr;
+            if (!value)
+                break;
+            HoldObject(value);
+            DropObjectRef(args[next]);
+            args[next] = value;
+        }
+    }
+    context->SetNextSlot(frame, next);
+    return next;
+}
+
+// The handler's answer becomes the call's value; an evaluate-this answer
+// suspends the frame until the value it asks for arrives.
+TState TakeHandlerResult(TRun &run, const TBuiltinDesc *desc, int n, TVexaObj *result)
+{
+    TEvalContext *context = run.context;
+    if (result == &context->evaluateThis.head) {
+        run.p = context->evaluateThis.target;
+        return TState::Top;
+    }
+    // The frame may have moved or changed: read it again.
+    TVexaObj **args = context->FrameArgs(context->top);
+    if (IsErrorObject(result) && ErrorObjectCode(result) == ErrBadArgumentType && IsTableDesc(desc) &&
+        HasSymbolicArgument(desc, args, n)) {
+        Drop(result);
+        result = NewCallNode(desc, args, n);
+    }
+    run.p = result ? result : ErrorObject(ErrInsufficientMemory);
+    return TState::PopDeliver;
+}
+
+TState StepCall(TRun &run, int frame)
+{
+    TEvalContext *context = run.context;
+    if (context->Bits(frame + FrameState) & CallReturning)
+        return StepReturningCall(run, frame);
+    TVexaObj *current = context->FrameObj(frame);
+    const int n = CallArgCount(current);
+    const TBuiltinDesc *desc = context->FrameDesc(frame);
+    TVexaObj **args = context->FrameArgs(frame);
+    const int next = NextArgument(context, frame, desc, n);
+    if (next < n) {
+        run.p = args[next];
+        return TState::Top;
+    }
+    if ((desc->flags & BuiltinMapsLists) && !((desc->flags & BuiltinNoSingleMapping) && n == 1)) {
+        const int m = CommonListSize(n, args);
+        if (m == -2 || m > ListItemLimit)
+            return Raise(run, m == -2 ? ErrBadArgumentCount : ErrInsufficientMemory);
+        if (m >= 0) {
+            if (!NewListBuilder(m, context))
+                return Raise(run, ErrInsufficientMemory);
+            return TState::Step;   // now on the list frame
+        }
+    }
+    args[n] = reinterpret_cast<TVexaObj *>(context);
+    TVexaObj *result;
+    if (CallHasSpareSlot(current))
+        result = desc->store ? desc->store(desc, CallArgs(current)[n], args, n) : ErrorObject(ErrUndefinedNativeCall);
+    else
+        result = CallBuiltin(desc, args, n);
+    return TakeHandlerResult(run, desc, n, result);
+}
+
+// A call mapped over lists: each element's value is stored into the result
+// list, which is delivered at the end. Elements whose call needs no frame
+// are answered in a row; any other gets a frame of the call.
+TState StepListInProgress(TRun &run, int frame)
+{
+    TEvalContext *context = run.context;
+    TVexaObj *current = context->FrameObj(frame);
+    auto *record = As<TListInProgressObj>(current);
+    TVexaObj *call = record->call;
+    if (record->fill >= record->count) {
+        TVexaObj *list = record->result;
+        HoldObject(list);
+        DiscardListBuilder(current, context);
+        UnholdObject(list);
+        run.p = list;
+        return TState::PopDeliver;
+    }
+    const int n = CallArgCount(call);
+    TVexaObj *elements[256];
+    TVexaObj **args = context->FrameArgs(frame);
+    const TBuiltinDesc *shared = context->FrameDesc(frame);
+    const bool frameless = n <= FramelessArgLimit && !IsBuiltinDisabled(shared);
+    for (;;) {
+        bool plain = frameless;
+        for (int i = 0; i < n; ++i) {
+            elements[i] = IsObjectOfType(args[i], ObjList) ? ListItems(args[i])[record->fill] : args[i];
+            plain = plain && IsPlainValue(elements[i]) && !IsObjectOfType(elements[i], ObjList);
+        }
+        plain = plain && IsFramelessCall(shared, elements, n);
+        TVexaObj *value = plain ? CallFrameless(context, shared, elements, n) : nullptr;
+        if (!value)
+            break;
+        ListReplaceItem(record->result, record->fill, value);
+        if (++record->fill >= record->count)
+            return TState::Step;
+    }
+    const TBuiltinDesc *desc = FrameCopy(shared);
+    if (!desc || !context->PushFrame(call, n, elements)) {
+        if (desc != shared)
+            FreeDescriptor(desc);
+        run.p = ErrorObject(ErrInsufficientMemory);
+        return desc ? TState::Finish : TState::Top;
+    }
+    context->Word(context->top + FrameOwner) = reinterpret_cast<TVexaObj *>(const_cast<TBuiltinDesc *>(desc));
+    return TState::Step;
+}
+
+TState StepUnit(TRun &run, int frame)
+{
+    TEvalContext *context = run.context;
+    TVexaObj *current = context->FrameObj(frame);
+    TVexaObj *value = context->FrameArgs(frame)[0];
+    if (context->NextSlot(frame) == 0 && !(context->Bits(frame + FrameState) & CallReturning)) {
+        run.p = value;
+        return TState::Top;
+    }
+    if (value == As<TUnitObj>(current)->value)
+        run.p = current;
+    else
+        run.p = NewUnitObject(UnitObjectText(current), UnitObjectTextLength(current),
+                              reinterpret_cast<const TUnitItem *>(UnitObjectItems(current)), UnitItemBytes(current),
+                              value);
+    return TState::PopDeliver;
+}
+
+// The next statement of a program, shown to the debugger first when it
+// steps; p keeps the latest statement's value until the program ends.
+TState StepProgram(TRun &run, int frame)
+{
+    TEvalContext *context = run.context;
+    TVexaObj *current = context->FrameObj(frame);
+    std::uintptr_t bits = context->Bits(frame + FrameState);
+    if (bits & ProgramDebugRequested) {
+        context->stepFlag = true;
+        bits &= ~ProgramDebugRequested;
+    }
+    const int index = static_cast<int>(bits & ProgramNextMask);
+    if (index >= ListCount(current)) {
+        context->SetBits(frame + FrameState, bits);
+        return TState::PopDeliver;
+    }
+    TVexaObj **statement = &ListItems(current)[index];
+    if (statement == context->stepTarget)
+        context->stepFlag = true;
+    context->SetBits(frame + FrameState, (bits & ~ProgramNextMask) | static_cast<std::uintptr_t>(index + 1));
+    Drop(run.p);
+    run.p = *statement;
+    if (!context->stepFlag)
+        return TState::Top;
+    if (!MayInteract(context)) {
+        run.p = ErrorObject(ErrNoInput);
+        return TState::Finish;
+    }
+    if (EvalServices().runDebugger && EvalServices().runDebugger(context, run.p)) {
+        run.p = ErrorObject(ErrUserAbort);
+        return TState::Finish;
+    }
+    return TState::Top;
+}
+
+// STEP: the top frame goes on with its work.
+TState OnStep(TRun &run)
+{
+    const int frame = run.context->top;
+    switch (run.context->FrameType(frame)) {
+    case ObjCall: return StepCall(run, frame);
+    case ObjListInProgress: return StepListInProgress(run, frame);
+    case ObjUnit: return StepUnit(run, frame);
+    case ObjProgram: return StepProgram(run, frame);
+    default: return TState::PopDeliver;
+    }
+}
+
+TState OnPopDeliver(TRun &run) { return run.context->PopFrame(run.p) ? TState::Deliver : TState::Finish; }
+
+// A frame whose built-in catches errors gets the error (count ~n) and may
+// answer a value, a new evaluation or the error again.
+TState HandCaughtError(TRun &run, int frame, const TBuiltinDesc *desc)
+{
+    TEvalContext *context = run.context;
+    const int n = CallArgCount(context->FrameObj(frame));
+    const TErrorObj caught = *As<TErrorObj>(run.p);
+    Drop(run.p);
+    context->caughtError = caught;
+    context->caughtError.head.refCount = 1;
+    context->caughtError.head.type = ObjError;
+    TVexaObj **args = context->FrameArgs(frame);
+    args[n] = reinterpret_cast<TVexaObj *>(context);
+    TVexaObj *result = IsBuiltinDisabled(desc) ? ErrorObject(ErrFunctionDisabled) : desc->handler(desc, args, ~n);
+    if (result == &context->evaluateThis.head) {
+        run.p = context->evaluateThis.target;
+        return TState::Top;
+    }
+    run.p = result;
+    return TState::PopDeliver;
+}
+
+// UNWIND: p is an error; each frame in turn may catch it.
+TState OnUnwind(TRun &run)
+{
+    TEvalContext *context = run.context;
+    if (context->top < 0)
+        return TState::Finish;
+    if (!run.errorNoted && ErrorObjectCode(run.p) != ErrProgramInterrupted) {
+        run.errorNoted = true;
+        NoteErrorLocation(context);
+    }
+    const int frame = context->top;
+    if (context->FrameType(frame) == ObjListInProgress)
+        DiscardListBuilder(context->FrameObj(frame), context);
+    const TBuiltinDesc *desc = context->FrameDesc(frame);
+    if (context->FrameType(frame) == ObjCall && desc && (desc->flags & BuiltinCatchesErrors))
+        return HandCaughtError(run, frame, desc);
+    return TState::PopDeliver;
+}
+
+// FINISH: the run's value, held by nobody, with every frame popped.
+TVexaObj *OnFinish(TRun &run)
+{
+    TEvalContext *context = run.context;
+    TVexaObj *p = run.p;
+    if (p == &context->caughtError.head)
+        p = ErrorObjectCode(p) == ErrProgramInterrupted ? NewErrorObject(ErrProgramInterrupted, context->caughtError.payload)
+                                                        : ErrorObject(ErrorObjectCode(p));
+    if (IsErrorObject(p) && (ErrorObjectCode(p) == ErrUserAbort || ErrorObjectCode(p) == ErrProgramInterrupted) &&
+        EvalServices().setAbortFlag)
+        EvalServices().setAbortFlag();
+    if ((context->flags & EvalFlagBreakSeen) && EvalServices().clearEventQueue)
+        EvalServices().clearEventQueue();
+    HoldObject(p);
+    context->Reset();
+    UnholdObject(p);
+    return p;
+}
+
+TState Next(TRun &run, TState state)
+{
+    switch (state) {
+    case TState::Top: return OnTop(run);
+    case TState::Deliver: return OnDeliver(run);
+    case TState::Step: return OnStep(run);
+    case TState::PopDeliver: return OnPopDeliver(run);
+    case TState::Unwind: return OnUnwind(run);
+    case TState::Finish: break;
+    }
+    return TState::Finish;
+}
 
 } // namespace
 
@@ -137,358 +553,19 @@ TVexaObj *RunInterpreter(TVexaObj *obj, TEvalContext *context)
 {
     TEvalContext *outer = g_activeRun;
     g_activeRun = context;
-    TVexaObj *p = obj;
-    bool errorNoted = false;
+    TRun run{context, obj, false};
     TState state = TState::Top;
-    if (!p) {
-        p = ErrorObject(ErrInvalidInput);
+    if (!obj) {
+        run.p = ErrorObject(ErrInvalidInput);
         state = TState::Finish;
     } else if (context->top >= 0 && context->FrameObj(context->top) == obj && ObjectType(obj) == ObjProgram) {
-        state = TState::Step;
+        state = TState::Step;   // the caller pushed this program's frame
     }
-
-    for (;;) {
-        switch (state) {
-        case TState::Top: {
-            // The break key interrupts once per press; the run never waits.
-            if ((context->flags & EvalFlagBreakHeldAtStart) && !EvalIsKeyHeld(kBreakKey))
-                context->flags &= ~EvalFlagBreakHeldAtStart;
-            if (!(context->flags & EvalFlagBreakHeldAtStart) && EvalIsKeyHeld(kBreakKey)) {
-                context->flags |= EvalFlagBreakSeen | EvalFlagBreakHeldAtStart;
-                Drop(p);
-                p = ErrorObject(ErrProgramInterrupted);
-            }
-            if (!TakeStep(context)) {
-                Drop(p);
-                p = ErrorObject(ErrProgramInterrupted);
-                state = TState::Finish;
-                break;
-            }
-            switch (ObjectType(p)) {
-            case ObjError: state = TState::Unwind; break;
-            case ObjCall: {
-                const int n = CallArgCount(p);
-                TVexaObj *call = p;
-                if (!context->PushFrame(call, n, CallArgs(call))) {
-                    p = ErrorObject(ErrInsufficientMemory);
-                    state = TState::Finish;
-                    break;
-                }
-                const int frame = context->top;
-                const TBuiltinDesc *desc = As<TCallObj>(call)->desc;
-                if (desc) {
-                    desc = FrameCopy(desc);
-                    if (!desc) {
-                        p = ErrorObject(ErrInsufficientMemory);
-                        state = TState::Top;
-                        break;
-                    }
-                } else if (!ResolveName(context, As<TCallObj>(call)->leading, &desc, false, false)) {
-                    const TVexaObj *leading = As<TCallObj>(call)->leading;
-                    if (leading && (leading->type & kSymbolicNameFlag)) {
-                        state = TState::PopDeliver;
-                    } else {
-                        p = ErrorObject(ErrUnmatchedControlWord);
-                        state = TState::Top;
-                    }
-                    break;
-                }
-                context->Word(frame + FrameOwner) = reinterpret_cast<TVexaObj *>(const_cast<TBuiltinDesc *>(desc));
-                // Handlers read the arguments their node's own descriptor promises.
-                if (As<TCallObj>(call)->desc && IsTableDesc(desc) && (n < desc->minArgs || n > desc->maxArgs)) {
-                    p = ErrorObject(ErrBadArgumentCount);
-                    state = TState::Top;
-                    break;
-                }
-                if (FeatureDisabled(desc)) {
-                    p = ErrorObject(ErrFunctionDisabled);
-                    state = TState::Top;
-                    break;
-                }
-                state = TState::Step;
-                break;
-            }
-            case ObjUnit:
-                if (EvalIsExamDisabled(ExamFeatureUnits)) {
-                    Drop(p);
-                    p = ErrorObject(ErrFunctionDisabled);
-                    break;
-                }
-                if (!context->PushFrame(p, 1, &As<TUnitObj>(p)->value)) {
-                    p = ErrorObject(ErrInsufficientMemory);
-                    state = TState::Finish;
-                    break;
-                }
-                state = TState::Step;
-                break;
-            case ObjProgram:
-                if (!context->PushFrame(p, 0, nullptr)) {
-                    p = ErrorObject(ErrInsufficientMemory);
-                    state = TState::Finish;
-                    break;
-                }
-                state = TState::Step;
-                break;
-            default: state = TState::Deliver; break;
-            }
-            break;
-        }
-
-        case TState::Deliver: {
-            if (IsErrorObject(p)) {
-                state = TState::Unwind;
-                break;
-            }
-            if (ValueDisabled(p)) {
-                Drop(p);
-                p = ErrorObject(ErrFunctionDisabled);
-                state = TState::Top;
-                break;
-            }
-            const int frame = context->top;
-            switch (context->FrameType(frame)) {
-            case ObjCall:
-            case ObjUnit: {
-                const int next = context->NextSlot(frame);
-                TVexaObj *&slot = context->Word(frame + FrameSlots + next);
-                TVexaObj *old = slot;
-                RetainObject(p);
-                slot = p;
-                ReleaseObjectRef(old);
-                context->SetNextSlot(frame, next + 1);
-                break;
-            }
-            case ObjListInProgress: {
-                auto *record = As<TListInProgressObj>(context->FrameObj(frame));
-                ListReplaceItem(record->result, record->fill, p);
-                ++record->fill;
-                break;
-            }
-            default: break;   // a program keeps its latest value in p
-            }
-            state = TState::Step;
-            break;
-        }
-
-        case TState::Step: {
-            const int frame = context->top;
-            TVexaObj *current = context->FrameObj(frame);
-            const std::uintptr_t bits = context->Bits(frame + FrameState);
-            switch (ObjectType(current)) {
-            case ObjCall: {
-                const int n = CallArgCount(current);
-                const TBuiltinDesc *desc = context->FrameDesc(frame);
-                TVexaObj **args = context->FrameArgs(frame);
-                if (bits & CallReturning) {
-                    if (desc->flags & BuiltinCatchesErrors) {
-                        args[n] = reinterpret_cast<TVexaObj *>(context);
-                        p = FeatureDisabled(desc) ? ErrorObject(ErrFunctionDisabled) : desc->handler(desc, args, n);
-                    } else {
-                        const int last = context->NextSlot(frame) - 1;
-                        p = args[last];
-                        if (last > n)
-                            Unhold(p);
-                    }
-                    state = TState::PopDeliver;
-                    break;
-                }
-                int next = context->NextSlot(frame);
-                if ((current->type & kNoArgumentEvaluation) && desc != &g_builtinTable[kRowExport]) {
-                    if (next < n)
-                        next = n;
-                } else {
-                    while (next < n && !((desc->evalMask >> next) & 1))
-                        ++next;
-                }
-                context->SetNextSlot(frame, next);
-                if (next < n) {
-                    p = args[next];
-                    state = TState::Top;
-                    break;
-                }
-                if ((desc->flags & BuiltinMapsLists) && !((desc->flags & BuiltinNoSingleMapping) && n == 1)) {
-                    const int m = CommonListSize(n, args);
-                    if (m == -2 || m > ListItemLimit) {
-                        p = ErrorObject(m == -2 ? ErrBadArgumentCount : ErrInsufficientMemory);
-                        state = TState::Top;
-                        break;
-                    }
-                    if (m >= 0) {
-                        if (!NewListBuilder(m, context)) {
-                            p = ErrorObject(ErrInsufficientMemory);
-                            state = TState::Top;
-                        }
-                        break;   // STEP again, now on the list frame
-                    }
-                }
-                args[n] = reinterpret_cast<TVexaObj *>(context);
-                TVexaObj *result;
-                if (CallHasSpareSlot(current))
-                    result = desc->store ? desc->store(desc, CallArgs(current)[n], args, n)
-                                         : ErrorObject(ErrUndefinedNativeCall);
-                else
-                    result = CallBuiltin(desc, args, n);
-                if (result == &context->evaluateThis.head) {
-                    p = context->evaluateThis.target;
-                    state = TState::Top;
-                    break;
-                }
-                // The frame may have moved or changed: read it again.
-                args = context->FrameArgs(context->top);
-                if (IsErrorObject(result) && ErrorObjectCode(result) == ErrBadArgumentType && IsTableDesc(desc) &&
-                    HasSymbolicArgument(desc, args, n)) {
-                    Drop(result);
-                    result = NewCallNode(desc, args, n);
-                }
-                p = result ? result : ErrorObject(ErrInsufficientMemory);
-                state = TState::PopDeliver;
-                break;
-            }
-
-            case ObjListInProgress: {
-                auto *record = As<TListInProgressObj>(current);
-                TVexaObj *call = record->call;
-                if (record->fill >= record->count) {
-                    TVexaObj *list = record->result;
-                    RetainObject(list);
-                    DiscardListBuilder(current, context);
-                    Unhold(list);
-                    p = list;
-                    state = TState::PopDeliver;
-                    break;
-                }
-                const int n = CallArgCount(call);
-                TVexaObj *elements[256];
-                TVexaObj **args = context->FrameArgs(frame);
-                for (int i = 0; i < n; ++i)
-                    elements[i] = IsObjectOfType(args[i], ObjList) ? ListItems(args[i])[record->fill] : args[i];
-                const TBuiltinDesc *shared = context->FrameDesc(frame);
-                const TBuiltinDesc *desc = FrameCopy(shared);
-                if (!desc || !context->PushFrame(call, n, elements)) {
-                    if (desc != shared)
-                        FreeDescriptor(desc);
-                    p = ErrorObject(ErrInsufficientMemory);
-                    state = desc ? TState::Finish : TState::Top;
-                    break;
-                }
-                context->Word(context->top + FrameOwner) = reinterpret_cast<TVexaObj *>(const_cast<TBuiltinDesc *>(desc));
-                state = TState::Step;
-                break;
-            }
-
-            case ObjUnit: {
-                TVexaObj *value = context->FrameArgs(frame)[0];
-                if (context->NextSlot(frame) == 0 && !(bits & CallReturning)) {
-                    p = value;
-                    state = TState::Top;
-                    break;
-                }
-                if (value == As<TUnitObj>(current)->value)
-                    p = current;
-                else
-                    p = NewUnitObject(UnitObjectText(current), UnitObjectTextLength(current),
-                                      reinterpret_cast<const TUnitItem *>(UnitObjectItems(current)),
-                                      UnitItemBytes(current), value);
-                state = TState::PopDeliver;
-                break;
-            }
-
-            case ObjProgram: {
-                std::uintptr_t programBits = bits;
-                if (programBits & ProgramDebugRequested) {
-                    context->stepFlag = true;
-                    programBits &= ~ProgramDebugRequested;
-                }
-                const int index = static_cast<int>(programBits & ProgramNextMask);
-                if (index < ListCount(current)) {
-                    TVexaObj **statement = &ListItems(current)[index];
-                    if (statement == context->stepTarget)
-                        context->stepFlag = true;
-                    context->SetBits(frame + FrameState, (programBits & ~ProgramNextMask) | static_cast<std::uintptr_t>(index + 1));
-                    Drop(p);
-                    p = *statement;
-                    state = TState::Top;
-                    if (context->stepFlag) {
-                        if (!MayInteract(context)) {
-                            p = ErrorObject(ErrNoInput);
-                            state = TState::Finish;
-                        } else if (EvalServices().runDebugger && EvalServices().runDebugger(context, p)) {
-                            p = ErrorObject(ErrUserAbort);
-                            state = TState::Finish;
-                        }
-                    }
-                    break;
-                }
-                context->SetBits(frame + FrameState, programBits);
-                state = TState::PopDeliver;
-                break;
-            }
-
-            default:
-                state = TState::PopDeliver;
-                break;
-            }
-            break;
-        }
-
-        case TState::PopDeliver:
-            state = context->PopFrame(p) ? TState::Deliver : TState::Finish;
-            break;
-
-        case TState::Unwind: {
-            if (context->top < 0) {
-                state = TState::Finish;
-                break;
-            }
-            if (!errorNoted && ErrorObjectCode(p) != ErrProgramInterrupted) {
-                errorNoted = true;
-                NoteErrorLocation(context);
-            }
-            const int frame = context->top;
-            if (context->FrameType(frame) == ObjListInProgress)
-                DiscardListBuilder(context->FrameObj(frame), context);
-            const TBuiltinDesc *desc = context->FrameDesc(frame);
-            if (context->FrameType(frame) == ObjCall && desc && (desc->flags & BuiltinCatchesErrors)) {
-                const int n = CallArgCount(context->FrameObj(frame));
-                const TErrorObj caught = *As<TErrorObj>(p);
-                Drop(p);
-                context->caughtError = caught;
-                context->caughtError.head.refCount = 1;
-                context->caughtError.head.type = ObjError;
-                TVexaObj **args = context->FrameArgs(frame);
-                args[n] = reinterpret_cast<TVexaObj *>(context);
-                TVexaObj *result = FeatureDisabled(desc) ? ErrorObject(ErrFunctionDisabled) : desc->handler(desc, args, ~n);
-                if (result == &context->evaluateThis.head) {
-                    p = context->evaluateThis.target;
-                    state = TState::Top;
-                } else {
-                    p = result;
-                    state = TState::PopDeliver;
-                }
-                break;
-            }
-            state = TState::PopDeliver;
-            break;
-        }
-
-        case TState::Finish: {
-            if (p == &context->caughtError.head)
-                p = ErrorObjectCode(p) == ErrProgramInterrupted
-                        ? NewErrorObject(ErrProgramInterrupted, context->caughtError.payload)
-                        : ErrorObject(ErrorObjectCode(p));
-            if (IsErrorObject(p) && (ErrorObjectCode(p) == ErrUserAbort || ErrorObjectCode(p) == ErrProgramInterrupted) &&
-                EvalServices().setAbortFlag)
-                EvalServices().setAbortFlag();
-            if ((context->flags & EvalFlagBreakSeen) && EvalServices().clearEventQueue)
-                EvalServices().clearEventQueue();
-            RetainObject(p);
-            context->Reset();
-            Unhold(p);
-            g_activeRun = outer;
-            return p;
-        }
-        }
-    }
+    while (state != TState::Finish)
+        state = Next(run, state);
+    TVexaObj *result = OnFinish(run);
+    g_activeRun = outer;
+    return result;
 }
 
 TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepBudget)
@@ -514,11 +591,11 @@ TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepB
     }
     const std::uint64_t before = context.stepsLeft;
     // The caller's object survives the run even when nobody holds it.
-    RetainObject(obj);
+    HoldObject(obj);
     TVexaObj *result = RunInterpreter(obj, &context);
-    RetainObject(result);
-    Unhold(obj);
-    Unhold(result);
+    HoldObject(result);
+    UnholdObject(obj);
+    UnholdObject(result);
     if (outer && outer->stepBudget) {
         const std::uint64_t spent = before - context.stepsLeft;
         outer->stepsLeft = outer->stepsLeft > spent ? outer->stepsLeft - spent : 0;
@@ -537,7 +614,7 @@ TVexaObj *CallBuiltin(const TBuiltinDesc *desc, TVexaObj **args, int count)
 {
     if (!desc || !desc->handler)
         return ErrorObject(ErrUndefinedNativeCall);
-    if (FeatureDisabled(desc))
+    if (IsBuiltinDisabled(desc))
         return ErrorObject(ErrFunctionDisabled);
     return desc->handler(desc, args, count);
 }
@@ -576,11 +653,11 @@ TVexaObj *CallFunctionByName(TVexaObj *function, void *program, TVexaObj *const 
         if (wrapped && !IsErrorObject(wrapped))
             root = wrapped;
     }
-    RetainObject(root);
+    HoldObject(root);
     TVexaObj *result = EvalObject(root);
-    RetainObject(result);
-    ReleaseObjectRef(root);
-    Unhold(result);
+    HoldObject(result);
+    DropObjectRef(root);
+    UnholdObject(result);
     FreeDescriptor(desc);
     return result;
 }
@@ -592,9 +669,9 @@ int CommonListSize(int count, TVexaObj **args)
         TVexaObj *arg = args[i];
         if (IsObjectOfType(arg, ObjCall) && As<TCallObj>(arg)->desc == evalList) {
             TVexaObj *value = EvalObject(arg);
-            RetainObject(value);
+            HoldObject(value);
             args[i] = value;
-            ReleaseObjectRef(arg);
+            DropObjectRef(arg);
         }
     }
     int size = -1;

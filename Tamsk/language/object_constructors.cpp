@@ -2,6 +2,7 @@
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/object_memory.h"
+#include "Tamsk/language/object_reuse.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/toolboxes/wide_text.h"
@@ -52,24 +53,48 @@ TVexaObj *NewItems(std::uint8_t type, TVexaObj *const *items, int n)
 
 // Reals and complexes.
 
+namespace {
+
+// A plain value -9..9 is one of the static reals.
+bool HasStaticReal(const TBcdReal *value)
+{
+    return (value->type & ObjFlagMask) == 0 && value->exponent == 0 &&
+           (value->kind == KindPositive || value->kind == KindNegative) && (value->mantissa & kLowDigitsMask) == 0 &&
+           (value->mantissa & MantissaCarryMask) == 0;
+}
+
+void WriteRealObject(TRealObj *r, std::uint16_t refCount, const TBcdReal *value, bool sexagesimal)
+{
+    const auto flags = static_cast<std::uint8_t>((value->type & ObjFlagMask) | (sexagesimal ? RealSexagesimalFlag : 0));
+    *r = {{refCount, static_cast<std::uint8_t>(ObjReal | ObjHeapBit | flags), static_cast<std::uint8_t>(value->kind)},
+          value->exponent, value->mantissa};
+}
+
+} // namespace
+
 TVexaObj *NewRealObject(const TBcdReal *value, int options, bool privateFlag)
 {
     if (value->kind == KindUndefined)
         return ErrorObject(ErrUndefinedResult);
     const bool sexagesimal = (options & RealOptionSexagesimal) != 0;
-    if (!privateFlag && !sexagesimal && (value->type & ObjFlagMask) == 0 && value->exponent == 0 &&
-        (value->kind == KindPositive || value->kind == KindNegative) && (value->mantissa & kLowDigitsMask) == 0 &&
-        (value->mantissa & MantissaCarryMask) == 0) {
+    if (!privateFlag && !sexagesimal && HasStaticReal(value)) {
         const int digit = static_cast<int>(value->mantissa >> 56);
         return StaticReal(value->kind == KindPositive ? digit : -digit);
     }
     auto *r = Allocate<TRealObj>(sizeof(TRealObj));
     if (!r)
         return OutOfMemory();
-    const auto flags = static_cast<std::uint8_t>((value->type & ObjFlagMask) | (sexagesimal ? RealSexagesimalFlag : 0));
-    *r = {{0, static_cast<std::uint8_t>(ObjReal | ObjHeapBit | flags), static_cast<std::uint8_t>(value->kind)},
-          value->exponent, value->mantissa};
+    WriteRealObject(r, 0, value, sexagesimal);
     return Obj(r);
+}
+
+bool SetRealInPlace(TVexaObj *obj, const TBcdReal *value)
+{
+    if (!IsObjectOfType(obj, ObjReal) || !IsHeapObject(obj) || obj->refCount != 1 || value->kind == KindUndefined ||
+        HasStaticReal(value))
+        return false;
+    WriteRealObject(As<TRealObj>(obj), 1, value, false);
+    return true;
 }
 
 TVexaObj *NewRealFromValueRounded(const TBcdReal *value, bool privateFlag)

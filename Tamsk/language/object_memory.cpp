@@ -31,7 +31,8 @@ struct TRegistry {
     const void *slots[ObjRegistrySlots];
     std::uint8_t marks[ObjRegistrySlots];
     std::uint64_t used[ObjRegistrySlots / 64];
-    int inUse;  // slots holding a pointer
+    int inUse;          // slots holding a pointer
+    int firstOpenWord;  // every word of used below it is full
 
     static constexpr int kHashSize = 2 * ObjRegistrySlots;
     struct THashEntry {
@@ -92,7 +93,7 @@ struct TRegistry {
         const int last = ObjRegistrySlots - 1;
         if (inUse - (slots[last] ? 1 : 0) == last)
             return -1;
-        for (int w = 0; w < ObjRegistrySlots / 64; ++w) {
+        for (int w = firstOpenWord; w < ObjRegistrySlots / 64; ++w) {
             if (~used[w]) {
                 const int slot = 64 * w + std::countr_one(used[w]);
                 return slot < ObjRegistrySlots - 1 ? slot : -1;
@@ -109,6 +110,8 @@ struct TRegistry {
             ++inUse;
         slots[slot] = p;
         used[slot / 64] |= std::uint64_t{1} << (slot % 64);
+        while (firstOpenWord < ObjRegistrySlots / 64 && !~used[firstOpenWord])
+            ++firstOpenWord;
         HashInsert(p, slot);
     }
 
@@ -118,6 +121,8 @@ struct TRegistry {
         slots[slot] = nullptr;
         --inUse;
         used[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
+        if (slot / 64 < firstOpenWord)
+            firstOpenWord = slot / 64;
     }
 };
 

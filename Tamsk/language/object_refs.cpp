@@ -1,4 +1,5 @@
 #include "Tamsk/language/cas_handle.h"
+#include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/object_memory.h"
 #include "Tamsk/language/objects.h"
 
@@ -6,20 +7,21 @@
 
 namespace {
 
-constexpr std::uint16_t kSaturatedCount = 0xFFFF;
-
 // Objects whose count reached 0 and whose children are still to be dropped.
 // Freeing works through this list instead of recursing, so a tree of any
 // depth is freed in constant machine stack; a release that happens while the
 // list is being drained (a CAS hook, say) only adds to it.
 thread_local std::vector<TVexaObj *> g_pending;
 thread_local bool g_draining = false;
-constexpr std::size_t kKeptPending = 4096;
+// Room kept between releases: the items of the longest list, so that
+// freeing lists of results again and again does not map and unmap memory.
+constexpr std::size_t kKeptPending = 16384;
+static_assert(kKeptPending >= ListItemLimit);
 
 // Drops one stored reference; a child that nobody owns any more is queued.
 void DropChild(TVexaObj *child)
 {
-    if (!child || !IsHeapObject(child) || child->refCount == kSaturatedCount)
+    if (!child || !IsHeapObject(child) || child->refCount == ObjectCountSaturated)
         return;
     if (child->refCount > 0 && --child->refCount > 0)
         return;
@@ -65,6 +67,22 @@ void DropChildren(TVexaObj *obj)
     }
 }
 
+// Whether freeing obj drops references of its own (the types DropChildren
+// visits).
+bool HoldsChildren(const TVexaObj *obj)
+{
+    switch (ObjectType(obj)) {
+    case ObjList:
+    case ObjProgram:
+    case ObjCall:
+    case ObjUnit:
+    case ObjUserFunction:
+    case ObjListInProgress:
+    case ObjCas: return true;
+    default: return false;
+    }
+}
+
 void FreeOne(TVexaObj *obj)
 {
     ObjRegistryRemove(obj);
@@ -78,19 +96,11 @@ int RetainObject(TVexaObj *obj)
 {
     if (!obj || !IsHeapObject(obj))
         return 1;
-    if (obj->refCount != kSaturatedCount)
-        ++obj->refCount;
+    HoldObject(obj);
     return obj->refCount;
 }
 
-void ReleaseObjectRef(TVexaObj *obj)
-{
-    if (!obj || !IsHeapObject(obj) || obj->refCount == kSaturatedCount)
-        return;
-    if (obj->refCount > 0 && --obj->refCount > 0)
-        return;
-    ReleaseObject(obj);
-}
+void ReleaseObjectRef(TVexaObj *obj) { DropObjectRef(obj); }
 
 void ReleaseObject(TVexaObj *obj)
 {
@@ -98,6 +108,10 @@ void ReleaseObject(TVexaObj *obj)
         return;
     if (g_draining) {
         g_pending.push_back(obj);
+        return;
+    }
+    if (!HoldsChildren(obj)) {
+        FreeOne(obj);
         return;
     }
     g_draining = true;

@@ -1,21 +1,57 @@
 // The evaluator on two everyday loads: a counting loop that stores into
-// home variables a million times, and SIN mapped over a 10,000-item list.
-// giac_eval_bench.cpp runs the same computations through giac's evaluator.
+// home variables a million times, and SIN mapped over a 10,000-item list
+// (beside it the bare SIN arithmetic over the same values, so that the
+// mapping's own cost shows). giac_eval_bench.cpp runs the same computations
+// through giac's evaluator; counter x_giac is our time over giac's.
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/interpreter.h"
+#include "Tamsk/language/language_settings.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real_functions.h"
 #include "bench/language/eval_bench_sizes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 TVexaObj *g_home[27];
+
+// Times the benchmark's loop; at the end sets x_giac, the time per
+// iteration over giac's time for the same load (timed then).
+class CGiacRatio {
+public:
+    explicit CGiacRatio(double (*giacSeconds)()) : m_giac(giacSeconds), m_start(std::chrono::steady_clock::now()) {}
+    void Report(benchmark::State &state) const
+    {
+        const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count() /
+                            static_cast<double>(state.iterations());
+        state.counters["x_giac"] = ours / m_giac();
+    }
+
+private:
+    double (*m_giac)();
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// The benchmark's inputs (i + 1) / 1000 for i below kListSize.
+std::vector<TBcdReal> SinInputs()
+{
+    std::vector<TBcdReal> values(kListSize);
+    for (int i = 0; i < kListSize; ++i) {
+        TVexaObj *n = NewRealFromInt(i + 1, true);
+        RealObjectValue(n, &values[i]);
+        ReleaseObject(n);
+        values[i].exponent -= 3;
+    }
+    return values;
+}
 
 void InstallHomeVariables()
 {
@@ -29,6 +65,7 @@ void FirmwareForLoop(benchmark::State &state)
     InstallHomeVariables();
     TVexaObj *program = ParseText(u"A:=0;FOR I FROM 1 TO 1000000 DO A:=A+I END;A", nullptr);
     RetainObject(program);
+    const CGiacRatio ratio(GiacForLoopSeconds);
     for (auto _ : state) {
         TVexaObj *value = EvalObject(program);
         TBcdReal got;
@@ -36,6 +73,7 @@ void FirmwareForLoop(benchmark::State &state)
             state.SkipWithError("wrong sum");
         ReleaseObject(value);
     }
+    ratio.Report(state);
     ReleaseObjectRef(program);
     state.SetItemsProcessed(state.iterations() * kLoopCount);
 }
@@ -43,26 +81,41 @@ BENCHMARK(FirmwareForLoop)->Unit(benchmark::kMillisecond);
 
 void FirmwareSinOverList(benchmark::State &state)
 {
+    const std::vector<TBcdReal> inputs = SinInputs();
     TVexaObj *list = NewList(kListSize);
-    for (int i = 0; i < kListSize; ++i) {
-        TBcdReal x;
-        TVexaObj *n = NewRealFromInt(i + 1, true);
-        RealObjectValue(n, &x);
-        ReleaseObject(n);
-        x.exponent -= 3;   // (i + 1) / 1000
-        ListReplaceItem(list, i, NewRealObject(&x, 0, true));
-    }
+    for (int i = 0; i < kListSize; ++i)
+        ListReplaceItem(list, i, NewRealObject(&inputs[i], 0, true));
     TVexaObj *call = NewCallNode(FindBuiltinByName(u"SIN", 0), &list, 1);
     RetainObject(call);
+    const CGiacRatio ratio(GiacSinOverListSeconds);
     for (auto _ : state) {
         TVexaObj *value = EvalObject(call);
         if (!IsObjectOfType(value, ObjList) || ListCount(value) != kListSize)
             state.SkipWithError("no list of results");
         ReleaseObject(value);
     }
+    ratio.Report(state);
     ReleaseObjectRef(call);
     state.SetItemsProcessed(state.iterations() * kListSize);
 }
 BENCHMARK(FirmwareSinOverList)->Unit(benchmark::kMillisecond);
+
+// The SIN arithmetic alone over the same values: no objects, no evaluator.
+void FirmwareSinArithmetic(benchmark::State &state)
+{
+    const std::vector<TBcdReal> inputs = SinInputs();
+    const int mode = CurrentLanguageSettings().angleMode;
+    const CGiacRatio ratio(GiacSinOverListSeconds);
+    for (auto _ : state) {
+        for (const TBcdReal &x : inputs) {
+            TBcdReal out;
+            benchmark::DoNotOptimize(SinRealRounded(&x, &out, mode));
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    ratio.Report(state);
+    state.SetItemsProcessed(state.iterations() * kListSize);
+}
+BENCHMARK(FirmwareSinArithmetic)->Unit(benchmark::kMillisecond);
 
 } // namespace
