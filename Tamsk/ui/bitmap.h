@@ -158,6 +158,10 @@ public:
     // The same with an explicit covering list (null: nothing covers).
     void ForEachVisibleSpanUnder(int x0, int y0, int x1, int y1, void *data, TSpanFn callback,
                                  Cbitmap *covering);
+    // The same pixels as ForEachVisibleSpan, cut into other rectangles, with
+    // rows as long as the covers allow: only for primitives that draw each
+    // pixel on its own, whatever rectangle it comes in.
+    void ForEachVisibleBand(int x0, int y0, int x1, int y1, void *data, TSpanFn callback);
     Cbitmap *FindCoveringWindow(int &px, int &py);
     void ScrollContents(int dx, int dy);
 

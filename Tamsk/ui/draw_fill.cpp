@@ -2,29 +2,76 @@
 // and single points.
 #include "Tamsk/ui/bitmap.h"
 #include "Tamsk/ui/colour.h"
+#include "Tamsk/ui/pixel_runs.h"
 #include "Tamsk/ui/span_walk.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
+
+// Columns lo..hi of rows y0..y1 in one colour; nothing when either is empty.
+void FillBlock(Cbitmap *root, std::int64_t y0, std::int64_t y1, std::int64_t lo, std::int64_t hi,
+               std::uint16_t colour)
+{
+    if (lo > hi || y0 > y1)
+        return;
+    const int count = int(hi - lo + 1);
+    const std::ptrdiff_t pitch = root->stride / 2;
+    std::uint16_t *p = root->Row(int(y0)) + lo;
+    if (count == 1) {
+        for (std::int64_t j = y0; j <= y1; ++j, p += pitch)
+            *p = colour;
+        return;
+    }
+    for (std::int64_t j = y0; j <= y1; ++j, p += pitch)
+        FillPixelRun(p, count, colour);
+}
 
 struct TSolidFill {
     std::uint16_t colour;
     void operator()(int x0, int y0, int x1, int y1, Cbitmap *root) const
     {
-        std::uint32_t pair = std::uint32_t(colour) * 0x10001u;
-        for (int j = y0; j <= y1; ++j) {
-            std::uint16_t *p = root->Row(j) + x0;
-            std::uint16_t *end = root->Row(j) + x1 + 1;
-            if ((reinterpret_cast<std::uintptr_t>(p) & 2) && p < end)
-                *p++ = colour;
-            // Two pixels a store where the row allows it.
-            for (; end - p >= 2; p += 2)
-                std::memcpy(p, &pair, sizeof pair);
-            if (p < end)
-                *p = colour;
+        FillBlock(root, y0, y1, x0, x1, colour);
+    }
+};
+
+// A rectangle with its border in one walk: in each band, the border rows, the
+// border columns and the interior are filled one after the other. The corners
+// are in root coordinates; the parts never overlap, so each pixel is written
+// once, as when the border and the interior are drawn as separate fills.
+struct TFramedRect {
+    std::int64_t left, top, right, bottom;
+    std::uint16_t border, fill;
+    bool framed;          // border and fill differ
+    bool rightColumn;     // wider than one column
+    bool filled;          // the fill is a colour
+    void operator()(int x0, int y0, int x1, int y1, Cbitmap *root) const
+    {
+        const std::int64_t lo = std::max<std::int64_t>(x0, left);
+        const std::int64_t hi = std::min<std::int64_t>(x1, right);
+        if (!framed) {
+            FillBlock(root, y0, y1, lo, hi, fill);
+            return;
         }
+        // The band lies inside the rectangle: it holds the top or bottom row
+        // when it starts or ends there.
+        if (y0 == top)
+            FillBlock(root, top, top, lo, hi, border);
+        if (y1 == bottom && bottom != top)
+            FillBlock(root, bottom, bottom, lo, hi, border);
+        const std::int64_t m0 = std::max<std::int64_t>(y0, top + 1);
+        const std::int64_t m1 = std::min<std::int64_t>(y1, bottom - 1);
+        if (m0 > m1)
+            return;
+        if (left >= x0)
+            FillBlock(root, m0, m1, left, left, border);
+        if (rightColumn && right <= x1)
+            FillBlock(root, m0, m1, right, right, border);
+        if (filled)
+            FillBlock(root, m0, m1, std::max<std::int64_t>(x0, left + 1),
+                      std::min<std::int64_t>(x1, right - 1), fill);
     }
 };
 
@@ -59,21 +106,21 @@ void WalkPixels(Cbitmap *node, std::int64_t x0, std::int64_t y0, std::int64_t x1
                 TPixelFn fn)
 {
     TPerPixel<TPixelFn> op{fn};
-    WalkSpans(node, x0, y0, x1, y1, op);
+    WalkBands(node, x0, y0, x1, y1, op);
 }
 
 void Solid(Cbitmap *node, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
            std::uint16_t colour)
 {
     TSolidFill op{colour};
-    WalkSpans(node, x0, y0, x1, y1, op);
+    WalkBands(node, x0, y0, x1, y1, op);
 }
 
 void Blend(Cbitmap *node, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
            std::uint16_t colour, int alpha)
 {
     TBlendFill op{colour, alpha};
-    WalkSpans(node, x0, y0, x1, y1, op);
+    WalkBands(node, x0, y0, x1, y1, op);
 }
 
 // The inclusive far corner of a rectangle, in 64 bits.
@@ -119,25 +166,22 @@ void Cbitmap::Rect(int rx, int ry, int w, int h, std::uint16_t border, std::uint
 {
     if (w <= 0 || h <= 0)
         return;
-    std::int64_t left = rx, top = ry, right = Last(rx, w), bottom = Last(ry, h);
-    if (border != fill) {
-        Solid(this, left, top, right, top, border);
-        if (h > 1)
-            Solid(this, left, bottom, right, bottom, border);
-        if (h > 2)
-            Solid(this, left, top + 1, left, bottom - 1, border);
-        if (w > 1 && h > 2)
-            Solid(this, right, top + 1, right, bottom - 1, border);
-        if (h < 3)
-            return;
-        ++left;
-        ++top;
-        --right;
-        --bottom;
-    }
-    if (fill == kNoColour)
+    const bool framed = border != fill;
+    if (!framed && fill == kNoColour)
         return;
-    Solid(this, left, top, right, bottom, fill);
+    int ox = 0, oy = 0;
+    ScreenOrigin(ox, oy);
+    TFramedRect op{};
+    op.left = std::int64_t(ox) + rx;
+    op.top = std::int64_t(oy) + ry;
+    op.right = std::int64_t(ox) + Last(rx, w);
+    op.bottom = std::int64_t(oy) + Last(ry, h);
+    op.border = border;
+    op.fill = fill;
+    op.framed = framed;
+    op.rightColumn = w > 1;
+    op.filled = fill != kNoColour;
+    WalkBands(this, rx, ry, Last(rx, w), Last(ry, h), op);
 }
 
 void Cbitmap::FillRectAlpha(int rx, int ry, int w, int h, std::uint16_t colour, int alpha)

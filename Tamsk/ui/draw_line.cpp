@@ -5,6 +5,7 @@
 #include "Tamsk/ui/span_walk.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -42,8 +43,14 @@ struct TLineSetup {
 void MoveEnd(std::int64_t &along, std::int64_t &other, std::int64_t edge, std::int64_t dAlong,
              std::int64_t dOther)
 {
-    // The edge lies between the ends, so the quotient fits; the product may not.
-    other += static_cast<std::int64_t>(static_cast<__int128>(edge - along) * dOther / dAlong);
+    // The edge lies between the ends, so the quotient fits; the product may
+    // not, unless both factors do in 32 bits (every line on a screen).
+    const std::int64_t distance = edge - along;
+    auto small = [](std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    if (small(distance) && small(dOther))
+        other += distance * dOther / dAlong;
+    else
+        other += static_cast<std::int64_t>(static_cast<__int128>(distance) * dOther / dAlong);
     along = edge;
 }
 

@@ -1,7 +1,8 @@
 // Glue between the drawing primitives and the span walker: a primitive keeps
 // its state in a small functor and is called once per visible rectangle (root
 // coordinates, inclusive) with the root whose pixels it writes. Primitives
-// work out their rectangles in 64 bits, so that no corner overflows.
+// work out their rectangles in 64 bits, so that no corner overflows. Those
+// whose pixels do not depend on how the area is cut (fills) walk bands.
 #pragma once
 
 #include "Tamsk/ui/bitmap.h"
@@ -30,5 +31,15 @@ void WalkSpans(Cbitmap *node, std::int64_t x0, std::int64_t y0, std::int64_t x1,
     if (x0 > x1 || y0 > y1)
         return;
     node->ForEachVisibleSpan(ClampToInt(x0), ClampToInt(y0), ClampToInt(x1), ClampToInt(y1), &op,
+                             &ApplyToSpan<TOp>);
+}
+
+template <class TOp>
+void WalkBands(Cbitmap *node, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+               TOp &op)
+{
+    if (x0 > x1 || y0 > y1)
+        return;
+    node->ForEachVisibleBand(ClampToInt(x0), ClampToInt(y0), ClampToInt(x1), ClampToInt(y1), &op,
                              &ApplyToSpan<TOp>);
 }

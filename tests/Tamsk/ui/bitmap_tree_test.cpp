@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -130,6 +131,20 @@ TEST(Clipper, ChildrenOfAncestorsAndTheirLaterSiblingsCut)
     // badge cuts its own top-left 10 x 10.
     int area = CoveredArea(Spans(inner, 0, 0, 79, 79), 320, 240);
     EXPECT_EQ(area, 80 * 80 - 40 * 40 - 10 * 10);
+}
+
+TEST(Clipper, WindowsAtTheEndsOfTheCoordinateRangeCutWithoutOverflow)
+{
+    Cwindow root(320, 240);
+    // Made first, so they lie over `under`: one whose far corner passes
+    // INT32_MAX, one that reaches from INT32_MIN into columns 0..8.
+    Cwindow beyond(&root, INT32_MAX - 5, INT32_MAX - 5, 100, 100);
+    Cwindow wide(&root, INT32_MIN + 10, 10, INT32_MAX, 20);
+    Cwindow under(&root, 0, 0, 100, 50);
+    Cwindow edge(&root, INT32_MAX - 3, 0, 50, 50);   // lies outside the root
+    EXPECT_EQ(CoveredArea(Spans(under, 0, 0, 99, 49), 320, 240), 100 * 50 - 9 * 20);
+    EXPECT_TRUE(Spans(edge, 0, 0, 49, 49).empty());
+    EXPECT_TRUE(Spans(beyond, 0, 0, 99, 99).empty());
 }
 
 TEST(HitTesting, TopmostWinsAndCoveringWindowIsFound)
