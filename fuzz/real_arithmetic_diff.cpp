@@ -1,6 +1,8 @@
 // Differential target: the binary product and quotient workers against the
 // digit-by-digit ones, on raw BCD words (any nibbles) and on finite records
-// built from the input. Any difference in digits, record or code aborts.
+// built from the input; and the fused rounded product and quotient against
+// the worker-then-RoundReal12 path, also on raw records of any kind. Any
+// difference in digits, record or code aborts.
 #include "Tamsk/numbers/real_arithmetic.h"
 
 #include <cstddef>
@@ -42,6 +44,44 @@ void Expect(bool same)
         std::abort();
 }
 
+// Any record at all: spare, type byte, kind, exponent and mantissa straight
+// from the input.
+TBcdReal RawReal(const std::uint8_t *&p, const std::uint8_t *end)
+{
+    const std::uint64_t head = TakeWord(p, end);
+    TBcdReal r{};
+    r.spare = static_cast<std::uint16_t>(head);
+    r.type = static_cast<std::uint8_t>(head >> 16);
+    r.kind = static_cast<std::int8_t>(head >> 24);
+    r.exponent = static_cast<std::int32_t>(head >> 32);
+    r.mantissa = TakeWord(p, end);
+    return r;
+}
+
+using TRealOp = TErrorCode (*)(const TBcdReal *, const TBcdReal *, TBcdReal *);
+
+TErrorCode ComposedMul(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+{
+    return RoundReal12(MulReal(x, y, out), out, false);
+}
+
+TErrorCode ComposedDiv(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+{
+    return RoundReal12(DivReal(x, y, out), out, false);
+}
+
+// The entry point against the composed path into a prepared record, and
+// once more with the result written over x.
+void ExpectRounded(TRealOp entry, TRealOp composed, const TBcdReal &x, const TBcdReal &y, const TBcdReal &target)
+{
+    TBcdReal fast = target, slow = target;
+    Expect(entry(&x, &y, &fast) == composed(&x, &y, &slow));
+    Expect(std::memcmp(&fast, &slow, sizeof fast) == 0);
+    fast = slow = x;
+    Expect(entry(&fast, &y, &fast) == composed(&slow, &y, &slow));
+    Expect(std::memcmp(&fast, &slow, sizeof fast) == 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -64,5 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fast = slow = TBcdReal{};
     Expect(DivReal15(&x, &y, &fast) == DivReal15Digitwise(&x, &y, &slow));
     Expect(std::memcmp(&fast, &slow, sizeof fast) == 0);
+
+    const TBcdReal rx = RawReal(p, end), ry = RawReal(p, end), target = RawReal(p, end);
+    const TBcdReal pairs[][2] = {{x, y}, {rx, ry}, {x, ry}, {rx, y}};
+    for (const auto &pair : pairs) {
+        ExpectRounded(MulRealRounded, ComposedMul, pair[0], pair[1], target);
+        ExpectRounded(DivRealRounded, ComposedDiv, pair[0], pair[1], target);
+    }
     return 0;
 }

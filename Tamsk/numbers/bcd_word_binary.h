@@ -25,6 +25,13 @@ inline std::uint64_t HalvesToBin(TBcdWord b)
 
 } // namespace BcdBinary
 
+// Binary value of a word of decimal nibbles: its halves, joined.
+inline std::uint64_t DecimalWordToBin(TBcdWord b)
+{
+    const std::uint64_t halves = BcdBinary::HalvesToBin(b);
+    return (halves >> 32) * BcdBinary::Ten8 + (halves & 0xFFFFFFFFu);
+}
+
 // BcdMulHigh15 for decimal words with no carry digit in b (a's is ignored).
 inline bool BcdMulHigh15Binary(TBcdWord a, TBcdWord b, TBcdWord *top, bool *dropped)
 {

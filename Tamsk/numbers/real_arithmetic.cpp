@@ -1,6 +1,9 @@
 #include "Tamsk/numbers/real_arithmetic.h"
 
 #include "Tamsk/numbers/bcd_word_binary.h"
+#include "Tamsk/numbers/real_rounded_binary.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -187,6 +190,16 @@ TErrorCode AddSubRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, i
 
 namespace {
 
+// Exponent sums and differences of records whose exponents lie beyond the
+// internal range are held just past twice that range: they can neither
+// overflow nor wrap back into it, and the saturation turns them into an
+// infinity or zero. Operands within the range never come near the bound.
+std::int32_t HeldExponent(std::int64_t e)
+{
+    constexpr std::int64_t kLimit = 2 * std::int64_t{RealInternalMaxExponent} + 1;
+    return static_cast<std::int32_t>(std::clamp(e, -kLimit, kLimit));
+}
+
 // NormalizeReal for a result without a carry digit, skipped when the leading
 // digit is already in place and the type byte marked (all it would do then).
 TErrorCode NormalizeLeading(TErrorCode code, TBcdReal *r)
@@ -208,7 +221,7 @@ TErrorCode MulCoreWith(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
     bool dropped = false;
     const TBcdWord product = MulHigh(x->mantissa, y->mantissa, &dropped);
     out->kind = negative ? KindNegative : KindPositive;
-    out->exponent = static_cast<std::int32_t>(exponent);
+    out->exponent = HeldExponent(exponent);
     out->mantissa = product;
     MarkNewReal(out);
     return dropped ? ErrInexact : ErrNone;
@@ -263,7 +276,7 @@ TErrorCode Div15With(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
         return ErrNone;
     }
     const bool negative = (x->kind < 0) != (y->kind < 0);
-    std::int32_t exponent = x->exponent - y->exponent;
+    std::int64_t exponent = std::int64_t{x->exponent} - y->exponent;
     std::uint64_t rem = x->mantissa;
     if (rem < y->mantissa) {
         rem <<= 4;
@@ -271,7 +284,7 @@ TErrorCode Div15With(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
     }
     out->kind = negative ? KindNegative : KindPositive;
     out->mantissa = Divide(&rem, y->mantissa);
-    out->exponent = exponent;
+    out->exponent = HeldExponent(exponent);
     const TErrorCode code = rem ? ErrInexact : ErrNone;
     if constexpr (kLeadingOnly) {
         MarkNewReal(out);
@@ -571,11 +584,17 @@ TErrorCode SubRealUnrounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 
 TErrorCode MulRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
+    TErrorCode code = ErrNone;
+    if (TryMulRealRounded(x, y, out, &code))
+        return code;
     return Rounded(MulReal, x, y, out);
 }
 
 TErrorCode DivRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
+    TErrorCode code = ErrNone;
+    if (TryDivRealRounded(x, y, out, &code))
+        return code;
     return Rounded(DivReal, x, y, out);
 }
 

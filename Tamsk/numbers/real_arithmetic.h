@@ -36,7 +36,9 @@ TErrorCode NegateReal(TBcdReal *r);
 TErrorCode NegateRealInPlace(TBcdReal *r);
 TErrorCode AbsRealInPlace(TBcdReal *r);
 
-// Rounded wrappers: the operation, then RoundReal12 with its code.
+// Rounded wrappers: the operation, then RoundReal12 with its code. The
+// product and quotient take the fused binary path of real_rounded_binary.h
+// for plain finite operands, with the very same records and codes.
 TErrorCode AddRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode SubRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode SubRealUnrounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <random>
 
@@ -155,6 +156,39 @@ TEST(RealBinaryWorkers, EdgeOperands)
             EXPECT_TRUE(SameRecord(fast, slow)) << std::hex << p.x << " * " << p.y << " at " << std::dec << ex;
             EXPECT_EQ(DivReal15(&x, &y, &fast), DivReal15Digitwise(&x, &y, &slow)) << std::hex << p.x << " " << p.y;
             EXPECT_TRUE(SameRecord(fast, slow)) << std::hex << p.x << " / " << p.y << " at " << std::dec << ex;
+        }
+    }
+}
+
+TEST(RealBinaryWorkers, ExponentsBeyondTheRangeSaturateRatherThanWrap)
+{
+    // Records no reader accepts, but the workers must still give an infinity
+    // or zero, not an exponent that overflowed or wrapped back into range.
+    constexpr std::int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+    struct Case {
+        bool divide;
+        std::int8_t xKind;
+        std::int32_t ex, ey;
+        std::int8_t kind;  // of the result; a zero is kind 1 with mantissa 0
+    };
+    const Case cases[] = {
+        {false, KindPositive, kMax, kMax, KindPlusInfinity},
+        {false, KindNegative, kMax, kMax, KindMinusInfinity},
+        {false, KindPositive, kMin, kMin, KindPositive},
+        {true, KindPositive, kMax, kMin, KindPlusInfinity},
+        {true, KindNegative, kMax, kMin, KindMinusInfinity},
+        {true, KindPositive, kMin, kMax, KindPositive},
+    };
+    for (const Case &c : cases) {
+        const TBcdReal x{0, 0x10, c.xKind, c.ex, MantissaOne}, y{0, 0x10, KindPositive, c.ey, 0x0300000000000000ull};
+        TBcdReal fast{}, slow{};
+        const TErrorCode fastCode = c.divide ? DivReal15(&x, &y, &fast) : MulReal15(&x, &y, &fast);
+        const TErrorCode slowCode = c.divide ? DivReal15Digitwise(&x, &y, &slow) : MulReal15Digitwise(&x, &y, &slow);
+        EXPECT_EQ(fastCode, slowCode) << c.ex << (c.divide ? " / " : " * ") << c.ey;
+        EXPECT_TRUE(SameRecord(fast, slow)) << c.ex << (c.divide ? " / " : " * ") << c.ey;
+        EXPECT_EQ(fast.kind, c.kind) << c.ex << (c.divide ? " / " : " * ") << c.ey;
+        if (c.kind == KindPositive) {
+            EXPECT_EQ(fast.mantissa, 0u) << c.ex << (c.divide ? " / " : " * ") << c.ey;
         }
     }
 }
