@@ -24,12 +24,9 @@
 
 namespace {
 
-constexpr int kParenthesisRow = 35;
-constexpr int kNegationRow = 5;
-// The back-quote form prints as `x`, which only stack entry reads; in
-// statements mode "`(x)" is a call of it by name. No text reads back in
-// both modes, so trees holding one are left out.
-constexpr int kBackQuoteRow = 51;
+// The back-quote form (RowBackQuote) prints as `x`, which only stack entry
+// reads; in statements mode "`(x)" is a call of it by name. No text reads
+// back in both modes, so trees holding one are left out.
 // The printer refuses deeper trees; a long flat sum such as 1+1+...+1 makes
 // one without any bracket.
 constexpr int kPrintableDepth = 2048;
@@ -60,7 +57,7 @@ std::vector<char16_t> DecodeText(const std::uint8_t *data, std::size_t size)
 // Parentheses change the layout of a tree, not its meaning.
 const TVexaObj *Unwrap(const TVexaObj *obj)
 {
-    while (IsObjectOfType(obj, ObjCall) && As<TCallObj>(obj)->desc == &g_builtinTable[kParenthesisRow] &&
+    while (IsObjectOfType(obj, ObjCall) && As<TCallObj>(obj)->desc == BuiltinAt(RowParenthesis) &&
            CallArgCount(obj) == 1)
         obj = CallArgs(obj)[0];
     return obj;
@@ -88,7 +85,7 @@ bool IsNegativeReal(const TVexaObj *obj)
 // A negative real means the same as NEG of its magnitude.
 bool SameSignedReal(const TVexaObj *real, const TVexaObj *negation)
 {
-    if (!IsObjectOfType(negation, ObjCall) || As<TCallObj>(negation)->desc != &g_builtinTable[kNegationRow] ||
+    if (!IsObjectOfType(negation, ObjCall) || As<TCallObj>(negation)->desc != BuiltinAt(RowNeg) ||
         CallArgCount(negation) != 1 || !IsObjectOfType(CallArgs(negation)[0], ObjReal))
         return false;
     TBcdReal x, y;
@@ -128,7 +125,7 @@ bool Printable(const TVexaObj *obj, int limit)
     if (limit <= 0)
         return false;
     if (IsObjectOfType(obj, ObjCall)) {
-        if (As<TCallObj>(obj)->desc == &g_builtinTable[kBackQuoteRow])
+        if (As<TCallObj>(obj)->desc == BuiltinAt(RowBackQuote))
             return false;
         if (!As<TCallObj>(obj)->desc && !Printable(As<TCallObj>(obj)->leading, limit - 1))
             return false;

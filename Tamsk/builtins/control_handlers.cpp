@@ -154,7 +154,7 @@ TVexaObj *ForHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     TEvalContext *context = teller.Context();
     if (!context || teller.Count() != 5)
         return ErrorObject(ErrInvalidInput);
-    const bool down = (context->FrameObj(context->top)->type & ForDownToFlag) != 0;
+    const bool down = (context->FrameObj(context->top)->type & CallDownToFlag) != 0;
     if (teller.IsCaughtError()) {
         switch (CaughtJump(teller)) {
         case TJump::Break: return StaticZero();

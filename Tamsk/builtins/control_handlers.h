@@ -17,5 +17,3 @@ TVexaObj *ContinueHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 TVexaObj *EvalListHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 TVexaObj *StoreHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 
-// Node type flag of FOR ... DOWNTO.
-inline constexpr unsigned char ForDownToFlag = 0x80;

@@ -64,6 +64,6 @@ TErrorCode ParseStackCommand(TParser *parser, TVexaObj *identifier, const TBuilt
     if (desc || IsErrorObject(node))
         ReleaseObject(identifier);
     if (node && !IsErrorObject(node))
-        node->type |= StackCommandFlag;
+        node->type |= CallNoArgumentEvaluation;
     return parser->PushObject(node);
 }

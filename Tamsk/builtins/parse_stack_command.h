@@ -1,7 +1,7 @@
 // Commands typed in stack (RPN) entry: a built-in or a name followed by an
 // optional argument count, "()", "(d)" or "(dd)". The node gets placeholder
-// arguments and flag 0x40, so that it takes its arguments from the stack
-// when it runs.
+// arguments and CallNoArgumentEvaluation, so that it takes its arguments
+// from the stack when it runs.
 #pragma once
 
 #include "Tamsk/language/builtin_desc.h"
@@ -9,8 +9,6 @@
 #include "Tamsk/language/object_header.h"
 
 class TParser;
-
-inline constexpr std::uint8_t StackCommandFlag = 0x40;
 
 // With no descriptor a name is read at the cursor and resolved; an unknown
 // name is error 22. Pushes the command node.

@@ -47,8 +47,10 @@ inline constexpr std::uint32_t BuiltinMapsLists = 0x01;
 inline constexpr std::uint32_t BuiltinCatchesErrors = 0x02;
 inline constexpr std::uint32_t BuiltinAppFunction = 0x04;
 inline constexpr std::uint32_t BuiltinDynamic = 0x08;
-inline constexpr std::uint32_t BuiltinSeparator = 0x10;
-inline constexpr std::uint32_t BuiltinNoSingleMapping = 0x20;   // with 0x01: one argument is not mapped
+// Carried by the separators, the second END, EVALLIST, TICKS, TIME and the
+// home variables; a separator is told by its empty name, not by this bit.
+inline constexpr std::uint32_t BuiltinSectionMark = 0x10;
+inline constexpr std::uint32_t BuiltinNoSingleMapping = 0x20;   // with BuiltinMapsLists: one argument is not mapped
 inline constexpr std::uint32_t BuiltinExactName = 0x40;
 
 inline bool IsSeparatorDesc(const TBuiltinDesc *d) { return !d->name || d->name[0] == 0; }

@@ -12,12 +12,48 @@ inline constexpr int BuiltinTableSize = 355;
 inline constexpr int BuiltinCount = 330;
 inline constexpr int KeywordCount = 12;
 inline constexpr int AlternateNameCount = 10;
-// First row that a one-character name may match (the derivative ∂).
-inline constexpr int FirstCharacterNameRow = 48;
-// Rows the language core names.
-inline constexpr int BuiltinRowEvalList = 58;
+// The rows the code names, in table order; the table test checks each name
+// against its row. The binary operators run from NTHROOT to the where-bar;
+// one-character names and functions start at the derivative.
+enum TBuiltinRow : int {
+    RowSqrt = 0,          // √
+    RowNot = 1,           // NOT
+    RowFactorial = 2,     // !
+    RowInverse = 3,       // U+E004
+    RowSquare = 4,        // ²
+    RowNeg = 5,           // NEG
+    RowNthRoot = 6,       // NTHROOT
+    RowAdd = 7,           // +
+    RowMultiply = 12,     // *
+    RowAssign = 18,       // :=
+    RowWhere = 34,        // |
+    RowParenthesis = 35,  // (
+    RowIf = 36,
+    RowWhile = 37,
+    RowFor = 38,
+    RowUntil = 39,
+    RowIfErr = 40,
+    RowReturn = 41,
+    RowBreak = 42,
+    RowContinue = 43,
+    RowKill = 44,
+    RowLocal = 45,
+    RowExport = 46,
+    RowCase = 47,
+    RowDerivative = 48,   // ∂
+    RowIntegral = 49,     // ∫
+    RowQuote = 50,        // QUOTE
+    RowBackQuote = 51,    // `
+    RowEvalList = 58,     // EVALLIST
+    RowArrow = 345,       // →
+    RowRange = 346,       // " .. "
+};
 
 extern const TBuiltinDesc g_builtinTable[BuiltinTableSize];
+
+inline const TBuiltinDesc *BuiltinAt(TBuiltinRow row) { return &g_builtinTable[row]; }
+// The row of a table descriptor, -1 for a dynamic one or null.
+int BuiltinRow(const TBuiltinDesc *d);
 
 // Syntax classes (high 16 bits of the category word).
 enum TSyntaxClass : std::uint32_t {
@@ -54,7 +90,6 @@ const TBuiltinDesc *FindBuiltin(const char16_t *name, const TBuiltinDesc *first,
 const TBuiltinDesc *FindBuiltinByName(const char16_t *name, int n);
 // A one-character name, never one of the operator rows.
 const TBuiltinDesc *FindBuiltinChar(char16_t c);
-inline int BuiltinRow(const TBuiltinDesc *d) { return static_cast<int>(d - g_builtinTable); }
 // A call of row d over these n arguments whose handler reads only its
 // arguments and answers at once, changing nothing unless it succeeds (home
 // variables, arithmetic, SIN, a store into a home variable): the interpreter
@@ -92,7 +127,7 @@ struct TBuiltinGroupList {
 };
 // Searches the first list from its last group to its first (within a group
 // from the last descriptor), then the second list the same way; names
-// compare exactly. Mode 1 considers app functions (flag 0x04) only.
+// compare exactly. Mode 1 considers app functions (BuiltinAppFunction) only.
 const TBuiltinDesc *FindAppFunction(const TBuiltinGroupList &first, const TBuiltinGroupList &second,
                                     const char16_t *name, int mode);
 

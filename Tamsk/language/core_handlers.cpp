@@ -137,10 +137,10 @@ TVexaObj *ExportHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     TEvalContext *context = HandlerContext(args, argc);
     const TEvalServices &services = EvalServices();
-    void *program = nullptr;
+    TProgramHandle *program = nullptr;
     for (int frame = context ? context->top : -1; frame >= 0 && !program; frame = context->FrameParent(frame))
         if (context->FrameType(frame) == ObjProgram)
-            program = context->Word(frame + FrameOwner);
+            program = reinterpret_cast<TProgramHandle *>(context->Word(frame + FrameOwner));
     if (!program || !services.programExport || !services.programValueSlot)
         return ErrorObject(ErrInvalidInput);
     for (int i = 0; i + 1 < argc; i += 2) {
@@ -190,10 +190,10 @@ TVexaObj *UserFunctionCallHandler(const TBuiltinDesc *desc, TVexaObj **args, int
     context->Word(frame + FrameObject) = body;
     ReleaseObjectRef(node);
     const TBuiltinDesc *own = context->FrameDesc(frame);
-    void *program = reinterpret_cast<void *>(desc->parameter);
+    auto *program = reinterpret_cast<TProgramHandle *>(desc->parameter);
     if (own && (own->flags & BuiltinDynamic))
         FreeDescriptor(own);
-    context->Word(frame + FrameOwner) = static_cast<TVexaObj *>(program);
+    context->Word(frame + FrameOwner) = reinterpret_cast<TVexaObj *>(program);
     std::uintptr_t bits = ProgramFunctionBody;
     context->used = static_cast<std::uint32_t>(frame + FrameSlots);
     if (block) {

@@ -10,12 +10,14 @@
 #include <cstdint>
 
 struct TEvalContext;
+// Opaque handles: the system hands out its CProgram and CApp objects as these
+// and casts them back in its hooks.
+struct TProgramHandle;
+struct TAppHandle;
 
 // Marker of a program's name-table entry: exported variable or not.
 inline constexpr char16_t ProgramVarExported = u'1';
 inline constexpr char16_t ProgramVarPrivate = u'0';
-// Type flag of a user function that its program exports.
-inline constexpr std::uint8_t UserFunctionExportedFlag = 0x40;
 
 struct TEvalServices {
     bool (*isExamDisabled)(int feature) = nullptr;
@@ -28,32 +30,32 @@ struct TEvalServices {
     // Heap text (std::malloc) of an object as program text, or null.
     char16_t *(*objectToText)(const TVexaObj *obj) = nullptr;
 
-    // Programs of the system, in list order (opaque CProgram handles).
+    // Programs of the system, in list order.
     int (*programCount)() = nullptr;
-    void *(*programAt)(int index) = nullptr;
-    void *(*programByName)(const char16_t *name) = nullptr;
+    TProgramHandle *(*programAt)(int index) = nullptr;
+    TProgramHandle *(*programByName)(const char16_t *name) = nullptr;
     // The user function of that name, or null.
-    TVexaObj *(*programFunction)(void *program, const char16_t *name) = nullptr;
+    TVexaObj *(*programFunction)(TProgramHandle *program, const char16_t *name) = nullptr;
     // Index of the variable entry of that name (its marker through marker),
     // -1 when absent.
-    int (*programExport)(void *program, const char16_t *name, char16_t *marker) = nullptr;
+    int (*programExport)(TProgramHandle *program, const char16_t *name, char16_t *marker) = nullptr;
     // The value slot of a program's variable, loaded on first use.
-    TVexaObj **(*programValueSlot)(void *program, int index) = nullptr;
-    void (*markProgramModified)(void *program) = nullptr;
+    TVexaObj **(*programValueSlot)(TProgramHandle *program, int index) = nullptr;
+    void (*markProgramModified)(TProgramHandle *program) = nullptr;
 
-    // Apps (opaque CApp handles).
-    void *(*currentApp)() = nullptr;
+    // Apps.
+    TAppHandle *(*currentApp)() = nullptr;
     int (*appCount)() = nullptr;
-    void *(*appAt)(int index) = nullptr;
-    void *(*findApp)(const char16_t *name) = nullptr;
-    bool (*appIsBuiltIn)(void *app) = nullptr;
-    int (*appFeature)(void *app) = nullptr;
+    TAppHandle *(*appAt)(int index) = nullptr;
+    TAppHandle *(*findApp)(const char16_t *name) = nullptr;
+    bool (*appIsBuiltIn)(TAppHandle *app) = nullptr;
+    int (*appFeature)(TAppHandle *app) = nullptr;
     // The app's descriptor of that name (mode 1: app functions only).
-    const TBuiltinDesc *(*appFunction)(void *app, const char16_t *name, int mode) = nullptr;
+    const TBuiltinDesc *(*appFunction)(TAppHandle *app, const char16_t *name, int mode) = nullptr;
     // The app's name hook: length of the name it recognised, with a
     // descriptor it built (freed by the caller on a partial match).
-    int (*appNameHook)(void *app, const char16_t *name, const TBuiltinDesc **out) = nullptr;
-    void *(*appProgram)(void *app) = nullptr;
+    int (*appNameHook)(TAppHandle *app, const char16_t *name, const TBuiltinDesc **out) = nullptr;
+    TProgramHandle *(*appProgram)(TAppHandle *app) = nullptr;
 
     // User variables of the system, in table order.
     int (*userVarCount)() = nullptr;

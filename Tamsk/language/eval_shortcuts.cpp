@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::uint8_t kNoArgumentEvaluation = 0x40;
 
 // Frees a value that nobody holds.
 void Drop(TVexaObj *obj)
@@ -23,7 +22,7 @@ TVexaObj *StoreRealInPlace(TEvalContext *context, const TBuiltinDesc *store, con
 {
     const TVexaObj *expression = CallArgs(call)[1];
     if (!((store->evalMask >> 1) & 1) || ObjectType(expression) != ObjCall ||
-        (expression->type & (kNoArgumentEvaluation | CallSpareSlotFlag)) || CallArgCount(expression) != 2)
+        (expression->type & (CallNoArgumentEvaluation | CallSpareSlotFlag)) || CallArgCount(expression) != 2)
         return nullptr;
     const TBuiltinDesc *op = As<TCallObj>(expression)->desc;
     const TRealBinaryOperation operation = op ? RowRealOperation(op) : nullptr;
@@ -76,7 +75,7 @@ TVexaObj *CallFrameless(TEvalContext *context, const TBuiltinDesc *desc, TVexaOb
 
 TVexaObj *FramelessValue(TEvalContext *context, const TVexaObj *call, int depth)
 {
-    if (ObjectType(call) != ObjCall || (call->type & kNoArgumentEvaluation) || CallHasSpareSlot(call))
+    if (ObjectType(call) != ObjCall || (call->type & CallNoArgumentEvaluation) || CallHasSpareSlot(call))
         return nullptr;
     const TBuiltinDesc *desc = As<TCallObj>(call)->desc;
     const int n = CallArgCount(call);

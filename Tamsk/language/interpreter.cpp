@@ -24,9 +24,6 @@
 namespace {
 
 constexpr int kBreakKey = 46;
-constexpr std::uint8_t kSymbolicNameFlag = 0x20;
-constexpr std::uint8_t kNoArgumentEvaluation = 0x40;
-constexpr int kRowExport = 46;
 
 TBuiltinHandler g_appFunction1 = nullptr;
 TBuiltinHandler g_appFunction2 = nullptr;
@@ -164,7 +161,7 @@ TState EnterCall(TRun &run)
             return Raise(run, ErrInsufficientMemory);
     } else if (!ResolveName(context, As<TCallObj>(call)->leading, &desc, false, false)) {
         const TVexaObj *leading = As<TCallObj>(call)->leading;
-        if (leading && (leading->type & kSymbolicNameFlag))
+        if (leading && (leading->type & IdentifierSymbolicFlag))
             return TState::PopDeliver;
         return Raise(run, ErrUnmatchedControlWord);
     }
@@ -282,7 +279,7 @@ TState StepReturningCall(TRun &run, int frame)
 int NextArgument(TEvalContext *context, int frame, const TBuiltinDesc *desc, int n)
 {
     int next = context->NextSlot(frame);
-    if ((context->FrameObj(frame)->type & kNoArgumentEvaluation) && desc != &g_builtinTable[kRowExport]) {
+    if ((context->FrameObj(frame)->type & CallNoArgumentEvaluation) && desc != BuiltinAt(RowExport)) {
         if (next < n)
             next = n;
     } else {
@@ -631,7 +628,7 @@ void SetAppFunctionHandlers(TBuiltinHandler oneArgument, TBuiltinHandler twoArgu
     g_appFunction2 = twoArguments;
 }
 
-TVexaObj *CallFunctionByName(TVexaObj *function, void *program, TVexaObj *const *args, int count, bool debug)
+TVexaObj *CallFunctionByName(TVexaObj *function, TProgramHandle *program, TVexaObj *const *args, int count, bool debug)
 {
     if (EvalServices().setLastErrorText)
         EvalServices().setLastErrorText(nullptr);
@@ -664,7 +661,7 @@ TVexaObj *CallFunctionByName(TVexaObj *function, void *program, TVexaObj *const 
 
 int CommonListSize(int count, TVexaObj **args)
 {
-    const TBuiltinDesc *evalList = &g_builtinTable[BuiltinRowEvalList];
+    const TBuiltinDesc *evalList = BuiltinAt(RowEvalList);
     for (int i = count; i-- > 0;) {
         TVexaObj *arg = args[i];
         if (IsObjectOfType(arg, ObjCall) && As<TCallObj>(arg)->desc == evalList) {

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+struct TProgramHandle;
+
 // The value of an object; an error result is the static error of its code
 // (a new error 66 for an interruption). No object: error 24. The result
 // holds no reference of the evaluator. A nested evaluation inherits the
@@ -35,7 +37,7 @@ void SetAppFunctionHandlers(TBuiltinHandler oneArgument, TBuiltinHandler twoArgu
 
 // Runs a user function of a program with count arguments, optionally under
 // the debugger. No function: the static error 0.
-TVexaObj *CallFunctionByName(TVexaObj *function, void *program, TVexaObj *const *args, int count, bool debug);
+TVexaObj *CallFunctionByName(TVexaObj *function, TProgramHandle *program, TVexaObj *const *args, int count, bool debug);
 
 // Common element count of the list arguments: -1 without a list, -2 when
 // lengths differ. An unevaluated EVALLIST call is evaluated in place first.

@@ -103,7 +103,7 @@ TErrorCode ParsePolarAngle(TParser *parser, const TBcdReal *modulus)
         return ErrSyntax;
     SkipBlanks(parser);
     TBcdReal angle;
-    int mode = CurrentLanguageSettings().angleMode;
+    auto mode = static_cast<TAngleMode>(CurrentLanguageSettings().angleMode);
     bool haveAngle = false;
     if (StartsAngleNumber(parser, *parser->cursor)) {
         const char16_t *start = parser->cursor;
@@ -222,7 +222,7 @@ TErrorCode ParseQuotedLiteral(TParser *parser)
     if (*parser->cursor != quote)
         return ErrSyntax;
     ++parser->cursor;
-    return PushCallOf(parser, ParserRow(quote == u'`' ? RowBackQuote : RowQuote), 1);
+    return PushCallOf(parser, BuiltinAt(quote == u'`' ? RowBackQuote : RowQuote), 1);
 }
 
 namespace {
@@ -300,7 +300,7 @@ TErrorCode ParseListLiteral(TParser *parser)
         ReleaseAll(items);
         return parser->PushObject(list);
     }
-    code = PushNode(parser, ParserRow(RowEvalList), &list, 1);
+    code = PushNode(parser, BuiltinAt(RowEvalList), &list, 1);
     if (IsMathOk(code) && parser->stackEntry)
         return parser->PushObject(EvalWhileParsing(parser->PopObject()));
     return code;
@@ -360,7 +360,7 @@ TVexaObj *NewMatrixFromItems(TVexaObj *const *items, int count, int rows, int co
             ReleaseAll(list);
             return shape;
         }
-        TVexaObj *evaluated = NewCallNode(ParserRow(RowEvalList), &shape, 1);
+        TVexaObj *evaluated = NewCallNode(BuiltinAt(RowEvalList), &shape, 1);
         if (!evaluated || IsErrorObject(evaluated)) {
             ReleaseObject(shape);
             return evaluated;

@@ -42,14 +42,14 @@ TBuiltinDesc *VariableDesc(const char16_t *name, TBuiltinHandler get, TStoreHand
 }
 
 // A user function's descriptor: exactly its parameter count.
-TBuiltinDesc *FunctionDesc(TVexaObj *function, void *program)
+TBuiltinDesc *FunctionDesc(TVexaObj *function, TProgramHandle *program)
 {
     const int params = UserFunctionParamCount(function);
     return NewDynamicDescriptor(UserFunctionText(function, 0), UserFunctionCallHandler, nullptr, params, params,
                                 reinterpret_cast<std::intptr_t>(program), reinterpret_cast<std::uintptr_t>(function));
 }
 
-TBuiltinDesc *AppDescCopy(const TBuiltinDesc *found, void *app)
+TBuiltinDesc *AppDescCopy(const TBuiltinDesc *found, TAppHandle *app)
 {
     TBuiltinDesc *copy = AllocDescriptor();
     if (copy) {
@@ -66,10 +66,10 @@ bool ResolveQualified(const char16_t *qualifier, const char16_t *name, const TVe
     const TEvalServices &services = EvalServices();
     if (std::u16string_view(qualifier) == u"CAS")
         return !EvalIsExamDisabled(ExamFeatureCas) && services.casName && Found(out, services.casName(id, false));
-    if (void *app = services.findApp ? services.findApp(qualifier) : nullptr)
+    if (TAppHandle *app = services.findApp ? services.findApp(qualifier) : nullptr)
         return ResolveInApp(app, name, out, 0, noFunctions);
-    if (void *program = services.programByName ? services.programByName(qualifier) : nullptr)
-        return ResolveInProgram(out, program, name, 0, noFunctions);
+    if (TProgramHandle *program = services.programByName ? services.programByName(qualifier) : nullptr)
+        return ResolveInProgram(program, name, out, 0, noFunctions);
     return false;
 }
 
@@ -81,7 +81,7 @@ bool ResolveInPrograms(const char16_t *name, const TBuiltinDesc **out, bool noFu
     if (!services.programCount || !services.programAt || EvalIsExamDisabled(ExamFeaturePrograms))
         return false;
     for (int i = 0, n = services.programCount(); i < n; ++i) {
-        void *program = services.programAt(i);
+        TProgramHandle *program = services.programAt(i);
         TVexaObj *function = !noFunctions && services.programFunction ? services.programFunction(program, name) : nullptr;
         if (function) {
             if (function->type & UserFunctionExportedFlag)
@@ -104,7 +104,7 @@ bool ResolveInBuiltInApps(const char16_t *name, const TBuiltinDesc **out)
     if (!services.appCount || !services.appAt || !services.appFunction)
         return false;
     for (int i = 0, n = services.appCount(); i < n; ++i) {
-        void *app = services.appAt(i);
+        TAppHandle *app = services.appAt(i);
         if (!services.appIsBuiltIn || !services.appIsBuiltIn(app))
             continue;
         if (services.appFeature && EvalIsExamDisabled(services.appFeature(app)))
@@ -224,7 +224,7 @@ bool ResolveLocal(TEvalContext *context, const TVexaObj *name, const TBuiltinDes
     return false;
 }
 
-bool ResolveInApp(void *app, const char16_t *name, const TBuiltinDesc **out, int mode, bool noFunctions)
+bool ResolveInApp(TAppHandle *app, const char16_t *name, const TBuiltinDesc **out, int mode, bool noFunctions)
 {
     const TEvalServices &services = EvalServices();
     if (!app)
@@ -249,10 +249,10 @@ bool ResolveInApp(void *app, const char16_t *name, const TBuiltinDesc **out, int
             return false;
         }
     }
-    return ResolveInProgram(out, services.appProgram ? services.appProgram(app) : nullptr, name, mode, noFunctions);
+    return ResolveInProgram(services.appProgram ? services.appProgram(app) : nullptr, name, out, mode, noFunctions);
 }
 
-bool ResolveInProgram(const TBuiltinDesc **out, void *program, const char16_t *name, int mode, bool noFunctions)
+bool ResolveInProgram(TProgramHandle *program, const char16_t *name, const TBuiltinDesc **out, int mode, bool noFunctions)
 {
     const TEvalServices &services = EvalServices();
     if (!program || EvalIsExamDisabled(ExamFeaturePrograms))
@@ -320,7 +320,7 @@ TVexaObj *SlotVarSet(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args,
 TVexaObj *ProgramVarGet(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     const TEvalServices &services = EvalServices();
-    void *program = reinterpret_cast<void *>(desc->parameter);
+    auto *program = reinterpret_cast<TProgramHandle *>(desc->parameter);
     TVexaObj **slot = services.programValueSlot ? services.programValueSlot(program, static_cast<int>(desc->topic)) : nullptr;
     if (!slot)
         return ErrorObject(ErrInvalidInput);
@@ -330,7 +330,7 @@ TVexaObj *ProgramVarGet(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 TVexaObj *ProgramVarSet(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n)
 {
     const TEvalServices &services = EvalServices();
-    void *program = reinterpret_cast<void *>(desc->parameter);
+    auto *program = reinterpret_cast<TProgramHandle *>(desc->parameter);
     TVexaObj **slot = services.programValueSlot ? services.programValueSlot(program, static_cast<int>(desc->topic)) : nullptr;
     if (!slot)
         return ErrorObject(ErrInvalidInput);

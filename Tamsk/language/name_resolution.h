@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+struct TProgramHandle;
+struct TAppHandle;
+
 // The out descriptor is cleared first; a descriptor handed back is dynamic
 // and belongs to the caller. False when the name denotes nothing.
 bool ResolveName(TEvalContext *context, const TVexaObj *name, const TBuiltinDesc **out, bool noFunctions,
@@ -18,8 +21,8 @@ bool ResolveName(TEvalContext *context, const TVexaObj *name, const TBuiltinDesc
 // The steps of ResolveName. Mode 0: everything of the app or program is
 // visible; mode 2: only what it exports.
 bool ResolveLocal(TEvalContext *context, const TVexaObj *name, const TBuiltinDesc **out);
-bool ResolveInApp(void *app, const char16_t *name, const TBuiltinDesc **out, int mode, bool noFunctions);
-bool ResolveInProgram(const TBuiltinDesc **out, void *program, const char16_t *name, int mode, bool noFunctions);
+bool ResolveInApp(TAppHandle *app, const char16_t *name, const TBuiltinDesc **out, int mode, bool noFunctions);
+bool ResolveInProgram(TProgramHandle *program, const char16_t *name, const TBuiltinDesc **out, int mode, bool noFunctions);
 
 // Handlers of the descriptors that resolution makes. Word 4 (parameter)
 // holds the value slot of a local or user variable, or the CProgram of a

@@ -35,6 +35,19 @@ inline constexpr std::uint8_t ObjTypeMask = 0x0F;
 inline constexpr std::uint8_t ObjHeapBit = 0x10;
 inline constexpr std::uint8_t ObjFlagMask = 0xE0;
 
+// The per-type flags of the type byte, one name per bit and type.
+inline constexpr std::uint8_t RealSexagesimalFlag = 0x20;       // shown as degrees, minutes, seconds
+inline constexpr std::uint8_t ComplexDegreesFlag = 0x20;        // a polar angle in degrees
+inline constexpr std::uint8_t ComplexPolarFlag = 0x40;          // shown in polar form
+inline constexpr std::uint8_t StringTextPieceFlag = 0x20;       // a piece of program text
+inline constexpr std::uint8_t IdentifierSymbolicFlag = 0x20;    // unresolved, it stays a name
+inline constexpr std::uint8_t CallSpareSlotFlag = 0x20;         // one spare argument slot after the n
+inline constexpr std::uint8_t CallNoArgumentEvaluation = 0x40;  // a stack command: arguments stay as written
+inline constexpr std::uint8_t CallDownToFlag = 0x80;            // FOR ... DOWNTO
+inline constexpr std::uint8_t UserFunctionKeyFlag = 0x20;       // declared KEY
+inline constexpr std::uint8_t UserFunctionExportedFlag = 0x40;  // exported by its program
+inline constexpr std::uint8_t UserFunctionExtraTextFlag = 0x80; // one more text after the parameter names
+
 inline TObjType ObjectType(const TVexaObj *obj) { return static_cast<TObjType>(obj->type & ObjTypeMask); }
 inline bool IsHeapObject(const TVexaObj *obj) { return (obj->type & ObjHeapBit) != 0; }
 inline bool IsObjectOfType(const TVexaObj *obj, TObjType t) { return obj && ObjectType(obj) == t; }

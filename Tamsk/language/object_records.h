@@ -65,7 +65,7 @@ struct TIdentifierObj {
 };
 
 // Type 8: extra = argument count n; n argument pointers follow, plus one
-// spare slot when type flag 0x20 is set.
+// spare slot when CallSpareSlotFlag is set.
 struct TCallObj {
     TVexaObj head;
     std::uint32_t reserved;
@@ -83,7 +83,7 @@ struct TUnitObj {
 };
 
 // Type 11: extra = parameter count p; p + 1 texts (name, parameters), one
-// more with type flag 0x80, follow at offset 16, each ended by 0.
+// more with UserFunctionExtraTextFlag, follow at offset 16, each ended by 0.
 struct TUserFunctionObj {
     TVexaObj head;
     std::uint32_t reserved;
@@ -113,10 +113,7 @@ struct TCasObj {
     void *gen;
 };
 
-// Type flags.
-inline constexpr std::uint8_t RealSexagesimalFlag = 0x20;
-inline constexpr std::uint8_t CallSpareSlotFlag = 0x20;
-inline constexpr std::uint8_t UserFunctionExtraTextFlag = 0x80;
+// Integer: the base code in the flag bits.
 inline constexpr int IntegerBaseShift = 5;
 
 // Limits.
@@ -197,7 +194,7 @@ inline const std::uint8_t *UnitObjectItems(const TVexaObj *u)
 }
 
 // User functions: text 0 is the name, texts 1..p the parameters, text p + 1
-// the extra text when flag 0x80 is set.
+// the extra text when UserFunctionExtraTextFlag is set.
 inline int UserFunctionParamCount(const TVexaObj *f) { return f->extra; }
 inline int UserFunctionTextCount(const TVexaObj *f)
 {

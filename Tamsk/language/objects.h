@@ -78,7 +78,7 @@ TVexaObj *NewBinaryCallByName(const char16_t *name, TVexaObj *a, TVexaObj *b);
 // bit is set in mask become the parameters after the function name.
 TVexaObj *NewUserFunction(const char16_t *name, int count, const char16_t *texts, std::uint32_t mask,
                           TVexaObj *body);
-// Name, paramCount parameter texts and an optional extra text (flag 0x80).
+// Name, paramCount parameter texts and an optional extra text (UserFunctionExtraTextFlag).
 TVexaObj *NewUserFunctionFromTexts(const char16_t *const *texts, int paramCount, const char16_t *extra,
                                    TVexaObj *body);
 // Bytes of a user function's record in the flat format: 8 plus its texts.

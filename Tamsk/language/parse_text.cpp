@@ -108,7 +108,7 @@ bool ParseAndStore(TVexaObj *value, const char16_t *target)
     // Without a value the store has one argument, which := refuses.
     RetainObject(value);
     TVexaObj *const args[2] = {place, value};
-    TVexaObj *store = NewCallNode(ParserRow(RowAssign), args, value ? 2 : 1);
+    TVexaObj *store = NewCallNode(BuiltinAt(RowAssign), args, value ? 2 : 1);
     bool stored = false;
     if (!store || IsErrorObject(store)) {
         ReleaseObject(place);
@@ -125,7 +125,7 @@ TVexaObj *ParseAndEvalIfCall(const char16_t *text, const char16_t **errorPositio
                              TArityCallback arity, void *arityUser, bool stackEntry)
 {
     TVexaObj *parsed = ParseText(text, errorPosition, program, arity, arityUser, stackEntry, false);
-    if (IsObjectOfType(parsed, ObjCall) && As<TCallObj>(parsed)->desc == ParserRow(RowEvalList))
+    if (IsObjectOfType(parsed, ObjCall) && As<TCallObj>(parsed)->desc == BuiltinAt(RowEvalList))
         return EvaluateDropping(parsed);
     return parsed;
 }
@@ -140,7 +140,7 @@ void IntegrateExpression(TBcdReal *out, TVexaObj *expression, TVexaObj *variable
     RetainObject(expression);
     RetainObject(variable);
     TVexaObj *const args[4] = {expression, variable, bound(lower), bound(upper)};
-    TVexaObj *call = NewCallNode(ParserRow(RowIntegral), args, 4);
+    TVexaObj *call = NewCallNode(BuiltinAt(RowIntegral), args, 4);
     TVexaObj *result = call;
     if (IsErrorObject(call)) {
         ReleaseObject(args[2]);

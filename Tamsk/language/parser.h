@@ -10,7 +10,8 @@
 #include "Tamsk/numbers/bcd_real.h"
 
 // Passed as the error position, asks for lenient parsing: pieces that fail
-// become strings of their text (flag 0x20) instead of stopping the parse.
+// become strings of their text (StringTextPieceFlag) instead of stopping the
+// parse.
 inline const char16_t **const LenientParse = reinterpret_cast<const char16_t **>(~std::uintptr_t{0});
 
 // Never null. With a program the text is a program file.

@@ -18,8 +18,7 @@ int Magnitude(int n) { return n < 0 ? -n : n; }
 // Binary operators in table order; the first whose name matches is taken.
 const TBuiltinDesc *MatchBinaryOperator(TParser *parser)
 {
-    for (int row = RowFirstOperator; row <= RowLastOperator; ++row) {
-        const TBuiltinDesc *desc = ParserRow(row);
+    for (const TBuiltinDesc *desc = BuiltinAt(RowNthRoot); desc <= BuiltinAt(RowWhere); ++desc) {
         const int n = MatchNoCase(parser->cursor, desc->name);
         if (n > 0) {
             parser->cursor += n;
@@ -92,7 +91,7 @@ TErrorCode ApplyPrefixes(TParser *parser, int count)
 
 struct TPostfix {
     char16_t unit;
-    int row;
+    TBuiltinRow row;
 };
 
 const TPostfix kPostfixes[] = {
@@ -121,14 +120,14 @@ TErrorCode ParseOperand(TParser *parser)
         SkipBlanks(parser);
         const char16_t c = *parser->cursor;
         if (c == u'-' || c == MinusSign) {
-            parser->operators.push_back(ParserRow(RowNeg));
+            parser->operators.push_back(BuiltinAt(RowNeg));
             ++parser->cursor;
         } else if (c == SqrtSign) {
-            parser->operators.push_back(ParserRow(RowSqrt));
+            parser->operators.push_back(BuiltinAt(RowSqrt));
             ++parser->cursor;
             ++counted;
         } else if (AtNotWord(parser->cursor)) {
-            parser->operators.push_back(ParserRow(RowNot));
+            parser->operators.push_back(BuiltinAt(RowNot));
             parser->cursor += 3;
             ++counted;
         } else {
@@ -156,7 +155,7 @@ TErrorCode ParseOperand(TParser *parser)
         if (!postfix)
             break;
         parser->cursor = next + 1;
-        code = PushCallOf(parser, ParserRow(postfix->row), 1);
+        code = PushCallOf(parser, BuiltinAt(postfix->row), 1);
     }
     if (IsMathOk(code))
         code = ApplyPrefixes(parser, counted < pushed ? counted : pushed);
@@ -165,7 +164,6 @@ TErrorCode ParseOperand(TParser *parser)
 
 } // namespace
 
-const TBuiltinDesc *ParserRow(int row) { return &g_builtinTable[row]; }
 
 namespace {
 
@@ -263,7 +261,7 @@ TErrorCode ParseExpression(TParser *parser)
                 code = ErrSyntax;
                 break;
             }
-            op = ParserRow(RowMultiply);
+            op = BuiltinAt(RowMultiply);
         }
         code = ReduceBefore(parser, op);
         if (!IsMathOk(code))
@@ -332,7 +330,7 @@ TErrorCode ParseParentheses(TParser *parser)
         if (c == u')' || c == 0) {
             if (c)
                 ++parser->cursor;
-            return PushCallOf(parser, ParserRow(RowParenthesis), 1);
+            return PushCallOf(parser, BuiltinAt(RowParenthesis), 1);
         }
         if (c != parser->listSeparator) {
             code = ErrSyntax;
@@ -356,9 +354,9 @@ TErrorCode ParseParentheses(TParser *parser)
                 if (IsMathOk(code))
                     code = PushNode(parser, ImaginaryUnitDesc(), nullptr, 0);
                 if (IsMathOk(code))
-                    code = PushCallOf(parser, ParserRow(RowMultiply), 2);
+                    code = PushCallOf(parser, BuiltinAt(RowMultiply), 2);
                 if (IsMathOk(code))
-                    code = PushCallOf(parser, ParserRow(RowAdd), 2);
+                    code = PushCallOf(parser, BuiltinAt(RowAdd), 2);
             }
             if (IsMathOk(code)) {
                 SkipBlanks(parser);

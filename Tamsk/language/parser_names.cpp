@@ -129,8 +129,8 @@ bool FromResolution(const TVexaObj *id, TNameRange *range)
 
 bool IsOperatorName(const char16_t *name, int length)
 {
-    for (int row = RowFirstOperator; row <= RowLastOperator; ++row)
-        if (TextEquals(name, length, ParserRow(row)->name))
+    for (const TBuiltinDesc *desc = BuiltinAt(RowNthRoot); desc <= BuiltinAt(RowWhere); ++desc)
+        if (TextEquals(name, length, desc->name))
             return true;
     return false;
 }
@@ -156,7 +156,7 @@ TErrorCode ParseLetterRun(TParser *parser, const char16_t *name, int length)
     for (int i = 1; i + 1 < length && IsMathOk(code); ++i) {
         code = PushLetterVariable(parser, name[i]);
         if (IsMathOk(code))
-            code = PushCallOf(parser, ParserRow(RowMultiply), 2);
+            code = PushCallOf(parser, BuiltinAt(RowMultiply), 2);
     }
     --parser->cursor;
     return code;
@@ -277,7 +277,7 @@ TErrorCode ParseNameReference(TParser *parser)
                  (!qualified && parser->InProgramFile() && FromDeclarations(parser, name, length, &range)) ||
                  (!qualified && FromScope(parser, name, length, &range));
     if (!known && !qualified) {
-        if (const TBuiltinDesc *desc = FindBuiltin(name, ParserRow(RowFirstFunction), 0)) {
+        if (const TBuiltinDesc *desc = FindBuiltin(name, BuiltinAt(RowDerivative), 0)) {
             range = {desc->minArgs, desc->maxArgs, desc};
             known = true;
         }

@@ -5,42 +5,10 @@
 // success; any other code stops the parse).
 #pragma once
 
+#include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/parser_state.h"
 #include "Tamsk/numbers/bcd_real.h"
 
-// Rows of the built-in table that the grammar builds nodes of.
-enum TParserRow : int {
-    RowSqrt = 0,
-    RowNot = 1,
-    RowFactorial = 2,
-    RowInverse = 3,
-    RowSquare = 4,
-    RowNeg = 5,
-    RowFirstOperator = 6,
-    RowAdd = 7,
-    RowMultiply = 12,
-    RowAssign = 18,
-    RowLastOperator = 34,
-    RowParenthesis = 35,
-    RowIf = 36,
-    RowWhile = 37,
-    RowFor = 38,
-    RowUntil = 39,
-    RowIfErr = 40,
-    RowReturn = 41,
-    RowBreak = 42,
-    RowContinue = 43,
-    RowKill = 44,
-    RowLocal = 45,
-    RowExport = 46,
-    RowCase = 47,
-    RowFirstFunction = 48,
-    RowIntegral = 49,
-    RowQuote = 50,
-    RowBackQuote = 51,
-    RowEvalList = 58,
-};
-const TBuiltinDesc *ParserRow(int row);
 // Built-ins the grammar finds by name: CONVERT, i, ListToMat, the second NTHROOT.
 const TBuiltinDesc *ConvertDesc();
 const TBuiltinDesc *ImaginaryUnitDesc();

@@ -7,7 +7,6 @@ namespace {
 
 constexpr std::size_t kStackStart = 16;
 constexpr std::size_t kListStep = 10;
-constexpr std::uint8_t kTextPieceFlag = 0x20;
 
 } // namespace
 
@@ -101,7 +100,7 @@ TErrorCode TParser::EndMark(TErrorCode code, TMarkAdjust adjust, int adjustValue
     TVexaObj *piece = NewStringFromText(start, static_cast<int>(end - start), false);
     if (!piece || IsErrorObject(piece))
         return PushObject(piece);
-    piece->type |= kTextPieceFlag;
+    piece->type |= StringTextPieceFlag;
     cursor = end;
     return PushObject(piece);
 }

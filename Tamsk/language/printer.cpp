@@ -30,8 +30,6 @@ constexpr int kRadix[4] = {2, 8, 10, 16};
 constexpr int kNestingLimit = 4096;
 constexpr std::uintptr_t kStackBudget = 1u << 20;
 // RETURN, BREAK, CONTINUE and KILL.
-constexpr int kFirstJumpRow = 41;
-constexpr int kLastJumpRow = 44;
 
 bool NoComplexPairs() { return false; }
 bool (*g_complexPairSource)() = NoComplexPairs;
@@ -108,8 +106,9 @@ bool PrintComplexValue(const TBcdComplex *z, std::uint8_t typeByte, TTextSink *s
     const bool pairs = g_complexPairSource();
     if (IsRealZero(&z->re) && IsRealZero(&z->im))
         return sink->AppendUnit(u'0');
-    if (typeByte & 0x40) {
-        const int mode = (typeByte & 0x20) ? static_cast<int>(AngleDegrees) : CurrentLanguageSettings().angleMode;
+    if (typeByte & ComplexPolarFlag) {
+        const TAngleMode mode = (typeByte & ComplexDegreesFlag) ? AngleDegrees
+                                                                : static_cast<TAngleMode>(CurrentLanguageSettings().angleMode);
         TBcdComplex polar;
         ComplexToPolar(z, &polar, mode);
         if (IsRealZero(&polar.im))
@@ -236,7 +235,7 @@ bool PrintUnitValue(const TVexaObj *obj, TTextSink *sink)
     // its own parentheses; enclosing it again would add a pair on every
     // round trip.
     const TVexaObj *value = As<TUnitObj>(obj)->value;
-    const bool bracketed = IsObjectOfType(value, ObjCall) && TableRowOf(As<TCallObj>(value)->desc) == PrinterRowParenthesis;
+    const bool bracketed = IsObjectOfType(value, ObjCall) && BuiltinRow(As<TCallObj>(value)->desc) == RowParenthesis;
     const bool named = !bracketed && (IsObjectOfType(value, ObjCall) || IsObjectOfType(value, ObjIdentifier));
     if (!PrintOperand(value, sink, named, true) || !sink->AppendUnit(u'_'))
         return false;
@@ -269,8 +268,8 @@ bool PrintBlock(const TVexaObj *obj, TTextSink *sink)
     if (count == 0)
         return true;
     const TVexaObj *last = ListItems(obj)[count - 1];
-    const int row = IsObjectOfType(last, ObjCall) ? TableRowOf(As<TCallObj>(last)->desc) : -1;
-    const bool jumpEnds = row >= kFirstJumpRow && row <= kLastJumpRow;
+    const int row = IsObjectOfType(last, ObjCall) ? BuiltinRow(As<TCallObj>(last)->desc) : -1;
+    const bool jumpEnds = row >= RowReturn && row <= RowKill;
     return !jumpEnds || sink->AppendUnit(u';');
 }
 
@@ -279,7 +278,7 @@ bool PrintUserFunction(const TVexaObj *obj, TTextSink *sink)
     const int params = UserFunctionParamCount(obj);
     if (!sink->LineBreak())
         return false;
-    if ((obj->type & 0x40) && !sink->Append(u"EXPORT "))
+    if ((obj->type & UserFunctionExportedFlag) && !sink->Append(u"EXPORT "))
         return false;
     if ((obj->type & UserFunctionExtraTextFlag) &&
         (!sink->Append(u"VIEWS \"") || !sink->Append(UserFunctionText(obj, params + 1)) || !sink->Append(u"\" ")))

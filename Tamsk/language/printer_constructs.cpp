@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int kRowArrow = 345;
-constexpr int kRowRange = 346;
-constexpr std::uint8_t kDowntoFlag = 0x80;
 
 TTextSink *Sink(void *printer) { return static_cast<TTextSink *>(printer); }
 const TBuiltinDesc *DescOf(const TVexaObj *node) { return As<TCallObj>(node)->desc; }
@@ -56,16 +53,16 @@ bool ArgumentOnly(const TVexaObj *node, void *printer)
 bool Prefix(const TVexaObj *node, void *printer)
 {
     TTextSink *sink = Sink(printer);
-    const bool isNot = TableRowOf(DescOf(node)) == PrinterRowNot;
+    const bool isNot = BuiltinRow(DescOf(node)) == RowNot;
     if (isNot && !EndsOpening(sink) && !sink->AppendUnit(u' '))
         return false;
     if (!sink->Append(DescOf(node)->name) || (isNot && !sink->AppendUnit(u' ')))
         return false;
     // NOT takes its operand at once only when no sign stands between them.
     const TVexaObj *operand = Arg(node, 0);
-    const bool signedOperand = isNot && (IsSignedReal(operand) || TableRowOf(IsObjectOfType(operand, ObjCall)
+    const bool signedOperand = isNot && (IsSignedReal(operand) || BuiltinRow(IsObjectOfType(operand, ObjCall)
                                                                            ? DescOf(operand)
-                                                                           : nullptr) == PrinterRowNeg);
+                                                                           : nullptr) == RowNeg);
     return PrintOperand(operand, sink, NeedsUnaryEnclosing(operand) || signedOperand, false);
 }
 
@@ -123,10 +120,10 @@ TOperands BinaryOperands(const TVexaObj *node)
     // operand and needs no parentheses on the right; but a sign reaches over
     // the operators that bind tighter than itself, and one of those may
     // follow when op binds tighter still (NTHROOT before a power).
-    const int rightRow = IsObjectOfType(right, ObjCall) ? TableRowOf(DescOf(right)) : -1;
-    const bool rightIsUnary = (rightRow >= 0 && rightRow < PrinterFirstBinaryRow && (DescOf(right)->evalMask & 0xFF) == 1) ||
+    const int rightRow = IsObjectOfType(right, ObjCall) ? BuiltinRow(DescOf(right)) : -1;
+    const bool rightIsUnary = (rightRow >= 0 && rightRow < RowNthRoot && (DescOf(right)->evalMask & 0xFF) == 1) ||
                               IsSignedReal(right);
-    const bool rightIsSign = rightRow == PrinterRowNeg || IsSignedReal(right);
+    const bool rightIsSign = rightRow == RowNeg || IsSignedReal(right);
     operands.encloseRight = pr >= 0 && (rightIsUnary ? rightIsSign && p + 1 < pr : pr >= p);
     return operands;
 }
@@ -244,7 +241,7 @@ bool IsRealOne(const TVexaObj *obj)
 bool For(const TVexaObj *node, void *printer)
 {
     TTextSink *sink = Sink(printer);
-    const bool down = (node->type & kDowntoFlag) != 0;
+    const bool down = (node->type & CallDownToFlag) != 0;
     if (!Keyword(sink, u" FOR ", Arg(node, 0)) || !Keyword(sink, u" FROM ", Arg(node, 1)) ||
         !Keyword(sink, down ? u" DOWNTO " : u" TO ", Arg(node, 2)))
         return false;
@@ -318,22 +315,12 @@ TRowPrinters BuildRowPrinters()
             if (!IsSeparatorDesc(&desc) && std::u16string_view(desc.name) == entry.name)
                 printers[static_cast<std::size_t>(row)] = entry.printer;
     }
-    printers[kRowArrow] = Arrow;
-    printers[kRowRange] = Range;
+    printers[RowArrow] = Arrow;
+    printers[RowRange] = Range;
     return printers;
 }
 
 } // namespace
-
-int TableRowOf(const TBuiltinDesc *desc)
-{
-    const auto address = reinterpret_cast<std::uintptr_t>(desc);
-    const auto first = reinterpret_cast<std::uintptr_t>(&g_builtinTable[0]);
-    const auto end = reinterpret_cast<std::uintptr_t>(&g_builtinTable[BuiltinTableSize]);
-    if (!desc || address < first || address >= end)
-        return -1;
-    return static_cast<int>((address - first) / sizeof(TBuiltinDesc));
-}
 
 TBuiltinPrinter ConstructPrinterOf(const TBuiltinDesc *desc)
 {
@@ -342,7 +329,7 @@ TBuiltinPrinter ConstructPrinterOf(const TBuiltinDesc *desc)
         return nullptr;
     if (desc->printer)
         return desc->printer;
-    const int row = TableRowOf(desc);
+    const int row = BuiltinRow(desc);
     return row >= 0 ? printers[static_cast<std::size_t>(row)] : nullptr;
 }
 
@@ -350,8 +337,8 @@ int SignedPrecedence(const TVexaObj *obj)
 {
     if (!IsObjectOfType(obj, ObjCall))
         return 0;
-    const int row = TableRowOf(DescOf(obj));
-    if (row < 0 || row > PrinterLastOperatorRow || DescOf(obj)->parameter == -1)
+    const int row = BuiltinRow(DescOf(obj));
+    if (row < 0 || row > RowWhere || DescOf(obj)->parameter == -1)
         return 0;
     return static_cast<int>(DescOf(obj)->parameter);
 }
@@ -359,22 +346,22 @@ int SignedPrecedence(const TVexaObj *obj)
 int OperandPrecedence(const TVexaObj *obj)
 {
     if (IsObjectOfType(obj, ObjCall)) {
-        const int row = TableRowOf(DescOf(obj));
-        if (row < 0 || row > PrinterLastOperatorRow || DescOf(obj)->parameter == -1)
+        const int row = BuiltinRow(DescOf(obj));
+        if (row < 0 || row > RowWhere || DescOf(obj)->parameter == -1)
             return -1;
         const int word = static_cast<int>(DescOf(obj)->parameter);
         return word < 0 ? -word : word;
     }
     // A number written with a sign reads back as a negation, and a complex
     // number as a sum or a product.
-    const int negation = static_cast<int>(g_builtinTable[PrinterRowNeg].parameter);
-    const int sum = static_cast<int>(g_builtinTable[7].parameter);
+    const int negation = static_cast<int>(BuiltinAt(RowNeg)->parameter);
+    const int sum = static_cast<int>(BuiltinAt(RowAdd)->parameter);
     if (IsObjectOfType(obj, ObjReal)) {
         TBcdReal value;
         RealObjectValue(obj, &value);
         return value.kind == KindNegative || value.kind == KindMinusInfinity ? negation : -1;
     }
-    if (IsObjectOfType(obj, ObjComplex) && !(obj->type & 0x40)) {
+    if (IsObjectOfType(obj, ObjComplex) && !(obj->type & ComplexPolarFlag)) {
         TBcdComplex z;
         ComplexObjectValue(obj, &z);
         if (!IsRealZero(&z.re) && !IsRealZero(&z.im))
@@ -389,16 +376,16 @@ bool IsBinaryOperatorCall(const TVexaObj *obj)
 {
     if (!IsObjectOfType(obj, ObjCall))
         return false;
-    const int row = TableRowOf(DescOf(obj));
-    return row >= PrinterFirstBinaryRow && row <= PrinterLastBinaryRow;
+    const int row = BuiltinRow(DescOf(obj));
+    return row >= RowNthRoot && row <= RowWhere;
 }
 
 bool IsPrefixOperatorCall(const TVexaObj *obj)
 {
     if (!IsObjectOfType(obj, ObjCall))
         return false;
-    const int row = TableRowOf(DescOf(obj));
-    return row == 0 || row == PrinterRowNot || row == PrinterRowNeg;
+    const int row = BuiltinRow(DescOf(obj));
+    return row == RowSqrt || row == RowNot || row == RowNeg;
 }
 
 bool PrintCallNode(const TVexaObj *node, TTextSink *sink)

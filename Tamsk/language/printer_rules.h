@@ -6,17 +6,6 @@
 #include "Tamsk/language/builtin_desc.h"
 #include "Tamsk/language/text_sink.h"
 
-// Rows of the built-in table whose nodes print as operators.
-inline constexpr int PrinterRowNot = 1;
-inline constexpr int PrinterRowNeg = 5;
-inline constexpr int PrinterFirstBinaryRow = 6;
-inline constexpr int PrinterLastBinaryRow = 34;
-inline constexpr int PrinterLastOperatorRow = 34;
-inline constexpr int PrinterRowParenthesis = 35;
-
-// The row of a table descriptor, -1 for a dynamic one or null.
-int TableRowOf(const TBuiltinDesc *desc);
-
 // How tightly an operand binds when it stands beside an operator: the
 // magnitude of its operator's precedence (smaller binds tighter), -1 when it
 // needs no parentheses anywhere.

@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kParameterLimit = 16;
 constexpr int kTitleLimit = 31;
-constexpr std::uint8_t kExportedFlag = 0x40;
-constexpr std::uint8_t kKeyFlag = 0x20;
 
 struct TModifiers {
     bool exported = false;
@@ -252,7 +250,7 @@ TErrorCode ParseFunction(TParser *parser, const TModifiers &modifiers, const cha
     TErrorCode code = parser->PushObject(function);
     if (!IsMathOk(code))
         return code;
-    function->type |= (modifiers.exported ? kExportedFlag : 0) | (modifiers.key ? kKeyFlag : 0);
+    function->type |= (modifiers.exported ? UserFunctionExportedFlag : 0) | (modifiers.key ? UserFunctionKeyFlag : 0);
     if (forward) {
         for (TVexaObj *&entry : parser->declarations)
             if (entry == forward)
@@ -285,7 +283,7 @@ TErrorCode ParseVariables(TParser *parser, const TModifiers &modifiers)
 {
     if (modifiers.key || modifiers.view)
         return ErrSyntax;
-    TErrorCode code = ParseDeclaration(parser, ParserRow(RowExport), modifiers.exported ? 4 : 0, true);
+    TErrorCode code = ParseDeclaration(parser, BuiltinAt(RowExport), modifiers.exported ? 4 : 0, true);
     if (!IsMathOk(code))
         return code;
     if (*parser->cursor != parser->statementSeparator)

@@ -17,8 +17,8 @@ namespace {
 const TBuiltinDesc *MatchCommand(const TParser *parser, int *length)
 {
     const char16_t *p = parser->cursor;
-    for (const TBuiltinDesc *desc = ParserRow(0); !IsSeparatorDesc(desc); ++desc) {
-        if (desc == ParserRow(RowParenthesis) || desc == ParserRow(RowBackQuote))
+    for (const TBuiltinDesc *desc = BuiltinAt(RowSqrt); !IsSeparatorDesc(desc); ++desc) {
+        if (desc == BuiltinAt(RowParenthesis) || desc == BuiltinAt(RowBackQuote))
             continue;
         int n = 0;
         if (desc->flags & BuiltinExactName) {
@@ -33,7 +33,7 @@ const TBuiltinDesc *MatchCommand(const TParser *parser, int *length)
         }
         if (p[n] == u'(' || p[n] <= 32) {
             *length = n;
-            return desc == ParserRow(RowFirstOperator) ? StackNthRootDesc() : desc;
+            return desc == BuiltinAt(RowNthRoot) ? StackNthRootDesc() : desc;
         }
     }
     return nullptr;

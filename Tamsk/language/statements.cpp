@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kCaseClauses = 127;
 constexpr int kDeclarationEntries = 8;
-constexpr std::uint8_t kDownToFlag = 0x80;
 
 const char16_t *const kStopWords[] = {u"DO", u"TO", u"STEP"};
 const char16_t *const kEndWords[] = {u"END", u"THEN", u"ELSE", u"UNTIL", u"DOWNTO"};
@@ -43,7 +42,7 @@ bool AtSeparatorOrEnd(TParser *parser)
 
 // The tail IF and IFERR share after their head (code is the head's result):
 // THEN statements, an optional ELSE with statements, END.
-TErrorCode ParseThenElseEnd(TParser *parser, TErrorCode code, std::size_t base, int row)
+TErrorCode ParseThenElseEnd(TParser *parser, TErrorCode code, std::size_t base, TBuiltinRow row)
 {
     if (IsMathOk(code))
         code = Expect(parser, u"THEN");
@@ -53,12 +52,12 @@ TErrorCode ParseThenElseEnd(TParser *parser, TErrorCode code, std::size_t base, 
         code = ParseStatements(parser);
     if (IsMathOk(code))
         code = Expect(parser, u"END");
-    return IsMathOk(code) ? Finish(parser, ParserRow(row), base) : code;
+    return IsMathOk(code) ? Finish(parser, BuiltinAt(row), base) : code;
 }
 
 // The tail FOR and WHILE share after their head (code is the head's
 // result): DO statements END.
-TErrorCode ParseDoEnd(TParser *parser, TErrorCode code, std::size_t base, int row,
+TErrorCode ParseDoEnd(TParser *parser, TErrorCode code, std::size_t base, TBuiltinRow row,
                       std::uint8_t typeFlags = 0)
 {
     if (IsMathOk(code))
@@ -67,7 +66,7 @@ TErrorCode ParseDoEnd(TParser *parser, TErrorCode code, std::size_t base, int ro
         code = ParseStatements(parser);
     if (IsMathOk(code))
         code = Expect(parser, u"END");
-    return IsMathOk(code) ? Finish(parser, ParserRow(row), base, typeFlags) : code;
+    return IsMathOk(code) ? Finish(parser, BuiltinAt(row), base, typeFlags) : code;
 }
 
 TErrorCode ParseIf(TParser *parser, std::size_t base)
@@ -117,7 +116,7 @@ TErrorCode ParseCase(TParser *parser, std::size_t base)
             ReleaseObject(item);
         return parser->PushObject(block);
     }
-    return PushNode(parser, ParserRow(RowCase), &block, 1);
+    return PushNode(parser, BuiltinAt(RowCase), &block, 1);
 }
 
 TErrorCode ParseIfErr(TParser *parser, std::size_t base)
@@ -141,7 +140,7 @@ TErrorCode ParseFor(TParser *parser, std::size_t base)
         return code;
     std::uint8_t flags = 0;
     if (TakeKeyword(parser, u"DOWNTO", false))
-        flags = kDownToFlag;
+        flags = CallDownToFlag;
     else if (!TakeKeyword(parser, u"TO", false))
         return ErrSyntax;
     code = ParseExpression(parser);
@@ -168,12 +167,12 @@ TErrorCode ParseRepeat(TParser *parser, std::size_t base)
         code = ParseExpression(parser);
     if (IsMathOk(code) && !AtSeparatorOrEnd(parser))
         code = Expect(parser, u"END");
-    return IsMathOk(code) ? Finish(parser, ParserRow(RowUntil), base) : code;
+    return IsMathOk(code) ? Finish(parser, BuiltinAt(RowUntil), base) : code;
 }
 
 // RETURN, BREAK and CONTINUE: an optional value that the statement
 // separator (or the end of the text) must follow.
-TErrorCode ParseJump(TParser *parser, std::size_t base, int row, bool stopWordsEnd)
+TErrorCode ParseJump(TParser *parser, std::size_t base, TBuiltinRow row, bool stopWordsEnd)
 {
     SkipBlanks(parser);
     const bool bare = AtSeparatorOrEnd(parser) || (stopWordsEnd && AtStopWord(parser));
@@ -184,17 +183,17 @@ TErrorCode ParseJump(TParser *parser, std::size_t base, int row, bool stopWordsE
         if (!AtSeparatorOrEnd(parser))
             return ErrSyntax;
     }
-    return Finish(parser, ParserRow(row), base);
+    return Finish(parser, BuiltinAt(row), base);
 }
 
 TErrorCode ParseKill(TParser *parser, std::size_t base)
 {
     if (!AtSeparatorOrEnd(parser))
         return ErrSyntax;
-    return Finish(parser, ParserRow(RowKill), base);
+    return Finish(parser, BuiltinAt(RowKill), base);
 }
 
-TErrorCode ParseLocal(TParser *parser, std::size_t) { return ParseDeclaration(parser, ParserRow(RowLocal), 0, false); }
+TErrorCode ParseLocal(TParser *parser, std::size_t) { return ParseDeclaration(parser, BuiltinAt(RowLocal), 0, false); }
 
 using TStatementReader = TErrorCode (*)(TParser *, std::size_t);
 
@@ -297,7 +296,7 @@ TErrorCode ParseStatements(TParser *parser)
 TErrorCode ParseDeclaration(TParser *parser, const TBuiltinDesc *desc, int flagValue, bool nameRead)
 {
     const std::size_t base = parser->objects.size() - (nameRead ? 1 : 0);
-    const bool exported = desc == ParserRow(RowExport);
+    const bool exported = desc == BuiltinAt(RowExport);
     for (int entry = 0;; ++entry) {
         if (entry >= kDeclarationEntries)
             return ErrSyntax;

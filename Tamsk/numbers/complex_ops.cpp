@@ -1,5 +1,6 @@
 #include "Tamsk/numbers/complex_ops.h"
 
+#include "Tamsk/language/object_header.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_functions.h"
@@ -231,7 +232,7 @@ TErrorCode ComplexToPolar(const TBcdComplex *z, TBcdComplex *out, int mode)
 TErrorCode PolarToComplex(const TBcdReal *r, const TBcdReal *t, TBcdComplex *out, int mode)
 {
     const TBcdReal radius = *r, angle = *t;
-    const int angleMode = (angle.type & 0x20) ? AngleDegrees : mode;
+    const int angleMode = (angle.type & RealSexagesimalFlag) ? AngleDegrees : mode;
     TBcdReal c, s;
     TrigReal(&angle, &c, TrigCos, angleMode);
     TrigReal(&angle, &s, TrigSin, angleMode);

@@ -1,5 +1,6 @@
 #include "Tamsk/numbers/format_real.h"
 
+#include "Tamsk/language/object_header.h"
 #include "Tamsk/numbers/calendar.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
@@ -444,7 +445,7 @@ char16_t *FormatReal(const TBcdReal *x, char16_t *out, CVexaPrintData *pd)
         if (wanted)
             return FormatFraction(x, out, pd);
     }
-    if ((x->type & 0x20) && x->exponent >= -8 && x->exponent <= 10)
+    if ((x->type & RealSexagesimalFlag) && x->exponent >= -8 && x->exponent <= 10)
         return FormatSexagesimal(x, out, pd);
     return FormatPlain(x, out, pd);
 }

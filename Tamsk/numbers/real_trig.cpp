@@ -4,6 +4,7 @@
 // the tangent or cotangent as 1 / sqrt(1 + t^2).
 #include "Tamsk/numbers/real_functions.h"
 
+#include "Tamsk/language/object_header.h"
 #include "Tamsk/numbers/calendar.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_compare.h"
@@ -31,7 +32,7 @@ TErrorCode FinishTrig(TBcdReal result, unsigned flags, TBcdReal *out)
     const bool negate = (flags & FlagSqrt) ? (flags & FlagNegateSC) : (flags & FlagNegateTC);
     if (negate)
         NegateRealInPlace(&result);
-    result.type = 0x10;
+    result.type = ObjHeapBit;
     SetRealValue(out, &result);
     return (flags & FlagInexact) ? ErrInexact : ErrNone;
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-int Row(const TBuiltinDesc *d) { return d ? BuiltinRow(d) : -1; }
-
 class BuiltinTable : public ObjectLeakGuard {};
 
 } // namespace
@@ -26,12 +24,10 @@ TEST_F(BuiltinTable, Sections)
     EXPECT_EQ(separators, (std::vector<int>{330, 343, 354}));
     EXPECT_EQ(std::u16string(g_builtinTable[0].name), u"√");
     EXPECT_EQ(std::u16string(g_builtinTable[34].name), u"|");
-    EXPECT_EQ(std::u16string(g_builtinTable[FirstCharacterNameRow].name), u"∂");
     EXPECT_EQ(std::u16string(g_builtinTable[53].name), u"CAS");
-    EXPECT_EQ(std::u16string(g_builtinTable[BuiltinRowEvalList].name), u"EVALLIST");
     EXPECT_EQ(std::u16string(g_builtinTable[329].name), u"TYPE");
     EXPECT_EQ(std::u16string(g_builtinTable[331].name), u"THEN");
-    EXPECT_EQ(g_builtinTable[335].flags, 0x10u) << "the second END";
+    EXPECT_EQ(g_builtinTable[335].flags, BuiltinSectionMark) << "the second END";
     EXPECT_EQ(std::u16string(g_builtinTable[346].name), u" .. ");
     EXPECT_EQ(std::u16string(g_builtinTable[353].name), u"BITXOR");
 
@@ -40,7 +36,7 @@ TEST_F(BuiltinTable, Sections)
     std::set<std::uint32_t> seen;
     for (int r = 0; r < BuiltinCount; ++r) {
         const TBuiltinDesc &d = g_builtinTable[r];
-        if (d.store || d.flags == 0x50 || d.name == std::u16string_view(u"Ans"))
+        if (d.store || d.flags == (BuiltinSectionMark | BuiltinExactName) || d.name == std::u16string_view(u"Ans"))
             continue;
         seen.insert(FeatureNumber(&d));
     }
@@ -50,6 +46,52 @@ TEST_F(BuiltinTable, Sections)
     EXPECT_EQ(FeatureNumber(FindBuiltinByName(u".+", 0)), FeatureNumber(FindBuiltinByName(u"+", 0)));
     EXPECT_EQ(FeatureNumber(FindBuiltinByName(u"A", 0)), 0);
     EXPECT_EQ(FeatureNumber(FindBuiltinByName(u"e^", 2)), FeatureNumber(FindBuiltinByName(u"EXP", 0)));
+}
+
+// Every named row holds the descriptor its name says: a row inserted or
+// removed without renumbering the names fails here.
+TEST_F(BuiltinTable, RowNamesMatchTheRows)
+{
+    struct Case {
+        TBuiltinRow row;
+        const char16_t *name;
+    };
+    const Case cases[] = {
+        {RowSqrt, u"√"},         {RowNot, u"NOT"},         {RowFactorial, u"!"},     {RowInverse, u"\xE004"},
+        {RowSquare, u"²"},       {RowNeg, u"NEG"},         {RowNthRoot, u"NTHROOT"}, {RowAdd, u"+"},
+        {RowMultiply, u"*"},     {RowAssign, u":="},       {RowWhere, u"|"},         {RowParenthesis, u"("},
+        {RowIf, u"IF"},          {RowWhile, u"WHILE"},     {RowFor, u"FOR"},         {RowUntil, u"UNTIL"},
+        {RowIfErr, u"IFERR"},    {RowReturn, u"RETURN"},   {RowBreak, u"BREAK"},     {RowContinue, u"CONTINUE"},
+        {RowKill, u"KILL"},      {RowLocal, u"LOCAL"},     {RowExport, u"EXPORT"},   {RowCase, u"CASE"},
+        {RowDerivative, u"∂"},   {RowIntegral, u"∫"},      {RowQuote, u"QUOTE"},     {RowBackQuote, u"`"},
+        {RowEvalList, u"EVALLIST"}, {RowArrow, u"→"},     {RowRange, u" .. "},
+    };
+    int previous = -1;
+    for (const Case &c : cases) {
+        EXPECT_GT(c.row, previous) << "rows are named in table order";
+        previous = c.row;
+        ASSERT_LT(c.row, BuiltinTableSize);
+        EXPECT_EQ(std::u16string(BuiltinAt(c.row)->name), c.name) << "row " << c.row;
+        EXPECT_EQ(BuiltinRow(BuiltinAt(c.row)), c.row);
+    }
+    // The operators the parser matches and the printer parenthesises run
+    // from NTHROOT to the where-bar, all binary.
+    for (int r = RowNthRoot; r <= RowWhere; ++r)
+        EXPECT_EQ(g_builtinTable[r].minArgs, 2) << "row " << r;
+    EXPECT_EQ(g_builtinTable[RowNthRoot - 1].maxArgs, 1);
+    EXPECT_EQ(g_builtinTable[RowWhere + 1].maxArgs, 1);
+}
+
+TEST_F(BuiltinTable, RowOfADescriptorOutsideTheTable)
+{
+    const TBuiltinDesc local{};
+    EXPECT_EQ(BuiltinRow(nullptr), -1);
+    EXPECT_EQ(BuiltinRow(&local), -1);
+    EXPECT_EQ(BuiltinRow(g_builtinTable + BuiltinTableSize - 1), BuiltinTableSize - 1);
+    TBuiltinDesc *dynamic = AllocDescriptor();
+    ASSERT_NE(dynamic, nullptr);
+    EXPECT_EQ(BuiltinRow(dynamic), -1);
+    FreeDescriptor(dynamic);
 }
 
 TEST_F(BuiltinTable, Lookups)
@@ -90,12 +132,12 @@ TEST_F(BuiltinTable, Lookups)
         ASSERT_NE(d, nullptr) << c.n;
         EXPECT_EQ(std::u16string(d->name), c.want);
         if (c.row >= 0) {
-            EXPECT_EQ(Row(d), c.row);
+            EXPECT_EQ(BuiltinRow(d), c.row);
         }
     }
     EXPECT_EQ(FindBuiltinChar(u'+'), nullptr);
     EXPECT_EQ(FindBuiltinChar(u'A'), FindBuiltinByName(u"A", 0));
-    EXPECT_EQ(FindBuiltinChar(u'∂'), &g_builtinTable[48]);
+    EXPECT_EQ(FindBuiltinChar(u'∂'), BuiltinAt(RowDerivative));
     EXPECT_EQ(FindBuiltinChar(u'e'), FindBuiltinByName(u"e", 0));
     EXPECT_LT(CompareTextNoCase(u"abc", u"ABD"), 0);
     EXPECT_EQ(CompareTextNoCase(u"xyz", u"XYZ"), 0);
@@ -123,16 +165,16 @@ TEST_F(BuiltinTable, TellingRows)
     for (const Case &c : cases) {
         const TBuiltinDesc *d = FindBuiltinByName(c.name, 0);
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->minArgs, c.minArgs) << Row(d);
-        EXPECT_EQ(d->maxArgs, c.maxArgs) << Row(d);
-        EXPECT_EQ(d->evalMask, c.mask) << Row(d);
-        EXPECT_EQ(d->parameter, c.parameter) << Row(d);
-        EXPECT_EQ(d->flags, c.flags) << Row(d);
+        EXPECT_EQ(d->minArgs, c.minArgs) << BuiltinRow(d);
+        EXPECT_EQ(d->maxArgs, c.maxArgs) << BuiltinRow(d);
+        EXPECT_EQ(d->evalMask, c.mask) << BuiltinRow(d);
+        EXPECT_EQ(d->parameter, c.parameter) << BuiltinRow(d);
+        EXPECT_EQ(d->flags, c.flags) << BuiltinRow(d);
     }
     // The Z, M, L and G variables stand in keypad order.
-    const int z7 = Row(FindBuiltinByName(u"Z7", 0));
-    EXPECT_EQ(Row(FindBuiltinByName(u"Z0", 0)), z7 + 9);
-    EXPECT_EQ(Row(FindBuiltinByName(u"Z1", 0)), z7 + 6);
+    const int z7 = BuiltinRow(FindBuiltinByName(u"Z7", 0));
+    EXPECT_EQ(BuiltinRow(FindBuiltinByName(u"Z0", 0)), z7 + 9);
+    EXPECT_EQ(BuiltinRow(FindBuiltinByName(u"Z1", 0)), z7 + 6);
     EXPECT_EQ(SyntaxClass(FindBuiltinByName(u"/", 0)), kDivision);
     EXPECT_EQ(SyntaxClass(FindBuiltinByName(u"e^", 2)), kExpPower);
 }
@@ -163,7 +205,7 @@ TEST_F(BuiltinTable, CoreHandlers)
 
     TVexaObj *sum = NewBinaryCallByName(u"+", StaticReal(1), StaticReal(2));
     ASSERT_EQ(ObjectType(sum), ObjCall);
-    EXPECT_EQ(As<TCallObj>(sum)->desc, &g_builtinTable[7]);
+    EXPECT_EQ(As<TCallObj>(sum)->desc, BuiltinAt(RowAdd));
     ReleaseObject(sum);
     EXPECT_EQ(NewBinaryCallByName(u"SIN", StaticReal(1), StaticReal(2)), ErrorObject(ErrBadArgumentCount));
     EXPECT_EQ(NewBinaryCallByName(u"NOSUCH", StaticReal(1), StaticReal(2)), nullptr);

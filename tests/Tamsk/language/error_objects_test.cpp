@@ -12,16 +12,26 @@ class ErrorObjects : public ObjectLeakGuard {};
 
 } // namespace
 
+TEST_F(ErrorObjects, TestsShowACodeWithItsName)
+{
+    EXPECT_EQ(ErrorText(ErrNone), "0 (ErrNone)");
+    EXPECT_EQ(ErrorText(ErrInvalidObject), "55 (ErrInvalidObject)");
+    EXPECT_EQ(ErrorText(ErrFunctionDisabled), "67 (ErrFunctionDisabled)");
+    EXPECT_EQ(ErrorText(ErrorCodeCount), "68 (unknown)");
+    EXPECT_EQ(ErrorText(-1), "-1 (unknown)");
+    EXPECT_EQ(::testing::PrintToString(ErrSyntax), ErrorText(ErrSyntax));
+}
+
 TEST_F(ErrorObjects, EveryCodeHasItsObjectAndMessage)
 {
     for (int c = 0; c < ErrorCodeCount; ++c) {
         const auto code = static_cast<TErrorCode>(c);
         TVexaObj *e = ErrorObject(code);
-        ASSERT_TRUE(IsErrorObject(e)) << c;
+        ASSERT_TRUE(IsErrorObject(e)) << ErrorText(c);
         EXPECT_EQ(ErrorObjectCode(e), code);
         EXPECT_EQ(ErrorMessageId(code), 653 + c);
         const std::u16string message = ErrorMessageEnglish(c);
-        EXPECT_EQ(message.rfind(u"Error: ", 0) == 0, c != ErrProgramInterrupted) << c;
+        EXPECT_EQ(message.rfind(u"Error: ", 0) == 0, c != ErrProgramInterrupted) << ErrorText(c);
         if (c == ErrProgramInterrupted) {
             EXPECT_EQ(message, u"Program interrupted");
             EXPECT_TRUE(IsHeapObject(e));

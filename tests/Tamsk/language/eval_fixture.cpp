@@ -23,8 +23,10 @@ struct Access {
 
 int LowerCaseArity(const char16_t *name, int, void *) { return name[0] >= u'a' && name[0] <= u'z' ? 0x200 : -1; }
 
-TFakeProgram *AsProgram(void *p) { return static_cast<TFakeProgram *>(p); }
-TFakeApp *AsApp(void *a) { return static_cast<TFakeApp *>(a); }
+TFakeProgram *AsProgram(TProgramHandle *p) { return reinterpret_cast<TFakeProgram *>(p); }
+TFakeApp *AsApp(TAppHandle *a) { return reinterpret_cast<TFakeApp *>(a); }
+TProgramHandle *Handle(TFakeProgram *p) { return reinterpret_cast<TProgramHandle *>(p); }
+TAppHandle *Handle(TFakeApp *a) { return reinterpret_cast<TAppHandle *>(a); }
 
 TEvalServices FakeServices()
 {
@@ -38,20 +40,20 @@ TEvalServices FakeServices()
     s.userVarName = [](int i) { return g_userNames[static_cast<std::size_t>(i)].c_str(); };
     s.userVarSlot = [](int i) { return &g_userValues[static_cast<std::size_t>(i)]; };
     s.programCount = [] { return static_cast<int>(Access::Programs().size()); };
-    s.programAt = [](int i) -> void * { return &Access::Programs()[static_cast<std::size_t>(i)]; };
-    s.programByName = [](const char16_t *name) -> void * {
+    s.programAt = [](int i) { return Handle(&Access::Programs()[static_cast<std::size_t>(i)]); };
+    s.programByName = [](const char16_t *name) -> TProgramHandle * {
         for (auto &p : Access::Programs())
             if (p.name == name)
-                return &p;
+                return Handle(&p);
         return nullptr;
     };
-    s.programFunction = [](void *p, const char16_t *name) -> TVexaObj * {
+    s.programFunction = [](TProgramHandle *p, const char16_t *name) -> TVexaObj * {
         for (TVexaObj *f : AsProgram(p)->functions)
             if (std::u16string(UserFunctionText(f, 0)) == name)
                 return f;
         return nullptr;
     };
-    s.programExport = [](void *p, const char16_t *name, char16_t *marker) {
+    s.programExport = [](TProgramHandle *p, const char16_t *name, char16_t *marker) {
         const auto &names = AsProgram(p)->varNames;
         for (std::size_t i = 0; i < names.size(); ++i)
             if (names[i] == name) {
@@ -60,21 +62,21 @@ TEvalServices FakeServices()
             }
         return -1;
     };
-    s.programValueSlot = [](void *p, int i) { return &AsProgram(p)->values[static_cast<std::size_t>(i)]; };
-    s.currentApp = []() -> void * {
-        return Access::Current() >= 0 ? &Access::Apps()[static_cast<std::size_t>(Access::Current())] : nullptr;
+    s.programValueSlot = [](TProgramHandle *p, int i) { return &AsProgram(p)->values[static_cast<std::size_t>(i)]; };
+    s.currentApp = []() -> TAppHandle * {
+        return Access::Current() >= 0 ? Handle(&Access::Apps()[static_cast<std::size_t>(Access::Current())]) : nullptr;
     };
     s.appCount = [] { return static_cast<int>(Access::Apps().size()); };
-    s.appAt = [](int i) -> void * { return &Access::Apps()[static_cast<std::size_t>(i)]; };
-    s.findApp = [](const char16_t *name) -> void * {
+    s.appAt = [](int i) { return Handle(&Access::Apps()[static_cast<std::size_t>(i)]); };
+    s.findApp = [](const char16_t *name) -> TAppHandle * {
         for (auto &a : Access::Apps())
             if (a.name == name)
-                return &a;
+                return Handle(&a);
         return nullptr;
     };
-    s.appIsBuiltIn = [](void *a) { return AsApp(a)->builtIn; };
-    s.appFeature = [](void *a) { return AsApp(a)->feature; };
-    s.appFunction = [](void *a, const char16_t *name, int mode) -> const TBuiltinDesc * {
+    s.appIsBuiltIn = [](TAppHandle *a) { return AsApp(a)->builtIn; };
+    s.appFeature = [](TAppHandle *a) { return AsApp(a)->feature; };
+    s.appFunction = [](TAppHandle *a, const char16_t *name, int mode) -> const TBuiltinDesc * {
         for (const TBuiltinDesc &d : AsApp(a)->descs)
             if (std::u16string(d.name) == name && (mode != 1 || (d.flags & BuiltinAppFunction)))
                 return &d;

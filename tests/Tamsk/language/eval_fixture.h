@@ -13,7 +13,7 @@
 
 struct TFakeProgram {
     std::u16string name;
-    std::vector<TVexaObj *> functions;          // user functions (flag 0x40 = exported)
+    std::vector<TVexaObj *> functions;          // user functions (UserFunctionExportedFlag: exported)
     std::vector<std::u16string> varNames;
     std::vector<char16_t> varMarkers;           // '1' exported, '0' private
     std::vector<TVexaObj *> values;

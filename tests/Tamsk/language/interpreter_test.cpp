@@ -97,7 +97,7 @@ TEST_F(Interpreter, UnresolvedNamesAndSymbolicResults)
     EXPECT_EQ(Eval(u"y+1"), "error 51");
     // A name marked symbolic stays a name, and the call around it too.
     TVexaObj *id = NewIdentifier(u"x", 1, u'.');
-    id->type |= 0x20;
+    id->type |= IdentifierSymbolicFlag;
     TVexaObj *x = NewFunctionNode(id, nullptr, 0);
     TVexaObj *sin = NewCallNode(FindBuiltinByName(u"SIN", 0), &x, 1);
     RetainObject(sin);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Tamsk/language/object_memory.h"
+#include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 

@@ -9,13 +9,9 @@
 
 namespace {
 
-constexpr int kParenthesisRow = 35;
-
-constexpr int kNegationRow = 5;
-
 const TVexaObj *Unwrap(const TVexaObj *obj, unsigned options)
 {
-    while ((options & kThroughParentheses) && IsObjectOfType(obj, ObjCall) && As<TCallObj>(obj)->desc == &g_builtinTable[kParenthesisRow] &&
+    while ((options & kThroughParentheses) && IsObjectOfType(obj, ObjCall) && As<TCallObj>(obj)->desc == BuiltinAt(RowParenthesis) &&
            CallArgCount(obj) == 1)
         obj = CallArgs(obj)[0];
     return obj;
@@ -46,7 +42,7 @@ bool IsNegativeReal(const TVexaObj *obj)
 // A negative real against NEG of a real of the same magnitude.
 bool SameSignedReal(const TVexaObj *real, const TVexaObj *negation)
 {
-    if (!IsObjectOfType(negation, ObjCall) || As<TCallObj>(negation)->desc != &g_builtinTable[kNegationRow] ||
+    if (!IsObjectOfType(negation, ObjCall) || As<TCallObj>(negation)->desc != BuiltinAt(RowNeg) ||
         CallArgCount(negation) != 1 || !IsObjectOfType(CallArgs(negation)[0], ObjReal))
         return false;
     TBcdReal x, y;

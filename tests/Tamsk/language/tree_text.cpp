@@ -89,7 +89,7 @@ std::string TreeText(const TVexaObj *obj)
         return "#" + std::to_string(As<TIntegerObj>(obj)->value) + ":" + std::to_string(IntegerWidth(obj)) + "/" +
                std::to_string(IntegerBase(obj));
     case ObjString:
-        return "\"" + Narrow(StringText(obj)) + "\"" + ((obj->type & 0x20) ? "!" : "");
+        return "\"" + Narrow(StringText(obj)) + "\"" + ((obj->type & StringTextPieceFlag) ? "!" : "");
     case ObjComplex: {
         TBcdComplex z;
         ComplexObjectValue(obj, &z);
@@ -108,8 +108,8 @@ std::string TreeText(const TVexaObj *obj)
     case ObjCall: {
         const auto *call = As<TCallObj>(obj);
         std::string text = call->desc ? Narrow(call->desc->name) : TreeText(call->leading);
-        if (obj->type & 0xC0)
-            text += "[" + std::to_string(obj->type & 0xC0) + "]";
+        if (const int flags = obj->type & (CallNoArgumentEvaluation | CallDownToFlag))
+            text += "[" + std::to_string(flags) + "]";
         if (CallArgCount(obj) == 0)
             return text;
         return text + "(" + Join(CallArgs(obj), CallArgCount(obj), ",") + ")";
@@ -121,10 +121,10 @@ std::string TreeText(const TVexaObj *obj)
         for (int i = 1; i <= UserFunctionParamCount(obj); ++i)
             text.append(i > 1 ? "," : "").append(Narrow(UserFunctionText(obj, i)));
         text += ")";
-        if (obj->type & 0x80)
+        if (obj->type & UserFunctionExtraTextFlag)
             text += "\"" + Narrow(UserFunctionText(obj, UserFunctionParamCount(obj) + 1)) + "\"";
-        if (obj->type & 0x60)
-            text += "[" + std::to_string(obj->type & 0x60) + "]";
+        if (const int flags = obj->type & (UserFunctionKeyFlag | UserFunctionExportedFlag))
+            text += "[" + std::to_string(flags) + "]";
         return text + "=" + TreeText(As<TUserFunctionObj>(obj)->body);
     }
     default: return "type " + std::to_string(ObjectType(obj));

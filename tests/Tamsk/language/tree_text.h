@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Tamsk/language/object_header.h"
+#include "tests/support/error_text.h"
 #include "tests/support/utf16_text.h"
 
 #include <initializer_list>

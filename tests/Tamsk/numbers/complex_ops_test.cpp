@@ -1,5 +1,6 @@
 #include "Tamsk/numbers/complex_ops.h"
 
+#include "Tamsk/language/object_header.h"
 #include "Tamsk/numbers/real_functions.h"
 #include "tests/Tamsk/numbers/real_text.h"
 
@@ -159,7 +160,7 @@ TEST(ComplexOps, ArgumentAndPolarForm)
     PolarToComplex(&polar.re, &polar.im, &back, AngleDegrees);
     EXPECT_EQ(Text12(back), "3.00000000000000E0 -4.00000000000000E0");
     TBcdReal degreesAngle = R("90");
-    degreesAngle.type = 0x30;  // tagged as degrees: the radian mode does not apply
+    degreesAngle.type = ObjHeapBit | RealSexagesimalFlag;  // tagged as degrees: the radian mode does not apply
     const TBcdReal two = R("2");
     PolarToComplex(&two, &degreesAngle, &back, AngleRadians);
     EXPECT_EQ(Text12(back), "0.00000000000000E0 2.00000000000000E0");

@@ -1,5 +1,6 @@
 #include "Tamsk/numbers/format_real.h"
 
+#include "Tamsk/language/object_header.h"
 #include "Tamsk/numbers/real_to_fraction.h"
 #include "tests/Tamsk/numbers/real_text.h"
 #include "tests/support/data_lines.h"
@@ -203,12 +204,12 @@ TEST(FormatReal, Sexagesimal)
     for (const Dms &c : cases) {
         CVexaPrintData pd = Settings(FormatStandard, 11);
         TBcdReal x = R(c.x);
-        x.type = 0x30;
+        x.type = ObjHeapBit | RealSexagesimalFlag;
         EXPECT_EQ(Format(x, pd), c.text) << c.x;
     }
     CVexaPrintData pd = Settings(FormatStandard, 11);
     TBcdReal tiny = R("1E-9");
-    tiny.type = 0x30;
+    tiny.type = ObjHeapBit | RealSexagesimalFlag;
     EXPECT_EQ(Format(tiny, pd), "0.000000001") << "outside the sexagesimal range";
 }
 
