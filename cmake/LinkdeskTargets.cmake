@@ -34,6 +34,11 @@ function(linkdesk_add_test_folder)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # Lets ccache reuse objects built on a precompiled header.
     target_compile_options(${T_NAME} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 misreads libstdc++'s own string concatenation once inlined into
+    # long test bodies (bounds "past" a string it has just grown); the tests
+    # run under AddressSanitizer, which checks those copies for real.
+    target_compile_options(${T_NAME} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
   endif()
   target_compile_definitions(${T_NAME} PRIVATE
     LINKDESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
