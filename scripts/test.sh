@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+bash scripts/check_layers.sh
 
 jobs=${LINKDESK_JOBS:-$(nproc)}
 # Test targets compile on a precompiled header; ccache may reuse those objects.

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/language/error_codes.h"
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/error_codes.h"
+#include "Tamsk/toolboxes/object_header.h"
 
 class TParser;
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/language/error_codes.h"
+#include "Tamsk/toolboxes/error_codes.h"
 #include "Tamsk/numbers/bcd_real.h"
 
 // The decimal operation of a binary arithmetic handler (+, -, *, /): the

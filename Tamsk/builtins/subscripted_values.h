@@ -3,7 +3,7 @@
 // columns, ranges). Variables of every kind share these two routines.
 #pragma once
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 
 // n = 0 gives the value itself; anything that takes no index: error 24.
 TVexaObj *RecallSubscripted(TVexaObj *value, TVexaObj *const *args, int n);

@@ -2,7 +2,7 @@
 // an angle, as a plain real in radians.
 #pragma once
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/numbers/bcd_real.h"
 
 // False on success (out = number times the unit's scale, in radians); true

@@ -4,7 +4,7 @@
 // them by name, the interpreter checks argument counts and calls handlers.
 #pragma once
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/language/error_codes.h"
+#include "Tamsk/toolboxes/error_codes.h"
 #include "Tamsk/numbers/bcd_real.h"
 
 inline constexpr int BuiltinTableSize = 355;

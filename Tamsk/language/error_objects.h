@@ -4,8 +4,8 @@
 // The message of code c is UI string 653 + c.
 #pragma once
 
-#include "Tamsk/language/error_codes.h"
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/error_codes.h"
+#include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/numbers/bcd_real.h"
 
 // Codes outside 0..67 give the static error 24 (invalid input).

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 
 #include <cstdint>
 

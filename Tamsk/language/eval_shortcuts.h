@@ -8,7 +8,7 @@
 #include "Tamsk/language/builtin_desc.h"
 #include "Tamsk/language/eval_context.h"
 #include "Tamsk/language/eval_services.h"
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 
 // Either exam feature number of the descriptor is disabled.
 inline bool IsBuiltinDisabled(const TBuiltinDesc *desc)

@@ -8,8 +8,8 @@
 // inconsistent record is error 55 with nothing left behind.
 #pragma once
 
-#include "Tamsk/language/error_codes.h"
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/error_codes.h"
+#include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 #include "Tamsk/language/builtin_desc.h"
 #include "Tamsk/language/eval_context.h"
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // call: the matrix of a "[...]" literal from its element objects.
 #pragma once
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 
 // A vector (one row) or matrix of rows x columns from count element objects,
 // which are consumed: numbers are used as they are, other elements are

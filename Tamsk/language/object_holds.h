@@ -3,7 +3,7 @@
 // saturated objects are never counted; the last release frees the object.
 #pragma once
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // the accessors below.
 #pragma once
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/numbers/bcd_real.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // object in place. The result is the object NewRealObject would have made.
 #pragma once
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/numbers/bcd_real.h"
 
 // When obj is a heap real held once, and value is one that NewRealObject

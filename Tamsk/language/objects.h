@@ -6,7 +6,7 @@
 // are static error objects (type nibble 5), or null where said.
 #pragma once
 
-#include "Tamsk/language/error_codes.h"
+#include "Tamsk/toolboxes/error_codes.h"
 #include "Tamsk/language/object_records.h"
 #include "Tamsk/numbers/bcd_complex.h"
 #include "Tamsk/numbers/matrix_record.h"

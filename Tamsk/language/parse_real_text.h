@@ -5,7 +5,7 @@
 // three marks of their print settings.
 #pragma once
 
-#include "Tamsk/language/error_codes.h"
+#include "Tamsk/toolboxes/error_codes.h"
 #include "Tamsk/numbers/bcd_real.h"
 
 // The characters of a number format that the reader looks for.

@@ -5,7 +5,7 @@
 // error objects with the error position where the offending token starts.
 #pragma once
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/language/parser_state.h"
 #include "Tamsk/numbers/bcd_real.h"
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/language/error_codes.h"
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/error_codes.h"
+#include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/language/parse_real_text.h"
 
 #include <cstdint>

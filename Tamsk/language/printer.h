@@ -5,8 +5,8 @@
 // keywords). ParseText reads the text of parsed trees back to the same tree.
 #pragma once
 
-#include "Tamsk/language/error_codes.h"
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/error_codes.h"
+#include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/language/text_sink.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 // file format).
 #pragma once
 
-#include "Tamsk/language/error_codes.h"
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/error_codes.h"
+#include "Tamsk/toolboxes/object_header.h"
 
 #include <cstdint>
 

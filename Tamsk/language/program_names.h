@@ -3,7 +3,7 @@
 // user function object made from the identifiers of its name and parameters.
 #pragma once
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 
 class TParser;
 

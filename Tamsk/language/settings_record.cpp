@@ -1,6 +1,6 @@
 #include "Tamsk/language/settings_record.h"
 
-#include "Tamsk/eqw/crc32_update.h"
+#include "Tamsk/toolboxes/crc32_update.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/toolboxes/byte_io.h"
 

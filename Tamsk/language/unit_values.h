@@ -4,7 +4,7 @@
 // a unit as text. The unit built-ins of the command library rest on these.
 #pragma once
 
-#include "Tamsk/language/error_codes.h"
+#include "Tamsk/toolboxes/error_codes.h"
 #include "Tamsk/language/object_records.h"
 #include "Tamsk/language/unit_table.h"
 

@@ -5,7 +5,7 @@
 // out-parameter that may alias an input, and return a TErrorCode.
 #pragma once
 
-#include "Tamsk/language/error_codes.h"
+#include "Tamsk/toolboxes/error_codes.h"
 #include "Tamsk/numbers/bcd_word.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // than GetMatrixElement trust their arguments.
 #pragma once
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/numbers/bcd_complex.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // the tangent or cotangent as 1 / sqrt(1 + t^2).
 #include "Tamsk/numbers/real_functions.h"
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/numbers/calendar.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_compare.h"

@@ -1,6 +1,6 @@
 // Lines: the one-pixel line in 21.11 fixed point (plain and dithered), the
 // sub-pixel line in 1/128 pixel (plain and XOR-patterned) and the 3D line.
-#include "Tamsk/apps/geometry/clip_segment.h"
+#include "Tamsk/ui/clip_segment.h"
 #include "Tamsk/ui/bitmap.h"
 #include "Tamsk/ui/span_walk.h"
 

@@ -1,6 +1,6 @@
 #include "Tamsk/ui/window.h"
 
-#include "Tamsk/language/state_serializer.h"
+#include "Tamsk/ui/state_serializer.h"
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/numbers/format_real.h"
 #include "Tamsk/toolboxes/byte_io.h"

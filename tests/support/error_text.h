@@ -3,7 +3,7 @@
 // prints every TErrorCode it compares this way once this header is included.
 #pragma once
 
-#include "Tamsk/language/error_codes.h"
+#include "Tamsk/toolboxes/error_codes.h"
 
 #include <ostream>
 #include <string>

@@ -3,7 +3,7 @@
 // a std::u16string, and parsing text in statements mode.
 #pragma once
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 
 #include <initializer_list>
 #include <string>

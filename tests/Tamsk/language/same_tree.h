@@ -4,7 +4,7 @@
 // taking a negative real as the negation of its magnitude.
 #pragma once
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 
 enum SameTreeOptions : unsigned {
     kStrict = 0,

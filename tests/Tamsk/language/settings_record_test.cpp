@@ -1,4 +1,4 @@
-#include "Tamsk/eqw/crc32_update.h"
+#include "Tamsk/toolboxes/crc32_update.h"
 #include "Tamsk/language/settings_record.h"
 #include "Tamsk/native/host_files.h"
 

@@ -4,7 +4,7 @@
 // blocks, [..] matrices, {..} lists, "text" strings, value_unit, (re,im).
 #pragma once
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 #include "tests/support/error_text.h"
 #include "tests/support/utf16_text.h"
 

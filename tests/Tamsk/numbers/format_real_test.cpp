@@ -1,6 +1,6 @@
 #include "Tamsk/numbers/format_real.h"
 
-#include "Tamsk/language/object_header.h"
+#include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/numbers/real_to_fraction.h"
 #include "tests/Tamsk/numbers/real_text.h"
 #include "tests/support/data_lines.h"

@@ -1,4 +1,4 @@
-#include "Tamsk/language/state_serializer.h"
+#include "Tamsk/ui/state_serializer.h"
 #include "Tamsk/ui/window.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Tamsk/eqw/crc32_update.h"
+#include "Tamsk/toolboxes/crc32_update.h"
 
 #include <zlib.h>
 

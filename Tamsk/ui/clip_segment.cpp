@@ -1,4 +1,4 @@
-#include "Tamsk/apps/geometry/clip_segment.h"
+#include "Tamsk/ui/clip_segment.h"
 
 namespace {
 
