@@ -3,6 +3,7 @@
 // agree, on random and edge operands, and the BCD <-> binary conversions
 // under them against a plain digit loop.
 #include "Tamsk/numbers/real_arithmetic.h"
+#include "tests/Tamsk/numbers/bcd_digit_loops.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +12,6 @@
 #include <random>
 
 namespace {
-
-std::uint64_t DigitLoopToBin(TBcdWord b)
-{
-    std::uint64_t v = 0;
-    for (int nib = 15; nib >= 0; --nib)
-        v = v * 10 + ((b >> (4 * nib)) & 0xF);
-    return v;
-}
-
-TBcdWord DigitLoopToBcd(std::uint64_t n)
-{
-    TBcdWord r = 0;
-    for (int nib = 0; nib < 16; ++nib, n /= 10)
-        r |= static_cast<TBcdWord>(n % 10) << (4 * nib);
-    return r;
-}
 
 // Mantissas that stress carries and dropped digits: random digits, runs of
 // nines, a one and zeros, sparse digits, few leading digits.

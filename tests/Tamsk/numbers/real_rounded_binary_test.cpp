@@ -6,6 +6,7 @@
 // them against a plain digit loop.
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_rounded_binary.h"
+#include "tests/Tamsk/numbers/bcd_digit_loops.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,6 @@
 namespace {
 
 using TRealOp = TErrorCode (*)(const TBcdReal *, const TBcdReal *, TBcdReal *);
-
-std::uint64_t DigitLoopToBin(TBcdWord b)
-{
-    std::uint64_t v = 0;
-    for (int nib = 15; nib >= 0; --nib)
-        v = v * 10 + ((b >> (4 * nib)) & 0xF);
-    return v;
-}
-
-TBcdWord DigitLoopToBcd(std::uint64_t n)
-{
-    TBcdWord r = 0;
-    for (int nib = 0; nib < 16; ++nib, n /= 10)
-        r |= static_cast<TBcdWord>(n % 10) << (4 * nib);
-    return r;
-}
 
 TBcdWord RandomDigits(std::mt19937_64 &rng)
 {
