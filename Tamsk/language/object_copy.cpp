@@ -86,9 +86,9 @@ TVexaObj **ChildSlot(TVexaObj *obj, int i)
 
 TVexaObj *ChildAt(const TVexaObj *obj, int i) { return *ChildSlot(const_cast<TVexaObj *>(obj), i); }
 
-// A new object with obj's own bytes; every child slot of the copy holds a
-// placeholder (the static zero in list slots, null elsewhere) until its
-// child is copied. Types 12-15 give error 24.
+// A new object with obj's own bytes; every child slot of the copy starts
+// out as the static zero (list slots) or null (elsewhere) and is filled
+// when its child has been copied. Types 12-15 give error 24.
 TVexaObj *CopyShell(const TVexaObj *obj)
 {
     const TObjType type = ObjectType(obj);

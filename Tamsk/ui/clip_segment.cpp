@@ -8,14 +8,14 @@ bool Inside(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, std:
     return x >= l && x <= r && y >= t && y <= b;
 }
 
-// Moves (x, y) along the segment's direction so that its coordinate on the
-// edge's axis becomes `edge`; the other coordinate follows by the deltas.
+// MoveSegmentEnd, also when the segment has no extent on the edge's axis.
 void MoveTo(std::int64_t &along, std::int64_t &other, std::int64_t edge, std::int64_t dAlong,
             std::int64_t dOther)
 {
     if (dAlong != 0)
-        other += static_cast<std::int64_t>(static_cast<__int128>(edge - along) * dOther / dAlong);
-    along = edge;
+        MoveSegmentEnd(along, other, edge, dAlong, dOther);
+    else
+        along = edge;
 }
 
 } // namespace

@@ -39,21 +39,6 @@ struct TLineSetup {
     }
 };
 
-// Moves one end to an edge; the other coordinate follows by the deltas.
-void MoveEnd(std::int64_t &along, std::int64_t &other, std::int64_t edge, std::int64_t dAlong,
-             std::int64_t dOther)
-{
-    // The edge lies between the ends, so the quotient fits; the product may
-    // not, unless both factors do in 32 bits (every line on a screen).
-    const std::int64_t distance = edge - along;
-    auto small = [](std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
-    if (small(distance) && small(dOther))
-        other += distance * dOther / dAlong;
-    else
-        other += static_cast<std::int64_t>(static_cast<__int128>(distance) * dOther / dAlong);
-    along = edge;
-}
-
 // Walks the pixels of the line inside one span, calling plot(x, y).
 template <class TPlot>
 void ClipToSpan(const TLineSetup &line, int sx0, int sy0, int sx1, int sy1, TPlot &&plot)
@@ -82,19 +67,19 @@ void ClipToSpan(const TLineSetup &line, int sx0, int sy0, int sx1, int sy1, TPlo
     if (bx < L || ax > R)
         return;
     if (ax < L)
-        MoveEnd(ax, ay, L, dx, dy);
+        MoveSegmentEnd(ax, ay, L, dx, dy);
     if (bx > R)
-        MoveEnd(bx, by, R, dx, dy);
+        MoveSegmentEnd(bx, by, R, dx, dy);
     if ((ay < T && by < T) || (ay > B && by > B))
         return;
     if (ay < T)
-        MoveEnd(ay, ax, T, dy, dx);
+        MoveSegmentEnd(ay, ax, T, dy, dx);
     if (by < T)
-        MoveEnd(by, bx, T, dy, dx);
+        MoveSegmentEnd(by, bx, T, dy, dx);
     if (ay > B)
-        MoveEnd(ay, ax, B, dy, dx);
+        MoveSegmentEnd(ay, ax, B, dy, dx);
     if (by > B)
-        MoveEnd(by, bx, B, dy, dx);
+        MoveSegmentEnd(by, bx, B, dy, dx);
     if (ax > R || bx < L || (ay < T && by < T) || (ay > B && by > B))
         return;
     auto emit = [&](std::int64_t px, std::int64_t py) {

@@ -31,12 +31,28 @@ double BestSeconds(F evaluate)
     return best;
 }
 
+// Defines the counting loop as a function in context; answers its call.
+giac::gen DefineForLoop(giac::context &context)
+{
+    giac::gen body("f():={local A,I; A:=0; for I from 1 to 1000000 do A:=A+I; od; return A;}", &context);
+    giac::eval(body, 1, &context);
+    return giac::gen("f()", &context);
+}
+
+// Stores the list (i + 1) / 1000 as L in context; answers sin(L).
+giac::gen DefineSinOverList(giac::context &context)
+{
+    giac::vecteur items;
+    for (int i = 0; i < kListSize; ++i)
+        items.push_back(giac::gen((i + 1) / 1000.0));
+    giac::sto(giac::gen(items, 0), giac::gen("L", &context), &context);
+    return giac::gen("sin(L)", &context);
+}
+
 void GiacForLoop(benchmark::State &state)
 {
     giac::context context;
-    giac::gen function = giac::gen("f()", &context);
-    giac::gen body("f():={local A,I; A:=0; for I from 1 to 1000000 do A:=A+I; od; return A;}", &context);
-    giac::eval(body, 1, &context);
+    giac::gen function = DefineForLoop(context);
     for (auto _ : state) {
         giac::gen value = giac::eval(function, 1, &context);
         if (value.type != giac::_INT_ && value.type != giac::_ZINT)
@@ -51,11 +67,7 @@ BENCHMARK(GiacForLoop)->Unit(benchmark::kMillisecond);
 void GiacSinOverList(benchmark::State &state)
 {
     giac::context context;
-    giac::vecteur items;
-    for (int i = 0; i < kListSize; ++i)
-        items.push_back(giac::gen((i + 1) / 1000.0));
-    giac::sto(giac::gen(items, 0), giac::gen("L", &context), &context);
-    giac::gen expression("sin(L)", &context);
+    giac::gen expression = DefineSinOverList(context);
     for (auto _ : state) {
         giac::gen value = giac::eval(expression, 1, &context);
         if (value.type != giac::_VECT || value._VECTptr->size() != kListSize)
@@ -71,9 +83,7 @@ double GiacForLoopSeconds()
 {
     static double best = 1e30;
     giac::context context;
-    giac::gen function = giac::gen("f()", &context);
-    giac::gen body("f():={local A,I; A:=0; for I from 1 to 1000000 do A:=A+I; od; return A;}", &context);
-    giac::eval(body, 1, &context);
+    giac::gen function = DefineForLoop(context);
     best = std::min(best, BestSeconds([&] { giac::eval(function, 1, &context); }));
     return best;
 }
@@ -82,11 +92,7 @@ double GiacSinOverListSeconds()
 {
     static double best = 1e30;
     giac::context context;
-    giac::vecteur items;
-    for (int i = 0; i < kListSize; ++i)
-        items.push_back(giac::gen((i + 1) / 1000.0));
-    giac::sto(giac::gen(items, 0), giac::gen("L", &context), &context);
-    giac::gen expression("sin(L)", &context);
+    giac::gen expression = DefineSinOverList(context);
     best = std::min(best, BestSeconds([&] { giac::eval(expression, 1, &context); }));
     return best;
 }
