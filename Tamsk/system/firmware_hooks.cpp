@@ -1,0 +1,5 @@
+#include "Tamsk/system/firmware_hooks.h"
+
+void InstallFirmwareHooks()
+{
+}

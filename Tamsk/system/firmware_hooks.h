@@ -1,0 +1,6 @@
+#pragma once
+
+// The lower layers reach the system and the built-ins through hooks; this
+// installs every one of them. The system's start calls it first, and so does
+// every program or test that runs firmware code without a started system.
+void InstallFirmwareHooks();
