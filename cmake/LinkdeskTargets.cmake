@@ -15,7 +15,7 @@ endfunction()
 # One GoogleTest binary per folder of tests: linkdesk_add_test_folder(
 #   NAME test_numbers DIR <folder> LIBS tamsk ...).
 function(linkdesk_add_test_folder)
-  cmake_parse_arguments(T "" "NAME;DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;DIR" "LIBS;EXTRA" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
   if(LINKDESK_TSAN)
     # The ThreadSanitizer build runs only the tests of threaded code.
@@ -25,7 +25,7 @@ function(linkdesk_add_test_folder)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${T_NAME} ${srcs})
+  add_executable(${T_NAME} ${srcs} ${T_EXTRA})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} linkdesk_test_support
                         GTest::gtest GTest::gmock GTest::gtest_main)
   # GoogleTest's headers dominate the compile time of a test file.

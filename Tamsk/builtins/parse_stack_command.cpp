@@ -1,4 +1,4 @@
-#include "Tamsk/builtins/parse_stack_command.h"
+#include "Tamsk/language/builtin_routines.h"
 
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/name_resolution.h"

@@ -1,4 +1,4 @@
-#include "Tamsk/builtins/subscripted_values.h"
+#include "Tamsk/language/builtin_routines.h"
 
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/name_resolution.h"

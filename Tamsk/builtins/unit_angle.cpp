@@ -1,4 +1,4 @@
-#include "Tamsk/builtins/unit_angle.h"
+#include "Tamsk/language/builtin_routines.h"
 
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/unit_values.h"

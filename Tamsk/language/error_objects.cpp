@@ -3,7 +3,7 @@
 #include "Tamsk/language/object_memory.h"
 #include "Tamsk/language/object_records.h"
 #include "Tamsk/language/objects.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
 
 namespace {
 
@@ -47,14 +47,13 @@ TVexaObj *RealResult(TErrorCode status, const TBcdReal *value)
 
 const char16_t *ErrorMessageText(int code)
 {
-    return code >= 0 && code < ErrorCodeCount ? GetStringById(static_cast<std::uint32_t>(ErrorMessageStringBase + code))
+    return code >= 0 && code < ErrorCodeCount ? UiString(static_cast<std::uint32_t>(ErrorMessageStringBase + code))
                                               : nullptr;
 }
 
 const char16_t *ErrorMessageEnglish(int code)
 {
-    constexpr std::uint32_t kEnglish = static_cast<std::uint32_t>(kLanguageEnglish) << 24;
     return code >= 0 && code < ErrorCodeCount
-               ? GetStringById(kEnglish | static_cast<std::uint32_t>(ErrorMessageStringBase + code))
+               ? UiString(UiStringEnglish | static_cast<std::uint32_t>(ErrorMessageStringBase + code))
                : nullptr;
 }

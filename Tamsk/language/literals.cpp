@@ -3,9 +3,9 @@
 // vectors and matrices.
 #include "Tamsk/language/literals.h"
 
-#include "Tamsk/builtins/unit_angle.h"
-#include "Tamsk/language/language_settings.h"
+#include "Tamsk/language/builtin_routines.h"
 #include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/language_settings.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser_rules.h"
 #include "Tamsk/numbers/real_arithmetic.h"

@@ -1,6 +1,6 @@
 #include "Tamsk/language/name_resolution.h"
 
-#include "Tamsk/builtins/subscripted_values.h"
+#include "Tamsk/language/builtin_routines.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/core_handlers.h"
 #include "Tamsk/language/error_objects.h"

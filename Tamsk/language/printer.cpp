@@ -11,7 +11,7 @@
 #include "Tamsk/numbers/print_data.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_functions.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/toolboxes/wide_text.h"
 
 #include <cstdlib>
@@ -323,7 +323,7 @@ bool PrintComplex(const TVexaObj *obj, TTextSink *sink)
 
 bool PrintError(const TVexaObj *obj, TTextSink *sink)
 {
-    return sink->Append(GetStringById(static_cast<std::uint32_t>(ErrorMessageId(ErrorObjectCode(obj)))));
+    return sink->Append(UiString(static_cast<std::uint32_t>(ErrorMessageId(ErrorObjectCode(obj)))));
 }
 
 bool PrintUnknown(const TVexaObj *, TTextSink *sink) { return sink->Append(u"UnknownType"); }

@@ -2,7 +2,7 @@
 // (numbers, complex numbers, strings, integers, matrices, lists, quoted
 // expressions, values with units) or a command that takes its arguments from
 // the stack when it runs.
-#include "Tamsk/builtins/parse_stack_command.h"
+#include "Tamsk/language/builtin_routines.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"

@@ -1,9 +1,9 @@
 #include "Tamsk/language/text_builder.h"
 
 #include "Tamsk/numbers/format_real.h"
+#include "Tamsk/numbers/glyph_width_source.h"
 #include "Tamsk/numbers/print_data.h"
 #include "Tamsk/toolboxes/wide_text.h"
-#include "Tamsk/ui/measure_glyph_advance.h"
 
 #include <algorithm>
 
@@ -13,18 +13,16 @@ constexpr char16_t kEllipsis = u'\u2026';
 constexpr char16_t kThinSpace = u'\u2009';
 constexpr int kFullWidth = 255;
 
-int GlyphWidth(char16_t c, int fontSize)
+int RegularWidth(char16_t c, int fontSize)
 {
-    int advance = 0, second = 0;
-    MeasureGlyphAdvance(c, fontSize, false, false, false, &advance, &second, nullptr);
-    return advance;
+    return GlyphWidth(c, fontSize, false, false, false);
 }
 
 int TextWidth(const char16_t *text, int fontSize)
 {
     int width = 0;
     for (; *text; ++text)
-        width += GlyphWidth(*text, fontSize);
+        width += RegularWidth(*text, fontSize);
     return width;
 }
 
@@ -197,7 +195,7 @@ int MeasureTextLines(const char16_t *text, char16_t separator, int fontSize)
     int width = 0;
     for (; text && *text; ++text)
         if (*text != separator)
-            width += GlyphWidth(*text, fontSize);
+            width += RegularWidth(*text, fontSize);
     return width;
 }
 

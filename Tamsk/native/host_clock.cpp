@@ -1,5 +1,7 @@
 #include "Tamsk/native/host_clock.h"
 
+#include "Tamsk/toolboxes/ui_string_source.h"
+
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -62,7 +64,6 @@ std::int32_t *g_dateOffset = &g_ownDateOffset;
 std::atomic<std::uint64_t> g_keysDown{0};
 int g_leds[3] = {};
 int g_annunciators = 0;
-THostStringLookup g_stringLookup = nullptr;
 
 void LocalNow(TLocalTime &now)
 {
@@ -161,7 +162,6 @@ void SetDate(int year, int month, int day)
         std::int32_t(HostDayNumber(year, month, day) - HostDayNumber(now.year, now.month, now.day));
 }
 
-void SetHostStringLookup(THostStringLookup lookup) { g_stringLookup = lookup; }
 
 void FormatClockText(char16_t *out, bool twelveHour, bool seconds, bool amPm)
 {
@@ -181,10 +181,8 @@ void FormatClockText(char16_t *out, bool twelveHour, bool seconds, bool amPm)
         *p++ = u':';
         AppendTwoDigits(p, s);
     }
-    const char16_t *mark = twelveHour && amPm && g_stringLookup
-                               ? g_stringLookup(h < 12 ? kStringAm : kStringPm)
-                               : nullptr;
-    if (mark) {
+    const char16_t *mark = twelveHour && amPm ? UiString(h < 12 ? kStringAm : kStringPm) : u"";
+    if (*mark) {
         *p++ = u' ';
         for (int i = 0; mark[i] && i < 6; ++i)
             *p++ = mark[i];

@@ -37,10 +37,7 @@ int GetTime(int &hour, int &minute, int &second, int *millisecond = nullptr);
 void GetDate(int &year, int &month, int &day);
 void SetTime(int hour, int minute, int second);
 void SetDate(int year, int month, int day);
-// The UI string lookup of the layer above, installed by the string table:
-// the AM and PM marks of the clock text are its strings 1770 and 1771.
-using THostStringLookup = const char16_t *(*)(std::uint32_t stringId);
-void SetHostStringLookup(THostStringLookup lookup);
+// The AM and PM marks of the clock text are the UI strings 1770 and 1771.
 constexpr std::uint32_t kStringAm = 1770;
 constexpr std::uint32_t kStringPm = 1771;
 // "h:mm[:ss][ AM|PM]" into out (at least 16 units); a mark is cut to six

@@ -1,6 +1,6 @@
 #include "Tamsk/numbers/print_data.h"
 
-#include "Tamsk/ui/measure_glyph_advance.h"
+#include "Tamsk/numbers/glyph_width_source.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ CCalcPrintData::CCalcPrintData(bool plain)
     FillFromSettings(*this, s, numberFormat, digits, false);
 }
 
-CCalcPrintData::CCalcPrintData(std::int32_t width, int fontSize, bool styleA, bool styleB, bool styleC)
+CCalcPrintData::CCalcPrintData(std::int32_t width, int fontSize, bool bold, bool italic, bool alternate)
 {
     TNumberSettings s = CurrentNumberSettings();
     int numberFormat = 0, digits = 0;
@@ -85,15 +85,13 @@ CCalcPrintData::CCalcPrintData(std::int32_t width, int fontSize, bool styleA, bo
     s.fontSize = fontSize;
     FillFromSettings(*this, s, numberFormat, digits, false);
     maxWidth = width;
-    format |= (styleA ? PrintStyleA : 0u) | (styleB ? PrintStyleB : 0u) | (styleC ? PrintStyleC : 0u);
+    format |= (bold ? PrintBold : 0u) | (italic ? PrintItalic : 0u) | (alternate ? PrintAlternate : 0u);
 }
 
 int CCalcPrintData::CharWidth(char16_t character) const
 {
-    int advance = 0, second = 0;
-    MeasureGlyphAdvance(character, FontSize(), (format & PrintStyleA) != 0, (format & PrintStyleB) != 0,
-                        (format & PrintStyleC) != 0, &advance, &second, nullptr);
-    return advance;
+    return GlyphWidth(character, FontSize(), (format & PrintBold) != 0, (format & PrintItalic) != 0,
+                      (format & PrintAlternate) != 0);
 }
 
 void TDigitGroups::Build(const char16_t *pattern)

@@ -31,9 +31,9 @@ enum : std::uint32_t {
     PrintTrailingMark = 1u << 13,
     PrintFontShift = 14,           // bits 14-21
     PrintFontMask = 255u << 14,
-    PrintStyleA = 1u << 22,
-    PrintStyleB = 1u << 23,
-    PrintStyleC = 1u << 24,
+    PrintBold = 1u << 22,
+    PrintItalic = 1u << 23,
+    PrintAlternate = 1u << 24,
 };
 
 inline constexpr std::int32_t UnlimitedWidth = 0x7FFFFFFF;
@@ -116,7 +116,7 @@ public:
     explicit CCalcPrintData(bool plain);
     // For the text builder: a width budget in a font, format and digits from
     // the current settings.
-    CCalcPrintData(std::int32_t width, int fontSize, bool styleA, bool styleB, bool styleC);
+    CCalcPrintData(std::int32_t width, int fontSize, bool bold, bool italic, bool alternate);
 
     int CharWidth(char16_t character) const override;
 };

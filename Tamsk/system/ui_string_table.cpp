@@ -1,6 +1,5 @@
 #include "Tamsk/system/ui_string_table.h"
 
-#include "Tamsk/native/host_clock.h"
 #include "Tamsk/system/ui_string_data.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
@@ -67,11 +66,6 @@ bool EqualNoCase(const char16_t *a, const char16_t *b)
             return false;
     return *a == *b;
 }
-
-// The host layer's clock text takes its AM and PM marks from this table.
-struct THostLookupInstaller {
-    THostLookupInstaller() { SetHostStringLookup(GetStringById); }
-} g_hostLookupInstaller;
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "Tamsk/ui/menu.h"
 
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/menu_drawing.h"
 #include "Tamsk/ui/ui_services.h"
@@ -37,7 +37,7 @@ const char16_t *TMenuKey::Label(char16_t (&scratch)[11]) const
     if (textFn)
         return textFn(this);
     if (stringId)
-        return GetStringById(stringId);
+        return UiString(stringId);
     for (int i = 0; i < 10; ++i)
         scratch[i] = text[i];
     scratch[10] = 0;

@@ -1,6 +1,6 @@
 #include "Tamsk/ui/text.h"
 
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/colour.h"
 #include "Tamsk/ui/fonts.h"
 #include "Tamsk/ui/span_walk.h"
@@ -305,7 +305,7 @@ void DrawTextInRect(Cbitmap *bitmap, int x, int y, int width, int height, const 
 void DrawTextInRectId(Cbitmap *bitmap, int x, int y, int width, int height, std::uint32_t stringId,
                       std::uint32_t options, int sizeIndex)
 {
-    DrawTextInRect(bitmap, x, y, width, height, GetStringById(stringId), options, sizeIndex);
+    DrawTextInRect(bitmap, x, y, width, height, UiString(stringId), options, sizeIndex);
 }
 
 namespace {

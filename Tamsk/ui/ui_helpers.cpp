@@ -2,7 +2,7 @@
 
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/text.h"
 #include "Tamsk/ui/ui_services.h"
 
@@ -28,7 +28,7 @@ bool SetLabel(CLabel *label, const char16_t *text)
 
 bool SetLabelId(CLabel *label, std::uint32_t stringId)
 {
-    return SetLabel(label, GetStringById(stringId));
+    return SetLabel(label, UiString(stringId));
 }
 
 void DrawLabelInRect(CLabel *label, int x, int y, int width, int height, int sizeIndex)

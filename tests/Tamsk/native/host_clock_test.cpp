@@ -1,4 +1,5 @@
 #include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
 #include "tests/Tamsk/ui/fake_host.h"
 
 #include <gtest/gtest.h>
@@ -83,12 +84,12 @@ const char16_t *NoMarks(std::uint32_t) { return nullptr; }
 TEST_F(HostClock, AmAndPmAreUiStrings1770And1771)
 {
     struct TCase {
-        THostStringLookup lookup;
+        TUiStringSource lookup;
         int hour;
         const char16_t *text;
     };
     const TCase cases[] = {
-        {GetStringById, 11, u"11:30 AM"},   // the string table installs itself
+        {GetStringById, 11, u"11:30 AM"},
         {GetStringById, 12, u"12:30 PM"},
         {GermanMarks, 11, u"11:30 vormit"}, // a mark is cut to six characters
         {GermanMarks, 23, u"11:30 nachm."},
@@ -96,12 +97,12 @@ TEST_F(HostClock, AmAndPmAreUiStrings1770And1771)
         {nullptr, 23, u"11:30"},
     };
     for (const TCase &c : cases) {
-        SetHostStringLookup(c.lookup);
+        SetUiStringSource(c.lookup);
         TFakeTime::local = {2024, 1, 1, c.hour, 30, 0, 0};
         SetTime(c.hour, 30, 0);
         EXPECT_EQ(Clock(true, false, true), c.text) << "hour " << c.hour;
     }
-    SetHostStringLookup(GetStringById);
+    SetUiStringSource(GetStringById);
 }
 
 TEST_F(HostClock, HardwareAnswersOfThePc)
