@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     Check(AddReal(&x, &y, &out, false), out);
     Check(AddReal(&x, &y, &out, true), out);
-    Check(AddRealTrunc(&x, &y, &out, 0), out);
+    Check(AddRealTrunc(&x, &y, &out), out);
     Check(MulRealRounded(&x, &y, &out), out);
     Check(DivRealRounded(&x, &y, &out), out);
     Check(SqrtRealRounded(&x, &out), out);

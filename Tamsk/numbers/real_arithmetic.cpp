@@ -129,7 +129,7 @@ TErrorCode AddSubReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, boo
     return NormalizeReal(ErrNone, out);
 }
 
-TErrorCode AddSubRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, int mode)
+TErrorCode AddSubRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
     if (IsZeroMantissa(x)) {
         Set(out, y);
@@ -520,10 +520,10 @@ TErrorCode TwiceReal(const TBcdReal *x, TBcdReal *out)
     return ErrNone;
 }
 
-TErrorCode AddRealTrunc(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, int mode)
+TErrorCode AddRealTrunc(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
     if (IsFiniteReal(x) && IsFiniteReal(y))
-        return AddSubRealCore(x, y, out, mode);
+        return AddSubRealCore(x, y, out);
     return AddReal(x, y, out, false);
 }
 
@@ -541,8 +541,6 @@ TErrorCode NegateRealInPlace(TBcdReal *r)
         r->kind = static_cast<std::int8_t>(-r->kind);
     return ErrNone;
 }
-
-TErrorCode NegateReal(TBcdReal *r) { return NegateRealInPlace(r); }
 
 TErrorCode AbsRealInPlace(TBcdReal *r)
 {
@@ -577,11 +575,6 @@ TErrorCode SubRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
     return RoundReal12(AddReal(x, y, out, true), out, false);
 }
 
-TErrorCode SubRealUnrounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
-{
-    return AddReal(x, y, out, true);
-}
-
 TErrorCode MulRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
     TErrorCode code = ErrNone;
@@ -601,11 +594,6 @@ TErrorCode DivRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 TErrorCode SqrtRealRounded(const TBcdReal *x, TBcdReal *out)
 {
     return RoundReal12(SqrtReal(x, out), out, false);
-}
-
-TErrorCode AddReal15Rounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
-{
-    return RoundReal12(AddSubReal15(x, y, out, false), out, false);
 }
 
 TErrorCode SubtractReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)

@@ -13,12 +13,12 @@ TErrorCode DivReal(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode SqrtReal(const TBcdReal *x, TBcdReal *out);
 TErrorCode HalveReal(const TBcdReal *x, TBcdReal *out);
 TErrorCode TwiceReal(const TBcdReal *x, TBcdReal *out);
-// Truncating adder behind a kind wrapper; mode has no effect on the result.
-TErrorCode AddRealTrunc(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, int mode);
+// Truncating adder behind a kind wrapper.
+TErrorCode AddRealTrunc(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 
 // Finite workers: operands of kind 1, -1 or 3 only.
 TErrorCode AddSubReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, bool subtract);
-TErrorCode AddSubRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, int mode);
+TErrorCode AddSubRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode MulRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode MulReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode DivReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
@@ -32,7 +32,6 @@ TErrorCode DivReal15Digitwise(const TBcdReal *x, const TBcdReal *y, TBcdReal *ou
 // Sign.
 TErrorCode NegReal(const TBcdReal *x, TBcdReal *out);
 TErrorCode AbsReal(const TBcdReal *x, TBcdReal *out);
-TErrorCode NegateReal(TBcdReal *r);
 TErrorCode NegateRealInPlace(TBcdReal *r);
 TErrorCode AbsRealInPlace(TBcdReal *r);
 
@@ -41,10 +40,8 @@ TErrorCode AbsRealInPlace(TBcdReal *r);
 // for plain finite operands, with the very same records and codes.
 TErrorCode AddRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode SubRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
-TErrorCode SubRealUnrounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode MulRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode DivRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode SqrtRealRounded(const TBcdReal *x, TBcdReal *out);
-TErrorCode AddReal15Rounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode SubtractReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode SubtractReal15Rounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);

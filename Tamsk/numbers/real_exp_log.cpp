@@ -319,7 +319,7 @@ TErrorCode Lnp1Finite(const TBcdReal *x, TBcdReal *out)
         return ErrInexact;
     }
     if (x->exponent > 4) {
-        AddSubRealCore(x, &RealOne, &r, 0);
+        AddSubRealCore(x, &RealOne, &r);
         return LnFinite(&r, out);
     }
     // 1 + x is exact at the wide scale.

@@ -132,7 +132,7 @@ TErrorCode AcoshReal(const TBcdReal *x, TBcdReal *out)
         // ln(1 + (x - 1) + sqrt((x - 1)(x + 1)))
         TBcdReal below, above, t;
         SubRealCore(x, &RealOne, &below);
-        AddSubRealCore(x, &RealOne, &above, 0);
+        AddSubRealCore(x, &RealOne, &above);
         MulReal15(&below, &above, &t);
         SqrtReal(&t, &t);
         AddReal(&t, &below, &t, false);

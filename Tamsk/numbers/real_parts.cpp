@@ -163,7 +163,7 @@ TErrorCode ModRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
     const bool differ = SignsDiffer(x, y);
     if (AbsLessReal(x, y)) {
         if (differ)
-            return AddRealTrunc(x, y, out, 0);
+            return AddRealTrunc(x, y, out);
         Set(out, x);
         return ErrNone;
     }
@@ -218,7 +218,7 @@ TErrorCode DivModReal(const TBcdReal *x, const TBcdReal *y, TBcdReal *quotient, 
             return ErrNone;
         }
         Set(quotient, &RealMinusOne);
-        return AddRealTrunc(&xc, &yc, remainder, 0);
+        return AddRealTrunc(&xc, &yc, remainder);
     }
     std::uint64_t q = 0;
     r = LongDivide(r, yc.mantissa, n, &q);

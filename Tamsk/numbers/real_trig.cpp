@@ -266,7 +266,7 @@ TErrorCode InvTrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode)
         // t = |x| / sqrt((1 - |x|)(1 + |x|)), whose arc tangent is asin |x|.
         TBcdReal a, b;
         SubRealCore(&RealOne, &magnitude, &a);
-        AddSubRealCore(&RealOne, &magnitude, &b, 0);
+        AddSubRealCore(&RealOne, &magnitude, &b);
         MulReal15(&a, &b, &a);
         SqrtReal(&a, &a);
         DivReal15(&magnitude, &a, &t);
@@ -321,7 +321,7 @@ TErrorCode SubRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
         negated.kind = KindPositive;
     if (negated.mantissa != 0)
         negated.kind = static_cast<std::int8_t>(-negated.kind);
-    return AddSubRealCore(x, &negated, out, 0);
+    return AddSubRealCore(x, &negated, out);
 }
 
 TErrorCode SinRealRounded(const TBcdReal *x, TBcdReal *out, int mode)

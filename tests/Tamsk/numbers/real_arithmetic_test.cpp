@@ -24,7 +24,7 @@ TErrorCode Apply(Op op, const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
     case Op::Sqrt: return SqrtReal(x, out);
     case Op::Halve: return HalveReal(x, out);
     case Op::Twice: return TwiceReal(x, out);
-    case Op::AddTrunc: return AddRealTrunc(x, y, out, 0);
+    case Op::AddTrunc: return AddRealTrunc(x, y, out);
     }
     return ErrNone;
 }
