@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct TAppHandle;
 struct TBuiltinDesc;
 
 // The argument array holds argc arguments and, after them, the evaluation
@@ -37,7 +38,7 @@ struct TBuiltinDesc {
     std::uintptr_t topic;           // help topic; the data of a dynamic descriptor
     std::uint32_t category;         // low 16 bits category, high 16 bits syntax class
     std::uint32_t features;         // low 16 bits own feature number, high 16 a second
-    const void *owner;              // the app of an app descriptor
+    const TAppHandle *owner;        // the app of an app descriptor
     TDerivativeRule derivative;
     std::uint32_t menuEntry;        // high 16 bits position, low 16 bits label text
 };
