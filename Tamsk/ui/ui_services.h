@@ -7,6 +7,14 @@
 #include <cstdint>
 
 class Cmenu;
+class CTerminal;
+
+// The keyboard modifier bytes of the system object.
+struct TKeyboardModifiers {
+    bool alpha = false;
+    bool alphaLock = false;
+    bool lowerCase = false;
+};
 
 enum TThemeColour : int {
     kThemeText = 0,
@@ -53,6 +61,44 @@ struct TUiServices {
     int (*textSize)() = nullptr;
     // The theme bit of the settings: true for the dark theme.
     bool (*darkTheme)() = nullptr;
+
+    // ---- standard windows (message box, choose box, title bar) ----
+    // The system's terminal, hidden while a message box is up; null: none.
+    CTerminal *(*systemTerminal)() = nullptr;
+    // The keyboard modifier bytes of the system object.
+    void (*getModifiers)(TKeyboardModifiers &modifiers) = nullptr;
+    void (*setModifiers)(const TKeyboardModifiers &modifiers) = nullptr;
+    // Whether exam mode is active (the title band turns orange).
+    bool (*examActive)() = nullptr;
+    // The angle mode (0 radians, 1 degrees) and its change.
+    int (*angleMode)() = nullptr;
+    void (*setAngleMode)(int mode) = nullptr;
+    // RPN entry, and the entry line's cursor context (the "ALG" mark).
+    bool (*rpnEntry)() = nullptr;
+    int (*entryCursorContext)() = nullptr;
+    // The Home settings the title bar reads: the flags word, the clock byte
+    // (bit 0 24 hours, bits 1-2 date order, bits 3-5 first weekday), the
+    // key-mode byte; the CAS-view-shown byte of the system object.
+    std::uint32_t (*homeFlags)() = nullptr;
+    int (*clockByte)() = nullptr;
+    int (*keyMode)() = nullptr;
+    bool (*casViewShown)() = nullptr;
+    // The current language number (1 English, 2 Chinese ...).
+    int (*language)() = nullptr;
+    // Battery: on external power, and the once-per-system low-battery warning.
+    bool (*externalPower)() = nullptr;
+    bool (*batteryWarned)() = nullptr;
+    void (*setBatteryWarned)() = nullptr;
+    // The link mode of the system (1: the status area's settings tap is off).
+    int (*linkMode)() = nullptr;
+    // Leaves whatever runs for the Home view; false when that is refused.
+    bool (*returnToHome)() = nullptr;
+    // Presses a key as the keyboard would (it is queued).
+    void (*simulateKey)(int code) = nullptr;
+    // Whether the current view is system view n.
+    bool (*isSystemView)(int view) = nullptr;
+    // Turns the focused input form to a page; false when the focus is no form.
+    bool (*showFormPage)(int page) = nullptr;
 };
 
 constexpr int kKeyboardShift = 1;
@@ -67,3 +113,15 @@ int SystemTextSize();
 bool IsDarkTheme();
 // The system soft-key row, or null.
 Cmenu *SystemMenu();
+
+// The keyboard modifier bytes; a UI without a system keeps its own.
+TKeyboardModifiers KeyboardModifiers();
+void SetKeyboardModifiers(const TKeyboardModifiers &modifiers);
+int AngleMode();
+// Home settings with the defaults of a fresh calculator: the time shown,
+// 12-hour clock, year/month/day order, Sunday first.
+std::uint32_t HomeSettingsFlags();
+int ClockSettingsByte();
+// The battery warning flag; a UI without a system keeps its own.
+bool BatteryWarned();
+void SetBatteryWarned(bool warned);
