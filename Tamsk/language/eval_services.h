@@ -63,6 +63,8 @@ struct TEvalServices {
     TVexaObj **(*userVarSlot)(int index) = nullptr;
     // The home variables A-Z (0-25) and θ (26).
     TVexaObj **(*homeVarSlot)(int index) = nullptr;
+    // The home complex variables Z0-Z9 (0-9).
+    TVexaObj **(*complexVarSlot)(int index) = nullptr;
 
     // A CAS descriptor for a name (dynamic, owned by the caller); value
     // required: only names with a CAS value count.

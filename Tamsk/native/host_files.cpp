@@ -1,7 +1,11 @@
 #include "Tamsk/native/host_files.h"
 
+#include "Tamsk/toolboxes/utf8_to_wide.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -12,19 +16,14 @@ struct TCalcFile {
 
 namespace {
 
-struct TKindFolder {
-    int kind;
-    const char *folder;
-    const char *extension;
-};
-
-constexpr TKindFolder kKindFolders[] = {
-    {HostFileKindSettings, "", ""},
-    {HostFileKindPrograms, "Programs", ".vexaprgm"},
-    {HostFileKindAppPrograms, "Apps", ".vexaappprgm"},
+constexpr const char16_t *kExtensions[FileKindCount] = {
+    u"",          u".vexagraph",   u".vexaapp",     u".vexalist",     u".vexamat",
+    u".vexanote", u".vexaprgm",    u".vexaappnote", u".vexaappprgm",  u"",
+    u"",          u".vexaexammode", u".vexapoll",   u".vexaresult",
 };
 
 std::string g_root = ".";
+const char *(*g_folderNameSource)() = nullptr;
 
 void AppendUtf8(std::string &out, std::uint32_t c)
 {
@@ -46,13 +45,13 @@ void AppendUtf8(std::string &out, std::uint32_t c)
 }
 
 // UTF-8 of a UTF-16 text; false for a lone surrogate.
-bool ToUtf8(const char16_t *text, std::string &out)
+bool ToUtf8(std::u16string_view text, std::string &out)
 {
-    for (; *text; ++text) {
-        std::uint32_t c = *text;
-        if (c >= 0xD800 && c <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[1] - 0xDC00);
-            ++text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             return false;
         }
@@ -61,45 +60,118 @@ bool ToUtf8(const char16_t *text, std::string &out)
     return true;
 }
 
+// UTF-16 of a UTF-8 text; false when it is not strict UTF-8.
+bool ToUtf16(const std::string &text, std::u16string &out)
+{
+    if (text.find('\0') != std::string::npos)
+        return false;
+    char16_t *wide = Utf8ToNewWideText(text.c_str());
+    if (!wide)
+        return false;
+    out = wide;
+    std::free(wide);
+    return true;
+}
+
+bool IsDotName(std::u16string_view name) { return name == u"." || name == u".."; }
+
+// One path component: not empty, no separator, no control character, no
+// lone surrogate (checked when converting), not "." or "..".
+bool IsOneComponent(std::u16string_view name)
+{
+    if (name.empty() || IsDotName(name))
+        return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](char16_t c) { return c < 0x20 || c == 0x7F || c == u'/' || c == u'\\'; });
+}
+
+// The current calculator's folder (UTF-8); false when its name is refused.
+bool CalculatorFolder(std::string &folder)
+{
+    folder = g_root;
+    const char *name = g_folderNameSource ? g_folderNameSource() : nullptr;
+    if (!name || !*name)
+        return true;
+    const std::size_t length = std::strlen(name);
+    std::u16string wide;
+    if (length > HostFolderNameMax || !ToUtf16(name, wide) || !IsOneComponent(wide))
+        return false;
+    folder += '/';
+    folder += name;
+    return true;
+}
+
+void CreateFolder(const std::string &folder)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(folder), ignored);
+}
+
+// The path in both encodings; false when anything in it is refused.
+bool BuildPath(int kind, const char16_t *name, std::string &path8, std::u16string &path16)
+{
+    if (!name)
+        return false;
+    const std::u16string_view text(name);
+    std::string name8;
+    if (!ToUtf8(text, name8))
+        return false;
+    if (kind == FileKindFullPath) {
+        if (text.empty())
+            return false;
+        path8 = name8;
+    } else {
+        const char16_t *extension = FileKindExtension(kind);
+        std::string folder;
+        if (!extension || !IsOneComponent(text) || !CalculatorFolder(folder))
+            return false;
+        std::string extension8;
+        ToUtf8(extension, extension8);
+        CreateFolder(folder);
+        path8 = folder + "/" + name8 + extension8;
+    }
+    return ToUtf16(path8, path16) && path16.size() < static_cast<std::size_t>(HostPathUnits);
+}
+
 } // namespace
+
+const char16_t *FileKindExtension(int kind)
+{
+    return kind >= 0 && kind < FileKindCount ? kExtensions[kind] : nullptr;
+}
 
 void SetHostFileRoot(const std::string &folder) { g_root = folder; }
 
 const std::string &HostFileRoot() { return g_root; }
 
-std::string HostFilePath(int kind, const char16_t *name)
+void SetHostFolderNameSource(const char *(*source)()) { g_folderNameSource = source; }
+
+char16_t *MakeFilePath(char16_t *destination, int kind, const char16_t *name)
 {
-    std::string text;
-    if (!name || !*name || !ToUtf8(name, text))
-        return {};
-    if (kind == HostFileKindFullPath)
-        return text;
-    if (text == "." || text == ".." || text.find_first_of("/\\") != std::string::npos)
-        return {};
-    std::string folder = "Kind" + std::to_string(kind), extension;
-    for (const TKindFolder &k : kKindFolders) {
-        if (k.kind == kind) {
-            folder = k.folder;
-            extension = k.extension;
-        }
-    }
-    std::string path = g_root;
-    if (!folder.empty())
-        path += "/" + folder;
-    return path + "/" + text + extension;
+    destination[0] = 0;
+    std::string path8;
+    std::u16string path16;
+    if (kind == FileKindFullPath || !BuildPath(kind, name, path8, path16))
+        return nullptr;
+    std::copy(path16.begin(), path16.end(), destination);
+    destination[path16.size()] = 0;
+    return destination;
 }
 
-bool FileOpen(int kind, const char16_t *name, TCalcFile **file, bool write, bool truncate)
+std::string HostFilePath(int kind, const char16_t *name)
+{
+    std::string path8;
+    std::u16string path16;
+    return BuildPath(kind, name, path8, path16) ? path8 : std::string();
+}
+
+bool FileOpen(int kind, const char16_t *name, TCalcFile **file, bool write, bool replace)
 {
     *file = nullptr;
     const std::string path = HostFilePath(kind, name);
     if (path.empty())
         return false;
-    if (write) {
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    }
-    std::FILE *stream = std::fopen(path.c_str(), !write ? "rb" : truncate ? "wb" : "ab");
+    std::FILE *stream = std::fopen(path.c_str(), !write ? "rb" : replace ? "wb" : "ab");
     if (!stream)
         return false;
     *file = new TCalcFile{stream};
@@ -136,9 +208,48 @@ void FileClose(TCalcFile *file)
     delete file;
 }
 
-void FileDelete(int kind, const char16_t *name)
+int FileDelete(int kind, const char16_t *name)
 {
-    const std::string path = HostFilePath(kind, name);
-    if (!path.empty())
-        std::remove(path.c_str());
+    const std::string path = kind == FileKindFullPath ? std::string() : HostFilePath(kind, name);
+    return !path.empty() && std::remove(path.c_str()) == 0 ? 1 : 0;
+}
+
+void FindFiles(int kind, TFoundFileFn found, void *user)
+{
+    const char16_t *extension = FileKindExtension(kind);
+    std::string folder;
+    if (!found || !extension || !CalculatorFolder(folder))
+        return;
+    CreateFolder(folder);
+    const std::u16string_view wanted(extension);
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError))
+            continue;
+        std::u16string entry;
+        if (!ToUtf16(it->path().filename().string(), entry))
+            continue;
+        const std::size_t dot = entry.rfind(u'.');
+        if (!wanted.empty() && (dot == std::u16string::npos || std::u16string_view(entry).substr(dot) != wanted))
+            continue;
+        const std::u16string name = entry.substr(0, dot);
+        // Only names that can be opened again are handed out.
+        if (!IsOneComponent(name))
+            continue;
+        if (found(name.c_str(), user))
+            return;
+    }
+}
+
+char16_t *DupWideText(const void *bytes, int n)
+{
+    const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
+    auto *text = static_cast<char16_t *>(std::malloc((count + 2) & ~std::size_t{1}));
+    if (!text)
+        return nullptr;
+    if (count)
+        std::memcpy(text, bytes, count & ~std::size_t{1});
+    text[count / 2] = 0;
+    return text;
 }

@@ -213,5 +213,5 @@ TEST_F(CalcFile, NamesStayInTheContentFolder)
     }
     EXPECT_FALSE(std::filesystem::exists(m_root + "/escape.vexaprgm"));
     EXPECT_EQ(HostFilePath(0, u"settings"), m_root + "/settings");
-    EXPECT_EQ(HostFilePath(6, u"P"), m_root + "/Programs/P.vexaprgm");
+    EXPECT_EQ(HostFilePath(6, u"P"), m_root + "/P.vexaprgm");
 }

@@ -1,0 +1,209 @@
+// CSystem is the firmware's whole state of one calculator: Home settings
+// (the calc.settings image), variables, histories, entry texts, apps,
+// programs, notes and the windows every calculator screen has. All firmware
+// code reaches the current one through g_system, which the firmware context
+// switches together with g_desktop. Construct it with its CDesktop current,
+// then Start it; destroying it releases everything it owns.
+#pragma once
+
+#include "Tamsk/language/settings_record.h"
+#include "Tamsk/system/calc_settings.h"
+#include "Tamsk/toolboxes/object_header.h"
+#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/terminal.h"
+
+#include <cstdint>
+#include <memory>
+
+struct TBcdReal;
+class CApp;
+class CProgram;
+struct TNote;
+
+inline constexpr int EntryHistoryCount = 4;
+inline constexpr int ChatCapacity = 32;
+inline constexpr int UserVarNameUnits = 32;   // 31 characters and a NUL
+inline constexpr int UserVarRecordBytes = 68; // a user-variable record on disk
+inline constexpr int HomeMatrixVarCount = 10; // M0-M9
+inline constexpr int HomeListVarCount = 10;   // L0-L9
+inline constexpr std::uint32_t SystemFreeMemory = 33554432;
+
+// One user variable: its name and one reference to its value.
+struct TUserVar {
+    char16_t name[UserVarNameUnits];
+    TVexaObj *value;
+};
+
+// The clipboard: a kind (0 text, 1 equation-writer text, 2 cells, 3 an
+// equation-writer selection), a sub-kind and its data (std::malloc).
+struct TClipboardRecord {
+    std::uint32_t kind;
+    std::uint32_t subKind;
+    std::uint32_t length;
+    std::uint8_t *data;
+};
+
+// An owned byte block (std::malloc) kept as read: the poll record and its
+// answers until the poll form takes them.
+struct TByteBlock {
+    std::uint32_t size = 0;
+    std::uint8_t *bytes = nullptr;
+};
+
+// An action posted by the calculator side of the link, run by the
+// outermost event loop: the view it belongs to and its callback.
+struct TPendingAction {
+    const void *viewEntry;
+    void (*callback)(void *argument);
+    void *argument;
+};
+
+// The view to show again after a start: app number (-1 for system views)
+// and the view's index.
+struct TSavedView {
+    std::int32_t app;
+    std::int32_t view;
+};
+
+// The CAS binding's side of a system's own CAS context; installed by the
+// binding. Without it a system has no CAS context.
+struct TCasContextHooks {
+    // A new context set up for the calculator (its calc mode and language).
+    void *(*create)() = nullptr;
+    void (*destroy)(void *context) = nullptr;
+    // The radian switch of a context; null: the CAS's process-wide default.
+    void (*setRadians)(void *context, bool radians) = nullptr;
+};
+void SetCasContextHooks(const TCasContextHooks &hooks);
+const TCasContextHooks &CasContextHooks();
+
+// What the start asks of the layers above: the CAS settings file, the
+// setup wizard (run as the deferred action) and the accent colours.
+struct TSystemStartHooks {
+    void (*loadCasSettings)() = nullptr;
+    void (*setupWizard)(void *argument) = nullptr;
+    void (*applyAccent)(int accent, bool dark) = nullptr;
+};
+void SetSystemStartHooks(const TSystemStartHooks &hooks);
+const TSystemStartHooks &SystemStartHooks();
+
+class CSystem {
+public:
+    CSystem();
+    ~CSystem();
+    CSystem(const CSystem &) = delete;
+    CSystem &operator=(const CSystem &) = delete;
+
+    // Makes the system current and fills it from its content folder; reset
+    // starts from defaults (calc.settings is left on disk unread and
+    // cas.settings is deleted).
+    void Start(bool reset);
+    void CreateCasContext();
+    // Packs the home variables into the image and writes calc.settings.
+    void SaveRealVars();
+    void SaveComplexVars();
+    void SaveAll();
+    // Frees programs, Home history objects and apps.
+    void ReleaseContent();
+    // Takes the Home settings of an image received from a calculator: the
+    // system's own image when the version differs (nothing applied), else
+    // the received image once applied.
+    const TCalcSettings &ApplyCalcSettings(const TCalcSettings &received, bool withReals, bool withComplex);
+
+    // Effective modes: the current app's override, else Home's.
+    int GetAngleMode() const;
+    int GetNumberFormat() const;
+    int GetDigits() const;
+    bool ComplexAllowed() const;
+    void SetAngleMode(int angle);
+    void SyncCasAngle();
+
+    std::uint32_t GetFreeMemory() const { return SystemFreeMemory; }
+    std::uint8_t GetLinkMode() const { return linkMode; }
+    bool CanSend() const;
+
+    // Unpacks A-Z and θ and Z0-Z9 from the image into new objects, and
+    // packs them back rounded to 12 digits.
+    void UnpackHomeVars(bool reals, bool complexes);
+    void PackHomeVars(bool reals, bool complexes);
+    void ClearHistories();
+    void ClearEntryTexts();
+    // Takes the text (std::malloc), freeing the one held.
+    void SetStoredText(char16_t *text);
+
+    // --- Fields ---
+    void *casContext = nullptr;
+    std::int32_t eventLoopDepth = 0;
+    std::uint8_t shift = 0, alpha = 0, alphaLock = 0, lowerCase = 0;
+    std::uint8_t feedbackSuppressed = 0;
+    std::uint8_t externalPower = 0, batteryWarned = 0;
+    std::uint8_t casViewShown = 0;
+    std::uint8_t saveBeforePowerOff = 0;
+    std::uint8_t powerOffRequest = 0;
+    std::uint8_t redrawRequest = 0;
+    std::uint8_t unreadMessage = 0;
+    std::uint8_t pendingCapacity = 0, pendingCount = 0;
+    TPendingAction *pendingActions = nullptr;  // std::malloc
+    TSavedView *savedView = nullptr;   // owned
+    std::int32_t idleTimerSlot = 0;
+    CApp *currentApp = nullptr;
+    CApp **apps = nullptr;             // settings.appCount of them (std::malloc)
+    std::uint32_t *appOrder = nullptr; // library position per app (std::malloc)
+    Cmenu menu;
+    Cwindow *homeListWindow = nullptr; // owned by the Home view
+    TCalcSettings settings;
+    TVexaObj *ans = nullptr;
+    TVexaObj *rpnAns = nullptr;
+    TVexaObj *realVars[HomeRealVarCount] = {};
+    TVexaObj *complexVars[HomeComplexVarCount] = {};
+    TVexaObj *history[HistoryCapacity] = {};
+    TVexaObj *rpnStack[HistoryCapacity] = {};
+    TClipboardRecord *clipboard = nullptr;
+    char16_t *homeEntryText = nullptr;
+    char16_t *entryHistory[EntryHistoryCount] = {};
+    std::uint32_t casSettingsWords[3] = {};
+    std::int32_t noteCount = 0;
+    TNote *notes = nullptr;
+    std::int32_t programCount = 0;
+    CProgram **programs = nullptr;
+    TVexaObj *matrixVars[HomeMatrixVarCount] = {};
+    TVexaObj *listVars[HomeListVarCount] = {};
+    std::int32_t userVarCount = 0;
+    TUserVar *userVars = nullptr;      // std::malloc
+    CTerminal terminal;
+    std::uint32_t debuggerWords[3] = {};
+    std::uintptr_t openDocument[6] = {};
+    void *gallery = nullptr;           // kept for an app
+    void *currentGrapher = nullptr;    // owned by the open plot view
+    std::uint8_t linkProtocolVersion = 1;
+    std::uint8_t linkMode = 0;
+    std::uint32_t menuPosition = 0;
+    char16_t scratchText[34] = {};
+    char16_t *storedText = nullptr;
+    void (*deferredAction)(void *argument) = nullptr;
+    void *deferredArgument = nullptr;
+    char16_t *programOrder = nullptr;  // read from calc.settings, for the program scan
+    char16_t *noteOrder = nullptr;
+    std::int32_t examTimer = 0;
+    TByteBlock poll;
+    TByteBlock pollAnswers;
+    char16_t *chatMessages[ChatCapacity] = {};
+    std::int32_t chatCount = 0;
+    std::uint32_t chatFlags = 0;
+    // The content folder's name (8-bit, at most 258 characters), written by
+    // the owner of the firmware context.
+    char folderName[260] = {};
+    // The calculator's name, kept with the "settings" record.
+    char16_t calcName[CalcNameUnits + 1] = {};
+
+private:
+    void LoadSettingsRecord();
+};
+
+extern CSystem *g_system;
+
+// 1 when no system is current.
+int GetLinkProtocolVersion();
+void SetLinkProtocolVersion(int version);
+std::uint16_t GetForegroundColor();
+std::uint16_t GetBackgroundColor();

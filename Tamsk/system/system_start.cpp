@@ -1,0 +1,206 @@
+// The start of a system from its content folder, saving it back, and the
+// settings image received from a calculator. Steps that belong to the
+// variables, app, program, note, exam and view stores are named functions
+// here; each leaves the defaults until its store takes it over.
+#include "Tamsk/system/system_object.h"
+
+#include "Tamsk/language/eval_services.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/native/host_clock.h"
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/calc_settings_file.h"
+#include "Tamsk/system/firmware_hooks.h"
+#include "Tamsk/system/system_services.h"
+#include "Tamsk/ui/event.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr const char16_t *kCasSettingsName = u"cas.settings";
+
+// Image fields that ApplyCalcSettings takes.
+constexpr std::uint32_t kAppliedComplexBits = ComplexFlagAllowed | ComplexFlagDisplayForm;
+constexpr std::uint32_t kAppliedHomeFlags =
+    HomeFlagTextbook | HomeFlagDescriptiveMenus | HomeFlagTitleTime | HomeFlagCarried6 | HomeFlagEntryMask;
+constexpr std::uint8_t kAppliedThemeBits = 0x01;
+constexpr std::uint8_t kAppliedClockBits = 0x3F;
+
+TSystemStartHooks g_startHooks;
+
+template <class T>
+T Merge(T own, T received, T mask)
+{
+    return static_cast<T>((own & ~mask) | (received & mask));
+}
+
+void Store(TVexaObj *&slot, TVexaObj *obj)
+{
+    RetainObject(obj);
+    ReleaseObjectRef(slot);
+    slot = obj;
+}
+
+// --- Steps of the stores that take them over (they leave defaults) ---
+
+// The entry line's top rule and its height come with the entry line.
+void PrepareEntryLine(CSystem &) {}
+void FitEntryLine(CSystem &) {}
+// The key filter of the keypad map, as the event queue's pre-dispatch hook.
+void InstallKeyFilter(CSystem &) {}
+// The app library: the built-in apps, the saved apps, their order.
+void LoadApps(CSystem &) {}
+void CheckAppOrder(CSystem &) {}
+// The exam configurations and testmode.settings with the start-up check.
+void LoadExamModes(CSystem &) {}
+void LoadExamState(CSystem &) {}
+// The program and note scans, which take the order texts read at start.
+void SearchPrograms(CSystem &) {}
+void SearchNotes(CSystem &) {}
+// What changed in the apps, M0-M9 and L0-L9 once loaded, the notes and
+// the programs is written by their stores.
+void SaveApps(CSystem &) {}
+void SaveMatrixAndListVars(CSystem &) {}
+void SaveNotes(CSystem &) {}
+void SavePrograms(CSystem &) {}
+// The Home view as the current view.
+void ShowHomeView(CSystem &) {}
+
+// M0-M9 and L0-L9: the slot accessors of the variables' store read the
+// files on first use; until then every slot starts as a 1 x 1 zero matrix
+// and an empty list, and nothing is written back.
+void LoadMatrixAndListVars(CSystem &system)
+{
+    for (TVexaObj *&slot : system.matrixVars)
+        Store(slot, AdoptMatrix(NewMatrix(2, 1, 1, 1, false)));
+    for (TVexaObj *&slot : system.listVars)
+        Store(slot, NewList(0));
+}
+
+} // namespace
+
+void SetSystemStartHooks(const TSystemStartHooks &hooks) { g_startHooks = hooks; }
+
+const TSystemStartHooks &SystemStartHooks() { return g_startHooks; }
+
+void CSystem::LoadSettingsRecord()
+{
+    TSettingsState state;
+    state.language = settings.language;
+    std::copy(std::begin(calcName), std::end(calcName), state.calcName);
+    state.theme = settings.theme;
+    std::copy(std::begin(settings.themeColours), std::end(settings.themeColours), state.themeColours);
+    state.applyAccent = g_startHooks.applyAccent;
+    LoadSettingsFile(state);
+    // A missing record is written from the current state as well as a bad one.
+    if (state.wizardPending)
+        SaveSettingsFile(state);
+    settings.language = state.language;
+    std::copy(std::begin(state.calcName), std::end(state.calcName), calcName);
+    settings.theme = state.theme;
+    std::copy(std::begin(state.themeColours), std::end(state.themeColours), settings.themeColours);
+    if (state.wizardPending && g_startHooks.setupWizard) {
+        deferredAction = g_startHooks.setupWizard;
+        deferredArgument = nullptr;
+    }
+}
+
+void CSystem::Start(bool reset)
+{
+    InstallFirmwareHooks();
+    InstallSystemServices();
+    SelectSystem(this);
+    reset = reset || IsKeyHeld(kKeyBackspace);
+    CreateCasContext();
+
+    ClearHistories();
+    PrepareEntryLine(*this);
+    InstallKeyFilter(*this);
+
+    settings = DefaultCalcSettings();
+    ReleaseContent();
+    delete savedView;
+    savedView = nullptr;
+    SetStoredText(nullptr);
+    linkMode = 0;
+
+    if (!reset) {
+        ReadCalcSettingsFile(*this);
+        if (g_startHooks.loadCasSettings)
+            g_startHooks.loadCasSettings();
+    } else {
+        FileDelete(FileKindSystem, kCasSettingsName);
+    }
+    if (EvalIsExamDisabled(ExamFeatureCas))
+        settings.casMode = 0;
+    if (!IsKeyHeld(kKeyBackspace))
+        LoadApps(*this);
+    if (settings.version != CalcSettingsVersion)
+        settings = DefaultCalcSettings();
+
+    if (!ans)
+        Store(ans, StaticZero());
+    if (!rpnAns)
+        Store(rpnAns, NewList(1));
+    UnpackHomeVars(true, true);
+
+    LoadSettingsRecord();
+    LoadExamModes(*this);
+    LoadApps(*this);
+    CheckAppOrder(*this);
+    LoadMatrixAndListVars(*this);
+    SearchPrograms(*this);
+    SearchNotes(*this);
+    LoadExamState(*this);
+    FitEntryLine(*this);
+    ShowHomeView(*this);
+}
+
+void CSystem::SaveRealVars()
+{
+    PackHomeVars(true, false);
+    WriteCalcSettingsFile(*this);
+}
+
+void CSystem::SaveComplexVars()
+{
+    PackHomeVars(false, true);
+    WriteCalcSettingsFile(*this);
+}
+
+void CSystem::SaveAll()
+{
+    PackHomeVars(true, true);
+    WriteCalcSettingsFile(*this);
+    SaveApps(*this);
+    SaveMatrixAndListVars(*this);
+    SaveNotes(*this);
+    SavePrograms(*this);
+}
+
+const TCalcSettings &CSystem::ApplyCalcSettings(const TCalcSettings &received, bool withReals, bool withComplex)
+{
+    if (received.version != settings.version)
+        return settings;
+    settings.separator = received.separator;
+    settings.complexFlags = Merge(settings.complexFlags, received.complexFlags, kAppliedComplexBits);
+    settings.angle = received.angle;
+    settings.format = received.format;
+    settings.digits = received.digits;
+    settings.language = received.language;
+    settings.theme = Merge(settings.theme, received.theme, kAppliedThemeBits);
+    settings.homeFlags = Merge(settings.homeFlags, received.homeFlags, kAppliedHomeFlags);
+    settings.fontSize = received.fontSize;
+    settings.bits = received.bits;
+    settings.base = received.base;
+    settings.clockDisplay = Merge(settings.clockDisplay, received.clockDisplay, kAppliedClockBits);
+    if (withReals)
+        std::copy(std::begin(received.realVars), std::end(received.realVars), settings.realVars);
+    if (withComplex)
+        std::copy(&received.complexVars[0][0], &received.complexVars[0][0] + 2 * HomeComplexVarCount,
+                  &settings.complexVars[0][0]);
+    UnpackHomeVars(withReals, withComplex);
+    SyncCasAngle();
+    return received;
+}

@@ -1,0 +1,98 @@
+// Feeds the calc.settings reader with arbitrary files. Whatever it reads
+// must stay within its bounds (history counts at most 128, every user
+// variable with a value, texts ended), and once written back, the file
+// must read and write again unchanged.
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/calc_settings_file.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/system_services.h"
+#include "Tamsk/toolboxes/wide_text.h"
+#include "Tamsk/ui/desktop.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+std::string Folder()
+{
+    static const std::string folder = [] {
+        const auto dir = std::filesystem::temp_directory_path() / ("fuzz_calc_settings." + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        // The folder goes when the run ends.
+        static const struct TRemove {
+            std::filesystem::path path;
+            ~TRemove()
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        } remove{dir};
+        SetHostFileRoot(dir.string());
+        InstallSystemServices();
+        static CDesktop desktop(kScreenWidth, kScreenHeight);
+        g_desktop = &desktop;
+        return dir.string();
+    }();
+    return folder;
+}
+
+std::vector<std::uint8_t> Contents(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void CheckBounds(const CSystem &system)
+{
+    Check(system.settings.historyCount <= HistoryCapacity && system.settings.rpnCount <= HistoryCapacity);
+    for (std::uint32_t i = 0; i < system.settings.historyCount; ++i)
+        Check(system.history[i] != nullptr);
+    Check(system.userVarCount >= 0);
+    for (int i = 0; i < system.userVarCount; ++i)
+        Check(system.userVars[i].value != nullptr && system.userVars[i].name[UserVarNameUnits - 1] == 0);
+    Check(system.settings.appCount == 0 || system.apps);
+    // Texts end within their blocks (the sanitizer watches the walk).
+    for (const char16_t *text : system.entryHistory)
+        Check(!text || WStrLen(text) < 0x40000000);
+}
+
+// Reads the file into a new system, checks it and writes it back.
+std::vector<std::uint8_t> ReadAndWrite(const std::string &path)
+{
+    CSystem system;
+    SelectSystem(&system);
+    ReadCalcSettingsFile(system);
+    CheckBounds(system);
+    WriteCalcSettingsFile(system);
+    return Contents(path);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string path = Folder() + "/calc.settings";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+    }
+    // The first pass settles what the file left open (missing values, the
+    // shared static objects written for them); from then on a file reads
+    // and writes back unchanged.
+    ReadAndWrite(path);
+    const std::vector<std::uint8_t> settled = ReadAndWrite(path);
+    Check(ReadAndWrite(path) == settled);
+    return 0;
+}

@@ -1,0 +1,286 @@
+#include "Tamsk/native/host_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string g_folderName;
+const char *FolderName() { return g_folderName.c_str(); }
+
+class HostFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = std::string(LINKDESK_TEST_OUTPUT_DIR) + "/host_files/" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        SetHostFileRoot(m_root);
+        g_folderName = "Calc";
+        SetHostFolderNameSource(FolderName);
+    }
+    void TearDown() override
+    {
+        SetHostFolderNameSource(nullptr);
+        SetHostFileRoot(".");
+    }
+    std::string Folder() const { return m_root + "/Calc"; }
+    std::string Contents(const std::string &path) const
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void Touch(const std::string &file) const { std::ofstream(Folder() + "/" + file) << "x"; }
+
+    std::string m_root;
+};
+
+std::u16string Utf16(const std::string &ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+TEST_F(HostFiles, PathsOfEveryKind)
+{
+    struct Case {
+        int kind;
+        const char16_t *name;
+        const char *file;  // null: refused
+    } const cases[] = {
+        {0, u"calc.settings", "calc.settings"}, {1, u"G", "G.vexagraph"},  {2, u"Function", "Function.vexaapp"},
+        {3, u"L1", "L1.vexalist"},              {4, u"M1", "M1.vexamat"},  {5, u"N", "N.vexanote"},
+        {6, u"P1", "P1.vexaprgm"},              {7, u"A", "A.vexaappnote"}, {8, u"A", "A.vexaappprgm"},
+        {9, u"x", "x"},                         {10, u"x", "x"},           {11, u"E", "E.vexaexammode"},
+        {12, u"Q", "Q.vexapoll"},               {13, u"R", "R.vexaresult"}, {14, u"x", nullptr},
+        {-1, u"x", nullptr},                    {254, u"x", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        char16_t path[HostPathUnits];
+        const char16_t *made = MakeFilePath(path, c.kind, c.name);
+        if (!c.file) {
+            EXPECT_EQ(made, nullptr);
+            EXPECT_EQ(path[0], 0);
+            EXPECT_EQ(HostFilePath(c.kind, c.name), "");
+            continue;
+        }
+        EXPECT_EQ(HostFilePath(c.kind, c.name), Folder() + "/" + c.file);
+        ASSERT_EQ(made, path);
+        EXPECT_EQ(std::u16string(path), Utf16(Folder() + "/" + c.file));
+    }
+}
+
+TEST_F(HostFiles, FirstPathRequestCreatesTheCalculatorsFolder)
+{
+    EXPECT_FALSE(fs::exists(Folder()));
+    char16_t path[HostPathUnits];
+    ASSERT_NE(MakeFilePath(path, 6, u"P1"), nullptr);
+    EXPECT_TRUE(fs::is_directory(Folder()));
+    EXPECT_FALSE(fs::exists(Folder() + "/P1.vexaprgm"));
+}
+
+TEST_F(HostFiles, WithoutAFolderNameFilesLiveInTheRoot)
+{
+    g_folderName.clear();
+    EXPECT_EQ(HostFilePath(0, u"settings"), m_root + "/settings");
+}
+
+TEST_F(HostFiles, FolderNamesAreOneComponent)
+{
+    for (const char *name : {"..", ".", "a/b", "..\\x", "../Calc", "tab\there", "\xC3"}) {
+        SCOPED_TRACE(name);
+        g_folderName = name;
+        EXPECT_EQ(HostFilePath(6, u"P1"), "");
+        TCalcFile *file = nullptr;
+        EXPECT_FALSE(FileOpen(6, u"P1", &file, true, true));
+    }
+    g_folderName = std::string(HostFolderNameMax + 1, 'c');
+    EXPECT_EQ(HostFilePath(0, u"x"), "");
+    g_folderName = "Caf\xC3\xA9 1";
+    EXPECT_EQ(HostFilePath(0, u"x"), m_root + "/Caf\xC3\xA9 1/x");
+}
+
+TEST_F(HostFiles, OpenModes)
+{
+    TCalcFile *file = nullptr;
+    EXPECT_FALSE(FileOpen(5, u"Absent", &file, false, false));
+    EXPECT_EQ(file, nullptr);
+
+    ASSERT_TRUE(FileOpen(5, u"N", &file, true, true));
+    EXPECT_EQ(FileSize(file), 0u);
+    FileClose(file);
+    EXPECT_EQ(Contents(Folder() + "/N.vexanote"), "");
+
+    for (const char *part : {"ab", "cd"}) {
+        ASSERT_TRUE(FileOpen(5, u"N", &file, true, false));
+        EXPECT_EQ(FileWrite(file, part, 2), 2u);
+        FileClose(file);
+    }
+    EXPECT_EQ(Contents(Folder() + "/N.vexanote"), "abcd");
+
+    ASSERT_TRUE(FileOpen(5, u"N", &file, false, false));
+    char buffer[8] = {};
+    EXPECT_EQ(FileSize(file), 4u);
+    EXPECT_EQ(FileRead(file, buffer, 8), 4u);
+    EXPECT_STREQ(buffer, "abcd");
+    FileClose(file);
+
+    ASSERT_TRUE(FileOpen(5, u"N", &file, true, true));
+    FileClose(file);
+    EXPECT_EQ(Contents(Folder() + "/N.vexanote"), "");
+
+    // Null files answer nothing.
+    EXPECT_EQ(FileRead(nullptr, buffer, 8), 0u);
+    EXPECT_EQ(FileWrite(nullptr, buffer, 8), 0u);
+    EXPECT_EQ(FileSize(nullptr), 0u);
+    FileClose(nullptr);
+}
+
+TEST_F(HostFiles, FullPathKindOpensTheNameItself)
+{
+    const std::string path = m_root + "/elsewhere.bin";
+    std::ofstream(path) << "data";
+    TCalcFile *file = nullptr;
+    ASSERT_TRUE(FileOpen(FileKindFullPath, Utf16(path).c_str(), &file, false, false));
+    EXPECT_EQ(FileSize(file), 4u);
+    FileClose(file);
+    char16_t buffer[HostPathUnits];
+    EXPECT_EQ(MakeFilePath(buffer, FileKindFullPath, Utf16(path).c_str()), nullptr);
+    EXPECT_EQ(FileDelete(FileKindFullPath, Utf16(path).c_str()), 0);
+}
+
+TEST_F(HostFiles, DeleteAnswersWhetherAFileWent)
+{
+    EXPECT_EQ(FileDelete(6, u"P1"), 0);
+    Touch("P1.vexaprgm");
+    EXPECT_NE(FileDelete(6, u"P1"), 0);
+    EXPECT_FALSE(fs::exists(Folder() + "/P1.vexaprgm"));
+    EXPECT_EQ(FileDelete(6, u"../P1"), 0);
+}
+
+std::set<std::u16string> Found(int kind, int stopAfter = 1000)
+{
+    struct State {
+        std::set<std::u16string> names;
+        int left;
+    } state{{}, stopAfter};
+    FindFiles(
+        kind,
+        [](const char16_t *name, void *user) {
+            auto &s = *static_cast<State *>(user);
+            s.names.insert(name);
+            return --s.left == 0;
+        },
+        &state);
+    return state.names;
+}
+
+TEST_F(HostFiles, FindFilesMatchesTheExtensionExactly)
+{
+    EXPECT_TRUE(Found(5).empty());
+    fs::create_directories(Folder());
+    for (const char *file : {"A.B.vexanote", "C.vexanote", "D.vexanotes", "E.vexaappnote", "F.VEXANOTE",
+                             "G.vexanote.bak", ".vexanote", "H"})
+        Touch(file);
+    fs::create_directories(Folder() + "/Dir.vexanote");
+    EXPECT_EQ(Found(5), (std::set<std::u16string>{u"A.B", u"C"}));
+    EXPECT_EQ(Found(7), (std::set<std::u16string>{u"E"}));
+    // Kind 0 lists every file, each up to its last ".".
+    EXPECT_EQ(Found(0), (std::set<std::u16string>{u"A.B", u"C", u"D", u"E", u"F", u"G.vexanote", u"H"}));
+    // The callback's true stops the listing.
+    EXPECT_EQ(Found(5, 1).size(), 1u);
+    EXPECT_TRUE(Found(99).empty());
+}
+
+TEST_F(HostFiles, TooLongPathsAreRefusedNeverCut)
+{
+    const std::size_t prefix = Utf16(Folder() + "/").size();
+    ASSERT_LT(prefix + 4, static_cast<std::size_t>(HostPathUnits));
+    const std::size_t fits = HostPathUnits - 1 - prefix;  // 259 units in all
+    const std::u16string longest(fits, u'n');
+    const std::u16string tooLong(fits + 1, u'n');
+    EXPECT_EQ(Utf16(HostFilePath(0, longest.c_str())).size(), static_cast<std::size_t>(HostPathUnits - 1));
+    EXPECT_EQ(HostFilePath(0, tooLong.c_str()), "");
+    // The extension counts too.
+    EXPECT_EQ(HostFilePath(6, longest.c_str()), "");
+    char16_t buffer[HostPathUnits];
+    EXPECT_NE(MakeFilePath(buffer, 0, longest.c_str()), nullptr);
+    EXPECT_EQ(MakeFilePath(buffer, 0, tooLong.c_str()), nullptr);
+    TCalcFile *file = nullptr;
+    EXPECT_FALSE(FileOpen(0, tooLong.c_str(), &file, true, true));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 0);
+}
+
+// Names made of the pieces that could lead out of a folder: whatever the
+// name, a path is refused or names a file right inside the calculator's
+// folder with the kind's extension.
+TEST_F(HostFiles, NoNameLeavesTheFolder)
+{
+    const std::vector<std::u16string> pieces = {
+        u"/", u"\\", u"..", u".", u"a", u"Prog", std::u16string(1, u'\0'), u"\x01", u"\x1F", u"\x7F",
+        u"\xD800", u"\xDC00", u"\xD83D\xDE00", u"\u00E9", u" ", u"~", u":", u"*", std::u16string(120, u'x'),
+    };
+    std::mt19937 random(20261213);
+    const fs::path folder = fs::path(Folder()).lexically_normal();
+    int accepted = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::u16string name;
+        const int count = 1 + static_cast<int>(random() % 6);
+        for (int i = 0; i < count; ++i)
+            name += pieces[random() % pieces.size()];
+        const int kind = static_cast<int>(random() % FileKindCount);
+        SCOPED_TRACE(round);
+        // The name as the firmware passes it ends at its first NUL.
+        const std::string path = HostFilePath(kind, name.c_str());
+        if (path.empty())
+            continue;
+        ++accepted;
+        const fs::path p = fs::path(path).lexically_normal();
+        EXPECT_EQ(p.parent_path(), folder) << path;
+        const std::string file = p.filename().string();
+        EXPECT_NE(file, "..");
+        EXPECT_NE(file, ".");
+        std::string extension;
+        for (const char16_t *e = FileKindExtension(kind); *e; ++e)
+            extension += static_cast<char>(*e);
+        EXPECT_TRUE(file.size() > extension.size() && file.ends_with(extension)) << file;
+        EXPECT_LT(Utf16(path).size(), static_cast<std::size_t>(HostPathUnits));
+        if (accepted % 20 == 0) {
+            TCalcFile *f = nullptr;
+            EXPECT_TRUE(FileOpen(kind, name.c_str(), &f, true, true)) << path;
+            FileClose(f);
+        }
+    }
+    EXPECT_GT(accepted, 100);
+    // Everything written landed in the calculator's folder.
+    for (const auto &entry : fs::recursive_directory_iterator(m_root))
+        EXPECT_EQ(entry.path().parent_path().lexically_normal(),
+                  entry.is_directory() ? fs::path(m_root).lexically_normal() : folder)
+            << entry.path();
+}
+
+TEST(HostFileText, DupWideTextEndsTheBytes)
+{
+    const char16_t source[] = u"ABC";
+    struct Case {
+        int n;
+        const char16_t *want;
+    } const cases[] = {{6, u"ABC"}, {4, u"AB"}, {5, u"AB"}, {1, u""}, {0, u""}, {-4, u""}};
+    for (const Case &c : cases) {
+        char16_t *text = DupWideText(source, c.n);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::u16string(text), c.want) << c.n;
+        std::free(text);
+    }
+}
+
+} // namespace
