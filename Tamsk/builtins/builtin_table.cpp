@@ -1,7 +1,13 @@
 #include "Tamsk/language/builtin_table.h"
 
+#include "Tamsk/builtins/arithmetic_operators.h"
+#include "Tamsk/builtins/comparison_operators.h"
 #include "Tamsk/builtins/control_handlers.h"
+#include "Tamsk/builtins/elementwise_operators.h"
+#include "Tamsk/builtins/logical_operators.h"
 #include "Tamsk/builtins/real_handlers.h"
+#include "Tamsk/builtins/store_operators.h"
+#include "Tamsk/builtins/unit_builtins.h"
 #include "Tamsk/language/core_handlers.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/object_memory.h"
@@ -88,40 +94,40 @@ std::uint32_t g_descriptorFree = 0xFF;
 // flags, syntax class, feature number.
 constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     // Built-ins.
-    D(u"√", 1, 1, 0x1, 0, BuiltinMapsLists, kRoot, 1000),
-    D(u"NOT", 1, 1, 0x1, 7, BuiltinMapsLists, kWordOperator, 1001),
-    D(u"!", 1, 1, 0x1, 0, BuiltinMapsLists, kFactorial, 1002),
-    D(u"\xE004", 1, 1, 0x1, 0, BuiltinMapsLists, kPostfixPower, 1003),
-    D(u"²", 1, 1, 0x1, 0, BuiltinMapsLists, kPostfixPower, 1004),
+    WithHandler(D(u"√", 1, 1, 0x1, 0, BuiltinMapsLists, kRoot, 1000), SqrtHandler),
+    WithHandler(D(u"NOT", 1, 1, 0x1, 7, BuiltinMapsLists, kWordOperator, 1001), NotHandler),
+    WithHandler(D(u"!", 1, 1, 0x1, 0, BuiltinMapsLists, kFactorial, 1002), FactorialHandler),
+    WithHandler(D(u"\xE004", 1, 1, 0x1, 0, BuiltinMapsLists, kPostfixPower, 1003), InverseHandler),
+    WithHandler(D(u"²", 1, 1, 0x1, 0, BuiltinMapsLists, kPostfixPower, 1004), SquareHandler),
     WithHandler(D(u"NEG", 1, 1, 0x1, 3, BuiltinMapsLists, kNegation, 1005), NegHandler),
-    D(u"NTHROOT", 2, 2, 0x3, 1, BuiltinMapsLists, kRoot, 1006),
+    WithHandler(D(u"NTHROOT", 2, 2, 0x3, 1, BuiltinMapsLists, kRoot, 1006), NthRootHandler),
     WithHandler(D(u"+", 2, 2, 0x3, 4, BuiltinMapsLists, kInfix, 1007), AddHandler),
     D(u".+", 2, 2, 0x3, 4, BuiltinMapsLists, kInfix, 1007),
     WithHandler(D(u"-", 2, 2, 0x3, 4, BuiltinMapsLists, kInfix, 1008), SubtractHandler),
-    D(u".-", 2, 2, 0x3, 4, BuiltinMapsLists, kInfix, 1008),
+    WithHandler(D(u".-", 2, 2, 0x3, 4, BuiltinMapsLists, kInfix, 1008), ElementSubtractHandler),
     WithHandler(D(u"−", 2, 2, 0x3, 4, BuiltinMapsLists, kInfix, 1008), SubtractHandler),
     WithHandler(D(u"*", 2, 2, 0x3, 3, BuiltinMapsLists, kInfix, 1010), MultiplyHandler),
-    D(u".*", 2, 2, 0x3, 3, BuiltinMapsLists, kInfix, 1010),
+    WithHandler(D(u".*", 2, 2, 0x3, 3, BuiltinMapsLists, kInfix, 1010), ElementMultiplyHandler),
     WithHandler(D(u"/", 2, 2, 0x3, 3, BuiltinMapsLists, kDivision, 1011), DivideHandler),
-    D(u"./", 2, 2, 0x3, 3, BuiltinMapsLists, kDivision, 1011),
-    D(u"^", 2, 2, 0x3, -2, BuiltinMapsLists, kPostfixPower, 1012),
-    D(u".^", 2, 2, 0x3, -2, BuiltinMapsLists, kPostfixPower, 1012),
+    WithHandler(D(u"./", 2, 2, 0x3, 3, BuiltinMapsLists, kDivision, 1011), ElementDivideHandler),
+    WithHandler(D(u"^", 2, 2, 0x3, -2, BuiltinMapsLists, kPostfixPower, 1012), PowerHandler),
+    WithHandler(D(u".^", 2, 2, 0x3, -2, BuiltinMapsLists, kPostfixPower, 1012), ElementPowerHandler),
     WithHandler(D(u":=", 2, 2, 0x2, 11, 0, kInfix, 1013), StoreHandler),
-    D(u"▶", 2, 2, 0x1, 11, 0, kInfix, 1014),
-    WithHandler(D(u"<>", 2, 2, 0x3, 6, BuiltinMapsLists, kInfix, 1015), CompareHandler),
-    WithHandler(D(u"<=", 2, 2, 0x2, 6, BuiltinMapsLists, kInfix, 1016), CompareHandler),
-    WithHandler(D(u"<", 2, 2, 0x2, 6, BuiltinMapsLists, kInfix, 1017), CompareHandler),
-    WithHandler(D(u"≤", 2, 2, 0x2, 6, BuiltinMapsLists, kInfix, 1016), CompareHandler),
-    WithHandler(D(u"==", 2, 2, 0x3, 6, BuiltinMapsLists, kInfix, 1019), CompareHandler),
-    WithHandler(D(u"=", 2, 2, 0x3, 7, BuiltinMapsLists, kInfix, 1019), CompareHandler),
-    WithHandler(D(u"≠", 2, 2, 0x3, 6, BuiltinMapsLists, kInfix, 1015), CompareHandler),
-    WithHandler(D(u">=", 2, 2, 0x2, 6, BuiltinMapsLists, kInfix, 1022), CompareHandler),
-    WithHandler(D(u">", 2, 2, 0x2, 6, BuiltinMapsLists, kInfix, 1023), CompareHandler),
-    WithHandler(D(u"≥", 2, 2, 0x2, 6, BuiltinMapsLists, kInfix, 1022), CompareHandler),
-    D(u"AND", 2, 2, 0x3, 8, BuiltinMapsLists, kWordOperator, 1025),
-    D(u"OR", 2, 2, 0x3, 9, BuiltinMapsLists, kWordOperator, 1026),
-    D(u"XOR", 2, 2, 0x3, 9, BuiltinMapsLists, kWordOperator, 1027),
-    D(u"MOD", 2, 2, 0x3, 3, BuiltinMapsLists, kWordOperator, 1028),
+    WithHandler(D(u"▶", 2, 2, 0x1, 11, 0, kInfix, 1014), StoreIntoHandler),
+    WithHandler(D(u"<>", 2, 2, 0x3, 6, BuiltinMapsLists, kInfix, 1015), NotEqualHandler),
+    WithHandler(D(u"<=", 2, 2, 0x2, 6, BuiltinMapsLists, kInfix, 1016), LessEqualHandler),
+    WithHandler(D(u"<", 2, 2, 0x2, 6, BuiltinMapsLists, kInfix, 1017), LessHandler),
+    WithHandler(D(u"≤", 2, 2, 0x2, 6, BuiltinMapsLists, kInfix, 1016), LessEqualHandler),
+    WithHandler(D(u"==", 2, 2, 0x3, 6, BuiltinMapsLists, kInfix, 1019), EqualHandler),
+    WithHandler(D(u"=", 2, 2, 0x3, 7, BuiltinMapsLists, kInfix, 1019), EquationHandler),
+    WithHandler(D(u"≠", 2, 2, 0x3, 6, BuiltinMapsLists, kInfix, 1015), NotEqualHandler),
+    WithHandler(D(u">=", 2, 2, 0x2, 6, BuiltinMapsLists, kInfix, 1022), GreaterEqualHandler),
+    WithHandler(D(u">", 2, 2, 0x2, 6, BuiltinMapsLists, kInfix, 1023), GreaterHandler),
+    WithHandler(D(u"≥", 2, 2, 0x2, 6, BuiltinMapsLists, kInfix, 1022), GreaterEqualHandler),
+    WithHandler(D(u"AND", 2, 2, 0x3, 8, BuiltinMapsLists, kWordOperator, 1025), AndHandler),
+    WithHandler(D(u"OR", 2, 2, 0x3, 9, BuiltinMapsLists, kWordOperator, 1026), OrHandler),
+    WithHandler(D(u"XOR", 2, 2, 0x3, 9, BuiltinMapsLists, kWordOperator, 1027), XorHandler),
+    WithHandler(D(u"MOD", 2, 2, 0x3, 3, BuiltinMapsLists, kWordOperator, 1028), ModHandler),
     D(u"|", 2, 2, 0x0, 10, 0, kWhere, 1029),
     WithHandler(D(u"(", 1, 1, 0x1, 1, 0, kParenthesis, 1030), FastVar),
     WithHandler(D(u"IF", 2, 3, 0x1, 0, 0, kControl, 1031), IfHandler),
@@ -244,8 +250,8 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     D(u"SIGN", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1171),
     D(u"TRUNCATE", 1, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1172),
     D(u"XPON", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1173),
-    D(u"ABS", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kAbs, 1174),
-    D(u"IFTE", 2, 3, 0x1, 0, BuiltinMapsLists, kFunction, 1175),
+    WithHandler(D(u"ABS", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kAbs, 1174), AbsHandler),
+    WithHandler(D(u"IFTE", 2, 3, 0x1, 0, BuiltinMapsLists, kFunction, 1175), IfHandler),
     D(u"PIECEWISE", 1, 16, 0x0, 0, 0, kPiecewise, 1176),
     D(u"ASC", 1, 1, 0x1, 0, BuiltinMapsLists, kFunction, 1181),
     D(u"CHAR", 1, 1, 0x1, 0, 0, kFunction, 1182),
@@ -316,10 +322,10 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     D(u"DEBUG", 0, 1, 0x0, 0, 0, kFunction, 1247),
     D(u"STARTAPP", 1, 1, 0xFFFF, 0, 0, kFunction, 1248),
     D(u"STARTVIEW", 1, 2, 0xFFFF, 0, 0, kFunction, 1255),
-    D(u"MKSA", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1256),
-    D(u"CONVERT", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1257),
-    D(u"UFACTOR", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1258),
-    D(u"USIMPLIFY", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1259),
+    WithHandler(D(u"MKSA", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1256), MksaHandler),
+    WithHandler(D(u"CONVERT", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1257), ConvertHandler),
+    WithHandler(D(u"UFACTOR", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1258), UfactorHandler),
+    WithHandler(D(u"USIMPLIFY", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1259), UsimplifyHandler),
     D(u"BITAND", 1, 16, 0xFFFF, 0, 0, kFunction, 1249),
     D(u"BITOR", 1, 16, 0xFFFF, 0, 0, kFunction, 1250),
     D(u"BITXOR", 1, 16, 0xFFFF, 0, 0, kFunction, 1251),
@@ -434,10 +440,10 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     Keyword(u"VIEW", 0x40, 0),
     Separator(),
     // Alternate spellings and internal names.
-    D(u":=", 2, 2, 0x0, 10, 0, kInfix, 1013),
-    D(u"→", 2, 2, 0x0, 0, 0, kInfix, 1013),
-    D(u" .. ", 2, 2, 0x3, 0, 0, kInfix, 1013),
-    D(u"NTHROOT", 2, 2, 0x3, 1, BuiltinMapsLists, kRoot, 1006),
+    WithHandler(D(u":=", 2, 2, 0x0, 10, 0, kInfix, 1013), StoreHandler),
+    WithHandler(D(u"→", 2, 2, 0x0, 0, 0, kInfix, 1013), ArrowHandler),
+    WithHandler(D(u" .. ", 2, 2, 0x3, 0, 0, kInfix, 1013), RangeHandler),
+    WithHandler(D(u"NTHROOT", 2, 2, 0x3, 1, BuiltinMapsLists, kRoot, 1006), NthRootSwappedHandler),
     D(u"ListToMat", 1, 1, 0x1, 1, 0, kFunction, 0),
     WithHandler(D(u"FastVar", 1, 1, 0x1, 0, 0, kFunction, 0), FastVar),
     D(u"e^", 1, 1, 0x1, 0, BuiltinMapsLists, kExpPower, 1089),
@@ -563,8 +569,10 @@ namespace {
 // The frameless kind of every row, from its handler.
 const std::array<TFramelessCall, BuiltinTableSize> &FramelessRows()
 {
-    static constexpr TBuiltinHandler kPure[] = {HomeVarGet,    AddHandler, SubtractHandler, MultiplyHandler,
-                                                DivideHandler, NegHandler, SinHandler};
+    static constexpr TBuiltinHandler kPure[] = {
+        HomeVarGet,     AddHandler,      SubtractHandler, MultiplyHandler, DivideHandler, PowerHandler,
+        NegHandler,     SqrtHandler,     SquareHandler,   InverseHandler,  SinHandler,    EqualHandler,
+        NotEqualHandler, AndHandler,     OrHandler,       XorHandler,      NotHandler,    ModHandler};
     static const auto rows = [] {
         std::array<TFramelessCall, BuiltinTableSize> kinds{};
         for (int r = 0; r < BuiltinTableSize; ++r) {

@@ -212,6 +212,9 @@ TVexaObj *StoreHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     if (argc != 2)
         return ErrorObject(ErrBadArgumentCount);
+    // Only a name, or a name with indices, of something that can be stored into.
+    if (!IsObjectOfType(args[0], ObjCall) || (As<TCallObj>(args[0])->desc && !As<TCallObj>(args[0])->desc->store))
+        return ErrorObject(ErrBadArgumentType);
     return StoreReference(HandlerContext(args, argc), args[0], args[1]);
 }
 

@@ -24,7 +24,10 @@ enum TBuiltinRow : int {
     RowNeg = 5,           // NEG
     RowNthRoot = 6,       // NTHROOT
     RowAdd = 7,           // +
+    RowSubtract = 9,      // -
     RowMultiply = 12,     // *
+    RowDivide = 14,       // /
+    RowPower = 16,        // ^
     RowAssign = 18,       // :=
     RowWhere = 34,        // |
     RowParenthesis = 35,  // (
@@ -45,6 +48,8 @@ enum TBuiltinRow : int {
     RowQuote = 50,        // QUOTE
     RowBackQuote = 51,    // `
     RowEvalList = 58,     // EVALLIST
+    RowAbs = 156,         // ABS
+    RowConvert = 229,     // CONVERT
     RowArrow = 345,       // →
     RowRange = 346,       // " .. "
 };

@@ -206,6 +206,14 @@ TState OnTop(TRun &run)
     case ObjError: return TState::Unwind;
     case ObjCall:
         if (TVexaObj *value = FramelessValue(run.context, run.p, FramelessDepth)) {
+            // A node that a handler built for this evaluation goes with it,
+            // as it would have with the frame that the shortcut saved.
+            if (run.p == run.context->evaluateThis.target) {
+                run.context->evaluateThis.target = nullptr;
+                HoldObject(value);
+                Drop(run.p);
+                UnholdObject(value);
+            }
             run.p = value;
             return run.context->top >= 0 ? TState::Deliver : TState::Finish;
         }
