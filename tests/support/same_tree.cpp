@@ -1,4 +1,4 @@
-#include "tests/Tamsk/language/same_tree.h"
+#include "tests/support/same_tree.h"
 
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/objects.h"

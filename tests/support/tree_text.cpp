@@ -1,4 +1,4 @@
-#include "tests/Tamsk/language/tree_text.h"
+#include "tests/support/tree_text.h"
 
 #include "Tamsk/language/builtin_desc.h"
 #include "Tamsk/language/objects.h"

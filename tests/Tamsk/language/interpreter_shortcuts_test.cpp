@@ -10,7 +10,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
 #include "tests/Tamsk/language/eval_fixture.h"
-#include "tests/Tamsk/language/tree_text.h"
+#include "tests/support/tree_text.h"
 #include "tests/support/utf16_text.h"
 
 #include <cstdlib>

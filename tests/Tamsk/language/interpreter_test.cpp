@@ -3,7 +3,7 @@
 #include "Tamsk/language/interpreter.h"
 #include "Tamsk/language/objects.h"
 #include "tests/Tamsk/language/eval_fixture.h"
-#include "tests/Tamsk/language/tree_text.h"
+#include "tests/support/tree_text.h"
 
 #include <string>
 

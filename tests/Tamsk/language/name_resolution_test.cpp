@@ -3,7 +3,7 @@
 #include "Tamsk/language/name_resolution.h"
 #include "Tamsk/language/objects.h"
 #include "tests/Tamsk/language/eval_fixture.h"
-#include "tests/Tamsk/language/tree_text.h"
+#include "tests/support/tree_text.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "Tamsk/language/parser.h"
 
 #include "Tamsk/language/objects.h"
-#include "tests/Tamsk/language/tree_text.h"
+#include "tests/support/tree_text.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "Tamsk/language/objects.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
 #include "tests/Tamsk/language/printer_test_support.h"
-#include "tests/Tamsk/language/same_tree.h"
-#include "tests/Tamsk/language/tree_text.h"
+#include "tests/support/same_tree.h"
+#include "tests/support/tree_text.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Tamsk/numbers/print_data.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
 #include "tests/Tamsk/language/printer_test_support.h"
-#include "tests/Tamsk/language/tree_text.h"
+#include "tests/support/tree_text.h"
 
 #include <gtest/gtest.h>
 

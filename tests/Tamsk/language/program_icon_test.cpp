@@ -2,7 +2,7 @@
 #include "Tamsk/language/parser.h"
 #include "Tamsk/language/program_icon.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
-#include "tests/Tamsk/language/tree_text.h"
+#include "tests/support/tree_text.h"
 
 #include <gtest/gtest.h>
 #include <lodepng.h>

@@ -1,6 +1,6 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
-#include "tests/Tamsk/language/tree_text.h"
+#include "tests/support/tree_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/language/objects.h"
-#include "tests/Tamsk/language/tree_text.h"
+#include "tests/support/tree_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,34 @@
+// TEqwEditContext keeps positions valid while an edit changes texts and
+// removes nodes: an edit registers the positions it must keep (the tree's
+// cursor first), calls Begin, reports each change, and calls End, which
+// normalizes the positions once. Between Begin and End no registered
+// position normalizes. Built on the stack for one operation.
+#pragma once
+
+#include "Tamsk/eqw/eqw_position.h"
+
+#include <cstdint>
+
+class CEqw5Node;
+
+struct TEqwEditContext {
+    std::int32_t positionCount = 0;
+    TEqwPosition *positions[2] = {};
+
+    // One registered position (none when null).
+    void Init(TEqwPosition *position);
+    // A second position; false when there is no room.
+    bool Add(TEqwPosition *position);
+    void Begin();
+    void End();
+    // Every position in node or inside its subtree becomes target.
+    void NodeRemoved(const CEqw5Node *node, const TEqwPosition &target);
+    // Positions in textNode past position (strict) or at or past it move by
+    // delta and, when newNode is given, into newNode.
+    void TextChanged(const CEqw5NodeText *textNode, std::uint32_t position, bool strict, int delta,
+                     CEqw5NodeText *newNode);
+    // Positions equal to before become after.
+    void PositionReplaced(const TEqwPosition &before, const TEqwPosition &after);
+    // Positions between a and b (in either order) become target.
+    void RangeReplaced(const TEqwPosition &a, const TEqwPosition &b, bool exclusive, const TEqwPosition &target);
+};
