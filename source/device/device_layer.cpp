@@ -4,6 +4,7 @@
 #include "source/device/message_codes.h"
 #include "source/device/tamsk_calculator.h"
 #include "source/device/usb/hid_transport.h"
+#include "source/device/wireless/rf_dongle.h"
 
 Device_layer::Device_layer(Message_target *app, Device_layer_options options)
     : m_app(app), m_options(std::move(options))
@@ -19,6 +20,8 @@ void Device_layer::start(bool logging)
     if (m_device_manager)
         return;
     m_factories[KIND_CALCULATOR] = &Tamsk_calculator::create;
+    m_factories[KIND_RF_DONGLE] =
+        RF_dongle::factory(m_options.rf_clock ? *m_options.rf_clock : system_rf_clock());
     m_table = default_device_table();
     Transport *usb_transport = m_options.usb_transport;
     if (!usb_transport) {

@@ -14,6 +14,7 @@
 #include <string>
 
 class Device_manager;
+class RF_clock;
 class Transport;
 
 struct Device_layer_options {
@@ -21,6 +22,7 @@ struct Device_layer_options {
     Hotplug hotplug = Hotplug::udev;
     std::string socket_folder;          // empty: the emulator's usual folder
     Peer_uid_check peer_check;          // empty: the same user only
+    RF_clock *rf_clock = nullptr;       // none: the system clock
 };
 
 class Device_layer {
