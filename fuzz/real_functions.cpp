@@ -59,7 +59,7 @@ void Check(TErrorCode code, const TBcdReal &out)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::uint8_t *p = data, *end = data + size;
-    const int mode = size ? data[size - 1] % 4 : 0;
+    const auto mode = static_cast<TAngleMode>(size ? data[size - 1] % 4 : 0);
     const TBcdReal x = TakeReal(p, end), y = TakeReal(p, end);
     TBcdReal out, other;
     for (int selector = 0; selector < 4; ++selector) {

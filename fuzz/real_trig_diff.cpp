@@ -14,11 +14,11 @@ namespace {
 
 // 11 bytes: mode and kind, two exponent bytes, eight bytes of digits (each
 // nibble taken modulo 10, a leading digit forced).
-TBcdReal TakeReal(const std::uint8_t *data, std::size_t size, int *mode)
+TBcdReal TakeReal(const std::uint8_t *data, std::size_t size, TAngleMode *mode)
 {
     std::uint8_t b[11] = {};
     std::memcpy(b, data, size < sizeof b ? size : sizeof b);
-    *mode = b[0] & 3;
+    *mode = static_cast<TAngleMode>(b[0] & 3);
     TBcdReal r{0, 0x10, (b[0] & 4) ? KindNegative : KindPositive, 0, 0};
     if ((b[0] & 0x18) == 0x18)
         r.kind = KindDate;
@@ -41,7 +41,7 @@ TBcdReal TakeReal(const std::uint8_t *data, std::size_t size, int *mode)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    int mode = 0;
+    TAngleMode mode = AngleRadians;
     const TBcdReal x = TakeReal(data, size, &mode);
     for (int selector : {TrigTan, TrigCot, TrigCos, TrigSin}) {
         TBcdReal fast{}, slow{};

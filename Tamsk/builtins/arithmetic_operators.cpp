@@ -301,7 +301,7 @@ TVexaObj *Power(TVexaObj **args, int argc)
         ReadReal(a, &r);
         ReadComplex(b, &w);
         if (IsConstantE(&r))
-            return ComplexAnswer(ExpComplex(&w, &out, 0), &out, 0);
+            return ComplexAnswer(ExpComplex(&w, &out, AngleRadians), &out, 0);
         return ComplexAnswer(PowRealComplex(&r, &w, &out), &out, 0);
     case CC: return ComplexOperation(PowComplex, a, b);
     case MR:

@@ -11,7 +11,7 @@ TVexaObj *SinHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     TBcdReal x, out;
     if (argc != 1 || !GetRealValue(args[0], &x))
         return ErrorObject(ErrBadArgumentType);
-    return RealResult(SinRealRounded(&x, &out, CurrentLanguageSettings().angleMode), &out);
+    return RealResult(SinRealRounded(&x, &out, static_cast<TAngleMode>(CurrentLanguageSettings().angleMode)), &out);
 }
 
 TVexaObj *MaxMinHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)

@@ -60,19 +60,19 @@ TErrorCode SumOfSquares(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 // Angles are added and halved in radians, degrees or grads: D.MMSS is no
 // unit to compute in, so that mode works in degrees and writes the result
 // as D.MMSS at the end (FromWorkingUnit).
-int WorkingUnit(int mode) { return mode == AngleDms ? AngleDegrees : mode; }
+TAngleMode WorkingUnit(TAngleMode mode) { return mode == AngleDms ? AngleDegrees : mode; }
 
-const TBcdReal *HalfTurn(int unit)
+const TBcdReal *HalfTurn(TAngleMode unit)
 {
     return unit == AngleDegrees ? &kOneEighty : unit == AngleGrads ? &kTwoHundred : &kPi15;
 }
 
-const TBcdReal *QuarterTurn(int unit)
+const TBcdReal *QuarterTurn(TAngleMode unit)
 {
     return unit == AngleDegrees ? &kNinety : unit == AngleGrads ? &kHundred : &kHalfPi15;
 }
 
-void FromWorkingUnit(TBcdReal *angle, int mode)
+void FromWorkingUnit(TBcdReal *angle, TAngleMode mode)
 {
     if (mode == AngleDms)
         DegreesToDmsReal(angle, angle);
@@ -80,7 +80,7 @@ void FromWorkingUnit(TBcdReal *angle, int mode)
 
 // The principal argument in a working unit (ArgComplex without the D.MMSS
 // form).
-TErrorCode ArgInUnit(const TBcdComplex *z, TBcdReal *out, int unit)
+TErrorCode ArgInUnit(const TBcdComplex *z, TBcdReal *out, TAngleMode unit)
 {
     const TBcdReal x = z->re, y = z->im;
     if (x.kind == KindUndefined || y.kind == KindUndefined) {
@@ -208,7 +208,7 @@ TErrorCode AbsComplex(const TBcdComplex *z, TBcdReal *out)
     return Worst(code, SqrtReal(&s, out));
 }
 
-TErrorCode ArgComplex(const TBcdComplex *z, TBcdReal *out, int mode)
+TErrorCode ArgComplex(const TBcdComplex *z, TBcdReal *out, TAngleMode mode)
 {
     const TErrorCode code = ArgInUnit(z, out, WorkingUnit(mode));
     if (IsMathOk(code))
@@ -216,7 +216,7 @@ TErrorCode ArgComplex(const TBcdComplex *z, TBcdReal *out, int mode)
     return code;
 }
 
-TErrorCode ComplexToPolar(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode ComplexToPolar(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex v = *z;
     TBcdReal modulus, angle;
@@ -229,10 +229,10 @@ TErrorCode ComplexToPolar(const TBcdComplex *z, TBcdComplex *out, int mode)
     return ErrNone;
 }
 
-TErrorCode PolarToComplex(const TBcdReal *r, const TBcdReal *t, TBcdComplex *out, int mode)
+TErrorCode PolarToComplex(const TBcdReal *r, const TBcdReal *t, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdReal radius = *r, angle = *t;
-    const int angleMode = (angle.type & RealSexagesimalFlag) ? AngleDegrees : mode;
+    const TAngleMode angleMode = (angle.type & RealSexagesimalFlag) ? AngleDegrees : mode;
     TBcdReal c, s;
     TrigReal(&angle, &c, TrigCos, angleMode);
     TrigReal(&angle, &s, TrigSin, angleMode);
@@ -242,7 +242,7 @@ TErrorCode PolarToComplex(const TBcdReal *r, const TBcdReal *t, TBcdComplex *out
     return ErrNone;
 }
 
-TErrorCode ExpComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode ExpComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex v = *z;
     TBcdReal m, c, s;
@@ -255,7 +255,7 @@ TErrorCode ExpComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
     return ErrNone;
 }
 
-TErrorCode AlogComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode AlogComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     TBcdComplex v = *z;
     MulReal(&v.re, &kLn10, &v.re);
@@ -299,7 +299,7 @@ TErrorCode LnAbsComplex(const TBcdComplex *z, TBcdReal *out)
     return HalveReal(&l, out);
 }
 
-TErrorCode LnComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode LnComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex v = *z;
     if (IsZeroComplex(&v)) {
@@ -313,7 +313,7 @@ TErrorCode LnComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
     return code;
 }
 
-TErrorCode LogComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode LogComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TErrorCode code = LnComplex(z, out, mode);
     if (!IsMathOk(code))
@@ -321,7 +321,7 @@ TErrorCode LogComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
     return DivComplexByReal(out, &kLn10, out);
 }
 
-TErrorCode SinComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode SinComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex v = *z;
     TBcdReal sh, ch, s, c;
@@ -334,7 +334,7 @@ TErrorCode SinComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
     return ErrNone;
 }
 
-TErrorCode CosComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode CosComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex v = *z;
     TBcdReal sh, ch, s, c;
@@ -348,7 +348,7 @@ TErrorCode CosComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
     return ErrNone;
 }
 
-TErrorCode TanComplex(const TBcdComplex *z, TBcdComplex *out, int mode, bool tangent)
+TErrorCode TanComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode, bool tangent)
 {
     const TBcdComplex v = *z;
     TBcdReal sh, ch, s, c, d, t, re, im;
@@ -379,7 +379,7 @@ TErrorCode TanComplex(const TBcdComplex *z, TBcdComplex *out, int mode, bool tan
     return DivRealByComplex(&RealOne, out, out);
 }
 
-TErrorCode SinhComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode SinhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex iz = TimesI(*z);
     TBcdComplex s;
@@ -388,13 +388,13 @@ TErrorCode SinhComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
     return code;
 }
 
-TErrorCode CoshComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode CoshComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex iz = TimesI(*z);
     return CosComplex(&iz, out, mode);
 }
 
-TErrorCode TanhComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode TanhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex iz = TimesI(*z);
     TBcdComplex t;
@@ -403,7 +403,7 @@ TErrorCode TanhComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
     return code;
 }
 
-TErrorCode AsinAcosComplex(TBcdComplex *acosOut, const TBcdComplex *z, TBcdComplex *asinOut, int mode)
+TErrorCode AsinAcosComplex(TBcdComplex *acosOut, const TBcdComplex *z, TBcdComplex *asinOut, TAngleMode mode)
 {
     const TBcdReal x = z->re, y = z->im;
     TBcdReal ax = x;
@@ -460,7 +460,7 @@ TErrorCode AsinAcosComplex(TBcdComplex *acosOut, const TBcdComplex *z, TBcdCompl
         if (smallB) {
             InvTrigReal(&bb, &re, TrigCos, mode);
         } else {
-            const int unit = WorkingUnit(mode);
+            const TAngleMode unit = WorkingUnit(mode);
             InvTrigReal(&p, &re, TrigSin, unit);
             if (bb.kind < 0)
                 AddReal(HalfTurn(unit), &re, &re, true);
@@ -487,17 +487,17 @@ TErrorCode AsinAcosComplex(TBcdComplex *acosOut, const TBcdComplex *z, TBcdCompl
     return ErrNone;
 }
 
-TErrorCode AsinComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode AsinComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     return AsinAcosComplex(nullptr, z, out, mode);
 }
 
-TErrorCode AcosComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode AcosComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     return AsinAcosComplex(out, z, nullptr, mode);
 }
 
-TErrorCode AtanComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode AtanComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdReal x = z->re, y = z->im;
     TBcdReal ay = y;
@@ -538,7 +538,7 @@ TErrorCode AtanComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
     return ErrNone;
 }
 
-TErrorCode AcotComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode AcotComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     if (IsZeroComplex(z)) {
         Write(out, *QuarterTurn(WorkingUnit(mode)), RealZero);
@@ -555,7 +555,7 @@ TErrorCode AcotComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
     return code;
 }
 
-TErrorCode AsinhComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode AsinhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex iz = TimesI(*z);
     TBcdComplex a;
@@ -564,7 +564,7 @@ TErrorCode AsinhComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
     return code;
 }
 
-TErrorCode AtanhComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode AtanhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex iz = TimesI(*z);
     TBcdComplex a;
@@ -573,7 +573,7 @@ TErrorCode AtanhComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
     return code;
 }
 
-TErrorCode AcoshComplex(const TBcdComplex *z, TBcdComplex *out, int mode)
+TErrorCode AcoshComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     TBcdComplex a;
     const TErrorCode code = AcosComplex(z, &a, mode);

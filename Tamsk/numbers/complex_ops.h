@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Tamsk/numbers/bcd_complex.h"
+#include "Tamsk/numbers/real_functions.h"
 
 TErrorCode AddComplex(const TBcdComplex *a, const TBcdComplex *b, TBcdComplex *out);
 TErrorCode SubComplex(const TBcdComplex *a, const TBcdComplex *b, TBcdComplex *out);
@@ -17,32 +18,32 @@ TErrorCode DivRealByComplex(const TBcdReal *r, const TBcdComplex *b, TBcdComplex
 TErrorCode InvComplex(const TBcdComplex *b, TBcdComplex *out);
 TErrorCode AbsComplex(const TBcdComplex *z, TBcdReal *out);
 // Principal argument; code 5 for 0 + 0i.
-TErrorCode ArgComplex(const TBcdComplex *z, TBcdReal *out, int mode);
-TErrorCode ComplexToPolar(const TBcdComplex *z, TBcdComplex *out, int mode);
+TErrorCode ArgComplex(const TBcdComplex *z, TBcdReal *out, TAngleMode mode);
+TErrorCode ComplexToPolar(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
 // r cos t + i r sin t; t counts in degrees whatever the mode when its type
 // byte carries 0x20.
-TErrorCode PolarToComplex(const TBcdReal *r, const TBcdReal *t, TBcdComplex *out, int mode);
-TErrorCode ExpComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
-TErrorCode AlogComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
-TErrorCode LnComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
-TErrorCode LogComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
+TErrorCode PolarToComplex(const TBcdReal *r, const TBcdReal *t, TBcdComplex *out, TAngleMode mode);
+TErrorCode ExpComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
+TErrorCode AlogComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
+TErrorCode LnComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
+TErrorCode LogComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
 TErrorCode LnAbsComplex(const TBcdComplex *z, TBcdReal *out);
-TErrorCode SinComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
-TErrorCode CosComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
+TErrorCode SinComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
+TErrorCode CosComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
 // The tangent when tangent is true, else the cotangent.
-TErrorCode TanComplex(const TBcdComplex *z, TBcdComplex *out, int mode, bool tangent);
-TErrorCode SinhComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
-TErrorCode CoshComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
-TErrorCode TanhComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
+TErrorCode TanComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode, bool tangent);
+TErrorCode SinhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
+TErrorCode CoshComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
+TErrorCode TanhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
 // Either output may be null.
-TErrorCode AsinAcosComplex(TBcdComplex *acosOut, const TBcdComplex *z, TBcdComplex *asinOut, int mode);
-TErrorCode AsinComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
-TErrorCode AcosComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
-TErrorCode AtanComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
-TErrorCode AcotComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
-TErrorCode AsinhComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
-TErrorCode AcoshComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
-TErrorCode AtanhComplex(const TBcdComplex *z, TBcdComplex *out, int mode);
+TErrorCode AsinAcosComplex(TBcdComplex *acosOut, const TBcdComplex *z, TBcdComplex *asinOut, TAngleMode mode);
+TErrorCode AsinComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
+TErrorCode AcosComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
+TErrorCode AtanComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
+TErrorCode AcotComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
+TErrorCode AsinhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
+TErrorCode AcoshComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
+TErrorCode AtanhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode);
 TErrorCode PowComplex(const TBcdComplex *z, const TBcdComplex *w, TBcdComplex *out);
 TErrorCode PowComplexReal(const TBcdComplex *z, const TBcdReal *r, TBcdComplex *out);
 TErrorCode PowRealComplex(const TBcdReal *r, const TBcdComplex *w, TBcdComplex *out);

@@ -41,7 +41,7 @@ TErrorCode MulComplexByReal(const TBcdComplex *z, const TBcdReal *s, TBcdComplex
     return ErrNone;
 }
 
-TErrorCode PolarToComplexRounded(const TBcdReal *r, const TBcdReal *theta, int angleMode, TBcdComplex *w)
+TErrorCode PolarToComplexRounded(const TBcdReal *r, const TBcdReal *theta, TAngleMode angleMode, TBcdComplex *w)
 {
     const TErrorCode code = PolarToComplex(r, theta, w, angleMode);
     RoundReal12(ErrNone, &w->re, false);
@@ -49,7 +49,7 @@ TErrorCode PolarToComplexRounded(const TBcdReal *r, const TBcdReal *theta, int a
     return code;
 }
 
-TErrorCode ComplexToPolarRounded(const TBcdComplex *z, int angleMode, TBcdComplex *polar)
+TErrorCode ComplexToPolarRounded(const TBcdComplex *z, TAngleMode angleMode, TBcdComplex *polar)
 {
     const TErrorCode code = ComplexToPolar(z, polar, angleMode);
     RoundReal12(ErrNone, &polar->re, false);

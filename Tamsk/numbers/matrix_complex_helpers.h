@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Tamsk/numbers/bcd_complex.h"
+#include "Tamsk/numbers/real_functions.h"
 
 // Both parts zeros of kind 1.
 bool IsComplexZero(const TBcdComplex *z);
@@ -15,6 +16,6 @@ TErrorCode SubRealFromComplex(const TBcdComplex *z, const TBcdReal *s, TBcdCompl
 TErrorCode MulComplexByReal(const TBcdComplex *z, const TBcdReal *s, TBcdComplex *w);
 // r at angle theta (degrees whatever the mode when theta's type byte carries
 // 0x20), both parts rounded to 12 digits.
-TErrorCode PolarToComplexRounded(const TBcdReal *r, const TBcdReal *theta, int angleMode, TBcdComplex *w);
+TErrorCode PolarToComplexRounded(const TBcdReal *r, const TBcdReal *theta, TAngleMode angleMode, TBcdComplex *w);
 // polar->re the modulus, polar->im the argument, both rounded to 12 digits.
-TErrorCode ComplexToPolarRounded(const TBcdComplex *z, int angleMode, TBcdComplex *polar);
+TErrorCode ComplexToPolarRounded(const TBcdComplex *z, TAngleMode angleMode, TBcdComplex *polar);

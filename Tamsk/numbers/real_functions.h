@@ -13,8 +13,8 @@ enum TTrigSelector : int { TrigTan = 0, TrigCot = 1, TrigCos = 2, TrigSin = 3 };
 // Flags of PowReal.
 enum : int { PowInfiniteRules = 1, PowZeroToZeroIsError = 2 };
 
-TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode);
-TErrorCode InvTrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode);
+TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode);
+TErrorCode InvTrigReal(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode);
 // An angle in degrees written as D.MMSS (an angle below one second of arc
 // keeps all its digits).
 TErrorCode DegreesToDmsReal(const TBcdReal *degrees, TBcdReal *out);
@@ -41,12 +41,12 @@ TErrorCode ExpCore(const TBcdReal *x, TBcdReal *expOut, TBcdReal *expm1Out);
 TErrorCode SubRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 
 // Rounded wrappers.
-TErrorCode SinRealRounded(const TBcdReal *x, TBcdReal *out, int mode);
-TErrorCode CosRealRounded(const TBcdReal *x, TBcdReal *out, int mode);
-TErrorCode TanRealRounded(const TBcdReal *x, TBcdReal *out, int mode);
-TErrorCode AsinRealRounded(const TBcdReal *x, TBcdReal *out, int mode);
-TErrorCode AcosRealRounded(const TBcdReal *x, TBcdReal *out, int mode);
-TErrorCode AcotRealRounded(const TBcdReal *x, TBcdReal *out, int mode);
+TErrorCode SinRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode);
+TErrorCode CosRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode);
+TErrorCode TanRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode);
+TErrorCode AsinRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode);
+TErrorCode AcosRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode);
+TErrorCode AcotRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode);
 TErrorCode PowRealMode1(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode PowRealMode1Rounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode PowRealMode3Rounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);

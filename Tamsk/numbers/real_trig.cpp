@@ -58,7 +58,7 @@ TErrorCode TinyAngleTrig(const TBcdReal *t, unsigned flags, TBcdReal *out)
     return FinishTrig(result, flags, out);
 }
 
-TErrorCode TrigRealWith(const TTrigWorker &worker, const TBcdReal *x, TBcdReal *out, int selector, int mode)
+TErrorCode TrigRealWith(const TTrigWorker &worker, const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode)
 {
     if (!IsFiniteReal(x)) {
         SetRealValue(out, &RealUndefined);
@@ -109,12 +109,12 @@ TErrorCode TrigRealWith(const TTrigWorker &worker, const TBcdReal *x, TBcdReal *
 
 } // namespace
 
-TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode)
+TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode)
 {
     return TrigRealWith({TangentBinary, CosineFromTangentBinary}, x, out, selector, mode);
 }
 
-TErrorCode TrigRealDigitwise(const TBcdReal *x, TBcdReal *out, int selector, int mode)
+TErrorCode TrigRealDigitwise(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode)
 {
     return TrigRealWith({TangentDigitwise, CosineFromTangentDigitwise}, x, out, selector, mode);
 }
@@ -174,7 +174,7 @@ void SmallArcTangent(const TBcdReal *t, TBcdReal *out)
 }
 
 // An exact angle in degrees, in the angle mode.
-TErrorCode AngleFromDegrees(const TBcdReal *degrees, TBcdReal *out, int mode)
+TErrorCode AngleFromDegrees(const TBcdReal *degrees, TBcdReal *out, TAngleMode mode)
 {
     switch (mode) {
     case AngleRadians:
@@ -191,7 +191,7 @@ TErrorCode AngleFromDegrees(const TBcdReal *degrees, TBcdReal *out, int mode)
 }
 
 // A computed angle in radians, in the angle mode; always inexact.
-TErrorCode RadiansToAngle(const TBcdReal *radians, TBcdReal *out, int mode)
+TErrorCode RadiansToAngle(const TBcdReal *radians, TBcdReal *out, TAngleMode mode)
 {
     const TBcdReal value = *radians;
     switch (mode) {
@@ -217,7 +217,7 @@ TErrorCode RadiansToAngle(const TBcdReal *radians, TBcdReal *out, int mode)
 
 } // namespace
 
-TErrorCode InvTrigReal(const TBcdReal *x, TBcdReal *out, int selector, int mode)
+TErrorCode InvTrigReal(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode)
 {
     const bool arcSine = selector == TrigSin, arcCosine = selector == TrigCos;
     const bool arcCot = selector == TrigCot;
@@ -324,32 +324,32 @@ TErrorCode SubRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
     return AddSubRealCore(x, &negated, out);
 }
 
-TErrorCode SinRealRounded(const TBcdReal *x, TBcdReal *out, int mode)
+TErrorCode SinRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode)
 {
     return RoundReal12(TrigReal(x, out, TrigSin, mode), out, false);
 }
 
-TErrorCode CosRealRounded(const TBcdReal *x, TBcdReal *out, int mode)
+TErrorCode CosRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode)
 {
     return RoundReal12(TrigReal(x, out, TrigCos, mode), out, false);
 }
 
-TErrorCode TanRealRounded(const TBcdReal *x, TBcdReal *out, int mode)
+TErrorCode TanRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode)
 {
     return RoundReal12(TrigReal(x, out, TrigTan, mode), out, false);
 }
 
-TErrorCode AsinRealRounded(const TBcdReal *x, TBcdReal *out, int mode)
+TErrorCode AsinRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode)
 {
     return RoundReal12(InvTrigReal(x, out, TrigSin, mode), out, false);
 }
 
-TErrorCode AcosRealRounded(const TBcdReal *x, TBcdReal *out, int mode)
+TErrorCode AcosRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode)
 {
     return RoundReal12(InvTrigReal(x, out, TrigCos, mode), out, false);
 }
 
-TErrorCode AcotRealRounded(const TBcdReal *x, TBcdReal *out, int mode)
+TErrorCode AcotRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode)
 {
     return RoundReal12(InvTrigReal(x, out, TrigCot, mode), out, false);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Tamsk/numbers/bcd_wide.h"
+#include "Tamsk/numbers/real_functions.h"
 
 namespace TrigCore {
 
@@ -63,4 +64,4 @@ void CosineFromTangentDigitwise(const TBcdReal *t, TBcdReal *out);
 
 // TrigReal on the digit-by-digit BCD worker: the reference TrigReal is
 // checked against.
-TErrorCode TrigRealDigitwise(const TBcdReal *x, TBcdReal *out, int selector, int mode);
+TErrorCode TrigRealDigitwise(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode);

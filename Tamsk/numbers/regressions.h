@@ -5,6 +5,7 @@
 // intercept b, the others arrays in the order each fit writes them.
 #pragma once
 
+#include "Tamsk/numbers/real_functions.h"
 #include "Tamsk/numbers/stat_data.h"
 
 enum TRegressionModel : int {
@@ -36,7 +37,7 @@ TErrorCode LogisticRegressionFit(void *ctx, void *data, std::int32_t count, Stat
 // out[0..3] := a, b, c, d of y = a sin(b x + c) + d with the sine in
 // angleMode; sorts the data by x through swap. At least 4 points.
 TErrorCode SineRegressionFit(void *ctx, void *data, std::int32_t count, StatDataFn get, StatSwapFn swap,
-                             TBcdReal *out, int angleMode);
+                             TBcdReal *out, TAngleMode angleMode);
 
 // Predicted y for types 0-5 and the x that gives y.
 TErrorCode PredictY(int type, const TBcdReal *m, const TBcdReal *b, const TBcdReal *x, TBcdReal *out);
@@ -51,8 +52,8 @@ TErrorCode PredictXBySolve(int n, const TBcdReal *coef, const TBcdReal *y, TBcdR
 TErrorCode LogisticValueReal(const TBcdReal *coef, const TBcdReal *x, TBcdReal *out);
 TErrorCode LogisticPredictX(const TBcdReal *coef, const TBcdReal *y, TBcdReal *out);
 // coef as SineRegressionFit writes it: (a, b, c, d).
-TErrorCode SineModelValueReal(const TBcdReal *coef, const TBcdReal *x, TBcdReal *out, int angleMode);
-TErrorCode SinePredictX(const TBcdReal *coef, const TBcdReal *y, TBcdReal *out, int angleMode);
+TErrorCode SineModelValueReal(const TBcdReal *coef, const TBcdReal *x, TBcdReal *out, TAngleMode angleMode);
+TErrorCode SinePredictX(const TBcdReal *coef, const TBcdReal *y, TBcdReal *out, TAngleMode angleMode);
 
 // RoundReal12 with the same incoming code on n consecutive values.
 void RoundRealArray(TErrorCode code, TBcdReal *values, int n);

@@ -30,7 +30,7 @@ struct TSine {
     TBcdReal a, b, c, d;
 };
 
-const TBcdReal &UnitsPerRadian(int angleMode)
+const TBcdReal &UnitsPerRadian(TAngleMode angleMode)
 {
     return kUnitsPerRadian[angleMode >= 0 && angleMode < 4 ? angleMode : 0];
 }
@@ -125,7 +125,7 @@ TBcdReal SquaredResiduals(void *ctx, void *data, std::int32_t count, StatDataFn 
 } // namespace
 
 TErrorCode SineRegressionFit(void *ctx, void *data, std::int32_t count, StatDataFn get, StatSwapFn swap,
-                             TBcdReal *out, int angleMode)
+                             TBcdReal *out, TAngleMode angleMode)
 {
     for (int i = 0; i < 4; ++i)
         SetRealValue(&out[i], &RealUndefined);
@@ -186,7 +186,7 @@ TErrorCode SineRegressionFit(void *ctx, void *data, std::int32_t count, StatData
     return code;
 }
 
-TErrorCode SineModelValueReal(const TBcdReal *coef, const TBcdReal *x, TBcdReal *out, int angleMode)
+TErrorCode SineModelValueReal(const TBcdReal *coef, const TBcdReal *x, TBcdReal *out, TAngleMode angleMode)
 {
     const TBcdReal u = Add(Mul(coef[1], *x), coef[2]);
     TBcdReal sinU = RealZero;
@@ -198,7 +198,7 @@ TErrorCode SineModelValueReal(const TBcdReal *coef, const TBcdReal *x, TBcdReal 
     return ErrNone;
 }
 
-TErrorCode SinePredictX(const TBcdReal *coef, const TBcdReal *y, TBcdReal *out, int angleMode)
+TErrorCode SinePredictX(const TBcdReal *coef, const TBcdReal *y, TBcdReal *out, TAngleMode angleMode)
 {
     const TBcdReal ratio = Div(Sub(*y, coef[3]), coef[0]);
     TBcdReal angle = RealZero;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real_functions.h"
 
 #include <cstdint>
 #include <span>
@@ -38,14 +39,12 @@ enum : std::uint32_t {
     ComplexFlagDisplayForm = 1u << 1,
 };
 
-enum THomeAngle : std::uint32_t { AngleRadians = 0, AngleDegrees = 1 };
-
 struct TCalcSettings {
     std::uint32_t version;           // CalcSettingsVersion
     std::uint32_t displayLevel;      // 200-300
     std::uint32_t separator;         // HSeparator 0-10
     std::uint32_t complexFlags;
-    std::uint32_t angle;             // HAngle
+    std::uint32_t angle;             // HAngle: AngleRadians or AngleDegrees
     std::uint32_t format;            // HFormat 0-5
     std::uint32_t digits;            // HDigits 0-11
     std::uint32_t language;          // 1-9

@@ -104,7 +104,7 @@ BENCHMARK(FirmwareSinOverList)->Unit(benchmark::kMillisecond);
 void FirmwareSinArithmetic(benchmark::State &state)
 {
     const std::vector<TBcdReal> inputs = SinInputs();
-    const int mode = CurrentLanguageSettings().angleMode;
+    const auto mode = static_cast<TAngleMode>(CurrentLanguageSettings().angleMode);
     const CGiacRatio ratio(GiacSinOverListSeconds);
     for (auto _ : state) {
         for (const TBcdReal &x : inputs) {

@@ -98,12 +98,12 @@ BENCHMARK(BM_SinDouble)->Name("Sin/double");
 // one it replaced (".../digitwise"), in radians and degrees.
 namespace {
 
-template <int kSelector, int kMode>
+template <int kSelector, TAngleMode kMode>
 void BM_TrigReal(benchmark::State &s)
 {
     RunReal(s, [](const TBcdReal *x, TBcdReal *o) { TrigReal(x, o, kSelector, kMode); });
 }
-template <int kSelector, int kMode>
+template <int kSelector, TAngleMode kMode>
 void BM_TrigRealDigitwise(benchmark::State &s)
 {
     RunReal(s, [](const TBcdReal *x, TBcdReal *o) { TrigRealDigitwise(x, o, kSelector, kMode); });

@@ -23,14 +23,14 @@ void CubicMinusLinear(const TBcdReal &x, TBcdReal *out) { *out = Sub(Sub(Mul(Mul
 void CosMinusX(const TBcdReal &x, TBcdReal *out)
 {
     TBcdReal c = RealZero;
-    TrigReal(&x, &c, TrigCos, 0);
+    TrigReal(&x, &c, TrigCos, AngleRadians);
     *out = Sub(c, x);
 }
-void Tangent(const TBcdReal &x, TBcdReal *out) { TrigReal(&x, out, TrigTan, 0); }
+void Tangent(const TBcdReal &x, TBcdReal *out) { TrigReal(&x, out, TrigTan, AngleRadians); }
 void Reciprocal(const TBcdReal &x, TBcdReal *out) { *out = Div(RealOne, x); }
 void SquarePlusOne(const TBcdReal &x, TBcdReal *out) { *out = Mul(x, x); AddReal(out, &RealOne, out, false); }
 void Constant(const TBcdReal &, TBcdReal *out) { *out = Real(7); }
-void Sin(const TBcdReal &x, TBcdReal *out) { TrigReal(&x, out, TrigSin, 0); }
+void Sin(const TBcdReal &x, TBcdReal *out) { TrigReal(&x, out, TrigSin, AngleRadians); }
 void Ln(const TBcdReal &x, TBcdReal *out) { LnReal(&x, out); }
 void Exp(const TBcdReal &x, TBcdReal *out) { ExpReal(&x, out, nullptr); }
 void InverseSqrt(const TBcdReal &x, TBcdReal *out)

@@ -30,22 +30,22 @@ TErrorCode Apply(const Case &c, TBcdComplex *out)
     switch (c.op) {
     case Op::Div: return DivComplex(&c.z, &c.w, out);
     case Op::Inv: return InvComplex(&c.z, out);
-    case Op::Ln: return LnComplex(&c.z, out, c.mode);
-    case Op::Log: return LogComplex(&c.z, out, c.mode);
+    case Op::Ln: return LnComplex(&c.z, out, TAngleMode(c.mode));
+    case Op::Log: return LogComplex(&c.z, out, TAngleMode(c.mode));
     case Op::Sqrt: return SqrtComplex(&c.z, out);
     case Op::Pow: return PowComplex(&c.z, &c.w, out);
-    case Op::Atan: return AtanComplex(&c.z, out, c.mode);
-    case Op::Acot: return AcotComplex(&c.z, out, c.mode);
-    case Op::Asin: return AsinComplex(&c.z, out, c.mode);
-    case Op::Acos: return AcosComplex(&c.z, out, c.mode);
-    case Op::Tan: return TanComplex(&c.z, out, c.mode, true);
-    case Op::Cot: return TanComplex(&c.z, out, c.mode, false);
-    case Op::Exp: return ExpComplex(&c.z, out, c.mode);
-    case Op::Sin: return SinComplex(&c.z, out, c.mode);
-    case Op::Cosh: return CoshComplex(&c.z, out, c.mode);
-    case Op::Asinh: return AsinhComplex(&c.z, out, c.mode);
-    case Op::Acosh: return AcoshComplex(&c.z, out, c.mode);
-    case Op::Atanh: return AtanhComplex(&c.z, out, c.mode);
+    case Op::Atan: return AtanComplex(&c.z, out, TAngleMode(c.mode));
+    case Op::Acot: return AcotComplex(&c.z, out, TAngleMode(c.mode));
+    case Op::Asin: return AsinComplex(&c.z, out, TAngleMode(c.mode));
+    case Op::Acos: return AcosComplex(&c.z, out, TAngleMode(c.mode));
+    case Op::Tan: return TanComplex(&c.z, out, TAngleMode(c.mode), true);
+    case Op::Cot: return TanComplex(&c.z, out, TAngleMode(c.mode), false);
+    case Op::Exp: return ExpComplex(&c.z, out, TAngleMode(c.mode));
+    case Op::Sin: return SinComplex(&c.z, out, TAngleMode(c.mode));
+    case Op::Cosh: return CoshComplex(&c.z, out, TAngleMode(c.mode));
+    case Op::Asinh: return AsinhComplex(&c.z, out, TAngleMode(c.mode));
+    case Op::Acosh: return AcoshComplex(&c.z, out, TAngleMode(c.mode));
+    case Op::Atanh: return AtanhComplex(&c.z, out, TAngleMode(c.mode));
     }
     return ErrNone;
 }
@@ -150,7 +150,7 @@ TEST(ComplexOps, ArgumentAndPolarForm)
     };
     for (const auto &c : cases) {
         TBcdReal arg;
-        EXPECT_EQ(int(ArgComplex(&c.z, &arg, c.mode)), int(c.code)) << Text12(c.z);
+        EXPECT_EQ(int(ArgComplex(&c.z, &arg, TAngleMode(c.mode))), int(c.code)) << Text12(c.z);
         EXPECT_EQ(Text12(arg), c.arg) << Text12(c.z) << " mode " << c.mode;
     }
     TBcdComplex polar, back;

@@ -38,12 +38,12 @@ TBcdReal RandomReal(std::mt19937_64 &rng)
 using Unary = TErrorCode (*)(const TBcdReal *, TBcdReal *);
 using Binary = TErrorCode (*)(const TBcdReal *, const TBcdReal *, TBcdReal *);
 
-TErrorCode Sin(const TBcdReal *x, TBcdReal *o, int m) { return TrigReal(x, o, TrigSin, m); }
-TErrorCode Tan(const TBcdReal *x, TBcdReal *o, int m) { return TrigReal(x, o, TrigTan, m); }
-TErrorCode Cot(const TBcdReal *x, TBcdReal *o, int m) { return TrigReal(x, o, TrigCot, m); }
-TErrorCode Asin(const TBcdReal *x, TBcdReal *o, int m) { return InvTrigReal(x, o, TrigSin, m); }
-TErrorCode Acos(const TBcdReal *x, TBcdReal *o, int m) { return InvTrigReal(x, o, TrigCos, m); }
-TErrorCode Atan(const TBcdReal *x, TBcdReal *o, int m) { return InvTrigReal(x, o, TrigTan, m); }
+TErrorCode Sin(const TBcdReal *x, TBcdReal *o, int m) { return TrigReal(x, o, TrigSin, TAngleMode(m)); }
+TErrorCode Tan(const TBcdReal *x, TBcdReal *o, int m) { return TrigReal(x, o, TrigTan, TAngleMode(m)); }
+TErrorCode Cot(const TBcdReal *x, TBcdReal *o, int m) { return TrigReal(x, o, TrigCot, TAngleMode(m)); }
+TErrorCode Asin(const TBcdReal *x, TBcdReal *o, int m) { return InvTrigReal(x, o, TrigSin, TAngleMode(m)); }
+TErrorCode Acos(const TBcdReal *x, TBcdReal *o, int m) { return InvTrigReal(x, o, TrigCos, TAngleMode(m)); }
+TErrorCode Atan(const TBcdReal *x, TBcdReal *o, int m) { return InvTrigReal(x, o, TrigTan, TAngleMode(m)); }
 TErrorCode Sinh(const TBcdReal *x, TBcdReal *o) { return SinhCoshReal(x, o, nullptr); }
 TErrorCode Cosh(const TBcdReal *x, TBcdReal *o) { return SinhCoshReal(x, nullptr, o); }
 TErrorCode Exp(const TBcdReal *x, TBcdReal *o) { return ExpReal(x, o, nullptr); }
@@ -99,9 +99,9 @@ TEST(RealExtremes, EveryRoutineEndsWithAValidResult)
             Check(f.name, f.fn(&x, &y, &out), out, x);
         }
         TBcdComplex z{x, y}, w;
-        ASSERT_LT(int(AsinComplex(&z, &w, 0)), ErrorCodeCount);
+        ASSERT_LT(int(AsinComplex(&z, &w, AngleRadians)), ErrorCodeCount);
         ASSERT_LT(int(PowComplex(&z, &z, &w)), ErrorCodeCount);
-        ASSERT_LT(int(TanComplex(&z, &w, 1, false)), ErrorCodeCount);
-        ASSERT_LT(int(LnComplex(&z, &w, 0)), ErrorCodeCount);
+        ASSERT_LT(int(TanComplex(&z, &w, AngleDegrees, false)), ErrorCodeCount);
+        ASSERT_LT(int(LnComplex(&z, &w, AngleRadians)), ErrorCodeCount);
     }
 }

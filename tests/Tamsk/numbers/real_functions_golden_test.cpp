@@ -21,15 +21,15 @@ TErrorCode EvaluateComplex(const std::string &fn, int mode, const TBcdReal *x, c
 {
     const TBcdComplex z{*x, *y};
     if (fn == "carg")
-        return ArgComplex(&z, out, mode);
+        return ArgComplex(&z, out, TAngleMode(mode));
     const std::string::size_type dot = fn.find('.');
     const std::string name = fn.substr(0, dot);
     TBcdComplex value{};
     TErrorCode code = ErrNone;
-    if (name == "catan") code = AtanComplex(&z, &value, mode);
-    else if (name == "cacot") code = AcotComplex(&z, &value, mode);
-    else if (name == "catanh") code = AtanhComplex(&z, &value, mode);
-    else if (name == "cacos") code = AcosComplex(&z, &value, mode);
+    if (name == "catan") code = AtanComplex(&z, &value, TAngleMode(mode));
+    else if (name == "cacot") code = AcotComplex(&z, &value, TAngleMode(mode));
+    else if (name == "catanh") code = AtanhComplex(&z, &value, TAngleMode(mode));
+    else if (name == "cacos") code = AcosComplex(&z, &value, TAngleMode(mode));
     else ADD_FAILURE() << "unknown function " << fn;
     *out = fn.substr(dot + 1) == "im" ? value.im : value.re;
     return code;
@@ -38,14 +38,14 @@ TErrorCode EvaluateComplex(const std::string &fn, int mode, const TBcdReal *x, c
 TErrorCode Evaluate(const std::string &fn, int mode, const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
     if (fn[0] == 'c' && fn != "cos" && fn != "cosh")
-        return EvaluateComplex(fn, mode, x, y, out);
-    if (fn == "sin") return TrigReal(x, out, TrigSin, mode);
-    if (fn == "cos") return TrigReal(x, out, TrigCos, mode);
-    if (fn == "tan") return TrigReal(x, out, TrigTan, mode);
-    if (fn == "asin") return InvTrigReal(x, out, TrigSin, mode);
-    if (fn == "acos") return InvTrigReal(x, out, TrigCos, mode);
-    if (fn == "atan") return InvTrigReal(x, out, TrigTan, mode);
-    if (fn == "acot") return InvTrigReal(x, out, TrigCot, mode);
+        return EvaluateComplex(fn, TAngleMode(mode), x, y, out);
+    if (fn == "sin") return TrigReal(x, out, TrigSin, TAngleMode(mode));
+    if (fn == "cos") return TrigReal(x, out, TrigCos, TAngleMode(mode));
+    if (fn == "tan") return TrigReal(x, out, TrigTan, TAngleMode(mode));
+    if (fn == "asin") return InvTrigReal(x, out, TrigSin, TAngleMode(mode));
+    if (fn == "acos") return InvTrigReal(x, out, TrigCos, TAngleMode(mode));
+    if (fn == "atan") return InvTrigReal(x, out, TrigTan, TAngleMode(mode));
+    if (fn == "acot") return InvTrigReal(x, out, TrigCot, TAngleMode(mode));
     if (fn == "sinh") return SinhCoshReal(x, out, nullptr);
     if (fn == "cosh") return SinhCoshReal(x, nullptr, out);
     if (fn == "tanh") return TanhReal(x, out);
@@ -78,7 +78,7 @@ TEST(RealFunctionsGolden, AgreeWithReferenceAfterRoundingToTwelveDigits)
         fields >> fn >> mode >> xs >> ys >> expected;
         const TBcdReal x = R(xs), y = R(ys);
         TBcdReal out;
-        const TErrorCode code = Evaluate(fn, mode, &x, &y, &out);
+        const TErrorCode code = Evaluate(fn, TAngleMode(mode), &x, &y, &out);
         RoundReal12(code, &out, false);
         ++checked[fn];
         if (!IsMathOk(code) || Text(out) != Text(R(expected))) {

@@ -20,14 +20,14 @@ const char *Name(F f)
 TErrorCode Call(F f, const TBcdReal *x, const TBcdReal *y, int mode, TBcdReal *out)
 {
     switch (f) {
-    case F::Sin: return TrigReal(x, out, TrigSin, mode);
-    case F::Cos: return TrigReal(x, out, TrigCos, mode);
-    case F::Tan: return TrigReal(x, out, TrigTan, mode);
-    case F::Cot: return TrigReal(x, out, TrigCot, mode);
-    case F::Asin: return InvTrigReal(x, out, TrigSin, mode);
-    case F::Acos: return InvTrigReal(x, out, TrigCos, mode);
-    case F::Atan: return InvTrigReal(x, out, TrigTan, mode);
-    case F::Acot: return InvTrigReal(x, out, TrigCot, mode);
+    case F::Sin: return TrigReal(x, out, TrigSin, TAngleMode(mode));
+    case F::Cos: return TrigReal(x, out, TrigCos, TAngleMode(mode));
+    case F::Tan: return TrigReal(x, out, TrigTan, TAngleMode(mode));
+    case F::Cot: return TrigReal(x, out, TrigCot, TAngleMode(mode));
+    case F::Asin: return InvTrigReal(x, out, TrigSin, TAngleMode(mode));
+    case F::Acos: return InvTrigReal(x, out, TrigCos, TAngleMode(mode));
+    case F::Atan: return InvTrigReal(x, out, TrigTan, TAngleMode(mode));
+    case F::Acot: return InvTrigReal(x, out, TrigCot, TAngleMode(mode));
     case F::Sinh: return SinhCoshReal(x, out, nullptr);
     case F::Cosh: return SinhCoshReal(x, nullptr, out);
     case F::Tanh: return TanhReal(x, out);

@@ -20,8 +20,8 @@ void ExpectSameTrig(const TBcdReal &x, int mode)
 {
     for (int selector : kSelectors) {
         TBcdReal fast{0xAAAA, 0, 0, 0, 0}, slow{0xAAAA, 0, 0, 0, 0};
-        const TErrorCode fastCode = TrigReal(&x, &fast, selector, mode);
-        const TErrorCode slowCode = TrigRealDigitwise(&x, &slow, selector, mode);
+        const TErrorCode fastCode = TrigReal(&x, &fast, selector, TAngleMode(mode));
+        const TErrorCode slowCode = TrigRealDigitwise(&x, &slow, selector, TAngleMode(mode));
         if (fastCode != slowCode || std::memcmp(&fast, &slow, sizeof fast) != 0) {
             ADD_FAILURE() << "selector " << selector << " mode " << mode << " x kind " << int{x.kind} << " exp "
                           << x.exponent << " mantissa " << std::hex << x.mantissa << ": fast " << fast.mantissa
@@ -103,7 +103,7 @@ TEST(RealTrigWorkers, AroundTheSmallAngleThreshold)
         const int mode = kModes[i % 4];
         // 1E-8 rad is 5.7E-7 degrees: cover both sides in every mode.
         const std::int32_t exponent = (mode == AngleRadians ? -10 : -8) + static_cast<std::int32_t>(rng() % 5);
-        ExpectSameTrig(RealFromDigits(RandomDigits(rng), exponent, rng() % 2), mode);
+        ExpectSameTrig(RealFromDigits(RandomDigits(rng), exponent, rng() % 2), TAngleMode(mode));
     }
 }
 
@@ -136,5 +136,5 @@ TEST(RealTrigWorkers, EdgeArguments)
     };
     for (int mode : kModes)
         for (const TBcdReal &x : edges)
-            ExpectSameTrig(x, mode);
+            ExpectSameTrig(x, TAngleMode(mode));
 }

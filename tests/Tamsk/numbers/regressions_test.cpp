@@ -141,7 +141,7 @@ TEST(Regressions, SineFitPredictsItsOwnDataInEveryAngleMode)
     // y = 3 sin(0.8 x + 0.4) + 1, the points given out of order.
     TPairData d = Sampled([](double x) { return 3 * std::sin(0.8 * x + 0.4) + 1; }, 0, 0.37, 40);
     std::swap(d.pairs[3], d.pairs[30]);
-    for (int mode : {AngleRadians, AngleDegrees, AngleGrads}) {
+    for (TAngleMode mode : {AngleRadians, AngleDegrees, AngleGrads}) {
         TPairData copy = d;
         TBcdReal coef[4];
         ASSERT_TRUE(IsMathOk(SineRegressionFit(&copy, nullptr, copy.Count(), TPairData::Get, TPairData::Swap, coef,
@@ -154,7 +154,7 @@ TEST(Regressions, SineFitPredictsItsOwnDataInEveryAngleMode)
     }
     TPairData constant{{"1", "2"}, {"2", "2"}, {"3", "2"}, {"4", "2"}};
     TBcdReal coef[4];
-    ASSERT_TRUE(IsMathOk(SineRegressionFit(&constant, nullptr, 4, TPairData::Get, TPairData::Swap, coef, 0)));
+    ASSERT_TRUE(IsMathOk(SineRegressionFit(&constant, nullptr, 4, TPairData::Get, TPairData::Swap, coef, AngleRadians)));
     EXPECT_EQ(Text(coef[0]), Text(R("0")));
     EXPECT_EQ(Text(coef[3]), Text(R("2")));
 }
