@@ -2,10 +2,13 @@
 // its state in a small functor and is called once per visible rectangle (root
 // coordinates, inclusive) with the root whose pixels it writes. Primitives
 // work out their rectangles in 64 bits, so that no corner overflows. Those
-// whose pixels do not depend on how the area is cut (fills) walk bands.
+// whose pixels do not depend on how the area is cut (fills) walk bands. Both
+// go through the memo of visible pieces, which gives the walker's very pieces
+// in its very order.
 #pragma once
 
 #include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/span_memo.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,21 +28,33 @@ constexpr int ClampToInt(std::int64_t v)
 }
 
 template <class TOp>
-void WalkSpans(Cbitmap *node, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-               TOp &op)
+void WalkRemembered(Cbitmap *node, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                    std::int64_t y1, TWalkKind kind, TOp &op)
 {
     if (x0 > x1 || y0 > y1)
         return;
-    node->ForEachVisibleSpan(ClampToInt(x0), ClampToInt(y0), ClampToInt(x1), ClampToInt(y1), &op,
-                             &ApplyToSpan<TOp>);
+    CRememberedWalk walk(node, ClampToInt(x0), ClampToInt(y0), ClampToInt(x1), ClampToInt(y1),
+                         kind);
+    if (const TPiece *piece = walk.Pieces()) {
+        Cbitmap *root = walk.Root();
+        for (const TPiece *end = piece + walk.Count(); piece != end; ++piece)
+            if (root->pixels)
+                op(piece->x0, piece->y0, piece->x1, piece->y1, root);
+        return;
+    }
+    walk.Walk(&op, &ApplyToSpan<TOp>);
+}
+
+template <class TOp>
+void WalkSpans(Cbitmap *node, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+               TOp &op)
+{
+    WalkRemembered(node, x0, y0, x1, y1, TWalkKind::kSpans, op);
 }
 
 template <class TOp>
 void WalkBands(Cbitmap *node, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                TOp &op)
 {
-    if (x0 > x1 || y0 > y1)
-        return;
-    node->ForEachVisibleBand(ClampToInt(x0), ClampToInt(y0), ClampToInt(x1), ClampToInt(y1), &op,
-                             &ApplyToSpan<TOp>);
+    WalkRemembered(node, x0, y0, x1, y1, TWalkKind::kBands, op);
 }

@@ -14,9 +14,12 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// The yardstick: one memset of a whole screen of 16-bit pixels.
+// The yardstick: one memset of a whole screen of 16-bit pixels. The buffer
+// is made visible first: a local buffer nobody reads would let the compiler
+// drop the memset altogether.
 void MemsetScreen(std::vector<std::uint16_t> &screen, int value)
 {
+    benchmark::DoNotOptimize(screen.data());
     std::memset(screen.data(), value & 0xFF, screen.size() * sizeof screen[0]);
     benchmark::ClobberMemory();
 }

@@ -3,6 +3,7 @@
 // faster path through them must give the very same pixels.
 #include "Tamsk/ui/colour.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/span_memo.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -194,15 +195,16 @@ std::vector<std::uint8_t> Coverage(TWalk walk)
 
 } // namespace
 
+const TTreeCase kTreeCases[] = {
+    {"50 boxes", BuildBoxes, 0xF35D0D46E07B9E51ULL, 0xF5F8BB4545143AE9ULL},
+    {"nested, 60 windows", [](TTree &t) { BuildScattered(t, 17, 60, true); }, 0x6796512E3632F33DULL, 0x1FEEF46A76075271ULL},
+    {"nested, 150 windows", [](TTree &t) { BuildScattered(t, 2024, 150, true); }, 0x9AE40B8D1B297963ULL, 0x94C51A55D762CBA7ULL},
+    {"400 windows on the desktop", [](TTree &t) { BuildScattered(t, 99, 400, false); }, 0xC2F76E3865C254C3ULL, 0x66890A8A6844D504ULL},
+};
+
 TEST(RepaintTree, RepaintsGiveThePixelsAndSpansTheyAlwaysGave)
 {
-    const TTreeCase cases[] = {
-        {"50 boxes", BuildBoxes, 0xF35D0D46E07B9E51ULL, 0xF5F8BB4545143AE9ULL},
-        {"nested, 60 windows", [](TTree &t) { BuildScattered(t, 17, 60, true); }, 0x6796512E3632F33DULL, 0x1FEEF46A76075271ULL},
-        {"nested, 150 windows", [](TTree &t) { BuildScattered(t, 2024, 150, true); }, 0x9AE40B8D1B297963ULL, 0x94C51A55D762CBA7ULL},
-        {"400 windows on the desktop", [](TTree &t) { BuildScattered(t, 99, 400, false); }, 0xC2F76E3865C254C3ULL, 0x66890A8A6844D504ULL},
-    };
-    for (const TTreeCase &c : cases) {
+    for (const TTreeCase &c : kTreeCases) {
         TTree tree;
         tree.desktop = std::make_unique<CDesktop>(kScreenWidth, kScreenHeight);
         c.build(tree);
@@ -244,5 +246,31 @@ TEST(RepaintTree, BandsHandOutTheVisiblePixelsOfTheSpansOnceEach)
                     ASSERT_LE(hits, 1) << "tree " << b << ", node " << n;
             }
         }
+    }
+}
+
+// Later repaints draw from the remembered pieces of the earlier ones (the
+// crowded tree keeps only what fits): the very same screens.
+TEST(RepaintTree, RepeatedRepaintsGiveTheSamePixels)
+{
+    for (const TTreeCase &c : kTreeCases) {
+        ForgetRememberedSpans();
+        TTree tree;
+        tree.desktop = std::make_unique<CDesktop>(kScreenWidth, kScreenHeight);
+        c.build(tree);
+        for (int round = 0; round < 4; ++round) {
+            FillRoot(*tree.desktop, 0x7FFF);
+            const TSpanMemoCounts before = SpanMemoCounts();
+            tree.desktop->PaintTree();
+            const TSpanMemoCounts after = SpanMemoCounts();
+            EXPECT_EQ(ScreenHash(*tree.desktop), c.screen) << c.name << ", repaint " << round;
+            if (round >= 2) {
+                EXPECT_GT(after.remembered, before.remembered) << c.name;
+            }
+            if (round >= 2 && c.build == BuildBoxes) {   // all, or all but one or two
+                EXPECT_LE(after.walked - before.walked, 2u) << "the walks of the boxes are kept";
+            }
+        }
+        EXPECT_EQ(SpanHash(tree), c.spans) << c.name;
     }
 }
