@@ -7,6 +7,7 @@
 #include "Tamsk/language/objects.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
 #include "tests/Tamsk/language/printer_test_support.h"
+#include "tests/support/program_text_generator.h"
 #include "tests/support/same_tree.h"
 #include "tests/support/tree_text.h"
 
@@ -21,90 +22,6 @@
 namespace {
 
 using Text = std::u16string;
-
-class Generator {
-public:
-    explicit Generator(unsigned seed) : m_random(seed) {}
-
-    int Below(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
-    template <typename T, std::size_t N>
-    const T &Pick(const T (&items)[N]) { return items[Below(static_cast<int>(N))]; }
-
-    Text Number()
-    {
-        static const char16_t *const kNumbers[] = {u"0", u"7", u"12", u"0.5", u"3.25", u"1E5", u"123456", u"2.5E-7"};
-        return Pick(kNumbers);
-    }
-
-    Text Variable()
-    {
-        static const char16_t *const kNames[] = {u"A", u"B", u"C", u"X", u"Y", u"Z"};
-        return Pick(kNames);
-    }
-
-    Text Primary(int depth)
-    {
-        switch (depth > 0 ? Below(7) : Below(2)) {
-        case 0: return Number();
-        case 1: return Variable();
-        case 2: return u"(" + Expression(depth - 1) + u")";
-        case 3: return u"SIN(" + Expression(depth - 1) + u")";
-        case 4: return u"MAX(" + Expression(depth - 1) + u"," + Expression(depth - 1) + u")";
-        case 5: return u"'" + Expression(depth - 1) + u"'";
-        default: return u"{" + Expression(depth - 1) + u"," + Number() + u"}";
-        }
-    }
-
-    Text Term(int depth)
-    {
-        static const char16_t *const kPrefixes[] = {u"", u"", u"", u"-", u"NOT ", u"\u221A"};
-        static const char16_t *const kPostfixes[] = {u"", u"", u"", u"!", u"\u00B2"};
-        return Text(Pick(kPrefixes)) + Primary(depth) + Pick(kPostfixes);
-    }
-
-    Text Expression(int depth)
-    {
-        static const char16_t *const kOperators[] = {
-            u"+", u"-", u"*", u"/", u"^", u" .* ", u" .+ ", u"=", u"<", u"\u2264", u"<>", u"==", u">=",
-            u" AND ", u" OR ", u" XOR ", u" MOD ", u"\u2212", u"\u2260",
-        };
-        Text text = Term(depth);
-        for (int n = Below(3); n > 0; --n)
-            text += Text(Pick(kOperators)) + Term(depth);
-        return text;
-    }
-
-    Text Sequence(int depth)
-    {
-        Text text;
-        for (int n = 1 + Below(2); n > 0; --n)
-            text += Statement(depth) + u"; ";
-        return text;
-    }
-
-    Text Statement(int depth)
-    {
-        if (depth <= 0)
-            return u"A:=" + Expression(1);
-        switch (Below(10)) {
-        case 0: return u"IF " + Expression(1) + u" THEN " + Sequence(depth - 1) + u"END";
-        case 1: return u"IF " + Expression(1) + u" THEN " + Sequence(depth - 1) + u"ELSE " + Sequence(depth - 1) + u"END";
-        case 2: return u"WHILE " + Expression(1) + u" DO " + Sequence(depth - 1) + u"END";
-        case 3: return u"REPEAT " + Sequence(depth - 1) + u"UNTIL " + Expression(1) + u" END";
-        case 4: return u"FOR I FROM " + Number() + u" TO " + Expression(1) + u" DO " + Sequence(depth - 1) + u"END";
-        case 5: return u"FOR I:=" + Number() + u" DOWNTO 0 STEP " + Number() + u" DO " + Sequence(depth - 1) + u"END";
-        case 6:
-            return u"CASE IF " + Expression(1) + u" THEN " + Sequence(depth - 1) + u"END; IF " + Expression(1) +
-                   u" THEN " + Sequence(depth - 1) + u"END DEFAULT " + Sequence(depth - 1) + u"END";
-        case 7: return u"IFERR " + Sequence(depth - 1) + u"THEN " + Sequence(depth - 1) + u"END";
-        case 8: return Below(2) ? u"RETURN " + Expression(1) : Text(u"BREAK");
-        default: return Expression(2);
-        }
-    }
-
-private:
-    std::mt19937 m_random;
-};
 
 class PrinterRoundTrip : public ObjectLeakGuard {
 protected:
@@ -143,7 +60,7 @@ protected:
 
 TEST_F(PrinterRoundTrip, IntegersKeepBaseAndWidth)
 {
-    Generator g(1);
+    ProgramTextGenerator g(1);
     for (int i = 0; i < 400; ++i) {
         const int width = g.Below(2) ? 1 + g.Below(64) : -1 - g.Below(63);
         const std::uint64_t value = (static_cast<std::uint64_t>(g.Below(1 << 30)) << 34) ^ static_cast<std::uint64_t>(g.Below(1 << 30));
@@ -153,7 +70,7 @@ TEST_F(PrinterRoundTrip, IntegersKeepBaseAndWidth)
 
 TEST_F(PrinterRoundTrip, StringsWithQuotesAndMarks)
 {
-    Generator g(2);
+    ProgramTextGenerator g(2);
     static const char16_t kUnits[] = u"ab\"; ,{}'()_\u00E9\u2212";
     for (int i = 0; i < 200; ++i) {
         Text text;
@@ -165,7 +82,7 @@ TEST_F(PrinterRoundTrip, StringsWithQuotesAndMarks)
 
 TEST_F(PrinterRoundTrip, ListsVectorsAndMatrices)
 {
-    Generator g(3);
+    ProgramTextGenerator g(3);
     for (int i = 0; i < 150; ++i) {
         Text list = u"{";
         for (int n = g.Below(4); n > 0; --n) {
@@ -202,14 +119,14 @@ Text(u"5_m"), Text(u"2.5_km"), Text(u"3_(m/s)"), Text(u"{1_s,2}"),
 
 TEST_F(PrinterRoundTrip, ExpressionsBuiltByTheParser)
 {
-    Generator g(4);
+    ProgramTextGenerator g(4);
     for (int i = 0; i < 600; ++i)
         CheckText(g.Expression(3));
 }
 
 TEST_F(PrinterRoundTrip, StatementsAndBlocks)
 {
-    Generator g(5);
+    ProgramTextGenerator g(5);
     for (int i = 0; i < 300; ++i)
         CheckText(g.Sequence(3));
 }
@@ -224,7 +141,7 @@ TEST_F(PrinterRoundTrip, HandBuiltTreesKeepTheirMeaning)
                                               u"−"};
     static const char16_t *const kUnary[] = {u"NEG", u"NOT", u"√", u"!", u"²"};
     static const char16_t *const kLeaves[] = {u"A", u"B", u"C"};
-    Generator g(6);
+    ProgramTextGenerator g(6);
     std::function<TVexaObj *(int)> tree = [&](int depth) -> TVexaObj * {
         const int kind = depth > 0 ? g.Below(6) : 5;
         if (kind < 3)
