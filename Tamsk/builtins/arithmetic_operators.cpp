@@ -108,6 +108,17 @@ TVexaObj *ComplexOperation(TErrorCode (*operation)(const TBcdComplex *, const TB
     return ComplexAnswer(operation(&x, &y, &out), &out, ComplexFlags(a));
 }
 
+// Two reals (or integers read as reals): the operation over them, with the
+// operands' flags.
+template <typename TOperation>
+TVexaObj *RealOperation(TOperation operation, const TVexaObj *a, const TVexaObj *b)
+{
+    TBcdReal x, y, out;
+    ReadReal(a, &x);
+    ReadReal(b, &y);
+    return RealAnswer(operation(&x, &y, &out), &out, RealFlags(a, b));
+}
+
 TVexaObj *Sum(TVexaObj **args, int argc, bool subtract)
 {
     const THandlerArgs in(args, argc);
@@ -115,12 +126,10 @@ TVexaObj *Sum(TVexaObj **args, int argc, bool subtract)
         return BadCount();
     TVexaObj *a = in[0], *b = in[1];
     const int key = TypePair(a, b);
-    if (IsRealPair(key)) {
-        TBcdReal x, y, out;
-        ReadReal(a, &x);
-        ReadReal(b, &y);
-        return RealAnswer(AddReal(&x, &y, &out, subtract), &out, RealFlags(a, b));
-    }
+    if (IsRealPair(key))
+        return RealOperation(
+            [subtract](const TBcdReal *x, const TBcdReal *y, TBcdReal *out) { return AddReal(x, y, out, subtract); },
+            a, b);
     if (IsComplexPair(key))
         return ComplexOperation(subtract ? SubComplex : AddComplex, a, b);
     TVexaMatrice *block = nullptr;
@@ -148,12 +157,8 @@ TVexaObj *Product(TVexaObj **args, int argc)
         return BadCount();
     TVexaObj *a = in[0], *b = in[1];
     const int key = TypePair(a, b);
-    if (IsRealPair(key)) {
-        TBcdReal x, y, out;
-        ReadReal(a, &x);
-        ReadReal(b, &y);
-        return RealAnswer(MulReal(&x, &y, &out), &out, RealFlags(a, b));
-    }
+    if (IsRealPair(key))
+        return RealOperation(MulReal, a, b);
     if (IsComplexPair(key))
         return ComplexOperation(MulComplex, a, b);
     TVexaMatrice *block = nullptr;
@@ -204,12 +209,8 @@ TVexaObj *Quotient(TVexaObj **args, int argc)
         return BadCount();
     TVexaObj *a = in[0], *b = in[1];
     const int key = TypePair(a, b);
-    if (IsRealPair(key)) {
-        TBcdReal x, y, out;
-        ReadReal(a, &x);
-        ReadReal(b, &y);
-        return RealAnswer(DivReal(&x, &y, &out), &out, RealFlags(a, b));
-    }
+    if (IsRealPair(key))
+        return RealOperation(DivReal, a, b);
     if (IsComplexPair(key))
         return ComplexOperation(DivComplex, a, b);
     TVexaMatrice *block = nullptr;
