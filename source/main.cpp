@@ -1,17 +1,34 @@
-// Linkdesk's entry point: the Qt application object and the main window.
+// Linkdesk's entry point: one program per user, the firmware's process-wide
+// objects, the main window and the event loop.
+#include "source/desktop/main_window.h"
+#include "source/desktop/single_instance.h"
+
+#include "Tamsk/native/host_clock.h"
+#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/timer_table.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QNetworkProxyFactory>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("Dunmorrow");
-    QCoreApplication::setApplicationName("Vexa Linkdesk");
+    SingleInstance instance;
+    if (!instance.acquired())
+        return 0;
+    QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QDir::separator() +
+                                     QStringLiteral("plugins"));
+    // Process-wide for the whole run: the firmware's timers and input queue.
+    g_timers = new TTimerTable;
+    g_eventQueue = new TEventQueue;
+    InitKeyboard();
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
 
-    QMainWindow window;
-    window.setWindowTitle(QCoreApplication::applicationName());
-    window.resize(1024, 700);
-    window.show();
+    g_mainWindow = new CLindekApp;
+    g_mainWindow->init();
+    QApplication::setActiveWindow(g_mainWindow);
+    g_mainWindow->show();
     app.exec();
     return 0;
 }

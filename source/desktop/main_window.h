@@ -1,0 +1,158 @@
+// CLindekApp is the desktop program's main window and the hub the rest of
+// the desktop reaches through g_mainWindow: it reads the settings, makes
+// the content folders, builds the menus, tool bar, status bar, docks and
+// the MDI area of content windows, runs the device layer, and takes the
+// program down (content windows asked, settings saved, managers stopped).
+// Construct it, call init() once, then show it.
+#pragma once
+
+#include "source/desktop/content_folders.h"
+#include "source/desktop/desktop_settings.h"
+#include "source/device/device_layer.h"
+#include "source/device/message_target.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+
+class CWindowMenu;
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QDockWidget;
+class QFileSystemModel;
+class QMdiArea;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+
+class CLindekApp : public QMainWindow, public Message_target {
+    Q_OBJECT
+public:
+    explicit CLindekApp(QWidget *parent = nullptr);
+    ~CLindekApp() override;
+    CLindekApp(const CLindekApp &) = delete;
+    CLindekApp &operator=(const CLindekApp &) = delete;
+
+    // Tests run the device layer without hardware or the user's sockets.
+    void setDeviceLayerOptions(Device_layer_options options) { m_deviceOptions = std::move(options); }
+    void init();
+
+    // Any thread: turns a device-layer message into an event of this window.
+    void receive(int code, const std::string &device_id, std::uint64_t param) override;
+
+    QString versionText() const { return m_versionText; }
+    QString buildCode() const { return m_buildCode; }
+    int languageIndex() const { return m_language; }
+    const DesktopSettings &settings() const { return m_settings; }
+    const ContentFolders &folders() const { return m_folders; }
+    Device_layer *deviceLayer() const { return m_deviceLayer.get(); }
+
+    QString calculatorFolder(const QString &name) const;
+    // The folder of the current firmware system's calculator; empty when no
+    // calculator is current.
+    QString currentCalculatorFolder() const;
+    QString makeTempFileName() const;
+    static bool removeFolderTree(const QString &path);
+
+    // The local time now: year - 2000, month, day, hour, minute, second.
+    static void makeClockBytes(std::uint8_t (&out)[6]);
+
+    void showStatusMessage(const QString &text, int timeoutMs);
+    void setProgress(int value);
+    QProgressBar *progressBar() const { return m_progress; }
+    void addMdiWindow(QWidget *window);
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    CWindowMenu *windowMenu() const { return m_windowMenu; }
+    QDockWidget *screenMonitor() const { return m_monitorDock; }
+    void setMonitorDisabled(bool disabled);
+
+    void loadSettings();
+    void saveSettings();
+
+public slots:
+    void onExit();
+    void switchLanguage(QAction *action);
+    void retranslateUi();
+    void retitleMdiWindows();
+    void onHelp();
+    void onGoToVexa();
+    void onAbout();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void customEvent(QEvent *event) override;
+
+private:
+    void loadApplicationFonts();
+    void createUi();
+    void createDocks();
+    void createActions();
+    void createToolBar();
+    void createStatusBar();
+    void createCentralWidgets();
+    void createMenus();
+    void makeContentFolders();
+    void showContentFolder();
+    void startDeviceLayer();
+    void stopDeviceLayer();
+    bool closeContentWindows();
+    void shutdown();
+
+    QAction *newAction(const char *icon = nullptr);
+
+    // Build identity.
+    QString m_versionText;
+    QString m_buildCode;
+    // Language: -1 until the settings are read.
+    int m_language = -1;
+    // Settings and folders.
+    DesktopSettings m_settings;
+    ContentFolders m_folders;
+    // Device layer.
+    Device_layer_options m_deviceOptions;
+    std::unique_ptr<Device_layer> m_deviceLayer;
+    bool m_shuttingDown = false;
+
+    // Widgets.
+    QSplitter *m_mainSplitter = nullptr;
+    QSplitter *m_leftSplitter = nullptr;
+    QComboBox *m_connectionFilter = nullptr;
+    QTreeView *m_treeView = nullptr;
+    QTreeView *m_fileBrowser = nullptr;
+    QFileSystemModel *m_fileModel = nullptr;
+    QMdiArea *m_mdiArea = nullptr;
+    QDockWidget *m_messagesDock = nullptr;
+    QDockWidget *m_monitorDock = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QToolButton *m_newButton = nullptr;
+    QMenu *m_newMenu = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_languageMenu = nullptr;
+    QMenu *m_editMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    CWindowMenu *m_windowMenu = nullptr;
+    QActionGroup *m_languageGroup = nullptr;
+
+    // Actions.
+    QAction *m_backupAct = nullptr, *m_restoreAct = nullptr, *m_aboutAct = nullptr,
+            *m_helpAct = nullptr, *m_webSiteAct = nullptr, *m_exitAct = nullptr,
+            *m_saveAct = nullptr, *m_saveAllAct = nullptr, *m_cutAct = nullptr,
+            *m_copyAct = nullptr, *m_pasteAct = nullptr, *m_newExamModeAct = nullptr,
+            *m_newProgramAct = nullptr, *m_newNotesAct = nullptr, *m_newPollAct = nullptr,
+            *m_newFolderAct = nullptr, *m_preferencesAct = nullptr, *m_openAct = nullptr,
+            *m_screenCaptureAct = nullptr, *m_renameAct = nullptr, *m_deleteAct = nullptr,
+            *m_clearAct = nullptr, *m_treeNewAct = nullptr, *m_startAct = nullptr,
+            *m_stopAct = nullptr, *m_copyResultsAct = nullptr, *m_resetAct = nullptr,
+            *m_saveCopyAct = nullptr, *m_refreshAct = nullptr, *m_cloneFromAct = nullptr,
+            *m_cloneToAct = nullptr, *m_propertiesAct = nullptr, *m_calcPreferencesAct = nullptr,
+            *m_firmwareUpdateAct = nullptr, *m_checkUpdateAct = nullptr;
+};
+
+// The one main window of the program, set by main before init.
+extern CLindekApp *g_mainWindow;

@@ -1,0 +1,27 @@
+// One desktop program per logged-in user: a lock file named "VXLD" in the
+// user's private runtime folder (the folder the emulator's link sockets
+// use). A lock left by a process that no longer runs is taken over.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+class SingleInstance {
+public:
+    // folder: where the lock lives; empty: the emulator's socket folder.
+    explicit SingleInstance(const QString &folder = QString());
+    ~SingleInstance();
+    SingleInstance(const SingleInstance &) = delete;
+    SingleInstance &operator=(const SingleInstance &) = delete;
+
+    // True when this process holds the lock (false also when no private
+    // folder exists: then nothing may start).
+    bool acquired() const { return m_acquired; }
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_acquired = false;
+};

@@ -1,0 +1,50 @@
+// Shared by the desktop's tests: one QApplication for the binary and a
+// private settings store and work folder per test.
+#pragma once
+
+#include "source/desktop/desktop_settings.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+inline QApplication &desktopApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_desktop";
+    static char *argv[] = {name, nullptr};
+    // Never destroyed: Qt's own clean-up at exit runs after other statics.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Points the per-user settings store at a fresh folder; the work folder
+// lies in it too.
+class PrivateSettings {
+public:
+    PrivateSettings()
+    {
+        desktopApplication();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        setSettingsStoreNames();
+    }
+    void set(const QString &key, const QVariant &value)
+    {
+        QSettings store;
+        store.setValue(key, value);
+    }
+    QVariant get(const QString &key) const
+    {
+        QSettings store;
+        return store.value(key);
+    }
+    bool has(const QString &key) const
+    {
+        QSettings store;
+        return store.contains(key);
+    }
+    QString work() const { return dir.path() + QStringLiteral("/work"); }
+
+    QTemporaryDir dir;
+};
