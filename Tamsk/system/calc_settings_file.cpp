@@ -4,6 +4,8 @@
 #include "Tamsk/language/flat_object.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/native/host_files.h"
+#include "Tamsk/system/note_table.h"
+#include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "Tamsk/toolboxes/wide_text.h"
@@ -550,6 +552,10 @@ int WriteTailChunk(TCalcSettingsWrite &write, std::uint64_t index, std::uint32_t
         ReleaseObject(empty);
         return answer;
     }
+    if (index == TailProgramOrder && !system.programOrder)
+        return (*block = NewProgramOrderText(system, length)) ? ChunkWriteAndFree : ChunkFailed;
+    if (index == TailNoteOrder && !system.noteOrder)
+        return (*block = NewNoteOrderText(system, length)) ? ChunkWriteAndFree : ChunkFailed;
     if (index == TailProgramOrder)
         return OrderChunk(system.programOrder, length, block);
     if (index == TailNoteOrder)

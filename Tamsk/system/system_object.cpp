@@ -2,6 +2,8 @@
 
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/system/note_table.h"
+#include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/desktop.h"
 
@@ -89,6 +91,9 @@ CSystem::~CSystem()
     for (int i = 0; i < userVarCount; ++i)
         ReleaseObjectRef(userVars[i].value);
     std::free(userVars);
+    for (int i = 0; i < noteCount; ++i)
+        std::free(notes[i].text);
+    std::free(notes);
     if (clipboard)
         std::free(clipboard->data);
     std::free(clipboard);
@@ -116,11 +121,9 @@ void CSystem::CreateCasContext()
 
 void CSystem::ReleaseContent()
 {
-    // Programs and apps are released by their own stores once they exist;
-    // the lists are empty until the program scan and the app library fill them.
-    std::free(programs);
-    programs = nullptr;
-    programCount = 0;
+    // Apps are released by their own store once it exists; the list is
+    // empty until the app library fills it.
+    ReleasePrograms(*this);
     for (TVexaObj *&slot : history)
         Drop(slot);
     std::free(apps);

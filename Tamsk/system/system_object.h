@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Tamsk/language/settings_record.h"
+#include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/system/calc_settings.h"
 #include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/ui/menu.h"
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <memory>
 
-struct TBcdReal;
 class CApp;
 class CProgram;
 struct TNote;
@@ -27,6 +27,9 @@ inline constexpr int UserVarRecordBytes = 68; // a user-variable record on disk
 inline constexpr int HomeMatrixVarCount = 10; // M0-M9
 inline constexpr int HomeListVarCount = 10;   // L0-L9
 inline constexpr std::uint32_t SystemFreeMemory = 33554432;
+inline constexpr std::uint8_t VarDefault = 0;
+inline constexpr std::uint8_t VarPending = 1;
+inline constexpr std::uint8_t VarLoaded = 2;
 
 // One user variable: its name and one reference to its value.
 struct TUserVar {
@@ -131,6 +134,78 @@ public:
     // Takes the text (std::malloc), freeing the one held.
     void SetStoredText(char16_t *text);
 
+    // --- Variables: M0-M9 and L0-L9 read on first use, user variables ---
+    // Slots of Mn and Ln (n 0-9), read from their files on first use; null
+    // for another n.
+    TVexaObj **MatrixVarSlot(int n);
+    TVexaObj **ListVarSlot(int n);
+    // A new 1 x 1 zero matrix or empty list in slot n (-1: all ten),
+    // answered with one more reference (null for -1).
+    TVexaObj *ResetMatrixVar(int n);
+    TVexaObj *ResetListVar(int n);
+    // Writes Mn or Ln (-1: all ten) when it was loaded.
+    void SaveMatrixVar(int n);
+    void SaveListVar(int n);
+    // The matrix library's insertion or deletion of rows [r0, r1) and
+    // columns [c0, c1) in Mn: 0, or the error code (the slot unchanged).
+    int InsertMatrixRowsCols(int n, int r0, int r1, int c0, int c1);
+    int DeleteMatrixRowsCols(int n, int r0, int r1, int c0, int c1);
+    // Items [from, to) of Ln inserted or deleted by the list operations:
+    // 0, or the error code of the error they answered (the slot unchanged).
+    int InsertListItems(int n, int from, int to);
+    int DeleteListItems(int n, int from, int to);
+    // Null when the name is empty or longer than 31 characters or memory
+    // runs out; else the object.
+    TVexaObj *StoreUserVar(const char16_t *name, TVexaObj *obj);
+    int FindUserVar(const char16_t *name) const;
+    int FindUserVarByValue(const TVexaObj *obj) const;
+    void DeleteUserVar(int index);
+    // The real value of the evaluated text, else zero.
+    TBcdReal EvaluateToReal(const char16_t *text);
+    // Start: placeholders for the M and L files that exist; defaults else.
+    void LoadMatrixAndListVars(bool reset);
+
+    // --- Histories, clipboard and chat ---
+    bool AddHistoryEntry(TVexaObj *obj, std::uint32_t flags, bool toRpn);
+    void ClearHistory(bool toRpn);
+    // Takes a text (std::malloc) as the newest of the four entry texts.
+    void PushEntryText(char16_t *text);
+    // Takes text (std::malloc); an empty text clears the unread mark.
+    void AddChatMessage(char16_t *text, bool flag);
+    void SetClipboardObject(TClipboardRecord *record, bool take, bool quiet);
+    void SetClipboardText(char16_t *text, bool take, bool quiet);
+
+    // --- Entry-line evaluation (the entry line's hooks) ---
+    // Takes the entry line's text as the newest entry text.
+    void PushCommandLineHistory();
+    // Parses and evaluates the line; a syntax error puts the cursor at it.
+    // Errors show their message. The result holds no reference.
+    TVexaObj *EvaluateCommandLine(bool push);
+    bool CheckCasCommandLine();
+    TVexaObj *EvaluateCommandLineSequence(bool push);
+    TBcdReal EvaluateCommandLineToReal(bool push);
+
+    // --- Notes and programs ---
+    void SearchPrograms();
+    void SearchNotes();
+    const char16_t *GetNoteText(int i);
+    TNote *GetNote(int i);
+    int FindNoteIndex(const char16_t *name) const;
+    // Appends a note (the table copies name, takes text); its index or -1.
+    int AddNote(const char16_t *name, char16_t *text, std::uint32_t size, bool changed);
+    void DeleteNote(int i, bool all);
+    void DeleteNoteByName(const char16_t *name);
+    int FindProgramIndex(const char16_t *name, int lengthBytes) const;
+    CProgram *FindProgram(const char16_t *name, int lengthBytes) const;
+    int FindProgramIndexByName(const char16_t *name) const;
+    CProgram *ProgramByName(const char16_t *name) const;
+    // The list takes ownership; false (program deleted) when memory runs out.
+    bool AddProgram(CProgram *program);
+    void DeleteProgram(int i, bool all);
+    void DeleteProgramByName(const char16_t *name);
+    void SaveNotes();
+    void SavePrograms();
+
     // --- Fields ---
     void *casContext = nullptr;
     std::int32_t eventLoopDepth = 0;
@@ -152,6 +227,9 @@ public:
     Cmenu menu;
     Cwindow *homeListWindow = nullptr; // owned by the Home view
     TCalcSettings settings;
+    // RANDNORM's second deviate of its last pair, unscaled (undefined: none
+    // kept); drawn from this calculator's seed, dropped by RANDSEED.
+    TBcdReal keptNormalDeviate = {};
     TVexaObj *ans = nullptr;
     TVexaObj *rpnAns = nullptr;
     TVexaObj *realVars[HomeRealVarCount] = {};
@@ -195,6 +273,13 @@ public:
     char folderName[260] = {};
     // The calculator's name, kept with the "settings" record.
     char16_t calcName[CalcNameUnits + 1] = {};
+    // M0-M9 and L0-L9: VarDefault (never read or written), VarPending (a
+    // file waits to be read on first use) or VarLoaded.
+    std::uint8_t matrixState[HomeMatrixVarCount] = {};
+    std::uint8_t listState[HomeListVarCount] = {};
+    std::int32_t noteCapacity = 0;
+    // The line of the last program syntax error waiting to be shown.
+    std::int32_t programErrorLine = 0;
 
 private:
     void LoadSettingsRecord();

@@ -10,10 +10,13 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/calc_settings_file.h"
 #include "Tamsk/system/firmware_hooks.h"
+#include "Tamsk/system/note_table.h"
+#include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/event.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -55,28 +58,10 @@ void CheckAppOrder(CSystem &) {}
 // The exam configurations and testmode.settings with the start-up check.
 void LoadExamModes(CSystem &) {}
 void LoadExamState(CSystem &) {}
-// The program and note scans, which take the order texts read at start.
-void SearchPrograms(CSystem &) {}
-void SearchNotes(CSystem &) {}
-// What changed in the apps, M0-M9 and L0-L9 once loaded, the notes and
-// the programs is written by their stores.
+// The app library's state, notes and programs are written by their stores.
 void SaveApps(CSystem &) {}
-void SaveMatrixAndListVars(CSystem &) {}
-void SaveNotes(CSystem &) {}
-void SavePrograms(CSystem &) {}
 // The Home view as the current view.
 void ShowHomeView(CSystem &) {}
-
-// M0-M9 and L0-L9: the slot accessors of the variables' store read the
-// files on first use; until then every slot starts as a 1 x 1 zero matrix
-// and an empty list, and nothing is written back.
-void LoadMatrixAndListVars(CSystem &system)
-{
-    for (TVexaObj *&slot : system.matrixVars)
-        Store(slot, AdoptMatrix(NewMatrix(2, 1, 1, 1, false)));
-    for (TVexaObj *&slot : system.listVars)
-        Store(slot, NewList(0));
-}
 
 } // namespace
 
@@ -110,6 +95,7 @@ void CSystem::Start(bool reset)
 {
     InstallFirmwareHooks();
     InstallSystemServices();
+    InstallProgramServices();
     SelectSystem(this);
     reset = reset || IsKeyHeld(kKeyBackspace);
     CreateCasContext();
@@ -120,6 +106,11 @@ void CSystem::Start(bool reset)
 
     settings = DefaultCalcSettings();
     ReleaseContent();
+    for (int i = 0; i < noteCount; ++i)
+        std::free(notes[i].text);
+    std::free(notes);
+    notes = nullptr;
+    noteCount = noteCapacity = 0;
     delete savedView;
     savedView = nullptr;
     SetStoredText(nullptr);
@@ -149,9 +140,9 @@ void CSystem::Start(bool reset)
     LoadExamModes(*this);
     LoadApps(*this);
     CheckAppOrder(*this);
-    LoadMatrixAndListVars(*this);
-    SearchPrograms(*this);
-    SearchNotes(*this);
+    LoadMatrixAndListVars(reset);
+    SearchPrograms();
+    SearchNotes();
     LoadExamState(*this);
     FitEntryLine(*this);
     ShowHomeView(*this);
@@ -174,9 +165,10 @@ void CSystem::SaveAll()
     PackHomeVars(true, true);
     WriteCalcSettingsFile(*this);
     SaveApps(*this);
-    SaveMatrixAndListVars(*this);
-    SaveNotes(*this);
-    SavePrograms(*this);
+    SaveMatrixVar(-1);
+    SaveListVar(-1);
+    SaveNotes();
+    SavePrograms();
 }
 
 const TCalcSettings &CSystem::ApplyCalcSettings(const TCalcSettings &received, bool withReals, bool withComplex)

@@ -1,0 +1,201 @@
+#include "Tamsk/system/entry_evaluation.h"
+
+#include "Tamsk/language/eval_context.h"
+#include "Tamsk/language/interpreter.h"
+#include "Tamsk/language/object_holds.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/language/parser.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/system_variables.h"
+#include "Tamsk/ui/message_box.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+TEntryLineHooks g_entryLine;
+TCasParseHooks g_casParse;
+
+constexpr std::string_view kEndOfInput = "end of input";
+
+const char16_t *EntryText() { return g_entryLine.text ? g_entryLine.text() : u""; }
+
+void ShowError(int code) { ShowMessage(static_cast<std::uint32_t>(ErrorStringBase + code), nullptr, nullptr, false); }
+
+void ReportSyntaxError(const char16_t *text, const char16_t *errorAt, int code)
+{
+    if (g_entryLine.setCursor && errorAt && errorAt >= text)
+        g_entryLine.setCursor(static_cast<int>(errorAt - text));
+    ShowError(code);
+}
+
+// UTF-8 of a UTF-16 text, and the UTF-16 position of every byte boundary.
+std::string ToUtf8(std::u16string_view text, std::vector<int> &unitOfByte)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        const int unit = static_cast<int>(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        char bytes[4];
+        int n = 0;
+        if (c < 0x80) {
+            bytes[n++] = static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
+            bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
+            bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            bytes[n++] = static_cast<char>(0xF0 | (c >> 18));
+            bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        for (int k = 0; k < n; ++k) {
+            out.push_back(bytes[k]);
+            unitOfByte.push_back(unit);
+        }
+    }
+    unitOfByte.push_back(static_cast<int>(text.size()));
+    return out;
+}
+
+// Evaluates for the system: no user interaction and a step budget.
+TVexaObj *Evaluate(TVexaObj *obj) { return EvalObjectWith(obj, EvalFlagNoInteraction, SystemEvalStepBudget); }
+
+} // namespace
+
+void SetEntryLineHooks(const TEntryLineHooks &hooks) { g_entryLine = hooks; }
+
+void SetCasParseHooks(const TCasParseHooks &hooks) { g_casParse = hooks; }
+
+int CasParseErrorIndex(const char16_t *text, void **value)
+{
+    const std::u16string_view wide = text ? std::u16string_view(text) : std::u16string_view();
+    std::vector<int> unitOfByte;
+    const std::string utf8 = ToUtf8(wide, unitOfByte);
+    int errorByte = 0;
+    const char *token = nullptr;
+    if (!g_casParse.parse || !g_system)
+        return 0;
+    if (g_casParse.parse(g_system->casContext, utf8.c_str(), value, &errorByte, &token))
+        return -1;
+    const int byte = std::clamp(errorByte, 0, static_cast<int>(utf8.size()));
+    int position = unitOfByte[static_cast<std::size_t>(byte)];
+    const std::string_view tokenText = token ? std::string_view(token) : std::string_view();
+    if (tokenText != kEndOfInput)
+        position -= static_cast<int>(tokenText.size()) + 1;
+    return std::max(position, 0);
+}
+
+const char16_t *CasParseErrorPtr(const char16_t *text, void **value)
+{
+    const int position = CasParseErrorIndex(text, value);
+    return position < 0 || !text ? nullptr : text + position;
+}
+
+void CSystem::PushCommandLineHistory()
+{
+    if (g_entryLine.takeText)
+        PushEntryText(g_entryLine.takeText());
+}
+
+TVexaObj *CSystem::EvaluateCommandLine(bool push)
+{
+    const char16_t *text = EntryText();
+    const char16_t *errorAt = nullptr;
+    TVexaObj *parsed = ParseText(text, &errorAt);
+    if (IsErrorObject(parsed)) {
+        ReportSyntaxError(text, errorAt, ErrorObjectCode(parsed));
+        return parsed;
+    }
+    HoldObject(parsed);
+    TVexaObj *result = Evaluate(parsed);
+    HoldObject(result);
+    DropObjectRef(parsed);
+    UnholdObject(result);
+    if (IsErrorObject(result))
+        ShowError(ErrorObjectCode(result));
+    else if (push)
+        PushCommandLineHistory();
+    return result;
+}
+
+bool CSystem::CheckCasCommandLine()
+{
+    const char16_t *text = EntryText();
+    void *value = nullptr;
+    const int position = CasParseErrorIndex(text, &value);
+    if (position < 0) {
+        PushCommandLineHistory();
+        return true;
+    }
+    if (g_entryLine.setCursor)
+        g_entryLine.setCursor(position);
+    ShowMessage(StringSyntaxError, nullptr, nullptr, false);
+    return false;
+}
+
+TVexaObj *CSystem::EvaluateCommandLineSequence(bool push)
+{
+    const char16_t *text = EntryText();
+    const char16_t *errorAt = nullptr;
+    TVexaObj *result = ParseAndEvalIfCall(text, &errorAt, nullptr, nullptr, nullptr, false);
+    if (IsErrorObject(result) && errorAt) {
+        ReportSyntaxError(text, errorAt, ErrorObjectCode(result));
+        return result;
+    }
+    if (push)
+        PushCommandLineHistory();
+    if (!IsObjectOfType(result, ObjProgram))
+        return result;
+    HoldObject(result);
+    TVexaObj *program = result;
+    TVexaObj *last = StaticZero();
+    for (int i = 0; i < ListCount(program); ++i) {
+        TVexaObj *value = Evaluate(ListItems(program)[i]);
+        HoldObject(value);
+        DropObjectRef(last);
+        last = value;
+        if (IsErrorObject(value)) {
+            ShowError(ErrorObjectCode(value));
+            break;
+        }
+    }
+    DropObjectRef(program);
+    UnholdObject(last);
+    return last;
+}
+
+TBcdReal CSystem::EvaluateCommandLineToReal(bool push)
+{
+    TBcdReal value = RealZero;
+    TVexaObj *result = EvaluateCommandLineSequence(false);
+    if (IsErrorObject(result))
+        return value;
+    HoldObject(result);
+    TVexaObj *again = Evaluate(result);
+    HoldObject(again);
+    if (GetRealValue(again, &value)) {
+        if (push)
+            PushCommandLineHistory();
+    } else {
+        value = RealZero;
+        if (IsErrorObject(again))
+            ShowError(ErrorObjectCode(again));
+        else
+            ShowMessage(StringInvalidInput, nullptr, nullptr, false);
+    }
+    DropObjectRef(again);
+    DropObjectRef(result);
+    return value;
+}

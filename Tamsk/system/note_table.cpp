@@ -1,0 +1,212 @@
+#include "Tamsk/system/note_table.h"
+
+#include "Tamsk/language/builtin_table.h"
+#include "Tamsk/language/calc_file.h"
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/system_object.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kValidNameMax = 29;
+constexpr std::u16string_view kForbidden = u"\\:/*?<>|";
+
+std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+// Order texts: NUL-ended names closed by one more NUL.
+std::vector<std::u16string_view> OrderNames(const char16_t *order)
+{
+    std::vector<std::u16string_view> names;
+    for (const char16_t *p = order; p && *p; p += std::char_traits<char16_t>::length(p) + 1)
+        names.emplace_back(p);
+    return names;
+}
+
+bool FoundNote(const char16_t *name, void *user)
+{
+    auto *system = static_cast<CSystem *>(user);
+    // Longer names do not fit a record, and a name no note can take is not
+    // listed.
+    if (View(name).size() >= NoteNameUnits || !IsValidName(name))
+        return false;
+    system->AddNote(name, nullptr, CalcFileSize(FileKindNote, name), false);
+    return false;
+}
+
+} // namespace
+
+bool IsValidName(const char16_t *text)
+{
+    const std::u16string_view name = View(text);
+    if (name.empty() || name.size() > kValidNameMax || FindBuiltinByName(text, 0))
+        return false;
+    const char16_t first = name.front();
+    if (!((first >= 0x41 && first <= 0x7A) || first > 0x7F))
+        return false;
+    for (char16_t c : name)
+        if (c < 0x20 || kForbidden.find(c) != std::u16string_view::npos)
+            return false;
+    const char16_t last = name.back();
+    return last != u' ' && last != u'"';
+}
+
+int CSystem::AddNote(const char16_t *name, char16_t *text, std::uint32_t size, bool changed)
+{
+    const std::u16string_view given = View(name);
+    if (!IsValidName(name)) {
+        std::free(text);
+        return -1;
+    }
+    if (noteCount == noteCapacity) {
+        auto *grown = static_cast<TNote *>(std::realloc(notes, (noteCapacity + NoteTableGrowth) * sizeof(TNote)));
+        if (!grown) {
+            std::free(text);
+            return -1;
+        }
+        notes = grown;
+        noteCapacity += NoteTableGrowth;
+    }
+    TNote &note = notes[noteCount];
+    std::memset(&note, 0, sizeof note);
+    given.copy(note.name, given.size());
+    note.size = size;
+    note.text = text;
+    note.changed = changed ? 1 : 0;
+    return noteCount++;
+}
+
+void CSystem::SearchNotes()
+{
+    FindFiles(FileKindNote, FoundNote, this);
+    int position = 0;
+    for (std::u16string_view wanted : OrderNames(noteOrder)) {
+        for (int i = position; i < noteCount; ++i) {
+            if (View(notes[i].name) == wanted) {
+                std::swap(notes[i], notes[position++]);
+                break;
+            }
+        }
+    }
+    std::free(noteOrder);
+    noteOrder = nullptr;
+}
+
+TNote *CSystem::GetNote(int i)
+{
+    if (i < 0 || i >= noteCount)
+        return nullptr;
+    TNote &note = notes[i];
+    if (!note.text) {
+        void *bytes = nullptr;
+        const int n = ReadCalcFileChunks(FileKindNote, note.name, &bytes, 0, nullptr, nullptr);
+        const int size = n > 0 ? n : 0;
+        note.text = DupWideText(bytes, size);
+        note.size = static_cast<std::uint32_t>(size);
+        std::free(bytes);
+    }
+    return &note;
+}
+
+const char16_t *CSystem::GetNoteText(int i)
+{
+    TNote *note = GetNote(i);
+    return note ? note->text : nullptr;
+}
+
+int CSystem::FindNoteIndex(const char16_t *name) const
+{
+    const std::u16string_view wanted = View(name).substr(0, NoteNameUnits);
+    for (int i = 0; i < noteCount; ++i)
+        if (View(notes[i].name) == wanted)
+            return i;
+    return -1;
+}
+
+void CSystem::DeleteNote(int i, bool all)
+{
+    if (all) {
+        for (int k = 0; k < noteCount; ++k) {
+            FileDelete(FileKindNote, notes[k].name);
+            std::free(notes[k].text);
+        }
+        std::free(notes);
+        notes = nullptr;
+        noteCount = noteCapacity = 0;
+        return;
+    }
+    if (i < 0 || i >= noteCount)
+        return;
+    FileDelete(FileKindNote, notes[i].name);
+    std::free(notes[i].text);
+    std::memmove(&notes[i], &notes[i + 1], (noteCount - i - 1) * sizeof(TNote));
+    --noteCount;
+    // Shrink while a whole step of records lies unused.
+    if (noteCapacity - noteCount >= NoteTableGrowth) {
+        const int capacity = noteCapacity - NoteTableGrowth;
+        if (capacity == 0) {
+            std::free(notes);
+            notes = nullptr;
+            noteCapacity = 0;
+        } else if (auto *shrunk = static_cast<TNote *>(std::realloc(notes, capacity * sizeof(TNote)))) {
+            notes = shrunk;
+            noteCapacity = capacity;
+        }
+    }
+}
+
+void CSystem::DeleteNoteByName(const char16_t *name)
+{
+    DeleteNote(FindNoteIndex(name), false);
+}
+
+void CSystem::SaveNotes()
+{
+    for (int i = 0; i < noteCount; ++i) {
+        TNote &note = notes[i];
+        if (!note.changed)
+            continue;
+        const char16_t *text = note.text ? note.text : u"";
+        WriteCalcFile(FileKindNote, note.name, text,
+                      static_cast<std::int32_t>(2 * std::char_traits<char16_t>::length(text)), nullptr, nullptr);
+        note.changed = 0;
+    }
+}
+
+int *SortNotesByName(int *count)
+{
+    *count = 0;
+    if (!g_system || g_system->noteCount == 0)
+        return nullptr;
+    const int n = g_system->noteCount;
+    int *order = static_cast<int *>(std::malloc(n * sizeof(int)));
+    if (!order)
+        return nullptr;
+    std::iota(order, order + n, 0);
+    const TNote *notes = g_system->notes;
+    std::stable_sort(order, order + n,
+                     [notes](int a, int b) { return CompareTextNoCase(notes[a].name, notes[b].name) < 0; });
+    *count = n;
+    return order;
+}
+
+char16_t *NewNoteOrderText(const CSystem &system, std::uint32_t *bytes)
+{
+    std::u16string order;
+    for (int i = 0; i < system.noteCount; ++i) {
+        order += system.notes[i].name;
+        order += u'\0';
+    }
+    order += u'\0';
+    *bytes = static_cast<std::uint32_t>(2 * order.size());
+    auto *text = static_cast<char16_t *>(std::malloc(*bytes));
+    if (text)
+        std::copy(order.begin(), order.end(), text);
+    return text;
+}

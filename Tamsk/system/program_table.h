@@ -1,0 +1,17 @@
+// The program list of the system object: one CProgram per program file
+// (kind 6), ordered as the user last had them, and what evaluation asks of
+// it through its hooks.
+#pragma once
+
+#include <cstdint>
+
+class CSystem;
+
+// Closes and frees every program and the list (nothing is deleted on disk).
+void ReleasePrograms(CSystem &system);
+// Points evaluation's program and user-variable hooks and the program
+// store's syntax-error report at the current system.
+void InstallProgramServices();
+// The order text of the programs as listed: each name with its NUL, one
+// more NUL (std::malloc); bytes receives its size. Null when memory runs out.
+char16_t *NewProgramOrderText(const CSystem &system, std::uint32_t *bytes);

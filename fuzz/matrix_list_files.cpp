@@ -1,0 +1,52 @@
+// Feeds the readers of the M0-M9 and L0-L9 files with arbitrary bytes. A
+// matrix is taken only when the bytes are exactly one record of its shape;
+// what is taken writes back to the same bytes (but for the count, the flag bits and the extra byte) and reads
+// again. A list file gives a list or nothing; nothing may leak.
+#include "Tamsk/language/object_holds.h"
+#include "Tamsk/language/object_memory.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/numbers/matrix_record.h"
+#include "Tamsk/system/matrix_list_files.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void Dispose(TVexaObj *obj)
+{
+    HoldObject(obj);
+    DropObjectRef(obj);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const int live = ObjRegistryLiveCount();
+    if (TVexaObj *matrix = MatrixFromFileBytes(data, size)) {
+        Check(IsObjectOfType(matrix, ObjMatrix));
+        std::vector<std::uint8_t> bytes;
+        Check(MatrixToFileBytes(matrix, bytes));
+        Check(bytes.size() == size);
+        Check((bytes[2] & 0x8F) == (data[2] & 0x8F));
+        for (std::size_t i = 4; i < size; ++i)
+            Check(bytes[i] == data[i]);
+        TVexaObj *again = MatrixFromFileBytes(bytes.data(), bytes.size());
+        Check(again != nullptr);
+        Dispose(again);
+        Dispose(matrix);
+    }
+    if (TVexaObj *list = ListFromFileBytes(data, size)) {
+        Check(IsObjectOfType(list, ObjList));
+        Dispose(list);
+    }
+    Check(ObjRegistryLiveCount() == live);
+    return 0;
+}
