@@ -1,18 +1,8 @@
 #include "Tamsk/builtins/real_handlers.h"
 
 #include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/language_settings.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_compare.h"
-#include "Tamsk/numbers/real_functions.h"
-
-TVexaObj *SinHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
-{
-    TBcdReal x, out;
-    if (argc != 1 || !GetRealValue(args[0], &x))
-        return ErrorObject(ErrBadArgumentType);
-    return RealResult(SinRealRounded(&x, &out, static_cast<TAngleMode>(CurrentLanguageSettings().angleMode)), &out);
-}
 
 TVexaObj *MaxMinHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {

@@ -34,6 +34,12 @@ void BuiltinFixture::SetUp()
     services.homeVarSlot = [](int i) { return &g_home[i]; };
     SetEvalServices(services);
     SetComplexResultsSource([] { return g_fixture->complexResults; });
+    SetLanguageSettingsSource([] {
+        TLanguageSettings settings = DefaultLanguageSettings;
+        settings.angleMode = static_cast<std::uint8_t>(g_fixture->angleMode);
+        settings.integerWidth = static_cast<std::int8_t>(g_fixture->homeBits);
+        return settings;
+    });
 }
 
 void BuiltinFixture::TearDown()
@@ -43,6 +49,7 @@ void BuiltinFixture::TearDown()
         slot = nullptr;
     }
     SetComplexResultsSource(nullptr);
+    SetLanguageSettingsSource(nullptr);
     SetEvalServices(TEvalServices{});
     g_fixture = nullptr;
     ObjectLeakGuard::TearDown();

@@ -5,6 +5,7 @@
 // guard's check that every object made was freed.
 #pragma once
 
+#include "Tamsk/language/language_settings.h"
 #include "Tamsk/toolboxes/object_header.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
 
@@ -31,6 +32,10 @@ protected:
 public:
     std::vector<int> disabledFeatures;
     bool complexResults = false;
+    // The angle mode (0 radians, 1 degrees, 2 grads, 3 sexagesimal) and the
+    // Home integer width that the language settings report.
+    int angleMode = 0;
+    int homeBits = DefaultLanguageSettings.integerWidth;
 };
 
 // One row of a table of evaluations: the text and what it must show.
