@@ -32,26 +32,13 @@ struct TPainter {
     void Pixel(int px, int py) const { bitmap->SetPixel(px, py, colour); }
 };
 
-const char16_t *MarkText(int mark)
-{
-    switch (mark) {
-    case 1: return u"\u25A3";
-    case 2: return u"\u25A1";
-    case 3:
-    case 4: return u"\u00B1";
-    case 5: return u"+";
-    case 6: return u"-";
-    default: return nullptr;
-    }
-}
-
 void DrawTextNode(const TPainter &p, const CEqw5NodeText *node, int x, int y)
 {
     const int top = y + node->baseline - p.m.textBaseline;
     if (node->mark == 7)
         return;
     if (node->mark != 0) {
-        if (const char16_t *t = MarkText(node->mark))
+        if (const char16_t *t = EqwMarkText(node->mark); *t)
             p.Text(t, x, top);
         return;
     }

@@ -13,19 +13,6 @@ namespace {
 
 int Depth(const CEqw5Node *n) { return n->height - n->baseline; }
 
-const char16_t *MarkText(int mark)
-{
-    switch (mark) {
-    case 1: return u"\u25A3";
-    case 2: return u"\u25A1";
-    case 3:
-    case 4: return u"\u00B1";
-    case 5: return u"+";
-    case 6: return u"-";
-    default: return u"";
-    }
-}
-
 bool SetAdvances(CEqw5NodeText *node, const TEqwMetrics &m)
 {
     delete[] node->advances;
@@ -62,7 +49,7 @@ void MeasureText(CEqw5NodeText *node, const TEqwTreeSettings &settings, const TE
         if (node->mark == 0)
             SetAdvances(node, m);
         else
-            node->width = m.Width(MarkText(node->mark));
+            node->width = m.Width(EqwMarkText(node->mark));
     } else {
         delete[] node->advances;
         node->advances = nullptr;
@@ -75,7 +62,7 @@ void MeasureText(CEqw5NodeText *node, const TEqwTreeSettings &settings, const TE
                                          after->GetKind() == EqwKindWhere));
             if (slot) {
                 node->mark = line->parent ? line->parent->GetEmptySlotMark(line) : 1;
-                node->width = m.Width(MarkText(node->mark));
+                node->width = m.Width(EqwMarkText(node->mark));
             }
         }
     }
@@ -86,7 +73,7 @@ void MeasureText(CEqw5NodeText *node, const TEqwTreeSettings &settings, const TE
 void MeasureControl(CEqw5NodeMatrixEditing *node, const TEqwMetrics &m)
 {
     node->mark = node->controlType == EqwRowControl ? 3 : node->controlType == EqwColumnControl ? 4 : 0;
-    node->width = m.Width(MarkText(node->mark));
+    node->width = m.Width(EqwMarkText(node->mark));
     node->height = m.lineHeight;
     node->baseline = m.textBaseline;
 }

@@ -34,3 +34,16 @@ int TEqwMetrics::Width(const char16_t *text, int count) const
         sum += Advance(text[i]);
     return sum;
 }
+
+const char16_t *EqwMarkText(int mark)
+{
+    switch (mark) {
+    case 1: return u"\u25A3";
+    case 2: return u"\u25A1";
+    case 3:
+    case 4: return u"\u00B1";
+    case 5: return u"+";
+    case 6: return u"-";
+    default: return u"";
+    }
+}

@@ -21,6 +21,10 @@ struct TEqwMetrics {
     int Width(const char16_t *text, int count = -1) const;
 };
 
+// The text an empty slot's mark shows (1 filled box, 2 empty box, 3 and 4
+// plus-minus, 5 plus, 6 minus); "" for no mark.
+const char16_t *EqwMarkText(int mark);
+
 // The baseline of a single text line in a size: 6 for size 2, 8 for size 3,
 // 9 for the others.
 int EqwTextBaseline(int sizeIndex);
