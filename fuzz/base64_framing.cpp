@@ -6,6 +6,7 @@
 #include "Tamsk/native/hex_coder.h"
 #include "Tamsk/native/hex_line_records.h"
 #include "Tamsk/toolboxes/byte_io.h"
+#include "fuzz/fuzz_checks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +17,7 @@ using namespace tamsk;
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 bool SameBytes(const CByteBuffer &a, std::span<const std::uint8_t> b)
 {

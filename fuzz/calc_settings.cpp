@@ -8,42 +8,28 @@
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/toolboxes/wide_text.h"
 #include "Tamsk/ui/desktop.h"
+#include "fuzz/fuzz_checks.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 std::string Folder()
 {
     static const std::string folder = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("fuzz_calc_settings." + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        // The folder goes when the run ends.
-        static const struct TRemove {
-            std::filesystem::path path;
-            ~TRemove()
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-            }
-        } remove{dir};
-        SetHostFileRoot(dir.string());
+        const std::string dir = fuzz::ScratchFolder("fuzz_calc_settings").string();
+        SetHostFileRoot(dir);
         InstallSystemServices();
         static CDesktop desktop(kScreenWidth, kScreenHeight);
         g_desktop = &desktop;
-        return dir.string();
+        return dir;
     }();
     return folder;
 }

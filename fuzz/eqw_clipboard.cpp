@@ -7,6 +7,7 @@
 #include "Tamsk/eqw/eqw_structured_text.h"
 #include "Tamsk/eqw/eqw_tree.h"
 #include "Tamsk/ui/bitmap.h"
+#include "fuzz/fuzz_checks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,13 +17,7 @@
 
 namespace {
 
-void Check(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fuzz contract broken: %s\n", what);
-        std::abort();
-    }
-}
+using fuzz::Check;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Tamsk/eqw/eqw_node_kinds.h"
 #include "Tamsk/eqw/eqw_text_parser.h"
 #include "Tamsk/language/language_settings.h"
+#include "fuzz/fuzz_checks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,13 +20,7 @@ namespace {
 TLanguageSettings DecimalPoint() { return {0, 2, 32, 0}; }
 TLanguageSettings DecimalComma() { return {5, 2, 32, 0}; }
 
-void Check(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fuzz contract broken: %s\n", what);
-        std::abort();
-    }
-}
+using fuzz::Check;
 
 bool SameText(const TEqwString &a, const TEqwString &b)
 {

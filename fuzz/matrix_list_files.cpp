@@ -7,17 +7,14 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/matrix_record.h"
 #include "Tamsk/system/matrix_list_files.h"
+#include "fuzz/fuzz_checks.h"
 
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 void Dispose(TVexaObj *obj)
 {

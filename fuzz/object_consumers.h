@@ -14,6 +14,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
 #include "Tamsk/language/text_sink.h"
+#include "fuzz/fuzz_checks.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -32,18 +33,6 @@ inline constexpr std::uint32_t kFrameStackWords = 1u << 15;
 // Streams longer than this are measured, not written.
 inline constexpr std::uint32_t kFlatBytes = 1u << 20;
 inline constexpr int kHomeVars = 27;
-
-[[noreturn]] inline void Fail(const char *what)
-{
-    std::fprintf(stderr, "fuzz contract broken: %s\n", what);
-    std::abort();
-}
-
-inline void Check(bool condition, const char *what)
-{
-    if (!condition)
-        Fail(what);
-}
 
 inline TVexaObj *g_homeVars[kHomeVars];
 

@@ -8,35 +8,21 @@
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/program_table.h"
+#include "fuzz/fuzz_checks.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 void Prepare()
 {
     static const bool ready = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("fuzz_program_file." + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        static const struct TRemove {
-            std::filesystem::path path;
-            ~TRemove()
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-            }
-        } remove{dir};
-        SetHostFileRoot(dir.string());
+        SetHostFileRoot(fuzz::ScratchFolder("fuzz_program_file").string());
         InstallProgramServices();
         return true;
     }();

@@ -3,6 +3,7 @@
 // whatever was taken in must write a block that reads back to the same
 // state and writes the same block again.
 #include "Tamsk/ui/state_serializer.h"
+#include "fuzz/fuzz_checks.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,11 +30,7 @@ void Transfer(TStateSerializer &s, void *data)
     s.TransferFlag(state.flags, 0x11);
 }
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 std::u16string TextOf(const char16_t *text) { return text ? text : u""; }
 
