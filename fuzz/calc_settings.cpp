@@ -26,7 +26,6 @@ std::string Folder()
     static const std::string folder = [] {
         const std::string dir = fuzz::ScratchFolder("fuzz_calc_settings").string();
         SetHostFileRoot(dir);
-        InstallSystemServices();
         static CDesktop desktop(kScreenWidth, kScreenHeight);
         g_desktop = &desktop;
         return dir;

@@ -7,7 +7,6 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/program_table.h"
 #include "fuzz/fuzz_checks.h"
 
 #include <cstdlib>
@@ -23,7 +22,6 @@ void Prepare()
 {
     static const bool ready = [] {
         SetHostFileRoot(fuzz::ScratchFolder("fuzz_program_file").string());
-        InstallProgramServices();
         return true;
     }();
     (void)ready;

@@ -1,6 +1,6 @@
 #include "Tamsk/builtins/arithmetic_operators.h"
 
-#include "Tamsk/builtins/builtin_settings.h"
+#include "Tamsk/builtins/call_modes.h"
 #include "Tamsk/builtins/handler_frame.h"
 #include "Tamsk/builtins/integer_arithmetic.h"
 #include "Tamsk/builtins/unit_arithmetic.h"
@@ -516,7 +516,7 @@ TVexaObj *FactorialHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     return RealAnswer(FactorialReal(&x, &out), &out, ObjectType(a) == ObjReal ? ObjectFlags(a) : 0);
 }
 
-TRealOperation RealOperationOf(TBuiltinHandler handler)
+TRealBinaryOperation RealOperationOf(TBuiltinHandler handler)
 {
     if (handler == AddHandler)
         return AddRealRounded;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/builtin_table.h"
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/toolboxes/error_codes.h"
 
@@ -27,8 +28,7 @@ TVexaObj *FactorialHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 
 // The decimal operation of the +, -, * and / handlers on two reals, for the
 // interpreter's shortcut of a real stored back in place; null otherwise.
-using TRealOperation = TErrorCode (*)(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
-TRealOperation RealOperationOf(TBuiltinHandler handler);
+TRealBinaryOperation RealOperationOf(TBuiltinHandler handler);
 
 // Zero and one as symbolic differentiation sees them: the static zero (one),
 // or anything that reads as a real 0 (1).

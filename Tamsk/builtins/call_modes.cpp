@@ -1,27 +1,38 @@
 #include "Tamsk/builtins/call_modes.h"
 
 #include "Tamsk/language/language_settings.h"
+#include "Tamsk/numbers/print_data.h"
 #include "Tamsk/system/system_object.h"
 
 namespace {
 
 RandomState g_loneState = 0;
 TBcdReal g_loneKeptNormal = {};
+TBoolSource g_complexResults = nullptr;
 
 } // namespace
 
 TAngleMode AngleModeNow()
 {
-    const int mode = g_system ? g_system->GetAngleMode() : CurrentLanguageSettings().angleMode;
+    const int mode = CurrentLanguageSettings().angleMode;
     return mode >= AngleRadians && mode <= AngleDms ? static_cast<TAngleMode>(mode) : AngleRadians;
 }
 
-int DisplayDigitsNow() { return g_system ? g_system->GetDigits() : 11; }
+int DisplayDigitsNow() { return CurrentNumberSettings().homeDigits; }
 
 int HomeBitsNow()
 {
-    const int bits = g_system ? g_system->settings.bits : CurrentLanguageSettings().integerWidth;
+    const int bits = CurrentLanguageSettings().integerWidth;
     return bits == 0 || bits > 64 || bits < -63 ? 64 : bits;
+}
+
+void SetComplexResultsSource(TBoolSource source) { g_complexResults = source; }
+
+bool ComplexResultsAllowed()
+{
+    if (g_complexResults)
+        return g_complexResults();
+    return g_system && g_system->ComplexAllowed();
 }
 
 TRandomGenerator RandomGeneratorNow()

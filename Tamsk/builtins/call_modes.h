@@ -1,7 +1,7 @@
-// The modes and the generator state that the numeric built-ins read at the
-// moment of a call: those of the current calculator, or, while none is
-// current (tests, tools), the language settings' angle mode and width with
-// Standard display digits and a generator of the process.
+// The modes and the generator state that the built-ins read at the moment of
+// a call: those of the current calculator through the language and number
+// settings it installs, or, while no calculator is current (tests, tools),
+// the settings' defaults, complex results off and a generator of the process.
 #pragma once
 
 #include "Tamsk/numbers/bcd_real.h"
@@ -13,6 +13,14 @@ TAngleMode AngleModeNow();
 int DisplayDigitsNow();
 // The Home Bits setting: 1..64, negative when Signed is on.
 int HomeBitsNow();
+
+// Whether real operations that have no real result (square root of a
+// negative number, a negative base to a fractional power) answer a complex:
+// the source installed in the calculator's place (tests), else the current
+// calculator's effective mode.
+using TBoolSource = bool (*)();
+void SetComplexResultsSource(TBoolSource source);
+bool ComplexResultsAllowed();
 
 // The random generator of the current calculator: its state word (the seed
 // of its settings image) and the kept second normal deviate.

@@ -1,6 +1,5 @@
 #include "Tamsk/builtins/object_compare.h"
 
-#include "Tamsk/builtins/arithmetic_operators.h"
 #include "Tamsk/builtins/handler_frame.h"
 #include "Tamsk/builtins/unit_arithmetic.h"
 #include "Tamsk/language/objects.h"
@@ -152,6 +151,3 @@ bool TreeContainsValue(const TVexaObj *tree, const TVexaObj *pattern, bool eleme
     return false;
 }
 
-bool IsZeroValue(const TVexaObj *obj) { return IsZeroObject(obj); }
-
-bool IsOneValue(const TVexaObj *obj) { return IsOneObject(obj); }

@@ -16,6 +16,3 @@ int ObjectsDiffer(const TVexaObj *a, const TVexaObj *b);
 // Some sub-object of tree equals pattern; element-wise with a list pattern,
 // equals one of its items.
 bool TreeContainsValue(const TVexaObj *tree, const TVexaObj *pattern, bool elementWise);
-// The static zero (one), or an object that reads as a real 0 (1).
-bool IsZeroValue(const TVexaObj *obj);
-bool IsOneValue(const TVexaObj *obj);

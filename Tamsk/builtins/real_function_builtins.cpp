@@ -1,7 +1,6 @@
 #include "Tamsk/builtins/real_function_builtins.h"
 
 #include "Tamsk/builtins/arithmetic_operators.h"
-#include "Tamsk/builtins/builtin_settings.h"
 #include "Tamsk/builtins/call_modes.h"
 #include "Tamsk/builtins/handler_frame.h"
 #include "Tamsk/language/builtin_routines.h"

@@ -3,6 +3,7 @@
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/native/host_files.h"
+#include "Tamsk/system/order_text.h"
 #include "Tamsk/system/system_object.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -19,15 +19,6 @@ constexpr std::size_t kValidNameMax = 29;
 constexpr std::u16string_view kForbidden = u"\\:/*?<>|";
 
 std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
-
-// Order texts: NUL-ended names closed by one more NUL.
-std::vector<std::u16string_view> OrderNames(const char16_t *order)
-{
-    std::vector<std::u16string_view> names;
-    for (const char16_t *p = order; p && *p; p += std::char_traits<char16_t>::length(p) + 1)
-        names.emplace_back(p);
-    return names;
-}
 
 bool FoundNote(const char16_t *name, void *user)
 {
@@ -85,15 +76,8 @@ int CSystem::AddNote(const char16_t *name, char16_t *text, std::uint32_t size, b
 void CSystem::SearchNotes()
 {
     FindFiles(FileKindNote, FoundNote, this);
-    int position = 0;
-    for (std::u16string_view wanted : OrderNames(noteOrder)) {
-        for (int i = position; i < noteCount; ++i) {
-            if (View(notes[i].name) == wanted) {
-                std::swap(notes[i], notes[position++]);
-                break;
-            }
-        }
-    }
+    ApplyOrderText(noteOrder, notes, noteCount,
+                   [](const TNote &note, const char16_t *name) { return View(note.name) == View(name); });
     std::free(noteOrder);
     noteOrder = nullptr;
 }
@@ -198,15 +182,5 @@ int *SortNotesByName(int *count)
 
 char16_t *NewNoteOrderText(const CSystem &system, std::uint32_t *bytes)
 {
-    std::u16string order;
-    for (int i = 0; i < system.noteCount; ++i) {
-        order += system.notes[i].name;
-        order += u'\0';
-    }
-    order += u'\0';
-    *bytes = static_cast<std::uint32_t>(2 * order.size());
-    auto *text = static_cast<char16_t *>(std::malloc(*bytes));
-    if (text)
-        std::copy(order.begin(), order.end(), text);
-    return text;
+    return NewOrderText(system.noteCount, [&](int i) { return system.notes[i].name; }, bytes);
 }

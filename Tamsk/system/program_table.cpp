@@ -4,6 +4,7 @@
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/note_table.h"
+#include "Tamsk/system/order_text.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
@@ -67,15 +68,8 @@ void RecordSyntaxErrorLine(int line)
 void CSystem::SearchPrograms()
 {
     FindFiles(FileKindProgram, FoundProgram, this);
-    int position = 0;
-    for (const char16_t *p = programOrder; p && *p; p += std::char_traits<char16_t>::length(p) + 1) {
-        for (int i = position; i < programCount; ++i) {
-            if (programs[i]->NameIs(p)) {
-                std::swap(programs[i], programs[position++]);
-                break;
-            }
-        }
-    }
+    ApplyOrderText(programOrder, programs, programCount,
+                   [](const CProgram *program, const char16_t *name) { return program->NameIs(name); });
     std::free(programOrder);
     programOrder = nullptr;
 }
@@ -209,15 +203,5 @@ void InstallProgramServices()
 
 char16_t *NewProgramOrderText(const CSystem &system, std::uint32_t *bytes)
 {
-    std::u16string order;
-    for (int i = 0; i < system.programCount; ++i) {
-        order += system.programs[i]->GetName();
-        order += u'\0';
-    }
-    order += u'\0';
-    *bytes = static_cast<std::uint32_t>(2 * order.size());
-    auto *text = static_cast<char16_t *>(std::malloc(*bytes));
-    if (text)
-        std::copy(order.begin(), order.end(), text);
-    return text;
+    return NewOrderText(system.programCount, [&](int i) { return system.programs[i]->GetName(); }, bytes);
 }

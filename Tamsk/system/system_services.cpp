@@ -7,6 +7,7 @@
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/numbers/print_data.h"
+#include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/ui_services.h"
 
@@ -153,6 +154,7 @@ void InstallSystemServices()
     eval.homeVarSlot = HomeVarSlot;
     eval.complexVarSlot = ComplexVarSlot;
     SetEvalServices(eval);
+    InstallProgramServices();
 }
 
 void SelectSystem(CSystem *system)

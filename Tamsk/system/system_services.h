@@ -1,6 +1,6 @@
 // The system's answers to the layers below it: number, language and clock
 // settings, theme colours, text size and keyboard state, the home-variable
-// slots and the content folder's name, each read from the current system
+// slots, the programs and user variables, and the content folder's name, each read from the current system
 // (g_system) and falling back to the calculator's defaults without one.
 // SelectSystem makes a system current and points the host clock at its
 // offsets.

@@ -11,7 +11,6 @@
 #include "Tamsk/system/calc_settings_file.h"
 #include "Tamsk/system/firmware_hooks.h"
 #include "Tamsk/system/note_table.h"
-#include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/event.h"
 
@@ -94,8 +93,6 @@ void CSystem::LoadSettingsRecord()
 void CSystem::Start(bool reset)
 {
     InstallFirmwareHooks();
-    InstallSystemServices();
-    InstallProgramServices();
     SelectSystem(this);
     reset = reset || IsKeyHeld(kKeyBackspace);
     CreateCasContext();

@@ -1,6 +1,6 @@
 #include "tests/Tamsk/builtins/builtin_fixture.h"
 
-#include "Tamsk/builtins/builtin_settings.h"
+#include "Tamsk/builtins/call_modes.h"
 #include "Tamsk/builtins/handler_frame.h"
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/interpreter.h"

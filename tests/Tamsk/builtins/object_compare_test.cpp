@@ -2,6 +2,7 @@
 // zero and one tests, including trees far deeper than the machine stack.
 #include "tests/Tamsk/builtins/builtin_fixture.h"
 
+#include "Tamsk/builtins/arithmetic_operators.h"
 #include "Tamsk/builtins/comparison_operators.h"
 #include "Tamsk/builtins/handler_frame.h"
 #include "Tamsk/builtins/object_compare.h"
@@ -90,13 +91,13 @@ TEST_F(ObjectCompare, DeepTreesNeedNoMachineStack)
 TEST_F(ObjectCompare, ZeroAndOne)
 {
     THeld integerZero(NewInteger(0, 8, 4)), complexOne(EvalValue(u"1.0"));
-    EXPECT_TRUE(IsZeroValue(StaticZero()));
-    EXPECT_TRUE(IsZeroValue(integerZero.obj));
-    EXPECT_FALSE(IsZeroValue(StaticReal(1)));
-    EXPECT_TRUE(IsOneValue(complexOne.obj));
-    EXPECT_FALSE(IsOneValue(StaticReal(-1)));
+    EXPECT_TRUE(IsZeroObject(StaticZero()));
+    EXPECT_TRUE(IsZeroObject(integerZero.obj));
+    EXPECT_FALSE(IsZeroObject(StaticReal(1)));
+    EXPECT_TRUE(IsOneObject(complexOne.obj));
+    EXPECT_FALSE(IsOneObject(StaticReal(-1)));
     THeld text(EvalValue(u"\"0\""));
-    EXPECT_FALSE(IsZeroValue(text.obj));
+    EXPECT_FALSE(IsZeroObject(text.obj));
 }
 
 } // namespace
