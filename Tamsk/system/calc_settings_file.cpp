@@ -4,6 +4,8 @@
 #include "Tamsk/language/flat_object.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/native/host_files.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_library.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_object.h"
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 using tamsk::TByteReader;
@@ -40,9 +44,6 @@ enum TTailChunk : int {
 // After the user-variable values.
 enum TLastChunk : int { LastPoll = 0, LastPollAnswers, LastStoredText };
 
-// The app library loads an app from its files once it exists; until then
-// every saved app entry leaves an empty place, which the read removes.
-CApp *LoadSavedApp(const char16_t *) { return nullptr; }
 
 // The current view's record when it has a state hook. Until the views land,
 // the view restored at start stays the current one.
@@ -144,7 +145,11 @@ void ReadAppEntry(TCalcSettingsRead &read, const std::uint8_t *data, std::uint32
     const std::uint32_t position = in.U32LE();
     if (!GrowApps(system, read))
         return;
-    CApp *app = n && in.Ok() ? LoadSavedApp(name) : nullptr;
+    // An app listed twice is loaded once.
+    bool listed = false;
+    for (std::uint32_t i = 0; i < read.appPlaces && !listed; ++i)
+        listed = system.apps[i] && std::u16string_view(system.apps[i]->Name()) == name;
+    CApp *app = n && in.Ok() && !listed ? LoadSavedApp(name) : nullptr;
     system.apps[read.appPlaces] = app;
     system.appOrder[read.appPlaces] = app ? (position & 0xFFFF) : 0xFFFFFFFF;
     ++read.appPlaces;
@@ -585,11 +590,31 @@ int WriteTailChunk(TCalcSettingsWrite &write, std::uint64_t index, std::uint32_t
     return ChunkEnd;
 }
 
+// The app's name with its NUL, then its library position.
+int AppEntryChunk(TCalcSettingsWrite &write, std::uint32_t index, std::uint32_t *length, void **block)
+{
+    const CSystem &system = *write.system;
+    std::fill(std::begin(write.small), std::end(write.small), std::uint8_t{0});
+    TByteWriter out(write.small, kAppEntryBytes);
+    const char16_t *name = system.apps[index]->Name();
+    std::uint32_t units = 0;
+    for (; name[units] && units < AppNameUnits - 1; ++units)
+        out.U16LE(name[units]);
+    out.U16LE(0);
+    out.U32LE(system.appOrder[index]);
+    *block = write.small;
+    *length = std::min(2 * units + 6, kAppEntryBytes);
+    return ChunkWrite;
+}
+
 int CalcSettingsChunkWriter(std::uint32_t *length, void **block, int chunk, void *user)
 {
     auto &write = *static_cast<TCalcSettingsWrite *>(user);
     const CSystem &system = *write.system;
     std::uint64_t index = static_cast<std::uint64_t>(chunk);
+    if (index < write.apps)
+        return AppEntryChunk(write, static_cast<std::uint32_t>(index), length, block);
+    index -= write.apps;
     if (index < write.histories)
         return FlatChunk(system.history[index], length, block);
     index -= write.histories;
@@ -608,9 +633,7 @@ bool WriteCalcSettingsFile(const CSystem &system)
     TCalcSettingsWrite write;
     write.system = &system;
     const TCalcSettings &s = system.settings;
-    // App entries come with the app library, which names its apps; until
-    // then the system holds none.
-    write.apps = 0;
+    write.apps = system.apps ? s.appCount : 0;
     write.histories = std::min<std::uint32_t>(s.historyCount, HistoryCapacity);
     write.rpn = std::min<std::uint32_t>(s.rpnCount, HistoryCapacity);
     write.userVars = system.userVars && system.userVarCount > 0 ? static_cast<std::uint32_t>(system.userVarCount) : 0;

@@ -2,10 +2,12 @@
 
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/timer_table.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -28,10 +30,24 @@ struct TAppOverrides {
     int complex = 0;
 };
 
-// The app library fills these in from the app's descriptor copy; until it
-// does, every app leaves Home's modes in force.
-TAppOverrides AppOverrides(const CApp *) { return {}; }
-bool StoreAppAngleOverride(CApp *, int) { return false; }
+TAppOverrides AppOverrides(const CApp *app)
+{
+    if (!app)
+        return {};
+    const TAppDescriptor &d = app->Descriptor();
+    return TAppOverrides{d.angle, d.format, d.digits, d.complex};
+}
+
+// An app that overrides the angle keeps the new angle as its override (its
+// state marked changed, so that the file's header takes it).
+bool StoreAppAngleOverride(CApp *app, int angle)
+{
+    if (!app || app->Descriptor().angle == 0)
+        return false;
+    app->GetDataForWrite();
+    app->Descriptor().angle = angle + 1;
+    return true;
+}
 
 void Drop(TVexaObj *&slot)
 {
@@ -76,6 +92,8 @@ CSystem::CSystem()
 
 CSystem::~CSystem()
 {
+    if (examTimer && g_timers)
+        g_timers->Kill(examTimer);
     ReleaseContent();
     ClearHistories();
     Drop(ans);
@@ -121,16 +139,10 @@ void CSystem::CreateCasContext()
 
 void CSystem::ReleaseContent()
 {
-    // Apps are released by their own store once it exists; the list is
-    // empty until the app library fills it.
     ReleasePrograms(*this);
     for (TVexaObj *&slot : history)
         Drop(slot);
-    std::free(apps);
-    apps = nullptr;
-    std::free(appOrder);
-    appOrder = nullptr;
-    currentApp = nullptr;
+    ReleaseApps();
 }
 
 void CSystem::ClearHistories()

@@ -9,15 +9,19 @@
 #include "Tamsk/language/settings_record.h"
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/system/calc_settings.h"
+#include "Tamsk/system/exam_config.h"
 #include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/ui/menu.h"
 #include "Tamsk/ui/terminal.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CApp;
 class CProgram;
+struct TAppDescriptor;
+struct TAppViewEntry;
 struct TNote;
 
 inline constexpr int EntryHistoryCount = 4;
@@ -206,6 +210,43 @@ public:
     void SaveNotes();
     void SavePrograms();
 
+    // --- App library ---
+    // The built-in apps, then every app file not in the list, the first app
+    // made current.
+    void LoadApps();
+    void AddBuiltinApp(const TAppDescriptor &descriptor);
+    // Rebuilds the library positions unless each of 0..count-1 occurs once.
+    void CheckAppOrder();
+    // The newest app matching the name that exam mode leaves usable.
+    CApp *FindApp(const char16_t *name) const;
+    void StartApp(CApp *app, bool run);
+    // A view of the current app (index) or its program's function (name);
+    // false, with the refusal feedback, when neither can be shown.
+    bool ShowAppView(int index, const char16_t *functionName);
+    void DeleteApp(CApp *app);
+    void ResetBuiltInApps();
+    void SaveApps();
+    // Appends to the list at a library position; false when memory runs out.
+    bool AppendApp(CApp *app, std::uint32_t position);
+    int AppIndex(const CApp *app) const;
+    // Frees every app instance and the list.
+    void ReleaseApps();
+
+    // --- Exam mode ---
+    void LoadExamModes();
+    void SaveExamModes();
+    int FindExamModeIndex(const char16_t *name) const;
+    ExamConfig *GetExamMode(int i);
+    ExamConfig *FindExamMode(const char16_t *name);
+    void DeleteExamMode(int i);
+    void BeginExamMode(bool overLink);
+    void EndExamMode();
+    void CheckExamAtStart();
+    // testmode.settings: the exam state read at start (missing: inactive)
+    // and written back.
+    void LoadExamState();
+    bool WriteExamState() const;
+
     // --- Fields ---
     void *casContext = nullptr;
     std::int32_t eventLoopDepth = 0;
@@ -263,6 +304,10 @@ public:
     char16_t *programOrder = nullptr;  // read from calc.settings, for the program scan
     char16_t *noteOrder = nullptr;
     std::int32_t examTimer = 0;
+    TExamState examState;
+    std::vector<ExamConfig> examModes;
+    // The view shown now (an app's or a system view), null: none.
+    const TAppViewEntry *currentView = nullptr;
     TByteBlock poll;
     TByteBlock pollAnswers;
     char16_t *chatMessages[ChatCapacity] = {};

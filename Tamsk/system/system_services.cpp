@@ -7,6 +7,7 @@
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/numbers/print_data.h"
+#include "Tamsk/system/app_library.h"
 #include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/ui_services.h"
@@ -155,6 +156,8 @@ void InstallSystemServices()
     eval.complexVarSlot = ComplexVarSlot;
     SetEvalServices(eval);
     InstallProgramServices();
+    InstallAppServices();
+    ui.examActive = [] { return g_system && g_system->examState.active != 0; };
 }
 
 void SelectSystem(CSystem *system)

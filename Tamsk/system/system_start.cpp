@@ -10,6 +10,7 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/calc_settings_file.h"
 #include "Tamsk/system/firmware_hooks.h"
+#include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/event.h"
@@ -50,15 +51,16 @@ void Store(TVexaObj *&slot, TVexaObj *obj)
 void PrepareEntryLine(CSystem &) {}
 void FitEntryLine(CSystem &) {}
 // The key filter of the keypad map, as the event queue's pre-dispatch hook.
-void InstallKeyFilter(CSystem &) {}
-// The app library: the built-in apps, the saved apps, their order.
-void LoadApps(CSystem &) {}
-void CheckAppOrder(CSystem &) {}
-// The exam configurations and testmode.settings with the start-up check.
-void LoadExamModes(CSystem &) {}
-void LoadExamState(CSystem &) {}
-// The app library's state, notes and programs are written by their stores.
-void SaveApps(CSystem &) {}
+void InstallKeyFilter(CSystem &) { InstallSystemKeyFilter(); }
+
+// Replaces the settings image keeping the app count, which the app list
+// held by the system goes with.
+void ResetSettingsImage(CSystem &system)
+{
+    const std::uint32_t apps = system.settings.appCount;
+    system.settings = DefaultCalcSettings();
+    system.settings.appCount = apps;
+}
 // The Home view as the current view.
 void ShowHomeView(CSystem &) {}
 
@@ -101,8 +103,8 @@ void CSystem::Start(bool reset)
     PrepareEntryLine(*this);
     InstallKeyFilter(*this);
 
-    settings = DefaultCalcSettings();
     ReleaseContent();
+    settings = DefaultCalcSettings();
     for (int i = 0; i < noteCount; ++i)
         std::free(notes[i].text);
     std::free(notes);
@@ -123,9 +125,9 @@ void CSystem::Start(bool reset)
     if (EvalIsExamDisabled(ExamFeatureCas))
         settings.casMode = 0;
     if (!IsKeyHeld(kKeyBackspace))
-        LoadApps(*this);
+        LoadApps();
     if (settings.version != CalcSettingsVersion)
-        settings = DefaultCalcSettings();
+        ResetSettingsImage(*this);
 
     if (!ans)
         Store(ans, StaticZero());
@@ -134,13 +136,13 @@ void CSystem::Start(bool reset)
     UnpackHomeVars(true, true);
 
     LoadSettingsRecord();
-    LoadExamModes(*this);
-    LoadApps(*this);
-    CheckAppOrder(*this);
+    LoadExamModes();
+    LoadApps();
+    CheckAppOrder();
     LoadMatrixAndListVars(reset);
     SearchPrograms();
     SearchNotes();
-    LoadExamState(*this);
+    LoadExamState();
     FitEntryLine(*this);
     ShowHomeView(*this);
 }
@@ -161,7 +163,7 @@ void CSystem::SaveAll()
 {
     PackHomeVars(true, true);
     WriteCalcSettingsFile(*this);
-    SaveApps(*this);
+    SaveApps();
     SaveMatrixVar(-1);
     SaveListVar(-1);
     SaveNotes();

@@ -293,6 +293,8 @@ TEST_F(SystemObject, CasContextComesFromTheBinding)
     EXPECT_EQ(live, 1);
     system->CreateCasContext();
     EXPECT_EQ(live, 1);
+    // The start sets the angle of the first app; only the change counts here.
+    radians.clear();
     system->SetAngleMode(1);
     EXPECT_EQ(system->settings.angle, 1u);
     ASSERT_EQ(radians.size(), 2u);

@@ -1,0 +1,49 @@
+// Helpers of the app library and exam tests: app files built byte by byte,
+// and UI string tables installed for other languages.
+#pragma once
+
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/ui_string_table.h"
+#include "tests/Tamsk/system/system_fixture.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Header words 0-5 and the chunks of an app file.
+inline Bytes AppFileBytes(std::vector<std::int32_t> header, const std::vector<Bytes> &chunks)
+{
+    Bytes out;
+    for (std::int32_t word : header)
+        AppendU32(out, static_cast<std::uint32_t>(word));
+    for (const Bytes &chunk : chunks)
+        AppendChunk(out, chunk);
+    return out;
+}
+
+// Installs loaded string tables: per language slot (0 English ...) the
+// texts by id. The caller frees them (FreeLoadedStrings).
+inline bool InstallStrings(const std::map<int, std::map<int, std::u16string>> &languages, int strings)
+{
+    Bytes block;
+    AppendU32(block, static_cast<std::uint32_t>(languages.rbegin()->first + 1));
+    AppendU32(block, static_cast<std::uint32_t>(strings));
+    for (int slot = 0; slot <= languages.rbegin()->first; ++slot) {
+        AppendU32(block, static_cast<std::uint32_t>(slot));
+        const auto found = languages.find(slot);
+        for (int id = 0; id < strings; ++id) {
+            std::u16string text;
+            if (found != languages.end() && found->second.count(id))
+                text = found->second.at(id);
+            const Bytes units = TextBytes(text, true);
+            block.insert(block.end(), units.begin(), units.end());
+        }
+    }
+    return LoadStringTables(block.data(), block.size());
+}
+
+inline std::vector<std::uint32_t> Positions(const CSystem &system)
+{
+    return std::vector<std::uint32_t>(system.appOrder, system.appOrder + system.settings.appCount);
+}
