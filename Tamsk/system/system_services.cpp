@@ -10,6 +10,8 @@
 #include "Tamsk/system/app_library.h"
 #include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/char_chooser.h"
+#include "Tamsk/ui/integer_editor.h"
 #include "Tamsk/ui/ui_services.h"
 
 namespace {
@@ -150,6 +152,13 @@ void InstallSystemServices()
     ui.keyboardState = KeyboardState;
     ui.flashSuppressed = FeedbackSuppressed;
     ui.systemMenu = Menu;
+    ui.openCharChooser = OpenCharChooserService;
+    ui.openIntegerEditor = OpenNewIntegerEditorFor;
+    // The text is copied, never taken, so the cast does not let it be changed.
+    ui.setClipboardText = [](const char16_t *text) {
+        if (g_system)
+            g_system->SetClipboardText(const_cast<char16_t *>(text), false, false);
+    };
 
     TEvalServices eval = EvalServices();
     eval.homeVarSlot = HomeVarSlot;

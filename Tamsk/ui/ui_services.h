@@ -8,6 +8,8 @@
 
 class Cmenu;
 class CTerminal;
+class Cwindow;
+struct TVexaObj;
 
 // The keyboard modifier bytes of the system object.
 struct TKeyboardModifiers {
@@ -99,6 +101,13 @@ struct TUiServices {
     bool (*isSystemView)(int view) = nullptr;
     // Turns the focused input form to a page; false when the focus is no form.
     bool (*showFormPage)(int page) = nullptr;
+    // Opens the based-integer editor popup ("Edit Integer") over owner; on
+    // confirmation it calls done with owner, an ignored word and the chosen
+    // integer object.
+    void (*openIntegerEditor)(Cwindow *owner, void (*done)(Cwindow *owner, std::uint32_t word, TVexaObj *integer)) =
+        nullptr;
+    // Puts a text on the system clipboard (the text is copied).
+    void (*setClipboardText)(const char16_t *text) = nullptr;
 };
 
 constexpr int kKeyboardShift = 1;

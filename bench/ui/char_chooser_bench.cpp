@@ -1,0 +1,51 @@
+// Character chooser speed: building the pages over every code the regular
+// face draws, and repainting a page of Chinese characters.
+#include "Tamsk/ui/char_chooser.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/fonts.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct TBenchScreen {
+    TEventQueue queue;
+    CDesktop desktop{kScreenWidth, kScreenHeight};
+    TBenchScreen()
+    {
+        InitFonts();
+        g_eventQueue = &queue;
+        g_desktop = &desktop;
+    }
+    ~TBenchScreen()
+    {
+        g_desktop = nullptr;
+        g_eventQueue = nullptr;
+    }
+};
+
+void BM_CharChooserBuildPages(benchmark::State &state)
+{
+    TBenchScreen screen;
+    auto *chooser = new CCharChooser(&screen.desktop, 0, 0, kScreenWidth, 219);
+    for (auto _ : state) {
+        chooser->BuildPages();
+        benchmark::DoNotOptimize(chooser->PageMarkCount());
+    }
+    delete chooser;
+}
+BENCHMARK(BM_CharChooserBuildPages)->Unit(benchmark::kMillisecond);
+
+void BM_CharChooserPageRepaint(benchmark::State &state)
+{
+    TBenchScreen screen;
+    auto *chooser = new CCharChooser(&screen.desktop, 0, 0, kScreenWidth, 219);
+    chooser->SelectCharacter(0x767D);
+    for (auto _ : state)
+        chooser->Paint();
+    delete chooser;
+}
+BENCHMARK(BM_CharChooserPageRepaint);
+
+} // namespace
