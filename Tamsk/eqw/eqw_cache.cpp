@@ -1,11 +1,14 @@
 #include "Tamsk/eqw/eqw_cache.h"
 
 #include "Tamsk/eqw/eqw_tree.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/language/parser.h"
 #include "Tamsk/numbers/print_data.h"
 #include "Tamsk/toolboxes/crc32_update.h"
 #include "Tamsk/ui/desktop.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -40,6 +43,24 @@ void DropTree(TEqwCacheEntry &entry)
     entry.print = TEqwPrintKey{};
 }
 
+// The display tree of the value text stands for, printed with print; the
+// text itself when it does not read as a value.
+CEqw5Tree *NewPrintedTree(const char16_t *text, const CVexaPrintData *print)
+{
+    TVexaObj *object = ParseText(text, nullptr);
+    if (!object || IsErrorObject(object)) {
+        ReleaseObject(object);
+        return CEqw5Tree::NewDisplayTree(text, g_desktop);
+    }
+    auto *tree = new (std::nothrow) CEqw5Tree(EqwDisplaySettings(), nullptr);
+    if (tree) {
+        tree->SetFormatted(object, print, 0);
+        tree->Layout(g_desktop);
+    }
+    ReleaseObject(object);
+    return tree;
+}
+
 } // namespace
 
 std::uint32_t EqwCacheKey(const char16_t *text, int length)
@@ -66,9 +87,7 @@ TEqwCacheEntry *TEqwCache::Get(const char16_t *text, const CVexaPrintData *print
         if (entry.tree && entry.fromGet && entry.key == key && entry.print == printKey &&
             SameText(entry.text, text, length))
             return &entry;
-    // Until values are shown through their objects, the printed form of a
-    // text is the text itself; the print settings still keep entries apart.
-    CEqw5Tree *tree = CEqw5Tree::NewDisplayTree(text, g_desktop);
+    CEqw5Tree *tree = print ? NewPrintedTree(text, print) : CEqw5Tree::NewDisplayTree(text, g_desktop);
     TEqwCacheEntry *entry = Insert(tree);
     entry->key = key;
     entry->fromGet = true;

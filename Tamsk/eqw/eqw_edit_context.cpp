@@ -1,13 +1,16 @@
 #include "Tamsk/eqw/eqw_edit_context.h"
 
 #include "Tamsk/eqw/eqw_node_kinds.h"
+#include "Tamsk/eqw/eqw_selection.h"
 
-void TEqwEditContext::Init(TEqwPosition *position)
+void TEqwEditContext::Init(TEqwPosition *position, TEqwSelection *selection)
 {
     positionCount = 0;
     positions[0] = positions[1] = nullptr;
     if (position)
         positions[positionCount++] = position;
+    selectionCount = selection ? 1 : 0;
+    selections[0] = selection;
 }
 
 bool TEqwEditContext::Add(TEqwPosition *position)
@@ -22,12 +25,35 @@ void TEqwEditContext::Begin()
 {
     for (int i = 0; i < positionCount; ++i)
         positions[i]->Freeze();
+    for (int i = 0; i < selectionCount; ++i) {
+        selections[i]->Hold();
+        selections[i]->anchor.Freeze();
+        selections[i]->end.Freeze();
+    }
 }
 
 void TEqwEditContext::End()
 {
     for (int i = 0; i < positionCount; ++i)
         positions[i]->Release();
+    for (int i = 0; i < selectionCount; ++i) {
+        selections[i]->anchor.Release();
+        selections[i]->end.Release();
+        selections[i]->Release();
+    }
+}
+
+// Applies change to every registered position and selection end; a
+// selection then rebuilds (deferred while held).
+template <typename F> static void ForEachPosition(TEqwEditContext &c, F change)
+{
+    for (int i = 0; i < c.positionCount; ++i)
+        change(*c.positions[i]);
+    for (int i = 0; i < c.selectionCount; ++i) {
+        change(c.selections[i]->anchor);
+        change(c.selections[i]->end);
+        c.selections[i]->Rebuild();
+    }
 }
 
 static bool IsInside(const CEqw5Node *node, const CEqw5Node *subtree)
@@ -41,23 +67,21 @@ static bool IsInside(const CEqw5Node *node, const CEqw5Node *subtree)
 
 void TEqwEditContext::NodeRemoved(const CEqw5Node *node, const TEqwPosition &target)
 {
-    for (int i = 0; i < positionCount; ++i) {
-        TEqwPosition &p = *positions[i];
+    ForEachPosition(*this, [&](TEqwPosition &p) {
         if (p.node && IsInside(p.node, node)) {
             p.node = target.node;
             p.offset = target.offset;
             p.Normalize();
         }
-    }
+    });
 }
 
 void TEqwEditContext::TextChanged(const CEqw5NodeText *textNode, std::uint32_t position, bool strict, int delta,
                                   CEqw5NodeText *newNode)
 {
-    for (int i = 0; i < positionCount; ++i) {
-        TEqwPosition &p = *positions[i];
+    ForEachPosition(*this, [&](TEqwPosition &p) {
         if (p.node != textNode)
-            continue;
+            return;
         const auto offset = static_cast<std::uint32_t>(p.offset);
         if (strict ? offset > position : offset >= position) {
             p.offset += delta;
@@ -65,19 +89,20 @@ void TEqwEditContext::TextChanged(const CEqw5NodeText *textNode, std::uint32_t p
                 p.node = newNode;
             p.Normalize();
         }
-    }
+    });
 }
 
 void TEqwEditContext::PositionReplaced(const TEqwPosition &before, const TEqwPosition &after)
 {
-    for (int i = 0; i < positionCount; ++i) {
-        TEqwPosition &p = *positions[i];
-        if (p.SameAs(before)) {
-            p.node = after.node;
-            p.offset = after.offset;
+    // Copies: before or after may be one of the registered positions.
+    const TEqwPosition from = before, to = after;
+    ForEachPosition(*this, [&](TEqwPosition &p) {
+        if (p.SameAs(from)) {
+            p.node = to.node;
+            p.offset = to.offset;
             p.Normalize();
         }
-    }
+    });
 }
 
 static const CEqw5Node *TopOf(const CEqw5Node *node)
@@ -116,15 +141,21 @@ static bool InRange(const TEqwPosition &p, const TEqwPosition &a, const TEqwPosi
 void TEqwEditContext::RangeReplaced(const TEqwPosition &a, const TEqwPosition &b, bool exclusive,
                                     const TEqwPosition &target)
 {
+    // Copies: the bounds and the target may be registered positions that
+    // change on the way.
     const bool ordered = TEqwPosition::Compare(a, b) <= 0;
-    const TEqwPosition &first = ordered ? a : b;
-    const TEqwPosition &last = ordered ? b : a;
-    for (int i = 0; i < positionCount; ++i) {
-        TEqwPosition &p = *positions[i];
+    TEqwPosition first, last, to;
+    first.node = ordered ? a.node : b.node;
+    first.offset = ordered ? a.offset : b.offset;
+    last.node = ordered ? b.node : a.node;
+    last.offset = ordered ? b.offset : a.offset;
+    to.node = target.node;
+    to.offset = target.offset;
+    ForEachPosition(*this, [&](TEqwPosition &p) {
         if (InRange(p, first, last, exclusive)) {
-            p.node = target.node;
-            p.offset = target.offset;
+            p.node = to.node;
+            p.offset = to.offset;
             p.Normalize();
         }
-    }
+    });
 }

@@ -10,13 +10,19 @@
 #include <cstdint>
 
 class CEqw5Node;
+struct TEqwSelection;
 
+// A registered selection is held from Begin to End (its ends frozen too):
+// its ends follow the changes like positions, and it rebuilds what it
+// covers once, at End.
 struct TEqwEditContext {
     std::int32_t positionCount = 0;
     TEqwPosition *positions[2] = {};
+    std::int32_t selectionCount = 0;
+    TEqwSelection *selections[1] = {};
 
-    // One registered position (none when null).
-    void Init(TEqwPosition *position);
+    // One registered position (none when null) and zero or one selection.
+    void Init(TEqwPosition *position, TEqwSelection *selection = nullptr);
     // A second position; false when there is no room.
     bool Add(TEqwPosition *position);
     void Begin();

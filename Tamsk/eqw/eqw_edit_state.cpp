@@ -1,6 +1,10 @@
 // Settings and formatting of a tree as the note editor reads and sets them.
 #include "Tamsk/eqw/eqw_tree.h"
 
+#include "Tamsk/eqw/eqw_edit_context.h"
+#include "Tamsk/eqw/eqw_selection.h"
+#include "Tamsk/eqw/eqw_style.h"
+
 #include <new>
 
 namespace {
@@ -18,14 +22,6 @@ CEqw5NodeFormattedText *CursorRun(const TEqwPosition &cursor)
     return cursor.node && cursor.node->GetKind() == EqwKindFormattedText
                ? static_cast<CEqw5NodeFormattedText *>(cursor.node)
                : nullptr;
-}
-
-void SetStyleBit(TEqwFormat &format, int bit, bool on)
-{
-    if (on)
-        format.style |= 1u << bit;
-    else
-        format.style &= ~(1u << bit);
 }
 
 } // namespace
@@ -63,7 +59,7 @@ void CEqw5Tree::ApplySettings(const TEqwTreeSettings &s, std::uint32_t mask)
     if (mask & EqwStateSelection) {
         settings.selectionAllowed = s.selectionAllowed;
         if (!s.selectionAllowed)
-            selection = nullptr;
+            ClearSelection();
     }
     if (mask & EqwStateEditView)
         settings.editView = s.editView;
@@ -74,7 +70,7 @@ void CEqw5Tree::ApplySettings(const TEqwTreeSettings &s, std::uint32_t mask)
     if (mask & EqwStateEntryMode)
         SetEntryMode(s.entryMode);
     if (mask & EqwStateAlignment)
-        settings.alignment = s.alignment;
+        SetAlignment(s.alignment);
     if (mask & EqwStateFontSize)
         settings.fontSize = s.fontSize;
 }
@@ -98,6 +94,13 @@ TEqwEditState CEqw5Tree::GetEditState() const
             state.format = run->format;
         state.mask |= 0x3ff | 0x7fc00;
     }
+    if (settings.selectionAllowed && !IsSelectionEmpty()) {
+        const TEqwEditState described = selection->actual->DescribeStyle();
+        state.listLevel = described.listLevel;
+        state.paragraphAlignment = described.paragraphAlignment;
+        state.format = described.format;
+        state.mask = (state.mask & 0xff) | (described.mask & ~0xffu);
+    }
     return state;
 }
 
@@ -106,24 +109,21 @@ void CEqw5Tree::ApplyEditState(const TEqwEditState &state, std::uint32_t mask)
     ApplySettings(state.settings, mask);
     if ((mask & EqwStateWrapWidth) && root && root->GetKind() == EqwKindDocument)
         static_cast<CEqw5NodeDocument *>(root)->wrapWidth = state.wrapWidth;
+    if (!IsSelectionEmpty()) {
+        // Every paragraph and run the selection covers.
+        selection->actual->SetParagraphAttributes(state.listLevel, state.paragraphAlignment, mask);
+        if (mask & EqwStateRunAttributes) {
+            TEqwEditContext context;
+            context.Init(&cursor, selection);
+            selection->actual->ApplyStyle(state.format, mask, context);
+        }
+        return;
+    }
     if (CEqw5NodeParagraph *paragraph = CursorParagraph(cursor)) {
         if (mask & EqwStateListLevel)
             paragraph->listLevel = state.listLevel;
         if (mask & EqwStateParagraphAlignment)
             paragraph->alignment = state.paragraphAlignment;
     }
-    if (CEqw5NodeFormattedText *run = CursorRun(cursor)) {
-        TEqwFormat &f = run->format;
-        const std::uint32_t style = state.format.style;
-        if (mask & EqwStateBold)
-            SetStyleBit(f, 10, style & (1u << 10));
-        if (mask & EqwStateItalic)
-            SetStyleBit(f, 11, style & (1u << 11));
-        if (mask & EqwStateUnderline)
-            SetStyleBit(f, 12, style & (1u << 12));
-        if (mask & EqwStateStrike)
-            SetStyleBit(f, 14, style & (1u << 14));
-        if (mask & EqwStateScript)
-            f.script = state.format.script;
-    }
+    EqwApplyRunStyle(CursorRun(cursor), state.format, mask);
 }

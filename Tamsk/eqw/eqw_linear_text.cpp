@@ -4,6 +4,8 @@
 #include "Tamsk/eqw/eqw_text_parser.h"
 #include "Tamsk/eqw/eqw_text_tokens.h"
 
+#include <new>
+
 namespace {
 
 char16_t Separator() { return CurrentEqwMarks().separator; }
@@ -28,11 +30,15 @@ struct TSlotText {
     TEqwLocator locator;
     bool tracking = false;
 
+    TEqwRunStarts starts;
+
     TSlotText(const CEqw5Node *child, TEqwString &out, const TEqwLocator *outer, int depth)
     {
         if (outer) {
             locator.node = outer->node;
             locator.offset = outer->offset;
+            if (outer->starts)
+                locator.starts = &starts;
             tracking = true;
         }
         WriteChild(child, text, tracking ? &locator : nullptr, depth);
@@ -47,6 +53,11 @@ struct TSlotText {
         out.Append(text);
         if (outer && tracking && locator.result >= 0)
             outer->result = at + locator.result;
+        if (outer && outer->starts) {
+            for (const TEqwRunStart &run : starts.runs)
+                outer->starts->Add(run.run, at + run.start);
+            outer->starts->failed |= starts.failed;
+        }
     }
 };
 
@@ -54,6 +65,8 @@ void WriteTextRun(const CEqw5Node *node, const TEqwString &text, TEqwString &out
 {
     if (locator && locator->node == node)
         locator->result = out.length + locator->offset;
+    if (locator && locator->starts)
+        locator->starts->Add(node, out.length);
     out.Append(text);
 }
 
@@ -133,6 +146,24 @@ char16_t BracketChar(TEqwBracket type)
 
 } // namespace
 
+void TEqwRunStarts::Add(const CEqw5Node *run, int start)
+{
+    if (failed)
+        return;
+    try {
+        runs.push_back({run, start});
+    } catch (const std::bad_alloc &) {
+        failed = true;
+    }
+}
+
+void TEqwRunStarts::Shift(int position, int delta)
+{
+    for (TEqwRunStart &run : runs)
+        if (run.start >= position)
+            run.start += delta;
+}
+
 bool EqwLinearText(const CEqw5Node *node, TEqwString &out, TEqwLocator *locator)
 {
     if (node)
@@ -158,6 +189,8 @@ void CEqw5NodeMatrixEditing::WriteText(TEqwString &out, TEqwLocator *locator, in
 {
     if (locator && locator->node == this)
         locator->result = out.length;
+    if (locator && locator->starts)
+        locator->starts->Add(this, out.length);
 }
 
 void CEqw5NodePowerText::WriteText(TEqwString &out, TEqwLocator *, int) const { out.Append(text); }
@@ -485,6 +518,8 @@ void CEqw5NodeLine::WriteText(TEqwString &out, TEqwLocator *locator, int depth) 
             out.Insert(at, u"(", 1);
             if (locator && locator->result >= at)
                 ++locator->result;
+            if (locator && locator->starts)
+                locator->starts->Shift(at, 1);
             WriteChild(child, out, locator, depth);
             out.AppendChar(u')');
             continue;

@@ -4,9 +4,20 @@
 // (CEqw5Node::WriteText); a locator receives the text position of a cursor.
 #pragma once
 
-class CEqw5Node;
-struct TEqwLocator;
+#include "Tamsk/eqw/eqw_node.h"
+
+#include <vector>
+
 struct TEqwString;
+
+struct TEqwRunStarts {
+    std::vector<TEqwRunStart> runs;
+    bool failed = false;  // memory ran out: the list is incomplete
+
+    void Add(const CEqw5Node *run, int start);
+    // Every recorded start at or after position moves by delta.
+    void Shift(int position, int delta);
+};
 
 // Appends the linear text of node to out; locator may be null. False when
 // memory ran out or the tree is deeper than kEqwMaxDepth (the text is then

@@ -54,12 +54,21 @@ enum TEqwSlotMark : std::int32_t {
 
 class CEqw5Node;
 
+// The start in the linear text of every run written, in writing order.
+struct TEqwRunStart {
+    const CEqw5Node *run;
+    std::int32_t start;
+};
+struct TEqwRunStarts;
+
 // Where the cursor falls in the linear text: WriteText sets result to the
 // text position of (node, offset) when it writes that node; -1 until then.
+// With starts, every run written is recorded there too.
 struct TEqwLocator {
     const CEqw5Node *node = nullptr;
     std::int32_t offset = 0;
     std::int32_t result = -1;
+    TEqwRunStarts *starts = nullptr;
 };
 
 class CEqw5Node {

@@ -1,8 +1,10 @@
 #include "Tamsk/eqw/eqw_tree.h"
 
+#include "Tamsk/eqw/eqw_cursor.h"
 #include "Tamsk/eqw/eqw_draw.h"
 #include "Tamsk/eqw/eqw_layout.h"
 #include "Tamsk/eqw/eqw_linear_text.h"
+#include "Tamsk/eqw/eqw_selection.h"
 #include "Tamsk/eqw/eqw_text_parser.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/ui_services.h"
@@ -81,7 +83,11 @@ CEqw5Tree::CEqw5Tree(const TEqwTreeSettings &treeSettings, const char16_t *text)
     Set(text);
 }
 
-CEqw5Tree::~CEqw5Tree() { EqwDestroy(root); }
+CEqw5Tree::~CEqw5Tree()
+{
+    ClearSelection();
+    EqwDestroy(root);
+}
 
 CEqw5Tree *CEqw5Tree::NewDisplayTree(const char16_t *text, Cbitmap *bitmap)
 {
@@ -110,7 +116,7 @@ CEqw5Tree *CEqw5Tree::NewCopy(const CEqw5Tree &other)
 
 void CEqw5Tree::ReplaceRoot(CEqw5Node *newRoot)
 {
-    selection = nullptr;
+    ClearSelection();
     cursor.Set(nullptr, 0);
     EqwDestroy(root);
     root = newRoot;
@@ -201,7 +207,7 @@ void CEqw5Tree::SetEditable(bool on)
 {
     settings.editable = settings.selectionAllowed = settings.editView = on ? 1 : 0;
     if (!on)
-        selection = nullptr;
+        ClearSelection();
 }
 
 void CEqw5Tree::SetEntryMode(int mode)
@@ -226,10 +232,7 @@ void CEqw5Tree::Layout(Cbitmap *bitmap)
     if (node && settings.editable) {
         int ax = 0, ay = 0;
         node->GetAbsolutePosition(&ax, &ay);
-        int dx = 0;
-        for (int i = 0; node->advances && i < cursor.offset && i < node->text.length; ++i)
-            dx += node->advances[i];
-        cursorX = ax + dx;
+        cursorX = ax + EqwCaretX(node, cursor.offset);
         cursorY = ay;
         cursorWidth = 1;
         cursorHeight = node->height;
@@ -240,6 +243,9 @@ void CEqw5Tree::Layout(Cbitmap *bitmap)
     }
     root->width += 2;
     std::fill(std::begin(selectionRect), std::end(selectionRect), 0);
+    if (!IsSelectionEmpty())
+        selection->actual->GetRect(selectionRect);
+    ScrollToCursor();
 }
 
 void CEqw5Tree::Draw(Cbitmap *bitmap, int x, int y, std::uint16_t colour)
@@ -249,8 +255,11 @@ void CEqw5Tree::Draw(Cbitmap *bitmap, int x, int y, std::uint16_t colour)
 
 void CEqw5Tree::DrawWithColours(Cbitmap *bitmap, int x, int y, std::uint16_t colour, std::uint16_t background)
 {
-    if (root)
-        EqwDrawTree(root, bitmap, x + 1 + root->x, y + root->y, colour, background, settings);
+    if (!root)
+        return;
+    EqwDrawTree(root, bitmap, x + 1 + root->x, y + root->y, colour, background, settings);
+    if (!IsSelectionEmpty())
+        selection->actual->Draw(bitmap, x + 1, y);
 }
 
 void CEqw5Tree::DrawClipped(Cwindow *window, int x, int y, int x0, int y0, int x1, int y1, std::uint16_t colour)
@@ -274,7 +283,22 @@ void CEqw5Tree::DrawClipped(Cwindow *window, int x, int y, int x0, int y0, int x
     window->PopGeometry();
 }
 
+void CEqw5Tree::RevalidateSelection()
+{
+    if (!selection)
+        return;
+    selection->anchor.Normalize();
+    selection->end.Normalize();
+    selection->Rebuild();
+}
+
 void CEqw5Tree::InsertPlainText(const char16_t *text, int count)
+{
+    InsertPlainTextAtCursor(text, count);
+    RevalidateSelection();
+}
+
+void CEqw5Tree::InsertPlainTextAtCursor(const char16_t *text, int count)
 {
     CEqw5NodeText *at = cursor.node;
     if (!at || count <= 0)
@@ -403,6 +427,13 @@ void CEqw5Tree::InsertNode(CEqw5Node *node)
 {
     if (!node)
         return;
+    DropEmptySelection();
+    InsertNodeAtCursor(node);
+    RevalidateSelection();
+}
+
+void CEqw5Tree::InsertNodeAtCursor(CEqw5Node *node)
+{
     if (cursor.node && cursor.node->GetKind() == EqwKindFormattedText && node->GetKind() == EqwKindDocument) {
         node->Unlink();
         MergeDocument(node);

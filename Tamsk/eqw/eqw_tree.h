@@ -12,6 +12,10 @@
 
 class Cbitmap;
 class Cwindow;
+class CVexaPrintData;
+struct TEvent;
+struct TEqwSelection;
+struct TVexaObj;
 
 // Settings presets.
 TEqwTreeSettings EqwEditingWindowSettings();
@@ -68,6 +72,17 @@ public:
 
     // Content.
     void Set(const char16_t *text);
+    // Clear, then the object printed with print (null: the current settings;
+    // printFlags as the printer takes them) and read back like Set(text). A
+    // null object leaves the tree empty.
+    void SetFormatted(const TVexaObj *object, const CVexaPrintData *print, unsigned printFlags);
+    // SetFormatted with the default print settings of plain (Standard with
+    // 11 digits) or of the current format.
+    void SetObject(const TVexaObj *object, bool plain);
+    // A CAS value (a handle of the CAS binding), shown through its object or,
+    // when it converts to none, its CAS text; number-format setting 3 ("."
+    // and ",") holds while it is converted and printed.
+    void SetCasValue(const void *handle);
     void Clear();
     // The root's linear text, owned by the caller (new[]); "" when there is none.
     char16_t *GetText() const;
@@ -92,7 +107,9 @@ public:
     void SetEditable(bool on);
     void SetEntryMode(int mode);
     void SetFontSize(int index) { settings.fontSize = index; }
-    void SetViewSize(int w, int h) { viewWidth = w; viewHeight = h; }
+    // Stores the view size and scrolls to the cursor when it changed.
+    void SetViewSize(int w, int h);
+    void SetAlignment(int flags);
 
     // Layout and drawing.
     void Layout(Cbitmap *bitmap);
@@ -110,15 +127,88 @@ public:
     // of the cursor's run). The tree takes node.
     void InsertNode(CEqw5Node *node);
 
+    // The cursor (eqw_tree_cursor.cpp). The offset is the cursor's place
+    // in the linear text (-1 when the cursor is not in it); setting one
+    // beyond the text answers false and leaves the cursor.
+    int GetCursorOffset() const;
+    bool SetCursorOffset(int position);
+    // 0 "2D", 1 "... flattened to 1D" (18 or more ancestors), 2 "String",
+    // 3 "2D matrix control", 4 "1D", 5 "Document".
+    unsigned GetCursorContext() const;
+    // A cursor outside the tree goes to the end of its last run.
+    void EnsureCursor();
+    int GetCursorX() const { return GetRootX() + cursorX; }
+    int GetCursorY() const { return GetRootY() + cursorY; }
+    int GetCursorHeight() const { return cursorHeight; }
+    int GetRootX() const { return root ? root->x : 0; }
+    int GetRootY() const { return root ? root->y : 0; }
+    void SetRootX(int x) { if (root) root->x = x; }
+    void SetRootY(int y) { if (root) root->y = y; }
+    // Moves the cursor one step in a direction (0 left, 1 right, 2 down,
+    // 3 up) with the motion memory; false when there is no place that way.
+    bool MoveCursor(int direction);
+
+    // Selection (eqw_tree_selection.cpp).
+    void BeginSelection();
+    void ResetSelection();
+    void SetSelectionAnchor();
+    void ExtendSelection();
+    void SelectAll();
+    void ClearSelection();
+    void DropEmptySelection();
+    bool IsSelectionEmpty() const;
+    // Removes what record (null: the tree's own) covers; false without an
+    // actual selection.
+    bool DeleteSelection(TEqwSelection *record = nullptr);
+    // The linear text of the selection (new[], the caller frees it); null
+    // without a non-empty selection.
+    char16_t *GetSelectionText() const;
+    void CopySelection();
+    void CutSelection();
+    void GetSelectionRect(int rect[4]) const;
+
+    // Events (eqw_tree_keys.cpp, eqw_tree_pointer.cpp). Both answer whether
+    // they handled the event; window is what the tree is laid out for.
+    bool KeyEvent(const TEvent &event, Cwindow *window);
+    bool MouseEvent(const TEvent &event, Cwindow *window);
+    // Typed text (a text event) inserted at the cursor, then laid out.
+    bool TextEvent(const TEvent &event, Cwindow *window);
+    // Applies the scroll rule to both axes of the root's position.
+    void ScrollToCursor();
+    // A note's view: the first line cut by the view's top edge is put with
+    // its top (or its bottom) at that edge; the document, or null when the
+    // root is none.
+    CEqw5Node *SnapToLineTop();
+    CEqw5Node *SnapToLineBottom();
+    // Removes an emptied run of a note that the cursor left.
+    void DropEmptyRun(CEqw5Node *left);
+    // Styles the selection, or the word at the cursor (eqw_tree_style.cpp).
+    void ApplyStyle(const TEqwFormat &format, std::uint32_t mask);
+
     CEqw5Node *root = nullptr;
     TEqwTreeSettings settings;
     TEqwPosition cursor;
-    void *selection = nullptr;  // selection record; none kept by this engine yet
+    TEqwSelection *selection = nullptr;  // owned; null when there is none
     std::int32_t viewWidth = 0, viewHeight = 0;
     std::int32_t cursorX = 0, cursorY = 0, cursorWidth = 0, cursorHeight = 0;
     std::int32_t selectionRect[4] = {};
+    // Motion memory: 0 none, 1 a vertical position kept for Left and Right,
+    // 2 a horizontal one for Up and Down.
+    std::int32_t motionKind = 0;
+    std::int32_t motionCoordinate = 0;
+    // Pointer state: 0 idle, 1 pressed, 2 scrolling, 3 long-pressed,
+    // 4 selecting, 5 scrolled.
+    std::int32_t pointerState = 0;
+    std::int32_t pressX = 0, pressY = 0;
+    TEqwPosition cursorAtPress;
+    TEqwPosition pressPosition;
 
 private:
+    // After an edit that did not go through an edit context: the
+    // selection's ends are brought back into their texts and it rebuilds.
+    void RevalidateSelection();
+    void InsertPlainTextAtCursor(const char16_t *text, int count);
+    void InsertNodeAtCursor(CEqw5Node *node);
     void ReplaceRoot(CEqw5Node *newRoot);
     void CursorToEnd();
     void NewEmptyContent();

@@ -1,15 +1,45 @@
 #include "Tamsk/eqw/eqw_window.h"
 
 #include "Tamsk/eqw/eqw_structured_text.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/language/printer.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/event.h"
+#include "Tamsk/ui/menu.h"
 #include "Tamsk/ui/title_bar.h"
 #include "Tamsk/ui/ui_services.h"
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <new>
 
 namespace {
+
+constexpr int kShiftBackspace = 70;
+constexpr int kShiftView = 60;
+
+// The window whose selection the soft keys act on.
+CEqw5 *g_selectionWindow = nullptr;
+// What the last run of the repeat callback answered (-1: it did not run).
+int g_repeatAnswer = -1;
+
+bool MenuRowShown()
+{
+    const Cmenu *menu = SystemMenu();
+    return menu && (menu->current.mask & menu_mask::kTemporary) != 0;
+}
+
+void SelectionKeyAction(const TMenuKey *, int index) { EqwSelectionKey(index); }
+
+const TMenuKey kBeginKey = {nullptr, 556, {}, SelectionKeyAction, nullptr};
+const TMenuKey kEndKey = {nullptr, 402, {}, SelectionKeyAction, nullptr};
+const TMenuKey kAllKey = {nullptr, 434, {}, SelectionKeyAction, nullptr};
+const TMenuKey kCutKey = {nullptr, 1408, {}, SelectionKeyAction, nullptr};
+const TMenuKey kCopyKey = {nullptr, 86, {}, SelectionKeyAction, nullptr};
+const TMenuDef kSelectionMenu = {{&kBeginKey, &kEndKey, nullptr, &kAllKey, &kCutKey, &kCopyKey},
+                                 menu_mask::kTemporary,
+                                 nullptr};
 
 char16_t *DuplicateText(const char16_t *text)
 {
@@ -96,6 +126,8 @@ void CEqw5::Finish(int w, int h, bool readOnly)
 
 CEqw5::~CEqw5()
 {
+    if (g_selectionWindow == this)
+        g_selectionWindow = nullptr;
     GetUpdateNoteData();
     delete tree;
     delete[] title;
@@ -154,32 +186,152 @@ void CEqw5::Paint()
         g_desktop->HideCursor();
 }
 
+bool CEqw5::PassKeyOn(TEvent *event)
+{
+    // The window's key hook was asked before the tree; only its after-call
+    // remains.
+    const TEventHook hook = keyHook;
+    keyHook = nullptr;
+    bool handled = Cwindow::OnKey(event);
+    keyHook = hook;
+    if (!handled && hook)
+        handled = hook(this, event, false);
+    return handled;
+}
+
 bool CEqw5::OnKey(TEvent *event)
 {
-    if (!tree || !tree->cursor.node || !tree->settings.editable)
+    if (!tree)
         return Cwindow::OnKey(event);
-    TEqwPosition &cursor = tree->cursor;
-    switch (event->KeyCode()) {
+    if (keyHook && keyHook(this, event, true))
+        return true;
+    const int code = event->KeyCode();
+    if (code == kKeyEsc) {
+        if (!tree->IsSelectionEmpty()) {
+            tree->ClearSelection();
+            MarkTreeDirty(this);
+            return true;
+        }
+        if (g_selectionWindow == this) {
+            LeaveSelectionMode();
+            if (OnEscape(this))
+                return true;
+        }
+    }
+    switch (code) {
+    case kKeyUp:
     case kKeyLeft:
-        if (cursor.offset == 0)
-            return Cwindow::OnKey(event);
-        cursor.Back(1);
-        break;
     case kKeyRight:
-        if (cursor.offset >= cursor.node->text.length)
-            return Cwindow::OnKey(event);
-        cursor.Advance(1);
-        break;
+    case kKeyDown:
     case kKeyBackspace:
-        if (cursor.offset == 0)
-            return Cwindow::OnKey(event);
-        cursor.node->text.Remove(cursor.offset - 1, 1);
-        cursor.Back(1);
+    case kShiftBackspace: {
+        // Taking the focus with the repeat runs the key once at once.
+        g_repeatAnswer = -1;
+        FocusWithKeyRepeat(*event, this, EqwKeyRepeat, 0);
+        const int answer = g_repeatAnswer;
+        g_repeatAnswer = -1;
+        if (answer == 1)
+            return true;
+        if (answer == 0)
+            return PassKeyOn(event);
         break;
-    default: return Cwindow::OnKey(event);
+    }
+    case kShiftView:
+        if (tree->settings.selectionAllowed && !MenuRowShown()) {
+            EnterSelectionMode();
+            MarkTreeDirty(this);
+        } else {
+            FlashForbidden();
+        }
+        return true;
+    default: break;
+    }
+    if (tree->KeyEvent(*event, this)) {
+        MarkTreeDirty(this);
+        return true;
+    }
+    return PassKeyOn(event);
+}
+
+bool CEqw5::OnPointer(TEvent *event, bool fromPopup)
+{
+    if (!tree || !g_desktop || g_desktop->Focus() != this)
+        return Cwindow::OnPointer(event, fromPopup);
+    const int top = TitleHeight();
+    if (title && event->type == kEventTap && event->y < top)
+        return HitTitleBarButton(event, 0, 0, 0, 0, width);
+    event->y = static_cast<std::int16_t>(event->y - top);
+    const bool changed = tree->MouseEvent(*event, this);
+    event->y = static_cast<std::int16_t>(event->y + top);
+    if (changed)
+        MarkTreeDirty(this);
+    return changed;
+}
+
+bool CEqw5::Copy(TTextBuffer &buffer)
+{
+    if (!tree)
+        return false;
+    char16_t *text = tree->GetSelectionText();
+    if (!text || !text[0]) {
+        delete[] text;
+        text = tree->GetText();
+    }
+    const bool copied = text && AppendToTextBuffer(text, buffer);
+    delete[] text;
+    return copied;
+}
+
+void CEqw5::EnterSelectionMode()
+{
+    if (!tree)
+        return;
+    tree->BeginSelection();
+    if (g_selectionWindow != this) {
+        PushSystemMenu(&kSelectionMenu);
+        g_selectionWindow = this;
+    }
+}
+
+void CEqw5::LeaveSelectionMode()
+{
+    if (g_selectionWindow != this)
+        return;
+    g_selectionWindow = nullptr;
+    if (Cmenu *menu = SystemMenu())
+        menu->PopMenu(true);
+}
+
+void CEqw5::PageUp() { Page(true); }
+void CEqw5::PageDown() { Page(false); }
+
+void CEqw5::Page(bool up)
+{
+    if (!tree || !tree->root)
+        return;
+    const int visible = height - TitleHeight();
+    if (!tree->settings.editView) {
+        tree->root->y += up ? visible : -visible;
+        if (tree->pointerState == 0)
+            tree->pointerState = 5;
+        tree->SnapToLineTop();
+        MarkTreeDirty(this);
+        return;
+    }
+    TEvent key;
+    key.type = kEventKey;
+    key.key = up ? kKeyUp : kKeyDown;
+    const int startY = tree->GetCursorY();
+    const int reach = visible - tree->GetCursorHeight();
+    // One step per line; the count bounds a tree whose cursor stays put.
+    for (int steps = 0; steps < 100000; ++steps) {
+        const int before = tree->GetCursorY();
+        tree->KeyEvent(key, this);
+        const int now = tree->GetCursorY();
+        if (now == before || (up ? startY - now : now - startY) >= reach)
+            break;
     }
     MarkTreeDirty(this);
-    return true;
 }
 
 void CEqw5::TypeIntoTree(const char16_t *text)
@@ -252,4 +404,91 @@ void CEqw5::WriteProgramTemplate()
         }
     }
     TypeIntoTree(u"()\nBEGIN\n\nEND;\n");
+}
+
+CEqw5 *EqwSelectionWindow() { return g_selectionWindow; }
+
+void EqwSelectionKey(int index)
+{
+    CEqw5 *window = g_selectionWindow;
+    if (!window || !window->tree)
+        return;
+    CEqw5Tree &tree = *window->tree;
+    if (tree.IsEmpty()) {
+        FlashForbidden();
+        return;
+    }
+    switch (index) {
+    case 0: tree.SetSelectionAnchor(); break;
+    case 1: tree.ExtendSelection(); break;
+    case 3: tree.SelectAll(); break;
+    case 4:
+    case 5:
+        if (tree.IsSelectionEmpty()) {
+            FlashForbidden();
+            return;
+        }
+        tree.CopySelection();
+        if (index == 4)
+            tree.DeleteSelection();
+        tree.ClearSelection();
+        window->LeaveSelectionMode();
+        break;
+    default: return;
+    }
+    tree.Layout(window);
+    MarkTreeDirty(window);
+}
+
+static void PageKey(bool up)
+{
+    auto *window = g_desktop ? dynamic_cast<CEqw5 *>(g_desktop->Focus()) : nullptr;
+    if (!window || !window->tree || !window->tree->root)
+        return;
+    CEqw5Tree &tree = *window->tree;
+    if (tree.root->height == 0)
+        tree.Layout(window);
+    const int visible = window->height - (window->title ? CEqw5::kTitleHeight : 0);
+    const bool atEnd = up ? tree.root->y >= 0 : tree.root->y + tree.root->height <= visible;
+    if (atEnd) {
+        FlashForbidden();
+        return;
+    }
+    if (up)
+        window->PageUp();
+    else
+        window->PageDown();
+    tree.DeleteSelection();
+}
+
+void EqwPageUpKey() { PageKey(true); }
+void EqwPageDownKey() { PageKey(false); }
+
+int EqwKeyRepeat(Cwindow *window, int, int code)
+{
+    auto *eqw = dynamic_cast<CEqw5 *>(window);
+    if (!eqw || !eqw->tree)
+        return 0;
+    TEvent key;
+    key.type = kEventKey;
+    key.key = code;
+    const bool handled = eqw->tree->KeyEvent(key, eqw);
+    if (handled)
+        MarkTreeDirty(eqw);
+    g_repeatAnswer = handled ? 1 : 0;
+    return g_repeatAnswer;
+}
+
+void EqwInsertChosenInteger(Cwindow *window, std::uint32_t, TVexaObj *integer)
+{
+    if (!window || !integer)
+        return;
+    char16_t *text = ObjectToNewText(integer, nullptr, 0);
+    if (!text)
+        return;
+    TEvent typed;
+    typed.type = kEventText;
+    typed.text = text;
+    window->OnText(&typed);
+    std::free(text);
 }

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct TVexaObj;
+
 class CEqw5 : public Cwindow {
 public:
     static constexpr int kTitleHeight = 20;
@@ -31,11 +33,26 @@ public:
 
     void Paint() override;
     bool OnKey(TEvent *event) override;
+    bool OnPointer(TEvent *event, bool fromPopup) override;
+    // The selection's text, or the whole text when nothing is selected.
+    bool Copy(TTextBuffer &buffer) override;
     bool OnText(TEvent *event) override;
     // A structured clipboard record is inserted as nodes; nothing else.
     bool InsertChoice(const void *choice) override;
 
     void SetReadOnly(bool readOnly);
+    // Selection mode (shifted View): the selection begins at the cursor and
+    // the soft keys Begin, End, All, Cut and Copy act on this window.
+    void EnterSelectionMode();
+    // Scrolls a page: the view of a read-only tree, the cursor of an
+    // editable one.
+    void PageUp();
+    void PageDown();
+    // Forwarders to the window's tree.
+    void SetAlignment(int flags) { if (tree) tree->SetAlignment(flags); }
+    void ApplyStyle(const TEqwFormat &format, std::uint32_t mask) { if (tree) tree->ApplyStyle(format, mask); }
+    CEqw5Node *SnapToLineTop() { return tree ? tree->SnapToLineTop() : nullptr; }
+    CEqw5Node *SnapToLineBottom() { return tree ? tree->SnapToLineBottom() : nullptr; }
     // Stores the tree's texts in the note data when they changed; the data
     // (null without a note).
     TNoteData *GetUpdateNoteData();
@@ -56,9 +73,30 @@ public:
     char16_t *title = nullptr;  // owned copy; null: no title bar
     Cwindow *previousFocus = nullptr;
 
+    // Ends selection mode: its soft keys go.
+    void LeaveSelectionMode();
+
 private:
+    bool PassKeyOn(TEvent *event);
+    void Page(bool up);
     void Finish(int w, int h, bool readOnly);
     int TitleHeight() const { return title ? kTitleHeight : 0; }
     void TypeIntoTree(const char16_t *text);
     std::size_t m_choiceSize = 0;
 };
+
+// The window in selection mode whose soft keys act, or null.
+CEqw5 *EqwSelectionWindow();
+// The soft keys of selection mode, by index 0-5 (2 is empty).
+void EqwSelectionKey(int index);
+// The page soft keys of the program and note editors: the focused window
+// pages, or the refusal feedback at the end.
+void EqwPageUpKey();
+void EqwPageDownKey();
+
+// The repetition callback of the arrow and delete keys: the key goes to the
+// window's tree; whether it was handled.
+int EqwKeyRepeat(Cwindow *window, int word, int code);
+// The completion of the based-integer editor: the chosen integer printed in
+// the current number settings is typed into window.
+void EqwInsertChosenInteger(Cwindow *window, std::uint32_t word, TVexaObj *integer);
