@@ -4,6 +4,7 @@
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/eval_teller.h"
+#include "Tamsk/language/interpreter.h"
 #include "Tamsk/language/object_reuse.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_compare.h"
@@ -52,18 +53,26 @@ TVexaObj *NewJump(TVexaObj **args, int argc, int sign)
     return NewErrorObject(ErrProgramInterrupted, static_cast<int>(sign * level));
 }
 
-// FOR: whether the body runs for the counter's value x.
-TVexaObj *ForTest(EvalTeller &teller, TVexaObj **args, const TBcdReal &x, bool down)
+// FOR: whether the body runs for the counter's value x, given the limit and
+// the step.
+TVexaObj *ForRuns(EvalTeller &teller, TVexaObj **args, const TBcdReal &x, const TBcdReal &limit,
+                  const TBcdReal &step, bool down)
 {
-    TBcdReal limit, step;
-    if (!GetRealValue(args[2], &limit) || !GetRealValue(args[3], &step))
-        return ErrorObject(ErrBadArgumentType);
     const bool upward = !down && !IsNegativeKind(step.kind);
     const bool runs = upward ? LessEqualReal(&x, &limit) : LessEqualReal(&limit, &x);
     if (!runs)
         return StaticZero();
     teller.SetPhase(kBody);
     return teller.ClearSlot(args[4]);
+}
+
+// FOR: whether the body runs for the counter's value x.
+TVexaObj *ForTest(EvalTeller &teller, TVexaObj **args, const TBcdReal &x, bool down)
+{
+    TBcdReal limit, step;
+    if (!GetRealValue(args[2], &limit) || !GetRealValue(args[3], &step))
+        return ErrorObject(ErrBadArgumentType);
+    return ForRuns(teller, args, x, limit, step, down);
 }
 
 // FOR: the next value of the counter, stored, and whether the body runs.
@@ -148,7 +157,11 @@ TVexaObj *UntilHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     return teller.ClearSlot(args[0]);
 }
 
-TVexaObj *ForHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
+namespace {
+
+// One answer of FOR: the first test, or the counter moved on after a pass
+// of the body (or a CONTINUE).
+TVexaObj *ForAnswer(TVexaObj **args, int argc)
 {
     EvalTeller teller(args, argc);
     TEvalContext *context = teller.Context();
@@ -182,6 +195,57 @@ TVexaObj *ForHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (IsErrorObject(value))
         return value;
     return ForStep(teller, args, value, down);
+}
+
+// ForAnswer after a pass, for a home variable's counter that nobody else
+// holds and a limit and step read before: the counter takes the next value in
+// place. Null, with nothing changed, when ForAnswer must do it.
+TVexaObj *MoveHomeCounter(TEvalContext *context, TVexaObj **args, int n, const TBcdReal &limit,
+                          const TBcdReal &step, bool down)
+{
+    TVexaObj *current = RecallReference(context, args[0]);
+    TBcdReal x, next;
+    if (!GetRealValue(current, &x) ||
+        !IsMathOk(down ? SubRealRounded(&x, &step, &next) : AddRealRounded(&x, &step, &next)) ||
+        !SetRealInPlace(current, &next)) {
+        ReleaseObject(current);
+        return nullptr;
+    }
+    EvalTeller teller(args, n);
+    return ForRuns(teller, args, next, limit, step, down);
+}
+
+// FOR after its answer asked for the body: passes of a body that needs no
+// frame run here, each value delivered as the interpreter would deliver it;
+// any other body, a pressed break key or a used-up budget goes back to the
+// interpreter.
+TVexaObj *ForPasses(TEvalContext *context, int n, TVexaObj *answer)
+{
+    TVexaObj **args = context->FrameArgs(context->top);
+    const bool down = (context->FrameObj(context->top)->type & CallDownToFlag) != 0;
+    // The limit and step are values in the frame, fixed for the whole loop.
+    TBcdReal limit, step;
+    const bool homeCounter =
+        n == 5 && GetRealValue(args[2], &limit) && GetRealValue(args[3], &step) && IsHomeVariableRef(args[0]);
+    while (DeliverFramelessBlock(context, context->evaluateThis.target)) {
+        args = context->FrameArgs(context->top);
+        TVexaObj *moved = homeCounter ? MoveHomeCounter(context, args, n, limit, step, down) : nullptr;
+        answer = moved ? moved : ForAnswer(args, n);
+        if (answer != &context->evaluateThis.head)
+            break;
+    }
+    return answer;
+}
+
+} // namespace
+
+TVexaObj *ForHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
+{
+    TVexaObj *answer = ForAnswer(args, argc);
+    TEvalContext *context = HandlerContext(args, argc);
+    if (!context || answer != &context->evaluateThis.head)
+        return answer;
+    return ForPasses(context, argc < 0 ? ~argc : argc, answer);
 }
 
 TVexaObj *IfErrHandler(const TBuiltinDesc *, TVexaObj **args, int argc)

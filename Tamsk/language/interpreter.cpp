@@ -573,6 +573,44 @@ TVexaObj *RunInterpreter(TVexaObj *obj, TEvalContext *context)
     return result;
 }
 
+bool DeliverFramelessBlock(TEvalContext *context, TVexaObj *block)
+{
+    const int frame = context->top;
+    if (frame < 0 || context->evaluateThis.target != block || ObjectType(block) != ObjProgram ||
+        context->FrameType(frame) != ObjCall)
+        return false;
+    // STEP would find nothing left to evaluate and call the handler again
+    // unless the built-in is disabled, maps lists or stores.
+    const TBuiltinDesc *desc = context->FrameDesc(frame);
+    TVexaObj *call = context->FrameObj(frame);
+    if (!desc || !desc->handler || (desc->flags & BuiltinMapsLists) || CallHasSpareSlot(call) ||
+        (context->Bits(frame + FrameState) & CallReturning) || context->NextSlot(frame) < CallArgCount(call) ||
+        IsBuiltinDisabled(desc))
+        return false;
+    // TOP: a pressed break key is left to it, to be raised where it belongs.
+    if ((context->flags & EvalFlagBreakHeldAtStart) && !EvalIsKeyHeld(kBreakKey))
+        context->flags &= ~EvalFlagBreakHeldAtStart;
+    if (!(context->flags & EvalFlagBreakHeldAtStart) && EvalIsKeyHeld(kBreakKey))
+        return false;
+    if (!TakeStep(context))
+        return false;
+    TVexaObj *value = FramelessBlock(context, block);
+    if (!value) {
+        if (context->stepBudget)
+            ++context->stepsLeft;   // TOP takes it again
+        return false;
+    }
+    // DELIVER: a plain value goes into the next slot.
+    const int next = context->NextSlot(frame);
+    TVexaObj *&slot = context->Word(frame + FrameSlots + next);
+    TVexaObj *old = slot;
+    HoldObject(value);
+    slot = value;
+    DropObjectRef(old);
+    context->SetNextSlot(frame, next + 1);
+    return true;
+}
+
 TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepBudget)
 {
     if (!obj)

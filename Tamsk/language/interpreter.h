@@ -26,6 +26,14 @@ TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepB
 // program, the run starts on that frame. Every frame is popped on return.
 TVexaObj *RunInterpreter(TVexaObj *obj, TEvalContext *context);
 
+// For a handler of the top frame that has just answered ClearSlot(block):
+// when the block needs no frame, its value is worked out and delivered into
+// the frame's result slot as the interpreter would do it (with its exam
+// check of the call, break-key test and step of the budget), and the answer
+// is true: the handler goes on as if called again. False, with nothing done,
+// when the interpreter must take the block itself.
+bool DeliverFramelessBlock(TEvalContext *context, TVexaObj *block);
+
 // A built-in's handler with the exam restriction applied (error 67); count
 // arguments and args[count] the context. A descriptor without a handler
 // answers error 48.

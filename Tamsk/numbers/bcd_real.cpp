@@ -1,14 +1,8 @@
 #include "Tamsk/numbers/bcd_real.h"
 
-#include <bit>
+#include "Tamsk/numbers/real_rounding_inline.h"
 
 namespace {
-
-// Leading zero digits of a non-zero mantissa below the carry digit.
-int LeadingZeroDigits(std::uint64_t m)
-{
-    return (std::countl_zero(m) - 4) / 4;
-}
 
 void SetZero(TBcdReal *r) { SetRealValue(r, &RealZero); }
 
@@ -50,71 +44,9 @@ bool IsValidReal(const TBcdReal *x)
     return (x->mantissa >> 56) != 0;
 }
 
-TErrorCode NormalizeReal(TErrorCode code, TBcdReal *r)
-{
-    MarkNewReal(r);
-    if (r->mantissa & MantissaCarryMask) {
-        if (r->mantissa & 0xF)
-            code = ErrInexact;
-        r->mantissa >>= 4;
-        if (++r->exponent > RealInternalMaxExponent)
-            r->kind = r->kind > 0 ? KindPlusInfinity : KindMinusInfinity;
-        return code;
-    }
-    if (r->mantissa == 0) {
-        r->exponent = 0;
-        r->kind = KindPositive;
-        return code;
-    }
-    const int shift = LeadingZeroDigits(r->mantissa);
-    if (shift) {
-        r->mantissa <<= 4 * shift;
-        r->exponent -= shift;
-        if (r->exponent < -RealInternalMaxExponent)
-            SetZero(r);
-    }
-    return code;
-}
+TErrorCode NormalizeReal(TErrorCode code, TBcdReal *r) { return NormalizeRealInline(code, r); }
 
-TErrorCode RoundReal12(TErrorCode code, TBcdReal *r, bool keepType)
-{
-    if (!keepType)
-        MarkNewReal(r);
-    if (!IsFiniteReal(r))
-        return code;
-    std::uint64_t m = r->mantissa;
-    if (m & MantissaCarryMask) {
-        m = BcdShiftRightRound(m, 1);
-        ++r->exponent;
-        if (m & MantissaCarryMask) {  // 9.999...95 rounded into a new digit
-            m >>= 4;
-            ++r->exponent;
-        }
-    }
-    const std::uint64_t tail = m & 0xFFF;
-    const bool d12Odd = (m >> 12) & 1;
-    m &= ~std::uint64_t{0xFFF};
-    // Selected rather than branched on: half of all results round up.
-    const bool up = tail > 0x500 || (tail == 0x500 && (code == ErrInexact || d12Odd));
-    const std::uint64_t raised = BcdAdd64(m, 0x1000);
-    m = up ? raised : m;
-    code = up ? ErrInexact : code;
-    if (m & MantissaCarryMask) {  // only a raised 9.99999999999 carries
-        m = MantissaOne;
-        ++r->exponent;
-    }
-    r->mantissa = m;
-    if (m == 0) {
-        r->exponent = 0;
-        r->kind = KindPositive;
-    } else if (r->exponent > RealMaxExponent) {
-        r->mantissa = MantissaTwelveNines;
-        r->exponent = RealMaxExponent;
-    } else if (r->exponent < -RealMaxExponent) {
-        SetZero(r);
-    }
-    return code;
-}
+TErrorCode RoundReal12(TErrorCode code, TBcdReal *r, bool keepType) { return RoundReal12Inline(code, r, keepType); }
 
 void NextReal12(TBcdReal *r, bool up)
 {

@@ -1,16 +1,5 @@
 #include "Tamsk/numbers/bcd_word.h"
 
-TBcdWord BcdShiftRightRound(TBcdWord a, int n)
-{
-    if (n <= 0)
-        return a;
-    if (n > 16)
-        return 0;
-    const unsigned last = static_cast<unsigned>((a >> (4 * (n - 1))) & 0xF);
-    const TBcdWord shifted = BcdShiftRight(a, n);
-    return last >= 5 ? BcdAdd64(shifted, 1) : shifted;
-}
-
 TBcdWord BcdShiftRightSticky(TBcdWord a, int n)
 {
     if (n <= 0)

@@ -33,9 +33,6 @@ constexpr TBcdWord BcdSub64(TBcdWord b, TBcdWord a)
     const TBcdWord borrowed = ((borrowIn >> 4) & (kOnes >> 4)) | (topBorrow << 60);
     return diff - ((borrowed << 1) | (borrowed << 2));
 }
-// a shifted right by n digits, plus one unit when the highest digit shifted
-// out is 5 or more.
-TBcdWord BcdShiftRightRound(TBcdWord a, int n);
 // a shifted right by n digits, plus one unit when any digit shifted out is
 // non-zero.
 TBcdWord BcdShiftRightSticky(TBcdWord a, int n);
@@ -73,6 +70,19 @@ inline TBcdWord BcdShiftLeft(TBcdWord a, int n) { return n >= 16 ? 0 : a << (4 *
 inline TBcdWord BcdShiftRight(TBcdWord a, int n) { return n >= 16 ? 0 : a >> (4 * n); }
 // Digits below position n (the n low nibbles).
 inline TBcdWord BcdLowDigits(TBcdWord a, int n) { return n >= 16 ? a : a & ((TBcdWord{1} << (4 * n)) - 1); }
+
+// a shifted right by n digits, plus one unit when the highest digit shifted
+// out is 5 or more.
+inline TBcdWord BcdShiftRightRound(TBcdWord a, int n)
+{
+    if (n <= 0)
+        return a;
+    if (n > 16)
+        return 0;
+    const unsigned last = static_cast<unsigned>((a >> (4 * (n - 1))) & 0xF);
+    const TBcdWord shifted = BcdShiftRight(a, n);
+    return last >= 5 ? BcdAdd64(shifted, 1) : shifted;
+}
 
 // Binary value of a BCD word (at most 16 digits). Pairs of digits, then
 // groups of four and eight, are summed in place; every lane has room for

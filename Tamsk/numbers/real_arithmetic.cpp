@@ -2,6 +2,7 @@
 
 #include "Tamsk/numbers/bcd_word_binary.h"
 #include "Tamsk/numbers/real_rounded_binary.h"
+#include "Tamsk/numbers/real_rounding_inline.h"
 
 #include <algorithm>
 
@@ -60,9 +61,8 @@ std::int8_t NegatedKind(std::int8_t kind)
     return static_cast<std::int8_t>(-kind);
 }
 
-} // namespace
-
-TErrorCode AddSubReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, bool subtract)
+// AddSubReal15's body, inline for the rounded sum and difference.
+inline TErrorCode AddSub15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, bool subtract)
 {
     const std::int8_t sy = AddendKind(y, subtract);
     if (IsZeroMantissa(x)) {
@@ -97,11 +97,11 @@ TErrorCode AddSubReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, boo
             const std::uint64_t big = xLarger ? mx : my, small = xLarger ? my : mx;
             if (diff > 15) {
                 out->mantissa = big;
-                return NormalizeReal(ErrInexact, out);
+                return NormalizeRealInline(ErrInexact, out);
             }
             out->mantissa = BcdAdd64(big, BcdShiftRightRound(small, static_cast<int>(diff)));
         }
-        return NormalizeReal(ErrNone, out);
+        return NormalizeRealInline(ErrNone, out);
     }
     if (ex == ey) {
         out->exponent = ex;
@@ -112,7 +112,7 @@ TErrorCode AddSubReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, boo
             out->kind = sy;
             out->mantissa = BcdSub64(mx, my);
         }
-        return NormalizeReal(ErrNone, out);
+        return NormalizeRealInline(ErrNone, out);
     }
     const bool xLarger = ex > ey;
     const std::int64_t d = (xLarger ? std::int64_t{ex} - ey : std::int64_t{ey} - ex) - 1;
@@ -122,11 +122,27 @@ TErrorCode AddSubReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, boo
     out->exponent = (xLarger ? ex : ey) - 1;
     if (d > 15) {
         out->mantissa = big;
-        NormalizeReal(ErrNone, out);
+        NormalizeRealInline(ErrNone, out);
         return ErrInexact;
     }
     out->mantissa = BcdSub64(BcdShiftRightRound(small, static_cast<int>(d)), big);
-    return NormalizeReal(ErrNone, out);
+    return NormalizeRealInline(ErrNone, out);
+}
+
+// The rounded sum or difference: finite operands take the inline worker and
+// rounding, everything else the kind wrapper.
+TErrorCode AddRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, bool subtract)
+{
+    if (IsFiniteReal(x) && IsFiniteReal(y))
+        return RoundReal12Inline(AddSub15(x, y, out, subtract), out, false);
+    return RoundReal12(AddReal(x, y, out, subtract), out, false);
+}
+
+} // namespace
+
+TErrorCode AddSubReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, bool subtract)
+{
+    return AddSub15(x, y, out, subtract);
 }
 
 TErrorCode AddSubRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
@@ -567,12 +583,12 @@ TErrorCode Rounded(Op op, const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 
 TErrorCode AddRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
-    return RoundReal12(AddReal(x, y, out, false), out, false);
+    return AddRounded(x, y, out, false);
 }
 
 TErrorCode SubRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
-    return RoundReal12(AddReal(x, y, out, true), out, false);
+    return AddRounded(x, y, out, true);
 }
 
 TErrorCode MulRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)

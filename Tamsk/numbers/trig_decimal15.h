@@ -22,6 +22,12 @@ namespace Decimal15 {
 inline constexpr std::uint64_t Ten8 = 100000000ull;
 inline constexpr std::uint64_t Ten14 = 100000000000000ull;
 inline constexpr std::uint64_t Ten15 = 1000000000000000ull;
+// 10^0 .. 10^15.
+inline constexpr std::uint64_t kPowers[16] = {
+    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull, 1000000000ull,
+    10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
+    1000000000000000ull,
+};
 } // namespace Decimal15
 
 inline TDecimal15 Decimal15FromReal(const TBcdReal *x) { return {BcdToBin64(x->mantissa), x->exponent}; }
@@ -62,13 +68,12 @@ inline TDecimal15 Div15(TDecimal15 a, TDecimal15 b)
     // remainder against it lies in (-y, 2y) and its low 64 bits are exact.
     const std::uint64_t y = b.m;
     auto q = static_cast<std::uint64_t>(static_cast<double>(x) / static_cast<double>(y) * 1e14);
+    // The corrections go either way at random: counted, not branched on.
     auto r = static_cast<std::int64_t>(x * Ten14 - q * y);
-    if (r < 0) {
-        --q;
-        r += static_cast<std::int64_t>(y);
-    }
-    if (r >= static_cast<std::int64_t>(y))
-        ++q;
+    const bool over = r < 0;
+    q -= over ? 1 : 0;
+    r += over ? static_cast<std::int64_t>(y) : 0;
+    q += r >= static_cast<std::int64_t>(y) ? 1 : 0;
     return {q, e};
 }
 
@@ -78,8 +83,15 @@ inline TDecimal15 Sqrt15(TDecimal15 a)
 {
     using namespace Decimal15;
     const bool odd = (a.e & 1) != 0;
-    const unsigned __int128 radicand = static_cast<unsigned __int128>(a.m) * (odd ? Ten15 : Ten14);
-    auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(radicand)));
+    const std::uint64_t scale = odd ? Ten15 : Ten14;
+    const unsigned __int128 radicand = static_cast<unsigned __int128>(a.m) * scale;
+    // The root of the double product is within a unit or two; the exact
+    // squares settle it.
+    // One step each way is counted rather than branched on; the loops are a
+    // safety net that does not run.
+    auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(a.m) * static_cast<double>(scale)));
+    root -= static_cast<unsigned __int128>(root) * root > radicand ? 1 : 0;
+    root += static_cast<unsigned __int128>(root + 1) * (root + 1) <= radicand ? 1 : 0;
     while (static_cast<unsigned __int128>(root) * root > radicand)
         --root;
     while (static_cast<unsigned __int128>(root + 1) * (root + 1) <= radicand)
@@ -97,19 +109,14 @@ inline TDecimal15 AddOne15(TDecimal15 a)
     if (a.e >= 0) {
         if (a.e > 15)
             return a;
-        std::uint64_t one = Ten14;
-        for (std::int32_t i = 0; i < a.e; ++i)
-            one /= 10;  // 10^14 shifted right, exact down to 15 places
-        sum = a.m + one;
+        // 10^14 shifted right, exact down to 15 places (zero past them).
+        sum = a.m + (a.e <= 14 ? kPowers[14 - a.e] : 0);
         e = a.e;
     } else {
         const std::int32_t d = -a.e;
         if (d > 15)
             return {Ten14, 0};
-        std::uint64_t p = 1;
-        for (std::int32_t i = 1; i < d; ++i)
-            p *= 10;
-        const std::uint64_t below = a.m / p;  // one digit more than kept
+        const std::uint64_t below = a.m / kPowers[d - 1];  // one digit more than kept
         sum = Ten14 + below / 10 + (below % 10 >= 5 ? 1 : 0);
     }
     if (sum >= Ten15)

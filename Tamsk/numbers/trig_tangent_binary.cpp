@@ -50,13 +50,30 @@ constexpr TFix kAtanTable[8] = {
     FixFromBcd(AtanTable[5]), FixFromBcd(AtanTable[6]), FixFromBcd(AtanTable[7]),
 };
 
+constexpr std::array<double, 33> kPow10Double = [] {
+    std::array<double, 33> t{};
+    t[0] = 1;
+    for (std::size_t i = 1; i < t.size(); ++i)
+        t[i] = t[i - 1] * 10;
+    return t;
+}();
+
+// v within a few units in the last place of a double: two signed
+// conversions, where the exact one is a library call.
+double Estimate(TFix v)
+{
+    return static_cast<double>(static_cast<std::int64_t>(v >> 64)) * 0x1p64 +
+           static_cast<double>(static_cast<std::int64_t>(static_cast<std::uint64_t>(v) >> 1)) * 2.0;
+}
+
 // floor(v / 10^drop) for v below 10^32 and a quotient below 2^63, with its
 // remainder.
 std::uint64_t DivPow10(TFix v, int drop, TFix *remainder)
 {
     const TFix p = kPow10[drop];
-    // The double quotient is within one unit; the exact remainder settles it.
-    auto q = static_cast<std::uint64_t>(static_cast<double>(v) / static_cast<double>(p));
+    // The double quotient is within a few units; the exact remainder settles
+    // it.
+    auto q = static_cast<std::uint64_t>(static_cast<std::int64_t>(Estimate(v) / kPow10Double[drop]));
     auto r = static_cast<TFixSigned>(v - TFix{q} * p);
     while (r < 0) {
         --q;
@@ -149,7 +166,7 @@ TFix Modulo(TFix v, TFix c)
             v -= c;
         return v;
     }
-    const auto q = static_cast<std::uint64_t>(static_cast<double>(v) / static_cast<double>(c));
+    const auto q = static_cast<std::uint64_t>(static_cast<std::int64_t>(Estimate(v) / Estimate(c)));
     auto rest = static_cast<TFixSigned>(v - TFix{q} * c);
     while (rest < 0)
         rest += static_cast<TFixSigned>(c);
@@ -168,7 +185,7 @@ TFix ReduceModulo(const TBcdReal *x, TFix c, int scale)
     for (std::int32_t left = x->exponent; left > 0;) {
         const int step = left < 7 ? static_cast<int>(left) : 7;
         left -= step;
-        r = Modulo(r * kPow10[step], c);  // below 10^7 c < 2^125
+        r = Modulo(r * kPow10[step], c);  // below 10^7 c < 2^126
     }
     return r;
 }
@@ -185,19 +202,21 @@ TLimbs ShiftDown(TLimbs v)
     return {high, v.hi * q - high * kLimbBase + v.lo / p};
 }
 
+// The carries and borrows are masks, not branches: on the digits of an angle
+// they go either way at random, and a mispredicted branch in every step
+// of the rotations would cost more than the step.
 TLimbs AddLimbs(TLimbs a, TLimbs b)
 {
-    std::uint64_t lo = a.lo + b.lo, hi = a.hi + b.hi;
-    const bool carry = lo >= kLimbBase;
-    lo -= carry ? kLimbBase : 0;
-    return {hi + (carry ? 1 : 0), lo};
+    const std::uint64_t lo = a.lo + b.lo;
+    const std::uint64_t carry = static_cast<std::uint64_t>(lo >= kLimbBase);
+    return {a.hi + b.hi + carry, lo - (kLimbBase & (std::uint64_t{0} - carry))};
 }
 
 // a - b for a >= b.
 TLimbs SubLimbs(TLimbs a, TLimbs b)
 {
-    const bool borrow = a.lo < b.lo;
-    return {a.hi - b.hi - (borrow ? 1 : 0), a.lo - b.lo + (borrow ? kLimbBase : 0)};
+    const std::uint64_t borrow = static_cast<std::uint64_t>(a.lo < b.lo);
+    return {a.hi - b.hi - borrow, a.lo - b.lo + (kLimbBase & (std::uint64_t{0} - borrow))};
 }
 
 // count rotations of (X, Y) by atan 10^-K.
@@ -217,6 +236,80 @@ void Rotate(TLimbs *x, TLimbs *y, int count)
 using TRotate = void (*)(TLimbs *, TLimbs *, int);
 constexpr TRotate kRotations[8] = {nullptr, Rotate<1>, Rotate<2>, Rotate<3>, Rotate<4>, Rotate<5>, Rotate<6>, Rotate<7>};
 
+// floor(x / 10^K) for x below 2^54 as (x m) >> s, m = ceil(2^s / 10^K) with
+// s = n + ceil(log2 10^K), n >= 54: m 10^K - 2^s is below 10^K <=
+// 2^(s - n), so the error stays under one unit for every x below 2^n. n is
+// raised where needed to make s at least 64, so that the quotient is a shift
+// of the high word of the product. Both limbs of the vectors qualify: lo is
+// below 10^16, and hi below 10^15 as the rotated vectors stay below 10.
+struct TDigitShift {
+    std::uint64_t magic;
+    int shift;            // s - 64
+    std::uint64_t scale;  // 10^(16 - K)
+};
+
+constexpr TDigitShift MakeDigitShift(int k)
+{
+    if (k == 0)
+        return {0, 0, 0};
+    const auto p = static_cast<std::uint64_t>(kPow10[k]);
+    int log2 = 0;
+    while ((std::uint64_t{1} << log2) < p)
+        ++log2;
+    const int shift = log2 + (54 + log2 < 64 ? 64 - log2 : 54);
+    const TFix magic = ((TFix{1} << shift) + p - 1) / p;
+    return {static_cast<std::uint64_t>(magic), shift - 64, static_cast<std::uint64_t>(kPow10[16 - k])};
+}
+
+constexpr TDigitShift kDigitShifts[8] = {
+    MakeDigitShift(0), MakeDigitShift(1), MakeDigitShift(2), MakeDigitShift(3),
+    MakeDigitShift(4), MakeDigitShift(5), MakeDigitShift(6), MakeDigitShift(7),
+};
+
+inline std::uint64_t DivideBy(std::uint64_t x, const TDigitShift &d)
+{
+    return static_cast<std::uint64_t>((static_cast<TFix>(x) * d.magic) >> 64) >> d.shift;
+}
+
+// ShiftDown<K> with K a run-time value.
+TLimbs ShiftDownBy(TLimbs v, const TDigitShift &d)
+{
+    const std::uint64_t high = DivideBy(v.hi, d);
+    return {high, v.hi * d.scale - high * kLimbBase + DivideBy(v.lo, d)};
+}
+
+// counts[k] rotations by atan 10^-k for k = 7 down to 1, in one loop over
+// the list of shifts: the loop's one exit is all there is to mispredict,
+// where a loop per k would add one at each change of k. No count exceeds 9
+// (each arc tangent is above a tenth of the one before, and eight times
+// atan 0.1 is above pi / 4); the per-k loops would take anything else.
+void RotateAll(TLimbs *x, TLimbs *y, const int counts[8])
+{
+    constexpr int kMaxCount = 9;
+    std::uint8_t order[7 * kMaxCount + kMaxCount];
+    int total = 0;
+    for (int k = 7; k >= 1; --k) {
+        if (counts[k] < 0 || counts[k] > kMaxCount) {
+            for (int j = 7; j >= 1; --j)
+                kRotations[j](x, y, counts[j]);
+            return;
+        }
+        // A fixed number of writes, then the count: no branch on the count.
+        for (int n = 0; n < kMaxCount; ++n)
+            order[total + n] = static_cast<std::uint8_t>(k);
+        total += counts[k];
+    }
+    TLimbs vx = *x, vy = *y;
+    for (int i = 0; i < total; ++i) {
+        const TDigitShift &d = kDigitShifts[order[i]];
+        const TLimbs nx = SubLimbs(vx, ShiftDownBy(vy, d));
+        vy = AddLimbs(vy, ShiftDownBy(vx, d));
+        vx = nx;
+    }
+    *x = vx;
+    *y = vy;
+}
+
 // Splits a reduced angle into arc tangents of 10^-k and rebuilds the vector
 // (X, Y) at that angle (up to a common factor).
 void RotateVector(TFix angle, TDecimal15 *x, TDecimal15 *y)
@@ -235,10 +328,7 @@ void RotateVector(TFix angle, TDecimal15 *x, TDecimal15 *y)
         cube = FixFromDecimal(Div15(Mul15(Mul15(r, r), r), TDecimal15{3 * Decimal15::Ten14, 0}), RadianScale);
     TLimbs vx{static_cast<std::uint64_t>(kOne / kLimbBase), 0};
     TLimbs vy = ToLimbs(angle + cube);
-    for (int k = 7; k >= 1; --k) {
-        if (counts[k])
-            kRotations[k](&vx, &vy, counts[k]);
-    }
+    RotateAll(&vx, &vy, counts);
     *x = LimbsToDecimal(vx, RadianScale);
     *y = LimbsToDecimal(vy, RadianScale);
 }
