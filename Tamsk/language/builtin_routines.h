@@ -32,3 +32,12 @@ TVexaObj *RecallSubscripted(TVexaObj *value, TVexaObj *const *args, int n);
 // arguments select (the variable then holds a changed copy); the stored
 // object or an error object.
 TVexaObj *StoreSubscripted(TVexaObj **slot, TVexaObj *value, TVexaObj *const *args, int n);
+
+// Equality by value (object_compare of the built-ins): 0 when a and b are
+// equal, -1 when they differ, 47 (or another code) for a pair that does not
+// compare. Numbers compare across real, integer and complex; lists element
+// by element.
+int ObjectsDiffer(const TVexaObj *a, const TVexaObj *b);
+// Some sub-object of tree equals pattern; element-wise with a list pattern,
+// equals one of its items.
+bool TreeContainsValue(const TVexaObj *tree, const TVexaObj *pattern, bool elementWise);

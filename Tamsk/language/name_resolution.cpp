@@ -3,6 +3,7 @@
 #include "Tamsk/language/builtin_routines.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/core_handlers.h"
+#include "Tamsk/language/derivative.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/objects.h"
@@ -133,6 +134,7 @@ bool ResolveUserVariable(const char16_t *name, const TBuiltinDesc **out)
         if (desc && IsObjectOfType(*slot, ObjUserFunction)) {
             desc->store = nullptr;
             desc->minArgs = desc->maxArgs = static_cast<std::uint8_t>(UserFunctionParamCount(*slot));
+            desc->derivative = DerivUserFunction;
         }
         return Found(out, desc);
     }

@@ -1,0 +1,241 @@
+#include "Tamsk/language/builtin_support.h"
+
+#include "Tamsk/language/builtin_table.h"
+#include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/eval_teller.h"
+#include "Tamsk/language/objects.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::uint64_t kSeedMask = 0x0777777777777777ull;
+constexpr int kExprNameUnits = 31;
+constexpr int kLocalFound = 512;
+constexpr int kTriangleListLimit = 4;
+constexpr int kInputVariableStep = 16;
+
+} // namespace
+
+bool FetchMatrixArg(TVexaObj **args, int argc, int n, TVexaObj **out)
+{
+    EvalTeller teller(args, argc);
+    const int phase = teller.Phase();
+    if (phase == 0) {
+        if (!teller.Context() || n < 0 || n >= teller.Count()) {
+            *out = ErrorObject(ErrInvalidInput);
+            return false;
+        }
+        teller.SetPhase(1);
+        *out = teller.ClearSlot(args[n]);
+        return false;
+    }
+    TVexaObj **slot = teller.TakeSlot();
+    TVexaObj *value = *slot;
+    *slot = StaticZero();
+    if (phase == 1) {
+        teller.SetPhase(2);
+        if (IsObjectOfType(value, ObjMatrix)) {
+            *out = value;
+            return true;
+        }
+        if (!IsErrorObject(value)) {
+            ReleaseObject(value);
+            value = ErrorObject(ErrInvalidInput);
+        }
+    }
+    *out = value;
+    return false;
+}
+
+TErrorCode DetachMatrixArg(TVexaObj **slot)
+{
+    TVexaObj *old = *slot;
+    if (!IsObjectOfType(old, ObjMatrix))
+        return ErrInvalidInput;
+    TVexaObj *copy = CopyObject(old);
+    if (!IsObjectOfType(copy, ObjMatrix)) {
+        ReleaseObject(copy);
+        return ErrInsufficientMemory;
+    }
+    RetainObject(copy);
+    *slot = copy;
+    ReleaseObjectRef(old);
+    return ErrNone;
+}
+
+bool IsTriangleShapeArg(const TVexaObj *object)
+{
+    if (IsObjectOfType(object, ObjList))
+        return ListCount(object) > 0 && ListCount(object) <= kTriangleListLimit;
+    if (IsObjectOfType(object, ObjMatrix)) {
+        const TVexaMatrice *m = MatrixOf(object);
+        return !(IsComplexMatrix(m) && std::uint64_t{m->rows} * m->columns > 0);
+    }
+    return true;
+}
+
+void MsgBoxDone(void *, int value, std::uint8_t *result)
+{
+    if (!result)
+        return;
+    result[0] = 1;
+    result[1] = static_cast<std::uint8_t>(value);
+}
+
+std::uint64_t RandSeedFromState(const std::uint8_t *image, std::size_t size)
+{
+    std::uint64_t sum = 0;
+    for (std::size_t at = 0; image && at < size; at += 8) {
+        std::uint64_t word = 0;
+        const std::size_t n = std::min<std::size_t>(8, size - at);
+        for (std::size_t i = 0; i < n; ++i)
+            word |= std::uint64_t{image[at + i]} << (8 * i);
+        sum += word;
+    }
+    return sum & kSeedMask;
+}
+
+int ExprNameKind(const char16_t *name, int length, const TEvalContext *context)
+{
+    // A name longer than any local's could only match by being cut short.
+    if (!name || !context || length <= 0 || length > kExprNameUnits)
+        return -1;
+    const std::u16string_view wanted(name, static_cast<std::size_t>(length));
+    auto *words = const_cast<TEvalContext *>(context);
+    for (int frame = context->top; frame >= 0; frame = context->FrameParent(frame)) {
+        if (context->FrameType(frame) != ObjProgram)
+            continue;
+        const std::uintptr_t bits = context->Bits(frame + FrameState);
+        const int blocks = static_cast<int>((bits >> ProgramBlocksShift) & ProgramBlocksMask);
+        for (int b = blocks; b-- > 0;) {
+            const int at = frame + FrameSlots + b * LocalBlockWords;
+            const int count = static_cast<int>(context->Bits(at));
+            const auto *names = reinterpret_cast<const char16_t *>(words->Word(at + 1));
+            for (int i = 0; i < count; ++i) {
+                const std::u16string_view local(names);
+                if (local == wanted)
+                    return kLocalFound;
+                names += local.size() + 1;
+            }
+        }
+        if (words->Word(frame + FrameOwner))
+            break;
+    }
+    return -1;
+}
+
+void InputSpreadArg(int i, int *count, TVexaObj *const *args, TVexaObj *const **items, int argc)
+{
+    *count = 0;
+    *items = nullptr;
+    if (i < 0 || i >= argc || !args)
+        return;
+    if (IsObjectOfType(args[i], ObjList)) {
+        *count = ListCount(args[i]);
+        *items = ListItems(args[i]);
+        return;
+    }
+    *count = 1;
+    *items = &args[i];
+}
+
+bool InputAddVariable(TVexaObj *object, TInputVariables *variables)
+{
+    static const TBuiltinDesc *const evalList = BuiltinAt(RowEvalList);
+    if (IsObjectOfType(object, ObjCall) && As<TCallObj>(object)->desc == evalList && CallArgCount(object) == 1 &&
+        IsObjectOfType(CallArgs(object)[0], ObjList))
+        object = CallArgs(object)[0];
+    const bool inList = IsObjectOfType(object, ObjList);
+    if (inList) {
+        if (ListCount(object) == 0)
+            return false;
+        object = ListItems(object)[0];
+    }
+    if (!IsObjectOfType(object, ObjCall))
+        return false;
+    const TBuiltinDesc *desc = As<TCallObj>(object)->desc;
+    if (desc && !desc->store)
+        return false;
+    if (variables->count == variables->capacity) {
+        const int grown = variables->capacity + kInputVariableStep;
+        auto *items = static_cast<TVexaObj **>(std::realloc(variables->items, sizeof(TVexaObj *) * static_cast<std::size_t>(grown)));
+        if (!items)
+            return false;
+        variables->items = items;
+        if (variables->capacity % 32 == 0) {
+            const std::size_t words = static_cast<std::size_t>(variables->capacity) / 32 + 1;
+            auto *bits = static_cast<std::uint32_t *>(std::realloc(variables->inList, sizeof(std::uint32_t) * words));
+            if (!bits)
+                return false;
+            bits[words - 1] = 0;
+            variables->inList = bits;
+        }
+        variables->capacity = grown;
+    }
+    const int at = variables->count++;
+    variables->items[at] = object;
+    const std::uint32_t bit = 1u << (at % 32);
+    if (inList)
+        variables->inList[at / 32] |= bit;
+    else
+        variables->inList[at / 32] &= ~bit;
+    return true;
+}
+
+void FreeInputVariables(TInputVariables *variables)
+{
+    std::free(variables->items);
+    std::free(variables->inList);
+    *variables = TInputVariables{};
+}
+
+void *FrameAtIndex(void *store, int index)
+{
+    if (!store || index == -1)
+        return nullptr;
+    return static_cast<std::uint32_t *>(store) + index;
+}
+
+std::uint64_t PackTextAttributes(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t e)
+{
+    const std::uint32_t size = e <= 127 ? e << 21 : 0x0FE00000u;
+    const std::uint32_t low = (a ^ 0x10000000u) | b | size;
+    const std::uint32_t high = (d << 16) | (c & 0xFFFFu);
+    return (std::uint64_t{high} << 32) | low;
+}
+
+TTransferBlock NewTransferBlock(std::uint32_t length, std::size_t payloadBytes)
+{
+    TTransferBlock block;
+    if (length == 0 || length > TransferLengthLimit)
+        return block;
+    const std::size_t size = payloadBytes + 3;
+    auto *bytes = static_cast<std::uint8_t *>(std::calloc(std::max<std::size_t>(size, 4), 1));
+    if (!bytes)
+        return block;
+    bytes[0] = static_cast<std::uint8_t>(length >> 16);
+    bytes[1] = static_cast<std::uint8_t>(length >> 8);
+    bytes[2] = static_cast<std::uint8_t>(length);
+    block.bytes = bytes;
+    block.size = size;
+    return block;
+}
+
+bool ReadTransferBlock(const std::uint8_t *block, std::size_t size, int bytesPerUnit, std::uint32_t *length,
+                       const std::uint8_t **payload)
+{
+    if (!block || size < 3)
+        return false;
+    const std::uint32_t n = (std::uint32_t{block[0]} << 16) | (std::uint32_t{block[1]} << 8) | block[2];
+    const std::uint64_t needed = bytesPerUnit > 0 ? std::uint64_t{n} * static_cast<std::uint64_t>(bytesPerUnit)
+                                                  : (std::uint64_t{n} + 3) / 4;
+    if (needed > size - 3)
+        return false;
+    *length = n;
+    *payload = block + 3;
+    return true;
+}
