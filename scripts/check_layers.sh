@@ -3,7 +3,7 @@
 # layers, lowest first: toolboxes, native, numbers, language, ui, system,
 # then builtins, link, eqw, plot, home and apps, each of which may use the
 # ones listed before it. A lower layer reaches a higher one only through a
-# hook the higher one installs (see Tamsk/system/firmware_hooks.cpp).
+# hook the higher one installs (see Tamsk/apps/firmware_hooks.cpp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +21,13 @@ while IFS=: read -r file _ line; do
     status=1
   fi
 done < <(grep -rn --include='*.h' --include='*.cpp' '#include "Tamsk/' Tamsk)
+
+# giac's headers stay inside the CAS binding.
+while IFS= read -r file; do
+  echo "giac header outside the CAS binding: $file"
+  status=1
+done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' '#include *[<"]giac/' Tamsk source updater tests fuzz 2>/dev/null \
+         | grep -v '^Tamsk/builtins/cas/' || true)
 
 (( status == 0 )) && echo "layers: no upward include"
 exit $status

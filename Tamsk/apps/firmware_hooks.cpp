@@ -1,14 +1,30 @@
+// The one place that knows every layer: it sits at the top so that it may
+// install the hooks through which the lower layers reach the higher ones.
 #include "Tamsk/system/firmware_hooks.h"
 
+#include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/numbers/glyph_width_source.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/measure_glyph_advance.h"
 
-void InstallFirmwareHooks()
+namespace {
+
+void InstallAll()
 {
     SetUiStringSource(GetStringById);
     SetGlyphWidthSource(GlyphAdvance);
     InstallSystemServices();
+    InstallCasBinding();
+}
+
+} // namespace
+
+// The hooks are process-wide: the first call installs them, later ones (every
+// system's start) find them in place.
+void InstallFirmwareHooks()
+{
+    static const bool installed = (InstallAll(), true);
+    (void)installed;
 }

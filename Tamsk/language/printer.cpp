@@ -1,6 +1,7 @@
 #include "Tamsk/language/printer.h"
 
 #include "Tamsk/language/builtin_table.h"
+#include "Tamsk/language/cas_services.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/language_settings.h"
 #include "Tamsk/language/objects.h"
@@ -33,7 +34,6 @@ constexpr std::uintptr_t kStackBudget = 1u << 20;
 
 bool NoComplexPairs() { return false; }
 bool (*g_complexPairSource)() = NoComplexPairs;
-char16_t *(*g_casTextSource)(const void *handle) = nullptr;
 int g_depth = 0;
 std::uintptr_t g_stackStart = 0;
 // Where the text of the last value with units ended, so that a power
@@ -300,7 +300,8 @@ bool PrintUserFunction(const TVexaObj *obj, TTextSink *sink)
 
 bool PrintCas(const TVexaObj *obj, TTextSink *sink)
 {
-    char16_t *text = g_casTextSource ? g_casTextSource(*CasObjectValue(const_cast<TVexaObj *>(obj))) : nullptr;
+    const auto casText = CasServices().casValueToText;
+    char16_t *text = casText ? casText(*CasObjectValue(const_cast<TVexaObj *>(obj))) : nullptr;
     const bool bare = (sink->layout & SinkCasBare) != 0;
     const bool ok = (bare || sink->Append(u"CAS(\"")) && sink->Append(text) && (bare || sink->Append(u"\")"));
     std::free(text);
@@ -404,8 +405,6 @@ char16_t *ObjectToNewTextStd(const TVexaObj *obj)
 }
 
 void SetComplexPairSource(bool (*source)()) { g_complexPairSource = source ? source : NoComplexPairs; }
-
-void SetCasTextSource(char16_t *(*source)(const void *handle)) { g_casTextSource = source; }
 
 char16_t LanguageListSeparator() { return ListSeparatorOfSetting(CurrentLanguageSettings().decimalMarkSetting); }
 

@@ -34,5 +34,3 @@ char16_t *ObjectToNewTextStd(const TVexaObj *obj);
 // The Home setting that shows complex numbers as (re,im) pairs; the system
 // layer installs its source, off until then.
 void SetComplexPairSource(bool (*source)());
-// The CAS binding's text of a CAS value: a new 0-ended text (malloc) or null.
-void SetCasTextSource(char16_t *(*source)(const void *handle));

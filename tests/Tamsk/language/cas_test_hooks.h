@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Tamsk/language/cas_handle.h"
+#include "Tamsk/language/cas_services.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -50,5 +51,27 @@ inline TCasHooks Hooks()
 {
     return {.acquire = Acquire, .release = Release, .archiveSize = Length, .archiveWrite = Write, .archiveRead = Make};
 }
+
+// Puts fake CAS hooks and services in place of the installed binding for a
+// scope, and the binding back at its end.
+class ScopedFakeCas {
+public:
+    explicit ScopedFakeCas(const TCasHooks &hooks, const TCasServices &services = {})
+    {
+        SetCasHooks(hooks);
+        SetCasServices(services);
+    }
+    ~ScopedFakeCas()
+    {
+        SetCasHooks(m_hooks);
+        SetCasServices(m_services);
+    }
+    ScopedFakeCas(const ScopedFakeCas &) = delete;
+    ScopedFakeCas &operator=(const ScopedFakeCas &) = delete;
+
+private:
+    TCasHooks m_hooks = CasHooks();
+    TCasServices m_services = CasServices();
+};
 
 } // namespace cas_test

@@ -9,6 +9,7 @@
 #include "tests/Tamsk/language/object_leak_guard.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,14 +95,17 @@ protected:
     void SetUp() override
     {
         ObjectLeakGuard::SetUp();
-        SetCasHooks(cas_test::Hooks());
+        m_fakeCas.emplace(cas_test::Hooks());
     }
     void TearDown() override
     {
-        SetCasHooks({});
+        m_fakeCas.reset();
         EXPECT_EQ(cas_test::g_live, 0);
         ObjectLeakGuard::TearDown();
     }
+
+private:
+    std::optional<cas_test::ScopedFakeCas> m_fakeCas;
 };
 
 } // namespace
@@ -408,9 +412,10 @@ TEST_F(FlatObject, CasValuesNeedTheBinding)
     const Bytes bytes = Flat(cas);
     EXPECT_EQ(bytes.size(), 16u + 3);
     EXPECT_EQ(bytes[8], 3);
-    SetCasHooks({});
-    EXPECT_TRUE(IsReadFailure(Read(bytes))) << "no CAS library to read the archive";
-    SetCasHooks(cas_test::Hooks());
+    {
+        cas_test::ScopedFakeCas noCas({});
+        EXPECT_TRUE(IsReadFailure(Read(bytes))) << "no CAS library to read the archive";
+    }
     ReleaseObject(cas);
 }
 

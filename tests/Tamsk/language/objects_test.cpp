@@ -5,6 +5,7 @@
 #include "Tamsk/language/unit_values.h"
 #include "Tamsk/numbers/real_convert.h"
 
+#include "tests/Tamsk/language/cas_test_hooks.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
 
 #include <functional>
@@ -358,6 +359,7 @@ TEST_F(Objects, CopyIsDeepAndSharesDescriptors)
     ReleaseObject(node);
 
     // A list holding something that cannot be copied fails whole.
+    cas_test::ScopedFakeCas noCas({});
     static int gen = 1;
     TVexaObj *list = NewList2(Real(1.5), NewCasObject(&gen));
     EXPECT_EQ(CopyObject(list), ErrorObject(ErrInvalidInput));

@@ -5,6 +5,7 @@
 #include "Tamsk/language/printer.h"
 #include "Tamsk/language/text_sink.h"
 #include "Tamsk/numbers/print_data.h"
+#include "tests/Tamsk/language/cas_test_hooks.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
 #include "tests/Tamsk/language/printer_test_support.h"
 #include "tests/support/tree_text.h"
@@ -214,11 +215,13 @@ TEST_F(PrinterTest, ComplexPairsFollowTheHomeSetting)
 TEST_F(PrinterTest, CasValuesWithAndWithoutTheirWrapper)
 {
     static const char16_t kText[] = u"x^2";
-    SetCasTextSource([](const void *) {
+    TCasServices services;
+    services.casValueToText = [](const void *) {
         auto *text = static_cast<char16_t *>(std::malloc(sizeof kText));
         std::memcpy(text, kText, sizeof kText);
         return text;
-    });
+    };
+    cas_test::ScopedFakeCas fakeCas({}, services);
     static int gen = 0;
     TVexaObj *cas = NewCasObject(&gen);
     RetainObject(cas);
@@ -226,7 +229,6 @@ TEST_F(PrinterTest, CasValuesWithAndWithoutTheirWrapper)
     EXPECT_EQ(Narrow(PrintWith(cas, &plain).c_str()), "CAS(\"x^2\")");
     EXPECT_EQ(Narrow(PrintWith(cas, &plain, PrintCasBareFlag).c_str()), "x^2");
     ReleaseObjectRef(cas);
-    SetCasTextSource(nullptr);
 }
 
 TEST_F(PrinterTest, NullPrintsNothingAndAFullFixedSinkFails)

@@ -288,6 +288,7 @@ TEST_F(SystemObject, CasContextComesFromTheBinding)
     hooks.create = []() -> void * { ++live; return new int(0); };
     hooks.destroy = [](void *c) { --live; delete static_cast<int *>(c); };
     hooks.setRadians = [](void *c, bool r) { radians.emplace_back(c, r); };
+    const TCasContextHooks binding = CasContextHooks();
     SetCasContextHooks(hooks);
     system->Start(false);
     EXPECT_EQ(live, 1);
@@ -302,7 +303,7 @@ TEST_F(SystemObject, CasContextComesFromTheBinding)
     EXPECT_EQ(radians[1], std::make_pair(static_cast<void *>(nullptr), false));
     system.reset();
     EXPECT_EQ(live, 0);
-    SetCasContextHooks({});
+    SetCasContextHooks(binding);
 }
 
 

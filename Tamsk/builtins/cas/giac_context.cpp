@@ -1,0 +1,224 @@
+#include "Tamsk/builtins/cas/giac_lib.h"
+
+#include "Tamsk/builtins/cas/cas_binding.h"
+
+#include "Tamsk/builtins/cas/cas_system_view.h"
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+namespace casbind {
+
+namespace {
+
+std::recursive_mutex g_casMutex;
+std::atomic<int> g_timeLimitMs{10000};
+
+// giac writes parser complaints and evaluation chatter to its log stream;
+// nothing of it belongs on the desktop program's console.
+class TNullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char *, std::streamsize n) override { return n; }
+};
+
+std::ostream &NullStream()
+{
+    static TNullBuffer buffer;
+    static std::ostream stream(&buffer);
+    return stream;
+}
+
+void Quiet(giac::context *ctx) { giac::logptr(&NullStream(), ctx); }
+
+TCasContext *DefaultContext()
+{
+    static TCasContext *context = [] {
+        auto *c = new TCasContext;
+        Quiet(&c->giac);
+        return c;
+    }();
+    return context;
+}
+
+bool IsPlainName(const char *s)
+{
+    const std::size_t n = std::strlen(s);
+    if (n == 0 || n > 64)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (!(std::isalnum(c) || c == '_'))
+            return false;
+    }
+    return std::isalpha(static_cast<unsigned char>(s[0])) != 0;
+}
+
+// giac fills its table of command names on the first text it parses.
+void PrepareLexer()
+{
+    static const bool ready = [] {
+        try {
+            giac::gen probe(std::string("sin(0)"), &DefaultContext()->giac);
+            (void)probe;
+        } catch (const std::exception &) {
+        }
+        return true;
+    }();
+    (void)ready;
+}
+
+bool Lookup(const std::string &name, giac::gen *out)
+{
+    PrepareLexer();
+    const giac::gen g = giac::find_or_make_symbol(name, false, CurrentGiac());
+    if (g.type != giac::_FUNC)
+        return false;
+    *out = g;
+    return true;
+}
+
+} // namespace
+
+struct TCasDeadline::TState {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread watchdog;
+};
+
+TCasDeadline::TCasDeadline()
+{
+    const int limit = g_timeLimitMs.load();
+    giac::ctrl_c = false;
+    giac::interrupted = false;
+    if (limit <= 0)
+        return;
+    m_state = new TState;
+    TState *state = m_state;
+    m_state->watchdog = std::thread([state, limit] {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        if (!state->done.wait_for(lock, std::chrono::milliseconds(limit), [state] { return state->finished; }))
+            giac::ctrl_c = true;
+    });
+}
+
+TCasDeadline::~TCasDeadline()
+{
+    if (m_state) {
+        {
+            std::lock_guard<std::mutex> lock(m_state->mutex);
+            m_state->finished = true;
+        }
+        m_state->done.notify_one();
+        m_state->watchdog.join();
+        delete m_state;
+    }
+    giac::ctrl_c = false;
+    giac::interrupted = false;
+}
+
+TCasLock::TCasLock() { g_casMutex.lock(); }
+TCasLock::~TCasLock() { g_casMutex.unlock(); }
+
+TCasContext *CurrentCasContext()
+{
+    void *context = SystemCasContext();
+    return context ? static_cast<TCasContext *>(context) : DefaultContext();
+}
+
+bool FindCasCommand(const char *utf8, giac::gen *out)
+{
+    // The operators that the calculator names by their signs.
+    static const struct {
+        const char *name;
+        const giac::unary_function_ptr *const *function;
+    } operators[] = {
+        {"+", &giac::at_plus},         {"-", &giac::at_neg},          {"*", &giac::at_prod},
+        {"/", &giac::at_division},     {"^", &giac::at_pow},          {"=", &giac::at_equal},
+        {"==", &giac::at_same},        {"≠", &giac::at_different},  {"!=", &giac::at_different},
+        {"<", &giac::at_inferieur_strict}, {">", &giac::at_superieur_strict},
+        {"<=", &giac::at_inferieur_egal},  {">=", &giac::at_superieur_egal},
+        {"≤", &giac::at_inferieur_egal}, {"≥", &giac::at_superieur_egal},
+        {"!", &giac::at_factorial},    {"_", &giac::at_unit},
+    };
+    for (const auto &op : operators) {
+        if (std::strcmp(op.name, utf8) == 0) {
+            *out = giac::gen(**op.function);
+            return true;
+        }
+    }
+    if (!IsPlainName(utf8))
+        return false;
+    try {
+        // The calculator's upper-case names are giac's lower-case commands
+        // (SIN is sin); a name giac knows only as written comes next.
+        std::string lower(utf8);
+        for (char &c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return Lookup(lower, out) || (lower != utf8 && Lookup(utf8, out));
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool SafeToParse(const std::string &text)
+{
+    if (text.size() > ParseLengthLimit || text.find('\0') != std::string::npos)
+        return false;
+    int depth = 0;
+    for (const char c : text) {
+        if (c == '(' || c == '[' || c == '{')
+            ++depth;
+        else if (c == ')' || c == ']' || c == '}')
+            --depth;
+        if (depth > ParseNestingLimit)
+            return false;
+    }
+    return true;
+}
+
+TCasValue *NewCasValue(const giac::gen &value)
+{
+    auto *handle = new (std::nothrow) TCasValue;
+    if (handle)
+        handle->value = value;
+    return handle;
+}
+
+// The system's CAS context hooks.
+void *CreateCasContextHandle()
+{
+    TCasLock lock;
+    try {
+        auto *context = new TCasContext;
+        Quiet(&context->giac);
+        return context;
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+void DestroyCasContextHandle(void *context)
+{
+    TCasLock lock;
+    delete static_cast<TCasContext *>(context);
+}
+
+void SetCasRadians(void *context, bool radians)
+{
+    TCasLock lock;
+    giac::angle_radian(radians, context ? &static_cast<TCasContext *>(context)->giac : nullptr);
+}
+
+} // namespace casbind
+
+void SetCasTimeLimit(int milliseconds) { casbind::g_timeLimitMs.store(milliseconds); }
+
+int CasTimeLimit() { return casbind::g_timeLimitMs.load(); }

@@ -1,0 +1,101 @@
+// The one header that brings in giac, the computer-algebra library, for the
+// binding's own files (named giac_*.cpp, compiled as C++17 because giac 1.9's
+// headers are not C++20). Nothing outside this folder includes it.
+//
+// giac keeps process-wide state (its symbol tables, default settings and
+// message streams) that is not safe to use from two threads at once. Every
+// entry into the binding takes TCasLock, a recursive lock, so that calls made
+// from other threads wait and calls that giac makes back into the calculator
+// inside an evaluation go on.
+#pragma once
+
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Weverything"
+#elif defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#endif
+#include <giac/config.h>
+#include <giac/giac.h>
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#elif defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace casbind {
+
+// A calculator's CAS context: giac's context and the calculator's CAS
+// settings that giac 1.9 does not hold.
+struct TCasContext {
+    giac::context giac;
+    // Integral reals below 10^14 go to the CAS as exact integers.
+    bool exactIntegers = true;
+};
+
+// What a handle of a CAS-value object points to: a giac value, or the bytes
+// of an archive that this binding does not read, kept to be written back
+// unchanged.
+struct TCasValue {
+    giac::gen value;
+    bool foreign = false;
+    std::vector<std::uint8_t> bytes;
+};
+
+// The recursive lock every entry into the binding holds.
+class TCasLock {
+public:
+    TCasLock();
+    ~TCasLock();
+    TCasLock(const TCasLock &) = delete;
+    TCasLock &operator=(const TCasLock &) = delete;
+};
+
+// A time budget for one giac computation: while it lives, giac is
+// interrupted (its computation throws) once the budget runs out, so that no
+// computation holds the calculator indefinitely. The budget is
+// CasTimeLimit() (cas_binding.h); 0 means none.
+class TCasDeadline {
+public:
+    TCasDeadline();
+    ~TCasDeadline();
+    TCasDeadline(const TCasDeadline &) = delete;
+    TCasDeadline &operator=(const TCasDeadline &) = delete;
+
+private:
+    struct TState;
+    TState *m_state = nullptr;
+};
+
+// The current calculator's context, or the binding's own default context
+// when no calculator is current.
+TCasContext *CurrentCasContext();
+inline const giac::context *CurrentGiac() { return &CurrentCasContext()->giac; }
+
+// giac's value of a registered command by name (case as given, then in lower
+// case); false when the name is no command.
+bool FindCasCommand(const char *utf8, giac::gen *out);
+
+// The imaginary unit 0 + 1i (giac's own constant is an alias that is not
+// usable from outside the library in every build).
+inline giac::gen ImaginaryUnit() { return giac::gen(giac::gen(0), giac::gen(1)); }
+
+// giac's parser is not safe on outside text: deeply nested text overflows
+// it and some malformed texts make its error path read freed memory. It is
+// given only the program's own texts, and those only of a bounded length
+// whose brackets nest at most this deep.
+inline constexpr int ParseNestingLimit = 100;
+inline constexpr std::size_t ParseLengthLimit = 65536;
+bool SafeToParse(const std::string &text);
+
+// A new handle holding value.
+TCasValue *NewCasValue(const giac::gen &value);
+
+} // namespace casbind
