@@ -13,8 +13,8 @@ declare -A rank=([toolboxes]=0 [native]=1 [numbers]=2 [language]=3 [ui]=4 [syste
 status=0
 while IFS=: read -r file _ line; do
   from=${file#Tamsk/}; from=${from%%/*}
-  target=$(sed -n 's|.*#include "Tamsk/\([a-z_]*\)/.*|\1|p' <<<"$line")
-  header=$(sed -n 's|.*#include "\(Tamsk/[^"]*\)".*|\1|p' <<<"$line")
+  [[ $line =~ \#include\ \"(Tamsk/([a-z_]*)/[^\"]*)\" ]] || { echo "unreadable include in $file: $line"; status=1; continue; }
+  header=${BASH_REMATCH[1]}; target=${BASH_REMATCH[2]}
   [[ -n ${rank[$from]+x} && -n ${rank[$target]+x} ]] || { echo "unknown layer in $file: $line"; status=1; continue; }
   if (( rank[$target] > rank[$from] )) || { (( rank[$target] == rank[$from] )) && [[ $target != "$from" ]]; }; then
     echo "upward include: $file includes $header ($from may not use $target)"
