@@ -7,6 +7,7 @@
 #include "fuzz/object_consumers.h"
 
 #include "Tamsk/language/cas_handle.h"
+#include "Tamsk/language/cas_services.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/flat_object.h"
 #include "Tamsk/language/object_memory.h"
@@ -45,9 +46,12 @@ void Release(void *handle) { std::free(handle); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    // CAS values as plain byte blocks, with no binding behind them: the
+    // archive's bytes come back as read and a CAS value prints as nothing.
     static const bool hooked = [] {
         SetCasHooks({.acquire = nullptr, .release = Release, .archiveSize = Length, .archiveWrite = Write,
                      .archiveRead = Make});
+        SetCasServices({});
         return true;
     }();
     (void)hooked;

@@ -3,12 +3,19 @@
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real_value_ops.h"
 
 #include <algorithm>
 #include <bit>
 #include <climits>
 
 namespace {
+
+// Products, sums and quotients, each rounded to 12 digits.
+using realv::MulRounded;
+using realv::AddRounded;
+using realv::SubRounded;
+using realv::DivRounded;
 
 constexpr std::int32_t kRgbLimit = 0xFFFFFF;
 constexpr int kOpacityLimit = 255;
@@ -22,40 +29,10 @@ TBcdReal Unpack(TCompactReal word)
     return r;
 }
 
-TBcdReal Mul(const TBcdReal &a, const TBcdReal &b)
-{
-    TBcdReal r;
-    MulRealRounded(&a, &b, &r);
-    return r;
-}
 
-TBcdReal Add(const TBcdReal &a, const TBcdReal &b)
-{
-    TBcdReal r;
-    AddRealRounded(&a, &b, &r);
-    return r;
-}
 
-TBcdReal Sub(const TBcdReal &a, const TBcdReal &b)
-{
-    TBcdReal r;
-    SubRealRounded(&a, &b, &r);
-    return r;
-}
 
-TBcdReal Div(const TBcdReal &a, const TBcdReal &b)
-{
-    TBcdReal r;
-    DivRealRounded(&a, &b, &r);
-    return r;
-}
 
-TBcdReal Neg(const TBcdReal &a)
-{
-    TBcdReal r;
-    NegReal(&a, &r);
-    return r;
-}
 
 // Truncated toward zero, saturating at the 32-bit range (an undefined value
 // gives 0).
@@ -141,18 +118,18 @@ void ProjectVertex(TTriangleContext *context, TTriangleVertex *vertex)
         TBcdReal q[3];
         for (int row = 0; row < 3; ++row) {
             const TBcdReal *m = context->transform[row];
-            q[row] = Add(Add(Add(Mul(m[0], p[0]), Mul(m[1], p[1])), Mul(m[2], p[2])), m[3]);
+            q[row] = AddRounded(AddRounded(AddRounded(MulRounded(m[0], p[0]), MulRounded(m[1], p[1])), MulRounded(m[2], p[2])), m[3]);
         }
         std::copy(q, q + 3, p);
     }
     if (options & TrianglePerspective) {
-        const TBcdReal k = Div(context->focal, p[2]);
-        p[0] = Sub(Mul(k, p[0]), context->centreX);
-        p[1] = Sub(Mul(k, p[1]), context->centreY);
+        const TBcdReal k = DivRounded(context->focal, p[2]);
+        p[0] = SubRounded(MulRounded(k, p[0]), context->centreX);
+        p[1] = SubRounded(MulRounded(k, p[1]), context->centreY);
     }
     if (options & TriangleMapPixels) {
-        p[0] = Mul(Sub(p[0], context->originX), context->scaleX);
-        p[1] = Mul(Sub(Neg(p[1]), context->originY), context->scaleY);
+        p[0] = MulRounded(SubRounded(p[0], context->originX), context->scaleX);
+        p[1] = MulRounded(SubRounded(realv::Neg(p[1]), context->originY), context->scaleY);
     }
     TBcdReal depth = p[2];
     if ((options & TriangleMapDepth) && (options & TriangleAutoDepth)) {
@@ -162,7 +139,7 @@ void ProjectVertex(TTriangleContext *context, TTriangleVertex *vertex)
             context->depthHigh = p[2];
         vertex->z = PackCompactReal(&p[2]);
     } else if (options & TriangleMapDepth) {
-        depth = Mul(Sub(p[2], context->depthLow), context->depthHigh);
+        depth = MulRounded(SubRounded(p[2], context->depthLow), context->depthHigh);
     }
     vertex->pixelX = ToInt32(p[0]);
     vertex->pixelY = ToInt32(p[1]);
@@ -176,17 +153,17 @@ int ClipEdge(TTriangleContext *context, int a, int b, int plane)
     const int axis = plane / 2;
     const TBcdReal bound = plane % 2 == 0 ? context->clipMin[axis] : context->clipMax[axis];
     const TBcdReal from = Coordinate(va, axis);
-    const TBcdReal t = Div(Sub(bound, from), Sub(Coordinate(vb, axis), from));
+    const TBcdReal t = DivRounded(SubRounded(bound, from), SubRounded(Coordinate(vb, axis), from));
     TTriangleVertex v = va;
     TCompactReal *fields[3] = {&v.x, &v.y, &v.z};
     for (int k = 0; k < 3; ++k) {
         const TBcdReal start = Coordinate(va, k);
-        TBcdReal point = k == axis ? bound : Add(start, Mul(t, Sub(Coordinate(vb, k), start)));
+        TBcdReal point = k == axis ? bound : AddRounded(start, MulRounded(t, SubRounded(Coordinate(vb, k), start)));
         *fields[k] = PackCompactReal(&point);
     }
     TBcdReal fixedOne;
     IntToReal(kFixedOne, &fixedOne);
-    const std::int32_t t16 = std::clamp(ToInt32(Mul(t, fixedOne)), 0, kFixedOne);
+    const std::int32_t t16 = std::clamp(ToInt32(MulRounded(t, fixedOne)), 0, kFixedOne);
     if (va.colour != vb.colour && va.colour < NoVertexColour && vb.colour < NoVertexColour)
         v.colour = Blend(va.colour, vb.colour, t16);
     if (va.opacity != vb.opacity)

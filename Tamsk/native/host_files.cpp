@@ -1,5 +1,6 @@
 #include "Tamsk/native/host_files.h"
 
+#include "Tamsk/toolboxes/utf8_encode.h"
 #include "Tamsk/toolboxes/utf8_to_wide.h"
 
 #include <algorithm>
@@ -25,36 +26,13 @@ constexpr const char16_t *kExtensions[FileKindCount] = {
 std::string g_root = ".";
 const char *(*g_folderNameSource)() = nullptr;
 
-void AppendUtf8(std::string &out, std::uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // UTF-8 of a UTF-16 text; false for a lone surrogate.
 bool ToUtf8(std::u16string_view text, std::string &out)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        const char32_t c = CodePointAt(text, i);
+        if (c == LoneSurrogate)
             return false;
-        }
         AppendUtf8(out, c);
     }
     return true;

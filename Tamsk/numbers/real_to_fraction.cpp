@@ -3,6 +3,7 @@
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/numbers/real_parts.h"
 
 #include <algorithm>
@@ -10,31 +11,16 @@
 namespace {
 
 // Products, sums and quotients of the search, each rounded to 12 digits.
-TBcdReal Mul(const TBcdReal &a, const TBcdReal &b)
-{
-    TBcdReal r;
-    MulRealRounded(&a, &b, &r);
-    return r;
-}
-TBcdReal Add(const TBcdReal &a, const TBcdReal &b)
-{
-    TBcdReal r;
-    AddRealRounded(&a, &b, &r);
-    return r;
-}
-TBcdReal Sub(const TBcdReal &a, const TBcdReal &b)
-{
-    TBcdReal r;
-    SubRealRounded(&a, &b, &r);
-    return r;
-}
+using realv::MulRounded;
+using realv::AddRounded;
+using realv::SubRounded;
 
 // | |x| - h / k |
 TBcdReal Error(const TBcdReal &magnitude, const TBcdReal &h, const TBcdReal &k)
 {
     TBcdReal q;
     DivRealRounded(&h, &k, &q);
-    TBcdReal e = Sub(magnitude, q);
+    TBcdReal e = SubRounded(magnitude, q);
     AbsRealInPlace(&e);
     return e;
 }
@@ -112,8 +98,8 @@ TErrorCode RealToFraction(const TBcdReal *x, const TBcdReal *tolerance, TBcdReal
         TBcdReal r;
         DivModReal(&u, &v, &a, &r);
         RoundReal12(ErrNone, &a, false);
-        const TBcdReal h = Add(Mul(a, h1), h2);
-        const TBcdReal k = Add(Mul(a, k1), k2);
+        const TBcdReal h = AddRounded(MulRounded(a, h1), h2);
+        const TBcdReal k = AddRounded(MulRounded(a, k1), k2);
         h2 = h1;
         h1 = h;
         k2 = k1;
@@ -128,21 +114,21 @@ TErrorCode RealToFraction(const TBcdReal *x, const TBcdReal *tolerance, TBcdReal
     if (LessReal(&RealOne, &a)) {
         TBcdReal lo = RealZero, hi = a;
         for (;;) {
-            const TBcdReal gap = Sub(hi, lo);
+            const TBcdReal gap = SubRounded(hi, lo);
             if (!LessReal(&RealOne, &gap))
                 break;
-            TBcdReal m = Add(lo, hi);
+            TBcdReal m = AddRounded(lo, hi);
             HalveReal(&m, &m);
             IntPartReal(&m, &m);
-            const TBcdReal h = Sub(h1, Mul(m, h2));
-            const TBcdReal k = Sub(k1, Mul(m, k2));
+            const TBcdReal h = SubRounded(h1, MulRounded(m, h2));
+            const TBcdReal k = SubRounded(k1, MulRounded(m, k2));
             if (Within(Error(magnitude, h, k), tol))
                 lo = m;
             else
                 hi = m;
         }
-        h1 = Sub(h1, Mul(lo, h2));
-        k1 = Sub(k1, Mul(lo, k2));
+        h1 = SubRounded(h1, MulRounded(lo, h2));
+        k1 = SubRounded(k1, MulRounded(lo, k2));
     }
     TBcdReal num = h1, den = k1, w = RealZero;
     if (whole) {

@@ -90,6 +90,32 @@ inline TBcdReal Int(std::int64_t n)
     Int64ToReal(n, &r);
     return r;
 }
+// The same, each rounded to the calculator's 12 digits.
+inline TBcdReal AddRounded(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    AddRealRounded(&x, &y, &r);
+    return r;
+}
+inline TBcdReal SubRounded(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    SubRealRounded(&x, &y, &r);
+    return r;
+}
+inline TBcdReal MulRounded(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    MulRealRounded(&x, &y, &r);
+    return r;
+}
+inline TBcdReal DivRounded(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    DivRealRounded(&x, &y, &r);
+    return r;
+}
+
 inline bool Less(const TBcdReal &x, const TBcdReal &y) { return LessReal(&x, &y); }
 inline bool LessEq(const TBcdReal &x, const TBcdReal &y) { return LessEqualReal(&x, &y); }
 inline bool Equal(const TBcdReal &x, const TBcdReal &y) { return EqualReal(&x, &y); }

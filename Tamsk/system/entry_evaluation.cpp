@@ -7,6 +7,7 @@
 #include "Tamsk/language/parser.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_variables.h"
+#include "Tamsk/toolboxes/utf8_encode.h"
 #include "Tamsk/ui/message_box.h"
 
 #include <algorithm>
@@ -37,29 +38,12 @@ std::string ToUtf8(std::u16string_view text, std::vector<int> &unitOfByte)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t c = text[i];
         const int unit = static_cast<int>(i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
+        char32_t c = CodePointAt(text, i);
+        if (c == LoneSurrogate)
+            c = U'\uFFFD';
         char bytes[4];
-        int n = 0;
-        if (c < 0x80) {
-            bytes[n++] = static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
-            bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
-            bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            bytes[n++] = static_cast<char>(0xF0 | (c >> 18));
-            bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-        }
+        const int n = EncodeUtf8(c, bytes);
         for (int k = 0; k < n; ++k) {
             out.push_back(bytes[k]);
             unitOfByte.push_back(unit);

@@ -5,6 +5,7 @@
 #include "Tamsk/language/parse_real_text.h"
 #include "Tamsk/numbers/format_real.h"
 #include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/toolboxes/utf8_encode.h"
 
 #include <cstring>
 #include <vector>
@@ -52,17 +53,7 @@ CVexaPrintData CasNumberSettings(bool forReading)
 
 char *Utf8PutUnit(char *position, char16_t unit)
 {
-    if (unit < 0x80) {
-        *position++ = static_cast<char>(unit);
-    } else if (unit < 0x800) {
-        *position++ = static_cast<char>(0xC0 | (unit >> 6));
-        *position++ = static_cast<char>(0x80 | (unit & 0x3F));
-    } else {
-        *position++ = static_cast<char>(0xE0 | (unit >> 12));
-        *position++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-        *position++ = static_cast<char>(0x80 | (unit & 0x3F));
-    }
-    return position;
+    return position + EncodeUtf8(unit, position);
 }
 
 bool Utf8MatchUnit(const char **cursor, char16_t unit)

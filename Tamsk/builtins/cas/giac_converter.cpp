@@ -2,6 +2,7 @@
 
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/objects.h"
+#include "Tamsk/toolboxes/utf8_encode.h"
 
 namespace casbind {
 
@@ -103,27 +104,10 @@ std::string WideToUtf8(const char16_t *text)
     std::string out;
     if (!text)
         return out;
-    for (const char16_t *p = text; *p; ++p) {
-        std::uint32_t c = *p;
-        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+    const std::u16string_view view(text);
+    for (std::size_t i = 0; i < view.size(); ++i) {
+        const char32_t c = CodePointAt(view, i);
+        AppendUtf8(out, c == LoneSurrogate ? U'\uFFFD' : c);
     }
     return out;
 }

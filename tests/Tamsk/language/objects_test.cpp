@@ -64,7 +64,7 @@ class Objects : public ObjectLeakGuard {};
 TEST_F(Objects, EveryTypeIsMadeCopiedReadRetainedAndReleased)
 {
     static int casValue = 7;
-    SetCasHooks({.acquire = Acquire, .release = Drop});
+    cas_test::ScopedFakeCas fakeCas({.acquire = Acquire, .release = Drop});
     struct Case {
         const char *name;
         std::function<TVexaObj *()> make;
@@ -123,7 +123,6 @@ TEST_F(Objects, EveryTypeIsMadeCopiedReadRetainedAndReleased)
         ReleaseObjectRef(obj);  // frees it and its children
     }
     EXPECT_EQ(g_casRefs, 0);
-    SetCasHooks({});
 }
 
 TEST_F(Objects, EvaluateThisRecordIsNeverCounted)
