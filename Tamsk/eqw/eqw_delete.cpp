@@ -102,30 +102,12 @@ bool TextForward(CEqw5NodeText *t, TDelete &d)
     return true;
 }
 
-CEqw5NodeFormattedText *RunBefore(CEqw5Node *run)
-{
-    if (run->prev)
-        return EqwAsRun(run->prev);
-    CEqw5Node *line = run->parent;
-    return line && line->GetKind() == EqwKindParagraphLine && line->prev ? EqwAsRun(line->prev->LastChild())
-                                                                          : nullptr;
-}
-
-CEqw5NodeFormattedText *RunAfter(CEqw5Node *run)
-{
-    if (run->next)
-        return EqwAsRun(run->next);
-    CEqw5Node *line = run->parent;
-    return line && line->GetKind() == EqwKindParagraphLine && line->next ? EqwAsRun(line->next->firstChild)
-                                                                          : nullptr;
-}
-
 bool RunBackward(CEqw5NodeFormattedText *run, TDelete &d)
 {
     TEqwPosition &cursor = d.Cursor();
     if (cursor.node != run || cursor.offset > 0)
         return TextBackward(run, d);
-    CEqw5NodeFormattedText *before = RunBefore(run);
+    CEqw5NodeFormattedText *before = EqwRunBefore(run);
     if (!before)
         return BaseBackward(run, nullptr, d);
     if (before->spaceAfter <= 0) {
@@ -142,7 +124,7 @@ bool RunForward(CEqw5NodeFormattedText *run, TDelete &d)
     TEqwPosition &cursor = d.Cursor();
     if (cursor.node != run || cursor.offset < run->text.length)
         return TextForward(run, d);
-    CEqw5NodeFormattedText *after = RunAfter(run);
+    CEqw5NodeFormattedText *after = EqwRunAfter(run);
     if (!after)
         return BaseForward(run, nullptr, d);
     if (run->spaceAfter > 0) {

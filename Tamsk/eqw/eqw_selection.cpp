@@ -315,6 +315,24 @@ CEqw5NodeFormattedText *EqwAsRun(CEqw5Node *node)
     return node && node->GetKind() == EqwKindFormattedText ? static_cast<CEqw5NodeFormattedText *>(node) : nullptr;
 }
 
+CEqw5NodeFormattedText *EqwRunBefore(CEqw5Node *run)
+{
+    if (run->prev)
+        return EqwAsRun(run->prev);
+    CEqw5Node *line = run->parent;
+    return line && line->GetKind() == EqwKindParagraphLine && line->prev ? EqwAsRun(line->prev->LastChild())
+                                                                          : nullptr;
+}
+
+CEqw5NodeFormattedText *EqwRunAfter(CEqw5Node *run)
+{
+    if (run->next)
+        return EqwAsRun(run->next);
+    CEqw5Node *line = run->parent;
+    return line && line->GetKind() == EqwKindParagraphLine && line->next ? EqwAsRun(line->next->firstChild)
+                                                                          : nullptr;
+}
+
 CEqw5Node *EqwNextNoteLine(CEqw5Node *line)
 {
     if (!line)

@@ -67,6 +67,10 @@ struct TEqwSelection {
 CEqw5NodeFormattedText *EqwAsRun(CEqw5Node *node);
 CEqw5Node *EqwNextNoteLine(CEqw5Node *line);
 CEqw5Node *EqwNextInNote(CEqw5Node *item);
+// The run before and after a run of a paragraph, across its line breaks;
+// null at the paragraph's ends.
+CEqw5NodeFormattedText *EqwRunBefore(CEqw5Node *run);
+CEqw5NodeFormattedText *EqwRunAfter(CEqw5Node *run);
 
 // The edit-state record that describes no particular style.
 const TEqwEditState &EqwDefaultEditState();

@@ -6,28 +6,6 @@
 #include "Tamsk/eqw/eqw_style.h"
 #include "Tamsk/eqw/eqw_tree.h"
 
-namespace {
-
-CEqw5NodeFormattedText *RunBefore(CEqw5Node *run)
-{
-    if (run->prev)
-        return EqwAsRun(run->prev);
-    CEqw5Node *line = run->parent;
-    return line && line->GetKind() == EqwKindParagraphLine && line->prev ? EqwAsRun(line->prev->LastChild())
-                                                                          : nullptr;
-}
-
-CEqw5NodeFormattedText *RunAfter(CEqw5Node *run)
-{
-    if (run->next)
-        return EqwAsRun(run->next);
-    CEqw5Node *line = run->parent;
-    return line && line->GetKind() == EqwKindParagraphLine && line->next ? EqwAsRun(line->next->firstChild)
-                                                                          : nullptr;
-}
-
-} // namespace
-
 void CEqw5Tree::ApplyStyle(const TEqwFormat &format, std::uint32_t mask)
 {
     TEqwEditContext context;
@@ -41,9 +19,9 @@ void CEqw5Tree::ApplyStyle(const TEqwFormat &format, std::uint32_t mask)
     if (!run)
         return;
     CEqw5NodeFormattedText *first = run, *last = run;
-    for (CEqw5NodeFormattedText *b = RunBefore(first); b && b->spaceAfter <= 0; b = RunBefore(first))
+    for (CEqw5NodeFormattedText *b = EqwRunBefore(first); b && b->spaceAfter <= 0; b = EqwRunBefore(first))
         first = b;
-    for (CEqw5NodeFormattedText *a = RunAfter(last); a && last->spaceAfter <= 0; a = RunAfter(last))
+    for (CEqw5NodeFormattedText *a = EqwRunAfter(last); a && last->spaceAfter <= 0; a = EqwRunAfter(last))
         last = a;
     TEqwSelection word;
     TEqwPosition from, to;

@@ -3,6 +3,7 @@
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/eval_teller.h"
+#include "Tamsk/language/name_resolution.h"
 #include "Tamsk/language/objects.h"
 
 #include <algorithm>
@@ -104,27 +105,9 @@ int ExprNameKind(const char16_t *name, int length, const TEvalContext *context)
     // A name longer than any local's could only match by being cut short.
     if (!name || !context || length <= 0 || length > kExprNameUnits)
         return -1;
-    const std::u16string_view wanted(name, static_cast<std::size_t>(length));
-    auto *words = const_cast<TEvalContext *>(context);
-    for (int frame = context->top; frame >= 0; frame = context->FrameParent(frame)) {
-        if (context->FrameType(frame) != ObjProgram)
-            continue;
-        const std::uintptr_t bits = context->Bits(frame + FrameState);
-        const int blocks = static_cast<int>((bits >> ProgramBlocksShift) & ProgramBlocksMask);
-        for (int b = blocks; b-- > 0;) {
-            const int at = frame + FrameSlots + b * LocalBlockWords;
-            const int count = static_cast<int>(context->Bits(at));
-            const auto *names = reinterpret_cast<const char16_t *>(words->Word(at + 1));
-            for (int i = 0; i < count; ++i) {
-                const std::u16string_view local(names);
-                if (local == wanted)
-                    return kLocalFound;
-                names += local.size() + 1;
-            }
-        }
-        if (words->Word(frame + FrameOwner))
-            break;
-    }
+    TLocalVar local;
+    if (FindLocal(context, std::u16string_view(name, static_cast<std::size_t>(length)), false, &local))
+        return kLocalFound;
     return -1;
 }
 

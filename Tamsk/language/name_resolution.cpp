@@ -197,11 +197,8 @@ TVexaObj *SubscriptRange(const TVexaMatrice *m, const TVexaObj *range)
 
 } // namespace
 
-bool ResolveLocal(TEvalContext *context, const TVexaObj *name, const TBuiltinDesc **out)
+bool FindLocal(const TEvalContext *context, std::u16string_view name, bool functionBodyEnds, TLocalVar *out)
 {
-    if (!context || !IsObjectOfType(name, ObjIdentifier))
-        return false;
-    const std::u16string_view wanted(IdentifierName(name), static_cast<std::size_t>(IdentifierNameLength(name)));
     for (int frame = context->top; frame >= 0; frame = context->FrameParent(frame)) {
         if (context->FrameType(frame) != ObjProgram)
             continue;
@@ -210,20 +207,32 @@ bool ResolveLocal(TEvalContext *context, const TVexaObj *name, const TBuiltinDes
         for (int b = blocks; b-- > 0;) {
             const int at = frame + FrameSlots + b * LocalBlockWords;
             const int count = static_cast<int>(context->Bits(at));
-            const auto *names = reinterpret_cast<const char16_t *>(context->Word(at + 1));
-            auto **values = reinterpret_cast<TVexaObj **>(context->Word(at + 2));
+            const auto *names = reinterpret_cast<const char16_t *>(context->Bits(at + 1));
+            auto **values = reinterpret_cast<TVexaObj **>(context->Bits(at + 2));
             for (int i = 0; i < count; ++i) {
                 const std::u16string_view local(names);
-                if (local == wanted)
-                    return Found(out, VariableDesc(names, SlotVarGet, SlotVarSet,
-                                                   reinterpret_cast<std::intptr_t>(&values[i]), 0));
+                if (local == name) {
+                    *out = {names, &values[i]};
+                    return true;
+                }
                 names += local.size() + 1;
             }
         }
-        if (context->Word(frame + FrameOwner) || (bits & ProgramFunctionBody))
+        if (context->Bits(frame + FrameOwner) || (functionBodyEnds && (bits & ProgramFunctionBody)))
             break;
     }
     return false;
+}
+
+bool ResolveLocal(TEvalContext *context, const TVexaObj *name, const TBuiltinDesc **out)
+{
+    if (!context || !IsObjectOfType(name, ObjIdentifier))
+        return false;
+    const std::u16string_view wanted(IdentifierName(name), static_cast<std::size_t>(IdentifierNameLength(name)));
+    TLocalVar local;
+    if (!FindLocal(context, wanted, true, &local))
+        return false;
+    return Found(out, VariableDesc(local.name, SlotVarGet, SlotVarSet, reinterpret_cast<std::intptr_t>(local.slot), 0));
 }
 
 bool ResolveInApp(TAppHandle *app, const char16_t *name, const TBuiltinDesc **out, int mode, bool noFunctions)

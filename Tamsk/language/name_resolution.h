@@ -10,6 +10,7 @@
 #include "Tamsk/toolboxes/object_header.h"
 
 #include <cstdint>
+#include <string_view>
 
 struct TProgramHandle;
 struct TAppHandle;
@@ -18,6 +19,16 @@ struct TAppHandle;
 // and belongs to the caller. False when the name denotes nothing.
 bool ResolveName(TEvalContext *context, const TVexaObj *name, const TBuiltinDesc **out, bool noFunctions,
                  bool noCas);
+// A local variable of the program frames visible from the top frame,
+// innermost first: its name inside its block and its value slot. The search
+// ends at a frame that has an owner, and with functionBodyEnds also at a
+// function body's frame.
+struct TLocalVar {
+    const char16_t *name;
+    TVexaObj **slot;
+};
+bool FindLocal(const TEvalContext *context, std::u16string_view name, bool functionBodyEnds, TLocalVar *out);
+
 // The steps of ResolveName. Mode 0: everything of the app or program is
 // visible; mode 2: only what it exports.
 bool ResolveLocal(TEvalContext *context, const TVexaObj *name, const TBuiltinDesc **out);
