@@ -118,7 +118,8 @@ void ProjectVertex(TTriangleContext *context, TTriangleVertex *vertex)
         TBcdReal q[3];
         for (int row = 0; row < 3; ++row) {
             const TBcdReal *m = context->transform[row];
-            q[row] = AddRounded(AddRounded(AddRounded(MulRounded(m[0], p[0]), MulRounded(m[1], p[1])), MulRounded(m[2], p[2])), m[3]);
+            const TBcdReal xy = AddRounded(MulRounded(m[0], p[0]), MulRounded(m[1], p[1]));
+            q[row] = AddRounded(AddRounded(xy, MulRounded(m[2], p[2])), m[3]);
         }
         std::copy(q, q + 3, p);
     }
