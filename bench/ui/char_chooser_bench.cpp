@@ -5,25 +5,11 @@
 #include "Tamsk/ui/event_queue.h"
 #include "Tamsk/ui/fonts.h"
 
+#include "bench/ui/bench_screen.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
-
-struct TBenchScreen {
-    TEventQueue queue;
-    CDesktop desktop{kScreenWidth, kScreenHeight};
-    TBenchScreen()
-    {
-        InitFonts();
-        g_eventQueue = &queue;
-        g_desktop = &desktop;
-    }
-    ~TBenchScreen()
-    {
-        g_desktop = nullptr;
-        g_eventQueue = nullptr;
-    }
-};
 
 void BM_CharChooserBuildPages(benchmark::State &state)
 {

@@ -5,6 +5,8 @@
 #include "Tamsk/ui/event_queue.h"
 #include "Tamsk/ui/fonts.h"
 
+#include "bench/ui/bench_screen.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -40,22 +42,6 @@ struct TBenchList {
             list.cellWidth = 60;
             list.cellHeight = 40;
         }
-    }
-};
-
-struct TBenchScreen {
-    TEventQueue queue;
-    CDesktop desktop{kScreenWidth, kScreenHeight};
-    TBenchScreen()
-    {
-        InitFonts();
-        g_eventQueue = &queue;
-        g_desktop = &desktop;
-    }
-    ~TBenchScreen()
-    {
-        g_desktop = nullptr;
-        g_eventQueue = nullptr;
     }
 };
 
