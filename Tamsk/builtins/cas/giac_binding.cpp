@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace casbind {
 void *CreateCasContextHandle();
@@ -41,11 +43,21 @@ void *Acquire(const void *handle)
     }
 }
 
+// The flat writer asks for an archive's size and then for its bytes: the
+// archive made for the size is kept (under the lock) for the write that
+// follows.
+struct TLastArchive {
+    const void *handle = nullptr;
+    std::string bytes;
+} g_lastArchive;
+
 void Release(void *handle)
 {
     if (!handle)
         return;
     TCasLock lock;
+    if (g_lastArchive.handle == handle)
+        g_lastArchive = {};
     delete static_cast<TCasValue *>(handle);
 }
 
@@ -65,15 +77,23 @@ bool Archive(const TCasValue *value, std::string *out)
 std::uint32_t ArchiveSize(const void *handle)
 {
     TCasLock lock;
-    std::string archive;
-    return handle && Archive(Value(handle), &archive) ? static_cast<std::uint32_t>(archive.size()) : 0;
+    g_lastArchive = {};
+    if (!handle || !Archive(Value(handle), &g_lastArchive.bytes))
+        return 0;
+    g_lastArchive.handle = handle;
+    return static_cast<std::uint32_t>(g_lastArchive.bytes.size());
 }
 
 bool ArchiveWrite(const void *handle, std::uint8_t *out, std::uint32_t size)
 {
     TCasLock lock;
     std::string archive;
-    if (!handle || !Archive(Value(handle), &archive) || archive.size() != size)
+    if (handle && g_lastArchive.handle == handle)
+        archive = std::move(g_lastArchive.bytes);
+    else if (!handle || !Archive(Value(handle), &archive))
+        return false;
+    g_lastArchive = {};
+    if (archive.size() != size)
         return false;
     if (size)
         std::memcpy(out, archive.data(), size);
