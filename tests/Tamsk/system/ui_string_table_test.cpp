@@ -1,5 +1,6 @@
 #include "Tamsk/system/ui_string_data.h"
 #include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/ui/unicode_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -162,4 +163,25 @@ TEST_F(StringTable, LanguageMenuAndAnyLanguageMatch)
     EXPECT_TRUE(IsStringInAnyLanguage(6, u"ok"));
     EXPECT_FALSE(IsStringInAnyLanguage(6, u"oki"));
     EXPECT_FALSE(IsStringInAnyLanguage(6, nullptr));
+}
+
+// Every page of the character chooser has its English name; blocks without a
+// name of their own share the "Unkown" text, as the calculator shows it.
+TEST_F(StringTable, EveryUnicodeBlockHasAnEnglishName)
+{
+    const TUnicodeBlock *blocks = UnicodeBlocks();
+    for (int i = 0; i < kUnicodeBlockCount; ++i) {
+        const char16_t *name = GetStringById(blocks[i].name);
+        ASSERT_NE(name, nullptr) << "block " << i;
+        EXPECT_NE(Text(name), u"") << "block " << i;
+    }
+    const struct {
+        char16_t code;
+        const char16_t *name;
+    } cases[] = {
+        {u'A', u"Latin"}, {u'\u00E9', u"Latin Sup."}, {u'\u0861', u"Unkown"},
+        {u'\u19E5', u"Khmer"}, {u'\uABC5', u"Meetei Mayek"}, {u'\uFFFD', u"Specials"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Text(GetStringById(FindUnicodeBlock(c.code)->name)), c.name);
 }
