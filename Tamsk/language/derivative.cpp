@@ -77,12 +77,12 @@ bool AssignValue(TVexaObj *value, TVexaObj *target)
     return ok;
 }
 
-TVexaObj *DifferentiateAt(const TVexaObj *expression, const TVexaObj *spec, bool noEvaluation)
+TVexaObj *DifferentiateAt(const TVexaObj *expression, const TVexaObj *target, bool noEvaluation)
 {
-    if (!IsEquationNode(spec))
-        return DifferentiateObject(expression, spec, noEvaluation);
-    TVexaObj *variable = CallArgs(spec)[0];
-    TVexaObj *value = EvalObject(CallArgs(spec)[1]);
+    if (!IsEquationNode(target))
+        return DifferentiateObject(expression, target, noEvaluation);
+    TVexaObj *variable = CallArgs(target)[0];
+    TVexaObj *value = EvalObject(CallArgs(target)[1]);
     if (IsErrorObject(value))
         return value;
     HoldObject(value);

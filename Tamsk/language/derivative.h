@@ -12,10 +12,10 @@
 // a call by name is resolved for its rule. Unless noEvaluation is set each
 // rule evaluates its result, so known variables take their values.
 TVexaObj *DifferentiateObject(const TVexaObj *expression, const TVexaObj *variable, bool noEvaluation);
-// The work of ∂(expression, spec): with spec X = v (or X == v), v is
+// The work of ∂(expression, target): with target X = v (or X == v), v is
 // evaluated, X is given that value (and keeps it) and the derivative is
-// taken with respect to X; otherwise spec is the variable.
-TVexaObj *DifferentiateAt(const TVexaObj *expression, const TVexaObj *spec, bool noEvaluation);
+// taken with respect to X; otherwise target is the variable.
+TVexaObj *DifferentiateAt(const TVexaObj *expression, const TVexaObj *target, bool noEvaluation);
 // Evaluates target := value; whether that gave no error.
 bool AssignValue(TVexaObj *value, TVexaObj *target);
 // The result of a rule: evaluated unless noEvaluation is set (the value then
