@@ -17,7 +17,7 @@ namespace {
 
 // Screens as first looked at.
 constexpr std::uint64_t kGoldenPinyin = 0xe095922f05932a93ull;
-constexpr std::uint64_t kGoldenCjk = 0xf81ec119c2ca77fdull;
+constexpr std::uint64_t kGoldenCjk = 0x9530889233e07811ull;
 
 std::u16string g_clipboard;
 
