@@ -3,6 +3,7 @@
 #include "Tamsk/system/firmware_hooks.h"
 
 #include "Tamsk/builtins/cas/cas_binding.h"
+#include "Tamsk/eqw/eqw_entry_line_tree.h"
 #include "Tamsk/numbers/glyph_width_source.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/ui_string_table.h"
@@ -17,6 +18,7 @@ void InstallAll()
     SetGlyphWidthSource(GlyphAdvance);
     InstallSystemServices();
     InstallCasBinding();
+    InstallEntryLineTreeHooks();
 }
 
 } // namespace

@@ -76,6 +76,10 @@ void FreeBlock(TByteBlock &block)
 
 Cbitmap *DesktopNode() { return g_desktop; }
 
+// The entry line starts as a thin strip above the soft keys; its height
+// follows its font once the settings are read.
+constexpr int kEntryLineStartHeight = 4;
+
 } // namespace
 
 void SetCasContextHooks(const TCasContextHooks &hooks) { g_casContextHooks = hooks; }
@@ -85,9 +89,12 @@ const TCasContextHooks &CasContextHooks() { return g_casContextHooks; }
 CSystem::CSystem()
     : menu(DesktopNode(), 0, kScreenHeight - Cmenu::kRowHeight, kScreenWidth, Cmenu::kRowHeight),
       settings(DefaultCalcSettings()),
-      terminal(DesktopNode(), 0, 0, kScreenWidth, kScreenHeight)
+      terminal(DesktopNode(), 0, 0, kScreenWidth, kScreenHeight),
+      commandLine(DesktopNode(), 0, kScreenHeight - Cmenu::kRowHeight - kEntryLineStartHeight, kScreenWidth,
+                  kEntryLineStartHeight)
 {
     menu.SetMenu(nullptr, false);
+    commandLine.Hide();
 }
 
 CSystem::~CSystem()

@@ -12,6 +12,7 @@
 #include "Tamsk/system/exam_config.h"
 #include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/entry_line.h"
 #include "Tamsk/ui/terminal.h"
 
 #include <cstdint>
@@ -247,6 +248,29 @@ public:
     void LoadExamState();
     bool WriteExamState() const;
 
+    // --- Views, popups and the modal event loop (views.cpp, event_loop.cpp) ---
+    // Shows a view (null: Home); false when a nested loop refuses to close
+    // the popups. A view exam mode disables gives Home and the refusal.
+    bool SetView(const TAppViewEntry *entry);
+    void GoHome();
+    bool GoCAS();
+    bool IsSystemView(int index) const;
+    // Closes help, the terminal and the focused popups; false (nothing
+    // closed) inside a nested loop. terminalClosed tells whether the
+    // terminal was shown.
+    bool CloseAllPopups(bool *terminalClosed);
+    bool ReturnToHome();
+    // Runs passes until *done is set (forever without a flag while input
+    // can arrive); without an input source it returns at once.
+    void RunEventLoop(bool *done);
+    // Posts a key press and dispatches it; whether anything took it.
+    bool SimulateKey(int code);
+    // Queues an action for the outermost loop; false when the queue is full
+    // or memory runs out. Each pass runs the entries queued before it, in
+    // order: the callback with its argument (it may queue itself again to
+    // wait for a later pass), or without a callback SetView(viewEntry).
+    bool AddPendingAction(const void *viewEntry, void (*callback)(void *argument), void *argument);
+
     // --- Fields ---
     void *casContext = nullptr;
     std::int32_t eventLoopDepth = 0;
@@ -290,12 +314,18 @@ public:
     std::int32_t userVarCount = 0;
     TUserVar *userVars = nullptr;      // std::malloc
     CTerminal terminal;
+    // The entry line above the soft keys, hidden until a view shows it.
+    CCommandLine commandLine;
     std::uint32_t debuggerWords[3] = {};
     std::uintptr_t openDocument[6] = {};
     void *gallery = nullptr;           // kept for an app
     void *currentGrapher = nullptr;    // owned by the open plot view
     std::uint8_t linkProtocolVersion = 1;
     std::uint8_t linkMode = 0;
+    // The calculator side of the link: set when a PC said hello, and the
+    // argument of its last key-209 command.
+    std::uint8_t linkHello = 0;
+    std::uint8_t linkArgument = 0;
     std::uint32_t menuPosition = 0;
     char16_t scratchText[34] = {};
     char16_t *storedText = nullptr;

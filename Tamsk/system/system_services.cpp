@@ -8,11 +8,17 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/numbers/print_data.h"
 #include "Tamsk/system/app_library.h"
+#include "Tamsk/system/entry_evaluation.h"
+#include "Tamsk/system/help_topic.h"
 #include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/system/views.h"
 #include "Tamsk/ui/char_chooser.h"
+#include "Tamsk/ui/entry_line.h"
 #include "Tamsk/ui/integer_editor.h"
 #include "Tamsk/ui/ui_services.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -126,6 +132,43 @@ void PointUiAtSystem(bool current)
     ui.setBatteryWarned = [] { g_system->batteryWarned = 1; };
 }
 
+// The current system's entry line, as the UI framework and the entry-line
+// evaluation reach it.
+void InstallEntryLineServices(TUiServices &ui)
+{
+    ui.systemCommandLine = [] { return g_system ? &g_system->commandLine : nullptr; };
+    ui.resetEntrySelection = [] {
+        if (CCommandLine *line = SystemCommandLine())
+            line->ResetInputState();
+    };
+    ui.helpTopicForWord = FindHelpTopicForWord;
+    ui.setEntryScratch = [](const char16_t *text) {
+        if (!g_system || !text)
+            return;
+        constexpr std::size_t kMaxUnits = 31;
+        std::size_t n = 0;
+        for (; text[n] && n < kMaxUnits; ++n)
+            g_system->scratchText[n] = text[n];
+        g_system->scratchText[n] = 0;
+    };
+    ui.leaveEditWithoutView = [] { return g_system && !g_system->currentView; };
+
+    TEntryLineHooks entry;
+    entry.text = [] {
+        CCommandLine *line = SystemCommandLine();
+        return line ? line->Text() : u"";
+    };
+    entry.setCursor = [](int position) {
+        if (CCommandLine *line = SystemCommandLine())
+            line->SetCursor(position);
+    };
+    entry.takeText = [] {
+        CCommandLine *line = SystemCommandLine();
+        return line ? line->GetText(true) : static_cast<char16_t *>(std::calloc(1, sizeof(char16_t)));
+    };
+    SetEntryLineHooks(entry);
+}
+
 void PointClock(CSystem *system)
 {
     g_clockOwner = system;
@@ -166,6 +209,8 @@ void InstallSystemServices()
     SetEvalServices(eval);
     InstallProgramServices();
     InstallAppServices();
+    InstallViewServices();
+    InstallEntryLineServices(ui);
     ui.examActive = [] { return g_system && g_system->examState.active != 0; };
 }
 

@@ -47,9 +47,10 @@ void Store(TVexaObj *&slot, TVexaObj *obj)
 
 // --- Steps of the stores that take them over (they leave defaults) ---
 
-// The entry line's top rule and its height come with the entry line.
-void PrepareEntryLine(CSystem &) {}
-void FitEntryLine(CSystem &) {}
+// The entry line draws a rule along its top edge and takes the height of
+// one line of its font once the settings are read.
+void PrepareEntryLine(CSystem &system) { system.commandLine.flags |= kEntryTopRule; }
+void FitEntryLine(CSystem &system) { system.commandLine.UpdateHeight(); }
 // The key filter of the keypad map, as the event queue's pre-dispatch hook.
 void InstallKeyFilter(CSystem &) { InstallSystemKeyFilter(); }
 
@@ -62,7 +63,7 @@ void ResetSettingsImage(CSystem &system)
     system.settings.appCount = apps;
 }
 // The Home view as the current view.
-void ShowHomeView(CSystem &) {}
+void ShowHomeView(CSystem &system) { system.SetView(nullptr); }
 
 } // namespace
 

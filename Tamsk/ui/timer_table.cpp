@@ -100,6 +100,12 @@ void TTimerTable::RunTimer(int id)
         Fire(id - 1);
 }
 
+void TTimerTable::Rearm(int id)
+{
+    if (IsActive(id))
+        m_entries[id - 1].due = GetTicks() + std::uint64_t(m_entries[id - 1].period);
+}
+
 void TTimerTable::Rebase()
 {
     std::uint64_t now = GetTicks();

@@ -22,6 +22,8 @@ public:
     // Ms until the earliest active timer (0 when one is due, -1 when none).
     std::int64_t NextDue();
     void RunTimer(int id);
+    // An active timer's next due time becomes now + its period.
+    void Rearm(int id);
     void Rebase();
     int DueId() const { return m_dueId; }
     bool IsActive(int id) const { return id >= 1 && id <= kCount && m_entries[id - 1].period; }

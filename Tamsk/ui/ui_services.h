@@ -6,10 +6,12 @@
 
 #include <cstdint>
 
+class CCommandLine;
 class Cmenu;
 class CTerminal;
 class Cwindow;
 struct TVexaObj;
+struct TBcdReal;
 
 // The keyboard modifier bytes of the system object.
 struct TKeyboardModifiers {
@@ -108,6 +110,49 @@ struct TUiServices {
         nullptr;
     // Puts a text on the system clipboard (the text is copied).
     void (*setClipboardText)(const char16_t *text) = nullptr;
+
+    // ---- entry line ----
+    // The current system's entry line; null when no system is current.
+    CCommandLine *(*systemCommandLine)() = nullptr;
+    // The help topic of the word at or before a position of a text; 0: none.
+    int (*helpTopicForWord)(const char16_t *text, int position) = nullptr;
+    // When the system shows no view: the focus goes back to its current
+    // window and its pending window is hidden; false when a view is shown.
+    bool (*leaveEditWithoutView)() = nullptr;
+    // RPN entry: copies a typed text (at most 31 characters) into the
+    // system's 32-character scratch text.
+    void (*setEntryScratch)(const char16_t *text) = nullptr;
+
+    // ---- input form and expression list ----
+    // Evaluations of the entry line's text: the result (no reference held),
+    // null after an error that was shown.
+    TVexaObj *(*evaluateCommandLine)(bool push) = nullptr;
+    TVexaObj *(*evaluateCommandLineSequence)(bool push) = nullptr;
+    // The CAS check of the entry line (errors shown); the value's CAS type.
+    bool (*checkCasCommandLine)(int &casType) = nullptr;
+    void (*pushCommandLineHistory)() = nullptr;
+    // RPN input read from the entry line for a window: a new reference or null.
+    TVexaObj *(*parseRpnEntry)(Cwindow *window) = nullptr;
+    // The real value of a text (zero when it is not a real).
+    void (*evaluateToReal)(const char16_t *text, TBcdReal &out) = nullptr;
+    // The effective number format and digits.
+    int (*numberFormat)() = nullptr;
+    int (*numberDigits)() = nullptr;
+    // The current app's state block made valid for writing, its static
+    // default block, and its change marks (bit 1 too unless keep).
+    void *(*appStateForWrite)() = nullptr;
+    const void *(*appDefaults)() = nullptr;
+    void (*markAppChanged)(bool keep) = nullptr;
+    // Closes the help viewer and what lies over it; false when none is open.
+    bool (*closeHelp)() = nullptr;
+    // Textbook display: the cached laid-out tree of a text (null: none), its
+    // height, and drawing it clipped over the theme background.
+    void *(*equationTree)(const char16_t *text) = nullptr;
+    int (*equationHeight)(void *tree) = nullptr;
+    void (*drawEquation)(void *tree, Cwindow *window, int x, int y, int x0, int y0, int x1, int y1,
+                         std::uint16_t colour) = nullptr;
+    // A read-only equation viewer over a rectangle of the desktop; null: none.
+    Cwindow *(*showEquation)(Cwindow *over, int x, int y, int w, int h, const char16_t *text) = nullptr;
 };
 
 constexpr int kKeyboardShift = 1;

@@ -1,0 +1,67 @@
+// The views of the system object: the table of system views (app -1, by
+// view index), the current view, and the view-state hooks that views use
+// for their state records. The screens of the system views install their
+// enter and leave hooks with InstallSystemView; view switching itself is
+// CSystem::SetView. What lives above the system (help, chat, the Home
+// history list) is reached through TViewHooks.
+#pragma once
+
+#include <cstdint>
+
+struct TAppViewEntry;
+
+// System view indexes.
+enum TSystemView : int {
+    SystemViewHome = 0,
+    SystemViewHomeSettings = 1,
+    SystemViewMemory = 2,
+    SystemViewAppLibrary = 3,
+    SystemViewAppInfo = 4,
+    SystemViewMatrices = 5,
+    SystemViewLists = 7,
+    SystemViewPrograms = 9,
+    SystemViewProgramEditor = 10,
+    SystemViewNotes = 11,
+    SystemViewNoteEditor = 12,
+    SystemViewCasSettings = 13,
+    SystemViewChat = 14,
+};
+inline constexpr int SystemViewCount = 15;
+
+// The entry of system view n (0-14), null for another n.
+const TAppViewEntry *SystemViewEntry(int index);
+// The screen's hooks replace the entry's; app and view index stay. False
+// for an index outside 0-14.
+bool InstallSystemView(int index, const TAppViewEntry &entry);
+// Back to entries without hooks (tests).
+void ResetSystemViews();
+
+// The current system's current view; null without a system.
+const TAppViewEntry *GetCurrentView();
+// Redraws the Home history list when Home is the current view.
+void RefreshHomeView();
+
+struct TViewHooks {
+    // The help window: close it when open (true: it was).
+    bool (*closeHelp)() = nullptr;
+    // A chat window with the focus: close it (true: it was one).
+    bool (*closeChat)() = nullptr;
+    // Whether the Home history list is in an edit state.
+    bool (*homeListEditing)() = nullptr;
+};
+void SetViewHooks(const TViewHooks &hooks);
+const TViewHooks &ViewHooks();
+
+// The default state getter: 8 bytes, the entry's app number and view index
+// (i32 each, little-endian), in a new block (std::malloc).
+void DefaultViewEvent(const TAppViewEntry *entry, std::uint32_t *length, void **data);
+// The catalogs and menus: a 32-byte record of app number, view index, the
+// focused list's selected row and the menu position word; the setter
+// selects that row again and restores the word.
+inline constexpr std::uint32_t MenuViewStateBytes = 32;
+void MenuViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data);
+void MenuViewSetState(const TAppViewEntry *entry, std::uint32_t length, const void *data);
+
+// Installs the view switch of the app library and the UI and key hooks that
+// views answer (go Home, return to Home, system views, simulated keys).
+void InstallViewServices();
