@@ -2,20 +2,26 @@
 
 #include "Tamsk/builtins/arithmetic_operators.h"
 #include "Tamsk/builtins/calculus_builtins.h"
+#include "Tamsk/builtins/case_piecewise.h"
 #include "Tamsk/builtins/cas/cas_builtins.h"
 #include "Tamsk/builtins/comparison_operators.h"
 #include "Tamsk/builtins/control_handlers.h"
 #include "Tamsk/builtins/derivative_rules.h"
 #include "Tamsk/builtins/distribution_builtins.h"
+#include "Tamsk/builtins/editor_commands.h"
 #include "Tamsk/builtins/elementwise_operators.h"
 #include "Tamsk/builtins/graphics_builtins.h"
 #include "Tamsk/builtins/integer_bits.h"
+#include "Tamsk/builtins/iterating_builtins.h"
+#include "Tamsk/builtins/list_builtins.h"
 #include "Tamsk/builtins/logical_operators.h"
+#include "Tamsk/builtins/matrix_builtins.h"
+#include "Tamsk/builtins/matrix_row_commands.h"
 #include "Tamsk/builtins/number_part_builtins.h"
 #include "Tamsk/builtins/random_builtins.h"
 #include "Tamsk/builtins/real_function_builtins.h"
-#include "Tamsk/builtins/real_handlers.h"
 #include "Tamsk/builtins/store_operators.h"
+#include "Tamsk/builtins/substitution_operator.h"
 #include "Tamsk/builtins/unit_builtins.h"
 #include "Tamsk/language/core_handlers.h"
 #include "Tamsk/language/error_objects.h"
@@ -137,7 +143,7 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     WithHandler(D(u"OR", 2, 2, 0x3, 9, BuiltinMapsLists, kWordOperator, 1026), OrHandler),
     WithHandler(D(u"XOR", 2, 2, 0x3, 9, BuiltinMapsLists, kWordOperator, 1027), XorHandler),
     WithHandler(D(u"MOD", 2, 2, 0x3, 3, BuiltinMapsLists, kWordOperator, 1028), ModHandler),
-    WithDerivative(D(u"|", 2, 2, 0x0, 10, 0, kWhere, 1029), DerivWhere),
+    WithDerivative(WithHandler(D(u"|", 2, 2, 0x0, 10, 0, kWhere, 1029), WhereHandler), DerivWhere),
     WithDerivative(WithHandler(D(u"(", 1, 1, 0x1, 1, 0, kParenthesis, 1030), FastVar), DerivParenthesis),
     WithHandler(D(u"IF", 2, 3, 0x1, 0, 0, kControl, 1031), IfHandler),
     WithHandler(D(u"WHILE", 2, 2, 0x0, 0, BuiltinCatchesErrors, kControl, 1032), WhileHandler),
@@ -150,12 +156,12 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     WithHandler(D(u"KILL", 0, 0, 0x0, 0, 0, kControl, 1039), KillHandler),
     WithHandler(D(u"LOCAL", 2, 16, 0xAAAA, 0, 0, kControl, 1040), LocalHandler),
     WithHandler(D(u"EXPORT", 2, 16, 0xAAAA, 0, 0, kControl, 1041), ExportHandler),
-    D(u"CASE", 1, 1, 0x0, 0, 0, kControl, 1042),
+    WithHandler(D(u"CASE", 1, 1, 0x0, 0, 0, kControl, 1042), CaseHandler),
     WithDerivative(WithHandler(D(u"∂", 2, 2, 0x0, 0, 0, kDerivative, 1043), DerivativeHandler), DerivDerivative),
     WithHandler(D(u"∫", 4, 4, 0xC, 0, 0, kIntegral, 1044), IntegralHandler),
     WithHandler(D(u"QUOTE", 1, 1, 0x0, 39, BuiltinMapsLists, kQuote, 1045), FastVar),
     WithHandler(D(u"`", 1, 1, 0x1, 96, BuiltinMapsLists, kBackQuote, 1046), FastVar),
-    D(u"EVAL", 1, 1, 0x1, 0, BuiltinMapsLists, kFunction, 1051),
+    WithHandler(D(u"EVAL", 1, 1, 0x1, 0, BuiltinMapsLists, kFunction, 1051), EvalHandler),
     D(u"CAS", 1, 1, 0x0, 0, 0, kFunction, 1052),
     WithHandler(D(u"ARG", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1047), ArgHandler),
     WithHandler(D(u"CONJ", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1048), ConjHandler),
@@ -212,30 +218,30 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     WithHandler(D(u"GETBASE", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1269), GetBaseHandler),
     WithHandler(D(u"B→R", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1270), BaseToRealHandler),
     WithHandler(D(u"R→B", 1, 3, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1271), RealToBaseHandler),
-    D(u"CONCAT", 1, 16, 0xFFFF, 0, 0, kFunction, 1094),
-    D(u"ΔLIST", 1, 1, 0xFFFF, 0, 0, kFunction, 1095),
-    D(u"MAKELIST", 4, 5, 0x1C, 0, 0, kFunction, 1096),
-    D(u"ΠLIST", 1, 1, 0xFFFF, 0, 0, kFunction, 1097),
-    D(u"POS", 2, 2, 0xFFFF, 0, 0, kFunction, 1098),
-    D(u"REVERSE", 1, 1, 0xFFFF, 0, 0, kFunction, 1099),
-    D(u"SIZE", 1, 1, 0xFFFF, 0, 0, kFunction, 1100),
-    D(u"ΣLIST", 1, 1, 0xFFFF, 0, 0, kFunction, 1101),
-    D(u"SORT", 1, 1, 0xFFFF, 0, 0, kFunction, 1102),
-    D(u"INTERSECT", 1, 16, 0xFFFF, 0, 0, kFunction, 1103),
-    D(u"DIFFERENCE", 1, 16, 0xFFFF, 0, 0, kFunction, 1104),
-    D(u"EDITLIST", 1, 1, 0x0, 0, 0, kFunction, 1105),
-    D(u"ITERATE", 4, 4, 0xC, 0, 0, kFunction, 1106),
-    WithDerivative(D(u"Σ", 4, 4, 0xC, 0, 0, kSum, 1107), DerivSigma),
-    D(u"EXECON", 2, 16, 0xFFFF, 0, 0, kFunction, 1108),
-    D(u"CROSS", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1109),
-    D(u"DET", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1110),
-    D(u"DOT", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1111),
-    D(u"IDENMAT", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1112),
-    D(u"MAKEMAT", 2, 3, 0x6, 0, BuiltinMapsLists, kFunction, 1113),
+    WithHandler(D(u"CONCAT", 1, 16, 0xFFFF, 0, 0, kFunction, 1094), ConcatHandler),
+    WithHandler(D(u"ΔLIST", 1, 1, 0xFFFF, 0, 0, kFunction, 1095), DeltaListHandler),
+    WithHandler(D(u"MAKELIST", 4, 5, 0x1C, 0, 0, kFunction, 1096), MakeListHandler),
+    WithHandler(D(u"ΠLIST", 1, 1, 0xFFFF, 0, 0, kFunction, 1097), ProductListHandler),
+    WithHandler(D(u"POS", 2, 2, 0xFFFF, 0, 0, kFunction, 1098), PosHandler),
+    WithHandler(D(u"REVERSE", 1, 1, 0xFFFF, 0, 0, kFunction, 1099), ReverseHandler),
+    WithHandler(D(u"SIZE", 1, 1, 0xFFFF, 0, 0, kFunction, 1100), SizeHandler),
+    WithHandler(D(u"ΣLIST", 1, 1, 0xFFFF, 0, 0, kFunction, 1101), SumListHandler),
+    WithHandler(D(u"SORT", 1, 1, 0xFFFF, 0, 0, kFunction, 1102), SortHandler),
+    WithHandler(D(u"INTERSECT", 1, 16, 0xFFFF, 0, 0, kFunction, 1103), IntersectHandler),
+    WithHandler(D(u"DIFFERENCE", 1, 16, 0xFFFF, 0, 0, kFunction, 1104), DifferenceHandler),
+    WithHandler(D(u"EDITLIST", 1, 1, 0x0, 0, 0, kFunction, 1105), EditListHandler),
+    WithHandler(D(u"ITERATE", 4, 4, 0xC, 0, 0, kFunction, 1106), IterateHandler),
+    WithDerivative(WithHandler(D(u"Σ", 4, 4, 0xC, 0, 0, kSum, 1107), SigmaHandler), DerivSigma),
+    WithHandler(D(u"EXECON", 2, 16, 0xFFFF, 0, 0, kFunction, 1108), ExeconHandler),
+    WithHandler(D(u"CROSS", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1109), CrossHandler),
+    WithHandler(D(u"DET", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1110), DetHandler),
+    WithHandler(D(u"DOT", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1111), DotHandler),
+    WithHandler(D(u"IDENMAT", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1112), IdentityMatrixHandler),
+    WithHandler(D(u"MAKEMAT", 2, 3, 0x6, 0, BuiltinMapsLists, kFunction, 1113), MakeMatHandler),
     WithHandler(D(u"RANK", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1114), RankHandler),
     WithHandler(D(u"RREF", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1115), RrefHandler),
-    D(u"TRACE", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1116),
-    D(u"TRN", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1117),
+    WithHandler(D(u"TRACE", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1116), TraceHandler),
+    WithHandler(D(u"TRN", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1117), TransposeHandler),
     WithHandler(D(u"COMB", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1148), CombHandler),
     WithHandler(D(u"PERM", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1149), PermHandler),
     WithHandler(D(u"RANDOM", 0, 3, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1150), RandomHandler),
@@ -250,8 +256,8 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     WithHandler(D(u"→HMS", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1162), ToHmsHandler),
     WithHandler(D(u"IP", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1163), IpHandler),
     WithHandler(D(u"MANT", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1164), MantHandler),
-    WithHandler(D(u"MAX", 1, 16, 0xFFFF, 0, BuiltinMapsLists | BuiltinNoSingleMapping, kFunction, 1165), MaxMinHandler),
-    WithHandler(D(u"MIN", 1, 16, 0xFFFF, 1, BuiltinMapsLists | BuiltinNoSingleMapping, kFunction, 1166), MaxMinHandler),
+    WithHandler(D(u"MAX", 1, 16, 0xFFFF, 0, BuiltinMapsLists | BuiltinNoSingleMapping, kFunction, 1165), ListMaxMinHandler),
+    WithHandler(D(u"MIN", 1, 16, 0xFFFF, 1, BuiltinMapsLists | BuiltinNoSingleMapping, kFunction, 1166), ListMaxMinHandler),
     WithHandler(D(u"%", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1167), PercentHandler),
     WithHandler(D(u"%CHANGE", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1168), PercentChangeHandler),
     WithHandler(D(u"%TOTAL", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1169), PercentTotalHandler),
@@ -261,10 +267,10 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     WithHandler(D(u"XPON", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1173), XponHandler),
     WithDerivative(WithHandler(D(u"ABS", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kAbs, 1174), AbsHandler), DerivAbs),
     WithHandler(D(u"IFTE", 2, 3, 0x1, 0, BuiltinMapsLists, kFunction, 1175), IfHandler),
-    D(u"PIECEWISE", 1, 16, 0x0, 0, 0, kPiecewise, 1176),
+    WithHandler(D(u"PIECEWISE", 1, 16, 0x0, 0, 0, kPiecewise, 1176), PiecewiseHandler),
     D(u"ASC", 1, 1, 0x1, 0, BuiltinMapsLists, kFunction, 1181),
     D(u"CHAR", 1, 1, 0x1, 0, 0, kFunction, 1182),
-    D(u"DIM", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1183),
+    WithHandler(D(u"DIM", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1183), SizeHandler),
     D(u"EXPR", 1, 1, 0x1, 0, BuiltinMapsLists, kFunction, 1184),
     D(u"STRING", 1, 5, 0xFFFF, 0, 0, kFunction, 1185),
     D(u"INSTRING", 2, 2, 0x3, 0, BuiltinMapsLists, kFunction, 1186),
@@ -307,19 +313,19 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     D(u"FREEZE", 0, 0, 0x0, 0, 0, kFunction, 1223),
     WithHandler(D(u"C→PX", 1, 2, 0xFFFF, 1, 0, kFunction, 1224), PlotToPixelHandler),
     WithHandler(D(u"PX→C", 1, 2, 0xFFFF, 1, 0, kFunction, 1225), PixelToPlotHandler),
-    D(u"ADDCOL", 3, 3, 0x6, 0, BuiltinMapsLists, kFunction, 1226),
-    D(u"ADDROW", 3, 3, 0x6, 0, BuiltinMapsLists, kFunction, 1227),
-    D(u"DELCOL", 2, 2, 0x2, 0, 0, kFunction, 1228),
-    D(u"DELROW", 2, 2, 0x2, 0, 0, kFunction, 1229),
-    D(u"EDITMAT", 1, 1, 0x0, 0, BuiltinMapsLists, kFunction, 1230),
-    D(u"RANDMAT", 1, 5, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1231),
-    D(u"REDIM", 2, 2, 0x2, 0, 0, kFunction, 1232),
-    D(u"REPLACE", 3, 3, 0xFFFF, 0, 0, kFunction, 1233),
-    D(u"SCALE", 3, 3, 0x6, 0, BuiltinMapsLists, kFunction, 1234),
-    D(u"SCALEADD", 4, 4, 0xE, 0, BuiltinMapsLists, kFunction, 1235),
-    D(u"SUB", 3, 3, 0xFFFF, 0, 0, kFunction, 1236),
-    D(u"SWAPCOL", 3, 3, 0x6, 0, BuiltinMapsLists, kFunction, 1237),
-    D(u"SWAPROW", 3, 3, 0x6, 0, BuiltinMapsLists, kFunction, 1238),
+    WithHandler(D(u"ADDCOL", 3, 3, 0x6, 0, BuiltinMapsLists, kFunction, 1226), AddColHandler),
+    WithHandler(D(u"ADDROW", 3, 3, 0x6, 0, BuiltinMapsLists, kFunction, 1227), AddRowHandler),
+    WithHandler(D(u"DELCOL", 2, 2, 0x2, 0, 0, kFunction, 1228), DelColHandler),
+    WithHandler(D(u"DELROW", 2, 2, 0x2, 0, 0, kFunction, 1229), DelRowHandler),
+    WithHandler(D(u"EDITMAT", 1, 1, 0x0, 0, BuiltinMapsLists, kFunction, 1230), EditMatHandler),
+    WithHandler(D(u"RANDMAT", 1, 5, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1231), RandMatHandler),
+    WithHandler(D(u"REDIM", 2, 2, 0x2, 0, 0, kFunction, 1232), RedimHandler),
+    WithHandler(D(u"REPLACE", 3, 3, 0xFFFF, 0, 0, kFunction, 1233), ReplaceHandler),
+    WithHandler(D(u"SCALE", 3, 3, 0x6, 0, BuiltinMapsLists, kFunction, 1234), ScaleHandler),
+    WithHandler(D(u"SCALEADD", 4, 4, 0xE, 0, BuiltinMapsLists, kFunction, 1235), ScaleAddHandler),
+    WithHandler(D(u"SUB", 3, 3, 0xFFFF, 0, 0, kFunction, 1236), SubHandler),
+    WithHandler(D(u"SWAPCOL", 3, 3, 0x6, 0, BuiltinMapsLists, kFunction, 1237), SwapColHandler),
+    WithHandler(D(u"SWAPROW", 3, 3, 0x6, 0, BuiltinMapsLists, kFunction, 1238), SwapRowHandler),
     D(u"WAIT", 0, 1, 0xFFFF, 0, 0, kFunction, 1239),
     D(u"MOUSE", 0, 1, 0xFFFF, 0, 0, kFunction, 1240),
     D(u"GETKEY", 0, 0, 0x0, 0, 0, kFunction, 1241),
@@ -453,7 +459,7 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     WithHandler(D(u"→", 2, 2, 0x0, 0, 0, kInfix, 1013), ArrowHandler),
     WithHandler(D(u" .. ", 2, 2, 0x3, 0, 0, kInfix, 1013), RangeHandler),
     WithDerivative(WithHandler(D(u"NTHROOT", 2, 2, 0x3, 1, BuiltinMapsLists, kRoot, 1006), NthRootSwappedHandler), DerivNthRootSwapped),
-    D(u"ListToMat", 1, 1, 0x1, 1, 0, kFunction, 0),
+    WithHandler(D(u"ListToMat", 1, 1, 0x1, 1, 0, kFunction, 0), ListToMatHandler),
     WithHandler(D(u"FastVar", 1, 1, 0x1, 0, 0, kFunction, 0), FastVar),
     WithDerivative(WithHandler(D(u"e^", 1, 1, 0x1, 0, BuiltinMapsLists, kExpPower, 1089), ExpHandler), DerivExp),
     WithHandler(D(u"BITAND", 1, 16, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1249), BitAndHandler),
