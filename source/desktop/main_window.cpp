@@ -1,10 +1,14 @@
 #include "source/desktop/main_window.h"
 
 #include "source/desktop/build_identity.h"
+#include "source/desktop/content_tree_model.h"
+#include "source/desktop/content_tree_proxy.h"
+#include "source/desktop/content_tree_view.h"
 #include "source/desktop/languages.h"
 #include "source/desktop/window_menu.h"
 #include "source/device/message_codes.h"
 
+#include "Tamsk/native/host_files.h"
 #include "Tamsk/system/system_object.h"
 
 #include <QActionGroup>
@@ -103,6 +107,8 @@ void CLindekApp::init()
     loadApplicationFonts();
     loadSettings();
     createUi();
+    m_contentModel->setLocal(false);
+    m_localModel->setLocal(true);
     setWindowIcon(QIcon(QStringLiteral(":/PC-LinkdeskX256.png")));
     startDeviceLayer();
 }
@@ -268,8 +274,16 @@ void CLindekApp::createCentralWidgets()
     m_connectionFilter->addItems({QStringLiteral("All"), QStringLiteral("Local"), QStringLiteral("USB"),
                                   QStringLiteral("Wireless"), QStringLiteral("Emulator")});
     m_connectionFilter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_treeView = new QTreeView(this);
+    m_contentModel = new CCalcTreeModel(this);
+    m_localModel = new CCalcTreeModel(this);
+    m_treeProxy = new MyTreeSortProxyModel(this);
+    m_treeProxy->setSourceModel(m_contentModel);
+    m_treeProxy->setDynamicSortFilter(true);
+    m_treeProxy->setSortLocaleAware(true);
+    m_treeProxy->setFilterBox(m_connectionFilter);
+    m_treeView = new CCalcTreeView;
     m_treeView->setObjectName(QStringLiteral("contentTree"));
+    m_treeView->setModel(m_treeProxy);
     m_treeView->setUniformRowHeights(true);
     m_treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_treeView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -341,6 +355,10 @@ void CLindekApp::makeContentFolders()
 {
     m_folders = ::makeContentFolders(m_settings.workFolder, m_settings.folderLanguage,
                                      m_settings.logEnabled);
+    // Every calculator's firmware keeps its files in its folder in there.
+    SetHostFileRoot(m_folders.calculators.toStdString());
+    m_contentModel->setFolders(m_folders);
+    m_localModel->setFolders(m_folders);
 }
 
 void CLindekApp::showContentFolder()
@@ -420,10 +438,20 @@ void CLindekApp::retitleMdiWindows()
 
 void CLindekApp::switchLanguage(QAction *action)
 {
+    // The local calculator is rebuilt in the new language: its windows may
+    // keep their unsaved changes by refusing, and the language stays.
+    if (!m_localModel->askSaveOpenWindows(m_localModel->rootItem())) {
+        for (QAction *language : m_languageGroup->actions())
+            if (language->data().toInt() == m_language)
+                language->setChecked(true);
+        return;
+    }
     m_language = action->data().toInt();
     setDesktopLanguageIndex(m_language);
     saveSettings();
     retranslateUi();
+    m_contentModel->retranslate();
+    m_localModel->retranslate();
 }
 
 void CLindekApp::startDeviceLayer()

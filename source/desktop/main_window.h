@@ -16,7 +16,10 @@
 #include <cstdint>
 #include <memory>
 
+class CCalcTreeModel;
+class CCalcTreeView;
 class CWindowMenu;
+class MyTreeSortProxyModel;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -68,6 +71,11 @@ public:
     void addMdiWindow(QWidget *window);
     QMdiArea *mdiArea() const { return m_mdiArea; }
     CWindowMenu *windowMenu() const { return m_windowMenu; }
+    // The connected calculators (shown) and the local calculator (not shown).
+    CCalcTreeModel *contentModel() const { return m_contentModel; }
+    CCalcTreeModel *localModel() const { return m_localModel; }
+    MyTreeSortProxyModel *treeProxy() const { return m_treeProxy; }
+    CCalcTreeView *treeView() const { return m_treeView; }
     QDockWidget *screenMonitor() const { return m_monitorDock; }
     void setMonitorDisabled(bool disabled);
 
@@ -122,7 +130,10 @@ private:
     QSplitter *m_mainSplitter = nullptr;
     QSplitter *m_leftSplitter = nullptr;
     QComboBox *m_connectionFilter = nullptr;
-    QTreeView *m_treeView = nullptr;
+    CCalcTreeView *m_treeView = nullptr;
+    CCalcTreeModel *m_contentModel = nullptr;
+    CCalcTreeModel *m_localModel = nullptr;
+    MyTreeSortProxyModel *m_treeProxy = nullptr;
     QTreeView *m_fileBrowser = nullptr;
     QFileSystemModel *m_fileModel = nullptr;
     QMdiArea *m_mdiArea = nullptr;

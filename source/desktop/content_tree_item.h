@@ -1,0 +1,181 @@
+// CCalcTreeModelItem: one row of the content tree. A calculator (or the
+// local calculator, a model's root) owns its firmware context; its groups
+// and their content point to it without owning it. Kinds are plain numbers:
+// groups are multiples of 16 up to 288, content lies above 288.
+#pragma once
+
+#include <QIcon>
+#include <QPointer>
+#include <QStandardItem>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CFirmwareContext;
+
+enum TTreeKind : int {
+    KindRoot = 1,
+    KindCalculator = 16,
+    KindRealGroup = 32,
+    KindComplexGroup = 48,
+    KindListGroup = 64,
+    KindNotesGroup = 80,
+    KindMatricesGroup = 96,
+    KindProgramsGroup = 112,
+    KindAppsGroup = 128,
+    KindExamModesGroup = 144,
+    KindPollGroup = 256,
+    KindResultsGroup = 288,
+    KindRealVar = 512,
+    KindComplexVar = 528,
+    KindListVar = 544,
+    KindNote = 560,
+    KindMatrix = 576,
+    KindProgram = 592,
+    KindApp = 608,
+    KindExamMode = 624,
+    KindPoll = 640,
+    KindResult = 768,
+};
+
+// The groups of a calculator, in the order they are built; the last two
+// only in the local calculator.
+enum TTreeGroup : int {
+    GroupReal,
+    GroupComplex,
+    GroupList,
+    GroupMatrices,
+    GroupPrograms,
+    GroupNotes,
+    GroupApps,
+    GroupExamModes,
+    GroupPoll,
+    GroupResults,
+    GroupCount,
+};
+inline constexpr int CalculatorGroupCount = GroupPoll;
+
+// The "&" a built-in app's name begins with; never shown.
+inline constexpr char16_t BuiltInAppMark = u'&';
+// The calculator id of the local calculator, also its folder's name.
+inline constexpr char LocalCalculatorId[] = "ZoDave";
+// The text after an item that waits for its calculator.
+inline constexpr char BusyMarker[] = " ...";
+
+// A content window that can ask its user whether unsaved changes may go
+// (Yes saves, No discards, Cancel refuses: false).
+class CUnsavedChangesQuestion {
+public:
+    virtual bool askSaveChanges() = 0;
+
+protected:
+    ~CUnsavedChangesQuestion() = default;
+};
+
+class CCalcTreeModelItem : public QStandardItem {
+public:
+    CCalcTreeModelItem(const QString &text, int kind, const std::string &deviceId);
+    // Closes the open window, deletes the children, then the owned context.
+    ~CCalcTreeModelItem() override;
+    CCalcTreeModelItem(const CCalcTreeModelItem &) = delete;
+    CCalcTreeModelItem &operator=(const CCalcTreeModelItem &) = delete;
+
+    // The name as the firmware knows it and the display text both become text.
+    void setName(const QString &text);
+    // The display text: what is handed to the firmware as a content name.
+    QString name() const;
+    // The name as the firmware knows it (a built-in app's keeps its "&").
+    QString firmwareName() const { return m_firmwareName; }
+
+    // Makes the context current; nothing without one.
+    void selectContext() const;
+    // Drops the context this item owns (detached first) and makes a new one,
+    // owned by the item and made current. Calculators and the local root.
+    CFirmwareContext *makeContext();
+
+    void applyKind();
+    void setBold();
+    QIcon icon() const;
+    static QIcon appIcon(int appNumber);
+    static QString appIconName(int appNumber);
+    static QString iconName(int kind);
+
+    void setBusy(bool on);
+    void setHelloReply(std::uint8_t byte);
+    void closeWindow();
+    // The stored folder name, or the one derived from the device id when
+    // it is "--".
+    QString folderName() const;
+
+    static int childKindOf(int kind);
+    int childKind() const { return childKindOf(kind); }
+    CCalcTreeModelItem *child(int row) const;
+    bool hasChildNamed(const QString &text) const;
+    QString uniqueChildName(const QString &base) const;
+    CCalcTreeModelItem *addChild(const QString &text, int childKind, const QString &origin);
+    CCalcTreeModelItem *addContentChild(const QString &name, const QString &origin);
+    CCalcTreeModelItem *addUniqueChild(const QString &name);
+    // Appends the first count groups (in TTreeGroup order) with their texts
+    // in the desktop's language and remembers them.
+    void appendGroups(int count);
+    // Deletes every child (their windows close) and forgets the groups.
+    void removeChildren();
+    CCalcTreeModelItem *group(TTreeGroup which) const { return m_groups[which]; }
+
+    // Copies a local item's saved file (and an app's note and program
+    // files) from the current calculator's folder back to the folder it was
+    // opened from. Each file goes to a temporary name there first and then
+    // replaces the target, so a failed copy leaves the user's file as it
+    // was; the failure is shown and false returned. True when there was
+    // nothing to copy.
+    bool copyToOrigin() const;
+    // The extension of the files of a content kind; empty for the others.
+    static QString fileExtension(int kind);
+
+    bool isCalculator() const { return kind == KindCalculator; }
+    bool canRefresh() const { return kind == KindCalculator; }
+    bool canOpen() const;
+    bool canRename() const;
+    bool canDelete() const;
+    bool canClear() const;
+    bool canReset() const;
+    bool canCreateChild() const;
+    bool isExamMode() const { return kind == KindExamMode; }
+    bool canSaveCopy() const;
+    bool canCopy() const;
+    // The exam configuration named "Default Exam" in any language.
+    bool isDefaultExamMode() const;
+
+    CFirmwareContext *context = nullptr;
+    int kind = 0;
+    int protocolVersion = 1;
+    bool viaWireless = false;
+    bool viaUsb = false;
+    int resultId = -1;
+    int appNumber = 0;
+    bool builtInApp = false;
+    bool infoReceived = false;
+    bool contentLoaded = false;
+    bool contentRequested = false;
+    bool helloReplyKnown = false;
+    std::string deviceId;
+    // "--": derived from the device id (folderName()).
+    QString storedFolderName;
+    QString originFolder;
+    std::uint8_t helloReply = 0;
+    bool windowOpen = false;
+    QString appVersion;
+    int appRevision = 0;
+    QString osVersion;
+    QString serialNumber;
+    // Not owned; forgotten by itself when the window is deleted.
+    QPointer<QWidget> window;
+
+private:
+    QString m_firmwareName;
+    std::array<CCalcTreeModelItem *, GroupCount> m_groups{};
+    bool m_ownsContext = false;
+};

@@ -1,0 +1,135 @@
+#include "source/desktop/content_tree_model.h"
+
+#include "source/desktop/languages.h"
+
+#include "Tamsk/numbers/matrix_record.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/system/firmware_context.h"
+
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+CCalcTreeModel::CCalcTreeModel(QObject *parent)
+    : QStandardItemModel(parent),
+      m_rootItem(std::make_unique<CCalcTreeModelItem>(trSid("Content", 2028), KindRoot, std::string()))
+{
+}
+
+CCalcTreeModel::~CCalcTreeModel()
+{
+    // Rows first: their windows close while the contexts they use exist.
+    clear();
+    m_rootItem.reset();
+}
+
+void CCalcTreeModel::setLocal(bool local)
+{
+    m_isLocal = local;
+    if (local)
+        buildLocalCalculator();
+}
+
+void CCalcTreeModel::retranslate()
+{
+    m_rootItem->setName(trSid("Content", 2028));
+    if (m_isLocal)
+        buildLocalCalculator();
+}
+
+CCalcTreeModelItem *CCalcTreeModel::itemAt(const QModelIndex &index) const
+{
+    return index.isValid() ? static_cast<CCalcTreeModelItem *>(itemFromIndex(index)) : nullptr;
+}
+
+QVariant CCalcTreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    if (role != Qt::DisplayRole)
+        return QStandardItemModel::data(index, role);
+    const CCalcTreeModelItem *item = itemAt(index);
+    if (!item)
+        return QString();
+    QString text = item->text();
+    if (item->kind == KindMatrix && item->context) {
+        const TVexaObj *matrix = item->context->matrixVar(item->firmwareName().toStdU16String());
+        if (IsObjectOfType(matrix, ObjMatrix)) {
+            const TVexaMatrice *m = MatrixOf(matrix);
+            text += QStringLiteral(" (%1,%2)").arg(m->rows).arg(m->columns);
+        }
+    }
+    return text;
+}
+
+Qt::ItemFlags CCalcTreeModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags result = QStandardItemModel::flags(index);
+    if (const CCalcTreeModelItem *item = itemAt(index)) {
+        switch (item->kind) {
+        case KindCalculator: case KindNote: case KindMatrix: case KindProgram: case KindApp: case KindExamMode:
+            result |= Qt::ItemIsDragEnabled;
+            break;
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
+Qt::DropActions CCalcTreeModel::supportedDropActions() const { return Qt::CopyAction | Qt::MoveAction; }
+
+CCalcTreeModelItem *CCalcTreeModel::findCalculator(const std::string &deviceId) const
+{
+    const QString id = QString::fromStdString(deviceId);
+    for (int row = 0; row < rowCount(); ++row) {
+        QStandardItem *top = item(row);
+        if (top && top->data(Qt::UserRole).toString() == id)
+            return static_cast<CCalcTreeModelItem *>(top);
+    }
+    return deviceId == LocalCalculatorId ? m_rootItem.get() : nullptr;
+}
+
+CCalcTreeModelItem *CCalcTreeModel::findChildByName(const CCalcTreeModelItem *group, const QString &name)
+{
+    if (!group)
+        return nullptr;
+    for (int row = 0; row < group->rowCount(); ++row) {
+        CCalcTreeModelItem *child = group->child(row);
+        if (child && child->firmwareName() == name)
+            return child;
+    }
+    return nullptr;
+}
+
+void CCalcTreeModel::setCloneSource(const QModelIndex &index)
+{
+    if (const CCalcTreeModelItem *item = itemAt(index))
+        m_cloneSource = item->folderName();
+}
+
+bool CCalcTreeModel::askSaveOpenWindows(const CCalcTreeModelItem *item) const
+{
+    if (!item)
+        return true;
+    // Depth first with an explicit stack: children in row order.
+    std::vector<std::pair<const CCalcTreeModelItem *, int>> stack{{item, 0}};
+    while (!stack.empty()) {
+        auto &[parent, row] = stack.back();
+        if (row >= parent->rowCount()) {
+            stack.pop_back();
+            continue;
+        }
+        const CCalcTreeModelItem *child = parent->child(row++);
+        if (!child)
+            continue;
+        if (child->windowOpen && child->window) {
+            auto *question = dynamic_cast<CUnsavedChangesQuestion *>(child->window.data());
+            if (question && !question->askSaveChanges())
+                return false;
+        }
+        stack.emplace_back(child, 0);
+    }
+    return true;
+}
