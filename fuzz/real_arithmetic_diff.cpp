@@ -93,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     bool fastDropped = false, slowDropped = false;
     Expect(BcdMulHigh15(a, b, &fastDropped) == BcdMulHigh15Digitwise(a, b, &slowDropped));
     Expect(fastDropped == slowDropped);
+    // The rounded sum's decimal addition with the rounding unit carried in.
+    if (IsBcdWord(a) && IsBcdWord(b))
+        Expect(BcdAddCarry64(a, b, (sa & 1) != 0) == BcdAdd64(a, BcdAdd64(b, sa & 1)));
     std::uint64_t fastRem = a, slowRem = a;
     Expect(BcdDivide15(&fastRem, b) == BcdDivide15Digitwise(&slowRem, b));
     Expect(fastRem == slowRem);

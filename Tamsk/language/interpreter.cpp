@@ -575,6 +575,17 @@ TVexaObj *RunInterpreter(TVexaObj *obj, TEvalContext *context)
 
 bool DeliverFramelessBlock(TEvalContext *context, TVexaObj *block)
 {
+    if (!TakeFramelessStep(context, block))
+        return false;
+    TVexaObj *value = FramelessStepValue(context, block, nullptr, nullptr);
+    if (!value)
+        return false;
+    DeliverFramelessValue(context, value);
+    return true;
+}
+
+bool TakeFramelessStep(TEvalContext *context, TVexaObj *block)
+{
     const int frame = context->top;
     if (frame < 0 || context->evaluateThis.target != block || ObjectType(block) != ObjProgram ||
         context->FrameType(frame) != ObjCall)
@@ -592,15 +603,25 @@ bool DeliverFramelessBlock(TEvalContext *context, TVexaObj *block)
         context->flags &= ~EvalFlagBreakHeldAtStart;
     if (!(context->flags & EvalFlagBreakHeldAtStart) && EvalIsKeyHeld(kBreakKey))
         return false;
-    if (!TakeStep(context))
-        return false;
-    TVexaObj *value = FramelessBlock(context, block);
-    if (!value) {
-        if (context->stepBudget)
-            ++context->stepsLeft;   // TOP takes it again
-        return false;
-    }
+    return TakeStep(context);
+}
+
+TVexaObj *FramelessStepValue(TEvalContext *context, TVexaObj *block, TBlockValue blockValue, const void *data)
+{
+    TVexaObj *value = nullptr;
+    if (blockValue && ListCount(block) == 1 && !context->stepFlag && context->stepTarget != &ListItems(block)[0])
+        value = blockValue(context, data);
+    if (!value)
+        value = FramelessBlock(context, block);
+    if (!value && context->stepBudget)
+        ++context->stepsLeft;   // TOP takes it again
+    return value;
+}
+
+void DeliverFramelessValue(TEvalContext *context, TVexaObj *value)
+{
     // DELIVER: a plain value goes into the next slot.
+    const int frame = context->top;
     const int next = context->NextSlot(frame);
     TVexaObj *&slot = context->Word(frame + FrameSlots + next);
     TVexaObj *old = slot;
@@ -608,7 +629,6 @@ bool DeliverFramelessBlock(TEvalContext *context, TVexaObj *block)
     slot = value;
     DropObjectRef(old);
     context->SetNextSlot(frame, next + 1);
-    return true;
 }
 
 TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepBudget)

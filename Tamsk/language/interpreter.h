@@ -33,6 +33,18 @@ TVexaObj *RunInterpreter(TVexaObj *obj, TEvalContext *context);
 // is true: the handler goes on as if called again. False, with nothing done,
 // when the interpreter must take the block itself.
 bool DeliverFramelessBlock(TEvalContext *context, TVexaObj *block);
+// DeliverFramelessBlock in its three parts, for a handler that goes on with
+// the value at once. The checks and the step of the budget: false, with
+// nothing done, when the interpreter must take the block. The value: null,
+// with the step given back, when it must; a handler that knows a quicker way
+// to the value of a one-statement block passes value(context, data), which
+// answers the very value the frameless statement would (the debugger's
+// checks apply to it as to the statement), or null, with nothing changed, to
+// have it worked out the usual way. The delivery into the next slot.
+using TBlockValue = TVexaObj *(*)(TEvalContext *context, const void *data);
+bool TakeFramelessStep(TEvalContext *context, TVexaObj *block);
+TVexaObj *FramelessStepValue(TEvalContext *context, TVexaObj *block, TBlockValue value, const void *data);
+void DeliverFramelessValue(TEvalContext *context, TVexaObj *value);
 
 // A built-in's handler with the exam restriction applied (error 67); count
 // arguments and args[count] the context. A descriptor without a handler

@@ -23,6 +23,21 @@ constexpr TBcdWord BcdAdd64(TBcdWord a, TBcdWord b)
     const TBcdWord noCarry = ~carried & kOnes;
     return sum - ((noCarry << 1) | (noCarry << 2));
 }
+// a + b + carry modulo 10^16 for a carry of 0 or 1: the carry comes in at the
+// lowest nibble as in BcdAdd64's binary sum, one decimal addition where a
+// rounding unit added first would take two.
+constexpr TBcdWord BcdAddCarry64(TBcdWord a, TBcdWord b, bool carry)
+{
+    constexpr TBcdWord kSixes = 0x6666666666666666ull, kOnes = 0x1111111111111111ull;
+    const TBcdWord biased = a + kSixes;
+    const TBcdWord sum = biased + b + TBcdWord{carry};
+    // Bit 0 of the carries may hold the incoming unit; only bits 4i count.
+    const TBcdWord carryIn = sum ^ biased ^ b;
+    const TBcdWord topCarry = sum < biased ? 1 : 0;
+    const TBcdWord carried = ((carryIn >> 4) & (kOnes >> 4)) | (topCarry << 60);
+    const TBcdWord noCarry = ~carried & kOnes;
+    return sum - ((noCarry << 1) | (noCarry << 2));
+}
 // a - b modulo 10^16 (the subtrahend comes first).
 constexpr TBcdWord BcdSub64(TBcdWord b, TBcdWord a)
 {

@@ -99,7 +99,11 @@ inline TErrorCode AddSub15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, 
                 out->mantissa = big;
                 return NormalizeRealInline(ErrInexact, out);
             }
-            out->mantissa = BcdAdd64(big, BcdShiftRightRound(small, static_cast<int>(diff)));
+            // The smaller addend rounded half up to the larger's digits, its
+            // rounding unit carried into the one decimal sum.
+            const int n = static_cast<int>(diff);
+            const bool roundUp = ((small >> (4 * (n - 1))) & 0xF) >= 5;
+            out->mantissa = BcdAddCarry64(big, BcdShiftRight(small, n), roundUp);
         }
         return NormalizeRealInline(ErrNone, out);
     }

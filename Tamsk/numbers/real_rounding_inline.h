@@ -52,16 +52,20 @@ inline TErrorCode RoundReal12Inline(TErrorCode code, TBcdReal *r, bool keepType)
         }
     }
     const std::uint64_t tail = m & 0xFFF;
-    const bool d12Odd = (m >> 12) & 1;
-    m &= ~std::uint64_t{0xFFF};
-    // Selected rather than branched on: half of all results round up.
-    const bool up = tail > 0x500 || (tail == 0x500 && (code == ErrInexact || d12Odd));
-    const std::uint64_t raised = BcdAdd64(m, 0x1000);
-    m = up ? raised : m;
-    code = up ? ErrInexact : code;
-    if (m & MantissaCarryMask) {  // only a raised 9.99999999999 carries
-        m = MantissaOne;
-        ++r->exponent;
+    // Exact 12-digit values (counters, sums of integers) have nothing to
+    // round and skip the decimal addition the others wait for.
+    if (tail != 0) {
+        const bool d12Odd = (m >> 12) & 1;
+        m &= ~std::uint64_t{0xFFF};
+        // Selected rather than branched on: half of all results round up.
+        const bool up = tail > 0x500 || (tail == 0x500 && (code == ErrInexact || d12Odd));
+        const std::uint64_t raised = BcdAdd64(m, 0x1000);
+        m = up ? raised : m;
+        code = up ? ErrInexact : code;
+        if (m & MantissaCarryMask) {  // only a raised 9.99999999999 carries
+            m = MantissaOne;
+            ++r->exponent;
+        }
     }
     r->mantissa = m;
     if (m == 0) {

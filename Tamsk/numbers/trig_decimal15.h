@@ -7,6 +7,7 @@
 
 #include "Tamsk/numbers/bcd_real.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -28,6 +29,36 @@ inline constexpr std::uint64_t kPowers[16] = {
     10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
     1000000000000000ull,
 };
+
+// floor(n / 10^k) for n below 2^60 and k = 0..16 as (n m) >> s with
+// m = ceil(2^s / 10^k), s = 60 + ceil(log2 10^k): m 10^k - 2^s is below
+// 10^k <= 2^(s - 60), so the product is never a unit off. A hardware
+// division by a power of ten chosen at run time takes several times as long,
+// and the workers wait for it.
+struct TPow10Divisor {
+    std::uint64_t magic;
+    int shift;
+};
+
+inline constexpr auto kPow10Divisors = [] {
+    std::array<TPow10Divisor, 17> t{};
+    for (int k = 0; k <= 16; ++k) {
+        int log2 = 0;
+        while ((std::uint64_t{1} << log2) < kPowers[k < 16 ? k : 15] * (k < 16 ? 1 : 10))
+            ++log2;
+        const int shift = 60 + log2;
+        const unsigned __int128 p = static_cast<unsigned __int128>(kPowers[k < 16 ? k : 15]) * (k < 16 ? 1 : 10);
+        t[k] = {static_cast<std::uint64_t>(((static_cast<unsigned __int128>(1) << shift) + p - 1) / p), shift};
+    }
+    return t;
+}();
+
+inline std::uint64_t DivPow10Small(std::uint64_t n, int k)
+{
+    const TPow10Divisor &d = kPow10Divisors[k];
+    return static_cast<std::uint64_t>((static_cast<unsigned __int128>(n) * d.magic) >> d.shift);
+}
+
 } // namespace Decimal15
 
 inline TDecimal15 Decimal15FromReal(const TBcdReal *x) { return {BcdToBin64(x->mantissa), x->exponent}; }
@@ -77,6 +108,15 @@ inline TDecimal15 Div15(TDecimal15 a, TDecimal15 b)
     return {q, e};
 }
 
+// Div15(a, 3): with the divisor's digits 3 x 10^14 the quotient
+// floor(x 10^14 / (3 x 10^14)) is floor(x / 3), a division by a constant.
+inline TDecimal15 DivBy3(TDecimal15 a)
+{
+    using namespace Decimal15;
+    const bool shifted = a.m < 3 * Ten14;
+    return {(shifted ? a.m * 10 : a.m) / 3, a.e - (shifted ? 1 : 0)};
+}
+
 // SqrtReal: the truncated root of the 30-digit radicand the exponent's
 // parity gives.
 inline TDecimal15 Sqrt15(TDecimal15 a)
@@ -116,7 +156,7 @@ inline TDecimal15 AddOne15(TDecimal15 a)
         const std::int32_t d = -a.e;
         if (d > 15)
             return {Ten14, 0};
-        const std::uint64_t below = a.m / kPowers[d - 1];  // one digit more than kept
+        const std::uint64_t below = DivPow10Small(a.m, d - 1);  // one digit more than kept
         sum = Ten14 + below / 10 + (below % 10 >= 5 ? 1 : 0);
     }
     if (sum >= Ten15)

@@ -106,11 +106,29 @@ struct TLimbs {
 
 constexpr std::uint64_t kLimbBase = 10000000000000000ull;
 
+// floor(2^107 / 10^16), below 2^54.
+constexpr std::uint64_t kLimbReciprocal = static_cast<std::uint64_t>((TFix{1} << 107) / kLimbBase);
+
+// For v below 10^32 (2^106.3): with t = floor(v / 2^43), below 2^63.3, the
+// quotient t M / 2^64 for M = kLimbReciprocal lies within 0.63 below
+// v / 10^16, so its floor is the limb or one less, and one selected
+// correction settles it; the double estimate of DivPow10 is several units
+// off and its corrections go either way.
 TLimbs ToLimbs(TFix v)
 {
-    TFix lo;
-    const std::uint64_t hi = DivPow10(v, 16, &lo);
-    return {hi, static_cast<std::uint64_t>(lo)};
+    if (v >= kPow10[32]) [[unlikely]] {
+        TFix lo;
+        const std::uint64_t hi = DivPow10(v, 16, &lo);
+        return {hi, static_cast<std::uint64_t>(lo)};
+    }
+    const auto t = static_cast<std::uint64_t>(v >> 43);
+    std::uint64_t hi = static_cast<std::uint64_t>((static_cast<TFix>(t) * kLimbReciprocal) >> 64);
+    // The remainder is below 2 x 10^16: its low 64 bits are all of it.
+    std::uint64_t lo = static_cast<std::uint64_t>(v) - hi * kLimbBase;
+    const bool over = lo >= kLimbBase;
+    hi += over ? 1 : 0;
+    lo -= over ? kLimbBase : 0;
+    return {hi, lo};
 }
 
 // v / 10^scale rounded half up to 15 digits, as WideToReal; m = 0 for zero.
@@ -134,8 +152,9 @@ TDecimal15 LimbsToDecimal(TLimbs v, int scale)
             kept = v.hi / 10 + (v.hi % 10 >= 5 ? 1 : 0);
         } else {
             const auto p = static_cast<std::uint64_t>(kPow10[drop]);
-            const std::uint64_t below = v.lo % p;
-            kept = v.hi * static_cast<std::uint64_t>(kPow10[16 - drop]) + v.lo / p + (below >= p / 2 ? 1 : 0);
+            const std::uint64_t quotient = Decimal15::DivPow10Small(v.lo, drop);
+            const std::uint64_t below = v.lo - quotient * p;
+            kept = v.hi * static_cast<std::uint64_t>(kPow10[16 - drop]) + quotient + (below >= p / 2 ? 1 : 0);
         }
     }
     if (kept >= Decimal15::Ten15)  // rounding carried into a new digit
@@ -153,8 +172,9 @@ TFix FixFromDecimal(TDecimal15 x, int scale)
     if (shift >= 32 || shift <= -17)
         return 0;
     if (shift < 0)
-        return x.m / static_cast<std::uint64_t>(kPow10[-shift]);
-    const TFix kept = shift > 16 ? x.m % static_cast<std::uint64_t>(kPow10[32 - shift]) : x.m;
+        return Decimal15::DivPow10Small(x.m, -shift);
+    const auto keptDigits = static_cast<std::uint64_t>(kPow10[32 - shift]);
+    const TFix kept = shift > 16 ? x.m - Decimal15::DivPow10Small(x.m, 32 - shift) * keptDigits : x.m;
     return kept * kPow10[shift];
 }
 
@@ -162,8 +182,9 @@ TFix FixFromDecimal(TDecimal15 x, int scale)
 TFix Modulo(TFix v, TFix c)
 {
     if (v < 4 * c) {
-        while (v >= c)
-            v -= c;
+        // Up to three subtractions, selected rather than branched on.
+        for (int i = 0; i < 3; ++i)
+            v -= v >= c ? c : 0;
         return v;
     }
     const auto q = static_cast<std::uint64_t>(static_cast<std::int64_t>(Estimate(v) / Estimate(c)));
@@ -219,6 +240,13 @@ TLimbs SubLimbs(TLimbs a, TLimbs b)
     return {a.hi - b.hi - borrow, a.lo - b.lo + (kLimbBase & (std::uint64_t{0} - borrow))};
 }
 
+// The same value with a low limb below 10^16, for one below 3 x 10^16.
+TLimbs SettleLimbs(TLimbs v)
+{
+    const std::uint64_t carries = std::uint64_t{v.lo >= kLimbBase} + std::uint64_t{v.lo >= 2 * kLimbBase};
+    return {v.hi + carries, v.lo - carries * kLimbBase};
+}
+
 // count rotations of (X, Y) by atan 10^-K.
 template <int K>
 void Rotate(TLimbs *x, TLimbs *y, int count)
@@ -236,12 +264,13 @@ void Rotate(TLimbs *x, TLimbs *y, int count)
 using TRotate = void (*)(TLimbs *, TLimbs *, int);
 constexpr TRotate kRotations[8] = {nullptr, Rotate<1>, Rotate<2>, Rotate<3>, Rotate<4>, Rotate<5>, Rotate<6>, Rotate<7>};
 
-// floor(x / 10^K) for x below 2^54 as (x m) >> s, m = ceil(2^s / 10^K) with
-// s = n + ceil(log2 10^K), n >= 54: m 10^K - 2^s is below 10^K <=
+// floor(x / 10^K) for x below 2^55 as (x m) >> s, m = ceil(2^s / 10^K) with
+// s = n + ceil(log2 10^K), n >= 55: m 10^K - 2^s is below 10^K <=
 // 2^(s - n), so the error stays under one unit for every x below 2^n. n is
 // raised where needed to make s at least 64, so that the quotient is a shift
 // of the high word of the product. Both limbs of the vectors qualify: lo is
-// below 10^16, and hi below 10^15 as the rotated vectors stay below 10.
+// below 3 x 10^16 (see RotateAll), and hi below 10^15 as the rotated vectors
+// stay below 10.
 struct TDigitShift {
     std::uint64_t magic;
     int shift;            // s - 64
@@ -256,7 +285,7 @@ constexpr TDigitShift MakeDigitShift(int k)
     int log2 = 0;
     while ((std::uint64_t{1} << log2) < p)
         ++log2;
-    const int shift = log2 + (54 + log2 < 64 ? 64 - log2 : 54);
+    const int shift = log2 + (55 + log2 < 64 ? 64 - log2 : 55);
     const TFix magic = ((TFix{1} << shift) + p - 1) / p;
     return {static_cast<std::uint64_t>(magic), shift - 64, static_cast<std::uint64_t>(kPow10[16 - k])};
 }
@@ -299,15 +328,86 @@ void RotateAll(TLimbs *x, TLimbs *y, const int counts[8])
             order[total + n] = static_cast<std::uint8_t>(k);
         total += counts[k];
     }
+    // The low limbs run up to 3 x 10^16 between steps: ShiftDownBy is exact
+    // on them (10^16 is a multiple of 10^K), and the carries they owe are
+    // settled beside the next step's shifts instead of before them. Each
+    // step subtracts from X a shifted Y whose low limb is below 1.3 x 10^16,
+    // with two units borrowed from the high limb to keep the low one
+    // positive, and adds to Y a shifted X likewise below 1.3 x 10^16.
     TLimbs vx = *x, vy = *y;
     for (int i = 0; i < total; ++i) {
         const TDigitShift &d = kDigitShifts[order[i]];
-        const TLimbs nx = SubLimbs(vx, ShiftDownBy(vy, d));
-        vy = AddLimbs(vy, ShiftDownBy(vx, d));
-        vx = nx;
+        const TLimbs sy = ShiftDownBy(vy, d), sx = ShiftDownBy(vx, d);
+        const TLimbs nx = SettleLimbs(vx), ny = SettleLimbs(vy);
+        vx = {nx.hi - sy.hi - 2, nx.lo + 2 * kLimbBase - sy.lo};
+        vy = {ny.hi + sx.hi, ny.lo + sx.lo};
     }
-    *x = vx;
-    *y = vy;
+    *x = SettleLimbs(vx);
+    *y = SettleLimbs(vy);
+}
+
+// The counts of the split below are first taken on the angle's high bits:
+// floor(r / a) for r below 2^64 as (r m) >> (64 + s), m = ceil(2^(64 + s) / a)
+// with 2^s <= a, the arc tangent's high bits a. Those are within a unit of
+// the true counts, near enough that a wrong one shows in the exact check.
+constexpr int kSplitDrop = 40;  // pi / 4 at the radian scale is below 2^100
+struct TSplitStep {
+    std::uint64_t atan;   // kAtanTable[k] >> kSplitDrop
+    std::uint64_t magic;
+    int shift;
+};
+
+constexpr TSplitStep MakeSplitStep(int k)
+{
+    if (k == 0)
+        return {0, 0, 0};
+    const auto a = static_cast<std::uint64_t>(kAtanTable[k] >> kSplitDrop);
+    int s = 0;
+    while ((std::uint64_t{2} << s) <= a)
+        ++s;
+    return {a, static_cast<std::uint64_t>(((TFix{1} << (64 + s)) + a - 1) / a), s};
+}
+
+constexpr TSplitStep kSplitSteps[8] = {
+    MakeSplitStep(0), MakeSplitStep(1), MakeSplitStep(2), MakeSplitStep(3),
+    MakeSplitStep(4), MakeSplitStep(5), MakeSplitStep(6), MakeSplitStep(7),
+};
+static_assert([] {
+    for (int k = 1; k <= 7; ++k)
+        if (kSplitSteps[k].magic < (std::uint64_t{1} << 63))
+            return false;
+    return true;
+}());
+
+// Subtracts from a reduced angle below pi / 4 as many arc tangents of 10^-k
+// as fit, for k = 1..7 in turn, counting them. The counts come from the high
+// bits without a branch on each subtraction (one that goes either way at
+// random); the exact remainders then tell whether every count was right,
+// and the subtraction loops settle the rare angle where one was not.
+TFix SplitAngle(TFix angle, int counts[8])
+{
+    std::uint64_t high = static_cast<std::uint64_t>(angle >> kSplitDrop);
+    TFix rest = angle;
+    bool settled = true;
+    for (int k = 1; k <= 7; ++k) {
+        const TSplitStep &step = kSplitSteps[k];
+        const std::uint64_t q =
+            static_cast<std::uint64_t>((static_cast<TFix>(high) * step.magic) >> 64) >> step.shift;
+        high -= q * step.atan;
+        rest -= TFix{q} * kAtanTable[k];
+        settled &= (rest < kAtanTable[k]) & (q <= 9);
+        counts[k] = static_cast<int>(q & 0xF);
+    }
+    if (settled) [[likely]]
+        return rest;
+    for (int k = 1; k <= 7; ++k) {
+        counts[k] = 0;
+        while (angle >= kAtanTable[k]) {
+            angle -= kAtanTable[k];
+            ++counts[k];
+        }
+    }
+    return angle;
 }
 
 // Splits a reduced angle into arc tangents of 10^-k and rebuilds the vector
@@ -315,17 +415,12 @@ void RotateAll(TLimbs *x, TLimbs *y, const int counts[8])
 void RotateVector(TFix angle, TDecimal15 *x, TDecimal15 *y)
 {
     int counts[8] = {};
-    for (int k = 1; k <= 7; ++k) {
-        while (angle >= kAtanTable[k]) {
-            angle -= kAtanTable[k];
-            ++counts[k];
-        }
-    }
+    angle = SplitAngle(angle, counts);
     // The residual r < 1E-7 starts as tan r = r + r^3 / 3.
     const TDecimal15 r = FixToDecimal(angle, RadianScale);
     TFix cube = 0;
     if (r.m != 0)
-        cube = FixFromDecimal(Div15(Mul15(Mul15(r, r), r), TDecimal15{3 * Decimal15::Ten14, 0}), RadianScale);
+        cube = FixFromDecimal(DivBy3(Mul15(Mul15(r, r), r)), RadianScale);
     TLimbs vx{static_cast<std::uint64_t>(kOne / kLimbBase), 0};
     TLimbs vy = ToLimbs(angle + cube);
     RotateAll(&vx, &vy, counts);
@@ -341,16 +436,28 @@ TErrorCode TangentBinary(const TBcdReal *angle, bool degrees, unsigned *flags, T
     const TFix quarter = degrees ? k90 : kHalfPi;
     const TFix eighth = degrees ? k45 : kQuarterPi;
     TFix r = ReduceModulo(angle, degrees ? k360 : kTwoPi, scale);
-    while (r >= quarter) {
-        r -= quarter;
-        if (!(*flags & FlagCot))
-            *flags ^= FlagNegateSC;
-        *flags ^= FlagCot | FlagNegateTC;
+    // Quarter turns taken off one at a time, each flipping the cotangent and
+    // tangent signs and, from a tangent, the sine/cosine sign, then the fold
+    // at the eighth: counted and selected, as the quadrant is anybody's.
+    const unsigned quarters = (r >= quarter) + (r >= 2 * quarter) + (r >= 3 * quarter);
+    if (r >= 4 * quarter) [[unlikely]] {  // 2 pi is a few units above four quarters
+        while (r >= quarter) {
+            r -= quarter;
+            if (!(*flags & FlagCot))
+                *flags ^= FlagNegateSC;
+            *flags ^= FlagCot | FlagNegateTC;
+        }
+    } else {
+        r -= quarter * quarters;
+        const unsigned odd = quarters & 1;
+        // From a tangent the first, third, ... turns flip it; from a
+        // cotangent the second, fourth, ...
+        const unsigned sineFlips = (*flags & FlagCot) ? quarters / 2 : (quarters + 1) / 2;
+        *flags ^= (odd * (FlagCot | FlagNegateTC)) | ((sineFlips & 1) * FlagNegateSC);
     }
-    if (r >= eighth) {
-        r = quarter - r;
-        *flags ^= FlagCot;
-    }
+    const bool fold = r >= eighth;
+    r = fold ? quarter - r : r;
+    *flags ^= fold ? unsigned{FlagCot} : 0u;
     if (degrees && r != 0)
         r = FixFromDecimal(Mul15(FixToDecimal(r, DegreeScale), kDegreesToRadians), RadianScale);
 

@@ -8,6 +8,7 @@
 #include "tests/support/utf16_text.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -76,6 +77,43 @@ TEST_F(ForLoopPasses, TheCounterKeepsItsValueSemantics)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Eval(c.text), c.value) << Narrow(c.text);
+}
+
+TEST_F(ForLoopPasses, StoresOfOneOperationAgreeWithTheSameLoopAsWhile)
+{
+    // Bodies X:=Y op Z of home variables and reals run from a plan made once
+    // per loop; WHILE runs the same passes through the interpreter. Both
+    // must leave the same variables, and FOR's value is its last pass's,
+    // or the same error.
+    const struct {
+        const char16_t *init;
+        const char16_t *body;
+        const char16_t *range;
+        const char16_t *whileForm;   // the same passes, the counter set first
+        const char *value;           // FOR's value
+    } cases[] = {
+        {u"A:=1", u"A:=A*I", u"1 TO 25", u"I:=1;WHILE I<=25 DO A:=A*I;I:=I+1 END", "1.55112100434E25"},  // rounded on the way
+        {u"A:=1", u"A:=A/I", u"1 TO 30", u"I:=1;WHILE I<=30 DO A:=A/I;I:=I+1 END", "3.76998762883E-33"},
+        {u"A:=0", u"A:=A+0.1", u"1 TO 40", u"I:=1;WHILE I<=40 DO A:=A+0.1;I:=I+1 END", "4"},
+        {u"A:=5", u"B:=I-A", u"2 TO 9", u"I:=2;WHILE I<=9 DO B:=I-A;I:=I+1 END", "4"},
+        {u"A:=0", u"A:=A-I", u"10 DOWNTO 1 STEP 0.7", u"I:=10;WHILE I>=1 DO A:=A-I;I:=I-0.7 END", "-75.4"},
+        {u"A:=1", u"A:=A/I", u"-2 TO 2", u"I:=-2;WHILE I<=2 DO A:=A/I;I:=I+1 END", "error 4"},
+        {u"A:=1", u"I:=I+A", u"1 TO 100", u"I:=1;WHILE I<=100 DO I:=I+A;I:=I+1 END", "100"},
+    };
+    for (const auto &c : cases) {
+        const std::u16string start = std::u16string(u"B:=0;I:=0;") + c.init + u";";
+        const std::u16string forLoop = start + u"FOR I FROM " + c.range + u" DO " + c.body + u" END";
+        const std::u16string whileLoop = start + c.whileForm;
+        EXPECT_EQ(Eval(forLoop.c_str()), c.value) << Narrow(forLoop.c_str());
+        const std::string variables[3] = {Home('A'), Home('B'), Home('I')};
+        const std::string whileValue = Eval(whileLoop.c_str());
+        if (std::string(c.value).starts_with("error")) {
+            EXPECT_EQ(whileValue, c.value) << Narrow(whileLoop.c_str());
+        }
+        EXPECT_EQ(variables[0], Home('A')) << Narrow(forLoop.c_str());
+        EXPECT_EQ(variables[1], Home('B')) << Narrow(forLoop.c_str());
+        EXPECT_EQ(variables[2], Home('I')) << Narrow(forLoop.c_str());
+    }
 }
 
 TEST_F(ForLoopPasses, BreakAndContinueStillLeaveAPass)

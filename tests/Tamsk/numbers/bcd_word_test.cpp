@@ -30,6 +30,22 @@ TEST(BcdWord, AddAndSubtractAgreeWithBinaryModuloTen16)
     }
 }
 
+TEST(BcdWord, AddWithCarryIsTheSumOfTheThree)
+{
+    // The rounded sum adds the rounding unit of the shifted addend as the
+    // carry into its one decimal addition: it must equal adding it first.
+    std::mt19937_64 rng(102);
+    const TBcdWord edges[] = {0, 1, 0x9999999999999999ull, 0x0999999999999999ull, 0x5000000000000000ull};
+    for (int i = 0; i < 5000; ++i) {
+        const TBcdWord a = i < 25 ? edges[i % 5] : RandomBcd(rng, 1 + static_cast<int>(rng() % 16));
+        const TBcdWord b = i < 25 ? edges[i / 5] : RandomBcd(rng, 1 + static_cast<int>(rng() % 16));
+        for (const bool carry : {false, true}) {
+            ASSERT_EQ(BcdAddCarry64(a, b, carry), BcdAdd64(a, BcdAdd64(b, carry ? 1 : 0)))
+                << std::hex << a << " + " << b << " + " << carry;
+        }
+    }
+}
+
 TEST(BcdWord, Table)
 {
     EXPECT_EQ(BcdAdd64(0x9999999999999999ull, 1), 0u);
