@@ -434,6 +434,11 @@ void CEqw5Tree::InsertNode(CEqw5Node *node)
 
 void CEqw5Tree::InsertNodeAtCursor(CEqw5Node *node)
 {
+    // An edit control of a matrix is no place for content.
+    if (cursor.node && cursor.node->GetKind() == EqwKindMatrixEditing) {
+        EqwDestroy(node);
+        return;
+    }
     if (cursor.node && cursor.node->GetKind() == EqwKindFormattedText && node->GetKind() == EqwKindDocument) {
         node->Unlink();
         MergeDocument(node);

@@ -72,10 +72,13 @@ public:
 
     // Content.
     void Set(const char16_t *text);
-    // Clear, then the object printed with print (null: the current settings;
-    // printFlags as the printer takes them) and read back like Set(text). A
-    // null object leaves the tree empty.
-    void SetFormatted(const TVexaObj *object, const CVexaPrintData *print, unsigned printFlags);
+    // Clear, then the object in print's number format (null: the current
+    // one): converted into nodes (InsertObject; approximate marks the
+    // numbers of a CAS value), or in one-line entry and notes its printed
+    // text (printFlags as the printer takes them) typed. A null object
+    // leaves the tree empty.
+    void SetFormatted(const TVexaObj *object, const CVexaPrintData *print, unsigned printFlags,
+                      bool approximate = false);
     // SetFormatted with the default print settings of plain (Standard with
     // 11 digits) or of the current format.
     void SetObject(const TVexaObj *object, bool plain);
@@ -122,6 +125,26 @@ public:
     // Inserts plain text at the cursor: in a note, a space ends a word run
     // and a line end starts a new paragraph.
     void InsertPlainText(const char16_t *text, int count);
+    // Inserts up to maxLength characters of text (-1: all) at the cursor,
+    // then adds cursorShift to the cursor's offset (a negative shift leaves
+    // the cursor inside what was inserted). In a note a space ends a word
+    // run and a line end starts a new paragraph with the current one's
+    // attributes. An empty selection is dropped; a non-empty one stays.
+    void InsertText(const char16_t *text, int maxLength, int cursorShift);
+    // One character as text; nothing for character 0.
+    void InsertChar(char16_t character);
+    // Text that the equation writer's parser lays out where the cursor takes
+    // structures; otherwise (and when the parser reads nothing) plain text.
+    void PasteExpressionText(const char16_t *text);
+    // Inserts object at the cursor as the nodes a user would type for it
+    // (eqw_from_object*.cpp): print gives the number format (null: the
+    // current one), approximate marks numbers of CAS values as approximate,
+    // inSlot tells an object that fills a slot of a structure.
+    void InsertObject(const TVexaObj *object, const CVexaPrintData *print, bool approximate, bool inSlot);
+    // A plotted CAS curve (pnt(curve(...))) as a small picture; false, with
+    // nothing inserted, for anything else.
+    bool InsertCurveThumbnail(const TVexaObj *object, const CVexaPrintData *print);
+
     // Inserts node at the cursor (a line's children in turn, a text run's
     // characters into the cursor's run; another node between the two halves
     // of the cursor's run). The tree takes node.
@@ -171,7 +194,9 @@ public:
     // they handled the event; window is what the tree is laid out for.
     bool KeyEvent(const TEvent &event, Cwindow *window);
     bool MouseEvent(const TEvent &event, Cwindow *window);
-    // Typed text (a text event) inserted at the cursor, then laid out.
+    // Typed text (a text event) at the cursor: the structure templates,
+    // the separator in matrices and piecewise definitions, other text laid
+    // out by the parser (eqw_typing*.cpp); laid out for window after.
     bool TextEvent(const TEvent &event, Cwindow *window);
     // Applies the scroll rule to both axes of the root's position.
     void ScrollToCursor();

@@ -199,18 +199,6 @@ void CEqw5Tree::DropEmptyRun(CEqw5Node *left)
     context.End();
 }
 
-bool CEqw5Tree::TextEvent(const TEvent &event, Cwindow *window)
-{
-    if (!settings.editable || !event.text || !cursor.node)
-        return false;
-    int n = 0;
-    while (event.text[n])
-        ++n;
-    InsertPlainText(event.text, n);
-    Layout(window);
-    return true;
-}
-
 bool CEqw5Tree::KeyEvent(const TEvent &event, Cwindow *window)
 {
     const int code = event.KeyCode();

@@ -1,6 +1,6 @@
 // Filling a tree from a calculator object or a CAS value: the object is
-// printed with the print settings and the printed text is read back into
-// nodes (or, in one-line entry, typed as it is).
+// converted into nodes at the cursor (or, in one-line entry and notes, its
+// printed text is typed as it is).
 #include "Tamsk/eqw/eqw_tree.h"
 
 #include "Tamsk/language/cas_services.h"
@@ -60,11 +60,16 @@ struct TReleaseObject {
 
 } // namespace
 
-void CEqw5Tree::SetFormatted(const TVexaObj *object, const CVexaPrintData *print, unsigned printFlags)
+void CEqw5Tree::SetFormatted(const TVexaObj *object, const CVexaPrintData *print, unsigned printFlags,
+                             bool approximate)
 {
     Clear();
     if (!object)
         return;
+    if (!IsLinearEntry() && settings.mode == 0) {
+        InsertObject(object, print, approximate, false);
+        return;
+    }
     char16_t *text = nullptr;
     if (print) {
         TPrintCopy copy(*print);
@@ -94,7 +99,7 @@ void CEqw5Tree::SetCasValue(const void *handle)
     if (!IsLinearEntry() && cas.casToObject) {
         const TReleaseObject object{cas.casToObject(handle)};
         if (object.object && !IsErrorObject(object.object)) {
-            SetFormatted(object.object, nullptr, 0);
+            SetFormatted(object.object, nullptr, 0, true);
             return;
         }
     }

@@ -349,8 +349,10 @@ bool CEqw5::OnText(TEvent *event)
 {
     if (!tree || !tree->settings.editable || !event->text)
         return false;
-    TypeIntoTree(event->text);
-    return true;
+    const bool handled = tree->TextEvent(*event, this);
+    if (handled)
+        MarkTreeDirty(this);
+    return handled;
 }
 
 bool CEqw5::InsertChoice(const void *choice)

@@ -179,7 +179,7 @@ TEST_F(EqwCasValue, TheCasTextIsWrittenWithTheStandardSeparatorsAndTheSettingCom
     } cases[] = {
         {OneLine(), false, u"x+1.5"},
         {TwoDimensional(), false, u"x+1.5"},  // no object: the CAS text
-        {TwoDimensional(), true, u"3/4"},     // shown through the object
+        {TwoDimensional(), true, u"3./4."},   // shown through the object, its numbers approximate
     };
     for (const Case &c : cases) {
         TCasStub::converts = c.converts;
