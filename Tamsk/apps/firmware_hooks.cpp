@@ -4,6 +4,7 @@
 
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/eqw/eqw_entry_line_tree.h"
+#include "Tamsk/link/link_commands.h"
 #include "Tamsk/numbers/glyph_width_source.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/ui_string_table.h"
@@ -19,6 +20,7 @@ void InstallAll()
     InstallSystemServices();
     InstallCasBinding();
     InstallEntryLineTreeHooks();
+    InstallLinkServices();
 }
 
 } // namespace

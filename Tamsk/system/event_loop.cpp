@@ -210,7 +210,8 @@ void CSystem::RunEventLoop(bool *done)
     --eventLoopDepth;
 }
 
-bool CSystem::AddPendingAction(const void *viewEntry, void (*callback)(void *argument), void *argument)
+bool CSystem::AddPendingAction(const void *viewEntry, void (*callback)(void *argument), void *argument,
+                               void (*release)(void *argument))
 {
     if (pendingCount >= pendingCapacity) {
         if (pendingCapacity + kPendingGrowth > kPendingMax)
@@ -222,7 +223,7 @@ bool CSystem::AddPendingAction(const void *viewEntry, void (*callback)(void *arg
         pendingActions = static_cast<TPendingAction *>(grown);
         pendingCapacity = static_cast<std::uint8_t>(capacity);
     }
-    pendingActions[pendingCount++] = TPendingAction{viewEntry, callback, argument};
+    pendingActions[pendingCount++] = TPendingAction{viewEntry, callback, argument, release};
     return true;
 }
 

@@ -131,6 +131,9 @@ CSystem::~CSystem()
     for (char16_t *&message : chatMessages)
         FreeText(message);
     delete savedView;
+    for (int i = 0; i < pendingCount; ++i)
+        if (pendingActions[i].release)
+            pendingActions[i].release(pendingActions[i].argument);
     std::free(pendingActions);
     if (casContext && g_casContextHooks.destroy)
         g_casContextHooks.destroy(casContext);

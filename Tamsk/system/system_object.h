@@ -59,11 +59,13 @@ struct TByteBlock {
 };
 
 // An action posted by the calculator side of the link, run by the
-// outermost event loop: the view it belongs to and its callback.
+// outermost event loop: the view it belongs to and its callback. An action
+// still waiting when its system goes away hands its argument to release.
 struct TPendingAction {
     const void *viewEntry;
     void (*callback)(void *argument);
     void *argument;
+    void (*release)(void *argument);
 };
 
 // The view to show again after a start: app number (-1 for system views)
@@ -269,7 +271,8 @@ public:
     // or memory runs out. Each pass runs the entries queued before it, in
     // order: the callback with its argument (it may queue itself again to
     // wait for a later pass), or without a callback SetView(viewEntry).
-    bool AddPendingAction(const void *viewEntry, void (*callback)(void *argument), void *argument);
+    bool AddPendingAction(const void *viewEntry, void (*callback)(void *argument), void *argument,
+                          void (*release)(void *argument) = nullptr);
 
     // --- Fields ---
     void *casContext = nullptr;

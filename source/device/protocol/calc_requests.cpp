@@ -170,7 +170,10 @@ bool Calc_protocol::send_calc_name(const std::string &id, const std::u16string &
 {
     if (name.size() > CALC_NAME_MAX_CHARS)
         return false;
-    post(id, object_head(CMD_SET_CALC_NAME, m_host->protocol_version(id), 0, name, 0));
+    // The calculator checks the CRC of a new name and refuses it without one.
+    Ref<Device_data> d = object_head(CMD_SET_CALC_NAME, m_host->protocol_version(id), 0, name, 0);
+    set_crc(*d);
+    post(id, std::move(d));
     return true;
 }
 

@@ -255,6 +255,23 @@ TEST_F(ViewsTest, PendingActionWithoutCallbackShowsItsView)
     EXPECT_EQ(system->deferredAction, nullptr) << "the deferred action runs once";
 }
 
+// Actions still waiting when their calculator goes away give their
+// arguments back; those without a release callback own nothing.
+TEST_F(ViewsTest, WaitingActionsReleaseTheirArgumentsWithTheirSystem)
+{
+    static int released = 0;
+    released = 0;
+    std::unique_ptr<CSystem> other = NewSystem();
+    int argument = 0;
+    ASSERT_TRUE(other->AddPendingAction(nullptr, [](void *) {}, &argument, [](void *a) {
+        EXPECT_NE(a, nullptr);
+        ++released;
+    }));
+    ASSERT_TRUE(other->AddPendingAction(SystemViewEntry(SystemViewNotes), nullptr, nullptr));
+    other.reset();
+    EXPECT_EQ(released, 1);
+}
+
 TEST_F(ViewsTest, PowerOffRequestSavesOnceAndClearsBothFlags)
 {
     static bool done = false;

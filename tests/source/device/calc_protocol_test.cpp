@@ -124,8 +124,8 @@ TEST_F(Protocol, BuildersWriteTheExactBytes)
              p.send_poll("calc", u"Q", data, 2);
          },
          {with_crc(cat({head(243, 2, 8), {0, 2, 0, 0, 'Q', 0, 9, 8}}))}},
-        {"calc name: crc 0", [](Calc_protocol &p) { p.send_calc_name("calc", u"Bob"); },
-         {cat({head(244, 2, 10), {0, 6, 0, 0, 'B', 0, 'o', 0, 'b', 0}})}},
+        {"calc name: the calculator checks its crc", [](Calc_protocol &p) { p.send_calc_name("calc", u"Bob"); },
+         {with_crc(cat({head(244, 2, 10), {0, 6, 0, 0, 'B', 0, 'o', 0, 'b', 0}}))}},
         {"request object: crc 0", [](Calc_protocol &p) { p.request_object("calc", 3, u"L1"); },
          {cat({head(248, 2, 8), {3, 4, 0, 0, 'L', 0, '1', 0}})}},
         {"object",

@@ -1,0 +1,296 @@
+#include "Tamsk/link/link_objects.h"
+
+#include "Tamsk/language/calc_file.h"
+#include "Tamsk/language/flat_object.h"
+#include "Tamsk/language/program_store.h"
+#include "Tamsk/link/link_deferred.h"
+#include "Tamsk/link/link_ends.h"
+#include "Tamsk/link/link_header.h"
+#include "Tamsk/link/link_senders.h"
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/note_table.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/views.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+constexpr int kLinkFlag = 0;
+constexpr std::u16string_view kSystemFiles[] = {u"calc.settings", u"settings", u"cas.settings"};
+constexpr char16_t kTheta = u'\u03B8';
+
+std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+void AppendText(std::vector<std::uint8_t> &out, const char16_t *text, std::size_t units)
+{
+    for (std::size_t i = 0; i < units; ++i) {
+        out.push_back(static_cast<std::uint8_t>(text[i]));
+        out.push_back(static_cast<std::uint8_t>(text[i] >> 8));
+    }
+}
+
+bool ReadWholeFile(int kind, const char16_t *name, std::vector<std::uint8_t> &out)
+{
+    const std::uint32_t size = CalcFileSize(kind, name);
+    if (size > LINK_MAX_OBJECT_DATA)
+        return false;
+    out.resize(size);
+    const int read = ReadCalcFile(kind, name, out.data(), size, nullptr, nullptr);
+    if (read < 0)
+        return false;
+    if (read > 0)
+        out.resize(static_cast<std::size_t>(read));
+    return true;
+}
+
+bool AppendFlat(const TVexaObj *obj, std::vector<std::uint8_t> &out)
+{
+    std::uint32_t size = 0;
+    std::uint8_t *bytes = nullptr;
+    if (!obj || FlattenObjectChecked(obj, &size, &bytes) != ErrNone)
+        return false;
+    out.insert(out.end(), bytes, bytes + size);
+    std::free(bytes);
+    return true;
+}
+
+// An app with its state brought up to date: [u32 a][file][u32 b][note][u32 c][program].
+bool AppData(CApp &app, std::vector<std::uint8_t> &out)
+{
+    app.LoadData();
+    app.GetDataForWrite();
+    app.Save();
+    std::vector<std::uint8_t> file;
+    if (!ReadWholeFile(FileKindApp, app.Name(), file))
+        return false;
+    app.LoadNote();
+    const std::size_t noteUnits = View(app.Note()).size();
+    const char16_t *program = app.Program().GetText();
+    const std::size_t programUnits = View(program).size();
+    auto u32 = [&out](std::size_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    u32(file.size());
+    out.insert(out.end(), file.begin(), file.end());
+    u32(2 * noteUnits);
+    AppendText(out, app.Note(), noteUnits);
+    u32(2 * programUnits);
+    AppendText(out, program, programUnits);
+    return true;
+}
+
+int SendNow(int type, const char16_t *name, std::span<const std::uint8_t>)
+{
+    std::vector<std::uint8_t> data;
+    if (!LinkObjectData(name, type, data) || data.size() > LINK_MAX_OBJECT_DATA)
+        return 0;
+    std::vector<std::uint8_t> message = LinkObjectMessage(name, type, data.size());
+    std::copy(data.begin(), data.end(), message.end() - static_cast<std::ptrdiff_t>(data.size()));
+    TLinkHeader header(message.data(), message.size());
+    std::uint16_t crc;
+    header.SetCrc(crc);
+    message.resize(std::size_t{header.Compress()} + LINK_HEAD_SIZE);
+    const auto size = static_cast<std::uint32_t>(message.size());
+    return USBSend(message.data(), size, LinkObjectTimeoutMs, kLinkFlag) == size ? 1 : 0;
+}
+
+// The views that show the object, for a send that must not catch it open.
+void OpenViews(int type, const char16_t *name, int &a, int &b)
+{
+    a = b = LinkViewNone;
+    switch (type) {
+    case 2: {
+        a = SystemViewAppInfo;
+        b = SystemViewProgramEditor;
+        const CApp *app = g_system->FindApp(name);
+        const TAppViewEntry *view = GetCurrentView();
+        if (app && app == g_system->currentApp && view && view->app == app->Number())
+            a = LinkViewAlwaysOpen;
+        break;
+    }
+    case 5: a = SystemViewNoteEditor; break;
+    case 6: a = SystemViewProgramEditor; break;
+    case 11: a = SystemViewHomeSettings; break;
+    default: break;
+    }
+}
+
+} // namespace
+
+int LinkVariableIndex(int type, const char16_t *name)
+{
+    const std::u16string_view n = View(name);
+    if (type == 10) {
+        if (n.size() != 1)
+            return -1;
+        if (n[0] == kTheta)
+            return 26;
+        return n[0] >= u'A' && n[0] <= u'Z' ? n[0] - u'A' : -1;
+    }
+    const char16_t letter = type == 3 ? u'L' : type == 4 ? u'M' : type == 9 ? u'Z' : 0;
+    if (!letter || n.size() != 2 || n[0] != letter || n[1] < u'0' || n[1] > u'9')
+        return -1;
+    return n[1] - u'0';
+}
+
+bool LinkObjectNameAllowed(int type, const char16_t *name)
+{
+    switch (type) {
+    case 0:
+        for (std::u16string_view known : kSystemFiles)
+            if (View(name) == known)
+                return true;
+        return false;
+    case 3:
+    case 4:
+    case 9:
+    case 10: return LinkVariableIndex(type, name) >= 0;
+    case 2:
+        // A built-in app is "&" and its English name.
+        if (View(name).size() > 1 && name[0] == u'&') {
+            for (int n = 0; n < AppCount; ++n)
+                if (View(name + 1) == View(AppEnglishName(n)))
+                    return true;
+            return false;
+        }
+        return IsValidName(name);
+    case 5:
+    case 6:
+    case 11: return IsValidName(name);
+    default: return false;
+    }
+}
+
+std::vector<std::uint8_t> LinkObjectMessage(const char16_t *name, int type, std::size_t dataSize)
+{
+    const std::size_t units = std::min<std::size_t>(View(name).size(), LINK_MAX_NAME_CHARS);
+    std::vector<std::uint8_t> message;
+    message.reserve(LINK_HEADER_SIZE + 2 * units + dataSize);
+    message.push_back(LinkObject);
+    message.push_back(static_cast<std::uint8_t>(GetLinkProtocolVersion()));
+    message.resize(LINK_HEAD_SIZE);
+    WriteBigEndian32(message.data() + 2, static_cast<std::uint32_t>(4 + 2 * units + dataSize));
+    message.push_back(static_cast<std::uint8_t>(type));
+    message.push_back(static_cast<std::uint8_t>(2 * units));
+    message.push_back(0);
+    message.push_back(0);
+    AppendText(message, name, units);
+    message.resize(message.size() + dataSize);
+    return message;
+}
+
+bool LinkObjectData(const char16_t *name, int type, std::vector<std::uint8_t> &data)
+{
+    if (!g_system || !LinkObjectNameAllowed(type, name))
+        return false;
+    data.clear();
+    const int index = LinkVariableIndex(type, name);
+    switch (type) {
+    case 0: return ReadWholeFile(FileKindSystem, name, data);
+    case 2: {
+        CApp *app = g_system->FindApp(name);
+        return app && AppData(*app, data);
+    }
+    case 3: {
+        TVexaObj **slot = g_system->ListVarSlot(index);
+        return slot && AppendFlat(*slot, data);
+    }
+    case 4: {
+        TVexaObj **slot = g_system->MatrixVarSlot(index);
+        return slot && AppendFlat(*slot, data);
+    }
+    case 5: {
+        const int i = g_system->FindNoteIndex(name);
+        if (i < 0)
+            return false;
+        const char16_t *text = g_system->GetNoteText(i);
+        if (!text)
+            text = u"";
+        // With its terminator.
+        AppendText(data, text, View(text).size() + 1);
+        return true;
+    }
+    case 6: {
+        CProgram *program = g_system->ProgramByName(name);
+        if (!program)
+            return false;
+        const char16_t *text = program->GetText();
+        AppendText(data, text, View(text).size());
+        return true;
+    }
+    case 9: return AppendFlat(g_system->complexVars[index], data);
+    case 10: return AppendFlat(g_system->realVars[index], data);
+    case 11: {
+        const ExamConfig *config = g_system->FindExamMode(name);
+        if (!config)
+            return false;
+        data.resize(ExamConfigBytes);
+        config->WriteBytes(data.data());
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool LinkSendObject(const char16_t *name, int type, int timeoutMs, int flag, bool immediate)
+{
+    (void)timeoutMs;
+    (void)flag;
+    if (!g_system || LinkExamRefuses())
+        return false;
+    const bool needsObject = type == 2 || type == 5 || type == 6;
+    if (needsObject && !LinkObjectNameAllowed(type, name))
+        return false;
+    if ((type == 2 && !g_system->FindApp(name)) || (type == 5 && g_system->FindNoteIndex(name) < 0) ||
+        (type == 6 && !g_system->ProgramByName(name)))
+        return false;
+    if (immediate)
+        return SendNow(type, name, {}) == 1;
+    int a, b;
+    OpenViews(type, name, a, b);
+    return LinkRunOrDefer(a, b, SendNow, type, name, {}, nullptr) == 1;
+}
+
+void LinkSendAllContent()
+{
+    if (!g_system || LinkExamRefuses())
+        return;
+    for (std::u16string_view file : kSystemFiles)
+        LinkSendObject(std::u16string(file).c_str(), 0, LinkObjectTimeoutMs, kLinkFlag, false);
+    for (char16_t n = u'0'; n <= u'9'; ++n) {
+        const char16_t list[] = {u'L', n, 0};
+        LinkSendObject(list, 3, LinkObjectTimeoutMs, kLinkFlag, false);
+    }
+    for (char16_t n = u'0'; n <= u'9'; ++n) {
+        const char16_t matrix[] = {u'M', n, 0};
+        LinkSendObject(matrix, 4, LinkObjectTimeoutMs, kLinkFlag, false);
+    }
+    // Names are copied first: a send may reorder or reload the lists.
+    std::vector<std::u16string> names;
+    for (int i = 0; i < g_system->programCount; ++i)
+        names.emplace_back(View(g_system->programs[i]->GetName()));
+    for (const std::u16string &name : names)
+        LinkSendObject(name.c_str(), 6, LinkObjectTimeoutMs, kLinkFlag, false);
+    names.clear();
+    for (int i = 0; i < g_system->noteCount; ++i)
+        names.emplace_back(View(g_system->notes[i].name));
+    for (const std::u16string &name : names)
+        LinkSendObject(name.c_str(), 5, LinkObjectTimeoutMs, kLinkFlag, false);
+    names.clear();
+    for (const ExamConfig &config : g_system->examModes)
+        names.emplace_back(View(config.name));
+    for (const std::u16string &name : names)
+        LinkSendObject(name.c_str(), 11, LinkObjectTimeoutMs, kLinkFlag, false);
+    names.clear();
+    for (std::uint32_t i = 0; i < g_system->settings.appCount; ++i)
+        names.emplace_back(View(g_system->apps[i]->Name()));
+    for (const std::u16string &name : names)
+        LinkSendObject(name.c_str(), 2, LinkObjectTimeoutMs, kLinkFlag, false);
+    const std::uint8_t end[LINK_HEAD_SIZE] = {LinkListContent, static_cast<std::uint8_t>(GetLinkProtocolVersion()),
+                                              0, 0, 0, 0};
+    LinkSend(end, sizeof end);
+}
