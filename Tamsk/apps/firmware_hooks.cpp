@@ -4,8 +4,10 @@
 
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/eqw/eqw_entry_line_tree.h"
+#include "Tamsk/eqw/eqw_list_hooks.h"
 #include "Tamsk/link/link_commands.h"
 #include "Tamsk/numbers/glyph_width_source.h"
+#include "Tamsk/system/form_services.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
@@ -18,8 +20,10 @@ void InstallAll()
     SetUiStringSource(GetStringById);
     SetGlyphWidthSource(GlyphAdvance);
     InstallSystemServices();
+    InstallFormServices();
     InstallCasBinding();
     InstallEntryLineTreeHooks();
+    InstallEquationListHooks();
     InstallLinkServices();
 }
 

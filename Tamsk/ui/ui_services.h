@@ -128,10 +128,12 @@ struct TUiServices {
     // null after an error that was shown.
     TVexaObj *(*evaluateCommandLine)(bool push) = nullptr;
     TVexaObj *(*evaluateCommandLineSequence)(bool push) = nullptr;
-    // The CAS check of the entry line (errors shown); the value's CAS type.
+    // The CAS check of the entry line (errors shown); the value's CAS type,
+    // -1 when it is not known.
     bool (*checkCasCommandLine)(int &casType) = nullptr;
     void (*pushCommandLineHistory)() = nullptr;
-    // RPN input read from the entry line for a window: a new reference or null.
+    // RPN input read from the entry line for a window: an object owned by the
+    // caller (released with ReleaseObject), or null.
     TVexaObj *(*parseRpnEntry)(Cwindow *window) = nullptr;
     // The real value of a text (zero when it is not a real).
     void (*evaluateToReal)(const char16_t *text, TBcdReal &out) = nullptr;
@@ -153,6 +155,8 @@ struct TUiServices {
                          std::uint16_t colour) = nullptr;
     // A read-only equation viewer over a rectangle of the desktop; null: none.
     Cwindow *(*showEquation)(Cwindow *over, int x, int y, int w, int h, const char16_t *text) = nullptr;
+    // The current app's display name; null: no app.
+    const char16_t *(*currentAppName)() = nullptr;
 };
 
 constexpr int kKeyboardShift = 1;

@@ -1,0 +1,11 @@
+// The input form's soft menus: the form menu (Edit, Choose or the check
+// mark, the page tabs, Cancel and OK) and the menu of an entry-line edit.
+#pragma once
+
+class Cdialog;
+struct TMenuDef;
+
+// The form the soft keys act on: the focused form, or the owner of the
+// focused entry line.
+Cdialog *FocusedForm();
+const TMenuDef &FormEditMenu();
