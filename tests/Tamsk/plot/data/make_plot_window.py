@@ -1,0 +1,188 @@
+#!/usr/bin/python3
+"""Writes plot_window.txt: random plot windows of a full-screen sketch
+(320 x 219: x pixels 0..319 with the one-pixel adjust, y rows 0..218
+reversed) and what the axes must give for them.
+
+Reference arithmetic is Python's decimal module. The calculator keeps
+intermediate results at 15 digits: a product or quotient is the exact value
+truncated to 15 digits; a sum first rounds the operand with the smaller
+exponent half up to the larger one's digit grid (with a guard digit when the
+signs differ), then truncates to 15 digits. Rounding to 12 digits is half to
+even; the "...Rounded" operations also count the digits lost below the 15th.
+
+Lines:
+  W xmin xmax ymin ymax                       a window; the lines below use it
+  V x|y value pixel code                      ValueToPixel and ValueToPixelTruncated
+  P px py x y                                 PixelToPoint
+  R xmin xmax ymin ymax                       GetRange of both axes
+Run: /usr/bin/python3 make_plot_window.py > plot_window.txt
+"""
+import random
+from decimal import Decimal, getcontext, ROUND_HALF_UP, ROUND_DOWN, ROUND_HALF_EVEN
+
+getcontext().prec = 80
+getcontext().Emax = 999999
+getcontext().Emin = -999999
+
+INT_MIN, INT_MAX = -2**31, 2**31 - 1
+
+
+def lead(v):
+    return v.adjusted()
+
+
+def trunc15(v):
+    if v == 0:
+        return Decimal(0), False
+    q = Decimal(1).scaleb(lead(v) - 14)
+    t = v.quantize(q, rounding=ROUND_DOWN)
+    return t, t != v
+
+
+def round12(v, sticky=False):
+    if v == 0:
+        return Decimal(0)
+    q = Decimal(1).scaleb(lead(v) - 11)
+    down = v.quantize(q, rounding=ROUND_DOWN)
+    tail = abs(v - down) / q
+    odd = int(abs(down) / q) % 2 == 1
+    up = tail > Decimal("0.5") or (tail == Decimal("0.5") and (sticky or odd))
+    r = down + (q if v > 0 else -q) if up else down
+    if r != 0 and lead(r) > 499:
+        r = Decimal("9.99999999999E499").copy_sign(r)
+    elif r != 0 and lead(r) < -499:
+        r = Decimal(0)
+    return r
+
+
+def mul(x, y):
+    return trunc15(x * y)[0]
+
+
+def div(x, y):
+    return trunc15(x / y)[0]
+
+
+def add_lost(x, y):
+    if x == 0 or y == 0:
+        return trunc15(x + y)
+    a, b = (x, y) if lead(x) >= lead(y) else (y, x)
+    same = (a > 0) == (b > 0)
+    diff = lead(a) - lead(b)
+    keep = 15 if same else 16
+    if (diff > 15) if same else (diff - 1 > 15):
+        return a, True
+    if diff == 0:
+        s = a + b
+    else:
+        s = a + b.quantize(Decimal(1).scaleb(lead(a) - keep + 1), rounding=ROUND_HALF_UP)
+    return trunc15(s)
+
+
+def add(x, y):
+    return add_lost(x, y)[0]
+
+
+def sub(x, y):
+    return add(x, -y)
+
+
+def add_rounded(x, y):
+    s, lost = add_lost(x, y)
+    return round12(s, lost)
+
+
+def div_rounded(x, y):
+    t, lost = trunc15(x / y)
+    return round12(t, lost)
+
+
+def int_trunc(v):
+    n = int(v)  # toward zero
+    return max(INT_MIN, min(INT_MAX, n))
+
+
+class Axis:
+    def __init__(self, lo, hi, first, last, reversed_, adjust):
+        self.lo, self.hi = lo, hi
+        self.count = last - first
+        self.limit = last * 128 + 4093
+        self.reversed, self.adjust = reversed_, adjust
+        m, M = self.effective()
+        if not reversed_:
+            p, q = Decimal(first * 128 + 2112), Decimal(last * 128 + 2112)
+        else:
+            p, q = Decimal(last * 128 + 2112), Decimal(first * 128 + 2112)
+        self.A = div(sub(q, p), sub(M, m))
+        self.B = sub(p, mul(self.A, m))
+
+    def effective(self):
+        m, M = self.lo, self.hi
+        if self.adjust:
+            w = div_rounded(sub(M, m), Decimal(self.count - 1))
+            if self.reversed:
+                M = add_rounded(M, w)
+            else:
+                m = add_rounded(m, -w)
+        return m, M
+
+    def value_to_pixel(self, v):
+        pos = round12(add(mul(v, self.A), self.B))
+        return int_trunc(int(div(pos, Decimal(128))) - 16)
+
+    def truncated(self, v):
+        c = int(add(mul(v, self.A), self.B))
+        if 2 < c <= self.limit:
+            return c
+        return 0 if c <= 2 else 1
+
+    def pixel_to_real(self, i):
+        return div(sub(Decimal(i * 128 + 2112), self.B), self.A)
+
+
+def text(v):
+    if v == 0:
+        return "0"
+    sign = "-" if v < 0 else ""
+    digits = str(abs(v).scaleb(-lead(v)).quantize(Decimal("1.00000000000"), rounding=ROUND_HALF_EVEN))
+    return "%s%sE%d" % (sign, digits, lead(v))
+
+
+def random_real(rng, exp):
+    digits = rng.randint(10**11, 10**12 - 1)
+    return round12(Decimal(digits).scaleb(exp - 11) * rng.choice([1, -1]))
+
+
+def random_window(rng):
+    while True:
+        centre = random_real(rng, rng.randint(-6, 6)) if rng.random() < 0.8 else Decimal(0)
+        width = abs(random_real(rng, rng.randint(-4, 6)))
+        lo, hi = round12(centre - width / 2), round12(centre + width / 2)
+        if lo < hi and (hi - lo) > abs(centre) * Decimal("1E-8"):
+            return lo, hi
+
+
+def main():
+    rng = random.Random(20261214)
+    print("# generated by make_plot_window.py: full-screen 320 x 219 sketch")
+    for _ in range(60):
+        xmin, xmax = random_window(rng)
+        ymin, ymax = random_window(rng)
+        x = Axis(xmin, xmax, 0, 319, False, True)
+        y = Axis(ymin, ymax, 0, 218, True, False)
+        print("W %s %s %s %s" % (text(xmin), text(xmax), text(ymin), text(ymax)))
+        for name, axis, lo, hi in (("x", x, xmin, xmax), ("y", y, ymin, ymax)):
+            for _ in range(6):
+                t = Decimal(rng.uniform(-0.2, 1.2))
+                v = round12(lo + (hi - lo) * t)
+                print("V %s %s %d %d" % (name, text(v), axis.value_to_pixel(v), axis.truncated(v)))
+        for _ in range(4):
+            px, py = rng.randint(-16, 335), rng.randint(-16, 234)
+            print("P %d %d %s %s" % (px, py, text(round12(x.pixel_to_real(px))), text(round12(y.pixel_to_real(py)))))
+        xm, xM = x.effective()
+        ym, yM = y.effective()
+        print("R %s %s %s %s" % (text(round12(xm)), text(round12(xM)), text(round12(ym)), text(round12(yM))))
+
+
+if __name__ == "__main__":
+    main()
