@@ -7,10 +7,10 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
 #include "bench/builtins/function_bench_loads.h"
+#include "bench/support/thread_cpu_clock.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -27,14 +27,14 @@ void FirmwareFunction(benchmark::State &state, char function)
                                 u" END;B";
     TVexaObj *program = ParseText(text.c_str(), nullptr);
     RetainObject(program);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = ThreadCpuSeconds();
     for (auto _ : state) {
         TVexaObj *value = EvalObject(program);
         if (!IsObjectOfType(value, ObjReal))
             state.SkipWithError("no real result");
         ReleaseObject(value);
     }
-    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+    const double ours = (ThreadCpuSeconds() - start) /
                         static_cast<double>(state.iterations());
     state.counters["x_giac"] = ours / GiacFunctionSeconds(function);
     ReleaseObjectRef(program);

@@ -1,13 +1,13 @@
 // The function benchmarks' loops through giac's own evaluator, for a side-
 // by-side ratio. giac's headers need C++17 (CMake compiles this file so).
 #include "bench/builtins/function_bench_loads.h"
+#include "bench/support/thread_cpu_clock.h"
 
 #include <benchmark/benchmark.h>
 #include <giac/config.h>
 #include <giac/giac.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 namespace {
@@ -42,9 +42,9 @@ double GiacFunctionSeconds(char function)
     giac::gen loop = DefineCallLoop(function, context);
     double best = 1e30, total = 0;
     for (int i = 0; i < 3 || total < 0.5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ThreadCpuSeconds();
         giac::eval(loop, 1, &context);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = (ThreadCpuSeconds() - start);
         best = std::min(best, seconds);
         total += seconds;
     }

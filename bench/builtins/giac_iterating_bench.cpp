@@ -1,13 +1,13 @@
 // The iterating benchmarks' loads through giac's seq and sum, for a side-by-
 // side ratio. giac's headers need C++17 (CMake compiles this file so).
 #include "bench/builtins/iterating_bench_loads.h"
+#include "bench/support/thread_cpu_clock.h"
 
 #include <benchmark/benchmark.h>
 #include <giac/config.h>
 #include <giac/giac.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 namespace {
@@ -37,9 +37,9 @@ double GiacIteratingSeconds(char load)
     giac::gen expression = Load(load, context);
     double best = 1e30, total = 0;
     for (int i = 0; i < 3 || total < 0.5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ThreadCpuSeconds();
         giac::eval(expression, 1, &context);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = (ThreadCpuSeconds() - start);
         best = std::min(best, seconds);
         total += seconds;
     }

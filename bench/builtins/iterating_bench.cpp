@@ -7,10 +7,10 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
 #include "bench/builtins/iterating_bench_loads.h"
+#include "bench/support/thread_cpu_clock.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -40,14 +40,14 @@ void Run(benchmark::State &state, const std::u16string &text, TObjType expected,
         ReleaseObjectRef(CallArgs(program)[1]);
         CallArgs(program)[1] = list;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = ThreadCpuSeconds();
     for (auto _ : state) {
         TVexaObj *value = EvalObject(program);
         if (!IsObjectOfType(value, expected))
             state.SkipWithError("unexpected result");
         ReleaseObject(value);
     }
-    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+    const double ours = (ThreadCpuSeconds() - start) /
                         static_cast<double>(state.iterations());
     if (giacLoad)
         state.counters["x_giac"] = ours / GiacIteratingSeconds(giacLoad);

@@ -2,7 +2,7 @@
 // home variables a million times, and SIN mapped over a 10,000-item list
 // (beside it the bare SIN arithmetic over the same values, so that the
 // mapping's own cost shows). giac_eval_bench.cpp runs the same computations
-// through giac's evaluator; counter x_giac is our time over giac's.
+// through giac's evaluator; counter x_giac is our CPU time over giac's.
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/interpreter.h"
@@ -12,10 +12,10 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_functions.h"
 #include "bench/language/eval_bench_sizes.h"
+#include "bench/support/thread_cpu_clock.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -23,21 +23,21 @@ namespace {
 
 TVexaObj *g_home[27];
 
-// Times the benchmark's loop; at the end sets x_giac, the time per
+// Times the benchmark's loop; at the end sets x_giac, the CPU time per
 // iteration over giac's time for the same load (timed then).
 class CGiacRatio {
 public:
-    explicit CGiacRatio(double (*giacSeconds)()) : m_giac(giacSeconds), m_start(std::chrono::steady_clock::now()) {}
+    explicit CGiacRatio(double (*giacSeconds)()) : m_giac(giacSeconds), m_start(ThreadCpuSeconds()) {}
     void Report(benchmark::State &state) const
     {
-        const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count() /
+        const double ours = (ThreadCpuSeconds() - m_start) /
                             static_cast<double>(state.iterations());
         state.counters["x_giac"] = ours / m_giac();
     }
 
 private:
     double (*m_giac)();
-    std::chrono::steady_clock::time_point m_start;
+    double m_start;
 };
 
 // The benchmark's inputs (i + 1) / 1000 for i below kListSize.

@@ -1,13 +1,13 @@
 // The evaluator benchmarks' loads run through giac's own evaluator, for a
 // side-by-side ratio. giac's headers need C++17 (CMake compiles this file so).
 #include "bench/language/eval_bench_sizes.h"
+#include "bench/support/thread_cpu_clock.h"
 
 #include <benchmark/benchmark.h>
 #include <giac/config.h>
 #include <giac/giac.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -22,9 +22,9 @@ double BestSeconds(F evaluate)
     double best = 1e30;
     double total = 0;
     for (int i = 0; i < kTimedRuns || total < kTimedSeconds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ThreadCpuSeconds();
         evaluate();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = (ThreadCpuSeconds() - start);
         best = std::min(best, seconds);
         total += seconds;
     }
