@@ -5,6 +5,7 @@
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/eqw/eqw_entry_line_tree.h"
 #include "Tamsk/eqw/eqw_list_hooks.h"
+#include "Tamsk/home/home_hooks.h"
 #include "Tamsk/link/link_commands.h"
 #include "Tamsk/numbers/glyph_width_source.h"
 #include "Tamsk/system/form_services.h"
@@ -25,6 +26,7 @@ void InstallAll()
     InstallEntryLineTreeHooks();
     InstallEquationListHooks();
     InstallLinkServices();
+    InstallHomeHooks();
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CApp;
@@ -257,6 +258,9 @@ public:
     void GoHome();
     bool GoCAS();
     bool IsSystemView(int index) const;
+    // Entry is read as RPN: the RPN entry mode, outside the CAS view and the
+    // program and note editors.
+    bool IsRPNEntry() const;
     // Closes help, the terminal and the focused popups; false (nothing
     // closed) inside a nested loop. terminalClosed tells whether the
     // terminal was shown.
@@ -358,6 +362,13 @@ public:
     std::int32_t noteCapacity = 0;
     // The line of the last program syntax error waiting to be shown.
     std::int32_t programErrorLine = 0;
+    // Serial numbers of the last evaluation of the Home history and of the
+    // RPN stack, one beside each store; -1: taken from the store's newest
+    // serial at the next evaluation.
+    std::int32_t homeSerial = -1;
+    std::int32_t rpnSerial = -1;
+    // The last text evaluated in each kind of Home (0 algebraic, 1 CAS, 2 RPN).
+    std::u16string lastHomeText[3];
 
 private:
     void LoadSettingsRecord();

@@ -184,6 +184,12 @@ bool CSystem::IsSystemView(int index) const
     return currentView && currentView->app == -1 && currentView->view == index;
 }
 
+bool CSystem::IsRPNEntry() const
+{
+    return settings.EntryMode() == 2 && !casViewShown && !IsSystemView(SystemViewProgramEditor) &&
+           !IsSystemView(SystemViewNoteEditor);
+}
+
 bool CSystem::CloseAllPopups(bool *terminalClosed)
 {
     if (eventLoopDepth > 1)
@@ -238,6 +244,7 @@ void InstallViewServices()
             g_system->SimulateKey(code);
     };
     ui.isSystemView = [](int view) { return g_system && g_system->IsSystemView(view); };
+    ui.rpnEntry = [] { return g_system && g_system->IsRPNEntry(); };
 
     TSystemKeyHooks keys = SystemKeyHooks();
     keys.goHome = ui.goHome;
@@ -247,5 +254,6 @@ void InstallViewServices()
     };
     keys.returnToHome = ui.returnToHome;
     keys.isSystemView = ui.isSystemView;
+    keys.rpnEntry = ui.rpnEntry;
     SetSystemKeyHooks(keys);
 }

@@ -91,6 +91,31 @@ TEST_F(ViewsTest, SetViewRunsLeaveAndEnterAndKnowsSystemViews)
     EXPECT_EQ(g_refusals, 0);
 }
 
+// RPN entry holds in the RPN entry mode except in the CAS view and the
+// program and note editors, whose text is never read as RPN input.
+TEST_F(ViewsTest, RpnEntryOnlyOutsideTheCasViewAndTheEditors)
+{
+    const struct {
+        std::uint32_t mode;
+        int view;
+        bool cas;
+        bool rpn;
+    } cases[] = {
+        {2, SystemViewHome, false, true},         {1, SystemViewHome, false, false},
+        {0, SystemViewHome, false, false},        {2, SystemViewHome, true, false},
+        {2, SystemViewProgramEditor, false, false}, {2, SystemViewNoteEditor, false, false},
+        {2, SystemViewNotes, false, true},
+    };
+    for (const auto &c : cases) {
+        system->settings.homeFlags = (system->settings.homeFlags & ~HomeFlagEntryMask) | c.mode << HomeFlagEntryShift;
+        system->casViewShown = c.cas ? 1 : 0;
+        ASSERT_TRUE(system->SetView(SystemViewEntry(c.view)));
+        EXPECT_EQ(system->IsRPNEntry(), c.rpn) << "mode " << c.mode << " view " << c.view << " cas " << c.cas;
+        EXPECT_EQ(UiServices().rpnEntry && UiServices().rpnEntry(), c.rpn);
+    }
+    system->casViewShown = 0;
+}
+
 TEST_F(ViewsTest, ExamDisabledViewShowsHomeWithTheRefusal)
 {
     TAppViewEntry notes = *SystemViewEntry(SystemViewNotes);

@@ -1,0 +1,51 @@
+// A started system for the Home tests, with the message box helpers: the
+// text of the box on show (which is then closed).
+#pragma once
+
+#include "Tamsk/home/home_store.h"
+#include "Tamsk/language/object_holds.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/language/printer.h"
+#include "Tamsk/ui/message_box.h"
+#include "tests/Tamsk/system/system_fixture.h"
+
+#include <cstdlib>
+#include <string>
+
+class HomeTest : public SystemTest {
+protected:
+    void SetUp() override
+    {
+        SystemTest::SetUp();
+        system->Start(false);
+    }
+    void TearDown() override
+    {
+        while (dynamic_cast<CMessageBox *>(g_desktop->Focus()))
+            MessageBoxOk();
+        SystemTest::TearDown();
+    }
+    static std::u16string CloseMessage()
+    {
+        auto *box = g_desktop ? dynamic_cast<CMessageBox *>(g_desktop->Focus()) : nullptr;
+        if (!box)
+            return u"<none>";
+        std::u16string text = box->Text();
+        MessageBoxOk();
+        return text;
+    }
+    std::u16string Text(THomeStoreKind kind, int i, THomeTextMode mode = HomeTextStandard)
+    {
+        char16_t *text = HomeEntryText(*system, kind, i, mode);
+        std::u16string out = text ? text : u"<null>";
+        std::free(text);
+        return out;
+    }
+    std::u16string Levels()
+    {
+        std::u16string out;
+        for (int i = HomeEntryCount(*system, HomeStoreRpn) - 1; i >= 0; --i)
+            out += Text(HomeStoreRpn, i) + (i ? u" " : u"");
+        return out;
+    }
+};
