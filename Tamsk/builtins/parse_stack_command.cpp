@@ -9,7 +9,8 @@
 
 namespace {
 
-// "()", "(d)" or "(dd)" right after the name; otherwise the minimum.
+// "()", "(d)" or "(dd)" right after the name, the second of two digits 0
+// to 5; otherwise the minimum.
 TErrorCode ReadCount(TParser *parser, int minimum, int maximum, int *count)
 {
     *count = minimum;
@@ -20,6 +21,8 @@ TErrorCode ReadCount(TParser *parser, int minimum, int maximum, int *count)
     int digits = 0, value = 0;
     for (; digits < 2 && IsDecimalDigit(*p); ++digits, ++p)
         value = value * 10 + (*p - u'0');
+    if (digits == 2 && p[-1] > u'5')
+        return ErrSyntax;
     if (*p != u')')
         return ErrSyntax;
     if (digits > 0)

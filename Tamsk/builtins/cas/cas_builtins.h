@@ -1,7 +1,8 @@
-// The built-ins that the CAS computes: RANK and RREF of a matrix, and the
-// inverse binomial and Poisson distributions.
+// The built-ins that the CAS computes: RANK and RREF of a matrix, the
+// inverse binomial and Poisson distributions, and CAS itself (cas_calls.h).
 #pragma once
 
+#include "Tamsk/builtins/cas/cas_calls.h"
 #include "Tamsk/language/builtin_desc.h"
 
 // RANK(m) and RREF(m): not a matrix is "Bad argument type".

@@ -1,6 +1,7 @@
 #include "Tamsk/builtins/cas/cas_system_view.h"
 
 #include "Tamsk/language/language_settings.h"
+#include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
 
 void *SystemCasContext() { return g_system ? g_system->casContext : nullptr; }
@@ -20,3 +21,26 @@ int SystemSeparatorSetting()
 }
 
 int SystemFontSize() { return g_system ? static_cast<int>(g_system->settings.fontSize & 0xFF) : 0; }
+
+void *SystemTerminal() { return g_system ? &g_system->terminal : nullptr; }
+
+void TerminalPutUnit(void *terminal, char16_t unit)
+{
+    auto *t = static_cast<CTerminal *>(terminal);
+    if (!t)
+        return;
+    t->PrintChar(unit);
+    if (unit == u'\n')
+        t->Show();
+}
+
+void TerminalFormFeed(void *terminal)
+{
+    auto *t = static_cast<CTerminal *>(terminal);
+    if (!t)
+        return;
+    t->Clear();
+    t->atEnd = true;
+}
+
+int SystemAppNumber() { return g_system && g_system->currentApp ? g_system->currentApp->Number() : -1; }

@@ -12,3 +12,16 @@ int SystemLanguage();
 int SystemSeparatorSetting();
 // The Home font setting (for the print settings' font bits).
 int SystemFontSize();
+
+// The current calculator's terminal, null without a calculator. The CAS
+// writes its messages there through these, one UTF-16 unit at a time.
+void *SystemTerminal();
+// Appends one unit (showing the terminal, dropping old lines for room); a
+// newline shows the terminal again, unless the system suppresses it.
+void TerminalPutUnit(void *terminal, char16_t unit);
+// A form feed: the text becomes empty and the end is shown; nothing is drawn
+// and the terminal is not brought up.
+void TerminalFormFeed(void *terminal);
+// The number of the current app (0 Function, 5 Parametric, 6 Polar), -1
+// without a calculator or an app.
+int SystemAppNumber();

@@ -1,5 +1,7 @@
 #include "Tamsk/builtins/cas/cas_binding.h"
 
+#include "Tamsk/builtins/cas/cas_calls.h"
+
 #include "Tamsk/builtins/cas/cas_numbers.h"
 #include "Tamsk/numbers/real_convert.h"
 
@@ -9,6 +11,7 @@
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/language/cas_services.h"
 #include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/objects.h"
 
 #include <cstdlib>
@@ -231,6 +234,10 @@ void InstallCasBinding()
     SetCasServices(services);
 
     InstallCasContextHooks(CreateCasContextHandle, DestroyCasContextHandle, SetCasRadians);
+
+    TEvalServices eval = EvalServices();
+    eval.casName = CasNameDescriptor;
+    SetEvalServices(eval);
 }
 
 void SetCasExactIntegers(bool on)

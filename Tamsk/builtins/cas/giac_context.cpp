@@ -146,7 +146,7 @@ bool FindCasCommand(const char *utf8, giac::gen *out)
         {"<", &giac::at_inferieur_strict}, {">", &giac::at_superieur_strict},
         {"<=", &giac::at_inferieur_egal},  {">=", &giac::at_superieur_egal},
         {"≤", &giac::at_inferieur_egal}, {"≥", &giac::at_superieur_egal},
-        {"!", &giac::at_factorial},    {"_", &giac::at_unit},
+        {"!", &giac::at_factorial},    {"_", &giac::at_unit},         {"∂", &giac::at_derive},
     };
     for (const auto &op : operators) {
         if (std::strcmp(op.name, utf8) == 0) {
@@ -163,6 +163,29 @@ bool FindCasCommand(const char *utf8, giac::gen *out)
         for (char &c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return Lookup(lower, out) || (lower != utf8 && Lookup(utf8, out));
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+giac::gen CasIdentifier(const std::string &utf8)
+{
+    PrepareLexer();
+    try {
+        const giac::gen g = giac::find_or_make_symbol(utf8, false, CurrentGiac());
+        if (g.type == giac::_IDNT)
+            return g;
+    } catch (const std::exception &) {
+    }
+    return giac::gen(giac::identificateur(utf8));
+}
+
+bool FindCasCommandExact(const char *utf8, giac::gen *out)
+{
+    if (!IsPlainName(utf8))
+        return false;
+    try {
+        return Lookup(utf8, out);
     } catch (const std::exception &) {
         return false;
     }

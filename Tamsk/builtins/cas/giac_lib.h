@@ -82,6 +82,15 @@ inline const giac::context *CurrentGiac() { return &CurrentCasContext()->giac; }
 // giac's value of a registered command by name (case as given, then in lower
 // case); false when the name is no command.
 bool FindCasCommand(const char *utf8, giac::gen *out);
+// The same for the name exactly as written (no operator signs, no case
+// change).
+bool FindCasCommandExact(const char *utf8, giac::gen *out);
+
+// The CAS identifier of a name, kept in giac's table of symbols for the
+// life of the process. giac's variable tables hold the text of the
+// identifier a value was first stored through, so the identifiers that may
+// reach a store are made here rather than as temporaries.
+giac::gen CasIdentifier(const std::string &utf8);
 
 // The imaginary unit 0 + 1i (giac's own constant is an alias that is not
 // usable from outside the library in every build).

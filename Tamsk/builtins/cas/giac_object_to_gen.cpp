@@ -154,7 +154,7 @@ int CGenToObject::ObjectToGen(giac::gen *out, const TVexaObj *obj, int depth)
         return ConvertOk;
     }
     case ObjIdentifier:
-        *out = giac::gen(giac::identificateur(WideToUtf8(IdentifierBareName(obj))));
+        *out = CasIdentifier(WideToUtf8(IdentifierBareName(obj)));
         return ConvertOk;
     case ObjCall:
         return CallToGen(out, obj, depth);
@@ -244,7 +244,7 @@ int CGenToObject::CallToGen(giac::gen *out, const TVexaObj *call, int depth)
         *out = giac::symbolic(fn, n == 1 ? v[0] : giac::gen(v, giac::_SEQ__VECT));
         return ConvertOk;
     }
-    const giac::gen id = giac::gen(giac::identificateur(casName));
+    const giac::gen id = CasIdentifier(casName);
     if (n == 0)
         *out = id;
     else

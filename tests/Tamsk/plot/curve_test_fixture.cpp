@@ -5,6 +5,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/plot/curve_vars.h"
 
 #include <string>
 #include <vector>
@@ -61,9 +62,11 @@ void CurveFixture::SetUp()
     g_breakPolls = 0;
     g_pressAtPoll = -1;
     SetEvalServices(FakeServices());
-    // The calculator's own integrator: no CAS context runs in these tests.
+    // The calculator's own integrator and derivative: no CAS context runs in
+    // these tests, whatever a calculator started earlier installed.
     g_savedCas = CasServices();
     SetCasServices(TCasServices{});
+    SetCurveDerivativeHook(nullptr);
 }
 
 void CurveFixture::TearDown()
