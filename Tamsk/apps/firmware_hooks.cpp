@@ -3,11 +3,13 @@
 #include "Tamsk/system/firmware_hooks.h"
 
 #include "Tamsk/builtins/cas/cas_binding.h"
+#include "Tamsk/builtins/cas/cas_calls.h"
 #include "Tamsk/eqw/eqw_entry_line_tree.h"
 #include "Tamsk/eqw/eqw_list_hooks.h"
 #include "Tamsk/home/home_hooks.h"
 #include "Tamsk/link/link_commands.h"
 #include "Tamsk/numbers/glyph_width_source.h"
+#include "Tamsk/plot/curve_vars.h"
 #include "Tamsk/system/form_services.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/ui_string_table.h"
@@ -23,6 +25,7 @@ void InstallAll()
     InstallSystemServices();
     InstallFormServices();
     InstallCasBinding();
+    SetCurveDerivativeHook(CasDerivative);
     InstallEntryLineTreeHooks();
     InstallEquationListHooks();
     InstallLinkServices();

@@ -170,10 +170,14 @@ TEST_F(Subscript, VariablesRecallAndStoreThroughIndices)
     SetUserVar(u"l", vector);
     EXPECT_EQ(Eval(u"m(4,5)"), "45");
     EXPECT_EQ(Eval(u"m(2,2):=0;m(2)"), "[21,0,23,24,25]");
-    EXPECT_EQ(Eval(u"m(9,9):=1"), "error 24");
+    // A store past the end grows the variable's own copy.
+    EXPECT_EQ(Eval(u"m(9,9):=1;SIZE(m)"), "{9,9}");
+    EXPECT_EQ(Eval(u"m(9,9)+m(2,1)+m(5,5)"), "22");
+    EXPECT_EQ(Eval(u"m(0,1):=1"), "error 24");
     EXPECT_EQ(TreeText(matrix), "[[11,12,13,14,15],[21,22,23,24,25],[31,32,33,34,35],[41,42,43,44,45]]");
     EXPECT_EQ(Eval(u"LOCAL s:={1,2};s(3):=5;s(2):=9;s"), "{1,9,5}");
-    EXPECT_EQ(Eval(u"LOCAL s:={1,2};s(4):=5"), "error 24");
+    EXPECT_EQ(Eval(u"LOCAL s:={1,2};s(4):=5;s"), "{1,2,0,5}");
+    EXPECT_EQ(Eval(u"LOCAL s:={1,2};s(10001):=5"), "error 38");
 }
 
 } // namespace
