@@ -36,6 +36,8 @@ void CCalcTreeModel::retranslate()
     m_rootItem->setName(trSid("Content", 2028));
     if (m_isLocal)
         buildLocalCalculator();
+    else
+        retranslateCalculators();
 }
 
 CCalcTreeModelItem *CCalcTreeModel::itemAt(const QModelIndex &index) const

@@ -4,9 +4,11 @@
 #include "source/desktop/content_tree_model.h"
 #include "source/desktop/content_tree_proxy.h"
 #include "source/desktop/content_tree_view.h"
+#include "source/desktop/device_events.h"
 #include "source/desktop/languages.h"
 #include "source/desktop/window_menu.h"
 #include "source/device/message_codes.h"
+#include "source/device/protocol/calc_protocol.h"
 
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/system_object.h"
@@ -43,26 +45,6 @@ CLindekApp *g_mainWindow = nullptr;
 
 namespace {
 
-// A device-layer message on its way to the GUI thread. A message nobody
-// handles gives its payload back when the event goes away.
-class CMessageEvent : public QEvent {
-public:
-    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 1);
-
-    CMessageEvent(int code, std::string deviceId, std::uint64_t param)
-        : QEvent(kType), m_code(code), m_deviceId(std::move(deviceId)), m_param(param)
-    {
-    }
-    ~CMessageEvent() override { drop_message(m_code, m_param); }
-
-    int code() const { return m_code; }
-
-private:
-    int m_code;
-    std::string m_deviceId;
-    std::uint64_t m_param;
-};
-
 struct TLanguageEntry {
     const char *english;
     int textId;
@@ -97,6 +79,8 @@ CLindekApp::CLindekApp(QWidget *parent)
 
 CLindekApp::~CLindekApp()
 {
+    // The error box has no parent: it goes with the window.
+    delete m_ioErrorBox.data();
     stopDeviceLayer();
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
@@ -287,6 +271,10 @@ void CLindekApp::createCentralWidgets()
     m_treeView->setUniformRowHeights(true);
     m_treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_treeView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(m_treeView, &QTreeView::expanded, this,
+            [this](const QModelIndex &index) { m_contentModel->onItemExpanded(m_treeProxy->mapToSource(index)); });
+    for (CCalcTreeModel *model : {m_contentModel, m_localModel})
+        connect(model, &CCalcTreeModel::statusText, this, [this](const QString &text) { showStatusMessage(text, 0); });
 
     // The filter keeps its own size without narrowing the tree and the
     // browser below it, which a splitter would make as narrow as it is.
@@ -460,12 +448,21 @@ void CLindekApp::startDeviceLayer()
         return;
     m_deviceLayer = std::make_unique<Device_layer>(this, m_deviceOptions);
     m_deviceLayer->start(m_settings.logEnabled);
+    // Device events are posted: none is handled before this returns.
+    m_protocol = std::make_unique<Calc_protocol>(m_deviceLayer->device_manager(), this);
+    m_contentModel->setLink(m_protocol.get());
+    m_localModel->setLink(m_protocol.get());
 }
 
 void CLindekApp::stopDeviceLayer()
 {
     if (!m_deviceLayer)
         return;
+    if (m_contentModel)
+        m_contentModel->setLink(nullptr);
+    if (m_localModel)
+        m_localModel->setLink(nullptr);
+    m_protocol.reset();
     m_deviceLayer->stop();
     m_deviceLayer.reset();
 }
@@ -473,13 +470,6 @@ void CLindekApp::stopDeviceLayer()
 void CLindekApp::receive(int code, const std::string &device_id, std::uint64_t param)
 {
     QCoreApplication::postEvent(this, new CMessageEvent(code, device_id, param));
-}
-
-void CLindekApp::customEvent(QEvent *event)
-{
-    // Device events are handled as the content model learns them; until
-    // then an event's payload goes back with the event.
-    QMainWindow::customEvent(event);
 }
 
 bool CLindekApp::closeContentWindows()
@@ -526,19 +516,10 @@ QString CLindekApp::currentCalculatorFolder() const
     if (!g_system)
         return QString();
     const char *name = g_system->folderName;
-    return calculatorFolder(QString::fromLatin1(name, qstrnlen(name, sizeof g_system->folderName)));
+    return calculatorFolder(QString::fromUtf8(name, qstrnlen(name, sizeof g_system->folderName)));
 }
 
-void CLindekApp::makeClockBytes(std::uint8_t (&out)[6])
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate date = now.date();
-    const QTime time = now.time();
-    const int fields[6] = {date.year() - 2000, date.month(), date.day(),
-                           time.hour(), time.minute(), time.second()};
-    for (int i = 0; i < 6; ++i)
-        out[i] = std::uint8_t(fields[i]);
-}
+void CLindekApp::makeClockBytes(std::uint8_t (&out)[6]) { clockBytesOf(QDateTime::currentDateTime(), out); }
 
 QString CLindekApp::makeTempFileName() const { return ::makeTempFileName(m_folders); }
 

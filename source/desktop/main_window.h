@@ -10,14 +10,20 @@
 #include "source/desktop/desktop_settings.h"
 #include "source/device/device_layer.h"
 #include "source/device/message_target.h"
+#include "source/device/protocol/calc_protocol_host.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
 
+class Calc_protocol;
 class CCalcTreeModel;
 class CCalcTreeView;
+class Device_arrived;
+class Device_data;
 class CWindowMenu;
 class MyTreeSortProxyModel;
 class QAction;
@@ -33,7 +39,7 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 
-class CLindekApp : public QMainWindow, public Message_target {
+class CLindekApp : public QMainWindow, public Message_target, public Calc_protocol_host {
     Q_OBJECT
 public:
     explicit CLindekApp(QWidget *parent = nullptr);
@@ -79,6 +85,43 @@ public:
     QDockWidget *screenMonitor() const { return m_monitorDock; }
     void setMonitorDisabled(bool disabled);
 
+    // --- Device events (GUI thread) ---
+    // The calculator protocol's builders and dispatcher; null while the
+    // device layer does not run.
+    Calc_protocol *protocol() const { return m_protocol.get(); }
+    // A whole message from a calculator; takes over its reference.
+    void dispatchCalcMessage(const std::string &deviceId, Device_data *message);
+    // Takes over the record's reference.
+    void onDeviceArrived(const std::string &deviceId, Device_arrived *arrived);
+    void onDeviceDeparted(const std::string &deviceId);
+    // Announces (2) or ends (1) a bulk transfer to the device.
+    void setLinkBusy(const std::string &deviceId, int value);
+    void start_rf_network(const std::string &deviceId, std::uint8_t channel);
+    void on_rf_tx_buffer_notify(const std::string &deviceId, std::uint64_t pending);
+    const std::string &dongleId() const { return m_dongleId; }
+    const std::string &dongleFirmwareVersion() const { return m_dongleFirmwareVersion; }
+    // The one "IO Error" box while it is open.
+    QMessageBox *ioErrorBox() const { return m_ioErrorBox; }
+
+    // Calc_protocol_host.
+    int protocol_version(const std::string &id) override;
+    bool is_known_calculator(const std::string &id) override;
+    void set_protocol_version(const std::string &id, int version) override;
+    void show_status(const std::string &text) override;
+    void on_short_message(const std::string &id, std::uint8_t byte) override;
+    void on_content_list_done(const std::string &id) override;
+    void store_received_object(bool to_local, const std::string &id, int type, const std::u16string &name,
+                               const std::uint8_t *data, std::size_t size, const std::string &text) override;
+    void store_poll_answer(const std::string &id, const std::uint8_t *data, std::size_t size,
+                           std::uint32_t answer) override;
+    void add_poll_result(const std::string &id, std::uint32_t answer) override;
+    void show_screen(const std::string &id, const std::uint8_t *image, std::size_t size) override;
+    void toggle_help_request(const std::string &id) override;
+    void add_chat_message(const std::string &id, const std::u16string &text) override;
+    void set_calculator_label(const std::string &id, const std::u16string &name) override;
+    void set_calculator_info(const std::string &id, const Calc_info &info) override;
+    void check_firmware_version(const std::string &id) override;
+
     void loadSettings();
     void saveSettings();
 
@@ -108,6 +151,8 @@ private:
     void showContentFolder();
     void startDeviceLayer();
     void stopDeviceLayer();
+    void handleMessageEvent(int code, const std::string &deviceId, std::uint64_t param);
+    void showIoError(const QString &text);
     bool closeContentWindows();
     void shutdown();
 
@@ -124,6 +169,11 @@ private:
     // Device layer.
     Device_layer_options m_deviceOptions;
     std::unique_ptr<Device_layer> m_deviceLayer;
+    std::unique_ptr<Calc_protocol> m_protocol;
+    std::string m_dongleId;
+    std::string m_dongleFirmwareVersion;
+    std::uint64_t m_pendingTx = 0;
+    QPointer<QMessageBox> m_ioErrorBox;
     bool m_shuttingDown = false;
 
     // Widgets.

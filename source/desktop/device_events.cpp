@@ -1,0 +1,226 @@
+// The main window's side of the device layer: the events its threads post,
+// devices that come and go, messages from calculators handed to the
+// protocol's dispatcher, the wireless dongle's reports, and what the
+// protocol asks of the window and its content models.
+#include "source/desktop/device_events.h"
+
+#include "source/desktop/content_tree_model.h"
+#include "source/desktop/main_window.h"
+#include "source/device/message_codes.h"
+#include "source/device/payloads.h"
+#include "source/device/protocol/calc_commands.h"
+#include "source/device/protocol/calc_protocol.h"
+#include "source/device/ref.h"
+#include "source/device/usb/usb_manager.h"
+#include "source/device/wireless/rf_dongle.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int kDeviceKindCalculator = 16;
+constexpr int kDeviceKindDongle = 112;
+constexpr int kPendingTxMessageMs = 1000;
+
+} // namespace
+
+CMessageEvent::CMessageEvent(int code, std::string deviceId, std::uint64_t param)
+    : QEvent(kType), m_code(code), m_deviceId(std::move(deviceId)), m_param(param)
+{
+}
+
+CMessageEvent::~CMessageEvent()
+{
+    if (!m_taken)
+        drop_message(m_code, m_param);
+}
+
+std::uint64_t CMessageEvent::takeParam()
+{
+    m_taken = true;
+    return m_param;
+}
+
+void clockBytesOf(const QDateTime &when, std::uint8_t (&out)[6])
+{
+    // Date and time of one instant: read apart they may straddle midnight.
+    const QDate date = when.date();
+    const QTime time = when.time();
+    const int fields[6] = {date.year() - 2000, date.month(), date.day(), time.hour(), time.minute(), time.second()};
+    for (int i = 0; i < 6; ++i)
+        out[i] = std::uint8_t(fields[i] & 0xFF);
+}
+
+void CLindekApp::customEvent(QEvent *event)
+{
+    if (event->type() != CMessageEvent::kType) {
+        QMainWindow::customEvent(event);
+        return;
+    }
+    auto *message = static_cast<CMessageEvent *>(event);
+    switch (message->code()) {
+    case MSG_DEVICE_ARRIVED:
+    case MSG_DEVICE_DEPARTED:
+    case MSG_RECEIVED:
+    case MSG_RF_CHANNEL:
+    case MSG_RF_FW_VERSION:
+    case MSG_RF_TX_PENDING:
+        break;
+    default:
+        // Ignored; its payload goes back with the event.
+        return;
+    }
+    const int code = message->code();
+    const std::string deviceId = message->deviceId();
+    const std::uint64_t param = message->takeParam();
+    try {
+        handleMessageEvent(code, deviceId, param);
+    } catch (const std::runtime_error &error) {
+        showIoError(QString::fromUtf8(error.what()));
+    }
+}
+
+void CLindekApp::handleMessageEvent(int code, const std::string &deviceId, std::uint64_t param)
+{
+    switch (code) {
+    case MSG_DEVICE_ARRIVED: onDeviceArrived(deviceId, payload_of<Device_arrived>(param)); break;
+    case MSG_DEVICE_DEPARTED: onDeviceDeparted(deviceId); break;
+    case MSG_RECEIVED: dispatchCalcMessage(deviceId, payload_of<Device_data>(param)); break;
+    case MSG_RF_CHANNEL: start_rf_network(deviceId, std::uint8_t(param & 0xFF)); break;
+    case MSG_RF_FW_VERSION: {
+        const Ref<RF_fw_version> version = take_param<RF_fw_version>(param);
+        m_dongleFirmwareVersion = version ? version->text : std::string();
+        break;
+    }
+    case MSG_RF_TX_PENDING: on_rf_tx_buffer_notify(deviceId, param); break;
+    default: drop_message(code, param); break;
+    }
+}
+
+void CLindekApp::showIoError(const QString &text)
+{
+    // One box at a time: a device that keeps failing must not stack boxes.
+    if (m_ioErrorBox) {
+        showStatusMessage(text, 0);
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("IO Error"), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    m_ioErrorBox = box;
+    box->show();
+}
+
+void CLindekApp::dispatchCalcMessage(const std::string &deviceId, Device_data *message)
+{
+    if (!m_protocol) {
+        if (message)
+            message->release();
+        return;
+    }
+    m_protocol->dispatch(deviceId, message);
+}
+
+void CLindekApp::onDeviceArrived(const std::string &deviceId, Device_arrived *arrived)
+{
+    const Ref<Device_arrived> hold = Ref<Device_arrived>::adopt(arrived);
+    if (!arrived)
+        return;
+    if (arrived->kind == kDeviceKindCalculator) {
+        const bool viaUsb = dynamic_cast<USB_manager *>(arrived->io_manager) != nullptr;
+        const bool viaWireless = dynamic_cast<RF_dongle *>(arrived->io_manager) != nullptr;
+        m_contentModel->addCalculator(deviceId, viaUsb, viaWireless);
+    } else if (arrived->kind == kDeviceKindDongle) {
+        m_dongleId = deviceId;
+    }
+}
+
+void CLindekApp::onDeviceDeparted(const std::string &deviceId)
+{
+    if (!m_dongleId.empty() && deviceId == m_dongleId) {
+        m_dongleId.clear();
+        m_dongleFirmwareVersion.clear();
+        return;
+    }
+    m_contentModel->removeCalculator(deviceId);
+}
+
+void CLindekApp::setLinkBusy(const std::string &deviceId, int value)
+{
+    if (m_protocol)
+        m_protocol->set_link_busy(deviceId, value);
+}
+
+void CLindekApp::start_rf_network(const std::string &deviceId, std::uint8_t channel)
+{
+    if (!m_deviceLayer)
+        return;
+    auto ssid = make_ref<SSID>();
+    ssid->channel = channel;
+    ssid->name = m_settings.ssid.toStdWString();
+    post_payload(m_deviceLayer->device_manager(), MSG_RF_START_NETWORK, deviceId, std::move(ssid));
+    m_dongleId = deviceId;
+}
+
+void CLindekApp::on_rf_tx_buffer_notify(const std::string &, std::uint64_t pending)
+{
+    m_pendingTx = pending;
+    showStatusMessage(QStringLiteral("Pending_tx_data: %1").arg(pending), kPendingTxMessageMs);
+}
+
+// --- What the protocol asks of the window and its models ---
+
+int CLindekApp::protocol_version(const std::string &id) { return m_contentModel->protocolVersion(id); }
+
+bool CLindekApp::is_known_calculator(const std::string &id)
+{
+    const CCalcTreeModelItem *item = m_contentModel->findCalculator(id);
+    return item && item != m_contentModel->rootItem();
+}
+
+void CLindekApp::set_protocol_version(const std::string &id, int version)
+{
+    if (CCalcTreeModelItem *item = m_contentModel->findCalculator(id))
+        item->protocolVersion = version;
+}
+
+void CLindekApp::show_status(const std::string &text) { showStatusMessage(QString::fromStdString(text), 0); }
+
+void CLindekApp::on_short_message(const std::string &id, std::uint8_t byte) { m_contentModel->onShortMessage(id, byte); }
+
+void CLindekApp::on_content_list_done(const std::string &id) { m_contentModel->onContentListDone(id); }
+
+void CLindekApp::store_received_object(bool to_local, const std::string &id, int type, const std::u16string &name,
+                                       const std::uint8_t *data, std::size_t size, const std::string &text)
+{
+    (to_local ? m_localModel : m_contentModel)->storeReceivedObject(id, type, name, data, size,
+                                                                    QString::fromStdString(text));
+}
+
+// Poll results, screens, chat and firmware updates have no window here yet:
+// what they would show is dropped.
+void CLindekApp::store_poll_answer(const std::string &, const std::uint8_t *, std::size_t, std::uint32_t) {}
+
+void CLindekApp::add_poll_result(const std::string &, std::uint32_t) {}
+
+void CLindekApp::show_screen(const std::string &, const std::uint8_t *, std::size_t) {}
+
+void CLindekApp::toggle_help_request(const std::string &) {}
+
+void CLindekApp::add_chat_message(const std::string &, const std::u16string &) {}
+
+void CLindekApp::check_firmware_version(const std::string &) {}
+
+void CLindekApp::set_calculator_label(const std::string &id, const std::u16string &name)
+{
+    m_contentModel->setCalculatorName(id, QString::fromStdU16String(name));
+}
+
+void CLindekApp::set_calculator_info(const std::string &id, const Calc_info &info)
+{
+    m_contentModel->setCalculatorInfo(id, info.version_low, info.version_high, int(info.revision),
+                                      QString::fromLatin1(info.text), QString::fromLatin1(info.model));
+}

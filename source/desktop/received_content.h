@@ -1,0 +1,50 @@
+// Storing one object that reached the desktop (from a calculator, or handed
+// over as a local copy) into a calculator's firmware context: its files in
+// the calculator's folder and the variables of its system. No Qt: the
+// content model adds the tree item this answers, and the fuzz target runs
+// it on a context of its own.
+//
+// Every name is checked before it names a file or a slot: a whole file
+// (type 0) must be one plain file name; content names must be names the
+// firmware accepts; L0-L9, M0-M9, Z0-Z9, A-Z and θ are the only variables.
+// An app's three lengths are checked against the bytes that arrived.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CFirmwareContext;
+
+// Object types as the object message carries them.
+enum TReceivedType : int {
+    ReceivedFile = 0,
+    ReceivedApp = 2,
+    ReceivedList = 3,
+    ReceivedMatrix = 4,
+    ReceivedNote = 5,
+    ReceivedProgram = 6,
+    ReceivedComplex = 9,
+    ReceivedReal = 10,
+    ReceivedExamMode = 11,
+};
+
+// The group of the calculator where the object's tree item belongs.
+enum class TReceivedGroup { None, Matrices, Programs, Notes, Apps, ExamModes };
+
+// Largest app file an app object may carry.
+inline constexpr std::uint32_t ReceivedAppFileMax = 3072000;
+
+struct TReceivedResult {
+    // The tree item to find or add (named as the object), None for none.
+    TReceivedGroup group = TReceivedGroup::None;
+    // An app's number and whether it is built in.
+    int appNumber = 0;
+    bool builtInApp = false;
+    // A status-bar text (UTF-8), shown without time-out; empty: none.
+    std::string status;
+};
+
+// Makes the context current and stores the object in it.
+TReceivedResult StoreReceivedContent(CFirmwareContext &context, int type, const std::u16string &name,
+                                     const std::uint8_t *data, std::size_t size);
