@@ -99,6 +99,15 @@ CSystem::CSystem()
 
 CSystem::~CSystem()
 {
+    // The Home view's window goes with its calculator. It hands the entry
+    // line back to this system as it closes, so this one is current then.
+    if (Cwindow *home = homeListWindow) {
+        CSystem *const current = g_system;
+        g_system = this;
+        homeListWindow = nullptr;
+        delete home;
+        g_system = current;
+    }
     if (examTimer && g_timers)
         g_timers->Kill(examTimer);
     ReleaseContent();

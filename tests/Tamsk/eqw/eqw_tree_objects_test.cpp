@@ -7,6 +7,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/numbers/print_data.h"
+#include "Tamsk/language/language_settings.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/desktop.h"
 #include "tests/Tamsk/eqw/eqw_tree_shape.h"
@@ -140,6 +141,9 @@ class EqwCasValue : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The texts are read back with the default separators, whichever
+        // settings source an earlier test left installed.
+        SetLanguageSettingsSource(nullptr);
         desktop = std::make_unique<CDesktop>(kScreenWidth, kScreenHeight);
         previousDesktop = g_desktop;
         g_desktop = desktop.get();
