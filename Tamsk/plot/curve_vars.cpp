@@ -5,13 +5,10 @@
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/substitute.h"
-#include "Tamsk/language/tree_depth.h"
-#include "Tamsk/language/tree_nodes.h"
+#include "Tamsk/language/tree_rewrite.h"
 #include "Tamsk/language/tree_transform.h"
 
 #include <cstring>
-#include <unordered_map>
-#include <vector>
 
 namespace {
 
@@ -31,81 +28,17 @@ void InitSlot(TRealObj *slot)
     slot->head.refCount = 1;
 }
 
-// Copy-on-write replacement of one object by identity. Results of the parts
-// seen so far are held by the walk, so shared parts are done once.
-class TIdentityReplacement {
+// One object replaced by identity wherever it stands.
+class CIdentityReplacement : public CTreeRewrite {
 public:
-    TIdentityReplacement(const TVexaObj *from, TVexaObj *to) : m_from(from), m_to(to) {}
-    ~TIdentityReplacement()
-    {
-        for (auto &[tree, result] : m_done)
-            if (result != tree)
-                DropObjectRef(result);
-    }
-    TIdentityReplacement(const TIdentityReplacement &) = delete;
-    TIdentityReplacement &operator=(const TIdentityReplacement &) = delete;
+    CIdentityReplacement(const TVexaObj *from, TVexaObj *to) : m_from(from), m_to(to) {}
 
-    TVexaObj *Walk(TVexaObj *tree)
-    {
-        if (!tree)
-            return tree;
-        if (tree == m_from)
-            return m_to;
-        if (const auto found = m_done.find(tree); found != m_done.end())
-            return found->second;
-        const TTreeDepth depth;
-        if (depth.Exceeded())
-            return ErrorObject(ErrInsufficientMemory);
-        switch (ObjectType(tree)) {
-        case ObjList:
-        case ObjProgram: return WalkItems(tree, ListItems(tree), ListCount(tree), false);
-        case ObjCall: return WalkItems(tree, CallArgs(tree), CallArgCount(tree), true);
-        case ObjUnit: {
-            TVexaObj *value = Walk(As<TUnitObj>(tree)->value);
-            if (IsErrorObject(value) || value == As<TUnitObj>(tree)->value)
-                return IsErrorObject(value) ? value : Remember(tree, tree);
-            TVexaObj *copy = CopyObject(tree);
-            if (IsErrorObject(copy))
-                return copy;
-            DropObjectRef(As<TUnitObj>(copy)->value);
-            As<TUnitObj>(copy)->value = value;
-            HoldObject(value);
-            return Remember(tree, copy);
-        }
-        default: return tree;
-        }
-    }
+protected:
+    TVexaObj *Replace(TVexaObj *object) override { return object == m_from ? m_to : object; }
 
 private:
-    TVexaObj *Remember(TVexaObj *tree, TVexaObj *result)
-    {
-        if (IsErrorObject(result))
-            return result;
-        if (result != tree)
-            HoldObject(result);
-        m_done[tree] = result;
-        return result;
-    }
-
-    TVexaObj *WalkItems(TVexaObj *tree, TVexaObj *const *items, int n, bool call)
-    {
-        std::vector<TVexaObj *> results(items, items + n);
-        bool changed = false;
-        for (TVexaObj *&item : results) {
-            TVexaObj *result = Walk(item);
-            if (IsErrorObject(result) && result != item)
-                return result;
-            changed = changed || result != item;
-            item = result;
-        }
-        if (!changed)
-            return Remember(tree, tree);
-        return Remember(tree, call ? CopyCallNode(tree, results.data()) : CopyListLike(tree, results.data()));
-    }
-
     const TVexaObj *m_from;
     TVexaObj *m_to;
-    std::unordered_map<const TVexaObj *, TVexaObj *> m_done;
 };
 
 } // namespace
@@ -130,7 +63,7 @@ TObjRef ReplaceObjectIdentity(TVexaObj *tree, const TVexaObj *from, TVexaObj *to
 {
     TObjRef result;
     {
-        TIdentityReplacement walk(from, to);
+        CIdentityReplacement walk(from, to);
         result.Set(walk.Walk(tree));
     }
     return result;

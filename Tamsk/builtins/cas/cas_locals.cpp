@@ -5,61 +5,42 @@
 #include "Tamsk/language/name_resolution.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
-#include "Tamsk/language/tree_depth.h"
-#include "Tamsk/language/tree_nodes.h"
+#include "Tamsk/language/tree_rewrite.h"
 
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 namespace {
 
-class TLocalSubstitution {
+// Program locals replaced by their values, and a local applied to
+// arguments by its value subscripted by them.
+class CLocalSubstitution : public CTreeRewrite {
 public:
-    explicit TLocalSubstitution(TEvalContext *context) : m_context(context) {}
-    ~TLocalSubstitution()
-    {
-        for (auto &[tree, result] : m_done)
-            if (result != tree)
-                DropObjectRef(result);
-    }
-    TLocalSubstitution(const TLocalSubstitution &) = delete;
-    TLocalSubstitution &operator=(const TLocalSubstitution &) = delete;
+    explicit CLocalSubstitution(TEvalContext *context) : m_context(context) {}
 
-    // The result is held by the walk (released with it) unless it is tree.
-    TVexaObj *Walk(TVexaObj *tree)
+protected:
+    TVexaObj *Replace(TVexaObj *object) override
     {
-        if (!tree)
-            return tree;
-        if (const auto found = m_done.find(tree); found != m_done.end())
-            return found->second;
-        const TTreeDepth depth;
-        if (depth.Exceeded())
-            return ErrorObject(ErrInsufficientMemory);
-        switch (ObjectType(tree)) {
-        case ObjIdentifier: {
-            TVexaObj **slot = LocalSlot(tree);
-            return Remember(tree, slot && *slot ? *slot : tree);
-        }
-        case ObjList:
-        case ObjProgram: return WalkItems(tree, ListItems(tree), ListCount(tree), false);
-        case ObjCall: return WalkItems(tree, CallArgs(tree), CallArgCount(tree), true);
-        case ObjUnit: {
-            TVexaObj *value = Walk(As<TUnitObj>(tree)->value);
-            if (IsErrorObject(value) && value != As<TUnitObj>(tree)->value)
-                return value;
-            if (value == As<TUnitObj>(tree)->value)
-                return Remember(tree, tree);
-            TVexaObj *copy = CopyObject(tree);
-            if (IsErrorObject(copy))
-                return copy;
-            DropObjectRef(As<TUnitObj>(copy)->value);
-            As<TUnitObj>(copy)->value = value;
+        TVexaObj **slot = LocalSlot(object);
+        return slot && *slot ? *slot : object;
+    }
+
+    TVexaObj *Call(TVexaObj *, TVexaObj *node) override
+    {
+        if (As<TCallObj>(node)->desc)
+            return node;
+        TVexaObj **slot = LocalSlot(As<TCallObj>(node)->leading);
+        if (!slot || !*slot)
+            return node;
+        HoldObject(node);
+        TVexaObj *value = RecallSubscripted(*slot, CallArgs(node), CallArgCount(node));
+        if (value == *slot || !IsErrorObject(value)) {
             HoldObject(value);
-            return Remember(tree, copy);
+            DropObjectRef(node);
+            UnholdObject(value);
+            return value;
         }
-        default: return tree;
-        }
+        UnholdObject(node);
+        return node;
     }
 
 private:
@@ -72,52 +53,7 @@ private:
         return FindLocal(m_context, name, true, &local) ? local.slot : nullptr;
     }
 
-    TVexaObj *Remember(TVexaObj *tree, TVexaObj *result)
-    {
-        if (IsErrorObject(result) && result != tree)
-            return result;
-        if (result != tree)
-            HoldObject(result);
-        m_done[tree] = result;
-        return result;
-    }
-
-    TVexaObj *WalkItems(TVexaObj *tree, TVexaObj *const *items, int n, bool call)
-    {
-        std::vector<TVexaObj *> results(items, items + n);
-        bool changed = false;
-        for (TVexaObj *&item : results) {
-            TVexaObj *result = Walk(item);
-            if (IsErrorObject(result) && result != item)
-                return result;
-            changed = changed || result != item;
-            item = result;
-        }
-        TVexaObj *node = tree;
-        if (changed) {
-            node = call ? CopyCallNode(tree, results.data()) : CopyListLike(tree, results.data());
-            if (IsErrorObject(node))
-                return node;
-        }
-        if (call && !As<TCallObj>(tree)->desc) {
-            // A local applied to arguments: its value subscripted by them.
-            if (TVexaObj **slot = LocalSlot(As<TCallObj>(tree)->leading); slot && *slot) {
-                HoldObject(node);
-                TVexaObj *value = RecallSubscripted(*slot, CallArgs(node), CallArgCount(node));
-                if (value == *slot || !IsErrorObject(value)) {
-                    HoldObject(value);
-                    DropObjectRef(node);
-                    UnholdObject(value);
-                    return Remember(tree, value);
-                }
-                UnholdObject(node);
-            }
-        }
-        return Remember(tree, node);
-    }
-
     TEvalContext *m_context;
-    std::unordered_map<const TVexaObj *, TVexaObj *> m_done;
 };
 
 } // namespace
@@ -128,7 +64,7 @@ TVexaObj *SubstituteLocals(TVexaObj *object, TEvalContext *context)
         return object;
     TVexaObj *result = nullptr;
     {
-        TLocalSubstitution walk(context);
+        CLocalSubstitution walk(context);
         result = walk.Walk(object);
         // Kept across the walk's end, which drops the walk's references.
         HoldObject(result);
