@@ -471,6 +471,9 @@ CHomeList *OpenHomeView()
 {
     if (!g_system || !g_desktop)
         return nullptr;
+    // Opened again (the entry mode changed, or a second call): the window
+    // shown so far goes first.
+    CloseHomeView();
     CCommandLine &line = g_system->commandLine;
     const int height = line.y > 0 ? line.y : g_desktop->height;
     const bool rpn = g_system->settings.EntryMode() == 2;
