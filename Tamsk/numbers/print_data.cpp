@@ -60,6 +60,8 @@ void SetNumberSettingsSource(TNumberSettingsSource source)
 
 TNumberSettings CurrentNumberSettings() { return gSettingsSource(); }
 
+void CurrentNumberFormat(int *numberFormat, int *digits) { CurrentFormat(CurrentNumberSettings(), numberFormat, digits); }
+
 CCalcPrintData::CCalcPrintData(int numberFormat, int digits, bool noSeparators)
 {
     FillFromSettings(*this, CurrentNumberSettings(), numberFormat, digits, noSeparators);

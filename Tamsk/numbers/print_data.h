@@ -107,6 +107,9 @@ struct TNumberSettings {
 using TNumberSettingsSource = TNumberSettings (*)();
 void SetNumberSettingsSource(TNumberSettingsSource source);
 TNumberSettings CurrentNumberSettings();
+// The current app's number format and digits, else Home's (11 digits for
+// Standard).
+void CurrentNumberFormat(int *numberFormat, int *digits);
 
 class CCalcPrintData : public CVexaPrintData {
 public:

@@ -41,8 +41,6 @@ void InstallFormServices()
         if (g_system)
             out = g_system->EvaluateToReal(text);
     };
-    ui.numberFormat = [] { return g_system ? g_system->GetNumberFormat() : 0; };
-    ui.numberDigits = [] { return g_system ? g_system->GetDigits() : 0; };
     ui.appStateForWrite = []() -> void * {
         CApp *app = CurrentApp();
         return app ? app->GetDataForWrite() : nullptr;

@@ -23,6 +23,15 @@
 
 namespace {
 
+// Values show in the current app's number format, else Home's.
+void SetCurrentNumberFormat(CVexaPrintData &print)
+{
+    int format = 0, digits = 0;
+    CurrentNumberFormat(&format, &digits);
+    print.SetFormat(format);
+    print.SetDigits(digits);
+}
+
 char16_t *DuplicateText(const char16_t *text)
 {
     if (!text)
@@ -298,9 +307,7 @@ void Cdialog::SetFieldValue(int index, const TBcdReal &value)
         return;
     }
     CVexaPrintData print;
-    TUiServices &services = UiServices();
-    print.SetFormat(services.numberFormat ? services.numberFormat() : 0);
-    print.SetDigits(services.numberDigits ? services.numberDigits() : 0);
+    SetCurrentNumberFormat(print);
     if (std::uint32_t(index) < page->editCount)
         print.maxWidth = page->edits[index].width;
     char16_t text[FormatRealBufferSize] = {};
@@ -515,9 +522,7 @@ void Cdialog::EditAction()
         text = entry ? entry : u"";
     } else if ((page->edits[index].flags & dialog_edit::kNumeric) && state->values[index].kind != KindUndefined) {
         CVexaPrintData print;
-        TUiServices &services = UiServices();
-        print.SetFormat(services.numberFormat ? services.numberFormat() : 0);
-        print.SetDigits(services.numberDigits ? services.numberDigits() : 0);
+        SetCurrentNumberFormat(print);
         FormatReal(&state->values[index], formatted, &print);
         text = formatted;
     } else if (state->texts[index]) {

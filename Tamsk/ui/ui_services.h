@@ -137,9 +137,6 @@ struct TUiServices {
     TVexaObj *(*parseRpnEntry)(Cwindow *window) = nullptr;
     // The real value of a text (zero when it is not a real).
     void (*evaluateToReal)(const char16_t *text, TBcdReal &out) = nullptr;
-    // The effective number format and digits.
-    int (*numberFormat)() = nullptr;
-    int (*numberDigits)() = nullptr;
     // The current app's state block made valid for writing, its static
     // default block, and its change marks (bit 1 too unless keep).
     void *(*appStateForWrite)() = nullptr;
