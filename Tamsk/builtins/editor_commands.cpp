@@ -125,9 +125,9 @@ TVexaObj *EditBuiltinVariable(const TEditorKind &kind, const TBuiltinDesc *desc,
     return CallBuiltin(desc, none, 0);
 }
 
-// The value of a named variable is in the slot: edit a copy under the name
-// and store it back when accepted.
-TVexaObj *EditNamedValue(const TEditorKind &kind, EvalTeller &teller, TVexaObj *name)
+// The value evaluated into the slot, taken out of it; an error object when
+// it is one or not of the editor's type.
+TVexaObj *TakeEditedValue(const TEditorKind &kind, EvalTeller &teller)
 {
     TVexaObj **slot = teller.TakeSlot();
     TVexaObj *value = *slot;
@@ -138,6 +138,16 @@ TVexaObj *EditNamedValue(const TEditorKind &kind, EvalTeller &teller, TVexaObj *
         ReleaseObject(value);
         return ErrorObject(ErrInvalidInput);
     }
+    return value;
+}
+
+// The value of a named variable is in the slot: edit a copy under the name
+// and store it back when accepted.
+TVexaObj *EditNamedValue(const TEditorKind &kind, EvalTeller &teller, TVexaObj *name)
+{
+    TVexaObj *value = TakeEditedValue(kind, teller);
+    if (IsErrorObject(value))
+        return value;
     TVexaObj *leading = As<TCallObj>(name)->leading;
     const char16_t *text = IsObjectOfType(leading, ObjIdentifier) ? IdentifierName(leading) : u"";
     TVexaObj *edited = nullptr;
@@ -194,15 +204,9 @@ TVexaObj *RunEditor(const TEditorKind &kind, TVexaObj **args, int argc)
         return EditBuiltinVariable(kind, desc, n, teller.Context());
     }
     // The value of a list in braces.
-    TVexaObj **slot = teller.TakeSlot();
-    TVexaObj *value = *slot;
-    *slot = StaticZero();
+    TVexaObj *value = TakeEditedValue(kind, teller);
     if (IsErrorObject(value))
         return value;
-    if (!IsObjectOfType(value, kind.type)) {
-        ReleaseObject(value);
-        return ErrorObject(ErrInvalidInput);
-    }
     RetainObject(value);
     TVexaObj *answer = EditValue(kind, value, value);
     if (answer == value)
