@@ -338,7 +338,7 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     WithHandler(D(u"CHOOSE", 3, 16, 0xFFFF, 0, 0, kFunction, 1245), ChooseHandler),
     WithHandler(D(u"INPUT", 1, 6, 0xFFFF, 0, 0, kFunction, 1246), InputHandler),
     WithHandler(D(u"DEBUG", 0, 1, 0x0, 0, 0, kFunction, 1247), DebugHandler),
-    D(u"STARTAPP", 1, 1, 0xFFFF, 0, 0, kFunction, 1248),
+    WithHandler(D(u"STARTAPP", 1, 1, 0xFFFF, 0, 0, kFunction, 1248), StartAppHandler),
     WithHandler(D(u"STARTVIEW", 1, 2, 0xFFFF, 0, 0, kFunction, 1255), StartViewHandler),
     WithHandler(D(u"MKSA", 1, 1, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1256), MksaHandler),
     WithHandler(D(u"CONVERT", 2, 2, 0xFFFF, 0, BuiltinMapsLists, kFunction, 1257), ConvertHandler),

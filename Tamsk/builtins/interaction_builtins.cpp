@@ -10,6 +10,7 @@
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/views.h"
 #include "Tamsk/ui/choose_box.h"
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -466,8 +468,12 @@ TVexaObj *StartViewHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
         return ErrorObject(ErrInvalidInput);
     if (!g_system)
         return StaticZero();
-    if (view == kStartViewMenu)
+    if (view == kStartViewMenu) {
+        // The menu opens over the current view; the answer does not wait for it.
+        if (const auto open = SystemKeyHooks().openViewMenu)
+            open();
         return StaticReal(1);
+    }
     if (view < 0) {
         g_system->SetView(SystemViewEntry(kStartViewSystem[-view - 1]));
     } else if (view == kStartViewNote) {
@@ -481,5 +487,22 @@ TVexaObj *StartViewHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
         g_desktop->flags &= ~kDesktopUnchanged;
         MarkTreeDirty(g_desktop);
     }
+    return StaticReal(1);
+}
+
+TVexaObj *StartAppHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
+{
+    // Starting an app runs its start actions and shows its first view: not
+    // while the context forbids interaction (an app switched under a plot or
+    // a solver would pull its curves away), nor without a screen.
+    if (!MayInteract(args, argc) || !g_system || !g_desktop)
+        return ErrorObject(ErrNoInput);
+    if (!IsObjectOfType(args[0], ObjString))
+        return ErrorObject(ErrBadArgumentType);
+    const std::u16string name(StringText(args[0]), static_cast<std::size_t>(StringLength(args[0])));
+    CApp *app = g_system->FindApp(name.c_str());
+    if (!app)
+        return StaticZero();
+    g_system->StartApp(app, true);
     return StaticReal(1);
 }

@@ -1,6 +1,6 @@
 // Handlers of the built-ins through which a program talks to the person at
 // the calculator: WAIT, GETKEY, ISKEYDOWN, MOUSE, PRINT, MSGBOX, CHOOSE,
-// INPUT, DEBUG and STARTVIEW. While the evaluation context forbids
+// INPUT, DEBUG, STARTVIEW and STARTAPP. While the evaluation context forbids
 // interaction (plots, tables, solvers, the desktop's own evaluations) none
 // of them waits: the dialogs and STARTVIEW answer error 54, GETKEY -1,
 // WAIT 0 and PRINT prints nothing. The dialogs wait by nesting the system's
@@ -20,6 +20,8 @@ TVexaObj *ChooseHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 TVexaObj *InputHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 TVexaObj *DebugHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 TVexaObj *StartViewHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+// STARTAPP(name): 1 when the app was started, 0 for an unknown name.
+TVexaObj *StartAppHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 
 // WAIT(t)'s sleep of one slice (at most 200 ms); tests install a stand-in
 // that moves an injected clock. Null: the thread sleeps.

@@ -1,4 +1,5 @@
 #include "Tamsk/language/core_handlers.h"
+#include "Tamsk/language/object_reuse.h"
 
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/error_objects.h"
@@ -222,12 +223,26 @@ TVexaObj *HomeVarStore(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, i
         return ErrorObject(ErrInvalidInput);
     if (n != 0)
         return ErrorObject(ErrBadArgumentCount);
-    if (!IsObjectOfType(value, ObjReal) && !IsObjectOfType(value, ObjInteger))
+    if (IsObjectOfType(value, ObjReal)) {
+        RetainObject(value);
+        ReleaseObjectRef(*slot);
+        *slot = value;
+        return value;
+    }
+    // Integers and complex numbers without an imaginary part become reals:
+    // written into the slot's own object when nothing else holds it.
+    TBcdReal real;
+    if (!GetRealValue(value, &real))
         return ErrorObject(ErrBadArgumentType);
-    RetainObject(value);
+    if (SetRealInPlace(*slot, &real))
+        return *slot;
+    TVexaObj *made = NewRealObject(&real, 0, false);
+    if (IsErrorObject(made))
+        return made;
+    RetainObject(made);
     ReleaseObjectRef(*slot);
-    *slot = value;
-    return value;
+    *slot = made;
+    return made;
 }
 
 TVexaObj *RecallReference(TEvalContext *context, TVexaObj *ref)

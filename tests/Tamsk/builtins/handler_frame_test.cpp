@@ -75,13 +75,16 @@ TEST_F(HandlerFrame, ShortcutAndFrameGiveTheSameValues)
     CheckTable({
         {u"{#FF:8h+#1:8h, 2^-1, 7 MOD -3, \"A\"+1, #3h==3}", "{#0:8h,0.5,−2,\"A1\",1}"},
     });
-    // A home variable keeps what is stored into it (until the test ends).
-    EXPECT_EQ(Eval(u"A:=#3h;A+#4h"), "#7h");
-    EXPECT_EQ(Eval(u"A:=#3h;A:=A+#4h;A"), "#7h");
-    EXPECT_EQ(Eval(u"A:=2.5;A:=#3h+#4h;A"), "#7h");
-    EXPECT_EQ(Eval(u"A:=2.5;A:=A+0.5;A:=#3h+#4h;A"), "#7h");
-    EXPECT_EQ(Eval(u"A:=0.5;FOR I FROM 1 TO 2 DO A:=A+0.25;A:=#3h+#4h END;A"), "#7h");
-    EXPECT_EQ(Eval(u"A:=0.5;FOR I FROM 1 TO 2 DO A:=#3h+#4h END;A"), "#7h");
+    // A home variable holds reals: an integer stored into it becomes a real,
+    // by the framed store and by the shortcuts alike (until the test ends).
+    EXPECT_EQ(Eval(u"A:=#3h;A+#4h"), "7");
+    EXPECT_EQ(Eval(u"A:=#3h;TYPE(A)"), "0");
+    EXPECT_EQ(Eval(u"A:=#3h;A:=A+#4h;A"), "7");
+    EXPECT_EQ(Eval(u"A:=2.5;A:=#3h+#4h;A"), "7");
+    EXPECT_EQ(Eval(u"A:=2.5;A:=A+0.5;A:=#3h+#4h;A"), "7");
+    EXPECT_EQ(Eval(u"A:=0.5;FOR I FROM 1 TO 2 DO A:=A+0.25;A:=#3h+#4h END;A"), "7");
+    EXPECT_EQ(Eval(u"A:=0.5;FOR I FROM 1 TO 2 DO A:=#3h+#4h END;A"), "7");
+    EXPECT_EQ(Eval(u"A:=0.5;FOR I FROM 1 TO 2 DO A:=A+#1h END;TYPE(A)"), "0");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Tamsk/language/interpreter.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
+#include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
@@ -293,11 +294,189 @@ TEST_F(InteractionBuiltins, MsgBoxAnswersOkAndCancel)
     EXPECT_EQ(Interactive(u"MSGBOX(\"Go on?\",1)"), "0");
 }
 
+int g_viewMenus = 0;
+void CountViewMenu() { ++g_viewMenus; }
+
 TEST_F(InteractionBuiltins, DebugAndStartView)
 {
     EXPECT_EQ(Interactive(u"DEBUG()"), "1");
     EXPECT_EQ(Interactive(u"DEBUG(2+3)"), "5");
+    const TSystemKeyHooks saved = SystemKeyHooks();
+    TSystemKeyHooks hooks = saved;
+    hooks.openViewMenu = CountViewMenu;
+    SetSystemKeyHooks(hooks);
+    g_viewMenus = 0;
     EXPECT_EQ(Interactive(u"STARTVIEW(7)"), "1");
+    EXPECT_EQ(g_viewMenus, 1) << "the app's views menu opens and the answer does not wait for it";
+    SetSystemKeyHooks(saved);
+}
+
+TEST_F(InteractionBuiltins, StartApp)
+{
+    EXPECT_EQ(Interactive(u"STARTAPP(5)"), "error 47");
+    EXPECT_EQ(Interactive(u"STARTAPP(\"No such app\")"), "0");
+    // Under the no-interaction flag no app starts.
+    EXPECT_EQ(Eval(u"STARTAPP(\"No such app\")"), "error 54");
+}
+
+// The form INPUT opened with options: its records, then OK with the
+// check boxes, choices and texts the test sets.
+struct TOptionsSeen {
+    int pages = 0;
+    std::vector<TDialogCheck> checks;
+    std::vector<TDialogChoose> chooses;
+    std::vector<TDialogEdit> edits;
+    std::vector<std::u16string> choiceTexts;
+    std::vector<std::u16string> editTexts;
+    std::uint32_t checkBits = 0;
+    std::vector<std::uint32_t> choices;
+    // What the test sets before OK.
+    int tick = -1;
+    int choose = -1;
+    bool reset = false;
+};
+TOptionsSeen g_options;
+
+void LookAtOptions(void *)
+{
+    Cdialog *form = nullptr;
+    for (Cbitmap *child = g_desktop->firstChild; child && !form; child = child->nextSibling)
+        form = dynamic_cast<Cdialog *>(child);
+    ASSERT_NE(form, nullptr);
+    const TDialogPage *page = form->page;
+    g_options.pages = form->PageCount();
+    g_options.checks.assign(page->checks, page->checks + page->checkCount);
+    g_options.chooses.assign(page->chooses, page->chooses + page->chooseCount);
+    g_options.edits.assign(page->edits, page->edits + page->editCount);
+    for (std::uint32_t i = 0; i < page->chooseCount; ++i)
+        for (int row = 0; row < page->chooses[i].list->GetListCount(); ++row)
+            g_options.choiceTexts.push_back(page->chooses[i].list->GetEntryText(row));
+    if (g_options.reset)
+        form->InitPage(kDialogReset);
+    for (std::uint32_t i = 0; i < page->editCount; ++i)
+        g_options.editTexts.push_back(form->GetFieldText(int(i)) ? form->GetFieldText(int(i)) : u"");
+    g_options.checkBits = form->state->checkBits;
+    g_options.choices.assign(form->state->choices, form->state->choices + page->chooseCount);
+    if (!g_pngName.empty()) {
+        g_desktop->flags &= ~kDesktopUnchanged;
+        g_desktop->PaintTree();
+        const std::string path = test_support::OutputPath(LINKDESK_TEST_OUTPUT_DIR, g_pngName);
+        EXPECT_TRUE(test_support::WriteRgb555Png(path, g_desktop->pixels, g_desktop->width, g_desktop->height,
+                                                 g_desktop->stride));
+    }
+    if (g_options.tick >= 0) {
+        form->SetCurrentField(kDialogCheck, std::uint32_t(g_options.tick));
+        form->SetCheck(1);
+    }
+    if (g_options.choose >= 0) {
+        form->SetCurrentField(kDialogChoose, 0);
+        form->SetChoice(std::uint32_t(g_options.choose));
+    }
+    form->Close(true);
+    g_eventQueue->Wake();
+}
+
+TEST_F(InteractionBuiltins, InputOptionsMakeCheckBoxesRadioGroupsAndChooseFields)
+{
+    m_queue.SetInputSource(true);
+    ASSERT_EQ(Interactive(u"A:=1"), "1");
+    ASSERT_EQ(Interactive(u"B:=0"), "0");
+    ASSERT_EQ(Interactive(u"C:=1"), "1");
+    ASSERT_EQ(Interactive(u"D:=7"), "7");
+    ASSERT_EQ(Interactive(u"S:=0"), "0");
+    g_options = {};
+    g_options.tick = 2;    // C, the radio group's second member
+    g_options.choose = 2;
+    g_pngName = "builtins_input_options.png";
+    g_system->AddPendingAction(nullptr, LookAtOptions, nullptr);
+    EXPECT_EQ(Interactive(u"INPUT({{A,0},{B,2},{C,0},{S,{\"one\",\"two\",\"three\"}},D},\"Options\")"), "1");
+    ASSERT_EQ(g_options.checks.size(), 3u);
+    ASSERT_EQ(g_options.chooses.size(), 1u);
+    ASSERT_EQ(g_options.edits.size(), 1u);
+    // B starts a group of two: B and C are tied, A stands alone.
+    EXPECT_EQ(g_options.checks[0].radio & 2, 0);
+    EXPECT_EQ(g_options.checks[1].radio & 2, 2);
+    EXPECT_EQ(g_options.checks[1].after, 1);
+    EXPECT_EQ(g_options.checks[2].radio & ~1, 2 | (1 << 2));
+    EXPECT_EQ(g_options.checks[2].after, 0);
+    EXPECT_EQ(g_options.checkBits, 0b101u) << "ticked where the value is not zero";
+    EXPECT_EQ(g_options.choiceTexts, (std::vector<std::u16string>{u"one", u"two", u"three"}));
+    EXPECT_EQ(g_options.edits[0].flags, 0x2Bu | (1u << 8)) << "a real accepts reals only";
+    // Ticking C clears B; A keeps its tick; S takes the row index.
+    EXPECT_EQ(Interactive(u"{A,B,C,S,D}"), "{1,0,1,2,7}");
+}
+
+TEST_F(InteractionBuiltins, InputInitialAndResetValues)
+{
+    m_queue.SetInputSource(true);
+    ASSERT_EQ(Interactive(u"A:=1"), "1");
+    const char16_t *program =
+        u"LOCAL s:=\"x\";INPUT({A,s},\"T\",{\"A:\",\"S:\"},{\"a\",\"s\"},{5,\"r\"},{7,\"i\"});{A,s}";
+    g_options = {};
+    g_system->AddPendingAction(nullptr, LookAtOptions, nullptr);
+    EXPECT_EQ(Interactive(program), "{7,\"i\"}");
+    EXPECT_EQ(g_options.editTexts, (std::vector<std::u16string>{u"7", u"i"}));
+    EXPECT_EQ(g_options.edits[1].flags, 0x28u | (3u << 8)) << "a string field is edited without parsing";
+
+    g_options = {};
+    g_options.reset = true;
+    g_system->AddPendingAction(nullptr, LookAtOptions, nullptr);
+    EXPECT_EQ(Interactive(program), "{5,\"r\"}");
+    EXPECT_EQ(g_options.editTexts, (std::vector<std::u16string>{u"5", u"r"}));
+}
+
+TEST_F(InteractionBuiltins, InputTypedFieldsAndPositions)
+{
+    m_queue.SetInputSource(true);
+    ASSERT_EQ(Interactive(u"A:=1"), "1");
+    ASSERT_EQ(Interactive(u"B:=2"), "2");
+    g_options = {};
+    g_system->AddPendingAction(nullptr, LookAtOptions, nullptr);
+    EXPECT_EQ(Interactive(u"LOCAL t:=\"\";"
+                          u"INPUT({{A,[[0,3]],{10,40,0}},{B,[[6,4,-1,2]],{50,50,0}},{t,[[2]],{0,100,3}}});{A,B,t}"),
+              "{1,2,\"\"}");
+    ASSERT_EQ(g_options.edits.size(), 3u);
+    // Real and complex, with the real type again after the listed ones.
+    EXPECT_EQ(g_options.edits[0].flags, 0x28u | 0x3u | (1u << 8) | (4u << 12) | (1u << 16));
+    // Lists and matrices; -1 ends the types.
+    EXPECT_EQ(g_options.edits[1].flags, 0x28u | 0x2u | (7u << 8) | (5u << 12));
+    // Strings alone make a text field.
+    EXPECT_EQ(g_options.edits[2].flags, 0x28u);
+    EXPECT_GE(g_options.edits[0].x, 32) << "the field starts at 10% of the width";
+    EXPECT_GE(g_options.edits[1].x, 160);
+    EXPECT_EQ(g_options.edits[0].y, g_options.edits[1].y) << "both in row 0";
+    EXPECT_EQ(g_options.edits[2].y, 26 * 3 + 24);
+}
+
+TEST_F(InteractionBuiltins, InputAssignmentErrorEndsInput)
+{
+    m_queue.SetInputSource(true);
+    // A text field stores a string, which the real variable A refuses.
+    g_options = {};
+    g_system->AddPendingAction(nullptr, LookAtOptions, nullptr);
+    EXPECT_EQ(Interactive(u"INPUT({{A,[[2]]}})"), "error 47");
+}
+
+TEST_F(InteractionBuiltins, InputOptionErrors)
+{
+    ASSERT_EQ(Interactive(u"A:=1"), "1");
+    ASSERT_EQ(Interactive(u"B:=1"), "1");
+    const TEvalCase cases[] = {
+        {u"INPUT({{A,33}})", "error 24"},
+        {u"INPUT({{A,-1}})", "error 24"},
+        {u"INPUT({{A,\"x\"}})", "error 24"},
+        {u"INPUT({{A,{}}})", "error 24"},
+        {u"INPUT({{A,[[10]]}})", "error 24"},
+        {u"INPUT({{A,0,{60,50}}})", "error 24"},
+        {u"INPUT({{A,0,{-1,50}}})", "error 24"},
+        {u"INPUT({{A,0,{0,50,1.5}}})", "error 24"},
+        {u"INPUT({{A,0,{0,50,71}}})", "error 24"},
+        {u"INPUT({{A,0,{0,50}},B})", "error 24"},
+        {u"INPUT({{A,0,5}})", "error 24"},
+        {u"INPUT({{5,0}})", "error 24"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(Interactive(cases[i].text), cases[i].shown) << "case " << i;
 }
 
 } // namespace
