@@ -242,8 +242,10 @@ void CCommandLine::TransferState(TStateSerializer &serializer, Cwindow *owner)
         }
         std::free(saved);
     }
-    // The line's place among its parent's windows (read back, not applied).
-    std::int32_t reference = StackingPosition(this);
-    serializer.TransferI32(reference);
+    // The window the line is lent to, as a reference into the owner's table
+    // (read back, not applied: the reader names the owner itself).
+    Cwindow *const table[1] = {owner};
+    Cwindow *lentTo = previousFocus;
+    serializer.TransferWindowRef(lentTo, table, owner ? 1 : 0);
     UpdateHeight();
 }

@@ -142,6 +142,21 @@ bool TStateSerializer::TransferFlag(std::uint8_t &flags, std::uint8_t mask)
     return true;
 }
 
+bool TStateSerializer::TransferWindowRef(Cwindow *&window, Cwindow *const *table, std::uint32_t count)
+{
+    std::uint32_t index = kNoWindowIndex;
+    if (!IsReading() && window && table)
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (table[i] == window) {
+                index = i;
+                break;
+            }
+    const bool ok = TransferU32(index);
+    if (IsReading())
+        window = ok && table && index < count ? table[index] : nullptr;
+    return ok;
+}
+
 bool TStateSerializer::Fail()
 {
     m_size = 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class Cbitmap;
+class Cwindow;
 
 class TStateSerializer {
 public:
@@ -48,6 +49,11 @@ public:
     bool TransferWindowFlags(const std::uint32_t *masks, Cbitmap *node);
     // One byte, 1 when the mask's bits are set in the flag byte.
     bool TransferFlag(std::uint8_t &flags, std::uint8_t mask);
+    // A window as its u32 index in the caller's table of count windows;
+    // 0xFFFFFFFF for none or a window not in it. Reading maps an index
+    // below count to that window and anything else (or a failed read) to null.
+    static constexpr std::uint32_t kNoWindowIndex = 0xFFFFFFFFu;
+    bool TransferWindowRef(Cwindow *&window, Cwindow *const *table, std::uint32_t count);
 
 private:
     TStateSerializer(TMode mode, std::uint8_t *cursor, std::uint32_t size)
