@@ -1,6 +1,7 @@
 #include "Tamsk/home/home_hooks.h"
 
 #include "Tamsk/home/home_views.h"
+#include "Tamsk/home/list_catalog.h"
 #include "Tamsk/home/rpn_stack.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/views.h"
@@ -10,4 +11,5 @@ void InstallHomeHooks()
 {
     InstallSystemView(SystemViewHome, HomeScreen::HomeViewEntry());
     UiServices().parseRpnEntry = EvaluateRPNEntryText;
+    listview::InstallListMatrixScreens();
 }

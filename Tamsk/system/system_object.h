@@ -369,6 +369,12 @@ public:
     std::int32_t rpnSerial = -1;
     // The last text evaluated in each kind of Home (0 algebraic, 1 CAS, 2 RPN).
     std::u16string lastHomeText[3];
+    // The list and matrix catalogs: the entry their editor view opens (list
+    // catalog row + 1, 0: none; or the matrix catalog's row), and the rows
+    // they remember (lists in the high four bits, matrices in the low four,
+    // each modulo 16).
+    std::int32_t editorEntry = 0;
+    std::uint8_t catalogSelection = 0;
 
 private:
     void LoadSettingsRecord();
