@@ -35,7 +35,12 @@ std::ostream &NullStream()
     return stream;
 }
 
-void Quiet(giac::context *ctx) { giac::logptr(&NullStream(), ctx); }
+// giac's messages go nowhere, and giac's own debugger loop is never entered.
+void Quiet(giac::context *ctx)
+{
+    giac::logptr(&NullStream(), ctx);
+    giac::debug_ptr(ctx)->debug_allowed = false;
+}
 
 TCasContext *DefaultContext()
 {
