@@ -2,8 +2,10 @@
 // install the hooks through which the lower layers reach the higher ones.
 #include "Tamsk/system/firmware_hooks.h"
 
+#include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/builtins/cas/cas_calls.h"
+#include "Tamsk/builtins/program_debugger.h"
 #include "Tamsk/eqw/eqw_entry_line_tree.h"
 #include "Tamsk/eqw/eqw_list_hooks.h"
 #include "Tamsk/home/home_hooks.h"
@@ -23,6 +25,7 @@ void InstallAll()
     SetUiStringSource(GetStringById);
     SetGlyphWidthSource(GlyphAdvance);
     InstallSystemServices();
+    InstallProgramDebugger();
     InstallFormServices();
     InstallCasBinding();
     SetCurveDerivativeHook(CasDerivative);
@@ -30,6 +33,7 @@ void InstallAll()
     InstallEquationListHooks();
     InstallLinkServices();
     InstallHomeHooks();
+    InstallSpreadsheetApp();
 }
 
 } // namespace

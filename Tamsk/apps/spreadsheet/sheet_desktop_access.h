@@ -1,0 +1,21 @@
+// What the desktop's spreadsheet editor calls, with the calculator's
+// firmware context selected and a Spreadsheet app current: the used range,
+// the text of a cell and the store of a text into a cell. Rows and columns
+// count from 0 here, from 1 in the sheet. Everything evaluated here runs
+// without user interaction and within the system's step budget.
+#pragma once
+
+namespace spreadsheet {
+
+int GetUsedRowCount();
+int GetUsedColumnCount();
+// The content text of the cell (row + 1, column + 1) as the sheet shows
+// it ("=" before formulas); null for an empty cell. The caller frees it.
+// The app's Numeric view is shown first when it is not on show yet.
+char16_t *GetCellDisplayText(int row, int column);
+// Moves the cursor to the cell, ends any selection and stores the text
+// there; false when nothing could be stored (a syntax or evaluation
+// error, whose message is shown).
+bool SetCellText(const char16_t *text, int row, int column);
+
+} // namespace spreadsheet

@@ -1,0 +1,73 @@
+// A started system whose current app is the Spreadsheet, with its sheet,
+// and helpers that enter texts into cells and read values and texts back.
+#pragma once
+
+#include "Tamsk/apps/spreadsheet/sheet_app.h"
+#include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
+#include "Tamsk/apps/spreadsheet/sheet_entry.h"
+#include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
+#include "Tamsk/language/object_holds.h"
+#include "Tamsk/language/printer.h"
+#include "Tamsk/system/app_instance.h"
+#include "tests/Tamsk/home/home_test_support.h"
+
+#include <cstdlib>
+#include <string>
+
+class SheetTest : public HomeTest {
+protected:
+    void SetUp() override
+    {
+        HomeTest::SetUp();
+        InstallSpreadsheetApp();
+        for (std::uint32_t i = 0; i < system->settings.appCount; ++i)
+            if (system->apps[i]->Number() == AppSpreadsheet)
+                app = system->apps[i];
+        ASSERT_NE(app, nullptr);
+        system->currentApp = app;
+        sheet = spreadsheet::SheetOf(app);
+        ASSERT_NE(sheet, nullptr);
+    }
+
+    // Enters text at (row, column), counted from 1.
+    bool Enter(const char16_t *text, int row, int column)
+    {
+        return spreadsheet::SetCellText(text, row - 1, column - 1);
+    }
+    // The value of a cell as text ("<empty>", "Error 64" ...).
+    static std::u16string Value(int row, int column)
+    {
+        TVexaObj *value = spreadsheet::EvaluateCell(row, column);
+        std::u16string out = Show(value);
+        DropObjectRef(value);
+        return out;
+    }
+    static std::u16string Show(const TVexaObj *value)
+    {
+        if (IsEmptyValue(value))
+            return u"<empty>";
+        if (IsErrorObject(value)) {
+            std::string code = "Error " + std::to_string(ErrorObjectCode(value));
+            return std::u16string(code.begin(), code.end());
+        }
+        char16_t *text = ObjectToNewTextStd(value);
+        std::u16string out = text ? text : u"<null>";
+        std::free(text);
+        // The printer's minus sign, as typed.
+        for (char16_t &c : out)
+            if (c == u'\u2212')
+                c = u'-';
+        return out;
+    }
+    // The content text of a cell, "<null>" when it has none.
+    static std::u16string Text(int row, int column)
+    {
+        char16_t *text = spreadsheet::GetCellText(true, nullptr, nullptr, row, column);
+        std::u16string out = text ? text : u"<null>";
+        std::free(text);
+        return out;
+    }
+
+    CApp *app = nullptr;
+    TSheetAppData *sheet = nullptr;
+};
