@@ -12,6 +12,7 @@
 #include "Tamsk/link/link_commands.h"
 #include "Tamsk/numbers/glyph_width_source.h"
 #include "Tamsk/plot/curve_vars.h"
+#include "Tamsk/plot/num_columns.h"
 #include "Tamsk/system/form_services.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/ui_string_table.h"
@@ -29,6 +30,7 @@ void InstallAll()
     InstallFormServices();
     InstallCasBinding();
     SetCurveDerivativeHook(CasDerivative);
+    SetNumColumnSetFactory(NewCurveColumnSet);
     InstallEntryLineTreeHooks();
     InstallEquationListHooks();
     InstallLinkServices();

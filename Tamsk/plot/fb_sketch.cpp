@@ -72,7 +72,11 @@ Grapher::ABCFramebufferSketch::ABCFramebufferSketch(const TGeometry &geometry, G
     flags |= SketchRepaintPending;
 }
 
-Grapher::ABCFramebufferSketch::~ABCFramebufferSketch() { m_slot.Take(false); }
+Grapher::ABCFramebufferSketch::~ABCFramebufferSketch()
+{
+    DropStretch();
+    m_slot.Take(false);
+}
 
 Grapher::ABCFramebufferSketch *Grapher::ABCFramebufferSketch::Other(bool primary) const
 {

@@ -11,6 +11,9 @@
 
 class Grapher::ABCFramebufferSketch : public Grapher::CSketch {
 public:
+    class CScroll;
+    class CStretch;
+
     ABCFramebufferSketch(const TGeometry &geometry, Grapher *view, std::uint32_t sketchFlags);
     ~ABCFramebufferSketch() override;
 
@@ -27,6 +30,20 @@ public:
     void ToggleCrosshair(bool on) override;
     void StepCrosshair(int oldPhase) override;
     void FlushPending() override;
+    // Shifts the picture and plots the uncovered band, or jumps (see
+    // sketch_scroll.h); false when the window shown would not be valid.
+    bool Scroll(TPoint delta, TPoint &target) override;
+    // A pinch (fingers in sketch coordinates, see sketch_stretch.h): begun
+    // unless the fingers start together, tracked, and ended when any other
+    // event arrives.
+    void BeginStretch(TPoint first, TPoint second);
+    bool TrackStretch(TPoint first, TPoint second);
+    void EndStretch();
+    bool IsStretching() const { return m_stretch != nullptr; }
+    // Two-finger pinches stretch; any other pointer event or key ends a
+    // stretch first.
+    bool OnPointer(TEvent *event, bool fromPopup) override;
+    bool OnKey(TEvent *event) override;
 
     // Plots every loaded curve into the plotter, last to first.
     virtual void PlotAllCurves(CPlotter &plotter) = 0;
@@ -44,6 +61,7 @@ protected:
     void DecorateAfter(ABCPlotDecorator &decorator);
 
 private:
+    void DropStretch();
     void DrawCrosshairMask(int mask);
     void CopyFromPrimary(ABCFramebufferSketch *primary);
     ABCFramebufferSketch *Other(bool primary) const;

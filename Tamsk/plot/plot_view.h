@@ -82,6 +82,7 @@ public:
     class CTable;
     class CCaption;
     class CCurtain;
+    class CAutoscaler;
 
     struct TCurveLayout {
         int entriesPerCurve, maxCurves, curvesPerChoice;

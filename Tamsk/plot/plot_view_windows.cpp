@@ -13,17 +13,6 @@ constexpr std::uint16_t kPlotPlotRows[6] = {0x005, 0x014, 0x050, 0x140, 0x500, 0
 constexpr std::uint16_t kPlotTableRows[6] = {0x555, 0x000, 0x555, 0x000, 0x555, 0x000};
 constexpr TPattern6 kSeparators[2] = {{6, 6, kPlotPlotRows}, {6, 6, kPlotTableRows}};
 
-struct TOwnString {
-    std::uint32_t id;
-    const char16_t *text;
-};
-constexpr TOwnString kOwnStrings[] = {
-    {StringInsufficientResolution, u"Insufficient numerical resolution"},
-    {StringCannotAutoscale, u"Cannot autoscale"},
-    {StringNoFunctionsChecked, u"No functions checked."},
-    {StringMenuKey, u"Menu"},
-};
-
 std::uint16_t Foreground() { return std::uint16_t(GetPlotThemeColours()); }
 std::uint16_t Background() { return std::uint16_t(GetPlotThemeColours() >> 16); }
 
@@ -32,12 +21,7 @@ std::uint16_t Background() { return std::uint16_t(GetPlotThemeColours() >> 16); 
 const char16_t *PlotViewString(std::uint32_t id)
 {
     const char16_t *text = GetStringById(id);
-    if (text && text[0])
-        return text;
-    for (const TOwnString &s : kOwnStrings)
-        if (s.id == id)
-            return s.text;
-    return u"";
+    return text ? text : u"";
 }
 
 const TPattern6 &SeparatorPattern(int layout) { return kSeparators[layout == PlotLayoutPlotTable ? 1 : 0]; }

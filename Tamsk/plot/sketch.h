@@ -60,6 +60,8 @@ public:
     class CPlotter;
     class CIncrementalPlotter;
     class CFBPlotDecorator;
+    class ABCScroll;
+    class ABCStretch;
     using TRepeatAction = bool (CSketch::*)(int step);
 
     CSketch(const TGeometry &geometry, Grapher *view, std::uint32_t sketchFlags);

@@ -12,11 +12,6 @@ constexpr std::int64_t kPixelLimit = 0x3FFFFFFF;
 
 std::int32_t ClampPixel(std::int64_t v) { return std::int32_t(std::clamp(v, -kPixelLimit, kPixelLimit)); }
 
-std::int32_t AddOffset(std::int32_t offset, int delta)
-{
-    return std::int32_t(std::clamp<std::int64_t>(std::int64_t(offset) + delta, INT32_MIN, INT32_MAX));
-}
-
 } // namespace
 
 std::uint16_t CurvePixelColour(const TCurveSet &set, int k)
@@ -24,19 +19,6 @@ std::uint16_t CurvePixelColour(const TCurveSet &set, int k)
     if (!set.ops || !set.ops->colour)
         return CurvePalette[0];
     return TRgb::FromColourValue(set.ops->colour(set.CurveIndex(k), 0)).ToPixel();
-}
-
-bool Grapher::CXSketch::Scroll(TPoint delta, TPoint &)
-{
-    const TPlotAxes old = axes;
-    axes.x.pixelOffset = AddOffset(axes.x.pixelOffset, delta.x);
-    axes.y.pixelOffset = AddOffset(axes.y.pixelOffset, delta.y);
-    if (!IsValidPlotWindow(axes.Window(), m_view->IsSplit())) {
-        axes = old;
-        return false;
-    }
-    flags |= SketchRepaintPending;
-    return true;
 }
 
 void Grapher::CXSketch::UpdateTrace()

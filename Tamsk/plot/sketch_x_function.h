@@ -13,9 +13,6 @@ public:
     TRealRange GetXRange() const override { return axes.x.GetRange(); }
     TBcdReal GetXPixelWidth() const override { return axes.x.GetPixelSize(); }
     bool IsXFunctionSketch() const override { return true; }
-    // Moves the view's offsets; refused when the window shown would not be
-    // valid.
-    bool Scroll(TPoint delta, TPoint &target) override;
     void UpdateTrace() override;
     bool MoveCursor(int step) override;
     void PlotAllCurves(CPlotter &plotter) override;

@@ -1,0 +1,218 @@
+// Scrolling a Function-style plot view by one pixel against replotting it in
+// full (time and curve evaluations), and autoscaling ten curves.
+#include "Tamsk/language/eval_services.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/language/parser.h"
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/plot/autoscaler.h"
+#include "Tamsk/plot/curve_evaluators.h"
+#include "Tamsk/plot/plot_view_data.h"
+#include "Tamsk/plot/sketch_scroll.h"
+#include "Tamsk/plot/sketch_x_function.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_vars.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/toolboxes/byte_io.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/timer_table.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+TVexaObj *g_home[27];
+const char16_t *const kCurves[10] = {u"SIN(X)", u"X^2-4",  u"COS(2*X)", u"X/3",      u"TAN(X)",
+                                     u"1/X",    u"X^3/20", u"e^(X/5)",  u"ABS(X)-3", u"SIN(X)*X"};
+TObjRef g_definitions[10];
+
+TVexaObj *Definition(int curve, int) { return g_definitions[curve].Get(); }
+std::uint32_t Colour(int curve, int) { return 0x0000FFu << (8 * (curve % 3)); }
+const TCurveSetOps kOps = {0, nullptr, nullptr, Definition, nullptr, Colour, nullptr};
+
+// Counts the curve evaluations of its plots.
+std::int64_t g_evaluations = 0;
+
+class CountingEvaluator : public ABCEvaluator {
+public:
+    explicit CountingEvaluator(ABCEvaluator &inner) : m_inner(inner) {}
+    TPlotPoint Evaluate(const TBcdReal &x) override
+    {
+        ++g_evaluations;
+        return m_inner.Evaluate(x);
+    }
+
+private:
+    ABCEvaluator &m_inner;
+};
+
+class CountingSketch : public Grapher::CXSketch {
+public:
+    using CXSketch::CXSketch;
+    void PlotCurve(CPlotter &plotter, int k) override
+    {
+        std::unique_ptr<CFunctionEvaluator> f = MakeFunctionEvaluator(View()->curves, k);
+        if (!f)
+            return;
+        CountingEvaluator counter(*f);
+        plotter.colour = CurvePixelColour(View()->curves, k);
+        PlotCurveByMethod(plotter, counter, CurveKindFunction, ReadPlotAppHead().Method());
+    }
+};
+
+class BenchGrapher : public Grapher {
+public:
+    const char16_t *GetIndependentVarName() const override { return u"X"; }
+    CSketch *CreateSketch(const TGeometry &geometry, std::uint32_t flags) override
+    {
+        return new CountingSketch(geometry, this, flags);
+    }
+    int Autoscale(std::uint32_t mask, TPlotWindow *window) override { return AutoscaleCurves(this, mask, window); }
+    void AddCurveToBounds(int index, void *scaler) override
+    {
+        std::unique_ptr<CFunctionEvaluator> f = MakeFunctionEvaluator(curves, index);
+        if (!f)
+            return;
+        CountingEvaluator counter(*f);
+        static_cast<CAutoscaler *>(scaler)->SampleCurve(counter);
+    }
+    TRealRange GetXRange() const override
+    {
+        const TPlotAppHead head = ReadPlotAppHead();
+        return {head.window.xMin, head.window.xMax};
+    }
+    TBcdReal GetXPixelWidth() const override { return ::GetXPixelWidth(GetXRange()); }
+    int GetPlotHelpId() const override { return 0; }
+};
+
+TBcdReal RealOf(double v)
+{
+    TBcdReal r{};
+    DoubleToReal(v, &r);
+    return r;
+}
+
+// One calculator with the Function app current and its window set.
+struct TBenchCalculator {
+    TTimerTable timers;
+    std::unique_ptr<CDesktop> desktop;
+    std::unique_ptr<CSystem> system;
+    std::unique_ptr<CApp> app;
+
+    explicit TBenchCalculator(int method)
+    {
+        const std::string root = (std::filesystem::temp_directory_path() / "linkdesk_scroll_bench").string();
+        std::filesystem::create_directories(root);
+        SetHostFileRoot(root);
+        g_timers = &timers;
+        desktop = std::make_unique<CDesktop>(kScreenWidth, kScreenHeight);
+        g_desktop = desktop.get();
+        system = std::make_unique<CSystem>();
+        g_system = system.get();
+        for (TVexaObj *&slot : g_home) {
+            if (!slot) {
+                slot = StaticZero();
+                RetainObject(slot);
+            }
+        }
+        TEvalServices s;
+        s.homeVarSlot = [](int i) { return &g_home[i]; };
+        SetEvalServices(s);
+        for (int i = 0; i < 10; ++i) {
+            const char16_t *position = nullptr;
+            g_definitions[i].Set(ParseText(kCurves[i], &position, nullptr, nullptr, nullptr, false, true));
+        }
+        app = std::make_unique<CApp>(*AppTableEntry(AppFunction));
+        app->LoadData();
+        auto *state = static_cast<std::uint8_t *>(app->GetDataForWrite());
+        const double window[4] = {-10.406525665, 10.406525665, -10.9, 10.9};
+        for (int i = 0; i < 4; ++i)
+            WriteStateReal(state, PlotHeadBytes, 4 * i, RealOf(window[i]));
+        WriteStateReal(state, PlotHeadBytes, int(PlotHeadTickOffset / 4), RealOf(1));
+        WriteStateReal(state, PlotHeadBytes, int(PlotHeadTickOffset / 4) + 4, RealOf(1));
+        tamsk::TByteWriter options(state + PlotHeadOptionsOffset, 4);
+        options.U32LE(0x001u | std::uint32_t(method) << PlotOptionMethodShift);
+        system->currentApp = app.get();
+    }
+    ~TBenchCalculator()
+    {
+        system->currentApp = nullptr;
+        app.reset();
+        system.reset();
+        g_system = nullptr;
+        desktop.reset();
+        g_desktop = nullptr;
+        g_timers = nullptr;
+        for (TObjRef &d : g_definitions)
+            d.Set(nullptr);
+        SetEvalServices(TEvalServices{});
+    }
+};
+
+// Pushing the cursor one pixel past the right edge: the picture shifts and
+// only the uncovered columns are plotted.
+void BM_ScrollOnePixel(benchmark::State &state)
+{
+    const int curves = static_cast<int>(state.range(0));
+    TBenchCalculator calculator(1);
+    {
+        BenchGrapher view;
+        view.LoadCurves(&kOps, (1u << curves) - 1);
+        view.StartPlot(PlotLayoutFull);
+        Grapher::CSketch *sketch = view.primarySketch;
+        sketch->FlushPending();
+        g_evaluations = 0;
+        for (auto _ : state) {
+            sketch->ScrollToCursor({sketch->width, sketch->height / 2}, true);
+            benchmark::DoNotOptimize(calculator.desktop->pixels[0]);
+        }
+        state.counters["evaluations"] =
+            benchmark::Counter(double(g_evaluations), benchmark::Counter::kAvgIterations);
+    }
+}
+BENCHMARK(BM_ScrollOnePixel)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The same view replotted in full, for comparison.
+void BM_FullReplotForScroll(benchmark::State &state)
+{
+    const int curves = static_cast<int>(state.range(0));
+    TBenchCalculator calculator(1);
+    {
+        BenchGrapher view;
+        view.LoadCurves(&kOps, (1u << curves) - 1);
+        view.StartPlot(PlotLayoutFull);
+        Grapher::CSketch *sketch = view.primarySketch;
+        g_evaluations = 0;
+        for (auto _ : state) {
+            sketch->flags |= SketchRepaintPending;
+            sketch->FlushPending();
+            benchmark::DoNotOptimize(calculator.desktop->pixels[0]);
+        }
+        state.counters["evaluations"] =
+            benchmark::Counter(double(g_evaluations), benchmark::Counter::kAvgIterations);
+    }
+}
+BENCHMARK(BM_FullReplotForScroll)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// Autoscaling ten curves (at most 302 evaluations each).
+void BM_AutoscaleTenCurves(benchmark::State &state)
+{
+    TBenchCalculator calculator(1);
+    {
+        BenchGrapher view;
+        view.LoadCurves(&kOps, 0x3FF);
+        g_evaluations = 0;
+        for (auto _ : state) {
+            TPlotWindow window{};
+            benchmark::DoNotOptimize(AutoscaleCurves(&view, 0x3FF, &window));
+        }
+        state.counters["evaluations"] =
+            benchmark::Counter(double(g_evaluations), benchmark::Counter::kAvgIterations);
+    }
+}
+BENCHMARK(BM_AutoscaleTenCurves)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "Tamsk/plot/plot_table.h"
+#include "Tamsk/plot/sketch.h"
+#include "tests/Tamsk/plot/plot_view_fixture.h"
+#include "tests/support/png_writer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TGeometry kRight = {160, 0, 160, PlotAreaHeight};
+
+class PlotTable : public PlotViewTest {
+protected:
+    // The pixel y of a row of the table's body.
+    static int RowY(CPlotTableView &t, int row)
+    {
+        const TNumLayout l = t.Layout();
+        return l.firstRowY + row * l.rowHeight + l.rowHeight / 2;
+    }
+};
+
+TEST_F(PlotTable, WithoutCurvesThereAreNoValueColumns)
+{
+    SetCurves({});
+    TestGrapher &v = OpenView();
+    CPlotTable table(kRight, &v, 0);
+    EXPECT_EQ(table.View()->GetFunctionColumnCount(), 0);
+    char16_t header[8] = {u'?', 0};
+    table.View()->GetFunctionColumnHeader(0, header, 8);
+    EXPECT_EQ(header[0], 0);
+    desktop->MoveChild(&table, 0);
+    table.View()->flags |= kFlagNeedsRepaint;
+    table.Paint();
+}
+
+TEST_F(PlotTable, ColumnsAreTheLoadedCurvesEvaluatedByTheView)
+{
+    SetCurves({u"X^2", u"", u"3*X"});
+    TestGrapher &v = OpenView();
+    CPlotTable table(kRight, &v, 0);
+    CPlotTableView &t = *table.View();
+    ASSERT_EQ(t.GetFunctionColumnCount(), 2);
+    TNumEvalContext context;
+    EXPECT_DOUBLE_EQ(Double(t.GetFunctionCellValue(0, Real(1.5), context)), 2.25);
+    EXPECT_DOUBLE_EQ(Double(t.GetFunctionCellValue(1, Real(1.5), context)), 4.5);
+    int x = 0, f = 0;
+    t.GetColumnWidths(x, f);
+    EXPECT_EQ(f, 80);
+    EXPECT_EQ(x, 81);
+    EXPECT_TRUE(t.HasTitleStatus());
+    CPlotTable two(kRight, &v, PlotTableTwoColumns);
+    EXPECT_EQ(two.View()->GetXColumnCount(), 2);
+    EXPECT_FALSE(two.View()->HasTitleStatus());
+}
+
+TEST_F(PlotTable, TappingARowMovesTheCursorUnlessItIsAlreadyThere)
+{
+    SetCurves({u"X^2/5"});
+    TestGrapher &v = OpenView();
+    v.StartPlot(PlotLayoutFull);
+    v.SetCurrentCurve(0);
+    v.SetTraceMode(true, false);
+    v.PlotState().cursorX = Real(1);
+    CPlotTable table(kRight, &v, 0);
+    desktop->MoveChild(&table, 0);
+    table.RefreshRows();
+    CPlotTableView &t = *table.View();
+    table.Paint();
+
+    // Find the row that holds the cursor x and tap it: nothing changes.
+    int cursorRow = -1;
+    for (int row = 0; row < t.rowsPerPage; ++row)
+        if (Double(t.RowValue(row)) == 1.0)
+            cursorRow = row;
+    ASSERT_GE(cursorRow, 0) << "the table is centred on the cursor";
+    const int flashes = Flashes();
+    const int retraces = int(v.Primary()->scrolls.size());
+    Pointer(&t, kEventTap, 10, RowY(t, cursorRow), 0, 0);
+    EXPECT_DOUBLE_EQ(Double(v.PlotState().cursorX), 1.0);
+    EXPECT_EQ(Flashes(), flashes);
+    EXPECT_EQ(int(v.Primary()->scrolls.size()), retraces);
+
+    // Another row becomes the cursor x and the trace follows.
+    const int other = cursorRow + 2;
+    const double x = Double(t.RowValue(other));
+    Pointer(&t, kEventTap, 10, RowY(t, other), 0, 0);
+    EXPECT_DOUBLE_EQ(Double(v.PlotState().cursorX), x);
+    EXPECT_NEAR(Double(v.cursorY), x * x / 5, 1e-9);
+    table.Paint();
+    PaintScreen();
+    test_support::WriteRgb555Png("/tmp/h9/plot_table.png", desktop->pixels, desktop->width, desktop->height,
+                                 desktop->stride);
+}
+
+} // namespace
