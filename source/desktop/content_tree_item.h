@@ -165,6 +165,8 @@ public:
     // "--": derived from the device id (folderName()).
     QString storedFolderName;
     QString originFolder;
+    // A poll or result copy waiting for its name: the item copied from.
+    QString copySource;
     std::uint8_t helloReply = 0;
     bool windowOpen = false;
     QString appVersion;

@@ -6,6 +6,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/system/firmware_context.h"
 
+#include <QMimeData>
 #include <QWidget>
 
 #include <utility>
@@ -69,6 +70,8 @@ Qt::ItemFlags CCalcTreeModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags result = QStandardItemModel::flags(index);
     if (const CCalcTreeModelItem *item = itemAt(index)) {
+        // Files dropped on any row go to that row's calculator.
+        result |= Qt::ItemIsDropEnabled;
         switch (item->kind) {
         case KindCalculator: case KindNote: case KindMatrix: case KindProgram: case KindApp: case KindExamMode:
             result |= Qt::ItemIsDragEnabled;
@@ -81,6 +84,24 @@ Qt::ItemFlags CCalcTreeModel::flags(const QModelIndex &index) const
 }
 
 Qt::DropActions CCalcTreeModel::supportedDropActions() const { return Qt::CopyAction | Qt::MoveAction; }
+
+QStringList CCalcTreeModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+bool CCalcTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent)
+{
+    QList<std::string> targets;
+    if (const CCalcTreeModelItem *item = itemAt(parent)) {
+        targets << item->deviceId;
+    } else {
+        QStringList ids;
+        targetCalculators(ids);
+        for (const QString &id : ids)
+            targets << id.toStdString();
+    }
+    emit DragSend(data, targets);
+    // The view changes nothing itself.
+    return false;
+}
 
 CCalcTreeModelItem *CCalcTreeModel::findCalculator(const std::string &deviceId) const
 {

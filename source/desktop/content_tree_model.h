@@ -7,14 +7,19 @@
 #include "source/desktop/content_folders.h"
 #include "source/desktop/content_tree_item.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QStandardItemModel>
+#include <QStringList>
+#include <QUrl>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+class CApp;
 class Calc_protocol;
 class QMimeData;
 
@@ -93,8 +98,87 @@ public:
     void storeReceivedObject(const std::string &deviceId, int type, const std::u16string &name,
                              const std::uint8_t *data, std::size_t size, const QString &origin);
 
+    // --- Item operations ---
+    // The window of a content kind, made for the calculator item and the
+    // item and set up with both; each window fills its own row. A kind
+    // without a window opens nothing.
+    using TWindowFactory = QWidget *(*)(CCalcTreeModel *model, CCalcTreeModelItem *calculator,
+                                        CCalcTreeModelItem *item);
+    static void setWindowFactory(int kind, TWindowFactory factory);
+    void openIndex(const QModelIndex &index);
+    void openItem(CCalcTreeModelItem *calculator, CCalcTreeModelItem *item);
+    // The calculator item (a connected one, or the local root) of an item.
+    CCalcTreeModelItem *calculatorOf(const CCalcTreeModelItem *item) const;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool renameNote(CCalcTreeModelItem *item, const QString &newName, const QString &oldName);
+    bool renameProgram(CCalcTreeModelItem *item, const QString &newName, const QString &oldName);
+    bool renameExamMode(CCalcTreeModelItem *item, const QString &newName, const QString &oldName);
+    bool renameApp(CCalcTreeModelItem *item, const QString &newName, const QString &oldName);
+    bool renamePollFile(CCalcTreeModelItem *item, const QString &newName, const QString &oldName);
+    void deleteIndex(const QModelIndex &index);
+    void deleteItem(CCalcTreeModelItem *item, bool ask);
+    void clearIndex(const QModelIndex &index);
+    void resetIndex(const QModelIndex &index);
+    void resetApp(CCalcTreeModelItem *item);
+    void saveCopyOfNote(CCalcTreeModelItem *item, CCalcTreeModelItem *copy);
+    void saveCopyOfProgram(CCalcTreeModelItem *item, CCalcTreeModelItem *copy);
+    void saveCopyOfExamMode(CCalcTreeModelItem *item, CCalcTreeModelItem *copy);
+    void saveCopyOfApp(CCalcTreeModelItem *item, CCalcTreeModelItem *copy);
+    // On the current firmware system: Mn (0-9) as a type 4 object.
+    void sendMatrix(const CCalcTreeModelItem *item, int n);
+    // L0-L9 of the item's calculator, each as a type 3 object.
+    void sendLists(const CCalcTreeModelItem *item);
+
+    // --- Duplicating ---
+    // Save copy of a note, program, app or exam configuration; the copy's
+    // item, or null when nothing was copied.
+    CCalcTreeModelItem *saveCopy(const QModelIndex &index);
+    CCalcTreeModelItem *saveCopy(CCalcTreeModelItem *item);
+    // Copy of a poll or result: a new empty-named item that remembers the
+    // source; committing its name copies the file. Null for other kinds.
+    CCalcTreeModelItem *startCopy(const QModelIndex &index);
+    CCalcTreeModelItem *startCopy(CCalcTreeModelItem *item);
+
+    // --- Conversions of content files into objects for one calculator ---
+    bool sendNoteFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder);
+    bool sendProgramFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder);
+    bool sendMatrixFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder);
+    bool sendListFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder);
+    bool sendAppFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder);
+    bool sendExamModeFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder);
+    bool addPollFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder);
+    bool addResultFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder);
+    bool sendZipFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder);
+    // Stores the object in the calculator's content as if it had sent it
+    // (localCopy), then sends it unless the calculator is the local one.
+    bool sendObject(const std::string &deviceId, int type, const std::u16string &name, const std::uint8_t *data,
+                    std::size_t size, bool localCopy, const QString &folder);
+
+    // --- Sending ---
+    void connectedCalculators(QStringList &out) const;
+    void targetCalculators(QStringList &out) const;
+    // What the screen monitor lists as its targets; none: every connected one.
+    void setMonitorTargets(std::function<QStringList()> targets) { m_monitorTargets = std::move(targets); }
+    // Each file, by its suffix, to every calculator before the next file.
+    void sendFilesToCalculators(const QList<QUrl> &urls, const QList<std::string> &deviceIds);
+    void sendApp(CApp *app, const QStringList &deviceIds);
+    void sendAppItem(const CCalcTreeModelItem *item, QStringList deviceIds);
+    void sendAppToTargets(const CCalcTreeModelItem *item);
+    void sendExamConfig(const std::u16string &name, const QStringList &deviceIds);
+    void requestMonitorScreens(const QModelIndex &index);
+    // 1 (Large) asks for full-size screens, others half-size.
+    void setMonitorScale(int scale) { m_monitorScale = scale; }
+
+    // --- Drag and drop ---
+    QStringList mimeTypes() const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+
 signals:
     void DragSend(const QMimeData *data, QList<std::string> target);
+    // The sending progress: maximum, then steps 1, 2, ...; hidden: -1.
+    void progressMaximum(int maximum);
+    void progressStep(int step);
     // A report for the status bar, shown until replaced.
     void statusText(const QString &text);
 
@@ -105,10 +189,32 @@ private:
     void buildCalculator(CCalcTreeModelItem *item);
     void sendConnectSequence(const std::string &deviceId);
     void retranslateCalculators();
+    bool readConversionFile(const QFileInfo &file, const std::string &deviceId, QByteArray &bytes,
+                            CCalcTreeModelItem **calculator);
+    bool registerFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder, TTreeGroup which,
+                      int kind);
+    QString pollFolderOf(const CCalcTreeModelItem *item) const;
+    void deleteNote(CCalcTreeModelItem *item, bool ask);
+    void deleteMatrix(CCalcTreeModelItem *item, bool ask);
+    void deleteProgram(CCalcTreeModelItem *item, bool ask);
+    void deleteApp(CCalcTreeModelItem *item);
+    void deleteExamMode(CCalcTreeModelItem *item, bool ask);
+    void deletePoll(CCalcTreeModelItem *item, bool ask);
+    bool deleteResult(CCalcTreeModelItem *item, bool ask);
+    void retitleWindow(const CCalcTreeModelItem *item) const;
+    void progressStepPause(int step);
+    // The message builders for one calculator; nothing for the local one.
+    Calc_protocol *linkFor(const std::string &deviceId) const;
+    void sendTextObject(const std::string &deviceId, int type, const QString &name, const std::u16string &text);
+    void sendDeleteObject(const std::string &deviceId, int type, const QString &name);
 
     std::unique_ptr<CCalcTreeModelItem> m_rootItem;
     bool m_isLocal = false;
     QString m_cloneSource;
     ContentFolders m_folders;
     Calc_protocol *m_link = nullptr;
+    std::function<QStringList()> m_monitorTargets;
+    int m_monitorScale = 0;
+    // Zip archives being unpacked, one inside another.
+    int m_zipDepth = 0;
 };

@@ -65,3 +65,12 @@ void saveDesktopSettings(const DesktopSettings &s)
     store.setValue(QStringLiteral("Update/AutoUpdateCheckIntervalDays"), s.autoUpdateCheckIntervalDays);
     store.setValue(QStringLiteral("Update/NextUpdateCheckDate"), s.nextUpdateCheckDate);
 }
+
+bool wirelessRestartNeeded(const DesktopSettings &current, const WirelessSettings &chosen)
+{
+    if (chosen.channelAutoSelect != current.channelAutoSelect)
+        return true;
+    if (!chosen.channelAutoSelect && chosen.channel != current.channel)
+        return true;
+    return chosen.ssid != current.ssid;
+}

@@ -24,6 +24,20 @@ struct DesktopSettings {
     QSize windowSize{1000, 600};
 };
 
+// The wireless network as the preferences give it back: the automatic
+// channel switch, the stored channel (ten times the one chosen) and the
+// network name.
+struct WirelessSettings {
+    bool channelAutoSelect = true;
+    int channel = 1;
+    QString ssid;
+};
+
+// Whether the dongle's network must start again for the chosen wireless
+// settings: the automatic switch changed; or, with it off, the channel; or
+// the network name (compared exactly).
+bool wirelessRestartNeeded(const DesktopSettings &current, const WirelessSettings &chosen);
+
 // Names the settings store: organisation, its domain and the application.
 void setSettingsStoreNames();
 

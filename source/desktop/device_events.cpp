@@ -4,8 +4,10 @@
 // protocol asks of the window and its content models.
 #include "source/desktop/device_events.h"
 
+#include "source/desktop/content_tree_item.h"
 #include "source/desktop/content_tree_model.h"
 #include "source/desktop/main_window.h"
+#include "source/desktop/messages_dock_widget.h"
 #include "source/device/message_codes.h"
 #include "source/device/payloads.h"
 #include "source/device/protocol/calc_commands.h"
@@ -23,7 +25,6 @@ namespace {
 
 constexpr int kDeviceKindCalculator = 16;
 constexpr int kDeviceKindDongle = 112;
-constexpr int kPendingTxMessageMs = 1000;
 
 } // namespace
 
@@ -133,8 +134,9 @@ void CLindekApp::onDeviceArrived(const std::string &deviceId, Device_arrived *ar
         const bool viaUsb = dynamic_cast<USB_manager *>(arrived->io_manager) != nullptr;
         const bool viaWireless = dynamic_cast<RF_dongle *>(arrived->io_manager) != nullptr;
         m_contentModel->addCalculator(deviceId, viaUsb, viaWireless);
+        m_messagesDock->setSendEnabled(m_contentModel->rowCount());
     } else if (arrived->kind == kDeviceKindDongle) {
-        m_dongleId = deviceId;
+        onDongleArrived(deviceId);
     }
 }
 
@@ -146,29 +148,13 @@ void CLindekApp::onDeviceDeparted(const std::string &deviceId)
         return;
     }
     m_contentModel->removeCalculator(deviceId);
+    m_messagesDock->setSendEnabled(m_contentModel->rowCount());
 }
 
 void CLindekApp::setLinkBusy(const std::string &deviceId, int value)
 {
     if (m_protocol)
         m_protocol->set_link_busy(deviceId, value);
-}
-
-void CLindekApp::start_rf_network(const std::string &deviceId, std::uint8_t channel)
-{
-    if (!m_deviceLayer)
-        return;
-    auto ssid = make_ref<SSID>();
-    ssid->channel = channel;
-    ssid->name = m_settings.ssid.toStdWString();
-    post_payload(m_deviceLayer->device_manager(), MSG_RF_START_NETWORK, deviceId, std::move(ssid));
-    m_dongleId = deviceId;
-}
-
-void CLindekApp::on_rf_tx_buffer_notify(const std::string &, std::uint64_t pending)
-{
-    m_pendingTx = pending;
-    showStatusMessage(QStringLiteral("Pending_tx_data: %1").arg(pending), kPendingTxMessageMs);
 }
 
 // --- What the protocol asks of the window and its models ---
@@ -200,8 +186,8 @@ void CLindekApp::store_received_object(bool to_local, const std::string &id, int
                                                                     QString::fromStdString(text));
 }
 
-// Poll results, screens, chat and firmware updates have no window here yet:
-// what they would show is dropped.
+// Poll results, screens and firmware updates have no window here yet: what
+// they would show is dropped.
 void CLindekApp::store_poll_answer(const std::string &, const std::uint8_t *, std::size_t, std::uint32_t) {}
 
 void CLindekApp::add_poll_result(const std::string &, std::uint32_t) {}
@@ -209,8 +195,6 @@ void CLindekApp::add_poll_result(const std::string &, std::uint32_t) {}
 void CLindekApp::show_screen(const std::string &, const std::uint8_t *, std::size_t) {}
 
 void CLindekApp::toggle_help_request(const std::string &) {}
-
-void CLindekApp::add_chat_message(const std::string &, const std::u16string &) {}
 
 void CLindekApp::check_firmware_version(const std::string &) {}
 
@@ -223,4 +207,17 @@ void CLindekApp::set_calculator_info(const std::string &id, const Calc_info &inf
 {
     m_contentModel->setCalculatorInfo(id, info.version_low, info.version_high, int(info.revision),
                                       QString::fromLatin1(info.text), QString::fromLatin1(info.model));
+}
+
+void CLindekApp::add_chat_message(const std::string &id, const std::u16string &text)
+{
+    const CCalcTreeModelItem *item = m_contentModel->findCalculator(id);
+    if (!item || item == m_contentModel->rootItem())
+        return;
+    // The name without the mark of a list being loaded: names never hold a dot.
+    QString name = item->name();
+    if (name.endsWith(QLatin1String(BusyMarker)))
+        name.chop(int(sizeof BusyMarker) - 1);
+    m_messagesDock->show();
+    m_messagesDock->appendMessage(name, QString::fromStdU16String(text));
 }

@@ -6,6 +6,7 @@
 #include "source/desktop/content_tree_view.h"
 #include "source/desktop/device_events.h"
 #include "source/desktop/languages.h"
+#include "source/desktop/messages_dock_widget.h"
 #include "source/desktop/window_menu.h"
 #include "source/device/message_codes.h"
 #include "source/device/protocol/calc_protocol.h"
@@ -79,6 +80,7 @@ CLindekApp::CLindekApp(QWidget *parent)
 
 CLindekApp::~CLindekApp()
 {
+    stopCopyJob();
     // The error box has no parent: it goes with the window.
     delete m_ioErrorBox.data();
     stopDeviceLayer();
@@ -138,12 +140,12 @@ void CLindekApp::createUi()
 
 void CLindekApp::createDocks()
 {
-    m_messagesDock = new QDockWidget(this);
+    m_messagesDock = new CMessagesDockWidget(trSid("Messages", 2514), this);
     m_messagesDock->setObjectName(QStringLiteral("messagesDock"));
     m_monitorDock = new QDockWidget(this);
     m_monitorDock->setObjectName(QStringLiteral("screenMonitorDock"));
     m_monitorDock->setWindowIcon(QIcon(QStringLiteral(":/monitor.ico")));
-    for (QDockWidget *dock : {m_messagesDock, m_monitorDock}) {
+    for (QDockWidget *dock : std::initializer_list<QDockWidget *>{m_messagesDock, m_monitorDock}) {
         dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
         addDockWidget(Qt::RightDockWidgetArea, dock);
         dock->hide();
@@ -275,6 +277,7 @@ void CLindekApp::createCentralWidgets()
             [this](const QModelIndex &index) { m_contentModel->onItemExpanded(m_treeProxy->mapToSource(index)); });
     for (CCalcTreeModel *model : {m_contentModel, m_localModel})
         connect(model, &CCalcTreeModel::statusText, this, [this](const QString &text) { showStatusMessage(text, 0); });
+    connectItemOperations();
 
     // The filter keeps its own size without narrowing the tree and the
     // browser below it, which a splitter would make as narrow as it is.
@@ -413,6 +416,7 @@ void CLindekApp::retranslateUi()
     m_toolBar->setWindowTitle(trSid("Toolbar", 2058));
     setWindowTitle(title);
     m_messagesDock->setWindowTitle(trSid("Messages", 2514));
+    m_messagesDock->retranslate();
     m_monitorDock->setWindowTitle(trSid("Monitor", 2049));
     m_windowMenu->setTitle(trSid("Windows", 2056));
     m_windowMenu->retranslate();

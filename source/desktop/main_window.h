@@ -24,6 +24,11 @@ class CCalcTreeModel;
 class CCalcTreeView;
 class Device_arrived;
 class Device_data;
+class ProgressBox;
+class QMimeData;
+class QThreadPool;
+class QUrl;
+class CMessagesDockWidget;
 class CWindowMenu;
 class MyTreeSortProxyModel;
 class QAction;
@@ -98,6 +103,14 @@ public:
     void setLinkBusy(const std::string &deviceId, int value);
     void start_rf_network(const std::string &deviceId, std::uint8_t channel);
     void on_rf_tx_buffer_notify(const std::string &deviceId, std::uint64_t pending);
+    // Hands the dongle the device table, then looks for a free channel or
+    // starts the network on the stored one (network_control.cpp).
+    void onDongleArrived(const std::string &deviceId);
+    void on_channel_not_occupied(const std::string &deviceId, std::uint8_t channel);
+    // Takes the chosen wireless settings; the followed dongle's network
+    // starts again when they change it.
+    void applyWirelessSettings(const WirelessSettings &chosen);
+    CMessagesDockWidget *messagesDock() const { return m_messagesDock; }
     const std::string &dongleId() const { return m_dongleId; }
     const std::string &dongleFirmwareVersion() const { return m_dongleFirmwareVersion; }
     // The one "IO Error" box while it is open.
@@ -125,7 +138,18 @@ public:
     void loadSettings();
     void saveSettings();
 
+    // --- Content operations: copy, move and drops (copy_job_launch.cpp) ---
+    static QString sizeText(qint64 bytes);
+    ProgressBox *progressBox() const;
+    bool copyJobRunning() const;
+    void sendFilesToCalculators(const QList<QUrl> &urls, const QList<std::string> &deviceIds);
+
 public slots:
+    // Asks about name conflicts, then copies or moves on a worker thread;
+    // refused while a job still runs.
+    void LaunchCopyMove(const QMimeData *data, const QString &targetFolder, const QStringList &movedPaths);
+    void FileProgressFinishedSlot(int code, const QStringList &errors);
+    void LaunchSendDragData(const QMimeData *data, QList<std::string> deviceIds);
     void onExit();
     void switchLanguage(QAction *action);
     void retranslateUi();
@@ -133,6 +157,11 @@ public slots:
     void onHelp();
     void onGoToVexa();
     void onAbout();
+
+signals:
+    // From the copy or move job's thread.
+    void FileCopyUpdate(qint64 done, qint64 total, QString label);
+    void FileCopyFinished(int code, QStringList errors);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -155,6 +184,10 @@ private:
     void showIoError(const QString &text);
     bool closeContentWindows();
     void shutdown();
+    // The tree actions and drops wired to the content operations.
+    void connectItemOperations();
+    // Stops a running copy job and waits for it.
+    void stopCopyJob();
 
     QAction *newAction(const char *icon = nullptr);
 
@@ -175,6 +208,8 @@ private:
     std::uint64_t m_pendingTx = 0;
     QPointer<QMessageBox> m_ioErrorBox;
     bool m_shuttingDown = false;
+    QPointer<ProgressBox> m_progressBox;
+    QThreadPool *m_copyPool = nullptr;
 
     // Widgets.
     QSplitter *m_mainSplitter = nullptr;
@@ -187,7 +222,7 @@ private:
     QTreeView *m_fileBrowser = nullptr;
     QFileSystemModel *m_fileModel = nullptr;
     QMdiArea *m_mdiArea = nullptr;
-    QDockWidget *m_messagesDock = nullptr;
+    CMessagesDockWidget *m_messagesDock = nullptr;
     QDockWidget *m_monitorDock = nullptr;
     QProgressBar *m_progress = nullptr;
     QToolBar *m_toolBar = nullptr;

@@ -101,6 +101,8 @@ TEST_F(DeviceEvents, CalculatorsArriveWithTheirTransportAndDepart)
 
     // A dongle comes and goes without touching any calculator.
     arrive("dongle-1", nullptr, 112);
+    EXPECT_EQ(app->dongleId(), "") << "followed once its network starts on the channel it finds";
+    post(MSG_RF_CHANNEL, "dongle-1", 50);
     auto version = make_ref<RF_fw_version>("1.07");
     post(MSG_RF_FW_VERSION, "dongle-1", version.into_param());
     EXPECT_EQ(app->dongleId(), "dongle-1");
