@@ -1,5 +1,6 @@
 #include "Tamsk/home/home_hooks.h"
 
+#include "Tamsk/home/home_screen_hooks.h"
 #include "Tamsk/home/home_views.h"
 #include "Tamsk/home/list_catalog.h"
 #include "Tamsk/home/rpn_stack.h"
@@ -11,5 +12,6 @@ void InstallHomeHooks()
 {
     InstallSystemView(SystemViewHome, HomeScreen::HomeViewEntry());
     UiServices().parseRpnEntry = EvaluateRPNEntryText;
+    InstallHomeScreenHooks();
     listview::InstallListMatrixScreens();
 }

@@ -2,6 +2,7 @@
 // menus, the entry line's key hook and the Home view entry's hooks.
 #include "Tamsk/home/home_views.h"
 
+#include "Tamsk/home/cas_view.h"
 #include "Tamsk/home/home_entry_flags.h"
 #include "Tamsk/home/home_view_state.h"
 #include "Tamsk/home/rpn_stack.h"
@@ -471,6 +472,8 @@ CHomeList *OpenHomeView()
 {
     if (!g_system || !g_desktop)
         return nullptr;
+    if (g_system->settings.casMode)
+        return OpenCasView();
     // Opened again (the entry mode changed, or a second call): the window
     // shown so far goes first.
     CloseHomeView();

@@ -9,6 +9,7 @@
 #include "Tamsk/language/settings_record.h"
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/system/calc_settings.h"
+#include "Tamsk/system/cas_history_store.h"
 #include "Tamsk/system/exam_config.h"
 #include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/ui/menu.h"
@@ -375,6 +376,9 @@ public:
     // each modulo 16).
     std::int32_t editorEntry = 0;
     std::uint8_t catalogSelection = 0;
+    // The CAS view's history, its serial and last answer, read once from
+    // this calculator's own cas.settings.
+    TCasHistoryStore casHistory;
 
 private:
     void LoadSettingsRecord();

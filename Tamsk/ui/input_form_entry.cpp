@@ -3,6 +3,7 @@
 // binding of edit fields to reals of the current app's state.
 #include "Tamsk/ui/input_form.h"
 
+#include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
@@ -172,6 +173,9 @@ void Cdialog::AcceptEntry()
             result = owned = services.parseRpnEntry ? services.parseRpnEntry(this) : nullptr;
         else
             result = services.evaluateCommandLine ? services.evaluateCommandLine(true) : nullptr;
+        // A result nothing holds goes with this edit.
+        if (!owned && IsCountedObject(result) && result->refCount == 0)
+            owned = result;
         if (!result)
             return;
         if (!IsObjectOfType(result, ObjReal)) {

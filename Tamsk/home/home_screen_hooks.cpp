@@ -1,0 +1,94 @@
+#include "Tamsk/home/home_screen_hooks.h"
+
+#include "Tamsk/home/cas_settings_file.h"
+#include "Tamsk/home/cas_settings_form.h"
+#include "Tamsk/home/cas_view.h"
+#include "Tamsk/home/define_form.h"
+#include "Tamsk/home/home_settings_form.h"
+#include "Tamsk/home/theme_accent.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/event_loop.h"
+#include "Tamsk/system/key_handling.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/views.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/ui_services.h"
+
+namespace {
+
+TSystemKeyHooks g_previousKeys;
+
+// Home and CAS share the Home view entry: when it is already showing, the
+// view switch does not enter it again, so the window is replaced here when
+// its kind no longer matches the CAS flag.
+void ReopenHomeKind()
+{
+    if (!g_system || !g_system->IsSystemView(SystemViewHome))
+        return;
+    const bool cas = dynamic_cast<HomeScreen::CHomeCAS *>(HomeScreen::CurrentHomeList()) != nullptr;
+    if (cas != (g_system->settings.casMode != 0))
+        HomeScreen::OpenHomeView();
+}
+
+void GoHomeKey()
+{
+    if (g_previousKeys.goHome)
+        g_previousKeys.goHome();
+    ReopenHomeKind();
+}
+
+void GoCasKey()
+{
+    if (g_previousKeys.goCas)
+        g_previousKeys.goCas();
+    ReopenHomeKind();
+}
+
+bool FocusIsHomeHistory()
+{
+    return g_desktop && dynamic_cast<HomeScreen::CHomeList *>(g_desktop->Focus()) != nullptr;
+}
+
+bool AllowsSpecialCharacters()
+{
+    return FocusIsHomeHistory() ||
+           (g_previousKeys.focusAllowsSpecialCharacters && g_previousKeys.focusAllowsSpecialCharacters());
+}
+
+void OpenSpecialCharMenu()
+{
+    if (FocusIsHomeHistory()) {
+        OpenDefineForm();
+        return;
+    }
+    if (g_previousKeys.openSpecialCharacters)
+        g_previousKeys.openSpecialCharacters();
+}
+
+} // namespace
+
+void InstallHomeScreenHooks()
+{
+    RememberCasContextMaker();
+    TSystemStartHooks start = SystemStartHooks();
+    start.loadCasSettings = StartCasSettings;
+    start.applyAccent = ApplyAccentHook;
+    SetSystemStartHooks(start);
+
+    TEventLoopHooks loop = EventLoopHooks();
+    loop.saveCasSettings = SaveCurrentCasSettings;
+    SetEventLoopHooks(loop);
+
+    UiServices().casViewShown = [] { return g_system && g_system->casViewShown; };
+
+    InstallSystemView(SystemViewCasSettings, CasSettingsViewEntry());
+    InstallSystemView(SystemViewHomeSettings, HomeSettingsViewEntry());
+
+    g_previousKeys = SystemKeyHooks();
+    TSystemKeyHooks keys = g_previousKeys;
+    keys.goHome = GoHomeKey;
+    keys.goCas = GoCasKey;
+    keys.focusAllowsSpecialCharacters = AllowsSpecialCharacters;
+    keys.openSpecialCharacters = OpenSpecialCharMenu;
+    SetSystemKeyHooks(keys);
+}

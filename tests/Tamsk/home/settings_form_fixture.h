@@ -1,0 +1,78 @@
+// A started system with an event queue for the settings forms: keys and
+// texts go to the focused window, the form on show is found on the
+// desktop, and the screen is saved as a PNG.
+#pragma once
+
+#include "Tamsk/system/system_services.h"
+#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/input_form.h"
+#include "tests/Tamsk/home/home_test_support.h"
+#include "tests/support/png_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class SettingsFormTest : public HomeTest {
+protected:
+    void SetUp() override
+    {
+        HomeTest::SetUp();
+        g_eventQueue = &queue;
+        queue.SetInputSource(true);
+        SelectSystem(system.get());
+    }
+    void TearDown() override
+    {
+        while (dynamic_cast<CMessageBox *>(g_desktop->Focus()))
+            MessageBoxOk();
+        while (Cdialog *form = Form())
+            delete form;
+        SelectSystem(nullptr);
+        g_eventQueue = nullptr;
+        HomeTest::TearDown();
+    }
+    void Key(int code)
+    {
+        queue.Post(nullptr, kEventKey, code);
+        while (queue.Count() > 0)
+            queue.DispatchPending(nullptr);
+    }
+    // Types into the focused field and accepts with Enter.
+    void Type(const char16_t *text)
+    {
+        queue.PostText(nullptr, text, 0, 0);
+        while (queue.Count() > 0)
+            queue.DispatchPending(nullptr);
+        Key(kKeyEnter);
+    }
+    static Cdialog *Form()
+    {
+        for (Cbitmap *child = g_desktop->firstChild; child; child = child->nextSibling)
+            if (auto *form = dynamic_cast<Cdialog *>(child))
+                return form;
+        return nullptr;
+    }
+    void Field(std::uint32_t kind, std::uint32_t index) { Form()->SetCurrentField(kind, index); }
+    std::u16string FieldText(int index)
+    {
+        const char16_t *text = Form()->GetFieldText(index);
+        return text ? text : u"";
+    }
+    // The text the choose field shows.
+    std::u16string ChoiceText(int index)
+    {
+        const TChooseItem *list = Form()->page->chooses[index].list;
+        return list->GetEntryText(int(Form()->state->choices[index]));
+    }
+    void SavePng(const char *name)
+    {
+        g_desktop->flags &= ~kDesktopUnchanged;
+        g_desktop->PaintTree();
+        const std::string path = test_support::OutputPath(LINKDESK_TEST_OUTPUT_DIR, name);
+        ASSERT_TRUE(test_support::WriteRgb555Png(path, g_desktop->pixels, g_desktop->width, g_desktop->height,
+                                                 g_desktop->stride));
+    }
+
+    TEventQueue queue;
+};
