@@ -260,20 +260,39 @@ TErrorCode ParseNameNode(TParser *parser, bool appLookup) { return ParseName(par
 TErrorCode ParseNameReference(TParser *parser)
 {
     const char16_t *start = parser->cursor;
-    TErrorCode code = ParseName(parser, true);
+    const TErrorCode code = ParseName(parser, true);
     if (!IsMathOk(code))
         return code;
+    return ParseNameCall(parser, start, nullptr);
+}
+
+// R1 steps 2 to 6.
+TErrorCode ParseNameCall(TParser *parser, const char16_t *start, const TBuiltinDesc *given)
+{
+    TErrorCode code = ErrNone;
     TVexaObj *id = parser->TopObject();
     const char16_t *name = IdentifierName(id);
     const int length = IdentifierNameLength(id);
     const bool qualified = QualifierLength(id) > 0;
     if (IsOperatorName(name, length)) {
+        if (given && (given->flags & BuiltinDynamic))
+            FreeDescriptor(given);
         parser->cursor = start;
         return ErrSyntax;
     }
 
     TNameRange range;
-    bool known = (!qualified && FromArityCallback(parser, name, length, &range)) ||
+    bool known = false;
+    if (given) {
+        range = {given->minArgs, given->maxArgs, given};
+        if (given->flags & BuiltinDynamic) {
+            // The node is built on the name; the interpreter resolves it again.
+            FreeDescriptor(given);
+            range.desc = nullptr;
+        }
+        known = true;
+    }
+    known = known || (!qualified && FromArityCallback(parser, name, length, &range)) ||
                  (!qualified && parser->InProgramFile() && FromDeclarations(parser, name, length, &range)) ||
                  (!qualified && FromScope(parser, name, length, &range));
     if (!known && !qualified) {

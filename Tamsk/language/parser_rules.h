@@ -38,6 +38,10 @@ TVexaObj *EvalWhileParsing(TVexaObj *obj);
 TErrorCode ParseExpression(TParser *parser);                 // one expression
 TErrorCode ParsePrimary(TParser *parser);                    // a primary with its unit
 TErrorCode ParseNameReference(TParser *parser);              // a name and its arguments
+// The name just pushed (read from start) with its arguments, its meaning from
+// the given descriptor (a dynamic one is freed and the name used) or, with
+// none, as for ParseNameReference; the identifier is replaced by the node.
+TErrorCode ParseNameCall(TParser *parser, const char16_t *start, const TBuiltinDesc *given);
 TErrorCode ParseNameNode(TParser *parser, bool appLookup);   // an identifier
 
 // Literals.

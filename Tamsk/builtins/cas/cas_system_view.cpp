@@ -44,3 +44,11 @@ void TerminalFormFeed(void *terminal)
 }
 
 int SystemAppNumber() { return g_system && g_system->currentApp ? g_system->currentApp->Number() : -1; }
+
+int SystemAppNumberNamed(const char16_t *name)
+{
+    if (!g_system || !name || !*name)
+        return -1;
+    const CApp *app = g_system->FindApp(name);
+    return app ? app->Number() : -1;
+}

@@ -25,3 +25,5 @@ void TerminalFormFeed(void *terminal);
 // The number of the current app (0 Function, 5 Parametric, 6 Polar), -1
 // without a calculator or an app.
 int SystemAppNumber();
+// The number of the app of that name (CSystem::FindApp), -1 when none.
+int SystemAppNumberNamed(const char16_t *name);

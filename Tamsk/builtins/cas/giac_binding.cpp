@@ -6,6 +6,8 @@
 #include "Tamsk/numbers/real_convert.h"
 
 #include "Tamsk/builtins/cas/giac_archive.h"
+#include "Tamsk/builtins/cas/giac_calls.h"
+#include "Tamsk/builtins/cas/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/giac_converter.h"
 #include "Tamsk/builtins/cas/giac_lib.h"
 #include "Tamsk/language/cas_handle.h"
@@ -183,7 +185,7 @@ void *CasValueOfName(const char16_t *name, bool evaluate)
             g = giac::gen(giac::identificateur(utf8));
             if (evaluate) {
                 TCasDeadline deadline;
-                g = giac::protecteval(g, giac::eval_level(CurrentGiac()), CurrentGiac());
+                g = giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(CurrentGiac()), CurrentGiac());
             }
         }
         return NewCasValue(g);
@@ -202,7 +204,7 @@ TVexaObj *EvaluateNumerically(const TVexaObj *object)
             return ErrorObject(ErrInvalidInput);
         const giac::context *ctx = CurrentGiac();
         TCasDeadline deadline;
-        const giac::gen value = giac::protecteval(g, giac::eval_level(ctx), ctx);
+        const giac::gen value = giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx);
         if (value.type == giac::_STRNG && value.subtype == -1)
             return ErrorObject(ErrInvalidInput);
         return CasToObject(giac::evalf(value, 1, ctx));
@@ -234,6 +236,8 @@ void InstallCasBinding()
     SetCasServices(services);
 
     InstallCasContextHooks(CreateCasContextHandle, DestroyCasContextHandle, SetCasRadians);
+    InstallCalcHooks();
+    RegisterServedCommands();
 
     TEvalServices eval = EvalServices();
     eval.casName = CasNameDescriptor;
@@ -265,7 +269,7 @@ void *CasHandleFromText(const char *utf8, bool evaluate)
         giac::gen g(text, ctx);
         if (evaluate) {
             TCasDeadline deadline;
-            g = giac::protecteval(g, giac::eval_level(ctx), ctx);
+            g = giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx);
         }
         return NewCasValue(g);
     } catch (const std::exception &) {

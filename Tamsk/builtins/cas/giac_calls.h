@@ -10,6 +10,35 @@
 
 namespace casbind {
 
+// Fills giac's calculator hooks (names of the calculator read, called and
+// stored while giac evaluates in the calculator's mode).
+void InstallCalcHooks();
+
+// The calculator's own name (a built-in, or what its name resolution
+// finds) applied to the arguments (a sequence gives one argument per
+// element): its answer as a CAS value, a calculator error converted; the
+// bad-argument error when the name is unknown or the count does not fit.
+giac::gen CallCalculatorName(const char *name, const giac::gen &args, const giac::context *ctx);
+
+// While it lives, giac evaluates in the calculator's mode in the context:
+// names it does not hold are asked of the calculator. Texts are read and
+// values printed outside it, in giac's own syntax.
+class TCalculatorMode {
+public:
+    explicit TCalculatorMode(giac::context *ctx);
+    ~TCalculatorMode();
+    TCalculatorMode(const TCalculatorMode &) = delete;
+    TCalculatorMode &operator=(const TCalculatorMode &) = delete;
+
+private:
+    giac::context *m_context;
+    int m_saved;
+};
+
+// giac's protected evaluation of a value in the calculator's mode, the
+// calculator's commands served in place of giac's own (giac_cas_commands.h).
+giac::gen EvaluateForCalculator(const giac::gen &value, int level, giac::context *ctx);
+
 // A CAS error value (a string of subtype -1) of the text.
 giac::gen CasErrorValue(const char *text);
 

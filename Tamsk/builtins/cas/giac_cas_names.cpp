@@ -224,7 +224,7 @@ TVexaObj *CasBuiltin(const TBuiltinDesc *, TVexaObj **args, int argc)
         if (!ArgumentToCas(in[0], in.Context(), &value, &error))
             return ErrorObject(error);
         giac::context *ctx = &CurrentCasContext()->giac;
-        return CasToObject(giac::protecteval(value, kBuiltinEvalLevel, ctx));
+        return CasToObject(EvaluateForCalculator(value, kBuiltinEvalLevel, ctx));
     });
 }
 
@@ -257,7 +257,7 @@ TVexaObj *CasNameCall(const TBuiltinDesc *desc, TVexaObj **args, int argc)
                                 : giac::gen(giac::symbolic(giac::at_of,
                                                            giac::makesequence(id, n == 1 ? values[0] : Sequence(values))));
         }
-        return CasToObject(giac::protecteval(expression, 1, ctx));
+        return CasToObject(EvaluateForCalculator(expression, 1, ctx));
     });
 }
 
@@ -284,7 +284,11 @@ TVexaObj *CasNameStore(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **arg
         const giac::gen target =
             n == 0 ? id
                    : giac::gen(giac::symbolic(giac::at_of, giac::makesequence(id, n == 1 ? indexes[0] : Sequence(indexes))));
-        const giac::gen answer = giac::sto(stored, target, ctx);
+        giac::gen answer;
+        {
+            const TCalculatorMode mode(ctx);
+            answer = giac::sto(stored, target, ctx);
+        }
         if (IsErrorValue(answer))
             return ErrorObject(ErrInvalidInput);
         return CasToObject(answer);

@@ -1,6 +1,7 @@
 #include "Tamsk/builtins/cas/cas_calls.h"
 
 #include "Tamsk/builtins/cas/giac_calls.h"
+#include "Tamsk/builtins/cas/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/giac_converter.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/error_objects.h"
@@ -29,7 +30,7 @@ TVexaObj *CasDerivative(TVexaObj *expression, TVexaObj *variable)
         } else {
             giac::context *ctx = &CurrentCasContext()->giac;
             TCasDeadline deadline;
-            answer = CasToObject(giac::protecteval(derivative, giac::eval_level(ctx), ctx));
+            answer = CasToObject(giac::protecteval(ServeCalculatorCommands(derivative), giac::eval_level(ctx), ctx));
         }
     } catch (const std::bad_alloc &) {
         answer = ErrorObject(ErrInsufficientMemory);

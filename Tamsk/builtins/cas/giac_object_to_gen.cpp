@@ -222,6 +222,12 @@ int CGenToObject::CallToGen(giac::gen *out, const TVexaObj *call, int depth)
             return code;
         v.push_back(a);
     }
+    // Stores: target := value and value ▶ target are giac's sto(value, target).
+    if (n == 2 && (name == u":=" || name == u"▶")) {
+        const bool assign = name == u":=";
+        *out = Symbolic(giac::at_sto, giac::makesequence(assign ? v[1] : v[0], assign ? v[0] : v[1]));
+        return ConvertOk;
+    }
     const std::string casName = CasNameOf(name);
     giac::gen f;
     if (FindCasCommand(casName.c_str(), &f)) {

@@ -131,7 +131,7 @@ void *CasEvalToTerminal(const void *handle)
             return NewCasValue(CasErrorValue("Insufficient memory"));
         const TTerminalStream stream(ctx);
         TCasDeadline deadline;
-        return NewCasValue(giac::protecteval(value->value, giac::eval_level(ctx), ctx));
+        return NewCasValue(EvaluateForCalculator(value->value, giac::eval_level(ctx), ctx));
     } catch (const std::exception &) {
         return nullptr;
     }

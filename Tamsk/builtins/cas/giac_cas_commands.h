@@ -1,0 +1,32 @@
+// The calculator's commands that the CAS serves: giac's own versions of
+// these names do nothing useful outside the calculator (or wait for a key
+// on the console), so the binding puts its versions in their place in
+// every value it evaluates for the calculator.
+#pragma once
+
+#include "Tamsk/builtins/cas/giac_lib.h"
+
+namespace casbind {
+
+// One command: giac's function of that name (null when giac has none) and
+// the binding's operation.
+struct TServedCommand {
+    const char *name;
+    const giac::unary_function_ptr *const *giacFunction;
+    giac::gen (*operation)(const giac::gen &args, const giac::context *ctx);
+};
+
+// The commands of each concern, ended by a record without a name.
+extern const TServedCommand g_graphicsCommands[];
+extern const TServedCommand g_settingsCommands[];
+extern const TServedCommand g_interactionCommands[];
+
+// Registers the commands under their names (once).
+void RegisterServedCommands();
+// value with every call of giac's version of a served command made a call
+// of the binding's.
+giac::gen ServeCalculatorCommands(const giac::gen &value);
+
+giac::gen ServedBadArgument(const giac::context *ctx);
+
+} // namespace casbind
