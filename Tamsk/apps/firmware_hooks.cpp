@@ -2,6 +2,8 @@
 // install the hooks through which the lower layers reach the higher ones.
 #include "Tamsk/system/firmware_hooks.h"
 
+#include "Tamsk/apps/finance/finance_app.h"
+#include "Tamsk/apps/linex/linex_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/builtins/cas/cas_calls.h"
@@ -36,6 +38,8 @@ void InstallAll()
     InstallLinkServices();
     InstallHomeHooks();
     InstallSpreadsheetApp();
+    InstallFinanceApp();
+    InstallLinExpApp();
 }
 
 } // namespace

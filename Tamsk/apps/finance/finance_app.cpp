@@ -1,0 +1,106 @@
+#include "Tamsk/apps/finance/finance_app.h"
+
+#include "Tamsk/apps/finance/finance_functions.h"
+#include "Tamsk/apps/finance/finance_state.h"
+#include "Tamsk/apps/finance/finance_views.h"
+#include "Tamsk/home/symb_setup_form.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/app_vars.h"
+#include "Tamsk/system/system_object.h"
+
+#include <iterator>
+
+using namespace financeapp;
+
+namespace {
+
+constexpr std::uint32_t kViewCount = 6;
+
+constexpr TBuiltinDesc Variable(const char16_t *name, TStoreHandler store, std::uint32_t offset)
+{
+    return {name, GetFinanceReal, store, 0, 0, 0, static_cast<std::intptr_t>(offset / 4), nullptr, 0, nullptr, 0, 0, 0,
+            nullptr, nullptr, 0};
+}
+
+const TBuiltinDesc kNumericVariables[] = {
+    Variable(u"NbPmt", SetFinanceReal, OffsetN),
+    Variable(u"IPYR", SetFinanceReal, OffsetIPYR),
+    Variable(u"PV", SetFinanceReal, OffsetPV),
+    Variable(u"PMT", SetFinanceReal, OffsetPMT),
+    Variable(u"FV", SetFinanceReal, OffsetFV),
+    Variable(u"PPYR", SetPositiveInteger, OffsetPPYR),
+    Variable(u"CPYR", SetPositiveInteger, OffsetCPYR),
+    Variable(u"GSize", SetPositiveInteger, OffsetGroupSize),
+    Variable(u"BEG", SetBeginFlag, OffsetBEG),
+};
+
+constexpr TBuiltinDesc Function(const char16_t *name, TBuiltinHandler handler, std::uint8_t least,
+                                std::uint8_t most, std::uint16_t evaluated, int field)
+{
+    return {name, handler, nullptr, least, most, evaluated, field, nullptr, BuiltinAppFunction, nullptr, 0, 0, 0,
+            nullptr, nullptr, 0};
+}
+
+const TBuiltinDesc kFunctions[] = {
+    Function(u"CalcNbPmt", CalcTvm, 4, 7, 0x7F, FieldN),
+    Function(u"CalcIPYR", CalcTvm, 4, 7, 0x7F, FieldIPYR),
+    Function(u"CalcPV", CalcTvm, 4, 7, 0x7F, FieldPV),
+    Function(u"CalcPMT", CalcTvm, 4, 7, 0x7F, FieldPMT),
+    Function(u"CalcFV", CalcTvm, 4, 7, 0x7F, FieldFV),
+    // The variable's name is the argument, not its value.
+    Function(u"DoFinance", DoFinance, 1, 1, 0, 0),
+};
+
+TAppVarGroup g_variableGroups[2];
+TAppVarGroup g_functionGroup;
+TAppViewEntry g_views[kViewCount];
+
+void ReleaseEntries(CApp *app) { FreeEntryList(&app->Descriptor()); }
+
+} // namespace
+
+bool FinanceAppStart(CApp *)
+{
+    if (g_system)
+        g_system->ShowAppView(2, nullptr);
+    return false;
+}
+
+void FinanceAppExit(CApp *) {}
+
+void InstallFinanceApp()
+{
+    const TAppDescriptor *entry = AppTableEntry(AppFinance);
+    TAppClass c = *entry->appClass;
+    static constexpr std::uint32_t kNames[kViewCount] = {1348, 1349, 1350, 1351, 1352, 1353};
+    static constexpr std::uint32_t kHelp[kViewCount] = {1310, 436, 437, 18, 1310, 1310};
+    for (std::uint32_t v = 0; v < kViewCount; ++v) {
+        g_views[v] = c.views[v];
+        g_views[v].nameId = kNames[v];
+        g_views[v].helpId = kHelp[v];
+    }
+    financeapp::InstallViews(g_views);
+    const TAppViewEntry setup = AppSymbSetupView();
+    g_views[3].enter = setup.enter;
+    g_views[3].leave = setup.leave;
+    g_views[3].getState = setup.getState;
+    g_views[3].setState = setup.setState;
+    g_views[3].keyHook = setup.keyHook;
+    g_variableGroups[0] = {AppGroupNumeric, static_cast<std::uint32_t>(std::size(kNumericVariables)),
+                           kNumericVariables, 0};
+    g_variableGroups[1] = AppModesGroup();
+    g_functionGroup = {AppGroupFunctions, static_cast<std::uint32_t>(std::size(kFunctions)), kFunctions, 0};
+    c.start = FinanceAppStart;
+    c.exit = FinanceAppExit;
+    c.readChunk = ReadStateChunk;
+    c.writeChunk = WriteStateChunk;
+    c.viewCount = kViewCount;
+    c.views = g_views;
+    c.varGroupCount = 2;
+    c.varGroups = g_variableGroups;
+    c.functionGroupCount = 1;
+    c.functionGroups = &g_functionGroup;
+    c.releaseState = ReleaseEntries;
+    InstallAppClass(AppFinance, c, DefaultState());
+}

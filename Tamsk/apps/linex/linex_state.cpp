@@ -1,0 +1,91 @@
+#include "Tamsk/apps/linex/linex_state.h"
+
+#include "Tamsk/language/calc_file.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/toolboxes/byte_io.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace linexapp {
+
+bool IsTableSlope(std::int32_t slope) { return std::find(Slopes, Slopes + SlopeCount, slope) != Slopes + SlopeCount; }
+
+bool ReadLinExpState(const std::uint8_t *bytes, std::size_t size, TLinExpState *out)
+{
+    if (!bytes || size != StateBytes)
+        return false;
+    tamsk::TByteReader in(bytes, size);
+    TLinExpState s;
+    s.slope = in.I32LE();
+    s.intercept = in.I32LE();
+    s.level = in.I32LE();
+    s.test = in.I32LE();
+    s.targetSlope = in.I32LE();
+    s.targetIntercept = in.I32LE();
+    s.increment = in.I32LE();
+    s.graphMode = in.U8();
+    s.changed = in.U8();
+    in.Bytes(s.spare, sizeof s.spare);
+    auto within = [](std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; };
+    const bool valid = in.Ok() && IsTableSlope(s.slope) && within(s.intercept, -InterceptLimit, InterceptLimit) &&
+                       within(s.level, 0, 1) && s.test >= 0 && (s.test & 0xFC) == 0 && s.Phase() != 2 &&
+                       IsTableSlope(s.targetSlope) &&
+                       within(s.targetIntercept, -InterceptLimit, InterceptLimit) && within(s.increment, 0, 2) &&
+                       s.graphMode <= 1 && s.changed <= 1;
+    if (valid)
+        *out = s;
+    return valid;
+}
+
+void WriteLinExpState(const TLinExpState &s, std::uint8_t out[StateBytes])
+{
+    tamsk::TByteWriter w(out, StateBytes);
+    for (std::int32_t v : {s.slope, s.intercept, s.level, s.test, s.targetSlope, s.targetIntercept, s.increment})
+        w.U32LE(static_cast<std::uint32_t>(v));
+    w.U8(s.graphMode);
+    w.U8(s.changed);
+    w.Bytes(s.spare, sizeof s.spare);
+}
+
+const std::uint8_t *DefaultState()
+{
+    static const auto *block = [] {
+        static std::uint8_t bytes[StateBytes] = {};
+        WriteLinExpState(TLinExpState{}, bytes);
+        return bytes;
+    }();
+    return block;
+}
+
+bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
+{
+    if (index != 0)
+        return false;
+    TLinExpState s;
+    if (!ReadLinExpState(static_cast<const std::uint8_t *>(data), length, &s)) {
+        // A block out of its ranges is not the app's: it starts from the defaults.
+        std::memcpy(descriptor->state, DefaultState(), StateBytes);
+        return false;
+    }
+    return false;
+}
+
+int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
+{
+    if (index != 0)
+        return ChunkEnd;
+    auto *block = static_cast<std::uint8_t *>(std::malloc(StateBytes));
+    if (!block)
+        return ChunkEnd;
+    TLinExpState s;
+    if (!ReadLinExpState(static_cast<const std::uint8_t *>(descriptor->state), StateBytes, &s))
+        s = TLinExpState{};
+    WriteLinExpState(s, block);
+    *data = block;
+    *length = StateBytes;
+    return ChunkWriteAndFree;
+}
+
+} // namespace linexapp

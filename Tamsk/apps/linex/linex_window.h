@@ -1,0 +1,60 @@
+// The line explorer's one window: the plotted line on the left half, the
+// equation, the active keys and the intercepts (or the test's tries) on the
+// right half, with the soft menus of exploring and of the test.
+#pragma once
+
+#include "Tamsk/apps/linex/linex_state.h"
+#include "Tamsk/ui/window.h"
+
+struct TAppViewEntry;
+struct TMenuDef;
+
+namespace linexapp {
+
+class CLinExp : public Cwindow {
+public:
+    CLinExp();
+    ~CLinExp() override;
+
+    int GetHelpTopic() override;
+    void Paint() override;
+    bool OnKey(TEvent *event) override;
+    bool OnPointer(TEvent *event, bool fromPopup) override;
+    bool AcceptsTwoFingerGestures() override { return true; }
+    bool Copy(TTextBuffer &buffer) override;
+
+    // The soft keys' actions.
+    void SetGraphMode(bool graph);
+    void NextIncrement();
+    void ToggleLevel();
+    void StartTest();
+    void Check();
+    void Answer();
+    void EndTest();
+    void AskReset();
+    // The soft menu of the phase: exploring, the test, or the test whose
+    // answer is known.
+    void UpdateMenu();
+
+    TLinExpState state;
+    int part = 0;               // the selected part of the equation (Eq mode)
+    bool showUserLine = false;  // the wrong try's line, shown instead of the target
+    std::int32_t dragSlope = 0, dragIntercept = 0;
+    // Keys 2, 4 and 5 of the test menu are empty once the answer is known.
+    bool answerKeysEmpty = false;
+
+private:
+    void Load();
+    void Store();
+    void PaintGraph(std::int32_t slope, std::int32_t intercept);
+    void PaintPanel();
+    void PaintTries();
+};
+
+// The window of the current view, or null.
+CLinExp *CurrentExplorer();
+// The Plot view's hooks (create and delete the window).
+void EnterPlotView(const TAppViewEntry *entry);
+void LeavePlotView(const TAppViewEntry *next);
+
+} // namespace linexapp
