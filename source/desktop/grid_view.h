@@ -1,0 +1,57 @@
+// CCalcGridView: the table of a CCalcGridModel, with a context menu for the
+// structural edits of lists and matrices and the colour of app definitions.
+// Cell editing is the table's own; every accepted edit goes through the
+// model's setData.
+#pragma once
+
+#include <QTableView>
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+class CCalcGridView : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr int RowHeight = 20;
+    static constexpr int ColumnWidth = 140;
+
+    CCalcGridView();
+
+    // The context menu for a point of the viewport; null outside every cell
+    // or when it would offer nothing. The caller owns it.
+    std::unique_ptr<QMenu> makeContextMenu(const QPoint &point);
+    // The chooser's colour for the current cell, as the dialog would answer
+    // it; the hook lets tests answer without a modal dialog.
+    using TColourAsk = bool (*)(std::uint32_t initial, std::uint32_t *chosen);
+    static void setColourAsk(TColourAsk ask);
+
+public slots:
+    void onContextMenu(const QPoint &point);
+    void onCut();
+    void onCopy();
+    void onPaste();
+    void onInsert();
+    void onDelete();
+    void onChooseColor();
+    void onClearContents();
+    void onInsertColumn();
+    void onInsertRow();
+    void onDeleteColumn();
+    void onDeleteRow();
+
+private:
+    void retranslate();
+
+    QAction *m_cut;
+    QAction *m_copy;
+    QAction *m_paste;
+    QAction *m_insert;
+    QAction *m_delete;
+    QAction *m_insertRow;
+    QAction *m_insertColumn;
+    QAction *m_deleteRow;
+    QAction *m_deleteColumn;
+    QAction *m_changeColour;
+};
