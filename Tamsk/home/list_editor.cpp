@@ -19,13 +19,10 @@
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/entry_line.h"
 #include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/key_classes.h"
 #include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/title_bar.h"
 #include "Tamsk/ui/ui_services.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -39,7 +36,6 @@ enum : int {
 };
 constexpr std::uint32_t kStringEdit = 13, kStringIns = 431, kStringDelete = 502, kStringSize = 313;
 constexpr std::uint32_t kStringLists = 608, kStringListCount = 2413, kStringDeleteList = 1334;
-constexpr int kGestureStep = 20;
 
 CListEdit *g_current = nullptr;
 
@@ -139,8 +135,6 @@ int RepeatColumn(Cwindow *focus, int direction, int)
     return editor && editor->MoveColumn(direction) ? 1 : 0;
 }
 
-// A pixel distance in whole steps, rounded to the nearest.
-int Steps(int distance, int step) { return step > 0 ? int(std::lround(double(distance) / step)) : 0; }
 
 void **CasSlot(const TVariableEntry &entry) { return static_cast<void **>(entry.casValue); }
 
@@ -233,34 +227,14 @@ void CListEdit::FitRowToColumn()
 
 bool CListEdit::MoveRow(int direction)
 {
-    flags |= kFlagNeedsRepaint;
-    if (direction > 0) {
-        if (CursorItem() >= GetColumnLength(CursorEntry()))
-            return false;
-        if (cursorRow >= visibleRows - 1)
-            ++firstRow;
-        else
-            ++cursorRow;
-        return true;
-    }
-    if (cursorRow > 0)
-        --cursorRow;
-    else if (firstRow > 0)
-        --firstRow;
-    else
-        return false;
-    return true;
+    return StepRow(direction, direction > 0 && CursorItem() >= GetColumnLength(CursorEntry()));
 }
 
 bool CListEdit::MoveColumn(int direction)
 {
     flags |= kFlagNeedsRepaint;
     if (direction < 0) {
-        if (cursorColumn > 0)
-            --cursorColumn;
-        else if (firstColumn > 0)
-            --firstColumn;
-        else
+        if (!StepBack(cursorColumn, firstColumn))
             return false;
     } else {
         if (CursorEntry() >= EntryCount() - 1)
@@ -554,105 +528,36 @@ bool CListEdit::OnKey(TEvent *event)
     case KSView:
         CopyCell();
         return true;
-    case kKeyEnter:
-    case kKeyEsc:
-        if (!modal)
-            return Cwindow::OnKey(event);
-        EndModal(code == kKeyEnter);
-        return true;
     default:
-        if (modal && IsViewSwitchKey(code))
-            return true;
-        return Cwindow::OnKey(event);
+        return OtherKey(event, code);
     }
-    ClampCursor();
-    flags |= kFlagNeedsRepaint;
     // The Edit key is labelled only on an item.
-    if (Cmenu *menu = SystemMenu())
-        menu->flags |= kFlagNeedsRepaint;
-    return true;
+    return KeyMoved();
 }
 
-bool CListEdit::OnPointer(TEvent *event, bool)
+void CListEdit::DragColumns(int target)
 {
-    if (!IsFocusWindow(this))
-        return false;
-    const int width = ColumnWidth(columnCountIndex);
-    const int count = EntryCount();
-    switch (event->type) {
-    case kEventFingerDown:
-        anchorFirstColumn = firstColumn;
-        anchorFirstRow = firstRow;
-        anchorColumnCount = columnCountIndex;
-        return true;
-    case kEventTap:
-        if (HitTitleBarButton(event, x, y, 0, 0, this->width))
-            return true;
-        cursorColumn = std::clamp((event->x - RowNumberWidth - 1) / width, 0, columnCountIndex);
-        cursorRow = (event->y - HeaderHeight() - EditorTitleHeight) / RowHeight();
-        break;
-    case kEventDrag: {
-        const int oldFirstColumn = firstColumn, oldFirstRow = firstRow;
-        firstColumn = std::clamp(anchorFirstColumn - Steps(event->a, width), 0,
-                                 std::max(count - columnCountIndex - 1, 0));
-        cursorColumn = std::clamp(cursorColumn - (firstColumn - oldFirstColumn), 0, columnCountIndex);
-        const int n = GetColumnLength(CursorEntry());
-        firstRow = std::clamp(anchorFirstRow - Steps(event->b, GetFontHeight(SystemTextSize())), 0,
-                              std::max(n - visibleRows + 1, 0));
-        cursorRow -= firstRow - oldFirstRow;
-        break;
-    }
-    case kEventPinch: {
-        columnCountIndex = std::clamp(anchorColumnCount - event->a / kGestureStep, 0, ColumnCountLimit - 1);
-        firstColumn = std::min(firstColumn, std::max(count - columnCountIndex - 1, 0));
-        const int rows = event->b / kGestureStep;
-        if (rows < 0)
-            fontSize = 1;
-        else if (rows > 0)
-            fontSize = 2;
-        visibleRows = FitRows();
-        break;
-    }
-    default:
-        return false;
-    }
-    ClampCursor();
-    flags |= kFlagNeedsRepaint;
-    return true;
+    const int oldFirstColumn = firstColumn;
+    firstColumn = std::clamp(target, 0, std::max(EntryCount() - columnCountIndex - 1, 0));
+    cursorColumn = std::clamp(cursorColumn - (firstColumn - oldFirstColumn), 0, columnCountIndex);
 }
+
+void CListEdit::PinchColumns(int target)
+{
+    columnCountIndex = std::clamp(target, 0, ColumnCountLimit - 1);
+    firstColumn = std::min(firstColumn, std::max(EntryCount() - columnCountIndex - 1, 0));
+}
+
+int CListEdit::DragRowCount() const { return GetColumnLength(CursorEntry()); }
 
 // ---- modal runs and the hooks of EDITLIST ----
 
 TVexaObj *EditListModalOn(TVariableList *variables, int column)
 {
-    if (!ModalRunPossible() || g_current) {
-        FreeVariableList(variables);
-        return nullptr;
-    }
-    CCommandLine &line = g_system->commandLine;
-    g_system->menu.PushMenu();
-    const bool pushed = line.PushContext(nullptr, -1, nullptr, nullptr, nullptr);
-    const bool shown = !line.IsHidden();
-    line.Hide();
-    auto *editor = new (std::nothrow) CListEdit(column, variables);
-    TVexaObj *answer = nullptr;
-    if (editor) {
-        editor->modal = true;
-        editor->helpTopicValue = ListEditorHelpTopic;
-        answer = editor->RunModal();
-        Cwindow *back = editor->savedFocus;
-        delete editor;
-        if (IsShownWindow(back))
-            g_desktop->SetFocus(back);
-    } else {
-        FreeVariableList(variables);
-    }
-    g_system->menu.PopMenu(true);
-    if (pushed)
-        line.PopContext();
-    else if (shown)
-        line.flags &= ~kFlagHidden;
-    return answer;
+    auto make = [](int index, TVariableList *lists) -> CCellEditor * {
+        return new (std::nothrow) CListEdit(index, lists);
+    };
+    return RunEditorModal(variables, column, make, ListEditorHelpTopic, g_current != nullptr, true);
 }
 
 TVexaObj *EditListModal(int n)
@@ -664,21 +569,8 @@ TVexaObj *EditListModal(int n)
 
 bool EditListObject(TVariableList *variables)
 {
-    if (!variables || variables->count != 1 || !ModalRunPossible())
-        return false;
-    // The caller's list lives in its frame: the editor gets its own copy.
-    auto *own = new (std::nothrow) TVariableList;
-    auto *entries = static_cast<TVariableEntry *>(std::malloc(sizeof(TVariableEntry)));
-    if (!own || !entries) {
-        delete own;
-        std::free(entries);
-        return false;
-    }
-    entries[0] = variables->entries[0];
-    own->count = own->capacity = 1;
-    own->totalSize = entries[0].size;
-    own->entries = entries;
-    return EditListModalOn(own, 0) != nullptr;
+    TVariableList *own = OwnCopyForModal(variables);
+    return own && EditListModalOn(own, 0) != nullptr;
 }
 
 bool EditListVariable(int n) { return EditListModal(n) != nullptr; }

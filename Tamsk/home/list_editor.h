@@ -24,7 +24,6 @@ public:
     ~CListEdit() override;
 
     void Paint() override;
-    bool OnPointer(TEvent *event, bool fromPopup) override;
     bool OnKey(TEvent *event) override;
     bool OnText(TEvent *event) override;
     void StoreCell() override;
@@ -50,12 +49,16 @@ public:
     void ClearColumn();
     void SetColumnCount(int index);
     void SetFontSize(int size);
-    // The cursor kept on a row and column that exist.
-    void ClampCursor();
+    void ClampCursor() override;
     void EditCurrentCell();
     void CopyCell();
 
     TVariableList *lists = nullptr;
+
+protected:
+    void DragColumns(int target) override;
+    void PinchColumns(int target) override;
+    int DragRowCount() const override;
 
 private:
     void FitRowToColumn();

@@ -8,11 +8,15 @@
 #include "Tamsk/ui/entry_line.h"
 #include "Tamsk/ui/event_queue.h"
 #include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/key_classes.h"
 #include "Tamsk/ui/text.h"
 #include "Tamsk/ui/title_bar.h"
 #include "Tamsk/ui/ui_services.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +27,10 @@ namespace {
 constexpr int kColumnWidths[ColumnCountLimit] = {270, 135, 90, 67};
 constexpr std::uint32_t kStringCancel = 5, kStringOk = 6;
 constexpr int kBottomTextLimit = 127;
+constexpr int kGestureStep = 20;
+
+// A pixel distance in whole steps, rounded to the nearest.
+int Steps(int distance, int step) { return step > 0 ? int(std::lround(double(distance) / step)) : 0; }
 
 bool TemporaryMenuShown()
 {
@@ -204,6 +212,148 @@ TVexaObj *CCellEditor::RunModal()
         g_system->RunEventLoop(&result.done);
     modalResult = nullptr;
     return result.done ? result.result : nullptr;
+}
+
+bool CCellEditor::OnPointer(TEvent *event, bool)
+{
+    if (!IsFocusWindow(this))
+        return false;
+    const int width = ColumnWidth(columnCountIndex);
+    switch (event->type) {
+    case kEventFingerDown:
+        anchorFirstColumn = firstColumn;
+        anchorFirstRow = firstRow;
+        anchorColumnCount = columnCountIndex;
+        return true;
+    case kEventTap:
+        if (HitTitleBarButton(event, x, y, 0, 0, this->width))
+            return true;
+        cursorColumn = std::clamp((event->x - RowNumberWidth - 1) / width, 0, columnCountIndex);
+        cursorRow = (event->y - HeaderHeight() - EditorTitleHeight) / RowHeight();
+        break;
+    case kEventDrag: {
+        const int oldFirstRow = firstRow;
+        DragColumns(anchorFirstColumn - Steps(event->a, width));
+        firstRow = std::clamp(anchorFirstRow - Steps(event->b, GetFontHeight(SystemTextSize())), 0,
+                              std::max(DragRowCount() - visibleRows + 1, 0));
+        cursorRow -= firstRow - oldFirstRow;
+        break;
+    }
+    case kEventPinch: {
+        PinchColumns(anchorColumnCount - event->a / kGestureStep);
+        const int steps = event->b / kGestureStep;
+        if (steps < 0)
+            fontSize = 1;
+        else if (steps > 0)
+            fontSize = 2;
+        visibleRows = FitRows();
+        break;
+    }
+    default:
+        return false;
+    }
+    ClampCursor();
+    flags |= kFlagNeedsRepaint;
+    return true;
+}
+
+bool CCellEditor::OtherKey(TEvent *event, int code)
+{
+    if (code == kKeyEnter || code == kKeyEsc) {
+        if (!modal)
+            return Cwindow::OnKey(event);
+        EndModal(code == kKeyEnter);
+        return true;
+    }
+    if (modal && IsViewSwitchKey(code))
+        return true;
+    return Cwindow::OnKey(event);
+}
+
+bool CCellEditor::KeyMoved()
+{
+    ClampCursor();
+    flags |= kFlagNeedsRepaint;
+    if (Cmenu *menu = SystemMenu())
+        menu->flags |= kFlagNeedsRepaint;
+    return true;
+}
+
+bool CCellEditor::StepRow(int direction, bool atLastRow)
+{
+    flags |= kFlagNeedsRepaint;
+    if (direction > 0) {
+        if (atLastRow)
+            return false;
+        if (cursorRow >= visibleRows - 1)
+            ++firstRow;
+        else
+            ++cursorRow;
+        return true;
+    }
+    return StepBack(cursorRow, firstRow);
+}
+
+bool StepBack(int &cursor, int &first)
+{
+    if (cursor > 0)
+        --cursor;
+    else if (first > 0)
+        --first;
+    else
+        return false;
+    return true;
+}
+
+TVexaObj *RunEditorModal(TVariableList *variables, int index, TEditorMaker make, int helpTopic, bool busy,
+                         bool reshowLine)
+{
+    if (!ModalRunPossible() || busy) {
+        FreeVariableList(variables);
+        return nullptr;
+    }
+    CCommandLine &line = g_system->commandLine;
+    g_system->menu.PushMenu();
+    const bool pushed = line.PushContext(nullptr, -1, nullptr, nullptr, nullptr);
+    const bool shown = !line.IsHidden();
+    line.Hide();
+    CCellEditor *editor = make(index, variables);
+    TVexaObj *answer = nullptr;
+    if (editor) {
+        editor->modal = true;
+        editor->helpTopicValue = helpTopic;
+        answer = editor->RunModal();
+        Cwindow *back = editor->savedFocus;
+        delete editor;
+        if (IsShownWindow(back))
+            g_desktop->SetFocus(back);
+    } else {
+        FreeVariableList(variables);
+    }
+    g_system->menu.PopMenu(true);
+    if (pushed)
+        line.PopContext();
+    else if (shown && reshowLine)
+        line.flags &= ~kFlagHidden;
+    return answer;
+}
+
+TVariableList *OwnCopyForModal(const TVariableList *variables)
+{
+    if (!variables || variables->count != 1 || !ModalRunPossible())
+        return nullptr;
+    auto *own = new (std::nothrow) TVariableList;
+    auto *entries = static_cast<TVariableEntry *>(std::malloc(sizeof(TVariableEntry)));
+    if (!own || !entries) {
+        delete own;
+        std::free(entries);
+        return nullptr;
+    }
+    entries[0] = variables->entries[0];
+    own->count = own->capacity = 1;
+    own->totalSize = entries[0].size;
+    own->entries = entries;
+    return own;
 }
 
 void KeepTypedText(const char16_t *typed)

@@ -80,6 +80,20 @@ public:
     int PageRows() const;
     // Rows that fit below the header now; Paint keeps visibleRows at it.
     int FitRows() const;
+    // The cursor kept on a row and column that exist.
+    virtual void ClampCursor() = 0;
+
+    // A finger down keeps the scroll, a tap moves the cursor, a drag scrolls
+    // and a pinch sets the column count and the font size.
+    bool OnPointer(TEvent *event, bool fromPopup) override;
+    // The last cases of OnKey: Enter and Esc end a modal run, the view-switch
+    // keys do nothing while modal, the window gets the rest.
+    bool OtherKey(TEvent *event, int code);
+    // After a key moved the cursor: clamps it and repaints the editor and the
+    // soft menu (the Edit key's label follows the cursor cell).
+    bool KeyMoved();
+    // One row down (none when atLastRow) or up, scrolling at the page edges.
+    bool StepRow(int direction, bool atLastRow);
 
     Cwindow *savedFocus = nullptr;
     TModalResult *modalResult = nullptr;
@@ -93,7 +107,32 @@ public:
     int firstColumn = 0;
     int columnCountIndex = 0;
     int fontSize = 0;
+
+protected:
+    // A drag's first column (from the column it would reach), a pinch's
+    // column count (from the count it would reach), and the rows a drag
+    // scrolls over.
+    virtual void DragColumns(int target) = 0;
+    virtual void PinchColumns(int target) = 0;
+    virtual int DragRowCount() const = 0;
 };
+
+// One step back over a scrolled line: the cursor, else the first shown
+// place; false at the start.
+bool StepBack(int &cursor, int &first);
+
+// Makes the editor of a modal run at an index over a variable list.
+using TEditorMaker = CCellEditor *(*)(int index, TVariableList *variables);
+// A modal run of a new editor (which takes the list) with the soft menu and
+// the entry line saved around it; none when another editor is up (busy) or
+// no run could start. reshowLine shows a hidden-for-the-run entry line again
+// when its context could not be saved.
+TVexaObj *RunEditorModal(TVariableList *variables, int index, TEditorMaker make, int helpTopic, bool busy,
+                         bool reshowLine);
+// The editor's own copy of a caller's one-entry list (the caller's lives in
+// its frame); null when the list holds not one entry, no modal run could
+// start or memory runs out.
+TVariableList *OwnCopyForModal(const TVariableList *variables);
 
 // Puts a typed text back into the entry line when reading it took the text
 // and the store then failed: the edit stays open with it.

@@ -386,26 +386,7 @@ bool CMatrixEdit::FormatCell(int row, int column, char16_t *buffer, int capacity
     return std::u16string_view(text) != std::u16string_view(whole);
 }
 
-bool CMatrixEdit::MoveRow(int direction)
-{
-    flags |= kFlagNeedsRepaint;
-    if (direction > 0) {
-        if (CursorRowIndex() >= rows)
-            return false;
-        if (cursorRow >= visibleRows - 1)
-            ++firstRow;
-        else
-            ++cursorRow;
-        return true;
-    }
-    if (cursorRow > 0)
-        --cursorRow;
-    else if (firstRow > 0)
-        --firstRow;
-    else
-        return false;
-    return true;
-}
+bool CMatrixEdit::MoveRow(int direction) { return StepRow(direction, direction > 0 && CursorRowIndex() >= rows); }
 
 bool CMatrixEdit::MoveColumn(int direction)
 {
@@ -421,13 +402,7 @@ bool CMatrixEdit::MoveColumn(int direction)
             ++cursorColumn;
         return true;
     }
-    if (cursorColumn > 0)
-        --cursorColumn;
-    else if (firstColumn > 0)
-        --firstColumn;
-    else
-        return false;
-    return true;
+    return listview::StepBack(cursorColumn, firstColumn);
 }
 
 void CMatrixEdit::PageDown()

@@ -30,7 +30,6 @@ public:
     ~CMatrixEdit() override;
 
     void Paint() override;
-    bool OnPointer(TEvent *event, bool fromPopup) override;
     bool OnKey(TEvent *event) override;
     bool OnText(TEvent *event) override;
     void StoreCell() override;
@@ -55,7 +54,7 @@ public:
     void CycleGoMode();
     void SetColumnCount(int index);
     void SetFontSize(int size);
-    void ClampCursor();
+    void ClampCursor() override;
     void EditCurrentCell();
     void CopyCell();
     // Delete: 0 the cursor row, 1 the cursor column, 2 the whole value.
@@ -75,6 +74,11 @@ public:
     TVariableList *matrices = nullptr;
     int entry = 0;
     TTitleFn titleFn = nullptr;
+
+protected:
+    void DragColumns(int target) override;
+    void PinchColumns(int target) override;
+    int DragRowCount() const override;
 
 private:
     TVexaObj **Slot() const;

@@ -10,11 +10,8 @@
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/entry_line.h"
 #include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/key_classes.h"
-#include "Tamsk/ui/title_bar.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -34,7 +31,6 @@ constexpr std::uint32_t kStringEdit = 13, kStringIns = 431, kStringSize = 313, k
 constexpr std::uint32_t kStringColumnKey = 2412, kStringColumnCount = 600;
 constexpr std::uint32_t kStringInsert = 591, kStringDelete = 592, kStringRow = 593, kStringColumn = 594,
                         kStringMatrix = 595;
-constexpr int kGestureStep = 20;
 
 CMatrixEdit *Current() { return CurrentMatrixEditor(); }
 
@@ -210,8 +206,6 @@ int RepeatColumn(Cwindow *focus, int direction, int)
     return editor && editor->MoveColumn(direction) ? 1 : 0;
 }
 
-int Steps(int distance, int step) { return step > 0 ? int(std::lround(double(distance) / step)) : 0; }
-
 CMatrixEdit *g_editor = nullptr;
 
 } // namespace
@@ -356,100 +350,36 @@ bool CMatrixEdit::OnKey(TEvent *event)
     case KARight:
         PageRight();
         break;
-    case kKeyEnter:
-    case kKeyEsc:
-        if (!modal)
-            return Cwindow::OnKey(event);
-        EndModal(code == kKeyEnter);
-        return true;
     default:
-        if (modal && IsViewSwitchKey(code))
-            return true;
-        return Cwindow::OnKey(event);
+        return OtherKey(event, code);
     }
-    ClampCursor();
-    flags |= kFlagNeedsRepaint;
     // The Edit key is labelled only inside the value.
-    if (Cmenu *menu = SystemMenu())
-        menu->flags |= kFlagNeedsRepaint;
-    return true;
+    return KeyMoved();
 }
 
-bool CMatrixEdit::OnPointer(TEvent *event, bool)
+void CMatrixEdit::DragColumns(int target)
 {
-    if (!IsFocusWindow(this))
-        return false;
-    const int width = ColumnWidth(columnCountIndex);
-    switch (event->type) {
-    case kEventFingerDown:
-        anchorFirstColumn = firstColumn;
-        anchorFirstRow = firstRow;
-        anchorColumnCount = columnCountIndex;
-        return true;
-    case kEventTap:
-        if (HitTitleBarButton(event, x, y, 0, 0, this->width))
-            return true;
-        cursorColumn = std::clamp((event->x - listview::RowNumberWidth - 1) / width, 0, columnCountIndex);
-        cursorRow = (event->y - listview::HeaderHeight() - listview::EditorTitleHeight) / RowHeight();
-        break;
-    case kEventDrag: {
-        const int oldFirstColumn = firstColumn, oldFirstRow = firstRow;
-        firstColumn = std::clamp(anchorFirstColumn - Steps(event->a, width), 0,
-                                 std::max(columns - columnCountIndex, 0));
-        cursorColumn -= firstColumn - oldFirstColumn;
-        firstRow = std::clamp(anchorFirstRow - Steps(event->b, GetFontHeight(SystemTextSize())), 0,
-                              std::max(rows - visibleRows + 1, 0));
-        cursorRow -= firstRow - oldFirstRow;
-        break;
-    }
-    case kEventPinch: {
-        if (!vector)
-            columnCountIndex = std::clamp(anchorColumnCount - event->a / kGestureStep, 0, ColumnCountLimit - 1);
-        const int steps = event->b / kGestureStep;
-        if (steps < 0)
-            fontSize = 1;
-        else if (steps > 0)
-            fontSize = 2;
-        visibleRows = FitRows();
-        break;
-    }
-    default:
-        return false;
-    }
-    ClampCursor();
-    flags |= kFlagNeedsRepaint;
-    return true;
+    const int oldFirstColumn = firstColumn;
+    firstColumn = std::clamp(target, 0, std::max(columns - columnCountIndex, 0));
+    cursorColumn -= firstColumn - oldFirstColumn;
 }
+
+void CMatrixEdit::PinchColumns(int target)
+{
+    if (!vector)
+        columnCountIndex = std::clamp(target, 0, ColumnCountLimit - 1);
+}
+
+int CMatrixEdit::DragRowCount() const { return rows; }
 
 // ---- modal runs and the hooks of EDITMAT ----
 
 TVexaObj *EditMatrixModalOn(TVariableList *variables, int entryIndex)
 {
-    if (!listview::ModalRunPossible() || g_editor) {
-        FreeVariableList(variables);
-        return nullptr;
-    }
-    CCommandLine &line = g_system->commandLine;
-    g_system->menu.PushMenu();
-    const bool pushed = line.PushContext(nullptr, -1, nullptr, nullptr, nullptr);
-    line.Hide();
-    auto *editor = new (std::nothrow) CMatrixEdit(entryIndex, variables);
-    TVexaObj *answer = nullptr;
-    if (editor) {
-        editor->modal = true;
-        editor->helpTopicValue = MatrixEditorHelpTopic;
-        answer = editor->RunModal();
-        Cwindow *back = editor->savedFocus;
-        delete editor;
-        if (listview::IsShownWindow(back))
-            g_desktop->SetFocus(back);
-    } else {
-        FreeVariableList(variables);
-    }
-    g_system->menu.PopMenu(true);
-    if (pushed)
-        line.PopContext();
-    return answer;
+    auto make = [](int index, TVariableList *matrices) -> listview::CCellEditor * {
+        return new (std::nothrow) CMatrixEdit(index, matrices);
+    };
+    return listview::RunEditorModal(variables, entryIndex, make, MatrixEditorHelpTopic, g_editor != nullptr, false);
 }
 
 TVexaObj *EditMatrixModal(int n)
@@ -461,21 +391,8 @@ TVexaObj *EditMatrixModal(int n)
 
 bool EditMatrixObject(TVariableList *variables)
 {
-    if (!variables || variables->count != 1 || !listview::ModalRunPossible())
-        return false;
-    // The caller's list lives in its frame: the editor gets its own copy.
-    auto *own = new (std::nothrow) TVariableList;
-    auto *entries = static_cast<TVariableEntry *>(std::malloc(sizeof(TVariableEntry)));
-    if (!own || !entries) {
-        delete own;
-        std::free(entries);
-        return false;
-    }
-    entries[0] = variables->entries[0];
-    own->count = own->capacity = 1;
-    own->totalSize = entries[0].size;
-    own->entries = entries;
-    return EditMatrixModalOn(own, 0) != nullptr;
+    TVariableList *own = listview::OwnCopyForModal(variables);
+    return own && EditMatrixModalOn(own, 0) != nullptr;
 }
 
 bool EditMatrixVariable(int n) { return EditMatrixModal(n) != nullptr; }

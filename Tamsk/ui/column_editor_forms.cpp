@@ -57,6 +57,21 @@ void ForgetDeletedForm()
     g_form = nullptr;
 }
 
+// A modal page of the editor's forms, focus first on field 0 of initialKind;
+// the caller adds the fields.
+TDialogPage ModalFormPage(TDialogKind initialKind, TDialogPage::TCloseHook closeHook, TDialogPage::TEventFn event,
+                          std::uint32_t titleId)
+{
+    TDialogPage page;
+    page.flags = dialog_page::kModal;
+    page.initialKind = initialKind;
+    page.initialIndex = 0;
+    page.closeHook = closeHook;
+    page.event = event;
+    page.userData = titleId;
+    return page;
+}
+
 // ---- the Sort form's candidate lists -------------------------------------------------
 
 struct TColumnList {
@@ -227,15 +242,9 @@ const TDialogChoose kSortChooses[4] = {
 
 TDialogPage MakeSortPage()
 {
-    TDialogPage page;
-    page.flags = dialog_page::kModal;
+    TDialogPage page = ModalFormPage(kDialogChoose, SortClose, SortEvent, kStringSortTitle);
     page.chooseCount = 4;
     page.chooses = kSortChooses;
-    page.initialKind = kDialogChoose;
-    page.initialIndex = 0;
-    page.closeHook = SortClose;
-    page.event = SortEvent;
-    page.userData = kStringSortTitle;
     return page;
 }
 const TDialogPage kSortPage = MakeSortPage();
@@ -331,17 +340,11 @@ bool MakeClose(Cdialog *form, bool accepted)
 
 TDialogPage MakeMakePage()
 {
-    TDialogPage page;
-    page.flags = dialog_page::kModal;
+    TDialogPage page = ModalFormPage(kDialogEdit, MakeClose, MakeEvent, kStringMakeTitle);
     page.chooseCount = 1;
     page.chooses = kMakeChooses;
     page.editCount = 5;
     page.edits = kMakeEdits;
-    page.initialKind = kDialogEdit;
-    page.initialIndex = 0;
-    page.closeHook = MakeClose;
-    page.event = MakeEvent;
-    page.userData = kStringMakeTitle;
     return page;
 }
 const TDialogPage kMakePage = MakeMakePage();

@@ -6,6 +6,7 @@
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/entry_edit.h"
 #include "Tamsk/ui/entry_line.h"
 #include "Tamsk/ui/entry_real.h"
 #include "Tamsk/ui/key_classes.h"
@@ -48,55 +49,6 @@ int RepeatColumn(Cwindow *focus, int, int key)
         return endRepeat ? 0 : 1;
     FlashForbidden();
     return 0;
-}
-
-// ---- editing ---------------------------------------------------------------------------
-
-bool EditKeyHook(Cwindow *window, TEvent *event, bool before)
-{
-    if (!before || !event || !event->IsKey())
-        return false;
-    auto *line = dynamic_cast<CCommandLine *>(window);
-    auto *editor = line ? dynamic_cast<CStatEditor *>(line->previousFocus) : nullptr;
-    if (!editor)
-        return false;
-    const int code = event->KeyCode();
-    if (code == kKeyEnter) {
-        editor->AcceptEdit();
-        return true;
-    }
-    if (code == kKeyOn || (code == kKeyEsc && line->IsEmpty())) {
-        editor->CancelEdit();
-        return true;
-    }
-    if (IsViewSwitchKey(code)) {
-        FlashForbidden();
-        return true;
-    }
-    return false;
-}
-
-void EditCancelKey(const TMenuKey *, int)
-{
-    if (CStatEditor *editor = FocusedStatEditor())
-        editor->CancelEdit();
-}
-void EditOkKey(const TMenuKey *, int)
-{
-    if (CStatEditor *editor = FocusedStatEditor())
-        editor->AcceptEdit();
-}
-
-const TMenuKey kEditCancel{nullptr, kStringCancel, {}, EditCancelKey, nullptr};
-const TMenuKey kEditOk{nullptr, kStringOk, {}, EditOkKey, nullptr};
-
-const TMenuDef &EditMenu()
-{
-    static const TMenuDef menu = {{&BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &kEditCancel,
-                                   &kEditOk},
-                                  0,
-                                  nullptr};
-    return menu;
 }
 
 // ---- soft menu ---------------------------------------------------------------------------
@@ -297,15 +249,8 @@ void CStatEditor::OpenSizeMenu(int softKey)
 
 bool CStatEditor::StartEditing(const char16_t *firstText)
 {
-    if (!SystemCommandLine())
-        return false;
-    TEvent event;
-    event.type = kEventText;
-    event.text = firstText ? firstText : u"";
-    const bool rpn = UiServices().rpnEntry && UiServices().rpnEntry();
     // The editor keeps at least a third of its height.
-    EditInCommandLine(this, &EditMenu(), EditKeyHook, &event, rpn, height / 3, nullptr, false, false);
-    return true;
+    return OpenEntryEdit<CStatEditor, FocusedStatEditor>(this, firstText, height / 3);
 }
 
 bool CStatEditor::OnText(TEvent *event)

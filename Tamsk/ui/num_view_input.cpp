@@ -5,6 +5,7 @@
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/numbers/format_real.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/entry_edit.h"
 #include "Tamsk/ui/entry_line.h"
 #include "Tamsk/ui/entry_real.h"
 #include "Tamsk/ui/key_classes.h"
@@ -68,55 +69,6 @@ int RoundedQuotient(int a, int w)
     return a >= 0 ? (a + w / 2) / w : (a - w / 2) / w;
 }
 
-// Runs before the entry line's own handling while a value is edited.
-bool EditKeyHook(Cwindow *window, TEvent *event, bool before)
-{
-    if (!before || !event || !event->IsKey())
-        return false;
-    auto *line = dynamic_cast<CCommandLine *>(window);
-    auto *view = line ? dynamic_cast<ABCNumView *>(line->previousFocus) : nullptr;
-    if (!view)
-        return false;
-    const int code = event->KeyCode();
-    if (code == kKeyEnter) {
-        view->AcceptEdit();
-        return true;
-    }
-    if (code == kKeyOn || (code == kKeyEsc && line->IsEmpty())) {
-        view->CancelEdit();
-        return true;
-    }
-    if (IsViewSwitchKey(code)) {
-        FlashForbidden();
-        return true;
-    }
-    return false;
-}
-
-void EditCancelKey(const TMenuKey *, int)
-{
-    if (ABCNumView *view = FocusedNumView())
-        view->CancelEdit();
-}
-
-void EditOkKey(const TMenuKey *, int)
-{
-    if (ABCNumView *view = FocusedNumView())
-        view->AcceptEdit();
-}
-
-const TMenuKey kEditCancel{nullptr, kStringCancel, {}, EditCancelKey, nullptr};
-const TMenuKey kEditOk{nullptr, kStringOk, {}, EditOkKey, nullptr};
-
-const TMenuDef &EditMenu()
-{
-    static const TMenuDef menu = {{&BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &kEditCancel,
-                                   &kEditOk},
-                                  0,
-                                  nullptr};
-    return menu;
-}
-
 bool EntryLineShownFor(Cwindow *view)
 {
     CCommandLine *line = SystemCommandLine();
@@ -129,15 +81,10 @@ bool EntryLineShownFor(Cwindow *view)
 
 bool ABCNumView::StartEditing(const char16_t *firstText)
 {
-    if (!InXColumn() || !SystemCommandLine())
+    if (!InXColumn())
         return false;
-    TEvent event;
-    event.type = kEventText;
-    event.text = firstText ? firstText : u"";
-    const bool rpn = UiServices().rpnEntry && UiServices().rpnEntry();
     // The line may grow over at most a third of the view.
-    EditInCommandLine(this, &EditMenu(), EditKeyHook, &event, rpn, height - height / 3, nullptr, false, false);
-    return true;
+    return OpenEntryEdit<ABCNumView, FocusedNumView>(this, firstText, height - height / 3);
 }
 
 bool ABCNumView::OnText(TEvent *event)

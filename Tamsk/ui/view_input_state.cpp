@@ -120,16 +120,21 @@ Cwindow *InputStateView(bool &editing)
     return view;
 }
 
-bool CaptureEditorState(const std::int32_t *viewWords, std::uint32_t &length, TViewInputState *&block)
+namespace {
+
+// A new block with what both captures share: the edited text, the view words,
+// whether the entry line was open and its cursor. Null (length 0) when no
+// block could be made; view is the window the state is taken from.
+TViewInputState *NewCapturedBlock(const std::int32_t *viewWords, std::uint32_t &length, Cwindow *&view)
 {
     bool editing = false;
-    Cwindow *view = InputStateView(editing);
+    view = InputStateView(editing);
     char16_t *text = EditedText(editing);
-    block = NewBlock(text, length);
+    TViewInputState *block = NewBlock(text, length);
     std::free(text);
     if (!block) {
         length = 0;
-        return false;
+        return nullptr;
     }
     if (viewWords) {
         block->view[0] = viewWords[0];
@@ -138,6 +143,17 @@ bool CaptureEditorState(const std::int32_t *viewWords, std::uint32_t &length, TV
     block->editing = editing ? 1 : 0;
     if (CCommandLine *line = SystemCommandLine())
         block->entryCursor = line->GetCursor();
+    return block;
+}
+
+} // namespace
+
+bool CaptureEditorState(const std::int32_t *viewWords, std::uint32_t &length, TViewInputState *&block)
+{
+    Cwindow *view = nullptr;
+    block = NewCapturedBlock(viewWords, length, view);
+    if (!block)
+        return false;
     if (auto *editor = dynamic_cast<CStatEditor *>(view)) {
         block->kind = kViewInputStatEditor;
         block->rowHeight = editor->rowHeight;
@@ -206,22 +222,10 @@ void ApplyEditorState(Cwindow *view, const TViewInputState *block, std::uint32_t
 
 bool CaptureFormInputState(const std::int32_t *viewWords, std::uint32_t &length, TViewInputState *&block)
 {
-    bool editing = false;
-    Cwindow *view = InputStateView(editing);
-    char16_t *text = EditedText(editing);
-    block = NewBlock(text, length);
-    std::free(text);
-    if (!block) {
-        length = 0;
+    Cwindow *view = nullptr;
+    block = NewCapturedBlock(viewWords, length, view);
+    if (!block)
         return false;
-    }
-    if (viewWords) {
-        block->view[0] = viewWords[0];
-        block->view[1] = viewWords[1];
-    }
-    block->editing = editing ? 1 : 0;
-    if (CCommandLine *line = SystemCommandLine())
-        block->entryCursor = line->GetCursor();
     if (auto *form = dynamic_cast<Cdialog *>(view)) {
         CaptureForm(form, *block);
         if (form->DropDownOpen())

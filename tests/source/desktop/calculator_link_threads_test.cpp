@@ -12,6 +12,7 @@
 #include "source/desktop/main_window.h"
 #include "tests/Tamsk/link/simulated_calculator.h"
 #include "tests/source/desktop/desktop_test_support.h"
+#include "tests/source/desktop/simulated_link_support.h"
 #include "tests/source/device/support/scripted_transport.h"
 #include "tests/source/device/support/socket_server.h"
 
@@ -19,14 +20,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
 #include <QTreeView>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,61 +32,13 @@
 
 namespace {
 
-// The child's log of the commands it was sent, one first byte per line.
-int g_logFd = -1;
-int g_calcFd = -1;
-void (*g_process)() = nullptr;
-
+// The child logs the first byte of each command it is sent, one a line.
 void LogAndProcess()
 {
     std::uint8_t command = 0;
-    if (recv(g_calcFd, &command, 1, MSG_PEEK | MSG_DONTWAIT) == 1) {
-        const std::string line = std::to_string(command) + "\n";
-        [[maybe_unused]] const ssize_t n = write(g_logFd, line.data(), line.size());
-    }
-    g_process();
-}
-
-// Runs the calculator in a child process until it is killed.
-pid_t startCalculator(Socket_server &server, const std::string &root, const std::string &log)
-{
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (!server.accept_client(std::chrono::milliseconds(20000)))
-        _exit(2);
-    g_logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
-    g_calcFd = server.client_fd();
-    auto *calculator = new CSimulatedCalculator(root, "Calc", server.client_fd());
-    TEventLoopHooks hooks = EventLoopHooks();
-    g_process = hooks.processLinkCommand;
-    hooks.processLinkCommand = LogAndProcess;
-    SetEventLoopHooks(hooks);
-    calculator->Run();
-    for (;;)
-        pause();
-}
-
-bool pumpUntil(const std::function<bool()> &done, int limitMs = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        usleep(2000);
-    }
-    return true;
-}
-
-QStringList readLog(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (peekSimulatedCommand(&command, 1) == 1)
+        logSimulatedLine(std::to_string(command));
+    processSimulatedCommand();
 }
 
 TEST(CalculatorLink, ASimulatedCalculatorJoinsTheTreeAndLeavesIt)
@@ -102,7 +52,7 @@ TEST(CalculatorLink, ASimulatedCalculatorJoinsTheTreeAndLeavesIt)
     QDir().mkpath(sockets);
     QDir().mkpath(calcRoot);
     Socket_server server((sockets + QStringLiteral("/vexa89")).toStdString());
-    const pid_t child = startCalculator(server, calcRoot.toStdString(), log.toStdString());
+    const pid_t child = startSimulatedCalculator(server, calcRoot.toStdString(), log.toStdString(), LogAndProcess);
     ASSERT_GT(child, 0);
 
     Scripted_transport noUsb;
@@ -121,8 +71,8 @@ TEST(CalculatorLink, ASimulatedCalculatorJoinsTheTreeAndLeavesIt)
     ASSERT_TRUE(pumpUntil([&] { return calc->infoReceived && calc->rowCount() == CalculatorGroupCount; }));
     EXPECT_EQ(calc->text(), QStringLiteral("Vexa Orvane Emulated"));
     // Hello, information, protocol reset, clock, then the monitor's screen.
-    ASSERT_TRUE(pumpUntil([&] { return readLog(log).size() >= 4; }));
-    EXPECT_EQ(readLog(log).mid(0, 4), (QStringList{"255", "250", "254", "231"}));
+    ASSERT_TRUE(pumpUntil([&] { return readSimulatedLog(log).size() >= 4; }));
+    EXPECT_EQ(readSimulatedLog(log).mid(0, 4), (QStringList{"255", "250", "254", "231"}));
 
     // Expanding loads the content.
     const QModelIndex proxyIndex = app->treeProxy()->mapFromSource(calc->index());
@@ -130,7 +80,7 @@ TEST(CalculatorLink, ASimulatedCalculatorJoinsTheTreeAndLeavesIt)
     EXPECT_TRUE(calc->text().endsWith(QStringLiteral(" ...")));
     ASSERT_TRUE(pumpUntil([&] { return calc->contentLoaded; }));
     EXPECT_EQ(calc->text(), QStringLiteral("Vexa Orvane Emulated"));
-    EXPECT_TRUE(readLog(log).contains(QStringLiteral("249")));
+    EXPECT_TRUE(readSimulatedLog(log).contains(QStringLiteral("249")));
     QStringList groups;
     for (int row = 0; row < calc->rowCount(); ++row)
         groups << calc->child(row)->text();

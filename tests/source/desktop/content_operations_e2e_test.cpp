@@ -11,20 +11,18 @@
 #include "source/desktop/main_window.h"
 #include "tests/Tamsk/link/simulated_calculator.h"
 #include "tests/source/desktop/content_operations_support.h"
+#include "tests/source/desktop/simulated_link_support.h"
 #include "tests/source/device/support/scripted_transport.h"
 #include "tests/source/device/support/socket_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,64 +30,18 @@
 
 namespace {
 
-int g_logFd = -1;
-int g_calcFd = -1;
-void (*g_process)() = nullptr;
-
 // Logs the command and the first ten bytes after it of each message.
 void LogAndProcess()
 {
     std::uint8_t head[16] = {};
-    const ssize_t n = recv(g_calcFd, head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
+    const ssize_t n = peekSimulatedCommand(head, sizeof head);
     if (n >= 1) {
         std::string line = std::to_string(head[0]);
         if (n >= 7)
             line += ":" + std::to_string(head[1]) + ":" + std::to_string(head[6]);
-        line += "\n";
-        [[maybe_unused]] const ssize_t w = write(g_logFd, line.data(), line.size());
+        logSimulatedLine(line);
     }
-    g_process();
-}
-
-pid_t startCalculator(Socket_server &server, const std::string &root, const std::string &log)
-{
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (!server.accept_client(std::chrono::milliseconds(20000)))
-        _exit(2);
-    g_logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
-    g_calcFd = server.client_fd();
-    auto *calculator = new CSimulatedCalculator(root, "Calc", server.client_fd());
-    TEventLoopHooks hooks = EventLoopHooks();
-    g_process = hooks.processLinkCommand;
-    hooks.processLinkCommand = LogAndProcess;
-    SetEventLoopHooks(hooks);
-    calculator->Run();
-    for (;;)
-        pause();
-}
-
-bool pumpUntil(const std::function<bool()> &done, int limitMs = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        usleep(2000);
-    }
-    return true;
-}
-
-QStringList readLog(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    processSimulatedCommand();
 }
 
 class ContentOperationsEndToEnd : public ::testing::Test {
@@ -104,7 +56,7 @@ protected:
         QDir().mkpath(sockets);
         QDir().mkpath(calcRoot);
         server = std::make_unique<Socket_server>((sockets + QStringLiteral("/vexa89")).toStdString());
-        child = startCalculator(*server, calcRoot.toStdString(), log.toStdString());
+        child = startSimulatedCalculator(*server, calcRoot.toStdString(), log.toStdString(), LogAndProcess);
         ASSERT_GT(child, 0);
         app = std::make_unique<CLindekApp>();
         app->setDeviceLayerOptions({&noUsb, Hotplug::none, sockets.toStdString(), {}});
@@ -147,7 +99,7 @@ protected:
     QStringList logged(int command)
     {
         QStringList out;
-        for (const QString &line : readLog(log))
+        for (const QString &line : readSimulatedLog(log))
             if (line.section(QLatin1Char(':'), 0, 0).toInt() == command)
                 out << line;
         return out;

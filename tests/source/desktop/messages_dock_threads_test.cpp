@@ -11,6 +11,7 @@
 #include "source/desktop/messages_dock_widget.h"
 #include "tests/Tamsk/link/simulated_calculator.h"
 #include "tests/source/desktop/desktop_test_support.h"
+#include "tests/source/desktop/simulated_link_support.h"
 #include "tests/source/device/support/scripted_transport.h"
 #include "tests/source/device/support/socket_server.h"
 
@@ -20,16 +21,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,22 +35,20 @@
 
 namespace {
 
-// The child's state: its log of the first byte of every command it is
-// sent, and whether it answers the first chat text with one of its own.
-int g_logFd = -1;
-int g_calcFd = -1;
-bool g_answersChat = false;
-void (*g_process)() = nullptr;
+// Three calculators take longer to arrive than one.
+constexpr int WaitMs = 20000;
 
+// Whether the child answers the first chat text with one of its own.
+bool g_answersChat = false;
+
+// Logs the first byte of every command the child is sent.
 void LogAndProcess()
 {
     std::uint8_t command = 0;
-    const bool peeked = recv(g_calcFd, &command, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
-    if (peeked) {
-        const std::string line = std::to_string(command) + "\n";
-        [[maybe_unused]] const ssize_t n = write(g_logFd, line.data(), line.size());
-    }
-    g_process();
+    const bool peeked = peekSimulatedCommand(&command, 1) == 1;
+    if (peeked)
+        logSimulatedLine(std::to_string(command));
+    processSimulatedCommand();
     if (peeked && command == 242 && g_answersChat) {
         g_answersChat = false;
         LinkSendChat(u"<img src=x>");
@@ -64,49 +59,19 @@ void LogAndProcess()
 pid_t startCalculator(Socket_server &server, const std::string &root, const std::u16string &name,
                       const std::string &log, bool answersChat)
 {
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (!server.accept_client(std::chrono::milliseconds(20000)))
-        _exit(2);
-    g_logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
-    g_calcFd = server.client_fd();
-    g_answersChat = answersChat;
-    auto *calculator = new CSimulatedCalculator(root, "Calc", server.client_fd());
-    calculator->Context().select();
-    char16_t *calcName = calculator->System().calcName;
-    std::fill(calcName, calcName + std::size(calculator->System().calcName), u'\0');
-    std::copy(name.begin(), name.end(), calcName);
-    calculator->Context().detach();
-    TEventLoopHooks hooks = EventLoopHooks();
-    g_process = hooks.processLinkCommand;
-    hooks.processLinkCommand = LogAndProcess;
-    SetEventLoopHooks(hooks);
-    calculator->Run();
-    for (;;)
-        pause();
-}
-
-bool pumpUntil(const std::function<bool()> &done, int limitMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        usleep(2000);
-    }
-    return true;
+    return startSimulatedCalculator(server, root, log, LogAndProcess, [&](CSimulatedCalculator &calculator) {
+        g_answersChat = answersChat;
+        calculator.Context().select();
+        char16_t *calcName = calculator.System().calcName;
+        std::fill(calcName, calcName + std::size(calculator.System().calcName), u'\0');
+        std::copy(name.begin(), name.end(), calcName);
+        calculator.Context().detach();
+    });
 }
 
 int chatsLogged(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return int(QString::fromLatin1(file.readAll()).split(QLatin1Char('\n')).count(QStringLiteral("242")));
+    return int(readSimulatedLog(path).count(QStringLiteral("242")));
 }
 
 // Kills the children whatever the test's outcome.
@@ -167,7 +132,7 @@ TEST(MessagesDockWithCalculators, SendToClassReachesEachCalculatorOnceAndChatCom
             if (!static_cast<CCalcTreeModelItem *>(model->item(row))->infoReceived)
                 return false;
         return true;
-    })) << "three calculators arrive and name themselves";
+    }, WaitMs)) << "three calculators arrive and name themselves";
     EXPECT_TRUE(dock->sendButton()->isEnabled());
     dock->show();
 
@@ -180,7 +145,7 @@ TEST(MessagesDockWithCalculators, SendToClassReachesEachCalculatorOnceAndChatCom
     EXPECT_TRUE(dock->inputLine()->text().isEmpty());
     EXPECT_TRUE(pumpUntil([&] {
         return std::all_of(std::begin(calcs), std::end(calcs), [](const Calc &c) { return chatsLogged(c.log) >= 1; });
-    })) << "every calculator gets the text";
+    }, WaitMs)) << "every calculator gets the text";
 
     // The first calculator answers; its name and text are shown, not run.
     // Its name as the tree shows it.
@@ -192,7 +157,7 @@ TEST(MessagesDockWithCalculators, SendToClassReachesEachCalculatorOnceAndChatCom
     }
     ASSERT_FALSE(answerer.isEmpty());
     const QString answer = answerer + QStringLiteral(": <img src=x>");
-    EXPECT_TRUE(pumpUntil([&] { return dock->messageList()->toPlainText().contains(answer); }))
+    EXPECT_TRUE(pumpUntil([&] { return dock->messageList()->toPlainText().contains(answer); }, WaitMs))
         << dock->messageList()->toPlainText().toStdString();
     EXPECT_FALSE(dock->messageList()->toHtml().contains(QStringLiteral("<img")));
 
@@ -202,7 +167,7 @@ TEST(MessagesDockWithCalculators, SendToClassReachesEachCalculatorOnceAndChatCom
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(pumpUntil([&] {
         return std::all_of(std::begin(calcs), std::end(calcs), [](const Calc &c) { return chatsLogged(c.log) >= 2; });
-    })) << "the empty text reaches every calculator";
+    }, WaitMs)) << "the empty text reaches every calculator";
     pumpUntil([] { return false; }, 400);
     for (const Calc &c : calcs)
         EXPECT_EQ(chatsLogged(c.log), 2) << "one chat per send: " << c.socket;
@@ -223,7 +188,7 @@ TEST(MessagesDockWithCalculators, SendToClassReachesEachCalculatorOnceAndChatCom
     // listening would be found again): nothing left to send to.
     servers.clear();
     children.killAll();
-    EXPECT_TRUE(pumpUntil([&] { return model->rowCount() == 0; }));
+    EXPECT_TRUE(pumpUntil([&] { return model->rowCount() == 0; }, WaitMs));
     EXPECT_FALSE(dock->sendButton()->isEnabled());
     app.reset();
     setDesktopLanguageIndex(-1);
