@@ -74,14 +74,7 @@ void FillInitialValues(Cdialog *form, TInputRun &run)
             [[fallthrough]];
         }
         default: {
-            char16_t *text = IsObjectOfType(f.initial, ObjString) ? nullptr : ObjectToNewText(f.initial, nullptr, 0);
-            const std::u16string shown =
-                text ? std::u16string(text)
-                     : IsObjectOfType(f.initial, ObjString)
-                           ? std::u16string(StringText(f.initial), static_cast<std::size_t>(StringLength(f.initial)))
-                           : std::u16string();
-            std::free(text);
-            form->SetFieldText(static_cast<int>(f.index), shown.c_str());
+            form->SetFieldText(static_cast<int>(f.index), InputText(f.initial).c_str());
             break;
         }
         }

@@ -79,6 +79,9 @@ bool ReadInputArguments(TInputRun &run, TVexaObj *written, TVexaObj **args, int 
 // a row lies beyond the last page or a page holds too many fields of a kind.
 bool LayOutInput(TInputRun &run);
 
+// A value as a field shows it: a string's characters, anything else its
+// display text.
+std::u16string InputText(const TVexaObj *value);
 // A check box's state for a value: ticked unless it reads as a real zero.
 bool InputTicked(const TVexaObj *value);
 // A choose field's row for a value: its whole part within 0 .. count - 1.

@@ -28,16 +28,6 @@ constexpr int kTypeShift = 8;
 constexpr int kTypeEntries = 6;
 constexpr std::uint32_t kTextOnly = 0x302;
 
-std::u16string OwnText(const TVexaObj *obj)
-{
-    if (IsObjectOfType(obj, ObjString))
-        return std::u16string(StringText(obj), static_cast<std::size_t>(StringLength(obj)));
-    char16_t *text = ObjectToNewText(obj, nullptr, 0);
-    std::u16string out = text ? text : u"";
-    std::free(text);
-    return out;
-}
-
 bool Whole(const TVexaObj *obj, std::int64_t *out) { return obj && GetInt64Value(obj, out, false); }
 
 // A list written {..} reaches INPUT as an EVALLIST call around the list.
@@ -189,7 +179,7 @@ std::unique_ptr<TInputChoices> MakeChoices(const TVexaObj *items)
     if (choices->slot < 0)
         return nullptr;
     for (int i = 0; i < n; ++i) {
-        std::u16string text = OwnText(ListItems(items)[i]);
+        std::u16string text = InputText(ListItems(items)[i]);
         if (text.size() > kChoiceTextUnits)
             text.resize(kChoiceTextUnits);
         choices->texts.push_back(std::move(text));
@@ -245,9 +235,6 @@ bool ReadOptions(TInputField &f, const TVexaObj *const *options, int count)
     return true;
 }
 
-// The text of a value as an edit field shows it.
-std::u16string FieldText(const TVexaObj *value) { return OwnText(value); }
-
 } // namespace
 
 TInputChoices::~TInputChoices()
@@ -256,6 +243,16 @@ TInputChoices::~TInputChoices()
         return;
     std::lock_guard<std::mutex> lock(g_slotsLock);
     g_slots[static_cast<std::size_t>(slot)] = nullptr;
+}
+
+std::u16string InputText(const TVexaObj *obj)
+{
+    if (IsObjectOfType(obj, ObjString))
+        return std::u16string(StringText(obj), static_cast<std::size_t>(StringLength(obj)));
+    char16_t *text = ObjectToNewText(obj, nullptr, 0);
+    std::u16string out = text ? text : u"";
+    std::free(text);
+    return out;
 }
 
 bool InputTicked(const TVexaObj *value)
@@ -291,12 +288,12 @@ bool ReadInputArguments(TInputRun &run, TVexaObj *written, TVexaObj **args, int 
 
     if (argc > 1) {
         if (IsObjectOfType(args[1], ObjString)) {
-            run.titles.push_back(OwnText(args[1]));
+            run.titles.push_back(InputText(args[1]));
         } else if (IsObjectOfType(args[1], ObjList)) {
             for (int i = 0; i < ListCount(args[1]); ++i) {
                 if (!IsObjectOfType(ListItems(args[1])[i], ObjString))
                     return false;
-                run.titles.push_back(OwnText(ListItems(args[1])[i]));
+                run.titles.push_back(InputText(ListItems(args[1])[i]));
             }
         } else {
             return false;
@@ -332,9 +329,9 @@ bool ReadInputArguments(TInputRun &run, TVexaObj *written, TVexaObj **args, int 
             return false;
 
         const TVexaObj *label = Element(args, argc, 2, i);
-        f.label = label ? OwnText(label) : OwnText(f.name) + u":";
+        f.label = label ? InputText(label) : InputText(f.name) + u":";
         if (const TVexaObj *help = Element(args, argc, 3, i)) {
-            f.help = OwnText(help);
+            f.help = InputText(help);
         } else {
             std::u16string bare = f.label;
             if (!bare.empty() && bare.back() == u':')
@@ -350,7 +347,7 @@ bool ReadInputArguments(TInputRun &run, TVexaObj *written, TVexaObj **args, int 
         f.reset = Element(args, argc, 4, i);
         if (!f.reset)
             f.reset = f.initial;
-        f.resetText = FieldText(f.reset);
+        f.resetText = InputText(f.reset);
         if (f.kind == TInputKind::Numeric && !GetRealValue(f.reset, &f.resetNumber))
             f.resetNumber.kind = KindUndefined;
     }

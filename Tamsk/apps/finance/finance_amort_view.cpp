@@ -6,7 +6,6 @@
 #include "Tamsk/apps/finance/finance_views.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "Tamsk/ui/desktop.h"

@@ -9,7 +9,6 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/fonts.h"
