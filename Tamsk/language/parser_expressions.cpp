@@ -303,6 +303,10 @@ TErrorCode ParsePrimary(TParser *parser)
 {
     SkipBlanks(parser);
     parser->PushMark();
+    bool taken = false;
+    const TErrorCode named = ParseAppName(parser, &taken);
+    if (taken)
+        return parser->EndMark(named);
     const char16_t c = *parser->cursor;
     TPrimaryReader reader = ParseNameReference;
     if (StartsNumber(parser, c))

@@ -4,6 +4,7 @@
 // resolution; an unknown run of capitals reads as a product of the
 // one-letter variables.
 #include "Tamsk/language/builtin_table.h"
+#include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/name_resolution.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
@@ -264,6 +265,32 @@ TErrorCode ParseNameReference(TParser *parser)
     if (!IsMathOk(code))
         return code;
     return ParseNameCall(parser, start, nullptr);
+}
+
+TErrorCode ParseAppName(TParser *parser, bool *taken)
+{
+    *taken = false;
+    const TEvalServices &services = EvalServices();
+    TAppHandle *app = services.appNameHook && services.currentApp ? services.currentApp() : nullptr;
+    if (!app)
+        return ErrNone;
+    const TBuiltinDesc *desc = nullptr;
+    const int length = services.appNameHook(app, parser->cursor, &desc);
+    if (length <= 0 || length > IdentifierReadLimit) {
+        if (desc && (desc->flags & BuiltinDynamic))
+            FreeDescriptor(desc);
+        return ErrNone;
+    }
+    *taken = true;
+    const char16_t *start = parser->cursor;
+    const TErrorCode code = parser->PushObject(NewIdentifier(start, length, parser->decimalMark));
+    if (!IsMathOk(code)) {
+        if (desc && (desc->flags & BuiltinDynamic))
+            FreeDescriptor(desc);
+        return code;
+    }
+    parser->cursor += length;
+    return ParseNameCall(parser, start, desc);
 }
 
 // R1 steps 2 to 6.

@@ -42,6 +42,9 @@ TErrorCode ParseNameReference(TParser *parser);              // a name and its a
 // the given descriptor (a dynamic one is freed and the name used) or, with
 // none, as for ParseNameReference; the identifier is replaced by the node.
 TErrorCode ParseNameCall(TParser *parser, const char16_t *start, const TBuiltinDesc *given);
+// A name the current app's name hook recognises at the cursor, with its
+// arguments. *taken is false (and nothing is read) when the hook has none.
+TErrorCode ParseAppName(TParser *parser, bool *taken);
 TErrorCode ParseNameNode(TParser *parser, bool appLookup);   // an identifier
 
 // Literals.

@@ -78,7 +78,6 @@ void CSystem::LoadSettingsRecord()
     std::copy(std::begin(calcName), std::end(calcName), state.calcName);
     state.theme = settings.theme;
     std::copy(std::begin(settings.themeColours), std::end(settings.themeColours), state.themeColours);
-    state.applyAccent = g_startHooks.applyAccent;
     LoadSettingsFile(state);
     // A missing record is written from the current state as well as a bad one.
     if (state.wizardPending)
@@ -87,6 +86,9 @@ void CSystem::LoadSettingsRecord()
     std::copy(std::begin(state.calcName), std::end(state.calcName), calcName);
     settings.theme = state.theme;
     std::copy(std::begin(state.themeColours), std::end(state.themeColours), settings.themeColours);
+    // The saved accent goes onto the theme's colours just taken.
+    if (!state.wizardPending && g_startHooks.applyAccent)
+        g_startHooks.applyAccent(settings.theme >> 1, (settings.theme & 1u) != 0);
     if (state.wizardPending && g_startHooks.setupWizard) {
         deferredAction = g_startHooks.setupWizard;
         deferredArgument = nullptr;

@@ -10,6 +10,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/system/system_object.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ constexpr int kFunctionApp = 0;
 constexpr int kParametricApp = 5;
 constexpr int kPolarApp = 6;
 constexpr int kSequenceApp = 17;
+constexpr int kGeometryApp = 15;
+// The longest construction object name, in UTF-8 bytes.
+constexpr std::size_t kGeoNameLimit = 31;
+
+TGeoObjectLookup g_geoObjectLookup = nullptr;
 
 std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
@@ -259,4 +265,16 @@ const TVexaObj *CalcHomeUserFunction(const char16_t *name, std::vector<std::u16s
     for (int i = 1; i <= UserFunctionParamCount(f); ++i)
         parameters->emplace_back(UserFunctionText(f, i));
     return ListItems(program)[0];
+}
+
+void SetGeoObjectLookup(TGeoObjectLookup lookup) { g_geoObjectLookup = lookup; }
+
+void *CalcGeoObjectValue(const char16_t *qualifier, const char *name)
+{
+    if (!g_geoObjectLookup || !name || !*name || std::strlen(name) > kGeoNameLimit)
+        return nullptr;
+    const std::u16string q(EffectiveQualifier(qualifier));
+    if (!AppOfNumber(q, kGeometryApp))
+        return nullptr;
+    return g_geoObjectLookup(q.c_str(), name);
 }

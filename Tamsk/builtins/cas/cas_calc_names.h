@@ -48,3 +48,15 @@ int CalcStore(const char16_t *qualifier, const char16_t *name, TVexaObj *const *
 // is one expression: that expression (held by the function, not the
 // caller's) with the parameter names in order; null for anything else.
 const TVexaObj *CalcHomeUserFunction(const char16_t *name, std::vector<std::u16string> *parameters);
+
+// The Geometry app's construction objects. The app installs the lookup: with
+// the app's qualifier (empty for the current app) and an object's name (at
+// most 31 UTF-8 bytes) it loads its data when needed, marks it changed and
+// answers the handle of the object's CAS value (its value, or its
+// definition while the value is undefined), which the CAS reads and
+// overwrites; null when there is no such object.
+using TGeoObjectLookup = void *(*)(const char16_t *qualifier, const char *name);
+void SetGeoObjectLookup(TGeoObjectLookup lookup);
+// The CAS value of that construction object when the qualifier's (or the
+// current) app is the Geometry app; null otherwise.
+void *CalcGeoObjectValue(const char16_t *qualifier, const char *name);

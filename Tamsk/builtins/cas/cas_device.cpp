@@ -193,6 +193,8 @@ bool CasDeviceDimGrob(int digit, long long width, long long height, int colour)
 int CasDeviceWidth(void *bitmap) { return bitmap ? Bitmap(bitmap)->width : 0; }
 int CasDeviceHeight(void *bitmap) { return bitmap ? Bitmap(bitmap)->height : 0; }
 
+const void *CasDeviceAnsValue() { return g_system ? g_system->casHistory.answer : nullptr; }
+
 int CasDeviceTakeKey()
 {
     if (!g_eventQueue)

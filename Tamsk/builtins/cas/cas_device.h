@@ -57,3 +57,7 @@ void CasDeviceFreeze();
 // else -1 and the queue unchanged.
 int CasDeviceTakeKey();
 bool CasDeviceKeyHeld(int key);
+
+// The CAS view's last answer (a CAS value handle owned by the calculator),
+// null when there is none.
+const void *CasDeviceAnsValue();

@@ -59,6 +59,12 @@ void PrepareCasView(int simplification);
 // after a syntax error with *errorPosition the UTF-16 index of the start of
 // the offending token (at least 0).
 void *CasParseEntry(const char16_t *text, int *errorPosition);
+// The entry line's CAS parse check in a calculator's CAS context (null: the
+// current one): true with a new handle in *value (when asked); else false
+// with the byte position after the offending token, counted from 1, in
+// *errorByte and the token (readable until the next parse; null when there
+// is none).
+bool CasParseInContext(void *context, const char *utf8, void **value, int *errorByte, const char **errorToken);
 // A new handle of the value with the context's automatic simplification
 // applied, null on failure.
 void *CasAutoSimplify(const void *handle);

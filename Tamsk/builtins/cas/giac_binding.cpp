@@ -1,6 +1,7 @@
 #include "Tamsk/builtins/cas/cas_binding.h"
 
 #include "Tamsk/builtins/cas/cas_calls.h"
+#include "Tamsk/builtins/cas/cas_home_calls.h"
 
 #include "Tamsk/builtins/cas/cas_numbers.h"
 #include "Tamsk/numbers/real_convert.h"
@@ -15,6 +16,7 @@
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/objects.h"
+#include "Tamsk/system/entry_evaluation.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -242,6 +244,10 @@ void InstallCasBinding()
     TEvalServices eval = EvalServices();
     eval.casName = CasNameDescriptor;
     SetEvalServices(eval);
+
+    TCasParseHooks parse;
+    parse.parse = CasParseInContext;
+    SetCasParseHooks(parse);
 }
 
 void SetCasExactIntegers(bool on)

@@ -140,11 +140,35 @@ bool HomeUserFunction(giac::gen &value, const std::u16string &name, const giac::
     return true;
 }
 
+// A Geometry construction object: a parameter reads as its current value
+// (the fourth operand); an object is not a function.
+bool RecallGeoObject(giac::gen &value, const std::u16string &qualifier, const char *name, bool call,
+                     const giac::context *ctx)
+{
+    const auto *handle = static_cast<const TCasValue *>(CalcGeoObjectValue(qualifier.c_str(), name));
+    if (!handle)
+        return false;
+    const giac::gen *object = &handle->value;
+    if (call) {
+        value = BadArgument(ctx);
+        return true;
+    }
+    value = *object;
+    if (object->is_symb_of_sommet(giac::at_parameter)) {
+        const giac::gen &operands = object->_SYMBptr->feuille;
+        if (operands.type == giac::_VECT && operands._VECTptr->size() >= 4)
+            value = (*operands._VECTptr)[3];
+    }
+    return true;
+}
+
 bool Recall(giac::gen &value, const char *qualifier, const char *name, const giac::gen &args, bool call,
             const giac::context *ctx)
 {
     const std::u16string q = Wide(qualifier);
     const std::u16string n = Wide(name);
+    if (RecallGeoObject(value, q, name, call, ctx))
+        return true;
     if (q.empty() && HomeUserFunction(value, n, args, call, ctx))
         return true;
     const int kind = CalcGraphingKind(q.c_str(), n.c_str());
@@ -180,6 +204,16 @@ bool Store(giac::gen &value, const char *qualifier, const char *name, const giac
     // An indexed target arrives as the whole at or of expression.
     const bool indexed = index.type == giac::_SYMB &&
                          (index._SYMBptr->sommet == giac::at_of || index._SYMBptr->sommet == giac::at_at);
+    // A Geometry construction object takes the value itself.
+    if (auto *object = static_cast<TCasValue *>(CalcGeoObjectValue(q.c_str(), name))) {
+        value = indexed ? BadArgument(ctx) : stored;
+        if (!indexed) {
+            object->value = stored;
+            object->foreign = false;
+            object->bytes.clear();
+        }
+        return true;
+    }
     TObjects converted;
     if (indexed) {
         const giac::gen &operands = index._SYMBptr->feuille;

@@ -1,6 +1,7 @@
 // HFormat, HDigits, HAngle, HComplex and HLanguage in the CAS: with no
 // argument the Home setting is read, with an integer it is set (a value
-// outside the setting's range is refused and changes nothing).
+// outside the setting's range is refused and changes nothing). Ans is the
+// CAS view's last answer.
 #include "Tamsk/builtins/cas/giac_cas_commands.h"
 
 #include "Tamsk/builtins/cas/cas_device.h"
@@ -46,6 +47,13 @@ giac::gen HLanguage(const giac::gen &args, const giac::context *ctx)
     return giac::gen(value);
 }
 
+// A copy of the CAS view's last answer; 0 before the first.
+giac::gen Ans(const giac::gen &, const giac::context *)
+{
+    const auto *answer = static_cast<const TCasValue *>(CasDeviceAnsValue());
+    return answer ? answer->value : giac::gen(0);
+}
+
 } // namespace
 
 const TServedCommand g_settingsCommands[] = {
@@ -54,6 +62,7 @@ const TServedCommand g_settingsCommands[] = {
     {"HAngle", &giac::at_HAngle, HAngle},
     {"HComplex", &giac::at_HComplex, HComplex},
     {"HLanguage", &giac::at_HLanguage, HLanguage},
+    {"Ans", &giac::at_Ans, Ans},
     {nullptr, nullptr, nullptr},
 };
 

@@ -50,6 +50,27 @@ void PrepareCasView(int simplification)
         giac::autosimplify("simplify", ctx);
 }
 
+bool ParseCasText(const char *utf8, const giac::context *ctx, giac::gen *out, int *errorColumn, std::string *token)
+{
+    *errorColumn = 0;
+    token->clear();
+    if (!utf8)
+        return false;
+    const std::string text(utf8);
+    if (!SafeToParse(text))
+        return false;
+    giac::first_error_line(0, ctx);
+    giac::error_token_name("", ctx);
+    giac::gen g(text, ctx);
+    if (giac::first_error_line(ctx) <= 0) {
+        *out = g;
+        return true;
+    }
+    *token = giac::error_token_name(ctx);
+    *errorColumn = giac::lexer_column_number(ctx);
+    return false;
+}
+
 void *CasParseEntry(const char16_t *text, int *errorPosition)
 {
     *errorPosition = 0;
@@ -58,28 +79,46 @@ void *CasParseEntry(const char16_t *text, int *errorPosition)
     TCasLock lock;
     try {
         const std::string utf8 = WideToUtf8(text);
-        if (!SafeToParse(utf8))
-            return nullptr;
-        const giac::context *ctx = CurrentGiac();
-        giac::first_error_line(0, ctx);
-        giac::error_token_name("", ctx);
-        giac::gen g(utf8, ctx);
-        if (giac::first_error_line(ctx) <= 0)
+        giac::gen g;
+        int column = 0;
+        std::string token;
+        if (ParseCasText(utf8.c_str(), CurrentGiac(), &g, &column, &token))
             return NewCasValue(g);
         // The lexer's column is the end of the offending token; a text that
         // ends too early is marked at its end.
-        const std::string token = giac::error_token_name(ctx);
         int position = static_cast<int>(Utf8ToWide(utf8).size());
-        if (token != "end of input") {
-            const int column = giac::lexer_column_number(ctx);
-            position = Utf16Index(utf8, column > 0 ? std::size_t(column) : 0) -
-                       static_cast<int>(Utf8ToWide(token).size());
-        }
+        if (token != "end of input")
+            position = Utf16Index(utf8, column > 0 ? std::size_t(column) : 0) - static_cast<int>(Utf8ToWide(token).size());
         *errorPosition = position > 0 ? position : 0;
         return nullptr;
     } catch (const std::exception &) {
         return nullptr;
     }
+}
+
+bool CasParseInContext(void *context, const char *utf8, void **value, int *errorByte, const char **errorToken)
+{
+    // The token stays readable until the next parse.
+    static thread_local std::string token;
+    *errorByte = 0;
+    *errorToken = nullptr;
+    TCasLock lock;
+    try {
+        const giac::context *ctx = context ? &static_cast<TCasContext *>(context)->giac : CurrentGiac();
+        giac::gen g;
+        int column = 0;
+        if (ParseCasText(utf8, ctx, &g, &column, &token)) {
+            if (value)
+                *value = NewCasValue(g);
+            return true;
+        }
+        // The position after the offending token, counted from 1.
+        *errorByte = column + 1;
+    } catch (const std::exception &) {
+        token.clear();
+    }
+    *errorToken = token.empty() ? nullptr : token.c_str();
+    return false;
 }
 
 void *CasAutoSimplify(const void *handle)

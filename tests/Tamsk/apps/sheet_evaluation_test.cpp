@@ -179,6 +179,20 @@ TEST_F(SheetTest, RangeThroughTheNameHookInAFormula)
     EXPECT_EQ(Text(1, 2), u"=ΣLIST(Spreadsheet.A1:A3)");
 }
 
+TEST_F(SheetTest, FormulaTextReadsRangesThroughTheNameHook)
+{
+    for (int r = 1; r <= 3; ++r)
+        ASSERT_TRUE(Enter(std::u16string(1, static_cast<char16_t>(u'0' + r)).c_str(), r, 1));
+    // The range is one name for the parser, not A1 divided by A3 or a syntax error.
+    ASSERT_TRUE(Enter(u"=ΣLIST(A1:A3)", 1, 2));
+    EXPECT_EQ(Value(1, 2), u"6");
+    ASSERT_TRUE(Enter(u"=A1:A2*2", 2, 2));
+    EXPECT_EQ(Value(2, 2), u"{2,4}");
+    // Names the sheet does not know are read as the parser always does.
+    ASSERT_TRUE(Enter(u"=SIN(0)+A3", 3, 2));
+    EXPECT_EQ(Value(3, 2), u"3");
+}
+
 TEST_F(SheetTest, StoresIntoReferences)
 {
     auto store = [](const char16_t *valueText, int row1, int column1, int row2, int column2) {

@@ -4,6 +4,7 @@
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/builtins/cas/cas_calc_names.h"
 #include "Tamsk/builtins/cas/cas_device.h"
+#include "Tamsk/builtins/cas/cas_home_calls.h"
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/language/cas_services.h"
 #include "Tamsk/language/error_objects.h"
@@ -16,6 +17,7 @@
 #include "Tamsk/system/app_library.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/app_table.h"
+#include "Tamsk/system/entry_evaluation.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/desktop.h"
@@ -302,6 +304,88 @@ TEST_F(CasCalcHooks, HomeSettingsAreReadAndSet)
     EXPECT_EQ(Settings().digits, 11u);
     EXPECT_EQ(Settings().angle, 1u);
     EXPECT_EQ(std::stod(Cas("HAngle()")), 2);
+}
+
+TEST_F(CasCalcHooks, AnsIsTheCasViewsLastAnswer)
+{
+    EXPECT_EQ(Cas("Ans+1"), "1");
+    TVexaObj *seven = ParseText(u"7", nullptr);
+    ASSERT_NE(seven, nullptr);
+    RetainObject(seven);
+    void *answer = CasServices().objectToCas(seven);
+    ReleaseObjectRef(seven);
+    ASSERT_NE(answer, nullptr);
+    TCasHistoryStore &history = m_context->System()->casHistory;
+    TCasHistoryStore::Drop(history.answer);
+    history.answer = answer;
+    EXPECT_EQ(Cas("Ans*x"), "7*x");
+    // A copy: the answer itself is unchanged by a store into the result.
+    EXPECT_EQ(Cas("Ans+1"), "8");
+    EXPECT_EQ(Cas("Ans"), "7");
+}
+
+// Two construction objects of the Geometry app: GA a point value, KK a
+// parameter whose current value is 3.
+struct TGeoObjects {
+    void *ga = nullptr;
+    void *k = nullptr;
+    std::string qualifier;
+} g_geo;
+
+void *GeoLookup(const char16_t *qualifier, const char *name)
+{
+    g_geo.qualifier = Utf8(qualifier);
+    if (std::string(name) == "GA")
+        return g_geo.ga;
+    return std::string(name) == "KK" ? g_geo.k : nullptr;
+}
+
+TEST_F(CasCalcHooks, GeometryObjectsAreReadAndStoredInTheirApp)
+{
+    g_geo.ga = CasHandleFromText("point(1,2)", false);
+    g_geo.k = CasHandleFromText("parameter(KK,0,10,3)", false);
+    ASSERT_NE(g_geo.ga, nullptr);
+    ASSERT_NE(g_geo.k, nullptr);
+    SetGeoObjectLookup(GeoLookup);
+    // Outside the Geometry app the names are the CAS's own.
+    EXPECT_EQ(Cas("GA"), "GA");
+    StartApp(15);
+    EXPECT_EQ(Cas("KK+1"), "4");
+    EXPECT_NE(Cas("GA").find("point"), std::string::npos);
+    EXPECT_NE(Cas("GA(2)").find("Bad Argument"), std::string::npos);
+    EXPECT_NE(Cas("GA[1]:=5").find("Bad Argument"), std::string::npos);
+    EXPECT_EQ(Cas("GA:=7"), "7");
+    EXPECT_EQ(Cas("GA*2"), "14");
+    EXPECT_EQ(g_geo.qualifier, "");
+    SetGeoObjectLookup(nullptr);
+    for (void *handle : {g_geo.ga, g_geo.k})
+        CasHooks().release(handle);
+}
+
+TEST_F(CasCalcHooks, EntryTextsAreCheckedByTheCasParser)
+{
+    const struct {
+        const char16_t *text;
+        int entryIndex;  // -1: parses
+    } cases[] = {
+        {u"x^2+1", -1},
+        {u"1+*2", 2},
+        {u"1+", 2},
+        {u"a+)", 3},
+    };
+    for (const auto &c : cases) {
+        void *value = nullptr;
+        EXPECT_EQ(CasParseErrorIndex(c.text, &value), c.entryIndex) << Utf8(c.text);
+        EXPECT_EQ(value != nullptr, c.entryIndex < 0) << Utf8(c.text);
+        if (value)
+            CasHooks().release(value);
+        // The CAS view reads the same texts alike.
+        int position = 0;
+        void *entry = CasParseEntry(c.text, &position);
+        EXPECT_EQ(entry ? -1 : position, c.entryIndex) << Utf8(c.text);
+        if (entry)
+            CasHooks().release(entry);
+    }
 }
 
 TEST_F(CasCalcHooks, PixelCommandsCheckTheirArguments)

@@ -175,6 +175,17 @@ TEST_F(HomeSettingsForm, LanguageNameAndThemeWriteTheSettingsRecord)
     ApplyThemeAccentTo(want, 2, true);
     EXPECT_TRUE(std::equal(want, want + 12, system->settings.themeColours));
 
+    // The saved theme and accent come back at the next start.
+    CloseMessage();
+    system->Start(false);
+    EXPECT_TRUE(std::equal(want, want + 12, system->settings.themeColours));
+}
+
+TEST_F(HomeSettingsForm, ShiftEscBringsThemeAndAccentBackToDefaults)
+{
+    SecondPage();
+    Choose(1, 1);
+    Choose(2, 2);
     Key(kShiftEsc);   // page 2 back to defaults: light theme, accent 4
     EXPECT_FALSE(Record().dark);
     EXPECT_EQ(Record().accent, 4u);
