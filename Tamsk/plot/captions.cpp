@@ -2,7 +2,13 @@
 
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/numbers/format_real.h"
+#include "Tamsk/plot/curve_analysis.h"
+#include "Tamsk/plot/plot_colours.h"
+#include "Tamsk/plot/sketch.h"
 #include "Tamsk/system/system_format.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/entry_painters.h"
+#include "Tamsk/ui/menu.h"
 #include "Tamsk/ui/text.h"
 #include "Tamsk/ui/ui_services.h"
 
@@ -14,6 +20,7 @@ constexpr int kTextY = 3;
 constexpr int kPairGap = 5;
 constexpr int kLabelChars = 7;
 constexpr int kNameChars = 10;
+constexpr std::uint32_t kStringOk = 6;
 
 struct TOwnText {
     std::uint32_t id;
@@ -45,7 +52,7 @@ int CaptionFont() { return std::clamp(SystemTextSize(), 2, 3) - 2; }
 int Width(const char16_t *s)
 {
     int w = 0, top = 0;
-    MeasureText(s, &w, &top, CaptionFont(), 4096, -1, false, false, false);
+    MeasureText(s, &w, &top, CaptionFont(), 1 << 30, 1 << 30, false, false, false);
     return w;
 }
 
@@ -54,6 +61,35 @@ void ValueText(const TBcdReal &v, char16_t (&out)[FormatRealBufferSize])
     out[0] = 0;
     FormatRealDefault(&v, out);
 }
+
+// The value fitted into a pixel width in the caption font.
+void FittedText(const TBcdReal &v, int width, char16_t (&out)[FormatRealBufferSize])
+{
+    out[0] = 0;
+    FormatRealFit(out, &v, std::uint32_t(std::clamp(width, 0, 255)) | std::uint32_t(CaptionFont()) << 8, false, false);
+}
+
+// The 24-bit colour of an app curve's component as a pixel.
+std::uint16_t CurvePixel(const TCurveSet &set, int curve, int second)
+{
+    const std::uint32_t colour = set.ops && set.ops->colour ? set.ops->colour(curve, second) : 0;
+    return TRgb::FromColourValue(colour).ToPixel();
+}
+
+// The OK key of a computed result: the tool's own Esc on the primary sketch.
+void ResultOkKey(const TMenuKey *, int)
+{
+    Grapher *view = GetCurrentGrapher();
+    if (!view || !view->primarySketch)
+        return;
+    TEvent esc;
+    esc.type = kEventKey;
+    esc.key = kKeyEsc;
+    view->primarySketch->OnKey(&esc);
+}
+
+const TMenuKey kResultOkKey = {nullptr, kStringOk, {}, ResultOkKey, nullptr};
+const TMenuDef kResultOkMenu = {{nullptr, nullptr, nullptr, nullptr, nullptr, &kResultOkKey}, 0x1F, nullptr};
 
 // At most n characters of s, with the terminator, into out.
 template <std::size_t N>
@@ -133,6 +169,49 @@ void CRenderedCaption::DrawValuePair(TTextBuilder *text, const char16_t *label1,
     DrawLabelValue(text, d + kPairGap, m_innerWidth, label2, value2);
 }
 
+void CRenderedCaption::DrawPointPair(TTextBuilder *text, int x0, int reserved)
+{
+    const TBcdReal &vx = m_view->cursorX, &vy = m_view->cursorY;
+    if (text) {
+        char16_t a[FormatRealBufferSize], b[FormatRealBufferSize];
+        ValueText(vx, a);
+        ValueText(vy, b);
+        text->AppendText(u" (");
+        text->AppendText(a);
+        text->AppendText(u" ");
+        text->AppendText(b);
+        text->AppendText(u")");
+        return;
+    }
+    const int right = m_innerWidth - reserved;
+    const int free = right - x0 - Width(u" (") - Width(u" ") - Width(u")");
+    if (free <= 0)
+        return;
+    char16_t a[FormatRealBufferSize], b[FormatRealBufferSize];
+    FittedText(vy, free, b);
+    const int yWidth = std::min(Width(b), free);
+    FittedText(vx, free - yWidth, a);
+    int pen = DrawCaptionText(nullptr, u" (", x0, right);
+    pen = DrawCaptionText(nullptr, a, pen, right);
+    pen = DrawCaptionText(nullptr, u" ", pen, right);
+    pen = DrawCaptionText(nullptr, b, pen, right);
+    DrawCaptionText(nullptr, u")", pen, right);
+}
+
+Cwindow *CRenderedCaption::HitTest(int &px, int &py)
+{
+    const int sx = x + px, sy = y + py;
+    Cwindow *const above[2] = {m_view->primarySketch,
+                               m_view->secondarySketch ? static_cast<Cwindow *>(m_view->secondarySketch) : m_view->table};
+    for (Cwindow *w : above)
+        if (w && !w->IsHidden() && sx >= w->x && sx < w->x + w->width) {
+            px = sx - w->x;
+            py = sy - w->y;
+            return w;
+        }
+    return this;
+}
+
 // ---- the cursor caption ----------------------------------------------------------------
 
 void CCursorCaption::Render(TTextBuilder *text)
@@ -182,15 +261,72 @@ void CCursorCaption::RenderCursorValues(TTextBuilder *text)
 
 void CCursorCaption::RenderTraceInfo(TTextBuilder *text)
 {
+    const TCurveSet &set = m_view->curves;
+    if (set.Pairs()) {
+        RenderPairTraceInfo(text);
+        return;
+    }
     ClearBand(text);
     char16_t label[16];
     CurveLabel(label);
     const int x = DrawCaptionText(text, label, 0, InnerWidth());
-    const TCurveSet &set = m_view->curves;
     const int k = m_view->GetCurrentCurve();
     const int curve = k >= 0 ? set.CurveIndex(k) : -1;
     const char16_t *definition = curve >= 0 && set.ops && set.ops->definitionText ? set.ops->definitionText(curve, 0) : nullptr;
     DrawCaptionText(text, definition ? definition : u"", x, InnerWidth());
+}
+
+void CCursorCaption::RenderPairTraceInfo(TTextBuilder *text)
+{
+    ClearBand(text);
+    const TCurveSet &set = m_view->curves;
+    const int k = m_view->GetCurrentCurve();
+    const int curve = k >= 0 && k < set.loaded ? set.CurveIndex(k) : -1;
+    if (curve < 0 || !set.ops)
+        return;
+    char16_t labels[2][16] = {};
+    const char16_t *definitions[2] = {u"", u""};
+    for (int c = 0; c < 2; ++c) {
+        char16_t name[16] = {};
+        TTextBuilder n(name, 15);
+        if (set.ops->curveName)
+            set.ops->curveName(curve, c, n);
+        char16_t clipped[16];
+        Clip(name, kLabelChars, clipped);
+        TTextBuilder b(labels[c], 15);
+        b.AppendText(clipped);
+        b.AppendText(u": ");
+        if (set.ops->definitionText)
+            if (const char16_t *d = set.ops->definitionText(curve, c))
+                definitions[c] = d;
+    }
+    if (text) {
+        text->AppendText(labels[0]);
+        text->AppendText(definitions[0]);
+        text->AppendText(u", ");
+        text->AppendText(labels[1]);
+        text->AppendText(definitions[1]);
+        return;
+    }
+    // The definitions share what the labels and the separator leave; the
+    // shorter gets what it needs.
+    const int w = InnerWidth();
+    const int free = std::max(0, w - Width(labels[0]) - Width(labels[1]) - Width(u", "));
+    int widths[2] = {Width(definitions[0]), Width(definitions[1])};
+    const int shorter = widths[0] <= widths[1] ? 0 : 1;
+    widths[shorter] = std::min(widths[shorter], free);
+    widths[1 - shorter] = free - widths[shorter];
+    int pen = 0;
+    for (int c = 0; c < 2; ++c) {
+        if (c == 1)
+            pen = DrawCaptionText(nullptr, u", ", pen, w);
+        pen = DrawCaptionText(nullptr, labels[c], pen, w);
+        const int room = std::min(widths[c], w - pen);
+        if (room > 0)
+            Cbitmap::DrawText(definitions[c], InnerX() + pen, kTextY,
+                              TextOptions(room, CaptionFont(), CurvePixel(set, curve, c), MenuColour()));
+        pen += std::max(0, room);
+    }
 }
 
 // ---- messages and results --------------------------------------------------------------
@@ -235,6 +371,27 @@ void CSignedAreaCaption::SetResult(const TBcdReal &value)
     flags |= kFlagNeedsRepaint;
 }
 
+void CSignedAreaCaption::Compute(TVexaObj *integrand)
+{
+    MoveTo(PlotCaptionWidth, kScreenHeight - PlotAreaHeight, 0, PlotAreaHeight);
+    if (Cmenu *menu = SystemMenu()) {
+        menu->SetMenu(&kResultOkMenu, false);
+        menu->flags |= kFlagNeedsRepaint;
+        menu->Paint();
+    }
+    m_result = RealUndefined;
+    m_result.exponent = 1;
+    flags |= kFlagNeedsRepaint;
+    Paint();
+    TBcdReal area = RealUndefined;
+    if (integrand) {
+        TCurveEval curve(m_view->GetIndependentVarName(), integrand);
+        IntegrateCurve(curve, &area, TObjRef(curve.expr.Get()), m_view->toolState.areaStart, m_view->toolState.areaEnd);
+    }
+    SetResult(area);
+    Paint();
+}
+
 void CSignedAreaCaption::Render(TTextBuilder *text)
 {
     const TPlotToolState &tool = m_view->toolState;
@@ -253,4 +410,31 @@ void RenderPlottingCaption(TTextBuilder *text)
 {
     if (text)
         text->AppendText(u"Plotting");
+}
+
+// ---- freezing -------------------------------------------------------------------------
+
+void FreezeCaption(Grapher *view)
+{
+    Grapher::CCaption *caption = view ? view->caption : nullptr;
+    if (!caption || (caption->flags & CaptionFrozen))
+        return;
+    caption->flags |= CaptionFrozen;
+    if (!caption->IsHidden()) {
+        caption->flags |= CaptionWasVisible;
+        caption->Hide();
+    }
+}
+
+void UnfreezeCaption(Grapher *view)
+{
+    Grapher::CCaption *caption = view ? view->caption : nullptr;
+    if (!caption || !(caption->flags & CaptionFrozen))
+        return;
+    caption->flags &= ~CaptionFrozen;
+    if (!(caption->flags & CaptionWasVisible))
+        return;
+    caption->flags &= ~(CaptionWasVisible | kFlagHidden);
+    caption->flags |= kFlagNeedsRepaint;
+    caption->Paint();
 }

@@ -23,10 +23,16 @@ public:
     // 2, or 3 when the caption does not start at the screen's left edge.
     virtual int LeftMargin() const { return x > 1 ? 3 : 2; }
     virtual int RightMargin() const { return 2; }
+    // A point of the band belongs to the sketch above it: the primary
+    // sketch within its columns, else the secondary sketch or the table
+    // within theirs (px, py then in that window's coordinates), else the
+    // caption.
+    Cwindow *HitTest(int &px, int &py) override;
 
 protected:
     // The inner band's width while painting (the caption's width otherwise).
     int InnerWidth() const { return m_innerWidth; }
+    int InnerX() const { return m_innerX; }
     // The text at x of the inner band, in the caption font; the x after it.
     // Text mode appends the text and answers x unchanged.
     int DrawCaptionText(TTextBuilder *text, const char16_t *s, int x, int right, std::uint32_t centred = 0);
@@ -37,6 +43,9 @@ protected:
     // Two label-value pairs sharing the band about its middle.
     void DrawValuePair(TTextBuilder *text, const char16_t *label1, const TBcdReal &value1, const char16_t *label2,
                        const TBcdReal &value2);
+    // " (x y)" of the view's cursor from x0, in the band less reserved
+    // pixels on the right: y gets the width it needs, x what is left.
+    void DrawPointPair(TTextBuilder *text, int x0, int reserved);
     void ClearBand(TTextBuilder *text);
 
 private:
@@ -56,10 +65,13 @@ protected:
     virtual void RenderCurveLabel(TTextBuilder *text);
     // "X: " cursor x, "Y: " cursor y.
     virtual void RenderCursorValues(TTextBuilder *text);
-    // The current curve's label, then its definition across the band.
+    // The current curve's label, then its definition across the band; for
+    // curves of two components both labels and definitions, in the curve's
+    // colour, sharing the band.
     virtual void RenderTraceInfo(TTextBuilder *text);
     // The current curve's label and ": " (at most 7 characters of label).
     void CurveLabel(char16_t (&out)[16]) const;
+    void RenderPairTraceInfo(TTextBuilder *text);
 };
 
 // A message across the band; "MSG:" before it in text mode.
@@ -95,6 +107,10 @@ public:
     void SetResult(const TBcdReal &value);
     // Still the creation value: undefined with exponent 1.
     bool Computed() const;
+    // The caption back on the band with only an "OK" key (which gives the
+    // primary sketch Esc), "Calculating…" painted, then the integral of the
+    // integrand in the view's variable between the tool's two ends.
+    void Compute(TVexaObj *integrand);
 
 private:
     TBcdReal m_result;
@@ -102,6 +118,16 @@ private:
 
 // The text of the blank caption shown while plotting.
 void RenderPlottingCaption(TTextBuilder *text);
+
+// Caption flags: frozen, and visible when frozen.
+inline constexpr std::uint32_t CaptionFrozen = 0x2000;
+inline constexpr std::uint32_t CaptionWasVisible = 0x4000;
+// Before a chooser, form or message opens over the view: the caption is
+// frozen, and hidden when it was visible.
+void FreezeCaption(Grapher *view);
+// When the primary sketch has the focus again: a caption that was visible
+// when it froze is shown and repainted.
+void UnfreezeCaption(Grapher *view);
 
 inline constexpr std::uint32_t StringFrom = 1108;
 inline constexpr std::uint32_t StringTo = 1109;

@@ -22,9 +22,11 @@ bool LabelBoxOnLeft(bool onLeft, int cursorX, int cursorY, int width)
 {
     if (cursorY >= LabelBoxCursorRows)
         return onLeft;
-    if (onLeft && cursorX < LabelBoxReach)
+    // Near the left edge the box stays on the right, whatever side it is
+    // on now: the next repaint must not bring it back over the cursor.
+    if (cursorX < LabelBoxReach)
         return false;
-    if (!onLeft && width - cursorX >= LabelBoxReach)
+    if (width - cursorX >= LabelBoxReach)
         return true;
     return onLeft;
 }

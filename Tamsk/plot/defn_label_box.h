@@ -20,9 +20,9 @@ inline constexpr std::uint16_t NoPickedColour = 0x8000;
 // The box's x for a side.
 int LabelBoxX(bool onLeft, int width);
 // The side after the edit cursor moved to (x, y) of a popup width wide: to
-// the right when the cursor is within 50 pixels of the left edge, back to
-// the left when it is 50 pixels or more from the right edge, both only in
-// the top 27 rows; else unchanged.
+// the right when the cursor is within 50 pixels of the left edge, else
+// back to the left when it is 50 pixels or more from the right edge, both
+// only in the top 27 rows; else unchanged.
 bool LabelBoxOnLeft(bool onLeft, int cursorX, int cursorY, int width);
 // Whether a tap at (x, y) is inside the box.
 bool IsInLabelBox(bool onLeft, int x, int y, int width);

@@ -124,6 +124,15 @@ void Grapher::ABCFramebufferSketch::DrawRect(int x, int y, int w, int h, int mas
             }
 }
 
+void Grapher::ABCFramebufferSketch::XorPixel(int x, int y, std::uint16_t value)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    const std::uint16_t p = GetPixel(x, y);
+    if (p != NoColour)
+        SetPixel(x, y, std::uint16_t((p ^ value) & 0x7FFF));
+}
+
 void Grapher::ABCFramebufferSketch::DrawCrosshairMask(int mask)
 {
     const TPoint c = CursorPixel();
@@ -233,7 +242,7 @@ void Grapher::ABCFramebufferSketch::FlushPending()
         DecorateAfter(plotter);
         if (const TPlotMode *mode = m_view->Mode())
             if (mode->hooks && mode->hooks->pictureRedrawn)
-                mode->hooks->pictureRedrawn(m_view);
+                mode->hooks->pictureRedrawn(this);
         if (plotter.BreakSeen())
             flags |= SketchInterrupted;
         else
@@ -259,8 +268,17 @@ void Grapher::ABCFramebufferSketch::CopyFromPrimary(ABCFramebufferSketch *primar
     const bool primaryCrosshair = primaryShown && (m_view->cursorFlags & CursorCrosshair);
     if (primaryCrosshair)
         primary->DrawCrosshair(false);
+    // A tool's drawing over the primary's picture is not copied: it comes
+    // off first and is drawn again on both (each with its own marks).
+    const TPlotModeHooks *hooks = m_view->Mode() ? m_view->Mode()->hooks : nullptr;
+    if (hooks && hooks->scrolled)
+        hooks->scrolled(primary, {0, 0});
     const int from = (flags & SketchWideMargin) ? -2 : 0;
     Cbitmap::CopyRect(this, 0, 0, width, height, primary, std::max(from, 0), 0);
+    if (hooks && hooks->pictureRedrawn) {
+        hooks->pictureRedrawn(primary);
+        hooks->pictureRedrawn(this);
+    }
     if (primaryCrosshair)
         primary->DrawCrosshair(true);
     if (primaryShown)

@@ -26,6 +26,7 @@ public:
     // XORs 0x7FF0 into the pixels of the rectangle whose bit
     // ((x + y) mod 6, never negative) is set in mask.
     void DrawRect(int x, int y, int w, int h, int mask) override;
+    void XorPixel(int x, int y, std::uint16_t value) override;
     void DrawCrosshair(bool on) override;
     void ToggleCrosshair(bool on) override;
     void StepCrosshair(int oldPhase) override;

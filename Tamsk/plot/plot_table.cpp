@@ -1,11 +1,15 @@
 #include "Tamsk/plot/plot_table.h"
 
 #include "Tamsk/language/text_builder.h"
+#include "Tamsk/numbers/format_real.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/sketch.h"
+#include "Tamsk/system/system_format.h"
+#include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/ui_services.h"
 
 #include <new>
+#include <string>
 
 namespace {
 
@@ -130,3 +134,59 @@ void CPlotTable::RefreshRows()
 }
 
 TBcdReal CPlotTable::CurrentRowX() const { return m_table ? m_table->RowValue(m_table->selectedRow) : TBcdReal{}; }
+
+bool CPlotTable::MoveRow(int step)
+{
+    if (!m_table || !m_table->ScrollRows(step > 0 ? 1 : -1)) {
+        FlashForbidden();
+        return false;
+    }
+    m_table->MoveCursorToRow(m_table->selectedRow);
+    return true;
+}
+
+int CPlotTable::FontSize() const { return m_table ? m_table->FontSizeChoice() : -1; }
+
+void CPlotTable::SetFontSize(int size)
+{
+    if (m_table && size >= 0 && size <= 2)
+        m_table->SetFontSize(size);
+}
+
+void CPlotTable::Describe(TTextBuilder &text)
+{
+    if (!m_table)
+        return;
+    std::u16string out;
+    auto add = [&out](const char16_t *s) {
+        for (; s && *s && out.size() < std::size_t(PlotTableDescribeLimit); ++s)
+            out.push_back(*s);
+    };
+    const int columns = m_table->GetFunctionColumnCount();
+    add(m_view->GetIndependentVarName());
+    for (int i = 0; i < columns; ++i) {
+        char16_t header[32] = {};
+        m_table->GetFunctionColumnHeader(i, header, 32);
+        add(u" ");
+        add(header);
+    }
+    char16_t digits[FormatRealBufferSize];
+    const int rows = m_table->Layout().rowsPerPage;
+    for (int row = 0; row < rows && out.size() < std::size_t(PlotTableDescribeLimit); ++row) {
+        const TBcdReal x = m_table->RowValue(row);
+        add(u"\n");
+        digits[0] = 0;
+        FormatRealDefault(&x, digits);
+        add(digits);
+        for (int i = 0; i < columns; ++i) {
+            // A context of its own: an undefined cell leaves the others be.
+            TNumEvalContext context;
+            const TBcdReal v = m_table->GetFunctionCellValue(i, x, context);
+            digits[0] = 0;
+            FormatRealDefault(&v, digits);
+            add(u" ");
+            add(digits);
+        }
+    }
+    text.Append(out.c_str(), PlotTableDescribeLimit);
+}

@@ -15,6 +15,8 @@
 inline constexpr std::uint32_t PlotTableViewFlags = 0x408000;
 // With this flag: two x columns and no title row.
 inline constexpr std::uint32_t PlotTableTwoColumns = 0x800000;
+// The most text Describe appends.
+inline constexpr int PlotTableDescribeLimit = 0x7FFF;
 
 class CPlotTableView : public ABCNumView {
 public:
@@ -50,6 +52,13 @@ public:
     // Recentres on the cursor x with the x pixel width as step.
     void RefreshRows() override;
     TBcdReal CurrentRowX() const override;
+    // One row down or up; the new row's x becomes the cursor x.
+    bool MoveRow(int step) override;
+    // A line of headers, then one line per visible row: the x value and
+    // the curves' values, separated by spaces; at most DescribeLimit units.
+    void Describe(TTextBuilder &text) override;
+    int FontSize() const override;
+    void SetFontSize(int size) override;
 
     CPlotTableView *View() const { return m_table; }
     int Curve() const { return m_curve; }

@@ -1,12 +1,16 @@
 #include "Tamsk/plot/plot_view.h"
 
 #include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/plot/captions.h"
 #include "Tamsk/plot/fb_sketch.h"
+#include "Tamsk/plot/msg_curtains.h"
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/plot/plot_view_windows.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/input_form.h"
 #include "Tamsk/ui/timer_table.h"
 #include "Tamsk/ui/ui_services.h"
 
@@ -59,6 +63,15 @@ bool Grapher::DesktopPaintHook(Cwindow *, bool) { return true; }
 
 Grapher::~Grapher()
 {
+    // The view's own chooser and form go with it (no choice is made).
+    if (OpenCommand()) {
+        m_chooserSelected = true;
+        m_chooser->CloseWithParents();
+    }
+    ForgetChooser();
+    if (m_form && IsFocusWindow(m_form))
+        delete m_form;
+    ForgetForm();
     if (mode && mode->exit)
         mode->exit(this);
     if (g_system) {
@@ -194,6 +207,7 @@ void Grapher::SetTraceMode(bool on, bool showCaption)
 
 void Grapher::ShowMessage(std::uint32_t titleId, std::uint32_t textId)
 {
+    FreezeCaption(this);
     DeleteCurtain();
     curtain = new CCurtain(titleId, textId, 0);
 }
@@ -270,7 +284,7 @@ void Grapher::OpenLayout(std::uint32_t flags)
     } else {
         primarySketch = CreateSketch({0, 0, kScreenWidth, PlotAreaHeight}, 0);
     }
-    SetCaption(CreateCaption({0, PlotAreaHeight, PlotCaptionWidth, kScreenHeight - PlotAreaHeight}));
+    SetCaption(CreateCaption(CaptionGeometry()));
     if (layout == PlotLayoutPlotTable) {
         caption->Hide();
         ShowAppMenu();
@@ -289,10 +303,7 @@ bool Grapher::MenuKeyColour(Cmenu *, std::uint16_t &colour)
 
 void Grapher::ShowStartCurtain(std::uint32_t flags, std::uint32_t titleId, std::uint32_t textId)
 {
-    DeleteCurtain();
-    curtain = new CCurtain(titleId, textId, (flags >> PlotCurtainStyleShift) & 3);
-    if (g_desktop)
-        g_desktop->SetFocus(curtain);
+    ShowStartPlotCurtain(this, flags, titleId, textId);
 }
 
 void Grapher::DeleteCurtain() { delete std::exchange(curtain, nullptr); }
@@ -402,6 +413,11 @@ void Grapher::ToggleCrosshair()
 
 // ---- caption and menus ----------------------------------------------------------------
 
+TGeometry Grapher::CaptionGeometry()
+{
+    return {0, PlotAreaHeight, PlotCaptionWidth, kScreenHeight - PlotAreaHeight};
+}
+
 void Grapher::SetCaption(CCaption *newCaption)
 {
     delete std::exchange(caption, newCaption);
@@ -433,7 +449,7 @@ void Grapher::RestoreDefaultCaption()
 {
     mode = nullptr;
     m_modeIndex = 0;
-    SetCaption(CreateCaption({0, PlotAreaHeight, PlotCaptionWidth, kScreenHeight - PlotAreaHeight}));
+    SetCaption(CreateCaption(CaptionGeometry()));
     caption->traceInfo = false;
     caption->Hide();
     if (g_system)
@@ -444,7 +460,7 @@ void Grapher::RestoreDefaultCaption()
 
 void Grapher::LeaveMode()
 {
-    SetCaption(CreateCaption({0, PlotAreaHeight, PlotCaptionWidth, kScreenHeight - PlotAreaHeight}));
+    SetCaption(CreateCaption(CaptionGeometry()));
     caption->traceInfo = false;
     caption->Hide();
     if (g_system)

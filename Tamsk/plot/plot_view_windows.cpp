@@ -1,5 +1,6 @@
 #include "Tamsk/plot/plot_view_windows.h"
 
+#include "Tamsk/numbers/format_real.h"
 #include "Tamsk/plot/plot_colours.h"
 #include "Tamsk/system/system_format.h"
 #include "Tamsk/system/ui_string_table.h"
@@ -42,7 +43,7 @@ void Grapher::CCaption::Paint()
 {
     Rect(0, 0, width, height, Background(), Background());
     HLine(0, width - 1, 0, Foreground(), 255);
-    char16_t x[64] = {}, y[64] = {};
+    char16_t x[FormatRealBufferSize] = {}, y[FormatRealBufferSize] = {};
     if (m_view->cursorX.kind != KindUndefined)
         FormatRealDefault(&m_view->cursorX, x);
     if (m_view->cursorY.kind != KindUndefined)
@@ -84,4 +85,12 @@ void CPatWindow::Paint()
 Grapher::CTable::CTable(const TGeometry &geometry, Grapher *view)
     : Cwindow(g_desktop, geometry.x, geometry.y, geometry.width, geometry.height), m_view(view)
 {
+}
+
+int Grapher::GetTableFontSize() const { return table ? table->FontSize() : -1; }
+
+void Grapher::SetTableFontSize(int size)
+{
+    if (table)
+        table->SetFontSize(size);
 }

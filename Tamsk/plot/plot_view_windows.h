@@ -57,6 +57,16 @@ public:
     virtual void RefreshRows() {}
     // The x of the selected row (undefined: none).
     virtual TBcdReal CurrentRowX() const { return TBcdReal{}; }
+    // The table's part of the view state; false when a read does not fit.
+    virtual bool SaveLoadState(TStateSerializer &) { return true; }
+    // One row down (step > 0) or up, the cursor x following; false, after
+    // the refusal flash, when the table cannot move.
+    virtual bool MoveRow(int) { return false; }
+    // The table's part of the view's description: the visible rows as text.
+    virtual void Describe(TTextBuilder &) {}
+    // The font size, 0 small to 2 large (-1: none), and its change.
+    virtual int FontSize() const { return -1; }
+    virtual void SetFontSize(int) {}
 
 protected:
     Grapher *m_view;

@@ -3,7 +3,9 @@
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/plot/captions.h"
 #include "Tamsk/plot/plot_view_data.h"
+#include "Tamsk/plot/plot_view_windows.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/key_classes.h"
@@ -121,6 +123,8 @@ bool Grapher::CSketch::FocusHook(Cwindow *window, bool gaining)
     auto *sketch = static_cast<CSketch *>(window);
     if (gaining && g_system)
         g_system->menu.keyColour = Grapher::MenuKeyColour;
+    if (gaining && sketch == sketch->m_view->primarySketch)
+        UnfreezeCaption(sketch->m_view);
     sketch->m_view->OnPlottingStateChanged(gaining);
     return true;
 }
@@ -204,9 +208,9 @@ void Grapher::CSketch::MoveCursorTo(TPoint requested, TPoint clamped, bool updat
     const TCursorSprite *sprite = nullptr;
     if (const TPlotMode *mode = m_view->Mode()) {
         if (mode->spriteChooser)
-            sprite = mode->spriteChooser(m_view);
+            sprite = mode->spriteChooser(this);
         if (mode->hooks && mode->hooks->cursorMoved)
-            mode->hooks->cursorMoved(m_view);
+            mode->hooks->cursorMoved(this);
     }
     if (!sprite)
         sprite = ChooseSprite();
@@ -395,11 +399,9 @@ bool Grapher::CSketch::OnKey(TEvent *event)
     bool handled = false;
     const TPlotMode *mode = m_view->Mode();
     if (mode && mode->keyHandler)
-        handled = mode->keyHandler(m_view, event);
-    else if (m_view->ModeIndex() == 0)
-        handled = OnFreeCursorKey(event);
+        handled = mode->keyHandler(this, event);
     else
-        handled = OnKeyDown(event);
+        handled = OnDefaultModeKey(event);
 
     if (m_repeatAction) {
         if (g_desktop)
@@ -530,6 +532,66 @@ bool Grapher::CSketch::OnKeyDown(TEvent *event)
     return OnPanKey(event);
 }
 
+bool Grapher::CSketch::OnDefaultModeKey(TEvent *event)
+{
+    switch (m_view->ModeIndex()) {
+    case PlotModeFreeCursor:
+        return OnFreeCursorKey(event);
+    case PlotModeTraceTable:
+        return OnTableTraceKey(event);
+    default:
+        return OnKeyDown(event);
+    }
+}
+
+bool Grapher::CSketch::OnTableTraceKey(TEvent *event)
+{
+    switch (event->KeyCode()) {
+    case kIndexUp:
+    case kIndexDown:
+        InstallRepeat(&CSketch::StepCurveInTable, false);
+        return true;
+    case kIndexLeft:
+    case kIndexRight:
+    case kAlpha + kIndexLeft:
+    case kAlpha + kIndexRight:
+        InstallRepeat(&CSketch::MoveTableRow, true);
+        return true;
+    case kShift + kIndexLeft:
+        JumpToRangeStart();
+        if (m_view->table)
+            m_view->table->RefreshRows();
+        return true;
+    case kShift + kIndexRight:
+        JumpToRangeEnd();
+        if (m_view->table)
+            m_view->table->RefreshRows();
+        return true;
+    default:
+        break;
+    }
+    if (m_view->HandleCommonKey(this, event))
+        return true;
+    return OnPanKey(event);
+}
+
+bool Grapher::CSketch::StepCurveInTable(int step)
+{
+    if (!StepCurve(step))
+        return false;
+    if (m_view->table) {
+        m_view->table->SelectCurve(m_view->GetCurrentCurve());
+        m_view->table->RefreshRows();
+    }
+    return true;
+}
+
+bool Grapher::CSketch::MoveTableRow(int step)
+{
+    // The table moves one row and the cursor follows the row's x.
+    return m_view->table ? m_view->table->MoveRow(step) : false;
+}
+
 bool Grapher::CSketch::StepCurve(int step)
 {
     if (!m_view->StepCurrentCurve(step)) {
@@ -648,8 +710,8 @@ bool Grapher::CSketch::OnPointer(TEvent *event, bool)
         flags |= SketchHorizontalLock | SketchVerticalLock;
         return true;
     case kEventTap: {
-        const TPlotPoint point = axes.PixelToPoint(at.x, at.y);
-        if (mode && mode->tapHandler && mode->tapHandler(m_view, point))
+        m_tap = at;
+        if (mode && mode->tapHandler && mode->tapHandler(this, at))
             return true;
         switch (m_view->ModeIndex()) {
         case 0:

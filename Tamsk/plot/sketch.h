@@ -103,6 +103,8 @@ public:
     virtual void ToggleCrosshair(bool on) = 0;
     virtual void StepCrosshair(int oldPhase) = 0;
     virtual void DrawOverlay(bool) {}
+    // XORs value into one pixel of the picture (tools' shading).
+    virtual void XorPixel(int, int, std::uint16_t) {}
     virtual void FlushPending() = 0;
     virtual bool IsXFunctionSketch() const { return false; }
     // The trace mode's key handler.
@@ -113,6 +115,10 @@ public:
     virtual bool PollChooser() { return false; }
     virtual bool MoveCursor(int step) = 0;
     virtual bool StepCurve(int step);
+    // Trace with a table: the next curve selected in the table too, and a
+    // one-row move of the table.
+    virtual bool StepCurveInTable(int step);
+    virtual bool MoveTableRow(int step);
     virtual bool JumpToRangeStart() { return JumpToValue(GetXRange().min, true); }
     virtual bool JumpToRangeEnd() { return JumpToValue(GetXRange().max, true); }
     virtual bool IsMostlyHorizontal(TPoint drag) const;
@@ -137,6 +143,10 @@ public:
     // --- Keys ---
     // The free cursor's handler (mode 0).
     bool OnFreeCursorKey(TEvent *event);
+    // The handler of modes 0-2 by the mode shown.
+    bool OnDefaultModeKey(TEvent *event);
+    // Trace with a table (mode 2).
+    bool OnTableTraceKey(TEvent *event);
     // Shift with 1-4 or 6-9; false for other keys.
     bool OnPanKey(TEvent *event);
     void InstallRepeat(TRepeatAction action, bool accelerates);
@@ -144,6 +154,10 @@ public:
     bool IsPrimary() const { return m_view->primarySketch == this; }
     Grapher *View() const { return m_view; }
     TPoint CursorPixel() const { return m_cursor; }
+    // Where the last tap landed (the jump target's point).
+    TPoint TapPixel() const { return m_tap; }
+    // Restores a saved cursor pixel (the view state) without moving anything.
+    void SetCursorPixel(TPoint p) { m_cursor = p; }
     int RepeatCount() const { return m_repeatCount; }
     TPlotAxes axes;
 
@@ -155,6 +169,7 @@ protected:
 
     Grapher *m_view;
     TPoint m_cursor;
+    TPoint m_tap = {0, 0};
     TClampClass m_columnClass = ClampInside;
     TClampClass m_rowClass = ClampInside;
     TRepeatAction m_repeatAction = nullptr;

@@ -121,6 +121,9 @@ bool Grapher::CSketch::ABCScroll::Perform()
         flags &= ~ScrollValid;
         return false;
     }
+    if (const TPlotMode *mode = sketch->View()->Mode())
+        if (mode->hooks && mode->hooks->scrolled)
+            mode->hooks->scrolled(sketch, delta);
     if (!(flags & ScrollFullRedraw))
         BeforeShift();
     UpdateAxes();

@@ -212,6 +212,9 @@ void Grapher::ABCFramebufferSketch::BeginStretch(TPoint first, TPoint second)
     // Fingers that start together give no scale to stretch by.
     if (first.x == second.x && first.y == second.y)
         return;
+    if (const TPlotMode *mode = m_view->Mode())
+        if (mode->hooks && mode->hooks->stretchAllowed && !mode->hooks->stretchAllowed(this))
+            return;
     m_stretch = new CStretch(this, first, second);
 }
 

@@ -1,8 +1,10 @@
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/plot/autoscaler.h"
 #include "Tamsk/plot/curve_evaluators.h"
+#include "Tamsk/plot/msg_curtains.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/plot/plot_view_data.h"
+#include "Tamsk/ui/message_box.h"
 #include "Tamsk/ui/ui_services.h"
 #include "tests/Tamsk/plot/plot_view_fixture.h"
 #include "tests/support/png_writer.h"
@@ -214,10 +216,11 @@ TEST_F(Autoscaler, AFailedAutoscaleShowsItsMessage)
 {
     Open({u"7"});
     scaling->AutoscaleAndPlot(0x1);
-    ASSERT_NE(scaling->curtain, nullptr);
-    auto *curtain = static_cast<Grapher::CCurtain *>(scaling->curtain);
-    EXPECT_EQ(curtain->TextId(), std::uint32_t(AutoscaleOneY));
-    EXPECT_EQ(std::u16string(PlotViewString(curtain->TextId())), u"Only one Y value found");
+    auto *curtain = dynamic_cast<CMsgCurtainStartPlot *>(scaling->curtain);
+    ASSERT_NE(curtain, nullptr);
+    ASSERT_NE(curtain->Box(), nullptr);
+    EXPECT_NE(std::u16string(curtain->Box()->Text()).find(u"Only one Y value found"), std::u16string::npos);
+    EXPECT_EQ(std::u16string(PlotViewString(AutoscaleOneY)), u"Only one Y value found");
 }
 
 TEST_F(Autoscaler, TheWindowShowsTheGridWhileItRunsAndGoesAway)

@@ -29,6 +29,7 @@ TEST_F(LabelBox, TheBoxMovesOutOfTheEditCursorsWay)
         bool want;
     } const cases[] = {
         {true, 49, 10, false},   // reaches the left box: move right
+        {false, 49, 10, false},  // and stays there while the cursor does
         {true, 50, 10, true},    // not near enough
         {true, 10, 27, true},    // below the box's rows
         {false, 270, 5, true},   // 50 from the right edge: back left

@@ -1,4 +1,7 @@
+#include "Tamsk/language/text_builder.h"
+#include "Tamsk/numbers/format_real.h"
 #include "Tamsk/plot/plot_table.h"
+#include "Tamsk/system/system_format.h"
 #include "Tamsk/plot/sketch.h"
 #include "tests/Tamsk/plot/plot_view_fixture.h"
 #include "tests/support/png_writer.h"
@@ -90,6 +93,79 @@ TEST_F(PlotTable, TappingARowMovesTheCursorUnlessItIsAlreadyThere)
     PaintScreen();
     test_support::WriteRgb555Png("/tmp/h9/plot_table.png", desktop->pixels, desktop->width, desktop->height,
                                  desktop->stride);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlotTable, LeftAndRightMoveOneRowAndTheCursorFollows)
+{
+    SetCurves({u"X^2/5"});
+    TestGrapher &v = OpenView();
+    v.StartPlot(PlotLayoutFull);
+    v.SetCurrentCurve(0);
+    v.SetTraceMode(true, false);
+    v.PlotState().cursorX = Real(1);
+    CPlotTable table(kRight, &v, 0);
+    desktop->MoveChild(&table, 0);
+    table.RefreshRows();
+    table.Paint();
+    CPlotTableView &t = *table.View();
+    const int row = t.selectedRow;
+    const double step = Double(t.RowValue(row + 1)) - Double(t.RowValue(row));
+    ASSERT_TRUE(table.MoveRow(1));
+    EXPECT_EQ(t.selectedRow, row + 1);
+    EXPECT_NEAR(Double(v.PlotState().cursorX), 1 + step, 1e-9);
+    EXPECT_NEAR(Double(v.cursorY), (1 + step) * (1 + step) / 5, 1e-9) << "the trace followed";
+    ASSERT_TRUE(table.MoveRow(-1));
+    EXPECT_NEAR(Double(v.PlotState().cursorX), 1, 1e-9);
+    // A table that cannot move refuses with the flash and keeps the cursor.
+    t.minimum = t.RowValue(t.selectedRow);
+    const int flashes = Flashes();
+    EXPECT_FALSE(table.MoveRow(-1));
+    EXPECT_EQ(Flashes(), flashes + 1);
+    EXPECT_NEAR(Double(v.PlotState().cursorX), 1, 1e-9);
+}
+
+TEST_F(PlotTable, DescribeListsTheVisibleRowsAndFontSizesFollowTheView)
+{
+    SetCurves({u"2*X", u"", u"√(X)"});
+    TestGrapher &v = OpenView();
+    CPlotTable table(kRight, &v, 0);
+    desktop->MoveChild(&table, 0);
+    CPlotTableView &t = *table.View();
+    t.SetStartAndStep(Real(-1), false, Real(1));
+    table.Paint();
+    char16_t buffer[4096] = {};
+    TTextBuilder out(buffer, 4095);
+    table.Describe(out);
+    const std::u16string text = buffer;
+    auto formatted = [](const TBcdReal &value) {
+        char16_t b[FormatRealBufferSize] = {};
+        FormatRealDefault(&value, b);
+        return std::u16string(b);
+    };
+    const std::u16string undefined = formatted(RealUndefined);
+    EXPECT_EQ(text.substr(0, 2), u"X ") << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(u"\n" + formatted(Real(-1)) + u" " + formatted(Real(-2)) + u" " + undefined + u"\n0 0 0\n1 2 1\n2 4 "), std::u16string::npos)
+        << "an undefined cell leaves the others: " << std::string(text.begin(), text.end());
+    int lines = 0;
+    for (char16_t c : text)
+        lines += c == u'\n';
+    EXPECT_EQ(lines, t.Layout().rowsPerPage);
+    // A small builder gets the start of the text only.
+    char16_t small[8] = {};
+    TTextBuilder cut(small, 7);
+    table.Describe(cut);
+    EXPECT_EQ(std::u16string(small), text.substr(0, 7));
+
+    for (int size : {0, 2, 1}) {
+        table.SetFontSize(size);
+        EXPECT_EQ(table.FontSize(), size);
+    }
+    table.SetFontSize(7);
+    EXPECT_EQ(table.FontSize(), 1) << "no such size";
 }
 
 } // namespace

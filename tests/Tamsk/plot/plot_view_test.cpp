@@ -1,8 +1,10 @@
 // The plot view base: starting (curtain, trace reset, layouts), curve
 // stepping, destruction order and the screens it draws.
+#include "Tamsk/plot/msg_curtains.h"
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/message_box.h"
 #include "tests/Tamsk/plot/plot_view_fixture.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +34,10 @@ TEST_F(PlotViewTest, NoCheckedCurveShowsTheCurtainAndNoSketch)
     SetCurves({u"", u""});
     TestGrapher &v = OpenView();
     v.StartPlot(PlotLayoutFull);
-    ASSERT_NE(v.curtain, nullptr);
-    EXPECT_EQ(static_cast<Grapher::CCurtain *>(v.curtain)->TextId(), StringNoFunctionsChecked);
+    auto *start = dynamic_cast<CMsgCurtainStartPlot *>(v.curtain);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(start->Box(), nullptr);
+    EXPECT_NE(std::u16string(start->Box()->Text()).find(u"No functions checked."), std::u16string::npos);
     EXPECT_STREQ(reinterpret_cast<const char *>(PlotViewString(StringNoFunctionsChecked)),
                  reinterpret_cast<const char *>(u"No functions checked."));
     EXPECT_EQ(v.primarySketch, nullptr);
@@ -46,8 +50,10 @@ TEST_F(PlotViewTest, ABadWindowShowsTheSetupMessageInstead)
     SetWindow(5, 5, -1, 1);
     TestGrapher &v = OpenView();
     v.StartPlot(PlotLayoutFull);
-    ASSERT_NE(v.curtain, nullptr);
-    EXPECT_EQ(static_cast<Grapher::CCurtain *>(v.curtain)->TextId(), std::uint32_t(WindowMsgXOrder));
+    auto *start = dynamic_cast<CMsgCurtainStartPlot *>(v.curtain);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(start->Box(), nullptr);
+    EXPECT_EQ(start->StartFlags(), PlotLayoutFull);
     EXPECT_EQ(v.primarySketch, nullptr);
 }
 

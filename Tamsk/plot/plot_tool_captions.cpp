@@ -1,0 +1,60 @@
+#include "Tamsk/plot/plot_tool_captions.h"
+
+#include "Tamsk/language/text_builder.h"
+#include "Tamsk/plot/plot_tools.h"
+
+CWaypointCaption::CWaypointCaption(const TGeometry &geometry, Grapher *view, std::uint32_t stringId,
+                                   const TPlotPoint &point)
+    : CRenderedCaption(geometry, view), m_string(stringId), m_point(point)
+{
+}
+
+void CWaypointCaption::Render(TTextBuilder *text)
+{
+    ClearBand(text);
+    const int w = InnerWidth();
+    const int x = DrawCaptionText(text, PlotToolString(m_string), 0, w);
+    // The point shares what the label leaves, x first.
+    const int middle = x + (w - x) / 2;
+    if (text)
+        text->AppendText(u" ");
+    DrawLabelValue(text, x + 2, middle - 2, u"X: ", m_point.x);
+    if (text)
+        text->AppendText(u" ");
+    DrawLabelValue(text, middle + 2, w, u"Y: ", m_point.y);
+}
+
+CResultCaption::CResultCaption(const TGeometry &geometry, Grapher *view, std::uint32_t stringId)
+    : CRenderedCaption(geometry, view), m_string(stringId)
+{
+}
+
+void CResultCaption::Render(TTextBuilder *text)
+{
+    ClearBand(text);
+    DrawLabelValue(text, 0, InnerWidth(), PlotToolString(m_string), m_view->PlotState().cursorX);
+}
+
+CNoWaypointCaption::CNoWaypointCaption(const TGeometry &geometry, Grapher *view, std::uint32_t stringId)
+    : CRenderedCaption(geometry, view), m_string(stringId)
+{
+}
+
+void CNoWaypointCaption::Render(TTextBuilder *text) { DrawBandText(text, PlotToolString(m_string), true); }
+
+void CParametricCaption::RenderCurveLabel(TTextBuilder *text)
+{
+    ClearBand(text);
+    const int w = InnerWidth();
+    char16_t label[16] = {};
+    TTextBuilder b(label, 15);
+    b.AppendText(m_view->GetIndependentVarName());
+    b.AppendText(u": ");
+    DrawLabelValue(text, 0, w / 3 - 2, label, m_view->PlotState().cursorX);
+    if (text)
+        text->AppendText(u" ");
+    DrawLabelValue(text, w / 3 + 2, 2 * w / 3 - 2, u"X: ", m_view->cursorX);
+    if (text)
+        text->AppendText(u" ");
+    DrawLabelValue(text, 2 * w / 3 + 2, w, u"Y: ", m_view->cursorY);
+}
