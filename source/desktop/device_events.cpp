@@ -6,6 +6,7 @@
 
 #include "source/desktop/content_tree_item.h"
 #include "source/desktop/content_tree_model.h"
+#include "source/desktop/firmware_update.h"
 #include "source/desktop/main_window.h"
 #include "source/desktop/messages_dock_widget.h"
 #include "source/device/message_codes.h"
@@ -196,7 +197,11 @@ void CLindekApp::show_screen(const std::string &, const std::uint8_t *, std::siz
 
 void CLindekApp::toggle_help_request(const std::string &) {}
 
-void CLindekApp::check_firmware_version(const std::string &) {}
+void CLindekApp::check_firmware_version(const std::string &id)
+{
+    // Asked once the message that brought the information is handled.
+    QMetaObject::invokeMethod(this, [this, id] { OfferFirmwareUpdate(calcTransfer(), id); }, Qt::QueuedConnection);
+}
 
 void CLindekApp::set_calculator_label(const std::string &id, const std::u16string &name)
 {

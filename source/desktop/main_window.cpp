@@ -1,6 +1,7 @@
 #include "source/desktop/main_window.h"
 
 #include "source/desktop/build_identity.h"
+#include "source/desktop/content_browser.h"
 #include "source/desktop/content_tree_model.h"
 #include "source/desktop/content_tree_proxy.h"
 #include "source/desktop/content_tree_view.h"
@@ -249,8 +250,7 @@ void CLindekApp::createStatusBar()
 
 void CLindekApp::createCentralWidgets()
 {
-    m_fileBrowser = new QTreeView(this);
-    m_fileBrowser->setObjectName(QStringLiteral("fileBrowser"));
+    m_fileBrowser = new CFileBrowserView(this);
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -278,6 +278,7 @@ void CLindekApp::createCentralWidgets()
     for (CCalcTreeModel *model : {m_contentModel, m_localModel})
         connect(model, &CCalcTreeModel::statusText, this, [this](const QString &text) { showStatusMessage(text, 0); });
     connectItemOperations();
+    connectTransferOperations();
 
     // The filter keeps its own size without narrowing the tree and the
     // browser below it, which a splitter would make as narrow as it is.
@@ -354,10 +355,9 @@ void CLindekApp::makeContentFolders()
 
 void CLindekApp::showContentFolder()
 {
-    m_fileModel = new QFileSystemModel(this);
-    m_fileModel->setRootPath(m_folders.content);
-    m_fileBrowser->setModel(m_fileModel);
-    m_fileBrowser->setRootIndex(m_fileModel->index(m_folders.content));
+    m_fileBrowser->setContentFolder(m_folders.content);
+    m_fileModel = m_fileBrowser->fileModel();
+    connectFileBrowser();
 }
 
 void CLindekApp::retranslateUi()
@@ -420,6 +420,7 @@ void CLindekApp::retranslateUi()
     m_monitorDock->setWindowTitle(trSid("Monitor", 2049));
     m_windowMenu->setTitle(trSid("Windows", 2056));
     m_windowMenu->retranslate();
+    m_fileBrowser->retranslate();
     retitleMdiWindows();
 }
 

@@ -8,6 +8,7 @@
 
 #include "source/desktop/content_folders.h"
 #include "source/desktop/desktop_settings.h"
+#include "source/desktop/restore_sending.h"
 #include "source/device/device_layer.h"
 #include "source/device/message_target.h"
 #include "source/device/protocol/calc_protocol_host.h"
@@ -22,6 +23,8 @@
 class Calc_protocol;
 class CCalcTreeModel;
 class CCalcTreeView;
+class CClassSender;
+class CFileBrowserView;
 class Device_arrived;
 class Device_data;
 class ProgressBox;
@@ -65,6 +68,9 @@ public:
     const DesktopSettings &settings() const { return m_settings; }
     const ContentFolders &folders() const { return m_folders; }
     Device_layer *deviceLayer() const { return m_deviceLayer.get(); }
+    // The connected calculators' model and message builders, as backup,
+    // restore, clone, exam mode and firmware update use them.
+    TCalcTransfer calcTransfer() const;
 
     QString calculatorFolder(const QString &name) const;
     // The folder of the current firmware system's calculator; empty when no
@@ -88,6 +94,8 @@ public:
     MyTreeSortProxyModel *treeProxy() const { return m_treeProxy; }
     CCalcTreeView *treeView() const { return m_treeView; }
     QDockWidget *screenMonitor() const { return m_monitorDock; }
+    CFileBrowserView *fileBrowser() const { return m_fileBrowser; }
+    CClassSender *classSender() const { return m_classSender; }
     void setMonitorDisabled(bool disabled);
 
     // --- Device events (GUI thread) ---
@@ -186,6 +194,12 @@ private:
     void shutdown();
     // The tree actions and drops wired to the content operations.
     void connectItemOperations();
+    // The tree actions of backup, restore, clone, exam mode and firmware
+    // update (backup_restore_actions.cpp).
+    void connectTransferOperations();
+    // The file browser rooted at Content, its New actions, drops and
+    // sending to the class (content_browser_wiring.cpp).
+    void connectFileBrowser();
     // Stops a running copy job and waits for it.
     void stopCopyJob();
 
@@ -219,7 +233,8 @@ private:
     CCalcTreeModel *m_contentModel = nullptr;
     CCalcTreeModel *m_localModel = nullptr;
     MyTreeSortProxyModel *m_treeProxy = nullptr;
-    QTreeView *m_fileBrowser = nullptr;
+    CFileBrowserView *m_fileBrowser = nullptr;
+    CClassSender *m_classSender = nullptr;
     QFileSystemModel *m_fileModel = nullptr;
     QMdiArea *m_mdiArea = nullptr;
     CMessagesDockWidget *m_messagesDock = nullptr;

@@ -60,6 +60,8 @@ TZipResult ExtractZip(const QString &archive, const QString &folder, QStringList
 {
     files->clear();
     QuaZip zip(archive);
+    if (limits.nameCodec)
+        zip.setFileNameCodec(limits.nameCodec);
     if (!zip.open(QuaZip::mdUnzip))
         return TZipResult::NotAnArchive;
     const QDir root(folder);

@@ -16,6 +16,9 @@ struct TZipLimits {
     std::int64_t maxTotalBytes = std::int64_t{256} << 20;
     int maxEntries = 4096;
     int maxFolderDepth = 16;
+    // The code page of names stored without the zip UTF-8 flag; null: the
+    // locale's.
+    const char *nameCodec = nullptr;
 };
 
 enum class TZipResult {

@@ -1,0 +1,47 @@
+// The main window's tree actions that reach the whole-calculator transfers:
+// Backup, Restore, Clone from here, Clone to here, Start and Stop of exam
+// mode, Reset of the default exam configuration and Update firmware.
+#include "source/desktop/backup_restore.h"
+#include "source/desktop/clone_calculator.h"
+#include "source/desktop/content_tree_item.h"
+#include "source/desktop/content_tree_model.h"
+#include "source/desktop/content_tree_view.h"
+#include "source/desktop/exam_mode_start.h"
+#include "source/desktop/firmware_update.h"
+#include "source/desktop/main_window.h"
+
+#include <QAction>
+
+TCalcTransfer CLindekApp::calcTransfer() const
+{
+    TCalcTransfer transfer;
+    transfer.model = m_contentModel;
+    transfer.link = m_protocol.get();
+    return transfer;
+}
+
+void CLindekApp::connectTransferOperations()
+{
+    CCalcTreeModel *model = m_contentModel;
+    CCalcTreeView *view = m_treeView;
+    connect(m_backupAct, &QAction::triggered, this,
+            [this, model, view] { BackupCalculatorAt(*model, view->currentSourceIndex(), this); });
+    connect(m_restoreAct, &QAction::triggered, this,
+            [this, view] { RestoreCalculatorAt(calcTransfer(), view->currentSourceIndex(), this); });
+    connect(m_cloneFromAct, &QAction::triggered, this,
+            [model, view] { model->setCloneSource(view->currentSourceIndex()); });
+    connect(m_cloneToAct, &QAction::triggered, this,
+            [this, view] { CloneToCalculatorAt(calcTransfer(), view->currentSourceIndex()); });
+    connect(m_startAct, &QAction::triggered, this,
+            [this, model, view] { StartExamMode(*model, view->currentSourceIndex(), calcTransfer()); });
+    connect(m_stopAct, &QAction::triggered, this,
+            [this, model, view] { StopExamMode(*model, view->currentSourceIndex(), calcTransfer()); });
+    // Reset of an app is the item operations' own.
+    connect(m_resetAct, &QAction::triggered, this, [model, view] {
+        CCalcTreeModelItem *item = model->itemAt(view->currentSourceIndex());
+        if (item && item->isExamMode() && item->canReset())
+            ResetExamConfig(*model, item);
+    });
+    connect(m_firmwareUpdateAct, &QAction::triggered, this,
+            [this, view] { StartFirmwareUpdateAt(calcTransfer(), view->currentSourceIndex()); });
+}

@@ -1,0 +1,78 @@
+// CClassSender: one content item of a content model sent to every
+// calculator of the class, one message after another, each step of the
+// status bar's progress bar followed by a pause so that the link is not
+// flooded. The item's open editor is saved first, so that what goes out is
+// what the editor shows. The calculators only receive: no answer is awaited.
+#pragma once
+
+#include <QModelIndex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CCalcTreeModel;
+class CCalcTreeModelItem;
+class Calc_protocol;
+
+class CClassSender : public QObject {
+    Q_OBJECT
+public:
+    // The pause after each progress step.
+    static constexpr int StepPauseMs = 200;
+
+    // The class is what the connected model names as its targets; the items
+    // sent may belong to either model.
+    explicit CClassSender(CCalcTreeModel *connected, QObject *parent = nullptr);
+
+    // Where the messages go; none: nothing is sent.
+    void setLink(std::function<Calc_protocol *()> link) { m_link = std::move(link); }
+    // How a progress step waits (the GUI thread sleeps by default).
+    void setPause(std::function<void(int ms)> pause) { m_pause = std::move(pause); }
+
+    // Sends the item of the index (of the connected model) to the class. The list
+    // number matters only for the List group: 0 or less sends L0-L9, n from
+    // 1 to 9 only Ln. Shows "Done" for two seconds when something was sent.
+    // The number of messages sent.
+    int sendToClass(const QModelIndex &index, int listNumber);
+    int sendToClass(CCalcTreeModelItem *item, int listNumber);
+
+    // The senders per kind; each makes the item's calculator current.
+    int sendRealsToClass(const CCalcTreeModelItem *item);
+    int sendComplexToClass(const CCalcTreeModelItem *item);
+    int sendListsToClass(const CCalcTreeModelItem *item, int listNumber);
+    // Only Ln (0-9) of the List group's calculator, with "Done" as above:
+    // a list file sent from the browser.
+    int sendOneListToClass(CCalcTreeModelItem *group, int n);
+    int sendMatrixToClass(const CCalcTreeModelItem *item);
+    int sendNoteToClass(const CCalcTreeModelItem *item);
+    int sendProgramToClass(const CCalcTreeModelItem *item);
+    int sendExamModeToClass(const CCalcTreeModelItem *item);
+    int sendAppToClass(const CCalcTreeModelItem *item);
+
+signals:
+    // The progress bar: its maximum, then steps 1, 2, ...; hidden: -1.
+    void progressMaximum(int maximum);
+    void progressStep(int step);
+    void statusMessage(const QString &text, int timeoutMs);
+
+private:
+    QStringList classTargets() const;
+    void step(int number);
+    // One flat object of each variable to every target, one step per
+    // variable.
+    int sendVariables(int count, int type, const std::function<std::u16string(int)> &name,
+                      const std::function<std::uint8_t *(int, std::uint32_t *)> &flatten);
+    int sendFlatToEach(const QStringList &targets, int type, const std::u16string &name, const std::uint8_t *data,
+                       std::size_t size);
+    int sendListRange(const CCalcTreeModelItem *item, int first, int last);
+    int sendTextToEach(int type, const QString &name, const std::u16string &text);
+
+    CCalcTreeModel *m_model;
+    std::function<Calc_protocol *()> m_link;
+    std::function<void(int)> m_pause;
+};

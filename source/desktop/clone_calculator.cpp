@@ -1,0 +1,39 @@
+#include "source/desktop/clone_calculator.h"
+
+#include "source/desktop/content_folders.h"
+#include "source/desktop/content_tree_item.h"
+#include "source/desktop/content_tree_model.h"
+
+#include <QDir>
+
+QString CloneSourceFolder(const CCalcTreeModel &model)
+{
+    const QString source = model.cloneSource();
+    // The same check as every calculator folder: one plain component.
+    return source.isEmpty() ? QString() : calculatorFolder(model.folders(), source);
+}
+
+TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, const std::string &deviceId)
+{
+    const QString folder = CloneSourceFolder(*transfer.model);
+    if (folder.isEmpty() || RestoreSendingBusy() || !CalculatorPresent(transfer, deviceId))
+        return {};
+    const TRestoreSendingScope busy;
+    SendCalcMode(transfer, deviceId, CalcModeRestore);
+    const QDir dir(folder);
+    QStringList entries;
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                                        QDir::System,
+                                                    QDir::DirsFirst | QDir::Name))
+        // A folder, or a link to anything, is counted and sends nothing.
+        entries << (entry.isFile() && !entry.isSymLink() ? entry.filePath() : QString());
+    const TRestoreSendResult result = SendEntriesToCalculator(transfer, deviceId, entries);
+    SendCalcMode(transfer, deviceId, CalcModeNormal);
+    return result;
+}
+
+void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index)
+{
+    if (const CCalcTreeModelItem *item = transfer.model->itemAt(index); item && item->isCalculator())
+        CloneToCalculator(transfer, item->deviceId);
+}

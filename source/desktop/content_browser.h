@@ -1,0 +1,178 @@
+// The content file browser below the content tree: a tree of the user's
+// Content folder with Name and Size columns, its context menu, opening and
+// sending content files, New, Rename and Delete (file_actions.cpp), and
+// drops of files into its folders.
+//
+// The browser never reads a content file itself: it loads the file into the
+// local calculator "ZoDave" through the file conversions and works on the
+// local item. A local item remembers the one file it was loaded from (folder
+// and whole file name), so a file of the same content name in another
+// folder, or with a longer name, never reuses it.
+#pragma once
+
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QList>
+#include <QModelIndex>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTreeView>
+
+#include <functional>
+
+class CCalcTreeModel;
+class CCalcTreeModelItem;
+class CClassSender;
+class CFileBrowserView;
+class QAction;
+class QMenu;
+class QMimeData;
+
+// The Content folder's files; drops emit DragDrop for the main window's copy
+// or move job and change nothing themselves.
+class MyFileSystemModel : public QFileSystemModel {
+    Q_OBJECT
+public:
+    using QFileSystemModel::QFileSystemModel;
+
+    QStringList mimeTypes() const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    // movedPaths empty: a copy; otherwise a move of those paths.
+    void DragDrop(const QMimeData *data, QString targetFolder, QStringList movedPaths);
+};
+
+// The Delete key on the browser deletes its selection.
+class FileBrowserKeyHandler : public QObject {
+    Q_OBJECT
+public:
+    explicit FileBrowserKeyHandler(CFileBrowserView *view) : m_view(view) {}
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    CFileBrowserView *m_view;
+};
+
+class CFileBrowserView : public QTreeView {
+    Q_OBJECT
+public:
+    // The item data role of a local item that holds the path of the file it
+    // was loaded from or written to.
+    static constexpr int SourceFileRole = Qt::UserRole + 7;
+
+    explicit CFileBrowserView(QWidget *parent = nullptr);
+    ~CFileBrowserView() override;
+
+    // Roots the browser at the Content folder.
+    void setContentFolder(const QString &path);
+    QString contentFolder() const { return m_contentFolder; }
+    // The Temp folder, where zip archives are unpacked for sending.
+    void setTempFolder(const QString &path) { m_tempFolder = path; }
+    void setLocalModel(CCalcTreeModel *model) { m_localModel = model; }
+    void setClassSender(CClassSender *sender) { m_classSender = sender; }
+    MyFileSystemModel *fileModel() const { return m_model; }
+
+    // How a name is asked for: the initial text in, the typed name out;
+    // false when the user cancels. The name box by default.
+    using TNameAsker = std::function<bool(const QString &initial, QString *name)>;
+    void setNameAsker(TNameAsker asker) { m_askName = std::move(asker); }
+
+    static bool isOpenableFile(const QFileInfo &file);
+    static bool isSendableFile(const QFileInfo &file);
+    static bool isExamModeFile(const QFileInfo &file);
+    // One path component that names no other folder: not empty, no "/" or
+    // "\", no "..", no control character, not ".".
+    static bool isPlainName(const QString &name);
+
+    // Loads the file into the local calculator; the local item, or null when
+    // the file gives none (other suffixes, a failed conversion, an open
+    // editor of another file of that name that keeps its changes). A list
+    // file gives the List group and its list number.
+    CCalcTreeModelItem *loadIntoLocalCalculator(const QFileInfo &file, CCalcTreeModelItem **calculator,
+                                                int *listNumber = nullptr);
+    // The file a local item belongs to; empty when it has none.
+    static QString sourceFileOf(const CCalcTreeModelItem *item);
+    // The entry of an index of the view, its path without "//" or "/.".
+    QFileInfo entryAt(const QModelIndex &index) const;
+
+    // The context menu for an index of the view (invalid: empty space);
+    // sets the context entry. The caller owns the menu.
+    QMenu *makeContextMenu(const QModelIndex &index);
+    QFileInfo contextEntry() const { return m_contextEntry; }
+    void setContextEntry(const QFileInfo &entry) { m_contextEntry = entry; }
+
+    bool renameContentFile(int kind, const QFileInfo &file, const QString &newName);
+    void deleteFiles(const QList<QFileInfo> &entries);
+
+    void retranslate();
+
+    QAction *openAction() const { return m_openAct; }
+    QAction *deleteAction() const { return m_deleteAct; }
+    QAction *renameAction() const { return m_renameAct; }
+    QAction *sendAction() const { return m_sendAct; }
+    QAction *startAction() const { return m_startAct; }
+    QAction *stopAction() const { return m_stopAct; }
+    QAction *newFolderAction() const { return m_newFolderAct; }
+    QAction *newExamModeAction() const { return m_newExamModeAct; }
+    QAction *newNoteAction() const { return m_newNoteAct; }
+    QAction *newProgramAction() const { return m_newProgramAct; }
+
+public slots:
+    void dir_loaded(const QString &folder);
+    void onContextMenuFileViewBrowser(const QPoint &point);
+    void onFileBrowserDelete();
+    void onFileBrowserRename();
+    void onFileBrowserOpen();
+    void onFileBrowserSendClass();
+    void onFileBrowserStop();
+    void onFileBrowserStart();
+    void onFileBrowserNewFolder();
+    void onFileBrowserNewNote();
+    void onFileBrowserNewProgram();
+    void onFileBrowserNewExamMode();
+    void onDblClickedFileBrowserView(const QModelIndex &index);
+
+signals:
+    // Start (true) or stop exam mode with a configuration loaded into the
+    // local calculator; whoever runs exam mode takes it from here.
+    void examModeRequested(CCalcTreeModelItem *configuration, bool start);
+    void statusMessage(const QString &text, int timeoutMs);
+
+private:
+    CCalcTreeModelItem *loadFile(const QFileInfo &file, CCalcTreeModelItem **calculator, int *listNumber,
+                                 bool keepFolder);
+    void createActions();
+    void connectActions();
+    bool askName(const QString &initial, QString *name);
+    QString newTargetFolder();
+    void newContentFile(int kind);
+    // keepFolder false: an unpacked file whose folder goes away.
+    void sendFileToClass(const QFileInfo &file, bool keepFolder);
+    void startOrStop(bool start);
+    // The local items below the local calculator's content groups.
+    QList<CCalcTreeModelItem *> localItems() const;
+    // After a folder was renamed: the local items of files in it follow.
+    void followRenamedFolder(const QString &oldPath, const QString &newPath);
+
+    QFileInfo m_contextEntry;
+    MyFileSystemModel *m_model = nullptr;
+    FileBrowserKeyHandler *m_keyHandler = nullptr;
+    QAction *m_openAct = nullptr, *m_deleteAct = nullptr, *m_renameAct = nullptr, *m_sendAct = nullptr,
+            *m_startAct = nullptr, *m_stopAct = nullptr, *m_newFolderAct = nullptr, *m_newExamModeAct = nullptr,
+            *m_newNoteAct = nullptr, *m_newProgramAct = nullptr;
+    QString m_contentFolder;
+    QString m_tempFolder;
+    CCalcTreeModel *m_localModel = nullptr;
+    CClassSender *m_classSender = nullptr;
+    TNameAsker m_askName;
+};
+
+// Moves the entries to the desktop's trash, one at a time; the number that
+// could not be moved (0: all went).
+int moveToRecycleBin(const QList<QFileInfo> &entries);

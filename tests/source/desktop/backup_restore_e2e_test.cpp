@@ -1,0 +1,143 @@
+// A restore end to end: the main window and a simulated calculator over the
+// emulator socket, the calculator in a child process of its own that logs
+// the set-mode values and objects it is sent. Killed part way, the
+// calculator gets nothing more and its folder on the PC holds the whole
+// archive.
+#include "source/desktop/backup_restore.h"
+#include "source/desktop/content_tree_item.h"
+#include "source/desktop/content_tree_model.h"
+#include "source/desktop/content_tree_proxy.h"
+#include "source/desktop/content_tree_view.h"
+#include "source/desktop/languages.h"
+#include "source/desktop/main_window.h"
+#include "source/device/protocol/calc_commands.h"
+#include "tests/source/desktop/desktop_test_support.h"
+#include "tests/source/desktop/simulated_link_support.h"
+#include "tests/source/device/support/scripted_transport.h"
+#include "tests/source/device/support/socket_server.h"
+
+#include "Tamsk/link/link_header.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStatusBar>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// "232:<mode>" for a set-mode message, "<command>" for any other.
+void LogModesAndProcess()
+{
+    std::uint8_t head[LINK_HEADER_SIZE + 1] = {};
+    const ssize_t n = peekSimulatedCommand(head, sizeof head);
+    if (n >= 1) {
+        std::string line = std::to_string(head[0]);
+        if (head[0] == CMD_SET_MODE && n == ssize_t(sizeof head))
+            line += ":" + std::to_string(head[LINK_HEADER_SIZE]);
+        logSimulatedLine(line);
+    }
+    processSimulatedCommand();
+}
+
+class RestoreEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store.set(QStringLiteral("WorkFolder"), store.work());
+        store.set(QStringLiteral("Language"), 1);
+        const QString sockets = store.dir.path() + QStringLiteral("/sockets");
+        const QString calcRoot = store.dir.path() + QStringLiteral("/calc");
+        log = store.dir.path() + QStringLiteral("/calc.log");
+        QDir().mkpath(sockets);
+        QDir().mkpath(calcRoot);
+        server = std::make_unique<Socket_server>((sockets + QStringLiteral("/vexa89")).toStdString());
+        child = startSimulatedCalculator(*server, calcRoot.toStdString(), log.toStdString(), LogModesAndProcess);
+        ASSERT_GT(child, 0);
+        app = std::make_unique<CLindekApp>();
+        app->setDeviceLayerOptions({&noUsb, Hotplug::none, sockets.toStdString(), {}});
+        app->init();
+        app->resize(1000, 700);
+        app->show();
+        model = app->contentModel();
+        ASSERT_TRUE(pumpUntil([&] { return model->rowCount() == 1; }));
+        calc = static_cast<CCalcTreeModelItem *>(model->item(0));
+        ASSERT_TRUE(pumpUntil([&] { return calc->infoReceived && calc->rowCount() == CalculatorGroupCount; }));
+    }
+    void TearDown() override
+    {
+        killCalculator();
+        app.reset();
+        setDesktopLanguageIndex(-1);
+    }
+    void killCalculator()
+    {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            child = -1;
+        }
+    }
+    QStringList logged() { return readSimulatedLog(log); }
+
+    PrivateSettings store;
+    QString log;
+    std::unique_ptr<Socket_server> server;
+    pid_t child = -1;
+    Scripted_transport noUsb;
+    std::unique_ptr<CLindekApp> app;
+    CCalcTreeModel *model = nullptr;
+    CCalcTreeModelItem *calc = nullptr;
+};
+
+TEST_F(RestoreEndToEnd, KillingTheCalculatorPartWayStopsTheSendingAndKeepsTheFolderWhole)
+{
+    const QString folder = calculatorFolder(app->folders(), calc->folderName());
+    for (int i = 0; i < 40; ++i) {
+        QFile file(folder + QStringLiteral("/N%1.vexanote").arg(i, 2, 10, QLatin1Char('0')));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("note ") + QByteArray::number(i));
+    }
+    const QString archive = app->folders().backups + QStringLiteral("/whole.zip");
+    ASSERT_TRUE(BackupCalculator(*model, calc, archive));
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    ASSERT_GE(files.size(), 40);
+    // The calculator has seen everything sent so far.
+    pumpUntil([] { return false; }, 500);
+    const int before = int(logged().size());
+
+    const std::string id = calc->deviceId;
+    int killedAt = 0;
+    QObject::connect(model, &CCalcTreeModel::progressStep, model, [&](int step) {
+        if (step == 6) {
+            killCalculator();
+            killedAt = step;
+        }
+    });
+    TCalcTransfer transfer = app->calcTransfer();
+    transfer.paceMs = 100;
+    const TRestoreReport report = RestoreCalculator(transfer, id, archive);
+    calc = nullptr;
+    EXPECT_EQ(killedAt, 6);
+    EXPECT_TRUE(report.used);
+    EXPECT_TRUE(report.cut);
+    EXPECT_LT(report.sent, int(files.size()));
+    EXPECT_EQ(model->findCalculator(id), nullptr) << "the calculator's item went";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), files);
+    EXPECT_TRUE(app->statusBar()->currentMessage().contains(QStringLiteral("cut short")))
+        << app->statusBar()->currentMessage().toStdString();
+
+    // What reached the calculator: restore mode, then at most the five
+    // files sent before it was killed, and no end of the restore mode.
+    const QStringList lines = logged().mid(before);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), QStringLiteral("232:1"));
+    EXPECT_FALSE(lines.contains(QStringLiteral("232:0")));
+    EXPECT_LE(lines.count(QString::number(CMD_OBJECT)), 5);
+}
+
+} // namespace
