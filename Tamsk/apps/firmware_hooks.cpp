@@ -7,14 +7,17 @@
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/builtins/cas/cas_calls.h"
+#include "Tamsk/builtins/cas/cas_variables.h"
 #include "Tamsk/builtins/program_debugger.h"
 #include "Tamsk/eqw/eqw_entry_line_tree.h"
 #include "Tamsk/eqw/eqw_list_hooks.h"
 #include "Tamsk/home/home_hooks.h"
+#include "Tamsk/home/vars_menu.h"
 #include "Tamsk/link/link_commands.h"
 #include "Tamsk/numbers/glyph_width_source.h"
 #include "Tamsk/plot/curve_vars.h"
 #include "Tamsk/plot/num_columns.h"
+#include "Tamsk/system/exam_mode.h"
 #include "Tamsk/system/form_services.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/ui_string_table.h"
@@ -22,6 +25,24 @@
 #include "Tamsk/ui/measure_glyph_advance.h"
 
 namespace {
+
+// The CAS context's variables as the variables menu, the Memory Manager and
+// exam mode's memory erase reach them.
+void InstallCasVariables()
+{
+    varsMenu::TCasVariableHooks vars;
+    vars.names = CasVariableNameList;
+    vars.valueText = CasVariableValueText;
+    vars.type = CasVariableType;
+    vars.size = CasVariableSize;
+    vars.store = CasVariableStore;
+    vars.purge = CasVariablePurge;
+    varsMenu::SetCasVariableHooks(vars);
+
+    TExamHooks exam;
+    exam.clearCasVariables = CasVariablesClear;
+    SetExamHooks(exam);
+}
 
 void InstallAll()
 {
@@ -37,6 +58,7 @@ void InstallAll()
     InstallEquationListHooks();
     InstallLinkServices();
     InstallHomeHooks();
+    InstallCasVariables();
     InstallSpreadsheetApp();
     InstallFinanceApp();
     InstallLinExpApp();

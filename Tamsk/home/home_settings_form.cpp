@@ -1,6 +1,7 @@
 #include "Tamsk/home/home_settings_form.h"
 
 #include "Tamsk/eqw/eqw_cache.h"
+#include "Tamsk/home/exam_screens.h"
 #include "Tamsk/home/form_view.h"
 #include "Tamsk/home/settings_choices.h"
 #include "Tamsk/home/theme_accent.h"
@@ -640,6 +641,7 @@ Cdialog *OpenHomeSettings()
         return nullptr;
     g_system->LoadExamModes();
     Prepare();
+    g_page2.next = ExamUi::PageAfterSettings(&g_page2);
     Cdialog *form = OpenDialog(&g_page1, 0);
     if (form)
         form->flags |= kFormWindowFlag;

@@ -90,23 +90,23 @@ void LinkSendInfo()
     LinkSendAlways(block, out.Position());
 }
 
-void LinkSendChat(const char16_t *text)
+bool LinkSendChat(const char16_t *text)
 {
     if (LinkExamRefuses())
-        return;
+        return false;
     const std::size_t units = Length16(text, 0x7FFFFFF);
     std::vector<std::uint8_t> message;
     TByteWriter out(message);
     WriteHead(out, LinkChat, static_cast<std::uint32_t>(2 * units + 2));
     WriteText16(out, text, units);
     out.U16LE(0);
-    LinkSendAlways(message.data(), message.size());
+    return LinkSendAlways(message.data(), message.size());
 }
 
-void LinkSendPollAnswer(const std::uint8_t *data, std::size_t size)
+bool LinkSendPollAnswer(const std::uint8_t *data, std::size_t size)
 {
     if (LinkExamRefuses() || size > LINK_MAX_OBJECT_DATA)
-        return;
+        return false;
     std::vector<std::uint8_t> message;
     TByteWriter out(message);
     WriteHead(out, LinkPoll, static_cast<std::uint32_t>(4 + size));
@@ -118,7 +118,7 @@ void LinkSendPollAnswer(const std::uint8_t *data, std::size_t size)
     std::uint16_t crc;
     header.SetCrc(crc);
     message.resize(header.Compress() + LINK_HEAD_SIZE);
-    LinkSendAlways(message.data(), message.size());
+    return LinkSendAlways(message.data(), message.size());
 }
 
 void LinkClockBytesNow(std::uint8_t (&out)[LinkClockBytes])

@@ -56,9 +56,9 @@ bool LinkSend(const std::uint8_t *bytes, std::size_t size);
 void LinkSendHelloReply();
 void LinkSendInfo();
 // [242][version][u32 length][UTF-16 text with its terminator]; null sends
-// only the terminator.
-void LinkSendChat(const char16_t *text);
-void LinkSendPollAnswer(const std::uint8_t *data, std::size_t size);
+// only the terminator. Both senders answer whether the link took the message.
+bool LinkSendChat(const char16_t *text);
+bool LinkSendPollAnswer(const std::uint8_t *data, std::size_t size);
 // The first 1,112 bytes of the exam state and the calculator clock; the
 // state's active mark is cleared once copied.
 void LinkSendExamReport();

@@ -3,6 +3,7 @@
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/system/views.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -64,4 +65,6 @@ void CSystem::AddChatMessage(char16_t *text, bool flag)
     if (chatCount < ChatCapacity)
         ++chatCount;
     chatFlags = (chatFlags << 1) | (flag ? 1u : 0u);
+    if (ViewHooks().openChat)
+        ViewHooks().openChat();
 }

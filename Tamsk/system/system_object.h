@@ -348,6 +348,8 @@ public:
     const TAppViewEntry *currentView = nullptr;
     TByteBlock poll;
     TByteBlock pollAnswers;
+    // The poll screens' held form, its pages and answers (the Home layer's).
+    std::shared_ptr<void> pollScreen;
     char16_t *chatMessages[ChatCapacity] = {};
     std::int32_t chatCount = 0;
     std::uint32_t chatFlags = 0;
@@ -379,6 +381,10 @@ public:
     // The CAS view's history, its serial and last answer, read once from
     // this calculator's own cas.settings.
     TCasHistoryStore casHistory;
+    // The command and variable menus: the marks of the menus each key
+    // reopens, value mode, and the rows they remember.
+    std::uint32_t menuMarks = 0;
+    std::int32_t menuRows[8] = {};
 
 private:
     void LoadSettingsRecord();

@@ -46,6 +46,8 @@ struct TViewHooks {
     bool (*closeHelp)() = nullptr;
     // A chat window with the focus: close it (true: it was one).
     bool (*closeChat)() = nullptr;
+    // A chat message was added: open the chat window, or refresh it.
+    void (*openChat)() = nullptr;
     // Whether the Home history list is in an edit state.
     bool (*homeListEditing)() = nullptr;
 };

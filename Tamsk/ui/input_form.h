@@ -15,6 +15,7 @@
 class Cdialog;
 class TStateSerializer;
 struct TChooseItem;
+struct TMenuDef;
 
 // Field kinds, in the order of focus ties.
 enum TDialogKind : std::uint32_t {
@@ -143,6 +144,8 @@ struct TDialogPage {
     std::uint32_t helpTopic = kHelpInherit;
     TLabelHook labelHook = nullptr;
     std::uint32_t reserved = 0;
+    // The page's own soft menu; null: the form menu.
+    const TMenuDef *menu = nullptr;
 
     std::uint32_t CountOf(std::uint32_t kind) const
     {

@@ -160,6 +160,8 @@ Cdialog *FocusedForm()
     return nullptr;
 }
 
+const TMenuDef &FormMenu() { return kFormMenu; }
+
 const TMenuDef &FormEditMenu()
 {
     return kEditMenu;
@@ -167,7 +169,7 @@ const TMenuDef &FormEditMenu()
 
 void Cdialog::ShowFormMenu()
 {
-    SetSystemMenu(&kFormMenu);
+    SetSystemMenu(page && page->menu ? page->menu : &kFormMenu);
     if (Cmenu *menu = SystemMenu())
         menu->flags |= kFlagNeedsRepaint;
 }

@@ -8,4 +8,7 @@ struct TMenuDef;
 // The form the soft keys act on: the focused form, or the owner of the
 // focused entry line.
 Cdialog *FocusedForm();
+// The form menu (Edit, Choose, the page tabs, Cancel, OK); a page with a
+// menu of its own shows that one instead.
+const TMenuDef &FormMenu();
 const TMenuDef &FormEditMenu();

@@ -5,6 +5,7 @@
 #include "Tamsk/builtins/cas/cas_calc_names.h"
 #include "Tamsk/builtins/cas/cas_device.h"
 #include "Tamsk/builtins/cas/cas_home_calls.h"
+#include "Tamsk/builtins/cas/cas_variables.h"
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/language/cas_services.h"
 #include "Tamsk/language/error_objects.h"
@@ -386,6 +387,31 @@ TEST_F(CasCalcHooks, EntryTextsAreCheckedByTheCasParser)
         if (entry)
             CasHooks().release(entry);
     }
+}
+
+TEST_F(CasCalcHooks, CasVariablesAreListedStoredAndPurged)
+{
+    Cas("purge(aa,ff)");
+    CasVariablesClear();
+    EXPECT_TRUE(CasVariableNameList(false).empty());
+    Cas("aa:=5");
+    Cas("ff(x):=x^2");
+    const std::vector<std::u16string> all = CasVariableNameList(false);
+    EXPECT_EQ(all.size(), 2u);
+    EXPECT_EQ(CasVariableNameList(true), std::vector<std::u16string>{u"ff"});
+    EXPECT_EQ(CasVariableValueText(u"aa"), u"5");
+    EXPECT_EQ(CasVariableType(u"nothere"), -1);
+    EXPECT_GT(CasVariableSize(u"ff"), 0u);
+    // A typed text is stored as the CAS reads it; a bad one changes nothing.
+    EXPECT_TRUE(CasVariableStore(u"aa", u"x+1"));
+    EXPECT_EQ(Cas("aa*2"), "2*(x+1)");
+    EXPECT_FALSE(CasVariableStore(u"aa", u"1+*2"));
+    EXPECT_FALSE(CasVariableStore(u"sin", u"1"));
+    EXPECT_EQ(CasVariableValueText(u"aa"), u"x+1");
+    CasVariablePurge(u"aa");
+    EXPECT_EQ(CasVariableNameList(false), std::vector<std::u16string>{u"ff"});
+    CasVariablesClear();
+    EXPECT_TRUE(CasVariableNameList(false).empty());
 }
 
 TEST_F(CasCalcHooks, PixelCommandsCheckTheirArguments)

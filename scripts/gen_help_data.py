@@ -1,0 +1,226 @@
+#!/usr/bin/python3
+"""Packs the help texts into the firmware's help data.
+
+Reads the English topics file (Tamsk/home/help_data/help_topics_en.txt) and
+writes a C++ source with the topic table, the nine packed language blocks of
+every topic and one prefix-code tree per language. Languages other than
+English have no texts: their blocks hold three empty strings.
+
+Usage: gen_help_data.py <topics.txt> <output.cpp>
+       gen_help_data.py --expected <topics.txt> <table.txt>
+The second form writes the tests' reference table: one line per topic,
+number, name, title and body separated by tabs, with backslash, tab and
+newline escaped with a backslash (\\\\, \\t, \\n).
+"""
+import heapq
+import itertools
+import sys
+
+TOPIC_LIMIT = 1310
+LANGUAGES = 9
+
+
+def parse(path):
+    topics, keys = {}, []
+    current, in_body = None, False
+    with open(path, encoding="utf-8") as f:
+        for raw in f:
+            line = raw.rstrip("\n")
+            if line.startswith("@topic "):
+                number = int(line.split()[1])
+                if not 0 <= number < TOPIC_LIMIT or number in topics:
+                    sys.exit("bad or repeated topic %d" % number)
+                current = {"name": "", "title": "", "children": [], "related": [], "examples": None, "body": []}
+                topics[number] = current
+                in_body = False
+            elif line.startswith("@key "):
+                _, code, topic = line.split()
+                keys.append((int(code), int(topic)))
+                current, in_body = None, False
+            elif in_body:
+                current["body"].append(line)
+            elif line.startswith("#") or not line.strip():
+                continue
+            elif current is None:
+                sys.exit("text outside a topic: " + line)
+            else:
+                field, _, value = line.partition(":")
+                value = value.strip()
+                if field == "body":
+                    in_body = True
+                elif field in ("children", "related"):
+                    current[field] = [int(v) for v in value.split()]
+                elif field in ("name", "title", "examples"):
+                    current[field] = value
+                else:
+                    sys.exit("unknown field " + field)
+    for number, topic in topics.items():
+        for other in topic["children"] + topic["related"]:
+            if other not in topics:
+                sys.exit("topic %d names missing topic %d" % (number, other))
+        topic["body"] = "\n".join(topic["body"]).strip("\n")
+    return topics, keys
+
+
+def units(text):
+    data = text.encode("utf-16-le")
+    return [data[i] | data[i + 1] << 8 for i in range(0, len(data), 2)]
+
+
+def strings_of(topic):
+    """The three NUL-terminated strings of a block, as UTF-16 units."""
+    if topic is None:
+        return [0, 0, 0]
+    out = []
+    for text in (topic["name"], topic["title"], topic["body"]):
+        out += units(text) + [0]
+    return out
+
+
+def build_tree(counts):
+    """A prefix-code tree: a leaf is an int, a node a pair (bit 0, bit 1)."""
+    order = itertools.count()
+    heap = [(n, next(order), c) for c, n in sorted(counts.items())]
+    heapq.heapify(heap)
+    if len(heap) == 1:
+        return (heap[0][2], heap[0][2])
+    while len(heap) > 1:
+        n0, _, a = heapq.heappop(heap)
+        n1, _, b = heapq.heappop(heap)
+        heapq.heappush(heap, (n0 + n1, next(order), (a, b)))
+    return heap[0][2]
+
+
+def codes_of(node, prefix, out):
+    if isinstance(node, int):
+        out.setdefault(node, prefix)
+        return
+    codes_of(node[0], prefix + [0], out)
+    codes_of(node[1], prefix + [1], out)
+
+
+def serialise(node):
+    """Node bytes: type 0 jump, 1 leaf on bit 1, 2 leaf on bit 0, 3 two leaves."""
+    zero, one = node
+    word = lambda v: [v & 0xFF, v >> 8]
+    if isinstance(zero, int) and isinstance(one, int):
+        return [3] + word(zero) + word(one)
+    if isinstance(one, int):
+        return [1] + word(one) + serialise(zero)
+    if isinstance(zero, int):
+        return [2] + word(zero) + serialise(one)
+    first = serialise(zero)
+    if len(first) > 0xFFFF:
+        sys.exit("code tree too large")
+    return [0] + word(len(first)) + first + serialise(one)
+
+
+def pack(text_units, codes):
+    out, bits, filled = [], 0, 0
+    for unit in text_units:
+        for bit in codes[unit]:
+            bits |= bit << filled
+            filled += 1
+            if filled == 8:
+                out.append(bits)
+                bits, filled = 0, 0
+    if filled:
+        out.append(bits)
+    return out
+
+
+def c_bytes(values):
+    return ", ".join(str(v) for v in values)
+
+
+def main(source, target):
+    topics, keys = parse(source)
+    languages = []
+    for language in range(LANGUAGES):
+        counts = {}
+        for number in range(TOPIC_LIMIT):
+            if number in topics:
+                text = strings_of(topics[number] if language == 0 else None)
+                for unit in text:
+                    counts[unit] = counts.get(unit, 0) + 1
+        counts.setdefault(0, 1)
+        tree = build_tree(counts)
+        codes = {}
+        codes_of(tree, [], codes)
+        languages.append((serialise(tree), codes))
+
+    lines = [
+        "// Generated by scripts/gen_help_data.py from Tamsk/home/help_data/help_topics_en.txt.",
+        "// Do not edit: change the topics file instead.",
+        '#include "Tamsk/home/help_data.h"',
+        "",
+        "namespace help {",
+        "namespace {",
+        "",
+    ]
+    for language, (tree, _) in enumerate(languages):
+        lines.append("constexpr std::uint8_t kTree%d[] = {%s};" % (language, c_bytes(tree)))
+    lines.append("constexpr THelpBytes kTrees[HelpLanguageCount] = {")
+    for language, (tree, _) in enumerate(languages):
+        lines.append("    {kTree%d, %d}," % (language, len(tree)))
+    lines.append("};")
+    lines.append("")
+    for number in sorted(topics):
+        topic = topics[number]
+        blocks = []
+        for language, (_, codes) in enumerate(languages):
+            packed = pack(strings_of(topic if language == 0 else None), codes)
+            blocks += [len(packed) & 0xFF, len(packed) >> 8] + packed
+        lines.append("constexpr std::uint8_t kPacked%d[] = {%s};" % (number, c_bytes(blocks)))
+        topic["packed_size"] = len(blocks)
+        for field in ("children", "related"):
+            if topic[field]:
+                values = [len(topic[field])] + topic[field]
+                lines.append("constexpr std::uint16_t k%s%d[] = {%s};" % (field.title(), number, c_bytes(values)))
+        if topic["examples"]:
+            lines.append("constexpr char16_t kExamples%d[] = {%s, 0};" % (number, c_bytes(units(topic["examples"]))))
+    lines.append("")
+    lines.append("constexpr THelpTopicRecord kTopics[HelpTopicLimit] = {")
+    for number in range(TOPIC_LIMIT):
+        topic = topics.get(number)
+        if topic is None:
+            lines.append("    {},")
+            continue
+        children = "kChildren%d" % number if topic["children"] else "nullptr"
+        related = "kRelated%d" % number if topic["related"] else "nullptr"
+        examples = "kExamples%d" % number if topic["examples"] else "nullptr"
+        lines.append("    {kPacked%d, %d, %s, %s, %s}," % (number, topic["packed_size"], children, related, examples))
+    lines.append("};")
+    lines.append("")
+    lines.append("constexpr std::uint16_t kKeyTopics[] = {%s};" % c_bytes([v for pair in keys for v in pair]))
+    lines.append("")
+    lines.append("} // namespace")
+    lines.append("")
+    lines.append("const THelpData &BuiltInHelpData()")
+    lines.append("{")
+    lines.append("    static constexpr THelpData data = {kTopics, HelpTopicLimit, kTrees, kKeyTopics, %d};" % len(keys))
+    lines.append("    return data;")
+    lines.append("}")
+    lines.append("")
+    lines.append("} // namespace help")
+    with open(target, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def expected(source, target):
+    topics, _ = parse(source)
+    escape = lambda t: t.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+    with open(target, "w", encoding="utf-8") as f:
+        for number in sorted(topics):
+            topic = topics[number]
+            fields = [str(number), topic["name"], topic["title"], topic["body"]]
+            f.write("\t".join(escape(v) for v in fields) + "\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 4 and sys.argv[1] == "--expected":
+        expected(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 3:
+        main(sys.argv[1], sys.argv[2])
+    else:
+        sys.exit(__doc__)

@@ -1,0 +1,143 @@
+// The Vars key's menus: Home variables by category, another app's
+// variables with its name in front (or their values in value mode), the
+// User list and its deletion, the CAS variables through their hooks.
+#include "Tamsk/home/units_menu.h"
+#include "Tamsk/home/vars_menu.h"
+#include "Tamsk/language/parser.h"
+#include "Tamsk/system/app_instance.h"
+#include "tests/Tamsk/home/menus_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace menus_test;
+
+namespace {
+
+// A CAS context of two variables, one of them a program.
+struct TFakeCas {
+    static inline std::vector<std::u16string> names;
+    static std::vector<std::u16string> Names(bool programsOnly)
+    {
+        if (!programsOnly)
+            return names;
+        std::vector<std::u16string> out;
+        for (const std::u16string &n : names)
+            if (n == u"p")
+                out.push_back(n);
+        return out;
+    }
+    static std::u16string Value(const std::u16string &name) { return name == u"a" ? u"x^2" : u""; }
+    static void Purge(const std::u16string &name) { std::erase(names, name); }
+};
+
+class VarsMenu : public MenusTest {
+protected:
+    void SetUp() override
+    {
+        MenusTest::SetUp();
+        TFakeCas::names = {};
+        varsMenu::TCasVariableHooks hooks;
+        hooks.names = TFakeCas::Names;
+        hooks.valueText = TFakeCas::Value;
+        hooks.purge = TFakeCas::Purge;
+        varsMenu::SetCasVariableHooks(hooks);
+    }
+    void TearDown() override
+    {
+        varsMenu::SetCasVariableHooks({});
+        MenusTest::TearDown();
+    }
+    CApp *OtherApp(const char16_t *name)
+    {
+        for (std::uint32_t a = 0; a < system->settings.appCount; ++a)
+            if (std::u16string(system->apps[a]->GetName()) == name)
+                return system->apps[a];
+        return nullptr;
+    }
+};
+
+TEST(VarsPrefix, SpacesOfAnAppNameBecomeUnderscores)
+{
+    EXPECT_EQ(varsMenu::AppPrefix(u"Vezuzuza Varuzede"), u"Vezuzuza_Varuzede.");
+    EXPECT_EQ(varsMenu::AppPrefix(u"Function"), u"Function.");
+}
+
+TEST_F(VarsMenu, HomeVarsListTheCategoriesAndInsertANameOrItsValue)
+{
+    MenuKey(14);
+    EXPECT_EQ(Rows(), u"Real,Complex,List,Matrix,Graphics,Settings");
+    ASSERT_TRUE(Choose(u"Real"));
+    EXPECT_EQ(Focused()->Count(), 27);
+    ASSERT_TRUE(Choose(u"B"));
+    EXPECT_EQ(LineText(), u"B");
+    FocusLine(u"");
+    ReleaseObjectRef(ParseAndEval(u"7▶B"));
+    MenuKey(14);
+    system->menu.PressKey(4);
+    ASSERT_TRUE(Choose(u"Real"));
+    ASSERT_TRUE(Choose(u"B"));
+    EXPECT_EQ(LineText(), u"7");
+}
+
+TEST_F(VarsMenu, TheKeyClearsValueMode)
+{
+    Units::SetValueMode(true);
+    MenuKey(14);
+    EXPECT_FALSE(Units::ValueMode());
+    EXPECT_EQ(SoftKey(4), u"Value");
+}
+
+TEST_F(VarsMenu, AnotherAppsVariableGetsItsNameOrInValueModeItsValue)
+{
+    CApp *other = OtherApp(u"Vezuzuza Varuzede");
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, system->currentApp);
+    ASSERT_NE(varsMenu::OpenApp(), nullptr);
+    ASSERT_TRUE(Choose(u"Vezuzuza Varuzede"));
+    ASSERT_TRUE(Choose(u"AAngle"));
+    EXPECT_EQ(LineText(), u"Vezuzuza_Varuzede.AAngle");
+    FocusLine(u"");
+    ASSERT_NE(varsMenu::OpenApp(), nullptr);
+    system->menu.PressKey(4);
+    ASSERT_TRUE(Choose(u"Function"));
+    ASSERT_TRUE(Choose(u"AAngle"));
+    EXPECT_EQ(LineText(), u"0");
+}
+
+TEST_F(VarsMenu, DeletingTheLastUserVariableClosesTheList)
+{
+    system->StoreUserVar(u"uv", NewRealFromInt(3, true));
+    MenuKey(14);
+    EXPECT_EQ(SoftKey(3), u"User");
+    system->menu.PressKey(3);
+    EXPECT_EQ(Rows(), u"uv");
+    Key(kKeyBackspace);
+    EXPECT_EQ(system->FindUserVar(u"uv"), -1);
+    EXPECT_EQ(Focused(), nullptr);
+    EXPECT_EQ(varsMenu::OpenUser(), nullptr);   // nothing left: refused
+}
+
+TEST_F(VarsMenu, CasVariablesAreListedInsertedAndPurged)
+{
+    EXPECT_EQ(varsMenu::OpenCas(), nullptr);
+    TFakeCas::names = {u"a", u"p"};
+    MenuKey(14);
+    EXPECT_EQ(SoftKey(1), u"CAS");
+    system->menu.PressKey(1);
+    EXPECT_EQ(Rows(), u"All,Program");
+    system->menu.PressKey(4);
+    ASSERT_TRUE(Choose(u"All"));
+    ASSERT_TRUE(Choose(u"a"));
+    EXPECT_EQ(LineText(), u"x^2");
+    FocusLine(u"");
+    ASSERT_NE(varsMenu::OpenCas(), nullptr);
+    ASSERT_TRUE(Choose(u"All"));
+    Focused()->SetSelection(RowOf(u"p"));
+    Key(kKeyBackspace);
+    EXPECT_EQ(TFakeCas::names, std::vector<std::u16string>{u"a"});
+    EXPECT_EQ(Rows(), u"All");   // the menu opened again without the program group
+}
+
+} // namespace
