@@ -4,7 +4,11 @@
 
 #include "Tamsk/apps/finance/finance_app.h"
 #include "Tamsk/apps/linex/linex_app.h"
+#include "Tamsk/apps/linsolve/linsolve_app.h"
+#include "Tamsk/apps/quadex/quadex_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
+#include "Tamsk/apps/trigex/trigex_app.h"
+#include "Tamsk/apps/trisolve/trisolve_app.h"
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/builtins/cas/cas_calls.h"
 #include "Tamsk/builtins/cas/cas_variables.h"
@@ -62,6 +66,10 @@ void InstallAll()
     InstallSpreadsheetApp();
     InstallFinanceApp();
     InstallLinExpApp();
+    InstallLinSolveApp();
+    InstallTriSolveApp();
+    InstallQuadExpApp();
+    InstallTrigExpApp();
 }
 
 } // namespace

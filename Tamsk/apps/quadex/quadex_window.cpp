@@ -1,0 +1,472 @@
+#include "Tamsk/apps/quadex/quadex_window.h"
+
+#include "Tamsk/apps/linex/linex_model.h"
+#include "Tamsk/builtins/call_modes.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/numbers/format_real.h"
+#include "Tamsk/numbers/random_numbers.h"
+#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/key_classes.h"
+#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/text.h"
+#include "Tamsk/ui/ui_services.h"
+
+#include <algorithm>
+#include <string>
+
+namespace quadexapp {
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 219;
+constexpr int kPixelsPerUnit = 15;
+constexpr int kHelpPlot = 409, kHelpGraph = 410, kHelpEq = 411, kHelpTest = 412;
+constexpr std::uint32_t kStringTry = 406, kStringIncorrect = 404;
+
+CQuadExp *g_window = nullptr;
+
+CApp *App()
+{
+    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppQuadraticExplorer
+               ? g_system->currentApp
+               : nullptr;
+}
+
+int FontSize() { return SystemTextSize(); }
+int LineHeight() { return GetFontHeight(FontSize()); }
+std::uint16_t Foreground() { return ThemeColour(kThemeText); }
+std::uint16_t Background() { return ThemeColour(kThemeBackground); }
+std::uint16_t TitleColour() { return ThemeColour(kThemeSelection); }
+std::uint16_t GridColour() { return ThemeColour(kThemeGrey); }
+
+std::u16string Number(const TBcdReal &value)
+{
+    CVexaPrintData pd;
+    pd.SetFormat(FormatFloating);
+    pd.SetDigits(5);
+    pd.decimalMark = CurrentQualifierMark();
+    pd.minusSign = u'-';
+    char16_t buffer[FormatRealBufferSize] = {};
+    FormatReal(&value, buffer, &pd);
+    return buffer;
+}
+
+std::u16string Count(int n)
+{
+    std::u16string s;
+    for (char c : std::to_string(n))
+        s += static_cast<char16_t>(c);
+    return s;
+}
+
+// ---- soft menus ----
+
+const char16_t *EqLabel(const TMenuKey *) { return g_window && !g_window->state.graphMode ? UiString(131) : u"Eq"; }
+const char16_t *GraphLabel(const TMenuKey *)
+{
+    return g_window && g_window->state.graphMode ? UiString(133) : u"Graph";
+}
+const char16_t *IncrementLabel(const TMenuKey *)
+{
+    const int i = g_window ? g_window->state.increment : 0;
+    return i == 1 ? u"Incr 2" : i == 2 ? u"Incr .5" : u"Incr 1";
+}
+const char16_t *LevelLabel(const TMenuKey *)
+{
+    static const char16_t *const kLabels[4] = {u"Lev 1", u"Lev 2", u"Lev 3", u"Lev 4"};
+    return kLabels[g_window ? std::clamp(g_window->state.level, 0, 3) : 3];
+}
+const char16_t *HardLabel(const TMenuKey *) { return g_window && !g_window->state.easy ? u"Hard\u2022" : u"Hard"; }
+const char16_t *EasyLabel(const TMenuKey *) { return g_window && g_window->state.easy ? u"Easy\u2022" : u"Easy"; }
+
+void Act(void (CQuadExp::*action)())
+{
+    if (g_window)
+        (g_window->*action)();
+}
+
+const TMenuKey kEqKey{EqLabel, 0, {}, [](const TMenuKey *, int) { if (g_window) g_window->SetGraphMode(false); },
+                      nullptr};
+const TMenuKey kGraphKey{GraphLabel, 0, {}, [](const TMenuKey *, int) { if (g_window) g_window->SetGraphMode(true); },
+                         nullptr};
+const TMenuKey kIncrementKey{IncrementLabel, 0, {}, [](const TMenuKey *, int) { Act(&CQuadExp::NextIncrement); },
+                             nullptr};
+const TMenuKey kLevelKey{LevelLabel, 0, {}, [](const TMenuKey *, int) { Act(&CQuadExp::NextLevel); }, nullptr};
+const TMenuKey kTestKey{nullptr, 0, u"Test", [](const TMenuKey *, int) { Act(&CQuadExp::StartTest); }, nullptr};
+const TMenuKey kHardKey{HardLabel, 0, {}, [](const TMenuKey *, int) { if (g_window) g_window->SetEasy(false); },
+                        nullptr};
+const TMenuKey kEasyKey{EasyLabel, 0, {}, [](const TMenuKey *, int) { if (g_window) g_window->SetEasy(true); },
+                        nullptr};
+const TMenuKey kCheckKey{nullptr, 0, u"Check", [](const TMenuKey *, int) { Act(&CQuadExp::Check); }, nullptr};
+const TMenuKey kAnswerKey{nullptr, 0, u"Answ", [](const TMenuKey *, int) { Act(&CQuadExp::Answer); }, nullptr};
+const TMenuKey kEndKey{nullptr, 0, u"End", [](const TMenuKey *, int) { Act(&CQuadExp::EndTest); }, nullptr};
+
+const TMenuDef &ExploringMenu()
+{
+    static const TMenuDef menu{{&kEqKey, &kGraphKey, &kIncrementKey, &kLevelKey, &kTestKey, &BlankMenuKey()}, 0,
+                               nullptr};
+    return menu;
+}
+const TMenuDef &TestMenu()
+{
+    static const TMenuDef menu{{&kHardKey, &kEasyKey, &kLevelKey, &kCheckKey, &kAnswerKey, &kEndKey}, 0, nullptr};
+    return menu;
+}
+const TMenuDef &TestOverMenu()
+{
+    static const TMenuDef menu{{&kHardKey, &kEasyKey, &kLevelKey, &BlankMenuKey(), &BlankMenuKey(), &kEndKey}, 0,
+                               nullptr};
+    return menu;
+}
+
+} // namespace
+
+double SystemRandom()
+{
+    TBcdReal r{};
+    RandomReal(&r, RandomGeneratorNow().state);
+    return RealToDouble(&r);
+}
+
+CQuadExp::CQuadExp() : Cwindow(g_desktop, 0, 0, kWidth, kHeight)
+{
+    g_window = this;
+    Load();
+    helpTopic = kHelpPlot;
+    answerKeysEmpty = state.Phase() == TestOver;
+    UpdateMenu();
+    flags |= kFlagNeedsRepaint;
+}
+
+CQuadExp::~CQuadExp()
+{
+    if (g_window == this)
+        g_window = nullptr;
+}
+
+void CQuadExp::Load()
+{
+    CApp *app = App();
+    if (!app || !ReadQuadExpState(static_cast<const std::uint8_t *>(app->GetData()), StateBytes, &state))
+        state = TQuadExpState{};
+}
+
+void CQuadExp::Store()
+{
+    if (CApp *app = App())
+        WriteQuadExpState(state, static_cast<std::uint8_t *>(app->GetDataForWrite()));
+    flags |= kFlagNeedsRepaint;
+}
+
+void CQuadExp::UpdateMenu()
+{
+    const TMenuDef *menu = &ExploringMenu();
+    if (state.Phase() != TestExploring)
+        menu = answerKeysEmpty ? &TestOverMenu() : &TestMenu();
+    SetSystemMenu(menu);
+}
+
+int CQuadExp::GetHelpTopic() { return helpTopic; }
+
+bool CQuadExp::Copy(TTextBuffer &) { return false; }
+
+void CQuadExp::SetGraphMode(bool graph)
+{
+    state.graphMode = graph ? 1 : 0;
+    SetHelpTopic(graph ? kHelpGraph : kHelpEq);
+    Store();
+    UpdateMenu();
+}
+
+void CQuadExp::NextIncrement()
+{
+    state.increment = (state.increment + 1) % 3;
+    Store();
+    UpdateMenu();
+}
+
+void CQuadExp::NextLevel()
+{
+    const bool testing = state.Phase() != TestExploring;
+    quadexapp::NextLevel(state, part, SystemRandom);
+    if (testing)
+        answerKeysEmpty = false;
+    Store();
+    UpdateMenu();
+}
+
+void CQuadExp::StartTest()
+{
+    NewQuestion(state, part, SystemRandom);
+    answerKeysEmpty = false;
+    SetHelpTopic(kHelpTest);
+    Store();
+    UpdateMenu();
+}
+
+void CQuadExp::SetEasy(bool easy)
+{
+    state.easy = easy ? 1 : 0;
+    StartTest();
+}
+
+void CQuadExp::Check()
+{
+    const TCheckResult result = CheckAnswer(state);
+    Store();
+    if (result == CheckRight) {
+        answerKeysEmpty = true;
+        UpdateMenu();
+        const std::u16string text = std::u16string(UiString(kStringTry)) + u" " + Count(state.Tries()) +
+                                    u"\nWell Done!";
+        CMessageBoxNew(text.c_str(), nullptr, nullptr, false);
+    }
+}
+
+void CQuadExp::Answer()
+{
+    answerKeysEmpty = true;
+    ShowAnswer(state);
+    Store();
+    UpdateMenu();
+}
+
+void CQuadExp::EndTest()
+{
+    int dummy = PartA;
+    ResetExplorer(state, dummy);
+    part = PartA;
+    answerKeysEmpty = false;
+    SetHelpTopic(kHelpPlot);
+    Store();
+    UpdateMenu();
+}
+
+bool CQuadExp::OnKey(TEvent *event)
+{
+    const int key = event->KeyCode();
+    if (state.Phase() != TestOver && IsGlobalMenuKey(key))
+        return Cwindow::OnKey(event);
+    switch (ApplyKey(state, part, key)) {
+    case KeyActionDone:
+        Store();
+        return true;
+    case KeyActionEscape:
+        return OnEscape(this);
+    case KeyActionCopy:
+        if (g_system)
+            g_system->SetClipboardText(nullptr, false, true);
+        return true;
+    case KeyActionDefault:
+        break;
+    }
+    if (IsViewSwitchKey(key))
+        return Cwindow::OnKey(event);
+    if (!Cwindow::OnKey(event))
+        FlashForbidden();
+    return true;
+}
+
+bool CQuadExp::OnPointer(TEvent *event, bool fromPopup)
+{
+    switch (event->type) {
+    case kEventFingerDown:
+        touchA = state.a;
+        touchH = state.h;
+        touchV = state.v;
+        pinchStart = -1;
+        return true;
+    case kEventDrag:
+        if (state.Phase() != TestOver) {
+            state.h = DragShift(touchH, event->a);
+            state.v = DragOffset(touchV, event->b);
+            state.changed = 1;
+            Store();
+        }
+        return true;
+    case kEventPinch: {
+        const int d = PinchDistance(event->a, event->b);
+        if (pinchStart < 0)
+            pinchStart = d;
+        if (state.Phase() != TestOver) {
+            state.a = PinchSteepness(touchA, pinchStart, d);
+            state.changed = 1;
+            Store();
+        }
+        return true;
+    }
+    default:
+        return Cwindow::OnPointer(event, fromPopup);
+    }
+}
+
+void CQuadExp::PaintGraph(std::int32_t a, std::int32_t h, std::int32_t v)
+{
+    const int half = width / 2, cx = width / 4 - 2, cy = height / 2 - 2;
+    const std::uint16_t fg = Foreground();
+    Rect(0, 0, half, height, Background(), Background());
+    VLine(cx, 0, height - 1, fg, 255);
+    HLine(0, half - 1, cy, fg, 255);
+    for (int x = cx % kPixelsPerUnit; x < half; x += kPixelsPerUnit)
+        for (int y = cy % kPixelsPerUnit; y < height; y += kPixelsPerUnit)
+            if (x != cx && y != cy)
+                SetPixel(x, y, GridColour());
+    for (int x = cx % kPixelsPerUnit; x < half; x += kPixelsPerUnit) {
+        SetPixel(x, cy - 1, fg);
+        SetPixel(x, cy + 1, fg);
+    }
+    for (int y = cy % kPixelsPerUnit; y < height; y += kPixelsPerUnit) {
+        SetPixel(cx - 1, y, fg);
+        SetPixel(cx + 1, y, fg);
+    }
+    auto yOf = [&](std::int64_t i, std::int64_t pa, std::int64_t ph, std::int64_t pv) {
+        const std::int64_t u = 15 * ph + 10 * i;
+        return static_cast<std::int64_t>(cy) - (u * u * pa / 1500 + 15 * pv) / 10;
+    };
+    auto segment = [&](int x, std::int64_t y0, std::int64_t y1, std::uint16_t colour) {
+        if (y1 < y0)
+            std::swap(y0, y1);
+        y0 = std::max<std::int64_t>(y0, 0);
+        y1 = std::min<std::int64_t>(std::max(y0, y1 - 1), height - 1);
+        if (y0 <= y1 && y0 < height)
+            VLine(x, static_cast<int>(y0), static_cast<int>(y1), colour, 255);
+    };
+    // The reference parabola y = x², every other segment.
+    for (int x = 0; x + 1 < half; x += 2)
+        segment(x, yOf(x - cx, 10, 0, 0), yOf(x + 1 - cx, 10, 0, 0), fg);
+    const TParabola p = Drawn(state.level, a, h, v);
+    for (int x = 0; x + 1 < half; ++x)
+        segment(x, yOf(x - cx, p.a, p.h, p.v), yOf(x + 1 - cx, p.a, p.h, p.v), TitleColour());
+}
+
+void CQuadExp::PaintPanel()
+{
+    const int half = width / 2, line = LineHeight(), room = width - half - 8, size = FontSize();
+    const std::uint16_t fg = Foreground(), bg = Background();
+    const char16_t mark = CurrentQualifierMark();
+    Rect(half, 0, width - half, height, bg, bg);
+    Rect(half, 0, width - half, line, TitleColour(), TitleColour());
+    DrawText(LevelForm(state.level), half + 4, 0, TextOptions(room, size, fg, TitleColour()));
+    int x = half + 4;
+    const int y = line + 4;
+    const bool level1 = state.level == LevelA, level2 = state.level == LevelH, level3 = state.level == LevelV;
+    if (!state.graphMode && state.Phase() != TestOver) {
+        const std::uint64_t plain = TextOptions(0x1FF, size, fg, bg);
+        const std::uint64_t selected = TextOptions(0x1FF, size, fg, TitleColour(), text_option::kFillBackground);
+        x = DrawText(u"Y=", x, y, plain);
+        if (level1 || state.level == LevelAll)
+            x = DrawText(linexapp::TenthsText(state.a, mark).c_str(), x, y, part == PartA ? selected : plain);
+        if (level2 || state.level == LevelAll) {
+            x = DrawText(u"(X", x, y, plain);
+            const std::u16string h = (state.h < 0 ? u"" : u"+") + linexapp::TenthsText(state.h, mark);
+            x = DrawText(h.c_str(), x, y, part == PartH ? selected : plain);
+            x = DrawText(u")\u00B2", x, y, plain);
+        } else {
+            x = DrawText(u"X\u00B2", x, y, plain);
+        }
+        if (level3 || state.level == LevelAll) {
+            const std::u16string v = (state.v < 0 ? u"" : u"+") + linexapp::TenthsText(state.v, mark);
+            DrawText(v.c_str(), x, y, part == PartV ? selected : plain);
+        }
+    } else {
+        DrawText(CompactEquation(state.level, state.a, state.h, state.v, mark).c_str(), x, y,
+                 TextOptions(room, size, fg, bg));
+    }
+    static const char16_t *const kGraphKeys[4] = {u"+ +/- -", u"\u2190\u2192", u"\u2191\u2193",
+                                                  u"\u2190\u2192\u2191\u2193+ +/- -"};
+    static const char16_t *const kEqKeys[4] = {u"\u2191+/-\u2193", u"\u2191\u2193", u"\u2191\u2193",
+                                               u"\u2191+/-\u2193"};
+    const int level = std::clamp(state.level, 0, 3);
+    DrawText(state.graphMode ? kGraphKeys[level] : kEqKeys[level], half + 4, height / 2 - line,
+             TextOptions(room, size, fg, bg));
+    HLine(half, width - 1, height / 2, fg, 255);
+    if (state.Phase() != TestExploring) {
+        if (state.Tries() >= 1) {
+            const int tx = width * 3 / 4, ty = height * 2 / 3;
+            const std::u16string text = std::u16string(UiString(kStringTry)) + Count(state.Tries());
+            DrawText(text.c_str(), tx - 30, ty, TextOptions(width - tx + 30, size, fg, bg));
+        }
+        return;
+    }
+    // The expanded form, the discriminant and the real roots.
+    const TParabola p = Drawn(state.level, state.a, state.h, state.v);
+    const int top = height / 2 + 4;
+    DrawText(ExpandedEquation(p.a, p.h, p.v, mark).c_str(), half + 4, top, TextOptions(room, size, fg, bg));
+    using namespace realv;
+    const TBcdReal A = DivRounded(Int(p.a), Int(10));
+    const TBcdReal B = DivRounded(Int(2 * p.a * p.h / 10), Int(10));
+    const TBcdReal C = DivRounded(Int(static_cast<std::int64_t>(p.a) * p.h * p.h + 100 * p.v), Int(1000));
+    const TBcdReal delta = SubRounded(MulRounded(B, B), MulRounded(Mul(Int(4), A), C));
+    DrawText((u"b\u00B2-4ac: " + Number(delta)).c_str(), half + 4, top + line, TextOptions(room, size, fg, bg));
+    std::u16string lines[2];
+    if (IsZero(A) && IsZero(B)) {
+        lines[0] = IsZero(C) ? u"\u211D" : u"No real roots";
+    } else if (IsZero(A)) {
+        lines[0] = u"X=" + Number(DivRounded(Neg(C), B));
+    } else if (IsNegative(delta)) {
+        lines[0] = u"No real roots";
+    } else if (IsZero(delta)) {
+        lines[0] = u"X=" + Number(DivRounded(Neg(B), Twice(A)));
+    } else {
+        const TBcdReal root = Sqrt(delta);
+        TBcdReal x1 = DivRounded(Sub(Neg(B), root), Twice(A)), x2 = DivRounded(Add(Neg(B), root), Twice(A));
+        if (Less(x2, x1))
+            std::swap(x1, x2);
+        lines[0] = u"X1=" + Number(x1);
+        lines[1] = u"X2=" + Number(x2);
+    }
+    for (int i = 0; i < 2; ++i)
+        if (!lines[i].empty())
+            DrawText(lines[i].c_str(), half + 4, top + (2 + i) * line, TextOptions(room, size, fg, bg));
+}
+
+void CQuadExp::Paint()
+{
+    const bool testing = state.Phase() != TestExploring;
+    PaintGraph(testing ? state.targetA : state.a, testing ? state.targetH : state.h,
+               testing ? state.targetV : state.v);
+    PaintPanel();
+    blinks = 0;
+    if (state.showWrong) {
+        state.showWrong = 0;
+        Store();
+        DrawText(UiString(kStringIncorrect), width * 3 / 4 - 30, height * 2 / 3 + LineHeight(),
+                 TextOptions(width / 4 + 30, FontSize(), Foreground(), Background()));
+        // The user's curve and the target's, twice; the waits for input end
+        // at once on the desktop, which never waits for a key.
+        for (int i = 0; i < 2; ++i) {
+            PaintGraph(state.a, state.h, state.v);
+            PaintGraph(state.targetA, state.targetH, state.targetV);
+            ++blinks;
+        }
+    }
+    flags &= ~kFlagNeedsRepaint;
+}
+
+CQuadExp *CurrentExplorer() { return g_window; }
+
+void EnterPlotView(const TAppViewEntry *)
+{
+    if (!g_desktop)
+        return;
+    delete g_window;
+    g_window = nullptr;
+    auto *window = new CQuadExp;
+    g_desktop->SetFocus(window);
+}
+
+void LeavePlotView(const TAppViewEntry *)
+{
+    delete g_window;
+    g_window = nullptr;
+}
+
+} // namespace quadexapp

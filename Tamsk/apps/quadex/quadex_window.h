@@ -1,0 +1,60 @@
+// The parabola explorer's one window: the plotted parabola on the left
+// half; the level's form, the equation, the active keys and the expanded
+// form with its roots (or the test's tries) on the right half, with the
+// soft menus of exploring and of the test.
+#pragma once
+
+#include "Tamsk/apps/quadex/quadex_model.h"
+#include "Tamsk/ui/window.h"
+
+struct TAppViewEntry;
+
+namespace quadexapp {
+
+class CQuadExp : public Cwindow {
+public:
+    CQuadExp();
+    ~CQuadExp() override;
+
+    int GetHelpTopic() override;
+    void Paint() override;
+    bool OnKey(TEvent *event) override;
+    bool OnPointer(TEvent *event, bool fromPopup) override;
+    bool AcceptsTwoFingerGestures() override { return true; }
+    bool Copy(TTextBuffer &buffer) override;
+
+    // The soft keys' actions.
+    void SetGraphMode(bool graph);
+    void NextIncrement();
+    void NextLevel();
+    void StartTest();
+    void SetEasy(bool easy);
+    void Check();
+    void Answer();
+    void EndTest();
+    void UpdateMenu();
+
+    TQuadExpState state;
+    int part = PartA;
+    bool answerKeysEmpty = false;
+    std::int32_t touchA = 0, touchH = 0, touchV = 0;
+    int pinchStart = -1;
+    // Curves drawn by the last Paint (the blink shows the user's, then the
+    // target's): tests read them.
+    int blinks = 0;
+
+private:
+    void Load();
+    void Store();
+    void PaintGraph(std::int32_t a, std::int32_t h, std::int32_t v);
+    void PaintPanel();
+};
+
+CQuadExp *CurrentExplorer();
+void EnterPlotView(const TAppViewEntry *entry);
+void LeavePlotView(const TAppViewEntry *next);
+
+// Random reals of the calculator's generator.
+double SystemRandom();
+
+} // namespace quadexapp

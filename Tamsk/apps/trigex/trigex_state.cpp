@@ -1,0 +1,96 @@
+#include "Tamsk/apps/trigex/trigex_state.h"
+
+#include "Tamsk/language/calc_file.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/toolboxes/byte_io.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace trigexapp {
+
+namespace {
+
+bool Within(std::int32_t x, std::int32_t lo, std::int32_t hi) { return x >= lo && x <= hi; }
+
+bool ValidCurve(const TTrigCurve &c, bool allowZeroFrequency)
+{
+    return Within(c.a, -AmplitudeLimit, AmplitudeLimit) &&
+           (Within(c.b, FrequencyLeast, FrequencyMost) || (allowZeroFrequency && c.b == 0)) &&
+           Within(c.c, -PhaseLimit, PhaseLimit) && Within(c.d, -AmplitudeLimit, AmplitudeLimit);
+}
+
+} // namespace
+
+bool ReadTrigExpState(const std::uint8_t *bytes, std::size_t size, TTrigExpState *out)
+{
+    if (!bytes || size != StateBytes)
+        return false;
+    tamsk::TByteReader in(bytes, size);
+    TTrigExpState s;
+    for (std::int32_t *field : {&s.curve.a, &s.curve.b, &s.curve.c, &s.curve.d, &s.level, &s.test, &s.target.a,
+                                &s.target.b, &s.target.c, &s.target.d, &s.step})
+        *field = in.I32LE();
+    for (std::uint8_t *flag : {&s.sine, &s.originMode, &s.equationMode, &s.checkRequested, &s.changed})
+        *flag = in.U8();
+    in.Bytes(s.spare, sizeof s.spare);
+    const bool valid = in.Ok() && ValidCurve(s.curve, false) && ValidCurve(s.target, true) &&
+                       Within(s.level, 0, LevelCount - 1) && s.test >= 0 && (s.test & 0xEC) == 0 &&
+                       s.Phase() != 2 && Within(s.step, 0, 2) && s.sine <= 1 && s.originMode <= 1 &&
+                       s.equationMode <= 1 && s.checkRequested <= 1 && s.changed <= 1;
+    if (valid)
+        *out = s;
+    return valid;
+}
+
+void WriteTrigExpState(const TTrigExpState &s, std::uint8_t out[StateBytes])
+{
+    tamsk::TByteWriter w(out, StateBytes);
+    for (std::int32_t v : {s.curve.a, s.curve.b, s.curve.c, s.curve.d, s.level, s.test, s.target.a, s.target.b,
+                           s.target.c, s.target.d, s.step})
+        w.U32LE(static_cast<std::uint32_t>(v));
+    for (std::uint8_t flag : {s.sine, s.originMode, s.equationMode, s.checkRequested, s.changed})
+        w.U8(flag);
+    w.Bytes(s.spare, sizeof s.spare);
+}
+
+const std::uint8_t *DefaultState()
+{
+    static const auto *block = [] {
+        static std::uint8_t bytes[StateBytes] = {};
+        WriteTrigExpState(TTrigExpState{}, bytes);
+        return bytes;
+    }();
+    return block;
+}
+
+bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
+{
+    if (index != 0)
+        return false;
+    TTrigExpState s;
+    if (!ReadTrigExpState(static_cast<const std::uint8_t *>(data), length, &s)) {
+        // A block out of its ranges is not the app's: it starts from the defaults.
+        std::memcpy(descriptor->state, DefaultState(), StateBytes);
+        return false;
+    }
+    return false;
+}
+
+int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
+{
+    if (index != 0)
+        return ChunkEnd;
+    auto *block = static_cast<std::uint8_t *>(std::malloc(StateBytes));
+    if (!block)
+        return ChunkEnd;
+    TTrigExpState s;
+    if (!ReadTrigExpState(static_cast<const std::uint8_t *>(descriptor->state), StateBytes, &s))
+        s = TTrigExpState{};
+    WriteTrigExpState(s, block);
+    *data = block;
+    *length = StateBytes;
+    return ChunkWriteAndFree;
+}
+
+} // namespace trigexapp

@@ -1,0 +1,383 @@
+#include "Tamsk/apps/trigex/trigex_window.h"
+
+#include "Tamsk/builtins/call_modes.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/numbers/random_numbers.h"
+#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real_functions.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/key_classes.h"
+#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/text.h"
+#include "Tamsk/ui/ui_services.h"
+
+#include <algorithm>
+#include <string>
+
+namespace trigexapp {
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 219, kTop = 16;
+constexpr int kHelpPlot = 414, kHelpGraph = 415, kHelpEq = 416, kHelpTest = 417;
+constexpr std::uint32_t kStringResetAsk = 1131, kStringTry = 406, kStringRight = 602;
+
+CTrigExp *g_window = nullptr;
+
+CApp *App()
+{
+    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppTrigExplorer
+               ? g_system->currentApp
+               : nullptr;
+}
+
+bool Degrees() { return g_system && g_system->GetAngleMode() == AngleDegrees; }
+
+double SystemRandom()
+{
+    TBcdReal r{};
+    RandomReal(&r, RandomGeneratorNow().state);
+    return RealToDouble(&r);
+}
+
+std::u16string Count(int n)
+{
+    std::u16string s;
+    for (char c : std::to_string(n))
+        s += static_cast<char16_t>(c);
+    return s;
+}
+
+// ---- soft menus ----
+
+const char16_t *ModeLabel(const TMenuKey *) { return g_window && g_window->state.equationMode ? u"Eq" : u"Graph"; }
+const char16_t *SineLabel(const TMenuKey *) { return g_window && !g_window->state.sine ? u"COS" : u"SIN"; }
+const char16_t *AngleLabel(const TMenuKey *) { return Degrees() ? u"Deg" : u"Rad"; }
+const char16_t *OriginLabel(const TMenuKey *) { return g_window && !g_window->state.originMode ? u"Extr" : u"Orig"; }
+const char16_t *StepLabel(const TMenuKey *)
+{
+    static const char16_t *const kDegrees[3] = {u"20\u00B0", u"30\u00B0", u"45\u00B0"};
+    static const char16_t *const kRadians[3] = {u"\u03C0/9", u"\u03C0/6", u"\u03C0/4"};
+    const int step = g_window ? std::clamp(g_window->state.step, 0, 2) : 0;
+    return Degrees() ? kDegrees[step] : kRadians[step];
+}
+const char16_t *LevelLabel(const TMenuKey *)
+{
+    static const char16_t *const kLabels[LevelCount] = {u"Lev 1", u"Lev 2", u"Lev 3", u"Lev 4", u"Lev 5"};
+    return kLabels[g_window ? std::clamp(g_window->state.level, 0, LevelCount - 1) : LevelAll];
+}
+
+void Act(void (CTrigExp::*action)())
+{
+    if (g_window)
+        (g_window->*action)();
+}
+
+const TMenuKey kModeKey{ModeLabel, 0, {}, [](const TMenuKey *, int) { Act(&CTrigExp::ToggleEquationMode); },
+                        nullptr};
+const TMenuKey kSineKey{SineLabel, 0, {}, [](const TMenuKey *, int) { Act(&CTrigExp::ToggleSine); }, nullptr};
+const TMenuKey kAngleKey{AngleLabel, 0, {}, [](const TMenuKey *, int) { Act(&CTrigExp::ToggleAngle); }, nullptr};
+const TMenuKey kOriginKey{OriginLabel, 0, {}, [](const TMenuKey *, int) { Act(&CTrigExp::ToggleOrigin); },
+                          nullptr};
+const TMenuKey kStepKey{StepLabel, 0, {}, [](const TMenuKey *, int) { Act(&CTrigExp::NextStep); }, nullptr};
+const TMenuKey kTestKey{nullptr, 0, u"Test", [](const TMenuKey *, int) { Act(&CTrigExp::StartTest); }, nullptr};
+const TMenuKey kLevelKey{LevelLabel, 0, {}, [](const TMenuKey *, int) { Act(&CTrigExp::NextLevel); }, nullptr};
+const TMenuKey kCheckKey{nullptr, 0, u"Check", [](const TMenuKey *, int) { Act(&CTrigExp::Check); }, nullptr};
+const TMenuKey kAnswerKey{nullptr, 0, u"Answ", [](const TMenuKey *, int) { Act(&CTrigExp::Answer); }, nullptr};
+const TMenuKey kEndKey{nullptr, 0, u"End", [](const TMenuKey *, int) { Act(&CTrigExp::EndTest); }, nullptr};
+
+int ConfirmReset(Cwindow *, int result, int)
+{
+    if (result == 1 && g_window)
+        g_window->Reset();
+    return 0;
+}
+
+int RightAnswerDismissed(Cwindow *, int, int)
+{
+    if (g_window) {
+        g_window->answerKeysEmpty = true;
+        g_window->UpdateMenu();
+    }
+    return 0;
+}
+
+} // namespace
+
+CTrigExp::CTrigExp() : Cwindow(g_desktop, 0, 0, kWidth, kHeight)
+{
+    g_window = this;
+    Load();
+    helpTopic = kHelpPlot;
+    answerKeysEmpty = state.Phase() == TestOver;
+    UpdateMenu();
+    flags |= kFlagNeedsRepaint;
+}
+
+CTrigExp::~CTrigExp()
+{
+    if (g_window == this)
+        g_window = nullptr;
+}
+
+void CTrigExp::Load()
+{
+    CApp *app = App();
+    if (!app || !ReadTrigExpState(static_cast<const std::uint8_t *>(app->GetData()), StateBytes, &state))
+        state = TTrigExpState{};
+}
+
+void CTrigExp::Store()
+{
+    if (CApp *app = App())
+        WriteTrigExpState(state, static_cast<std::uint8_t *>(app->GetDataForWrite()));
+    flags |= kFlagNeedsRepaint;
+}
+
+void CTrigExp::UpdateMenu()
+{
+    if (state.Phase() == TestExploring) {
+        static TMenuDef menu;
+        menu = {{&kModeKey, &kSineKey, &kAngleKey, state.equationMode ? &BlankMenuKey() : &kOriginKey, &kTestKey,
+                 &kStepKey},
+                0,
+                nullptr};
+        SetSystemMenu(&menu);
+        return;
+    }
+    static const TMenuDef running{{&kAngleKey, &kStepKey, &kLevelKey, &kCheckKey, &kAnswerKey, &kEndKey}, 0, nullptr};
+    static const TMenuDef over{
+        {&kAngleKey, &kStepKey, &kLevelKey, &BlankMenuKey(), &BlankMenuKey(), &kEndKey}, 0, nullptr};
+    SetSystemMenu(answerKeysEmpty ? &over : &running);
+}
+
+int CTrigExp::GetHelpTopic() { return helpTopic; }
+
+bool CTrigExp::Copy(TTextBuffer &) { return false; }
+
+void CTrigExp::ToggleEquationMode()
+{
+    state.equationMode ^= 1;
+    SetHelpTopic(state.equationMode ? kHelpEq : kHelpGraph);
+    Store();
+    UpdateMenu();
+}
+
+void CTrigExp::ToggleSine()
+{
+    state.sine ^= 1;
+    Store();
+    UpdateMenu();
+}
+
+void CTrigExp::ToggleAngle()
+{
+    if (g_system)
+        g_system->SetAngleMode(Degrees() ? AngleRadians : AngleDegrees);
+    flags |= kFlagNeedsRepaint;
+    UpdateMenu();
+}
+
+void CTrigExp::ToggleOrigin()
+{
+    state.originMode ^= 1;
+    Store();
+    UpdateMenu();
+}
+
+void CTrigExp::NextStep()
+{
+    state.step = (state.step + 1) % 3;
+    Store();
+    UpdateMenu();
+}
+
+void CTrigExp::StartTest()
+{
+    trigexapp::StartTest(state, part, SystemRandom);
+    answerKeysEmpty = false;
+    SetHelpTopic(kHelpTest);
+    Store();
+    UpdateMenu();
+}
+
+void CTrigExp::NextLevel()
+{
+    trigexapp::NextLevel(state, part, SystemRandom);
+    answerKeysEmpty = false;
+    Store();
+    UpdateMenu();
+}
+
+void CTrigExp::Check()
+{
+    RequestCheck(state);
+    // The drawing that follows a check reports it: it is resolved here, so
+    // that the message opens outside the painting.
+    feedback = ResolveCheck(state);
+    Store();
+    if (feedback == FeedbackRight)
+        CMessageBoxNew(UiString(kStringRight), nullptr, RightAnswerDismissed, false);
+    else if (feedback == FeedbackWrong)
+        CMessageBoxNew(u"Wrong Answer!", nullptr, nullptr, false);
+}
+
+void CTrigExp::Answer()
+{
+    answerKeysEmpty = true;
+    ShowAnswer(state);
+    Store();
+    UpdateMenu();
+}
+
+void CTrigExp::EndTest()
+{
+    Reset();
+}
+
+void CTrigExp::Reset()
+{
+    ResetExplorer(state, part);
+    answerKeysEmpty = false;
+    SetHelpTopic(kHelpGraph);
+    Store();
+    UpdateMenu();
+}
+
+bool CTrigExp::OnKey(TEvent *event)
+{
+    const int key = event->KeyCode();
+    if (state.Phase() != TestOver && IsGlobalMenuKey(key))
+        return Cwindow::OnKey(event);
+    switch (ApplyKey(state, part, key)) {
+    case KeyActionDone:
+        Store();
+        return true;
+    case KeyActionEscape:
+        return OnEscape(this);
+    case KeyActionAskReset:
+        CMessageBoxNew(UiString(kStringResetAsk), nullptr, ConfirmReset, true);
+        return true;
+    case KeyActionCopy:
+        if (g_system)
+            g_system->SetClipboardText(nullptr, false, true);
+        return true;
+    case KeyActionDefault:
+        break;
+    }
+    if (IsViewSwitchKey(key))
+        return Cwindow::OnKey(event);
+    if (!Cwindow::OnKey(event))
+        FlashForbidden();
+    return true;
+}
+
+bool CTrigExp::OnPointer(TEvent *event, bool fromPopup)
+{
+    switch (event->type) {
+    case kEventFingerDown:
+        touch = state.curve;
+        return true;
+    case kEventDrag:
+        if (state.Phase() != TestOver) {
+            state.curve = DragCurve(touch, PhaseStep(state), event->a, event->b, width);
+            state.changed = 1;
+            Store();
+        }
+        return true;
+    case kEventPinch:
+        if (state.Phase() != TestOver) {
+            state.curve = PinchCurve(touch, event->a, event->b);
+            state.changed = 1;
+            Store();
+        }
+        return true;
+    default:
+        return Cwindow::OnPointer(event, fromPopup);
+    }
+}
+
+void CTrigExp::Paint()
+{
+    const int size = SystemTextSize();
+    const std::uint16_t fg = ThemeColour(kThemeText), bg = ThemeColour(kThemeBackground);
+    const std::uint16_t curveColour = ThemeColour(kThemeSelection);
+    const int axis = (height + kTop) / 2;
+    Rect(0, 0, width, height, bg, bg);
+    VLine(0, kTop, height - 1, fg, 255);
+    HLine(0, width - 1, kTop, fg, 255);
+    HLine(0, width - 1, axis, fg, 255);
+    for (int x = width / 5; x < width; x += width / 5)
+        VLine(x, axis - 2, axis + 2, fg, 255);
+    for (int y = axis - 16; y > kTop; y -= 16)
+        HLine(0, 2, y, fg, 255);
+    for (int y = axis + 16; y < height; y += 16)
+        HLine(0, 2, y, fg, 255);
+    const std::uint64_t plain = TextOptions(0x1FF, size, fg, bg);
+    DrawText(u"+4", 5, 44, plain);
+    DrawText(u"+2", 5, 76, plain);
+    DrawText(u"-2", 5, 140, plain);
+    DrawText(u"-4", 5, 172, plain);
+    static const char16_t *const kDegreeLabels[4] = {u"180", u"360", u"540", u"720"};
+    static const char16_t *const kRadianLabels[4] = {u"\u03C0", u"2\u03C0", u"3\u03C0", u"4\u03C0"};
+    for (int i = 0; i < 4; ++i)
+        DrawText(Degrees() ? kDegreeLabels[i] : kRadianLabels[i], (i + 1) * width / 5 - 8, axis + 4, plain);
+    const TTrigCurve shown = Drawn(state.level, state.Phase() != TestExploring ? state.target : state.curve);
+    int previous = axis - CurveHeight(shown, state.sine, 0);
+    for (int x = 0; x < width; ++x) {
+        const int y = axis - CurveHeight(shown, state.sine, x);
+        int y0 = std::min(previous, y), y1 = std::max(previous, y);
+        y0 = std::clamp(y0, kTop + 1, height - 1);
+        y1 = std::clamp(y1, kTop + 1, height - 1);
+        VLine(x, y0, y1, curveColour, 255);
+        curveY[x] = y;
+        previous = y;
+    }
+    // The equation line.
+    const TTrigEquation e = EquationParts(state.level, state.curve, state.sine, Degrees(), CurrentQualifierMark());
+    const std::uint64_t selected = TextOptions(0x1FF, size, fg, curveColour, text_option::kFillBackground);
+    const bool editing = state.equationMode && state.Phase() != TestOver;
+    int x = DrawText(e.lead.c_str(), 4, 0, plain);
+    x = DrawText(e.a.c_str(), x, 0, editing && part == PartA ? selected : plain);
+    x = DrawText(e.function.c_str(), x, 0, plain);
+    x = DrawText(e.b.c_str(), x, 0, editing && part == PartB ? selected : plain);
+    x = DrawText(e.x.c_str(), x, 0, plain);
+    if (!e.c.empty())
+        x = DrawText(e.c.c_str(), x, 0, editing && part == PartC ? selected : plain);
+    x = DrawText(e.close.c_str(), x, 0, plain);
+    if (!e.d.empty())
+        DrawText(e.d.c_str(), x, 0, editing && part == PartD ? selected : plain);
+    flags &= ~kFlagNeedsRepaint;
+    if (feedback == FeedbackNone)
+        return;
+    const int tx = width - width / 4 + 6;
+    DrawText(UiString(kStringTry), tx, 0, plain);
+    DrawText(Count(state.Tries()).c_str(), tx, 0, TextOptions(width - tx - 4, size, fg, bg, text_option::kRight));
+    feedback = FeedbackNone;
+}
+
+CTrigExp *CurrentExplorer() { return g_window; }
+
+void EnterPlotView(const TAppViewEntry *)
+{
+    if (!g_desktop)
+        return;
+    delete g_window;
+    g_window = nullptr;
+    auto *window = new CTrigExp;
+    g_desktop->SetFocus(window);
+}
+
+void LeavePlotView(const TAppViewEntry *)
+{
+    delete g_window;
+    g_window = nullptr;
+}
+
+} // namespace trigexapp

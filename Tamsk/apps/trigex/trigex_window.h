@@ -1,0 +1,58 @@
+// The sine explorer's one window: the equation line over the plotted curve
+// with its axes, ticks and labels, the test's feedback, and the soft menus
+// of exploring and of the test.
+#pragma once
+
+#include "Tamsk/apps/trigex/trigex_model.h"
+#include "Tamsk/ui/window.h"
+
+struct TAppViewEntry;
+
+namespace trigexapp {
+
+class CTrigExp : public Cwindow {
+public:
+    CTrigExp();
+    ~CTrigExp() override;
+
+    int GetHelpTopic() override;
+    void Paint() override;
+    bool OnKey(TEvent *event) override;
+    bool OnPointer(TEvent *event, bool fromPopup) override;
+    bool AcceptsTwoFingerGestures() override { return true; }
+    bool Copy(TTextBuffer &buffer) override;
+
+    // The soft keys' actions.
+    void ToggleEquationMode();
+    void ToggleSine();
+    void ToggleAngle();
+    void ToggleOrigin();
+    void NextStep();
+    void StartTest();
+    void NextLevel();
+    void Check();
+    void Answer();
+    void EndTest();
+    void UpdateMenu();
+    // Back to the defaults (the confirmed Reset Parameters?).
+    void Reset();
+
+    TTrigExpState state;
+    int part = PartA;
+    bool answerKeysEmpty = false;
+    TTrigCurve touch;
+    // The last check's outcome, reported by the next drawing.
+    TFeedback feedback = FeedbackNone;
+    // The curve's top pixel per column, as last drawn (tests read it).
+    int curveY[320] = {};
+
+private:
+    void Load();
+    void Store();
+};
+
+CTrigExp *CurrentExplorer();
+void EnterPlotView(const TAppViewEntry *entry);
+void LeavePlotView(const TAppViewEntry *next);
+
+} // namespace trigexapp

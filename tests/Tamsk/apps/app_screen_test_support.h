@@ -1,0 +1,102 @@
+// A started system with one built-in app installed, current and shown,
+// driven through the event queue: keys, typed entries, soft keys, and a
+// picture of the screen.
+#pragma once
+
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/system_services.h"
+#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/ui_services.h"
+#include "tests/Tamsk/home/home_test_support.h"
+#include "tests/support/png_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+class AppScreenTest : public HomeTest {
+protected:
+    // install runs before the system starts, as the firmware does.
+    void StartWith(void (*install)(), int number)
+    {
+        install();
+        HomeTest::SetUp();
+        for (std::uint32_t i = 0; i < system->settings.appCount; ++i)
+            if (system->apps[i]->Number() == number)
+                app = system->apps[i];
+        ASSERT_NE(app, nullptr);
+        g_eventQueue = &queue;
+        queue.SetInputSource(true);
+        SelectSystem(system.get());
+        system->StartApp(app, true);
+    }
+    void TearDown() override
+    {
+        while (dynamic_cast<CMessageBox *>(g_desktop->Focus()))
+            MessageBoxOk();
+        system->GoHome();
+        SelectSystem(nullptr);
+        g_eventQueue = nullptr;
+        HomeTest::TearDown();
+    }
+    void Drain()
+    {
+        while (queue.Count() > 0)
+            queue.DispatchPending(nullptr);
+    }
+    void Key(int code)
+    {
+        queue.Post(nullptr, kEventKey, code);
+        Drain();
+    }
+    // The screen as the user sees it before the next key.
+    void Paint()
+    {
+        g_desktop->flags &= ~kDesktopUnchanged;
+        g_desktop->PaintTree();
+    }
+    // Soft key 0-5 of the system menu, as shown.
+    void SoftKey(int index)
+    {
+        Paint();
+        Cmenu *menu = SystemMenu();
+        ASSERT_NE(menu, nullptr);
+        const TMenuKey *key = menu->current.keys[index];
+        ASSERT_NE(key, nullptr);
+        key->Press(index);
+        Drain();
+    }
+    std::u16string SoftLabel(int index)
+    {
+        Paint();
+        Cmenu *menu = SystemMenu();
+        const TMenuKey *key = menu ? menu->current.keys[index] : nullptr;
+        if (!key)
+            return u"";
+        char16_t scratch[11] = {};
+        const char16_t *text = key->Label(scratch);
+        return text ? text : u"";
+    }
+    // Types a value into edit field i of a form and accepts it with Enter.
+    void Enter(Cdialog *form, int field, const char16_t *text)
+    {
+        form->SetCurrentField(kDialogEdit, static_cast<std::uint32_t>(field));
+        queue.PostText(nullptr, text, 0, 0);
+        Drain();
+        Key(kKeyEnter);
+    }
+    void SavePng(const char *name)
+    {
+        Paint();
+        std::filesystem::create_directories("/tmp/h9");
+        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h9/") + name, g_desktop->pixels,
+                                                 g_desktop->width, g_desktop->height, g_desktop->stride));
+    }
+
+    TEventQueue queue;
+    CApp *app = nullptr;
+};
