@@ -90,10 +90,15 @@ TErrorCode TrigRealWith(const TTrigWorker &worker, const TBcdReal *x, TBcdReal *
     if (LessReal(&radians, &kTinyRadians))
         return TinyAngleTrig(&radians, flags, out);
 
+    TBcdReal result;
+    if ((flags & FlagSqrt) && worker.sineCosine) {
+        if (worker.sineCosine(&angle, degrees, &flags, &result) == ErrDivideByZero)
+            result = RealZero;
+        return FinishTrig(result, flags, out);
+    }
     TBcdReal t;
     const bool pole = worker.tangent(&angle, degrees, &flags, &t) == ErrDivideByZero;
 
-    TBcdReal result;
     if (flags & FlagSqrt) {
         if (pole)
             result = RealZero;
@@ -111,12 +116,12 @@ TErrorCode TrigRealWith(const TTrigWorker &worker, const TBcdReal *x, TBcdReal *
 
 TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode)
 {
-    return TrigRealWith({TangentBinary, CosineFromTangentBinary}, x, out, selector, mode);
+    return TrigRealWith({TangentBinary, CosineFromTangentBinary, SineCosineBinary}, x, out, selector, mode);
 }
 
 TErrorCode TrigRealDigitwise(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode)
 {
-    return TrigRealWith({TangentDigitwise, CosineFromTangentDigitwise}, x, out, selector, mode);
+    return TrigRealWith({TangentDigitwise, CosineFromTangentDigitwise, nullptr}, x, out, selector, mode);
 }
 
 namespace {

@@ -49,14 +49,17 @@ enum : unsigned {
 // angle of at least 1E-8 rad, digits valid); flags gains the quadrant's
 // FlagCot, FlagNegateSC and FlagNegateTC; t is tan or cot of the folded angle
 // (non-negative), and the code is ErrDivideByZero at a pole. Cosine: the
-// sine or cosine 1 / sqrt(1 + t^2) of that t.
+// sine or cosine 1 / sqrt(1 + t^2) of that t. Sine/cosine, when given: both
+// steps in one, the same flags and result, ErrDivideByZero at the pole.
 struct TTrigWorker {
     TErrorCode (*tangent)(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *t);
     void (*cosine)(const TBcdReal *t, TBcdReal *out);
+    TErrorCode (*sineCosine)(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out);
 };
 
 TErrorCode TangentBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *t);
 void CosineFromTangentBinary(const TBcdReal *t, TBcdReal *out);
+TErrorCode SineCosineBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out);
 TErrorCode TangentDigitwise(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *t);
 void CosineFromTangentDigitwise(const TBcdReal *t, TBcdReal *out);
 

@@ -164,4 +164,11 @@ inline TDecimal15 AddOne15(TDecimal15 a)
     return {sum, e};
 }
 
+// The sine or cosine 1 / sqrt(1 + t^2) of a tangent t, as the real
+// arithmetic's product, sum, root and quotient give it.
+inline TDecimal15 CosineOfTangent(TDecimal15 t)
+{
+    return Div15(TDecimal15{Decimal15::Ten14, 0}, Sqrt15(AddOne15(Mul15(t, t))));
+}
+
 } // namespace TrigCore

@@ -240,13 +240,6 @@ TLimbs SubLimbs(TLimbs a, TLimbs b)
     return {a.hi - b.hi - borrow, a.lo - b.lo + (kLimbBase & (std::uint64_t{0} - borrow))};
 }
 
-// The same value with a low limb below 10^16, for one below 3 x 10^16.
-TLimbs SettleLimbs(TLimbs v)
-{
-    const std::uint64_t carries = std::uint64_t{v.lo >= kLimbBase} + std::uint64_t{v.lo >= 2 * kLimbBase};
-    return {v.hi + carries, v.lo - carries * kLimbBase};
-}
-
 // count rotations of (X, Y) by atan 10^-K.
 template <int K>
 void Rotate(TLimbs *x, TLimbs *y, int count)
@@ -264,47 +257,76 @@ void Rotate(TLimbs *x, TLimbs *y, int count)
 using TRotate = void (*)(TLimbs *, TLimbs *, int);
 constexpr TRotate kRotations[8] = {nullptr, Rotate<1>, Rotate<2>, Rotate<3>, Rotate<4>, Rotate<5>, Rotate<6>, Rotate<7>};
 
-// floor(x / 10^K) for x below 2^55 as (x m) >> s, m = ceil(2^s / 10^K) with
-// s = n + ceil(log2 10^K), n >= 55: m 10^K - 2^s is below 10^K <=
-// 2^(s - n), so the error stays under one unit for every x below 2^n. n is
-// raised where needed to make s at least 64, so that the quotient is a shift
-// of the high word of the product. Both limbs of the vectors qualify: lo is
-// below 3 x 10^16 (see RotateAll), and hi below 10^15 as the rotated vectors
-// stay below 10.
+// floor(x / 10^K) for x below 2^63 as (x m) >> s, m = ceil(2^s / 10^K) with
+// s = 63 + ceil(log2 10^K): m 10^K - 2^s is below 10^K <= 2^(s - 63), so the
+// error stays under one unit for every x below 2^63, and m fits a word.
 struct TDigitShift {
     std::uint64_t magic;
-    int shift;            // s - 64
-    std::uint64_t scale;  // 10^(16 - K)
+    int shift;             // s - 64
+    std::uint64_t scale;   // 10^(16 - K)
+    std::int64_t offset;   // kLowBias / 10^K
 };
+
+// Added to a signed low limb before its shift so that the shift sees a
+// non-negative word below 2^63; a multiple of every 10^K.
+constexpr std::uint64_t kLowBias = 4000000000000000000ull;
 
 constexpr TDigitShift MakeDigitShift(int k)
 {
     if (k == 0)
-        return {0, 0, 0};
+        return {0, 0, 0, 0};
     const auto p = static_cast<std::uint64_t>(kPow10[k]);
     int log2 = 0;
     while ((std::uint64_t{1} << log2) < p)
         ++log2;
-    const int shift = log2 + (55 + log2 < 64 ? 64 - log2 : 55);
+    const int shift = 63 + log2;
     const TFix magic = ((TFix{1} << shift) + p - 1) / p;
-    return {static_cast<std::uint64_t>(magic), shift - 64, static_cast<std::uint64_t>(kPow10[16 - k])};
+    if ((magic >> 64) != 0)
+        throw "the multiplier must fit a word";
+    return {static_cast<std::uint64_t>(magic), shift - 64, static_cast<std::uint64_t>(kPow10[16 - k]),
+            static_cast<std::int64_t>(kLowBias / p)};
 }
 
 constexpr TDigitShift kDigitShifts[8] = {
     MakeDigitShift(0), MakeDigitShift(1), MakeDigitShift(2), MakeDigitShift(3),
     MakeDigitShift(4), MakeDigitShift(5), MakeDigitShift(6), MakeDigitShift(7),
 };
+static_assert([] {
+    for (int k = 1; k <= 7; ++k)
+        if (kLowBias % static_cast<std::uint64_t>(kPow10[k]) != 0 || kDigitShifts[k].magic < (std::uint64_t{1} << 63))
+            return false;
+    return true;
+}());
 
 inline std::uint64_t DivideBy(std::uint64_t x, const TDigitShift &d)
 {
     return static_cast<std::uint64_t>((static_cast<TFix>(x) * d.magic) >> 64) >> d.shift;
 }
 
-// ShiftDown<K> with K a run-time value.
-TLimbs ShiftDownBy(TLimbs v, const TDigitShift &d)
+// A vector component during the rotations: value = hi 10^16 + lo with a
+// signed low limb that is left to wander (see RotateAll) instead of being
+// carried into hi at every step.
+struct TLooseLimbs {
+    std::uint64_t hi;
+    std::int64_t lo;
+};
+
+// floor(v / 10^K): hi 10^(16 - K) + floor(lo / 10^K), the first term split
+// at 10^16 and the second taken on the biased limb.
+TLooseLimbs ShiftDownBy(TLooseLimbs v, const TDigitShift &d)
 {
     const std::uint64_t high = DivideBy(v.hi, d);
-    return {high, v.hi * d.scale - high * kLimbBase + DivideBy(v.lo, d)};
+    const std::uint64_t low = DivideBy(static_cast<std::uint64_t>(v.lo) + kLowBias, d);
+    return {high, static_cast<std::int64_t>(v.hi * d.scale - high * kLimbBase + low) - d.offset};
+}
+
+// Back to a low limb below 10^16, for |lo| below 2 x 10^18.
+TLimbs SettleLoose(TLooseLimbs v)
+{
+    constexpr std::uint64_t kLent = 200;
+    const std::uint64_t lo = static_cast<std::uint64_t>(v.lo) + kLent * kLimbBase;
+    const std::uint64_t carries = lo / kLimbBase;
+    return {v.hi - kLent + carries, lo - carries * kLimbBase};
 }
 
 // counts[k] rotations by atan 10^-k for k = 7 down to 1, in one loop over
@@ -328,22 +350,21 @@ void RotateAll(TLimbs *x, TLimbs *y, const int counts[8])
             order[total + n] = static_cast<std::uint8_t>(k);
         total += counts[k];
     }
-    // The low limbs run up to 3 x 10^16 between steps: ShiftDownBy is exact
-    // on them (10^16 is a multiple of 10^K), and the carries they owe are
-    // settled beside the next step's shifts instead of before them. Each
-    // step subtracts from X a shifted Y whose low limb is below 1.3 x 10^16,
-    // with two units borrowed from the high limb to keep the low one
-    // positive, and adds to Y a shifted X likewise below 1.3 x 10^16.
-    TLimbs vx = *x, vy = *y;
+    // No carries between steps: the low limbs take the shifted limbs as they
+    // come, of either sign. A step moves a low limb by less than
+    // 10^16 + |lo| / 10^K + 1, so from below 10^16 nine steps at each K
+    // from 7 down to 1 leave it below 1.6 x 10^18: the biased limb stays
+    // inside (0, 2^63). The high limbs never go negative: X stays above
+    // 0.7 x 10^30 and Y only grows.
+    TLooseLimbs vx{x->hi, static_cast<std::int64_t>(x->lo)}, vy{y->hi, static_cast<std::int64_t>(y->lo)};
     for (int i = 0; i < total; ++i) {
         const TDigitShift &d = kDigitShifts[order[i]];
-        const TLimbs sy = ShiftDownBy(vy, d), sx = ShiftDownBy(vx, d);
-        const TLimbs nx = SettleLimbs(vx), ny = SettleLimbs(vy);
-        vx = {nx.hi - sy.hi - 2, nx.lo + 2 * kLimbBase - sy.lo};
-        vy = {ny.hi + sx.hi, ny.lo + sx.lo};
+        const TLooseLimbs sy = ShiftDownBy(vy, d), sx = ShiftDownBy(vx, d);
+        vx = {vx.hi - sy.hi, vx.lo - sy.lo};
+        vy = {vy.hi + sx.hi, vy.lo + sx.lo};
     }
-    *x = SettleLimbs(vx);
-    *y = SettleLimbs(vy);
+    *x = SettleLoose(vx);
+    *y = SettleLoose(vy);
 }
 
 // The counts of the split below are first taken on the angle's high bits:
@@ -428,9 +449,10 @@ void RotateVector(TFix angle, TDecimal15 *x, TDecimal15 *y)
     *y = LimbsToDecimal(vy, RadianScale);
 }
 
-} // namespace
-
-TErrorCode TangentBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *t)
+// |angle| reduced by the period, its quarter turns counted into flags and
+// folded at the eighth: the angle whose tangent (or cotangent) is wanted, in
+// radians at the radian scale.
+TFix FoldedAngle(const TBcdReal *angle, bool degrees, unsigned *flags)
 {
     const int scale = degrees ? DegreeScale : RadianScale;
     const TFix quarter = degrees ? k90 : kHalfPi;
@@ -460,14 +482,52 @@ TErrorCode TangentBinary(const TBcdReal *angle, bool degrees, unsigned *flags, T
     *flags ^= fold ? unsigned{FlagCot} : 0u;
     if (degrees && r != 0)
         r = FixFromDecimal(Mul15(FixToDecimal(r, DegreeScale), kDegreesToRadians), RadianScale);
+    return r;
+}
 
-    if (r < kTinyAngle) {
-        Decimal15ToReal(FixToDecimal(r, RadianScale), t);  // zero included
-        return (*flags & FlagCot) ? DivReal15(&RealOne, t, t) : ErrNone;
-    }
+// Below 1E-8 rad: the tangent is the angle and the cotangent its reciprocal,
+// computed on the real so that no digit is lost to the fixed point.
+TErrorCode TinyTangent(TFix r, unsigned flags, TBcdReal *t)
+{
+    Decimal15ToReal(FixToDecimal(r, RadianScale), t);  // zero included
+    return (flags & FlagCot) ? DivReal15(&RealOne, t, t) : ErrNone;
+}
+
+TDecimal15 FoldedTangent(TFix r, unsigned flags)
+{
     TDecimal15 vx, vy;
     RotateVector(r, &vx, &vy);
-    Decimal15ToReal((*flags & FlagCot) ? Div15(vx, vy) : Div15(vy, vx), t);
+    return (flags & FlagCot) ? Div15(vx, vy) : Div15(vy, vx);
+}
+
+} // namespace
+
+TErrorCode TangentBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *t)
+{
+    const TFix r = FoldedAngle(angle, degrees, flags);
+    if (r < kTinyAngle)
+        return TinyTangent(r, *flags, t);
+    Decimal15ToReal(FoldedTangent(r, *flags), t);
+    return ErrNone;
+}
+
+TErrorCode SineCosineBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out)
+{
+    const TFix r = FoldedAngle(angle, degrees, flags);
+    TBcdReal t;
+    if (r >= kTinyAngle) {
+        // The tangent stays a binary mantissa on its way into the cosine
+        // when CosineFromTangentBinary would take it the same way.
+        const TDecimal15 v = FoldedTangent(r, *flags);
+        if (v.m >= Decimal15::Ten14 && v.m < Decimal15::Ten15 && v.e >= -9999 && v.e <= 9999) {
+            Decimal15ToReal(CosineOfTangent(v), out);
+            return ErrNone;
+        }
+        Decimal15ToReal(v, &t);
+    } else if (TinyTangent(r, *flags, &t) == ErrDivideByZero) {
+        return ErrDivideByZero;
+    }
+    CosineFromTangentBinary(&t, out);
     return ErrNone;
 }
 
@@ -478,8 +538,7 @@ void CosineFromTangentBinary(const TBcdReal *t, TBcdReal *out)
         CosineFromTangentDigitwise(t, out);
         return;
     }
-    const TDecimal15 v = Decimal15FromReal(t);
-    Decimal15ToReal(Div15(TDecimal15{Decimal15::Ten14, 0}, Sqrt15(AddOne15(Mul15(v, v)))), out);
+    Decimal15ToReal(CosineOfTangent(Decimal15FromReal(t)), out);
 }
 
 } // namespace TrigCore
