@@ -1,15 +1,13 @@
 #include "Tamsk/apps/finance/finance_app.h"
 
+#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/finance/finance_functions.h"
 #include "Tamsk/apps/finance/finance_state.h"
 #include "Tamsk/apps/finance/finance_views.h"
-#include "Tamsk/home/symb_setup_form.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/app_vars.h"
 #include "Tamsk/system/system_object.h"
-
-#include <iterator>
 
 using namespace financeapp;
 
@@ -71,32 +69,22 @@ void FinanceAppExit(CApp *) {}
 
 void InstallFinanceApp()
 {
-    const TAppDescriptor *entry = AppTableEntry(AppFinance);
-    TAppClass c = *entry->appClass;
+    TAppClass c = appframe::AppClassFromTable(AppFinance, g_views, kViewCount, false);
     static constexpr std::uint32_t kNames[kViewCount] = {1348, 1349, 1350, 1351, 1352, 1353};
     static constexpr std::uint32_t kHelp[kViewCount] = {1310, 436, 437, 18, 1310, 1310};
     for (std::uint32_t v = 0; v < kViewCount; ++v) {
-        g_views[v] = c.views[v];
         g_views[v].nameId = kNames[v];
         g_views[v].helpId = kHelp[v];
     }
     financeapp::InstallViews(g_views);
-    const TAppViewEntry setup = AppSymbSetupView();
-    g_views[3].enter = setup.enter;
-    g_views[3].leave = setup.leave;
-    g_views[3].getState = setup.getState;
-    g_views[3].setState = setup.setState;
-    g_views[3].keyHook = setup.keyHook;
-    g_variableGroups[0] = {AppGroupNumeric, static_cast<std::uint32_t>(std::size(kNumericVariables)),
-                           kNumericVariables, 0};
+    appframe::UseSymbSetupView(g_views[3]);
+    g_variableGroups[0] = appframe::Group(AppGroupNumeric, kNumericVariables);
     g_variableGroups[1] = AppModesGroup();
-    g_functionGroup = {AppGroupFunctions, static_cast<std::uint32_t>(std::size(kFunctions)), kFunctions, 0};
+    g_functionGroup = appframe::Group(AppGroupFunctions, kFunctions);
     c.start = FinanceAppStart;
     c.exit = FinanceAppExit;
     c.readChunk = ReadStateChunk;
     c.writeChunk = WriteStateChunk;
-    c.viewCount = kViewCount;
-    c.views = g_views;
     c.varGroupCount = 2;
     c.varGroups = g_variableGroups;
     c.functionGroupCount = 1;

@@ -1,5 +1,6 @@
 #include "Tamsk/apps/finance/finance_state.h"
 
+#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/system/app_table.h"
@@ -17,26 +18,6 @@ namespace {
 constexpr std::uint32_t kRangeListSlot = OffsetRange + 96;
 // The table shows at most four result columns at a time.
 constexpr std::int32_t kMostColumns = 4;
-
-TBcdReal ReadReal(tamsk::TByteReader &in)
-{
-    TBcdReal r{};
-    r.spare = in.U16LE();
-    r.type = in.U8();
-    r.kind = in.I8();
-    r.exponent = in.I32LE();
-    r.mantissa = in.U64LE();
-    return r;
-}
-
-void WriteReal(tamsk::TByteWriter &out, const TBcdReal &r)
-{
-    out.U16LE(r.spare);
-    out.U8(r.type);
-    out.U8(static_cast<std::uint8_t>(r.kind));
-    out.U32LE(static_cast<std::uint32_t>(r.exponent));
-    out.U64LE(r.mantissa);
-}
 
 // The app's reals, in block order, as pointers into a data record.
 template <typename Data, typename Fn>
@@ -80,7 +61,7 @@ TFinanceAppData DefaultData()
 TBcdReal StateReal(const std::uint8_t *state, std::uint32_t offset)
 {
     tamsk::TByteReader in(state + offset, 16);
-    return ReadReal(in);
+    return appframe::ReadBlockReal(in);
 }
 
 void SetStateReal(std::uint8_t *state, std::uint32_t offset, const TBcdReal &value)
@@ -88,7 +69,7 @@ void SetStateReal(std::uint8_t *state, std::uint32_t offset, const TBcdReal &val
     TBcdReal stored = value;
     stored.spare = 0;
     tamsk::TByteWriter out(state + offset, 16);
-    WriteReal(out, stored);
+    appframe::WriteBlockReal(out, stored);
 }
 
 bool ReadFinanceData(const std::uint8_t *bytes, std::size_t size, TFinanceAppData *out)
@@ -100,13 +81,13 @@ bool ReadFinanceData(const std::uint8_t *bytes, std::size_t size, TFinanceAppDat
     bool valid = true;
     ForEachReal(d, [&](std::uint32_t offset, TBcdReal &r) {
         tamsk::TByteReader in(bytes + offset, 16);
-        r = ReadReal(in);
+        r = appframe::ReadBlockReal(in);
         valid = valid && IsValidReal(&r);
     });
     tamsk::TByteReader in(bytes + OffsetRange, StateBytes - OffsetRange);
     TNumViewRange &range = d.range;
     for (TBcdReal *r : {&range.start, &range.step, &range.zoomFactor, &range.previousStart, &range.previousStep}) {
-        *r = ReadReal(in);
+        *r = appframe::ReadBlockReal(in);
         valid = valid && IsValidReal(r);
     }
     range.mode = in.I32LE();
@@ -134,12 +115,12 @@ void WriteFinanceData(const TFinanceAppData &data, std::uint8_t out[StateBytes])
     std::memcpy(out, data.opaque, StateBytes);
     ForEachReal(data, [&](std::uint32_t offset, const TBcdReal &r) {
         tamsk::TByteWriter w(out + offset, 16);
-        WriteReal(w, r);
+        appframe::WriteBlockReal(w, r);
     });
     tamsk::TByteWriter w(out + OffsetRange, StateBytes - OffsetRange);
     const TNumViewRange &range = data.range;
     for (const TBcdReal *r : {&range.start, &range.step, &range.zoomFactor, &range.previousStart, &range.previousStep})
-        WriteReal(w, *r);
+        appframe::WriteBlockReal(w, *r);
     w.U32LE(static_cast<std::uint32_t>(range.mode));
     w.U32LE(static_cast<std::uint32_t>(range.firstColumn));
     w.U32LE(static_cast<std::uint32_t>(range.columnCount));

@@ -1,5 +1,6 @@
 #include "Tamsk/apps/finance/finance_views.h"
 
+#include "Tamsk/apps/app_form.h"
 #include "Tamsk/apps/finance/finance_amort_view.h"
 #include "Tamsk/apps/finance/finance_form_rules.h"
 #include "Tamsk/apps/finance/finance_plot.h"
@@ -149,11 +150,6 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
     }
 }
 
-const char16_t *FormTitle(Cdialog *form, std::uint32_t, char16_t *buffer, int room)
-{
-    return FormatViewTitle(form, kStringTitle, buffer, room);
-}
-
 // The form's two columns and six rows.
 constexpr int left = 44, right = 232, leftWidth = 110, rightWidth = 84;
 constexpr int rows[6] = {24, 50, 76, 102, 128, 154};
@@ -181,16 +177,11 @@ const TDialogPage &FormPage()
         return c;
     }()};
     static const TDialogPage page = [] {
-        TDialogPage p;
+        TDialogPage p = appframe::ViewFormPage<kStringTitle>(FormEvent, kFormHelp);
         p.editCount = FormFieldCount;
         p.edits = edits;
         p.checkCount = 1;
         p.checks = checks;
-        p.initialKind = kDialogEdit;
-        p.initialIndex = 0;
-        p.event = FormEvent;
-        p.title = FormTitle;
-        p.helpTopic = kFormHelp;
         return p;
     }();
     return page;

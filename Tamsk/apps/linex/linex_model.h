@@ -3,6 +3,7 @@
 // rotation gestures, the key glyphs that are active and the equation texts.
 #pragma once
 
+#include "Tamsk/apps/explorer_common.h"
 #include "Tamsk/apps/linex/linex_state.h"
 
 #include <cstdint>
@@ -11,18 +12,7 @@
 namespace linexapp {
 
 // Key indexes the explorer answers.
-enum TLinExpKey : int {
-    KeyUp = 2,
-    KeyEsc = 4,
-    KeyLeft = 7,
-    KeyRight = 8,
-    KeyDown = 12,
-    KeyNeg = 27,
-    KeyMinus = 45,
-    KeyPlus = 50,
-    KeyShiftEsc = 55,
-    KeyShiftView = 60,
-};
+using enum appframe::TExplorerKey;
 
 // The selected part of the equation in Eq mode.
 enum TEquationPart : int { PartSlope = 0, PartIntercept = 1 };

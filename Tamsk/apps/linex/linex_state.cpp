@@ -1,12 +1,10 @@
 #include "Tamsk/apps/linex/linex_state.h"
 
-#include "Tamsk/language/calc_file.h"
+#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 namespace linexapp {
 
@@ -51,41 +49,19 @@ void WriteLinExpState(const TLinExpState &s, std::uint8_t out[StateBytes])
 
 const std::uint8_t *DefaultState()
 {
-    static const auto *block = [] {
-        static std::uint8_t bytes[StateBytes] = {};
-        WriteLinExpState(TLinExpState{}, bytes);
-        return bytes;
-    }();
-    return block;
+    return appframe::DefaultStateBlock<TLinExpState, StateBytes, WriteLinExpState>();
 }
 
 bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
 {
-    if (index != 0)
-        return false;
-    TLinExpState s;
-    if (!ReadLinExpState(static_cast<const std::uint8_t *>(data), length, &s)) {
-        // A block out of its ranges is not the app's: it starts from the defaults.
-        std::memcpy(descriptor->state, DefaultState(), StateBytes);
-        return false;
-    }
-    return false;
+    return appframe::ReadStateBlock<TLinExpState, StateBytes>(index, data, length, descriptor,
+                                                              ReadLinExpState, DefaultState(), nullptr);
 }
 
 int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
 {
-    if (index != 0)
-        return ChunkEnd;
-    auto *block = static_cast<std::uint8_t *>(std::malloc(StateBytes));
-    if (!block)
-        return ChunkEnd;
-    TLinExpState s;
-    if (!ReadLinExpState(static_cast<const std::uint8_t *>(descriptor->state), StateBytes, &s))
-        s = TLinExpState{};
-    WriteLinExpState(s, block);
-    *data = block;
-    *length = StateBytes;
-    return ChunkWriteAndFree;
+    return appframe::WriteStateBlock<TLinExpState, StateBytes>(length, data, index, descriptor,
+                                                               ReadLinExpState, WriteLinExpState);
 }
 
 } // namespace linexapp

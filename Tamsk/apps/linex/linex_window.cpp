@@ -25,19 +25,11 @@ namespace linexapp {
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 219;
 constexpr int kPixelsPerUnit = 16;
 constexpr int kHelpGraph = 458, kHelpEq = 459, kHelpTest = 460;
 constexpr std::uint32_t kStringResetAsk = 1131, kStringRight = 602, kStringTry = 406, kStringIncorrect = 404;
 
 CLinExp *g_window = nullptr;
-
-CApp *App()
-{
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppZodoraRuzarive
-               ? g_system->currentApp
-               : nullptr;
-}
 
 int FontSize() { return SystemTextSize(); }
 int LineHeight() { return GetFontHeight(FontSize()); }
@@ -145,7 +137,7 @@ std::u16string InterceptText(const TBcdReal &value)
 
 } // namespace
 
-CLinExp::CLinExp() : Cwindow(g_desktop, 0, 0, kWidth, kHeight)
+CLinExp::CLinExp()
 {
     g_window = this;
     Load();
@@ -165,31 +157,7 @@ CLinExp::~CLinExp()
         g_window = nullptr;
 }
 
-void CLinExp::Load()
-{
-    CApp *app = App();
-    if (!app || !ReadLinExpState(static_cast<const std::uint8_t *>(app->GetData()), StateBytes, &state))
-        state = TLinExpState{};
-}
-
-void CLinExp::Store()
-{
-    if (CApp *app = App())
-        WriteLinExpState(state, static_cast<std::uint8_t *>(app->GetDataForWrite()));
-    flags |= kFlagNeedsRepaint;
-}
-
-void CLinExp::UpdateMenu()
-{
-    const TMenuDef *menu = &ExploringMenu();
-    if (state.Phase() != TestExploring)
-        menu = answerKeysEmpty ? &TestOverMenu() : &TestMenu();
-    SetSystemMenu(menu);
-}
-
-int CLinExp::GetHelpTopic() { return helpTopic; }
-
-bool CLinExp::Copy(TTextBuffer &) { return false; }
+void CLinExp::UpdateMenu() { ShowPhaseMenu(ExploringMenu(), TestMenu(), TestOverMenu()); }
 
 void CLinExp::SetGraphMode(bool graph)
 {

@@ -3,25 +3,25 @@
 // right half, with the soft menus of exploring and of the test.
 #pragma once
 
+#include "Tamsk/apps/explorer_window.h"
 #include "Tamsk/apps/linex/linex_state.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/system/app_table.h"
 
 struct TAppViewEntry;
 struct TMenuDef;
 
 namespace linexapp {
 
-class CLinExp : public Cwindow {
+class CLinExp
+    : public appframe::CExplorerWindow<TLinExpState, StateBytes, AppZodoraRuzarive, ReadLinExpState,
+                                       WriteLinExpState> {
 public:
     CLinExp();
     ~CLinExp() override;
 
-    int GetHelpTopic() override;
     void Paint() override;
     bool OnKey(TEvent *event) override;
     bool OnPointer(TEvent *event, bool fromPopup) override;
-    bool AcceptsTwoFingerGestures() override { return true; }
-    bool Copy(TTextBuffer &buffer) override;
 
     // The soft keys' actions.
     void SetGraphMode(bool graph);
@@ -36,16 +36,11 @@ public:
     // answer is known.
     void UpdateMenu();
 
-    TLinExpState state;
     int part = 0;               // the selected part of the equation (Eq mode)
     bool showUserLine = false;  // the wrong try's line, shown instead of the target
     std::int32_t dragSlope = 0, dragIntercept = 0;
-    // Keys 2, 4 and 5 of the test menu are empty once the answer is known.
-    bool answerKeysEmpty = false;
 
 private:
-    void Load();
-    void Store();
     void PaintGraph(std::int32_t slope, std::int32_t intercept);
     void PaintPanel();
     void PaintTries();

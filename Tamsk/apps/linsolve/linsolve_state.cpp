@@ -1,11 +1,10 @@
 #include "Tamsk/apps/linsolve/linsolve_state.h"
 
-#include "Tamsk/language/calc_file.h"
+#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/numbers/matrix_record.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace linsolveapp {
@@ -152,32 +151,14 @@ const std::uint8_t *DefaultState()
 
 bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
 {
-    if (index != 0)
-        return false;
-    TLinSystem s;
-    if (!ReadLinSystem(static_cast<const std::uint8_t *>(data), length, &s)) {
-        // A damaged block is not the app's: it starts from the defaults.
-        std::memcpy(descriptor->state, DefaultState(), StateBytes);
-        return false;
-    }
-    WriteLinSystem(s, static_cast<std::uint8_t *>(descriptor->state));
-    return false;
+    return appframe::ReadStateBlock<TLinSystem, StateBytes>(index, data, length, descriptor,
+                                                            ReadLinSystem, DefaultState(), WriteLinSystem);
 }
 
 int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
 {
-    if (index != 0)
-        return ChunkEnd;
-    auto *block = static_cast<std::uint8_t *>(std::malloc(StateBytes));
-    if (!block)
-        return ChunkEnd;
-    TLinSystem s;
-    if (!ReadLinSystem(static_cast<const std::uint8_t *>(descriptor->state), StateBytes, &s))
-        s = TLinSystem{};
-    WriteLinSystem(s, block);
-    *data = block;
-    *length = StateBytes;
-    return ChunkWriteAndFree;
+    return appframe::WriteStateBlock<TLinSystem, StateBytes>(length, data, index, descriptor,
+                                                             ReadLinSystem, WriteLinSystem);
 }
 
 } // namespace linsolveapp

@@ -1,5 +1,6 @@
 #include "Tamsk/apps/linsolve/linsolve_view.h"
 
+#include "Tamsk/apps/app_form.h"
 #include "Tamsk/apps/linsolve/linsolve_functions.h"
 #include "Tamsk/apps/linsolve/linsolve_reduce.h"
 #include "Tamsk/language/objects.h"
@@ -211,11 +212,6 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
     }
 }
 
-const char16_t *FormTitle(Cdialog *form, std::uint32_t, char16_t *buffer, int room)
-{
-    return FormatViewTitle(form, kStringTitle, buffer, room);
-}
-
 const char16_t *SolutionLabel(const TDialogText *, Cdialog *, int) { return g_text.c_str(); }
 
 constexpr int kFieldWidth = 70, kFieldGap = 30, kLeft = 8, kTop = 30, kRowHeight = 30;
@@ -258,16 +254,11 @@ const TDialogPage &FormPage()
         return l;
     }();
     static const TDialogPage page = [] {
-        TDialogPage p;
+        TDialogPage p = appframe::ViewFormPage<kStringTitle>(FormEvent, kFormHelp);
         p.labelCount = static_cast<std::uint32_t>(labels.size());
         p.labels = labels.data();
         p.editCount = static_cast<std::uint32_t>(edits.size());
         p.edits = edits.data();
-        p.initialKind = kDialogEdit;
-        p.initialIndex = 0;
-        p.event = FormEvent;
-        p.title = FormTitle;
-        p.helpTopic = kFormHelp;
         return p;
     }();
     return page;

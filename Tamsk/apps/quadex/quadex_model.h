@@ -3,6 +3,7 @@
 // pinch gestures and the texts of the equation and its expanded form.
 #pragma once
 
+#include "Tamsk/apps/explorer_common.h"
 #include "Tamsk/apps/quadex/quadex_state.h"
 
 #include <cstdint>
@@ -11,18 +12,8 @@
 
 namespace quadexapp {
 
-enum TQuadKey : int {
-    KeyUp = 2,
-    KeyEsc = 4,
-    KeyLeft = 7,
-    KeyRight = 8,
-    KeyDown = 12,
-    KeyNeg = 27,
-    KeyMinus = 45,
-    KeyPlus = 50,
-    KeyShiftEsc = 55,
-    KeyShiftView = 60,
-};
+// Key indexes the explorer answers.
+using enum appframe::TExplorerKey;
 
 enum TQuadPart : int { PartA = 0, PartH = 1, PartV = 2 };
 

@@ -1,12 +1,9 @@
 #include "Tamsk/apps/quadex/quadex_state.h"
 
+#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/linex/linex_state.h"
-#include "Tamsk/language/calc_file.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
-
-#include <cstdlib>
-#include <cstring>
 
 namespace quadexapp {
 
@@ -48,41 +45,19 @@ void WriteQuadExpState(const TQuadExpState &s, std::uint8_t out[StateBytes])
 
 const std::uint8_t *DefaultState()
 {
-    static const auto *block = [] {
-        static std::uint8_t bytes[StateBytes] = {};
-        WriteQuadExpState(TQuadExpState{}, bytes);
-        return bytes;
-    }();
-    return block;
+    return appframe::DefaultStateBlock<TQuadExpState, StateBytes, WriteQuadExpState>();
 }
 
 bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
 {
-    if (index != 0)
-        return false;
-    TQuadExpState s;
-    if (!ReadQuadExpState(static_cast<const std::uint8_t *>(data), length, &s)) {
-        // A block out of its ranges is not the app's: it starts from the defaults.
-        std::memcpy(descriptor->state, DefaultState(), StateBytes);
-        return false;
-    }
-    return false;
+    return appframe::ReadStateBlock<TQuadExpState, StateBytes>(index, data, length, descriptor,
+                                                               ReadQuadExpState, DefaultState(), nullptr);
 }
 
 int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
 {
-    if (index != 0)
-        return ChunkEnd;
-    auto *block = static_cast<std::uint8_t *>(std::malloc(StateBytes));
-    if (!block)
-        return ChunkEnd;
-    TQuadExpState s;
-    if (!ReadQuadExpState(static_cast<const std::uint8_t *>(descriptor->state), StateBytes, &s))
-        s = TQuadExpState{};
-    WriteQuadExpState(s, block);
-    *data = block;
-    *length = StateBytes;
-    return ChunkWriteAndFree;
+    return appframe::WriteStateBlock<TQuadExpState, StateBytes>(length, data, index, descriptor,
+                                                                ReadQuadExpState, WriteQuadExpState);
 }
 
 } // namespace quadexapp

@@ -26,19 +26,11 @@ namespace quadexapp {
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 219;
 constexpr int kPixelsPerUnit = 15;
 constexpr int kHelpPlot = 409, kHelpGraph = 410, kHelpEq = 411, kHelpTest = 412;
 constexpr std::uint32_t kStringTry = 406, kStringIncorrect = 404;
 
 CQuadExp *g_window = nullptr;
-
-CApp *App()
-{
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppQuadraticExplorer
-               ? g_system->currentApp
-               : nullptr;
-}
 
 int FontSize() { return SystemTextSize(); }
 int LineHeight() { return GetFontHeight(FontSize()); }
@@ -136,7 +128,7 @@ double SystemRandom()
     return RealToDouble(&r);
 }
 
-CQuadExp::CQuadExp() : Cwindow(g_desktop, 0, 0, kWidth, kHeight)
+CQuadExp::CQuadExp()
 {
     g_window = this;
     Load();
@@ -152,31 +144,7 @@ CQuadExp::~CQuadExp()
         g_window = nullptr;
 }
 
-void CQuadExp::Load()
-{
-    CApp *app = App();
-    if (!app || !ReadQuadExpState(static_cast<const std::uint8_t *>(app->GetData()), StateBytes, &state))
-        state = TQuadExpState{};
-}
-
-void CQuadExp::Store()
-{
-    if (CApp *app = App())
-        WriteQuadExpState(state, static_cast<std::uint8_t *>(app->GetDataForWrite()));
-    flags |= kFlagNeedsRepaint;
-}
-
-void CQuadExp::UpdateMenu()
-{
-    const TMenuDef *menu = &ExploringMenu();
-    if (state.Phase() != TestExploring)
-        menu = answerKeysEmpty ? &TestOverMenu() : &TestMenu();
-    SetSystemMenu(menu);
-}
-
-int CQuadExp::GetHelpTopic() { return helpTopic; }
-
-bool CQuadExp::Copy(TTextBuffer &) { return false; }
+void CQuadExp::UpdateMenu() { ShowPhaseMenu(ExploringMenu(), TestMenu(), TestOverMenu()); }
 
 void CQuadExp::SetGraphMode(bool graph)
 {

@@ -4,24 +4,24 @@
 // soft menus of exploring and of the test.
 #pragma once
 
+#include "Tamsk/apps/explorer_window.h"
 #include "Tamsk/apps/quadex/quadex_model.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/system/app_table.h"
 
 struct TAppViewEntry;
 
 namespace quadexapp {
 
-class CQuadExp : public Cwindow {
+class CQuadExp
+    : public appframe::CExplorerWindow<TQuadExpState, StateBytes, AppQuadraticExplorer, ReadQuadExpState,
+                                       WriteQuadExpState> {
 public:
     CQuadExp();
     ~CQuadExp() override;
 
-    int GetHelpTopic() override;
     void Paint() override;
     bool OnKey(TEvent *event) override;
     bool OnPointer(TEvent *event, bool fromPopup) override;
-    bool AcceptsTwoFingerGestures() override { return true; }
-    bool Copy(TTextBuffer &buffer) override;
 
     // The soft keys' actions.
     void SetGraphMode(bool graph);
@@ -34,9 +34,7 @@ public:
     void EndTest();
     void UpdateMenu();
 
-    TQuadExpState state;
     int part = PartA;
-    bool answerKeysEmpty = false;
     std::int32_t touchA = 0, touchH = 0, touchV = 0;
     int pinchStart = -1;
     // Curves drawn by the last Paint (the blink shows the user's, then the
@@ -44,8 +42,6 @@ public:
     int blinks = 0;
 
 private:
-    void Load();
-    void Store();
     void PaintGraph(std::int32_t a, std::int32_t h, std::int32_t v);
     void PaintPanel();
 };

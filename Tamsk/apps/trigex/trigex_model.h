@@ -3,6 +3,7 @@
 // heights from the quarter-wave table and the equation's texts.
 #pragma once
 
+#include "Tamsk/apps/explorer_common.h"
 #include "Tamsk/apps/trigex/trigex_state.h"
 
 #include <cstdint>
@@ -11,18 +12,8 @@
 
 namespace trigexapp {
 
-enum TTrigKey : int {
-    KeyUp = 2,
-    KeyEsc = 4,
-    KeyLeft = 7,
-    KeyRight = 8,
-    KeyDown = 12,
-    KeyNeg = 27,
-    KeyMinus = 45,
-    KeyPlus = 50,
-    KeyShiftEsc = 55,
-    KeyShiftView = 60,
-};
+// Key indexes the explorer answers.
+using enum appframe::TExplorerKey;
 
 enum TTrigPart : int { PartA = 0, PartB = 1, PartC = 2, PartD = 3 };
 

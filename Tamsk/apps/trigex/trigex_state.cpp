@@ -1,11 +1,8 @@
 #include "Tamsk/apps/trigex/trigex_state.h"
 
-#include "Tamsk/language/calc_file.h"
+#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
-
-#include <cstdlib>
-#include <cstring>
 
 namespace trigexapp {
 
@@ -56,41 +53,19 @@ void WriteTrigExpState(const TTrigExpState &s, std::uint8_t out[StateBytes])
 
 const std::uint8_t *DefaultState()
 {
-    static const auto *block = [] {
-        static std::uint8_t bytes[StateBytes] = {};
-        WriteTrigExpState(TTrigExpState{}, bytes);
-        return bytes;
-    }();
-    return block;
+    return appframe::DefaultStateBlock<TTrigExpState, StateBytes, WriteTrigExpState>();
 }
 
 bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
 {
-    if (index != 0)
-        return false;
-    TTrigExpState s;
-    if (!ReadTrigExpState(static_cast<const std::uint8_t *>(data), length, &s)) {
-        // A block out of its ranges is not the app's: it starts from the defaults.
-        std::memcpy(descriptor->state, DefaultState(), StateBytes);
-        return false;
-    }
-    return false;
+    return appframe::ReadStateBlock<TTrigExpState, StateBytes>(index, data, length, descriptor,
+                                                               ReadTrigExpState, DefaultState(), nullptr);
 }
 
 int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
 {
-    if (index != 0)
-        return ChunkEnd;
-    auto *block = static_cast<std::uint8_t *>(std::malloc(StateBytes));
-    if (!block)
-        return ChunkEnd;
-    TTrigExpState s;
-    if (!ReadTrigExpState(static_cast<const std::uint8_t *>(descriptor->state), StateBytes, &s))
-        s = TTrigExpState{};
-    WriteTrigExpState(s, block);
-    *data = block;
-    *length = StateBytes;
-    return ChunkWriteAndFree;
+    return appframe::WriteStateBlock<TTrigExpState, StateBytes>(length, data, index, descriptor,
+                                                                ReadTrigExpState, WriteTrigExpState);
 }
 
 } // namespace trigexapp

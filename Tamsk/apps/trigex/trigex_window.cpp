@@ -24,18 +24,11 @@ namespace trigexapp {
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 219, kTop = 16;
+constexpr int kTop = 16;
 constexpr int kHelpPlot = 414, kHelpGraph = 415, kHelpEq = 416, kHelpTest = 417;
 constexpr std::uint32_t kStringResetAsk = 1131, kStringTry = 406, kStringRight = 602;
 
 CTrigExp *g_window = nullptr;
-
-CApp *App()
-{
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppTrigExplorer
-               ? g_system->currentApp
-               : nullptr;
-}
 
 bool Degrees() { return g_system && g_system->GetAngleMode() == AngleDegrees; }
 
@@ -110,7 +103,7 @@ int RightAnswerDismissed(Cwindow *, int, int)
 
 } // namespace
 
-CTrigExp::CTrigExp() : Cwindow(g_desktop, 0, 0, kWidth, kHeight)
+CTrigExp::CTrigExp()
 {
     g_window = this;
     Load();
@@ -124,20 +117,6 @@ CTrigExp::~CTrigExp()
 {
     if (g_window == this)
         g_window = nullptr;
-}
-
-void CTrigExp::Load()
-{
-    CApp *app = App();
-    if (!app || !ReadTrigExpState(static_cast<const std::uint8_t *>(app->GetData()), StateBytes, &state))
-        state = TTrigExpState{};
-}
-
-void CTrigExp::Store()
-{
-    if (CApp *app = App())
-        WriteTrigExpState(state, static_cast<std::uint8_t *>(app->GetDataForWrite()));
-    flags |= kFlagNeedsRepaint;
 }
 
 void CTrigExp::UpdateMenu()
@@ -156,10 +135,6 @@ void CTrigExp::UpdateMenu()
         {&kAngleKey, &kStepKey, &kLevelKey, &BlankMenuKey(), &BlankMenuKey(), &kEndKey}, 0, nullptr};
     SetSystemMenu(answerKeysEmpty ? &over : &running);
 }
-
-int CTrigExp::GetHelpTopic() { return helpTopic; }
-
-bool CTrigExp::Copy(TTextBuffer &) { return false; }
 
 void CTrigExp::ToggleEquationMode()
 {

@@ -3,24 +3,24 @@
 // of exploring and of the test.
 #pragma once
 
+#include "Tamsk/apps/explorer_window.h"
 #include "Tamsk/apps/trigex/trigex_model.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/system/app_table.h"
 
 struct TAppViewEntry;
 
 namespace trigexapp {
 
-class CTrigExp : public Cwindow {
+class CTrigExp
+    : public appframe::CExplorerWindow<TTrigExpState, StateBytes, AppTrigExplorer, ReadTrigExpState,
+                                       WriteTrigExpState> {
 public:
     CTrigExp();
     ~CTrigExp() override;
 
-    int GetHelpTopic() override;
     void Paint() override;
     bool OnKey(TEvent *event) override;
     bool OnPointer(TEvent *event, bool fromPopup) override;
-    bool AcceptsTwoFingerGestures() override { return true; }
-    bool Copy(TTextBuffer &buffer) override;
 
     // The soft keys' actions.
     void ToggleEquationMode();
@@ -37,18 +37,12 @@ public:
     // Back to the defaults (the confirmed Reset Parameters?).
     void Reset();
 
-    TTrigExpState state;
     int part = PartA;
-    bool answerKeysEmpty = false;
     TTrigCurve touch;
     // The last check's outcome, reported by the next drawing.
     TFeedback feedback = FeedbackNone;
     // The curve's top pixel per column, as last drawn (tests read it).
     int curveY[320] = {};
-
-private:
-    void Load();
-    void Store();
 };
 
 CTrigExp *CurrentExplorer();

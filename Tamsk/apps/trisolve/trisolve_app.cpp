@@ -1,14 +1,10 @@
 #include "Tamsk/apps/trisolve/trisolve_app.h"
 
+#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/trisolve/trisolve_functions.h"
 #include "Tamsk/apps/trisolve/trisolve_state.h"
 #include "Tamsk/apps/trisolve/trisolve_view.h"
-#include "Tamsk/home/symb_setup_form.h"
-#include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_object.h"
-
-#include <iterator>
 
 using namespace trisolveapp;
 
@@ -44,44 +40,21 @@ TAppVarGroup g_variableGroups[2];
 TAppVarGroup g_functionGroup;
 TAppViewEntry g_views[kViewCount];
 
-bool Start(CApp *)
-{
-    if (g_system)
-        g_system->ShowAppView(2, nullptr);
-    return false;
-}
-
-void Exit(CApp *) {}
-
 } // namespace
 
 void InstallTriSolveApp()
 {
-    const TAppDescriptor *entry = AppTableEntry(AppTriangleSolver);
-    TAppClass c = *entry->appClass;
-    for (std::uint32_t v = 0; v < kViewCount; ++v) {
-        g_views[v] = c.views[v];
-        g_views[v].enter = nullptr;
-        g_views[v].leave = nullptr;
-    }
+    TAppClass c = appframe::AppClassFromTable(AppTriangleSolver, g_views, kViewCount);
     trisolveapp::InstallViews(g_views);
     g_views[2].helpId = 419;
-    const TAppViewEntry setup = AppSymbSetupView();
-    g_views[3].enter = setup.enter;
-    g_views[3].leave = setup.leave;
-    g_views[3].getState = setup.getState;
-    g_views[3].setState = setup.setState;
-    g_views[3].keyHook = setup.keyHook;
-    g_variableGroups[0] = {AppGroupNumeric, static_cast<std::uint32_t>(std::size(kNumericVariables)),
-                           kNumericVariables, 0};
+    appframe::UseSymbSetupView(g_views[3]);
+    g_variableGroups[0] = appframe::Group(AppGroupNumeric, kNumericVariables);
     g_variableGroups[1] = AppModesGroup();
-    g_functionGroup = {AppGroupFunctions, static_cast<std::uint32_t>(std::size(kFunctions)), kFunctions, 0};
-    c.start = Start;
-    c.exit = Exit;
+    g_functionGroup = appframe::Group(AppGroupFunctions, kFunctions);
+    c.start = appframe::StartOnView<2>;
+    c.exit = appframe::ExitQuietly;
     c.readChunk = ReadStateChunk;
     c.writeChunk = WriteStateChunk;
-    c.viewCount = kViewCount;
-    c.views = g_views;
     c.varGroupCount = 2;
     c.varGroups = g_variableGroups;
     c.functionGroupCount = 1;

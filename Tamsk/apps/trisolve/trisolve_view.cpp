@@ -1,5 +1,6 @@
 #include "Tamsk/apps/trisolve/trisolve_view.h"
 
+#include "Tamsk/apps/app_form.h"
 #include "Tamsk/apps/trisolve/trisolve_functions.h"
 #include "Tamsk/numbers/real_functions.h"
 #include "Tamsk/numbers/real_value_ops.h"
@@ -187,11 +188,6 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
     }
 }
 
-const char16_t *FormTitle(Cdialog *form, std::uint32_t, char16_t *buffer, int room)
-{
-    return FormatViewTitle(form, kStringTitle, buffer, room);
-}
-
 const char16_t *MessageLabel(const TDialogText *, Cdialog *, int) { return g_message.c_str(); }
 
 const TDialogPage &FormPage()
@@ -213,16 +209,11 @@ const TDialogPage &FormPage()
         labels[0].width = 220;
         labels[0].lines = 2;
         labels[0].text.callback = MessageLabel;
-        TDialogPage p;
+        TDialogPage p = appframe::ViewFormPage<kStringTitle>(FormEvent, kFormHelp);
         p.labelCount = 1;
         p.labels = labels;
         p.editCount = FieldCount;
         p.edits = fields;
-        p.initialKind = kDialogEdit;
-        p.initialIndex = 0;
-        p.event = FormEvent;
-        p.title = FormTitle;
-        p.helpTopic = kFormHelp;
         return p;
     }();
     return page;

@@ -3,6 +3,7 @@
 // picture of the screen.
 #pragma once
 
+#include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/event_queue.h"
@@ -15,8 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 class AppScreenTest : public HomeTest {
 protected:
@@ -100,3 +105,44 @@ protected:
     TEventQueue queue;
     CApp *app = nullptr;
 };
+
+namespace app_test {
+
+// A text as ASCII; other characters show as '?'.
+inline std::string Narrow(const std::u16string &text)
+{
+    std::string out;
+    for (char16_t c : text)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+inline TBcdReal Real(double v)
+{
+    TBcdReal r{};
+    DoubleToReal(v, &r);
+    return r;
+}
+
+// One byte of a good state block set to a value the reader must refuse.
+struct TBlockDamage {
+    std::size_t at;
+    std::uint8_t value;
+};
+
+// Each damage of the good block alone makes read refuse it, as does the
+// block one byte short.
+template <typename State>
+void ExpectDamagedBlocksRefused(const std::vector<std::uint8_t> &good, std::initializer_list<TBlockDamage> damages,
+                                bool (*read)(const std::uint8_t *, std::size_t, State *))
+{
+    State back;
+    for (const TBlockDamage &d : damages) {
+        std::vector<std::uint8_t> bad = good;
+        bad[d.at] = d.value;
+        EXPECT_FALSE(read(bad.data(), bad.size(), &back)) << d.at << " " << int(d.value);
+    }
+    EXPECT_FALSE(read(good.data(), good.size() - 1, &back));
+}
+
+} // namespace app_test

@@ -10,6 +10,7 @@
 #include "Tamsk/ui/event_queue.h"
 #include "Tamsk/ui/menu.h"
 #include "Tamsk/ui/ui_services.h"
+#include "tests/Tamsk/apps/app_screen_test_support.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/Tamsk/system/app_test_support.h"
 #include "tests/support/png_writer.h"
@@ -255,17 +256,10 @@ TEST(LinExpState, BlocksOutOfTheirRangesAreRefused)
     TLinExpState back;
     ASSERT_TRUE(ReadLinExpState(good.data(), good.size(), &back));
     EXPECT_EQ(StateBytesOf(back), good);
-    struct Damage {
-        std::size_t at;
-        std::uint8_t value;
-    } damages[] = {{0, 4},  {0, 0x07}, {4, 51}, {4, 0xCD}, {8, 2}, {12, 2}, {12, 4},
-                   {15, 0x80}, {16, 7}, {20, 0xC0}, {24, 3}, {28, 2}, {29, 9}};
-    for (const Damage &d : damages) {
-        Bytes bad = good;
-        bad[d.at] = d.value;
-        EXPECT_FALSE(ReadLinExpState(bad.data(), bad.size(), &back)) << d.at << " " << int(d.value);
-    }
-    EXPECT_FALSE(ReadLinExpState(good.data(), 31, &back));
+    app_test::ExpectDamagedBlocksRefused(good,
+                                         {{0, 4}, {0, 0x07}, {4, 51}, {4, 0xCD}, {8, 2}, {12, 2}, {12, 4}, {15, 0x80},
+                                          {16, 7}, {20, 0xC0}, {24, 3}, {28, 2}, {29, 9}},
+                                         ReadLinExpState);
 }
 
 class LinExpWindowTest : public HomeTest {

@@ -21,20 +21,8 @@ using namespace linsolveapp;
 
 namespace {
 
-std::string Narrow(const std::u16string &text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
-
-TBcdReal Real(double v)
-{
-    TBcdReal r{};
-    DoubleToReal(v, &r);
-    return r;
-}
+using app_test::Narrow;
+using app_test::Real;
 
 TLinSystem SystemOf(int size, const std::vector<double> &values)
 {

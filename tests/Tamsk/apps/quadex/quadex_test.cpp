@@ -253,17 +253,10 @@ TEST(QuadExpState, BlocksOutOfTheirRangesAreRefused)
     TQuadExpState back;
     ASSERT_TRUE(ReadQuadExpState(good.data(), good.size(), &back));
     EXPECT_EQ(BytesOf(back), good);
-    struct Damage {
-        std::size_t at;
-        std::uint8_t value;
-    } damages[] = {{0, 4},  {4, 51}, {8, 71}, {12, 4}, {16, 2}, {16, 0x11}, {19, 0x80},
-                   {20, 7}, {24, 0xCE}, {28, 0xB9}, {32, 3}, {36, 2}, {37, 2}, {38, 2}, {39, 2}};
-    for (const Damage &d : damages) {
-        Bytes bad = good;
-        bad[d.at] = d.value;
-        EXPECT_FALSE(ReadQuadExpState(bad.data(), bad.size(), &back)) << d.at << " " << int(d.value);
-    }
-    EXPECT_FALSE(ReadQuadExpState(good.data(), 39, &back));
+    app_test::ExpectDamagedBlocksRefused(good,
+                                         {{0, 4}, {4, 51}, {8, 71}, {12, 4}, {16, 2}, {16, 0x11}, {19, 0x80}, {20, 7},
+                                          {24, 0xCE}, {28, 0xB9}, {32, 3}, {36, 2}, {37, 2}, {38, 2}, {39, 2}},
+                                         ReadQuadExpState);
 }
 
 class QuadExpWindowTest : public AppScreenTest {

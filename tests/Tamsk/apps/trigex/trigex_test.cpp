@@ -19,13 +19,7 @@ using namespace trigexapp;
 
 namespace {
 
-std::string Narrow(const std::u16string &text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
+using app_test::Narrow;
 
 Bytes BytesOf(const TTrigExpState &s)
 {
