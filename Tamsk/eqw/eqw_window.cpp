@@ -1,5 +1,6 @@
 #include "Tamsk/eqw/eqw_window.h"
 
+#include "Tamsk/eqw/eqw_copy.h"
 #include "Tamsk/eqw/eqw_structured_text.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
@@ -268,19 +269,7 @@ bool CEqw5::OnPointer(TEvent *event, bool fromPopup)
     return changed;
 }
 
-bool CEqw5::Copy(TTextBuffer &buffer)
-{
-    if (!tree)
-        return false;
-    char16_t *text = tree->GetSelectionText();
-    if (!text || !text[0]) {
-        delete[] text;
-        text = tree->GetText();
-    }
-    const bool copied = text && AppendToTextBuffer(text, buffer);
-    delete[] text;
-    return copied;
-}
+bool CEqw5::Copy(TTextBuffer &buffer) { return CopyTreeText(tree, buffer); }
 
 void CEqw5::EnterSelectionMode()
 {

@@ -1,5 +1,6 @@
 #include "Tamsk/home/app_library_screen.h"
 
+#include "Tamsk/home/form_fields.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/link/link_objects.h"
@@ -454,12 +455,7 @@ bool CloseSave(Cdialog *form, bool accepted)
 const TDialogPage &SavePage()
 {
     static const TDialogPage page = [] {
-        static TDialogEdit edit;
-        edit.x = 62;
-        edit.y = 46;
-        edit.width = 250;
-        edit.label = TDialogText{nullptr, 0, u"Name"};
-        edit.helpText = u"Enter new app name";
+        static const TDialogEdit edit = form_fields::Edit(62, 46, 250, u"Name", u"Enter new app name", false);
         TDialogPage p;
         p.flags = dialog_page::kModal;
         p.editCount = 1;

@@ -1,6 +1,7 @@
 #include "Tamsk/home/cas_settings_form.h"
 
 #include "Tamsk/builtins/cas/cas_home_calls.h"
+#include "Tamsk/home/form_fields.h"
 #include "Tamsk/home/form_view.h"
 #include "Tamsk/home/settings_choices.h"
 #include "Tamsk/numbers/real_convert.h"
@@ -15,6 +16,9 @@
 
 namespace {
 
+using form_fields::Check;
+using form_fields::Choose;
+using form_fields::Label;
 using settings_choices::IdList;
 using settings_choices::TextList;
 
@@ -41,31 +45,6 @@ constexpr TLimit kLimits[6] = {
     {1, 100, true, 5}, {1, 100, true, 1}, {0, 100, true, 100}, {0, 0.01, false, 1e-12}, {0, 0.0001, false, 1e-15},
     {10, 100, true, 60},
 };
-
-TDialogText Label(const char16_t *text) { return TDialogText{nullptr, 0, text}; }
-
-TDialogChoose Choose(int x, int y, int w, const TChooseItem &list, const char16_t *label, const char16_t *hint)
-{
-    TDialogChoose c;
-    c.x = x;
-    c.y = y;
-    c.width = w;
-    c.list = &list;
-    c.label = Label(label);
-    c.helpText = hint;
-    return c;
-}
-
-TDialogCheck Check(int x, int y, int w, const char16_t *label, const char16_t *hint)
-{
-    TDialogCheck c;
-    c.x = x;
-    c.y = y;
-    c.width = w;
-    c.label = Label(label);
-    c.helpText = hint;
-    return c;
-}
 
 TDialogEdit Edit(int y, const char16_t *label, const char16_t *hint, double fallback)
 {

@@ -3,6 +3,7 @@
 #include "Tamsk/eqw/eqw_tree.h"
 #include "Tamsk/eqw/eqw_window.h"
 #include "Tamsk/home/cas_view.h"
+#include "Tamsk/home/form_fields.h"
 #include "Tamsk/home/help_data.h"
 #include "Tamsk/home/home_list.h"
 #include "Tamsk/system/exam_mode.h"
@@ -14,8 +15,8 @@
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/entry_line.h"
 #include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/message_box.h"
 #include "Tamsk/ui/keypad_map.h"
+#include "Tamsk/ui/message_box.h"
 #include "Tamsk/ui/text.h"
 #include "Tamsk/ui/title_bar.h"
 #include "Tamsk/ui/tree_control.h"
@@ -250,18 +251,9 @@ int SearchEvent(Cdialog *form, int code, void *, int)
 const TDialogPage &SearchPage()
 {
     static const TDialogPage page = [] {
-        static TDialogEdit edit;
-        edit.x = 125;
-        edit.y = 102;
-        edit.width = 188;
-        edit.label = TDialogText{nullptr, 0, u"Text"};
-        edit.helpText = u"Enter Text to find";
-        static TDialogCheck check;
-        check.x = 125;
-        check.y = 128;
-        check.width = 188;
-        check.label = TDialogText{nullptr, 0, u"Find in content"};
-        check.helpText = u"Check to also search in help content";
+        static const TDialogEdit edit = form_fields::Edit(125, 102, 188, u"Text", u"Enter Text to find", false);
+        static const TDialogCheck check =
+            form_fields::Check(125, 128, 188, u"Find in content", u"Check to also search in help content");
         TDialogPage p;
         p.flags = dialog_page::kModal;
         p.editCount = 1;

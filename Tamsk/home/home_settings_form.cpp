@@ -1,13 +1,12 @@
 #include "Tamsk/home/home_settings_form.h"
 
 #include "Tamsk/eqw/eqw_cache.h"
+#include "Tamsk/home/clock_settings.h"
 #include "Tamsk/home/exam_screens.h"
+#include "Tamsk/home/form_fields.h"
 #include "Tamsk/home/form_view.h"
 #include "Tamsk/home/settings_choices.h"
-#include "Tamsk/home/theme_accent.h"
-#include "Tamsk/language/settings_record.h"
-#include "Tamsk/native/host_clock.h"
-#include "Tamsk/numbers/calendar.h"
+#include "Tamsk/home/settings_items.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
@@ -21,8 +20,14 @@
 
 namespace {
 
+using form_fields::Check;
+using form_fields::Choose;
+using form_fields::Edit;
+using form_fields::Label;
 using settings_choices::IdList;
 using settings_choices::TextList;
+using namespace settings_items;
+using namespace clock_settings;
 
 constexpr std::uint32_t kStringTitle = 39;
 constexpr std::uint32_t kStringOutOfRange = 68;
@@ -34,13 +39,6 @@ constexpr int kNameUnits = 31;
 // ---- item lists ----
 
 constexpr const char16_t *kAngleItems[] = {u"Radians", u"Degrees"};
-constexpr std::uint32_t kFormatIds[] = {24, 25, 26, 27, 29, 28};
-constexpr const char16_t *kDigitItems[] = {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11"};
-constexpr const char16_t *kGroupingItems[] = {
-    u"123\uFE50456.789", u"123'456.789",         u"123\u2009456.789",      u"123456.789",
-    u"123\uFE52456\uFE50789", u"123'456\uFE50789", u"123\u2009456\uFE50789", u"123\u02D9456\uFE50789",
-    u"123456\uFE50789", u"1234\uFE505678.901",   u"1\uFE5023\uFE50456.789",
-};
 constexpr const char16_t *kLanguageItems[] = {u"Deutsch",   u"English",   u"Espa\u00F1ol",          u"Fran\u00E7ais",
                                               u"Nederlands", u"Portugu\u00EAs", u"\u4E2D\u6587 (\u7B80\u4F53)", u"\u65E5\u672C\u8A9E"};
 constexpr std::uint32_t kLanguageCodes[] = {4, 1, 5, 3, 6, 7, 2, 8};
@@ -48,11 +46,6 @@ constexpr const char16_t *kBaseItems[] = {u"Binary", u"Octal", u"Decimal", u"Hex
 constexpr const char16_t *kEntryItems[] = {u"Textbook", u"Algebraic", u"RPN"};
 constexpr const char16_t *kComplexItems[] = {u"a+b*\uE003", u"(a,b)"};
 constexpr const char16_t *kFontItems[] = {u"Small Font", u"Medium Font", u"Large Font"};
-constexpr const char16_t *kThemeItems[] = {u"Light", u"Dark"};
-constexpr const char16_t *kShadeItems[] = {u"\u25A0", u"\u25A0", u"\u25A0", u"\u25A0", u"\u25A0", u"\u25A0"};
-constexpr const char16_t *kTimeFormatItems[] = {u"24", u"AM", u"PM"};
-constexpr const char16_t *kDateFormatItems[] = {u"YYYY/MM/DD", u"DD/MM/YYYY", u"MM/DD/YYYY"};
-constexpr const char16_t *kWeekdayItems[] = {u"Su", u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa"};
 
 // Page 1 fields.
 enum : int { P1Angle, P1Format, P1Digits, P1Grouping, P1Language, P1Base, P1Entry, P1ComplexForm };
@@ -62,49 +55,8 @@ enum : int { P1LabelAngle, P1LabelFormat, P1LabelComplex };
 enum : int { P2Font, P2Theme, P2Shade, P2TimeFormat, P2DateFormat, P2Weekday };
 enum : int { P2Textbook, P2ClockInHeader, P2MenuDisplay };
 enum : int { P2Name, P2Hour, P2Minute, P2DateFirst = 3 };
-
-// The date fields of each format: edits 3-5, 6-8 or 9-11, in order of
-// display, and which of year, month, day each holds.
-enum : int { PartYear, PartMonth, PartDay };
-constexpr int kDateParts[3][3] = {{PartYear, PartMonth, PartDay}, {PartDay, PartMonth, PartYear}, {PartMonth, PartDay, PartYear}};
-
-TDialogText Label(const char16_t *text) { return TDialogText{nullptr, 0, text}; }
-
-TDialogChoose Choose(int x, int y, int w, const TChooseItem &list, const char16_t *label, const char16_t *hint)
-{
-    TDialogChoose c;
-    c.x = x;
-    c.y = y;
-    c.width = w;
-    c.list = &list;
-    c.label = Label(label);
-    c.helpText = hint;
-    return c;
-}
-
-TDialogCheck Check(int x, int y, int w, const char16_t *label, const char16_t *hint)
-{
-    TDialogCheck c;
-    c.x = x;
-    c.y = y;
-    c.width = w;
-    c.label = Label(label);
-    c.helpText = hint;
-    return c;
-}
-
-TDialogEdit Edit(int x, int y, int w, const char16_t *label, const char16_t *hint, bool numeric)
-{
-    TDialogEdit e;
-    e.x = x;
-    e.y = y;
-    e.width = w;
-    e.flags = numeric ? dialog_edit::kNumeric : 0u;
-    e.label = Label(label);
-    e.helpText = hint;
-    e.defaultValue.kind = KindUndefined;
-    return e;
-}
+// The date fields of each format: edits 3-5, 6-8 or 9-11.
+constexpr TClockFields kClockFields = {P2Theme, P2Shade, P2TimeFormat, P2DateFormat, P2Weekday, P2Hour, P2Minute, P2DateFirst};
 
 TDialogLabel FreeLabel(int y, const char16_t *text)
 {
@@ -140,27 +92,6 @@ TOverrides CurrentOverrides()
     }
     return o;
 }
-
-void WriteSettingsRecord()
-{
-    TSettingsState state;
-    state.language = Settings().language;
-    std::copy(std::begin(System().calcName), std::end(System().calcName), state.calcName);
-    state.theme = Settings().theme;
-    std::copy(std::begin(Settings().themeColours), std::end(Settings().themeColours), state.themeColours);
-    SaveSettingsFile(state);
-}
-
-void ApplyTheme(bool dark, int shade)
-{
-    std::copy_n(dark ? DarkThemeColours() : LightThemeColours(), CalcThemeColourCount, Settings().themeColours);
-    Settings().theme = std::uint8_t(((shade & 7) << 1) | (dark ? 1 : 0));
-    ApplyThemeAccent(shade);
-    WriteSettingsRecord();
-}
-
-bool TwentyFourHour() { return (Settings().clockDisplay & 1) != 0; }
-int DateFormat() { return std::min((Settings().clockDisplay >> 1) & 3, 2); }
 
 void SetWidth(int width)
 {
@@ -237,31 +168,12 @@ void LoadPage2(Cdialog *form)
     TDialogPageState *state = form->state;
     const TCalcSettings &s = Settings();
     state->choices[P2Font] = std::uint32_t(std::clamp(int(s.fontSize) - 2, 0, 2));
-    state->choices[P2Theme] = s.theme & 1;
-    state->choices[P2Shade] = std::min((s.theme >> 1) & 7, 5);
-    state->choices[P2DateFormat] = std::uint32_t(DateFormat());
-    state->choices[P2Weekday] = std::min((s.clockDisplay >> 3) & 7, 6);
     state->checkBits = ((s.homeFlags & HomeFlagTextbook) ? 1u << P2Textbook : 0u) |
                        ((s.homeFlags & HomeFlagTitleTime) ? 1u << P2ClockInHeader : 0u) |
                        ((s.homeFlags & HomeFlagDescriptiveMenus) ? 1u << P2MenuDisplay : 0u);
     form->SetFieldText(P2Name, System().calcName);
 
-    int hour = 0, minute = 0, second = 0;
-    GetTime(hour, minute, second);
-    if (TwentyFourHour()) {
-        state->choices[P2TimeFormat] = 0;
-        form->SetFieldValue(P2Hour, Real(hour));
-    } else {
-        state->choices[P2TimeFormat] = hour < 12 ? 1 : 2;
-        form->SetFieldValue(P2Hour, Real(hour % 12 == 0 ? 12 : hour % 12));
-    }
-    form->SetFieldValue(P2Minute, Real(minute));
-    int year = 0, month = 0, day = 0;
-    GetDate(year, month, day);
-    const int parts[3] = {year, month, day};
-    for (int f = 0; f < 3; ++f)
-        for (int k = 0; k < 3; ++k)
-            form->SetFieldValue(P2DateFirst + 3 * f + k, Real(parts[kDateParts[f][k]]));
+    LoadClockFields(form, kClockFields);
 
     state->visible[kVisibleChooses] = (1u << 6) - 1;
     state->visible[kVisibleChecks] = 7;
@@ -298,40 +210,7 @@ bool CheckPage1Value(const Cdialog *form, int index, double x)
     return x == std::trunc(x) && x >= 1 && x <= (isSigned ? 63 : 64);
 }
 
-// The three values of the shown date fields with one field's candidate.
-bool DateWith(const Cdialog *form, int index, double x, int *year, int *month, int *day)
-{
-    const int f = DateFormat();
-    int parts[3] = {};
-    for (int k = 0; k < 3; ++k) {
-        const int field = P2DateFirst + 3 * f + k;
-        const double v = field == index ? x : RealToDouble(&form->state->values[field]);
-        if (v != std::trunc(v) || std::abs(v) > 100000)
-            return false;
-        parts[kDateParts[f][k]] = int(v);
-    }
-    bool leap = false;
-    *year = parts[PartYear];
-    *month = parts[PartMonth];
-    *day = parts[PartDay];
-    return IsValidDate(*day, *month, *year, &leap);
-}
-
-bool CheckPage2Value(const Cdialog *form, int index, double x)
-{
-    if (index == P2Hour) {
-        if (x != std::trunc(x))
-            return false;
-        return TwentyFourHour() ? x >= 0 && x <= 23 : x >= 1 && x <= 12;
-    }
-    if (index == P2Minute)
-        return x == std::trunc(x) && x >= 0 && x <= 59;
-    if (index >= P2DateFirst) {
-        int y, m, d;
-        return DateWith(form, index, x, &y, &m, &d);
-    }
-    return true;
-}
+bool CheckPage2Value(const Cdialog *form, int index, double x) { return CheckClockValue(form, kClockFields, index, x); }
 
 // ---- changes ----
 
@@ -372,24 +251,6 @@ void ChangePage1Check(int index, bool on)
     }
 }
 
-void SetClockHour(int hour)
-{
-    int h = 0, minute = 0, second = 0;
-    GetTime(h, minute, second);
-    SetTime(hour, minute, second);
-}
-
-void ChangeTimeFormat(std::uint32_t item)
-{
-    int hour = 0, minute = 0, second = 0;
-    GetTime(hour, minute, second);
-    if (item == 1 && hour >= 12)
-        SetTime(hour - 12, minute, second);
-    else if (item == 2 && hour < 12)
-        SetTime(hour + 12, minute, second);
-    Settings().clockDisplay = std::uint8_t(item == 0 ? Settings().clockDisplay | 1 : Settings().clockDisplay & ~1);
-}
-
 void ChangePage2Choice(int index, std::uint32_t item)
 {
     TCalcSettings &s = Settings();
@@ -399,12 +260,7 @@ void ChangePage2Choice(int index, std::uint32_t item)
         EqwCache().Clear();
         System().commandLine.UpdateHeight();
         break;
-    case P2Theme: ApplyTheme(item != 0, (s.theme >> 1) & 7); break;
-    case P2Shade: ApplyTheme((s.theme & 1) != 0, int(item)); break;
-    case P2TimeFormat: ChangeTimeFormat(item); break;
-    case P2DateFormat: s.clockDisplay = std::uint8_t((s.clockDisplay & ~6u) | ((item & 3) << 1)); break;
-    case P2Weekday: s.clockDisplay = std::uint8_t((s.clockDisplay & ~0x38u) | ((item & 7) << 3)); break;
-    default: break;
+    default: ChangeClockChoice(kClockFields, index, item); break;
     }
 }
 
@@ -418,21 +274,7 @@ void ChangePage2Edit(Cdialog *form, int index, void *value)
         WriteSettingsRecord();
         return;
     }
-    if (!value)
-        return;
-    const int x = int(RealToDouble(static_cast<const TBcdReal *>(value)));
-    if (index == P2Hour) {
-        const std::uint32_t format = form->state->choices[P2TimeFormat];
-        SetClockHour(TwentyFourHour() ? x : format == 1 ? x % 12 : x % 12 + 12);
-    } else if (index == P2Minute) {
-        int hour = 0, minute = 0, second = 0;
-        GetTime(hour, minute, second);
-        SetTime(hour, x, second);
-    } else {
-        int year, month, day;
-        if (DateWith(form, index, x, &year, &month, &day))
-            SetDate(year, month, day);
-    }
+    ChangeClockEdit(form, kClockFields, index, static_cast<const TBcdReal *>(value));
 }
 
 // ---- reset ----
@@ -467,8 +309,7 @@ void ResetPage(const Cdialog *form)
     EqwCache().Clear();
     const std::uint32_t flags = HomeFlagTextbook | HomeFlagTitleTime | HomeFlagDescriptiveMenus;
     s.homeFlags = (s.homeFlags & ~flags) | (d.homeFlags & flags);
-    s.clockDisplay = d.clockDisplay;
-    ApplyTheme((d.theme & 1) != 0, (d.theme >> 1) & 7);
+    ResetClockSettings();
 }
 
 int FormEvent(Cdialog *form, int code, void *value, int field)
@@ -517,17 +358,10 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
     }
     case kDialogFormatValue: {
         auto *format = static_cast<TDialogFormat *>(value);
-        if (!format || !format->value || format->value->kind == KindUndefined || (!IsPage1(form) && field == P2Name))
+        if (!IsPage1(form) && field == P2Name)
             return 0;
         // Every numeric field of this form holds a whole number.
-        const long long n = std::llround(RealToDouble(format->value));
-        char text[24];
-        const int length = std::snprintf(text, sizeof text, "%lld", n);
-        for (int i = 0; i < length; ++i)
-            format->buffer[i] = char16_t(text[i]);
-        format->buffer[length] = 0;
-        format->text = format->buffer;
-        return 1;
+        return FormatWholeNumber(format) ? 1 : 0;
     }
     case kDialogReset:
         ResetPage(form);

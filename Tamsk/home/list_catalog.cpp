@@ -6,6 +6,7 @@
 
 #include "Tamsk/builtins/cas/cas_vectors.h"
 #include "Tamsk/home/list_editor_base.h"
+#include "Tamsk/home/painted_rows.h"
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/language/flat_object.h"
 #include "Tamsk/language/objects.h"
@@ -103,8 +104,7 @@ bool PaintRow(const TChooseItem *, Cwindow *window, int x, int y, int width, int
     options = (options & ~(std::uint64_t(127) << text_option::kMaxCharsShift)) |
               (std::uint64_t(kMemoryChars) << text_option::kMaxCharsShift);
     window->DrawText(memory, x + width - kMemoryField - 2, top, options);
-    if (row > 0)
-        window->HLine(x, x + width - 1, y, ThemeColour(kThemeSeparator), 255);
+    DrawRowSeparator(window, row, x, y, width);
     return true;
 }
 
@@ -112,13 +112,7 @@ const TChooseHandlers kRowHandlers = {nullptr, PaintRow, nullptr, nullptr};
 
 const TChooseItem *RowItem(CChoose2 *, int index)
 {
-    static TChooseItem scratch = [] {
-        TChooseItem item;
-        item.word = ChooseWord(kChooseTextEntry, 0);
-        item.sub.text = EntryName;
-        item.handlers = &kRowHandlers;
-        return item;
-    }();
+    static const TChooseItem scratch = PaintedRowItem(EntryName, &kRowHandlers);
     return index >= 0 && index < VariableCount() ? &scratch : nullptr;
 }
 

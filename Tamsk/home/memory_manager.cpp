@@ -5,6 +5,7 @@
 #include "Tamsk/home/home_store.h"
 #include "Tamsk/home/list_editor.h"
 #include "Tamsk/home/matrix_editor.h"
+#include "Tamsk/home/painted_rows.h"
 #include "Tamsk/home/toolbox_tree.h"
 #include "Tamsk/home/vars_menu.h"
 #include "Tamsk/language/eval_context.h"
@@ -28,8 +29,8 @@
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event.h"
 #include "Tamsk/ui/entry_painters.h"
+#include "Tamsk/ui/event.h"
 #include "Tamsk/ui/fonts.h"
 #include "Tamsk/ui/input_form.h"
 #include "Tamsk/ui/menu.h"
@@ -133,8 +134,7 @@ bool PaintRow(const TChooseItem *, Cwindow *window, int x, int y, int width, int
     char16_t size[FormatRealBufferSize + 4] = {};
     FormatKilobytes(size, KindSize(kind));
     window->DrawText(size, x + kSizeColumn, top, TextOptions(width - kSizeColumn - 4, font, ink, back));
-    if (row > 0)
-        window->HLine(x, x + width - 1, y, ThemeColour(kThemeSeparator), 255);
+    DrawRowSeparator(window, row, x, y, width);
     return true;
 }
 
@@ -142,13 +142,7 @@ const TChooseHandlers kRowHandlers = {nullptr, PaintRow, nullptr, nullptr};
 
 const TChooseItem *RowItem(CChoose2 *, int index)
 {
-    static TChooseItem scratch = [] {
-        TChooseItem item;
-        item.word = ChooseWord(kChooseTextEntry, 0);
-        item.sub.text = RowLabel;
-        item.handlers = &kRowHandlers;
-        return item;
-    }();
+    static const TChooseItem scratch = PaintedRowItem(RowLabel, &kRowHandlers);
     return index >= 0 && index < int(g_state.kinds.size()) ? &scratch : nullptr;
 }
 
@@ -331,8 +325,7 @@ bool PaintVariable(const TChooseItem *, Cwindow *window, int x, int y, int width
     char16_t size[FormatRealBufferSize + 4] = {};
     FormatKilobytes(size, VariableSize(row));
     window->DrawText(size, x + 225, top, TextOptions(width - 229, font, ink, back));
-    if (row > 0)
-        window->HLine(x, x + width - 1, y, ThemeColour(kThemeSeparator), 255);
+    DrawRowSeparator(window, row, x, y, width);
     return true;
 }
 
@@ -340,13 +333,7 @@ const TChooseHandlers kVariableHandlers = {nullptr, PaintVariable, nullptr, null
 
 const TChooseItem *VariableItem(CChoose2 *, int index)
 {
-    static TChooseItem scratch = [] {
-        TChooseItem item;
-        item.word = ChooseWord(kChooseTextEntry, 0);
-        item.sub.text = VariableName;
-        item.handlers = &kVariableHandlers;
-        return item;
-    }();
+    static const TChooseItem scratch = PaintedRowItem(VariableName, &kVariableHandlers);
     return index >= 0 && index < int(g_state.names.size()) ? &scratch : nullptr;
 }
 

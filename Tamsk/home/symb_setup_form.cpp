@@ -1,7 +1,9 @@
 #include "Tamsk/home/symb_setup_form.h"
 
+#include "Tamsk/home/form_fields.h"
 #include "Tamsk/home/form_view.h"
 #include "Tamsk/home/settings_choices.h"
+#include "Tamsk/home/settings_items.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
@@ -12,7 +14,9 @@
 
 namespace {
 
+using form_fields::Choose;
 using settings_choices::TextList;
+using settings_items::kDigitItems;
 
 constexpr std::uint32_t kStringTitle = 1351;
 constexpr std::uint32_t kHelpTopic = 18;
@@ -20,7 +24,6 @@ constexpr std::uint32_t kHelpTopic = 18;
 constexpr const char16_t *kAngleItems[] = {u"System", u"Radians", u"Degrees"};
 constexpr const char16_t *kFormatItems[] = {u"System",      u"Standard", u"Fixed",  u"Scientific",
                                             u"Engineering", u"Floating", u"Rounded"};
-constexpr const char16_t *kDigitItems[] = {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11"};
 constexpr const char16_t *kComplexItems[] = {u"System", u"On", u"Off"};
 
 enum : int { FieldAngle, FieldFormat, FieldDigits, FieldComplex };
@@ -30,17 +33,6 @@ int ComplexItem(int overrideValue) { return overrideValue == 2 ? 1 : overrideVal
 int ComplexOverride(int item) { return item == 1 ? 2 : item == 2 ? 1 : 0; }
 
 CApp *App() { return g_system ? g_system->currentApp : nullptr; }
-
-TDialogChoose Choose(int x, int y, int w, const TChooseItem &list, const char16_t *label)
-{
-    TDialogChoose c;
-    c.x = x;
-    c.y = y;
-    c.width = w;
-    c.list = &list;
-    c.label = TDialogText{nullptr, 0, label};
-    return c;
-}
 
 void Load(Cdialog *form)
 {

@@ -4,6 +4,7 @@
 #include "Tamsk/numbers/format_real.h"
 #include "Tamsk/plot/curve_analysis.h"
 #include "Tamsk/plot/plot_colours.h"
+#include "Tamsk/plot/plot_own_texts.h"
 #include "Tamsk/plot/sketch.h"
 #include "Tamsk/system/system_format.h"
 #include "Tamsk/ui/desktop.h"
@@ -22,27 +23,14 @@ constexpr int kLabelChars = 7;
 constexpr int kNameChars = 10;
 constexpr std::uint32_t kStringOk = 6;
 
-struct TOwnText {
-    std::uint32_t id;
-    const char16_t *text;
-};
-constexpr TOwnText kOwnTexts[] = {
+constexpr TPlotOwnText kOwnTexts[] = {
     {StringFrom, u"From: "},
     {StringTo, u"To: "},
     {StringSignedArea, u"Signed area: "},
     {StringCalculating, u"Calculating…"},
 };
 
-const char16_t *CaptionString(std::uint32_t id)
-{
-    const char16_t *text = PlotViewString(id);
-    if (text && text[0])
-        return text;
-    for (const TOwnText &t : kOwnTexts)
-        if (t.id == id)
-            return t.text;
-    return u"";
-}
+const char16_t *CaptionString(std::uint32_t id) { return PlotStringOr(id, kOwnTexts); }
 
 std::uint16_t MenuColour() { return ThemeColour(kThemeLightGrey); }
 std::uint16_t TextColour() { return ThemeColour(kThemeText); }

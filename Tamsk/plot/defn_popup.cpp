@@ -1,5 +1,6 @@
 #include "Tamsk/plot/defn_popup.h"
 
+#include "Tamsk/eqw/eqw_copy.h"
 #include "Tamsk/eqw/eqw_tree.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/objects.h"
@@ -8,6 +9,7 @@
 #include "Tamsk/plot/defn_label_box.h"
 #include "Tamsk/plot/object_refs.h"
 #include "Tamsk/plot/plot_colours.h"
+#include "Tamsk/plot/plot_own_texts.h"
 #include "Tamsk/plot/plot_view_windows.h"
 #include "Tamsk/plot/sketch.h"
 #include "Tamsk/ui/choose_box.h"
@@ -32,26 +34,13 @@ constexpr int kShiftView = 60;
 // the character key, Shift+Templ, Shift+9 and the relations key.
 constexpr int kMenuKeys[] = {14, 15, 16, 64, 65, 67, 85, 90};
 
-struct TOwnText {
-    std::uint32_t id;
-    const char16_t *text;
-};
-constexpr TOwnText kOwnTexts[] = {
+constexpr TPlotOwnText kOwnTexts[] = {
     {StringTraceKey, u"Trace"},
     {StringTraceKeyOn, u"Trace•"},
     {StringFoldPopup, u"↧"},
 };
 
-const char16_t *PopupString(std::uint32_t id)
-{
-    const char16_t *text = PlotViewString(id);
-    if (text && text[0])
-        return text;
-    for (const TOwnText &t : kOwnTexts)
-        if (t.id == id)
-            return t.text;
-    return u"";
-}
+const char16_t *PopupString(std::uint32_t id) { return PlotStringOr(id, kOwnTexts); }
 
 CPopupDefn::CEqwin *OpenEditor()
 {
@@ -634,16 +623,4 @@ bool CPopupDefn::CEqwin::OnPointer(TEvent *event, bool fromPopup)
     return true;
 }
 
-bool CPopupDefn::CEqwin::Copy(TTextBuffer &buffer)
-{
-    if (!m_tree)
-        return false;
-    char16_t *text = m_tree->GetSelectionText();
-    if (!text || !text[0]) {
-        delete[] text;
-        text = m_tree->GetText();
-    }
-    const bool copied = text && AppendToTextBuffer(text, buffer);
-    delete[] text;
-    return copied;
-}
+bool CPopupDefn::CEqwin::Copy(TTextBuffer &buffer) { return CopyTreeText(m_tree, buffer); }

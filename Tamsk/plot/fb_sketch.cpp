@@ -5,6 +5,7 @@
 #include "Tamsk/plot/plot_colours.h"
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/plot/plot_view_windows.h"
+#include "Tamsk/plot/sketch_common.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/ui_services.h"
@@ -133,21 +134,7 @@ void Grapher::ABCFramebufferSketch::XorPixel(int x, int y, std::uint16_t value)
         SetPixel(x, y, std::uint16_t((p ^ value) & 0x7FFF));
 }
 
-void Grapher::ABCFramebufferSketch::DrawCrosshairMask(int mask)
-{
-    const TPoint c = CursorPixel();
-    const bool vertical = (flags & SketchVerticalLine) != 0, horizontal = (flags & SketchHorizontalLine) != 0;
-    if (vertical)
-        DrawRect(c.x, 0, 1, height, mask);
-    if (horizontal) {
-        if (vertical) {
-            DrawRect(0, c.y, c.x, 1, mask);
-            DrawRect(c.x + 1, c.y, width - c.x - 1, 1, mask);
-        } else {
-            DrawRect(0, c.y, width, 1, mask);
-        }
-    }
-}
+void Grapher::ABCFramebufferSketch::DrawCrosshairMask(int mask) { sketch_common::DrawCrosshairLines(this, mask); }
 
 void Grapher::ABCFramebufferSketch::DrawCrosshair(bool) { DrawCrosshairMask(CrosshairMask(m_view->cursorPhase)); }
 

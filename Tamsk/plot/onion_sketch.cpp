@@ -4,6 +4,7 @@
 #include "Tamsk/plot/implicit/ia_report.h"
 #include "Tamsk/plot/plot_colours.h"
 #include "Tamsk/plot/plot_view_data.h"
+#include "Tamsk/plot/sketch_common.h"
 
 #include <algorithm>
 #include <new>
@@ -130,21 +131,7 @@ void Grapher::ABCOnionSketch::DrawRect(int x, int y, int w, int h, int mask)
     }
 }
 
-void Grapher::ABCOnionSketch::DrawCrosshairMask(int mask)
-{
-    const TPoint c = CursorPixel();
-    const bool vertical = (flags & SketchVerticalLine) != 0, horizontal = (flags & SketchHorizontalLine) != 0;
-    if (vertical)
-        DrawRect(c.x, 0, 1, height, mask);
-    if (horizontal) {
-        if (vertical) {
-            DrawRect(0, c.y, c.x, 1, mask);
-            DrawRect(c.x + 1, c.y, width - c.x - 1, 1, mask);
-        } else {
-            DrawRect(0, c.y, width, 1, mask);
-        }
-    }
-}
+void Grapher::ABCOnionSketch::DrawCrosshairMask(int mask) { sketch_common::DrawCrosshairLines(this, mask); }
 
 void Grapher::ABCOnionSketch::DrawCrosshair(bool on)
 {

@@ -1,7 +1,7 @@
 #include "Tamsk/plot/onion_sketch_stretch.h"
 
 #include "Tamsk/plot/implicit/onion_stretch.h"
-#include "Tamsk/ui/touch_input.h"
+#include "Tamsk/plot/sketch_common.h"
 
 Grapher::ABCOnionSketch::CStretch::CStretch(ABCOnionSketch *sketch, TPoint first, TPoint second)
     : ABCStretch(sketch, first, second)
@@ -31,52 +31,19 @@ void Grapher::ABCOnionSketch::CStretch::End(CSketch *sketch)
 
 void Grapher::ABCOnionSketch::BeginStretch(TPoint first, TPoint second)
 {
-    DropStretch();
-    if (first.x == second.x && first.y == second.y)
-        return;
-    if (const TPlotMode *mode = m_view->Mode())
-        if (mode->hooks && mode->hooks->stretchAllowed && !mode->hooks->stretchAllowed(this))
-            return;
-    m_stretch = new CStretch(this, first, second);
+    sketch_common::BeginStretch<CStretch>(this, m_stretch, first, second);
 }
 
 bool Grapher::ABCOnionSketch::TrackStretch(TPoint first, TPoint second)
 {
-    auto *stretch = static_cast<CStretch *>(m_stretch);
-    return stretch && stretch->Track(first, second);
+    return sketch_common::TrackStretch<CStretch>(m_stretch, first, second);
 }
 
-void Grapher::ABCOnionSketch::EndStretch()
-{
-    auto *stretch = static_cast<CStretch *>(m_stretch);
-    if (!stretch)
-        return;
-    stretch->Finish();
-    DropStretch();
-}
+void Grapher::ABCOnionSketch::EndStretch() { sketch_common::EndStretch<CStretch>(m_stretch); }
 
-void Grapher::ABCOnionSketch::DropStretch()
-{
-    delete static_cast<CStretch *>(m_stretch);
-    m_stretch = nullptr;
-}
+void Grapher::ABCOnionSketch::DropStretch() { sketch_common::DropStretch<CStretch>(m_stretch); }
 
 bool Grapher::ABCOnionSketch::OnPointer(TEvent *event, bool fromPopup)
 {
-    if (event->type != kEventPinch) {
-        EndStretch();
-        return CSketch::OnPointer(event, fromPopup);
-    }
-    TPoint fingers[2];
-    for (int i = 0; i < 2; ++i) {
-        const TTouchTracker &t = TouchTracker(i);
-        int px = t.screenX, py = t.screenY;
-        FromScreen(px, py);
-        fingers[i] = {px, py};
-    }
-    if (!IsStretching())
-        BeginStretch(fingers[0], fingers[1]);
-    else
-        TrackStretch(fingers[0], fingers[1]);
-    return true;
+    return sketch_common::OnStretchPointer(this, event, fromPopup);
 }

@@ -4,6 +4,7 @@
 #include "Tamsk/plot/defn_popup.h"
 #include "Tamsk/plot/plot_tools.h"
 
+#include "Tamsk/plot/plot_own_texts.h"
 #include "Tamsk/plot/plot_view_windows.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/desktop.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-struct TOwnText {
-    std::uint32_t id;
-    const char16_t *text;
-};
-constexpr TOwnText kOwnTexts[] = {
+constexpr TPlotOwnText kOwnTexts[] = {
     {StringSelectCorner, u"Select a corner"},
     {StringSelectOpposite, u"Select opposite corner"},
     {StringXAxis, u"X-Axis"},
@@ -105,16 +102,7 @@ const TPlotMode kTableTraceMode = {TraceSprite, TableTraceKeys, TableTraceTap, n
 const TPlotMode SlopeMode = {TraceSprite, SlopeKeys, nullptr, nullptr, nullptr, SlopeState, nullptr};
 const TPlotMode PopupMode = {nullptr, nullptr, PopupTap, PopupNotEditing, nullptr, nullptr, PopupExit};
 
-const char16_t *PlotToolString(std::uint32_t id)
-{
-    const char16_t *text = PlotViewString(id);
-    if (text && text[0])
-        return text;
-    for (const TOwnText &t : kOwnTexts)
-        if (t.id == id)
-            return t.text;
-    return u"";
-}
+const char16_t *PlotToolString(std::uint32_t id) { return PlotStringOr(id, kOwnTexts); }
 
 const TPlotMode *PlotModeRecord(int index)
 {

@@ -2,9 +2,9 @@
 
 #include "Tamsk/numbers/real_parts.h"
 #include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/plot/sketch_common.h"
 #include "Tamsk/plot/stretch_map.h"
 #include "Tamsk/ui/event.h"
-#include "Tamsk/ui/touch_input.h"
 #include "Tamsk/ui/ui_services.h"
 
 #include <algorithm>
@@ -208,57 +208,21 @@ void Grapher::ABCFramebufferSketch::CStretch::End(CSketch *sketch)
 
 void Grapher::ABCFramebufferSketch::BeginStretch(TPoint first, TPoint second)
 {
-    DropStretch();
-    // Fingers that start together give no scale to stretch by.
-    if (first.x == second.x && first.y == second.y)
-        return;
-    if (const TPlotMode *mode = m_view->Mode())
-        if (mode->hooks && mode->hooks->stretchAllowed && !mode->hooks->stretchAllowed(this))
-            return;
-    m_stretch = new CStretch(this, first, second);
+    sketch_common::BeginStretch<CStretch>(this, m_stretch, first, second);
 }
 
 bool Grapher::ABCFramebufferSketch::TrackStretch(TPoint first, TPoint second)
 {
-    auto *stretch = static_cast<CStretch *>(m_stretch);
-    return stretch && stretch->Track(first, second);
+    return sketch_common::TrackStretch<CStretch>(m_stretch, first, second);
 }
 
-void Grapher::ABCFramebufferSketch::EndStretch()
-{
-    auto *stretch = static_cast<CStretch *>(m_stretch);
-    if (!stretch)
-        return;
-    stretch->Finish();
-    DropStretch();
-}
+void Grapher::ABCFramebufferSketch::EndStretch() { sketch_common::EndStretch<CStretch>(m_stretch); }
 
-void Grapher::ABCFramebufferSketch::DropStretch()
-{
-    delete static_cast<CStretch *>(m_stretch);
-    m_stretch = nullptr;
-}
+void Grapher::ABCFramebufferSketch::DropStretch() { sketch_common::DropStretch<CStretch>(m_stretch); }
 
 bool Grapher::ABCFramebufferSketch::OnPointer(TEvent *event, bool fromPopup)
 {
-    if (event->type != kEventPinch) {
-        EndStretch();
-        return CSketch::OnPointer(event, fromPopup);
-    }
-    // Both fingers into this sketch's coordinates (the second may lie on
-    // the other half of a split screen).
-    TPoint fingers[2];
-    for (int i = 0; i < 2; ++i) {
-        const TTouchTracker &t = TouchTracker(i);
-        int px = t.screenX, py = t.screenY;
-        FromScreen(px, py);
-        fingers[i] = {px, py};
-    }
-    if (!IsStretching())
-        BeginStretch(fingers[0], fingers[1]);
-    else
-        TrackStretch(fingers[0], fingers[1]);
-    return true;
+    return sketch_common::OnStretchPointer(this, event, fromPopup);
 }
 
 bool Grapher::ABCFramebufferSketch::OnKey(TEvent *event)

@@ -15,6 +15,7 @@
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/event_queue.h"
 #include "Tamsk/ui/ui_services.h"
+#include "tests/Tamsk/home/desktop_png.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/support/png_writer.h"
 
@@ -68,14 +69,7 @@ protected:
             objects.push_back(NewRealFromInt(n, false));
         return NewListFromItems(objects.data(), int(objects.size()));
     }
-    void SavePng(const char *name)
-    {
-        g_desktop->flags &= ~kDesktopUnchanged;
-        g_desktop->PaintTree();
-        const std::string path = test_support::OutputPath(LINKDESK_TEST_OUTPUT_DIR, name);
-        ASSERT_TRUE(test_support::WriteRgb555Png(path, g_desktop->pixels, g_desktop->width, g_desktop->height,
-                                                 g_desktop->stride));
-    }
+    void SavePng(const char *name) { SaveDesktopPng(name); }
 
     TEventQueue queue;
 

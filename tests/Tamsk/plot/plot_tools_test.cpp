@@ -12,6 +12,7 @@
 #include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/input_form.h"
 #include "Tamsk/ui/ui_services.h"
+#include "tests/Tamsk/plot/plot_state_text.h"
 #include "tests/Tamsk/plot/plot_view_fixture.h"
 #include "tests/support/png_writer.h"
 
@@ -23,22 +24,6 @@
 namespace {
 
 constexpr int kKeyPlus = 50, kKeyMinus = 45, kShiftFive = 89;
-
-std::u16string Describe(const Grapher &view)
-{
-    std::vector<char16_t> buffer(1024, 0);
-    TTextBuilder text(buffer.data(), 1023);
-    view.WriteStateText(text);
-    return std::u16string(buffer.data());
-}
-
-std::string Narrow(const std::u16string &s)
-{
-    std::string out;
-    for (char16_t c : s)
-        out += c == u'\u2212' ? '-' : c < 0x80 ? char(c) : '?';
-    return out;
-}
 
 bool HasOkKey() { return g_system && g_system->menu.current.keys[5] != nullptr; }
 

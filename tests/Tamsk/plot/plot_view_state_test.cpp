@@ -7,6 +7,7 @@
 #include "Tamsk/plot/plot_view_state.h"
 #include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/input_form.h"
+#include "tests/Tamsk/plot/plot_state_text.h"
 #include "tests/Tamsk/plot/plot_view_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::u16string Describe(const Grapher &view)
-{
-    std::vector<char16_t> buffer(1024, 0);
-    TTextBuilder text(buffer.data(), 1023);
-    view.WriteStateText(text);
-    return std::u16string(buffer.data());
-}
-
-std::string Narrow(const std::u16string &s)
-{
-    std::string out;
-    for (char16_t c : s)
-        out += c == u'\u2212' ? '-' : c < 0x80 ? char(c) : '?';
-    return out;
-}
 
 std::vector<std::uint8_t> SaveState(Grapher &view)
 {

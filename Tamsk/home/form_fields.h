@@ -1,0 +1,48 @@
+// The field records of the Home input forms (settings, setup, search and
+// naming pages), built from their place, label and help line.
+#pragma once
+
+#include "Tamsk/ui/input_form.h"
+
+namespace form_fields {
+
+inline TDialogText Label(const char16_t *text) { return TDialogText{nullptr, 0, text}; }
+
+inline TDialogChoose Choose(int x, int y, int w, const TChooseItem &list, const char16_t *label,
+                            const char16_t *hint = nullptr)
+{
+    TDialogChoose c;
+    c.x = x;
+    c.y = y;
+    c.width = w;
+    c.list = &list;
+    c.label = Label(label);
+    c.helpText = hint;
+    return c;
+}
+
+inline TDialogCheck Check(int x, int y, int w, const char16_t *label, const char16_t *hint)
+{
+    TDialogCheck c;
+    c.x = x;
+    c.y = y;
+    c.width = w;
+    c.label = Label(label);
+    c.helpText = hint;
+    return c;
+}
+
+// A one-line edit field, numeric or text, with no default value.
+inline TDialogEdit Edit(int x, int y, int w, const char16_t *label, const char16_t *hint, bool numeric)
+{
+    TDialogEdit e;
+    e.x = x;
+    e.y = y;
+    e.width = w;
+    e.flags = numeric ? dialog_edit::kNumeric : 0u;
+    e.label = Label(label);
+    e.helpText = hint;
+    return e;
+}
+
+} // namespace form_fields

@@ -1,0 +1,19 @@
+#include "Tamsk/home/painted_rows.h"
+
+#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/window.h"
+
+TChooseItem PaintedRowItem(TChooseTextFn text, const TChooseHandlers *handlers)
+{
+    TChooseItem item;
+    item.word = ChooseWord(kChooseTextEntry, 0);
+    item.sub.text = text;
+    item.handlers = handlers;
+    return item;
+}
+
+void DrawRowSeparator(Cwindow *window, int row, int x, int y, int width)
+{
+    if (row > 0)
+        window->HLine(x, x + width - 1, y, ThemeColour(kThemeSeparator), 255);
+}
