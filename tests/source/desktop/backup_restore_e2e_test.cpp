@@ -12,6 +12,7 @@
 #include "source/desktop/main_window.h"
 #include "source/device/protocol/calc_commands.h"
 #include "tests/source/desktop/desktop_test_support.h"
+#include "tests/source/desktop/simulated_calculator_window.h"
 #include "tests/source/desktop/simulated_link_support.h"
 #include "tests/source/device/support/scripted_transport.h"
 #include "tests/source/device/support/socket_server.h"
@@ -44,54 +45,10 @@ void LogModesAndProcess()
     processSimulatedCommand();
 }
 
-class RestoreEndToEnd : public ::testing::Test {
+class RestoreEndToEnd : public SimulatedCalculatorWindow {
 protected:
-    void SetUp() override
-    {
-        store.set(QStringLiteral("WorkFolder"), store.work());
-        store.set(QStringLiteral("Language"), 1);
-        const QString sockets = store.dir.path() + QStringLiteral("/sockets");
-        const QString calcRoot = store.dir.path() + QStringLiteral("/calc");
-        log = store.dir.path() + QStringLiteral("/calc.log");
-        QDir().mkpath(sockets);
-        QDir().mkpath(calcRoot);
-        server = std::make_unique<Socket_server>((sockets + QStringLiteral("/vexa89")).toStdString());
-        child = startSimulatedCalculator(*server, calcRoot.toStdString(), log.toStdString(), LogModesAndProcess);
-        ASSERT_GT(child, 0);
-        app = std::make_unique<CLindekApp>();
-        app->setDeviceLayerOptions({&noUsb, Hotplug::none, sockets.toStdString(), {}});
-        app->init();
-        app->resize(1000, 700);
-        app->show();
-        model = app->contentModel();
-        ASSERT_TRUE(pumpUntil([&] { return model->rowCount() == 1; }));
-        calc = static_cast<CCalcTreeModelItem *>(model->item(0));
-        ASSERT_TRUE(pumpUntil([&] { return calc->infoReceived && calc->rowCount() == CalculatorGroupCount; }));
-    }
-    void TearDown() override
-    {
-        killCalculator();
-        app.reset();
-        setDesktopLanguageIndex(-1);
-    }
-    void killCalculator()
-    {
-        if (child > 0) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-            child = -1;
-        }
-    }
+    void SetUp() override { StartWith(LogModesAndProcess); }
     QStringList logged() { return readSimulatedLog(log); }
-
-    PrivateSettings store;
-    QString log;
-    std::unique_ptr<Socket_server> server;
-    pid_t child = -1;
-    Scripted_transport noUsb;
-    std::unique_ptr<CLindekApp> app;
-    CCalcTreeModel *model = nullptr;
-    CCalcTreeModelItem *calc = nullptr;
 };
 
 TEST_F(RestoreEndToEnd, KillingTheCalculatorPartWayStopsTheSendingAndKeepsTheFolderWhole)

@@ -5,6 +5,7 @@
 #include "source/desktop/backup_archive.h"
 #include "source/desktop/backup_restore.h"
 #include "source/desktop/item_operations.h"
+#include "tests/source/desktop/desktop_test_support.h"
 #include "tests/source/desktop/content_operations_support.h"
 
 #include "Tamsk/system/system_object.h"
@@ -67,13 +68,6 @@ protected:
         const QString archive = folders.backups + QStringLiteral("/forty.zip");
         EXPECT_TRUE(writeBackupZip(archive, QDir(forty)));
         return archive;
-    }
-
-    static void writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
     }
 
     // An archive written with QuaZip: names in the given codec (no UTF-8 flag)

@@ -11,6 +11,7 @@
 #include "source/desktop/languages.h"
 #include "source/desktop/main_window.h"
 #include "tests/Tamsk/link/simulated_calculator.h"
+#include "tests/source/desktop/desktop_test_support.h"
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/simulated_link_support.h"
 #include "tests/source/device/support/scripted_transport.h"
@@ -36,19 +37,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray utf16(const QString &text)
-{
-    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
 
 bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
 {

@@ -1,5 +1,6 @@
 // Cloning one calculator's folder onto another over a recorded link.
 #include "source/desktop/clone_calculator.h"
+#include "tests/source/desktop/desktop_test_support.h"
 #include "tests/source/desktop/content_operations_support.h"
 
 #include <QDir>
@@ -21,12 +22,6 @@ protected:
         transfer.model = &model;
         transfer.link = &protocol;
         transfer.paceMs = 0;
-    }
-    static void writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
     }
     // "mode n" and "type:name" of what was sent, each with its calculator.
     QStringList linkSummary()

@@ -11,6 +11,7 @@
 #include "source/desktop/main_window.h"
 #include "tests/Tamsk/link/simulated_calculator.h"
 #include "tests/source/desktop/content_operations_support.h"
+#include "tests/source/desktop/simulated_calculator_window.h"
 #include "tests/source/desktop/simulated_link_support.h"
 #include "tests/source/device/support/scripted_transport.h"
 #include "tests/source/device/support/socket_server.h"
@@ -44,41 +45,16 @@ void LogAndProcess()
     processSimulatedCommand();
 }
 
-class ContentOperationsEndToEnd : public ::testing::Test {
+class ContentOperationsEndToEnd : public SimulatedCalculatorWindow {
 protected:
     void SetUp() override
     {
-        store.set(QStringLiteral("WorkFolder"), store.work());
-        store.set(QStringLiteral("Language"), 1);
-        const QString sockets = store.dir.path() + QStringLiteral("/sockets");
-        const QString calcRoot = store.dir.path() + QStringLiteral("/calc");
-        log = store.dir.path() + QStringLiteral("/calc.log");
-        QDir().mkpath(sockets);
-        QDir().mkpath(calcRoot);
-        server = std::make_unique<Socket_server>((sockets + QStringLiteral("/vexa89")).toStdString());
-        child = startSimulatedCalculator(*server, calcRoot.toStdString(), log.toStdString(), LogAndProcess);
-        ASSERT_GT(child, 0);
-        app = std::make_unique<CLindekApp>();
-        app->setDeviceLayerOptions({&noUsb, Hotplug::none, sockets.toStdString(), {}});
-        app->init();
-        app->resize(1000, 700);
-        app->show();
-        model = app->contentModel();
+        StartWith(LogAndProcess);
+        if (HasFatalFailure())
+            return;
         view = app->treeView();
-        ASSERT_TRUE(pumpUntil([&] { return model->rowCount() == 1; }));
-        calc = static_cast<CCalcTreeModelItem *>(model->item(0));
-        ASSERT_TRUE(pumpUntil([&] { return calc->infoReceived && calc->rowCount() == CalculatorGroupCount; }));
         view->expand(app->treeProxy()->mapFromSource(calc->index()));
         ASSERT_TRUE(pumpUntil([&] { return calc->contentLoaded; }));
-    }
-    void TearDown() override
-    {
-        if (child > 0) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-        }
-        app.reset();
-        setDesktopLanguageIndex(-1);
     }
     QModelIndex viewIndex(const CCalcTreeModelItem *item) { return app->treeProxy()->mapFromSource(item->index()); }
     // New on the group, the name typed into the tree and committed.
@@ -114,15 +90,7 @@ protected:
         return n;
     }
 
-    PrivateSettings store;
-    QString log;
-    std::unique_ptr<Socket_server> server;
-    pid_t child = -1;
-    Scripted_transport noUsb;
-    std::unique_ptr<CLindekApp> app;
-    CCalcTreeModel *model = nullptr;
     CCalcTreeView *view = nullptr;
-    CCalcTreeModelItem *calc = nullptr;
 };
 
 TEST_F(ContentOperationsEndToEnd, TreeOperationsReachTheCalculator)

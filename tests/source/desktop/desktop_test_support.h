@@ -4,9 +4,30 @@
 
 #include "source/desktop/desktop_settings.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+
+// The UTF-16 bytes of a text, as the calculator's files hold them.
+inline QByteArray utf16(const QString &text)
+{
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+// Writes the bytes to the file, making its folder first.
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
 
 inline QApplication &desktopApplication()
 {

@@ -1,0 +1,74 @@
+// A main window connected over the emulator socket to one simulated
+// calculator in a child process, for the desktop's end-to-end tests: the
+// calculator logs what it is sent through the test's handler, and the set-up
+// waits until the window lists the calculator with its groups.
+#pragma once
+
+#include "source/desktop/content_tree_item.h"
+#include "source/desktop/content_tree_model.h"
+#include "source/desktop/languages.h"
+#include "source/desktop/main_window.h"
+#include "tests/source/desktop/desktop_test_support.h"
+#include "tests/source/desktop/simulated_link_support.h"
+#include "tests/source/device/support/scripted_transport.h"
+#include "tests/source/device/support/socket_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <memory>
+
+class SimulatedCalculatorWindow : public ::testing::Test {
+protected:
+    // Starts the calculator with its command handler and the window, and
+    // waits for the calculator's information and groups.
+    void StartWith(void (*logAndProcess)())
+    {
+        store.set(QStringLiteral("WorkFolder"), store.work());
+        store.set(QStringLiteral("Language"), 1);
+        const QString sockets = store.dir.path() + QStringLiteral("/sockets");
+        const QString calcRoot = store.dir.path() + QStringLiteral("/calc");
+        log = store.dir.path() + QStringLiteral("/calc.log");
+        QDir().mkpath(sockets);
+        QDir().mkpath(calcRoot);
+        server = std::make_unique<Socket_server>((sockets + QStringLiteral("/vexa89")).toStdString());
+        child = startSimulatedCalculator(*server, calcRoot.toStdString(), log.toStdString(), logAndProcess);
+        ASSERT_GT(child, 0);
+        app = std::make_unique<CLindekApp>();
+        app->setDeviceLayerOptions({&noUsb, Hotplug::none, sockets.toStdString(), {}});
+        app->init();
+        app->resize(1000, 700);
+        app->show();
+        model = app->contentModel();
+        ASSERT_TRUE(pumpUntil([&] { return model->rowCount() == 1; }));
+        calc = static_cast<CCalcTreeModelItem *>(model->item(0));
+        ASSERT_TRUE(pumpUntil([&] { return calc->infoReceived && calc->rowCount() == CalculatorGroupCount; }));
+    }
+    void TearDown() override
+    {
+        killCalculator();
+        app.reset();
+        setDesktopLanguageIndex(-1);
+    }
+    void killCalculator()
+    {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            child = -1;
+        }
+    }
+
+    PrivateSettings store;
+    QString log;
+    std::unique_ptr<Socket_server> server;
+    pid_t child = -1;
+    Scripted_transport noUsb;
+    std::unique_ptr<CLindekApp> app;
+    CCalcTreeModel *model = nullptr;
+    CCalcTreeModelItem *calc = nullptr;
+};
