@@ -24,15 +24,16 @@ protected:
         transfer.link = &protocol;
         transfer.paceMs = 0;
         record = store.dir.path() + QStringLiteral("/updater-arguments.txt");
-        stub = store.dir.path() + QStringLiteral("/updater");
-        QFile script(stub);
+        // A stand-in for Updater that writes the two arguments it gets.
+        recordingUpdater = store.dir.path() + QStringLiteral("/updater");
+        QFile script(recordingUpdater);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n%s\\n' \"$1\" \"$2\" > '%1.part'\nmv '%1.part' '%1'\n")
                          .arg(record)
                          .toUtf8());
         script.close();
         ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        SetUpdaterProgramPath(stub);
+        SetUpdaterProgramPath(recordingUpdater);
     }
     void TearDown() override
     {
@@ -58,7 +59,7 @@ protected:
 
     CCalcTreeModelItem *calc = nullptr;
     TCalcTransfer transfer;
-    QString stub;
+    QString recordingUpdater;
     QString record;
 };
 
