@@ -197,9 +197,10 @@ TErrorCode PolyValueAscReal(int n, const TBcdReal *coef, const TBcdReal *x, TBcd
     return code;
 }
 
-TErrorCode PredictXBySolve(int n, const TBcdReal *coef, const TBcdReal *y, TBcdReal *out)
+TErrorCode PredictXBySolve(int n, const TBcdReal *coef, const TBcdReal *y, TBcdReal *out,
+                           TSearchProgress progress)
 {
     TPolyTarget target{n, coef, *y};
     TBcdReal other = RealZero;
-    return SolveRoot(&RealZero, &RealZero, PolyMinusTarget, nullptr, &target, out, &other);
+    return SolveRoot(&RealZero, &RealZero, PolyMinusTarget, progress, &target, out, &other);
 }

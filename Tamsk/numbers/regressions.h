@@ -5,6 +5,7 @@
 // intercept b, the others arrays in the order each fit writes them.
 #pragma once
 
+#include "Tamsk/numbers/real_function.h"
 #include "Tamsk/numbers/real_functions.h"
 #include "Tamsk/numbers/stat_data.h"
 
@@ -46,8 +47,11 @@ TErrorCode PredictX(int type, const TBcdReal *m, const TBcdReal *b, TBcdReal *ou
 TErrorCode PolyValueReal(int n, const TBcdReal *coef, const TBcdReal *x, TBcdReal *out);
 // n coefficients, constant first (as PolyRegressionFit writes them); rounded.
 TErrorCode PolyValueAscReal(int n, const TBcdReal *coef, const TBcdReal *x, TBcdReal *out);
-// An x where the polynomial (highest power first) takes the value y.
-TErrorCode PredictXBySolve(int n, const TBcdReal *coef, const TBcdReal *y, TBcdReal *out);
+// An x where the polynomial (highest power first) takes the value y. The
+// search ends with ErrUserAbort once progress (may be null) returns true;
+// progress sees the step count, its userData is the search's own.
+TErrorCode PredictXBySolve(int n, const TBcdReal *coef, const TBcdReal *y, TBcdReal *out,
+                           TSearchProgress progress = nullptr);
 // coef as LogisticRegressionFit writes it: (a, k, L).
 TErrorCode LogisticValueReal(const TBcdReal *coef, const TBcdReal *x, TBcdReal *out);
 TErrorCode LogisticPredictX(const TBcdReal *coef, const TBcdReal *y, TBcdReal *out);
