@@ -23,6 +23,8 @@ void CLindekApp::connectItemOperations()
     connect(m_resetAct, &QAction::triggered, this, [model, view] { model->resetIndex(view->currentSourceIndex()); });
     connect(m_saveCopyAct, &QAction::triggered, view, &CCalcTreeView::saveCopyOfCurrent);
     connect(m_copyResultsAct, &QAction::triggered, view, &CCalcTreeView::copyCurrent);
+    connect(m_refreshAct, &QAction::triggered, this, [model, view] { model->refreshIndex(view->currentSourceIndex()); });
+    connect(view, &QWidget::customContextMenuRequested, this, &CLindekApp::onContextMenuTreeViewCalc);
     connect(model, &CCalcTreeModel::DragSend, this, &CLindekApp::LaunchSendDragData);
     connect(this, &CLindekApp::FileCopyFinished, this, &CLindekApp::FileProgressFinishedSlot);
     for (CCalcTreeModel *each : {m_contentModel, m_localModel}) {

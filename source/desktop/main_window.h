@@ -22,6 +22,7 @@
 
 class Calc_protocol;
 class CCalcTreeModel;
+class CCalcTreeModelItem;
 class CCalcTreeView;
 class CClassSender;
 class CFileBrowserView;
@@ -152,6 +153,10 @@ public:
     bool copyJobRunning() const;
     void sendFilesToCalculators(const QList<QUrl> &urls, const QList<std::string> &deviceIds);
 
+    // --- The content tree's context menu (tree_context_menu.cpp) ---
+    // The entries offered for an item, in menu order; none for no item.
+    QList<QAction *> treeContextActions(const CCalcTreeModelItem *item) const;
+
 public slots:
     // Asks about name conflicts, then copies or moves on a worker thread;
     // refused while a job still runs.
@@ -165,6 +170,7 @@ public slots:
     void onHelp();
     void onGoToVexa();
     void onAbout();
+    void onContextMenuTreeViewCalc(const QPoint &point);
 
 signals:
     // From the copy or move job's thread.

@@ -1,4 +1,5 @@
 #include "source/desktop/main_window.h"
+#include "source/desktop/content_tree_item.h"
 #include "source/desktop/languages.h"
 #include "source/desktop/window_menu.h"
 #include "tests/source/desktop/desktop_test_support.h"
@@ -419,3 +420,34 @@ TEST_F(MainWindow, WorkFolderWithBackslashesAndATrailingOneIsUsedWithSlashes)
 }
 
 } // namespace
+
+TEST_F(MainWindow, TreeContextMenuOffersWhatTheItemAllows)
+{
+    auto app = start();
+    const auto entries = [&app](const CCalcTreeModelItem *item) { return texts(app->treeContextActions(item)); };
+    CCalcTreeModelItem calculator(QStringLiteral("Class 1"), KindCalculator, "usb-7");
+    CCalcTreeModelItem note(QStringLiteral("Lab"), KindNote, "usb-7");
+    CCalcTreeModelItem notes(QStringLiteral("Notes"), KindNotesGroup, "usb-7");
+    CCalcTreeModelItem lists(QStringLiteral("Lists"), KindListGroup, "usb-7");
+    CCalcTreeModelItem exam(QStringLiteral("Quiz"), KindExamMode, "usb-7");
+    const struct {
+        const CCalcTreeModelItem *item;
+        QStringList menu;
+    } cases[] = {
+        {nullptr, {}},
+        // Content not loaded yet: no whole-calculator transfer.
+        {&calculator, {"Rename", "Refresh"}},
+        {&note, {"Open", "Rename", "Copy", "Delete"}},
+        // An empty group offers New but nothing to clear.
+        {&notes, {"New"}},
+        {&lists, {"Open", "Clear"}},
+        {&exam, {"Open", "Rename", "Start", "Stop", "Copy", "Delete"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(entries(c.item), c.menu) << (c.item ? c.item->text().toStdString() : "no item");
+
+    calculator.contentLoaded = true;
+    calculator.viaUsb = true;
+    EXPECT_EQ(entries(&calculator), QStringList({"Rename", "Backup", "Restore", "Clone from here", "Refresh",
+                                                 "Update firmware"}));
+}

@@ -1,0 +1,61 @@
+// The content tree's context menu: built anew for every request from the
+// item under the mouse, which becomes the tree's current item so that the
+// entries' operations work on it.
+#include "source/desktop/content_tree_item.h"
+#include "source/desktop/content_tree_model.h"
+#include "source/desktop/content_tree_view.h"
+#include "source/desktop/main_window.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSortFilterProxyModel>
+
+QList<QAction *> CLindekApp::treeContextActions(const CCalcTreeModelItem *item) const
+{
+    QList<QAction *> actions;
+    if (!item)
+        return actions;
+    const bool calculator = item->isCalculator();
+    const bool loadedCalculator = calculator && item->contentLoaded;
+    const QString cloneSource = m_contentModel->cloneSource();
+    const struct {
+        QAction *action;
+        bool shown;
+    } entries[] = {
+        {m_openAct, item->canOpen()},
+        {m_renameAct, item->canRename()},
+        {m_backupAct, loadedCalculator},
+        {m_restoreAct, loadedCalculator},
+        {m_cloneFromAct, loadedCalculator},
+        {m_cloneToAct, loadedCalculator && !cloneSource.isEmpty()
+                           && cloneSource != item->folderName()},
+        {m_refreshAct, item->canRefresh()},
+        {m_treeNewAct, item->canCreateChild()},
+        {m_startAct, item->isExamMode()},
+        {m_stopAct, item->isExamMode()},
+        {m_copyResultsAct, item->canCopy()},
+        {m_saveCopyAct, item->canSaveCopy()},
+        {m_resetAct, item->canReset()},
+        {m_clearAct, item->canClear()},
+        {m_deleteAct, item->canDelete()},
+        {m_firmwareUpdateAct, calculator && item->viaUsb},
+    };
+    for (const auto &entry : entries)
+        if (entry.shown)
+            actions << entry.action;
+    return actions;
+}
+
+void CLindekApp::onContextMenuTreeViewCalc(const QPoint &point)
+{
+    const QModelIndex viewIndex = m_treeView->indexAt(point);
+    if (!viewIndex.isValid())
+        return;
+    m_treeView->setCurrentIndex(viewIndex);
+    const QList<QAction *> actions = treeContextActions(m_contentModel->itemAt(m_treeView->currentSourceIndex()));
+    if (actions.isEmpty())
+        return;
+    QMenu menu(this);
+    menu.addActions(actions);
+    menu.exec(m_treeView->viewport()->mapToGlobal(point));
+}
