@@ -1,5 +1,6 @@
 // Memory behind the calculator objects: a fixed pool of 256 blocks of 16
-// bytes for the many small short-lived objects (falling back to the heap),
+// bytes for the many small short-lived objects (falling back to the heap,
+// whose small blocks come from a reserve of 16-byte blocks while it lasts),
 // and the live-object registry of 8192 slots that records every allocated
 // object for leak diagnosis. Process-wide, no locks: firmware code runs on
 // one thread.
@@ -14,6 +15,7 @@ inline constexpr int ObjRegistrySlots = 8192;
 
 // A block of size bytes (pool when it fits, else heap), recorded in the
 // registry; null when memory runs out. The block is not cleared.
+// IsObjectPoolBlock answers for the 256 pool blocks only.
 void *AllocObject(std::size_t size);
 // Returns a block to the pool or the heap; the registry is not touched.
 void FreeObjectMemory(void *block);

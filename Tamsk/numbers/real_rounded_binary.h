@@ -8,9 +8,14 @@
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/numbers/bcd_word_binary.h"
 
+#include <bit>
+
 namespace RealRoundedBinary {
 
 inline constexpr std::uint64_t Ten15 = 1000000000000000ull;
+inline constexpr std::uint64_t Ten17 = 100000000000000000ull;
+using TWide = unsigned __int128;
+inline constexpr TWide Ten29 = TWide{Ten15} * BcdBinary::Ten14;
 
 // Kind 1, -1 or 3 with a leading digit, no carry digit and decimal nibbles
 // only, both of them; zeros, unnormalised records and everything else take
@@ -57,22 +62,17 @@ inline void SettleQuotient(std::uint64_t *q, std::uint64_t r, std::uint64_t d, b
     *sticky = r != 0;
 }
 
-// RoundReal12 on a 15-digit intermediate q, given in binary
-// (10^14 <= q < 10^15), whose exponent e lies within the internal range;
-// sticky tells whether the worker dropped non-zero digits below it. Writes
-// the finished record and returns its code.
-inline TErrorCode Finish(TBcdReal *out, bool negative, std::int32_t e, std::uint64_t q, bool sticky)
+// The finished record of the kept digits n, the 12-digit intermediate
+// already rounded (10^11 <= n <= 10^12), at exponent e within the internal
+// range. Writes it and returns its code.
+inline TErrorCode Store(TBcdReal *out, bool negative, std::int32_t e, std::uint64_t n, bool inexact)
 {
-    // Up when d13-d15 are above 500, or at 500 with dropped digits or an odd
-    // d12 (half to even); the unit is added in binary, before the one packing.
-    const std::uint64_t kept = q / 1000, tail = q - kept * 1000;
-    const bool up = 2 * tail + ((kept | std::uint64_t{sticky}) & 1) > 1000;
-    TBcdWord m = BinToBcd16(q + (up ? 1000 : 0)) & ~TBcdWord{0xFFF};
+    TBcdWord m = BinToBcd16(n * 1000);
     if (m & MantissaCarryMask) {  // 9.99999999999 raised
         m = MantissaOne;
         ++e;
     }
-    const TErrorCode code = sticky || up ? ErrInexact : ErrNone;
+    const TErrorCode code = inexact ? ErrInexact : ErrNone;
     if (e < -RealMaxExponent) {
         SetRealValue(out, &RealZero);
         return code;
@@ -83,6 +83,40 @@ inline TErrorCode Finish(TBcdReal *out, bool negative, std::int32_t e, std::uint
     out->mantissa = over ? MantissaTwelveNines : m;
     MarkNewReal(out);
     return code;
+}
+
+// RoundReal12 on a 15-digit intermediate q, given in binary
+// (10^14 <= q < 10^15), whose exponent e lies within the internal range;
+// sticky tells whether the worker dropped non-zero digits below it. Writes
+// the finished record and returns its code.
+inline TErrorCode Finish(TBcdReal *out, bool negative, std::int32_t e, std::uint64_t q, bool sticky)
+{
+    // Up when d13-d15 are above 500, or at 500 with dropped digits or an odd
+    // d12 (half to even).
+    const std::uint64_t kept = q / 1000, tail = q - kept * 1000;
+    const bool up = 2 * tail + ((kept | std::uint64_t{sticky}) & 1) > 1000;
+    return Store(out, negative, e, kept + std::uint64_t{up}, sticky || up);
+}
+
+// Multiplicative inverse of an odd m modulo 2^64 (each Newton step doubles
+// the correct low bits; m itself is right to three).
+constexpr std::uint64_t OddInverse(std::uint64_t m)
+{
+    std::uint64_t x = m;
+    for (int i = 0; i < 5; ++i)
+        x *= 2 - m * x;
+    return x;
+}
+
+// Whether r is a multiple of 10^k, k = 14 or 15 (shift 0 or 1), by the
+// inverse of 5^k and a rotation by k: the multiples are exactly the values
+// that land at or below 2^64 / 10^k.
+inline bool IsMultipleOfTen14Or15(std::uint64_t r, bool shift)
+{
+    static constexpr std::uint64_t kFive14 = 6103515625ull;
+    static constexpr std::uint64_t kInverses[2] = {OddInverse(kFive14), OddInverse(5 * kFive14)};
+    static constexpr std::uint64_t kLimits[2] = {~std::uint64_t{0} / BcdBinary::Ten14, ~std::uint64_t{0} / Ten15};
+    return std::rotr(r * kInverses[shift], 14 + int{shift}) <= kLimits[shift];
 }
 
 } // namespace RealRoundedBinary
@@ -99,24 +133,34 @@ inline bool TryMulRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *ou
         return false;
     // a, b in [10^14, 10^15); the worker keeps q = floor(a b / 10^14), or
     // floor(a b / 10^15) when the product has 30 digits (its carry digit
-    // shifted out), and whether the remainder is non-zero. With 8-digit
-    // halves a b = high 10^16 + middle 10^8 + low, so with
-    // m = middle + floor(low / 10^8) the two candidates are
-    // high 100 + floor(m / 10^6) and high 10 + floor(m / 10^7).
-    using BcdBinary::Ten8;
-    const std::uint64_t a = BcdBinary::HalvesToBin(x->mantissa), b = BcdBinary::HalvesToBin(y->mantissa);
-    const std::uint64_t a1 = a >> 32, a0 = a & 0xFFFFFFFFu, b1 = b >> 32, b0 = b & 0xFFFFFFFFu;
-    const std::uint64_t low = a0 * b0, high = a1 * b1;
-    const std::uint64_t lowCarry = low / Ten8;
-    const std::uint64_t m = a1 * b0 + a0 * b1 + lowCarry;
-    const std::uint64_t m6 = m / BcdBinary::Ten6, m7 = m / (10 * BcdBinary::Ten6);
-    const std::uint64_t q14 = high * 100 + m6;
-    const bool carry = q14 >= Ten15;
-    const std::uint64_t q = Select(carry, high * 10 + m7, q14);
-    const std::uint64_t dropped = Select(carry, m - m7 * (10 * BcdBinary::Ten6), m - m6 * BcdBinary::Ten6);
+    // shifted out), and whether the remainder is non-zero. Rounding keeps
+    // the 12 digits kept = floor(a b / d), d = 10^17 or 10^18, and looks at
+    // r = a b - kept d alone: its top three digits are q's last three and
+    // the rest is what the worker dropped. kept comes from a double estimate
+    // within one unit, settled on the exact r (the low 64 bits suffice, as
+    // r lies in (-d, 2d)).
+    static constexpr double kScales[2] = {1e-17, 1e-18};
+    const std::uint64_t a = DecimalWordToBin(x->mantissa), b = DecimalWordToBin(y->mantissa);
+    const TWide product = TWide{a} * b;
+    const bool carry = product >= Ten29;
+    const std::uint64_t d = Select(carry, 10 * Ten17, Ten17);
+    std::uint64_t kept = ToInteger(ToDouble(a) * ToDouble(b) * kScales[carry]);
+    std::uint64_t r = static_cast<std::uint64_t>(product) - kept * d;
+    if (static_cast<std::int64_t>(r) < 0) [[unlikely]] {
+        --kept;
+        r += d;
+    } else if (r >= d) [[unlikely]] {
+        ++kept;
+        r -= d;
+    }
+    // Up when r is above half of d, or at half with an odd d12: the same as
+    // above 500 in q's last three digits, or at 500 with dropped digits or
+    // an odd d12.
+    const bool up = 2 * r + (kept & 1) > d;
+    const bool inexact = up || !IsMultipleOfTen14Or15(r, carry);
     const bool negative = (x->kind < 0) != (y->kind < 0);
-    *code = Finish(out, negative, static_cast<std::int32_t>(sum) + std::int32_t{carry}, q,
-                   (dropped | (low - lowCarry * Ten8)) != 0);
+    *code = Store(out, negative, static_cast<std::int32_t>(sum) + std::int32_t{carry}, kept + std::uint64_t{up},
+                  inexact);
     return true;
 }
 

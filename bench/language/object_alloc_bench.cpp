@@ -24,8 +24,9 @@ void RealsInALoop(benchmark::State &state)
 }
 BENCHMARK(RealsInALoop)->Arg(1)->Arg(0)->ArgName("registry");
 
-// Many reals alive at once: the pool runs out and the heap takes over, and
-// the registry holds hundreds of entries.
+// Many reals alive at once: the pool runs out and the reserve of small
+// blocks takes over; the registry holds hundreds of entries, or (10,000, a
+// full list) overflows into its last slot.
 void ManyLiveReals(benchmark::State &state)
 {
     TBcdReal value;
@@ -39,7 +40,7 @@ void ManyLiveReals(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(ManyLiveReals)->Arg(64)->Arg(1024);
+BENCHMARK(ManyLiveReals)->Arg(64)->Arg(1024)->Arg(10000);
 
 void SmallListsInALoop(benchmark::State &state)
 {

@@ -3,7 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OBJECT_MEMORY_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OBJECT_MEMORY_TEST_ASAN 1
+#endif
+#endif
+#ifdef OBJECT_MEMORY_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -112,4 +124,66 @@ TEST(ObjectMemory, ReallocOrFree)
     block = ReallocOrFree(block, 4096);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(ReallocOrFree(block, 0), nullptr);
+}
+
+
+// Beyond the pool, small blocks come from the reserve: distinct, reused last
+// in first out, and found in the registry like any other pointer, also once
+// the registry is full and its last slot is overwritten.
+TEST(ObjectMemory, SmallBlocksBeyondThePoolAreReusedAndRegistered)
+{
+    const int poolFree = ObjectPoolFreeCount();
+    const int live = ObjRegistryLiveCount();
+    std::vector<void *> blocks;
+    for (int i = 0; i < poolFree; ++i)
+        blocks.push_back(AllocObject(ObjectPoolBlockSize));
+    ASSERT_EQ(ObjectPoolFreeCount(), 0);
+
+    // Enough small blocks to fill the registry and overwrite its last slot
+    // a few times.
+    std::vector<void *> reserve;
+    for (int i = 0; live + poolFree + static_cast<int>(reserve.size()) < ObjRegistrySlots + 3; ++i) {
+        reserve.push_back(AllocObject(1 + i % ObjectPoolBlockSize));
+        ASSERT_NE(reserve.back(), nullptr);
+        ASSERT_FALSE(IsObjectPoolBlock(reserve.back()));
+    }
+    EXPECT_EQ(ObjRegistryLiveCount(), ObjRegistrySlots);
+    const void *newest = reserve.back();
+    const void *overwritten = reserve[reserve.size() - 2];
+    EXPECT_TRUE(ObjRegistryContains(newest));
+    EXPECT_FALSE(ObjRegistryContains(overwritten));
+    EXPECT_TRUE(ObjRegistryContains(reserve.front()));
+
+    // A removed entry frees its slot for the next block, and a freed block
+    // is the next one handed out.
+    void *freed = reserve[reserve.size() / 2];
+    ObjRegistryRemove(freed);
+    EXPECT_FALSE(ObjRegistryContains(freed));
+    FreeObjectMemory(freed);
+#ifdef OBJECT_MEMORY_TEST_ASAN
+    EXPECT_TRUE(__asan_address_is_poisoned(freed)) << "a released block stays out of reach";
+#endif
+    void *again = AllocObject(ObjectPoolBlockSize);
+    EXPECT_EQ(again, freed);
+    reserve[reserve.size() / 2] = again;
+    EXPECT_TRUE(ObjRegistryContains(again));
+    EXPECT_TRUE(ObjRegistryContains(newest)) << "the free slot was taken, not the last";
+    EXPECT_FALSE(ObjRegistryMark(again));
+    EXPECT_TRUE(ObjRegistryMark(again));
+    ObjRegistryClearMarks();
+    std::memset(again, 0xA5, ObjectPoolBlockSize);
+
+    // Larger blocks still come from the heap.
+    void *large = AllocObject(ObjectPoolBlockSize + 1);
+    EXPECT_TRUE(ObjRegistryContains(large));
+    EXPECT_FALSE(ObjRegistryContains(newest));
+
+    reserve.push_back(large);
+    reserve.insert(reserve.end(), blocks.begin(), blocks.end());
+    for (void *b : reserve) {
+        ObjRegistryRemove(b);
+        FreeObjectMemory(b);
+    }
+    EXPECT_EQ(ObjectPoolFreeCount(), poolFree);
+    EXPECT_EQ(ObjRegistryLiveCount(), live);
 }
