@@ -1,5 +1,6 @@
 #include "Tamsk/home/app_library_screen.h"
 
+#include "Tamsk/home/catalog_common.h"
 #include "Tamsk/home/form_fields.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/eval_services.h"
@@ -379,12 +380,7 @@ int SortCount(CChoose2 *, const TChooseItem *) { return ChineseLanguage() ? 2 : 
 
 const TChooseItem *SortEntry(CChoose2 *box, int index)
 {
-    static const TChooseItem entry = [] {
-        TChooseItem e;
-        e.word = ChooseWord(kChooseTextEntry, 0);
-        e.sub.text = SortItemText;
-        return e;
-    }();
+    static const TChooseItem entry = catalog::TextEntryItem(SortItemText);
     return index >= 0 && index < SortCount(box, nullptr) ? &entry : nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "Tamsk/home/home_views.h"
 #include "Tamsk/home/list_catalog.h"
 #include "Tamsk/home/poll_screens.h"
+#include "Tamsk/home/program_catalog.h"
 #include "Tamsk/home/rpn_stack.h"
 #include "Tamsk/home/setup_wizard.h"
 #include "Tamsk/home/toolbox.h"
@@ -26,4 +27,5 @@ void InstallHomeHooks()
     applib::InstallAppLibrary();
     SetupWizard::InstallSetupWizard();
     toolbox::InstallToolboxMenus();
+    programs::InstallNoteAndProgramScreens();
 }

@@ -5,6 +5,7 @@
 #include "Tamsk/home/list_catalog.h"
 
 #include "Tamsk/builtins/cas/cas_vectors.h"
+#include "Tamsk/home/catalog_common.h"
 #include "Tamsk/home/list_editor_base.h"
 #include "Tamsk/home/painted_rows.h"
 #include "Tamsk/language/cas_handle.h"
@@ -44,7 +45,6 @@ constexpr int kSendTimeoutMs = 5000;
 constexpr int kSizeX = 25, kSizeAfterName = 10, kNameEndLimit = 15, kSizeField = 150;
 constexpr int kMemoryField = 90, kMemoryChars = 8;
 constexpr std::uint32_t kCatalogBoxFlags = 0x100000;
-constexpr int kKeyShiftEsc = 55, kKeyShiftBackspace = 70;
 
 struct TCatalog {
     const TCatalogKind *kind = nullptr;
@@ -120,19 +120,13 @@ int RowCount(CChoose2 *, const TChooseItem *) { return VariableCount(); }
 
 TChooseItem ItemList(const TCatalogKind &kind)
 {
-    TChooseItem list;
-    list.word = ChooseWord(kChooseList, kind.titleId, choose_word::kTitle, kind.helpTopic);
-    list.getter.item = RowItem;
-    list.countGetter = RowCount;
-    return list;
+    return catalog::CatalogList(kind.titleId, kind.helpTopic, RowCount, RowItem);
 }
 
 int Selected(CChoose2 *, int code, std::intptr_t)
 {
     // Send and Vect label the selected row: the soft keys follow it.
-    if (Cmenu *menu = SystemMenu())
-        menu->flags |= kFlagNeedsRepaint;
-    if (code != kChooseEventChoose)
+    if (!catalog::RowChosen(code))
         return 1;
     OpenCatalogEditor();
     return 0;
@@ -162,14 +156,13 @@ void AskClearOne()
 
 bool CatalogKeyHook(Cwindow *, TEvent *event, bool before)
 {
-    if (!before || !event || !event->IsKey() || !g_catalog.kind)
+    if (!g_catalog.kind)
         return false;
-    switch (event->KeyCode()) {
-    case kKeyBackspace:
-    case kKeyShiftBackspace:
+    switch (catalog::DeleteKeyOf(event, before)) {
+    case catalog::kDeleteOneKey:
         AskClearOne();
         return true;
-    case kKeyShiftEsc:
+    case catalog::kDeleteAllKey:
         ShowMessage(g_catalog.kind->deleteAllId, nullptr, ClearAllConfirmed, true);
         return true;
     default:

@@ -378,6 +378,10 @@ public:
     // each modulo 16).
     std::int32_t editorEntry = 0;
     std::uint8_t catalogSelection = 0;
+    // The sort orders of the note and program catalogs: 0 chronological,
+    // 1 alphabetical.
+    std::uint8_t noteSortFlag = 0;
+    std::uint8_t programSortFlag = 0;
     // The CAS view's history, its serial and last answer, read once from
     // this calculator's own cas.settings.
     TCasHistoryStore casHistory;

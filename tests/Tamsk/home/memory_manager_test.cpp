@@ -203,6 +203,7 @@ TEST_F(Memory, EditOpensAOneFieldFormThatRefusesAnotherType)
 
 TEST_F(Memory, ViewOnProgramsWaitsForItsCatalog)
 {
+    SetCatalogHooks({});   // no catalog installed
     ASSERT_NE(Open(), nullptr);
     ListBox()->SetSelection(1);
     system->menu.PressKey(0);
