@@ -74,9 +74,19 @@ int ConsumeStateChunk(std::uint32_t length, void *block, int chunk, void *user)
     const TAppChunkReader reader = read.descriptor->appClass->readChunk;
     if (chunk == 0) {
         // Only a block of the class's own size can be the state.
-        if (length != read.stateSize || !block) {
+        const std::uint32_t stored = read.descriptor->appClass->stateRecordSize;
+        if (length != (stored ? stored : read.stateSize) || !block) {
             std::free(block);
             return 0;
+        }
+        if (length < read.stateSize) {
+            void *whole = std::realloc(block, read.stateSize);
+            if (!whole) {
+                std::free(block);
+                return 0;
+            }
+            block = whole;
+            std::memset(static_cast<std::uint8_t *>(block) + length, 0, read.stateSize - length);
         }
         read.state = block;
         read.descriptor->state = block;

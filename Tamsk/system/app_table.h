@@ -110,6 +110,9 @@ struct TAppClass {
     TAppExtraHook hook16 = nullptr;   // Geometry only
     TAppQueryHook query = nullptr;
     TAppExtraHook hook18 = nullptr;   // Spreadsheet only
+    // Bytes of chunk 0 when the file stores less than the state block (0:
+    // the whole block); the rest of the block starts zeroed.
+    std::uint32_t stateRecordSize = 0;
 };
 
 // Copied whole into each app instance. In the table, state is the static

@@ -1,0 +1,218 @@
+#include "Tamsk/apps/function/function_analysis.h"
+
+#include "Tamsk/language/builtin_table.h"
+#include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/eval_teller.h"
+#include "Tamsk/language/interpreter.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/numbers/numeric_integration.h"
+#include "Tamsk/numbers/root_finder.h"
+#include "Tamsk/plot/curve_eval.h"
+#include "Tamsk/plot/lazy_context.h"
+
+namespace functionapp {
+
+namespace {
+
+int EvaluateForSolver(const TBcdReal *x, void *data, TBcdReal *value)
+{
+    *value = static_cast<TCurveSolveContext *>(data)->Evaluate(*x);
+    return 0;
+}
+
+bool SolverInterrupted(const TBcdReal *, const TBcdReal *, const TBcdReal *, const TBcdReal *, void *data, int)
+{
+    return static_cast<TCurveSolveContext *>(data)->Interrupted();
+}
+
+// The relative tolerance of the integrals: 1E-10.
+constexpr TBcdReal kIntegralTolerance = {0, 0, KindPositive, -10, MantissaOne};
+
+TVexaObj *RealResult(const TBcdReal &value)
+{
+    TVexaObj *obj = NewRealObject(&value, 0, false);
+    return obj ? obj : ErrorObject(ErrInsufficientMemory);
+}
+
+// A guess or bound: a defined real, else false.
+bool DefinedReal(const TVexaObj *obj, TBcdReal *out)
+{
+    return obj && GetRealValue(obj, out) && out->kind != KindUndefined;
+}
+
+// f, or f - g when g is given; a new reference.
+TObjRef Difference(TVexaObj *f, TVexaObj *g)
+{
+    TObjRef expression(f);
+    if (g)
+        SubtractObjectsRef(expression, g);
+    return expression;
+}
+
+// The x found as the function's answer: kinds in accepted, else "No
+// solution found"; an interrupted search answers "Program interrupted".
+TVexaObj *AnswerOf(const TAnalysis &found, bool (*accepted)(int kind))
+{
+    if (found.interrupted)
+        return ErrorObject(ErrProgramInterrupted);
+    if (!accepted(found.kind))
+        return ErrorObject(ErrNoSolutionFound);
+    return RealResult(found.x);
+}
+
+bool RootOrExtremumOrPole(int kind)
+{
+    return kind == CurveFoundRoot || kind == CurveFoundExtremum || kind == CurveFoundPole;
+}
+bool StrictRoot(int kind) { return kind == CurveFoundRoot; }
+
+TVexaObj *SearchHandler(TVexaObj **args, int argc, TCurveSearchMode mode)
+{
+    if (argc != 2)
+        return ErrorObject(ErrInvalidInput);
+    for (int i = 0; i < 2; ++i)
+        if (IsErrorObject(args[i]))
+            return args[i];
+    TBcdReal guess{};
+    if (!DefinedReal(args[1], &guess))
+        return ErrorObject(ErrBadArgumentType);
+    return AnswerOf(AnalyzeExpression(args[0], mode, guess), RootOrExtremumOrPole);
+}
+
+} // namespace
+
+TAnalysis AnalyzeExpression(TVexaObj *expression, TCurveSearchMode mode, const TBcdReal &start)
+{
+    TAnalysis out;
+    TCurveEval curve(u"X", expression);
+    TObjRef compiled(curve.expr.Get());
+    if (mode == CurveSearchExtremum)
+        compiled = curve.Differentiate(compiled.Get());
+    TErrorCode status;
+    {
+        TCurveSolveContext context(curve, compiled.Get());
+        TBcdReal other;
+        out.x = RealZero;
+        status = SolveRoot(&start, &start, EvaluateForSolver, SolverInterrupted, &context, &out.x, &other);
+        out.interrupted = context.Lazy().failed != 0;
+    }
+    out.kind = out.interrupted ? CurveFoundNothing : CurveResultKind(status, mode);
+    return out;
+}
+
+TAnalysis IntegrateExpression(TVexaObj *expression, const TBcdReal &a, const TBcdReal &b)
+{
+    // The calculator's own integrator over the compiled curve: every sample
+    // runs in the lazy context, within its budget.
+    TAnalysis out;
+    TCurveEval curve(u"X", expression);
+    const TBcdReal lower = a.kind == KindUndefined ? RealZero : a;
+    const TBcdReal upper = b.kind == KindUndefined ? RealZero : b;
+    TErrorCode status;
+    {
+        TCurveSolveContext context(curve, curve.expr.Get());
+        out.x = RealUndefined;
+        status = IntegrateReal(EvaluateForSolver, &context, &kIntegralTolerance, &lower, &upper, &out.x, nullptr);
+        out.interrupted = context.Lazy().failed != 0;
+    }
+    if (!IsMathOk(status) || out.interrupted)
+        out.x = RealUndefined;
+    else
+        RoundReal12(ErrNone, &out.x, false);
+    out.kind = out.x.kind == KindUndefined ? CurveFoundNothing : CurveFoundRoot;
+    return out;
+}
+
+TAnalysis SlopeOfExpression(TVexaObj *expression, const TBcdReal &x)
+{
+    TAnalysis out;
+    TCurveEval curve(u"X", expression);
+    curve.expr = curve.Differentiate(curve.expr.Get());
+    curve.SetFirstValue(x);
+    TLazyEvalContext lazy;
+    out.x = EvalToReal(curve.expr.Get(), lazy);
+    out.interrupted = lazy.failed != 0;
+    lazy.Close();
+    out.kind = out.x.kind == KindUndefined ? CurveFoundNothing : CurveFoundRoot;
+    return out;
+}
+
+TVexaObj *RootHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
+{
+    return SearchHandler(args, argc, CurveSearchRoot);
+}
+
+TVexaObj *ExtremumHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
+{
+    return SearchHandler(args, argc, CurveSearchExtremum);
+}
+
+TVexaObj *IsectHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
+{
+    EvalTeller teller(args, argc);
+    const int count = teller.Count();
+    if (count < 2 || count > 3)
+        return ErrorObject(ErrInvalidInput);
+    if (teller.Phase() == 0) {
+        teller.SetPhase(1);
+        return teller.ClearSlot(args[count - 1]);
+    }
+    TVexaObj *guessObject = args[count + 1];
+    if (IsErrorObject(guessObject))
+        return guessObject;
+    TBcdReal guess{};
+    if (!DefinedReal(guessObject, &guess))
+        return ErrorObject(ErrBadArgumentType);
+    TObjRef expression = Difference(args[0], count == 3 ? args[1] : nullptr);
+    return AnswerOf(AnalyzeExpression(expression.Get(), CurveSearchRoot, guess), StrictRoot);
+}
+
+TVexaObj *AreaHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
+{
+    EvalTellerT<TBcdReal> teller(args, argc);
+    const int count = teller.Count();
+    if (count < 3 || count > 4)
+        return ErrorObject(ErrInvalidInput);
+    const int phase = teller.Phase();
+    if (phase == 0) {
+        teller.SetPhase(1);
+        return teller.ClearSlot(args[count - 2]);
+    }
+    TVexaObj *value = args[count + 1];
+    if (IsErrorObject(value))
+        return value;
+    TBcdReal bound{};
+    if (!DefinedReal(value, &bound))
+        return ErrorObject(ErrBadArgumentType);
+    TBcdReal *lower = teller.Value();
+    if (!lower)
+        return ErrorObject(ErrInsufficientMemory);
+    if (phase == 1) {
+        *lower = bound;
+        teller.SetPhase(2);
+        return teller.ClearSlot(args[count - 1]);
+    }
+    TObjRef expression = Difference(args[0], count == 4 ? args[1] : nullptr);
+    const TAnalysis area = IntegrateExpression(expression.Get(), *lower, bound);
+    if (area.interrupted)
+        return ErrorObject(ErrProgramInterrupted);
+    return RealResult(area.x);
+}
+
+TVexaObj *SlopeHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
+{
+    if (argc != 2)
+        return ErrorObject(ErrInvalidInput);
+    for (int i = 0; i < 2; ++i)
+        if (IsErrorObject(args[i]))
+            return args[i];
+    TBcdReal x{};
+    if (!DefinedReal(args[1], &x))
+        return ErrorObject(ErrBadArgumentType);
+    const TAnalysis slope = SlopeOfExpression(args[0], x);
+    if (slope.interrupted)
+        return ErrorObject(ErrProgramInterrupted);
+    return RealResult(slope.x);
+}
+
+} // namespace functionapp

@@ -1,0 +1,219 @@
+#include "Tamsk/apps/function/function_views.h"
+
+#include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/function/function_curves.h"
+#include "Tamsk/apps/function/function_plot.h"
+#include "Tamsk/apps/function/function_state.h"
+#include "Tamsk/apps/graphing/graphing_setup.h"
+#include "Tamsk/apps/graphing/graphing_views.h"
+#include "Tamsk/apps/graphing/graphing_zoom.h"
+#include "Tamsk/home/form_view.h"
+#include "Tamsk/plot/num_columns.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/expression_list.h"
+#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/num_view.h"
+
+namespace functionapp {
+
+namespace {
+
+constexpr std::uint32_t kStringEnterFunction = 446;
+constexpr std::uint32_t kStringIndependentX = 315;
+constexpr std::uint32_t kNumViewFlags = 0x404000;
+constexpr std::uint32_t kNumHelp = 65;
+constexpr std::uint32_t kSymbolicHelp = 62;
+constexpr std::uint32_t kPlotSetupHelp = 64;
+constexpr std::uint32_t kNumSetupHelp = 66;
+constexpr std::uint32_t kStringSymbolicTitle = 1348;
+
+// ---- the Symbolic view -----------------------------------------------------------------
+
+const char16_t *RowLabel(int, int) { return u"F\u25C7(X)="; }
+bool RowChecked(int row, int) { return (CheckedRows() >> row) & 1; }
+const char16_t *RowText(int row, int, int) { return DefinitionText(row); }
+bool RowStore(int row, int, TVexaObj *object) { return StoreRow(row, object); }
+void RowClear(int row, int) { DeleteRow(row); }
+void RowToggle(int row, int) { ToggleRowCheck(row); }
+std::uint16_t RowPixel(int row, int) { return ColourPixel(RowColour(row)); }
+
+const TEQListCell kCheckCell{.kind = kCellCheck, .selectable = 1, .widthShare = 0, .order = 0, .checkState = RowChecked};
+const TEQListCell kLabelCell{.kind = kCellLabel, .order = 1, .text = RowLabel, .rowColour = RowPixel};
+const TEQListCell kExpressionCell{.kind = kCellExpression,
+                                  .selectable = 1,
+                                  .widthShare = 100,
+                                  .order = 2,
+                                  .textId = kStringEnterFunction,
+                                  .getText = RowText,
+                                  .setObject = RowStore,
+                                  .clear = RowClear,
+                                  .rowColour = RowPixel};
+const TEQListCell *const kCells[3] = {&kCheckCell, &kLabelCell, &kExpressionCell};
+
+const char16_t *SymbolicTitle(CEQList *list, std::uint32_t title, char16_t *buffer, int room)
+{
+    return FormatViewTitle(list, title, buffer, room);
+}
+
+const TEQListDesc &SymbolicDescription()
+{
+    static const TEQListDesc description = [] {
+        TEQListDesc d;
+        d.title = kStringSymbolicTitle;
+        d.titleFn = SymbolicTitle;
+        d.helpTopic = kSymbolicHelp;
+        d.rows = CurveCount;
+        d.cellsPerLine = 3;
+        d.linesPerRow = 1;
+        d.toggleCheck = RowToggle;
+        d.cells = kCells;
+        return d;
+    }();
+    return description;
+}
+
+void EnterSymbolic(const TAppViewEntry *)
+{
+    if (!g_desktop || !FunctionApp())
+        return;
+    LeaveViewWindow(nullptr);
+    CEQList *list = SymbolicDescription().CreateList(true);
+    SetCurrentViewWindow(list);
+    if (list)
+        g_desktop->SetFocus(list);
+}
+
+// ---- the Plot views ---------------------------------------------------------------------
+
+void EnterPlotFull(const TAppViewEntry *) { OpenFunctionPlot(GraphingPlotFull); }
+void EnterPlotDetail(const TAppViewEntry *) { OpenFunctionPlot(GraphingPlotDetail); }
+void EnterPlotTable(const TAppViewEntry *) { OpenFunctionPlot(GraphingPlotTable); }
+
+// ---- the Numeric view ------------------------------------------------------------------
+
+Cbitmap *g_numParent = nullptr;
+
+void LeaveNumeric(const TAppViewEntry *next)
+{
+    CApp *app = FunctionApp();
+    if (app && CurrentNumericWindow())
+        StoreRange(static_cast<std::uint8_t *>(app->GetDataForWrite()));
+    LeaveNumericWindow(next);
+}
+
+void EnterNumeric(const TAppViewEntry *)
+{
+    CApp *app = FunctionApp();
+    if (!g_desktop || !app)
+        return;
+    LeaveNumericWindow(nullptr);
+    app->flags |= AppFlagStateChanged;
+    TNumViewRange &range = LoadRange(static_cast<const std::uint8_t *>(app->GetData()));
+    g_numParent = g_desktop;
+    auto *view = new CNumView(TLayout{&g_numParent, 0, 0, 320, 219}, &range, u"X", kStringIndependentX, kNumViewFlags);
+    view->LoadColumnMask(&FunctionCurveOps(), CheckedRows());
+    ShowNumericWindow(view, kNumHelp);
+}
+
+// ---- the setup forms ---------------------------------------------------------------------
+
+int PlotSetupFirstEvent(Cdialog *form, int code, void *value, int field)
+{
+    static const TSetupBinding bindings[6] = {
+        {OffsetXmin, 0, 0},
+        {OffsetXmax, 0, 0},
+        {OffsetYmin, 0, 0},
+        {OffsetYmax, 0, 0},
+        {OffsetXtick, 1, StringXTickPositive},
+        {OffsetYtick, 1, StringYTickPositive},
+    };
+    return BoundPageEvent(form, code, value, field, bindings, 6);
+}
+
+TDialogEdit Edit(int x, int y, int width, const char16_t *label, std::uint32_t promptId)
+{
+    TDialogEdit e;
+    e.x = x;
+    e.y = y;
+    e.width = width;
+    e.flags = dialog_edit::kNumeric;
+    e.helpId = promptId;
+    e.label = {nullptr, 0, label};
+    return e;
+}
+
+const TDialogPage &PlotSetupFirstPage()
+{
+    static const TDialogEdit edits[6] = {
+        Edit(62, 76, 125, u"X Rng", 619), Edit(194, 76, 119, nullptr, 620),
+        Edit(62, 102, 125, u"Y Rng", 621), Edit(194, 102, 119, nullptr, 622),
+        Edit(62, 128, 250, u"X Tick", 624), Edit(62, 154, 250, u"Y Tick", 625),
+    };
+    static const TDialogPage page = [] {
+        TDialogPage p;
+        p.flags = dialog_page::kStatusRoom;
+        p.editCount = 6;
+        p.edits = edits;
+        p.initialKind = kDialogEdit;
+        p.next = &PlotSetupSecondPage(true);
+        p.event = PlotSetupFirstEvent;
+        p.userData = 1352;
+        p.title = SetupPageTitle;
+        p.helpTopic = kPlotSetupHelp;
+        return p;
+    }();
+    return page;
+}
+
+void EnterPlotSetup(const TAppViewEntry *) { OpenPlotSetup(PlotSetupFirstPage()); }
+
+void EnterNumSetup(const TAppViewEntry *)
+{
+    OpenNumSetup({OffsetNumStart, OffsetNumStep, OffsetNumZoom, OffsetNumType}, kNumSetupHelp);
+}
+
+} // namespace
+
+void ToggleRowCheck(int row)
+{
+    if (row < 0 || row >= CurveCount)
+        return;
+    const bool checked = (CheckedRows() >> row) & 1;
+    if (checked)
+        SetRowChecked(row, false);
+    else if (RowHasDefinition(row))
+        SetRowChecked(row, true);
+}
+
+bool StoreRow(int row, TVexaObj *object) { return StoreDefinition(row, object); }
+
+void DeleteRow(int row) { ClearDefinition(row); }
+
+CEQList *SymbolicList() { return dynamic_cast<CEQList *>(CurrentViewWindow()); }
+CNumView *NumericView() { return dynamic_cast<CNumView *>(CurrentNumericWindow()); }
+
+void InstallViews(TAppViewEntry *views)
+{
+    views[0].enter = EnterSymbolic;
+    views[0].leave = LeaveViewWindow;
+    for (int v : {1, 6, 7})
+        views[v].leave = LeavePlotView;
+    views[1].enter = EnterPlotFull;
+    views[6].enter = EnterPlotDetail;
+    views[7].enter = EnterPlotTable;
+    views[2].enter = EnterNumeric;
+    views[2].leave = LeaveNumeric;
+    appframe::UseSymbSetupView(views[3]);
+    views[4].enter = EnterPlotSetup;
+    views[5].enter = EnterNumSetup;
+    views[4].leave = views[5].leave = LeaveFormView;
+    views[8].enter = EnterAutoscalePreset;
+    views[9].enter = EnterDecimalPreset;
+    views[10].enter = EnterIntegerPreset;
+    views[11].enter = EnterTrigPreset;
+}
+
+} // namespace functionapp

@@ -1,0 +1,433 @@
+#include "Tamsk/apps/graphing/graphing_setup.h"
+
+#include "Tamsk/apps/graphing/graphing_views.h"
+#include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/plot/plot_view.h"
+#include "Tamsk/plot/plot_view_data.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_vars.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/choose_item.h"
+#include "Tamsk/ui/desktop.h"
+
+namespace {
+
+constexpr std::uint32_t kStringPlotSetup = 1352, kStringNumSetup = 1353, kStringZoomFactors = 749;
+constexpr std::uint32_t kCheckBits = 0xF, kCursorBits = 0x30, kMethodBits = 0xC0;
+
+CApp *App() { return g_system ? g_system->currentApp : nullptr; }
+
+std::uint32_t StateSize(CApp *app) { return app->Class().stateSize; }
+
+TBcdReal ReadReal(std::uint32_t offset, bool defaults)
+{
+    CApp *app = App();
+    if (!app)
+        return RealZero;
+    const auto *state = static_cast<const std::uint8_t *>(defaults ? app->GetStaticStorage() : app->GetData());
+    return state ? ReadStateReal(state, StateSize(app), int(offset / 4)) : RealZero;
+}
+
+void WriteReal(std::uint32_t offset, const TBcdReal &value)
+{
+    CApp *app = App();
+    if (!app)
+        return;
+    WriteStateReal(static_cast<std::uint8_t *>(app->GetDataForWrite()), StateSize(app), int(offset / 4), value);
+}
+
+std::uint32_t ReadWord(std::uint32_t offset, bool defaults)
+{
+    CApp *app = App();
+    if (!app)
+        return 0;
+    const auto *state = static_cast<const std::uint8_t *>(defaults ? app->GetStaticStorage() : app->GetData());
+    return state ? ReadStateWord(state, StateSize(app), int(offset / 4)) : 0;
+}
+
+void WriteWord(std::uint32_t offset, std::uint32_t value)
+{
+    CApp *app = App();
+    if (!app)
+        return;
+    WriteStateWord(static_cast<std::uint8_t *>(app->GetDataForWrite()), StateSize(app), int(offset / 4), value);
+}
+
+void WriteFlagBits(std::uint32_t mask, std::uint32_t bits)
+{
+    const std::uint32_t flags = ReadWord(PlotHeadOptionsOffset, false);
+    WriteWord(PlotHeadOptionsOffset, (flags & ~mask) | (bits & mask));
+}
+
+TDialogText Text(std::uint32_t id) { return {nullptr, id, nullptr}; }
+
+TDialogEdit Edit(int x, int y, int width, std::uint32_t labelId, std::uint32_t promptId)
+{
+    TDialogEdit e;
+    e.x = x;
+    e.y = y;
+    e.width = width;
+    e.flags = dialog_edit::kNumeric;
+    e.helpId = promptId;
+    e.label = Text(labelId);
+    return e;
+}
+
+TDialogCheck Check(int x, int y, int width, std::uint32_t labelId, std::uint32_t promptId)
+{
+    TDialogCheck c;
+    c.x = x;
+    c.y = y;
+    c.width = width;
+    c.helpId = promptId;
+    c.label = Text(labelId);
+    return c;
+}
+
+// A list of fixed entries with string ids first .. first + n - 1.
+template <int N>
+struct TFixedList {
+    TChooseItem rows[N];
+    const TChooseItem *pointers[N];
+    TChooseItem list;
+    TFixedList(const std::uint32_t (&ids)[N])
+    {
+        for (int i = 0; i < N; ++i) {
+            rows[i].word = ChooseWord(kChooseFixedEntry, ids[i]);
+            pointers[i] = &rows[i];
+        }
+        list.word = ChooseWord(kChooseList, 0);
+        list.sub.items = pointers;
+        list.count = N;
+    }
+};
+
+TDialogChoose Choose(int x, int y, int width, std::uint32_t labelId, const TChooseItem *list)
+{
+    TDialogChoose c;
+    c.x = x;
+    c.y = y;
+    c.width = width;
+    c.list = list;
+    c.label = Text(labelId);
+    return c;
+}
+
+// ---- Plot Setup page 2 -------------------------------------------------------------------
+
+void LoadSecondPage(Cdialog *form)
+{
+    const std::uint32_t flags = ReadWord(PlotHeadOptionsOffset, false);
+    form->state->checkBits = flags & kCheckBits;
+    form->state->choices[0] = (flags >> PlotOptionCursorShift) & 3;
+    if (form->page->chooseCount > 1)
+        form->state->choices[1] = (flags >> PlotOptionMethodShift) & 3;
+    form->flags |= kFlagNeedsRepaint;
+}
+
+TDialogPage &SecondPage(bool withMethod)
+{
+    static const TFixedList<3> cursors({920, 921, 922});
+    static const TFixedList<3> methods({916, 917, 918});
+    static const TDialogCheck checks[4] = {
+        Check(94, 24, 62, 293, 627),
+        Check(250, 24, 62, 294, 630),
+        Check(94, 50, 62, 297, 628),
+        Check(250, 50, 62, 923, 924),
+    };
+    static const TDialogChoose chooses[2] = {
+        Choose(94, 76, 219, 919, &cursors.list),
+        Choose(94, 102, 219, 914, &methods.list),
+    };
+    auto make = [](std::uint32_t chooseCount) {
+        TDialogPage p;
+        p.flags = dialog_page::kStatusRoom;
+        p.chooseCount = chooseCount;
+        p.chooses = chooses;
+        p.checkCount = 4;
+        p.checks = checks;
+        p.initialKind = kDialogCheck;
+        p.event = PlotSetupSecondEvent;
+        p.userData = kStringPlotSetup;
+        p.title = SetupPageTitle;
+        return p;
+    };
+    static TDialogPage withChooser = make(2);
+    static TDialogPage withoutMethod = make(1);
+    return withMethod ? withChooser : withoutMethod;
+}
+
+// ---- Num Setup -----------------------------------------------------------------------------
+
+TNumSetupLayout g_numLayout = {};
+
+int NumSetupEvent(Cdialog *form, int code, void *value, int field)
+{
+    const TSetupBinding bindings[3] = {
+        {g_numLayout.startOffset, 0, 0},
+        {g_numLayout.stepOffset, 1, StringNumStepPositive},
+        {g_numLayout.zoomOffset, 2, StringNumZoomAboveOne},
+    };
+    switch (code) {
+    case kDialogInit:
+        BoundPageEvent(form, code, value, field, bindings, 3);
+        form->state->choices[0] = ReadWord(g_numLayout.typeOffset, false) ? 1 : 0;
+        return 0;
+    case kDialogReset:
+        WriteWord(g_numLayout.typeOffset, 0);
+        BoundPageEvent(form, code, value, field, bindings, 3);
+        form->state->choices[0] = 0;
+        return 0;
+    case kDialogChanged:
+        if (field == 0x100) {
+            WriteWord(g_numLayout.typeOffset, std::uint32_t(reinterpret_cast<std::intptr_t>(value)) ? 1 : 0);
+            return 1;
+        }
+        return BoundPageEvent(form, code, value, field, bindings, 3);
+    case kDialogResetField:
+        if (field == kDialogChoose * 256) {
+            form->SetChoice(0);
+            return 1;
+        }
+        return BoundPageEvent(form, code, value, field, bindings, 3);
+    default:
+        return BoundPageEvent(form, code, value, field, bindings, 3);
+    }
+}
+
+const TDialogPage &NumSetupPage(std::uint32_t helpId)
+{
+    static const struct TTypes {
+        TChooseItem rows[2];
+        const TChooseItem *pointers[2];
+        TChooseItem list;
+        TTypes()
+        {
+            for (int i = 0; i < 2; ++i) {
+                rows[i].word = ChooseWord(kChooseTextEntry, 0);
+                rows[i].sub.text = [](CChoose2 *, int index) -> const char16_t * {
+                    return index == 0 ? u"Automatic" : u"BuildYourOwn";
+                };
+                pointers[i] = &rows[i];
+            }
+            list.word = ChooseWord(kChooseList, 0);
+            list.sub.items = pointers;
+            list.count = 2;
+        }
+    } types;
+    static const TDialogEdit edits[3] = {
+        Edit(94, 24, 219, 298, 299),
+        Edit(94, 50, 219, 301, 302),
+        Edit(94, 102, 219, 305, 306),
+    };
+    static const TDialogChoose chooses[1] = {Choose(94, 154, 219, 311, &types.list)};
+    static TDialogPage page = [] {
+        TDialogPage p;
+        p.flags = dialog_page::kStatusRoom;
+        p.chooseCount = 1;
+        p.chooses = chooses;
+        p.editCount = 3;
+        p.edits = edits;
+        p.initialKind = kDialogEdit;
+        p.event = NumSetupEvent;
+        p.userData = kStringNumSetup;
+        p.title = SetupPageTitle;
+        return p;
+    }();
+    page.helpTopic = helpId;
+    return page;
+}
+
+// ---- Zoom Factors --------------------------------------------------------------------------
+
+int ZoomFactorsEvent(Cdialog *form, int code, void *value, int field)
+{
+    static const TSetupBinding bindings[2] = {
+        {PlotHeadZoomOffset, 2, StringXZoomAboveOne},
+        {PlotHeadZoomOffset + 16, 2, StringYZoomAboveOne},
+    };
+    switch (code) {
+    case kDialogInit:
+        BoundPageEvent(form, code, value, field, bindings, 2);
+        form->state->checkBits = (ReadWord(PlotHeadOptionsOffset, false) & PlotOptionRecentre) ? 1 : 0;
+        return 0;
+    case kDialogReset:
+        BoundPageEvent(form, code, value, field, bindings, 2);
+        WriteFlagBits(PlotOptionRecentre, ReadWord(PlotHeadOptionsOffset, true));
+        form->state->checkBits = (ReadWord(PlotHeadOptionsOffset, true) & PlotOptionRecentre) ? 1 : 0;
+        return 0;
+    case kDialogChanged:
+        if (field == 0) {
+            WriteFlagBits(PlotOptionRecentre, value ? PlotOptionRecentre : 0);
+            return 1;
+        }
+        return BoundPageEvent(form, code, value, field, bindings, 2);
+    case kDialogResetField:
+        if (field == kDialogCheck * 256) {
+            const bool on = (ReadWord(PlotHeadOptionsOffset, true) & PlotOptionRecentre) != 0;
+            form->state->checkBits = on ? 1 : 0;
+            WriteFlagBits(PlotOptionRecentre, on ? PlotOptionRecentre : 0);
+            form->flags |= kFlagNeedsRepaint;
+            return 1;
+        }
+        return BoundPageEvent(form, code, value, field, bindings, 2);
+    default:
+        return BoundPageEvent(form, code, value, field, bindings, 2);
+    }
+}
+
+bool ZoomFactorsClosed(Cdialog *form, bool accepted) { return Grapher::ApplySetupFormValue(form, accepted); }
+
+} // namespace
+
+bool PassesSetupTest(const TBcdReal &value, int test)
+{
+    if (test == 1)
+        return realv::Less(RealZero, value);
+    if (test == 2)
+        return realv::Less(RealOne, value);
+    return true;
+}
+
+int BoundPageEvent(Cdialog *form, int code, void *value, int field, const TSetupBinding *bindings, int count)
+{
+    const int index = field - 0x200;
+    switch (code) {
+    case kDialogInit:
+    case kDialogReset:
+        for (int i = 0; i < count; ++i) {
+            if (code == kDialogReset)
+                WriteReal(bindings[i].offset, ReadReal(bindings[i].offset, true));
+            form->SetFieldValue(i, ReadReal(bindings[i].offset, false));
+        }
+        return 0;
+    case kDialogCheckValue:
+        if (index < 0 || index >= count || !value)
+            return 1;
+        if (PassesSetupTest(*static_cast<const TBcdReal *>(value), bindings[index].test))
+            return 1;
+        form->pendingMessage = bindings[index].messageId;
+        return 0;
+    case kDialogChanged:
+        if (index < 0 || index >= count || !value)
+            return 0;
+        WriteReal(bindings[index].offset, *static_cast<const TBcdReal *>(value));
+        return 1;
+    case kDialogResetField: {
+        const int edit = field - kDialogEdit * 256;
+        if (edit < 0 || edit >= count)
+            return 0;
+        const TBcdReal original = ReadReal(bindings[edit].offset, true);
+        WriteReal(bindings[edit].offset, original);
+        form->SetFieldValue(edit, original);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+int PlotSetupSecondEvent(Cdialog *form, int code, void *value, int field)
+{
+    const std::uint32_t defaults = ReadWord(PlotHeadOptionsOffset, true);
+    switch (code) {
+    case kDialogInit:
+        LoadSecondPage(form);
+        return 0;
+    case kDialogReset:
+        // Only the bits of the page's own kind of field go back.
+        WriteFlagBits(kCheckBits, defaults);
+        LoadSecondPage(form);
+        return 0;
+    case kDialogChanged:
+        if (field == 0x100 || field == 0x101) {
+            const std::uint32_t choice = std::uint32_t(reinterpret_cast<std::intptr_t>(value)) & 3;
+            if (field == 0x100)
+                WriteFlagBits(kCursorBits, choice << PlotOptionCursorShift);
+            else
+                WriteFlagBits(kMethodBits, choice << PlotOptionMethodShift);
+            return 1;
+        }
+        if (field >= 0 && field < 4) {
+            WriteFlagBits(kCheckBits, form->state->checkBits);
+            return 1;
+        }
+        return 0;
+    case kDialogResetField: {
+        const int kind = field / 256, index = field % 256;
+        if (kind == kDialogChoose && (index == 0 || index == 1)) {
+            const int shift = index == 0 ? PlotOptionCursorShift : PlotOptionMethodShift;
+            form->SetChoice((defaults >> shift) & 3);
+            return 1;
+        }
+        if (kind == kDialogCheck && index >= 0 && index < 4) {
+            const std::uint32_t bit = 1u << index;
+            if ((form->state->checkBits ^ defaults) & bit)
+                form->SetCheck(-1);
+            return 1;
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+const TDialogPage &PlotSetupSecondPage(bool withMethod) { return SecondPage(withMethod); }
+
+Cdialog *OpenPlotSetup(const TDialogPage &firstPage)
+{
+    if (!App() || !g_desktop)
+        return nullptr;
+    // The shared second page goes back to this app's first page.
+    if (firstPage.next == &SecondPage(true) || firstPage.next == &SecondPage(false))
+        const_cast<TDialogPage *>(firstPage.next)->previous = &firstPage;
+    Cdialog *form = OpenDialog(&firstPage, 0);
+    if (form) {
+        SetCurrentViewWindow(form);
+        g_desktop->SetFocus(form);
+    }
+    return form;
+}
+
+Cdialog *OpenNumSetup(const TNumSetupLayout &layout, std::uint32_t helpId)
+{
+    if (!App() || !g_desktop)
+        return nullptr;
+    g_numLayout = layout;
+    Cdialog *form = OpenDialog(&NumSetupPage(helpId), 0);
+    if (form) {
+        SetCurrentViewWindow(form);
+        g_desktop->SetFocus(form);
+    }
+    return form;
+}
+
+const TDialogPage &ZoomFactorsPage()
+{
+    static const TDialogEdit edits[2] = {
+        Edit(94, 24, 219, 750, 754),
+        Edit(94, 46, 219, 752, 755),
+    };
+    static const TDialogCheck checks[1] = {Check(94, 68, 219, 757, 756)};
+    static const TDialogPage page = [] {
+        TDialogPage p;
+        p.flags = dialog_page::kModal;
+        p.checkCount = 1;
+        p.checks = checks;
+        p.editCount = 2;
+        p.edits = edits;
+        p.initialKind = kDialogEdit;
+        p.closeHook = ZoomFactorsClosed;
+        p.event = ZoomFactorsEvent;
+        p.userData = kStringZoomFactors;
+        p.title = SetupPageTitle;
+        return p;
+    }();
+    return page;
+}
+
+const char16_t *SetupPageTitle(Cdialog *form, std::uint32_t userData, char16_t *buffer, int room)
+{
+    return FormatViewTitle(form, userData, buffer, room);
+}

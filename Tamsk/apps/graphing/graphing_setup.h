@@ -1,0 +1,58 @@
+// The setup forms the graphing apps share: the second page of Plot Setup
+// (decorations, cursor kind, plotting method), the Num Setup page, and the
+// Plot view's Zoom Factors form; all of them act on the current app's
+// state block, whose plot head is laid out alike in these apps.
+#pragma once
+
+#include "Tamsk/ui/input_form.h"
+
+#include <cstdint>
+
+// A real of the state that a page-1 or Num Setup edit field shows.
+struct TSetupBinding {
+    std::uint32_t offset;
+    // 0 any real, 1 above 0, 2 above 1.
+    int test;
+    // The message of a refused value.
+    std::uint32_t messageId;
+};
+
+// What an app's Num Setup page binds: start, step, zoom and the NumType word.
+struct TNumSetupLayout {
+    std::uint32_t startOffset;
+    std::uint32_t stepOffset;
+    std::uint32_t zoomOffset;
+    std::uint32_t typeOffset;
+};
+
+// Message ids of refused values.
+inline constexpr std::uint32_t StringXTickPositive = 290;
+inline constexpr std::uint32_t StringYTickPositive = 292;
+inline constexpr std::uint32_t StringNumStepPositive = 303;
+inline constexpr std::uint32_t StringNumZoomAboveOne = 307;
+inline constexpr std::uint32_t StringXZoomAboveOne = 751;
+inline constexpr std::uint32_t StringYZoomAboveOne = 753;
+
+// Whether a value passes a binding's test.
+bool PassesSetupTest(const TBcdReal &value, int test);
+
+// The event callback of a page whose edit fields are bound by a table
+// (loads, stores, checks and resets the fields from the current app's state
+// and its default image).
+int BoundPageEvent(Cdialog *form, int code, void *value, int field, const TSetupBinding *bindings, int count);
+
+// The second Plot Setup page (with or without the Method chooser) and its
+// callback; its previous page is the app's first page.
+const TDialogPage &PlotSetupSecondPage(bool withMethod);
+int PlotSetupSecondEvent(Cdialog *form, int code, void *value, int field);
+// Opens an app's Plot Setup form (the first page given) as the current view
+// window with the focus; null when it cannot open.
+Cdialog *OpenPlotSetup(const TDialogPage &firstPage);
+
+// The Num Setup page over a layout, opened as the current view window.
+Cdialog *OpenNumSetup(const TNumSetupLayout &layout, std::uint32_t helpId);
+
+// The Zoom Factors form (plot-view form 13).
+const TDialogPage &ZoomFactorsPage();
+// The title of a page: its user word as a view title string.
+const char16_t *SetupPageTitle(Cdialog *form, std::uint32_t userData, char16_t *buffer, int room);

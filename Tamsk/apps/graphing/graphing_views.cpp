@@ -1,0 +1,192 @@
+#include "Tamsk/apps/graphing/graphing_views.h"
+
+#include "Tamsk/plot/captions.h"
+#include "Tamsk/plot/plot_menus.h"
+#include "Tamsk/plot/sketch.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/window.h"
+
+namespace {
+
+Cwindow *g_viewWindow = nullptr;
+Cwindow *g_numericWindow = nullptr;
+
+constexpr std::uint32_t kStringZoom = 244, kStringTraceOff = 246, kStringTraceOn = 247, kStringGoTo = 248,
+                        kStringDefn = 250, kStringBackToPlot = 732, kStringSize = 313, kStringMenu = 243;
+constexpr std::uint32_t kPlotMenuMask = 0x8000;
+
+// Whether a window is still one of the desktop's children.
+bool OnDesktop(const Cwindow *window)
+{
+    if (!window || !g_desktop)
+        return false;
+    for (Cbitmap *child = g_desktop->firstChild; child; child = child->nextSibling)
+        if (child == window)
+            return true;
+    return false;
+}
+
+void DeleteIfShown(Cwindow *&window)
+{
+    Cwindow *held = window;
+    window = nullptr;
+    if (OnDesktop(held))
+        delete held;
+}
+
+Grapher *View() { return GetCurrentGrapher(); }
+
+void ZoomAction(const TMenuKey *, int index)
+{
+    if (Grapher *view = View())
+        view->RunMenuCommand(PlotCommandZoom, index);
+}
+
+const char16_t *TraceLabel(const TMenuKey *)
+{
+    const Grapher *view = View();
+    return UiString(view && view->Trace() ? kStringTraceOn : kStringTraceOff);
+}
+
+void TraceAction(const TMenuKey *, int)
+{
+    if (Grapher *view = View())
+        view->ToggleTrace();
+}
+
+void GoToAction(const TMenuKey *, int)
+{
+    if (Grapher *view = View())
+        view->OpenSetupForm(PlotPageGoTo);
+}
+
+void DefnAction(const TMenuKey *, int)
+{
+    Grapher *view = View();
+    if (!view || !view->caption)
+        return;
+    view->caption->traceInfo = true;
+    view->ShowCaption();
+}
+
+void BackToPlotAction(const TMenuKey *, int)
+{
+    Grapher *view = View();
+    if (!view || !view->primarySketch || !view->secondarySketch)
+        return;
+    const Grapher::CSketch *from = view->secondarySketch;
+    const TRealRange x = from->axes.x.WindowRange(), y = from->axes.y.WindowRange();
+    view->primarySketch->SetPlotWindow({x.min, x.max, y.min, y.max}, WindowXChanged);
+}
+
+void SizeAction(const TMenuKey *, int index)
+{
+    if (Grapher *view = View())
+        view->RunMenuCommand(PlotCommandFontSize, index);
+}
+
+void MenuAction(const TMenuKey *, int)
+{
+    if (Grapher *view = View())
+        view->ShowAppMenu();
+}
+
+} // namespace
+
+void SetCurrentViewWindow(Cwindow *window) { g_viewWindow = window; }
+Cwindow *CurrentViewWindow() { return OnDesktop(g_viewWindow) ? g_viewWindow : nullptr; }
+void SetCurrentNumericWindow(Cwindow *window) { g_numericWindow = window; }
+Cwindow *CurrentNumericWindow() { return OnDesktop(g_numericWindow) ? g_numericWindow : nullptr; }
+
+void ShowNumericWindow(Cwindow *window, std::uint32_t helpTopic)
+{
+    g_numericWindow = window;
+    if (!window)
+        return;
+    window->helpTopic = static_cast<int>(helpTopic);
+    if (g_desktop)
+        g_desktop->SetFocus(window);
+}
+
+void LeaveViewWindow(const TAppViewEntry *) { DeleteIfShown(g_viewWindow); }
+
+void LeaveNumericWindow(const TAppViewEntry *) { DeleteIfShown(g_numericWindow); }
+
+void LeavePlotView(const TAppViewEntry *)
+{
+    Grapher *view = View();
+    if (!view)
+        return;
+    view->SaveCursorToPlotState();
+    view->CommitPlotState();
+    delete view;
+}
+
+void ShowAppPlotView()
+{
+    if (g_system)
+        g_system->ShowAppView(1, nullptr);
+}
+
+const TMenuKey &ZoomSoftKey()
+{
+    static const TMenuKey key = {nullptr, kStringZoom, {}, ZoomAction, nullptr};
+    return key;
+}
+const TMenuKey &TraceSoftKey()
+{
+    static const TMenuKey key = {TraceLabel, 0, {}, TraceAction, nullptr};
+    return key;
+}
+const TMenuKey &GoToSoftKey()
+{
+    static const TMenuKey key = {nullptr, kStringGoTo, {}, GoToAction, nullptr};
+    return key;
+}
+const TMenuKey &DefnSoftKey()
+{
+    static const TMenuKey key = {nullptr, kStringDefn, {}, DefnAction, nullptr};
+    return key;
+}
+const TMenuKey &BackToPlotSoftKey()
+{
+    static const TMenuKey key = {nullptr, kStringBackToPlot, {}, BackToPlotAction, nullptr};
+    return key;
+}
+const TMenuKey &SizeSoftKey()
+{
+    static const TMenuKey key = {nullptr, kStringSize, {}, SizeAction, nullptr};
+    return key;
+}
+const TMenuKey &PlotMenuSoftKey()
+{
+    static const TMenuKey key = {nullptr, kStringMenu, {}, MenuAction, nullptr};
+    return key;
+}
+
+TMenuDef PlotSoftMenu(int plotMode, bool withCurves, const TMenuKey *appKey)
+{
+    TMenuDef menu{};
+    const TMenuKey *blank = &BlankMenuKey();
+    for (const TMenuKey *&key : menu.keys)
+        key = blank;
+    menu.mask = kPlotMenuMask;
+    menu.keys[0] = &ZoomSoftKey();
+    if (plotMode == GraphingPlotTable) {
+        menu.keys[1] = &SizeSoftKey();
+    } else {
+        menu.keys[2] = plotMode == GraphingPlotDetail ? &BackToPlotSoftKey() : &GoToSoftKey();
+        menu.keys[5] = &PlotMenuSoftKey();
+        if (withCurves)
+            menu.keys[1] = &TraceSoftKey();
+    }
+    if (withCurves) {
+        menu.keys[4] = &DefnSoftKey();
+        if (appKey)
+            menu.keys[3] = appKey;
+    }
+    return menu;
+}

@@ -1,0 +1,63 @@
+// A started system with the Function app installed, current and shown,
+// driven through the event queue, with helpers over its state block, its
+// variables and the PNGs of its screens (written under /tmp/h2).
+#pragma once
+
+#include "Tamsk/apps/function/function_app.h"
+#include "Tamsk/apps/function/function_curves.h"
+#include "Tamsk/apps/function/function_state.h"
+#include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/interpreter.h"
+#include "Tamsk/language/object_holds.h"
+#include "Tamsk/language/parser.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/system/app_vars.h"
+#include "Tamsk/system/system_variables.h"
+#include "tests/Tamsk/apps/app_screen_test_support.h"
+
+#include <string>
+
+class FunctionTest : public AppScreenTest {
+protected:
+    void SetUp() override { StartWith(InstallFunctionApp, AppFunction); }
+
+    std::uint8_t *State() { return static_cast<std::uint8_t *>(app->GetDataForWrite()); }
+    std::uint32_t Word(std::uint32_t offset) { return functionapp::StateWord(State(), offset); }
+    double Real(std::uint32_t offset)
+    {
+        const TBcdReal r = functionapp::StateReal(State(), offset);
+        return RealToDouble(&r);
+    }
+    const TBuiltinDesc *Find(const char16_t *name)
+    {
+        const TBuiltinDesc *desc = nullptr;
+        return FindAppVar(app->Class(), name, &desc) ? desc : nullptr;
+    }
+    // The value of an entered line: its real, or -(1000 + code) of an error.
+    double Eval(const char16_t *text)
+    {
+        const TBcdReal r = system->EvaluateToReal(text);
+        return RealToDouble(&r);
+    }
+    // The error code of an entered line's answer (0: no error).
+    int ErrorOf(const char16_t *text)
+    {
+        const char16_t *errorAt = nullptr;
+        TVexaObj *parsed = ParseText(text, &errorAt);
+        HoldObject(parsed);
+        TVexaObj *result =
+            IsErrorObject(parsed) ? parsed : EvalObjectWith(parsed, EvalFlagNoInteraction, SystemEvalStepBudget);
+        HoldObject(result);
+        const int code = IsErrorObject(result) ? int(ErrorObjectCode(result)) : 0;
+        DropObjectRef(result);
+        DropObjectRef(parsed);
+        return code;
+    }
+    void SavePng(const char *name)
+    {
+        Paint();
+        std::filesystem::create_directories("/tmp/h2");
+        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h2/") + name, g_desktop->pixels,
+                                                 g_desktop->width, g_desktop->height, g_desktop->stride));
+    }
+};
