@@ -1,0 +1,308 @@
+#include "Tamsk/apps/stats/stat2_state.h"
+
+#include "Tamsk/apps/stats/stat2_texts.h"
+#include "Tamsk/apps/stats/stat_record_codec.h"
+#include "Tamsk/language/calc_file.h"
+#include "Tamsk/numbers/real_literal.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/app_vars.h"
+#include "Tamsk/toolboxes/byte_io.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace stat2 {
+
+namespace {
+
+constexpr int kHeadReals = 8;
+constexpr int kFlagsWord = OffsetFlags / 4;
+
+// The data of every state block that has been used; a block's data goes
+// with the block.
+std::vector<std::pair<const void *, TStat2VarAppData *>> &Table()
+{
+    static auto *table = new std::vector<std::pair<const void *, TStat2VarAppData *>>;
+    return *table;
+}
+
+TStat2VarAppData *Register(std::uint8_t *block)
+{
+    auto *data = new (std::nothrow) TStat2VarAppData;
+    if (!data)
+        return nullptr;
+    data->block = block;
+    Table().emplace_back(block, data);
+    return data;
+}
+
+void Drop(const void *block)
+{
+    auto &table = Table();
+    const auto found = std::find_if(table.begin(), table.end(), [block](const auto &p) { return p.first == block; });
+    if (found == table.end())
+        return;
+    delete found->second;
+    table.erase(found);
+}
+
+} // namespace
+
+TStat2VarAppData::~TStat2VarAppData()
+{
+    for (TStat2Analysis &a : analyses)
+        ClearAnalysisData(a);
+    for (TStatColumn &c : columns)
+        FreeStatColumn(c);
+}
+
+std::uint32_t TStat2VarAppData::Flags() const { return ReadStateWord(block, StateBytes, kFlagsWord); }
+
+void TStat2VarAppData::SetFlags(std::uint32_t set, std::uint32_t clear)
+{
+    WriteStateWord(block, StateBytes, kFlagsWord, (Flags() & ~clear) | set);
+}
+
+void TStat2VarAppData::SetChecked(int analysis, bool on)
+{
+    const std::uint32_t bit = 1u << analysis;
+    analysisWord = on ? analysisWord | bit : analysisWord & ~bit;
+}
+
+void ClearAnalysisData(TStat2Analysis &analysis)
+{
+    if (analysis.dataFlags & DataXOwned)
+        std::free(analysis.x);
+    if (analysis.dataFlags & DataYOwned)
+        std::free(analysis.y);
+    analysis.x = analysis.y = nullptr;
+    analysis.dataFlags = 0;
+    analysis.count = 0;
+}
+
+const std::uint8_t *DefaultStateBlock()
+{
+    static const std::uint8_t *block = [] {
+        static std::uint8_t bytes[StateBytes] = {};
+        static constexpr TBcdReal kHead[kHeadReals] = {RealLiteral("-1.8"), RealLiteral("30"), RealLiteral("-1.8"),
+                                                        RealLiteral("20"),   RealLiteral("2"),  RealLiteral("2"),
+                                                        RealLiteral("1"),    RealLiteral("1")};
+        for (int k = 0; k < kHeadReals; ++k)
+            WriteStateReal(bytes, StateBytes, 4 * k, kHead[k]);
+        tamsk::TByteWriter out(bytes + OffsetFlags, OffsetSlots - OffsetFlags);
+        out.U32LE(0x0002010D);
+        out.U32LE(1);   // S1 checked, no text cached
+        out.U32LE(0);
+        static constexpr std::uint8_t kColours[AnalysisCount][3] = {
+            {0, 0, 255}, {255, 0, 0}, {0, 132, 0}, {255, 165, 0}, {132, 0, 132}};
+        for (const auto &c : kColours) {
+            out.U8(c[0]);
+            out.U8(c[1]);
+            out.U8(c[2]);
+            out.U8(0);
+        }
+        for (int i = 0; i < AnalysisCount; ++i) {
+            tamsk::TByteWriter fit(bytes + OffsetAnalyses + 16 * i, 2);
+            fit.U16LE(static_cast<std::uint16_t>(i << MarkShift));
+        }
+        return bytes;
+    }();
+    return block;
+}
+
+void EncodeRecordZero(const TStat2VarAppData &data, std::uint8_t out[RecordZeroBytes])
+{
+    std::memset(out, 0, RecordZeroBytes);
+    for (int k = 0; k < kHeadReals; ++k)
+        WriteStateReal(out, RecordZeroBytes, 4 * k, ReadStateReal(data.block, StateBytes, 4 * k));
+    tamsk::TByteWriter w(out + OffsetFlags, RecordZeroBytes - OffsetFlags);
+    w.U32LE(data.Flags());
+    w.U32LE(data.analysisWord);
+    w.U32LE(data.textForms);
+    for (const auto &c : data.colours)
+        for (std::uint8_t b : c)
+            w.U8(b);
+    // The slots' two pointers, 32-bit slots written as zero.
+    for (int k = 0; k < SlotCount; ++k)
+        w.U64LE(0);
+    for (const TStatColumn &c : data.columns) {
+        w.U32LE(c.count);
+        w.U32LE(0);
+    }
+    // Only the fit flags mean anything in a stored analysis.
+    for (const TStat2Analysis &a : data.analyses) {
+        w.U16LE(a.fitFlags);
+        w.U16LE(0);
+        w.U32LE(0);
+        w.U64LE(0);
+    }
+    w.U64LE(data.results.slots[0] & 0xFF);
+    for (int s = 1; s < ResultSlots; ++s)
+        w.U64LE(data.results.slots[s]);
+    w.U64LE(0);
+}
+
+void DecodeRecordZero(const std::uint8_t *record, TStat2VarAppData &data)
+{
+    for (int k = 0; k < kHeadReals; ++k)
+        WriteStateReal(data.block, StateBytes, 4 * k, ReadStateReal(record, RecordZeroBytes, 4 * k));
+    tamsk::TByteReader in(record + OffsetFlags, RecordZeroBytes - OffsetFlags);
+    const std::uint32_t flags = in.U32LE();
+    data.analysisWord = in.U32LE();
+    // The forms of the texts cached when the block was saved; no text is
+    // cached after a read (cachedTexts), so the word is only kept.
+    data.textForms = in.U32LE();
+    for (auto &c : data.colours)
+        for (std::uint8_t &b : c)
+            b = in.U8();
+    for (int k = 0; k < SlotCount; ++k) {
+        in.U64LE();
+        data.slots[k].Clear();
+    }
+    for (int c = 0; c < ColumnCount; ++c) {
+        data.storedCounts[c] = in.U32LE();
+        in.U32LE();
+        FreeStatColumn(data.columns[c]);
+    }
+    for (TStat2Analysis &a : data.analyses) {
+        ClearAnalysisData(a);
+        a.fitFlags = static_cast<std::uint16_t>(in.U16LE() & 0x03FF);
+        in.U16LE();
+        in.U32LE();
+        in.U64LE();
+    }
+    data.results.slots[0] = in.U64LE() & 0xFF;
+    for (int s = 1; s < ResultSlots; ++s)
+        data.results.slots[s] = in.U64LE();
+    // The part of the block past the head is kept in the data alone.
+    std::memset(data.block + OffsetAnalysisWord, 0, StateBytes - OffsetAnalysisWord);
+    WriteStateWord(data.block, StateBytes, kFlagsWord, flags);
+    data.cachedTexts = 0;
+    if ((data.analysisWord >> 24) == 0) {
+        data.Slot(0, 0).TrySetText(u"C1");
+        data.Slot(0, 1).TrySetText(u"C2");
+        DisplayText(data, 0, 0, false);
+    }
+}
+
+TStat2VarAppData *FindData(const void *block)
+{
+    if (!block)
+        return nullptr;
+    for (const auto &[owner, data] : Table())
+        if (owner == block)
+            return data;
+    return nullptr;
+}
+
+TStat2VarAppData *DataOf(CApp *app)
+{
+    if (!app || app->Number() != AppStatistics2Var)
+        return nullptr;
+    auto *block = static_cast<std::uint8_t *>(const_cast<void *>(app->GetData()));
+    if (!block)
+        return nullptr;
+    if (TStat2VarAppData *data = FindData(block))
+        return data;
+    TStat2VarAppData *data = Register(block);
+    if (data)
+        DecodeRecordZero(block, *data);
+    return data;
+}
+
+TStat2VarAppData *DataForWrite(CApp *app)
+{
+    TStat2VarAppData *data = DataOf(app);
+    if (data)
+        app->GetDataForWrite();
+    return data;
+}
+
+bool ReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescriptor *descriptor)
+{
+    auto *block = static_cast<std::uint8_t *>(descriptor->state);
+    if (index == 0) {
+        if (length != RecordZeroBytes || !block)
+            return false;
+        Drop(block);
+        TStat2VarAppData *data = Register(block);
+        if (!data)
+            return false;
+        DecodeRecordZero(block, *data);
+        return true;
+    }
+    TStat2VarAppData *data = FindData(block);
+    if (!data)
+        return false;
+    if (index <= SlotCount) {
+        // The slot frees what it is given; the reader keeps its own bytes.
+        std::uint8_t *copy = nullptr;
+        if (length) {
+            copy = static_cast<std::uint8_t *>(std::malloc(length));
+            if (!copy)
+                return false;
+            std::memcpy(copy, bytes, length);
+        }
+        data->slots[index - 1].Restore(copy, length);
+        return true;
+    }
+    if (index < RecordCount) {
+        const int c = index - 1 - SlotCount;
+        const std::uint32_t stored = data->storedCounts[c];
+        data->storedCounts[c] = 0;
+        return ReadStatColumnRecord(bytes, length, stored, data->columns[c]);
+    }
+    return false;
+}
+
+int WriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *descriptor)
+{
+    static std::uint8_t kEmpty[1] = {};
+    const auto *block = static_cast<const std::uint8_t *>(descriptor->state);
+    TStat2VarAppData *data = FindData(block);
+    *length = 0;
+    *out = kEmpty;
+    if (index == 0) {
+        auto *record = static_cast<std::uint8_t *>(std::malloc(RecordZeroBytes));
+        if (!record)
+            return ChunkFailed;
+        if (data)
+            EncodeRecordZero(*data, record);
+        else
+            std::memcpy(record, block ? block : DefaultStateBlock(), RecordZeroBytes);
+        *out = record;
+        *length = RecordZeroBytes;
+        return ChunkWriteAndFree;
+    }
+    if (index >= RecordCount)
+        return ChunkEnd;
+    if (!data)
+        return ChunkWrite;
+    if (index <= SlotCount) {
+        std::uint8_t *flat = nullptr;
+        std::uint32_t size = 0;
+        if (data->slots[index - 1].Export(&flat, &size) == 2 && flat) {
+            *out = flat;
+            *length = size;
+            return ChunkWriteAndFree;
+        }
+        return ChunkWrite;
+    }
+    std::uint8_t *items = WriteStatColumnRecord(data->columns[index - 1 - SlotCount], length);
+    if (!items)
+        return ChunkWrite;
+    *out = items;
+    return ChunkWriteAndFree;
+}
+
+void ReleaseData(CApp *app)
+{
+    if (app)
+        Drop(app->Descriptor().state);
+}
+
+} // namespace stat2

@@ -1,0 +1,140 @@
+// The Statistics 2Var app's state. The app file holds record 0 (640 bytes,
+// read and written field by field), the fifteen expression slots (records
+// 1-15, flat objects) and the ten columns (records 16-25). In memory the
+// plot head (window, zoom, ticks and the flags word) stays in the app's
+// state block, where the shared plot variables read it; everything else is
+// a TStat2VarAppData of native types that belongs to that block.
+#pragma once
+
+#include "Tamsk/apps/stats/stat_columns.h"
+#include "Tamsk/plot/expr_def.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CApp;
+struct TAppDescriptor;
+
+namespace stat2 {
+
+inline constexpr int AnalysisCount = 5;
+inline constexpr int SlotCount = 15;
+inline constexpr int ColumnCount = 10;
+inline constexpr std::uint32_t StateBytes = 740;
+inline constexpr std::uint32_t RecordZeroBytes = 640;
+inline constexpr int RecordCount = 26;
+
+// Offsets of record 0.
+inline constexpr std::size_t OffsetFlags = 128;
+inline constexpr std::size_t OffsetAnalysisWord = 132;
+inline constexpr std::size_t OffsetTextForms = 136;
+inline constexpr std::size_t OffsetColours = 140;
+inline constexpr std::size_t OffsetSlots = 160;
+inline constexpr std::size_t OffsetColumns = 280;
+inline constexpr std::size_t OffsetAnalyses = 360;
+inline constexpr std::size_t OffsetResults = 440;
+
+// Flags word (plot head word 32).
+inline constexpr std::uint32_t FlagResultsValid = 1u << 16;
+inline constexpr std::uint32_t FlagFitsShown = 1u << 17;
+inline constexpr std::uint32_t FlagConnect = 1u << 18;
+
+// Fit flags of an analysis.
+inline constexpr std::uint16_t FitSet = 0x0001;
+inline constexpr std::uint16_t FitUser = 0x0002;
+inline constexpr int FitTypeShift = 2;
+inline constexpr std::uint16_t FitTypeMask = 0x003C;
+inline constexpr int MarkShift = 6;
+inline constexpr std::uint16_t MarkMask = 0x03C0;
+inline constexpr int FitUserDefined = 11;
+
+// Data flags of an analysis.
+inline constexpr std::uint16_t DataXSingle = 0x01;
+inline constexpr std::uint16_t DataYSingle = 0x02;
+inline constexpr std::uint16_t DataXOwned = 0x08;
+inline constexpr std::uint16_t DataYOwned = 0x10;
+
+// The evaluated data of one analysis; only the fit flags are saved.
+struct TStat2Analysis {
+    std::uint16_t fitFlags = 0;
+    std::uint16_t dataFlags = 0;
+    std::uint32_t count = 0;
+    TCompactReal *x = nullptr;
+    TCompactReal *y = nullptr;
+
+    int FitType() const { return (fitFlags & FitTypeMask) >> FitTypeShift; }
+    int Mark() const { return (fitFlags & MarkMask) >> MarkShift; }
+    // Value i of a side, item 0 for a single value.
+    TCompactReal X(std::uint32_t i) const { return x[(dataFlags & DataXSingle) ? 0 : i]; }
+    TCompactReal Y(std::uint32_t i) const { return y[(dataFlags & DataYSingle) ? 0 : i]; }
+};
+
+// Results slots: 0 holds the analysis index in its low byte; 1-18 the
+// statistics (selector + 1); 19-23 the fit coefficients.
+inline constexpr int ResultSlots = 24;
+inline constexpr int SlotMeanX = 1, SlotSX = 2, SlotPopSX = 3, SlotSerrX = 4, SlotSumX = 5, SlotSumX2 = 6;
+inline constexpr int SlotMeanY = 7, SlotSY = 8, SlotPopSY = 9, SlotSerrY = 10, SlotSumY = 11, SlotSumY2 = 12;
+inline constexpr int SlotSumXY = 13, SlotSCov = 14, SlotPopCov = 15, SlotCorr = 16, SlotCoefDet = 17;
+inline constexpr int SlotCount18 = 18, SlotCoef = 19;
+
+struct TStat2Results {
+    TCompactReal slots[ResultSlots] = {};
+    int Analysis() const { return static_cast<int>(slots[0] & 0xFF); }
+};
+
+struct TStat2VarAppData {
+    TStat2VarAppData() = default;
+    ~TStat2VarAppData();
+    TStat2VarAppData(const TStat2VarAppData &) = delete;
+    TStat2VarAppData &operator=(const TStat2VarAppData &) = delete;
+
+    // The app's state block, whose plot head this data goes with.
+    std::uint8_t *block = nullptr;
+    std::uint32_t analysisWord = 0;
+    std::uint32_t textForms = 0;
+    std::uint8_t colours[AnalysisCount][4] = {};
+    TExprDef slots[SlotCount];
+    TStatColumn columns[ColumnCount];
+    TStat2Analysis analyses[AnalysisCount];
+    TStat2Results results;
+    // Column counts of record 0, until each column's own record arrives.
+    std::uint32_t storedCounts[ColumnCount] = {};
+    // Bit k: slot k's text is a display text cached in the current format.
+    std::uint16_t cachedTexts = 0;
+    // The Stats view's results, one block per checked analysis.
+    std::vector<TStat2Results> viewResults;
+
+    TExprDef &Slot(int analysis, int j) { return slots[3 * analysis + j]; }
+    std::uint32_t Flags() const;
+    void SetFlags(std::uint32_t set, std::uint32_t clear);
+    bool Checked(int analysis) const { return (analysisWord >> analysis) & 1; }
+    void SetChecked(int analysis, bool on);
+};
+
+// The default state block (740 bytes) of the app table.
+const std::uint8_t *DefaultStateBlock();
+
+// Record 0 from the data and its plot head; the data from a record 0 (at
+// least 640 bytes), fixed up as after a read: no cached texts, no slots, no
+// evaluated data, no columns (their counts wait in storedCounts), and S1 on
+// C1 and C2 when no display text was ever cached.
+void EncodeRecordZero(const TStat2VarAppData &data, std::uint8_t out[RecordZeroBytes]);
+void DecodeRecordZero(const std::uint8_t *record, TStat2VarAppData &data);
+
+// The data of an app's state block (loaded on demand); null when the app is
+// not Statistics 2Var or memory runs out. ForWrite marks the app changed.
+TStat2VarAppData *DataOf(CApp *app);
+TStat2VarAppData *DataForWrite(CApp *app);
+// The data that belongs to a state block, when any.
+TStat2VarAppData *FindData(const void *block);
+
+// The class hooks: the file's records, and the release of the data.
+bool ReadRecord(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor);
+int WriteRecord(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor);
+void ReleaseData(CApp *app);
+
+// Frees the owned X/Y arrays of an analysis and clears its data.
+void ClearAnalysisData(TStat2Analysis &analysis);
+
+} // namespace stat2
