@@ -1,0 +1,468 @@
+#include "Tamsk/apps/geometry/geo_data.h"
+
+#include "Tamsk/apps/geometry/geo_parameters.h"
+#include "Tamsk/builtins/cas/geo_cas_values.h"
+#include "Tamsk/language/cas_handle.h"
+#include "Tamsk/language/cas_services.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/toolboxes/utf8_encode.h"
+#include "Tamsk/toolboxes/utf8_to_wide.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+namespace geometry {
+
+namespace {
+
+// The most objects one dependency walk reaches, counted with repeats (a
+// visitor that does not mark may reach an object by many paths).
+constexpr int kWalkStepLimit = 1 << 20;
+// The most names a definition is searched for.
+constexpr std::size_t kNameLimit = 4096;
+// The longest object name converted for a dependency walk, in UTF-8 bytes.
+constexpr std::size_t kWalkNameBytes = 160;
+
+TGeoViewChanged g_viewChanged = nullptr;
+
+std::u16string_view NameView(const char16_t *name)
+{
+    if (!name)
+        return {};
+    std::size_t n = 0;
+    while (n < GeoNameUnits && name[n])
+        ++n;
+    return {name, n};
+}
+
+// Copies at most 31 units of the text into a name field.
+void CopyName(char16_t (&out)[GeoNameUnits], std::u16string_view text)
+{
+    std::fill(std::begin(out), std::end(out), u'\0');
+    const std::u16string_view cut = text.substr(0, GeoNameUnits - 1);
+    std::copy(cut.begin(), cut.end(), out);
+}
+
+std::uint8_t CurrentFontSize() { return g_system ? static_cast<std::uint8_t>(g_system->settings.fontSize) : 0; }
+
+bool IsExactCommand(const std::string &command)
+{
+    return command == "polygon" || command == "isopolygon" || command == "plotseq";
+}
+
+} // namespace
+
+TCasRef &TCasRef::operator=(TCasRef &&other) noexcept
+{
+    if (this != &other) {
+        Reset(other.m_handle);
+        other.m_handle = nullptr;
+    }
+    return *this;
+}
+
+void TCasRef::Reset(void *handle)
+{
+    if (m_handle && m_handle != handle && CasHooks().release)
+        CasHooks().release(m_handle);
+    m_handle = handle;
+}
+
+void *TCasRef::Copy() const { return m_handle && CasHooks().acquire ? CasHooks().acquire(m_handle) : nullptr; }
+
+std::string GeoNameToUtf8(const char16_t *name)
+{
+    const std::u16string_view text = NameView(name);
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = CodePointAt(text, i);
+        AppendUtf8(out, c == LoneSurrogate ? U'\uFFFD' : c);
+    }
+    return out;
+}
+
+std::u16string GeoNameFromUtf8(const char *name)
+{
+    char16_t *wide = Utf8ToNewWideText(name);
+    std::u16string out = wide ? std::u16string(wide) : std::u16string();
+    std::free(wide);
+    return out;
+}
+
+void SetGeoViewChangedHook(TGeoViewChanged hook) { g_viewChanged = hook; }
+
+bool GeoMarkVisited(TGeoAppData *data, int index, void *)
+{
+    TGeoObject *object = data->Object(index);
+    if (!object || (object->stateFlags & GeoStateVisited))
+        return false;
+    object->stateFlags |= GeoStateVisited;
+    return true;
+}
+
+// Objects.
+
+TGeoObject::TGeoObject(const void *definitionValue, const char16_t *objectName, TGeoAppData *data)
+{
+    definition.Reset(CasHooks().acquire && definitionValue ? CasHooks().acquire(definitionValue) : nullptr);
+    value.Reset(geocas::Undefined());
+    labelFontSize = CurrentFontSize();
+    dragX0.Reset(geocas::Integer(0));
+    dragY0.Reset(geocas::Integer(0));
+    CopyName(name, objectName ? std::u16string_view(objectName) : std::u16string_view());
+    GeoInitParameterRange(*this, data);
+}
+
+TGeoObject::TGeoObject()
+{
+    definition.Reset(geocas::Integer(0));
+    value.Reset(geocas::Undefined());
+    labelFontSize = CurrentFontSize();
+    dragX0.Reset(geocas::Integer(0));
+    dragY0.Reset(geocas::Integer(0));
+}
+
+std::string TGeoObject::NameUtf8() const { return GeoNameToUtf8(name); }
+
+bool TGeoObject::IsSinglePoint() const
+{
+    return displayList.size() == 1 && (displayList[0].kind & 0x0F) == GeoPrimitivePoint;
+}
+
+bool TGeoObject::IsCircle() const
+{
+    return displayList.size() == 1 && (displayList[0].kind & 0x0F) == GeoPrimitiveCircle;
+}
+
+bool TGeoObject::IsCurve() const
+{
+    return !displayList.empty() && std::all_of(displayList.begin(), displayList.end(), [](const TGeoPrimitive &p) {
+        return (p.kind & 0x0F) == GeoPrimitivePolyline;
+    });
+}
+
+// Measures.
+
+TGeoMeasure::TGeoMeasure(const void *expression, double unitsPerPixel)
+{
+    definition.Reset(CasHooks().acquire && expression ? CasHooks().acquire(expression) : nullptr);
+    value.Reset(geocas::Integer(0));
+    fontSize = CurrentFontSize();
+    labelUnitsPerPixel = unitsPerPixel;
+}
+
+void TGeoMeasure::Evaluate()
+{
+    textCached &= ~1u;
+    value.Reset(geocas::Evaluate(definition.Get(), true));
+}
+
+const char16_t *TGeoMeasure::GetDisplayText(char16_t *buffer, std::size_t capacity)
+{
+    if (textCached & 1)
+        return displayText;
+    if (!buffer || capacity == 0)
+        return displayText;
+    std::u16string text;
+    const auto printed = [](const void *handle) {
+        std::u16string out;
+        if (char16_t *t = CasServices().casValueToText && handle ? CasServices().casValueToText(handle) : nullptr) {
+            out = t;
+            std::free(t);
+        }
+        return out;
+    };
+    text = name[0] ? std::u16string(NameView(name)) : printed(definition.Get());
+    text += u": ";
+    text += printed(value.Get());
+    const std::size_t n = std::min(text.size(), capacity - 1);
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), buffer);
+    buffer[n] = 0;
+    std::fill(std::begin(displayText), std::end(displayText), u'\0');
+    std::copy(buffer, buffer + std::min<std::size_t>(n, GeoDisplayTextUnits - 1), displayText);
+    textCached |= 1;
+    return buffer;
+}
+
+// The state block.
+
+TGeoAppData::~TGeoAppData()
+{
+    GeoStopAnimation(*this);
+    FreeGroups();
+}
+
+int TGeoAppData::FindObject(const char16_t *name) const
+{
+    if (!name)
+        return -1;
+    const std::u16string_view wanted(name);
+    if (wanted.size() > GeoNameUnits - 1)
+        return -1;
+    for (int i = ObjectCount(); i-- > 0;)
+        if (NameView(objects[static_cast<std::size_t>(i)]->name) == wanted)
+            return i;
+    return -1;
+}
+
+int TGeoAppData::FindObjectUtf8(const char *name) const
+{
+    if (!name)
+        return -1;
+    return FindObject(GeoNameFromUtf8(name).c_str());
+}
+
+void *TGeoAppData::GetObjectValue(const char16_t *name) const
+{
+    const TGeoObject *object = Object(FindObject(name));
+    if (!object)
+        return nullptr;
+    return geocas::IsUndefined(object->value.Get()) ? object->definition.Get() : object->value.Get();
+}
+
+void *TGeoAppData::GetObjectValueUtf8(const char *name) const
+{
+    return name ? GetObjectValue(GeoNameFromUtf8(name).c_str()) : nullptr;
+}
+
+std::u16string GeoNameAfter(const std::u16string &name)
+{
+    std::u16string suffix = name.size() > 1 ? name.substr(1) : u"";
+    do {
+        // The next suffix in base 26 over A-Z.
+        std::size_t i = suffix.size();
+        while (i > 0 && suffix[i - 1] == u'Z')
+            --i;
+        if (i == 0) {
+            suffix.assign(suffix.size() + 1, u'A');
+        } else {
+            ++suffix[i - 1];
+            std::fill(suffix.begin() + static_cast<std::ptrdiff_t>(i), suffix.end(), u'A');
+        }
+    } while (suffix == u"F");
+    return u"G" + suffix;
+}
+
+std::u16string TGeoAppData::NextName() const
+{
+    std::u16string name = u"GA";
+    while (FindObject(name.c_str()) >= 0)
+        name = GeoNameAfter(name);
+    return name;
+}
+
+int TGeoAppData::AddObject(const void *definition, bool recompute, int position)
+{
+    position = std::clamp(position, 0, ObjectCount());
+    const std::u16string name = NextName();
+    objects.insert(objects.begin() + position, std::make_unique<TGeoObject>(definition, name.c_str(), this));
+    if (recompute)
+        Recompute(position, true);
+    return position;
+}
+
+int TGeoAppData::AddSymbolic(const char *command, const void *argument, bool recompute)
+{
+    TCasRef definition(geocas::Applied(command, argument));
+    if (!definition.Get())
+        return -1;
+    return AddObject(definition.Get(), recompute, GeoAppend);
+}
+
+void TGeoAppData::DeleteObject(int index, bool recompute)
+{
+    if (index < 0 || index >= ObjectCount())
+        return;
+    objects.erase(objects.begin() + index);
+    if (recompute)
+        Recompute(index, true);
+}
+
+void TGeoAppData::Recompute(int start, bool updateView)
+{
+    start = std::max(start, 0);
+    const geocas::TEvaluationBatch batch;
+    bool locusMet = false;
+    for (int j = start; j < ObjectCount(); ++j) {
+        TGeoObject &object = *objects[static_cast<std::size_t>(j)];
+        const void *d = object.definition.Get();
+        const std::string command = geocas::CommandOf(d);
+        if (command == "element" && geocas::ArgumentCount(d) == 3) {
+            // A slider: its value is its third argument as it stands.
+            object.value.Reset(geocas::Argument(d, 2));
+            continue;
+        }
+        if (command == "locus" && !locusMet) {
+            // The CAS reads the construction from the input history; the
+            // first locus replaces that history with the whole construction.
+            locusMet = true;
+            std::vector<const void *> definitions;
+            std::vector<std::string> names;
+            for (const auto &o : objects) {
+                definitions.push_back(o->definition.Get());
+                names.push_back(o->NameUtf8());
+            }
+            locusHistory.Reset(geocas::SetLocusHistory(definitions, names));
+            ++locusHistoryBuilds;
+        }
+        object.value.Reset(geocas::Evaluate(d, IsExactCommand(command)));
+    }
+    for (const auto &m : measures)
+        m->Evaluate();
+    if (updateView && plotView && g_viewChanged)
+        g_viewChanged(plotView, this, start);
+}
+
+void TGeoAppData::RecomputeFunctionPlots()
+{
+    for (int i = 0; i < ObjectCount(); ++i)
+        if (geocas::CommandOf(objects[static_cast<std::size_t>(i)]->definition.Get()) == "plotfunc") {
+            Recompute(i, false);
+            return;
+        }
+}
+
+// The walks go through an explicit stack: a construction read from a file
+// may name objects in a cycle.
+
+int TGeoAppData::VisitDependents(int index, TGeoVisitor visitor, void *user)
+{
+    int count = 0;
+    int steps = 0;
+    std::vector<int> stack{index};
+    while (!stack.empty() && steps++ < kWalkStepLimit) {
+        const int k = stack.back();
+        stack.pop_back();
+        if (!Object(k) || !visitor(this, k, user))
+            continue;
+        ++count;
+        std::string name = Object(k)->NameUtf8();
+        if (name.size() > kWalkNameBytes)
+            name.resize(kWalkNameBytes);
+        for (int m = ObjectCount(); m-- > k + 1;)
+            if (DefinitionNames(objects[static_cast<std::size_t>(m)]->definition.Get(), name.c_str()))
+                stack.push_back(m);
+    }
+    return count;
+}
+
+int TGeoAppData::VisitPrecedents(int index, TGeoVisitor visitor, void *user)
+{
+    int count = 0;
+    int steps = 0;
+    std::vector<int> stack{index};
+    while (!stack.empty() && steps++ < kWalkStepLimit) {
+        const int k = stack.back();
+        stack.pop_back();
+        if (!Object(k) || !visitor(this, k, user))
+            continue;
+        ++count;
+        std::vector<std::string> names;
+        geocas::NamesIn(objects[static_cast<std::size_t>(k)]->definition.Get(), &names, kNameLimit);
+        for (std::size_t n = names.size(); n-- > 0;) {
+            const int found = FindObjectUtf8(names[n].c_str());
+            if (found >= 0)
+                stack.push_back(found);
+        }
+    }
+    return count;
+}
+
+int TGeoAppData::VisitNamedObjects(const void *value, TGeoVisitor visitor, void *user)
+{
+    std::vector<std::string> names;
+    geocas::NamesIn(value, &names, kNameLimit);
+    int count = 0;
+    for (const std::string &name : names)
+        count += VisitPrecedents(FindObjectUtf8(name.c_str()), visitor, user);
+    return count;
+}
+
+bool TGeoAppData::DefinitionNames(const void *value, const char *name)
+{
+    return name && geocas::Mentions(value, name);
+}
+
+void TGeoAppData::ClearVisited()
+{
+    for (const auto &o : objects)
+        o->stateFlags &= static_cast<std::uint8_t>(~GeoStateVisited);
+}
+
+// Measures.
+
+TGeoMeasure *TGeoAppData::AddMeasure(const void *expression, int position)
+{
+    position = std::clamp(position, 0, MeasureCount());
+    auto measure = std::make_unique<TGeoMeasure>(expression, unitsPerPixel);
+    TGeoMeasure *made = measure.get();
+    measures.insert(measures.begin() + position, std::move(measure));
+    made->Evaluate();
+    return made;
+}
+
+void TGeoAppData::DeleteMeasure(int index)
+{
+    if (index >= 0 && index < MeasureCount())
+        measures.erase(measures.begin() + index);
+}
+
+void TGeoAppData::EvaluateMeasures(bool onlyShown)
+{
+    for (const auto &m : measures)
+        if (!onlyShown || (m->measureFlags & 1))
+            m->Evaluate();
+}
+
+void TGeoAppData::Clear()
+{
+    FreeGroups();
+    objects.clear();
+    measures.clear();
+    locusHistory.Reset();
+    geocas::ClearInputHistory();
+}
+
+void TGeoAppData::CopyFrom(const TGeoAppData &other)
+{
+    xMin = other.xMin;
+    yMin = other.yMin;
+    zoomFactor = other.zoomFactor;
+    xTick = other.xTick;
+    yTick = other.yTick;
+    pixelsPerUnit = other.pixelsPerUnit;
+    unitsPerPixel = other.unitsPerPixel;
+    std::copy(std::begin(other.previousWindow), std::end(other.previousWindow), previousWindow);
+    plotFlags = (plotFlags & ~0x3Fu) | (other.plotFlags & 0x3Fu);
+    cursorX = other.cursorX;
+    cursorY = other.cursorY;
+    cursorPx = other.cursorPx;
+    cursorPy = other.cursorPy;
+    std::copy(std::begin(other.numericViewState), std::end(other.numericViewState), numericViewState);
+    std::copy(std::begin(other.symbolicViewState), std::end(other.symbolicViewState), symbolicViewState);
+}
+
+bool TGeoAppData::SetObjectParameter(int index, double x)
+{
+    TGeoObject *object = Object(index);
+    if (!object || !GeoSetParameter(*object, x))
+        return false;
+    Recompute(index, true);
+    return true;
+}
+
+void TGeoAppData::FreeGroups()
+{
+    if (groups) {
+        for (std::uint16_t g = 0; g < ownedGroupCount; ++g)
+            delete[] groups[g].entries;
+        delete[] groups;
+    }
+    groups = nullptr;
+    groupCount = 0;
+    ownedGroupCount = 0;
+}
+
+} // namespace geometry
