@@ -2,7 +2,10 @@
 
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
+#include "Tamsk/apps/spreadsheet/sheet_functions.h"
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
+#include "Tamsk/apps/spreadsheet/sheet_state_file.h"
+#include "Tamsk/apps/spreadsheet/sheet_table_functions.h"
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
@@ -30,6 +33,8 @@ std::vector<std::pair<const CApp *, TSheetAppData *>> &Sheets()
 void ReleaseSheet(CApp *app)
 {
     auto &sheets = Sheets();
+    // A restored sheet that was never used goes with the state too.
+    spreadsheet::DropRestoredSheet(app->Descriptor().state);
     const auto found = std::find_if(sheets.begin(), sheets.end(), [app](const auto &p) { return p.first == app; });
     if (found == sheets.end())
         return;
@@ -37,14 +42,63 @@ void ReleaseSheet(CApp *app)
     sheets.erase(found);
 }
 
+constexpr TBuiltinDesc SizeVariable(const char16_t *name, int rows)
+{
+    return {name, spreadsheet::GetRecordSize, spreadsheet::SetRecordSize, 0, 1, 0x1, rows, nullptr, 0, nullptr,
+            0, 0, 0, nullptr, nullptr, 0};
+}
+
 const TBuiltinDesc kNumericVariables[] = {
+    SizeVariable(u"ColWidth", 0),
+    SizeVariable(u"RowHeight", 1),
     {u"Row", spreadsheet::RowVariable, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr, 0, 0, 0, nullptr, nullptr, 0},
     {u"Col", spreadsheet::ColVariable, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr, 0, 0, 0, nullptr, nullptr, 0},
     {u"Cell", spreadsheet::EvaluateReference, spreadsheet::StoreReference, 2, 3, 0xFFFF, 0, nullptr,
      BuiltinCatchesErrors, nullptr, 0, 0, 0, nullptr, nullptr, 0},
 };
 
+constexpr TBuiltinDesc Function(const char16_t *name, TBuiltinHandler handler, std::uint8_t least,
+                                std::uint8_t most, int selector = 0)
+{
+    return {name, handler, nullptr, least, most, 0xFFFF, selector, nullptr, BuiltinAppFunction, nullptr, 0, 0, 0,
+            nullptr, nullptr, 0};
+}
+
+// The table functions evaluate their data argument themselves.
+constexpr TBuiltinDesc TableFunction(const char16_t *name, TBuiltinHandler handler, std::uint8_t least,
+                                     std::uint8_t most, int type = 0)
+{
+    return {name, handler, nullptr, least, most, 0xFFFE, type, nullptr, BuiltinAppFunction, nullptr, 0, 0, 0,
+            nullptr, nullptr, 0};
+}
+
+// In the order the app's function menu lists them.
+const TBuiltinDesc kFunctions[] = {
+    Function(u"SUM", spreadsheet::SumFunction, 0, 16),
+    Function(u"AVERAGE", spreadsheet::AverageFunction, 0, 16),
+    // The block is named by the first argument, which is not evaluated.
+    {u"AMORT", spreadsheet::AmortFunction, nullptr, 5, 11, 0xFFFE, 0, nullptr, BuiltinAppFunction, nullptr, 0, 0, 0,
+     nullptr, nullptr, 0},
+    TableFunction(u"STAT1", spreadsheet::Stat1Function, 1, 4),
+    TableFunction(u"REGRS", spreadsheet::RegrsFunction, 1, 3),
+    Function(u"PredY", spreadsheet::PredYFunction, 2, 7),
+    Function(u"PredX", spreadsheet::PredXFunction, 2, 7),
+    TableFunction(u"HypZ1mean", spreadsheet::HypothesisFunction, 1, 7, 0),
+    TableFunction(u"HypZ2mean", spreadsheet::HypothesisFunction, 1, 9, 1),
+    TableFunction(u"HypZ1prop", spreadsheet::HypothesisFunction, 1, 6, 2),
+    TableFunction(u"HypZ2prop", spreadsheet::HypothesisFunction, 1, 7, 3),
+    TableFunction(u"HypT1mean", spreadsheet::HypothesisFunction, 1, 7, 4),
+    TableFunction(u"HypT2mean", spreadsheet::HypothesisFunction, 1, 10, 5),
+    TableFunction(u"ConfZ1mean", spreadsheet::IntervalFunction, 1, 5, 0),
+    TableFunction(u"ConfZ2mean", spreadsheet::IntervalFunction, 1, 8, 1),
+    TableFunction(u"ConfZ1prop", spreadsheet::IntervalFunction, 1, 4, 2),
+    TableFunction(u"ConfZ2prop", spreadsheet::IntervalFunction, 1, 6, 3),
+    TableFunction(u"ConfT1mean", spreadsheet::IntervalFunction, 1, 5, 4),
+    TableFunction(u"ConfT2mean", spreadsheet::IntervalFunction, 1, 9, 5),
+};
+
 TAppVarGroup g_variableGroups[2];
+TAppVarGroup g_functionGroup;
 
 int NameHookService(TAppHandle *app, const char16_t *name, const TBuiltinDesc **out)
 {
@@ -76,13 +130,25 @@ TSheetAppData *SheetOf(CApp *app)
     for (const auto &[owner, sheet] : sheets)
         if (owner == app)
             return sheet;
-    auto *sheet = new (std::nothrow) TSheetAppData;
+    TSheetAppData *sheet = TakeRestoredSheet(app->Descriptor().state);
+    if (!sheet)
+        sheet = new (std::nothrow) TSheetAppData;
     if (sheet)
         sheets.emplace_back(app, sheet);
     return sheet;
 }
 
 TSheetAppData *CurrentSheet() { return SheetOf(CurrentSpreadsheetApp()); }
+
+TSheetAppData *SheetOfState(const void *state)
+{
+    if (!state)
+        return nullptr;
+    for (const auto &[owner, sheet] : Sheets())
+        if (owner->Descriptor().state == state)
+            return sheet;
+    return nullptr;
+}
 
 void MarkChanged(CApp *app)
 {
@@ -114,8 +180,13 @@ void InstallSpreadsheetApp()
                            kNumericVariables, 0};
     c.varGroupCount = 2;
     c.varGroups = g_variableGroups;
+    g_functionGroup = {AppGroupFunctions, static_cast<std::uint32_t>(std::size(kFunctions)), kFunctions, 0};
+    c.functionGroupCount = 1;
+    c.functionGroups = &g_functionGroup;
+    c.readChunk = spreadsheet::RestoreChunk;
+    c.writeChunk = spreadsheet::SaveChunk;
     c.releaseState = ReleaseSheet;
-    InstallAppClass(AppSpreadsheet, c, nullptr);
+    InstallAppClass(AppSpreadsheet, c, spreadsheet::DefaultSheetBlock());
     TEvalServices eval = EvalServices();
     eval.appNameHook = NameHookService;
     SetEvalServices(eval);

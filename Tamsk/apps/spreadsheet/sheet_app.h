@@ -1,5 +1,6 @@
 // The Spreadsheet app as the system sees it: its class (the Numeric
-// variables Row, Col and Cell, the release of a sheet with the state), the
+// variables ColWidth, RowHeight, Row, Col and Cell, the function group, the
+// state file's chunk hooks, the release of a sheet with the state), the
 // sheet of each app instance, and the hooks through which evaluation finds
 // references and the clipboard prints lists of cells.
 #pragma once
@@ -21,6 +22,8 @@ CApp *CurrentSpreadsheetApp();
 TSheetAppData *SheetOf(CApp *app);
 // The current Spreadsheet app's sheet, or null.
 TSheetAppData *CurrentSheet();
+// The sheet of the instance whose state block this is, or null.
+TSheetAppData *SheetOfState(const void *state);
 // The app's state has changed (it is saved on the next save).
 void MarkChanged(CApp *app);
 

@@ -97,6 +97,10 @@ void TSheetAppData::FreeAll()
     evaluationDepth = 0;
     evaluationCapacity = 0;
     SetCacheCapacity(0);
+    for (int i = 0; chartSources && i < chartCount; ++i)
+        ReleaseObjectRef(chartSources[i]);
+    std::free(chartSources);
+    chartSources = nullptr;
     std::free(charts);
     charts = nullptr;
     chartCount = 0;

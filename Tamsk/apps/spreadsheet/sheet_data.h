@@ -80,7 +80,8 @@ struct TSheetAppData {
     std::uint8_t cacheCapacity = SheetDefaultCacheCapacity;
     std::uint8_t cacheCount = 0;
     std::uint8_t cacheNext = 0;
-    void *charts = nullptr;          // chart records (std::malloc)
+    void *charts = nullptr;          // chart records (std::malloc), 216 bytes each
+    TVexaObj **chartSources = nullptr;   // each chart's data source (one reference) or null
     std::uint16_t chartCount = 0;
     std::uint16_t currentChart = 0;
     std::uint16_t secondChart = 0;
