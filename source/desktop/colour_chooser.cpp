@@ -7,7 +7,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 
-const std::array<std::uint32_t, ColourPaletteSize> &ColourPalette()
+const std::array<std::uint32_t, ColourPaletteSize> &ChooserPalette()
 {
     static const std::array<std::uint32_t, ColourPaletteSize> palette = {
         0xFF0000FF, // blue
@@ -31,8 +31,8 @@ CColorChooseDialog::CColorChooseDialog(std::uint32_t initial)
     int start = 0;
     bool matched = false;
     for (int i = 0; i < ColourPaletteSize; ++i) {
-        m_values[static_cast<std::size_t>(i)] = ColourPalette()[static_cast<std::size_t>(i)];
-        if (!matched && opaque == ColourPalette()[static_cast<std::size_t>(i)]) {
+        m_values[static_cast<std::size_t>(i)] = ChooserPalette()[static_cast<std::size_t>(i)];
+        if (!matched && opaque == ChooserPalette()[static_cast<std::size_t>(i)]) {
             m_chosen = QColor::fromRgba(opaque);
             start = i;
             matched = true;

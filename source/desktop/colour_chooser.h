@@ -13,7 +13,7 @@ class QColorWell;
 inline constexpr int ColourPaletteSize = 10;
 
 // The process-wide palette, ARGB, set on first use and never changed.
-const std::array<std::uint32_t, ColourPaletteSize> &ColourPalette();
+const std::array<std::uint32_t, ColourPaletteSize> &ChooserPalette();
 
 class CColorChooseDialog : public QDialog {
     Q_OBJECT

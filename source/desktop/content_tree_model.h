@@ -64,6 +64,8 @@ public:
     // --- Connected calculators ---
     // Where the model's requests to calculators go; none: nothing is sent.
     void setLink(Calc_protocol *link) { m_link = link; }
+    // The message builders for one calculator; none for the local one.
+    Calc_protocol *linkOf(const std::string &deviceId) const { return linkFor(deviceId); }
     // A new item "Vexa Orvane ..." (an older one of that id goes first),
     // greeted with hello, information, protocol reset and the clock.
     void addCalculator(const std::string &deviceId, bool viaUsb, bool viaWireless);

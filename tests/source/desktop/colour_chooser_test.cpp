@@ -134,11 +134,11 @@ TEST_F(ColourChooser, ADroppedColourChangesOnlyThisDialogsCopy)
         event.setAccepted(false);
         deliver(dialog.well(), &event);
         EXPECT_FALSE(event.isAccepted());
-        EXPECT_EQ(dialog.colourValues()[4], ColourPalette()[4]);
+        EXPECT_EQ(dialog.colourValues()[4], ChooserPalette()[4]);
     }
     CColorChooseDialog again(0);
     EXPECT_EQ(again.colourValues()[2], kGreen);
-    EXPECT_EQ(ColourPalette()[2], kGreen);
+    EXPECT_EQ(ChooserPalette()[2], kGreen);
 }
 
 TEST_F(ColourChooser, APressThatTurnsIntoADragSelectsNothing)
@@ -186,7 +186,7 @@ TEST_F(ColourChooser, CellFillsAndScreenshot)
     const qreal scale = shot.devicePixelRatio();
     for (int i = 0; i < ColourPaletteSize; ++i) {
         const QPoint middle = (origin + dialog.well()->cellRect(0, i).center()) * scale;
-        EXPECT_EQ(shot.pixel(middle) & 0xFFFFFFu, ColourPalette()[static_cast<std::size_t>(i)] & 0xFFFFFFu) << i;
+        EXPECT_EQ(shot.pixel(middle) & 0xFFFFFFu, ChooserPalette()[static_cast<std::size_t>(i)] & 0xFFFFFFu) << i;
     }
 }
 

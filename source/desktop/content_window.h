@@ -1,0 +1,92 @@
+// CCalcWindow: the base of every MDI window that edits or watches one piece
+// of calculator content. It keeps the window's calculator and content items,
+// the fixed-pitch editing font and the unsaved-edits state (a trailing "*"
+// in the title), asks Yes / No / Cancel before a changed window closes, and
+// declares the operations through which the main window and the content
+// model drive any content window. Derived windows fill setup and save.
+#pragma once
+
+#include "source/desktop/content_tree_item.h"
+
+#include <QFont>
+#include <QMdiSubWindow>
+
+#include <string>
+
+class Calc_protocol;
+class CCalcTreeModel;
+class QCloseEvent;
+
+// Object types of the object message.
+inline constexpr int AppObjectType = 2;
+inline constexpr int NoteObjectType = 5;
+inline constexpr int ProgramObjectType = 6;
+
+class CCalcWindow : public QMdiSubWindow, public CUnsavedChangesQuestion {
+    Q_OBJECT
+public:
+    CCalcWindow();
+    ~CCalcWindow() override;
+    CCalcWindow(const CCalcWindow &) = delete;
+    CCalcWindow &operator=(const CCalcWindow &) = delete;
+
+    // Fills the window for the items; derived windows store both first.
+    virtual void setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem *content) = 0;
+    // The title again, in the desktop's current language.
+    virtual void updateTitle() = 0;
+    // Changed, with one "*" after the title.
+    virtual void contentChanged();
+    // Unchanged, without the trailing "*".
+    virtual void markSaved();
+    virtual void replaceContent(const char16_t *text);
+    // Lets the unsaved edits go.
+    virtual void discardChanges();
+    virtual void cut();
+    virtual void copy();
+    virtual void paste();
+    virtual bool hasSelection();
+    virtual void setLocal(bool local);
+
+    // Yes saves (its result), No discards (true), Cancel or Escape: false.
+    bool askSaveChanges() override;
+
+public slots:
+    // Writes (and sends) the content; false when it could not be saved.
+    // A slot, so that senders can save an open window before they send.
+    virtual bool save();
+
+public:
+    CCalcTreeModelItem *calculatorItem() const { return m_calculator; }
+    CCalcTreeModelItem *contentItem() const { return m_content; }
+    const QFont &editingFont() const { return m_editingFont; }
+    bool isChanged() const { return m_changed; }
+    bool isLocal() const { return m_local; }
+    // The model that opened the window: its local model removes the item of
+    // a local window as it closes, its link carries what the window sends.
+    void setContentModel(CCalcTreeModel *model) { m_model = model; }
+    CCalcTreeModel *contentModel() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void storeItems(CCalcTreeModelItem *calculator, CCalcTreeModelItem *content);
+    // Sends a text object (NoteObjectType, ProgramObjectType) to the
+    // window's calculator; nothing reaches the local calculator.
+    void sendTextObject(int type, const QString &name, const std::u16string &text) const;
+    // Shows that the content could not be saved (status bar and box).
+    static void reportSaveFailure(const QString &what);
+
+private:
+    CCalcTreeModelItem *m_calculator = nullptr;
+    CCalcTreeModelItem *m_content = nullptr;
+    QFont m_editingFont;
+    bool m_changed = false;
+    bool m_local = false;
+    CCalcTreeModel *m_model = nullptr;
+};
+
+// Moves a window placed left of or above its area back to x, y >= 0.
+void moveIntoView(QWidget *window);
+
+// The font of that family when the system has it, else the system's
+// fixed-pitch font; pointSize 0 keeps the font's own size.
+QFont fixedPitchFont(const char *family, int pointSize);

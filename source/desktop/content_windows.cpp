@@ -1,0 +1,45 @@
+#include "source/desktop/content_windows.h"
+
+#include "source/desktop/app_editor.h"
+#include "source/desktop/content_tree_model.h"
+#include "source/desktop/exam_config_editor.h"
+#include "source/desktop/note_editor.h"
+#include "source/desktop/program_editor.h"
+
+namespace {
+
+// A window of the class, told the model's side and set up with both items.
+template <class TWindow>
+QWidget *openWindow(CCalcTreeModel *model, CCalcTreeModelItem *calculator, CCalcTreeModelItem *item)
+{
+    auto *window = new TWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setContentModel(model);
+    window->setLocal(model && model->isLocal());
+    window->setup(calculator, item);
+    return window;
+}
+
+const struct {
+    int kind;
+    CCalcTreeModel::TWindowFactory factory;
+} kContentWindows[] = {
+    {KindProgram, &openWindow<CProgramEditorWindow>},
+    {KindNote, &openWindow<CNoteEditorWindow>},
+    {KindApp, &openWindow<CAppEditWindow>},
+    {KindExamMode, &openExamModeEditWindow},
+};
+
+} // namespace
+
+void registerContentWindows()
+{
+    for (const auto &row : kContentWindows)
+        CCalcTreeModel::setWindowFactory(row.kind, row.factory);
+}
+
+void unregisterContentWindows()
+{
+    for (const auto &row : kContentWindows)
+        CCalcTreeModel::setWindowFactory(row.kind, nullptr);
+}

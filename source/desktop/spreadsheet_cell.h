@@ -1,0 +1,33 @@
+// Cell: a spreadsheet view's item made by pasting into an empty place. Its
+// formula is its edit text; it shows the formula's value: "'" + text is
+// that text, "=" + expression is the value of a small arithmetic language
+// (+ - * /, unary -, parentheses, numbers and references A1 ... Z999), any
+// other text a number when it reads as one, else itself. What cannot be
+// computed shows "####". Evaluation is bounded: at most MaxNesting levels of
+// parentheses, negations and references in all.
+#pragma once
+
+#include <QTableWidgetItem>
+#include <QVariant>
+
+class Cell : public QTableWidgetItem {
+public:
+    static constexpr int MaxNesting = 64;
+
+    Cell();
+
+    QTableWidgetItem *clone() const override;
+    QVariant data(int role) const override;
+    void setData(int role, const QVariant &value) override;
+
+    QString formula() const;
+    // The cached value, computed again when the formula changed: a double,
+    // a string, or invalid.
+    QVariant evaluatedValue() const;
+    // The value of any item, as a reference in an expression sees it.
+    static QVariant valueOf(const QTableWidgetItem *item);
+
+private:
+    mutable QVariant m_cachedValue;
+    mutable bool m_dirty = true;
+};

@@ -1,0 +1,50 @@
+// CSpreadsheetView: the Spreadsheet tab of the app editor. It shows the
+// cells of a calculator's Spreadsheet app, 999 rows by columns A-Z, and
+// writes every cell the user changes back into the calculator's sheet,
+// which stores and evaluates it. Copy, cut, paste and delete work on cell
+// ranges, through the clipboard as tab-separated text.
+#pragma once
+
+#include <QTableWidget>
+
+#include <functional>
+
+class QAction;
+
+class CSpreadsheetView : public QTableWidget {
+    Q_OBJECT
+public:
+    static constexpr int RowCount = 999;
+    static constexpr int ColumnCount = 26;
+
+    // makeCurrent makes the editor's calculator and app current before the
+    // sheet is read or written; false: the sheet is left alone.
+    explicit CSpreadsheetView(std::function<bool()> makeCurrent = {});
+
+    void loadFromSheet();
+    void setCellFormulaText(int row, int column, const QString &text);
+    QString cellFormulaText(int row, int column) const;
+    QAction *copyAction() const { return m_copyAction; }
+    QAction *pasteAction() const { return m_pasteAction; }
+
+public slots:
+    void cut();
+    void copy();
+    void paste();
+    void del();
+    void selectCurrentRow();
+    void selectCurrentColumn();
+    void itemChanged(QTableWidgetItem *item);
+    void somethingChanged() {}
+
+private:
+    bool makeCurrent() const;
+    // The text an item stores in the sheet: a pasted cell's formula, else
+    // what the item shows.
+    static QString sheetText(const QTableWidgetItem *item);
+    void storeInSheet(const QString &text, int row, int column);
+
+    std::function<bool()> m_makeCurrent;
+    QAction *m_copyAction = nullptr;
+    QAction *m_pasteAction = nullptr;
+};
