@@ -88,6 +88,7 @@ int CClassSender::sendToClass(CCalcTreeModelItem *item, int listNumber)
     case KindProgram: sent = sendProgramToClass(item); break;
     case KindApp: sent = sendAppToClass(item); break;
     case KindExamMode: sent = sendExamModeToClass(item); break;
+    case KindPoll: sent = sendPollToClass(item); break;
     default: break;
     }
     if (sent > 0)

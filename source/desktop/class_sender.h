@@ -18,6 +18,7 @@
 class CCalcTreeModel;
 class CCalcTreeModelItem;
 class Calc_protocol;
+class PollResultRegistry;
 
 class CClassSender : public QObject {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
 
     // Where the messages go; none: nothing is sent.
     void setLink(std::function<Calc_protocol *()> link) { m_link = std::move(link); }
+    // Where a poll sent with its editor closed registers its new result id.
+    void setPollRegistry(PollResultRegistry *registry) { m_pollRegistry = registry; }
+    PollResultRegistry *pollRegistry() const { return m_pollRegistry; }
     // How a progress step waits (the GUI thread sleeps by default).
     void setPause(std::function<void(int ms)> pause) { m_pause = std::move(pause); }
 
@@ -53,6 +57,9 @@ public:
     int sendProgramToClass(const CCalcTreeModelItem *item);
     int sendExamModeToClass(const CCalcTreeModelItem *item);
     int sendAppToClass(const CCalcTreeModelItem *item);
+    // The poll file of the item as a poll message (poll_sender.cpp); with
+    // its editor closed the poll is saved first under a new poll id.
+    int sendPollToClass(const CCalcTreeModelItem *item);
 
 signals:
     // The progress bar: its maximum, then steps 1, 2, ...; hidden: -1.
@@ -75,4 +82,5 @@ private:
     CCalcTreeModel *m_model;
     std::function<Calc_protocol *()> m_link;
     std::function<void(int)> m_pause;
+    PollResultRegistry *m_pollRegistry = nullptr;
 };

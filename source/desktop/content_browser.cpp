@@ -177,6 +177,7 @@ void CFileBrowserView::createActions()
     m_newExamModeAct = make(":/E_32x32.png");
     m_newNoteAct = make(":/N_32x32.png");
     m_newProgramAct = make(":/P_32x32.png");
+    m_newPollAct = make(":/P_32x32.png");
 }
 
 void CFileBrowserView::connectActions()
@@ -192,6 +193,7 @@ void CFileBrowserView::connectActions()
     connect(m_newExamModeAct, &QAction::triggered, this, &CFileBrowserView::onFileBrowserNewExamMode);
     connect(m_newNoteAct, &QAction::triggered, this, &CFileBrowserView::onFileBrowserNewNote);
     connect(m_newProgramAct, &QAction::triggered, this, &CFileBrowserView::onFileBrowserNewProgram);
+    connect(m_newPollAct, &QAction::triggered, this, &CFileBrowserView::onFileBrowserNewPoll);
 }
 
 void CFileBrowserView::retranslate()
@@ -206,6 +208,7 @@ void CFileBrowserView::retranslate()
     m_newExamModeAct->setText(trSid("Exam Mode", 69));
     m_newNoteAct->setText(trSid("Note", 2770));
     m_newProgramAct->setText(trSid("Program", 202));
+    m_newPollAct->setText(trSid("Poll", 2009));
 }
 
 bool CFileBrowserView::isOpenableFile(const QFileInfo &file)
@@ -255,6 +258,7 @@ QMenu *CFileBrowserView::makeContextMenu(const QModelIndex &index)
     auto addNewMenu = [this, menu] {
         QMenu *newMenu = menu->addMenu(trSid("New", 554));
         newMenu->addAction(m_newFolderAct);
+        newMenu->addAction(m_newPollAct);
         newMenu->addAction(m_newNoteAct);
         newMenu->addAction(m_newProgramAct);
         newMenu->addAction(m_newExamModeAct);

@@ -122,6 +122,7 @@ public:
     QAction *newExamModeAction() const { return m_newExamModeAct; }
     QAction *newNoteAction() const { return m_newNoteAct; }
     QAction *newProgramAction() const { return m_newProgramAct; }
+    QAction *newPollAction() const { return m_newPollAct; }
 
 public slots:
     void dir_loaded(const QString &folder);
@@ -136,6 +137,7 @@ public slots:
     void onFileBrowserNewNote();
     void onFileBrowserNewProgram();
     void onFileBrowserNewExamMode();
+    void onFileBrowserNewPoll();
     void onDblClickedFileBrowserView(const QModelIndex &index);
 
 signals:
@@ -152,6 +154,9 @@ private:
     bool askName(const QString &initial, QString *name);
     QString newTargetFolder();
     void newContentFile(int kind);
+    // A new poll item named and opened; its file written with the defaults
+    // when its editor has not written it (poll_sender.cpp).
+    bool newPollFile(CCalcTreeModelItem *item, const QString &folder, const QString &name);
     // keepFolder false: an unpacked file whose folder goes away.
     void sendFileToClass(const QFileInfo &file, bool keepFolder);
     void startOrStop(bool start);
@@ -170,6 +175,7 @@ private:
     QString m_tempFolder;
     CCalcTreeModel *m_localModel = nullptr;
     CClassSender *m_classSender = nullptr;
+    QAction *m_newPollAct = nullptr;
     TNameAsker m_askName;
 };
 

@@ -28,6 +28,8 @@ void CLindekApp::connectFileBrowser()
         m_progress->setValue(step);
     });
     connect(m_classSender, &CClassSender::statusMessage, this, &CLindekApp::showStatusMessage);
+    m_classSender->setPollRegistry(&m_pollRegistry);
+    m_pollRegistry.setStatusReport([this](const QString &text, int timeoutMs) { showStatusMessage(text, timeoutMs); });
 
     CFileBrowserView *browser = m_fileBrowser;
     browser->setLocalModel(m_localModel);
@@ -39,6 +41,7 @@ void CLindekApp::connectFileBrowser()
     connect(m_newNotesAct, &QAction::triggered, browser, &CFileBrowserView::onFileBrowserNewNote);
     connect(m_newProgramAct, &QAction::triggered, browser, &CFileBrowserView::onFileBrowserNewProgram);
     connect(m_newExamModeAct, &QAction::triggered, browser, &CFileBrowserView::onFileBrowserNewExamMode);
+    connect(m_newPollAct, &QAction::triggered, browser, &CFileBrowserView::onFileBrowserNewPoll);
     connect(browser, &CFileBrowserView::examModeRequested, this, [this](CCalcTreeModelItem *item, bool start) {
         if (start)
             StartExamMode(*m_localModel, item, calcTransfer());

@@ -9,6 +9,7 @@
 #include "source/desktop/firmware_update.h"
 #include "source/desktop/main_window.h"
 #include "source/desktop/messages_dock_widget.h"
+#include "source/desktop/poll_sender.h"
 #include "source/device/message_codes.h"
 #include "source/device/payloads.h"
 #include "source/device/protocol/calc_commands.h"
@@ -187,10 +188,15 @@ void CLindekApp::store_received_object(bool to_local, const std::string &id, int
                                                                     QString::fromStdString(text));
 }
 
+// A calculator's answer to a poll goes into the poll's result file.
+void CLindekApp::store_poll_answer(const std::string &id, const std::uint8_t *data, std::size_t size,
+                                   std::uint32_t answer)
+{
+    filePollAnswer(*m_contentModel, m_pollRegistry, id, answer, data, size);
+}
+
 // Poll results, screens and firmware updates have no window here yet: what
 // they would show is dropped.
-void CLindekApp::store_poll_answer(const std::string &, const std::uint8_t *, std::size_t, std::uint32_t) {}
-
 void CLindekApp::add_poll_result(const std::string &, std::uint32_t) {}
 
 void CLindekApp::show_screen(const std::string &, const std::uint8_t *, std::size_t) {}

@@ -1,5 +1,5 @@
-// The browser's file operations: New folder, New note, program and exam
-// configuration, Rename and Delete. New content is made by the local
+// The browser's file operations: New folder, New note, program, exam
+// configuration and poll, Rename and Delete. New content is made by the local
 // calculator, which writes its file into the chosen folder and opens the
 // editor; renaming a content file renames its local item too; deleted
 // entries go to the desktop's trash after one confirmation, and the editors
@@ -31,6 +31,7 @@ constexpr TNewRow kNewKinds[] = {
     {KindNote, "new note", 2080, ".vexanote", GroupNotes},
     {KindProgram, "new program", 2081, ".vexaprgm", GroupPrograms},
     {KindExamMode, "new exam mode", 2082, ".vexaexammode", GroupExamModes},
+    {KindPoll, "new poll", 2084, ".vexapoll", GroupPoll},
 };
 
 const TNewRow *newRow(int kind)
@@ -119,6 +120,8 @@ void CFileBrowserView::onFileBrowserNewProgram() { newContentFile(KindProgram); 
 
 void CFileBrowserView::onFileBrowserNewExamMode() { newContentFile(KindExamMode); }
 
+void CFileBrowserView::onFileBrowserNewPoll() { newContentFile(KindPoll); }
+
 void CFileBrowserView::newContentFile(int kind)
 {
     const TNewRow *row = newRow(kind);
@@ -161,6 +164,7 @@ void CFileBrowserView::newContentFile(int kind)
     switch (kind) {
     case KindNote: made = m_localModel->renameNote(item, name, QString()); break;
     case KindProgram: made = m_localModel->renameProgram(item, name, QString()); break;
+    case KindPoll: made = newPollFile(item, target, name); break;
     default: made = m_localModel->renameExamMode(item, name, QString()); break;
     }
     if (!made)

@@ -5,6 +5,7 @@
 #include "source/desktop/content_tree_model.h"
 #include "source/desktop/content_tree_proxy.h"
 #include "source/desktop/content_tree_view.h"
+#include "source/desktop/content_window.h"
 #include "source/desktop/device_events.h"
 #include "source/desktop/languages.h"
 #include "source/desktop/messages_dock_widget.h"
@@ -279,6 +280,7 @@ void CLindekApp::createCentralWidgets()
         connect(model, &CCalcTreeModel::statusText, this, [this](const QString &text) { showStatusMessage(text, 0); });
     connectItemOperations();
     connectTransferOperations();
+    connectContentWindows();
 
     // The filter keeps its own size without narrowing the tree and the
     // browser below it, which a splitter would make as narrow as it is.
@@ -424,11 +426,6 @@ void CLindekApp::retranslateUi()
     retitleMdiWindows();
 }
 
-void CLindekApp::retitleMdiWindows()
-{
-    // Content windows set their own titles; they join in as they arrive.
-}
-
 void CLindekApp::switchLanguage(QAction *action)
 {
     // The local calculator is rebuilt in the new language: its windows may
@@ -546,6 +543,7 @@ void CLindekApp::addMdiWindow(QWidget *window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(window);
+    moveIntoView(sub);
     sub->showNormal();
     window->setFocus();
 }

@@ -9,6 +9,7 @@
 #include "source/desktop/content_folders.h"
 #include "source/desktop/desktop_settings.h"
 #include "source/desktop/restore_sending.h"
+#include "source/desktop/result_file_registry.h"
 #include "source/device/device_layer.h"
 #include "source/device/message_target.h"
 #include "source/device/protocol/calc_protocol_host.h"
@@ -92,6 +93,8 @@ public:
     // The connected calculators (shown) and the local calculator (not shown).
     CCalcTreeModel *contentModel() const { return m_contentModel; }
     CCalcTreeModel *localModel() const { return m_localModel; }
+    // The result files of the polls saved in this run, by result id.
+    PollResultRegistry &pollRegistry() { return m_pollRegistry; }
     MyTreeSortProxyModel *treeProxy() const { return m_treeProxy; }
     CCalcTreeView *treeView() const { return m_treeView; }
     QDockWidget *screenMonitor() const { return m_monitorDock; }
@@ -206,6 +209,9 @@ private:
     // The file browser rooted at Content, its New actions, drops and
     // sending to the class (content_browser_wiring.cpp).
     void connectFileBrowser();
+    // The content windows' factories, and Save, Save all, Cut, Copy and
+    // Paste on them (content_window_actions.cpp).
+    void connectContentWindows();
     // Stops a running copy job and waits for it.
     void stopCopyJob();
 
@@ -241,6 +247,7 @@ private:
     MyTreeSortProxyModel *m_treeProxy = nullptr;
     CFileBrowserView *m_fileBrowser = nullptr;
     CClassSender *m_classSender = nullptr;
+    PollResultRegistry m_pollRegistry;
     QFileSystemModel *m_fileModel = nullptr;
     QMdiArea *m_mdiArea = nullptr;
     CMessagesDockWidget *m_messagesDock = nullptr;

@@ -243,7 +243,7 @@ TEST_F(ContentBrowser, ContextMenusFollowTheSuffix)
     QStringList newTexts;
     for (QAction *action : menu->actions().constFirst()->menu()->actions())
         newTexts << action->text();
-    EXPECT_EQ(newTexts, (QStringList{"Folder", "Note", "Program", "Exam Mode"}));
+    EXPECT_EQ(newTexts, (QStringList{"Folder", "Poll", "Note", "Program", "Exam Mode"}));
 }
 
 TEST_F(ContentBrowser, NewFolderTriesNumbersUpToNine)

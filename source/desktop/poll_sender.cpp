@@ -1,0 +1,82 @@
+#include "source/desktop/poll_sender.h"
+
+#include "source/desktop/class_sender.h"
+#include "source/desktop/content_browser.h"
+#include "source/desktop/content_tree_item.h"
+#include "source/desktop/content_tree_model.h"
+#include "source/desktop/poll_data.h"
+#include "source/desktop/result_file_registry.h"
+#include "source/device/protocol/calc_protocol.h"
+
+#include "Tamsk/toolboxes/byte_io.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+QString pollFolderOfItem(const CCalcTreeModel &model, const CCalcTreeModelItem &item)
+{
+    return item.originFolder.isEmpty() ? model.folders().content : item.originFolder;
+}
+
+bool resavePollFile(const QString &folder, const QString &name, PollResultRegistry &registry)
+{
+    const std::uint32_t id = choosePollId(registry, *QRandomGenerator::global());
+    std::optional<TPollContent> content;
+    if (std::optional<PollForm> form = readPollFile(folder + QLatin1Char('/') + name + PollFileSuffix))
+        content = pollContentOf(*form);
+    if (!content)
+        content = defaultPollContent(id);
+    content->id = id;
+    return savePoll(*content, folder, name, registry).pollWritten;
+}
+
+void filePollAnswer(const CCalcTreeModel &model, PollResultRegistry &registry, const std::string &deviceId,
+                    std::uint32_t formId, const std::uint8_t *data, std::size_t size)
+{
+    QString calcName = QString::fromStdString(deviceId);
+    QString devId = calcName;
+    if (const CCalcTreeModelItem *calculator = model.findCalculator(deviceId)) {
+        calcName = calculator->folderName();
+        devId = calculator->text();
+    }
+    registry.setAnswer(static_cast<int>(formId), calcName, devId, data, size);
+}
+
+int CClassSender::sendPollToClass(const CCalcTreeModelItem *item)
+{
+    const QString folder = pollFolderOfItem(*m_model, *item);
+    const QString name = item->name();
+    // A poll whose editor is closed is saved as its editor would save it.
+    if (!(item->windowOpen && item->window) && m_pollRegistry)
+        resavePollFile(folder, name, *m_pollRegistry);
+
+    QFile file(folder + QLatin1Char('/') + name + PollFileSuffix);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size() || bytes.isEmpty())
+        return 0;
+    const QStringList targets = classTargets();
+    Calc_protocol *link = m_link ? m_link() : nullptr;
+    int sent = 0;
+    emit progressMaximum(int(targets.size()));
+    for (int i = 0; i < targets.size(); ++i) {
+        sent += link && link->send_poll(targets[i].toStdString(), name.toStdU16String(),
+                                        reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                        std::size_t(bytes.size()));
+        step(i + 1);
+    }
+    emit progressMaximum(-1);
+    return sent;
+}
+
+bool CFileBrowserView::newPollFile(CCalcTreeModelItem *item, const QString &folder, const QString &name)
+{
+    if (!m_localModel->renamePollFile(item, name, QString()))
+        return false;
+    // Opening a poll without a file writes it with the defaults at once.
+    PollResultRegistry *registry = m_classSender ? m_classSender->pollRegistry() : nullptr;
+    if (registry && !QFile::exists(folder + QLatin1Char('/') + name + PollFileSuffix))
+        resavePollFile(folder, name, *registry);
+    return true;
+}
