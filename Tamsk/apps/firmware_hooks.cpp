@@ -3,10 +3,13 @@
 #include "Tamsk/system/firmware_hooks.h"
 
 #include "Tamsk/apps/finance/finance_app.h"
+#include "Tamsk/apps/function/function_app.h"
+#include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/linex/linex_app.h"
 #include "Tamsk/apps/linsolve/linsolve_app.h"
 #include "Tamsk/apps/quadex/quadex_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
+#include "Tamsk/apps/stats/stat2_app.h"
 #include "Tamsk/apps/trigex/trigex_app.h"
 #include "Tamsk/apps/trisolve/trisolve_app.h"
 #include "Tamsk/builtins/cas/cas_binding.h"
@@ -64,6 +67,10 @@ void InstallAll()
     InstallHomeHooks();
     InstallCasVariables();
     InstallSpreadsheetApp();
+    // After the spreadsheet: its name lookup passes on to the one before it.
+    InstallGeometryApp();
+    InstallStatistics2VarApp();
+    InstallFunctionApp();
     InstallFinanceApp();
     InstallLinExpApp();
     InstallLinSolveApp();

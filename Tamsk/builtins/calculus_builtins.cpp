@@ -139,13 +139,20 @@ TVexaObj *IntegrateOwn(TVexaObj *integrand, TVexaObj *variable, const TVexaObj *
 
 // The CAS's integral of the node, or null when the calculator's own
 // integrator is to run.
+// Set while the CAS works on an integral: the CAS may call the calculator's
+// own integral back for a function it does not know, which then integrates
+// by itself instead of asking the CAS again, round and round.
+thread_local bool g_integralInCas = false;
+
 TVexaObj *IntegrateByCas(TVexaObj *node, bool *own)
 {
     *own = true;
     const TCasServices &cas = CasServices();
-    if (!cas.evaluateNumerically)
+    if (!cas.evaluateNumerically || g_integralInCas)
         return nullptr;
+    g_integralInCas = true;
     TVexaObj *result = cas.evaluateNumerically(node);
+    g_integralInCas = false;
     if (!result)
         return ErrorObject(ErrInvalidInput);
     *own = false;

@@ -284,3 +284,11 @@ TEST_F(CasTerminal, DefaultVariableFollowsTheAppWhileTheCasWorks)
 }
 
 } // namespace
+
+// The CAS hands the calculator's integral back to the calculator, whose
+// integral must not ask the CAS again.
+TEST_F(CasCalls, AnIntegralTheCasCallsBackIsIntegratedOnce)
+{
+    EXPECT_EQ(Eval(u"∫(T,T,0,2)"), "2");
+    EXPECT_EQ(Eval(u"∫(X^2,X,0,3)"), "9");
+}

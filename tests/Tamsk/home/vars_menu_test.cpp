@@ -102,6 +102,8 @@ TEST_F(VarsMenu, AnotherAppsVariableGetsItsNameOrInValueModeItsValue)
     ASSERT_NE(varsMenu::OpenApp(), nullptr);
     system->menu.PressKey(4);
     ASSERT_TRUE(Choose(u"Function"));
+    // The Function app lists its variables by group.
+    ASSERT_TRUE(Choose(u"Modes"));
     ASSERT_TRUE(Choose(u"AAngle"));
     EXPECT_EQ(LineText(), u"0");
 }

@@ -116,14 +116,17 @@ TEST_F(AppLibrary, DeletingABuiltInResetsItAndKeepsIt)
 {
     system->Start(false);
     CApp *function = system->apps[0];
+    function->Save();
+    const Bytes fresh = FileBytes("&Function.vexaapp");
+    const std::uint8_t first = static_cast<const std::uint8_t *>(function->GetData())[0];
     static_cast<std::uint8_t *>(function->GetDataForWrite())[0] = 0x5A;
     function->SetNote(static_cast<char16_t *>(std::calloc(4, sizeof(char16_t))));
     function->Save();
     system->DeleteApp(function);
     ASSERT_EQ(system->settings.appCount, 18u);
     EXPECT_EQ(system->apps[0], function);
-    EXPECT_EQ(static_cast<const std::uint8_t *>(function->GetData())[0], 0);
-    EXPECT_EQ(FileBytes("&Function.vexaapp"), AppFileBytes({0, 28, 0, 0, 4, 0}, {Bytes(492, 0)}));
+    EXPECT_EQ(static_cast<const std::uint8_t *>(function->GetData())[0], first);
+    EXPECT_EQ(FileBytes("&Function.vexaapp"), fresh);
 }
 
 TEST_F(AppLibrary, DeletingACopyRemovesItsFilesAndClosesThePositions)
