@@ -7,6 +7,7 @@
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/system/app_table.h"
 #include "fuzz/fuzz_checks.h"
+#include "tests/Tamsk/apps/function/function_chunks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,27 +15,6 @@
 
 using fuzz::Check;
 using namespace functionapp;
-
-namespace {
-
-std::vector<std::vector<std::uint8_t>> Export(TAppDescriptor &descriptor)
-{
-    std::vector<std::vector<std::uint8_t>> chunks;
-    for (int index = 0; index < 13; ++index) {
-        std::uint32_t length = 0;
-        void *data = nullptr;
-        const int got = WriteStateChunk(&length, &data, index, &descriptor);
-        if (got == ChunkEnd)
-            break;
-        const auto *bytes = static_cast<const std::uint8_t *>(data);
-        chunks.emplace_back(bytes, bytes + length);
-        if (got == ChunkWriteAndFree)
-            std::free(data);
-    }
-    return chunks;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -49,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::memcpy(state, DefaultState(), StateBytes);
     descriptor.state = state;
     const std::vector<std::uint8_t> before(state, state + StateBytes);
-    const auto exportedBefore = Export(descriptor);
+    const auto exportedBefore = ExportChunks(descriptor);
 
     const bool accepted = ReadStateChunk(item, payload, length, &descriptor);
     if (!accepted) {
         Check(std::memcmp(state, before.data(), StateBytes) == 0, "a refused item leaves the block");
-        Check(Export(descriptor) == exportedBefore, "a refused item leaves the heap");
+        Check(ExportChunks(descriptor) == exportedBefore, "a refused item leaves the heap");
     } else {
         Check(item <= 11, "only items 0-11 are read");
         if (item == 0) {
@@ -62,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::memset(expected.data() + OffsetOwnFormat, 0, 4);
             std::memset(expected.data() + OffsetDefinitions, 0, OffsetReserved - OffsetDefinitions);
             std::memset(expected.data() + OffsetNumListCount, 0, 8);
-            Check(Export(descriptor)[0] == expected, "an accepted block writes back");
+            Check(ExportChunks(descriptor)[0] == expected, "an accepted block writes back");
         }
-        const auto chunks = Export(descriptor);
+        const auto chunks = ExportChunks(descriptor);
         Check(chunks.size() == 12, "twelve chunks");
         Check(chunks[0].size() == SavedBytes, "chunk 0 is 448 bytes");
         Check(chunks[11].size() % 8 == 0, "the list is whole values");

@@ -7,13 +7,11 @@
 #include "Tamsk/apps/stats/stat2_app.h"
 #include "Tamsk/apps/stats/stat2_fits.h"
 #include "Tamsk/apps/stats/stat2_state.h"
-#include "Tamsk/native/host_files.h"
-#include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
-#include "fuzz/fuzz_checks.h"
+#include "fuzz/app_file_support.h"
 
+#include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,51 +19,30 @@ namespace {
 
 using fuzz::Check;
 
-std::string Folder()
-{
-    static const std::string folder = [] {
-        const std::string dir = fuzz::ScratchFolder("fuzz_stat2_app_file").string();
-        SetHostFileRoot(dir);
-        InstallStatistics2VarApp();
-        return dir;
-    }();
-    return folder;
-}
-
-std::vector<std::uint8_t> Contents(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::vector<std::uint8_t> LoadAndSave(const std::string &path)
 {
-    CApp *app = CApp::Load(u"Fuzzed");
-    Check(app != nullptr, "an existing file loads");
-    stat2::TStat2VarAppData *data = stat2::DataOf(app);
-    Check(data != nullptr, "the app's data is made");
-    std::uint64_t sum = 0;
-    for (const TStatColumn &c : data->columns) {
-        Check(c.count <= 999, "a column holds at most 999 items");
-        // The sanitizer watches these reads of every column's items.
-        for (std::uint32_t i = 0; i < c.count; ++i)
-            sum += c.elements[i];
-    }
-    (void)sum;
-    int failing = -1;
-    if (stat2::EvaluateAll(*data, &failing) <= ErrInexact)
-        stat2::ComputeAll(*data, false);
-    app->flags |= AppFlagStateChanged;
-    app->Save();
-    delete app;
-    return Contents(path);
+    return fuzz::LoadCheckSave(path, [](CApp *app) {
+        stat2::TStat2VarAppData *data = stat2::DataOf(app);
+        Check(data != nullptr, "the app's data is made");
+        std::uint64_t sum = 0;
+        for (const TStatColumn &c : data->columns) {
+            Check(c.count <= 999, "a column holds at most 999 items");
+            // The sanitizer watches these reads of every column's items.
+            for (std::uint32_t i = 0; i < c.count; ++i)
+                sum += c.elements[i];
+        }
+        (void)sum;
+        int failing = -1;
+        if (stat2::EvaluateAll(*data, &failing) <= ErrInexact)
+            stat2::ComputeAll(*data, false);
+    });
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string path = Folder() + "/Fuzzed.vexaapp";
+    const std::string &path = fuzz::FuzzedAppFile("fuzz_stat2_app_file", InstallStatistics2VarApp);
     {
         // The header of this app and version, then the records as given.
         const std::uint32_t header[6] = {AppStatistics2Var,

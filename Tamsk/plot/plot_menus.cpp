@@ -48,12 +48,7 @@ const char16_t *SecondCurveText(CChoose2 *, int index)
 
 const TChooseItem *SecondCurveRow(CChoose2 *, int)
 {
-    static const TChooseItem row = [] {
-        TChooseItem r;
-        r.word = ChooseWord(kChooseTextEntry, 0);
-        r.sub.text = SecondCurveText;
-        return r;
-    }();
+    static const TChooseItem row = CallbackTextRow(SecondCurveText);
     return &row;
 }
 
@@ -65,13 +60,7 @@ int SecondCurveCount(CChoose2 *, const TChooseItem *)
 
 const TChooseItem *SecondCurveItems(Grapher *)
 {
-    static const TChooseItem list = [] {
-        TChooseItem l;
-        l.word = ChooseWord(kChooseList, 0);
-        l.getter.item = SecondCurveRow;
-        l.countGetter = SecondCurveCount;
-        return l;
-    }();
+    static const TChooseItem list = CallbackList(ChooseWord(kChooseList, 0), SecondCurveRow, SecondCurveCount);
     return &list;
 }
 
@@ -197,6 +186,23 @@ const TDialogPage kZoomFactorsPage = {
     FormClosed, ZoomFactorsEvent, StringZoomFactors, PageTitle};
 
 } // namespace
+
+TChooseItem CallbackTextRow(TChooseTextFn text)
+{
+    TChooseItem row;
+    row.word = ChooseWord(kChooseTextEntry, 0);
+    row.sub.text = text;
+    return row;
+}
+
+TChooseItem CallbackList(std::uint32_t word, TChooseItemFn row, TChooseCountFn count)
+{
+    TChooseItem list;
+    list.word = word;
+    list.getter.item = row;
+    list.countGetter = count;
+    return list;
+}
 
 // ---- commands ----------------------------------------------------------------------------
 

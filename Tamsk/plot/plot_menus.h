@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Tamsk/plot/plot_view.h"
+#include "Tamsk/ui/choose_item.h"
 
 #include <cstdint>
 
@@ -29,6 +30,12 @@ struct Grapher::TMenuCommand {
     int (*secondRow)(Grapher *view) = nullptr;
     void (*preOpen)(Grapher *view) = nullptr;
 };
+
+// The records of a chooser whose rows come from callbacks: one row whose
+// text the callback gives, and the list of such rows (word: its kind,
+// title string and flags).
+TChooseItem CallbackTextRow(TChooseTextFn text);
+TChooseItem CallbackList(std::uint32_t word, TChooseItemFn row, TChooseCountFn count);
 
 // Base command ids.
 inline constexpr int PlotCommandZoom = 1;

@@ -9,6 +9,7 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/desktop.h"
+#include "bench/support/ten_curves.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,9 +20,6 @@
 #include <string>
 
 namespace {
-
-const char16_t *const kCurves[10] = {u"SIN(X)", u"X^2-4",  u"COS(2*X)", u"X/3",      u"TAN(X)",
-                                     u"1/X",    u"X^3/20", u"e^(X/5)",  u"ABS(X)-3", u"SIN(X)*X"};
 
 struct TFunctionBench {
     std::unique_ptr<CDesktop> desktop;
@@ -44,7 +42,11 @@ struct TFunctionBench {
             if (system->apps[i]->Number() == AppFunction)
                 system->currentApp = app = system->apps[i];
         for (int k = 0; k < 10; ++k) {
-            std::u16string line = u"F" + std::u16string(1, char16_t(u'0' + (k + 1) % 10)) + u":=\"" + kCurves[k] + u"\"";
+            std::u16string line = u"F";
+            line += char16_t(u'0' + (k + 1) % 10);
+            line += u":=\"";
+            line += kTenCurves[k];
+            line += u'"';
             system->EvaluateToReal(line.c_str());
         }
     }
@@ -86,22 +88,6 @@ void FunctionPlotView(benchmark::State &state)
 BENCHMARK(FunctionPlotView)->ArgsProduct({{0, 1, 2}, {1, 10}})->Unit(benchmark::kMillisecond);
 
 // The floor: the same curves sampled once per column on doubles.
-double Curve(int k, double x)
-{
-    switch (k) {
-    case 0: return std::sin(x);
-    case 1: return x * x - 4;
-    case 2: return std::cos(2 * x);
-    case 3: return x / 3;
-    case 4: return std::tan(x);
-    case 5: return 1 / x;
-    case 6: return x * x * x / 20;
-    case 7: return std::exp(x / 5);
-    case 8: return std::fabs(x) - 3;
-    default: return std::sin(x) * x;
-    }
-}
-
 void FunctionPlotDoubles(benchmark::State &state)
 {
     const int curves = static_cast<int>(state.range(0));
@@ -109,7 +95,7 @@ void FunctionPlotDoubles(benchmark::State &state)
         double sum = 0;
         for (int k = 0; k < curves; ++k)
             for (int column = 0; column < 320; ++column)
-                sum += Curve(k, -15.9 + column * (31.8 / 319));
+                sum += TenCurvesOnDoubles(k, -15.9 + column * (31.8 / 319));
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -15,6 +15,7 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/desktop.h"
+#include "bench/apps/sheet_bench_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,41 +26,9 @@
 
 namespace {
 
-struct TTableBench {
-    std::unique_ptr<CDesktop> desktop;
-    std::unique_ptr<CSystem> system;
-    CApp *app = nullptr;
-    TSheetAppData *sheet = nullptr;
-    TTableBench()
-    {
-        const std::string root = (std::filesystem::temp_directory_path() / "sheet_table_bench").string();
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        SetHostFileRoot(root);
-        desktop = std::make_unique<CDesktop>(320, 240);
-        g_desktop = desktop.get();
-        system = std::make_unique<CSystem>();
-        std::snprintf(system->folderName, sizeof system->folderName, "%s", "Calc");
-        system->Start(false);
-        SelectSystem(system.get());
-        InstallSpreadsheetApp();
-        for (std::uint32_t i = 0; i < system->settings.appCount; ++i)
-            if (system->apps[i]->Number() == AppSpreadsheet)
-                system->currentApp = app = system->apps[i];
-        sheet = spreadsheet::CurrentSheet();
-    }
-    ~TTableBench()
-    {
-        SelectSystem(nullptr);
-        system.reset();
-        g_desktop = nullptr;
-        desktop.reset();
-    }
-};
-
 void Stat1OfTenThousandValues(benchmark::State &state)
 {
-    TTableBench bench;
+    TSheetBench bench("sheet_table_bench");
     constexpr int kRows = 10000;
     for (int row = 1; row <= kRows; ++row)
         bench.sheet->GetRecord(row, 1, true)->SetContent(NewRealFromInt(row * 7919 % 1000, false));
@@ -111,7 +80,7 @@ void FillSheet(TSheetAppData &sheet)
 
 void SaveSixtyFiveThousandRecords(benchmark::State &state)
 {
-    TTableBench bench;
+    TSheetBench bench("sheet_table_bench");
     FillSheet(*bench.sheet);
     TAppDescriptor descriptor = bench.app->Descriptor();
     for (auto _ : state) {
@@ -125,7 +94,7 @@ BENCHMARK(SaveSixtyFiveThousandRecords)->Unit(benchmark::kMillisecond);
 
 void RestoreSixtyFiveThousandRecords(benchmark::State &state)
 {
-    TTableBench bench;
+    TSheetBench bench("sheet_table_bench");
     FillSheet(*bench.sheet);
     TAppDescriptor descriptor = bench.app->Descriptor();
     std::vector<TChunk> chunks = SaveAll(descriptor);

@@ -13,6 +13,7 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/desktop.h"
+#include "bench/apps/sheet_bench_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,40 +32,9 @@ std::u16string Number(int n)
     return out;
 }
 
-struct TSheetBench {
-    std::unique_ptr<CDesktop> desktop;
-    std::unique_ptr<CSystem> system;
-    TSheetAppData *sheet = nullptr;
-    TSheetBench()
-    {
-        const std::string root = (std::filesystem::temp_directory_path() / "spreadsheet_bench").string();
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        SetHostFileRoot(root);
-        desktop = std::make_unique<CDesktop>(320, 240);
-        g_desktop = desktop.get();
-        system = std::make_unique<CSystem>();
-        std::snprintf(system->folderName, sizeof system->folderName, "%s", "Calc");
-        system->Start(false);
-        SelectSystem(system.get());
-        InstallSpreadsheetApp();
-        for (std::uint32_t i = 0; i < system->settings.appCount; ++i)
-            if (system->apps[i]->Number() == AppSpreadsheet)
-                system->currentApp = system->apps[i];
-        sheet = spreadsheet::CurrentSheet();
-    }
-    ~TSheetBench()
-    {
-        SelectSystem(nullptr);
-        system.reset();
-        g_desktop = nullptr;
-        desktop.reset();
-    }
-};
-
 void ColdChainRead(benchmark::State &state)
 {
-    TSheetBench bench;
+    TSheetBench bench("spreadsheet_bench");
     constexpr int kRows = 10000;
     spreadsheet::SetCellText(u"1", 0, 0);
     for (int row = 2; row <= kRows; ++row)
@@ -82,7 +52,7 @@ BENCHMARK(ColdChainRead)->Unit(benchmark::kMillisecond);
 
 void SumOfAWholeColumn(benchmark::State &state)
 {
-    TSheetBench bench;
+    TSheetBench bench("spreadsheet_bench");
     constexpr int kRows = 10000;
     for (int row = 1; row <= kRows; ++row)
         spreadsheet::SetCellText(Number(row % 97).c_str(), row - 1, 0);
@@ -104,7 +74,7 @@ BENCHMARK(SumOfAWholeColumn)->Unit(benchmark::kMillisecond);
 
 void DisplayTextOfTheUsedRange(benchmark::State &state)
 {
-    TSheetBench bench;
+    TSheetBench bench("spreadsheet_bench");
     constexpr int kRows = 1000, kColumns = 26;
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) {

@@ -10,6 +10,7 @@
 #include "Tamsk/plot/plot_loops.h"
 #include "Tamsk/plot/stretch_map.h"
 #include "Tamsk/ui/bitmap.h"
+#include "bench/support/ten_curves.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,8 +37,6 @@ void InstallSystem()
     SetEvalServices(s);
 }
 
-const char16_t *const kCurves[10] = {u"SIN(X)", u"X^2-4",  u"COS(2*X)", u"X/3",        u"TAN(X)",
-                                     u"1/X",    u"X^3/20", u"e^(X/5)",  u"ABS(X)-3",   u"SIN(X)*X"};
 TObjRef g_definitions[10];
 
 TVexaObj *Definition(int curve, int) { return g_definitions[curve].Get(); }
@@ -53,7 +52,7 @@ struct TBenchSketch {
         InstallSystem();
         for (int i = 0; i < 10; ++i) {
             const char16_t *position = nullptr;
-            g_definitions[i].Set(ParseText(kCurves[i], &position, nullptr, nullptr, nullptr, false, true));
+            g_definitions[i].Set(ParseText(kTenCurves[i], &position, nullptr, nullptr, nullptr, false, true));
         }
         constexpr TBcdReal kX = RealLiteral("10.406525665"), kY = RealLiteral("10.9");
         TBcdReal xMin = kX, yMin = kY;
@@ -91,22 +90,6 @@ void BM_PlotLoop(benchmark::State &state)
 }
 BENCHMARK(BM_PlotLoop)->ArgsProduct({{LoopFunction, LoopByStep, LoopIncremental}, {1, 10}})->Unit(benchmark::kMicrosecond);
 
-double DoubleCurve(int k, double x)
-{
-    switch (k) {
-    case 0: return std::sin(x);
-    case 1: return x * x - 4;
-    case 2: return std::cos(2 * x);
-    case 3: return x / 3;
-    case 4: return std::tan(x);
-    case 5: return 1 / x;
-    case 6: return x * x * x / 20;
-    case 7: return std::exp(x / 5);
-    case 8: return std::fabs(x) - 3;
-    default: return std::sin(x) * x;
-    }
-}
-
 // The same columns, values and pixel lines on doubles.
 void BM_PlotOnDoubles(benchmark::State &state)
 {
@@ -117,7 +100,7 @@ void BM_PlotOnDoubles(benchmark::State &state)
         for (int k = 0; k < curves; ++k) {
             int previous = -1;
             for (int c = 0; c < kWidth; ++c) {
-                const double y = DoubleCurve(k, xMin + (c - 1) * step);
+                const double y = TenCurvesOnDoubles(k, xMin + (c - 1) * step);
                 const double row = (10.9 - y) * yScale;
                 const int code = std::isfinite(row) && row > -16 && row < kHeight + 16 ? static_cast<int>(row * 128) : -1;
                 if (code >= 0 && previous >= 0)

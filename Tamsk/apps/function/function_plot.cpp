@@ -83,12 +83,7 @@ const char16_t *FcnRowText(CChoose2 *, int index)
 
 const TChooseItem *FcnRow(CChoose2 *, int)
 {
-    static const TChooseItem row = [] {
-        TChooseItem r;
-        r.word = ChooseWord(kChooseTextEntry, 0);
-        r.sub.text = FcnRowText;
-        return r;
-    }();
+    static const TChooseItem row = CallbackTextRow(FcnRowText);
     return &row;
 }
 
@@ -100,13 +95,7 @@ int FcnRowCount(CChoose2 *, const TChooseItem *)
 
 const TChooseItem *FcnItems(Grapher *)
 {
-    static const TChooseItem list = [] {
-        TChooseItem l;
-        l.word = ChooseWord(kChooseList, 0);
-        l.getter.item = FcnRow;
-        l.countGetter = FcnRowCount;
-        return l;
-    }();
+    static const TChooseItem list = CallbackList(ChooseWord(kChooseList, 0), FcnRow, FcnRowCount);
     return &list;
 }
 
@@ -144,12 +133,7 @@ const char16_t *OtherCurveText(CChoose2 *, int index)
 
 const TChooseItem *OtherCurveRow(CChoose2 *, int)
 {
-    static const TChooseItem row = [] {
-        TChooseItem r;
-        r.word = ChooseWord(kChooseTextEntry, 0);
-        r.sub.text = OtherCurveText;
-        return r;
-    }();
+    static const TChooseItem row = CallbackTextRow(OtherCurveText);
     return &row;
 }
 
@@ -161,13 +145,8 @@ int OtherCurveCount(CChoose2 *, const TChooseItem *)
 
 const TChooseItem *OtherCurveItems(Grapher *)
 {
-    static const TChooseItem list = [] {
-        TChooseItem l;
-        l.word = ChooseWord(kChooseList, kStringIntersectionOf, choose_word::kTitle);
-        l.getter.item = OtherCurveRow;
-        l.countGetter = OtherCurveCount;
-        return l;
-    }();
+    static const TChooseItem list = CallbackList(ChooseWord(kChooseList, kStringIntersectionOf, choose_word::kTitle),
+                                                 OtherCurveRow, OtherCurveCount);
     return &list;
 }
 

@@ -27,6 +27,26 @@ constexpr std::size_t kWalkNameBytes = 160;
 
 TGeoViewChanged g_viewChanged = nullptr;
 
+// Walks from index through an explicit stack, calling the visitor on each
+// object reached; push_next(k, &stack) pushes the objects the walk goes on to
+// from an object the visitor accepted. Returns how many the visitor accepted.
+template <class TPushNext>
+int WalkObjects(TGeoAppData *data, int index, TGeoVisitor visitor, void *user, TPushNext push_next)
+{
+    int count = 0;
+    int steps = 0;
+    std::vector<int> stack{index};
+    while (!stack.empty() && steps++ < kWalkStepLimit) {
+        const int k = stack.back();
+        stack.pop_back();
+        if (!data->Object(k) || !visitor(data, k, user))
+            continue;
+        ++count;
+        push_next(k, &stack);
+    }
+    return count;
+}
+
 std::u16string_view NameView(const char16_t *name)
 {
     if (!name)
@@ -329,45 +349,27 @@ void TGeoAppData::RecomputeFunctionPlots()
 
 int TGeoAppData::VisitDependents(int index, TGeoVisitor visitor, void *user)
 {
-    int count = 0;
-    int steps = 0;
-    std::vector<int> stack{index};
-    while (!stack.empty() && steps++ < kWalkStepLimit) {
-        const int k = stack.back();
-        stack.pop_back();
-        if (!Object(k) || !visitor(this, k, user))
-            continue;
-        ++count;
+    return WalkObjects(this, index, visitor, user, [this](int k, std::vector<int> *stack) {
         std::string name = Object(k)->NameUtf8();
         if (name.size() > kWalkNameBytes)
             name.resize(kWalkNameBytes);
         for (int m = ObjectCount(); m-- > k + 1;)
             if (DefinitionNames(objects[static_cast<std::size_t>(m)]->definition.Get(), name.c_str()))
-                stack.push_back(m);
-    }
-    return count;
+                stack->push_back(m);
+    });
 }
 
 int TGeoAppData::VisitPrecedents(int index, TGeoVisitor visitor, void *user)
 {
-    int count = 0;
-    int steps = 0;
-    std::vector<int> stack{index};
-    while (!stack.empty() && steps++ < kWalkStepLimit) {
-        const int k = stack.back();
-        stack.pop_back();
-        if (!Object(k) || !visitor(this, k, user))
-            continue;
-        ++count;
+    return WalkObjects(this, index, visitor, user, [this](int k, std::vector<int> *stack) {
         std::vector<std::string> names;
         geocas::NamesIn(objects[static_cast<std::size_t>(k)]->definition.Get(), &names, kNameLimit);
         for (std::size_t n = names.size(); n-- > 0;) {
             const int found = FindObjectUtf8(names[n].c_str());
             if (found >= 0)
-                stack.push_back(found);
+                stack->push_back(found);
         }
-    }
-    return count;
+    });
 }
 
 int TGeoAppData::VisitNamedObjects(const void *value, TGeoVisitor visitor, void *user)

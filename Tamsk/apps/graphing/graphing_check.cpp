@@ -30,20 +30,29 @@ bool Resolve(const TBuiltinDesc *desc, CApp **app, const TCheckDescriptor **chec
 
 TVexaObj *One() { return NewRealFromInt(1, false); }
 
-// CHECK and UNCHECK: the bit of the row set or cleared.
-TVexaObj *ChangeCheck(const TBuiltinDesc *desc, TVexaObj **args, int argc, bool on)
+// The app, its descriptor and the row the one argument names: nullptr when
+// all are set, else the error object to return.
+TVexaObj *ResolveRow(const TBuiltinDesc *desc, TVexaObj **args, int argc, CApp **app,
+                     const TCheckDescriptor **check, int *row)
 {
     if (argc != 1)
         return ErrorObject(ErrInvalidInput);
     if (IsErrorObject(args[0]))
         return args[0];
+    if (!Resolve(desc, app, check))
+        return ErrorObject(ErrInvalidInput);
+    *row = CheckArgumentRow(args[0], (*check)->rows);
+    return *row < 0 ? ErrorObject(ErrOutOfBounds) : nullptr;
+}
+
+// CHECK and UNCHECK: the bit of the row set or cleared.
+TVexaObj *ChangeCheck(const TBuiltinDesc *desc, TVexaObj **args, int argc, bool on)
+{
     CApp *app = nullptr;
     const TCheckDescriptor *check = nullptr;
-    if (!Resolve(desc, &app, &check))
-        return ErrorObject(ErrInvalidInput);
-    const int row = CheckArgumentRow(args[0], check->rows);
-    if (row < 0)
-        return ErrorObject(ErrOutOfBounds);
+    int row = -1;
+    if (TVexaObj *error = ResolveRow(desc, args, argc, &app, &check, &row))
+        return error;
     if (on && check->mayCheck && !check->mayCheck(app, row))
         return ErrorObject(ErrNoDefinition);
     auto *state = static_cast<std::uint8_t *>(app->GetDataForWrite());
@@ -94,17 +103,11 @@ TVexaObj *UncheckHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 
 TVexaObj *IsCheckHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    if (argc != 1)
-        return ErrorObject(ErrInvalidInput);
-    if (IsErrorObject(args[0]))
-        return args[0];
     CApp *app = nullptr;
     const TCheckDescriptor *check = nullptr;
-    if (!Resolve(desc, &app, &check))
-        return ErrorObject(ErrInvalidInput);
-    const int row = CheckArgumentRow(args[0], check->rows);
-    if (row < 0)
-        return ErrorObject(ErrOutOfBounds);
+    int row = -1;
+    if (TVexaObj *error = ResolveRow(desc, args, argc, &app, &check, &row))
+        return error;
     // The question marks the data and its plot window changed, as the
     // plot apps' checks do.
     app->flags |= AppFlagStateChanged | 0x2;

@@ -3,6 +3,7 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/plot_helpers.h"
+#include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/plot_state.h"
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/plot/sketch.h"
@@ -48,12 +49,7 @@ const char16_t *ZoomRowText(CChoose2 *, int index)
 
 const TChooseItem *ZoomRow(CChoose2 *, int)
 {
-    static const TChooseItem row = [] {
-        TChooseItem r;
-        r.word = ChooseWord(kChooseTextEntry, 0);
-        r.sub.text = ZoomRowText;
-        return r;
-    }();
+    static const TChooseItem row = CallbackTextRow(ZoomRowText);
     return &row;
 }
 
@@ -65,13 +61,8 @@ int ZoomRowCount(CChoose2 *, const TChooseItem *)
 
 const TChooseItem *ZoomItems(Grapher *)
 {
-    static const TChooseItem list = [] {
-        TChooseItem l;
-        l.word = ChooseWord(kChooseList, 733, choose_word::kTitle);
-        l.getter.item = ZoomRow;
-        l.countGetter = ZoomRowCount;
-        return l;
-    }();
+    static const TChooseItem list =
+        CallbackList(ChooseWord(kChooseList, 733, choose_word::kTitle), ZoomRow, ZoomRowCount);
     return &list;
 }
 

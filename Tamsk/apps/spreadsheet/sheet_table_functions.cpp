@@ -506,67 +506,77 @@ TVexaObj *FillTable(const TTableKind &kind, const TSource &source, const TData &
     return table.Answer();
 }
 
+// Takes the data argument through EvaluateData, answers with
+// answer(teller, value) and releases the value.
+template <class TAnswer>
+TVexaObj *WithData(TVexaObj **args, int argc, TAnswer answer)
+{
+    EvalTellerT<TSource> teller(args, argc);
+    TVexaObj *value = nullptr;
+    if (TVexaObj *early = EvaluateData(teller, args, &value))
+        return early;
+    TVexaObj *result = answer(teller, value);
+    ReleaseObject(value);
+    return result;
+}
+
 } // namespace
 
 TVexaObj *Stat1Function(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
-    EvalTellerT<TSource> teller(args, argc);
-    TVexaObj *value = nullptr;
-    if (TVexaObj *answer = EvaluateData(teller, args, &value))
+    return WithData(args, argc, [&](EvalTellerT<TSource> &teller, TVexaObj *value) {
+        TCall call;
+        TData data;
+        std::int32_t mode = 0;
+        TBcdReal positive{};
+        bool valid =
+            BeginTable(args, teller.Count(), kStat1, &call) && call.rest <= 3 && ReadDataColumns(value, &data);
+        if (valid && call.rest > 1)
+            valid = GetIntValue(args[1], nullptr, false) && GetIntValue(args[1], &mode, false) && mode >= 1 &&
+                    mode <= 4;
+        else
+            mode = data.columns.size() == 2 ? 2 : 1;
+        if (valid && call.rest > 2)
+            valid = GetRealValue(args[2], &positive) && !realv::IsZero(positive) && !realv::IsNegative(positive);
+        const int width = mode >= 2 ? 2 : 1;
+        valid = valid && data.columns.size() % static_cast<std::size_t>(width) == 0;
+        TVexaObj *answer = ErrorObject(ErrInvalidInput);
+        if (valid)
+            answer = FillTable(kStat1, *teller.Value(), data, call, width, [&](int k, TBcdReal *r) {
+                const auto &columns = data.columns;
+                return Stat1Set(columns[k * width], width == 2 ? &columns[k * width + 1] : nullptr, mode, r);
+            });
         return answer;
-    TCall call;
-    TData data;
-    std::int32_t mode = 0;
-    TBcdReal positive{};
-    bool valid = BeginTable(args, teller.Count(), kStat1, &call) && call.rest <= 3 && ReadDataColumns(value, &data);
-    if (valid && call.rest > 1)
-        valid = GetIntValue(args[1], nullptr, false) && GetIntValue(args[1], &mode, false) && mode >= 1 && mode <= 4;
-    else
-        mode = data.columns.size() == 2 ? 2 : 1;
-    if (valid && call.rest > 2)
-        valid = GetRealValue(args[2], &positive) && !realv::IsZero(positive) && !realv::IsNegative(positive);
-    const int width = mode >= 2 ? 2 : 1;
-    valid = valid && data.columns.size() % static_cast<std::size_t>(width) == 0;
-    TVexaObj *answer = ErrorObject(ErrInvalidInput);
-    if (valid)
-        answer = FillTable(kStat1, *teller.Value(), data, call, width, [&](int k, TBcdReal *r) {
-            const auto &columns = data.columns;
-            return Stat1Set(columns[k * width], width == 2 ? &columns[k * width + 1] : nullptr, mode, r);
-        });
-    ReleaseObject(value);
-    return answer;
+    });
 }
 
 TVexaObj *RegrsFunction(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
-    EvalTellerT<TSource> teller(args, argc);
-    TVexaObj *value = nullptr;
-    if (TVexaObj *answer = EvaluateData(teller, args, &value))
+    return WithData(args, argc, [&](EvalTellerT<TSource> &teller, TVexaObj *value) {
+        TCall call;
+        TData data;
+        int model = ModelLinear;
+        // The model decides the word list, so it is read first.
+        int rest = teller.Count();
+        if (rest > 1 && IsObjectOfType(args[rest - 1], ObjString) && StringLength(args[rest - 1]) > 0)
+            --rest;
+        if (rest > 1)
+            model = FitModelOfArgument(args[1]);
+        const int kind = model < 0 ? 0 : model <= ModelInverse ? 0 : model == ModelLogistic ? 1
+                                                                    : model == ModelTrigonometric ? 5 : model - 5;
+        const bool valid = model >= 0 && BeginTable(args, teller.Count(), kRegressions[kind], &call) &&
+                           call.rest <= 2 && ReadDataColumns(value, &data);
+        TVexaObj *answer = ErrorObject(ErrInvalidInput);
+        if (valid) {
+            // An odd column leaves no whole pair: only the headers are written.
+            if (data.columns.size() % 2 != 0)
+                data.columns.clear();
+            answer = FillTable(kRegressions[kind], *teller.Value(), data, call, 2, [&](int k, TBcdReal *r) {
+                return RegressionSet(data.columns[2 * k], data.columns[2 * k + 1], model, r);
+            });
+        }
         return answer;
-    TCall call;
-    TData data;
-    int model = ModelLinear;
-    // The model decides the word list, so it is read first.
-    int rest = teller.Count();
-    if (rest > 1 && IsObjectOfType(args[rest - 1], ObjString) && StringLength(args[rest - 1]) > 0)
-        --rest;
-    if (rest > 1)
-        model = FitModelOfArgument(args[1]);
-    const int kind = model < 0 ? 0 : model <= ModelInverse ? 0 : model == ModelLogistic ? 1
-                                                                : model == ModelTrigonometric ? 5 : model - 5;
-    const bool valid = model >= 0 && BeginTable(args, teller.Count(), kRegressions[kind], &call) && call.rest <= 2 &&
-                       ReadDataColumns(value, &data);
-    TVexaObj *answer = ErrorObject(ErrInvalidInput);
-    if (valid) {
-        // An odd column leaves no whole pair: only the headers are written.
-        if (data.columns.size() % 2 != 0)
-            data.columns.clear();
-        answer = FillTable(kRegressions[kind], *teller.Value(), data, call, 2, [&](int k, TBcdReal *r) {
-            return RegressionSet(data.columns[2 * k], data.columns[2 * k + 1], model, r);
-        });
-    }
-    ReleaseObject(value);
-    return answer;
+    });
 }
 
 namespace {
@@ -575,42 +585,39 @@ TVexaObj *InferenceTable(bool test, const TBuiltinDesc *desc, TVexaObj **args, i
 {
     const int type = std::clamp(static_cast<int>(desc->parameter), 0, 5);
     const TTableKind &kind = test ? kTests[type] : kIntervals[type];
-    EvalTellerT<TSource> teller(args, argc);
-    TVexaObj *value = nullptr;
-    if (TVexaObj *answer = EvaluateData(teller, args, &value))
+    return WithData(args, argc, [&](EvalTellerT<TSource> &teller, TVexaObj *value) {
+        TCall call;
+        TData data;
+        bool valid = BeginTable(args, teller.Count(), kind, &call);
+        const TSource source = *teller.Value();
+        if (valid && IsObjectOfType(value, ObjList)) {
+            valid = ReadDataColumns(value, &data);
+        } else if (valid) {
+            data.columns.emplace_back();
+            for (int i = 0; valid && i < call.rest; ++i) {
+                TBcdReal x{};
+                valid = GetRealValue(i == 0 ? value : args[i], &x);
+                data.columns.back().push_back(x);
+            }
+        }
+        TVexaObj *answer = ErrorObject(ErrInvalidInput);
+        if (valid && IsObjectOfType(value, ObjList)) {
+            answer = FillTable(kind, source, data, call, 1, [&](int k, TBcdReal *r) {
+                return InferenceSet(test, type, data.columns[static_cast<std::size_t>(k)], r);
+            });
+        } else if (valid) {
+            // The single test of plain values has no header; its column
+            // follows the labels.
+            CTableWriter table(*call.sheet, call.row, call.column, kind, call.selection);
+            if (!table.Blocked(1)) {
+                table.Headers({});
+                TBcdReal record[kMostSelected]{};
+                table.Results(0, InferenceSet(test, type, data.columns[0], record), record);
+                answer = table.Answer();
+            }
+        }
         return answer;
-    TCall call;
-    TData data;
-    bool valid = BeginTable(args, teller.Count(), kind, &call);
-    const TSource source = *teller.Value();
-    if (valid && IsObjectOfType(value, ObjList)) {
-        valid = ReadDataColumns(value, &data);
-    } else if (valid) {
-        data.columns.emplace_back();
-        for (int i = 0; valid && i < call.rest; ++i) {
-            TBcdReal x{};
-            valid = GetRealValue(i == 0 ? value : args[i], &x);
-            data.columns.back().push_back(x);
-        }
-    }
-    TVexaObj *answer = ErrorObject(ErrInvalidInput);
-    if (valid && IsObjectOfType(value, ObjList)) {
-        answer = FillTable(kind, source, data, call, 1, [&](int k, TBcdReal *r) {
-            return InferenceSet(test, type, data.columns[static_cast<std::size_t>(k)], r);
-        });
-    } else if (valid) {
-        // The single test of plain values has no header; its column
-        // follows the labels.
-        CTableWriter table(*call.sheet, call.row, call.column, kind, call.selection);
-        if (!table.Blocked(1)) {
-            table.Headers({});
-            TBcdReal record[kMostSelected]{};
-            table.Results(0, InferenceSet(test, type, data.columns[0], record), record);
-            answer = table.Answer();
-        }
-    }
-    ReleaseObject(value);
-    return answer;
+    });
 }
 
 } // namespace

@@ -83,6 +83,35 @@ TErrorCode ChosenAnalysis(TStat2VarAppData &data, TVexaObj **args, int argc, boo
     return *out < 0 ? ErrNoDefinitionChecked : ErrNone;
 }
 
+// The app's data for writing with its results evaluated; nullptr with *code
+// set when there is no app or the results fail.
+TStat2VarAppData *EvaluatedData(const TBuiltinDesc *desc, TErrorCode *code)
+{
+    TStat2VarAppData *data = DataForWriteOf(desc);
+    if (!data) {
+        *code = ErrInvalidInput;
+        return nullptr;
+    }
+    *code = EnsureResults(*data);
+    return Failed(*code) ? nullptr : data;
+}
+
+// PredX and PredY: the fit read one way or the other at the argument.
+TVexaObj *Predict(const TBuiltinDesc *desc, TVexaObj **args, int argc,
+                  TErrorCode (*read)(const TStat2VarAppData &, const TBcdReal &, TBcdReal *))
+{
+    TBcdReal in{};
+    if (argc < 1 || !GetRealValue(args[0], &in))
+        return ErrorObject(ErrBadArgumentType);
+    TErrorCode code = ErrNone;
+    TStat2VarAppData *data = EvaluatedData(desc, &code);
+    if (!data)
+        return ErrorObject(code);
+    TBcdReal out{};
+    code = read(*data, in, &out);
+    return ErrorOrReal(code, out);
+}
+
 } // namespace
 
 CApp *AppOf(const TBuiltinDesc *desc)
@@ -275,43 +304,19 @@ TVexaObj *GetResult(const TBuiltinDesc *desc, TVexaObj **, int)
 
 TVexaObj *PredX(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    TBcdReal y{};
-    if (argc < 1 || !GetRealValue(args[0], &y))
-        return ErrorObject(ErrBadArgumentType);
-    TStat2VarAppData *data = DataForWriteOf(desc);
-    if (!data)
-        return ErrorObject(ErrInvalidInput);
-    TErrorCode code = EnsureResults(*data);
-    if (Failed(code))
-        return ErrorObject(code);
-    TBcdReal x{};
-    code = FitInverse(*data, y, &x);
-    return ErrorOrReal(code, x);
+    return Predict(desc, args, argc, FitInverse);
 }
 
 TVexaObj *PredY(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    TBcdReal x{};
-    if (argc < 1 || !GetRealValue(args[0], &x))
-        return ErrorObject(ErrBadArgumentType);
-    TStat2VarAppData *data = DataForWriteOf(desc);
-    if (!data)
-        return ErrorObject(ErrInvalidInput);
-    TErrorCode code = EnsureResults(*data);
-    if (Failed(code))
-        return ErrorObject(code);
-    TBcdReal y{};
-    code = FitValue(*data, x, &y);
-    return ErrorOrReal(code, y);
+    return Predict(desc, args, argc, FitValue);
 }
 
 TVexaObj *Resid(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    TStat2VarAppData *data = DataForWriteOf(desc);
+    TErrorCode code = ErrNone;
+    TStat2VarAppData *data = EvaluatedData(desc, &code);
     if (!data)
-        return ErrorObject(ErrInvalidInput);
-    TErrorCode code = EnsureResults(*data);
-    if (Failed(code))
         return ErrorObject(code);
     int i = -1;
     code = ChosenAnalysis(*data, args, argc, true, &i);
@@ -348,11 +353,9 @@ TVexaObj *Resid(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 
 TVexaObj *Do2VStats(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    TStat2VarAppData *data = DataForWriteOf(desc);
+    TErrorCode code = ErrNone;
+    TStat2VarAppData *data = EvaluatedData(desc, &code);
     if (!data)
-        return ErrorObject(ErrInvalidInput);
-    TErrorCode code = EnsureResults(*data);
-    if (Failed(code))
         return ErrorObject(code);
     int i = -1;
     code = ChosenAnalysis(*data, args, argc, false, &i);

@@ -40,6 +40,16 @@ bool Arguments(const giac::gen &g, giac::vecteur *out)
     return true;
 }
 
+// Argument i of the expression handle holds, when it has one.
+std::optional<giac::gen> ArgumentOf(const void *handle, int i)
+{
+    giac::vecteur items;
+    const giac::gen *g = ValueOf(handle);
+    if (!g || !Arguments(*g, &items) || i < 0 || static_cast<std::size_t>(i) >= items.size())
+        return std::nullopt;
+    return items[static_cast<std::size_t>(i)];
+}
+
 bool ToDouble(const giac::gen &g, double *out)
 {
     const giac::context *ctx = CurrentGiac();
@@ -172,6 +182,46 @@ std::size_t ArchiveSpan(const std::uint8_t *bytes, std::size_t size)
     return p;
 }
 
+enum class TWalkEnd { Finished, Stopped, TooDeep };
+
+// Visits the identifiers in root in reading order; visit returns false to end
+// the walk there. A list or expression deeper than kWalkDepthLimit ends the
+// walk when deep_ends_walk, and is passed over otherwise.
+template <class TVisit>
+TWalkEnd WalkIdentifiers(const giac::gen &root, bool deep_ends_walk, TVisit visit)
+{
+    struct TStep {
+        const giac::gen *g;
+        std::size_t depth;
+    };
+    std::vector<TStep> stack{{&root, 0}};
+    while (!stack.empty()) {
+        const TStep step = stack.back();
+        stack.pop_back();
+        const giac::gen &g = *step.g;
+        if (g.type == giac::_IDNT) {
+            if (!visit(g._IDNTptr->id_name))
+                return TWalkEnd::Stopped;
+            continue;
+        }
+        if (g.type != giac::_VECT && g.type != giac::_SYMB)
+            continue;
+        if (step.depth >= kWalkDepthLimit) {
+            if (deep_ends_walk)
+                return TWalkEnd::TooDeep;
+            continue;
+        }
+        if (g.type == giac::_SYMB) {
+            stack.push_back({&g._SYMBptr->feuille, step.depth + 1});
+            continue;
+        }
+        const giac::vecteur &v = *g._VECTptr;
+        for (std::size_t i = v.size(); i-- > 0;)
+            stack.push_back({&v[i], step.depth + 1});
+    }
+    return TWalkEnd::Finished;
+}
+
 } // namespace
 
 std::string CommandOf(const void *handle)
@@ -198,11 +248,10 @@ void *Argument(const void *handle, int i)
 {
     TCasLock lock;
     try {
-        giac::vecteur items;
-        const giac::gen *g = ValueOf(handle);
-        if (!g || !Arguments(*g, &items) || i < 0 || static_cast<std::size_t>(i) >= items.size())
+        const std::optional<giac::gen> arg = ArgumentOf(handle, i);
+        if (!arg)
             return nullptr;
-        return NewCasValue(items[static_cast<std::size_t>(i)]);
+        return NewCasValue(*arg);
     } catch (const std::exception &) {
         return nullptr;
     }
@@ -211,11 +260,10 @@ void *Argument(const void *handle, int i)
 bool ArgumentName(const void *handle, int i, std::string *name)
 {
     TCasLock lock;
-    giac::vecteur items;
-    const giac::gen *g = ValueOf(handle);
-    if (!g || !Arguments(*g, &items) || i < 0 || static_cast<std::size_t>(i) >= items.size())
+    const std::optional<giac::gen> arg = ArgumentOf(handle, i);
+    if (!arg)
         return false;
-    const giac::gen &a = items[static_cast<std::size_t>(i)];
+    const giac::gen &a = *arg;
     if (a.type != giac::_IDNT)
         return false;
     if (name)
@@ -226,11 +274,10 @@ bool ArgumentName(const void *handle, int i, std::string *name)
 int ArgumentSize(const void *handle, int i)
 {
     TCasLock lock;
-    giac::vecteur items;
-    const giac::gen *g = ValueOf(handle);
-    if (!g || !Arguments(*g, &items) || i < 0 || static_cast<std::size_t>(i) >= items.size())
+    const std::optional<giac::gen> arg = ArgumentOf(handle, i);
+    if (!arg)
         return -1;
-    const giac::gen &a = items[static_cast<std::size_t>(i)];
+    const giac::gen &a = *arg;
     return a.type == giac::_VECT ? static_cast<int>(a._VECTptr->size()) : -1;
 }
 
@@ -238,12 +285,11 @@ bool ArgumentDouble(const void *handle, int i, double *out)
 {
     TCasLock lock;
     try {
-        giac::vecteur items;
-        const giac::gen *g = ValueOf(handle);
-        if (!g || !Arguments(*g, &items) || i < 0 || static_cast<std::size_t>(i) >= items.size())
+        const std::optional<giac::gen> arg = ArgumentOf(handle, i);
+        if (!arg)
             return false;
         TCasDeadline deadline;
-        return ToDouble(items[static_cast<std::size_t>(i)], out);
+        return ToDouble(*arg, out);
     } catch (const std::exception &) {
         return false;
     }
@@ -253,11 +299,10 @@ bool ArgumentPair(const void *handle, int i, double *first, double *second)
 {
     TCasLock lock;
     try {
-        giac::vecteur items;
-        const giac::gen *g = ValueOf(handle);
-        if (!g || !Arguments(*g, &items) || i < 0 || static_cast<std::size_t>(i) >= items.size())
+        const std::optional<giac::gen> arg = ArgumentOf(handle, i);
+        if (!arg)
             return false;
-        const giac::gen &a = items[static_cast<std::size_t>(i)];
+        const giac::gen &a = *arg;
         if (a.type != giac::_VECT || a._VECTptr->size() != 2)
             return false;
         TCasDeadline deadline;
@@ -402,32 +447,12 @@ bool NamesIn(const void *handle, std::vector<std::string> *out, std::size_t limi
     const giac::gen *root = ValueOf(handle);
     if (!root)
         return true;
-    struct TStep {
-        const giac::gen *g;
-        std::size_t depth;
-    };
-    std::vector<TStep> stack{{root, 0}};
-    while (!stack.empty()) {
-        const TStep step = stack.back();
-        stack.pop_back();
-        const giac::gen &g = *step.g;
-        if (g.type == giac::_IDNT) {
-            if (out->size() >= limit)
-                return false;
-            out->push_back(g._IDNTptr->id_name);
-        } else if (g.type == giac::_VECT || g.type == giac::_SYMB) {
-            if (step.depth >= kWalkDepthLimit)
-                return false;
-            if (g.type == giac::_SYMB) {
-                stack.push_back({&g._SYMBptr->feuille, step.depth + 1});
-                continue;
-            }
-            const giac::vecteur &v = *g._VECTptr;
-            for (std::size_t i = v.size(); i-- > 0;)
-                stack.push_back({&v[i], step.depth + 1});
-        }
-    }
-    return true;
+    return WalkIdentifiers(*root, true, [&](const char *id) {
+               if (out->size() >= limit)
+                   return false;
+               out->push_back(id);
+               return true;
+           }) == TWalkEnd::Finished;
 }
 
 bool Mentions(const void *handle, const std::string &name)
@@ -436,26 +461,7 @@ bool Mentions(const void *handle, const std::string &name)
     const giac::gen *root = ValueOf(handle);
     if (!root)
         return false;
-    struct TStep {
-        const giac::gen *g;
-        std::size_t depth;
-    };
-    std::vector<TStep> stack{{root, 0}};
-    while (!stack.empty()) {
-        const TStep step = stack.back();
-        stack.pop_back();
-        const giac::gen &g = *step.g;
-        if (g.type == giac::_IDNT && name == g._IDNTptr->id_name)
-            return true;
-        if (step.depth >= kWalkDepthLimit)
-            continue;
-        if (g.type == giac::_SYMB)
-            stack.push_back({&g._SYMBptr->feuille, step.depth + 1});
-        else if (g.type == giac::_VECT)
-            for (const giac::gen &item : *g._VECTptr)
-                stack.push_back({&item, step.depth + 1});
-    }
-    return false;
+    return WalkIdentifiers(*root, false, [&](const char *id) { return name != id; }) == TWalkEnd::Stopped;
 }
 
 void *SetLocusHistory(const std::vector<const void *> &definitions, const std::vector<std::string> &names)

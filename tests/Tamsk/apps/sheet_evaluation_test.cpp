@@ -225,10 +225,7 @@ TEST_F(SheetTest, StoresIntoReferences)
 
 TEST_F(SheetTest, CellVariableReadsAndWritesAttributes)
 {
-    struct Case {
-        const char16_t *program;
-        const char16_t *value;
-    } cases[] = {
+    ExpectValues(Eval, {
         {u"Cell(3,2,8):=2", u"2"},
         {u"Cell(3,2,8)", u"2"},
         {u"Cell(3,2,-1)", u"{0,\"\",-1,-1,-1,32768,32768,2,-1,-1,-1}"},
@@ -239,12 +236,7 @@ TEST_F(SheetTest, CellVariableReadsAndWritesAttributes)
         {u"Cell(3,2,13)", u"Error 24"},
         {u"Cell(4,4)", u"<empty>"},
         {u"Cell(4,4,3)", u"-1"},
-    };
-    for (const Case &c : cases) {
-        TVexaObj *value = ParseAndEval(c.program);
-        EXPECT_EQ(Show(value), c.value) << std::string(c.program, c.program + std::char_traits<char16_t>::length(c.program));
-        ReleaseObject(value);
-    }
+    });
     const TSheetCell *b3 = sheet->GetRecord(3, 2, false);
     ASSERT_NE(b3, nullptr);
     EXPECT_EQ(b3->FlagField(SheetHorizontalShift), 3);

@@ -14,14 +14,6 @@ namespace {
 
 class SheetFunctionsTest : public SheetTest {
 protected:
-    // The value of an expression evaluated as Home does.
-    static std::u16string Eval(const char16_t *text)
-    {
-        TVexaObj *value = ParseAndEval(text);
-        std::u16string out = Show(value);
-        ReleaseObject(value);
-        return out;
-    }
     // The value of a formula in a cell of its own.
     std::u16string InCell(const char16_t *formula)
     {
@@ -37,10 +29,7 @@ TEST_F(SheetFunctionsTest, SumAndAverageFoldThroughPlus)
     ASSERT_TRUE(Enter(u"3", 4, 1));
     ASSERT_TRUE(Enter(u"10", 1, 2));
     ASSERT_TRUE(Enter(u"20", 2, 2));
-    struct Case {
-        const char16_t *formula;
-        const char16_t *value;
-    } cases[] = {
+    ExpectValues([this](const char16_t *formula) { return InCell(formula); }, {
         {u"=SUM()", u"<empty>"},
         {u"=SUM(5)", u"5"},
         {u"=SUM({1,{2,3}},4)", u"10"},
@@ -61,9 +50,7 @@ TEST_F(SheetFunctionsTest, SumAndAverageFoldThroughPlus)
         // One value is the answer as it is, even the empty one.
         {u"=AVERAGE(A3:A3)", u"<empty>"},
         {u"=AVERAGE(A3:A4)", u"3"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(InCell(c.formula), c.value) << std::string(c.formula, c.formula + std::char_traits<char16_t>::length(c.formula));
+    });
     EXPECT_EQ(sheet->evaluationDepth, 0);
 }
 
@@ -79,10 +66,7 @@ TEST_F(SheetFunctionsTest, SumOfTenThousandValuesStaysOnTheInterpreterFrames)
 
 TEST_F(SheetFunctionsTest, PredictionsReadModelAndCoefficients)
 {
-    struct Case {
-        const char16_t *expression;
-        const char16_t *value;
-    } cases[] = {
+    ExpectValues(Eval, {
         {u"PredY(1,2,3,4)", u"10"},
         {u"PredY(1,2,{3,4})", u"10"},
         {u"PredX(1,10,3,4)", u"2"},
@@ -107,11 +91,7 @@ TEST_F(SheetFunctionsTest, PredictionsReadModelAndCoefficients)
         {u"PredY(9,0,1,1,0,5)", u"5"},
         {u"PredY(11,0,1,1,0,5)", u"5"},
         {u"PredY(9,0,1,1,0)", u"Error 24"},
-    };
-    for (const Case &c : cases) {
-        const std::u16string e = c.expression;
-        EXPECT_EQ(Eval(c.expression), c.value) << std::string(e.begin(), e.end());
-    }
+    });
     // The polynomial inverse: a root of x² + 2x + 3 = 11.
     TVexaObj *x = ParseAndEval(u"PredX(8,11,1,2,3)");
     TBcdReal r{};
@@ -125,10 +105,7 @@ TEST_F(SheetFunctionsTest, PredictionsReadModelAndCoefficients)
 
 TEST_F(SheetFunctionsTest, ColumnWidthsAndRowHeights)
 {
-    struct Case {
-        const char16_t *expression;
-        const char16_t *value;
-    } cases[] = {
+    ExpectValues(Eval, {
         {u"ColWidth", u"-1"},
         {u"ColWidth:=400", u"Error 24"},
         {u"ColWidth:=-1", u"Error 24"},
@@ -149,11 +126,7 @@ TEST_F(SheetFunctionsTest, ColumnWidthsAndRowHeights)
         {u"RowHeight(10000)", u"20"},
         {u"RowHeight(10001):=20", u"Error 24"},
         {u"RowHeight(-3)", u"Error 24"},
-    };
-    for (const Case &c : cases) {
-        const std::u16string e = c.expression;
-        EXPECT_EQ(Eval(c.expression), c.value) << std::string(e.begin(), e.end());
-    }
+    });
     // Column 3's record stays with size -1; -1 for column 4 made none.
     ASSERT_NE(sheet->columnRecords.Find(0, 3, nullptr), nullptr);
     EXPECT_EQ(sheet->columnRecords.Find(0, 3, nullptr)->size, -1);

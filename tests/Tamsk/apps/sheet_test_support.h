@@ -7,11 +7,13 @@
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
 #include "Tamsk/language/object_holds.h"
+#include "Tamsk/language/parser.h"
 #include "Tamsk/language/printer.h"
 #include "Tamsk/system/app_instance.h"
 #include "tests/Tamsk/home/home_test_support.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 class SheetTest : public HomeTest {
@@ -66,6 +68,29 @@ protected:
         std::u16string out = text ? text : u"<null>";
         std::free(text);
         return out;
+    }
+    // The value of an expression evaluated as Home does.
+    static std::u16string Eval(const char16_t *text)
+    {
+        TVexaObj *value = ParseAndEval(text);
+        std::u16string out = Show(value);
+        ReleaseObject(value);
+        return out;
+    }
+    // A text and the value it should give.
+    struct TValueCase {
+        const char16_t *text;
+        const char16_t *value;
+    };
+    // Expects valueOf(text) to be the value of each case; a failure names
+    // the text.
+    template <class TValueOf>
+    static void ExpectValues(TValueOf valueOf, std::initializer_list<TValueCase> cases)
+    {
+        for (const TValueCase &c : cases) {
+            const std::u16string text = c.text;
+            EXPECT_EQ(valueOf(c.text), c.value) << std::string(text.begin(), text.end());
+        }
     }
 
     CApp *app = nullptr;

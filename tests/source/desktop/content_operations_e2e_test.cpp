@@ -12,6 +12,7 @@
 #include "tests/Tamsk/link/simulated_calculator.h"
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/simulated_calculator_window.h"
+#include "tests/source/desktop/simulated_command_log.h"
 #include "tests/source/desktop/simulated_link_support.h"
 #include "tests/source/device/support/scripted_transport.h"
 #include "tests/source/device/support/socket_server.h"
@@ -31,25 +32,11 @@
 
 namespace {
 
-// Logs the command and the first ten bytes after it of each message.
-void LogAndProcess()
-{
-    std::uint8_t head[16] = {};
-    const ssize_t n = peekSimulatedCommand(head, sizeof head);
-    if (n >= 1) {
-        std::string line = std::to_string(head[0]);
-        if (n >= 7)
-            line += ":" + std::to_string(head[1]) + ":" + std::to_string(head[6]);
-        logSimulatedLine(line);
-    }
-    processSimulatedCommand();
-}
-
 class ContentOperationsEndToEnd : public SimulatedCalculatorWindow {
 protected:
     void SetUp() override
     {
-        StartWith(LogAndProcess);
+        StartWith([] { logAndProcessSimulatedCommand(); });
         if (HasFatalFailure())
             return;
         view = app->treeView();

@@ -14,6 +14,7 @@
 #include "source/device/protocol/calc_commands.h"
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/simulated_calculator_window.h"
+#include "tests/source/desktop/simulated_command_log.h"
 
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/system/app_table.h"
@@ -27,23 +28,15 @@
 
 namespace {
 
-// Logs "command:version:type" of each message (the type of an uncompressed
-// one), and after an object the text of the calculator's program PRG with
-// tabs and line ends spelled out.
+// Logs each message (logAndProcessSimulatedCommand), and after an object
+// the text of the calculator's program PRG with tabs and line ends spelled
+// out.
 void LogAndProcess()
 {
-    std::uint8_t head[16] = {};
-    const ssize_t n = peekSimulatedCommand(head, sizeof head);
-    if (n >= 1) {
-        std::string line = std::to_string(head[0]);
-        if (n >= 7)
-            line += ":" + std::to_string(head[1]) + ":" + std::to_string(head[6]);
-        logSimulatedLine(line);
-    }
-    processSimulatedCommand();
+    const int command = logAndProcessSimulatedCommand();
     // A long object arrives compressed, its type unreadable here: the text
     // of PRG is logged after every object.
-    if (n >= 1 && head[0] == CMD_OBJECT && g_system) {
+    if (command == CMD_OBJECT && g_system) {
         CProgram *program = g_system->ProgramByName(u"PRG");
         const char16_t *text = program ? program->GetText() : nullptr;
         std::string shown = "text:";

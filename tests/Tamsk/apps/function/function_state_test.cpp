@@ -1,6 +1,7 @@
 // The Function app's state chunks: the 448-byte block field by field, the
 // flattened definitions and the numeric list; an export read back gives
 // the same chunks, and a refused chunk changes nothing.
+#include "tests/Tamsk/apps/function/function_chunks.h"
 #include "tests/Tamsk/apps/function/function_test_support.h"
 
 #include "Tamsk/language/calc_file.h"
@@ -19,23 +20,6 @@ using namespace functionapp;
 namespace {
 
 using TChunks = std::vector<std::vector<std::uint8_t>>;
-
-TChunks Export(TAppDescriptor &descriptor)
-{
-    TChunks chunks;
-    for (int index = 0; index < 20; ++index) {
-        std::uint32_t length = 0;
-        void *data = nullptr;
-        const int got = WriteStateChunk(&length, &data, index, &descriptor);
-        if (got == ChunkEnd)
-            break;
-        const auto *bytes = static_cast<const std::uint8_t *>(data);
-        chunks.emplace_back(bytes, bytes + length);
-        if (got == ChunkWriteAndFree)
-            std::free(data);
-    }
-    return chunks;
-}
 
 // A block of its own with the defaults, and its heap freed at the end.
 struct TScratchState {
@@ -96,7 +80,7 @@ TEST_F(FunctionStateTest, DefaultBlockHoldsTheDocumentedValues)
 TEST_F(FunctionStateTest, ExportThenImportIsByteExact)
 {
     Populate();
-    const TChunks first = Export(app->Descriptor());
+    const TChunks first = ExportChunks(app->Descriptor());
     ASSERT_EQ(first.size(), 12u);
     EXPECT_EQ(first[0].size(), SavedBytes);
     EXPECT_FALSE(first[1].empty());
@@ -113,7 +97,7 @@ TEST_F(FunctionStateTest, ExportThenImportIsByteExact)
     TScratchState copy;
     for (std::size_t i = 0; i < first.size(); ++i)
         EXPECT_TRUE(ReadStateChunk(int(i), first[i].data(), std::uint32_t(first[i].size()), &copy.descriptor)) << i;
-    const TChunks second = Export(copy.descriptor);
+    const TChunks second = ExportChunks(copy.descriptor);
     ASSERT_EQ(second.size(), first.size());
     EXPECT_EQ(second[0], first[0]);
     EXPECT_EQ(second[11], first[11]);
@@ -122,19 +106,19 @@ TEST_F(FunctionStateTest, ExportThenImportIsByteExact)
     TScratchState again;
     for (std::size_t i = 0; i < second.size(); ++i)
         EXPECT_TRUE(ReadStateChunk(int(i), second[i].data(), std::uint32_t(second[i].size()), &again.descriptor)) << i;
-    EXPECT_EQ(Export(again.descriptor), second);
+    EXPECT_EQ(ExportChunks(again.descriptor), second);
     EXPECT_NE(HeapOf(copy.descriptor.state).definitions[2].Object(), nullptr);
 }
 
 TEST_F(FunctionStateTest, RefusedItemsChangeNothing)
 {
     Populate();
-    const TChunks good = Export(app->Descriptor());
+    const TChunks good = ExportChunks(app->Descriptor());
     TScratchState target;
     for (std::size_t i = 0; i < good.size(); ++i)
         ASSERT_TRUE(ReadStateChunk(int(i), good[i].data(), std::uint32_t(good[i].size()), &target.descriptor));
     const std::vector<std::uint8_t> before = target.Bytes();
-    const TChunks exported = Export(target.descriptor);
+    const TChunks exported = ExportChunks(target.descriptor);
 
     auto damaged = [&](std::size_t at, std::uint8_t value) {
         std::vector<std::uint8_t> bad = good[0];
@@ -171,18 +155,18 @@ TEST_F(FunctionStateTest, RefusedItemsChangeNothing)
     const std::uint8_t garbage[6] = {1, 2, 3, 4, 5, 6};
     EXPECT_FALSE(ReadStateChunk(1, garbage, 6, &target.descriptor));
     EXPECT_EQ(target.Bytes(), before);
-    EXPECT_EQ(Export(target.descriptor), exported);
+    EXPECT_EQ(ExportChunks(target.descriptor), exported);
 }
 
 TEST_F(FunctionStateTest, TheAppFileKeepsTheStateAcrossASaveAndAReload)
 {
     Populate();
-    const TChunks saved = Export(app->Descriptor());
+    const TChunks saved = ExportChunks(app->Descriptor());
     app->Save();
     CApp *reloaded = CApp::Load(app->Name());
     ASSERT_NE(reloaded, nullptr);
     reloaded->LoadData();
-    const TChunks back = Export(reloaded->Descriptor());
+    const TChunks back = ExportChunks(reloaded->Descriptor());
     ASSERT_EQ(back.size(), saved.size());
     EXPECT_EQ(back[0], saved[0]);
     EXPECT_EQ(back[11], saved[11]);
