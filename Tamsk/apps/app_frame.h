@@ -38,6 +38,16 @@ inline TAppClass AppClassFromTable(int app, TAppViewEntry *views, std::uint32_t 
     return c;
 }
 
+// Gives views 0 .. N - 1 their name and help string ids.
+template <std::size_t N>
+void NameViews(TAppViewEntry *views, const std::uint32_t (&names)[N], const std::uint32_t (&help)[N])
+{
+    for (std::size_t v = 0; v < N; ++v) {
+        views[v].nameId = names[v];
+        views[v].helpId = help[v];
+    }
+}
+
 // Puts the symbolic setup form's handlers on a view.
 inline void UseSymbSetupView(TAppViewEntry &view)
 {

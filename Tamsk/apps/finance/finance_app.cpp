@@ -72,10 +72,7 @@ void InstallFinanceApp()
     TAppClass c = appframe::AppClassFromTable(AppFinance, g_views, kViewCount, false);
     static constexpr std::uint32_t kNames[kViewCount] = {1348, 1349, 1350, 1351, 1352, 1353};
     static constexpr std::uint32_t kHelp[kViewCount] = {1310, 436, 437, 18, 1310, 1310};
-    for (std::uint32_t v = 0; v < kViewCount; ++v) {
-        g_views[v].nameId = kNames[v];
-        g_views[v].helpId = kHelp[v];
-    }
+    appframe::NameViews(g_views, kNames, kHelp);
     financeapp::InstallViews(g_views);
     appframe::UseSymbSetupView(g_views[3]);
     g_variableGroups[0] = appframe::Group(AppGroupNumeric, kNumericVariables);

@@ -117,10 +117,7 @@ void InstallFunctionApp()
     static constexpr std::uint32_t kNames[ViewCount] = {1348, 1349, 1350, 1351, 1352, 1353,
                                                         726,  727,  744,  745,  746,  747};
     static constexpr std::uint32_t kHelp[ViewCount] = {62, 63, 65, 18, 64, 66, 1310, 1310, 1310, 1310, 1310, 1310};
-    for (int v = 0; v < ViewCount; ++v) {
-        g_views[v].nameId = kNames[v];
-        g_views[v].helpId = kHelp[v];
-    }
+    appframe::NameViews(g_views, kNames, kHelp);
     InstallViews(g_views);
     g_variableGroups[0] = appframe::Group(AppGroupResults, kResults);
     g_variableGroups[1] = appframe::Group(AppGroupSymbolic, kSymbolic);

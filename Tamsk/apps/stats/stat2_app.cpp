@@ -103,10 +103,7 @@ void InstallStatistics2VarApp()
     TAppClass c = appframe::AppClassFromTable(AppStatistics2Var, g_views, kViewCount);
     static constexpr std::uint32_t kNames[kViewCount] = {1348, 1349, 1350, 1351, 1352, 1353, 726, 744};
     static constexpr std::uint32_t kHelp[kViewCount] = {271, 272, 274, 18, 273, 0, 0, 0};
-    for (std::uint32_t v = 0; v < kViewCount; ++v) {
-        g_views[v].nameId = kNames[v];
-        g_views[v].helpId = kHelp[v];
-    }
+    appframe::NameViews(g_views, kNames, kHelp);
     InstallStat2Views(g_views);
     appframe::UseSymbSetupView(g_views[3]);
     g_variableGroups[0] = appframe::Group(AppGroupResults, kResultVariables);
