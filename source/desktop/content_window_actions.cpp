@@ -4,6 +4,7 @@
 #include "source/desktop/content_window.h"
 #include "source/desktop/content_windows.h"
 #include "source/desktop/main_window.h"
+#include "source/desktop/poll_editor_window.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -18,8 +19,12 @@ CCalcWindow *contentWindow(QMdiSubWindow *window) { return qobject_cast<CCalcWin
 void CLindekApp::connectContentWindows()
 {
     registerContentWindows();
+    CPollQuizEditorWindow::setResultRegistry(&m_pollRegistry);
     // The factories open windows into this main window; they go with it.
-    connect(this, &QObject::destroyed, [] { unregisterContentWindows(); });
+    connect(this, &QObject::destroyed, [] {
+        unregisterContentWindows();
+        CPollQuizEditorWindow::setResultRegistry(nullptr);
+    });
     const auto onActive = [this](void (CCalcWindow::*operation)()) {
         return [this, operation] {
             if (CCalcWindow *window = contentWindow(m_mdiArea->activeSubWindow()))

@@ -4,6 +4,7 @@
 #include "source/desktop/content_tree_model.h"
 #include "source/desktop/exam_config_editor.h"
 #include "source/desktop/note_editor.h"
+#include "source/desktop/poll_editor_window.h"
 #include "source/desktop/program_editor.h"
 
 namespace {
@@ -28,6 +29,7 @@ const struct {
     {KindNote, &openWindow<CNoteEditorWindow>},
     {KindApp, &openWindow<CAppEditWindow>},
     {KindExamMode, &openExamModeEditWindow},
+    {KindPoll, &openWindow<CPollQuizEditorWindow>},
 };
 
 } // namespace

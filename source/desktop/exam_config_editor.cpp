@@ -91,9 +91,8 @@ QWidget *openExamModeEditWindow(CCalcTreeModel *model, CCalcTreeModelItem *calcu
     return window;
 }
 
-CExamModeEditWindow::CExamModeEditWindow(QWidget *parent)
-    : QWidget(parent),
-      m_tree(new QTreeWidget),
+CExamModeEditWindow::CExamModeEditWindow()
+    : m_tree(new QTreeWidget),
       m_start(new QPushButton),
       m_stop(new QPushButton),
       m_timeout(new QComboBox),
@@ -126,13 +125,11 @@ CExamModeEditWindow::~CExamModeEditWindow()
             delete control;
 }
 
-bool CExamModeEditWindow::isLocal() const { return m_model && m_model->isLocal(); }
-
 ExamConfig *CExamModeEditWindow::record() const
 {
-    if (!m_content || !m_content->context)
+    if (!contentItem() || !contentItem()->context)
         return nullptr;
-    return m_content->context->findExamMode(m_name.toStdU16String());
+    return contentItem()->context->findExamMode(m_name.toStdU16String());
 }
 
 QStringList CExamModeEditWindow::examTargets() const
@@ -141,8 +138,8 @@ QStringList CExamModeEditWindow::examTargets() const
     if (isLocal()) {
         if (m_connected.model)
             m_connected.model->connectedCalculators(targets);
-    } else if (m_calculator) {
-        targets << QString::fromStdString(m_calculator->deviceId);
+    } else if (calculatorItem()) {
+        targets << QString::fromStdString(calculatorItem()->deviceId);
     }
     return targets;
 }
@@ -150,10 +147,15 @@ QStringList CExamModeEditWindow::examTargets() const
 void CExamModeEditWindow::setup(CCalcTreeModel *model, CCalcTreeModelItem *calculator, CCalcTreeModelItem *content,
                                 const TCalcTransfer &connected)
 {
-    m_model = model;
-    m_calculator = calculator;
-    m_content = content;
-    m_connected = connected;
+    setContentModel(model);
+    setLocal(model && model->isLocal());
+    setTransfer(connected);
+    setup(calculator, content);
+}
+
+void CExamModeEditWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem *content)
+{
+    storeItems(calculator, content);
     setWindowIcon(QIcon(QStringLiteral(":/E_32x32.png")));
     m_name = content ? content->firmwareName() : QString();
     TCurrentCalculator current(content);
@@ -180,10 +182,12 @@ void CExamModeEditWindow::setup(CCalcTreeModel *model, CCalcTreeModelItem *calcu
     buttons->addWidget(m_start);
     buttons->addWidget(m_stop);
     buttons->addStretch();
-    auto *box = new QVBoxLayout(this);
+    auto *container = new QWidget;
+    auto *box = new QVBoxLayout(container);
     box->addLayout(grid);
     box->addWidget(m_tree);
     box->addLayout(buttons);
+    setWidget(container);
 
     connect(m_start, &QPushButton::clicked, this, &CExamModeEditWindow::onStart);
     connect(m_stop, &QPushButton::clicked, this, &CExamModeEditWindow::onStop);
@@ -263,7 +267,7 @@ QTreeWidgetItem *CExamModeEditWindow::addFeatureItem(QTreeWidgetItem *parent, co
 
 void CExamModeEditWindow::buildFeatureTree()
 {
-    TCurrentCalculator current(m_content);
+    TCurrentCalculator current(contentItem());
     const bool wasUpdating = m_updating;
     m_updating = true;
     m_tree->clear();
@@ -400,15 +404,7 @@ void CExamModeEditWindow::updateChecks(QTreeWidgetItem *item, int column)
     m_updating = false;
 }
 
-void CExamModeEditWindow::onContentChanged() { markChanged(true); }
-
-void CExamModeEditWindow::markChanged(bool changed)
-{
-    m_changed = changed;
-    setWindowModified(changed);
-    if (changed)
-        emit contentChanged();
-}
+void CExamModeEditWindow::onContentChanged() { contentChanged(); }
 
 void CExamModeEditWindow::collectFeatureBits(ExamConfig &config) const
 {
@@ -421,7 +417,7 @@ void CExamModeEditWindow::collectFeatureBits(ExamConfig &config) const
 
 void CExamModeEditWindow::applyToRecord()
 {
-    TCurrentCalculator current(m_content);
+    TCurrentCalculator current(contentItem());
     ExamConfig *config = current.ok() ? record() : nullptr;
     if (!config)
         return;
@@ -447,28 +443,31 @@ bool CExamModeEditWindow::save()
     if (!m_found)
         return true;
     applyToRecord();
-    TCurrentCalculator current(m_content);
-    m_content->copyToOrigin();
-    if (!isLocal() && m_model && m_calculator)
-        m_model->sendExamConfig(m_name.toStdU16String(), {QString::fromStdString(m_calculator->deviceId)});
-    markChanged(false);
+    TCurrentCalculator current(contentItem());
+    contentItem()->copyToOrigin();
+    CCalcTreeModel *model = contentModel();
+    if (!isLocal() && model && calculatorItem())
+        model->sendExamConfig(m_name.toStdU16String(), {QString::fromStdString(calculatorItem()->deviceId)});
+    markSaved();
     return true;
 }
 
 void CExamModeEditWindow::onStart()
 {
-    if (!m_found || !m_model)
+    CCalcTreeModel *model = contentModel();
+    if (!m_found || !model)
         return;
     applyToRecord();
-    StartExamMode(*m_model, m_content, m_connected);
+    StartExamMode(*model, contentItem(), m_connected);
 }
 
 void CExamModeEditWindow::onStop()
 {
-    if (!m_found || !m_model)
+    CCalcTreeModel *model = contentModel();
+    if (!m_found || !model)
         return;
     applyToRecord();
-    StopExamMode(*m_model, m_content, m_connected);
+    StopExamMode(*model, contentItem(), m_connected);
 }
 
 void CExamModeEditWindow::onReset()

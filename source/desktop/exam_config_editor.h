@@ -9,14 +9,12 @@
 // holds at most 31 characters and is never logged.
 #pragma once
 
+#include "source/desktop/content_window.h"
 #include "source/desktop/restore_sending.h"
 
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
-class CCalcTreeModel;
-class CCalcTreeModelItem;
 class ExamConfig;
 class QCheckBox;
 class QComboBox;
@@ -30,28 +28,29 @@ class QTreeWidgetItem;
 // deleted when closed, set up with the main window's connected calculators.
 QWidget *openExamModeEditWindow(CCalcTreeModel *model, CCalcTreeModelItem *calculator, CCalcTreeModelItem *item);
 
-class CExamModeEditWindow : public QWidget {
+class CExamModeEditWindow : public CCalcWindow {
     Q_OBJECT
 public:
     // The feature number of the grouping items that block nothing.
     static constexpr int NoFeature = -1;
 
-    explicit CExamModeEditWindow(QWidget *parent = nullptr);
+    CExamModeEditWindow();
     ~CExamModeEditWindow() override;
 
+    // The connected calculators, the message builders and the pace of the
+    // progress bar that Start and Stop use; set before setup.
+    void setTransfer(const TCalcTransfer &connected) { m_connected = connected; }
     // Shows the configuration of the content item, held by the calculator
-    // item's firmware context. model is the item's own content model (the
-    // local one makes this a local window); connected gives the connected
-    // calculators, the message builders and the pace of the progress bar.
-    // Without such a configuration the window stays empty.
+    // item's firmware context. Without such a configuration the window
+    // stays empty.
+    void setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem *content) override;
+    // The same for the item's own content model (the local one makes this a
+    // local window) and the connected calculators.
     void setup(CCalcTreeModel *model, CCalcTreeModelItem *calculator, CCalcTreeModelItem *content,
                const TCalcTransfer &connected);
     // The texts in the current language; the lists are refilled and the
     // tree is rebuilt from the record.
-    void updateTitle();
-
-    bool isLocal() const;
-    bool isChanged() const { return m_changed; }
+    void updateTitle() override;
     // Where Start and Stop go: every connected calculator from a local
     // window, else the window's calculator.
     QStringList examTargets() const;
@@ -70,13 +69,10 @@ public:
     // (from the top when none).
     QTreeWidgetItem *findFeatureItem(int number, QTreeWidgetItem *from = nullptr) const;
 
-signals:
-    void contentChanged();
-
 public slots:
     // Writes the record and the calculator's configuration files, and
     // sends the configuration to a connected window's calculator.
-    bool save();
+    bool save() override;
     void onContentChanged();
     void updateChecks(QTreeWidgetItem *item, int column);
     void onStart();
@@ -94,16 +90,11 @@ private:
     void showOptions();
     void applyToRecord();
     void collectFeatureBits(ExamConfig &config) const;
-    void markChanged(bool changed);
 
-    CCalcTreeModel *m_model = nullptr;
-    CCalcTreeModelItem *m_calculator = nullptr;
-    CCalcTreeModelItem *m_content = nullptr;
     TCalcTransfer m_connected;
     QString m_name;
     bool m_found = false;
     bool m_updating = false;
-    bool m_changed = false;
     QTreeWidget *m_tree;
     QPushButton *m_start;
     QPushButton *m_stop;

@@ -4,6 +4,7 @@
 #include "source/desktop/content_browser.h"
 #include "source/desktop/content_tree_item.h"
 #include "source/desktop/content_tree_model.h"
+#include "source/desktop/content_window.h"
 #include "source/desktop/poll_data.h"
 #include "source/desktop/result_file_registry.h"
 #include "source/device/protocol/calc_protocol.h"
@@ -46,8 +47,11 @@ int CClassSender::sendPollToClass(const CCalcTreeModelItem *item)
 {
     const QString folder = pollFolderOfItem(*m_model, *item);
     const QString name = item->name();
-    // A poll whose editor is closed is saved as its editor would save it.
-    if (!(item->windowOpen && item->window) && m_pollRegistry)
+    // The poll goes out as its editor shows it: an open editor saves first,
+    // a closed one is saved as a newly opened editor would save it.
+    if (auto *editor = item->windowOpen ? qobject_cast<CCalcWindow *>(item->window.data()) : nullptr)
+        editor->save();
+    else if (m_pollRegistry)
         resavePollFile(folder, name, *m_pollRegistry);
 
     QFile file(folder + QLatin1Char('/') + name + PollFileSuffix);

@@ -76,16 +76,17 @@ TEST_F(ExamEditorTest, GroupsCheckTheirMembersAndSaveTheirBits)
     window.setup(&model, calc, item, transfer);
     QTreeWidgetItem *usb = itemOf(window, 8);
     ASSERT_EQ(usb->childCount(), 2);
-    QSignalSpy changed(&window, &CExamModeEditWindow::contentChanged);
+    window.setWindowTitle(QStringLiteral("Ann : exam"));
     usb->setCheckState(0, Qt::Checked);
     EXPECT_EQ(itemOf(window, 11)->checkState(0), Qt::Checked);
     EXPECT_EQ(itemOf(window, 12)->checkState(0), Qt::Checked);
     EXPECT_TRUE(window.isChanged());
-    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ann : exam*"));
     EXPECT_TRUE(window.save());
     ExamConfig config = saved(calc);
     EXPECT_TRUE(config.IsDisabled(8) && config.IsDisabled(11) && config.IsDisabled(12));
     EXPECT_FALSE(window.isChanged());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ann : exam"));
     EXPECT_GE(sentSummary().size(), 1) << "a calculator's window sends the configuration";
 
     itemOf(window, 12)->setCheckState(0, Qt::Unchecked);
@@ -201,7 +202,7 @@ TEST_F(ExamEditorTest, AMissingConfigurationLeavesTheWindowEmpty)
     CCalcTreeModelItem *item = calc->group(GroupExamModes)->addContentChild(QStringLiteral("Gone"), QString());
     CExamModeEditWindow window;
     window.setup(&model, calc, item, transfer);
-    EXPECT_EQ(window.layout(), nullptr);
+    EXPECT_EQ(window.widget(), nullptr);
     EXPECT_EQ(window.record(), nullptr);
     EXPECT_TRUE(window.save());
 }
