@@ -29,6 +29,7 @@ int main(int argc, char *argv[])
     g_mainWindow->init();
     QApplication::setActiveWindow(g_mainWindow);
     g_mainWindow->show();
+    g_mainWindow->startAutoUpdateCheckIfDue();
     app.exec();
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "source/desktop/main_window.h"
+#include "source/desktop/check_for_update_dialog.h"
 
 #include "source/desktop/build_identity.h"
 #include "source/desktop/content_browser.h"
@@ -281,6 +282,7 @@ void CLindekApp::createCentralWidgets()
     connectItemOperations();
     connectTransferOperations();
     connectContentWindows();
+    connectUpdateCheck();
 
     // The filter keeps its own size without narrowing the tree and the
     // browser below it, which a splitter would make as narrow as it is.

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 
+class CCheckForUpdateDialog;
 class Calc_protocol;
 class CCalcTreeModel;
 class CCalcTreeModelItem;
@@ -66,6 +67,11 @@ public:
 
     QString versionText() const { return m_versionText; }
     QString buildCode() const { return m_buildCode; }
+    // The update check run hidden at start-up when one is due, and the one
+    // the menu runs modally.
+    void startAutoUpdateCheckIfDue();
+    CCheckForUpdateDialog *startAutoUpdateCheck();
+    void onCheckForUpdate();
     int languageIndex() const { return m_language; }
     const DesktopSettings &settings() const { return m_settings; }
     const ContentFolders &folders() const { return m_folders; }
@@ -212,6 +218,8 @@ private:
     // The content windows' factories, and Save, Save all, Cut, Copy and
     // Paste on them (content_window_actions.cpp).
     void connectContentWindows();
+    // Help's Check for update (update_check_actions.cpp).
+    void connectUpdateCheck();
     // Stops a running copy job and waits for it.
     void stopCopyJob();
 
@@ -224,6 +232,7 @@ private:
     int m_language = -1;
     // Settings and folders.
     DesktopSettings m_settings;
+    std::unique_ptr<CCheckForUpdateDialog> m_updateDialog;
     ContentFolders m_folders;
     // Device layer.
     Device_layer_options m_deviceOptions;
