@@ -1,5 +1,6 @@
 #include "source/desktop/main_window.h"
 #include "source/desktop/check_for_update_dialog.h"
+#include "source/desktop/preferences_dialog.h"
 
 #include "source/desktop/build_identity.h"
 #include "source/desktop/content_browser.h"
@@ -283,6 +284,7 @@ void CLindekApp::createCentralWidgets()
     connectTransferOperations();
     connectContentWindows();
     connectUpdateCheck();
+    connectPreferences();
 
     // The filter keeps its own size without narrowing the tree and the
     // browser below it, which a splitter would make as narrow as it is.

@@ -22,6 +22,7 @@
 #include <memory>
 
 class CCheckForUpdateDialog;
+class CPreferencesDialog;
 class Calc_protocol;
 class CCalcTreeModel;
 class CCalcTreeModelItem;
@@ -72,6 +73,13 @@ public:
     void startAutoUpdateCheckIfDue();
     CCheckForUpdateDialog *startAutoUpdateCheck();
     void onCheckForUpdate();
+    // Edit's Preferences, the dialog it runs and what OK takes back
+    // (preferences_actions.cpp); the tree's Properties of a calculator.
+    void onPreferences();
+    std::unique_ptr<CPreferencesDialog> makePreferencesDialog() const;
+    void applyPreferences(const CPreferencesDialog &dialog);
+    void onProperties();
+    void onCalcPreferences();
     int languageIndex() const { return m_language; }
     const DesktopSettings &settings() const { return m_settings; }
     const ContentFolders &folders() const { return m_folders; }
@@ -220,6 +228,7 @@ private:
     void connectContentWindows();
     // Help's Check for update (update_check_actions.cpp).
     void connectUpdateCheck();
+    void connectPreferences();
     // Stops a running copy job and waits for it.
     void stopCopyJob();
 

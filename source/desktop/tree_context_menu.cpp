@@ -39,6 +39,8 @@ QList<QAction *> CLindekApp::treeContextActions(const CCalcTreeModelItem *item) 
         {m_clearAct, item->canClear()},
         {m_deleteAct, item->canDelete()},
         {m_firmwareUpdateAct, calculator && item->viaUsb},
+        {m_calcPreferencesAct, loadedCalculator},
+        {m_propertiesAct, calculator},
     };
     for (const auto &entry : entries)
         if (entry.shown)

@@ -1,6 +1,7 @@
 #include "source/desktop/main_window.h"
 #include "source/desktop/content_tree_item.h"
 #include "source/desktop/languages.h"
+#include "source/desktop/preferences_dialog.h"
 #include "source/desktop/window_menu.h"
 #include "tests/source/desktop/desktop_test_support.h"
 #include "tests/source/device/support/scripted_transport.h"
@@ -11,11 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -436,7 +440,7 @@ TEST_F(MainWindow, TreeContextMenuOffersWhatTheItemAllows)
     } cases[] = {
         {nullptr, {}},
         // Content not loaded yet: no whole-calculator transfer.
-        {&calculator, {"Rename", "Refresh"}},
+        {&calculator, {"Rename", "Refresh", "Properties"}},
         {&note, {"Open", "Rename", "Copy", "Delete"}},
         // An empty group offers New but nothing to clear.
         {&notes, {"New"}},
@@ -449,5 +453,22 @@ TEST_F(MainWindow, TreeContextMenuOffersWhatTheItemAllows)
     calculator.contentLoaded = true;
     calculator.viaUsb = true;
     EXPECT_EQ(entries(&calculator), QStringList({"Rename", "Backup", "Restore", "Clone from here", "Refresh",
-                                                 "Update firmware"}));
+                                                 "Update firmware", "Preferences", "Properties"}));
+}
+
+TEST_F(MainWindow, PreferencesOkStoresTheFieldsAndSaysSo)
+{
+    auto app = start();
+    const std::unique_ptr<CPreferencesDialog> dialog = app->makePreferencesDialog();
+    EXPECT_EQ(dialog->dongleVersionLabel()->text(), QStringLiteral("No adapter found"));
+    dialog->workFolderField()->setText(store.work() + QStringLiteral("/elsewhere"));
+    dialog->loggingBox()->setChecked(true);
+    dialog->networkNameField()->setText(QStringLiteral("Room 4"));
+    app->applyPreferences(*dialog);
+    EXPECT_EQ(app->settings().workFolder, store.work() + QStringLiteral("/elsewhere"));
+    EXPECT_TRUE(app->settings().logEnabled);
+    EXPECT_EQ(app->settings().ssid, QStringLiteral("Room 4"));
+    EXPECT_EQ(app->settings().channel, 1) << "a channel left as shown is kept";
+    EXPECT_EQ(store.get(QStringLiteral("Wireless/SSID")).toString(), QStringLiteral("Room 4"));
+    EXPECT_EQ(app->statusBar()->currentMessage(), QStringLiteral("Preferences saved"));
 }
