@@ -1,0 +1,71 @@
+#include "Tamsk/apps/stats/stat1_setup.h"
+
+#include "Tamsk/apps/graphing/graphing_setup.h"
+#include "Tamsk/apps/stats/stat1_state.h"
+#include "Tamsk/ui/input_form.h"
+
+namespace stat1 {
+
+namespace {
+
+constexpr std::uint32_t kStringPlotSetupTitle = 1352;
+constexpr std::uint32_t kPlotSetupHelp = 241;
+constexpr std::uint32_t kStringWidthPositive = 1682;
+constexpr int kFieldCount = 9;
+
+int FirstPageEvent(Cdialog *form, int code, void *value, int field)
+{
+    static const TSetupBinding bindings[kFieldCount] = {
+        {OffsetHwidth, 1, kStringWidthPositive},
+        {OffsetHmin, 0, 0},
+        {OffsetHmax, 0, 0},
+        {0, 0, 0},
+        {16, 0, 0},
+        {32, 0, 0},
+        {48, 0, 0},
+        {96, 1, StringXTickPositive},
+        {112, 1, StringYTickPositive},
+    };
+    return BoundPageEvent(form, code, value, field, bindings, kFieldCount);
+}
+
+TDialogEdit Edit(int x, int y, int width, const char16_t *label, std::uint32_t promptId)
+{
+    TDialogEdit e;
+    e.x = x;
+    e.y = y;
+    e.width = width;
+    e.flags = dialog_edit::kNumeric;
+    e.helpId = promptId;
+    e.label = {nullptr, 0, label};
+    return e;
+}
+
+} // namespace
+
+const TDialogPage &PlotSetupFirstPage()
+{
+    static const TDialogEdit edits[kFieldCount] = {
+        Edit(62, 24, 250, u"H Width", 894), Edit(62, 50, 125, u"H Rng", 1138),  Edit(194, 50, 119, nullptr, 1139),
+        Edit(62, 76, 125, u"X Rng", 619),   Edit(194, 76, 119, nullptr, 620),   Edit(62, 102, 125, u"Y Rng", 621),
+        Edit(194, 102, 119, nullptr, 622),  Edit(62, 128, 250, u"X Tick", 624), Edit(62, 154, 250, u"Y Tick", 625),
+    };
+    static const TDialogPage page = [] {
+        TDialogPage p;
+        p.flags = dialog_page::kStatusRoom;
+        p.editCount = kFieldCount;
+        p.edits = edits;
+        p.initialKind = kDialogEdit;
+        p.next = &PlotSetupSecondPage(false);
+        p.event = FirstPageEvent;
+        p.userData = kStringPlotSetupTitle;
+        p.title = SetupPageTitle;
+        p.helpTopic = kPlotSetupHelp;
+        return p;
+    }();
+    return page;
+}
+
+Cdialog *OpenPlotSetupView() { return OpenPlotSetup(PlotSetupFirstPage()); }
+
+} // namespace stat1

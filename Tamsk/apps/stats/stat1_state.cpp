@@ -1,0 +1,346 @@
+#include "Tamsk/apps/stats/stat1_state.h"
+
+#include "Tamsk/apps/stats/stat1_texts.h"
+#include "Tamsk/apps/stats/stat_record_codec.h"
+#include "Tamsk/language/calc_file.h"
+#include "Tamsk/numbers/real_literal.h"
+#include "Tamsk/plot/plot_colours.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/app_vars.h"
+#include "Tamsk/toolboxes/byte_io.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace stat1 {
+
+namespace {
+
+constexpr int kHeadReals = 8;
+constexpr int kFlagsWord = OffsetFlags / 4;
+constexpr int kHistogramWords[3] = {WordHwidth, WordHmin, WordHmax};
+
+// The data of every state block that has been used; a block's data goes
+// with the block.
+std::vector<std::pair<const void *, TStat1VarAppData *>> &Table()
+{
+    static auto *table = new std::vector<std::pair<const void *, TStat1VarAppData *>>;
+    return *table;
+}
+
+TStat1VarAppData *Register(std::uint8_t *block)
+{
+    auto *data = new (std::nothrow) TStat1VarAppData;
+    if (!data)
+        return nullptr;
+    data->block = block;
+    Table().emplace_back(block, data);
+    return data;
+}
+
+void Drop(const void *block)
+{
+    auto &table = Table();
+    const auto found = std::find_if(table.begin(), table.end(), [block](const auto &p) { return p.first == block; });
+    if (found == table.end())
+        return;
+    delete found->second;
+    table.erase(found);
+}
+
+// A stored record 0 names plot types 0-5 and columns of at most 999 items.
+bool RecordZeroValid(const std::uint8_t *record)
+{
+    tamsk::TByteReader types(record + OffsetAnalyses, OffsetHwidth - OffsetAnalyses);
+    for (int i = 0; i < AnalysisCount; ++i) {
+        types.U16LE();
+        if (types.U16LE() >= PlotTypeCount)
+            return false;
+        types.U32LE();
+        types.U64LE();
+    }
+    tamsk::TByteReader counts(record + OffsetColumns, RecordZeroBytes - OffsetColumns);
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (counts.U32LE() > StatColumnMaxItems)
+            return false;
+        counts.U32LE();
+    }
+    return types.Ok() && counts.Ok();
+}
+
+} // namespace
+
+TStat1VarAppData::~TStat1VarAppData()
+{
+    for (TStat1Analysis &a : analyses)
+        ClearAnalysisData(a);
+    for (TStatColumn &c : columns)
+        FreeStatColumn(c);
+}
+
+std::uint32_t TStat1VarAppData::Flags() const { return ReadStateWord(block, StateBytes, kFlagsWord); }
+
+void TStat1VarAppData::SetFlags(std::uint32_t set, std::uint32_t clear)
+{
+    WriteStateWord(block, StateBytes, kFlagsWord, (Flags() & ~clear) | set);
+}
+
+void TStat1VarAppData::SetChecked(int analysis, bool on)
+{
+    const std::uint32_t bit = 1u << analysis;
+    analysisWord = on ? analysisWord | bit : analysisWord & ~bit;
+}
+
+TBcdReal TStat1VarAppData::Real(int word) const { return ReadStateReal(block, StateBytes, word); }
+
+void TStat1VarAppData::SetReal(int word, const TBcdReal &value) { WriteStateReal(block, StateBytes, word, value); }
+
+std::uint16_t TStat1VarAppData::Pixel(int analysis) const
+{
+    const auto &c = colours[analysis];
+    return TRgb{c[0], c[1], c[2]}.ToPixel();
+}
+
+void ClearAnalysisData(TStat1Analysis &analysis)
+{
+    if (analysis.dataFlags & DataOwned)
+        std::free(analysis.data);
+    if (analysis.dataFlags & FreqOwned)
+        std::free(analysis.freq);
+    analysis.data = analysis.freq = nullptr;
+    analysis.dataFlags = 0;
+    analysis.count = 0;
+}
+
+const std::uint8_t *DefaultStateBlock()
+{
+    static const std::uint8_t *block = [] {
+        static std::uint8_t bytes[StateBytes] = {};
+        static constexpr TBcdReal kHead[kHeadReals] = {RealLiteral("-1.8"), RealLiteral("30"), RealLiteral("-1.8"),
+                                                        RealLiteral("20"),   RealLiteral("2"),  RealLiteral("2"),
+                                                        RealLiteral("1"),    RealLiteral("1")};
+        for (int k = 0; k < kHeadReals; ++k)
+            WriteStateReal(bytes, StateBytes, 4 * k, kHead[k]);
+        tamsk::TByteWriter out(bytes + OffsetFlags, OffsetSlots - OffsetFlags);
+        out.U32LE(0x0000010D);
+        out.U32LE(1);   // H1 checked, no text cached
+        out.U32LE(0);
+        static constexpr std::uint8_t kColours[AnalysisCount][3] = {
+            {0, 0, 255}, {255, 0, 0}, {0, 132, 0}, {255, 165, 0}, {132, 0, 132}};
+        for (const auto &c : kColours) {
+            out.U8(c[0]);
+            out.U8(c[1]);
+            out.U8(c[2]);
+            out.U8(0);
+        }
+        WriteStateReal(bytes, StateBytes, WordHwidth, RealLiteral("1"));
+        WriteStateReal(bytes, StateBytes, WordHmin, RealLiteral("0"));
+        WriteStateReal(bytes, StateBytes, WordHmax, RealLiteral("24"));
+        return bytes;
+    }();
+    return block;
+}
+
+void EncodeRecordZero(const TStat1VarAppData &data, std::uint8_t out[RecordZeroBytes])
+{
+    std::memset(out, 0, RecordZeroBytes);
+    for (int k = 0; k < kHeadReals; ++k)
+        WriteStateReal(out, RecordZeroBytes, 4 * k, data.Real(4 * k));
+    tamsk::TByteWriter w(out + OffsetFlags, RecordZeroBytes - OffsetFlags);
+    w.U32LE(data.Flags());
+    w.U32LE(data.analysisWord);
+    w.U32LE(data.textForms);
+    for (const auto &c : data.colours)
+        for (std::uint8_t b : c)
+            w.U8(b);
+    // The slots' two pointers, 32-bit slots written as zero.
+    for (int k = 0; k < SlotCount; ++k)
+        w.U64LE(0);
+    // Only the plot type means anything in a stored analysis.
+    for (const TStat1Analysis &a : data.analyses) {
+        w.U16LE(0);
+        w.U16LE(a.plotType);
+        w.U32LE(0);
+        w.U64LE(0);
+    }
+    for (int word : kHistogramWords)
+        WriteStateReal(out, RecordZeroBytes, word, data.Real(word));
+    tamsk::TByteWriter r(out + OffsetResults, RecordZeroBytes - OffsetResults);
+    r.U64LE(data.results.slots[0] & 0xFF);
+    for (int s = 1; s < ResultSlots; ++s)
+        r.U64LE(data.results.slots[s]);
+    for (const TStatColumn &c : data.columns) {
+        r.U32LE(c.count);
+        r.U32LE(0);
+    }
+}
+
+void DecodeRecordZero(const std::uint8_t *record, TStat1VarAppData &data)
+{
+    for (int k = 0; k < kHeadReals; ++k)
+        data.SetReal(4 * k, ReadStateReal(record, RecordZeroBytes, 4 * k));
+    for (int word : kHistogramWords)
+        data.SetReal(word, ReadStateReal(record, RecordZeroBytes, word));
+    tamsk::TByteReader in(record + OffsetFlags, RecordZeroBytes - OffsetFlags);
+    const std::uint32_t flags = in.U32LE();
+    data.analysisWord = in.U32LE();
+    // The forms of the texts cached when the block was saved; no text is
+    // cached after a read, so the word is only kept.
+    data.textForms = in.U32LE();
+    for (auto &c : data.colours)
+        for (std::uint8_t &b : c)
+            b = in.U8();
+    for (int k = 0; k < SlotCount; ++k) {
+        in.U64LE();
+        data.slots[k].Clear();
+    }
+    for (TStat1Analysis &a : data.analyses) {
+        ClearAnalysisData(a);
+        in.U16LE();
+        const std::uint16_t type = in.U16LE();
+        a.plotType = type < PlotTypeCount ? type : std::uint16_t{PlotHistogram};
+        in.U32LE();
+        in.U64LE();
+    }
+    tamsk::TByteReader r(record + OffsetResults, RecordZeroBytes - OffsetResults);
+    data.results.slots[0] = r.U64LE() & 0xFF;
+    for (int s = 1; s < ResultSlots; ++s)
+        data.results.slots[s] = r.U64LE();
+    for (int c = 0; c < ColumnCount; ++c) {
+        data.storedCounts[c] = r.U32LE();
+        r.U32LE();
+        FreeStatColumn(data.columns[c]);
+    }
+    // The parts of the block outside the head and the histogram reals are
+    // kept in the data alone.
+    std::memset(data.block + OffsetAnalysisWord, 0, OffsetHwidth - OffsetAnalysisWord);
+    std::memset(data.block + OffsetResults, 0, StateBytes - OffsetResults);
+    WriteStateWord(data.block, StateBytes, kFlagsWord, flags);
+    data.cachedTexts = 0;
+    if ((data.analysisWord >> 24) == 0) {
+        data.Slot(0, 0).TrySetText(u"D1");
+        DisplayText(data, 0, 0, false);
+    }
+}
+
+TStat1VarAppData *FindData(const void *block)
+{
+    if (!block)
+        return nullptr;
+    for (const auto &[owner, data] : Table())
+        if (owner == block)
+            return data;
+    return nullptr;
+}
+
+TStat1VarAppData *DataOf(CApp *app)
+{
+    if (!app || app->Number() != AppStatistics1Var)
+        return nullptr;
+    auto *block = static_cast<std::uint8_t *>(const_cast<void *>(app->GetData()));
+    if (!block)
+        return nullptr;
+    if (TStat1VarAppData *data = FindData(block))
+        return data;
+    TStat1VarAppData *data = Register(block);
+    if (data)
+        DecodeRecordZero(block, *data);
+    return data;
+}
+
+TStat1VarAppData *DataForWrite(CApp *app)
+{
+    TStat1VarAppData *data = DataOf(app);
+    if (data)
+        app->GetDataForWrite();
+    return data;
+}
+
+bool ReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescriptor *descriptor)
+{
+    auto *block = static_cast<std::uint8_t *>(descriptor->state);
+    if (index == 0) {
+        if (length != RecordZeroBytes || !block || !RecordZeroValid(static_cast<const std::uint8_t *>(bytes)))
+            return false;
+        Drop(block);
+        TStat1VarAppData *data = Register(block);
+        if (!data)
+            return false;
+        DecodeRecordZero(block, *data);
+        return true;
+    }
+    TStat1VarAppData *data = FindData(block);
+    if (!data)
+        return false;
+    if (index <= SlotCount) {
+        // The slot frees what it is given; the reader keeps its own bytes.
+        std::uint8_t *copy = nullptr;
+        if (length) {
+            copy = static_cast<std::uint8_t *>(std::malloc(length));
+            if (!copy)
+                return false;
+            std::memcpy(copy, bytes, length);
+        }
+        data->slots[index - 1].Restore(copy, length);
+        return true;
+    }
+    if (index < RecordCount) {
+        const int c = index - 1 - SlotCount;
+        const std::uint32_t stored = data->storedCounts[c];
+        data->storedCounts[c] = 0;
+        return ReadStatColumnRecord(bytes, length, stored, data->columns[c]);
+    }
+    return false;
+}
+
+int WriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *descriptor)
+{
+    static std::uint8_t kEmpty[1] = {};
+    const auto *block = static_cast<const std::uint8_t *>(descriptor->state);
+    TStat1VarAppData *data = FindData(block);
+    *length = 0;
+    *out = kEmpty;
+    if (index == 0) {
+        auto *record = static_cast<std::uint8_t *>(std::malloc(RecordZeroBytes));
+        if (!record)
+            return ChunkFailed;
+        if (data)
+            EncodeRecordZero(*data, record);
+        else
+            std::memcpy(record, block ? block : DefaultStateBlock(), RecordZeroBytes);
+        *out = record;
+        *length = RecordZeroBytes;
+        return ChunkWriteAndFree;
+    }
+    if (index >= RecordCount)
+        return ChunkEnd;
+    if (!data)
+        return ChunkWrite;
+    if (index <= SlotCount) {
+        std::uint8_t *flat = nullptr;
+        std::uint32_t size = 0;
+        if (data->slots[index - 1].Export(&flat, &size) == 2 && flat) {
+            *out = flat;
+            *length = size;
+            return ChunkWriteAndFree;
+        }
+        return ChunkWrite;
+    }
+    std::uint8_t *items = WriteStatColumnRecord(data->columns[index - 1 - SlotCount], length);
+    if (!items)
+        return ChunkWrite;
+    *out = items;
+    return ChunkWriteAndFree;
+}
+
+void ReleaseData(CApp *app)
+{
+    if (app)
+        Drop(app->Descriptor().state);
+}
+
+} // namespace stat1
