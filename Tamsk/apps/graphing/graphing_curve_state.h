@@ -1,0 +1,146 @@
+// The state block of the graphing apps whose curves have a parameter of
+// their own (Parametric: X(T), Y(T) pairs; Polar: R(θ)). Their blocks keep
+// the Function app's plot head, checked word and colours, then one 8-byte
+// slot per definition (20 or 10), a reserved word, the parameter's minimum,
+// maximum and step, and the numeric view's range; the saved prefix ends
+// with the range. In memory the definitions and the numeric list live beside
+// the block, whose slots for them stay zero. Chunk 0 of the app file is the
+// saved prefix, chunks 1 .. slots the flattened definitions in slot order,
+// the next chunk the numeric list (8 bytes a value).
+#pragma once
+
+#include "Tamsk/language/calc_file.h"
+#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/ui/num_view_range.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class CApp;
+class TExprDef;
+struct TAppDescriptor;
+
+namespace graphing {
+
+inline constexpr int CurveCount = 10;
+inline constexpr int MaxSlots = 2 * CurveCount;
+
+// Offsets shared with the Function app.
+inline constexpr std::uint32_t OffsetFlags = 128;
+inline constexpr std::uint32_t OffsetChecked = 132;
+inline constexpr std::uint32_t OffsetOwnFormat = 136;
+inline constexpr std::uint32_t OffsetColours = 140;
+inline constexpr std::uint32_t OffsetSlots = 180;
+inline constexpr std::uint32_t CheckedRowsMask = 0x3FF;
+inline constexpr int FormatKeyShift = 24;
+
+// Offsets within the numeric range (from its start).
+inline constexpr std::uint32_t RangeStep = 16;
+inline constexpr std::uint32_t RangeZoom = 32;
+inline constexpr std::uint32_t RangePreviousStart = 48;
+inline constexpr std::uint32_t RangePreviousStep = 64;
+inline constexpr std::uint32_t RangeType = 80;
+inline constexpr std::uint32_t RangeFirstColumn = 84;
+inline constexpr std::uint32_t RangeColumnCount = 88;
+inline constexpr std::uint32_t RangeListCount = 92;
+inline constexpr std::uint32_t RangeListPointer = 96;
+inline constexpr std::uint32_t RangeSpare = 100;
+inline constexpr std::uint32_t RangeBytes = 104;
+
+struct TCurveAppLayout {
+    int appNumber;
+    const char16_t *appName;      // the library's name of the app
+    const char16_t *letters;      // the curves' name letters: "XY" or "R"
+    const char16_t *variable;     // the parameter's name: "T" or "θ"
+    std::uint32_t stateBytes;     // the whole block in the app's data
+    int slotsPerCurve;            // 1 or 2
+    double parameterDefaults[3];  // minimum, maximum, step
+
+    constexpr int Slots() const { return slotsPerCurve * CurveCount; }
+    constexpr std::uint32_t ReservedOffset() const { return OffsetSlots + 8 * std::uint32_t(Slots()); }
+    constexpr std::uint32_t ParameterOffset() const { return ReservedOffset() + 4; }
+    constexpr std::uint32_t RangeOffset() const { return ParameterOffset() + 48; }
+    constexpr std::uint32_t SavedBytes() const { return RangeOffset() + RangeBytes; }
+    // The chunk of the numeric list.
+    constexpr int ListChunk() const { return Slots() + 1; }
+};
+
+// Registers the layout of an app (called by its install); LayoutOf answers
+// null for an app without one.
+void RegisterCurveLayout(const TCurveAppLayout *layout);
+const TCurveAppLayout *LayoutOf(int appNumber);
+
+// The saved prefix as values.
+struct TCurveAppData {
+    TBcdReal head[8]{};          // Xmin, Xmax, Ymin, Ymax, Xzoom, Yzoom, Xtick, Ytick
+    std::uint32_t flags = 0;
+    std::uint32_t checked = 0;
+    std::uint32_t ownFormat = 0;
+    std::uint32_t colours[CurveCount]{};
+    std::uint32_t reserved = 0;
+    TBcdReal parameter[3]{};     // minimum, maximum, step
+    TNumViewRange range{};       // list pointer null, list count as read
+    std::uint32_t spare = 0;
+};
+
+TCurveAppData DefaultCurveData(const TCurveAppLayout &layout);
+// Field by field from exactly the saved prefix; false (out unspecified) when
+// the size differs, a real is not valid, the cursor style or method is above
+// 2, or the table type is above 1. Definition slots and the list pointer
+// are ignored.
+bool ReadCurveData(const TCurveAppLayout &layout, const std::uint8_t *bytes, std::size_t size,
+                   TCurveAppData *out);
+// Field by field into the saved prefix (SavedBytes); slots and pointer zero.
+void WriteCurveData(const TCurveAppLayout &layout, const TCurveAppData &data, std::uint8_t *out);
+// The default block of the layout's app (static, stateBytes long).
+const std::uint8_t *DefaultCurveBlock(const TCurveAppLayout &layout);
+
+// What a block keeps beside itself.
+struct TCurveHeap {
+    explicit TCurveHeap(int slots);
+    ~TCurveHeap();
+    TCurveHeap(const TCurveHeap &) = delete;
+    TCurveHeap &operator=(const TCurveHeap &) = delete;
+
+    std::unique_ptr<TExprDef[]> definitions;
+    int slots;
+    TNumViewRange range;
+};
+TCurveHeap &CurveHeapOf(const TCurveAppLayout &layout, const void *state);
+void FreeCurveHeap(const void *state);
+
+// The chunk hooks' work over a layout.
+bool ReadCurveChunk(const TCurveAppLayout &layout, int index, const void *data, std::uint32_t length,
+                    TAppDescriptor *descriptor);
+int WriteCurveChunk(const TCurveAppLayout &layout, std::uint32_t *length, void **data, int index,
+                    TAppDescriptor *descriptor);
+// The reset hook's work: definitions and list freed, the data marked changed.
+void ResetCurveHeap(const TCurveAppLayout &layout, CApp *app);
+
+// The numeric range of a block (the heap's, with the block's values copied
+// in) and the range's values written back.
+TNumViewRange &LoadCurveRange(const TCurveAppLayout &layout, const std::uint8_t *state);
+void StoreCurveRange(const TCurveAppLayout &layout, std::uint8_t *state);
+
+TBcdReal BlockReal(const std::uint8_t *state, std::uint32_t offset);
+void SetBlockReal(std::uint8_t *state, std::uint32_t offset, const TBcdReal &value);
+std::uint32_t BlockWord(const std::uint8_t *state, std::uint32_t offset);
+void SetBlockWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value);
+
+// The hooks as the app table takes them, bound to one app's layout.
+template <int App>
+bool ReadChunkOf(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
+{
+    const TCurveAppLayout *layout = LayoutOf(App);
+    return layout && ReadCurveChunk(*layout, index, data, length, descriptor);
+}
+
+template <int App>
+int WriteChunkOf(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
+{
+    const TCurveAppLayout *layout = LayoutOf(App);
+    return layout ? WriteCurveChunk(*layout, length, data, index, descriptor) : ChunkEnd;
+}
+
+} // namespace graphing

@@ -1,0 +1,55 @@
+#include "Tamsk/apps/parametric/parametric_plot.h"
+
+#include "Tamsk/apps/parametric/parametric_views.h"
+#include "Tamsk/plot/autoscaler.h"
+#include "Tamsk/plot/lazy_context.h"
+#include "Tamsk/plot/curve_evaluators.h"
+#include "Tamsk/plot/plot_tool_captions.h"
+#include "Tamsk/plot/popa_sketch.h"
+
+namespace parametricapp {
+
+CParametricPlotUI::CParametricPlotUI() : CParameterPlotUI(ParametricViews()) {}
+
+Grapher::CSketch *CParametricPlotUI::CreateSketch(const TGeometry &geometry, std::uint32_t flags)
+{
+    return new CParametricSketch(geometry, this, flags);
+}
+
+Grapher::CTable *CParametricPlotUI::CreateTable(const TGeometry &geometry)
+{
+    return new CParametricTable(geometry, this);
+}
+
+Grapher::CCaption *CParametricPlotUI::CreateCaption(const TGeometry &geometry)
+{
+    return new CParametricCaption(geometry, this);
+}
+
+void CParametricPlotUI::AddCurveToBounds(int index, void *scaler)
+{
+    if (index < 0 || index + 1 >= curves.loaded)
+        return;
+    if (std::unique_ptr<CParametricEvaluator> f = MakeParametricEvaluator(curves, index))
+        static_cast<CAutoscaler *>(scaler)->SampleCurve(*f);
+}
+
+TBcdReal CParametricPlotUI::EvaluateCurve(int i, const TBcdReal &t, TLazyEvalContext &lazy)
+{
+    if (i < 0 || i >= curves.loaded)
+        return RealZero;
+    curves.SetFirstValue(t);
+    return EvalToReal(curves.Slot(i), lazy);
+}
+
+CParametricPlotUI *OpenParametricPlot(int plotMode)
+{
+    delete GetCurrentGrapher();
+    auto *view = new CParametricPlotUI();
+    view->Open(plotMode);
+    return view;
+}
+
+CParametricPlotUI *CurrentParametricPlot() { return dynamic_cast<CParametricPlotUI *>(GetCurrentGrapher()); }
+
+} // namespace parametricapp

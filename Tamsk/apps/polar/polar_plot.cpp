@@ -1,0 +1,44 @@
+#include "Tamsk/apps/polar/polar_plot.h"
+
+#include "Tamsk/apps/polar/polar_views.h"
+#include "Tamsk/plot/autoscaler.h"
+#include "Tamsk/plot/curve_evaluators.h"
+#include "Tamsk/plot/popa_sketch.h"
+
+namespace polarapp {
+
+CPolarPlotUI::CPolarPlotUI() : CParameterPlotUI(PolarViews()) {}
+
+Grapher::CSketch *CPolarPlotUI::CreateSketch(const TGeometry &geometry, std::uint32_t flags)
+{
+    return new CPolarSketch(geometry, this, flags);
+}
+
+Grapher::CTable *CPolarPlotUI::CreateTable(const TGeometry &geometry) { return new CPolarTable(geometry, this); }
+
+void CPolarPlotUI::AddCurveToBounds(int index, void *scaler)
+{
+    if (index < 0 || index >= curves.loaded)
+        return;
+    if (std::unique_ptr<CPolarEvaluator> f = MakePolarEvaluator(curves, index))
+        static_cast<CAutoscaler *>(scaler)->SampleCurve(*f);
+}
+
+TBcdReal CPolarPlotUI::GetCursorY()
+{
+    if (auto *sketch = dynamic_cast<CPolarSketch *>(primarySketch))
+        return sketch->Radius();
+    return RealUndefined;
+}
+
+CPolarPlotUI *OpenPolarPlot(int plotMode)
+{
+    delete GetCurrentGrapher();
+    auto *view = new CPolarPlotUI();
+    view->Open(plotMode);
+    return view;
+}
+
+CPolarPlotUI *CurrentPolarPlot() { return dynamic_cast<CPolarPlotUI *>(GetCurrentGrapher()); }
+
+} // namespace polarapp

@@ -1,0 +1,92 @@
+#include "Tamsk/apps/solve/solve_plot.h"
+
+#include "Tamsk/apps/graphing/graphing_views.h"
+#include "Tamsk/apps/solve/solve_curves.h"
+#include "Tamsk/apps/solve/solve_values.h"
+#include "Tamsk/language/text_builder.h"
+#include "Tamsk/language/tree_nodes.h"
+#include "Tamsk/plot/plot_view_data.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace solveapp {
+
+namespace {
+
+constexpr std::uint32_t kStringLeftSideOf = 1385;
+constexpr std::uint32_t kStringRightSideOf = 1386;
+
+} // namespace
+
+const char16_t *CSolvePlotUI::GetIndependentVarName() const
+{
+    m_variable = SolveVariable();
+    if (m_variable.empty())
+        m_variable.push_back(u'X');
+    return m_variable.c_str();
+}
+
+const char16_t *CSolvePlotUI::GetYAxisName() const
+{
+    if (curves.loaded == 0 || m_row < 0)
+        return u"Y";
+    m_yName = RowName(m_row);
+    if (m_sides)
+        m_yName += u" LHS, RHS";
+    return m_yName.c_str();
+}
+
+bool CSolvePlotUI::LoadCurves(const TCurveSetOps *, std::uint32_t mask)
+{
+    mask &= 0x3FF;
+    m_sides = false;
+    m_row = -1;
+    if (std::popcount(mask) != 1)
+        return Grapher::LoadCurves(&EquationCurveOps(), 0);
+    m_row = std::countr_zero(mask);
+    if (IsEquationNode(RowObject(m_row))) {
+        SetSidesRow(m_row);
+        m_sides = true;
+        return Grapher::LoadCurves(&SidesCurveOps(), 0x3);
+    }
+    return Grapher::LoadCurves(&EquationCurveOps(), mask);
+}
+
+void CSolvePlotUI::SaveCursorToPlotState()
+{
+    CFunctionPlotUI::SaveCursorToPlotState();
+    const TBcdReal x = PlotState().cursorX;
+    if (x.kind != KindUndefined)
+        StoreReal(GetIndependentVarName(), x);
+}
+
+void CSolvePlotUI::CurveLabel(int k, TTextBuilder &out) const
+{
+    if (!m_sides || m_row < 0) {
+        Grapher::CurveLabel(k, out);
+        return;
+    }
+    out.AppendText(UiString(k == 0 ? kStringLeftSideOf : kStringRightSideOf));
+    out.AppendText(u"\u00A0");
+    out.AppendText(RowName(m_row).c_str());
+}
+
+CSolvePlotUI *OpenSolvePlot(int plotMode)
+{
+    delete GetCurrentGrapher();
+    auto *view = new CSolvePlotUI();
+    view->LoadCurves(&EquationCurveOps(), CheckedRows());
+    view->menu = PlotSoftMenu(plotMode, view->curves.loaded > 0, nullptr);
+    view->appMenu = &view->menu;
+    view->StartPlot(plotMode == GraphingPlotDetail ? PlotLayoutPlotPlot : PlotLayoutFull);
+    if (!view->curtain && g_system && !view->Mode())
+        g_system->menu.SetMenu(view->appMenu, false);
+    return view;
+}
+
+CSolvePlotUI *CurrentSolvePlot() { return dynamic_cast<CSolvePlotUI *>(GetCurrentGrapher()); }
+
+} // namespace solveapp

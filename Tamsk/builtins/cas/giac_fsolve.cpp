@@ -1,0 +1,35 @@
+#include "Tamsk/builtins/cas/cas_fsolve.h"
+#include "Tamsk/builtins/cas/giac_calls.h"
+#include "Tamsk/builtins/cas/giac_lib.h"
+
+using namespace casbind;
+
+int CasSolveText(const std::string &utf8, std::string *answer)
+{
+    if (!answer)
+        return CasSolveFailed;
+    answer->clear();
+    TCasLock lock;
+    const TCasNesting nesting;
+    if (!nesting.Entered())
+        return CasSolveFailed;
+    try {
+        giac::context *ctx = &CurrentCasContext()->giac;
+        if (!SafeToParse(utf8))
+            return CasSolveUnreadable;
+        giac::first_error_line(0, ctx);
+        const giac::gen command(utf8, ctx);
+        if (giac::first_error_line(ctx) > 0)
+            return CasSolveUnreadable;
+        giac::gen value;
+        {
+            TCasDeadline deadline;
+            value = EvaluateForCalculator(command, giac::eval_level(ctx), ctx);
+        }
+        *answer = value.print(ctx);
+        return CasSolveAnswered;
+    } catch (const std::exception &) {
+        answer->clear();
+        return CasSolveFailed;
+    }
+}

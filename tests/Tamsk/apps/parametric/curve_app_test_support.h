@@ -1,0 +1,77 @@
+// A started system with a parameter app (Parametric or Polar) installed,
+// current and shown, driven through the event queue, with helpers over its
+// state block, its variables, entered lines and the PNGs of its screens
+// (written under /tmp/h2).
+#pragma once
+
+#include "Tamsk/apps/graphing/graphing_curve_rows.h"
+#include "Tamsk/apps/graphing/graphing_parameter_views.h"
+#include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/interpreter.h"
+#include "Tamsk/language/object_holds.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/language/parser.h"
+#include "Tamsk/system/system_variables.h"
+#include "tests/Tamsk/apps/app_screen_test_support.h"
+
+#include <string>
+
+class CurveAppTest : public AppScreenTest {
+protected:
+    void Start(void (*install)(), const graphing::TCurveAppLayout &layout)
+    {
+        m_layout = &layout;
+        StartWith(install, layout.appNumber);
+    }
+    const graphing::TCurveAppLayout &AppLayout() const { return *m_layout; }
+    std::uint8_t *State() { return static_cast<std::uint8_t *>(app->GetDataForWrite()); }
+    std::uint32_t Word(std::uint32_t offset) { return graphing::BlockWord(State(), offset); }
+    double Real(std::uint32_t offset)
+    {
+        const TBcdReal r = graphing::BlockReal(State(), offset);
+        return RealToDouble(&r);
+    }
+    std::uint32_t Checked() { return Word(graphing::OffsetChecked) & graphing::CheckedRowsMask; }
+    // The error code of an entered line's answer (0: no error).
+    int ErrorOf(const char16_t *text)
+    {
+        const char16_t *errorAt = nullptr;
+        TVexaObj *parsed = ParseText(text, &errorAt);
+        HoldObject(parsed);
+        TVexaObj *result =
+            IsErrorObject(parsed) ? parsed : EvalObjectWith(parsed, EvalFlagNoInteraction, SystemEvalStepBudget);
+        HoldObject(result);
+        const int code = IsErrorObject(result) ? int(ErrorObjectCode(result)) : 0;
+        DropObjectRef(result);
+        DropObjectRef(parsed);
+        return code;
+    }
+    void Define(const char16_t *line) { ASSERT_EQ(ErrorOf(line), 0) << app_test::Narrow(line); }
+    double Eval(const char16_t *text)
+    {
+        const TBcdReal r = system->EvaluateToReal(text);
+        return RealToDouble(&r);
+    }
+    // Home real variable i (A = 0 .. Z = 25, θ = 26), NaN when unset.
+    double HomeReal(int i)
+    {
+        TBcdReal r{};
+        TVexaObj *v = system->realVars[i];
+        return v && GetRealValue(v, &r) ? RealToDouble(&r) : NAN;
+    }
+    void Type(const char16_t *text)
+    {
+        queue.PostText(nullptr, text, 0, 0);
+        Drain();
+    }
+    void SavePng(const char *name)
+    {
+        Paint();
+        std::filesystem::create_directories("/tmp/h2");
+        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h2/") + name, g_desktop->pixels,
+                                                 g_desktop->width, g_desktop->height, g_desktop->stride));
+    }
+
+private:
+    const graphing::TCurveAppLayout *m_layout = nullptr;
+};
