@@ -1,0 +1,375 @@
+#include "Tamsk/apps/sequence/sequence_views.h"
+
+#include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/graphing/graphing_setup.h"
+#include "Tamsk/apps/graphing/graphing_views.h"
+#include "Tamsk/apps/graphing/graphing_zoom.h"
+#include "Tamsk/apps/sequence/sequence_model.h"
+#include "Tamsk/apps/sequence/sequence_plot.h"
+#include "Tamsk/apps/sequence/sequence_state.h"
+#include "Tamsk/apps/sequence/sequence_terms.h"
+#include "Tamsk/home/form_view.h"
+#include "Tamsk/numbers/real_compare.h"
+#include "Tamsk/plot/lazy_context.h"
+#include "Tamsk/plot/plot_view_data.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/choose_item.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/expression_list.h"
+#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/num_view.h"
+
+#include <algorithm>
+
+namespace sequenceapp {
+
+namespace {
+
+constexpr std::uint32_t kStringEnterSequence = 446;
+constexpr std::uint32_t kStringIndependentN = 1374;
+constexpr std::uint32_t kNumViewFlags = 0x2000;
+constexpr std::uint32_t kNumHelp = 474;
+constexpr std::uint32_t kSymbolicHelp = 471;
+constexpr std::uint32_t kPlotSetupHelp = 473;
+constexpr std::uint32_t kNumSetupHelp = 475;
+constexpr std::uint32_t kStringSymbolicTitle = 1348;
+constexpr std::uint32_t kStringPlotSetupTitle = 1352;
+constexpr std::uint32_t kStringNminPositive = 850;
+constexpr std::uint32_t kStringNmaxPositive = 852;
+constexpr int kLines = RowsPerSequence;
+
+// ---- the Symbolic view -----------------------------------------------------------------
+
+int RowOfCell(int cell) { return std::clamp(cell / CellsPerLine, 0, kLines - 1); }
+
+const char16_t *LabelFirst(int, int) { return u"U\u25C7(1)="; }
+const char16_t *LabelSecond(int, int) { return u"U\u25C7(2)="; }
+const char16_t *LabelGeneral(int, int) { return u"U\u25C7(N)="; }
+bool RowChecked(int row, int) { return (CheckedRows() >> row) & 1; }
+const char16_t *RowText(int row, int cell, int) { return DefinitionText(row, RowOfCell(cell)); }
+bool RowStore(int row, int cell, TVexaObj *object) { return StoreDefinition(row, RowOfCell(cell), object); }
+void RowClear(int row, int cell) { StoreDefinition(row, RowOfCell(cell), nullptr); }
+void RowToggle(int row, int) { ToggleRowCheck(row); }
+std::uint16_t RowPixel(int row, int) { return ColourPixel(RowColour(row)); }
+
+constexpr TEQListCell Label(const char16_t *(*text)(int, int), std::uint8_t order)
+{
+    return TEQListCell{.kind = kCellLabel, .order = order, .text = text, .rowColour = RowPixel};
+}
+
+constexpr TEQListCell Expression(std::uint8_t order)
+{
+    return TEQListCell{.kind = kCellExpression,
+                       .selectable = 1,
+                       .widthShare = 100,
+                       .order = order,
+                       .textId = kStringEnterSequence,
+                       .getText = RowText,
+                       .setObject = RowStore,
+                       .clear = RowClear,
+                       .rowColour = RowPixel};
+}
+
+const TEQListCell kCheckCell{
+    .kind = kCellCheck, .selectable = 1, .widthShare = 0, .order = 0, .checkState = RowChecked};
+const TEQListCell kLabels[kLines] = {Label(LabelFirst, 1), Label(LabelSecond, 1), Label(LabelGeneral, 1)};
+const TEQListCell kExpressions[kLines] = {Expression(2), Expression(2), Expression(2)};
+const TEQListCell *const kCells[kLines * CellsPerLine] = {
+    &kCheckCell, &kLabels[0], &kExpressions[0], nullptr, &kLabels[1],
+    &kExpressions[1], nullptr, &kLabels[2], &kExpressions[2],
+};
+
+const char16_t *SymbolicTitle(CEQList *list, std::uint32_t title, char16_t *buffer, int room)
+{
+    return FormatViewTitle(list, title, buffer, room);
+}
+
+const TEQListDesc &SymbolicDescription()
+{
+    static const TEQListDesc description = [] {
+        TEQListDesc d;
+        d.title = kStringSymbolicTitle;
+        d.titleFn = SymbolicTitle;
+        d.helpTopic = kSymbolicHelp;
+        d.rows = SequenceCount;
+        d.cellsPerLine = CellsPerLine;
+        d.linesPerRow = kLines;
+        d.toggleCheck = RowToggle;
+        d.cells = kCells;
+        return d;
+    }();
+    return description;
+}
+
+std::uint8_t *StateForWrite()
+{
+    CApp *app = SequenceApp();
+    return app ? static_cast<std::uint8_t *>(app->GetDataForWrite()) : nullptr;
+}
+
+void EnterSymbolic(const TAppViewEntry *)
+{
+    if (!g_desktop || !SequenceApp())
+        return;
+    LeaveViewWindow(nullptr);
+    CEQList *list = SymbolicDescription().CreateList(true);
+    SetCurrentViewWindow(list);
+    if (!list)
+        return;
+    ApplyRowEnabling();
+    const std::uint8_t *state = StateForWrite();
+    const int row = std::min<int>(state[OffsetSymbolicRow], SequenceCount - 1);
+    const int cell = std::min<int>(state[OffsetSymbolicColumn], kLines * CellsPerLine - 1);
+    if (list->Eligible(row, cell)) {
+        list->row = row;
+        list->cell = cell;
+    }
+    list->ScrollToCurrent();
+    g_desktop->SetFocus(list);
+}
+
+void LeaveSymbolic(const TAppViewEntry *next)
+{
+    if (CEQList *list = SymbolicList()) {
+        if (std::uint8_t *state = StateForWrite()) {
+            state[OffsetSymbolicPage] = 0;
+            state[OffsetSymbolicRow] = static_cast<std::uint8_t>(std::clamp(list->row, 0, SequenceCount - 1));
+            state[OffsetSymbolicColumn] =
+                static_cast<std::uint8_t>(std::clamp(list->cell, 0, kLines * CellsPerLine - 1));
+        }
+    }
+    LeaveViewWindow(next);
+}
+
+// ---- the Plot views ---------------------------------------------------------------------
+
+void EnterPlotFull(const TAppViewEntry *) { OpenSequencePlot(GraphingPlotFull); }
+void EnterPlotDetail(const TAppViewEntry *) { OpenSequencePlot(GraphingPlotDetail); }
+void EnterPlotTable(const TAppViewEntry *) { OpenSequencePlot(GraphingPlotTable); }
+
+// ---- the Numeric view ------------------------------------------------------------------
+
+// The terms of the checked sequences, row n of column i from the i-th one.
+class CSequenceNumView : public CNumView {
+public:
+    CSequenceNumView(const TLayout &layout, TNumViewRange *range, std::uint32_t mask)
+        : CNumView(layout, range, u"N", kStringIndependentN, kNumViewFlags), m_mask(mask)
+    {
+    }
+
+    TBcdReal GetFunctionCellValue(int i, const TBcdReal &x, TNumEvalContext &) override
+    {
+        independent = x;
+        int k = 0;
+        for (int seen = -1; k < SequenceCount; ++k)
+            if (((m_mask >> k) & 1) && ++seen == i)
+                break;
+        if (k >= SequenceCount)
+            return RealUndefined;
+        TLazyEvalContext lazy;
+        return EvaluateSequenceTerm(k, x, lazy);
+    }
+
+private:
+    std::uint32_t m_mask;
+};
+
+Cbitmap *g_numParent = nullptr;
+
+void LeaveNumeric(const TAppViewEntry *next)
+{
+    if (std::uint8_t *state = StateForWrite(); state && CurrentNumericWindow())
+        StoreRange(state);
+    LeaveNumericWindow(next);
+}
+
+void EnterNumeric(const TAppViewEntry *)
+{
+    CApp *app = SequenceApp();
+    if (!g_desktop || !app)
+        return;
+    LeaveNumericWindow(nullptr);
+    app->flags |= AppFlagStateChanged;
+    TNumViewRange &range = LoadRange(static_cast<const std::uint8_t *>(app->GetData()));
+    g_numParent = g_desktop;
+    std::uint32_t mask = 0;
+    for (int k = 0; k < SequenceCount; ++k)
+        if (((CheckedRows() >> k) & 1) && IsComputable(k))
+            mask |= 1u << k;
+    auto *view = new CSequenceNumView(TLayout{&g_numParent, 0, 0, 320, 219}, &range, mask);
+    view->minimum = RealOne;
+    view->LoadColumnMask(&SequenceCurveOps(), mask);
+    ShowNumericWindow(view, kNumHelp);
+}
+
+// ---- the setup forms ---------------------------------------------------------------------
+
+bool IsPositiveInteger(const TBcdReal &value)
+{
+    return value.kind == 1 && IsIntegerReal(&value) && !IsRealZero(&value);
+}
+
+int PlotSetupFirstEvent(Cdialog *form, int code, void *value, int field)
+{
+    static const TSetupBinding bindings[8] = {
+        {OffsetNmin, 0, kStringNminPositive},
+        {OffsetNmax, 0, kStringNmaxPositive},
+        {OffsetXmin, 0, 0},
+        {OffsetXmax, 0, 0},
+        {OffsetYmin, 0, 0},
+        {OffsetYmax, 0, 0},
+        {OffsetXtick, 1, StringXTickPositive},
+        {OffsetYtick, 1, StringYTickPositive},
+    };
+    const int index = field - 0x200;
+    switch (code) {
+    case kDialogInit:
+        form->state->choices[0] = SequencePlotType();
+        return BoundPageEvent(form, code, value, field, bindings, 8);
+    case kDialogReset:
+        if (std::uint8_t *state = StateForWrite())
+            SetStateWord(state, OffsetPlotType, PlotStairstep);
+        form->state->choices[0] = PlotStairstep;
+        return BoundPageEvent(form, code, value, field, bindings, 8);
+    case kDialogCheckValue:
+        if ((index == 0 || index == 1) && value) {
+            if (IsPositiveInteger(*static_cast<const TBcdReal *>(value)))
+                return 1;
+            form->pendingMessage = bindings[index].messageId;
+            return 0;
+        }
+        return BoundPageEvent(form, code, value, field, bindings, 8);
+    case kDialogChanged:
+        if (field == 0x100) {
+            if (std::uint8_t *state = StateForWrite())
+                SetStateWord(state, OffsetPlotType,
+                             std::uint32_t(reinterpret_cast<std::intptr_t>(value)) ? PlotCobweb : PlotStairstep);
+            return 1;
+        }
+        return BoundPageEvent(form, code, value, field, bindings, 8);
+    case kDialogResetField:
+        if (field == kDialogChoose * 256) {
+            form->SetChoice(PlotStairstep);
+            if (std::uint8_t *state = StateForWrite())
+                SetStateWord(state, OffsetPlotType, PlotStairstep);
+            return 1;
+        }
+        return BoundPageEvent(form, code, value, field, bindings, 8);
+    default:
+        return BoundPageEvent(form, code, value, field, bindings, 8);
+    }
+}
+
+TDialogEdit Edit(int x, int y, int width, const char16_t *label, std::uint32_t promptId)
+{
+    TDialogEdit e;
+    e.x = x;
+    e.y = y;
+    e.width = width;
+    e.flags = dialog_edit::kNumeric;
+    e.helpId = promptId;
+    e.label = {nullptr, 0, label};
+    return e;
+}
+
+const char16_t *PlotTypeText(CChoose2 *, int index) { return index == 0 ? u"Stairstep" : u"Cobweb"; }
+
+const TDialogPage &PlotSetupFirstPage()
+{
+    static const struct TTypes {
+        TChooseItem rows[2];
+        const TChooseItem *pointers[2];
+        TChooseItem list;
+        TTypes()
+        {
+            for (int i = 0; i < 2; ++i) {
+                rows[i].word = ChooseWord(kChooseTextEntry, 0);
+                rows[i].sub.text = PlotTypeText;
+                pointers[i] = &rows[i];
+            }
+            list.word = ChooseWord(kChooseList, 0);
+            list.sub.items = pointers;
+            list.count = 2;
+        }
+    } types;
+    static const TDialogEdit edits[8] = {
+        Edit(62, 50, 125, u"N Rng", 849),  Edit(194, 50, 119, nullptr, 851),
+        Edit(62, 76, 125, u"X Rng", 619),  Edit(194, 76, 119, nullptr, 620),
+        Edit(62, 102, 125, u"Y Rng", 621), Edit(194, 102, 119, nullptr, 622),
+        Edit(62, 128, 250, u"X Tick", 624), Edit(62, 154, 250, u"Y Tick", 625),
+    };
+    static const TDialogChoose chooser = [] {
+        TDialogChoose c;
+        c.x = 94;
+        c.y = 24;
+        c.width = 219;
+        c.list = &types.list;
+        c.label = {nullptr, 0, u"Seq Plot"};
+        return c;
+    }();
+    static const TDialogPage page = [] {
+        TDialogPage p;
+        p.flags = dialog_page::kStatusRoom;
+        p.chooseCount = 1;
+        p.chooses = &chooser;
+        p.editCount = 8;
+        p.edits = edits;
+        p.initialKind = kDialogChoose;
+        p.next = &PlotSetupSecondPage(false);
+        p.event = PlotSetupFirstEvent;
+        p.userData = kStringPlotSetupTitle;
+        p.title = SetupPageTitle;
+        p.helpTopic = kPlotSetupHelp;
+        return p;
+    }();
+    return page;
+}
+
+void EnterPlotSetup(const TAppViewEntry *) { OpenPlotSetup(PlotSetupFirstPage()); }
+
+void EnterNumSetup(const TAppViewEntry *)
+{
+    OpenNumSetup({OffsetNumStart, OffsetNumStep, OffsetNumZoom, OffsetNumType}, kNumSetupHelp);
+}
+
+} // namespace
+
+CEQList *SymbolicList() { return dynamic_cast<CEQList *>(CurrentViewWindow()); }
+CNumView *NumericView() { return dynamic_cast<CNumView *>(CurrentNumericWindow()); }
+
+void ApplyRowEnabling()
+{
+    CEQList *list = SymbolicList();
+    if (!list || !list->enabled || list->description != &SymbolicDescription())
+        return;
+    const int cells = list->CellCount();
+    for (int k = 0; k < SequenceCount; ++k) {
+        const int needed = InitialTermsNeeded(k);
+        std::uint8_t *row = list->enabled + k * cells;
+        row[CellOfRow(RowFirst) - 1] = row[CellOfRow(RowFirst)] = needed >= 1 ? 1 : 0;
+        row[CellOfRow(RowSecond) - 1] = row[CellOfRow(RowSecond)] = needed >= 2 ? 1 : 0;
+    }
+    list->flags |= kFlagNeedsRepaint;
+}
+
+void InstallViews(TAppViewEntry *views)
+{
+    views[0].enter = EnterSymbolic;
+    views[0].leave = LeaveSymbolic;
+    for (int v : {1, 6, 7})
+        views[v].leave = LeavePlotView;
+    views[1].enter = EnterPlotFull;
+    views[6].enter = EnterPlotDetail;
+    views[7].enter = EnterPlotTable;
+    views[2].enter = EnterNumeric;
+    views[2].leave = LeaveNumeric;
+    appframe::UseSymbSetupView(views[3]);
+    views[4].enter = EnterPlotSetup;
+    views[5].enter = EnterNumSetup;
+    views[4].leave = views[5].leave = LeaveFormView;
+    views[8].enter = EnterAutoscalePreset;
+}
+
+} // namespace sequenceapp

@@ -1,0 +1,56 @@
+// A started system with the Sequence app installed, current and shown,
+// driven through the event queue, with helpers over its state block, entered
+// lines and the PNGs of its screens (written under /tmp/h3).
+#pragma once
+
+#include "Tamsk/apps/sequence/sequence_app.h"
+#include "Tamsk/apps/sequence/sequence_cache.h"
+#include "Tamsk/apps/sequence/sequence_model.h"
+#include "Tamsk/apps/sequence/sequence_state.h"
+#include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/interpreter.h"
+#include "Tamsk/language/object_holds.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/language/parser.h"
+#include "Tamsk/system/app_vars.h"
+#include "Tamsk/system/system_variables.h"
+#include "tests/Tamsk/apps/app_screen_test_support.h"
+
+#include <string>
+
+class SequenceTest : public AppScreenTest {
+protected:
+    void SetUp() override { StartWith(InstallSequenceApp, AppSequence); }
+
+    std::uint8_t *State() { return static_cast<std::uint8_t *>(app->GetDataForWrite()); }
+    std::uint32_t Word(std::uint32_t offset) { return sequenceapp::StateWord(State(), offset); }
+    std::uint8_t Status(int k) { return State()[sequenceapp::OffsetStatus + k]; }
+    // The value of an entered line: its real (undefined reads as 0).
+    double Eval(const char16_t *text)
+    {
+        const TBcdReal r = system->EvaluateToReal(text);
+        return RealToDouble(&r);
+    }
+    // The error code of an entered line's answer (0: no error).
+    int ErrorOf(const char16_t *text)
+    {
+        const char16_t *errorAt = nullptr;
+        TVexaObj *parsed = ParseText(text, &errorAt);
+        HoldObject(parsed);
+        TVexaObj *result =
+            IsErrorObject(parsed) ? parsed : EvalObjectWith(parsed, EvalFlagNoInteraction, SystemEvalStepBudget);
+        HoldObject(result);
+        const int code = IsErrorObject(result) ? int(ErrorObjectCode(result)) : 0;
+        DropObjectRef(result);
+        DropObjectRef(parsed);
+        return code;
+    }
+    void Define(const char16_t *line) { ASSERT_EQ(ErrorOf(line), 0) << app_test::Narrow(line); }
+    void SavePng(const char *name)
+    {
+        Paint();
+        std::filesystem::create_directories("/tmp/h3");
+        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h3/") + name, g_desktop->pixels,
+                                                 g_desktop->width, g_desktop->height, g_desktop->stride));
+    }
+};
