@@ -181,6 +181,8 @@ void RunPass(TLoopPass &pass)
     if (!pass.done)
         HostEventLoopHook(0);
     RestartBusyIndicator(s);
+    if (s.idleHook)
+        s.idleHook(s.idleArgument);
     ServeLink(pass);
     RunTimers(pass);
     DispatchEvents(pass);

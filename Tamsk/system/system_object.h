@@ -294,6 +294,9 @@ public:
     TPendingAction *pendingActions = nullptr;  // std::malloc
     TSavedView *savedView = nullptr;   // owned
     std::int32_t idleTimerSlot = 0;
+    // Called at the start of every turn of the event loop (background work).
+    void (*idleHook)(void *argument) = nullptr;
+    void *idleArgument = nullptr;
     CApp *currentApp = nullptr;
     CApp **apps = nullptr;             // settings.appCount of them (std::malloc)
     std::uint32_t *appOrder = nullptr; // library position per app (std::malloc)

@@ -1,0 +1,178 @@
+#include "Tamsk/apps/implicit/implicit_views.h"
+
+#include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/graphing/graphing_setup.h"
+#include "Tamsk/apps/graphing/graphing_views.h"
+#include "Tamsk/apps/graphing/graphing_zoom.h"
+#include "Tamsk/apps/implicit/implicit_curves.h"
+#include "Tamsk/apps/implicit/implicit_plot.h"
+#include "Tamsk/apps/implicit/implicit_state.h"
+#include "Tamsk/home/form_view.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/expression_list.h"
+#include "Tamsk/ui/input_form.h"
+
+namespace implicitapp {
+
+namespace {
+
+constexpr std::uint32_t kStringEnterSentence = 1734;
+constexpr std::uint32_t kStringRowLabel = 1733;
+constexpr std::uint32_t kStringSymbolicTitle = 1348;
+constexpr std::uint32_t kSymbolicHelp = 82;
+constexpr std::uint32_t kPlotSetupHelp = 87;
+constexpr std::uint32_t kNumSetupHelp = 90;
+
+// ---- the Symbolic view -----------------------------------------------------
+
+const char16_t *RowLabel(int, int)
+{
+    const char16_t *text = GetStringById(kStringRowLabel);
+    return text ? text : u"V\u25C7:";
+}
+bool RowChecked(int row, int) { return (CheckedRows() >> row) & 1; }
+const char16_t *RowText(int row, int, int) { return DefinitionText(row); }
+bool RowStore(int row, int, TVexaObj *object) { return StoreDefinition(row, object); }
+void RowClear(int row, int) { StoreDefinition(row, nullptr); }
+void RowToggle(int row, int)
+{
+    if ((CheckedRows() >> row) & 1)
+        SetRowChecked(row, false);
+    else if (RowHasDefinition(row))
+        SetRowChecked(row, true);
+}
+std::uint16_t RowPixel(int row, int)
+{
+    const std::uint32_t c = RowColour(row);
+    return static_cast<std::uint16_t>((((c & 0xFF) >> 3) << 10) | (((c >> 8) & 0xFF) >> 3) << 5 | ((c >> 16) & 0xFF) >> 3);
+}
+
+const TEQListCell kCheckCell{.kind = kCellCheck, .selectable = 1, .widthShare = 0, .order = 0, .checkState = RowChecked};
+const TEQListCell kLabelCell{.kind = kCellLabel, .order = 1, .text = RowLabel, .rowColour = RowPixel};
+const TEQListCell kExpressionCell{.kind = kCellExpression,
+                                  .selectable = 1,
+                                  .widthShare = 100,
+                                  .order = 2,
+                                  .textId = kStringEnterSentence,
+                                  .getText = RowText,
+                                  .setObject = RowStore,
+                                  .clear = RowClear,
+                                  .rowColour = RowPixel};
+const TEQListCell *const kCells[3] = {&kCheckCell, &kLabelCell, &kExpressionCell};
+
+const char16_t *SymbolicTitle(CEQList *list, std::uint32_t title, char16_t *buffer, int room)
+{
+    return FormatViewTitle(list, title, buffer, room);
+}
+
+const TEQListDesc &SymbolicDescription()
+{
+    static const TEQListDesc description = [] {
+        TEQListDesc d;
+        d.title = kStringSymbolicTitle;
+        d.titleFn = SymbolicTitle;
+        d.helpTopic = kSymbolicHelp;
+        d.rows = RelationCount;
+        d.cellsPerLine = 3;
+        d.linesPerRow = 1;
+        d.toggleCheck = RowToggle;
+        d.cells = kCells;
+        return d;
+    }();
+    return description;
+}
+
+void EnterSymbolic(const TAppViewEntry *)
+{
+    if (!g_desktop || !ImplicitApp())
+        return;
+    LeaveViewWindow(nullptr);
+    CEQList *list = SymbolicDescription().CreateList(true);
+    SetCurrentViewWindow(list);
+    if (list)
+        g_desktop->SetFocus(list);
+}
+
+// ---- the Plot views --------------------------------------------------------
+
+void EnterPlotFull(const TAppViewEntry *) { OpenImplicitPlot(GraphingPlotFull); }
+void EnterPlotDetail(const TAppViewEntry *) { OpenImplicitPlot(GraphingPlotDetail); }
+
+// ---- the setup forms -------------------------------------------------------
+
+int PlotSetupFirstEvent(Cdialog *form, int code, void *value, int field)
+{
+    static const TSetupBinding bindings[6] = {
+        {OffsetXmin, 0, 0},
+        {OffsetXmax, 0, 0},
+        {OffsetYmin, 0, 0},
+        {OffsetYmax, 0, 0},
+        {OffsetXtick, 1, StringXTickPositive},
+        {OffsetYtick, 1, StringYTickPositive},
+    };
+    return BoundPageEvent(form, code, value, field, bindings, 6);
+}
+
+TDialogEdit Edit(int x, int y, int width, const char16_t *label, std::uint32_t promptId)
+{
+    TDialogEdit e;
+    e.x = x;
+    e.y = y;
+    e.width = width;
+    e.flags = dialog_edit::kNumeric;
+    e.helpId = promptId;
+    e.label = {nullptr, 0, label};
+    return e;
+}
+
+const TDialogPage &PlotSetupFirstPage()
+{
+    static const TDialogEdit edits[6] = {
+        Edit(62, 76, 125, u"X Rng", 619), Edit(194, 76, 119, nullptr, 620),
+        Edit(62, 102, 125, u"Y Rng", 621), Edit(194, 102, 119, nullptr, 622),
+        Edit(62, 128, 250, u"X Tick", 624), Edit(62, 154, 250, u"Y Tick", 625),
+    };
+    static const TDialogPage page = [] {
+        TDialogPage p;
+        p.flags = dialog_page::kStatusRoom;
+        p.editCount = 6;
+        p.edits = edits;
+        p.initialKind = kDialogEdit;
+        p.next = &PlotSetupSecondPage(false);
+        p.event = PlotSetupFirstEvent;
+        p.userData = 1352;
+        p.title = SetupPageTitle;
+        p.helpTopic = kPlotSetupHelp;
+        return p;
+    }();
+    return page;
+}
+
+void EnterPlotSetup(const TAppViewEntry *) { OpenPlotSetup(PlotSetupFirstPage()); }
+
+void EnterNumSetup(const TAppViewEntry *)
+{
+    OpenNumSetup({OffsetNumXStart, OffsetNumXStep, OffsetNumXZoom, OffsetNumType}, kNumSetupHelp);
+}
+
+} // namespace
+
+void InstallViews(TAppViewEntry *views)
+{
+    views[0].enter = EnterSymbolic;
+    views[0].leave = LeaveViewWindow;
+    views[1].enter = EnterPlotFull;
+    views[6].enter = EnterPlotDetail;
+    views[1].leave = views[6].leave = LeavePlotView;
+    appframe::UseSymbSetupView(views[3]);
+    views[4].enter = EnterPlotSetup;
+    views[5].enter = EnterNumSetup;
+    views[4].leave = views[5].leave = LeaveFormView;
+    views[7].enter = EnterDecimalPreset;
+    views[8].enter = EnterIntegerPreset;
+    views[9].enter = EnterTrigPreset;
+}
+
+} // namespace implicitapp
