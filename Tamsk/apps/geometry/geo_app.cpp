@@ -1,6 +1,7 @@
 #include "Tamsk/apps/geometry/geo_app.h"
 
 #include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/geometry/geo_plot_view.h"
 #include "Tamsk/apps/geometry/geo_state_file.h"
 #include "Tamsk/builtins/cas/cas_calc_names.h"
 #include "Tamsk/builtins/cas/geo_cas_values.h"
@@ -75,6 +76,8 @@ void Unregister(const void *state)
         return;
     TGeoAppData *data = found->second;
     list.erase(found);
+    // An open Plot view works on the construction: it goes first.
+    delete data->plotView;
     data->Clear();
     delete data;
 }
@@ -447,6 +450,7 @@ void InstallGeometryApp()
     c.releaseState = ReleaseConstruction;
     c.hook16 = MenuQueryHook;
     c.query = IndependentVariable;
+    InstallGeometryPlotViews(c);
     InstallAppClass(AppGeometry, c, GeoDefaultBlock());
     TEvalServices eval = EvalServices();
     if (eval.appNameHook != NameHookService) {

@@ -48,15 +48,36 @@ struct TGeoTracePoint {
 };
 
 // One drawing primitive of an object's display list, filled by the Plot
-// view: kind 0 point, 2 circle or arc, 3 polyline; straight lines carry
-// bit 4 of the kind byte.
+// view. Bits 0-2 of the kind byte give the kind: 0 point, 1 segment, 2
+// circle or arc, 3 polyline, 4 value (never drawn); bit 3 marks an arc
+// with its own angles and bit 4 a line or half-line drawn to the border.
+// Pixel coordinates are clamped to +-10000, which marks a coordinate off
+// the drawable range.
+struct TGeoPixel {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
 struct TGeoPrimitive {
     std::uint8_t kind = 0;
+    std::int32_t x = 0;   // point; segment's first end; circle's centre
+    std::int32_t y = 0;
+    std::int32_t x2 = 0;  // segment's second end; circle's radius
+    std::int32_t y2 = 0;
+    std::int32_t angleStart = 0;  // arc, in 1/4096 of a turn in pixel space
+    std::int32_t angleEnd = 0;
+    double worldX = 0;  // a point's world position
+    double worldY = 0;
+    std::vector<TGeoPixel> points;  // polyline vertices
+    int Kind() const { return kind & 0x07; }
 };
 inline constexpr std::uint8_t GeoPrimitivePoint = 0;
+inline constexpr std::uint8_t GeoPrimitiveSegment = 1;
 inline constexpr std::uint8_t GeoPrimitiveCircle = 2;
 inline constexpr std::uint8_t GeoPrimitivePolyline = 3;
+inline constexpr std::uint8_t GeoPrimitiveValue = 4;
+inline constexpr std::uint8_t GeoPrimitiveArc = 0x08;
 inline constexpr std::uint8_t GeoPrimitiveStraight = 0x10;
+inline constexpr std::int32_t GeoOffRange = 10000;
 
 // A CAS-value handle owned by a record: released with the record.
 class TCasRef {

@@ -114,6 +114,9 @@ TEST_F(GeometryTest, TheVarsMenuOffersTheKindsPresentThenPlotAndModes)
 
 TEST_F(GeometryTest, TheIndependentVariableIsUpperCaseOutsideTheApp)
 {
+    // The app starts on its Plot view: inside, lower case.
+    EXPECT_EQ(app_test::Narrow(reinterpret_cast<const char16_t *>(GeoMenuQuery(app, 10, nullptr))), "x");
+    system->GoHome();
     EXPECT_EQ(app_test::Narrow(reinterpret_cast<const char16_t *>(GeoMenuQuery(app, 10, nullptr))), "X");
 }
 

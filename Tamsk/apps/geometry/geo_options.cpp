@@ -1,0 +1,401 @@
+// The "Options" menu of the Plot view: colour, fill, trace, point style,
+// visibility, label and animation of the objects that are selected or
+// under the cursor, offered by what the targets are.
+#include "Tamsk/apps/geometry/geo_pick.h"
+
+#include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/colour_picker.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/palette_cell.h"
+#include "Tamsk/ui/ui_services.h"
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace geometry;
+
+namespace geometry {
+
+const std::uint16_t kGeoPalette[GeoPaletteSize] = {
+    0x8000, 0x0000, 0x7FFF, 0x6318, 0x4210, 0x294A, 0x7C00, 0x7E80, 0x7FE0, 0x7F40,
+    0x03E0, 0x03FF, 0x001F, 0x7C1F, 0x4000, 0x4200, 0x0200, 0x0210, 0x0010, 0x4010,
+};
+
+const std::uint8_t kGeoPointStyles[GeoPointStyleCount] = {1, 2, 4, 6, 40, 88, 51, 16};
+
+int GeoNearestPaletteCell(std::uint16_t colour)
+{
+    if (colour == 0x8000 || colour == 0xFFFF)
+        return 0;
+    int best = 1, bestDistance = 1 << 30;
+    for (int i = 1; i < GeoPaletteSize; ++i) {
+        int distance = 0;
+        for (int shift = 0; shift <= 10; shift += 5)
+            distance += std::abs(((colour >> shift) & 31) - ((kGeoPalette[i] >> shift) & 31));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+} // namespace geometry
+
+namespace {
+
+enum : int {
+    kOptColour = 0,
+    kOptFilledOn = 1,
+    kOptFilled = 2,
+    kOptTraceOn = 3,
+    kOptTrace = 4,
+    kOptClearTrace = 5,
+    kOptAnimate = 6,
+    kOptAnimateOn = 7,
+    kOptPointStyle = 8,
+    kOptHide = 9,
+    kOptShowLabel = 10,
+    kOptHideLabel = 11,
+    kOptCount = 12,
+};
+
+const std::uint32_t kOptionStrings[kOptCount] = {1878, 2792, 2793, 2789, 2790, 2791, 2795, 2794, 2822, 2849, 2850, 2851};
+
+struct TApply {
+    int bit;
+    std::uint32_t value;
+};
+
+bool ApplyCallback(TGeoChooseList &list, int row, int type)
+{
+    if (type == GeoChooseQuery)
+        return true;
+    if (type != GeoChooseApply)
+        return true;
+    const auto *a = static_cast<const TApply *>(list.user);
+    CGeoPlot2 *view = list.view;
+    const int index = list.indices[static_cast<std::size_t>(row)];
+    TGeoObject *o = view->appData->Object(index);
+    if (!o || !a)
+        return false;
+    bool rebuild = false;
+    switch (a->bit) {
+    case kOptColour:
+        o->colour = static_cast<std::uint16_t>(a->value);
+        break;
+    case kOptFilledOn:
+        o->displayFlags &= static_cast<std::uint8_t>(~0x02);
+        break;
+    case kOptFilled:
+        o->displayFlags |= 0x02;
+        break;
+    case kOptTraceOn:
+        o->displayFlags &= static_cast<std::uint8_t>(~0x20);
+        break;
+    case kOptTrace:
+        o->displayFlags |= 0x20;
+        break;
+    case kOptClearTrace:
+        o->trace.clear();
+        o->trace.shrink_to_fit();
+        rebuild = true;
+        break;
+    case kOptPointStyle:
+        o->displayFlags = static_cast<std::uint8_t>((o->displayFlags & ~0x1C) | ((a->value & 7) << 2));
+        break;
+    case kOptHide:
+        o->displayFlags &= static_cast<std::uint8_t>(~0x01);
+        rebuild = true;
+        break;
+    case kOptShowLabel:
+        o->displayFlags &= static_cast<std::uint8_t>(~0x80);
+        break;
+    case kOptHideLabel:
+        o->displayFlags |= 0x80;
+        break;
+    default:
+        break;
+    }
+    if (rebuild)
+        view->BuildDisplayList(*o);
+    view->flags |= kFlagNeedsRepaint;
+    return true;
+}
+
+TGeoObjectPredicate PredicateOf(int bit)
+{
+    switch (bit) {
+    case kOptFilledOn:
+    case kOptFilled:
+        return GeoPredicateFillableTarget;
+    case kOptTraceOn:
+    case kOptTrace:
+    case kOptClearTrace:
+    case kOptPointStyle:
+        return GeoPredicateSinglePointTarget;
+    default:
+        return GeoPredicateTarget;
+    }
+}
+
+// The open options menu and its grids.
+struct TOptionsOpen {
+    CGeoPlot2 *view = nullptr;
+    std::vector<int> bits;
+    std::vector<TChooseItem> rows;
+    std::vector<const TChooseItem *> pointers;
+    TChooseItem root;
+};
+
+TOptionsOpen *g_options = nullptr;
+TOptionsOpen *g_grid = nullptr;
+
+const char16_t *OptionText(CChoose2 *, int i)
+{
+    return g_options && i >= 0 && static_cast<std::size_t>(i) < g_options->bits.size()
+               ? UiString(kOptionStrings[g_options->bits[static_cast<std::size_t>(i)]])
+               : u"";
+}
+
+void PickedColour(std::uint16_t colour, std::intptr_t)
+{
+    if (CGeoPlot2 *view = CurrentPlotView())
+        view->ApplyOption(kOptColour, colour);
+}
+
+bool DrawStyleCell(const TChooseItem *entry, Cwindow *window, int x, int y, int w, int h, int, int)
+{
+    const std::uint16_t fg = ThemeColour(0);
+    window->FillRectAlpha(x, y, w, h, ThemeColour(2), 255);
+    const int style = static_cast<int>(entry->userWord);
+    // The mark in a 5 x 5 bitmap, scaled into the cell.
+    Cbitmap mark(5, 5);
+    if (!mark.AllocPixels())
+        return true;
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i)
+            mark.SetPixelAt(i, j, 0x7FFF);
+    const auto put = [&](int px, int py) { mark.SetPixelAt(px + 2, py + 2, 0); };
+    for (int k = -2; k <= 2; ++k) {
+        if (style & 1) {
+            put(k, k);
+            put(k, -k);
+        }
+        if (style & 2) {
+            put(k, 0);
+            put(0, k);
+        }
+    }
+    if (style & 4) {
+        for (int k = -1; k <= 1; ++k) {
+            put(k, -2);
+            put(k, 2);
+            put(-2, k);
+            put(2, k);
+        }
+        put(0, 0);
+    }
+    if (style & 8)
+        put(0, 0);
+    const int scale = std::max(1, std::min(w, h) / 7);
+    const int ox = x + (w - 5 * scale) / 2, oy = y + (h - 5 * scale) / 2;
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i)
+            if (mark.GetPixelAt(i, j) == 0)
+                window->FillRectAlpha(ox + i * scale, oy + j * scale, scale, scale, fg, 255);
+    return true;
+}
+
+const TChooseHandlers kStyleCellHandlers = {nullptr, DrawStyleCell, nullptr, nullptr};
+
+int GridEvent(CChoose2 *box, int code, std::intptr_t argument)
+{
+    TOptionsOpen *g = g_grid;
+    if (!g || box->RootUserData() != g)
+        return code;
+    if (code == kChooseEventChoose) {
+        const int cell = static_cast<int>(argument);
+        const bool colours = g->bits.front() == kOptColour;
+        CGeoPlot2 *view = g->view;
+        box->CloseWithParents();
+        if (!view || view != CurrentPlotView())
+            return 0;
+        if (!colours) {
+            if (cell >= 0 && cell < GeoPointStyleCount)
+                view->ApplyOption(kOptPointStyle, kGeoPointStyles[cell] & 7u);
+        } else if (cell == GeoPaletteSize - 1) {
+            int last = -1;
+            view->AnySelected(&last);
+            const std::uint16_t current = last >= 0 ? view->appData->Object(last)->colour : 0x8000;
+            new CComplexColorPicker(g_desktop, PickedColour, 0, current, nullptr);
+        } else if (cell >= 0 && cell < GeoPaletteSize) {
+            view->ApplyOption(kOptColour, kGeoPalette[cell]);
+        }
+        return 0;
+    }
+    if (code == kChooseEventClosing && argument == 0) {
+        g_grid = nullptr;
+        delete g;
+        return 0;   // the box's items went with the grid
+    }
+    return code;
+}
+
+void OpenGrid(CGeoPlot2 *view, bool colours)
+{
+    if (g_grid || !g_desktop)
+        return;
+    auto g = std::make_unique<TOptionsOpen>();
+    g->view = view;
+    g->bits.push_back(colours ? kOptColour : kOptPointStyle);
+    const int count = colours ? GeoPaletteSize : GeoPointStyleCount;
+    g->rows.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        TChooseItem &cell = g->rows[static_cast<std::size_t>(i)];
+        cell.word = ChooseWord(kChooseFixedEntry, 0);
+        if (colours) {
+            cell.getter.colour = kGeoPalette[i];
+            if (i == GeoPaletteSize - 1)
+                cell.handlers = &PaletteCellHandlers;
+        } else {
+            cell.userWord = kGeoPointStyles[i];
+            cell.handlers = &kStyleCellHandlers;
+        }
+        g->pointers.push_back(&cell);
+    }
+    g->root.word = ChooseWord(kChooseGrid, 0);
+    g->root.sub.items = g->pointers.data();
+    g->root.count = count;
+    g->root.cellWidth = 30;
+    g->root.cellHeight = 30;
+    g->root.columns = static_cast<std::uint8_t>(colours ? 5 : 4);
+    g->root.rows = static_cast<std::uint8_t>(colours ? 4 : 2);
+    int selection = 0;
+    int last = -1;
+    if (colours && view->AnySelected(&last))
+        selection = GeoNearestPaletteCell(view->appData->Object(last)->colour);
+    g_grid = g.release();
+    if (!NewChooseBox<CChoose2Grid>(g_desktop, &g_grid->root, GridEvent, selection, g_grid, 0u)) {
+        delete g_grid;
+        g_grid = nullptr;
+    }
+}
+
+int MenuEvent(CChoose2 *box, int code, std::intptr_t argument)
+{
+    TOptionsOpen *o = g_options;
+    if (!o || box->RootUserData() != o)
+        return code;
+    if (code == kChooseEventChoose) {
+        const auto row = static_cast<std::size_t>(argument);
+        const int bit = row < o->bits.size() ? o->bits[row] : -1;
+        CGeoPlot2 *view = o->view;
+        box->CloseWithParents();
+        if (!view || view != CurrentPlotView() || bit < 0)
+            return 0;
+        if (bit == kOptColour || bit == kOptPointStyle)
+            OpenGrid(view, bit == kOptColour);
+        else
+            view->ApplyOption(bit);
+        return 0;
+    }
+    if (code == kChooseEventClosing && argument == 0) {
+        g_options = nullptr;
+        delete o;
+        return 0;   // the box's items went with the menu
+    }
+    return code;
+}
+
+} // namespace
+
+std::uint32_t CGeoPlot2::OptionBits() const
+{
+    const TGeoAppData &d = *appData;
+    std::uint32_t bits = 0;
+    bool animated = false;
+    for (const auto &op : d.objects) {
+        const TGeoObject &o = *op;
+        if (o.animationFlags & 0x02)
+            animated = true;
+        if (!GeoIsTarget(o))
+            continue;
+        bits |= 1u << kOptColour | 1u << kOptHide;
+        if (GeoIsFillable(o))
+            bits |= 1u << ((o.displayFlags & 0x02) ? kOptFilledOn : kOptFilled);
+        if (o.IsSinglePoint()) {
+            bits |= 1u << kOptPointStyle;
+            bits |= 1u << ((o.displayFlags & 0x20) ? kOptTraceOn : kOptTrace);
+            if (!o.trace.empty())
+                bits |= 1u << kOptClearTrace;
+        }
+        bits |= 1u << ((o.displayFlags & 0x80) ? kOptShowLabel : kOptHideLabel);
+    }
+    if (animated)
+        bits |= 1u << ((d.plotFlags & GeoFlagAnimationSuspended) ? kOptAnimate : kOptAnimateOn);
+    if (bits & (1u << kOptFilledOn))
+        bits &= ~(1u << kOptFilled);
+    if (bits & (1u << kOptTraceOn))
+        bits &= ~(1u << kOptTrace);
+    if (bits & (1u << kOptHideLabel))
+        bits &= ~(1u << kOptShowLabel);
+    return bits;
+}
+
+bool CGeoPlot2::OffersOptions() const
+{
+    if (appData->animationTimer > 0)
+        return true;
+    for (const auto &o : appData->objects)
+        if ((o->animationFlags & 0x02) || GeoIsTarget(*o))
+            return true;
+    return false;
+}
+
+void CGeoPlot2::ApplyOption(int bit, std::uint32_t value)
+{
+    if (bit == kOptAnimate || bit == kOptAnimateOn) {
+        if (bit == kOptAnimate)
+            appData->plotFlags &= ~GeoFlagAnimationSuspended;
+        else
+            appData->plotFlags |= GeoFlagAnimationSuspended;
+        UpdateAnimationTimer(true);
+        return;
+    }
+    if (bit < 0 || bit >= kOptCount)
+        return;
+    // The choose box keeps the list; the applied value lives as long.
+    static TApply applied;
+    applied = {bit, value};
+    GeoChooseObjects(this, ApplyCallback, &applied, PredicateOf(bit), true);
+    flags |= kFlagNeedsRepaint;
+}
+
+void CGeoPlot2::OpenOptionsMenu()
+{
+    const std::uint32_t bits = OptionBits();
+    if (!bits || !g_desktop || g_options)
+        return;
+    auto o = std::make_unique<TOptionsOpen>();
+    o->view = this;
+    for (int b = 0; b < kOptCount; ++b)
+        if (bits & (1u << b))
+            o->bits.push_back(b);
+    o->rows.resize(o->bits.size());
+    for (TChooseItem &row : o->rows) {
+        row.word = ChooseWord(kChooseTextEntry, 0);
+        row.sub.text = OptionText;
+        o->pointers.push_back(&row);
+    }
+    o->root.word = ChooseWord(kChooseList, 0);
+    o->root.sub.items = o->pointers.data();
+    o->root.count = static_cast<std::int32_t>(o->rows.size());
+    g_options = o.release();
+    if (!NewChooseBox<CChoose2MenuSelection>(g_desktop, &g_options->root, MenuEvent, 1, 0, g_options, 0u)) {
+        delete g_options;
+        g_options = nullptr;
+    }
+}
