@@ -3,6 +3,7 @@
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
 #include "Tamsk/apps/spreadsheet/sheet_functions.h"
+#include "Tamsk/apps/spreadsheet/sheet_grid_view.h"
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
 #include "Tamsk/apps/spreadsheet/sheet_state_file.h"
 #include "Tamsk/apps/spreadsheet/sheet_table_functions.h"
@@ -35,6 +36,7 @@ void ReleaseSheet(CApp *app)
     auto &sheets = Sheets();
     // A restored sheet that was never used goes with the state too.
     spreadsheet::DropRestoredSheet(app->Descriptor().state);
+    spreadsheet::CloseGridViewOf(app);
     const auto found = std::find_if(sheets.begin(), sheets.end(), [app](const auto &p) { return p.first == app; });
     if (found == sheets.end())
         return;
@@ -186,6 +188,7 @@ void InstallSpreadsheetApp()
     c.readChunk = spreadsheet::RestoreChunk;
     c.writeChunk = spreadsheet::SaveChunk;
     c.releaseState = ReleaseSheet;
+    spreadsheet::InstallGridView(c);
     InstallAppClass(AppSpreadsheet, c, spreadsheet::DefaultSheetBlock());
     TEvalServices eval = EvalServices();
     eval.appNameHook = NameHookService;

@@ -1,5 +1,6 @@
 #include "Tamsk/apps/spreadsheet/sheet_data.h"
 
+#include "Tamsk/apps/spreadsheet/sheet_chart_window.h"
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/system/calc_settings.h"
@@ -283,6 +284,7 @@ void TSheetAppData::ClearValueCache()
     }
     cacheCount = 0;
     cacheNext = 0;
+    spreadsheet::RefreshChartWindows();
 }
 
 void TSheetAppData::SetCacheCapacity(int n)

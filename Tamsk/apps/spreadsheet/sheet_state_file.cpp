@@ -129,8 +129,12 @@ bool ReadCharts(TRestore &r, const void *data, std::uint32_t length)
         return false;
     }
     std::memcpy(charts, data, length);
-    for (std::uint32_t k = 0; k < n; ++k)
+    for (std::uint32_t k = 0; k < n; ++k) {
         std::memset(charts + k * SheetChartBytes + SheetChartSourceOffset, 0, 4);
+        // Each of the three texts ends within its 64 bytes.
+        for (std::uint32_t end : {62u, 126u, 190u})
+            std::memset(charts + k * SheetChartBytes + end, 0, 2);
+    }
     r.sheet->charts = charts;
     r.sheet->chartSources = sources;
     r.sheet->chartCount = static_cast<std::uint16_t>(n);

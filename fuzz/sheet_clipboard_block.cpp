@@ -1,0 +1,120 @@
+// Pastes arbitrary spreadsheet blocks into a small sheet on a started
+// calculator. Whatever the bytes, a paste answers one of its results, a
+// refused block leaves the sheet as it was, every read of the sheet
+// afterwards gives a value with the evaluation stack empty, and a block
+// copied back out of the sheet pastes again.
+//
+// Input: one byte of options (bits 0-2 the paste choice, bit 3 a target
+// selection of 3 x 3 cells), then the block.
+#include "Tamsk/apps/spreadsheet/sheet_app.h"
+#include "Tamsk/apps/spreadsheet/sheet_clipboard_block.h"
+#include "Tamsk/apps/spreadsheet/sheet_entry.h"
+#include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
+#include "Tamsk/language/object_holds.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/message_box.h"
+#include "fuzz/fuzz_checks.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using fuzz::Check;
+
+CFirmwareContext &Calculator()
+{
+    static CFirmwareContext *context = [] {
+        SetHostFileRoot(fuzz::ScratchFolder("fuzz_sheet_clipboard_block").string());
+        static TEventQueue queue;
+        g_eventQueue = &queue;
+        auto *c = new CFirmwareContext;
+        c->select();
+        std::snprintf(c->System()->folderName, sizeof c->System()->folderName, "%s", "Calc");
+        c->System()->Start(false);
+        InstallSpreadsheetApp();
+        CSystem &system = *c->System();
+        for (std::uint32_t i = 0; i < system.settings.appCount; ++i)
+            if (system.apps[i]->Number() == AppSpreadsheet)
+                system.currentApp = system.apps[i];
+        return c;
+    }();
+    return *context;
+}
+
+void CloseBoxes()
+{
+    for (int i = 0; i < 64 && g_desktop->Focus(); ++i) {
+        auto *box = dynamic_cast<CMessageBox *>(g_desktop->Focus());
+        if (!box)
+            break;
+        box->Close(0);
+    }
+}
+
+void Fill(TSheetAppData &sheet)
+{
+    sheet.ClearSheet();
+    sheet.selectionActive = 0;
+    sheet.cursorRow = 1;
+    sheet.cursorColumn = 1;
+    spreadsheet::StoreCursorCellText(u"4", false);
+    sheet.cursorRow = 2;
+    spreadsheet::StoreCursorCellText(u"=A1*2", false);
+    CloseBoxes();
+}
+
+int RecordCount(const TSheetAppData &sheet)
+{
+    return sheet.cellRecords.count + sheet.rowRecords.count + sheet.columnRecords.count;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    CFirmwareContext &calculator = Calculator();
+    calculator.select();
+    TSheetAppData *sheet = spreadsheet::CurrentSheet();
+    Check(sheet != nullptr, "the Spreadsheet app is current");
+    if (size < 1)
+        return 0;
+    Fill(*sheet);
+    const int before = RecordCount(*sheet);
+    const std::uint8_t options = data[0];
+    const spreadsheet::TSheetArea selection{3, 2, 5, 4};
+    spreadsheet::TSheetArea pasted{};
+    const auto result = spreadsheet::PasteSheetBlock(*sheet, data + 1, size - 1,
+                                                     spreadsheet::PasteModeForChoice(options & 7), 3, 2,
+                                                     (options & 8) ? &selection : nullptr, &pasted);
+    Check(result == spreadsheet::SheetPasteDone || result == spreadsheet::SheetPasteDamaged ||
+              result == spreadsheet::SheetPasteUnreadable,
+          "a known result");
+    if (result != spreadsheet::SheetPasteDone)
+        Check(RecordCount(*sheet) == before, "a refused block changes nothing");
+    else
+        Check(pasted.row1 <= pasted.row2 && pasted.column1 <= pasted.column2 && pasted.row2 <= SheetRowCount &&
+                  pasted.column2 <= SheetColumnCount,
+              "the pasted area lies in the sheet");
+    for (int r = 1; r <= 8; ++r)
+        for (int c = 1; c <= 6; ++c) {
+            TVexaObj *value = spreadsheet::EvaluateCell(r, c);
+            Check(value != nullptr, "a read gives a value");
+            DropObjectRef(value);
+            Check(sheet->evaluationDepth == 0, "a read leaves the evaluation stack empty");
+        }
+    std::vector<std::uint8_t> again;
+    if (spreadsheet::BuildSheetBlock(*sheet, {1, 1, 6, 5}, again))
+        Check(spreadsheet::PasteSheetBlock(*sheet, again.data(), again.size(), spreadsheet::PasteContents, 1, 1,
+                                           nullptr, nullptr) == spreadsheet::SheetPasteDone,
+              "a block of the sheet pastes");
+    CloseBoxes();
+    sheet->ClearSheet();
+    return 0;
+}
