@@ -46,8 +46,11 @@ void fill(QComboBox *list, std::initializer_list<TListEntry> entries)
 {
     const int keep = list->currentIndex();
     list->clear();
-    for (const TListEntry &entry : entries)
-        list->addItem(trSid(entry.english, entry.id));
+    // The English texts may hold any character, so they are read as UTF-8.
+    for (const TListEntry &entry : entries) {
+        const QString text = lookupSid(desktopLanguageIndex(), entry.id);
+        list->addItem(text.isEmpty() ? QString::fromUtf8(entry.english) : text);
+    }
     list->setCurrentIndex(std::max(keep, 0));
 }
 

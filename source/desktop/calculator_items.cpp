@@ -28,8 +28,10 @@ namespace {
 const QString kCalculatorText = QStringLiteral("Vexa Orvane");
 const QString kEmulatorText = QStringLiteral("Vexa Orvane Emulated");
 const QString kDerivedFolder = QStringLiteral("--");
-// The screen image the monitor shows of each calculator: half size.
-constexpr std::uint8_t kMonitorScreenMode = 11;
+// The whole screen the monitor shows of each calculator: full size for its
+// Large images, else half size.
+constexpr std::uint8_t kMonitorScreenFull = 9;
+constexpr std::uint8_t kMonitorScreenHalf = 11;
 // Room left in the firmware's folder-name field for a "_n" suffix.
 constexpr int kFolderBaseBytes = 240;
 
@@ -128,7 +130,7 @@ void CCalcTreeModel::setCalculatorName(const std::string &deviceId, const QStrin
         item->setBusy(true);
     item->infoReceived = true;
     if (m_link)
-        m_link->request_screen(deviceId, kMonitorScreenMode);
+        m_link->request_screen(deviceId, m_monitorScale == 1 ? kMonitorScreenFull : kMonitorScreenHalf);
 }
 
 void CCalcTreeModel::setCalculatorInfo(const std::string &deviceId, std::uint32_t buildLow, std::uint32_t buildHigh,

@@ -3,6 +3,7 @@
 #include "source/desktop/app_editor.h"
 #include "source/desktop/content_tree_model.h"
 #include "source/desktop/exam_config_editor.h"
+#include "source/desktop/list_window.h"
 #include "source/desktop/note_editor.h"
 #include "source/desktop/poll_editor_window.h"
 #include "source/desktop/program_editor.h"
@@ -29,6 +30,10 @@ const struct {
     {KindNote, &openWindow<CNoteEditorWindow>},
     {KindApp, &openWindow<CAppEditWindow>},
     {KindExamMode, &openExamModeEditWindow},
+    {KindRealGroup, &openWindow<CCalcGridWindow>},
+    {KindComplexGroup, &openWindow<CCalcGridWindow>},
+    {KindListGroup, &openWindow<CCalcGridWindow>},
+    {KindMatrix, &openWindow<CCalcGridWindow>},
     {KindPoll, &openWindow<CPollQuizEditorWindow>},
 };
 

@@ -10,6 +10,7 @@
 #include "source/desktop/main_window.h"
 #include "source/desktop/messages_dock_widget.h"
 #include "source/desktop/poll_sender.h"
+#include "source/desktop/screen_monitor.h"
 #include "source/device/message_codes.h"
 #include "source/device/payloads.h"
 #include "source/device/protocol/calc_commands.h"
@@ -149,6 +150,7 @@ void CLindekApp::onDeviceDeparted(const std::string &deviceId)
         m_dongleFirmwareVersion.clear();
         return;
     }
+    closeProjectorOf(deviceId);
     m_contentModel->removeCalculator(deviceId);
     m_messagesDock->setSendEnabled(m_contentModel->rowCount());
 }
@@ -195,13 +197,23 @@ void CLindekApp::store_poll_answer(const std::string &id, const std::uint8_t *da
     filePollAnswer(*m_contentModel, m_pollRegistry, id, answer, data, size);
 }
 
-// Poll results, screens and firmware updates have no window here yet: what
-// they would show is dropped.
+// Poll results have no window here yet: what they would show is dropped.
 void CLindekApp::add_poll_result(const std::string &, std::uint32_t) {}
 
-void CLindekApp::show_screen(const std::string &, const std::uint8_t *, std::size_t) {}
+void CLindekApp::show_screen(const std::string &id, const std::uint8_t *image, std::size_t size)
+{
+    routeScreen(id, image, size);
+}
 
-void CLindekApp::toggle_help_request(const std::string &) {}
+// An empty chat message from a calculator: its help request.
+void CLindekApp::toggle_help_request(const std::string &id)
+{
+    if (!is_known_calculator(id))
+        return;
+    monitorWindow()->helpRequested(QString::fromStdString(id));
+    if (m_monitorDock->isHidden())
+        m_monitorDock->show();
+}
 
 void CLindekApp::check_firmware_version(const std::string &id)
 {

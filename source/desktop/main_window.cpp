@@ -11,6 +11,7 @@
 #include "source/desktop/device_events.h"
 #include "source/desktop/languages.h"
 #include "source/desktop/messages_dock_widget.h"
+#include "source/desktop/screen_monitor.h"
 #include "source/desktop/window_menu.h"
 #include "source/device/message_codes.h"
 #include "source/device/protocol/calc_protocol.h"
@@ -140,13 +141,14 @@ void CLindekApp::createUi()
     makeContentFolders();
     showContentFolder();
     retranslateUi();
+    connectScreenWindows();
 }
 
 void CLindekApp::createDocks()
 {
     m_messagesDock = new CMessagesDockWidget(trSid("Messages", 2514), this);
     m_messagesDock->setObjectName(QStringLiteral("messagesDock"));
-    m_monitorDock = new QDockWidget(this);
+    m_monitorDock = new CCalcScreenMonitorWindow(this);
     m_monitorDock->setObjectName(QStringLiteral("screenMonitorDock"));
     m_monitorDock->setWindowIcon(QIcon(QStringLiteral(":/monitor.ico")));
     for (QDockWidget *dock : std::initializer_list<QDockWidget *>{m_messagesDock, m_monitorDock}) {
@@ -424,6 +426,7 @@ void CLindekApp::retranslateUi()
     m_messagesDock->setWindowTitle(trSid("Messages", 2514));
     m_messagesDock->retranslate();
     m_monitorDock->setWindowTitle(trSid("Monitor", 2049));
+    monitorWindow()->updateTexts();
     m_windowMenu->setTitle(trSid("Windows", 2056));
     m_windowMenu->retranslate();
     m_fileBrowser->retranslate();

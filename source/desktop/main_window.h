@@ -28,6 +28,8 @@ class CCalcTreeModel;
 class CCalcTreeModelItem;
 class CCalcTreeView;
 class CClassSender;
+class CCalcScreenMonitorWindow;
+class CCalcScreenProjectorWindow;
 class CFileBrowserView;
 class Device_arrived;
 class Device_data;
@@ -174,6 +176,16 @@ public:
     // The entries offered for an item, in menu order; none for no item.
     QList<QAction *> treeContextActions(const CCalcTreeModelItem *item) const;
 
+    // --- Screen windows (screen_windows.cpp) ---
+    CCalcScreenMonitorWindow *monitorWindow() const;
+    // The one projector window; a new one once the last one was closed.
+    CCalcScreenProjectorWindow *projectorWindow();
+    bool projectorClosed() const { return m_projectorClosed; }
+    void onProjectorClosed() { m_projectorClosed = true; }
+    // A checked screen image goes to the calculator's capture window, else
+    // to the projector when it shows the calculator, else to the monitor.
+    void routeScreen(const std::string &deviceId, const std::uint8_t *image, std::size_t size);
+
 public slots:
     // Asks about name conflicts, then copies or moves on a worker thread;
     // refused while a job still runs.
@@ -229,6 +241,11 @@ private:
     // Help's Check for update (update_check_actions.cpp).
     void connectUpdateCheck();
     void connectPreferences();
+    // The screen monitor set up, the capture action, the screen routing
+    // (screen_windows.cpp).
+    void connectScreenWindows();
+    // Closes the projector when it shows the calculator.
+    void closeProjectorOf(const std::string &deviceId);
     // Stops a running copy job and waits for it.
     void stopCopyJob();
 
@@ -270,6 +287,8 @@ private:
     QMdiArea *m_mdiArea = nullptr;
     CMessagesDockWidget *m_messagesDock = nullptr;
     QDockWidget *m_monitorDock = nullptr;
+    QPointer<CCalcScreenProjectorWindow> m_projector;
+    bool m_projectorClosed = true;
     QProgressBar *m_progress = nullptr;
     QToolBar *m_toolBar = nullptr;
     QToolButton *m_newButton = nullptr;

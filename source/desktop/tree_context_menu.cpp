@@ -24,6 +24,7 @@ QList<QAction *> CLindekApp::treeContextActions(const CCalcTreeModelItem *item) 
     } entries[] = {
         {m_openAct, item->canOpen()},
         {m_renameAct, item->canRename()},
+        {m_screenCaptureAct, calculator},
         {m_backupAct, loadedCalculator},
         {m_restoreAct, loadedCalculator},
         {m_cloneFromAct, loadedCalculator},

@@ -440,7 +440,7 @@ TEST_F(MainWindow, TreeContextMenuOffersWhatTheItemAllows)
     } cases[] = {
         {nullptr, {}},
         // Content not loaded yet: no whole-calculator transfer.
-        {&calculator, {"Rename", "Refresh", "Properties"}},
+        {&calculator, {"Rename", "Get screen capture", "Refresh", "Properties"}},
         {&note, {"Open", "Rename", "Copy", "Delete"}},
         // An empty group offers New but nothing to clear.
         {&notes, {"New"}},
@@ -452,8 +452,9 @@ TEST_F(MainWindow, TreeContextMenuOffersWhatTheItemAllows)
 
     calculator.contentLoaded = true;
     calculator.viaUsb = true;
-    EXPECT_EQ(entries(&calculator), QStringList({"Rename", "Backup", "Restore", "Clone from here", "Refresh",
-                                                 "Update firmware", "Preferences", "Properties"}));
+    EXPECT_EQ(entries(&calculator), QStringList({"Rename", "Get screen capture", "Backup", "Restore",
+                                                 "Clone from here", "Refresh", "Update firmware", "Preferences",
+                                                 "Properties"}));
 }
 
 TEST_F(MainWindow, PreferencesOkStoresTheFieldsAndSaysSo)
