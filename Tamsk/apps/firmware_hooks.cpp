@@ -5,10 +5,16 @@
 #include "Tamsk/apps/finance/finance_app.h"
 #include "Tamsk/apps/function/function_app.h"
 #include "Tamsk/apps/geometry/geo_app.h"
+#include "Tamsk/apps/implicit/implicit_app.h"
 #include "Tamsk/apps/linex/linex_app.h"
 #include "Tamsk/apps/linsolve/linsolve_app.h"
+#include "Tamsk/apps/parametric/parametric_app.h"
+#include "Tamsk/apps/polar/polar_app.h"
 #include "Tamsk/apps/quadex/quadex_app.h"
+#include "Tamsk/apps/sequence/sequence_app.h"
+#include "Tamsk/apps/solve/solve_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
+#include "Tamsk/apps/stats/stat1_app.h"
 #include "Tamsk/apps/stats/stat2_app.h"
 #include "Tamsk/apps/trigex/trigex_app.h"
 #include "Tamsk/apps/trisolve/trisolve_app.h"
@@ -70,7 +76,13 @@ void InstallAll()
     // After the spreadsheet: its name lookup passes on to the one before it.
     InstallGeometryApp();
     InstallStatistics2VarApp();
+    InstallStatistics1VarApp();
     InstallFunctionApp();
+    InstallSolveApp();
+    InstallParametricApp();
+    InstallPolarApp();
+    InstallSequenceApp();
+    InstallVezuzuzaVaruzedeApp();
     InstallFinanceApp();
     InstallLinExpApp();
     InstallLinSolveApp();
