@@ -13,7 +13,6 @@
 #include "tests/Tamsk/apps/sequence/sequence_chunks.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -33,11 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t *payload = data + 1;
     const auto length = static_cast<std::uint32_t>(size - 1);
 
-    TAppDescriptor descriptor;
-    auto *state = static_cast<std::uint8_t *>(std::malloc(StateBytes));
-    std::memcpy(state, DefaultState(), StateBytes);
-    descriptor.state = state;
-    const std::vector<std::uint8_t> before(state, state + StateBytes);
+    graphing_test::TScratchBlock block(StateBytes, DefaultState(), FreeHeap);
+    TAppDescriptor &descriptor = block.descriptor;
+    std::uint8_t *state = block.Data();
+    const std::vector<std::uint8_t> before = block.Bytes();
     const auto exportedBefore = ExportChunks(descriptor);
 
     const bool accepted = ReadStateChunk(item, payload, length, &descriptor);
@@ -67,18 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(chunks.size() == 32, "thirty-two chunks");
         Check(chunks[0].size() == SavedBytes, "chunk 0 is 632 bytes");
         Check(chunks[31].size() % 8 == 0, "the list is whole values");
-        TAppDescriptor copy;
-        auto *second = static_cast<std::uint8_t *>(std::malloc(StateBytes));
-        std::memcpy(second, DefaultState(), StateBytes);
-        copy.state = second;
+        graphing_test::TScratchBlock copy(StateBytes, DefaultState(), FreeHeap);
         for (std::size_t i = 0; i < chunks.size(); ++i)
-            Check(ReadStateChunk(int(i), chunks[i].data(), std::uint32_t(chunks[i].size()), &copy),
+            Check(ReadStateChunk(int(i), chunks[i].data(), std::uint32_t(chunks[i].size()), &copy.descriptor),
                   "an export reads back");
-        Check(std::memcmp(second, state, SavedBytes) == 0, "the block reads back the same");
-        FreeHeap(second);
-        std::free(second);
+        Check(std::memcmp(copy.Data(), state, SavedBytes) == 0, "the block reads back the same");
     }
-    FreeHeap(state);
-    std::free(state);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "Tamsk/apps/function/function_vars.h"
 #include "Tamsk/apps/function/function_views.h"
 #include "Tamsk/apps/graphing/graphing_check.h"
+#include "Tamsk/apps/graphing/graphing_curve_vars.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/system/app_instance.h"
@@ -21,21 +22,11 @@ namespace {
 // The symbolic group's layout word: 3, 4, 30, 30 from its lowest byte.
 constexpr std::uint32_t kDefinitionLayout = 0x1E1E0403;
 
-constexpr TBuiltinDesc Variable(const char16_t *name, TBuiltinHandler get, TStoreHandler set, std::intptr_t data,
-                                std::uintptr_t help)
-{
-    return {name, get, set, 0, 0, 0, data, nullptr, 0, nullptr, help, 0, 0, nullptr, nullptr, 0};
-}
+using graphing::Variable;
 
 constexpr TBuiltinDesc Real(const char16_t *name, std::uint32_t offset, int test, std::uintptr_t help)
 {
     return Variable(name, GetAppVarReal, SetCheckedReal, RealWord(offset, test), help);
-}
-
-constexpr TBuiltinDesc Flag(const char16_t *name, int bit, std::uintptr_t help)
-{
-    return Variable(name, GetAppVarBit, SetAppVarBit,
-                    static_cast<std::intptr_t>(OffsetFlags / 4) | (static_cast<std::intptr_t>(bit) << 8), help);
 }
 
 constexpr TBuiltinDesc Definition(const char16_t *name, int row)
@@ -61,13 +52,13 @@ const TBuiltinDesc kPlot[] = {
     Real(u"Ymax", OffsetYmax, 0, 30),
     Real(u"Xtick", OffsetXtick, 1, 31),
     Real(u"Ytick", OffsetYtick, 1, 32),
-    Flag(u"Axes", 0, 33),
-    Flag(u"Labels", 1, 34),
-    Flag(u"GridDots", 2, 35),
-    Flag(u"GridLines", 3, 36),
+    graphing::FlagVariable(u"Axes", 0, 33),
+    graphing::FlagVariable(u"Labels", 1, 34),
+    graphing::FlagVariable(u"GridDots", 2, 35),
+    graphing::FlagVariable(u"GridLines", 3, 36),
     Variable(u"Cursor", GetPlotOptionVar, SetPlotOptionVar, PlotOptionCursorMask, 37),
     Variable(u"Method", GetPlotOptionVar, SetPlotOptionVar, PlotOptionMethodMask, 38),
-    Flag(u"Recenter", 8, 39),
+    graphing::FlagVariable(u"Recenter", 8, 39),
     Real(u"Xzoom", OffsetXzoom, 2, 40),
     Real(u"Yzoom", OffsetYzoom, 2, 41),
 };

@@ -301,55 +301,21 @@ void ResetHeap(CApp *app)
 
 TNumViewRange &LoadRange(const std::uint8_t *state)
 {
-    TFunctionHeap &heap = HeapOf(state);
-    TNumViewRange &r = heap.range;
-    r.start = StateReal(state, OffsetNumStart);
-    r.step = StateReal(state, OffsetNumStep);
-    r.zoomFactor = StateReal(state, OffsetNumZoom);
-    r.previousStart = StateReal(state, OffsetNumPreviousStart);
-    r.previousStep = StateReal(state, OffsetNumPreviousStep);
-    r.mode = static_cast<std::int32_t>(StateWord(state, OffsetNumType));
-    r.firstColumn = static_cast<std::int32_t>(StateWord(state, OffsetNumFirstColumn));
-    r.columnCount = static_cast<std::int32_t>(StateWord(state, OffsetNumColumnCount));
+    TNumViewRange &r = HeapOf(state).range;
+    graphing::LoadRangeAt(state, OffsetNumStart, r);
     return r;
 }
 
-void StoreRange(std::uint8_t *state)
-{
-    const TNumViewRange &r = HeapOf(state).range;
-    SetStateReal(state, OffsetNumStart, r.start);
-    SetStateReal(state, OffsetNumStep, r.step);
-    SetStateReal(state, OffsetNumZoom, r.zoomFactor);
-    SetStateReal(state, OffsetNumPreviousStart, r.previousStart);
-    SetStateReal(state, OffsetNumPreviousStep, r.previousStep);
-    SetStateWord(state, OffsetNumType, static_cast<std::uint32_t>(r.mode));
-    SetStateWord(state, OffsetNumFirstColumn, static_cast<std::uint32_t>(r.firstColumn));
-    SetStateWord(state, OffsetNumColumnCount, static_cast<std::uint32_t>(r.columnCount));
-    SetStateWord(state, OffsetNumListCount, static_cast<std::uint32_t>(r.listCount));
-}
+void StoreRange(std::uint8_t *state) { graphing::StoreRangeAt(state, OffsetNumStart, HeapOf(state).range); }
 
-TBcdReal StateReal(const std::uint8_t *state, std::uint32_t offset)
-{
-    tamsk::TByteReader in(state + offset, 16);
-    return appframe::ReadBlockReal(in);
-}
-
-void SetStateReal(std::uint8_t *state, std::uint32_t offset, const TBcdReal &value)
-{
-    tamsk::TByteWriter out(state + offset, 16);
-    appframe::WriteBlockReal(out, value);
-}
-
-std::uint32_t StateWord(const std::uint8_t *state, std::uint32_t offset)
-{
-    tamsk::TByteReader in(state + offset, 4);
-    return in.U32LE();
-}
-
-void SetStateWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value)
-{
-    tamsk::TByteWriter out(state + offset, 4);
-    out.U32LE(value);
-}
+// The range keeps the layout the graphing apps share.
+static_assert(OffsetNumStep - OffsetNumStart == graphing::RangeStep);
+static_assert(OffsetNumZoom - OffsetNumStart == graphing::RangeZoom);
+static_assert(OffsetNumPreviousStart - OffsetNumStart == graphing::RangePreviousStart);
+static_assert(OffsetNumPreviousStep - OffsetNumStart == graphing::RangePreviousStep);
+static_assert(OffsetNumType - OffsetNumStart == graphing::RangeType);
+static_assert(OffsetNumFirstColumn - OffsetNumStart == graphing::RangeFirstColumn);
+static_assert(OffsetNumColumnCount - OffsetNumStart == graphing::RangeColumnCount);
+static_assert(OffsetNumListCount - OffsetNumStart == graphing::RangeListCount);
 
 } // namespace functionapp

@@ -317,55 +317,13 @@ void ResetCurveHeap(const TCurveAppLayout &layout, CApp *app)
 TNumViewRange &LoadCurveRange(const TCurveAppLayout &layout, const std::uint8_t *state)
 {
     TNumViewRange &r = CurveHeapOf(layout, state).range;
-    const std::uint32_t at = layout.RangeOffset();
-    r.start = BlockReal(state, at);
-    r.step = BlockReal(state, at + RangeStep);
-    r.zoomFactor = BlockReal(state, at + RangeZoom);
-    r.previousStart = BlockReal(state, at + RangePreviousStart);
-    r.previousStep = BlockReal(state, at + RangePreviousStep);
-    r.mode = static_cast<std::int32_t>(BlockWord(state, at + RangeType));
-    r.firstColumn = static_cast<std::int32_t>(BlockWord(state, at + RangeFirstColumn));
-    r.columnCount = static_cast<std::int32_t>(BlockWord(state, at + RangeColumnCount));
+    LoadRangeAt(state, layout.RangeOffset(), r);
     return r;
 }
 
 void StoreCurveRange(const TCurveAppLayout &layout, std::uint8_t *state)
 {
-    const TNumViewRange &r = CurveHeapOf(layout, state).range;
-    const std::uint32_t at = layout.RangeOffset();
-    SetBlockReal(state, at, r.start);
-    SetBlockReal(state, at + RangeStep, r.step);
-    SetBlockReal(state, at + RangeZoom, r.zoomFactor);
-    SetBlockReal(state, at + RangePreviousStart, r.previousStart);
-    SetBlockReal(state, at + RangePreviousStep, r.previousStep);
-    SetBlockWord(state, at + RangeType, static_cast<std::uint32_t>(r.mode));
-    SetBlockWord(state, at + RangeFirstColumn, static_cast<std::uint32_t>(r.firstColumn));
-    SetBlockWord(state, at + RangeColumnCount, static_cast<std::uint32_t>(r.columnCount));
-    SetBlockWord(state, at + RangeListCount, static_cast<std::uint32_t>(r.listCount));
-}
-
-TBcdReal BlockReal(const std::uint8_t *state, std::uint32_t offset)
-{
-    tamsk::TByteReader in(state + offset, 16);
-    return appframe::ReadBlockReal(in);
-}
-
-void SetBlockReal(std::uint8_t *state, std::uint32_t offset, const TBcdReal &value)
-{
-    tamsk::TByteWriter out(state + offset, 16);
-    appframe::WriteBlockReal(out, value);
-}
-
-std::uint32_t BlockWord(const std::uint8_t *state, std::uint32_t offset)
-{
-    tamsk::TByteReader in(state + offset, 4);
-    return in.U32LE();
-}
-
-void SetBlockWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value)
-{
-    tamsk::TByteWriter out(state + offset, 4);
-    out.U32LE(value);
+    StoreRangeAt(state, layout.RangeOffset(), CurveHeapOf(layout, state).range);
 }
 
 } // namespace graphing

@@ -9,6 +9,7 @@
 // the next chunk the numeric list (8 bytes a value).
 #pragma once
 
+#include "Tamsk/apps/graphing/graphing_state_words.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/ui/num_view_range.h"
@@ -34,19 +35,6 @@ inline constexpr std::uint32_t OffsetColours = 140;
 inline constexpr std::uint32_t OffsetSlots = 180;
 inline constexpr std::uint32_t CheckedRowsMask = 0x3FF;
 inline constexpr int FormatKeyShift = 24;
-
-// Offsets within the numeric range (from its start).
-inline constexpr std::uint32_t RangeStep = 16;
-inline constexpr std::uint32_t RangeZoom = 32;
-inline constexpr std::uint32_t RangePreviousStart = 48;
-inline constexpr std::uint32_t RangePreviousStep = 64;
-inline constexpr std::uint32_t RangeType = 80;
-inline constexpr std::uint32_t RangeFirstColumn = 84;
-inline constexpr std::uint32_t RangeColumnCount = 88;
-inline constexpr std::uint32_t RangeListCount = 92;
-inline constexpr std::uint32_t RangeListPointer = 96;
-inline constexpr std::uint32_t RangeSpare = 100;
-inline constexpr std::uint32_t RangeBytes = 104;
 
 struct TCurveAppLayout {
     int appNumber;
@@ -123,10 +111,17 @@ void ResetCurveHeap(const TCurveAppLayout &layout, CApp *app);
 TNumViewRange &LoadCurveRange(const TCurveAppLayout &layout, const std::uint8_t *state);
 void StoreCurveRange(const TCurveAppLayout &layout, std::uint8_t *state);
 
-TBcdReal BlockReal(const std::uint8_t *state, std::uint32_t offset);
-void SetBlockReal(std::uint8_t *state, std::uint32_t offset, const TBcdReal &value);
-std::uint32_t BlockWord(const std::uint8_t *state, std::uint32_t offset);
-void SetBlockWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value);
+// Typed access to the block (the graphing apps' StateReal and its kin).
+inline TBcdReal BlockReal(const std::uint8_t *state, std::uint32_t offset) { return StateReal(state, offset); }
+inline void SetBlockReal(std::uint8_t *state, std::uint32_t offset, const TBcdReal &value)
+{
+    SetStateReal(state, offset, value);
+}
+inline std::uint32_t BlockWord(const std::uint8_t *state, std::uint32_t offset) { return StateWord(state, offset); }
+inline void SetBlockWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value)
+{
+    SetStateWord(state, offset, value);
+}
 
 // The hooks as the app table takes them, bound to one app's layout.
 template <int App>

@@ -1,8 +1,10 @@
 #include "Tamsk/apps/graphing/graphing_parameter_views.h"
 
+#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/graphing/graphing_views.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
+#include "Tamsk/home/form_view.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/autoscaler.h"
@@ -111,17 +113,12 @@ const TEQListCell *const kOneLine[3] = {&kCheckCell, &kLabelCell, &kExpressionCe
 const TEQListCell *const kTwoLines[6] = {&kCheckCell, &kLabelCell, &kExpressionCell,
                                          nullptr,     &kLabelCell, &kExpressionCell};
 
-const char16_t *SymbolicTitle(CEQList *list, std::uint32_t title, char16_t *buffer, int room)
-{
-    return FormatViewTitle(list, title, buffer, room);
-}
-
 const TEQListDesc &SymbolicDescription(const TParameterViews &v)
 {
     static TEQListDesc descriptions[AppCount];
     TEQListDesc &d = descriptions[v.layout->appNumber];
     d.title = kStringSymbolicTitle;
-    d.titleFn = SymbolicTitle;
+    d.titleFn = SymbolicListTitle;
     d.helpTopic = v.symbolicHelp;
     d.rows = CurveCount;
     d.cellsPerLine = 3;
@@ -161,33 +158,21 @@ int FirstPageEvent(Cdialog *form, int code, void *value, int field)
     return BoundPageEvent(form, code, value, field, bindings, kFirstPageFields);
 }
 
-TDialogEdit Edit(int x, int y, int width, const char16_t *label, std::uint32_t promptId)
-{
-    TDialogEdit e;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.flags = dialog_edit::kNumeric;
-    e.helpId = promptId;
-    e.label = {nullptr, 0, label};
-    return e;
-}
-
 const TDialogPage &FirstPage(const TParameterViews &v)
 {
     static TDialogEdit edits[AppCount][kFirstPageFields];
     static TDialogPage pages[AppCount];
     const int app = v.layout->appNumber;
     TDialogEdit *e = edits[app];
-    e[0] = Edit(62, 24, 125, v.rangeLabel, v.promptIds[0]);
-    e[1] = Edit(188, 24, 125, nullptr, v.promptIds[1]);
-    e[2] = Edit(62, 50, 250, v.stepLabel, v.promptIds[2]);
-    e[3] = Edit(62, 102, 125, u"X Rng", 619);
-    e[4] = Edit(188, 102, 125, nullptr, 620);
-    e[5] = Edit(62, 128, 125, u"Y Rng", 621);
-    e[6] = Edit(188, 128, 125, nullptr, 622);
-    e[7] = Edit(62, 154, 250, u"X Tick", 624);
-    e[8] = Edit(62, 180, 250, u"Y Tick", 625);
+    e[0] = SetupNumberEdit(62, 24, 125, v.rangeLabel, v.promptIds[0]);
+    e[1] = SetupNumberEdit(188, 24, 125, nullptr, v.promptIds[1]);
+    e[2] = SetupNumberEdit(62, 50, 250, v.stepLabel, v.promptIds[2]);
+    e[3] = SetupNumberEdit(62, 102, 125, u"X Rng", 619);
+    e[4] = SetupNumberEdit(188, 102, 125, nullptr, 620);
+    e[5] = SetupNumberEdit(62, 128, 125, u"Y Rng", 621);
+    e[6] = SetupNumberEdit(188, 128, 125, nullptr, 622);
+    e[7] = SetupNumberEdit(62, 154, 250, u"X Tick", 624);
+    e[8] = SetupNumberEdit(62, 180, 250, u"Y Tick", 625);
     TDialogPage &p = pages[app];
     p.flags = dialog_page::kStatusRoom;
     p.editCount = kFirstPageFields;
@@ -219,11 +204,7 @@ void EnterParameterSymbolic(const TAppViewEntry *)
     const TParameterViews *v = Current();
     if (!g_desktop || !v)
         return;
-    LeaveViewWindow(nullptr);
-    CEQList *list = SymbolicDescription(*v).CreateList(true);
-    SetCurrentViewWindow(list);
-    if (list)
-        g_desktop->SetFocus(list);
+    OpenSymbolicList(SymbolicDescription(*v));
 }
 
 namespace {
@@ -358,6 +339,27 @@ void CParameterPlotUI::Open(int plotMode)
     StartPlot(kLayouts[std::clamp(plotMode, 0, 2)]);
     if (!curtain && g_system && !Mode())
         g_system->menu.SetMenu(appMenu, false);
+}
+
+void InstallParameterViews(TAppViewEntry *views, const TParameterPlotHooks &plots, int presetCount)
+{
+    views[0].enter = EnterParameterSymbolic;
+    views[0].leave = LeaveViewWindow;
+    views[1].enter = plots.full;
+    views[6].enter = plots.detail;
+    views[7].enter = plots.table;
+    for (int v : {1, 6, 7})
+        views[v].leave = LeaveParameterPlot;
+    views[2].enter = EnterParameterNumeric;
+    views[2].leave = LeaveParameterNumeric;
+    appframe::UseSymbSetupView(views[3]);
+    views[4].enter = EnterParameterPlotSetup;
+    views[5].enter = EnterParameterNumSetup;
+    views[4].leave = views[5].leave = LeaveFormView;
+    void (*const presets[4])(const TAppViewEntry *) = {EnterAutoscalePreset, EnterDecimalPreset, EnterIntegerPreset,
+                                                       EnterTrigPreset};
+    for (int i = 0; i < presetCount && i < 4; ++i)
+        views[8 + i].enter = presets[i];
 }
 
 } // namespace graphing

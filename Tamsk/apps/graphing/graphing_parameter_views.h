@@ -48,6 +48,18 @@ void EnterParameterNumSetup(const TAppViewEntry *entry);
 // Keeps the cursor in T or θ, X and Y, then leaves as the other plot views.
 void LeaveParameterPlot(const TAppViewEntry *next);
 
+// The enter hooks of an app's three Plot views (full, detail, table).
+struct TParameterPlotHooks {
+    void (*full)(const TAppViewEntry *entry);
+    void (*detail)(const TAppViewEntry *entry);
+    void (*table)(const TAppViewEntry *entry);
+};
+// Fills the hooks of a parameter app's view table: Symbolic (0), the Plot
+// views (1, 6, 7), Numeric (2), Symbolic Setup (3), Plot Setup (4), Num
+// Setup (5), then from view 8 the first presetCount of the zoom presets
+// Autoscale, Decimal, Integer and Trig.
+void InstallParameterViews(TAppViewEntry *views, const TParameterPlotHooks &plots, int presetCount);
+
 // The open Symbolic list and Numeric view (null when not shown).
 CEQList *ParameterSymbolicList();
 CNumView *ParameterNumericView();

@@ -6,6 +6,7 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/expression_list.h"
 #include "Tamsk/ui/ui_services.h"
 #include "Tamsk/ui/window.h"
 
@@ -109,6 +110,33 @@ void ShowNumericWindow(Cwindow *window, std::uint32_t helpTopic)
     window->helpTopic = static_cast<int>(helpTopic);
     if (g_desktop)
         g_desktop->SetFocus(window);
+}
+
+CEQList *OpenSymbolicList(const TEQListDesc &description)
+{
+    LeaveViewWindow(nullptr);
+    CEQList *list = description.CreateList(true);
+    SetCurrentViewWindow(list);
+    if (list && g_desktop)
+        g_desktop->SetFocus(list);
+    return list;
+}
+
+const char16_t *SymbolicListTitle(CEQList *list, std::uint32_t title, char16_t *buffer, int room)
+{
+    return FormatViewTitle(list, title, buffer, room);
+}
+
+TDialogEdit SetupNumberEdit(int x, int y, int width, const char16_t *label, std::uint32_t promptId)
+{
+    TDialogEdit e;
+    e.x = x;
+    e.y = y;
+    e.width = width;
+    e.flags = dialog_edit::kNumeric;
+    e.helpId = promptId;
+    e.label = {nullptr, 0, label};
+    return e;
 }
 
 void LeaveViewWindow(const TAppViewEntry *) { DeleteIfShown(g_viewWindow); }

@@ -6,13 +6,16 @@
 // any curve is loaded, with one key left for the app (key 3).
 #pragma once
 
+#include "Tamsk/ui/input_form.h"
 #include "Tamsk/ui/menu.h"
 
 #include <cstdint>
 
+class CEQList;
 class Cwindow;
 class Grapher;
 struct TAppViewEntry;
+struct TEQListDesc;
 
 // The current view window (a Symbolic list or a form) and numeric window.
 void SetCurrentViewWindow(Cwindow *window);
@@ -22,6 +25,16 @@ Cwindow *CurrentNumericWindow();
 // Makes a numeric view the current numeric window: its help topic set, the
 // entry cursor hidden and the desktop's focus given.
 void ShowNumericWindow(Cwindow *window, std::uint32_t helpTopic);
+
+// Leaves the current view window and opens the Symbolic list of a
+// description in its place, with the desktop's focus (null when the list
+// could not be made).
+CEQList *OpenSymbolicList(const TEQListDesc &description);
+// The title of a Symbolic list: its title string with the app's name.
+const char16_t *SymbolicListTitle(CEQList *list, std::uint32_t title, char16_t *buffer, int room);
+// A numeric edit of a setup form at (x, y), labelled (or not) and with its
+// prompt string.
+TDialogEdit SetupNumberEdit(int x, int y, int width, const char16_t *label, std::uint32_t promptId);
 
 // Leave hooks.
 void LeaveViewWindow(const TAppViewEntry *next);

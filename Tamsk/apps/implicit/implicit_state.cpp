@@ -304,28 +304,4 @@ void ResetHeap(CApp *app)
     app->flags |= AppFlagStateChanged;
 }
 
-TBcdReal StateReal(const std::uint8_t *state, std::uint32_t offset)
-{
-    tamsk::TByteReader in(state + offset, 16);
-    return appframe::ReadBlockReal(in);
-}
-
-void SetStateReal(std::uint8_t *state, std::uint32_t offset, const TBcdReal &value)
-{
-    tamsk::TByteWriter out(state + offset, 16);
-    appframe::WriteBlockReal(out, value);
-}
-
-std::uint32_t StateWord(const std::uint8_t *state, std::uint32_t offset)
-{
-    tamsk::TByteReader in(state + offset, 4);
-    return in.U32LE();
-}
-
-void SetStateWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value)
-{
-    tamsk::TByteWriter out(state + offset, 4);
-    out.U32LE(value);
-}
-
 } // namespace implicitapp

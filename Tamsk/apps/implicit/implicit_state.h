@@ -7,6 +7,7 @@
 // zero) and travel as chunks 1-10 and 11.
 #pragma once
 
+#include "Tamsk/apps/graphing/graphing_state_words.h"
 #include "Tamsk/numbers/bcd_real.h"
 
 #include <cstddef>
@@ -114,9 +115,9 @@ int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescripto
 // The reset hook: definitions and entries freed, the data marked changed.
 void ResetHeap(CApp *app);
 
-TBcdReal StateReal(const std::uint8_t *state, std::uint32_t offset);
-void SetStateReal(std::uint8_t *state, std::uint32_t offset, const TBcdReal &value);
-std::uint32_t StateWord(const std::uint8_t *state, std::uint32_t offset);
-void SetStateWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value);
+using graphing::SetStateReal;
+using graphing::SetStateWord;
+using graphing::StateReal;
+using graphing::StateWord;
 
 } // namespace implicitapp

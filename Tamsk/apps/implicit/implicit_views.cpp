@@ -62,17 +62,12 @@ const TEQListCell kExpressionCell{.kind = kCellExpression,
                                   .rowColour = RowPixel};
 const TEQListCell *const kCells[3] = {&kCheckCell, &kLabelCell, &kExpressionCell};
 
-const char16_t *SymbolicTitle(CEQList *list, std::uint32_t title, char16_t *buffer, int room)
-{
-    return FormatViewTitle(list, title, buffer, room);
-}
-
 const TEQListDesc &SymbolicDescription()
 {
     static const TEQListDesc description = [] {
         TEQListDesc d;
         d.title = kStringSymbolicTitle;
-        d.titleFn = SymbolicTitle;
+        d.titleFn = SymbolicListTitle;
         d.helpTopic = kSymbolicHelp;
         d.rows = RelationCount;
         d.cellsPerLine = 3;
@@ -88,11 +83,7 @@ void EnterSymbolic(const TAppViewEntry *)
 {
     if (!g_desktop || !ImplicitApp())
         return;
-    LeaveViewWindow(nullptr);
-    CEQList *list = SymbolicDescription().CreateList(true);
-    SetCurrentViewWindow(list);
-    if (list)
-        g_desktop->SetFocus(list);
+    OpenSymbolicList(SymbolicDescription());
 }
 
 // ---- the Plot views --------------------------------------------------------
@@ -115,24 +106,12 @@ int PlotSetupFirstEvent(Cdialog *form, int code, void *value, int field)
     return BoundPageEvent(form, code, value, field, bindings, 6);
 }
 
-TDialogEdit Edit(int x, int y, int width, const char16_t *label, std::uint32_t promptId)
-{
-    TDialogEdit e;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.flags = dialog_edit::kNumeric;
-    e.helpId = promptId;
-    e.label = {nullptr, 0, label};
-    return e;
-}
-
 const TDialogPage &PlotSetupFirstPage()
 {
     static const TDialogEdit edits[6] = {
-        Edit(62, 76, 125, u"X Rng", 619), Edit(194, 76, 119, nullptr, 620),
-        Edit(62, 102, 125, u"Y Rng", 621), Edit(194, 102, 119, nullptr, 622),
-        Edit(62, 128, 250, u"X Tick", 624), Edit(62, 154, 250, u"Y Tick", 625),
+        SetupNumberEdit(62, 76, 125, u"X Rng", 619), SetupNumberEdit(194, 76, 119, nullptr, 620),
+        SetupNumberEdit(62, 102, 125, u"Y Rng", 621), SetupNumberEdit(194, 102, 119, nullptr, 622),
+        SetupNumberEdit(62, 128, 250, u"X Tick", 624), SetupNumberEdit(62, 154, 250, u"Y Tick", 625),
     };
     static const TDialogPage page = [] {
         TDialogPage p;

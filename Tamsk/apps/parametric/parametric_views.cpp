@@ -1,11 +1,8 @@
 #include "Tamsk/apps/parametric/parametric_views.h"
 
-#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/graphing/graphing_views.h"
-#include "Tamsk/apps/graphing/graphing_zoom.h"
 #include "Tamsk/apps/parametric/parametric_plot.h"
 #include "Tamsk/apps/parametric/parametric_state.h"
-#include "Tamsk/home/form_view.h"
 #include "Tamsk/system/app_table.h"
 
 namespace parametricapp {
@@ -44,23 +41,7 @@ const graphing::TParameterViews &ParametricViews()
 
 void InstallViews(TAppViewEntry *views)
 {
-    views[0].enter = graphing::EnterParameterSymbolic;
-    views[0].leave = LeaveViewWindow;
-    views[1].enter = EnterPlotFull;
-    views[6].enter = EnterPlotDetail;
-    views[7].enter = EnterPlotTable;
-    for (int v : {1, 6, 7})
-        views[v].leave = graphing::LeaveParameterPlot;
-    views[2].enter = graphing::EnterParameterNumeric;
-    views[2].leave = graphing::LeaveParameterNumeric;
-    appframe::UseSymbSetupView(views[3]);
-    views[4].enter = graphing::EnterParameterPlotSetup;
-    views[5].enter = graphing::EnterParameterNumSetup;
-    views[4].leave = views[5].leave = LeaveFormView;
-    views[8].enter = EnterAutoscalePreset;
-    views[9].enter = EnterDecimalPreset;
-    views[10].enter = EnterIntegerPreset;
-    views[11].enter = EnterTrigPreset;
+    graphing::InstallParameterViews(views, {EnterPlotFull, EnterPlotDetail, EnterPlotTable}, 4);
 }
 
 } // namespace parametricapp

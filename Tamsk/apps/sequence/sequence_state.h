@@ -8,6 +8,7 @@
 // order and chunk 31 the list.
 #pragma once
 
+#include "Tamsk/apps/graphing/graphing_state_words.h"
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/ui/num_view_range.h"
@@ -127,10 +128,10 @@ TNumViewRange &LoadRange(const std::uint8_t *state);
 void StoreRange(std::uint8_t *state);
 
 // Typed access to the block.
-TBcdReal StateReal(const std::uint8_t *state, std::uint32_t offset);
-void SetStateReal(std::uint8_t *state, std::uint32_t offset, const TBcdReal &value);
-std::uint32_t StateWord(const std::uint8_t *state, std::uint32_t offset);
-void SetStateWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value);
+using graphing::SetStateReal;
+using graphing::SetStateWord;
+using graphing::StateReal;
+using graphing::StateWord;
 
 // Runs after a definition of the block changed or a state was read: the
 // app installs the dependency analysis here.

@@ -81,17 +81,12 @@ const TEQListCell *const kCells[kLines * CellsPerLine] = {
     &kExpressions[1], nullptr, &kLabels[2], &kExpressions[2],
 };
 
-const char16_t *SymbolicTitle(CEQList *list, std::uint32_t title, char16_t *buffer, int room)
-{
-    return FormatViewTitle(list, title, buffer, room);
-}
-
 const TEQListDesc &SymbolicDescription()
 {
     static const TEQListDesc description = [] {
         TEQListDesc d;
         d.title = kStringSymbolicTitle;
-        d.titleFn = SymbolicTitle;
+        d.titleFn = SymbolicListTitle;
         d.helpTopic = kSymbolicHelp;
         d.rows = SequenceCount;
         d.cellsPerLine = CellsPerLine;
@@ -262,18 +257,6 @@ int PlotSetupFirstEvent(Cdialog *form, int code, void *value, int field)
     }
 }
 
-TDialogEdit Edit(int x, int y, int width, const char16_t *label, std::uint32_t promptId)
-{
-    TDialogEdit e;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.flags = dialog_edit::kNumeric;
-    e.helpId = promptId;
-    e.label = {nullptr, 0, label};
-    return e;
-}
-
 const char16_t *PlotTypeText(CChoose2 *, int index) { return index == 0 ? u"Stairstep" : u"Cobweb"; }
 
 const TDialogPage &PlotSetupFirstPage()
@@ -295,10 +278,10 @@ const TDialogPage &PlotSetupFirstPage()
         }
     } types;
     static const TDialogEdit edits[8] = {
-        Edit(62, 50, 125, u"N Rng", 849),  Edit(194, 50, 119, nullptr, 851),
-        Edit(62, 76, 125, u"X Rng", 619),  Edit(194, 76, 119, nullptr, 620),
-        Edit(62, 102, 125, u"Y Rng", 621), Edit(194, 102, 119, nullptr, 622),
-        Edit(62, 128, 250, u"X Tick", 624), Edit(62, 154, 250, u"Y Tick", 625),
+        SetupNumberEdit(62, 50, 125, u"N Rng", 849),  SetupNumberEdit(194, 50, 119, nullptr, 851),
+        SetupNumberEdit(62, 76, 125, u"X Rng", 619),  SetupNumberEdit(194, 76, 119, nullptr, 620),
+        SetupNumberEdit(62, 102, 125, u"Y Rng", 621), SetupNumberEdit(194, 102, 119, nullptr, 622),
+        SetupNumberEdit(62, 128, 250, u"X Tick", 624), SetupNumberEdit(62, 154, 250, u"Y Tick", 625),
     };
     static const TDialogChoose chooser = [] {
         TDialogChoose c;

@@ -3,6 +3,7 @@
 #include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/function/function_vars.h"
 #include "Tamsk/apps/graphing/graphing_check.h"
+#include "Tamsk/apps/graphing/graphing_curve_vars.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
 #include "Tamsk/apps/solve/solve_curves.h"
 #include "Tamsk/apps/solve/solve_state.h"
@@ -20,21 +21,11 @@ namespace {
 
 constexpr std::uint32_t kDefinitionLayout = 0x1E1E0403;
 
-constexpr TBuiltinDesc Variable(const char16_t *name, TBuiltinHandler get, TStoreHandler set, std::intptr_t data,
-                                std::uintptr_t help)
-{
-    return {name, get, set, 0, 0, 0, data, nullptr, 0, nullptr, help, 0, 0, nullptr, nullptr, 0};
-}
+using graphing::Variable;
 
 constexpr TBuiltinDesc Real(const char16_t *name, std::uint32_t offset, int test, std::uintptr_t help)
 {
     return Variable(name, GetAppVarReal, functionapp::SetCheckedReal, functionapp::RealWord(offset, test), help);
-}
-
-constexpr TBuiltinDesc Flag(const char16_t *name, int bit, std::uintptr_t help)
-{
-    return Variable(name, GetAppVarBit, SetAppVarBit,
-                    static_cast<std::intptr_t>(OffsetFlags / 4) | (static_cast<std::intptr_t>(bit) << 8), help);
 }
 
 // E1 .. E0: stored as the Function app's slots; a stored equation is
@@ -67,13 +58,13 @@ const TBuiltinDesc kPlot[] = {
     Real(u"Ymax", 48, 0, 30),
     Real(u"Xtick", 96, 1, 31),
     Real(u"Ytick", 112, 1, 32),
-    Flag(u"Axes", 0, 33),
-    Flag(u"Labels", 1, 34),
-    Flag(u"GridDots", 2, 35),
-    Flag(u"GridLines", 3, 36),
+    graphing::FlagVariable(u"Axes", 0, 33),
+    graphing::FlagVariable(u"Labels", 1, 34),
+    graphing::FlagVariable(u"GridDots", 2, 35),
+    graphing::FlagVariable(u"GridLines", 3, 36),
     Variable(u"Cursor", GetPlotOptionVar, SetPlotOptionVar, PlotOptionCursorMask, 37),
     Variable(u"Method", GetPlotOptionVar, SetPlotOptionVar, PlotOptionMethodMask, 38),
-    Flag(u"Recenter", 8, 39),
+    graphing::FlagVariable(u"Recenter", 8, 39),
     Real(u"Xzoom", 64, 2, 40),
     Real(u"Yzoom", 80, 2, 41),
 };

@@ -6,53 +6,29 @@
 #include "Tamsk/apps/graphing/graphing_curve_state.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/system/app_table.h"
+#include "tests/Tamsk/apps/graphing_chunks.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace curve_app_test {
 
-using TChunks = std::vector<std::vector<std::uint8_t>>;
+using graphing_test::TChunks;
 
 inline TChunks ExportChunks(const graphing::TCurveAppLayout &layout, TAppDescriptor &descriptor)
 {
-    TChunks chunks;
     // The writer ends after the numeric list; 40 only bounds the loop.
-    for (int index = 0; index < 40; ++index) {
-        std::uint32_t length = 0;
-        void *data = nullptr;
-        const int got = graphing::WriteCurveChunk(layout, &length, &data, index, &descriptor);
-        if (got == ChunkEnd)
-            break;
-        const auto *bytes = static_cast<const std::uint8_t *>(data);
-        chunks.emplace_back(bytes, bytes + length);
-        if (got == ChunkWriteAndFree)
-            std::free(data);
-    }
-    return chunks;
+    return graphing_test::CollectChunks(40, [&](std::uint32_t *length, void **data, int index) {
+        return graphing::WriteCurveChunk(layout, length, data, index, &descriptor);
+    });
 }
 
 // A block of its own with the defaults; its heap goes with it.
-struct TScratchState {
-    explicit TScratchState(const graphing::TCurveAppLayout &l) : layout(l)
+struct TScratchState : graphing_test::TScratchBlock {
+    explicit TScratchState(const graphing::TCurveAppLayout &l)
+        : TScratchBlock(l.stateBytes, graphing::DefaultCurveBlock(l), graphing::FreeCurveHeap, NumberedEntry(l)),
+          layout(l)
     {
-        descriptor.number = l.appNumber;
-        descriptor.state = std::malloc(l.stateBytes);
-        std::memcpy(descriptor.state, graphing::DefaultCurveBlock(l), l.stateBytes);
-    }
-    ~TScratchState()
-    {
-        graphing::FreeCurveHeap(descriptor.state);
-        std::free(descriptor.state);
-    }
-    TScratchState(const TScratchState &) = delete;
-    TScratchState &operator=(const TScratchState &) = delete;
-    std::vector<std::uint8_t> Bytes() const
-    {
-        const auto *b = static_cast<const std::uint8_t *>(descriptor.state);
-        return {b, b + layout.stateBytes};
     }
     bool Read(int index, const std::vector<std::uint8_t> &bytes)
     {
@@ -61,7 +37,14 @@ struct TScratchState {
     TChunks Export() { return ExportChunks(layout, descriptor); }
 
     const graphing::TCurveAppLayout &layout;
-    TAppDescriptor descriptor;
+
+private:
+    static TAppDescriptor NumberedEntry(const graphing::TCurveAppLayout &l)
+    {
+        TAppDescriptor entry;
+        entry.number = l.appNumber;
+        return entry;
+    }
 };
 
 } // namespace curve_app_test
