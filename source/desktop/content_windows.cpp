@@ -6,6 +6,7 @@
 #include "source/desktop/list_window.h"
 #include "source/desktop/note_editor.h"
 #include "source/desktop/poll_editor_window.h"
+#include "source/desktop/poll_results_window.h"
 #include "source/desktop/program_editor.h"
 
 namespace {
@@ -35,6 +36,7 @@ const struct {
     {KindListGroup, &openWindow<CCalcGridWindow>},
     {KindMatrix, &openWindow<CCalcGridWindow>},
     {KindPoll, &openWindow<CPollQuizEditorWindow>},
+    {KindResult, &openPollResultsWindow},
 };
 
 } // namespace
