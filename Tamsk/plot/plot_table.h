@@ -13,7 +13,8 @@
 
 // View flags the table adds to its numeric view.
 inline constexpr std::uint32_t PlotTableViewFlags = 0x408000;
-// With this flag: two x columns and no title row.
+// With this flag: the loaded curves give two columns per row (a parametric
+// curve's X and Y beside its parameter) and there is no title row.
 inline constexpr std::uint32_t PlotTableTwoColumns = 0x800000;
 // The most text Describe appends.
 inline constexpr int PlotTableDescribeLimit = 0x7FFF;
@@ -24,7 +25,8 @@ public:
 
     bool OnPointer(TEvent *event, bool fromPopup) override;
     void GetColumnWidths(int &xWidth, int &functionWidth) override;
-    int GetXColumnCount() override { return m_twoColumns ? 2 : 1; }
+    // One parameter column: a second one would repeat it.
+    int GetXColumnCount() override { return 1; }
     bool HasTitleStatus() override { return !m_twoColumns; }
     int GetFunctionColumnCount() override;
     void GetFunctionColumnHeader(int i, char16_t *buffer, int room) override;

@@ -174,15 +174,29 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
     }
 }
 
-// The label of an edit field: right-aligned before it, cut with an
-// ellipsis at its column's left edge (after the check box when there is one).
+// The side of a check box as the form draws it: its glyph's width and a
+// margin of two pixels each side.
+int CheckBoxSide()
+{
+    constexpr std::uint32_t kCheckGlyph = 16;
+    int width = 0;
+    MeasureText(UiString(kCheckGlyph), &width, nullptr, 4, 0x7FFF, 127, false, false, false);
+    return width + 4;
+}
+
+// The label of an edit field: right-aligned before it, starting no further
+// left than its column's left edge (after the check box when there is one).
+// A label too wide for that room starts there and is cut at the colon: with
+// an ellipsis when one fits, else in the middle of its last glyph, so that
+// it never vanishes.
 bool DrawFieldLabel(Cdialog *form, const TDialogText *label, int kind, int index, int x, int y, int, bool colon)
 {
     if (kind != 3 || !g_state)
         return false;
     const bool two = g_state->names.size() > kManyColumns;
     const int columnLeft = x - (two ? 40 : 60);
-    const int left = columnLeft + (Several() ? kCheckSide + 2 * kLabelGap + 2 : 2);
+    // The box is drawn from one pixel before its check field's x.
+    const int left = Several() ? columnLeft + kLabelGap + 1 + CheckBoxSide() : columnLeft + 2;
     const char16_t *text = label ? DialogTextOf(*label, form, index) : nullptr;
     form->state->editLabelX[index] = static_cast<std::uint16_t>(std::max(left, 0));
     if (!text || !text[0])
@@ -192,12 +206,13 @@ bool DrawFieldLabel(Cdialog *form, const TDialogText *label, int kind, int index
         MeasureText(u":", &colonWidth, nullptr, 3, 320, 127, false, false, false);
     const int right = x - 4 - colonWidth;
     const int room = std::max(right - left, 1);
-    int width = 0;
-    MeasureText(text, &width, nullptr, 3, room, 127, false, false, false);
-    const int start = std::max(right - width, left);
+    int width = 0, ellipsis = 0;
+    MeasureText(text, &width, nullptr, 3, 0x7FFF, 127, false, false, false);
+    MeasureText(u"\u2026", &ellipsis, nullptr, 3, 0x7FFF, 127, false, false, false);
+    const int start = width <= room ? right - width : right - room;
+    const std::uint64_t cut = width <= room || ellipsis <= room ? text_option::kEllipsis : text_option::kClipLast;
     const int ty = y + (GetFontHeight(4) - GetFontHeight(3)) / 2;
-    const int end = form->DrawText(text, start, ty,
-                                   TextOptions(right - start, 3, ThemeColour(kThemeText), 0, text_option::kEllipsis));
+    const int end = form->DrawText(text, start, ty, TextOptions(right - start, 3, ThemeColour(kThemeText), 0, cut));
     if (colon)
         form->DrawText(u":", end, ty, TextOptions(colonWidth + 1, 3, ThemeColour(kThemeText)));
     return true;

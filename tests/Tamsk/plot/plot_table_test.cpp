@@ -52,7 +52,7 @@ TEST_F(PlotTable, ColumnsAreTheLoadedCurvesEvaluatedByTheView)
     EXPECT_EQ(x, 81);
     EXPECT_TRUE(t.HasTitleStatus());
     CPlotTable two(kRight, &v, PlotTableTwoColumns);
-    EXPECT_EQ(two.View()->GetXColumnCount(), 2);
+    EXPECT_EQ(two.View()->GetXColumnCount(), 1) << "the parameter is shown once";
     EXPECT_FALSE(two.View()->HasTitleStatus());
 }
 

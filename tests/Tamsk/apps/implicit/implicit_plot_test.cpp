@@ -11,6 +11,9 @@
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/plot/object_refs.h"
+#include "Tamsk/system/key_handling.h"
+#include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/event.h"
 #include "Tamsk/ui/ui_services.h"
 
@@ -193,8 +196,16 @@ TEST_F(ImplicitPlotTest, TapsMoveToOneRelationOrOpenTheChooserOnAnOverlap)
     ASSERT_EQ(sketch->Onion()->ClassifyPixel(second), 2u);
     sketch->OnTap(both);
     EXPECT_EQ(view->OpenCommand(), CommandTapSelection);
-    Key(kKeyEsc);
-    view->ForgetChooser();
+    ASSERT_NE(dynamic_cast<CChoose2 *>(g_desktop->Focus()), nullptr);
+    // Esc is one of the system's keys: delivered as the event loop does, it
+    // closes the chooser, which leaves the screen and the view.
+    queue.Post(nullptr, kEventKey, kKeyEsc);
+    while (queue.Count() > 0)
+        queue.DispatchPending(SystemKeyDispatcher);
+    EXPECT_EQ(view->OpenCommand(), 0);
+    EXPECT_EQ(dynamic_cast<CChoose2 *>(g_desktop->Focus()), nullptr);
+    for (Cbitmap *child = g_desktop->firstChild; child; child = child->nextSibling)
+        EXPECT_EQ(dynamic_cast<CChoose2 *>(child), nullptr);
     sketch->OnTap(second);
     EXPECT_EQ(view->GetCurrentCurve(), 1);
     EXPECT_TRUE(view->Trace());

@@ -3,6 +3,7 @@
 // one curve and an equation as its two sides, CHECK and UNCHECK, the
 // variables of the app, and the Solve variable as the Plot view's x.
 #include "Tamsk/apps/graphing/graphing_zoom.h"
+#include "Tamsk/apps/solve/solve_form.h"
 #include "Tamsk/apps/solve/solve_plot.h"
 #include "Tamsk/apps/solve/solve_views.h"
 #include "Tamsk/language/text_builder.h"
@@ -11,6 +12,9 @@
 #include "Tamsk/system/app_vars.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/expression_list.h"
+#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/text.h"
 #include "tests/Tamsk/apps/solve/solve_test_support.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +156,68 @@ TEST_F(SolveViewsTest, PlotViewOffersTheThreePresetsAndUsesTheSolveVariable)
     system->ShowAppView(8, nullptr);
     EXPECT_DOUBLE_EQ(Number(u"Xmin"), -15.9);
     ASSERT_NE(Plot(), nullptr);
+}
+
+namespace {
+
+// The number of pixels of a screen block whose colour differs from the
+// block's top-left pixel.
+int InkIn(int x0, int y0, int x1, int y1)
+{
+    const std::uint16_t paper = g_desktop->Row(y0)[x0];
+    int ink = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            ink += g_desktop->Row(y)[x] != paper;
+    return ink;
+}
+
+// Whether two blocks of the same size hold the same pixels.
+bool SameBlock(int ax, int ay, int bx, int by, int w, int h)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (g_desktop->Row(ay + y)[ax + x] != g_desktop->Row(by + y)[bx + x])
+                return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(SolveViewsTest, EveryFieldOfTheTwoColumnFormShowsItsBoxLabelAndColon)
+{
+    // Fifteen names: the tenth (M, the widest letter) is the right column's
+    // fifth row, where the room between box and colon is narrower than it.
+    Define(0, u"A+B+C+D+F+G+H=K");
+    Define(1, u"L+M+N+P+Q+R=S");
+    system->ShowAppView(2, nullptr);
+    Cdialog *form = SolveForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->page->checkCount, 12u);
+    ASSERT_EQ(std::u16string(form->page->edits[9].label.text), u"M");
+    form->flags |= kFlagNeedsRepaint;
+    Paint();
+    const int fh4 = GetFontHeight(4);
+    int colon = 0;
+    MeasureText(u":", &colon, nullptr, 3, 320, 127, false, false, false);
+    for (int i = 0; i < 12; ++i) {
+        const TDialogEdit &edit = form->page->edits[i];
+        const TDialogCheck &check = form->page->checks[i];
+        const int labelLeft = form->state->editLabelX[i];
+        // The label lies between the box and the colon and reaches the
+        // colon: its last pixels before the colon have ink.
+        EXPECT_GT(labelLeft, check.x + 1) << i;
+        EXPECT_GT(InkIn(edit.x - 4 - colon - 6, edit.y, edit.x - 4 - colon, edit.y + fh4), 0) << "label of field " << i;
+        if (i < 2)
+            continue;
+        // The box (with its mark, all fields being selected) and the colon
+        // are drawn as in the row above.
+        const TDialogEdit &above = form->page->edits[i - 2];
+        const TDialogCheck &aboveCheck = form->page->checks[i - 2];
+        EXPECT_TRUE(SameBlock(check.x - 1, check.y, aboveCheck.x - 1, aboveCheck.y, labelLeft - check.x, fh4))
+            << "box of field " << i;
+        EXPECT_TRUE(SameBlock(edit.x - 4 - colon, edit.y, above.x - 4 - colon, above.y, colon + 2, fh4))
+            << "colon of field " << i;
+    }
+    SavePng("solve_numeric_many_labels.png");
 }
