@@ -3,6 +3,7 @@
 #include "Tamsk/apps/stats/stat2_analysis.h"
 #include "Tamsk/apps/stats/stat2_fits.h"
 #include "Tamsk/apps/stats/stat2_state.h"
+#include "Tamsk/apps/stats/stat_variables.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/object_records.h"
@@ -10,12 +11,8 @@
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/plot/object_refs.h"
-#include "Tamsk/plot/plot_colours.h"
 #include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/system_object.h"
 
-#include <string_view>
-#include <vector>
 
 namespace stat2 {
 
@@ -30,35 +27,7 @@ TStat2VarAppData *DataForWriteOf(const TBuiltinDesc *desc) { return DataForWrite
 
 int Parameter(const TBuiltinDesc *desc) { return static_cast<int>(desc->parameter); }
 
-// The analysis an unevaluated argument names (S1 .. S5): a call node of an
-// analysis variable, or an identifier spelling one; -1 otherwise.
-int AnalysisOfArgument(const TVexaObj *arg)
-{
-    std::u16string_view name;
-    if (IsObjectOfType(arg, ObjIdentifier)) {
-        name = std::u16string_view(IdentifierName(arg), static_cast<std::size_t>(IdentifierNameLength(arg)));
-    } else if (IsObjectOfType(arg, ObjCall)) {
-        const auto *call = As<TCallObj>(arg);
-        if (call->leading && IsObjectOfType(call->leading, ObjIdentifier))
-            return AnalysisOfArgument(call->leading);
-        if (!call->desc || !call->desc->name || CallArgCount(arg) != 0)
-            return -1;
-        name = call->desc->name;
-    } else {
-        return -1;
-    }
-    if (name.size() == 2 && name[0] == u'S' && name[1] >= u'1' && name[1] <= u'5')
-        return name[1] - u'1';
-    return -1;
-}
-
-bool IsColourSelector(const TVexaObj *arg)
-{
-    if (!IsObjectOfType(arg, ObjCall))
-        return false;
-    const auto *call = As<TCallObj>(arg);
-    return call->desc && call->desc->name && std::u16string_view(call->desc->name) == u"COLOR";
-}
+int AnalysisOfArgument(const TVexaObj *arg) { return StatAnalysisOfArgument(arg, u'S'); }
 
 TVexaObj *ErrorOrReal(TErrorCode code, const TBcdReal &value)
 {
@@ -116,15 +85,7 @@ TVexaObj *Predict(const TBuiltinDesc *desc, TVexaObj **args, int argc,
 
 CApp *AppOf(const TBuiltinDesc *desc)
 {
-    if (desc && desc->owner) {
-        auto *owner = reinterpret_cast<CApp *>(const_cast<TAppHandle *>(desc->owner));
-        return owner->Number() == AppStatistics2Var ? owner : nullptr;
-    }
-    if (!g_system)
-        return nullptr;
-    if (g_system->currentApp && g_system->currentApp->Number() == AppStatistics2Var)
-        return g_system->currentApp;
-    return g_system->FindApp(u"Statistics 2Var");
+    return StatAppOf(desc, AppStatistics2Var, u"Statistics 2Var");
 }
 
 TVexaObj *GetColumn(const TBuiltinDesc *desc, TVexaObj **args, int argc)
@@ -132,30 +93,7 @@ TVexaObj *GetColumn(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     TStat2VarAppData *data = Data(desc);
     if (!data)
         return ErrorObject(ErrInvalidInput);
-    const TStatColumn &column = data->columns[Parameter(desc)];
-    if (argc >= 1) {
-        TBcdReal index{};
-        if (!GetRealValue(args[0], &index) || !IsIntegerReal(&index))
-            return ErrorObject(ErrBadArgumentType);
-        std::int32_t n = 0;
-        if (!GetIntValue(args[0], &n, false))
-            return ErrorObject(ErrBadArgumentType);
-        if (n < 1 || static_cast<std::uint32_t>(n) > column.count)
-            return ErrorObject(ErrInvalidInput);
-        return NewRealFromCompact(column.elements[n - 1]);
-    }
-    TVexaObj *list = NewList(static_cast<int>(column.count));
-    if (IsErrorObject(list))
-        return list;
-    for (std::uint32_t i = 0; i < column.count; ++i) {
-        TVexaObj *item = NewRealFromCompact(column.elements[i]);
-        if (IsErrorObject(item)) {
-            ReleaseObject(list);
-            return item;
-        }
-        ListReplaceItem(list, static_cast<int>(i), item);
-    }
-    return list;
+    return StatColumnValue(data->columns[Parameter(desc)], args, argc);
 }
 
 TVexaObj *SetColumn(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n)
@@ -163,32 +101,8 @@ TVexaObj *SetColumn(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, 
     TStat2VarAppData *data = DataForWriteOf(desc);
     if (!data)
         return ErrorObject(ErrInvalidInput);
-    TStatColumn &column = data->columns[Parameter(desc)];
-    TBcdReal v{};
-    if (n >= 1) {
-        std::int32_t index = 0;
-        if (!GetIntValue(args[0], &index, false) || !GetRealValue(value, &v) || index < 0 ||
-            static_cast<std::uint32_t>(index) > column.count)
-            return ErrorObject(ErrInvalidInput);
-        if (index == 0) {
-            if (!AppendStatColumn(column, PackCompactReal(&v)))
-                return ErrorObject(ErrInvalidInput);
-        } else {
-            column.elements[index - 1] = PackCompactReal(&v);
-        }
-    } else {
-        if (!IsObjectOfType(value, ObjList) || ListCount(value) > static_cast<int>(StatColumnMaxItems))
-            return ErrorObject(ErrInvalidInput);
-        const int count = ListCount(value);
-        std::vector<TCompactReal> items(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            if (!GetRealValue(ListItems(value)[i], &v))
-                return ErrorObject(ErrInvalidInput);
-            items[static_cast<std::size_t>(i)] = PackCompactReal(&v);
-        }
-        if (!AssignStatColumn(column, items.data(), static_cast<std::uint32_t>(count)))
-            return ErrorObject(ErrInvalidInput);
-    }
+    if (TVexaObj *error = StoreStatColumn(data->columns[Parameter(desc)], value, args, n))
+        return error;
     // Analyses on this column point into its array: their data is rebuilt.
     for (TStat2Analysis &a : data->analyses)
         ClearAnalysisData(a);
@@ -203,10 +117,9 @@ TVexaObj *GetAnalysis(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         return ErrorObject(ErrInvalidInput);
     const int i = Parameter(desc);
     if (argc >= 1) {
-        if (!IsColourSelector(args[0]))
+        if (!IsStatColourSelector(args[0]))
             return ErrorObject(ErrInvalidInput);
-        const auto &c = data->colours[i];
-        return NewRealFromInt(static_cast<std::int32_t>((c[0] << 16) | (c[1] << 8) | c[2]), false);
+        return StatColourValue(data->colours[i]);
     }
     TVexaObj *items[3];
     for (int j = 0; j < 3; ++j) {
@@ -224,14 +137,10 @@ TVexaObj *SetAnalysis(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args
     const int i = Parameter(desc);
     TStat2Analysis &a = data->analyses[i];
     if (n >= 1) {
-        if (!IsColourSelector(args[0]))
+        if (!IsStatColourSelector(args[0]))
             return ErrorObject(ErrInvalidInput);
-        TRgb rgb{};
-        if (TVexaObj *error = ObjectToRGB(value, &rgb))
+        if (TVexaObj *error = StoreStatColour(data->colours[i], value))
             return error;
-        data->colours[i][0] = rgb.red;
-        data->colours[i][1] = rgb.green;
-        data->colours[i][2] = rgb.blue;
         return value;
     }
     data->cachedTexts = static_cast<std::uint16_t>(data->cachedTexts & ~(7u << (3 * i)));
@@ -379,29 +288,16 @@ TVexaObj *SetSide(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     if (i < 0)
         return ErrorObject(ErrInvalidInput);
     TVexaObj *value = args[1];
-    TVexaObj *stored = nullptr;
-    if (IsObjectOfType(value, ObjCall)) {
-        stored = value;
-    } else {
-        TBcdReal v{};
-        if (!GetRealValue(value, &v))
-            return ErrorObject(ErrInvalidInput);
-        stored = NewRealObject(&v, 0, true);
-        if (IsErrorObject(stored))
-            return stored;
-    }
+    TVexaObj *stored = StatSideObject(value);
+    if (IsErrorObject(stored))
+        return stored;
     TStat2VarAppData *data = DataForWriteOf(desc);
     if (!data) {
         if (stored != value)
             ReleaseObject(stored);
         return ErrorObject(ErrInvalidInput);
     }
-    TExprDef &slot = data->Slot(i, Parameter(desc));
-    slot.Clear();
-    if (stored == value)
-        slot.SetObject(stored);
-    else
-        slot.TrySetObject(stored);
+    StoreStatSide(data->Slot(i, Parameter(desc)), stored, value);
     data->cachedTexts = static_cast<std::uint16_t>(data->cachedTexts & ~(1u << (3 * i + Parameter(desc))));
     data->SetFlags(0, FlagResultsValid);
     return One();
@@ -421,15 +317,7 @@ TVexaObj *Check(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 
 namespace {
 
-// The analysis of UNCHECK and ISCHECK n, -1 when out of range.
-int AnalysisOfNumber(TVexaObj **args, int argc)
-{
-    std::int32_t n = 0;
-    if (argc < 1 || !GetIntValue(args[0], &n, false))
-        return -1;
-    const int index = n == 0 ? 9 : n - 1;
-    return n < 0 || index >= AnalysisCount ? -1 : index;
-}
+int AnalysisOfNumber(TVexaObj **args, int argc) { return StatAnalysisOfNumber(args, argc, AnalysisCount); }
 
 } // namespace
 

@@ -222,6 +222,9 @@ TStat2VarAppData *DataForWrite(CApp *app)
     return data;
 }
 
+// Record 0 is the state record, then the slots, then the columns.
+static_assert(RecordCount == 1 + SlotCount + ColumnCount);
+
 bool ReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescriptor *descriptor)
 {
     auto *block = static_cast<std::uint8_t *>(descriptor->state);
@@ -238,25 +241,8 @@ bool ReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescript
     TStat2VarAppData *data = FindData(block);
     if (!data)
         return false;
-    if (index <= SlotCount) {
-        // The slot frees what it is given; the reader keeps its own bytes.
-        std::uint8_t *copy = nullptr;
-        if (length) {
-            copy = static_cast<std::uint8_t *>(std::malloc(length));
-            if (!copy)
-                return false;
-            std::memcpy(copy, bytes, length);
-        }
-        data->slots[index - 1].Restore(copy, length);
-        return true;
-    }
-    if (index < RecordCount) {
-        const int c = index - 1 - SlotCount;
-        const std::uint32_t stored = data->storedCounts[c];
-        data->storedCounts[c] = 0;
-        return ReadStatColumnRecord(bytes, length, stored, data->columns[c]);
-    }
-    return false;
+    return ReadStatDataRecord(index, bytes, length, data->slots, SlotCount, data->columns, data->storedCounts,
+                              ColumnCount);
 }
 
 int WriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *descriptor)
@@ -282,21 +268,7 @@ int WriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *de
         return ChunkEnd;
     if (!data)
         return ChunkWrite;
-    if (index <= SlotCount) {
-        std::uint8_t *flat = nullptr;
-        std::uint32_t size = 0;
-        if (data->slots[index - 1].Export(&flat, &size) == 2 && flat) {
-            *out = flat;
-            *length = size;
-            return ChunkWriteAndFree;
-        }
-        return ChunkWrite;
-    }
-    std::uint8_t *items = WriteStatColumnRecord(data->columns[index - 1 - SlotCount], length);
-    if (!items)
-        return ChunkWrite;
-    *out = items;
-    return ChunkWriteAndFree;
+    return WriteStatDataRecord(index, length, out, data->slots, SlotCount, data->columns);
 }
 
 void ReleaseData(CApp *app)

@@ -1,5 +1,6 @@
 #include "Tamsk/apps/stats/stat2_texts.h"
 
+#include "Tamsk/apps/stats/stat_slot_texts.h"
 #include "Tamsk/numbers/format_real.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/plot/plot_helpers.h"
@@ -70,22 +71,8 @@ bool IsMinus(char16_t c) { return c == u'-' || c == u'\u2212'; }
 
 const char16_t *DisplayText(TStat2VarAppData &data, int analysis, int j, bool form)
 {
-    const int key = GetNumberFormatKey() & 0xFF;
-    if (static_cast<int>(data.analysisWord >> 24) != key) {
-        data.cachedTexts = 0;
-        data.analysisWord = (data.analysisWord & 0x00FFFFFFu) | (static_cast<std::uint32_t>(key) << 24);
-    }
     const int k = 3 * analysis + j;
-    TExprDef &slot = data.slots[k];
-    const std::uint32_t bit = 1u << k;
-    const bool formRecorded = (data.textForms & bit) != 0;   // set: asked with false
-    if (!(data.cachedTexts & bit) || formRecorded != !form) {
-        if (slot.GetObject())
-            slot.RefreshText(form);
-        data.cachedTexts = static_cast<std::uint16_t>(data.cachedTexts | bit);
-        data.textForms = form ? data.textForms & ~bit : data.textForms | bit;
-    }
-    return slot.Text() ? slot.Text() : u"";
+    return StatSlotDisplayText({data.analysisWord, data.textForms, data.cachedTexts}, data.slots[k], k, form);
 }
 
 std::uint32_t FitTypeNameId(int type) { return type >= 0 && type < FitTypeCount ? kFits[type].nameId : 477; }

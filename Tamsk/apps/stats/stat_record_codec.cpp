@@ -1,8 +1,10 @@
 #include "Tamsk/apps/stats/stat_record_codec.h"
 
+#include "Tamsk/language/calc_file.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 bool ReadStatColumnRecord(const void *data, std::uint32_t length, std::uint32_t storedCount, TStatColumn &column)
@@ -33,4 +35,50 @@ std::uint8_t *WriteStatColumnRecord(const TStatColumn &column, std::uint32_t *le
         w.U64LE(column.elements[i]);
     *length = bytes;
     return out;
+}
+
+bool ReadStatDataRecord(int index, const void *bytes, std::uint32_t length, TExprDef *slots, int slotCount,
+                        TStatColumn *columns, std::uint32_t *storedCounts, int columnCount)
+{
+    if (index < 1)
+        return false;
+    if (index <= slotCount) {
+        // The slot frees what it is given; the reader keeps its own bytes.
+        std::uint8_t *copy = nullptr;
+        if (length) {
+            copy = static_cast<std::uint8_t *>(std::malloc(length));
+            if (!copy)
+                return false;
+            std::memcpy(copy, bytes, length);
+        }
+        slots[index - 1].Restore(copy, length);
+        return true;
+    }
+    if (index <= slotCount + columnCount) {
+        const int c = index - 1 - slotCount;
+        const std::uint32_t stored = storedCounts[c];
+        storedCounts[c] = 0;
+        return ReadStatColumnRecord(bytes, length, stored, columns[c]);
+    }
+    return false;
+}
+
+int WriteStatDataRecord(int index, std::uint32_t *length, void **out, TExprDef *slots, int slotCount,
+                        const TStatColumn *columns)
+{
+    if (index <= slotCount) {
+        std::uint8_t *flat = nullptr;
+        std::uint32_t size = 0;
+        if (slots[index - 1].Export(&flat, &size) == 2 && flat) {
+            *out = flat;
+            *length = size;
+            return ChunkWriteAndFree;
+        }
+        return ChunkWrite;
+    }
+    std::uint8_t *items = WriteStatColumnRecord(columns[index - 1 - slotCount], length);
+    if (!items)
+        return ChunkWrite;
+    *out = items;
+    return ChunkWriteAndFree;
 }

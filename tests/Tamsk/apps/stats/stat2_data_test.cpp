@@ -65,6 +65,19 @@ TEST_F(Stat2DataTest, ProgramsSeeTheColumnsAnalysesAndFunctions)
         EXPECT_EQ(Run(c.program), c.expected) << std::string(c.program, c.program + std::char_traits<char16_t>::length(c.program));
 }
 
+TEST_F(Stat2DataTest, SetIndepAndSetDependFillTheSidesOfAnAnalysis)
+{
+    EXPECT_EQ(Run(u"SetIndep(S1,'C3')"), u"1");
+    EXPECT_EQ(Run(u"SetDepend(S1,2)"), u"1");
+    EXPECT_EQ(Run(u"S1"), u"{C3,2,\"\"}");
+    EXPECT_EQ(Run(u"SetDepend(S1,'C4')"), u"1");
+    EXPECT_EQ(Run(u"S1"), u"{C3,C4,\"\"}");
+    // Neither an analysis nor a call or a real: refused, the sides kept.
+    EXPECT_EQ(Run(u"SetIndep(X,2)"), u"Error 24");
+    EXPECT_EQ(Run(u"SetIndep(S1,\"C1\")"), u"Error 24");
+    EXPECT_EQ(Run(u"S1"), u"{C3,C4,\"\"}");
+}
+
 TEST_F(Stat2DataTest, AppendsGrowTheArrayByBlocksOfSixteenUpToNineHundredNinetyNine)
 {
     EXPECT_EQ(StatColumnArrayBytes(0), 0u);

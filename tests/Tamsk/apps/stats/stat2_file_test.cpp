@@ -4,79 +4,17 @@
 #include "Tamsk/apps/stats/stat2_texts.h"
 #include "Tamsk/apps/stats/stat_record_codec.h"
 #include "tests/Tamsk/apps/stats/stat2_test_support.h"
+#include "tests/Tamsk/apps/stats/stat_file_test_support.h"
 #include "tests/Tamsk/system/app_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 using namespace stat2;
+using namespace stat_file_test;
 
-namespace {
-
-std::vector<Bytes> Records(const Bytes &file)
-{
-    std::vector<Bytes> out;
-    std::size_t at = AppFileHeaderBytes;
-    while (at + 4 <= file.size()) {
-        const std::uint32_t n = file[at] | file[at + 1] << 8 | file[at + 2] << 16 | std::uint32_t(file[at + 3]) << 24;
-        at += 4;
-        if (at + n > file.size())
-            break;
-        out.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + n));
-        at += n;
-    }
-    return out;
-}
-
-Bytes Header(const Bytes &file) { return Bytes(file.begin(), file.begin() + AppFileHeaderBytes); }
-
-Bytes Join(const Bytes &header, const std::vector<Bytes> &records)
-{
-    Bytes out = header;
-    for (const Bytes &r : records)
-        AppendChunk(out, r);
-    return out;
-}
-
-void PutU32(Bytes &b, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-} // namespace
-
-class Stat2FileTest : public Stat2Test {
+class Stat2FileTest : public StatFileTest<Stat2Test, TStat2VarAppData, DataOf> {
 protected:
-    // The built-in app's file after a save.
-    Bytes SavedFile()
-    {
-        app->flags |= AppFlagStateChanged;
-        app->Save();
-        for (const auto &entry : std::filesystem::directory_iterator(Folder()))
-            if (entry.path().extension() == ".vexaapp" &&
-                entry.path().filename().string().find("2Var") != std::string::npos)
-                return FileBytes(entry.path().filename().string());
-        return {};
-    }
-    // Writes the file as another app, loads it, runs check on it and saves
-    // it again; answers the file after.
-    Bytes LoadAndSave(const Bytes &file, void (*check)(CApp *) = nullptr)
-    {
-        WriteFile("Data.vexaapp", file);
-        CApp *copy = CApp::Load(u"Data");
-        EXPECT_NE(copy, nullptr);
-        if (!copy)
-            return {};
-        EXPECT_NE(DataOf(copy), nullptr);
-        if (check)
-            check(copy);
-        copy->flags |= AppFlagStateChanged;
-        copy->Save();
-        delete copy;
-        return FileBytes("Data.vexaapp");
-    }
+    Stat2FileTest() : StatFileTest("2Var") {}
 };
 
 TEST_F(Stat2FileTest, TheFileRoundTripsByteForByte)
