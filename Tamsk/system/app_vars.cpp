@@ -345,8 +345,9 @@ const char16_t *AppIndependentVarName(const CApp *app)
             return name;
     switch (app ? app->Number() : AppFunction) {
     case AppSolve:
+        // Before a variable is chosen the Solve app's is X, as elsewhere.
         if (g_solveVar)
-            if (const char16_t *name = g_solveVar())
+            if (const char16_t *name = g_solveVar(); name && name[0])
                 return name;
         return u"X";
     case AppParametric:

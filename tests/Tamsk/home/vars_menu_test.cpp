@@ -96,6 +96,8 @@ TEST_F(VarsMenu, AnotherAppsVariableGetsItsNameOrInValueModeItsValue)
     ASSERT_NE(other, system->currentApp);
     ASSERT_NE(varsMenu::OpenApp(), nullptr);
     ASSERT_TRUE(Choose(u"Vezuzuza Varuzede"));
+    // Its variables are listed by group, as the Function app's are.
+    ASSERT_TRUE(Choose(u"Modes"));
     ASSERT_TRUE(Choose(u"AAngle"));
     EXPECT_EQ(LineText(), u"Vezuzuza_Varuzede.AAngle");
     FocusLine(u"");

@@ -20,6 +20,9 @@ class AppLibrary : public SystemTest {
 protected:
     void TearDown() override
     {
+        // The apps give back what their states hold while their table is
+        // still the one they were made from.
+        system.reset();
         FreeLoadedStrings();
         ResetAppTable();
         SystemTest::TearDown();
@@ -211,6 +214,9 @@ TEST_F(AppLibrary, AppFilesInTheFolderJoinTheLibrary)
 // Files that must not reach past the app table or take a wrong-sized state.
 TEST_F(AppLibrary, HostileAppFilesLoadWithDefaults)
 {
+    // The library's own reading, on the table's built-in classes (an app's
+    // own class checks its blocks further).
+    ResetAppTable();
     system->Start(false);
     struct Case {
         const char *what;
@@ -325,7 +331,9 @@ TEST_F(AppLibrary, IndependentVariableNames)
 {
     system->Start(false);
     const std::pair<int, const char *> cases[] = {
-        {AppFunction, "X"}, {AppParametric, "T"}, {AppPolar, "\u03B8"}, {AppSequence, "N"}, {AppSolve, "X"},
+        {AppFunction, "X"}, {AppParametric, "T"}, {AppPolar, "\u03B8"}, {AppSequence, "N"},
+        // The Solve variable: A until an equation is checked.
+        {AppSolve, "A"},
     };
     for (const auto &[number, name] : cases)
         EXPECT_EQ(Narrow(AppIndependentVarName(system->apps[number])), name) << number;
