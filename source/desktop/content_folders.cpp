@@ -88,16 +88,17 @@ QString installedFirmwareVersion(const ContentFolders &folders)
     const QDir dir(folders.firmware);
     if (folders.firmware.isEmpty() || !dir.exists())
         return QString();
-    const QString prefix = QStringLiteral("version_");
-    const QStringList files =
-        dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString &file : files) {
-        if (!file.startsWith(prefix))
-            continue;
-        QString rest = file;
-        rest.remove(prefix);
-        if (rest.size() == 8)
-            return rest;
-    }
+    for (const QString &file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
+        if (const QString version = versionOfMarker(file); !version.isEmpty())
+            return version;
     return QString();
+}
+
+QString versionOfMarker(const QString &fileName)
+{
+    const QString prefix = QStringLiteral("version_");
+    constexpr int kVersionLength = 8;
+    if (!fileName.startsWith(prefix) || fileName.size() != prefix.size() + kVersionLength)
+        return QString();
+    return fileName.mid(prefix.size());
 }

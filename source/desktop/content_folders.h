@@ -39,3 +39,6 @@ bool removeFolderTree(const QString &path);
 // The eight-character version of the firmware package kept in the Firmware
 // folder (its "version_XXXXXXXX" marker), or an empty text.
 QString installedFirmwareVersion(const ContentFolders &folders);
+// The version a marker file name gives: the eight characters after
+// "version_", else an empty text.
+QString versionOfMarker(const QString &fileName);

@@ -38,13 +38,6 @@ bool moveFiles(const QString &from, const QString &to, const QStringList &names)
 
 } // namespace
 
-QString versionOfMarker(const QString &fileName)
-{
-    if (!fileName.startsWith(kMarkerPrefix) || fileName.size() != kMarkerPrefix.size() + kVersionLength)
-        return QString();
-    return fileName.mid(kMarkerPrefix.size());
-}
-
 TFirmwareInstallResult installFirmwarePackage(const QString &archive, const QString &packageName,
                                               const QString &firmwareFolder, const QString &tempFolder,
                                               const TZipLimits &limits)

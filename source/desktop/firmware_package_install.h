@@ -7,6 +7,7 @@
 // its version marker; anything else leaves the Firmware folder as it was.
 #pragma once
 
+#include "source/desktop/content_folders.h"
 #include "source/desktop/zip_extract.h"
 
 #include <QString>
@@ -24,10 +25,6 @@ struct TFirmwareInstallResult {
     TFirmwareInstall status = TFirmwareInstall::Installed;
     TZipResult zip = TZipResult::Ok;
 };
-
-// The version of a marker file name: the eight characters after
-// "version_", else an empty text.
-QString versionOfMarker(const QString &fileName);
 
 // Installs archive, downloaded as packageName
 // ("Vexa_Orvane_Calculator_Firmware_<version>.zip"), into firmwareFolder.

@@ -1,7 +1,6 @@
 #include "source/desktop/update_transfer.h"
 
 #include <QFile>
-#include <QPointer>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -70,7 +69,7 @@ int reportProgress(void *user, curl_off_t total, curl_off_t done, curl_off_t, cu
 
 // An easy handle for a URL below the server folder: FTP only, passive,
 // the credentials as options, bounded waits.
-TCurl openServer(const TUpdateServerConfig &server, const QString &name, TTransferSink &sink, char *errorText)
+TCurl openServer(const TUpdateServerConfig &server, const QString &name, TTransferSink &sink)
 {
     TCurl curl(curl_easy_init());
     if (!curl)
@@ -105,7 +104,6 @@ TCurl openServer(const TUpdateServerConfig &server, const QString &name, TTransf
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &reportProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     return curl;
 }
 
@@ -156,8 +154,7 @@ void CUpdateTransfer::startListing()
         sink.cancel = &m_cancel;
         sink.buffer = &names;
         sink.bufferCap = MaxListingBytes;
-        char errorText[CURL_ERROR_SIZE] = {};
-        TCurl curl = openServer(server, QString(), sink, errorText);
+        TCurl curl = openServer(server, QString(), sink);
         if (!curl) {
             emit failed(QStringLiteral("no transfer handle"));
             return;
@@ -186,8 +183,7 @@ void CUpdateTransfer::startDownloads(const QList<TUpdateDownload> &downloads)
             sink.cancel = &m_cancel;
             sink.file = &file;
             sink.progress = [this](qint64 done, qint64 total) { emit progress(done, total); };
-            char errorText[CURL_ERROR_SIZE] = {};
-            TCurl curl = openServer(server, download.serverName, sink, errorText);
+            TCurl curl = openServer(server, download.serverName, sink);
             if (!curl) {
                 emit failed(QStringLiteral("no transfer handle"));
                 return;
