@@ -1,5 +1,7 @@
 #include "Tamsk/apps/stats/stat1_plot.h"
 
+#include "Tamsk/apps/stats/stat_plot_ui.h"
+
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/plot/plot_state.h"
@@ -27,7 +29,12 @@ constexpr int kCaptionHeight = 26;
 constexpr std::uint32_t kStringRangeOrder = 1155;
 constexpr std::uint16_t kBlack = 0x0000, kWhite = 0x7FFF;
 
-CStat1Plot *g_plot = nullptr;
+// One plot per calculator screen.
+TStatScreenWindows &Plots()
+{
+    static auto *plots = new TStatScreenWindows;
+    return *plots;
+}
 
 CApp *CurrentStat1App()
 {
@@ -64,8 +71,11 @@ void ShowAnalysisError(TErrorCode code, int failing)
 
 CStat1Plot::CStat1Plot(TStat1VarAppData *data) : Cwindow(g_desktop, 0, 0, kWidth, kHeight), m_data(data)
 {
+    Plots().Add(this);
     LoadWindow();
 }
+
+CStat1Plot::~CStat1Plot() { Plots().Remove(this); }
 
 void CStat1Plot::LoadWindow()
 {
@@ -257,8 +267,8 @@ void OpenPlotView(bool layoutFromData)
         return;
     ClosePlotView();
     TPlotState state = LoadPlotState();
-    g_plot = new CStat1Plot(data);
-    g_desktop->SetFocus(g_plot);
+    CStat1Plot *plot = new CStat1Plot(data);
+    g_desktop->SetFocus(plot);
     SetSystemMenu(&kPlotMenu);
     const int type = PlotTypeToShow(*data);
     if (type == PlotHistogram && !layoutFromData) {
@@ -270,15 +280,15 @@ void OpenPlotView(bool layoutFromData)
     }
     int failing = -1;
     const TErrorCode code =
-        g_plot->model.Compute(*data, type, layoutFromData || state.CurveChoicePending(), &failing);
+        plot->model.Compute(*data, type, layoutFromData || state.CurveChoicePending(), &failing);
     state.ResetForStatistics(true);
     state.app = AppStatistics1Var;
     state.SetCurveChoicePending(false);
-    state.currentCurve = static_cast<std::int32_t>(g_plot->model.TraceWord());
+    state.currentCurve = static_cast<std::int32_t>(plot->model.TraceWord());
     StorePlotState(state);
-    g_plot->LoadWindow();
+    plot->LoadWindow();
     if (code != ErrNone && code != ErrInexact) {
-        g_plot->model.analysis = -1;
+        plot->model.analysis = -1;
         ShowAnalysisError(code, failing);
     }
 }
@@ -288,7 +298,8 @@ void OpenAutoscaleView()
     OpenPlotView(true);
     TStat1VarAppData *data = DataForWrite(CurrentStat1App());
     TPlotWindowValues window{};
-    if (!g_plot || !data || !g_plot->model.Autoscale(*data, &window))
+    CStat1Plot *plot = CurrentPlotView();
+    if (!plot || !data || !plot->model.Autoscale(*data, &window))
         return;
     const double values[4] = {window.xMin, window.xMax, window.yMin, window.yMax};
     for (int k = 0; k < 4; ++k) {
@@ -296,16 +307,11 @@ void OpenAutoscaleView()
         DoubleToReal(values[k], &r);
         data->SetReal(4 * k, r);
     }
-    g_plot->LoadWindow();
+    plot->LoadWindow();
 }
 
-void ClosePlotView()
-{
-    CStat1Plot *plot = g_plot;
-    g_plot = nullptr;
-    delete plot;
-}
+void ClosePlotView() { delete CurrentPlotView(); }
 
-CStat1Plot *CurrentPlotView() { return g_plot; }
+CStat1Plot *CurrentPlotView() { return static_cast<CStat1Plot *>(Plots().Current()); }
 
 } // namespace stat1

@@ -15,6 +15,7 @@ namespace stat1 {
 class CStat1Plot : public Cwindow {
 public:
     explicit CStat1Plot(TStat1VarAppData *data);
+    ~CStat1Plot() override;
     void Paint() override;
     bool OnKey(TEvent *event) override;
 
@@ -50,6 +51,7 @@ void OpenPlotView(bool layoutFromData = false);
 // The Autoscale view: the plot's window made to show all of its data.
 void OpenAutoscaleView();
 void ClosePlotView();
+// The plot of the current calculator screen, or null.
 CStat1Plot *CurrentPlotView();
 // The failure of a computation in a box titled "H<n> - " when the failing
 // analysis is known; the box waits for no key.

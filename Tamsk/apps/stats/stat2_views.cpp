@@ -1,9 +1,13 @@
 #include "Tamsk/apps/stats/stat2_views.h"
 
+#include "Tamsk/apps/graphing/graphing_views.h"
+#include "Tamsk/apps/graphing/graphing_zoom.h"
 #include "Tamsk/apps/stats/stat2_analysis.h"
 #include "Tamsk/apps/stats/stat2_fits.h"
 #include "Tamsk/apps/stats/stat2_plot.h"
+#include "Tamsk/apps/stats/stat2_setup.h"
 #include "Tamsk/apps/stats/stat2_symbolic.h"
+#include "Tamsk/home/form_view.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/app_instance.h"
@@ -41,6 +45,16 @@ constexpr TRowLabels kRows[3][6] = {
     {{17, 793}, {15, 789}, {16, 791}, {13, 785}, {14, 787}, {12, 783}},
     {{0, 771}, {4, 773}, {5, 775}, {1, 795}, {2, 799}, {3, 803}},
     {{6, 777}, {10, 779}, {11, 781}, {7, 797}, {8, 801}, {9, 805}},
+};
+
+// Per mode, the long label of rows 0-5, shown for the selected row header.
+const char16_t *const kLongLabels[3][6] = {
+    {u"Number of items", u"Correlation", u"Coefficient of determination", u"Sample covariance",
+     u"Population covariance", u"Sum of X*Y"},
+    {u"Mean of X", u"Sum of X", u"Sum of X\u00B2", u"Sample standard deviation of X",
+     u"Population standard deviation of X", u"Standard error of sample X"},
+    {u"Mean of Y", u"Sum of Y", u"Sum of Y\u00B2", u"Sample standard deviation of Y",
+     u"Population standard deviation of Y", u"Standard error of sample Y"},
 };
 
 void CopyLabel(const char16_t *text, char16_t *buffer, int room)
@@ -174,6 +188,18 @@ TBcdReal CStat2VarStatsView::GetFunctionCellValue(int i, const TBcdReal &x, TNum
     return out;
 }
 
+const char16_t *CStat2VarStatsView::GetSelectedCellText(TNumCell &cell)
+{
+    if (cell.column == 0) {
+        const double row = RealToDouble(&cell.value);
+        if (row >= 0 && row <= 5) {
+            CopyLabel(kLongLabels[m_mode][static_cast<int>(row)], cell.text, 72);
+            return cell.text;
+        }
+    }
+    return ABCNumView::GetSelectedCellText(cell);
+}
+
 const char16_t *CStat2VarStatsView::GetCellText(TNumCell &cell)
 {
     if (cell.state & TNumCell::kXColumn) {
@@ -272,10 +298,12 @@ void InstallStat2Views(TAppViewEntry *views)
 {
     views[0].enter = [](const TAppViewEntry *) { stat2::OpenSymbolicView(); };
     views[0].leave = [](const TAppViewEntry *) { stat2::CloseSymbolicView(); };
-    for (int v : {1, 6}) {
-        views[v].enter = [](const TAppViewEntry *) { stat2::OpenPlotView(); };
-        views[v].leave = [](const TAppViewEntry *) { stat2::ClosePlotView(); };
-    }
+    views[1].enter = [](const TAppViewEntry *) { stat2::OpenPlotView(GraphingPlotFull); };
+    views[6].enter = [](const TAppViewEntry *) { stat2::OpenPlotView(GraphingPlotDetail); };
+    views[1].leave = views[6].leave = LeavePlotView;
+    views[7].enter = EnterAutoscalePreset;
+    views[4].enter = [](const TAppViewEntry *) { stat2::OpenPlotSetupView(); };
+    views[4].leave = LeaveFormView;
     views[2].enter = stat2::EnterNumericView;
     views[2].leave = stat2::LeaveNumericView;
 }

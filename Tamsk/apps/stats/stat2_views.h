@@ -28,7 +28,9 @@ public:
     int GetFunctionColumnCount() override { return static_cast<int>(m_blocks.size()); }
     void GetFunctionColumnHeader(int i, char16_t *buffer, int room) override;
     TBcdReal GetFunctionCellValue(int i, const TBcdReal &x, TNumEvalContext &context) override;
+    // The row header shows the short label; selected, the long one.
     const char16_t *GetCellText(TNumCell &cell) override;
+    const char16_t *GetSelectedCellText(TNumCell &cell) override;
     bool OnKey(TEvent *event) override;
     int GetHelpTopic() override { return 274; }
 

@@ -22,8 +22,8 @@ protected:
     void Shot(const char *name)
     {
         Paint();
-        std::filesystem::create_directories("/tmp/h3");
-        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h3/") + name, g_desktop->pixels, g_desktop->width,
+        std::filesystem::create_directories("/tmp/h2");
+        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h2/") + name, g_desktop->pixels, g_desktop->width,
                                                  g_desktop->height, g_desktop->stride));
     }
     static std::u16string Run(const char16_t *program) { return stat2_test::Run(program); }
@@ -62,6 +62,17 @@ TEST_F(Stat2ViewsTest, TheStatsKeyShowsOneColumnPerAnalysisWithData)
     n = view->GetFunctionCellValue(1, row, context);
     EXPECT_EQ(RealToDouble(&n), 2);   // MeanX of S3
     Shot("stat2_stats_x.png");
+    // A selected row header shows the long label.
+    TNumCell header;
+    header.column = 0;
+    header.state = TNumCell::kXColumn;
+    IntToReal(3, &header.value);
+    EXPECT_EQ(std::u16string(view->GetSelectedCellText(header)), u"Sample standard deviation of X");
+    view->SetMode(0);
+    IntToReal(0, &header.value);
+    EXPECT_EQ(std::u16string(view->GetSelectedCellText(header)), u"Number of items");
+    EXPECT_EQ(std::u16string(view->GetCellText(header)), u"n");
+    view->SetMode(1);
     // Other keys only flash; Esc closes and the editor has the focus again.
     Key(12);
     EXPECT_EQ(CurrentStatsView(), view);
@@ -154,6 +165,7 @@ TEST_F(Stat2ViewsTest, ThePlotViewDrawsPointsAndFitsOrTellsWhyNot)
     Run(u"UNCHECK(1)");
     system->ShowAppView(1, nullptr);
     ASSERT_NE(CurrentPlotView(), nullptr);
+    ASSERT_NE(CurrentPlotView()->curtain, nullptr);
     auto *box = dynamic_cast<CMessageBox *>(g_desktop->Focus());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(std::u16string(box->Text()), u"Error: No definition checked in Symbolic view");
@@ -170,25 +182,29 @@ TEST_F(Stat2ViewsTest, ThePlotViewDrawsPointsAndFitsOrTellsWhyNot)
     // Back in the Numeric view, then the plot again.
     system->ShowAppView(2, nullptr);
     system->ShowAppView(1, nullptr);
-    CStat2Plot *plot = CurrentPlotView();
+    CStat2PlotUI *plot = CurrentPlotView();
     ASSERT_NE(plot, nullptr);
-    EXPECT_EQ(g_desktop->Focus(), plot);
+    ASSERT_EQ(plot->curtain, nullptr);
+    EXPECT_EQ(g_desktop->Focus(), plot->primarySketch);
     EXPECT_EQ(Data().analyses[0].count, 6u);
     EXPECT_EQ(Data().analyses[1].count, 7u);
     Paint();
-    // S1's first point (2, 3) with mark 0 centred on its pixel.
-    TBcdReal x{}, y{};
-    DoubleToReal(2, &x);
-    DoubleToReal(3, &y);
-    const int px = plot->XPixel(x), py = plot->YPixel(y);
-    EXPECT_EQ(g_desktop->GetPixelAt(px - 1, py - 1), 0x0000);
-    EXPECT_EQ(g_desktop->GetPixelAt(px, py), 0x7FFF);
+    // S1's first point (2, 3) with mark 0 centred on its pixel, away from
+    // the trace cursor (which starts on it: trace goes off first).
+    if (plot->Trace())
+        plot->ToggleTrace();
+    Paint();
+    Grapher::CSketch *sketch = plot->primarySketch;
+    const int px = sketch->axes.x.ValueToPixel(app_test::Real(5)), py = sketch->axes.y.ValueToPixel(app_test::Real(6));
+    EXPECT_EQ(sketch->GetPixel(px - 1, py - 1), 0x0000);
+    EXPECT_EQ(sketch->GetPixel(px, py), 0x7FFF);
     EXPECT_EQ(SoftLabel(3), u"Fit\u2022");
     Shot("stat2_plot.png");
     SoftKey(3);
     EXPECT_EQ(SoftLabel(3), u"Fit");
     EXPECT_FALSE(Data().Flags() & FlagFitsShown);
     Shot("stat2_plot_no_fits.png");
+    ClosePlotView();
 }
 
 TEST_F(Stat2ViewsTest, TheSymbolicViewListsTheAnalyses)
