@@ -6,6 +6,7 @@
 #include "Tamsk/apps/function/function_app.h"
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/implicit/implicit_app.h"
+#include "Tamsk/apps/inference/inference_app.h"
 #include "Tamsk/apps/linex/linex_app.h"
 #include "Tamsk/apps/linsolve/linsolve_app.h"
 #include "Tamsk/apps/parametric/parametric_app.h"
@@ -77,6 +78,7 @@ void InstallAll()
     InstallGeometryApp();
     InstallStatistics2VarApp();
     InstallStatistics1VarApp();
+    InstallInferenceApp();
     InstallFunctionApp();
     InstallSolveApp();
     InstallParametricApp();
