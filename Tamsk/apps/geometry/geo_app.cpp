@@ -1,6 +1,8 @@
 #include "Tamsk/apps/geometry/geo_app.h"
 
 #include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/geometry/geo_catalogue.h"
+#include "Tamsk/apps/geometry/geo_list_view.h"
 #include "Tamsk/apps/geometry/geo_plot_view.h"
 #include "Tamsk/apps/geometry/geo_state_file.h"
 #include "Tamsk/builtins/cas/cas_calc_names.h"
@@ -451,6 +453,8 @@ void InstallGeometryApp()
     c.hook16 = MenuQueryHook;
     c.query = IndependentVariable;
     InstallGeometryPlotViews(c);
+    InstallGeoTools();
+    InstallGeometryListViews(c);
     InstallAppClass(AppGeometry, c, GeoDefaultBlock());
     TEvalServices eval = EvalServices();
     if (eval.appNameHook != NameHookService) {

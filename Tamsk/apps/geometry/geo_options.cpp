@@ -7,6 +7,7 @@
 #include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/colour_picker.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/entry_painters.h"
 #include "Tamsk/ui/palette_cell.h"
 #include "Tamsk/ui/ui_services.h"
 
@@ -255,11 +256,11 @@ void OpenGrid(CGeoPlot2 *view, bool colours)
     g->rows.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         TChooseItem &cell = g->rows[static_cast<std::size_t>(i)];
-        cell.word = ChooseWord(kChooseFixedEntry, 0);
+        cell.word = ChooseWord(colours ? kChooseGridCell : kChooseFixedEntry, 0);
         if (colours) {
+            // Swatches in their colour; the last cell opens the full picker.
             cell.getter.colour = kGeoPalette[i];
-            if (i == GeoPaletteSize - 1)
-                cell.handlers = &PaletteCellHandlers;
+            cell.handlers = i == GeoPaletteSize - 1 ? &PaletteCellHandlers : &ColourSwatchHandlers;
         } else {
             cell.userWord = kGeoPointStyles[i];
             cell.handlers = &kStyleCellHandlers;

@@ -4,6 +4,7 @@
 #include "Tamsk/apps/geometry/geo_plot_view.h"
 
 #include "Tamsk/apps/geometry/geo_app.h"
+#include "Tamsk/apps/geometry/geo_parameter_form.h"
 #include "Tamsk/apps/geometry/geo_parameters.h"
 #include "Tamsk/apps/geometry/geo_setup.h"
 #include "Tamsk/builtins/cas/geo_cas_shapes.h"
@@ -125,6 +126,8 @@ CGeoPlot2::~CGeoPlot2()
     // An active tool goes first: its destructor still reaches the view.
     delete tool;
     tool = nullptr;
+    // So does a parameter form left open over the view.
+    GeoDiscardParameterForm();
     if (appData) {
         GeoStopAnimation(*appData);
         appData->plotView = nullptr;
@@ -280,9 +283,14 @@ void CGeoPlot2::SetCursorPoint(double x, double y)
         move(d.yMin, y - (height - 1) * u);
     d.cursorX = x;
     d.cursorY = y;
+    // The pixel follows the point even when the window stays, so the
+    // hover test and the next arrow key start from it.
+    d.cursorPx = MapX(x);
+    d.cursorPy = MapY(y);
     UpdateHover();
     if (moved)
         RefreshWindow();
+    flags |= kFlagNeedsRepaint;
 }
 
 void CGeoPlot2::ZoomAboutCursor(double factor)

@@ -1,0 +1,191 @@
+// The Symbolic view: one row per construction object in creation order,
+// its name in the first column and its definition in the second. Typing
+// a definition adds or redefines an object; typing a name renames one.
+#include "Tamsk/apps/geometry/geo_symbolic_view.h"
+
+#include "Tamsk/apps/geometry/geo_parameters.h"
+#include "Tamsk/language/cas_services.h"
+#include "Tamsk/language/parser.h"
+#include "Tamsk/system/entry_evaluation.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace geometry;
+
+namespace {
+
+constexpr std::uint32_t kStringSyntax = 1413;
+constexpr std::uint32_t kStringNameInUse = 1359;
+constexpr int kHelpSymbolic = 106;
+
+} // namespace
+
+namespace geometry {
+
+std::u16string GeoPrintedValue(const void *handle)
+{
+    std::u16string text;
+    if (!handle || !CasServices().casValueToText)
+        return text;
+    if (char16_t *printed = CasServices().casValueToText(handle)) {
+        text = printed;
+        std::free(printed);
+    }
+    return text;
+}
+
+std::u16string GeoCopyLineEnd(bool shown, std::uint16_t colour)
+{
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    std::u16string hex;
+    do {
+        hex.insert(hex.begin(), kDigits[colour & 0xF]);
+        colour = static_cast<std::uint16_t>(colour >> 4);
+    } while (colour);
+    return (shown ? u";  // x " : u";  //   ") + hex + u"\n";
+}
+
+void GeoClampListState(std::int32_t *state, int rows, int height, int lastPart)
+{
+    if (state[1] < 0 || state[1] > rows)
+        state[1] = 0;
+    state[0] = std::max(std::min(state[0], CGeoView::kRowHeight * rows - height + 72), 0);
+    state[2] = std::clamp(state[2], 0, lastPart);
+}
+
+} // namespace geometry
+
+CGeoSymb::CGeoSymb(Cbitmap *parentNode, int px, int py, int w, int h)
+    : CGeoView(parentNode, px, py, w, h, &TGeoAppData::symbolicViewState)
+{
+    // Objects may have gone since the view was last open.
+    GeoClampListState(state, GetRowCount(), height, LastPart());
+    SetHelpTopic(kHelpSymbolic);
+}
+
+int CGeoSymb::GetRowCount() { return appData->ObjectCount(); }
+
+void CGeoSymb::GetRow(int i, TGeoRowTexts &row)
+{
+    const TGeoObject *o = appData->Object(i);
+    if (!o)
+        return;
+    row.first = o->name;
+    row.second = GeoPrintedValue(o->definition.Get());
+    row.detail = row.second;
+    row.checked = (o->displayFlags & 1) != 0;
+    row.colour = o->colour;
+}
+
+bool CGeoSymb::DeleteRow(int i)
+{
+    if (i < 0 || i >= GetRowCount())
+        return false;
+    GeoDeleteWithDependents(*appData, i);
+    return true;
+}
+
+bool CGeoSymb::MoveRow(int a, int b)
+{
+    auto &objects = appData->objects;
+    const int n = GetRowCount();
+    if (a < 0 || b < 0 || a >= n || b >= n || a == b)
+        return false;
+    if (a < b)
+        std::rotate(objects.begin() + a, objects.begin() + a + 1, objects.begin() + b + 1);
+    else
+        std::rotate(objects.begin() + b, objects.begin() + a, objects.begin() + a + 1);
+    flags |= kFlagNeedsRepaint;
+    return true;
+}
+
+void CGeoSymb::SetChecked(int i, int mode)
+{
+    if (TGeoObject *o = appData->Object(i)) {
+        if (mode == 0)
+            o->displayFlags ^= 1;
+        else if (mode == 1)
+            o->displayFlags |= 1;
+        else
+            o->displayFlags &= static_cast<std::uint8_t>(~1u);
+    }
+}
+
+void CGeoSymb::SetColour(int i, std::uint16_t colour)
+{
+    if (TGeoObject *o = appData->Object(i))
+        o->colour = colour;
+}
+
+std::uint16_t *CGeoSymb::GetColourField(int i)
+{
+    TGeoObject *o = appData->Object(i);
+    return o ? &o->colour : nullptr;
+}
+
+std::u16string CGeoSymb::GetEditText(int i, int column)
+{
+    const TGeoObject *o = appData->Object(i);
+    if (!o)
+        return u"";
+    return column == 1 ? GeoPrintedValue(o->definition.Get()) : std::u16string(o->name);
+}
+
+int CGeoSymb::CommitText(int column, const char16_t *text, bool newRow, int row, int *errorAt)
+{
+    if (column == 0)
+        return newRow || row >= GetRowCount() ? 0 : CommitName(text, row, errorAt);
+    if (column != 1)
+        return 0;
+    void *parsed = nullptr;
+    const char16_t *error = CasParseErrorPtr(text, &parsed);
+    TCasRef expression(parsed);
+    if (error || !expression.Get()) {
+        *errorAt = error && text ? static_cast<int>(error - text) : 0;
+        return kStringSyntax;
+    }
+    if (newRow || row >= GetRowCount()) {
+        appData->AddObject(expression.Get(), false, row);
+        return 0;
+    }
+    TGeoObject &o = *appData->Object(row);
+    o.definition = std::move(expression);
+    GeoInitParameterRange(o, appData);
+    return 0;
+}
+
+int CGeoSymb::CommitName(const char16_t *text, int row, int *errorAt)
+{
+    // A name the CAS can read back: one identifier, no qualifier.
+    const std::u16string typed = text ? text : u"";
+    const int scanned = ScanName(typed.c_str(), nullptr, u'_');
+    if (scanned <= 0 || scanned != static_cast<int>(typed.size())) {
+        *errorAt = std::max(scanned, 0);
+        return kStringSyntax;
+    }
+    const std::u16string name = typed.substr(0, GeoNameUnits - 1);
+    TGeoObject &o = *appData->Object(row);
+    if (name == o.name)
+        return 0;
+    const int other = appData->FindObject(name.c_str());
+    if (other >= 0 && other != row) {
+        *errorAt = 0;
+        return kStringNameInUse;
+    }
+    std::fill(std::begin(o.name), std::end(o.name), u'\0');
+    std::copy(name.begin(), name.end(), o.name);
+    return 0;
+}
+
+bool CGeoSymb::Copy(TTextBuffer &buffer)
+{
+    for (int i = 0; i < GetRowCount(); ++i) {
+        const TGeoObject &o = *appData->Object(i);
+        const std::u16string line = std::u16string(o.name) + u":= " + GeoPrintedValue(o.definition.Get()) +
+                                    GeoCopyLineEnd((o.displayFlags & 1) != 0, o.colour);
+        if (!AppendToTextBuffer(line.c_str(), buffer))
+            return false;
+    }
+    return true;
+}

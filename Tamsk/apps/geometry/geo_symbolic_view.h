@@ -1,0 +1,80 @@
+// The Symbolic view (the construction's objects: check mark, colour, name
+// and definition) and the Numeric view (the measures: check mark, colour,
+// name or expression, and value) of the Geometry app.
+#pragma once
+
+#include "Tamsk/apps/geometry/geo_list_view.h"
+
+#include <string>
+
+class CGeoSymb : public CGeoView {
+public:
+    CGeoSymb(Cbitmap *parentNode, int px, int py, int w, int h);
+
+    bool Copy(TTextBuffer &buffer) override;
+
+    bool DeleteRow(int i) override;
+    int GetRowCount() override;
+    bool HasSecondColumn() override { return true; }
+    int GetFirstColumnShare() override { return 20; }
+    void GetRow(int i, TGeoRowTexts &row) override;
+    bool MoveRow(int a, int b) override;
+    void SetChecked(int i, int mode) override;
+    void SetColour(int i, std::uint16_t colour) override;
+    int CommitText(int column, const char16_t *text, bool newRow, int row, int *errorAt) override;
+    std::u16string GetEditText(int i, int column) override;
+    std::uint16_t *GetColourField(int i) override;
+    std::uint32_t TitleId() override { return 1348; }
+
+private:
+    int CommitName(const char16_t *text, int row, int *errorAt);
+};
+
+class CGeoNum2 : public CGeoView {
+public:
+    CGeoNum2(Cbitmap *parentNode, int px, int py, int w, int h);
+    ~CGeoNum2() override;
+
+    bool Copy(TTextBuffer &buffer) override;
+
+    bool DeleteRow(int i) override;
+    int GetRowCount() override;
+    bool HasSecondColumn() override { return false; }
+    int GetFirstColumnShare() override { return 50; }
+    void GetRow(int i, TGeoRowTexts &row) override;
+    bool MoveRow(int a, int b) override;
+    void SetChecked(int i, int mode) override;
+    void SetColour(int i, std::uint16_t colour) override;
+    int CommitText(int column, const char16_t *text, bool newRow, int row, int *errorAt) override;
+    std::u16string GetEditText(int i, int column) override;
+    std::uint16_t *GetColourField(int i) override;
+    std::uint32_t TitleId() override { return 1350; }
+    const char16_t *ThirdKeyLabel() override;
+    void ThirdKey() override;
+    bool CommitEdit() override;
+    void CancelEdit() override;
+
+    // Naming the selected measure in the entry line; its commit.
+    void StartNaming();
+    void CommitNaming();
+    bool Naming() const { return naming; }
+
+private:
+    bool naming = false;
+    int namedRow = -1;
+};
+
+namespace geometry {
+
+// A CAS value printed as text (empty without a value or a CAS).
+std::u16string GeoPrintedValue(const void *handle);
+// The colour and display comment ending a line of a list's text form.
+std::u16string GeoCopyLineEnd(bool shown, std::uint16_t colour);
+// Brings a list view's state words (scroll, row, focus part) into range
+// for a count of rows, a view height and the view's last focus part.
+void GeoClampListState(std::int32_t *state, int rows, int height, int lastPart);
+// Deletes object index of the construction with the objects that depend
+// on it: at once when none does, else through a list of them all, checked.
+void GeoDeleteWithDependents(TGeoAppData &data, int index);
+
+} // namespace geometry
