@@ -2,6 +2,7 @@
 // install the hooks through which the lower layers reach the higher ones.
 #include "Tamsk/system/firmware_hooks.h"
 
+#include "Tamsk/apps/dezizezavure/streamer_app.h"
 #include "Tamsk/apps/finance/finance_app.h"
 #include "Tamsk/apps/function/function_app.h"
 #include "Tamsk/apps/geometry/geo_app.h"
@@ -79,6 +80,7 @@ void InstallAll()
     InstallStatistics2VarApp();
     InstallStatistics1VarApp();
     InstallInferenceApp();
+    InstallDeziZezavureApp();
     InstallFunctionApp();
     InstallSolveApp();
     InstallParametricApp();
