@@ -675,15 +675,28 @@ std::unique_ptr<TIntervalProgram> CImplicitPlotUI::BuildPoiRelation(TPoiCode cod
 {
     if (relation < 0 || relation >= curves.loaded || PoiKind(code) == PoiOff)
         return nullptr;
-    TObjRef r = ExpandRelation(curves.Slot(relation));
+    TVexaObj *other = nullptr;
+    if (PoiKind(code) == PoiIntersections) {
+        const int k = code & 15;
+        if (k == relation || k >= curves.loaded)
+            return nullptr;
+        other = curves.Slot(k);
+    }
+    return CompilePoiRelation(curves.Slot(relation), other, code);
+}
+
+std::unique_ptr<TIntervalProgram> CompilePoiRelation(TVexaObj *relationObject, TVexaObj *otherObject, TPoiCode code)
+{
+    if (!relationObject)
+        return nullptr;
+    TObjRef r = ExpandRelation(relationObject);
     TObjRef derived;
     const int kind = PoiKind(code);
     const int andRow = RowNamed(u"AND"), equalRow = RowNamed(u"==");
     if (kind == PoiIntersections) {
-        const int other = code & 15;
-        if (other == relation || other >= curves.loaded)
+        if (!otherObject)
             return nullptr;
-        TObjRef o = ExpandRelation(curves.Slot(other));
+        TObjRef o = ExpandRelation(otherObject);
         derived = Binary(r, o, andRow);
     } else if (kind == PoiExtrema || kind == PoiInflections) {
         TObjRef f(EquationToDifference(r.Get()));

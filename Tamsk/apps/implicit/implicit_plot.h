@@ -132,4 +132,10 @@ CImplicitPlotUI *CurrentImplicitPlot();
 // The system's idle hook while plotting is active (the view as argument).
 void ImplicitIdleHook(void *view);
 
+// The compiled relation searched for a trace code: the relation itself
+// (the names of other relations put in), with other for intersections, or
+// with the condition on its derivatives for extrema and inflections. Null
+// when it cannot be built or compiled.
+std::unique_ptr<TIntervalProgram> CompilePoiRelation(TVexaObj *relation, TVexaObj *other, TPoiCode code);
+
 } // namespace implicitapp

@@ -5,6 +5,8 @@
 #include "Tamsk/apps/graphing/graphing_views.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
 #include "Tamsk/apps/implicit/implicit_curves.h"
+#include "Tamsk/apps/implicit/implicit_gallery.h"
+#include "Tamsk/apps/implicit/implicit_num_view.h"
 #include "Tamsk/apps/implicit/implicit_plot.h"
 #include "Tamsk/apps/implicit/implicit_state.h"
 #include "Tamsk/home/form_view.h"
@@ -145,6 +147,12 @@ void InstallViews(TAppViewEntry *views)
     views[1].enter = EnterPlotFull;
     views[6].enter = EnterPlotDetail;
     views[1].leave = views[6].leave = LeavePlotView;
+    views[2].enter = EnterNumView;
+    views[2].leave = LeaveNumView;
+    views[10].enter = EnterGallery;
+    views[10].leave = LeaveGallery;
+    views[10].getState = GetGalleryState;
+    views[10].setState = SetGalleryState;
     appframe::UseSymbSetupView(views[3]);
     views[4].enter = EnterPlotSetup;
     views[5].enter = EnterNumSetup;

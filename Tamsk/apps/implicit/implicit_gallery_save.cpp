@@ -1,0 +1,68 @@
+#include "Tamsk/apps/implicit/implicit_gallery_save.h"
+
+#include "Tamsk/apps/implicit/implicit_gallery_entries.h"
+#include "Tamsk/apps/implicit/implicit_state.h"
+#include "Tamsk/plot/expr_def.h"
+#include "Tamsk/plot/object_refs.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/note_table.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/ui_services.h"
+
+#include <cstring>
+
+namespace implicitapp {
+
+bool LoadGalleryEntry(CApp *app, int entry)
+{
+    TGalleryHeader header;
+    if (!app || !ParseGalleryHeader(GalleryEntryText(entry), &header))
+        return false;
+    auto *state = static_cast<std::uint8_t *>(app->GetDataForWrite());
+    ResetHeap(app);
+    std::memcpy(state, DefaultState(), SavedBytes);
+    TBcdReal window[4];
+    GalleryWindow(header, GalleryAppWidth, GalleryAppHeight, window);
+    for (int i = 0; i < 4; ++i)
+        SetStateReal(state, OffsetXmin + 16 * std::uint32_t(i), window[i]);
+    SetStateWord(state, OffsetFlags, header.flags);
+    TImplicitHeap &heap = HeapOf(state);
+    std::uint32_t checked = 0;
+    int slot = 0;
+    const char *cursor = header.records;
+    TGalleryRecord record;
+    bool parsing = true;
+    while (parsing && slot < RelationCount && NextGalleryRecord(&cursor, IsDarkTheme(), &record)) {
+        char16_t text[GalleryExpandRoom + 1];
+        TObjRef relation;
+        if (!ExpandGalleryText(record.text, record.length, text) || !relation.ParseText(text))
+            break;
+        for (int copy = 0; copy < record.copies && slot < RelationCount; ++copy) {
+            // A refused object answers the static error and stays the caller's.
+            if (heap.definitions[slot].SetObject(relation.Get())) {
+                parsing = false;
+                break;
+            }
+            SetStateWord(state, OffsetColours + 4 * std::uint32_t(slot), GalleryColourToStored(record.colour));
+            checked |= 1u << slot;
+            ++slot;
+        }
+    }
+    SetStateWord(state, OffsetChecked, checked);
+    app->flags |= AppFlagStateChanged;
+    return true;
+}
+
+std::uint32_t SaveGalleryAsApp(const char16_t *name, int entry)
+{
+    if (!name || !IsValidName(name))
+        return StringInvalidInput;
+    CApp *app = g_system ? g_system->currentApp : nullptr;
+    const int index = app ? g_system->AppIndex(app) : -1;
+    if (index < 0 || !app->SaveAs(name, index, 0))
+        return StringNameInUse;
+    LoadGalleryEntry(app, entry);
+    return 0;
+}
+
+} // namespace implicitapp
