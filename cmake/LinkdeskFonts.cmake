@@ -8,7 +8,10 @@ set(LINKDESK_FONT_REGULAR /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
 set(LINKDESK_FONT_BOLD /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(LINKDESK_FONT_ALTERNATE /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf)
 set(LINKDESK_FONT_SMALL_PACKED /usr/share/fonts/X11/misc/5x8.pcf.gz)
-foreach(font REGULAR BOLD ALTERNATE SMALL_PACKED)
+# Characters the regular face lacks (subscript digits, combining accents) are
+# drawn from this face.
+set(LINKDESK_FONT_FALLBACK /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+foreach(font REGULAR BOLD ALTERNATE SMALL_PACKED FALLBACK)
   if(NOT EXISTS ${LINKDESK_FONT_${font}})
     message(FATAL_ERROR "Font ${LINKDESK_FONT_${font}} is missing: run scripts/setup.sh")
   endif()
@@ -24,7 +27,8 @@ add_custom_command(OUTPUT ${LINKDESK_FONT_SMALL}
 set(LINKDESK_FONT_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/fonts/font_data.cpp)
 set(font_asm "")
 foreach(pair "regular;${LINKDESK_FONT_REGULAR}" "bold;${LINKDESK_FONT_BOLD}"
-             "alternate;${LINKDESK_FONT_ALTERNATE}" "small;${LINKDESK_FONT_SMALL}")
+             "alternate;${LINKDESK_FONT_ALTERNATE}" "small;${LINKDESK_FONT_SMALL}"
+             "fallback;${LINKDESK_FONT_FALLBACK}")
   list(GET pair 0 name)
   list(GET pair 1 path)
   string(APPEND font_asm
@@ -41,17 +45,21 @@ file(WRITE ${LINKDESK_FONT_SOURCE}.in
 "extern const unsigned char linkdesk_font_bold[], linkdesk_font_bold_end[];\n"
 "extern const unsigned char linkdesk_font_alternate[], linkdesk_font_alternate_end[];\n"
 "extern const unsigned char linkdesk_font_small[], linkdesk_font_small_end[];\n"
+"extern const unsigned char linkdesk_font_fallback[], linkdesk_font_fallback_end[];\n"
 "}\n\n"
 "__asm__(\".pushsection .rodata\\n\"\n"
 "    \".hidden linkdesk_font_regular, linkdesk_font_regular_end\\n\"\n"
 "    \".hidden linkdesk_font_bold, linkdesk_font_bold_end\\n\"\n"
 "    \".hidden linkdesk_font_alternate, linkdesk_font_alternate_end\\n\"\n"
 "    \".hidden linkdesk_font_small, linkdesk_font_small_end\\n\"\n"
+"    \".hidden linkdesk_font_fallback, linkdesk_font_fallback_end\\n\"\n"
 "    \".globl linkdesk_font_regular, linkdesk_font_regular_end, linkdesk_font_bold, linkdesk_font_bold_end\\n\"\n"
 "    \".globl linkdesk_font_alternate, linkdesk_font_alternate_end, linkdesk_font_small, linkdesk_font_small_end\\n\"\n"
+"    \".globl linkdesk_font_fallback, linkdesk_font_fallback_end\\n\"\n"
 "${font_asm}"
 "    \".popsection\\n\");\n\n"
-"// Face ids 1 regular, 2 bold, 3 alternate, 4 the 8-pixel bitmap font.\n"
+"// Face ids 1 regular, 2 bold, 3 alternate, 4 the 8-pixel bitmap font,\n"
+"// 5 the fallback for characters the regular face lacks.\n"
 "const unsigned char *EmbeddedFontData(int face, std::size_t *size)\n"
 "{\n"
 "    const unsigned char *begin = nullptr, *end = nullptr;\n"
@@ -60,6 +68,7 @@ file(WRITE ${LINKDESK_FONT_SOURCE}.in
 "    case 2: begin = linkdesk_font_bold; end = linkdesk_font_bold_end; break;\n"
 "    case 3: begin = linkdesk_font_alternate; end = linkdesk_font_alternate_end; break;\n"
 "    case 4: begin = linkdesk_font_small; end = linkdesk_font_small_end; break;\n"
+"    case 5: begin = linkdesk_font_fallback; end = linkdesk_font_fallback_end; break;\n"
 "    default: *size = 0; return nullptr;\n"
 "    }\n"
 "    *size = static_cast<std::size_t>(end - begin);\n"
@@ -67,4 +76,4 @@ file(WRITE ${LINKDESK_FONT_SOURCE}.in
 "}\n")
 configure_file(${LINKDESK_FONT_SOURCE}.in ${LINKDESK_FONT_SOURCE} COPYONLY)
 set_source_files_properties(${LINKDESK_FONT_SOURCE} PROPERTIES
-  OBJECT_DEPENDS "${LINKDESK_FONT_REGULAR};${LINKDESK_FONT_BOLD};${LINKDESK_FONT_ALTERNATE};${LINKDESK_FONT_SMALL}")
+  OBJECT_DEPENDS "${LINKDESK_FONT_REGULAR};${LINKDESK_FONT_BOLD};${LINKDESK_FONT_ALTERNATE};${LINKDESK_FONT_SMALL};${LINKDESK_FONT_FALLBACK}")

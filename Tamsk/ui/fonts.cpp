@@ -16,6 +16,11 @@ namespace {
 constexpr int kLineHeight[8] = {8, 10, 12, 16, 20, 22, 24, 26};
 constexpr int kBaseline[8] = {7, 8, 10, 13, 16, 18, 20, 22};
 
+// The face that draws what the regular face lacks, and the bank of entries
+// that holds its sizes (after the three public banks).
+constexpr int kFallbackFace = 5;
+constexpr int kBankFallback = 3;
+
 struct TFontSystem {
     bool ready = false;
     bool failed = false;
@@ -23,7 +28,7 @@ struct TFontSystem {
     FTC_Manager manager = nullptr;
     FTC_CMapCache cmaps = nullptr;
     FTC_SBitCache sbits = nullptr;
-    TFontEntry entries[24];
+    TFontEntry entries[32];
 };
 
 TFontSystem g_fonts;
@@ -79,7 +84,7 @@ bool InitFonts()
         return false;
     FT_Add_Default_Modules(g_fonts.library);
     FT_Set_Default_Properties(g_fonts.library);
-    if (FTC_Manager_New(g_fonts.library, 4, 24, 1 << 20, FontFaceRequester, nullptr,
+    if (FTC_Manager_New(g_fonts.library, 5, 32, 1 << 20, FontFaceRequester, nullptr,
                         &g_fonts.manager) ||
         FTC_CMapCache_New(g_fonts.manager, &g_fonts.cmaps) ||
         FTC_SBitCache_New(g_fonts.manager, &g_fonts.sbits))
@@ -107,15 +112,18 @@ struct TFontShutdown {
 
 } // namespace
 
-TFontEntry *GetFont(int sizeIndex, bool bold, bool alternate)
+namespace {
+
+TFontEntry *BankFont(int bank, int sizeIndex)
 {
     if (!InitFonts())
         return nullptr;
     sizeIndex &= 7;
-    int bank = alternate ? kBankAlternate : bold ? kBankBold : kBankRegular;
     TFontEntry &entry = g_fonts.entries[bank * 8 + sizeIndex];
     if (!entry.faceId) {
-        entry.faceId = bank == kBankRegular ? (sizeIndex == 0 ? 4 : 1) : bank + 1;
+        entry.faceId = bank == kBankFallback  ? kFallbackFace
+                       : bank == kBankRegular ? (sizeIndex == 0 ? 4 : 1)
+                                              : bank + 1;
         entry.pixelSize = 8 + 2 * sizeIndex;
     }
     if (!entry.loaded) {
@@ -133,6 +141,13 @@ TFontEntry *GetFont(int sizeIndex, bool bold, bool alternate)
         entry.loaded = true;
     }
     return &entry;
+}
+
+} // namespace
+
+TFontEntry *GetFont(int sizeIndex, bool bold, bool alternate)
+{
+    return BankFont(alternate ? kBankAlternate : bold ? kBankBold : kBankRegular, sizeIndex);
 }
 
 int GetFontHeight(int sizeIndex) { return kLineHeight[sizeIndex & 7]; }
@@ -190,13 +205,22 @@ bool TFontEntry::GetGlyphMetricsAny(char16_t character, bool italic, int &advanc
 namespace {
 
 // The entry that draws a character: the chosen bank when its face has the
-// glyph, else the regular bank of the same size.
+// glyph, else the regular bank of the same size, else the fallback face of
+// that size. A character no face has draws as the regular face's missing
+// glyph. The fallback's combining accents advance by 0: they are drawn
+// over the character before them.
 const TFontEntry *EntryFor(char16_t character, int sizeIndex, bool bold, bool alternate)
 {
     TFontEntry *chosen = GetFont(sizeIndex, bold, alternate);
-    if (chosen && ((!bold && !alternate) || chosen->HasCharacter(character)))
+    if (chosen && chosen->HasCharacter(character))
         return chosen;
-    return GetFont(sizeIndex, false, false);
+    TFontEntry *regular = GetFont(sizeIndex, false, false);
+    if (regular && regular != chosen && regular->HasCharacter(character))
+        return regular;
+    TFontEntry *fallback = BankFont(kBankFallback, sizeIndex);
+    if (fallback && fallback->loaded && fallback->HasCharacter(character))
+        return fallback;
+    return regular;
 }
 
 } // namespace

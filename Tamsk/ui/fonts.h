@@ -2,7 +2,9 @@
 // and an 8-pixel bitmap face for size 0), rendered by FreeType through its
 // cache manager into small glyph bitmaps. Font entries are by bank and size
 // index 0..7 (pixel size 8 + 2 x index); a character missing in the bold or
-// alternate face is taken from the regular bank of the same size.
+// alternate face is taken from the regular bank of the same size, and one the
+// regular face lacks too from a fallback face of that size (its combining
+// accents have no advance and draw over the character before them).
 #pragma once
 
 #include "Tamsk/ui/bitmap.h"
@@ -40,7 +42,8 @@ int GetFontHeight(int sizeIndex);
 int GetFontBaseline(int sizeIndex);
 bool HasGlyph(char16_t character);
 
-// Metrics and image from the chosen bank, falling back to the regular bank.
+// Metrics and image from the chosen bank, falling back to the regular bank
+// and then to the fallback face.
 bool MeasureGlyph(char16_t character, int sizeIndex, bool bold, bool italic, bool alternate,
                   int &advance, int &top);
 bool GetGlyphBitmap(char16_t character, int sizeIndex, bool bold, bool italic, bool alternate,
