@@ -11,7 +11,6 @@
 #include "fuzz/app_file_support.h"
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,18 +54,7 @@ std::vector<std::uint8_t> LoadAndSave(const std::string &path)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string &path = fuzz::FuzzedAppFile("fuzz_inference_app_file", InstallInferenceApp);
-    {
-        // The header of this app and version, then the records as given.
-        const std::uint32_t header[6] = {AppInference, static_cast<std::uint32_t>(AppTableEntry(AppInference)->version),
-                                         0, 0, 0, 0};
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        for (std::uint32_t word : header)
-            for (int i = 0; i < 4; ++i)
-                out.put(static_cast<char>(word >> (8 * i)));
-        out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
-    }
-    LoadAndSave(path);
-    const std::vector<std::uint8_t> settled = LoadAndSave(path);
-    Check(LoadAndSave(path) == settled, "a saved file loads and saves unchanged");
+    fuzz::WriteAppFile(path, AppInference, data, size);
+    fuzz::CheckSettles(path, LoadAndSave);
     return 0;
 }

@@ -13,7 +13,6 @@
 #include "fuzz/app_file_support.h"
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,14 +25,7 @@ std::vector<std::uint8_t> LoadAndSave(const std::string &path)
     return fuzz::LoadCheckSave(path, [](CApp *app) {
         stat1::TStat1VarAppData *data = stat1::DataOf(app);
         Check(data != nullptr, "the app's data is made");
-        std::uint64_t sum = 0;
-        for (const TStatColumn &c : data->columns) {
-            Check(c.count <= 999, "a column holds at most 999 items");
-            // The sanitizer watches these reads of every column's items.
-            for (std::uint32_t i = 0; i < c.count; ++i)
-                sum += c.elements[i];
-        }
-        (void)sum;
+        fuzz::CheckColumnItems(data->columns);
         for (const stat1::TStat1Analysis &a : data->analyses)
             Check(a.plotType < stat1::PlotTypeCount, "a plot type is one of the six");
         int failing = -1;
@@ -51,19 +43,7 @@ std::vector<std::uint8_t> LoadAndSave(const std::string &path)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string &path = fuzz::FuzzedAppFile("fuzz_stat1_app_file", InstallStatistics1VarApp);
-    {
-        // The header of this app and version, then the records as given.
-        const std::uint32_t header[6] = {AppStatistics1Var,
-                                         static_cast<std::uint32_t>(AppTableEntry(AppStatistics1Var)->version), 0, 0,
-                                         0, 0};
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        for (std::uint32_t word : header)
-            for (int i = 0; i < 4; ++i)
-                out.put(static_cast<char>(word >> (8 * i)));
-        out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
-    }
-    LoadAndSave(path);
-    const std::vector<std::uint8_t> settled = LoadAndSave(path);
-    Check(LoadAndSave(path) == settled, "a saved file loads and saves unchanged");
+    fuzz::WriteAppFile(path, AppStatistics1Var, data, size);
+    fuzz::CheckSettles(path, LoadAndSave);
     return 0;
 }

@@ -11,7 +11,6 @@
 #include "fuzz/app_file_support.h"
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,14 +23,7 @@ std::vector<std::uint8_t> LoadAndSave(const std::string &path)
     return fuzz::LoadCheckSave(path, [](CApp *app) {
         stat2::TStat2VarAppData *data = stat2::DataOf(app);
         Check(data != nullptr, "the app's data is made");
-        std::uint64_t sum = 0;
-        for (const TStatColumn &c : data->columns) {
-            Check(c.count <= 999, "a column holds at most 999 items");
-            // The sanitizer watches these reads of every column's items.
-            for (std::uint32_t i = 0; i < c.count; ++i)
-                sum += c.elements[i];
-        }
-        (void)sum;
+        fuzz::CheckColumnItems(data->columns);
         int failing = -1;
         if (stat2::EvaluateAll(*data, &failing) <= ErrInexact)
             stat2::ComputeAll(*data, false);
@@ -43,19 +35,7 @@ std::vector<std::uint8_t> LoadAndSave(const std::string &path)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string &path = fuzz::FuzzedAppFile("fuzz_stat2_app_file", InstallStatistics2VarApp);
-    {
-        // The header of this app and version, then the records as given.
-        const std::uint32_t header[6] = {AppStatistics2Var,
-                                         static_cast<std::uint32_t>(AppTableEntry(AppStatistics2Var)->version), 0, 0,
-                                         0, 0};
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        for (std::uint32_t word : header)
-            for (int i = 0; i < 4; ++i)
-                out.put(static_cast<char>(word >> (8 * i)));
-        out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
-    }
-    LoadAndSave(path);
-    const std::vector<std::uint8_t> settled = LoadAndSave(path);
-    Check(LoadAndSave(path) == settled, "a saved file loads and saves unchanged");
+    fuzz::WriteAppFile(path, AppStatistics2Var, data, size);
+    fuzz::CheckSettles(path, LoadAndSave);
     return 0;
 }

@@ -10,6 +10,44 @@
 #include "Tamsk/ui/choose_item.h"
 #include "Tamsk/ui/desktop.h"
 
+TDialogEdit SetupEdit(int x, int y, int width, TDialogText label, std::uint32_t promptId)
+{
+    TDialogEdit e;
+    e.x = x;
+    e.y = y;
+    e.width = width;
+    e.flags = dialog_edit::kNumeric;
+    e.helpId = promptId;
+    e.label = label;
+    return e;
+}
+
+TDialogCheck SetupCheck(int x, int y, int width, TDialogText label, std::uint32_t promptId, const char16_t *prompt)
+{
+    TDialogCheck c;
+    c.x = x;
+    c.y = y;
+    c.width = width;
+    c.helpId = promptId;
+    c.helpText = prompt;
+    c.label = label;
+    return c;
+}
+
+TDialogChoose SetupChoose(int x, int y, int width, TDialogText label, std::uint32_t promptId,
+                          const TChooseItem *list, const char16_t *prompt)
+{
+    TDialogChoose c;
+    c.x = x;
+    c.y = y;
+    c.width = width;
+    c.list = list;
+    c.helpId = promptId;
+    c.helpText = prompt;
+    c.label = label;
+    return c;
+}
+
 namespace {
 
 constexpr std::uint32_t kStringPlotSetup = 1352, kStringNumSetup = 1353, kStringZoomFactors = 749;
@@ -63,54 +101,17 @@ TDialogText Text(std::uint32_t id) { return {nullptr, id, nullptr}; }
 
 TDialogEdit Edit(int x, int y, int width, std::uint32_t labelId, std::uint32_t promptId)
 {
-    TDialogEdit e;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.flags = dialog_edit::kNumeric;
-    e.helpId = promptId;
-    e.label = Text(labelId);
-    return e;
+    return SetupEdit(x, y, width, Text(labelId), promptId);
 }
 
 TDialogCheck Check(int x, int y, int width, std::uint32_t labelId, std::uint32_t promptId)
 {
-    TDialogCheck c;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    c.helpId = promptId;
-    c.label = Text(labelId);
-    return c;
+    return SetupCheck(x, y, width, Text(labelId), promptId);
 }
-
-// A list of fixed entries with string ids first .. first + n - 1.
-template <int N>
-struct TFixedList {
-    TChooseItem rows[N];
-    const TChooseItem *pointers[N];
-    TChooseItem list;
-    TFixedList(const std::uint32_t (&ids)[N])
-    {
-        for (int i = 0; i < N; ++i) {
-            rows[i].word = ChooseWord(kChooseFixedEntry, ids[i]);
-            pointers[i] = &rows[i];
-        }
-        list.word = ChooseWord(kChooseList, 0);
-        list.sub.items = pointers;
-        list.count = N;
-    }
-};
 
 TDialogChoose Choose(int x, int y, int width, std::uint32_t labelId, const TChooseItem *list)
 {
-    TDialogChoose c;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    c.list = list;
-    c.label = Text(labelId);
-    return c;
+    return SetupChoose(x, y, width, Text(labelId), 0, list);
 }
 
 // ---- Plot Setup page 2 -------------------------------------------------------------------
@@ -127,8 +128,8 @@ void LoadSecondPage(Cdialog *form)
 
 TDialogPage &SecondPage(bool withMethod)
 {
-    static const TFixedList<3> cursors({920, 921, 922});
-    static const TFixedList<3> methods({916, 917, 918});
+    static const TSetupFixedList<3> cursors({920, 921, 922});
+    static const TSetupFixedList<3> methods({916, 917, 918});
     static const TDialogCheck checks[4] = {
         Check(94, 24, 62, 293, 627),
         Check(250, 24, 62, 294, 630),

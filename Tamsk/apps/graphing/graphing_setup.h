@@ -4,6 +4,7 @@
 // state block, whose plot head is laid out alike in these apps.
 #pragma once
 
+#include "Tamsk/ui/choose_item.h"
 #include "Tamsk/ui/input_form.h"
 
 #include <cstdint>
@@ -56,3 +57,30 @@ Cdialog *OpenNumSetup(const TNumSetupLayout &layout, std::uint32_t helpId);
 const TDialogPage &ZoomFactorsPage();
 // The title of a page: its user word as a view title string.
 const char16_t *SetupPageTitle(Cdialog *form, std::uint32_t userData, char16_t *buffer, int room);
+
+// The fields the setup pages are made of, at x, y and width with a label:
+// a numeric edit, a check box and a chooser, each with its prompt (a help
+// string id, or prompt text).
+TDialogEdit SetupEdit(int x, int y, int width, TDialogText label, std::uint32_t promptId);
+TDialogCheck SetupCheck(int x, int y, int width, TDialogText label, std::uint32_t promptId,
+                        const char16_t *prompt = nullptr);
+TDialogChoose SetupChoose(int x, int y, int width, TDialogText label, std::uint32_t promptId,
+                          const TChooseItem *list, const char16_t *prompt = nullptr);
+
+// A chooser's list of N fixed entries with the given string ids.
+template <int N>
+struct TSetupFixedList {
+    TChooseItem rows[N];
+    const TChooseItem *pointers[N];
+    TChooseItem list;
+    explicit TSetupFixedList(const std::uint32_t (&ids)[N])
+    {
+        for (int i = 0; i < N; ++i) {
+            rows[i].word = ChooseWord(kChooseFixedEntry, ids[i]);
+            pointers[i] = &rows[i];
+        }
+        list.word = ChooseWord(kChooseList, 0);
+        list.sub.items = pointers;
+        list.count = N;
+    }
+};

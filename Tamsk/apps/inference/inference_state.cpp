@@ -1,5 +1,7 @@
 #include "Tamsk/apps/inference/inference_state.h"
 
+#include "Tamsk/apps/app_data_table.h"
+#include "Tamsk/apps/stats/stat_record_codec.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/language/flat_object.h"
 #include "Tamsk/language/objects.h"
@@ -47,32 +49,6 @@ void DefaultReserved(std::uint8_t out[ReservedBytes])
     one.U32LE(1);
     tamsk::TByteWriter last(out + (196 - OffsetReserved), 4);
     last.U32LE(0x02400000);
-}
-
-std::vector<std::pair<const void *, TInferAppData *>> &Table()
-{
-    static auto *table = new std::vector<std::pair<const void *, TInferAppData *>>;
-    return *table;
-}
-
-TInferAppData *Register(std::uint8_t *block)
-{
-    auto *data = new (std::nothrow) TInferAppData;
-    if (!data)
-        return nullptr;
-    data->block = block;
-    Table().emplace_back(block, data);
-    return data;
-}
-
-void Drop(const void *block)
-{
-    auto &table = Table();
-    const auto found = std::find_if(table.begin(), table.end(), [block](const auto &p) { return p.first == block; });
-    if (found == table.end())
-        return;
-    delete found->second;
-    table.erase(found);
 }
 
 // A list record: the count record 0 announced (refused above 999), at most
@@ -248,37 +224,13 @@ void DecodeRecordZero(const std::uint8_t *record, TInferAppData &data)
     }
 }
 
-TInferAppData *FindData(const void *block)
-{
-    if (!block)
-        return nullptr;
-    for (const auto &[owner, data] : Table())
-        if (owner == block)
-            return data;
-    return nullptr;
-}
+TInferAppData *FindData(const void *block) { return appframe::FindAppData<TInferAppData>(block); }
 
-TInferAppData *DataOf(CApp *app)
-{
-    if (!app || app->Number() != AppInference)
-        return nullptr;
-    auto *block = static_cast<std::uint8_t *>(const_cast<void *>(app->GetData()));
-    if (!block)
-        return nullptr;
-    if (TInferAppData *data = FindData(block))
-        return data;
-    TInferAppData *data = Register(block);
-    if (data)
-        DecodeRecordZero(block, *data);
-    return data;
-}
+TInferAppData *DataOf(CApp *app) { return appframe::AppDataOf<TInferAppData>(app, AppInference, DecodeRecordZero); }
 
 TInferAppData *DataForWrite(CApp *app)
 {
-    TInferAppData *data = DataOf(app);
-    if (data)
-        app->GetDataForWrite();
-    return data;
+    return appframe::AppDataForWrite<TInferAppData>(app, AppInference, DecodeRecordZero);
 }
 
 CApp *InferenceApp()
@@ -297,8 +249,8 @@ bool ReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescript
     if (index == 0) {
         if (length != StateBytes || !block)
             return false;
-        Drop(block);
-        TInferAppData *data = Register(block);
+        appframe::DropAppData<TInferAppData>(block);
+        TInferAppData *data = appframe::RegisterAppData<TInferAppData>(block);
         if (!data)
             return false;
         DecodeRecordZero(block, *data);
@@ -365,13 +317,10 @@ int WriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *de
         const TStatColumn &list = data->lists[index - 2];
         if (list.count == 0 || !list.elements)
             return ChunkWrite;
-        const std::uint32_t bytes = list.count * static_cast<std::uint32_t>(sizeof(TCompactReal));
-        auto *items = static_cast<std::uint8_t *>(std::malloc(bytes));
+        std::uint32_t bytes = 0;
+        std::uint8_t *items = WriteStatColumnRecord(list, &bytes);
         if (!items)
             return ChunkFailed;
-        tamsk::TByteWriter w(items, bytes);
-        for (std::uint32_t i = 0; i < list.count; ++i)
-            w.U64LE(list.elements[i]);
         *out = items;
         *length = bytes;
         return ChunkWriteAndFree;
@@ -388,10 +337,6 @@ int WriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *de
     return ChunkWriteAndFree;
 }
 
-void ReleaseData(CApp *app)
-{
-    if (app)
-        Drop(app->Descriptor().state);
-}
+void ReleaseData(CApp *app) { appframe::ReleaseAppData<TInferAppData>(app); }
 
 } // namespace inference

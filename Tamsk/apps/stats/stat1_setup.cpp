@@ -31,14 +31,7 @@ int FirstPageEvent(Cdialog *form, int code, void *value, int field)
 
 TDialogEdit Edit(int x, int y, int width, const char16_t *label, std::uint32_t promptId)
 {
-    TDialogEdit e;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.flags = dialog_edit::kNumeric;
-    e.helpId = promptId;
-    e.label = {nullptr, 0, label};
-    return e;
+    return SetupEdit(x, y, width, {nullptr, 0, label}, promptId);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Tamsk/apps/stats/stat1_state.h"
 
+#include "Tamsk/apps/app_data_table.h"
 #include "Tamsk/apps/stats/stat1_texts.h"
 #include "Tamsk/apps/stats/stat_record_codec.h"
 #include "Tamsk/language/calc_file.h"
@@ -23,34 +24,6 @@ namespace {
 constexpr int kHeadReals = 8;
 constexpr int kFlagsWord = OffsetFlags / 4;
 constexpr int kHistogramWords[3] = {WordHwidth, WordHmin, WordHmax};
-
-// The data of every state block that has been used; a block's data goes
-// with the block.
-std::vector<std::pair<const void *, TStat1VarAppData *>> &Table()
-{
-    static auto *table = new std::vector<std::pair<const void *, TStat1VarAppData *>>;
-    return *table;
-}
-
-TStat1VarAppData *Register(std::uint8_t *block)
-{
-    auto *data = new (std::nothrow) TStat1VarAppData;
-    if (!data)
-        return nullptr;
-    data->block = block;
-    Table().emplace_back(block, data);
-    return data;
-}
-
-void Drop(const void *block)
-{
-    auto &table = Table();
-    const auto found = std::find_if(table.begin(), table.end(), [block](const auto &p) { return p.first == block; });
-    if (found == table.end())
-        return;
-    delete found->second;
-    table.erase(found);
-}
 
 // A stored record 0 names plot types 0-5 and columns of at most 999 items.
 bool RecordZeroValid(const std::uint8_t *record)
@@ -227,37 +200,16 @@ void DecodeRecordZero(const std::uint8_t *record, TStat1VarAppData &data)
     }
 }
 
-TStat1VarAppData *FindData(const void *block)
-{
-    if (!block)
-        return nullptr;
-    for (const auto &[owner, data] : Table())
-        if (owner == block)
-            return data;
-    return nullptr;
-}
+TStat1VarAppData *FindData(const void *block) { return appframe::FindAppData<TStat1VarAppData>(block); }
 
 TStat1VarAppData *DataOf(CApp *app)
 {
-    if (!app || app->Number() != AppStatistics1Var)
-        return nullptr;
-    auto *block = static_cast<std::uint8_t *>(const_cast<void *>(app->GetData()));
-    if (!block)
-        return nullptr;
-    if (TStat1VarAppData *data = FindData(block))
-        return data;
-    TStat1VarAppData *data = Register(block);
-    if (data)
-        DecodeRecordZero(block, *data);
-    return data;
+    return appframe::AppDataOf<TStat1VarAppData>(app, AppStatistics1Var, DecodeRecordZero);
 }
 
 TStat1VarAppData *DataForWrite(CApp *app)
 {
-    TStat1VarAppData *data = DataOf(app);
-    if (data)
-        app->GetDataForWrite();
-    return data;
+    return appframe::AppDataForWrite<TStat1VarAppData>(app, AppStatistics1Var, DecodeRecordZero);
 }
 
 // Record 0 is the state record, then the slots, then the columns.
@@ -269,8 +221,8 @@ bool ReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescript
     if (index == 0) {
         if (length != RecordZeroBytes || !block || !RecordZeroValid(static_cast<const std::uint8_t *>(bytes)))
             return false;
-        Drop(block);
-        TStat1VarAppData *data = Register(block);
+        appframe::DropAppData<TStat1VarAppData>(block);
+        TStat1VarAppData *data = appframe::RegisterAppData<TStat1VarAppData>(block);
         if (!data)
             return false;
         DecodeRecordZero(block, *data);
@@ -309,10 +261,6 @@ int WriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *de
     return WriteStatDataRecord(index, length, out, data->slots, SlotCount, data->columns);
 }
 
-void ReleaseData(CApp *app)
-{
-    if (app)
-        Drop(app->Descriptor().state);
-}
+void ReleaseData(CApp *app) { appframe::ReleaseAppData<TStat1VarAppData>(app); }
 
 } // namespace stat1

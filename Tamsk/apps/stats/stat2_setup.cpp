@@ -184,59 +184,20 @@ TDialogText Text(const char16_t *text) { return {nullptr, 0, text}; }
 
 TDialogEdit Edit(int x, int y, int width, std::uint32_t labelId, std::uint32_t promptId)
 {
-    TDialogEdit e;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.flags = dialog_edit::kNumeric;
-    e.helpId = promptId;
-    e.label = labelId ? Text(labelId) : TDialogText{};
-    return e;
+    return SetupEdit(x, y, width, Text(labelId), promptId);
 }
 
 TDialogCheck Check(int x, int y, int width, TDialogText label, std::uint32_t promptId,
                    const char16_t *prompt = nullptr)
 {
-    TDialogCheck c;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    c.helpId = promptId;
-    c.helpText = prompt;
-    c.label = label;
-    return c;
+    return SetupCheck(x, y, width, label, promptId, prompt);
 }
 
 TDialogChoose Choose(int x, int y, int width, TDialogText label, std::uint32_t promptId, const TChooseItem *list,
                      const char16_t *prompt = nullptr)
 {
-    TDialogChoose c;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    c.list = list;
-    c.helpId = promptId;
-    c.helpText = prompt;
-    c.label = label;
-    return c;
+    return SetupChoose(x, y, width, label, promptId, list, prompt);
 }
-
-// A list of fixed entries with string ids.
-struct TFixedList3 {
-    TChooseItem rows[3];
-    const TChooseItem *pointers[3];
-    TChooseItem list;
-    explicit TFixedList3(std::uint32_t first)
-    {
-        for (int i = 0; i < 3; ++i) {
-            rows[i].word = ChooseWord(kChooseFixedEntry, first + static_cast<std::uint32_t>(i));
-            pointers[i] = &rows[i];
-        }
-        list.word = ChooseWord(kChooseList, 0);
-        list.sub.items = pointers;
-        list.count = 3;
-    }
-};
 
 } // namespace
 
@@ -300,8 +261,8 @@ const TDialogPage &PlotSetupFirstPage()
 
 const TDialogPage &PlotSetupSecondPage()
 {
-    static const TFixedList3 cursors(920);
-    static const TFixedList3 methods(916);
+    static const TSetupFixedList<3> cursors({920, 921, 922});
+    static const TSetupFixedList<3> methods({916, 917, 918});
     static const TDialogCheck checks[5] = {
         Check(94, 24, 62, Text(293), 627),  Check(250, 24, 62, Text(294), 630),
         Check(94, 50, 62, Text(297), 628),  Check(250, 50, 62, Text(923), 924),

@@ -1,5 +1,6 @@
 #include "Tamsk/apps/stats/stat2_state.h"
 
+#include "Tamsk/apps/app_data_table.h"
 #include "Tamsk/apps/stats/stat2_texts.h"
 #include "Tamsk/apps/stats/stat_record_codec.h"
 #include "Tamsk/language/calc_file.h"
@@ -21,34 +22,6 @@ namespace {
 
 constexpr int kHeadReals = 8;
 constexpr int kFlagsWord = OffsetFlags / 4;
-
-// The data of every state block that has been used; a block's data goes
-// with the block.
-std::vector<std::pair<const void *, TStat2VarAppData *>> &Table()
-{
-    static auto *table = new std::vector<std::pair<const void *, TStat2VarAppData *>>;
-    return *table;
-}
-
-TStat2VarAppData *Register(std::uint8_t *block)
-{
-    auto *data = new (std::nothrow) TStat2VarAppData;
-    if (!data)
-        return nullptr;
-    data->block = block;
-    Table().emplace_back(block, data);
-    return data;
-}
-
-void Drop(const void *block)
-{
-    auto &table = Table();
-    const auto found = std::find_if(table.begin(), table.end(), [block](const auto &p) { return p.first == block; });
-    if (found == table.end())
-        return;
-    delete found->second;
-    table.erase(found);
-}
 
 } // namespace
 
@@ -189,37 +162,16 @@ void DecodeRecordZero(const std::uint8_t *record, TStat2VarAppData &data)
     }
 }
 
-TStat2VarAppData *FindData(const void *block)
-{
-    if (!block)
-        return nullptr;
-    for (const auto &[owner, data] : Table())
-        if (owner == block)
-            return data;
-    return nullptr;
-}
+TStat2VarAppData *FindData(const void *block) { return appframe::FindAppData<TStat2VarAppData>(block); }
 
 TStat2VarAppData *DataOf(CApp *app)
 {
-    if (!app || app->Number() != AppStatistics2Var)
-        return nullptr;
-    auto *block = static_cast<std::uint8_t *>(const_cast<void *>(app->GetData()));
-    if (!block)
-        return nullptr;
-    if (TStat2VarAppData *data = FindData(block))
-        return data;
-    TStat2VarAppData *data = Register(block);
-    if (data)
-        DecodeRecordZero(block, *data);
-    return data;
+    return appframe::AppDataOf<TStat2VarAppData>(app, AppStatistics2Var, DecodeRecordZero);
 }
 
 TStat2VarAppData *DataForWrite(CApp *app)
 {
-    TStat2VarAppData *data = DataOf(app);
-    if (data)
-        app->GetDataForWrite();
-    return data;
+    return appframe::AppDataForWrite<TStat2VarAppData>(app, AppStatistics2Var, DecodeRecordZero);
 }
 
 // Record 0 is the state record, then the slots, then the columns.
@@ -231,8 +183,8 @@ bool ReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescript
     if (index == 0) {
         if (length != RecordZeroBytes || !block)
             return false;
-        Drop(block);
-        TStat2VarAppData *data = Register(block);
+        appframe::DropAppData<TStat2VarAppData>(block);
+        TStat2VarAppData *data = appframe::RegisterAppData<TStat2VarAppData>(block);
         if (!data)
             return false;
         DecodeRecordZero(block, *data);
@@ -271,10 +223,6 @@ int WriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *de
     return WriteStatDataRecord(index, length, out, data->slots, SlotCount, data->columns);
 }
 
-void ReleaseData(CApp *app)
-{
-    if (app)
-        Drop(app->Descriptor().state);
-}
+void ReleaseData(CApp *app) { appframe::ReleaseAppData<TStat2VarAppData>(app); }
 
 } // namespace stat2

@@ -9,48 +9,18 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/plot/plot_state.h"
 #include "Tamsk/ui/column_editor.h"
-#include "tests/Tamsk/apps/app_screen_test_support.h"
-#include "tests/Tamsk/apps/stats/stat2_test_support.h"
+#include "tests/Tamsk/apps/stats/stat_view_test_support.h"
 #include "Tamsk/ui/expression_list.h"
 
 #include <gtest/gtest.h>
 
 using namespace stat1;
 
-namespace {
-
-int g_flashes = 0;
-
-double D(const TBcdReal &r) { return RealToDouble(&r); }
-
-} // namespace
-
-class Stat1ViewsTest : public AppScreenTest {
+class Stat1ViewsTest : public StatViewTest {
 protected:
-    void SetUp() override
-    {
-        StartWith(InstallStatistics1VarApp, AppStatistics1Var);
-        g_flashes = 0;
-        m_savedFlash = UiServices().flashSuppressed;
-        UiServices().flashSuppressed = [] {
-            ++g_flashes;
-            return true;
-        };
-    }
-    void TearDown() override
-    {
-        UiServices().flashSuppressed = m_savedFlash;
-        AppScreenTest::TearDown();
-    }
+    void SetUp() override { StartCounting(InstallStatistics1VarApp, AppStatistics1Var); }
     TStat1VarAppData &Data() { return *DataOf(app); }
-    static std::u16string Run(const char16_t *program) { return stat2_test::Run(program); }
-    void Shot(const char *name)
-    {
-        Paint();
-        std::filesystem::create_directories("/tmp/h5");
-        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h5/") + name, g_desktop->pixels, g_desktop->width,
-                                                 g_desktop->height, g_desktop->stride));
-    }
+    void Shot(const char *name) { ShotTo("/tmp/h5", name); }
     // Opens the Plot view after a visit to the Numeric view.
     CStat1Plot *Plot()
     {
@@ -58,10 +28,7 @@ protected:
         system->ShowAppView(1, nullptr);
         return CurrentPlotView();
     }
-    int Flashes() const { return g_flashes; }
     std::u16string Values() { return CurrentPlotView()->model.ValuesText(Data()); }
-
-    bool (*m_savedFlash)() = nullptr;
 };
 
 TEST_F(Stat1ViewsTest, TheHistogramTracesItsBinsAndClosesTheLastOne)

@@ -11,49 +11,24 @@
 #include "Tamsk/ui/entry_painters.h"
 #include "Tamsk/ui/input_form.h"
 #include "Tamsk/ui/ui_services.h"
-#include "tests/Tamsk/apps/app_screen_test_support.h"
-#include "tests/Tamsk/apps/stats/stat2_test_support.h"
+#include "tests/Tamsk/apps/stats/stat_view_test_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace stat2;
 
-namespace {
-
-int g_flashes = 0;
-
-double D(const TBcdReal &r) { return RealToDouble(&r); }
-
-} // namespace
-
-class Stat2PlotTest : public AppScreenTest {
+class Stat2PlotTest : public StatViewTest {
 protected:
-    void SetUp() override
-    {
-        StartWith(InstallStatistics2VarApp, AppStatistics2Var);
-        g_flashes = 0;
-        m_savedFlash = UiServices().flashSuppressed;
-        UiServices().flashSuppressed = [] {
-            ++g_flashes;
-            return true;
-        };
-    }
+    void SetUp() override { StartCounting(InstallStatistics2VarApp, AppStatistics2Var); }
     void TearDown() override
     {
-        UiServices().flashSuppressed = m_savedFlash;
+        RestoreFlash();
         // A start curtain comes back each time its box closes: the view goes first.
         ClosePlotView();
         AppScreenTest::TearDown();
     }
     TStat2VarAppData &Data() { return *DataOf(app); }
-    static std::u16string Run(const char16_t *program) { return stat2_test::Run(program); }
-    void Shot(const char *name)
-    {
-        Paint();
-        std::filesystem::create_directories("/tmp/h2");
-        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h2/") + name, g_desktop->pixels, g_desktop->width,
-                                                 g_desktop->height, g_desktop->stride));
-    }
+    void Shot(const char *name) { ShotTo("/tmp/h2", name); }
     // The Plot view opened afresh from the Numeric view.
     CStat2PlotUI *Plot(int view = 1)
     {
@@ -86,9 +61,6 @@ protected:
         Run(u"CHECK(1)");
         Run(u"CHECK(2)");
     }
-    int Flashes() const { return g_flashes; }
-
-    bool (*m_savedFlash)() = nullptr;
 };
 
 TEST_F(Stat2PlotTest, TheStartCurtainTellsWhyNothingIsPlotted)
