@@ -42,7 +42,9 @@ TBcdReal RealRatio(std::int64_t numerator, std::int64_t denominator)
 
 // The entries of the open list: kept here while it is open (one at a time).
 struct TOpenList {
-    static constexpr int kMaxEntries = 8;
+    // Room for the longest list: the two-range zoom list of a table of
+    // pairs has ten entries.
+    static constexpr int kMaxEntries = 16;
     const TNumMenuCommand *record = nullptr;
     std::uint32_t ids[kMaxEntries] = {};
     int types[kMaxEntries] = {};
