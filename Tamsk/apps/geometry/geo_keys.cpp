@@ -1,6 +1,7 @@
 // The Plot view's keys and typed text: cursor steps and pages with key
 // repeat, Esc, Enter, Del with the objects that depend on the deleted
 // ones, Clear, and the shortcuts of the tool table.
+#include "Tamsk/apps/geometry/geo_object_rows.h"
 #include "Tamsk/apps/geometry/geo_pick.h"
 #include "Tamsk/apps/geometry/geo_tool_host.h"
 
@@ -48,29 +49,6 @@ int ClearConfirmed(Cwindow *, int result, int)
     return 0;
 }
 
-struct TWalkTarget {
-    TGeoChooseList *list;
-    int start;
-    bool mark;
-};
-
-// Gives a listed object the wanted mark; the walk goes no further past an
-// object off the list or already in that state (the toggled one excepted).
-bool SetMark(TGeoAppData *, int index, void *user)
-{
-    auto *w = static_cast<TWalkTarget *>(user);
-    const int row = w->list->RowOf(index);
-    if (row < 0)
-        return false;
-    if (index == w->start)
-        return true;
-    const auto r = static_cast<std::size_t>(row);
-    if (w->list->marks[r] == w->mark)
-        return false;
-    w->list->marks[r] = w->mark;
-    return true;
-}
-
 bool DeleteCallback(TGeoChooseList &list, int row, int type)
 {
     TGeoAppData &d = *list.view->appData;
@@ -78,14 +56,9 @@ bool DeleteCallback(TGeoChooseList &list, int row, int type)
     switch (type) {
     case GeoChooseQuery:
         return true;
-    case GeoChooseToggled: {
-        TWalkTarget walk{&list, index, static_cast<bool>(list.marks[static_cast<std::size_t>(row)])};
-        if (walk.mark)
-            d.VisitDependents(index, SetMark, &walk);
-        else
-            d.VisitPrecedents(index, SetMark, &walk);
+    case GeoChooseToggled:
+        GeoSpreadRowMark(d, list.indices, list.marks, row);
         return true;
-    }
     case GeoChooseApply:
         d.DeleteObject(index, true);
         return true;

@@ -5,6 +5,7 @@
 
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_list_menus.h"
+#include "Tamsk/apps/geometry/geo_view_data.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/entry_line.h"
 #include "Tamsk/ui/menu.h"
@@ -63,14 +64,7 @@ CGeoView *CurrentListView() { return g_listView; }
 CGeoView::CGeoView(Cbitmap *parentNode, int px, int py, int w, int h, TStateWords words)
     : Cwindow(parentNode, px, py, w, h)
 {
-    TGeoAppData *data = nullptr;
-    if (CApp *app = CurrentGeoApp())
-        data = GeoDataForWrite(app);
-    if (!data) {
-        if (!g_looseData)
-            g_looseData = std::make_unique<TGeoAppData>();
-        data = g_looseData.get();
-    }
+    TGeoAppData *data = GeoViewData(g_looseData);
     appData = data;
     data->listView = this;
     g_listView = this;

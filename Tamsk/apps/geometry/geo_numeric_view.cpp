@@ -55,21 +55,13 @@ bool CGeoNum2::DeleteRow(int i)
 
 bool CGeoNum2::MoveRow(int a, int b)
 {
-    auto &measures = appData->measures;
     const int n = GetRowCount();
     if (a < 0 || b < 0 || a >= n || b >= n || a == b)
         return false;
-    if (a < b)
-        std::rotate(measures.begin() + a, measures.begin() + a + 1, measures.begin() + b + 1);
-    else
-        std::rotate(measures.begin() + b, measures.begin() + a, measures.begin() + a + 1);
+    GeoMoveItem(appData->measures, a, b);
     // The text offsets go with their rows.
-    if (static_cast<int>(rowScroll.size()) == n) {
-        if (a < b)
-            std::rotate(rowScroll.begin() + a, rowScroll.begin() + a + 1, rowScroll.begin() + b + 1);
-        else
-            std::rotate(rowScroll.begin() + b, rowScroll.begin() + a, rowScroll.begin() + a + 1);
-    }
+    if (static_cast<int>(rowScroll.size()) == n)
+        GeoMoveItem(rowScroll, a, b);
     flags |= kFlagNeedsRepaint;
     return true;
 }

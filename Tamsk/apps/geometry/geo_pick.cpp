@@ -3,7 +3,7 @@
 // objects an action applies to.
 #include "Tamsk/apps/geometry/geo_pick.h"
 
-#include "Tamsk/language/cas_services.h"
+#include "Tamsk/apps/geometry/geo_object_rows.h"
 #include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/clip_segment.h"
 
@@ -291,14 +291,10 @@ bool CGeoPlot2::AnySelected(int *last) const
 
 namespace {
 
-constexpr std::size_t kRowUnits = 31;
-
 // The box's list: the rows' items and the list record they show.
 struct TChooseOpen {
     TGeoChooseList list;
-    std::vector<TChooseItem> rows;
-    std::vector<const TChooseItem *> pointers;
-    TChooseItem root;
+    TGeoObjectRowItems items;
 };
 
 std::vector<TChooseOpen *> g_open;
@@ -322,18 +318,6 @@ const char16_t *RowText(CChoose2 *box, int index)
     return o->list.texts[static_cast<std::size_t>(index)].c_str();
 }
 
-const char16_t *Title(CChoose2 *, int) { return u"Select an object"; }
-
-void SyncChecks(CChoose2 *box, const TGeoChooseList &list)
-{
-    for (std::size_t r = 0; r < list.marks.size(); ++r) {
-        if (list.marks[r])
-            box->CheckRow(static_cast<int>(r));
-        else
-            box->UncheckRow(static_cast<int>(r));
-    }
-}
-
 int BoxEvent(CChoose2 *box, int code, std::intptr_t argument)
 {
     TChooseOpen *o = OpenOf(box);
@@ -343,7 +327,7 @@ int BoxEvent(CChoose2 *box, int code, std::intptr_t argument)
     case kChooseEventToggleCheck:
         if (o->list.multiple) {
             o->list.Toggle(static_cast<int>(argument));
-            SyncChecks(box, o->list);
+            GeoSyncRowChecks(box, o->list.marks);
         }
         box->flags |= kFlagNeedsRepaint;
         return 0;
@@ -366,20 +350,6 @@ int BoxEvent(CChoose2 *box, int code, std::intptr_t argument)
     default:
         return code;
     }
-}
-
-std::u16string RowTextOf(const TGeoObject &o)
-{
-    std::u16string text = o.name[0] == u'G' ? o.name + 1 : o.name;
-    text += u": ";
-    if (CasServices().casValueToText && o.definition.Get())
-        if (char16_t *t = CasServices().casValueToText(o.definition.Get())) {
-            text += t;
-            std::free(t);
-        }
-    if (text.size() > kRowUnits)
-        text.resize(kRowUnits);
-    return text;
 }
 
 } // namespace
@@ -437,32 +407,23 @@ TGeoChooseList *GeoChooseObjects(CGeoPlot2 *view, TGeoChooseCallback callback, v
     }
     for (std::size_t r = 0; r < list.indices.size(); ++r) {
         list.marks.push_back(false);
-        list.texts.push_back(RowTextOf(*d.Object(list.indices[r])));
+        list.texts.push_back(GeoObjectRowText(*d.Object(list.indices[r])));
     }
     for (std::size_t r = 0; r < list.indices.size(); ++r)
         list.marks[r] = multiple && callback(list, static_cast<int>(r), GeoChooseQuery);
-    open->rows.resize(list.indices.size());
-    for (TChooseItem &row : open->rows) {
-        row.word = ChooseWord(kChooseTextEntry, 0);
-        row.sub.text = RowText;
-        open->pointers.push_back(&row);
-    }
-    open->root.word = ChooseWord(kChooseList, 0, choose_word::kTitle);
-    open->root.sub.items = open->pointers.data();
-    open->root.count = static_cast<std::int32_t>(open->rows.size());
-    open->root.ownText = Title;
+    open->items.Build(list.indices.size(), RowText);
     if (!g_desktop)
         return nullptr;
     TChooseOpen *raw = open.release();
     g_open.push_back(raw);
     const std::uint32_t boxFlags = multiple ? choose_flag::kMultiSelect | choose_flag::kCheckColumn : 0u;
-    CChoose2 *box = NewChooseBox<CChoose2Centered>(g_desktop, &raw->root, BoxEvent, 0, raw, boxFlags);
+    CChoose2 *box = NewChooseBox<CChoose2Centered>(g_desktop, &raw->items.root, BoxEvent, 0, raw, boxFlags);
     if (!box) {
         g_open.erase(std::remove(g_open.begin(), g_open.end(), raw), g_open.end());
         delete raw;
         return nullptr;
     }
-    SyncChecks(box, raw->list);
+    GeoSyncRowChecks(box, raw->list.marks);
     return &raw->list;
 }
 

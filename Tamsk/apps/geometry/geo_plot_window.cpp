@@ -7,6 +7,7 @@
 #include "Tamsk/apps/geometry/geo_parameter_form.h"
 #include "Tamsk/apps/geometry/geo_parameters.h"
 #include "Tamsk/apps/geometry/geo_setup.h"
+#include "Tamsk/apps/geometry/geo_view_data.h"
 #include "Tamsk/builtins/cas/geo_cas_shapes.h"
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/numbers/real_convert.h"
@@ -89,14 +90,7 @@ CGeoPlot2::CGeoPlot2()
     if (parent)
         if (Cwindow *p = parent->AsWindow())
             p->MoveChild(this, 0);
-    TGeoAppData *data = nullptr;
-    if (CApp *app = CurrentGeoApp())
-        data = GeoDataForWrite(app);
-    if (!data) {
-        if (!g_looseData)
-            g_looseData = std::make_unique<TGeoAppData>();
-        data = g_looseData.get();
-    }
+    TGeoAppData *data = GeoViewData(g_looseData);
     appData = data;
     data->plotView = this;
     g_view = this;

@@ -88,14 +88,10 @@ bool CGeoSymb::DeleteRow(int i)
 
 bool CGeoSymb::MoveRow(int a, int b)
 {
-    auto &objects = appData->objects;
     const int n = GetRowCount();
     if (a < 0 || b < 0 || a >= n || b >= n || a == b)
         return false;
-    if (a < b)
-        std::rotate(objects.begin() + a, objects.begin() + a + 1, objects.begin() + b + 1);
-    else
-        std::rotate(objects.begin() + b, objects.begin() + a, objects.begin() + a + 1);
+    GeoMoveItem(appData->objects, a, b);
     flags |= kFlagNeedsRepaint;
     return true;
 }

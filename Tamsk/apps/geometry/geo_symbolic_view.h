@@ -5,7 +5,9 @@
 
 #include "Tamsk/apps/geometry/geo_list_view.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 class CGeoSymb : public CGeoView {
 public:
@@ -76,5 +78,14 @@ void GeoClampListState(std::int32_t *state, int rows, int height, int lastPart);
 // Deletes object index of the construction with the objects that depend
 // on it: at once when none does, else through a list of them all, checked.
 void GeoDeleteWithDependents(TGeoAppData &data, int index);
+// Moves item a of a list to place b (both in range), the items between
+// closing up.
+template <typename T> void GeoMoveItem(std::vector<T> &items, int a, int b)
+{
+    if (a < b)
+        std::rotate(items.begin() + a, items.begin() + a + 1, items.begin() + b + 1);
+    else
+        std::rotate(items.begin() + b, items.begin() + a, items.begin() + a + 1);
+}
 
 } // namespace geometry

@@ -1,7 +1,7 @@
 // A started system whose current app is the data streamer (both statistics
 // apps installed as well), with helpers to find an app by number and run
-// program text. The engine, its hooks and the app table are put back
-// afterwards.
+// program text; and the streamer started on the screen with the scripted
+// sensor. The engine, its hooks and the app table are put back afterwards.
 #pragma once
 
 #include "Tamsk/apps/dezizezavure/streamer_app.h"
@@ -11,9 +11,12 @@
 #include "Tamsk/apps/stats/stat2_app.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
+#include "tests/Tamsk/apps/app_screen_test_support.h"
+#include "tests/Tamsk/apps/dezizezavure/fake_sensor.h"
 #include "tests/Tamsk/apps/stats/stat2_test_support.h"
 #include "tests/Tamsk/home/home_test_support.h"
 
+#include <filesystem>
 #include <string>
 
 inline void InstallStreamerAndStatistics()
@@ -54,6 +57,61 @@ protected:
     static std::u16string Run(const char16_t *program) { return stat2_test::Run(program); }
 
     CApp *app = nullptr;
+
+private:
+    TStreamerHooks m_savedHooks;
+};
+
+// The streamer app shown and driven through queued keys, with the scripted
+// sensor installed before it starts (the test sets its channels first).
+class StreamerScreenTest : public AppScreenTest {
+protected:
+    void SetUp() override
+    {
+        m_savedHooks = g_streamerHooks;
+        fake.Install();
+    }
+    void TearDown() override
+    {
+        AppScreenTest::TearDown();
+        StreamerDestroy();
+        fake.Uninstall();
+        ResetAppTable();
+        g_streamerHooks = m_savedHooks;
+    }
+    void StartStreamer()
+    {
+        StartWith(InstallStreamerAndStatistics, AppDeziZezavure);
+        engine = g_streamerApp;
+        ASSERT_NE(engine, nullptr);
+    }
+    // The engine's ticks on the sensor's clock, then the screen.
+    void Tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            fake.Advance(engine->running && engine->liveScreen ? engine->numericPeriod : 50);
+            engine->Tick();
+        }
+        Paint();
+    }
+    // Ticks until the sensor has reported its channels.
+    void OpenLink()
+    {
+        for (int i = 0; i < 10 && engine->channels->state != StreamerReported; ++i)
+            Tick();
+        ASSERT_EQ(engine->channels->state, StreamerReported);
+    }
+    // The screen painted and written as a picture into a folder.
+    void SaveShot(const char *folder, const char *name)
+    {
+        Paint();
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(test_support::WriteRgb555Png(std::string(folder) + "/" + name, g_desktop->pixels,
+                                                 g_desktop->width, g_desktop->height, g_desktop->stride));
+    }
+
+    TFakeSensor fake;
+    TStreamerApp *engine = nullptr;
 
 private:
     TStreamerHooks m_savedHooks;

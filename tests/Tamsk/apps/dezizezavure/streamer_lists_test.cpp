@@ -14,43 +14,25 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-class StreamerListTest : public AppScreenTest {
+class StreamerListTest : public StreamerScreenTest {
 protected:
     void SetUp() override
     {
-        m_savedHooks = g_streamerHooks;
-        fake.Install();
+        StreamerScreenTest::SetUp();
         fake.channel[0] = {100, TFakeSensor::Ramp, 500};
         fake.channel[1] = {100, TFakeSensor::Ramp, 900};
-        StartWith(InstallStreamerAndStatistics, AppDeziZezavure);
-        engine = g_streamerApp;
-        ASSERT_NE(engine, nullptr);
-        for (int i = 0; i < 10 && engine->channels->state != StreamerReported; ++i)
-            Tick();
-        ASSERT_EQ(engine->channels->state, StreamerReported);
+        ASSERT_NO_FATAL_FAILURE(StartStreamer());
+        ASSERT_NO_FATAL_FAILURE(OpenLink());
     }
     void TearDown() override
     {
         StreamerCloseList();
-        AppScreenTest::TearDown();
-        StreamerDestroy();
-        fake.Uninstall();
-        ResetAppTable();
-        g_streamerHooks = m_savedHooks;
-    }
-    void Tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i) {
-            fake.Advance(engine->running && engine->liveScreen ? engine->numericPeriod : 50);
-            engine->Tick();
-        }
-        Paint();
+        StreamerScreenTest::TearDown();
     }
     // Start, three seconds of ramps, Stop: the Plot face in trace mode.
     void Record()
@@ -62,13 +44,7 @@ protected:
         Tick();
         ASSERT_FALSE(engine->running);
     }
-    void Save(const char *name)
-    {
-        Paint();
-        std::filesystem::create_directories("/tmp/h11");
-        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h11/") + name, g_desktop->pixels, g_desktop->width,
-                                                 g_desktop->height, g_desktop->stride));
-    }
+    void Save(const char *name) { SaveShot("/tmp/h11", name); }
     CEQList *List()
     {
         CEQList *list = StreamerOpenedList();
@@ -113,11 +89,6 @@ protected:
     }
 
     static constexpr int kPlus = 50, kMinus = 45;
-    TFakeSensor fake;
-    TStreamerApp *engine = nullptr;
-
-private:
-    TStreamerHooks m_savedHooks;
 };
 
 TEST_F(StreamerListTest, TheExportListRefusesDuplicatesThenExportsAndStaysInTheApp)

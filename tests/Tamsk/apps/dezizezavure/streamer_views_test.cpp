@@ -12,65 +12,22 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
 
-class StreamerViewTest : public AppScreenTest {
+class StreamerViewTest : public StreamerScreenTest {
 protected:
     // The sensor is installed and its channels set before the app starts.
-    void SetUp() override
-    {
-        m_savedHooks = g_streamerHooks;
-        fake.Install();
-    }
     void Start(bool withInterface)
     {
         if (!withInterface)
             fake.Uninstall();
-        StartWith(InstallStreamerAndStatistics, AppDeziZezavure);
-        engine = g_streamerApp;
-        ASSERT_NE(engine, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartStreamer());
         ASSERT_NE(engine->plot, nullptr);
     }
-    void TearDown() override
-    {
-        AppScreenTest::TearDown();
-        StreamerDestroy();
-        fake.Uninstall();
-        ResetAppTable();
-        g_streamerHooks = m_savedHooks;
-    }
-    // The engine's ticks on the sensor's clock, then the screen.
-    void Tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i) {
-            fake.Advance(engine->running && engine->liveScreen ? engine->numericPeriod : 50);
-            engine->Tick();
-        }
-        Paint();
-    }
-    void OpenLink()
-    {
-        for (int i = 0; i < 10 && engine->channels->state != StreamerReported; ++i)
-            Tick();
-        ASSERT_EQ(engine->channels->state, StreamerReported);
-    }
-    void Save(const char *name)
-    {
-        Paint();
-        std::filesystem::create_directories("/tmp/h6");
-        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h6/") + name, g_desktop->pixels, g_desktop->width,
-                                                 g_desktop->height, g_desktop->stride));
-    }
+    void Save(const char *name) { SaveShot("/tmp/h6", name); }
     const std::u16string &Label(int i) const { return engine->plot->labels[i]; }
-
-    TFakeSensor fake;
-    TStreamerApp *engine = nullptr;
-
-private:
-    TStreamerHooks m_savedHooks;
 };
 
 TEST_F(StreamerViewTest, WithoutAnInterfaceBothFacesSayStreamerNotConnected)

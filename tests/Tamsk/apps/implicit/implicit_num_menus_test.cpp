@@ -3,7 +3,7 @@
 // lists, the Boundary table's listing switch, the definition key's cycle,
 // the "Show Intersections" form with its refusal, the help lines of the
 // cells and the sort of the BuildYourOwn pairs by a relation.
-#include "tests/Tamsk/apps/implicit/implicit_test_support.h"
+#include "tests/Tamsk/apps/implicit/implicit_num_test_support.h"
 
 #include "Tamsk/apps/implicit/implicit_num_form.h"
 #include "Tamsk/apps/implicit/implicit_num_menus.h"
@@ -21,21 +21,9 @@ using namespace implicitapp;
 
 namespace {
 
-class ImplicitNumMenusTest : public ImplicitTest {
+class ImplicitNumMenusTest : public ImplicitNumTest {
 protected:
-    ABCImpNumView *Open(TPoiCode code)
-    {
-        SetStateWord(State(), OffsetAutoCode, code);
-        system->ShowAppView(0, nullptr);
-        system->ShowAppView(2, nullptr);
-        return CurrentImpNumView();
-    }
-    void Finish(ABCImpNumView *view)
-    {
-        view->SyncGrid(view->firstRow);
-        for (int tick = 0; tick < 20000 && view->CellTick(); ++tick) {
-        }
-    }
+    void Finish(ABCImpNumView *view) { RunCells(view); }
     std::string Labels()
     {
         std::string out;

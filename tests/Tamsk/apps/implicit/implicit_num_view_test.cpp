@@ -2,10 +2,11 @@
 // intercepts, extrema and intersections found in the background, refused
 // relations shown as errors, the Off table's truth values, the zooms of
 // both ranges, and the found values kept while the table scrolls.
-#include "tests/Tamsk/apps/implicit/implicit_test_support.h"
+#include "tests/Tamsk/apps/implicit/implicit_num_test_support.h"
 
 #include "Tamsk/apps/implicit/implicit_num_view.h"
 #include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/event.h"
 #include "Tamsk/ui/state_serializer.h"
@@ -21,26 +22,17 @@ using namespace implicitapp;
 
 namespace {
 
-class ImplicitNumViewTest : public ImplicitTest {
+class ImplicitNumViewTest : public ImplicitNumTest {
 protected:
     void SetUp() override
     {
-        ImplicitTest::SetUp();
+        ImplicitNumTest::SetUp();
         std::filesystem::create_directories("/tmp/h1");
-    }
-    ABCImpNumView *Open(TPoiCode code)
-    {
-        SetStateWord(State(), OffsetAutoCode, code);
-        system->ShowAppView(0, nullptr);
-        system->ShowAppView(2, nullptr);
-        return CurrentImpNumView();
     }
     // Background ticks until no cell is pending.
     void Finish(ABCImpNumView *view)
     {
-        view->SyncGrid(view->firstRow);
-        for (int tick = 0; tick < 20000 && view->CellTick(); ++tick) {
-        }
+        RunCells(view);
         EXPECT_FALSE(view->grid.HasPending());
     }
     double Value(ABCImpNumView *view, int row, int column)
@@ -285,6 +277,12 @@ TEST_F(ImplicitNumViewTest, TheOffTablesZoomListZoomsBothRangesAroundTheSelected
         EXPECT_NEAR(RealToDouble(&view->range->step), c.xStep, 1e-12) << c.type;
         EXPECT_NEAR(RealToDouble(&view->yRange->step), c.yStep, 1e-12) << c.type;
         EXPECT_EQ(zoom->items(view, ids, 16), 10);
+        // The list shown holds all ten: "Trig" and "Un-Zoom" are its last two.
+        CChoose2 *list = TNumMenuCommand::Open(zoom, view, 1);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(std::u16string(list->GetEntryText(8)), u"Trig");
+        EXPECT_EQ(std::u16string(list->GetEntryText(9)), u"Un-Zoom");
+        delete list;
         view->ZoomBoth(kZoomUndo);
         EXPECT_NEAR(RealToDouble(&view->range->start), 1, 1e-12);
         EXPECT_NEAR(RealToDouble(&view->range->step), 0.1, 1e-12);
