@@ -20,7 +20,11 @@ void RepaintSixtyFormulaCells(benchmark::State &state)
     TSheetBench bench("sheet_grid_paint_bench");
     for (int r = 0; r < 12; ++r)
         for (int c = 0; c < 5; ++c) {
-            const std::string text = "=" + std::to_string(r + 1) + "*" + std::to_string(c + 1) + "+0.5";
+            std::string text = "=";
+            text += std::to_string(r + 1);
+            text += "*";
+            text += std::to_string(c + 1);
+            text += "+0.5";
             const std::u16string formula(text.begin(), text.end());
             spreadsheet::SetCellText(formula.c_str(), r, c);
         }
