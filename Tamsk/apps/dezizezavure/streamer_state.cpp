@@ -1,5 +1,6 @@
 #include "Tamsk/apps/dezizezavure/streamer_state.h"
 
+#include "Tamsk/apps/app_data_table.h"
 #include "Tamsk/apps/app_frame.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/numbers/real_convert.h"
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 namespace streamer {
 
@@ -19,40 +19,17 @@ namespace {
 // The names of the blocks that came from a file (or were given one). A
 // block without an entry holds the initial name.
 struct TNamedBlock {
-    const void *block;
+    std::uint8_t *block = nullptr;
     std::u16string name;
 };
 
-std::vector<TNamedBlock> &Names()
-{
-    static auto *names = new std::vector<TNamedBlock>;
-    return *names;
-}
-
-TNamedBlock *FindNamed(const void *block)
-{
-    for (TNamedBlock &n : Names())
-        if (n.block == block)
-            return &n;
-    return nullptr;
-}
-
 void Name(const void *block, std::u16string name)
 {
-    if (TNamedBlock *n = FindNamed(block))
+    TNamedBlock *n = appframe::FindAppData<TNamedBlock>(block);
+    if (!n)
+        n = appframe::RegisterAppData<TNamedBlock>(static_cast<std::uint8_t *>(const_cast<void *>(block)));
+    if (n)
         n->name = std::move(name);
-    else
-        Names().push_back({block, std::move(name)});
-}
-
-void Forget(const void *block)
-{
-    auto &names = Names();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i].block == block) {
-            names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
 }
 
 void WriteReal(std::uint8_t *block, std::size_t offset, int value)
@@ -156,7 +133,7 @@ std::u16string ColumnText(int index, bool oneVar)
 
 std::u16string TargetName(const void *block)
 {
-    if (const TNamedBlock *n = FindNamed(block))
+    if (const TNamedBlock *n = appframe::FindAppData<TNamedBlock>(block))
         return n->name;
     return DefaultTargetName;
 }
@@ -249,8 +226,7 @@ int WriteRecord(std::uint32_t *length, void **data, int index, TAppDescriptor *d
 
 void ReleaseState(CApp *app)
 {
-    if (app)
-        Forget(app->Descriptor().state);
+    appframe::ReleaseAppData<TNamedBlock>(app);
 }
 
 } // namespace streamer
