@@ -1,11 +1,14 @@
 // Exponential and logarithm: the argument is split into multiples of the
 // tabulated ln(1 + 10^-k) (pseudo-division) and the value rebuilt by
 // shift-and-add (pseudo-multiplication), on 32-digit BCD fixed point with 26
-// fractional digits; powers of ten are carried in the exponent.
+// fractional digits; powers of ten are carried in the exponent. This is the
+// exponential's reference worker: the binary one (exp_binary.cpp) gives the
+// same digits faster and asks this one where it cannot be sure of them.
 #include "Tamsk/numbers/real_functions.h"
 #include "Tamsk/numbers/real_power_core.h"
 
 #include "Tamsk/numbers/bcd_wide.h"
+#include "Tamsk/numbers/exp_binary.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_parts.h"
@@ -16,7 +19,7 @@
 
 namespace {
 
-constexpr int kScale = 26;  // six integer digits hold |x| up to 999999
+constexpr int kScale = ExpCoreWide::Scale;
 constexpr TBcdWide kOne = WideConst("1", kScale);
 constexpr TBcdWide kLn10 = WideConst("2.302585092994045684017991454684364", kScale);
 // ln(1 + 10^-k), k = 0..8.
@@ -131,9 +134,10 @@ TBcdWide MultiplyUp(TBcdWide p, int count)
     return p;
 }
 
-// e^w for a non-negative w below 1E6 at the wide scale; false when the
-// result leaves the internal range. expm1 gets e^w - 1.
-bool ExpWide(TBcdWide w, TBcdReal *expOut, TBcdReal *expm1Out)
+} // namespace
+
+// e^w for a non-negative w below 1E6 at the wide scale, digit by digit.
+bool ExpCoreWide::ExpWideDigitwise(TBcdWide w, TBcdReal *expOut, TBcdReal *expm1Out)
 {
     // w = a ln 10 + r, the digits of a found from the top.
     std::int32_t a = 0;
@@ -178,7 +182,7 @@ bool ExpWide(TBcdWide w, TBcdReal *expOut, TBcdReal *expm1Out)
     p = MultiplyUp<2>(p, counts[2]);
     p = MultiplyUp<1>(p, counts[1]);
     p = MultiplyUp<0>(p, counts[0]);
-    TBcdReal e;
+    TBcdReal e{};
     WideToReal(p, kScale, false, &e);
     e.exponent += a;
     if (expOut)
@@ -192,11 +196,11 @@ bool ExpWide(TBcdWide w, TBcdReal *expOut, TBcdReal *expm1Out)
     return true;
 }
 
-// e^(+-w) and e^(+-w) - 1 from a non-negative wide w.
-TErrorCode ExpFromWide(TBcdWide w, bool negative, TBcdReal *expOut, TBcdReal *expm1Out)
+TErrorCode ExpCoreWide::ExpFromWideWith(TExpWorker worker, TBcdWide w, bool negative, TBcdReal *expOut,
+                                        TBcdReal *expm1Out)
 {
-    TBcdReal e, u;
-    if (!ExpWide(w, &e, &u)) {
+    TBcdReal e{}, u{};
+    if (!worker(w, &e, expm1Out ? &u : nullptr)) {
         SetOut(expOut, negative ? &RealZero : &RealLargestInternal);
         SetOut(expm1Out, negative ? &RealMinusOne : &RealLargestInternal);
         return ErrNone;
@@ -204,8 +208,10 @@ TErrorCode ExpFromWide(TBcdWide w, bool negative, TBcdReal *expOut, TBcdReal *ex
     if (negative) {
         TBcdReal inverse;
         DivReal15(&RealOne, &e, &inverse);
-        MulReal15(&u, &inverse, &u);
-        NegateRealInPlace(&u);
+        if (expm1Out) {
+            MulReal15(&u, &inverse, &u);
+            NegateRealInPlace(&u);
+        }
         e = inverse;
     }
     SetOut(expOut, &e);
@@ -213,9 +219,9 @@ TErrorCode ExpFromWide(TBcdWide w, bool negative, TBcdReal *expOut, TBcdReal *ex
     return ErrInexact;
 }
 
-} // namespace
+namespace {
 
-TErrorCode ExpCore(const TBcdReal *x, TBcdReal *expOut, TBcdReal *expm1Out)
+TErrorCode ExpCoreWith(ExpCoreWide::TExpWorker worker, const TBcdReal *x, TBcdReal *expOut, TBcdReal *expm1Out)
 {
     if (x->mantissa == 0) {
         SetOut(expOut, &RealOne);
@@ -239,10 +245,10 @@ TErrorCode ExpCore(const TBcdReal *x, TBcdReal *expOut, TBcdReal *expm1Out)
         SetOut(expm1Out, negative ? &RealMinusOne : &RealLargestInternal);
         return ErrNone;
     }
-    return ExpFromWide(WideFromReal(x, kScale), negative, expOut, expm1Out);
+    return ExpCoreWide::ExpFromWideWith(worker, WideFromReal(x, kScale), negative, expOut, expm1Out);
 }
 
-TErrorCode ExpReal(const TBcdReal *x, TBcdReal *expOut, TBcdReal *expm1Out)
+TErrorCode ExpRealWith(ExpCoreWide::TExpWorker worker, const TBcdReal *x, TBcdReal *expOut, TBcdReal *expm1Out)
 {
     switch (x->kind) {
     case KindUndefined:
@@ -258,8 +264,25 @@ TErrorCode ExpReal(const TBcdReal *x, TBcdReal *expOut, TBcdReal *expm1Out)
         SetOut(expm1Out, &RealMinusOne);
         return ErrNone;
     default:
-        return ExpCore(x, expOut, expm1Out);
+        return ExpCoreWith(worker, x, expOut, expm1Out);
     }
+}
+
+} // namespace
+
+TErrorCode ExpCore(const TBcdReal *x, TBcdReal *expOut, TBcdReal *expm1Out)
+{
+    return ExpCoreWith(ExpCoreWide::ExpWideBinary, x, expOut, expm1Out);
+}
+
+TErrorCode ExpReal(const TBcdReal *x, TBcdReal *expOut, TBcdReal *expm1Out)
+{
+    return ExpRealWith(ExpCoreWide::ExpWideBinary, x, expOut, expm1Out);
+}
+
+TErrorCode ExpRealDigitwise(const TBcdReal *x, TBcdReal *expOut, TBcdReal *expm1Out)
+{
+    return ExpRealWith(ExpCoreWide::ExpWideDigitwise, x, expOut, expm1Out);
 }
 
 TErrorCode LnFinite(const TBcdReal *x, TBcdReal *out)
@@ -449,7 +472,7 @@ TErrorCode PowExpOfProduct(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
         return ErrInexact;
     }
     TBcdReal e;
-    ExpFromWide(w, negative, &e, nullptr);
+    ExpCoreWide::ExpFromWideWith(ExpCoreWide::ExpWideBinary, w, negative, &e, nullptr);
     SetOut(out, &e);
     return ErrInexact;
 }

@@ -1,5 +1,6 @@
 // EXP, LN and SIN per call: the calculator's decimal real (15-digit result,
 // radians) side by side with Boost's cpp_dec_float<15> and binary double.
+#include "Tamsk/numbers/exp_binary.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_functions.h"
 #include "Tamsk/numbers/real_trig_core.h"
@@ -73,6 +74,11 @@ void RunValue(benchmark::State &state, Fn fn)
 }
 
 void BM_ExpReal(benchmark::State &s) { RunReal(s, [](const TBcdReal *x, TBcdReal *o) { ExpReal(x, o, nullptr); }); }
+// The digit-by-digit worker the binary exponential is checked against.
+void BM_ExpRealDigitwise(benchmark::State &s)
+{
+    RunReal(s, [](const TBcdReal *x, TBcdReal *o) { ExpRealDigitwise(x, o, nullptr); });
+}
 void BM_LnReal(benchmark::State &s) { RunReal(s, [](const TBcdReal *x, TBcdReal *o) { LnReal(x, o); }); }
 void BM_SinReal(benchmark::State &s) { RunReal(s, [](const TBcdReal *x, TBcdReal *o) { TrigReal(x, o, TrigSin, AngleRadians); }); }
 void BM_ExpBoost(benchmark::State &s) { RunValue<Dec15>(s, [](const Dec15 &x) { return exp(x); }); }
@@ -83,6 +89,7 @@ void BM_LnDouble(benchmark::State &s) { RunValue<double>(s, [](double x) { retur
 void BM_SinDouble(benchmark::State &s) { RunValue<double>(s, [](double x) { return std::sin(x); }); }
 
 BENCHMARK(BM_ExpReal)->Name("Exp/TBcdReal");
+BENCHMARK(BM_ExpRealDigitwise)->Name("Exp/TBcdReal/digitwise");
 BENCHMARK(BM_ExpBoost)->Name("Exp/cpp_dec_float15");
 BENCHMARK(BM_ExpDouble)->Name("Exp/double");
 BENCHMARK(BM_LnReal)->Name("Ln/TBcdReal");
