@@ -2,6 +2,14 @@
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# lld links the large sanitizer and fuzzer binaries several times faster than
+# the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld LINKDESK_HAVE_LLD)
+if(LINKDESK_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(LINKDESK_SANITIZE)
   set(LINKDESK_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
                          -fno-omit-frame-pointer)

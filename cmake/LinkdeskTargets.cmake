@@ -44,8 +44,20 @@ function(linkdesk_add_test_folder)
     LINKDESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     LINKDESK_TEST_DATA_DIR="${T_DIR}/data"
     LINKDESK_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(LINKDESK_TEST_SHARDS GREATER 0)
+    # A few processes per binary, each running its share of the cases: most
+    # of a one-process-per-case run goes to starting the binary and to the
+    # leak check at its exit. A failing shard names its failing cases.
+    math(EXPR last "${LINKDESK_TEST_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${T_NAME}.shard${index} COMMAND ${T_NAME})
+      set_tests_properties(${T_NAME}.shard${index} PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;GTEST_BRIEF=1;GTEST_TOTAL_SHARDS=${LINKDESK_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  else()
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 # A static library from folders; an interface library while they are empty.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev lld
   # desktop and libraries
   qt6-base-dev qt6-5compat-dev libquazip1-qt6-dev
   libgiac-dev libgmp-dev zlib1g-dev liblodepng-dev libfreetype-dev

@@ -9,16 +9,21 @@ bash scripts/setup.sh
 bash scripts/check_layers.sh
 
 jobs=${LINKDESK_JOBS:-$(nproc)}
+# Each test binary runs as a few CTest entries (its cases split between
+# them) rather than one process per case.
+shards=${LINKDESK_TEST_SHARDS:-4}
 # Test targets compile on a precompiled header; ccache may reuse those objects.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 asan=${LINKDESK_TEST_BUILD:-build/test}
 tsan=${LINKDESK_TSAN_BUILD:-build/tsan}
 export CC=clang CXX=clang++
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DLINKDESK_SANITIZE=ON -DLINKDESK_FUZZ=ON -DLINKDESK_TESTS=ON
+      -DLINKDESK_SANITIZE=ON -DLINKDESK_FUZZ=ON -DLINKDESK_TESTS=ON \
+      -DLINKDESK_TEST_SHARDS="$shards"
 cmake --build "$asan" -j "$jobs"
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DLINKDESK_TSAN=ON -DLINKDESK_DESKTOP=OFF -DLINKDESK_TESTS=ON
+      -DLINKDESK_TSAN=ON -DLINKDESK_DESKTOP=OFF -DLINKDESK_TESTS=ON \
+      -DLINKDESK_TEST_SHARDS="$shards"
 cmake --build "$tsan" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen

@@ -24,9 +24,10 @@ protected:
         // still the one they were made from.
         system.reset();
         FreeLoadedStrings();
-        ResetAppTable();
+        m_table.Restore();
         SystemTest::TearDown();
     }
+    const AppTableSnapshot m_table;
     CApp *App(const char16_t *name)
     {
         for (std::uint32_t i = 0; i < system->settings.appCount; ++i)

@@ -3,13 +3,39 @@
 #pragma once
 
 #include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_table.h"
 #include "Tamsk/system/ui_string_table.h"
 #include "tests/Tamsk/system/system_fixture.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+// The app table as a test found it: each app's class and default state block,
+// put back over whatever the test installed or reset, so that the next test
+// in the process starts from the same table.
+class AppTableSnapshot {
+public:
+    AppTableSnapshot()
+    {
+        for (int n = 0; n < AppCount; ++n) {
+            m_classes[n] = *AppTableEntry(n)->appClass;
+            m_states[n] = AppTableEntry(n)->state;
+        }
+    }
+    void Restore() const
+    {
+        ResetAppTable();
+        for (int n = 0; n < AppCount; ++n)
+            InstallAppClass(n, m_classes[n], m_states[n]);
+    }
+
+private:
+    std::array<TAppClass, AppCount> m_classes;
+    std::array<const void *, AppCount> m_states{};
+};
 
 // Header words 0-5 and the chunks of an app file.
 inline Bytes AppFileBytes(std::vector<std::int32_t> header, const std::vector<Bytes> &chunks)
