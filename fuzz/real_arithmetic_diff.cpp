@@ -4,6 +4,7 @@
 // the worker-then-RoundReal12 path, also on raw records of any kind. Any
 // difference in digits, record or code aborts.
 #include "Tamsk/numbers/real_arithmetic.h"
+#include "fuzz/fuzz_reals.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,10 +32,7 @@ TBcdReal FiniteReal(std::uint64_t selector, std::uint64_t word)
     r.exponent = (selector & 4) ? raw * 3 / 2 : raw % 600;
     if (selector & 8)
         return RealZero;
-    for (int i = 0; i < 15; ++i)
-        r.mantissa |= (((word >> (4 * i)) & 0xF) % 10) << (4 * i);
-    if ((r.mantissa >> 56) == 0)
-        r.mantissa |= std::uint64_t{1 + (word >> 60) % 9} << 56;
+    r.mantissa = fuzz::DecimalMantissa(word);
     return r;
 }
 

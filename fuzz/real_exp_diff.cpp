@@ -5,6 +5,7 @@
 // workers. Any difference in record or code aborts.
 #include "Tamsk/numbers/exp_binary.h"
 #include "Tamsk/numbers/real_functions.h"
+#include "fuzz/fuzz_reals.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,10 +29,7 @@ TBcdReal TakeReal(const std::uint8_t *data, std::size_t size)
     std::uint64_t word = 0;
     for (int i = 0; i < 8; ++i)
         word |= std::uint64_t{b[3 + i]} << (8 * i);
-    for (int i = 0; i < 15; ++i)
-        r.mantissa |= (((word >> (4 * i)) & 0xF) % 10) << (4 * i);
-    if ((r.mantissa >> 56) == 0)
-        r.mantissa |= std::uint64_t{1 + (word >> 60) % 9} << 56;
+    r.mantissa = fuzz::DecimalMantissa(word);
     if (b[0] & 4)
         r = RealZero;
     return r;

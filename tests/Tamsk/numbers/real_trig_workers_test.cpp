@@ -4,6 +4,7 @@
 // multiples of the quarter turn, near the small-angle threshold and on edges.
 #include "Tamsk/numbers/real_functions.h"
 #include "Tamsk/numbers/real_trig_core.h"
+#include "tests/Tamsk/numbers/random_real_digits.h"
 
 #include <gtest/gtest.h>
 
@@ -30,24 +31,6 @@ void ExpectSameTrig(const TBcdReal &x, int mode)
                           << slow.exponent << " kind " << int{slow.kind} << " code " << int{slowCode};
             return;
         }
-    }
-}
-
-TBcdReal RealFromDigits(std::uint64_t digits, std::int32_t exponent, bool negative)
-{
-    TBcdReal r{0, 0x10, negative ? KindNegative : KindPositive, exponent, 0};
-    for (int i = 0; i < 15; ++i, digits /= 10)
-        r.mantissa |= (digits % 10) << (4 * i);
-    return r;
-}
-
-std::uint64_t RandomDigits(std::mt19937_64 &rng)
-{
-    constexpr std::uint64_t kLow = 100000000000000ull, kSpan = 900000000000000ull;
-    switch (rng() % 4) {
-    case 0: return kLow * (1 + rng() % 9);                      // a short value
-    case 1: return kLow * 10 - 1 - rng() % 1000;                // nines
-    default: return kLow + rng() % kSpan;
     }
 }
 
