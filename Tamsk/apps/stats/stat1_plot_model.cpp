@@ -378,7 +378,7 @@ bool TStat1PlotModel::StepCurve(const TStat1VarAppData &data, int step)
     }
 }
 
-void TStat1PlotModel::JumpTo(const TStat1VarAppData &data, const TBcdReal &x)
+void TStat1PlotModel::JumpTo(const TStat1VarAppData &data, const TBcdReal &x, const TBcdReal *y)
 {
     const std::uint64_t count = ItemCount(data);
     if (analysis < 0 || count == 0)
@@ -393,10 +393,11 @@ void TStat1PlotModel::JumpTo(const TStat1VarAppData &data, const TBcdReal &x)
     case PlotNormalProbability: {
         TBcdReal cx{}, cy{};
         Cursor(data, &cx, &cy);
+        const double targetY = y ? D(*y) : D(cy);
         double best = HUGE_VAL;
         for (std::uint64_t k = 0; k < count; ++k) {
             const double dx = (type == PlotBoxWhisker ? D(boxes[analysis][k]) : D(pairs[k].x)) - target;
-            const double dy = type == PlotBoxWhisker ? 0 : D(pairs[k].y) - D(cy);
+            const double dy = type == PlotBoxWhisker ? 0 : D(pairs[k].y) - targetY;
             if (dx * dx + dy * dy < best) {
                 best = dx * dx + dy * dy;
                 item = k;
@@ -416,10 +417,42 @@ void TStat1PlotModel::JumpTo(const TStat1VarAppData &data, const TBcdReal &x)
     }
 }
 
+TStat1TraceWord TStat1TraceWord::From(std::int32_t word)
+{
+    const auto bits = static_cast<std::uint32_t>(word);
+    return {static_cast<int>(bits & 0xF), bits >> 4};
+}
+
+std::int32_t TStat1TraceWord::Word() const
+{
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(analysis) & 0xF) |
+                                     std::min(item, Stat1TraceItemLimit) << 4);
+}
+
 std::uint32_t TStat1PlotModel::TraceWord() const
 {
-    return static_cast<std::uint32_t>((analysis < 0 ? 0 : analysis) & 0xF) |
-           static_cast<std::uint32_t>(std::min<std::uint64_t>(item, 0x0FFFFFFF) << 4);
+    const TStat1TraceWord word{analysis < 0 ? 0 : analysis,
+                               static_cast<std::uint32_t>(std::min<std::uint64_t>(item, Stat1TraceItemLimit))};
+    return static_cast<std::uint32_t>(word.Word());
+}
+
+bool TStat1PlotModel::RestoreTrace(const TStat1VarAppData &data, std::int32_t word)
+{
+    if (analysis < 0)
+        return false;
+    const TStat1TraceWord w = TStat1TraceWord::From(word);
+    const std::vector<int> curves = Analyses(data);
+    if (std::find(curves.begin(), curves.end(), w.analysis) == curves.end())
+        return false;
+    const int saved = analysis;
+    analysis = w.analysis;
+    if (w.item >= ItemCount(data)) {
+        analysis = saved;
+        return false;
+    }
+    item = w.item;
+    lastBin = type == PlotHistogram && item + 1 == ItemCount(data);
+    return true;
 }
 
 std::u16string TStat1PlotModel::DefinitionText(TStat1VarAppData &data) const

@@ -30,6 +30,18 @@ struct TPlotWindowValues {
     double xMin, xMax, yMin, yMax;
 };
 
+// The trace word of the plots, kept in the plot state's current-curve
+// word: bits 0-3 the analysis, bits 4-31 the item (bin, point, bar or
+// summary value).
+struct TStat1TraceWord {
+    int analysis = 0;
+    std::uint32_t item = 0;
+
+    static TStat1TraceWord From(std::int32_t word);
+    std::int32_t Word() const;
+};
+inline constexpr std::uint32_t Stat1TraceItemLimit = 0x0FFFFFFF;
+
 class TStat1PlotModel {
 public:
     // Checks and computes the data of the type; with layoutFromData the
@@ -44,9 +56,16 @@ public:
     bool Move(const TStat1VarAppData &data, int step);
     // The next curve in the step's direction; false when the plot has one.
     bool StepCurve(const TStat1VarAppData &data, int step);
-    void JumpTo(const TStat1VarAppData &data, const TBcdReal &x);
+    // The item at or nearest to x; the normal probability plot takes the
+    // point nearest to (x, y), y the cursor's when not given.
+    void JumpTo(const TStat1VarAppData &data, const TBcdReal &x, const TBcdReal *y = nullptr);
     // The trace word: bits 0-3 the analysis, from bit 4 the item.
     std::uint32_t TraceWord() const;
+    // Takes the trace of a word when its analysis is one of the plot's and
+    // its item one of that analysis's; false (the trace unchanged) else.
+    bool RestoreTrace(const TStat1VarAppData &data, std::int32_t word);
+    // Items of the traced analysis (bins, summary values, points, bars).
+    std::uint64_t ItemCount(const TStat1VarAppData &data) const;
 
     // The definition line and the values line of the caption.
     std::u16string DefinitionText(TStat1VarAppData &data) const;
@@ -71,7 +90,6 @@ public:
     TBcdReal barWidth{}, barGap{};
 
 private:
-    std::uint64_t ItemCount(const TStat1VarAppData &data) const;
     TErrorCode ComputeHistogram(TStat1VarAppData &data, bool layoutFromData);
     TBcdReal m_offsets[AnalysisCount] = {};
 };

@@ -220,12 +220,11 @@ void InstallStat1Views(TAppViewEntry *views)
 {
     views[0].enter = [](const TAppViewEntry *) { stat1::OpenSymbolicView(); };
     views[0].leave = [](const TAppViewEntry *) { stat1::CloseSymbolicView(); };
-    for (int v : {1, 6}) {
-        views[v].enter = [](const TAppViewEntry *) { stat1::OpenPlotView(); };
-        views[v].leave = [](const TAppViewEntry *) { stat1::ClosePlotView(); };
-    }
+    views[1].enter = [](const TAppViewEntry *) { stat1::OpenPlotView(0); };
+    views[6].enter = [](const TAppViewEntry *) { stat1::OpenPlotView(1); };
     views[7].enter = [](const TAppViewEntry *) { stat1::OpenAutoscaleView(); };
-    views[7].leave = [](const TAppViewEntry *) { stat1::ClosePlotView(); };
+    for (int v : {1, 6, 7})
+        views[v].leave = [](const TAppViewEntry *) { stat1::ClosePlotView(); };
     views[4].enter = [](const TAppViewEntry *) { stat1::OpenPlotSetupView(); };
     views[4].leave = LeaveFormView;
     views[2].enter = stat1::EnterNumericView;

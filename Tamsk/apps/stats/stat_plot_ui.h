@@ -1,17 +1,12 @@
 // What the statistics apps' Plot views share: CStatPlotUI, the base of
 // their views on the plotting framework (their decorations and a curve
-// layout of one entry per choice), the trace word they keep in the plot
-// state's current-curve word, and the list that keeps a statistics plot
-// window per calculator screen (each firmware context has its own desktop,
-// so two calculators never share one).
+// layout of one entry per choice) and the trace word they keep in the plot
+// state's current-curve word.
 #pragma once
 
 #include "Tamsk/plot/plot_view.h"
 
 #include <cstdint>
-#include <vector>
-
-class Cwindow;
 
 class CStatPlotUI : public Grapher {
 public:
@@ -31,15 +26,3 @@ struct TStatTraceWord {
 };
 inline constexpr int StatNoAnalysis = 5;
 
-// Windows of one kind, each on its own desktop. A window is added when it
-// is made and removed when it goes.
-class TStatScreenWindows {
-public:
-    void Add(Cwindow *window);
-    void Remove(Cwindow *window);
-    // The window on the current desktop, or null.
-    Cwindow *Current() const;
-
-private:
-    std::vector<Cwindow *> m_windows;
-};

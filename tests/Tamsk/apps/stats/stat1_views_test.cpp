@@ -7,6 +7,7 @@
 #include "Tamsk/apps/stats/stat1_plot.h"
 #include "Tamsk/apps/stats/stat1_views.h"
 #include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/plot/sketch.h"
 #include "Tamsk/plot/plot_state.h"
 #include "Tamsk/ui/column_editor.h"
 #include "tests/Tamsk/apps/stats/stat_view_test_support.h"
@@ -19,16 +20,40 @@ using namespace stat1;
 class Stat1ViewsTest : public StatViewTest {
 protected:
     void SetUp() override { StartCounting(InstallStatistics1VarApp, AppStatistics1Var); }
+    void TearDown() override
+    {
+        RestoreFlash();
+        // A start curtain comes back each time its box closes: the view goes first.
+        ClosePlotView();
+        AppScreenTest::TearDown();
+    }
     TStat1VarAppData &Data() { return *DataOf(app); }
-    void Shot(const char *name) { ShotTo("/tmp/h5", name); }
+    void Shot(const char *name) { ShotTo("/tmp/h2", name); }
     // Opens the Plot view after a visit to the Numeric view.
-    CStat1Plot *Plot()
+    CStat1VarPlotUI *Plot()
     {
         system->ShowAppView(2, nullptr);
         system->ShowAppView(1, nullptr);
         return CurrentPlotView();
     }
     std::u16string Values() { return CurrentPlotView()->model.ValuesText(Data()); }
+    // The pixel of a value on each axis of the plot, and the plot's pixel
+    // there.
+    static int XPixel(CStat1VarPlotUI *plot, double x)
+    {
+        return plot->primarySketch->axes.x.ValueToPixel(app_test::Real(x));
+    }
+    static int YPixel(CStat1VarPlotUI *plot, double y)
+    {
+        return plot->primarySketch->axes.y.ValueToPixel(app_test::Real(y));
+    }
+    static std::uint16_t PixelAt(CStat1VarPlotUI *plot, int x, int y) { return plot->primarySketch->GetPixel(x, y); }
+    // The screen painted, then the trace cursor taken off the picture.
+    void PaintPicture(CStat1VarPlotUI *plot)
+    {
+        Paint();
+        plot->primarySketch->HideCursor();
+    }
 };
 
 TEST_F(Stat1ViewsTest, TheHistogramTracesItsBinsAndClosesTheLastOne)
@@ -36,7 +61,7 @@ TEST_F(Stat1ViewsTest, TheHistogramTracesItsBinsAndClosesTheLastOne)
     Run(u"D1:={0,5,10,15,15,3}");
     Run(u"Hwidth:=5");
     Run(u"Hmax:=15");
-    CStat1Plot *plot = Plot();
+    CStat1VarPlotUI *plot = Plot();
     ASSERT_NE(plot, nullptr);
     EXPECT_EQ(plot->model.type, PlotHistogram);
     EXPECT_EQ(plot->model.histogram.binCount, 3u);
@@ -81,17 +106,17 @@ TEST_F(Stat1ViewsTest, BoxesStandAtTwiceTheirAnalysisPlusOne)
     Run(u"Xmax:=13");
     Run(u"Ymin:=0");
     Run(u"Ymax:=8");
-    CStat1Plot *plot = Plot();
+    CStat1VarPlotUI *plot = Plot();
     ASSERT_NE(plot, nullptr);
     EXPECT_EQ(plot->model.type, PlotBoxWhisker);
     // Inside each box between Q1 and the median: the analysis's colour, at
     // the heights 1-2 and 5-6; nothing between them.
-    Paint();
-    const int q1H1 = plot->XPixel(2.75), q1H3 = plot->XPixel(3.5);
-    EXPECT_EQ(g_desktop->GetPixelAt(q1H1, plot->YPixel(1.5)), Data().Pixel(0));
-    EXPECT_EQ(g_desktop->GetPixelAt(q1H3, plot->YPixel(5.5)), Data().Pixel(2));
-    EXPECT_EQ(g_desktop->GetPixelAt(q1H1, plot->YPixel(3.5)), ThemeColour(kThemeBackground));
-    EXPECT_EQ(g_desktop->GetPixelAt(q1H3, plot->YPixel(6.5)), ThemeColour(kThemeBackground));
+    PaintPicture(plot);
+    const int q1H1 = XPixel(plot, 2.75), q1H3 = XPixel(plot, 3.5);
+    EXPECT_EQ(PixelAt(plot, q1H1, YPixel(plot, 1.5)), Data().Pixel(0));
+    EXPECT_EQ(PixelAt(plot, q1H3, YPixel(plot, 5.5)), Data().Pixel(2));
+    EXPECT_EQ(PixelAt(plot, q1H1, YPixel(plot, 3.5)), ThemeColour(kThemeBackground));
+    EXPECT_EQ(PixelAt(plot, q1H3, YPixel(plot, 6.5)), ThemeColour(kThemeBackground));
     // The trace walks the five values, then steps to the other box.
     EXPECT_EQ(Values(), u"H1[Min]: 1");
     for (int k = 0; k < 4; ++k)
@@ -127,7 +152,7 @@ TEST_F(Stat1ViewsTest, BarsShareEachUnitWithTheirGaps)
     Run(u"Xmax:=4.5");
     Run(u"Ymin:=-1");
     Run(u"Ymax:=7");
-    CStat1Plot *plot = Plot();
+    CStat1VarPlotUI *plot = Plot();
     ASSERT_NE(plot, nullptr);
     const TStat1PlotModel &m = plot->model;
     EXPECT_EQ(m.barCount, 2);
@@ -148,9 +173,9 @@ TEST_F(Stat1ViewsTest, BarsShareEachUnitWithTheirGaps)
     EXPECT_EQ(Flashes(), 1);
     EXPECT_EQ(Values(), u"H2[4]: 2");
     // The bars' fills cycle through darker shades.
-    Paint();
-    EXPECT_EQ(g_desktop->GetPixelAt(plot->XPixel(0.25), plot->YPixel(1)), Data().Pixel(0));
-    EXPECT_EQ(g_desktop->GetPixelAt(plot->XPixel(1.25), plot->YPixel(1)), DarkenedPixel(Data().Pixel(0)));
+    PaintPicture(plot);
+    EXPECT_EQ(PixelAt(plot, XPixel(plot, 0.25), YPixel(plot, 1)), Data().Pixel(0));
+    EXPECT_EQ(PixelAt(plot, XPixel(plot, 1.25), YPixel(plot, 1)), DarkenedPixel(Data().Pixel(0)));
     Shot("stat1_bar.png");
 }
 
@@ -162,7 +187,7 @@ TEST_F(Stat1ViewsTest, NormalScoresUseTheMidpointProbabilities)
     Run(u"Xmax:=8");
     Run(u"Ymin:=-2");
     Run(u"Ymax:=2");
-    CStat1Plot *plot = Plot();
+    CStat1VarPlotUI *plot = Plot();
     ASSERT_NE(plot, nullptr);
     // scipy.stats.norm.ppf of 0.125, 0.375, 0.625 and 0.875.
     const double scores[4] = {-1.1503493803760079, -0.31863936396437515, 0.31863936396437515, 1.1503493803760079};
@@ -175,11 +200,11 @@ TEST_F(Stat1ViewsTest, NormalScoresUseTheMidpointProbabilities)
     EXPECT_EQ(Values().substr(0, 9), u"H1:  X:3 ");
     Key(kKeyUp);
     EXPECT_EQ(Flashes(), 1);
-    Paint();
+    PaintPicture(plot);
     // The point of (5, 0.3186): a black ring round a white centre.
-    const int px = plot->XPixel(5), py = plot->YPixel(scores[2]);
-    EXPECT_EQ(g_desktop->GetPixelAt(px - 1, py - 1), 0x0000);
-    EXPECT_EQ(g_desktop->GetPixelAt(px, py), 0x7FFF);
+    const int px = XPixel(plot, 5), py = YPixel(plot, scores[2]);
+    EXPECT_EQ(PixelAt(plot, px - 1, py - 1), 0x0000);
+    EXPECT_EQ(PixelAt(plot, px, py), 0x7FFF);
     Shot("stat1_normal.png");
 }
 
@@ -195,7 +220,7 @@ TEST_F(Stat1ViewsTest, LinesJoinTheValuesInOrder)
     Run(u"Xmax:=6");
     Run(u"Ymin:=0");
     Run(u"Ymax:=9");
-    CStat1Plot *plot = Plot();
+    CStat1VarPlotUI *plot = Plot();
     ASSERT_NE(plot, nullptr);
     EXPECT_EQ(plot->model.type, PlotLine);
     plot->model.JumpTo(Data(), app_test::Real(3.6));
@@ -219,12 +244,12 @@ TEST_F(Stat1ViewsTest, ParetoBarsAndPointsSitWhereTheTracePutsThem)
     Run(u"Xmax:=5.5");
     Run(u"Ymin:=-6");
     Run(u"Ymax:=21");
-    CStat1Plot *plot = Plot();
+    CStat1VarPlotUI *plot = Plot();
     ASSERT_NE(plot, nullptr);
     TStat1PlotModel &m = plot->model;
     ASSERT_EQ(m.pairs.size(), 5u);
     const double values[5] = {8, 5, 4, 2, 1}, sums[5] = {8, 13, 17, 19, 20};
-    Paint();
+    PaintPicture(plot);
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(D(m.pairs[k].x), values[k]);
         EXPECT_EQ(D(m.pairs[k].y), sums[k]);
@@ -235,14 +260,14 @@ TEST_F(Stat1ViewsTest, ParetoBarsAndPointsSitWhereTheTracePutsThem)
         EXPECT_EQ(D(x), k + 0.5);
         // The bar's top border lies on the traced value, the space above it
         // is empty (away from the line and the cursor).
-        const int left = plot->XPixel(k + 0.2);
-        EXPECT_EQ(g_desktop->GetPixelAt(left, plot->YPixel(values[k])), 0x0000) << k;
-        EXPECT_NE(g_desktop->GetPixelAt(left, plot->YPixel(values[k]) + 2), ThemeColour(kThemeBackground)) << k;
+        const int left = XPixel(plot, k + 0.2);
+        EXPECT_EQ(PixelAt(plot, left, YPixel(plot, values[k])), 0x0000) << k;
+        EXPECT_NE(PixelAt(plot, left, YPixel(plot, values[k]) + 2), ThemeColour(kThemeBackground)) << k;
         m.cumulative = true;
         m.Cursor(Data(), &x, &y);
         EXPECT_EQ(D(y), sums[k]);
         // The cumulative point is centred on the traced position.
-        EXPECT_EQ(g_desktop->GetPixelAt(plot->XPixel(k + 0.5) - 1, plot->YPixel(sums[k]) - 1), 0x0000) << k;
+        EXPECT_EQ(PixelAt(plot, XPixel(plot, k + 0.5) - 1, YPixel(plot, sums[k]) - 1), 0x0000) << k;
     }
     m.item = 0;
     m.cumulative = false;
@@ -263,7 +288,7 @@ TEST_F(Stat1ViewsTest, ThePlotOfAnswersAssignedAsTextComesUp)
     EXPECT_EQ(Run(u"D1:={3,5,5}"), u"{3,5,5}");
     EXPECT_EQ(Run(u"H1Type:=6"), u"6");
     system->ShowAppView(1, nullptr);
-    CStat1Plot *plot = CurrentPlotView();
+    CStat1VarPlotUI *plot = CurrentPlotView();
     ASSERT_NE(plot, nullptr);
     EXPECT_EQ(plot->model.type, PlotPareto);
     EXPECT_EQ(plot->model.pairs.size(), 3u);

@@ -1,6 +1,6 @@
-// What the statistics plots share: the trace word, and one plot window per
-// calculator screen, so that a second calculator neither sees nor closes
-// the first one's plot.
+// What the statistics plots share: the trace word; and the Statistics 1Var
+// plot belongs to the calculator screen it was opened on, so that a second
+// calculator neither sees nor closes the first one's plot.
 #include "Tamsk/apps/stats/stat1_app.h"
 #include "Tamsk/apps/stats/stat1_plot.h"
 #include "Tamsk/apps/stats/stat_plot_ui.h"
@@ -32,27 +32,6 @@ TEST(StatPlotUiTest, TheTraceWordPacksFitAnalysisAndPoint)
     }
 }
 
-TEST(StatPlotUiTest, EachScreenSeesOnlyItsOwnWindow)
-{
-    CDesktop first(kScreenWidth, kScreenHeight), second(kScreenWidth, kScreenHeight);
-    CDesktop *const saved = g_desktop;
-    TStatScreenWindows windows;
-    g_desktop = &first;
-    Cwindow a(&first, 0, 0, 10, 10);
-    windows.Add(&a);
-    EXPECT_EQ(windows.Current(), &a);
-    g_desktop = &second;
-    EXPECT_EQ(windows.Current(), nullptr);
-    Cwindow b(&second, 0, 0, 10, 10);
-    windows.Add(&b);
-    EXPECT_EQ(windows.Current(), &b);
-    g_desktop = &first;
-    EXPECT_EQ(windows.Current(), &a);
-    windows.Remove(&a);
-    EXPECT_EQ(windows.Current(), nullptr);
-    g_desktop = saved;
-}
-
 class StatPlotScreensTest : public AppScreenTest {
 protected:
     void SetUp() override { StartWith(InstallStatistics1VarApp, AppStatistics1Var); }
@@ -61,7 +40,7 @@ protected:
 TEST_F(StatPlotScreensTest, TheStatistics1VarPlotBelongsToItsScreen)
 {
     system->ShowAppView(1, nullptr);
-    stat1::CStat1Plot *plot = stat1::CurrentPlotView();
+    stat1::CStat1VarPlotUI *plot = stat1::CurrentPlotView();
     ASSERT_NE(plot, nullptr);
     CDesktop *const own = g_desktop;
     {

@@ -1,0 +1,199 @@
+#include "Tamsk/apps/stats/stat1_plot_ui.h"
+
+#include "Tamsk/apps/graphing/graphing_setup.h"
+#include "Tamsk/apps/graphing/graphing_views.h"
+#include "Tamsk/apps/graphing/graphing_zoom.h"
+#include "Tamsk/apps/stats/stat1_texts.h"
+#include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/language/text_builder.h"
+#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/plot/autoscaler.h"
+#include "Tamsk/plot/msg_curtains.h"
+#include "Tamsk/plot/plot_colours.h"
+#include "Tamsk/plot/plot_menus.h"
+#include "Tamsk/plot/plot_view_data.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/desktop.h"
+
+#include <algorithm>
+
+namespace stat1 {
+
+namespace {
+
+constexpr std::uint32_t kAllAnalyses = (1u << AnalysisCount) - 1;
+
+CApp *CurrentStat1App()
+{
+    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppStatistics1Var
+               ? g_system->currentApp
+               : nullptr;
+}
+
+TStat1VarAppData *CurrentData() { return DataOf(CurrentStat1App()); }
+
+bool InAnalysis(int i) { return i >= 0 && i < AnalysisCount; }
+
+bool Failed(TErrorCode code) { return code != ErrNone && code != ErrInexact; }
+
+// ---- the curves: one per analysis, for its colour -----------------------------------------
+
+void CurveName(int curve, int, TTextBuilder &out)
+{
+    const char16_t name[3] = {u'H', static_cast<char16_t>(u'1' + std::clamp(curve, 0, 8)), 0};
+    out.AppendText(name);
+}
+
+const char16_t *CurveText(int curve, int)
+{
+    TStat1VarAppData *data = CurrentData();
+    return data && InAnalysis(curve) ? DisplayText(*data, curve, 0, false) : nullptr;
+}
+
+TVexaObj *CurveObject(int, int) { return StaticZero(); }
+
+bool CurveStore(int, int, TVexaObj *) { return false; }
+
+// The colour bytes' top five bits of each component.
+std::uint32_t CurveColour(int curve, int)
+{
+    const TStat1VarAppData *data = CurrentData();
+    if (!data || !InAnalysis(curve))
+        return 0;
+    const std::uint8_t *c = data->colours[curve];
+    return TRgb{c[0], c[1], c[2]}.ToColourValue();
+}
+
+void CurveSetColour(int curve, int, std::uint32_t colour)
+{
+    TStat1VarAppData *data = DataForWrite(CurrentStat1App());
+    if (!data || !InAnalysis(curve))
+        return;
+    const TRgb rgb = TRgb::FromColourValue(colour);
+    data->colours[curve][0] = rgb.red;
+    data->colours[curve][1] = rgb.green;
+    data->colours[curve][2] = rgb.blue;
+}
+
+const TCurveSetOps kCurveOps = {0, CurveName, CurveText, CurveObject, CurveStore, CurveColour, CurveSetColour};
+
+TBcdReal Real(double v)
+{
+    TBcdReal r{};
+    DoubleToReal(v, &r);
+    return r;
+}
+
+} // namespace
+
+const TCurveSetOps &Stat1CurveOps() { return kCurveOps; }
+
+CStat1VarPlotUI::CStat1VarPlotUI(int plotType, int plotMode)
+    : m_plotType(plotType), m_plotMode(std::clamp(plotMode, 0, 1)), m_desktop(g_desktop)
+{
+}
+
+TStat1VarAppData *CStat1VarPlotUI::Data() const { return CurrentData(); }
+
+int CStat1VarPlotUI::GetCurrentCurve() const { return TStat1TraceWord::From(PlotState().currentCurve).analysis; }
+
+TErrorCode CStat1VarPlotUI::ComputePlotData(int *failing)
+{
+    *failing = -1;
+    TPlotState &state = PlotState();
+    state.SetTrace(false);
+    TStat1VarAppData *data = DataForWrite(CurrentStat1App());
+    if (!data) {
+        model.analysis = -1;
+        state.currentCurve = 0;
+        CommitPlotState();
+        return ErrNoDefinitionChecked;
+    }
+    const TErrorCode code = model.Compute(*data, m_plotType, state.CurveChoicePending(), failing);
+    if (Failed(code)) {
+        model.analysis = -1;
+        state.currentCurve = 0;
+        CommitPlotState();
+        return code;
+    }
+    state.ResetForStatistics(true);
+    state.app = AppStatistics1Var;
+    state.currentCurve = static_cast<std::int32_t>(model.TraceWord());
+    CommitPlotState();
+    return ErrNone;
+}
+
+void CStat1VarPlotUI::CheckHaveCurves(std::uint32_t flags)
+{
+    int failing = -1;
+    const TErrorCode code = ComputePlotData(&failing);
+    m_normalMenu = !Failed(code);
+    InstallMenu();
+    m_title[0] = 0;
+    if (m_normalMenu) {
+        LoadCurves(&kCurveOps, kAllAnalyses);
+        return;
+    }
+    LoadCurves(&kCurveOps, 0);
+    if (InAnalysis(failing)) {
+        const char16_t title[6] = {u'H', static_cast<char16_t>(u'1' + failing), u' ', u'-', u' ', 0};
+        std::copy(title, title + 6, m_title);
+    }
+    DeleteCurtain();
+    curtain = new CMsgCurtainStartPlot(this, flags, m_title[0] ? m_title : nullptr,
+                                       UiString(static_cast<std::uint32_t>(ErrorMessageId(code))));
+}
+
+TRealRange CStat1VarPlotUI::GetXRange() const
+{
+    const TPlotAppHead head = ReadPlotAppHead();
+    return {head.window.xMin, head.window.xMax};
+}
+
+TBcdReal CStat1VarPlotUI::GetXPixelWidth() const { return ::GetXPixelWidth(GetXRange()); }
+
+int CStat1VarPlotUI::Autoscale(std::uint32_t mask, TPlotWindow *window) { return AutoscaleCurves(this, mask, window); }
+
+void CStat1VarPlotUI::AddDataToBounds(void *scaler)
+{
+    const TStat1VarAppData *data = Data();
+    TPlotWindowValues box{};
+    if (!data || !scaler || model.analysis < 0 || !model.Autoscale(*data, &box))
+        return;
+    auto *autoscaler = static_cast<CAutoscaler *>(scaler);
+    autoscaler->AddPoint({Real(box.xMin), Real(box.yMin)});
+    autoscaler->AddPoint({Real(box.xMax), Real(box.yMax)});
+}
+
+const Grapher::TMenuCommand *CStat1VarPlotUI::GetMenuCommand(int id) const
+{
+    if (id == PlotCommandZoom)
+        return &GraphingZoomCommand();
+    return Grapher::GetMenuCommand(id);
+}
+
+const TChooseItem *CStat1VarPlotUI::GetZoomMenu() const
+{
+    return GraphingZoomCommand().items(const_cast<CStat1VarPlotUI *>(this));
+}
+
+const TDialogPage *CStat1VarPlotUI::GetSetupForm(int page) const
+{
+    if (page == PlotPageZoomFactors)
+        return &ZoomFactorsPage();
+    if (page == PlotPageAppGoTo)
+        return nullptr;
+    return Grapher::GetSetupForm(page);
+}
+
+void CStat1VarPlotUI::InstallMenu()
+{
+    menu = PlotSoftMenu(m_plotMode, m_normalMenu, nullptr);
+    appMenu = &menu;
+}
+
+} // namespace stat1
