@@ -111,7 +111,8 @@ TVexaObj *SetAnalysis(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args
         }
         return value;
     }
-    TObjRef ref(value);
+    // A user function is stored as an expression of the app's variable.
+    TObjRef ref(StatDefinitionOfValue(value, AppOf(desc)));
     if (data->Slot(i, 0).Store(ref) == 0) {
         data->SetChecked(i, false);
         return value;

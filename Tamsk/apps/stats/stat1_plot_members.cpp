@@ -1,6 +1,9 @@
 #include "Tamsk/apps/stats/stat1_plot_members.h"
 
+#include "Tamsk/apps/stats/stat1_plot.h"
+#include "Tamsk/apps/stats/stat_plot_goto.h"
 #include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/plot/plot_menus.h"
 
 namespace stat1 {
 
@@ -20,6 +23,19 @@ CStat1VarPlotUI *(*const kMakers[PlotTypeCount])(int) = {
     MakeHistogram, MakeBoxWhisker, MakeNormalProbability, MakeLine, MakeBar, MakePareto,
 };
 
+// Go To a point while the bins are traced: the bin of its X (as a tap
+// there picks); else as the framework does.
+bool GoToPointClosed(Cdialog *form, bool accepted)
+{
+    CStat1VarPlotUI *view = CurrentPlotView();
+    auto *sketch = view && view->Trace() ? dynamic_cast<CStat1VarSketch *>(view->primarySketch) : nullptr;
+    const TPlotPoint target{form->GetFieldReal(0), form->GetFieldReal(1)};
+    if (!accepted || !sketch || !realv::IsDefined(target.x) || !realv::IsDefined(target.y))
+        return StatGoToPointClosed(form, accepted);
+    sketch->TraceNearest(target);
+    return StatGoToPointClosed(form, false);
+}
+
 } // namespace
 
 int CStat1VarHistPlotUI::CheckPlotSetup(std::uint32_t flags)
@@ -29,6 +45,14 @@ int CStat1VarHistPlotUI::CheckPlotSetup(std::uint32_t flags)
         !realv::Less(data->Real(WordHmin), data->Real(WordHmax)))
         return kStringRangeOrder;
     return CStat1VarPlotUI::CheckPlotSetup(flags);
+}
+
+const TDialogPage *CStat1VarHistPlotUI::GetSetupForm(int page) const
+{
+    static const TDialogPage pointPage = StatGoToPointPageClosedBy(GoToPointClosed);
+    if (page == PlotPageAppGoTo)
+        return &pointPage;
+    return CStat1VarPlotUI::GetSetupForm(page);
 }
 
 CStat1VarPlotUI *MakePlotUI(int plotType, int plotMode)

@@ -16,6 +16,8 @@ public:
     // below Hmax (unless the bins are about to be made from the data),
     // else the window's checks.
     int CheckPlotSetup(std::uint32_t flags) override;
+    // Go To: the X and Y form, the trace being on the bins or off.
+    const TDialogPage *GetSetupForm(int page) const override;
 };
 
 class CStat1VarBoxWhiskPlotUI final : public CStat1VarTypedPlotUI<CStat1VarBoxWhiskSketch, CStat1VarBoxWhiskCaption> {

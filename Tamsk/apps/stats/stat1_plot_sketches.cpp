@@ -1,6 +1,7 @@
 #include "Tamsk/apps/stats/stat1_plot_sketches.h"
 
 #include "Tamsk/apps/stats/stat1_plot_ui.h"
+#include "Tamsk/apps/stats/stat_plot_goto.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/plotter.h"
 
@@ -120,7 +121,15 @@ void CStat1VarSketch::SetCursorFrom(int)
     TStat1VarAppData *data = plot ? plot->Data() : nullptr;
     if (!data || plot->model.analysis < 0)
         return;
-    const TPlotPoint target = axes.PixelToPoint(TapPixel().x, TapPixel().y);
+    TraceNearest(axes.PixelToPoint(TapPixel().x, TapPixel().y));
+}
+
+void CStat1VarSketch::TraceNearest(const TPlotPoint &target)
+{
+    CStat1VarPlotUI *plot = Plot();
+    TStat1VarAppData *data = plot ? plot->Data() : nullptr;
+    if (!data || plot->model.analysis < 0)
+        return;
     plot->model.JumpTo(*data, target.x, &target.y);
     CommitTrace();
 }
@@ -274,6 +283,13 @@ void CStat1VarParetoSketch::PlotAllCurves(CPlotter &plotter)
         bitmap.DrawLine(XPixel(Half(k - 1)), YPixel(pairs[k - 1].y), XPixel(Half(k)), YPixel(pairs[k].y), colour);
     for (std::size_t k = 0; k < pairs.size(); ++k)
         DrawPoint(bitmap, XPixel(Half(k)), YPixel(pairs[k].y), true);
+}
+
+bool CStat1VarSketch::OnText(TEvent *event)
+{
+    StopRepeat(nullptr);
+    OpenStatGoTo(m_view, event);
+    return true;
 }
 
 } // namespace stat1

@@ -4,6 +4,7 @@
 #include "Tamsk/apps/graphing/graphing_views.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
 #include "Tamsk/apps/stats/stat1_texts.h"
+#include "Tamsk/apps/stats/stat_plot_goto.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/text_builder.h"
@@ -25,7 +26,6 @@ namespace stat1 {
 
 namespace {
 
-constexpr std::uint32_t kAllAnalyses = (1u << AnalysisCount) - 1;
 
 CApp *CurrentStat1App()
 {
@@ -93,7 +93,7 @@ TBcdReal Real(double v)
 const TCurveSetOps &Stat1CurveOps() { return kCurveOps; }
 
 CStat1VarPlotUI::CStat1VarPlotUI(int plotType, int plotMode)
-    : m_plotType(plotType), m_plotMode(std::clamp(plotMode, 0, 1)), m_desktop(g_desktop)
+    : CStatPlotUI(plotMode), m_plotType(plotType), m_desktop(g_desktop)
 {
 }
 
@@ -131,21 +131,7 @@ void CStat1VarPlotUI::CheckHaveCurves(std::uint32_t flags)
 {
     int failing = -1;
     const TErrorCode code = ComputePlotData(&failing);
-    m_normalMenu = !Failed(code);
-    InstallMenu();
-    m_title[0] = 0;
-    if (m_normalMenu) {
-        LoadCurves(&kCurveOps, kAllAnalyses);
-        return;
-    }
-    LoadCurves(&kCurveOps, 0);
-    if (InAnalysis(failing)) {
-        const char16_t title[6] = {u'H', static_cast<char16_t>(u'1' + failing), u' ', u'-', u' ', 0};
-        std::copy(title, title + 6, m_title);
-    }
-    DeleteCurtain();
-    curtain = new CMsgCurtainStartPlot(this, flags, m_title[0] ? m_title : nullptr,
-                                       UiString(static_cast<std::uint32_t>(ErrorMessageId(code))));
+    ShowCurvesOrCurtain(flags, code, failing, u'H', &kCurveOps);
 }
 
 TRealRange CStat1VarPlotUI::GetXRange() const
@@ -185,15 +171,10 @@ const TDialogPage *CStat1VarPlotUI::GetSetupForm(int page) const
 {
     if (page == PlotPageZoomFactors)
         return &ZoomFactorsPage();
+    // Go To is the histogram's alone.
     if (page == PlotPageAppGoTo)
         return nullptr;
     return Grapher::GetSetupForm(page);
-}
-
-void CStat1VarPlotUI::InstallMenu()
-{
-    menu = PlotSoftMenu(m_plotMode, m_normalMenu, nullptr);
-    appMenu = &menu;
 }
 
 } // namespace stat1

@@ -48,22 +48,14 @@ public:
     // The app's data (null when Statistics 1Var is not current).
     TStat1VarAppData *Data() const;
     int PlotType() const { return m_plotType; }
-    bool NormalMenu() const { return m_normalMenu; }
-    void InstallMenu();
     // The desktop the view was opened on.
     CDesktop *Desktop() const { return m_desktop; }
-    // The start curtain's title, "H<n> - ", or empty.
-    const char16_t *CurtainTitle() const { return m_title; }
 
     TStat1PlotModel model;
-    TMenuDef menu = {};
 
 private:
     int m_plotType;
-    int m_plotMode;
-    bool m_normalMenu = false;
     CDesktop *m_desktop;
-    char16_t m_title[8] = {};
 };
 
 // The members of the family: the sketch and the caption of their type.

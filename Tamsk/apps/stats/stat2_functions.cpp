@@ -163,7 +163,8 @@ TVexaObj *SetAnalysis(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args
         }
         return value;
     }
-    TObjRef ref(value);
+    // A user function is stored as an expression of the app's variable.
+    TObjRef ref(StatDefinitionOfValue(value, AppOf(desc)));
     const int stored = data->Slot(i, 0).Store(ref);
     if (stored == 0) {
         data->SetChecked(i, false);

@@ -7,6 +7,7 @@
 #include "Tamsk/apps/stats/stat2_fits.h"
 #include "Tamsk/apps/stats/stat2_texts.h"
 #include "Tamsk/apps/stats/stat2_views.h"
+#include "Tamsk/apps/stats/stat_plot_goto.h"
 #include "Tamsk/apps/stats/stat_plot_marks.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/objects.h"
@@ -37,7 +38,6 @@ namespace {
 
 constexpr std::uint32_t kStringFit = 730;
 constexpr std::uint32_t kStringFitShown = 731;
-constexpr std::uint32_t kAllAnalyses = (1u << AnalysisCount) - 1;
 // Pixels beyond this stay off the picture: segments are cut here.
 constexpr std::int64_t kPixelReach = 4096;
 // The longest caption line.
@@ -234,33 +234,44 @@ void CStatisticsSketch::SetCursorFrom(int)
     CStat2PlotUI *view = ViewOf(m_view);
     TStat2VarAppData *data = view ? view->Data() : nullptr;
     TPlotState &state = m_view->PlotState();
-    TStatTraceWord word = TStatTraceWord::From(state.currentCurve);
+    const TStatTraceWord word = TStatTraceWord::From(state.currentCurve);
     if (!data || !InAnalysis(word.analysis))
         return;
     const TPlotPoint target = axes.PixelToPoint(TapPixel().x, TapPixel().y);
-    if (word.fit) {
-        state.cursorX = target.x;
-    } else {
-        const TStat2Analysis &a = data->analyses[word.analysis];
-        if (a.count == 0)
-            return;
-        // From the last point down, strictly nearer: the highest index wins a tie.
-        std::uint32_t best = a.count - 1;
-        TBcdReal bestDistance{};
-        for (std::uint32_t i = a.count; i-- > 0;) {
-            const TBcdReal dx = Round12(realv::Sub(PointX(a, i), target.x));
-            const TBcdReal dy = Round12(realv::Sub(PointY(a, i), target.y));
-            const TBcdReal sum = Round12(realv::Add(Round12(realv::Mul(dx, dx)), Round12(realv::Mul(dy, dy))));
-            const TBcdReal d = Round12(realv::Sqrt(sum));
-            if (i == a.count - 1 || realv::Less(d, bestDistance)) {
-                best = i;
-                bestDistance = d;
-            }
-        }
-        word.point = best;
-        state.currentCurve = word.Word();
-        state.cursorX = PointX(a, best);
+    if (!word.fit) {
+        TracePointNearest(target);
+        return;
     }
+    state.cursorX = target.x;
+    m_view->CommitPlotState();
+    UpdateTrace();
+}
+
+void CStatisticsSketch::TracePointNearest(const TPlotPoint &target)
+{
+    CStat2PlotUI *view = ViewOf(m_view);
+    TStat2VarAppData *data = view ? view->Data() : nullptr;
+    TPlotState &state = m_view->PlotState();
+    TStatTraceWord word = TStatTraceWord::From(state.currentCurve);
+    if (!data || word.fit || !InAnalysis(word.analysis) || data->analyses[word.analysis].count == 0)
+        return;
+    const TStat2Analysis &a = data->analyses[word.analysis];
+    // From the last point down, strictly nearer: the highest index wins a tie.
+    std::uint32_t best = a.count - 1;
+    TBcdReal bestDistance{};
+    for (std::uint32_t i = a.count; i-- > 0;) {
+        const TBcdReal dx = Round12(realv::Sub(PointX(a, i), target.x));
+        const TBcdReal dy = Round12(realv::Sub(PointY(a, i), target.y));
+        const TBcdReal sum = Round12(realv::Add(Round12(realv::Mul(dx, dx)), Round12(realv::Mul(dy, dy))));
+        const TBcdReal d = Round12(realv::Sqrt(sum));
+        if (i == a.count - 1 || realv::Less(d, bestDistance)) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    word.point = best;
+    state.currentCurve = word.Word();
+    state.cursorX = PointX(a, best);
     m_view->CommitPlotState();
     UpdateTrace();
 }
@@ -353,6 +364,13 @@ bool CStatisticsSketch::JumpToPoint(bool last)
 
 bool CStatisticsSketch::JumpToRangeStart() { return JumpToPoint(false); }
 bool CStatisticsSketch::JumpToRangeEnd() { return JumpToPoint(true); }
+
+bool CStatisticsSketch::OnText(TEvent *event)
+{
+    StopRepeat(nullptr);
+    OpenStatGoTo(m_view, event);
+    return true;
+}
 
 void CStatisticsSketch::PlotAllCurves(CPlotter &plotter)
 {
@@ -461,21 +479,7 @@ void CStat2PlotUI::CheckHaveCurves(std::uint32_t flags)
     TStat2VarAppData *data = DataForWrite(CurrentStat2App());
     int failing = -1;
     const TErrorCode code = data ? CheckPlotData(*data, &failing) : ErrNoDefinitionChecked;
-    m_normalMenu = code == ErrNone || code == ErrInexact;
-    InstallMenu();
-    m_title[0] = 0;
-    if (m_normalMenu) {
-        LoadCurves(&kCurveOps, kAllAnalyses);
-        return;
-    }
-    LoadCurves(&kCurveOps, 0);
-    if (InAnalysis(failing)) {
-        const char16_t title[6] = {u'S', static_cast<char16_t>(u'1' + failing), u' ', u'-', u' ', 0};
-        std::copy(title, title + 6, m_title);
-    }
-    DeleteCurtain();
-    curtain = new CMsgCurtainStartPlot(this, flags, m_title[0] ? m_title : nullptr,
-                                       UiString(static_cast<std::uint32_t>(ErrorMessageId(code))));
+    ShowCurvesOrCurtain(flags, code, failing, u'S', &kCurveOps);
 }
 
 TRealRange CStat2PlotUI::GetXRange() const
@@ -525,18 +529,40 @@ const TChooseItem *CStat2PlotUI::GetZoomMenu() const
     return GraphingZoomCommand().items(const_cast<CStat2PlotUI *>(this));
 }
 
+namespace {
+
+// Go To a point while the data points are traced: the traced analysis's
+// point nearest to it (as a tap there picks); else as the framework does.
+bool GoToPointClosed(Cdialog *form, bool accepted)
+{
+    CStat2PlotUI *view = CurrentPlotView();
+    auto *sketch = view && view->Trace() ? dynamic_cast<CStatisticsSketch *>(view->primarySketch) : nullptr;
+    const TPlotPoint target{form->GetFieldReal(0), form->GetFieldReal(1)};
+    if (!accepted || !sketch || TStatTraceWord::From(view->PlotState().currentCurve).fit || !Defined(target.x) ||
+        !Defined(target.y))
+        return StatGoToPointClosed(form, accepted);
+    sketch->TracePointNearest(target);
+    return StatGoToPointClosed(form, false);
+}
+
+} // namespace
+
 const TDialogPage *CStat2PlotUI::GetSetupForm(int page) const
 {
     if (page == PlotPageZoomFactors)
         return &ZoomFactorsPage();
+    if (page == PlotPageAppGoTo) {
+        // The form loads the cursor from the plot state.
+        const_cast<CStat2PlotUI *>(this)->SaveCursorToPlotState();
+        static const TDialogPage pointPage = StatGoToPointPageClosedBy(GoToPointClosed);
+        if (Trace() && TStatTraceWord::From(PlotState().currentCurve).fit)
+            return Grapher::GetSetupForm(PlotPageGoTo);
+        return &pointPage;
+    }
     return Grapher::GetSetupForm(page);
 }
 
-void CStat2PlotUI::InstallMenu()
-{
-    menu = PlotSoftMenu(m_plotMode, m_normalMenu, m_normalMenu ? &kFitKey : nullptr);
-    appMenu = &menu;
-}
+const TMenuKey *CStat2PlotUI::AppKey() const { return &kFitKey; }
 
 CStat2PlotUI *OpenPlotView(int plotMode)
 {

@@ -34,6 +34,10 @@ public:
     bool JumpToRangeStart() override;
     bool JumpToRangeEnd() override;
     void PlotAllCurves(CPlotter &plotter) override;
+    // Typed text opens the Go To form with it.
+    bool OnText(TEvent *event) override;
+    // Tracing points: the point of the traced analysis nearest to the target.
+    void TracePointNearest(const TPlotPoint &target);
 
 private:
     bool JumpToPoint(bool last);
@@ -52,7 +56,7 @@ protected:
 
 class CStat2PlotUI : public CStatPlotUI {
 public:
-    explicit CStat2PlotUI(int plotMode) : m_plotMode(plotMode) {}
+    explicit CStat2PlotUI(int plotMode) : CStatPlotUI(plotMode) {}
 
     const char16_t *GetIndependentVarName() const override { return u"X"; }
     CSketch *CreateSketch(const TGeometry &geometry, std::uint32_t sketchFlags) override;
@@ -78,17 +82,10 @@ public:
 
     // The app's data (null when Statistics 2Var is not current).
     TStat2VarAppData *Data() const;
-    bool NormalMenu() const { return m_normalMenu; }
-    void InstallMenu();
-    // The start curtain's title, "S<n> - ", or empty.
-    const char16_t *CurtainTitle() const { return m_title; }
 
-    TMenuDef menu = {};
-
-private:
-    int m_plotMode;
-    bool m_normalMenu = false;
-    char16_t m_title[8] = {};
+protected:
+    // "Fit".
+    const TMenuKey *AppKey() const override;
 };
 
 // The curves of the plot: "S1" ... "S5", each the fit of its analysis (the

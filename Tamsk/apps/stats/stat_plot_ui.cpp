@@ -1,14 +1,53 @@
 #include "Tamsk/apps/stats/stat_plot_ui.h"
 
+#include "Tamsk/apps/graphing/graphing_views.h"
+#include "Tamsk/apps/stats/stat_plot_goto.h"
+#include "Tamsk/language/error_objects.h"
+#include "Tamsk/plot/msg_curtains.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
+
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint32_t kStatisticsDecorations = 0x00200020;
 
 } // namespace
 
+CStatPlotUI::CStatPlotUI(int plotMode) : m_plotMode(std::clamp(plotMode, 0, 1)) {}
+
 std::uint32_t CStatPlotUI::GetDecoratorStyle() const
 {
     return Grapher::GetDecoratorStyle() | kStatisticsDecorations;
+}
+
+void CStatPlotUI::InstallMenu()
+{
+    menu = PlotSoftMenu(m_plotMode, m_normalMenu, m_normalMenu ? AppKey() : nullptr);
+    if (menu.keys[2] == &GoToSoftKey())
+        menu.keys[2] = &StatGoToKey();
+    appMenu = &menu;
+}
+
+void CStatPlotUI::ShowCurvesOrCurtain(std::uint32_t flags, TErrorCode code, int failing, char16_t letter,
+                                      const TCurveSetOps *ops)
+{
+    constexpr int kAnalyses = 5;
+    m_normalMenu = code == ErrNone || code == ErrInexact;
+    InstallMenu();
+    m_title[0] = 0;
+    if (m_normalMenu) {
+        LoadCurves(ops, (1u << kAnalyses) - 1);
+        return;
+    }
+    LoadCurves(ops, 0);
+    if (failing >= 0 && failing < kAnalyses) {
+        const char16_t title[6] = {letter, static_cast<char16_t>(u'1' + failing), u' ', u'-', u' ', 0};
+        std::copy(title, title + 6, m_title);
+    }
+    DeleteCurtain();
+    curtain = new CMsgCurtainStartPlot(this, flags, m_title[0] ? m_title : nullptr,
+                                       UiString(static_cast<std::uint32_t>(ErrorMessageId(code))));
 }
 
 TStatTraceWord TStatTraceWord::From(std::int32_t word)

@@ -1,17 +1,47 @@
 // What the statistics apps' Plot views share: CStatPlotUI, the base of
-// their views on the plotting framework (their decorations and a curve
-// layout of one entry per choice) and the trace word they keep in the plot
+// their views on the plotting framework (their decorations, a curve layout
+// of one entry per choice, their soft menu and the start curtain shown when
+// the data cannot be plotted) and the trace word they keep in the plot
 // state's current-curve word.
 #pragma once
 
 #include "Tamsk/plot/plot_view.h"
+#include "Tamsk/toolboxes/error_codes.h"
+#include "Tamsk/ui/menu.h"
 
 #include <cstdint>
 
+struct TCurveSetOps;
+
 class CStatPlotUI : public Grapher {
 public:
+    explicit CStatPlotUI(int plotMode);
     std::uint32_t GetDecoratorStyle() const override;
     TCurveLayout GetCurveLayout() const override { return {0, 0, 1}; }
+
+    bool NormalMenu() const { return m_normalMenu; }
+    // The soft menu of the plot mode, normal or beside the start curtain,
+    // with the statistics Go To key.
+    void InstallMenu();
+    // The start curtain's title, "<letter><n> - ", or empty.
+    const char16_t *CurtainTitle() const { return m_title; }
+
+    TMenuDef menu = {};
+
+protected:
+    // The app's own key of the normal menu, or null.
+    virtual const TMenuKey *AppKey() const { return nullptr; }
+    // After the plot data were checked with code (failing: the analysis at
+    // fault, or -1): the normal menu and the curves of all five analyses,
+    // or no curve and the start curtain with the error's message, titled
+    // "<letter><n> - " when an analysis is at fault.
+    void ShowCurvesOrCurtain(std::uint32_t flags, TErrorCode code, int failing, char16_t letter,
+                             const TCurveSetOps *ops);
+
+private:
+    int m_plotMode;
+    bool m_normalMenu = false;
+    char16_t m_title[8] = {};
 };
 
 // The trace word: bit 0 the fit (1) or the data points (0) is traced, bits

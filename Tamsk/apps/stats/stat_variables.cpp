@@ -4,9 +4,12 @@
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/object_records.h"
 #include "Tamsk/language/objects.h"
+#include "Tamsk/language/substitute.h"
 #include "Tamsk/numbers/real_compare.h"
+#include "Tamsk/plot/object_refs.h"
 #include "Tamsk/plot/plot_colours.h"
 #include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_vars.h"
 #include "Tamsk/system/system_object.h"
 
 #include <string_view>
@@ -79,6 +82,43 @@ void StoreStatSide(TExprDef &slot, TVexaObj *stored, TVexaObj *value)
         slot.SetObject(stored);
     else
         slot.TrySetObject(stored);
+}
+
+namespace {
+
+// The one parameter of a user function value, or null when the value is no
+// such function.
+const TVexaObj *UserFunctionParameter(const TVexaObj *value)
+{
+    if (!IsObjectOfType(value, ObjCall) || CallArgCount(value) != 3)
+        return nullptr;
+    const TVexaObj *name = As<TCallObj>(value)->leading;
+    if (!IsObjectOfType(name, ObjIdentifier) || QualifierLength(name) != 0 ||
+        std::u16string_view(IdentifierName(name), static_cast<std::size_t>(IdentifierNameLength(name))) != u"program")
+        return nullptr;
+    const TVexaObj *parameter = CallArgs(value)[0];
+    if (IsObjectOfType(parameter, ObjList))
+        parameter = ListCount(parameter) == 1 ? ListItems(parameter)[0] : nullptr;
+    return IsObjectOfType(parameter, ObjCall) && CallArgCount(parameter) == 0 ? parameter : nullptr;
+}
+
+} // namespace
+
+TVexaObj *StatDefinitionOfValue(TVexaObj *value, const CApp *app)
+{
+    const TVexaObj *parameter = UserFunctionParameter(value);
+    if (!parameter)
+        return value;
+    // The variable by name: the app's variable slot holds its value.
+    TObjRef variable;
+    variable.FromText(AppIndependentVarName(app));
+    // The whole body may be the parameter: the answer is then the variable,
+    // which must outlive this handle.
+    TVexaObj *expression = SubstituteObject(CallArgs(value)[2], parameter, variable.Get(), false);
+    HoldObject(expression);
+    variable.Release();
+    UnholdObject(expression);
+    return expression;
 }
 
 TVexaObj *StatColumnValue(const TStatColumn &column, TVexaObj **args, int argc)

@@ -1,7 +1,8 @@
 // The pieces of the statistics apps' language variables and functions that
 // both apps share: finding the app instance of a descriptor, reading the
-// analysis an argument names, the data columns as lists or items, and an
-// analysis's colour as a #RRGGBB number.
+// analysis an argument names, a user function as an expression of the app's
+// variable, the data columns as lists or items, and an analysis's colour as
+// a #RRGGBB number.
 #pragma once
 
 #include "Tamsk/apps/stats/stat_columns.h"
@@ -36,6 +37,15 @@ TVexaObj *StatSideObject(TVexaObj *value);
 // The slot cleared then given that object: the call node itself, or the new
 // real, which the slot then owns.
 void StoreStatSide(TExprDef &slot, TVexaObj *stored, TVexaObj *value);
+
+// The definition an analysis slot takes from a value written to it: a user
+// function of one parameter (a call of "program": parameter, defaults,
+// body) becomes its body with the parameter replaced by the app's
+// independent variable; any other value, a function of several parameters
+// included, is answered as it is. The new expression holds no reference of
+// its own (the caller's handle takes one); an error object when memory runs
+// out.
+TVexaObj *StatDefinitionOfValue(TVexaObj *value, const CApp *app);
 
 // A column read as a variable: the list of its items, or with an argument
 // the item at that 1-based index.

@@ -10,7 +10,9 @@
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/captions.h"
+#include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/sketch.h"
+#include "Tamsk/ui/input_form.h"
 #include "Tamsk/ui/keypad_map.h"
 #include "tests/Tamsk/apps/stats/stat_view_test_support.h"
 
@@ -66,6 +68,7 @@ protected:
     }
     TStat1VarAppData &Data() { return *DataOf(app); }
     void Shot(const char *name) { ShotTo("/tmp/h2", name); }
+    void Shot3(const char *name) { ShotTo("/tmp/h3", name); }
     // The Plot view of a fixture, opened afresh from the Numeric view.
     CStat1VarPlotUI *Plot(const TPlotFixture &fixture, int view = 1)
     {
@@ -381,4 +384,58 @@ TEST_F(Stat1PlotTest, ATapTracesTheItemNearestToIt)
         for (const char16_t *reset : {u"UNCHECK(2)", u"UNCHECK(3)", u"H1Type:=1", u"H2Type:=1", u"H3Type:=1"})
             Run(reset);
     }
+}
+
+TEST_F(Stat1PlotTest, GoToIsTheHistogramsAlone)
+{
+    // The other plot types refuse Go To, from the key and from typed text.
+    for (const TPlotFixture *f : {&kBoxes, &kNormal, &kLines, &kBars, &kPareto}) {
+        CStat1VarPlotUI *plot = Plot(*f);
+        ASSERT_NE(plot, nullptr) << f->name;
+        ASSERT_EQ(plot->curtain, nullptr) << f->name;
+        const int before = Flashes();
+        SoftKey(2);
+        queue.PostText(nullptr, u"3", 0, 0);
+        Drain();
+        EXPECT_EQ(plot->OpenFormPage(), 0) << f->name;
+        EXPECT_EQ(Flashes() - before, 2) << f->name;
+        EXPECT_EQ(g_desktop->Focus(), plot->primarySketch) << f->name;
+        ClosePlotView();
+        for (const char16_t *reset : {u"UNCHECK(2)", u"UNCHECK(3)", u"H1Type:=1", u"H2Type:=1", u"H3Type:=1"})
+            Run(reset);
+    }
+
+    // The histogram asks for X and Y, starting at the cursor; traced, the
+    // bin of X is traced.
+    CStat1VarPlotUI *plot = Plot(kHistogram);
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(plot->Trace());
+    SoftKey(2);
+    EXPECT_EQ(plot->OpenFormPage(), PlotPageAppGoTo);
+    auto *form = dynamic_cast<Cdialog *>(g_desktop->Focus());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->page->editCount, 2u);
+    EXPECT_EQ(D(form->GetFieldReal(0)), D(plot->cursorX));
+    EXPECT_EQ(D(form->GetFieldReal(1)), D(plot->cursorY));
+    Shot3("stat1_goto_histogram.png");
+    Enter(form, 0, u"12");
+    ASSERT_EQ(g_desktop->Focus(), form);
+    Key(kKeyEnter);
+    EXPECT_EQ(plot->OpenFormPage(), 0);
+    EXPECT_EQ(Trace().item, 2u);
+    EXPECT_EQ(Caption(false).rfind("H1[10?15]  F:3", 0), 0u) << Caption(false);
+
+    // With the trace off, typed text starts the form and the cursor goes
+    // to the point as given.
+    SoftKey(1);
+    ASSERT_FALSE(plot->Trace());
+    const double y = D(plot->cursorY);
+    queue.PostText(nullptr, u"4", 0, 0);
+    Drain();
+    EXPECT_EQ(plot->OpenFormPage(), PlotPageAppGoTo);
+    Key(kKeyEnter);
+    Key(kKeyEnter);
+    EXPECT_EQ(plot->OpenFormPage(), 0);
+    EXPECT_EQ(D(plot->cursorX), 4);
+    EXPECT_EQ(D(plot->cursorY), y);
 }

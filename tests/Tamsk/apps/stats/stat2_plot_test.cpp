@@ -6,14 +6,19 @@
 #include "Tamsk/apps/stats/stat2_setup.h"
 #include "Tamsk/apps/stats/stat2_views.h"
 #include "Tamsk/language/text_builder.h"
+#include "Tamsk/plot/lazy_context.h"
+#include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/entry_line.h"
 #include "Tamsk/ui/entry_painters.h"
 #include "Tamsk/ui/input_form.h"
 #include "Tamsk/ui/ui_services.h"
 #include "tests/Tamsk/apps/stats/stat_view_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace stat2;
 
@@ -334,4 +339,96 @@ TEST_F(Stat2PlotTest, CursorAndMethodAreOptionsOfThePlot)
     }
     EXPECT_EQ(Run(u"Cursor"), u"2");
     EXPECT_EQ(Run(u"Method"), u"1");
+}
+
+TEST_F(Stat2PlotTest, GoToAsksForXOnATracedFitElseForXAndY)
+{
+    // Up from the fit of S1 goes to the points of S2: (1,18) (4,12) (8,9)
+    // (12,8) (18,9) (24,12) (28,17).
+    struct Case {
+        const char *name;
+        bool trace, fit, typed;
+        std::uint32_t fields;
+        const char16_t *x, *y;   // what is entered (typed: x only)
+        double cursorX, cursorY; // the cursor afterwards (NaN: the fit at x)
+        std::uint32_t point;     // the traced point afterwards
+    } cases[] = {
+        // On the fit: X alone; the cursor goes along the fit.
+        {"stat2_goto_fit.png", true, true, false, 1, u"10", nullptr, 10, NAN, 0},
+        // On the points: X and Y; the point nearest to them is traced,
+        // (24,12) rather than the one nearest in X alone.
+        {"stat2_goto_points.png", true, false, false, 2, u"19", u"16", 24, 12, 5},
+        // Trace off: the cursor goes to the point as given.
+        {"stat2_goto_free.png", false, false, false, 2, u"10", u"5", 10, 5, 0},
+        // A digit typed in the view opens the form with it.
+        {"typed on the fit", true, true, true, 1, u"7", nullptr, 7, NAN, 0},
+        {"typed with the trace off", false, false, true, 2, u"7", nullptr, 7, -1, 0},
+    };
+    TwoAnalyses();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CStat2PlotUI *plot = Plot();
+        ASSERT_NE(plot, nullptr);
+        ASSERT_TRUE(plot->NormalMenu());
+        if (plot->Trace() != c.trace)
+            SoftKey(1);
+        if (c.trace && Trace().fit != c.fit)
+            Key(kKeyUp);
+        ASSERT_EQ(plot->Trace(), c.trace);
+        if (c.trace) {
+            ASSERT_EQ(Trace().fit, c.fit);
+        }
+        const double yBefore = D(plot->cursorY);
+        if (c.typed)
+            queue.PostText(nullptr, c.x, 0, 0);
+        else
+            SoftKey(2);
+        Drain();
+        EXPECT_EQ(plot->OpenFormPage(), PlotPageAppGoTo);
+        auto *form = dynamic_cast<Cdialog *>(g_desktop->Focus());
+        if (c.typed) {
+            // The typed text is being edited in the form's first field.
+            CCommandLine *line = SystemCommandLine();
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(std::u16string(line->Text()), c.x);
+            Key(kKeyEnter);
+            form = dynamic_cast<Cdialog *>(g_desktop->Focus());
+            // One field: its Enter confirms; two: the form stays.
+            EXPECT_EQ(form ? form->page->editCount : 1u, c.fields);
+        } else {
+            ASSERT_NE(form, nullptr);
+            ASSERT_EQ(form->page->editCount, c.fields);
+            // The fields start at the cursor.
+            EXPECT_EQ(D(form->GetFieldReal(0)), D(plot->cursorX));
+            if (c.fields == 2) {
+                EXPECT_EQ(D(form->GetFieldReal(1)), D(plot->cursorY));
+            }
+            ShotTo("/tmp/h3", c.name);
+            if (c.fields == 2) {
+                form->SetCurrentField(kDialogEdit, 1);
+                queue.PostText(nullptr, c.y, 0, 0);
+                Drain();
+                Key(kKeyEnter);
+                ASSERT_EQ(g_desktop->Focus(), form);
+            }
+            Enter(form, 0, c.x);
+        }
+        if (plot->OpenFormPage() != 0)
+            Key(kKeyEnter);
+        EXPECT_EQ(plot->OpenFormPage(), 0);
+        EXPECT_EQ(D(plot->cursorX), c.cursorX);
+        if (std::isnan(c.cursorY)) {
+            TLazyEvalContext lazy;
+            EXPECT_EQ(D(plot->cursorY), D(plot->EvaluateCurve(Trace().analysis, plot->cursorX, lazy)));
+            lazy.Close();
+        } else {
+            EXPECT_EQ(D(plot->cursorY), c.cursorY < 0 ? yBefore : c.cursorY);
+        }
+        if (c.trace && !c.fit) {
+            EXPECT_EQ(Trace().analysis, 1);
+            EXPECT_EQ(Trace().point, c.point);
+        }
+        ClosePlotView();
+    }
+    EXPECT_EQ(Flashes(), 0);
 }

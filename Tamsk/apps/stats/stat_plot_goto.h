@@ -1,0 +1,31 @@
+// The Go To of the statistics Plot views, their form page 14: on a traced
+// fit the framework's one field for X; with the trace off or on the data
+// two fields, X and Y, loaded from the cursor: the cursor goes to that
+// point, or the trace to the item nearest to it. A view without the page
+// refuses Go To with the "not allowed" flash. The Go To key and typed text
+// open the page.
+#pragma once
+
+#include "Tamsk/ui/input_form.h"
+
+class Grapher;
+struct TEvent;
+struct TMenuKey;
+
+// The two-field page (X and Y, loaded from the cursor; a field's reset gives
+// the cursor's value back) closed by the view's hook, which traces the item
+// nearest to the point itself while the trace is on and ends in
+// StatGoToPointClosed. Enter on a field commits it; Enter off the fields or
+// OK confirms.
+TDialogPage StatGoToPointPageClosedBy(TDialogPage::TCloseHook closed);
+// The end of every close of that page: the form goes and, when confirmed,
+// the point moves the cursor (Grapher::SetCursorFromPoint).
+bool StatGoToPointClosed(Cdialog *form, bool accepted);
+
+// Opens page 14 of the view, handing it the typed text when there is some;
+// flashes "not allowed" when the view has no such page.
+void OpenStatGoTo(Grapher *view, TEvent *typed);
+
+// The Go To soft key of the statistics Plot views: OpenStatGoTo on the
+// current view.
+const TMenuKey &StatGoToKey();
