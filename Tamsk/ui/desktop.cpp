@@ -3,6 +3,7 @@
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/ui/event_queue.h"
 #include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/touch_input.h"
 #include "Tamsk/ui/ui_services.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ bool CDesktop::SetFocus(Cwindow *window, TRepeatFn repeat, int argument, int use
 int CDesktop::RepeatTick(int, void *user)
 {
     auto *d = static_cast<CDesktop *>(user);
-    if ((GetKeysDown() & d->m_repeatMask) && d->m_repeat) {
+    if (((GetKeysDown() | TouchFingersHeld()) & d->m_repeatMask) && d->m_repeat) {
         int next = d->m_repeat(d->m_focus, d->m_repeatArgument, d->m_repeatUserData);
         if (next == 0)
             d->m_repeatTimer = 0;

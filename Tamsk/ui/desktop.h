@@ -34,6 +34,8 @@ public:
     ~CDesktop() override;
 
     Cwindow *Focus() const { return m_focus; }
+    // The key masks name the keys (key indexes, and the fingers' bits of
+    // TouchHeldBit) whose being held keeps the repeat going.
     bool SetFocus(Cwindow *window, TRepeatFn repeat = nullptr, int argument = 0,
                   int userData = 0, std::uint32_t keyMaskLow = 0, std::uint32_t keyMaskHigh = 0);
     bool MoveFocus(Cwindow *window);

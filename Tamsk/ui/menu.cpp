@@ -3,6 +3,7 @@
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/menu_drawing.h"
+#include "Tamsk/ui/touch_input.h"
 #include "Tamsk/ui/ui_services.h"
 
 namespace {
@@ -109,13 +110,7 @@ void Cmenu::PopMenu(bool restore)
     flags |= kFlagNeedsRepaint;
 }
 
-bool Cmenu::PressKey(int index)
-{
-    flags |= kFlagNeedsRepaint;
-    if (index < 0 || index >= kKeyCount || !current.keys[index])
-        return false;
-    return current.keys[index]->Press(index);
-}
+bool Cmenu::PressKey(int index) { return PressKeyHeld(index, 0); }
 
 std::uint16_t Cmenu::KeyColour()
 {
@@ -154,7 +149,8 @@ bool Cmenu::OnPointer(TEvent *event, bool)
     int index = event->x / kKeyPitch;
     if (index > kKeyCount - 1)
         index = kKeyCount - 1;
-    return PressKey(index < 0 ? 0 : index);
+    // The tap comes at finger down: the finger holds the key until it lifts.
+    return PressKeyHeld(index < 0 ? 0 : index, TouchHeldBit(event->finger));
 }
 
 void SetSystemMenu(const TMenuDef *definition)

@@ -1,7 +1,8 @@
 // The soft-key row along the bottom of the screen: six keys that the view,
 // editor or dialog in charge labels through a TMenuDef, a static table of
 // TMenuKey records. Menus are installed over one another (push) and popped
-// back; a key is pressed by a tap or by program. Each system has one row,
+// back; a key is pressed by a tap or by program, and its action may ask to
+// be pressed again while the finger or key stays down. Each system has one row,
 // the system menu (SetSystemMenu, PushSystemMenu); other rows may live in windows.
 #pragma once
 
@@ -62,7 +63,7 @@ public:
 
     explicit Cmenu(const TLayout &layout);
     Cmenu(Cbitmap *parentNode, int px, int py, int w, int h);
-    ~Cmenu() override = default;
+    ~Cmenu() override;
 
     // Installs a definition (null: the empty menu), saving the current one first with push.
     void SetMenu(const TMenuDef *definition, bool push);
@@ -70,7 +71,12 @@ public:
     // Runs the pop hook, then restores the last saved menu (with restore) or
     // installs the empty menu.
     void PopMenu(bool restore);
+    // A press by program: it never repeats.
     bool PressKey(int index);
+    // A press by something that stays down for a while: held is its bit in
+    // the keys-held mask (a key's index, or a finger's TouchHeldBit). While
+    // it stays down the key may repeat (RepeatMenuKeyWhileHeld).
+    bool PressKeyHeld(int index, std::uint64_t held);
     int Depth() const { return int(m_saved.size()); }
 
     int KeyX(int index) const { return index * kKeyPitch; }
@@ -87,6 +93,13 @@ private:
     void Init();
     std::vector<TMenuDef> m_saved;
 };
+
+// Asked by a key's action while it runs: the key is pressed again after
+// periodMs, and then every periodMs, for as long as what pressed it stays
+// down (the desktop's key repeat; 1 is its default timing, 500 then 200
+// ms). A repeated press goes on only when its action asks again. False when
+// the press cannot repeat: pressed by program, or no timer.
+bool RepeatMenuKeyWhileHeld(int periodMs);
 
 // SetMenu on the current system's soft-key row, without or with pushing.
 void SetSystemMenu(const TMenuDef *definition);

@@ -325,6 +325,23 @@ void ForgetTouchWindow(Cwindow *window)
         }
 }
 
+std::uint64_t TouchHeldBit(int finger)
+{
+    return finger == 0 || finger == 1 ? std::uint64_t(1) << (62 + finger) : 0;
+}
+
+// A flinging finger has lifted; a finger whose window went away holds nothing.
+std::uint64_t TouchFingersHeld()
+{
+    std::uint64_t held = 0;
+    for (int finger = 0; finger < 2; ++finger) {
+        const int state = g_trackers[finger].state;
+        if (state != kTouchIdle && state != kTouchFlinging)
+            held |= TouchHeldBit(finger);
+    }
+    return held;
+}
+
 TTouchTracker &TouchTracker(int finger) { return g_trackers[finger & 1]; }
 
 void ResetTouchInput()

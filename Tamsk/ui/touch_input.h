@@ -46,6 +46,11 @@ struct TTouchTracker {
 };
 
 void PostTouchInput(const TTouchSample &sample);
+// A finger that is down counts as a held key for the key repeat: fingers 0
+// and 1 are bits 62 and 63 of the keys-held mask, above the key indexes.
+// TouchHeldBit of another finger is 0.
+std::uint64_t TouchHeldBit(int finger);
+std::uint64_t TouchFingersHeld();
 // The window is going away: both trackers forget it.
 void ForgetTouchWindow(Cwindow *window);
 // The trackers of fingers 0 and 1 (tests look at their states).

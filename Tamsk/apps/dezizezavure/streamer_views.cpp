@@ -29,6 +29,7 @@ namespace txt = streamer_text;
 
 constexpr std::int64_t kBandRows = 183, kPlotRows = 219, kBottomGap = 19;
 constexpr std::uint32_t kMinPoints = 10, kMenuMaxPoints = 320;
+constexpr int kPointsRepeatMs = 250;
 constexpr int kExperimentView = 6;
 
 TStreamerApp *Engine() { return g_streamerApp; }
@@ -339,10 +340,12 @@ const char16_t *EditLabel(const TStreamerApp &) { return Label(txt::Edit); }
 void EditAction(TStreamerApp &e) { StreamerOpenSamplingForm(e); }
 const char16_t *MinusLabel(const TStreamerApp &) { return u"-"; }
 const char16_t *PlusLabel(const TStreamerApp &) { return u"+"; }
+// One point more or less, again every 250 ms while the key is held.
 void StepPoints(TStreamerApp &e, int by)
 {
     const std::int64_t n = std::clamp<std::int64_t>(std::int64_t(e.exportSamples) + by, kMinPoints, kMenuMaxPoints);
     StreamerSetExportSamples(e, static_cast<std::uint32_t>(n));
+    RepeatMenuKeyWhileHeld(kPointsRepeatMs);
 }
 void MinusAction(TStreamerApp &e) { StepPoints(e, -1); }
 void PlusAction(TStreamerApp &e) { StepPoints(e, 1); }

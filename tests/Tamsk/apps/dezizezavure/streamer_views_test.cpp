@@ -6,12 +6,16 @@
 #include "Tamsk/apps/dezizezavure/streamer_navigation.h"
 #include "Tamsk/apps/dezizezavure/streamer_plot.h"
 #include "Tamsk/apps/dezizezavure/streamer_views.h"
+#include "Tamsk/native/host_clock.h"
+#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/touch_input.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 #include "tests/Tamsk/apps/dezizezavure/fake_sensor.h"
 #include "tests/Tamsk/apps/dezizezavure/streamer_app_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -134,6 +138,78 @@ TEST_F(StreamerViewTest, ThePlotFaceShowsTracesThenExportPointsAndCursorSteps)
     EXPECT_EQ(engine->exportSamples, 320u);
     SoftKey(1);
     EXPECT_EQ(engine->exportSamples, 319u);
+}
+
+// Export page 2: "-" and "+" held down (by a finger on the row, or by a key)
+// step the points at once and again every 250 ms, stay within 10..320 and
+// stop when released.
+TEST_F(StreamerViewTest, HeldMinusAndPlusRepeatEvery250MsWithinTenTo320)
+{
+    fake.channel[0] = {100, TFakeSensor::Sine, 2048};
+    Start(true);
+    OpenLink();
+    SoftKey(4);
+    Tick(60);
+    SoftKey(4);
+    Tick();
+    ASSERT_FALSE(engine->running);
+    SoftKey(3);
+    SoftKey(5);
+    ASSERT_EQ(SoftLabel(2), u"+");
+    TTimerTable timers;
+    TTimerTable *const savedTimers = g_timers;
+    g_timers = &timers;
+    constexpr std::uint64_t kRightHeld = std::uint64_t(1) << 8;
+    const struct {
+        bool byFinger;
+        int key;
+        std::uint32_t from;
+        std::uint32_t at0, at200, at250, at750, at1500;
+    } cases[] = {
+        {true, 2, 317, 318, 318, 319, 320, 320},
+        {true, 1, 12, 11, 11, 10, 10, 10},
+        {false, 2, 100, 101, 101, 102, 104, 107},
+        {false, 1, 100, 99, 99, 98, 96, 93},
+    };
+    std::uint32_t touchTime = 1000;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.byFinger ? "finger" : "key") << " on key " << c.key);
+        StreamerSetExportSamples(*engine, c.from);
+        const std::uint64_t start = fake.now;
+        auto holdUntil = [&](std::uint64_t ms) {
+            while (fake.now < start + ms) {
+                fake.Advance(50);
+                timers.RunDue();
+            }
+        };
+        if (c.byFinger) {
+            PostTouchInput({c.key * 53 + 20, kScreenHeight - 8, 0, touchTime});
+            Drain();
+        } else {
+            SetKeysDown(kRightHeld);
+            SystemMenu()->PressKeyHeld(c.key, kRightHeld);
+        }
+        EXPECT_EQ(engine->exportSamples, c.at0);
+        holdUntil(200);
+        EXPECT_EQ(engine->exportSamples, c.at200);
+        holdUntil(250);
+        EXPECT_EQ(engine->exportSamples, c.at250);
+        holdUntil(750);
+        EXPECT_EQ(engine->exportSamples, c.at750);
+        holdUntil(1500);
+        EXPECT_EQ(engine->exportSamples, c.at1500);
+        touchTime += 2000;
+        if (c.byFinger)
+            PostTouchInput({INT32_MAX, 0, 0, touchTime});
+        else
+            SetKeysDown(0);
+        holdUntil(2500);
+        EXPECT_EQ(engine->exportSamples, c.at1500) << "released: no more steps";
+        EXPECT_EQ(g_desktop->RepeatTimer(), 0);
+        touchTime += 2000;
+    }
+    ResetTouchInput();
+    g_timers = savedTimers;
 }
 
 TEST_F(StreamerViewTest, WithOneChannelTheChanKeyIsEmptyAndRefuses)
