@@ -209,6 +209,47 @@ TErrorCode ParseArguments(TParser *parser, const TNameRange &range, int *count)
     return code;
 }
 
+// The length of the name at text (its first unit taken as it is): up to
+// the first unit that does not continue a name, or a second qualifier mark.
+int NameRunLength(const char16_t *text, char16_t mark)
+{
+    int length = 1;
+    int marks = 0;
+    for (; ContinuesName(text[length], mark); ++length) {
+        if (text[length] == mark && ++marks == 2)
+            break;
+    }
+    return length;
+}
+
+bool IsSubscriptDigit(char16_t c) { return c >= u'\u2080' && c <= u'\u2089'; }
+
+// π stands alone as the constant, except that π followed by a subscript
+// digit starts a longer name when a variable of that name is known here
+// (the app variable π₀); the length of the name read at the cursor.
+int PiNameLength(const TParser *parser, int scanned)
+{
+    const char16_t *text = parser->cursor;
+    if (scanned != 1 || text[0] != kPi || !IsSubscriptDigit(text[1]))
+        return scanned;
+    const char16_t mark = parser->decimalMark ? parser->decimalMark : CurrentQualifierMark();
+    const int length = NameRunLength(text, mark);
+    if (length > IdentifierReadLimit)
+        return scanned;
+    TVexaObj *id = NewIdentifier(text, length, parser->decimalMark);
+    if (!id || IsErrorObject(id))
+        return scanned;
+    const char16_t *name = IdentifierName(id);
+    const int nameLength = IdentifierNameLength(id);
+    const bool qualified = QualifierLength(id) > 0;
+    TNameRange range;
+    const bool known = (!qualified && FromArityCallback(parser, name, nameLength, &range)) ||
+                       (!qualified && parser->InProgramFile() && FromDeclarations(parser, name, nameLength, &range)) ||
+                       (!qualified && FromScope(parser, name, nameLength, &range)) || FromResolution(id, &range);
+    ReleaseObject(id);
+    return known ? length : scanned;
+}
+
 } // namespace
 
 int ScanName(const char16_t *text, char16_t *buffer, char16_t qualifierMark)
@@ -218,14 +259,7 @@ int ScanName(const char16_t *text, char16_t *buffer, char16_t qualifierMark)
     if (!text || !StartsName(text[0]))
         return 0;
     const char16_t mark = qualifierMark ? qualifierMark : CurrentQualifierMark();
-    int length = 1;
-    if (text[0] != kPi && text[0] != ImaginarySign) {
-        int marks = 0;
-        for (; ContinuesName(text[length], mark); ++length) {
-            if (text[length] == mark && ++marks == 2)
-                break;
-        }
-    }
+    const int length = text[0] != kPi && text[0] != ImaginarySign ? NameRunLength(text, mark) : 1;
     if (buffer) {
         int n = 0;
         while (n < length && n < kNameBufferUnits - 1 && text[n] != mark) {
@@ -241,7 +275,7 @@ int ScanName(const char16_t *text, char16_t *buffer, char16_t qualifierMark)
 TErrorCode ParseName(TParser *parser, bool)
 {
     // Apps' name hooks are consulted once apps exist; a plain scan until then.
-    const int length = ScanName(parser->cursor, nullptr, parser->decimalMark);
+    const int length = PiNameLength(parser, ScanName(parser->cursor, nullptr, parser->decimalMark));
     if (length == 0)
         return ErrSyntax;
     if (length > IdentifierReadLimit) {

@@ -20,6 +20,24 @@ void TNumViewRange::Init(int columns, const TBcdReal &previous)
     columnCount = columns;
     listCount = 0;
     listValues = nullptr;
+    synced = false;
+}
+
+TNumRangeSettings TNumViewRange::Settings() const
+{
+    return {{start, step, zoomFactor, previousStart, previousStep}, {mode, firstColumn, columnCount}};
+}
+
+void TNumViewRange::SetSettings(const TNumRangeSettings &settings)
+{
+    start = settings.reals[0];
+    step = settings.reals[1];
+    zoomFactor = settings.reals[2];
+    previousStart = settings.reals[3];
+    previousStep = settings.reals[4];
+    mode = settings.words[0];
+    firstColumn = settings.words[1];
+    columnCount = settings.words[2];
 }
 
 void TNumViewRange::FreeList()

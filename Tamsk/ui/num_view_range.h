@@ -16,6 +16,16 @@ struct TVexaObj;
 constexpr std::int32_t kNumModeComputed = 0;
 constexpr std::int32_t kNumModeList = 1;
 
+// The settings of a table that a state block keeps beside its list: the
+// five reals (start, step, zoom factor, previous start, previous step), then
+// the mode, first column and column count.
+struct TNumRangeSettings {
+    static constexpr int kReals = 5;
+    static constexpr int kWords = 3;
+    TBcdReal reals[kReals];
+    std::int32_t words[kWords];
+};
+
 struct TNumViewRange {
     TBcdReal start;
     TBcdReal step;
@@ -27,10 +37,19 @@ struct TNumViewRange {
     std::int32_t columnCount;
     std::int32_t listCount;
     TCompactReal *listValues;   // std::malloc; null when listCount is 0
+    // The fields from start to columnCount as the app's state block held
+    // them at the last load or store of this range (valid when synced): a
+    // store keeps a block value that changed since, set meanwhile by
+    // other means than the view (an app variable such as NumStart).
+    TNumRangeSettings blockSettings{};
+    bool synced = false;
+
+    TNumRangeSettings Settings() const;
+    void SetSettings(const TNumRangeSettings &settings);
 
     // Start 0, step 1, factor 4, the given previous start, previous step 1,
-    // computed mode, first column 0, the column count, an empty list. The
-    // list is not freed (the record may be fresh memory).
+    // computed mode, first column 0, the column count, an empty list, not
+    // synced. The list is not freed (the record may be fresh memory).
     void Init(int columns, const TBcdReal &previous);
     // Frees the list and sets the count to 0.
     void FreeList();

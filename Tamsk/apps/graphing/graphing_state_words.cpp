@@ -29,29 +29,63 @@ void SetStateWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value
     out.U32LE(value);
 }
 
-void LoadRangeAt(const std::uint8_t *state, std::uint32_t at, TNumViewRange &r)
+namespace {
+
+bool SameReal(const TBcdReal &a, const TBcdReal &b)
 {
-    r.start = StateReal(state, at);
-    r.step = StateReal(state, at + RangeStep);
-    r.zoomFactor = StateReal(state, at + RangeZoom);
-    r.previousStart = StateReal(state, at + RangePreviousStart);
-    r.previousStep = StateReal(state, at + RangePreviousStep);
-    r.mode = static_cast<std::int32_t>(StateWord(state, at + RangeType));
-    r.firstColumn = static_cast<std::int32_t>(StateWord(state, at + RangeFirstColumn));
-    r.columnCount = static_cast<std::int32_t>(StateWord(state, at + RangeColumnCount));
+    return a.spare == b.spare && a.type == b.type && a.kind == b.kind && a.exponent == b.exponent &&
+           a.mantissa == b.mantissa;
 }
 
-void StoreRangeAt(std::uint8_t *state, std::uint32_t at, const TNumViewRange &r)
+TNumRangeSettings ReadSettings(const std::uint8_t *state, std::uint32_t at)
 {
-    SetStateReal(state, at, r.start);
-    SetStateReal(state, at + RangeStep, r.step);
-    SetStateReal(state, at + RangeZoom, r.zoomFactor);
-    SetStateReal(state, at + RangePreviousStart, r.previousStart);
-    SetStateReal(state, at + RangePreviousStep, r.previousStep);
-    SetStateWord(state, at + RangeType, static_cast<std::uint32_t>(r.mode));
-    SetStateWord(state, at + RangeFirstColumn, static_cast<std::uint32_t>(r.firstColumn));
-    SetStateWord(state, at + RangeColumnCount, static_cast<std::uint32_t>(r.columnCount));
+    TNumRangeSettings s{};
+    for (int i = 0; i < TNumRangeSettings::kReals; ++i)
+        s.reals[i] = StateReal(state, at + 16 * std::uint32_t(i));
+    for (int i = 0; i < TNumRangeSettings::kWords; ++i)
+        s.words[i] = static_cast<std::int32_t>(StateWord(state, at + RangeType + 4 * std::uint32_t(i)));
+    return s;
+}
+
+// Writes r's reals and its first `words` words, keeping each block value
+// that changed since r was last synced; r then holds what was kept. Words
+// left out are not written and stay r's own.
+void StoreSettings(std::uint8_t *state, std::uint32_t at, TNumViewRange &r, int words)
+{
+    const TNumRangeSettings block = ReadSettings(state, at);
+    TNumRangeSettings mine = r.Settings();
+    if (r.synced) {
+        for (int i = 0; i < TNumRangeSettings::kReals; ++i)
+            if (!SameReal(block.reals[i], r.blockSettings.reals[i]))
+                mine.reals[i] = block.reals[i];
+        for (int i = 0; i < words; ++i)
+            if (block.words[i] != r.blockSettings.words[i])
+                mine.words[i] = block.words[i];
+    }
+    for (int i = 0; i < TNumRangeSettings::kReals; ++i)
+        SetStateReal(state, at + 16 * std::uint32_t(i), mine.reals[i]);
+    for (int i = 0; i < words; ++i)
+        SetStateWord(state, at + RangeType + 4 * std::uint32_t(i), static_cast<std::uint32_t>(mine.words[i]));
+    r.SetSettings(mine);
+    r.blockSettings = ReadSettings(state, at);
+    r.synced = true;
+}
+
+} // namespace
+
+void LoadRangeAt(const std::uint8_t *state, std::uint32_t at, TNumViewRange &r)
+{
+    r.blockSettings = ReadSettings(state, at);
+    r.SetSettings(r.blockSettings);
+    r.synced = true;
+}
+
+void StoreRangeAt(std::uint8_t *state, std::uint32_t at, TNumViewRange &r)
+{
+    StoreSettings(state, at, r, TNumRangeSettings::kWords);
     SetStateWord(state, at + RangeListCount, static_cast<std::uint32_t>(r.listCount));
 }
+
+void StoreRangeRealsAt(std::uint8_t *state, std::uint32_t at, TNumViewRange &r) { StoreSettings(state, at, r, 0); }
 
 } // namespace graphing

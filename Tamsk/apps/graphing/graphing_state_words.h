@@ -29,9 +29,15 @@ void SetStateReal(std::uint8_t *state, std::uint32_t offset, const TBcdReal &val
 std::uint32_t StateWord(const std::uint8_t *state, std::uint32_t offset);
 void SetStateWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value);
 
-// The range's values at `at` copied into r (its list and list count kept);
-// and r's values, list count included, written back there (pointer left).
+// The range's values at `at` copied into r (its list and list count kept),
+// and r synced with them.
 void LoadRangeAt(const std::uint8_t *state, std::uint32_t at, TNumViewRange &r);
-void StoreRangeAt(std::uint8_t *state, std::uint32_t at, const TNumViewRange &r);
+// r's values, list count included, written back there (pointer left). A
+// block value that changed since r was synced (an app variable set while
+// the view was shown) is kept and copied into r instead: the view writes
+// back only what it holds on its own.
+void StoreRangeAt(std::uint8_t *state, std::uint32_t at, TNumViewRange &r);
+// The same for the five reals alone; the words after them are not r's.
+void StoreRangeRealsAt(std::uint8_t *state, std::uint32_t at, TNumViewRange &r);
 
 } // namespace graphing

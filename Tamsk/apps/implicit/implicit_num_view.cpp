@@ -482,6 +482,24 @@ void ABCImpNumView_XYStackBase::ComputeCell(int, int column, int)
     }
 }
 
+void CAutoNumView_Intersections::GetFunctionColumnHeader(int i, char16_t *buffer, int room)
+{
+    const std::uint32_t info = GetDefnInfo();
+    const int count = int(info & 3);
+    const int k = count ? int((info >> (2 + 4 * std::clamp(defnIndex, 0, count - 1))) & 15) : 0;
+    if (!(flags & num_view_flag::kDefinitions) || count == 0 || k >= relationCount) {
+        ABCImpNumView_XYStack::GetFunctionColumnHeader(i, buffer, room);
+        return;
+    }
+    char16_t name[3] = {};
+    RowName(relationRow[k], name);
+    TTextBuilder out(buffer, room - 1);
+    out.AppendText(name);
+    out.AppendText(u": ");
+    out.AppendText(DefinitionText(relationRow[k]));
+    *out.cursor = 0;
+}
+
 std::uint32_t CAutoNumView_Intersections::GetDefnInfo()
 {
     return 2u | std::uint32_t((code >> 4) & 15) << 2 | std::uint32_t(code & 15) << 6;
@@ -620,10 +638,7 @@ void StoreRanges(CApp *app)
     SetStateWord(state, OffsetEntryCount, heap.entryCount);
     // The Y range keeps only its five reals: the words after them are the
     // automatic code and the tail of the block.
-    const TBcdReal *reals[5] = {&g_yRange.start, &g_yRange.step, &g_yRange.zoomFactor, &g_yRange.previousStart,
-                                &g_yRange.previousStep};
-    for (std::uint32_t i = 0; i < 5; ++i)
-        SetStateReal(state, OffsetNumYStart + 16 * i, *reals[i]);
+    graphing::StoreRangeRealsAt(state, OffsetNumYStart, g_yRange);
 }
 
 } // namespace

@@ -208,6 +208,9 @@ public:
 class CAutoNumView_Intersections : public ABCImpNumView_XYStack {
 public:
     using ABCImpNumView_XYStack::ABCImpNumView_XYStack;
+    // "X" and "Y"; with the definitions on, both name the relation the
+    // definition key shows and its definition.
+    void GetFunctionColumnHeader(int i, char16_t *buffer, int room) override;
     std::uint32_t GetDefnInfo() override;
     std::unique_ptr<TIntervalProgram> BuildList(int k) override;
 };

@@ -16,6 +16,7 @@
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/column_editor.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/entry_line.h"
 #include "Tamsk/ui/input_form.h"
 #include "Tamsk/ui/menu.h"
 #include "Tamsk/ui/message_box.h"
@@ -41,6 +42,8 @@ TStatColumns *g_editorRecord = nullptr;
 CInferNumView *g_results = nullptr;
 matedit::CMatrixEdit *g_matrixEditor = nullptr;
 Cwindow *g_matrixText = nullptr;
+// The entry line's state is put aside while the ObsMat editor is open.
+bool g_entryLinePushed = false;
 
 TLayout ViewLayout()
 {
@@ -526,6 +529,13 @@ void OpenObservedMatrixEditor(TInferAppData &data)
     }
     variables->capacity = variables->count = 1;
     variables->entries[0] = TVariableEntry{u"ObsMat", 0, &data.matrices[MatrixObs], nullptr, 0, VarKindMatrix};
+    // The editor edits its cells on the entry line: what the line held
+    // comes back when the editor closes.
+    CCommandLine *line = SystemCommandLine();
+    if (line && !g_entryLinePushed) {
+        line->PushState();
+        g_entryLinePushed = true;
+    }
     g_matrixEditor = new matedit::CMatrixEdit(0, variables);
     g_matrixEditor->titleFn = [] { return u"ObsMat"; };
     g_matrixEditor->SetHelpTopic(307);
@@ -685,6 +695,11 @@ void CloseNumericView()
     g_editorRecord = nullptr;
     delete g_matrixEditor;
     g_matrixEditor = nullptr;
+    if (g_entryLinePushed) {
+        g_entryLinePushed = false;
+        if (CCommandLine *line = SystemCommandLine())
+            line->PopState();
+    }
 }
 
 } // namespace inference
