@@ -5,6 +5,7 @@
 #include "Tamsk/apps/geometry/geo_list_view.h"
 #include "Tamsk/apps/geometry/geo_plot_view.h"
 #include "Tamsk/apps/geometry/geo_state_file.h"
+#include "Tamsk/apps/geometry/geo_toolbox_groups.h"
 #include "Tamsk/builtins/cas/cas_calc_names.h"
 #include "Tamsk/builtins/cas/geo_cas_values.h"
 #include "Tamsk/language/cas_services.h"
@@ -395,6 +396,44 @@ void BuildVariableGroups(CApp *app, TGeoAppData &data)
     data.groupCount = count;
 }
 
+namespace {
+
+// The commands menu's groups: entries 1 to 9 of the toolbox group table,
+// each listing the commands of its key as app commands of one argument.
+void BuildCommandGroups(CApp *app, TGeoAppData &data)
+{
+    if (data.groups)
+        return;
+    const auto table = GeoToolboxGroups().subspan(1);
+    auto *groups = new (std::nothrow) TAppVarGroup[table.size()];
+    if (!groups)
+        return;
+    std::uint16_t count = 0;
+    for (const toolbox::TToolboxGroup &g : table) {
+        std::vector<const char16_t *> names;
+        for (const toolbox::TToolboxCommand &command : GeoToolboxCommands())
+            if (command.key == g.key)
+                names.push_back(command.name);
+        auto *items = new (std::nothrow) TBuiltinDesc[names.size()];
+        if (!items)
+            break;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            items[k] = TBuiltinDesc{};
+            items[k].name = names[k];
+            items[k].minArgs = 1;
+            items[k].maxArgs = 1;
+            items[k].flags = BuiltinAppFunction;
+            items[k].owner = reinterpret_cast<const TAppHandle *>(app);
+        }
+        groups[count++] = {g.nameId, static_cast<std::uint32_t>(names.size()), items, 0};
+    }
+    data.groups = groups;
+    data.groupCount = count;
+    data.ownedGroupCount = count;
+}
+
+} // namespace
+
 std::intptr_t GeoMenuQuery(CApp *app, int code, void *out)
 {
     TGeoAppData *data = GeoDataForWrite(app);
@@ -408,7 +447,19 @@ std::intptr_t GeoMenuQuery(CApp *app, int code, void *out)
             *static_cast<const TAppVarGroup **>(out) = data->groups;
         return data->groupCount;
     case 2:
+    case 7:
         data->FreeGroups();
+        return 1;
+    case 5:
+    case 6:
+        BuildCommandGroups(app, *data);
+        if (out)
+            *static_cast<const TAppVarGroup **>(out) = data->groups;
+        return data->groupCount;
+    case 9:
+        // The commands are inserted as calls.
+        if (out)
+            *static_cast<std::uint8_t *>(out) = 1;
         return 1;
     case AppQueryIndependentVar: {
         // Lower case in the CAS and inside the app's own views.

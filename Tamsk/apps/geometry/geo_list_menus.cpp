@@ -5,6 +5,7 @@
 
 #include "Tamsk/apps/geometry/geo_list_view.h"
 #include "Tamsk/apps/geometry/geo_plot_view.h"
+#include "Tamsk/apps/geometry/geo_toolbox_groups.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/colour_picker.h"
@@ -37,9 +38,38 @@ CGeoView *View() { return CurrentListView(); }
 
 bool OnExistingRow(CGeoView *v) { return v && v->SelectedRow() < v->GetRowCount(); }
 
-// The toolbox catalogue of the app's command groups is not available here:
-// the key answers with the refusal feedback.
-void CmdsKey(const TMenuKey *, int) { FlashForbidden(); }
+// The catalogue has closed: the chosen command is typed as a call into the
+// edited row, editing starting when it has not yet.
+void TypeChosenCommand(const std::u16string &name)
+{
+    CGeoView *v = View();
+    if (!v)
+        return;
+    if (!v->Editing()) {
+        TEvent event;
+        event.type = kEventText;
+        event.text = u"";
+        v->OnText(&event);
+    }
+    CCommandLine *line = SystemCommandLine();
+    if (!line || !v->Editing())
+        return;
+    line->InsertText(false, (name + u"()").c_str(), -1);
+    v->flags |= kFlagNeedsRepaint;
+}
+
+// The toolbox catalogue over the view's range of the app's groups; the
+// soft keys stay the view's.
+void CmdsKey(const TMenuKey *, int)
+{
+    CGeoView *v = View();
+    if (!v)
+        return;
+    int first = 0, leftOut = 0;
+    v->GetCommandGroups(first, leftOut);
+    if (!GeoOpenCommandCatalog(first, GeoToolboxGroupCount - first - leftOut, TypeChosenCommand, 0))
+        FlashForbidden();
+}
 
 const char16_t *EditLabel(const TMenuKey *)
 {

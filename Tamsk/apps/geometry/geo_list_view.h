@@ -82,6 +82,9 @@ public:
     // The third soft key of the list's menu: its label (null: none) and action.
     virtual const char16_t *ThirdKeyLabel() { return nullptr; }
     virtual void ThirdKey() {}
+    // The range of the app's toolbox groups that "Cmds" offers: from group
+    // `first` on, leaving the last `leftOut` groups out.
+    virtual void GetCommandGroups(int &first, int &leftOut) = 0;
 
     // The cursor.
     int SelectedRow() const { return state[1]; }

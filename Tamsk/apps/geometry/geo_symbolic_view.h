@@ -27,6 +27,8 @@ public:
     std::u16string GetEditText(int i, int column) override;
     std::uint16_t *GetColourField(int i) override;
     std::uint32_t TitleId() override { return 1348; }
+    // Point, Line, Polygon, Curve, Plot, Transform.
+    void GetCommandGroups(int &first, int &leftOut) override { first = 1; leftOut = 3; }
 
 private:
     int CommitName(const char16_t *text, int row, int *errorAt);
@@ -51,6 +53,8 @@ public:
     std::u16string GetEditText(int i, int column) override;
     std::uint16_t *GetColourField(int i) override;
     std::uint32_t TitleId() override { return 1350; }
+    // Cartesian, Measure, Tests.
+    void GetCommandGroups(int &first, int &leftOut) override { first = 7; leftOut = 0; }
     const char16_t *ThirdKeyLabel() override;
     void ThirdKey() override;
     bool CommitEdit() override;

@@ -1,18 +1,15 @@
 // Tool hosting: the tool table and its lookups, installing a tool with the
-// bar's share of the screen, and the catalogue of commands.
+// bar's share of the screen, and the "Cmds" key's catalogue of commands.
 #include "Tamsk/apps/geometry/geo_tool_host.h"
 
+#include "Tamsk/apps/geometry/geo_toolbox_groups.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/fonts.h"
 #include "Tamsk/ui/menu.h"
 #include "Tamsk/ui/ui_services.h"
 
-#include <algorithm>
-#include <memory>
 #include <string>
-#include <vector>
 
 using namespace geometry;
 
@@ -186,45 +183,12 @@ bool CGeoPlot2::StartToolByName(const char16_t *text)
 
 namespace {
 
-struct TCatalog {
-    CGeoPlot2 *view = nullptr;
-    std::vector<std::u16string> names;
-    std::vector<TChooseItem> rows;
-    std::vector<const TChooseItem *> pointers;
-    TChooseItem root;
-};
-
-TCatalog *g_catalog = nullptr;
-
-const char16_t *CatalogText(CChoose2 *, int i)
+// The catalogue has closed: the chosen command starts its tool when the view
+// that opened it is still the current one.
+void StartChosenTool(const std::u16string &name)
 {
-    return g_catalog && i >= 0 && static_cast<std::size_t>(i) < g_catalog->names.size()
-               ? g_catalog->names[static_cast<std::size_t>(i)].c_str()
-               : u"";
-}
-
-const char16_t *CatalogTitle(CChoose2 *, int) { return UiString(1873); }
-
-int CatalogEvent(CChoose2 *box, int code, std::intptr_t argument)
-{
-    TCatalog *c = g_catalog;
-    if (!c || box->RootUserData() != c)
-        return code;
-    if (code == kChooseEventChoose) {
-        const std::size_t row = static_cast<std::size_t>(argument);
-        const std::u16string name = row < c->names.size() ? c->names[row] : std::u16string();
-        CGeoPlot2 *view = c->view;
-        box->CloseWithParents();
-        if (view && view == CurrentPlotView())
-            view->StartToolByName(name.c_str());
-        return 0;
-    }
-    if (code == kChooseEventClosing && argument == 0) {
-        g_catalog = nullptr;
-        delete c;
-        return 0;   // the box's items went with the catalogue
-    }
-    return code;
+    if (CGeoPlot2 *view = CurrentPlotView())
+        view->StartToolByName(name.c_str());
 }
 
 } // namespace
@@ -238,28 +202,6 @@ void CGeoPlot2::OpenCommandCatalog()
         }
         delete tool;
     }
-    if (!g_desktop || g_catalog)
-        return;
-    auto c = std::make_unique<TCatalog>();
-    c->view = this;
-    for (const TGeoToolRecord *r = GeoToolTable(); r->name[0]; ++r)
-        if (r->name[0] != u'_')
-            c->names.emplace_back(r->name);
-    if (c->names.empty())
-        return;
-    c->rows.resize(c->names.size());
-    for (TChooseItem &row : c->rows) {
-        row.word = ChooseWord(kChooseTextEntry, 0);
-        row.sub.text = CatalogText;
-        c->pointers.push_back(&row);
-    }
-    c->root.word = ChooseWord(kChooseList, 0, choose_word::kTitle);
-    c->root.sub.items = c->pointers.data();
-    c->root.count = static_cast<std::int32_t>(c->rows.size());
-    c->root.ownText = CatalogTitle;
-    g_catalog = c.release();
-    if (!NewChooseBox<CChoose2Centered>(g_desktop, &g_catalog->root, CatalogEvent, 0, g_catalog, 0u)) {
-        delete g_catalog;
-        g_catalog = nullptr;
-    }
+    // The view draws its own keys: the catalogue opens centred.
+    GeoOpenCommandCatalog(0, GeoToolboxGroupCount, StartChosenTool, -1);
 }

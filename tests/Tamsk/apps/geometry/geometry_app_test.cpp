@@ -109,7 +109,7 @@ TEST_F(GeometryTest, TheVarsMenuOffersTheKindsPresentThenPlotAndModes)
     ReleaseObject(value);
     EXPECT_EQ(GeoMenuQuery(app, 2, nullptr), 1);
     EXPECT_EQ(data->groups, nullptr);
-    EXPECT_EQ(GeoMenuQuery(app, 5, nullptr), -1);
+    EXPECT_EQ(GeoMenuQuery(app, 4, nullptr), -1);
 }
 
 TEST_F(GeometryTest, TheIndependentVariableIsUpperCaseOutsideTheApp)

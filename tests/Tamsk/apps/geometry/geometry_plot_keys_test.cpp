@@ -218,10 +218,15 @@ TEST_F(GeometryKeysTest, TheCatalogueStartsTheChosenCommand)
     view->OpenCommandCatalog();
     auto *box = dynamic_cast<CChoose2 *>(g_desktop->Focus());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->Count(), 83);   // every row; the two hidden ones are left out
-    EXPECT_EQ(app_test::Narrow(box->GetEntryText(0)), "point");
-    EXPECT_EQ(app_test::Narrow(box->GetEntryText(53)), "zoomin");
-    box->SetSelection(53);
-    box->SendEvent(kChooseEventChoose, 53);
+    EXPECT_EQ(box->Count(), 10);   // the groups, Zoom first
+    EXPECT_EQ(app_test::Narrow(box->GetEntryText(0)), "Zoom");
+    box->SetSelection(0);
+    box->SendEvent(kChooseEventChoose, 0);
+    box = dynamic_cast<CChoose2 *>(g_desktop->Focus());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(app_test::Narrow(box->GetEntryText(0)), "zoomin");
+    box->SetSelection(0);
+    box->SendEvent(kChooseEventChoose, 0);
+    EXPECT_EQ(dynamic_cast<CChoose2 *>(g_desktop->Focus()), nullptr);
     EXPECT_DOUBLE_EQ(data->unitsPerPixel, 0.05);
 }
