@@ -36,8 +36,7 @@ protected:
     // The explorer's app when it is the current one, else null.
     static CApp *CurrentApp()
     {
-        return g_system && g_system->currentApp && g_system->currentApp->Number() == AppNumber ? g_system->currentApp
-                                                                                               : nullptr;
+        return CurrentAppNumbered(AppNumber);
     }
 
     // The state from the app's block; the defaults when it is out of its ranges.

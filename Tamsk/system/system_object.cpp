@@ -14,6 +14,12 @@
 
 CSystem *g_system = nullptr;
 
+CApp *CurrentAppNumbered(int number)
+{
+    return g_system && g_system->currentApp && g_system->currentApp->Number() == number ? g_system->currentApp
+                                                                                         : nullptr;
+}
+
 namespace {
 
 TCasContextHooks g_casContextHooks;

@@ -399,6 +399,10 @@ private:
 
 extern CSystem *g_system;
 
+// The current app when it is app number `number`; null otherwise and
+// without a system.
+CApp *CurrentAppNumbered(int number);
+
 // 1 when no system is current.
 int GetLinkProtocolVersion();
 void SetLinkProtocolVersion(int version);

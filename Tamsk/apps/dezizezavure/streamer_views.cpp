@@ -576,9 +576,7 @@ int Repeat(Cwindow *, int, int userData)
 
 CApp *StreamerCurrentApp()
 {
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppDeziZezavure
-               ? g_system->currentApp
-               : nullptr;
+    return CurrentAppNumbered(AppDeziZezavure);
 }
 
 const TMenuDef &StreamerPlotMenu()

@@ -237,8 +237,7 @@ void LeavePlot(const TAppViewEntry *)
 
 CApp *FinanceApp()
 {
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppFinance ? g_system->currentApp
-                                                                                            : nullptr;
+    return CurrentAppNumbered(AppFinance);
 }
 
 Cdialog *CurrentForm() { return g_form; }

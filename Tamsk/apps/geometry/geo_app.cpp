@@ -225,8 +225,7 @@ const char16_t *IndependentVariable(const CApp *app, int query)
 
 CApp *CurrentGeoApp()
 {
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppGeometry ? g_system->currentApp
-                                                                                            : nullptr;
+    return CurrentAppNumbered(AppGeometry);
 }
 
 TGeoAppData *GeoDataOf(CApp *app)

@@ -37,9 +37,7 @@ std::u16string g_text;
 
 CApp *App()
 {
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppLinearSolver
-               ? g_system->currentApp
-               : nullptr;
+    return CurrentAppNumbered(AppLinearSolver);
 }
 
 std::u16string Formatted(const TBcdReal &value, bool fractions)

@@ -119,8 +119,7 @@ CApp *SpreadsheetApp(TAppHandle *handle)
 
 CApp *CurrentSpreadsheetApp()
 {
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppSpreadsheet ? g_system->currentApp
-                                                                                                : nullptr;
+    return CurrentAppNumbered(AppSpreadsheet);
 }
 
 TSheetAppData *SheetOf(CApp *app)

@@ -18,9 +18,7 @@ namespace {
 
 CApp *CurrentStat1App()
 {
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppStatistics1Var
-               ? g_system->currentApp
-               : nullptr;
+    return CurrentAppNumbered(AppStatistics1Var);
 }
 
 } // namespace

@@ -29,9 +29,7 @@ namespace {
 
 CApp *CurrentStat1App()
 {
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppStatistics1Var
-               ? g_system->currentApp
-               : nullptr;
+    return CurrentAppNumbered(AppStatistics1Var);
 }
 
 TStat1VarAppData *CurrentData() { return DataOf(CurrentStat1App()); }
@@ -62,21 +60,13 @@ bool CurveStore(int, int, TVexaObj *) { return false; }
 std::uint32_t CurveColour(int curve, int)
 {
     const TStat1VarAppData *data = CurrentData();
-    if (!data || !InAnalysis(curve))
-        return 0;
-    const std::uint8_t *c = data->colours[curve];
-    return TRgb{c[0], c[1], c[2]}.ToColourValue();
+    return data && InAnalysis(curve) ? StatPlotColour(data->colours[curve]) : 0;
 }
 
 void CurveSetColour(int curve, int, std::uint32_t colour)
 {
-    TStat1VarAppData *data = DataForWrite(CurrentStat1App());
-    if (!data || !InAnalysis(curve))
-        return;
-    const TRgb rgb = TRgb::FromColourValue(colour);
-    data->colours[curve][0] = rgb.red;
-    data->colours[curve][1] = rgb.green;
-    data->colours[curve][2] = rgb.blue;
+    if (TStat1VarAppData *data = DataForWrite(CurrentStat1App()); data && InAnalysis(curve))
+        SetStatPlotColour(data->colours[curve], colour);
 }
 
 const TCurveSetOps kCurveOps = {0, CurveName, CurveText, CurveObject, CurveStore, CurveColour, CurveSetColour};

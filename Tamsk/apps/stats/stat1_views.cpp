@@ -57,9 +57,7 @@ TLayout StatsLayout()
 
 CApp *CurrentStat1App()
 {
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppStatistics1Var
-               ? g_system->currentApp
-               : nullptr;
+    return CurrentAppNumbered(AppStatistics1Var);
 }
 
 const TMenuKey kOkKey{nullptr, 6, {}, [](const TMenuKey *, int) { CloseStatsView(); }, nullptr};

@@ -45,9 +45,7 @@ constexpr int kCaptionUnits = 160;
 
 CApp *CurrentStat2App()
 {
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppStatistics2Var
-               ? g_system->currentApp
-               : nullptr;
+    return CurrentAppNumbered(AppStatistics2Var);
 }
 
 TStat2VarAppData *CurrentData() { return DataOf(CurrentStat2App()); }
@@ -108,21 +106,13 @@ bool CurveStore(int curve, int, TVexaObj *object)
 std::uint32_t CurveColour(int curve, int)
 {
     const TStat2VarAppData *data = CurrentData();
-    if (!data || !InAnalysis(curve))
-        return 0;
-    const std::uint8_t *c = data->colours[curve];
-    return TRgb{c[0], c[1], c[2]}.ToColourValue();
+    return data && InAnalysis(curve) ? StatPlotColour(data->colours[curve]) : 0;
 }
 
 void CurveSetColour(int curve, int, std::uint32_t colour)
 {
-    TStat2VarAppData *data = DataForWrite(CurrentStat2App());
-    if (!data || !InAnalysis(curve))
-        return;
-    const TRgb rgb = TRgb::FromColourValue(colour);
-    data->colours[curve][0] = rgb.red;
-    data->colours[curve][1] = rgb.green;
-    data->colours[curve][2] = rgb.blue;
+    if (TStat2VarAppData *data = DataForWrite(CurrentStat2App()); data && InAnalysis(curve))
+        SetStatPlotColour(data->colours[curve], colour);
 }
 
 const TCurveSetOps kCurveOps = {0, CurveName, CurveText, CurveObject, CurveStore, CurveColour, CurveSetColour};

@@ -31,9 +31,7 @@ constexpr int kConnectCheck = 4;
 
 CApp *CurrentStat2App()
 {
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppStatistics2Var
-               ? g_system->currentApp
-               : nullptr;
+    return CurrentAppNumbered(AppStatistics2Var);
 }
 
 // The mark bits of each analysis in the default state: the fit flags lead

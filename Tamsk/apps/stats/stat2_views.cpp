@@ -74,9 +74,7 @@ TLayout StatsLayout()
 
 CApp *CurrentStat2App()
 {
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppStatistics2Var
-               ? g_system->currentApp
-               : nullptr;
+    return CurrentAppNumbered(AppStatistics2Var);
 }
 
 // The soft keys of the Stats view: the modes and OK.

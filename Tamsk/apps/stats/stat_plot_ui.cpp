@@ -4,6 +4,7 @@
 #include "Tamsk/apps/stats/stat_plot_goto.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/plot/msg_curtains.h"
+#include "Tamsk/plot/plot_colours.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 
 #include <algorithm>
@@ -64,4 +65,14 @@ std::int32_t TStatTraceWord::Word() const
 {
     const std::uint32_t bits = (fit ? 1u : 0u) | (static_cast<std::uint32_t>(analysis & 7) << 1) | point << 4;
     return static_cast<std::int32_t>(bits);
+}
+
+std::uint32_t StatPlotColour(const std::uint8_t *rgb) { return TRgb{rgb[0], rgb[1], rgb[2]}.ToColourValue(); }
+
+void SetStatPlotColour(std::uint8_t *rgb, std::uint32_t colour)
+{
+    const TRgb value = TRgb::FromColourValue(colour);
+    rgb[0] = value.red;
+    rgb[1] = value.green;
+    rgb[2] = value.blue;
 }

@@ -44,6 +44,11 @@ private:
     char16_t m_title[8] = {};
 };
 
+// An analysis's colour bytes {red, green, blue} as the plot's colour
+// value, and a colour value written back into them.
+std::uint32_t StatPlotColour(const std::uint8_t *rgb);
+void SetStatPlotColour(std::uint8_t *rgb, std::uint32_t colour);
+
 // The trace word: bit 0 the fit (1) or the data points (0) is traced, bits
 // 1-3 the analysis (5: none), from bit 4 the point.
 struct TStatTraceWord {

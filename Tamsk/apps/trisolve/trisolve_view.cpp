@@ -37,9 +37,7 @@ std::optional<TBcdReal> g_enteredAngleC;
 
 CApp *App()
 {
-    return g_system && g_system->currentApp && g_system->currentApp->Number() == AppTriangleSolver
-               ? g_system->currentApp
-               : nullptr;
+    return CurrentAppNumbered(AppTriangleSolver);
 }
 
 void SetMessage(const char16_t *text)
