@@ -23,6 +23,7 @@
 #include "Tamsk/ui/event.h"
 #include "Tamsk/ui/menu.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace varsMenu {
@@ -40,6 +41,19 @@ constexpr int kHelpHomeVars = 1130, kHelpAppVars = 1150, kHelpAppFunctions = 750
 constexpr int kKeyShiftBackspace = 70;
 // A user variable's entry (Backspace deletes it); a CAS variable's entry.
 constexpr std::int32_t kUserVariableEntry = 1, kCasVariableEntry = 2;
+
+// What the App Functions menu asks an app through its menu-query hook. An
+// app that does not answer (a negative answer) is listed from its class's
+// function groups.
+enum TAppFunctionsQuery : int {
+    AppFunctionsGroupCount = 5,   // the number of groups
+    AppFunctionsGroups = 6,       // the groups (a const TAppVarGroup * written to the argument)
+    AppFunctionsDone = 7,         // the menu closed: the app may free its groups
+    AppFunctionsUnqualified = 9,  // a byte: nonzero when the entries go in without the app's name
+};
+// Bounds on what an app's hook hands over.
+constexpr std::intptr_t kMostAppGroups = 64;
+constexpr std::uint32_t kMostGroupEntries = 1024;
 
 TCasVariableHooks g_casHooks;
 
@@ -187,14 +201,61 @@ const THomeCategory kHomeCategories[] = {
 };
 constexpr int kHomeCell = 30;
 
+// The item groups an app lists in the App Vars or App Functions menu, and
+// whether its group entries go in without its name in front.
+struct TAppGroups {
+    std::uint32_t count = 0;
+    const TAppVarGroup *groups = nullptr;
+    bool unqualified = false;
+};
+
+// The App Functions menu asks the app's hook first; the class's groups
+// otherwise (and always for the App Vars menu).
+TAppGroups GroupsOf(CApp &app, bool functions)
+{
+    const TAppClass &appClass = app.Class();
+    TAppGroups out;
+    out.count = functions ? appClass.functionGroupCount : appClass.varGroupCount;
+    out.groups = functions ? appClass.functionGroups : appClass.varGroups;
+    if (!functions || !appClass.hook16)
+        return out;
+    const std::intptr_t count = appClass.hook16(&app, AppFunctionsGroupCount, nullptr);
+    if (count < 0)
+        return out;
+    const TAppVarGroup *groups = nullptr;
+    const std::intptr_t answer = appClass.hook16(&app, AppFunctionsGroups, &groups);
+    out.count = answer < 0 || !groups ? 0 : std::uint32_t(std::min({count, answer, kMostAppGroups}));
+    out.groups = out.count ? groups : nullptr;
+    std::uint8_t unqualified = 0;
+    out.unqualified = appClass.hook16(&app, AppFunctionsUnqualified, &unqualified) >= 0 && unqualified != 0;
+    return out;
+}
+
+// The menu closed: every app that answers the menu's queries is told.
+void NotifyAppFunctionsDone()
+{
+    const int count = g_system && g_system->apps ? int(g_system->settings.appCount) : 0;
+    for (int a = 0; a < count; ++a)
+        if (CApp *app = g_system->apps[a]; app && app->Class().hook16)
+            app->Class().hook16(app, AppFunctionsDone, nullptr);
+}
+
+int AppFunctionsChoice(CChoose2 *box, int code, std::intptr_t argument)
+{
+    if (code == kChooseEventClosing && argument == 0)
+        NotifyAppFunctionsDone();
+    return toolmenu::TreeChoice(box, code, argument);
+}
+
 // One app's entries, as the App Vars or App Functions menu lists them.
 void AddAppEntries(CMenuTree &tree, int list, CApp &app, bool functions)
 {
-    const TAppClass &appClass = app.Class();
-    const std::uint32_t groupCount = functions ? appClass.functionGroupCount : appClass.varGroupCount;
-    const TAppVarGroup *groups = functions ? appClass.functionGroups : appClass.varGroups;
+    const TAppGroups found = GroupsOf(app, functions);
+    const std::uint32_t groupCount = found.count;
+    const TAppVarGroup *groups = found.groups;
     const bool current = g_system && g_system->currentApp == &app;
     const std::u16string prefix = current ? std::u16string() : AppPrefix(app.GetName());
+    const std::u16string groupPrefix = found.unqualified ? std::u16string() : prefix;
     // The extra entries: the app program's exported names.
     std::vector<std::u16string> extra;
     {
@@ -207,9 +268,11 @@ void AddAppEntries(CMenuTree &tree, int list, CApp &app, bool functions)
     }
     for (std::uint32_t g = 0; groups && g < groupCount; ++g) {
         const int target = groupCount == 1 ? list : tree.AddList(list, Ui(groups[g].groupId));
-        for (std::uint32_t e = 0; e < groups[g].count; ++e) {
+        for (std::uint32_t e = 0; groups[g].entries && e < std::min(groups[g].count, kMostGroupEntries); ++e) {
             const TBuiltinDesc &entry = groups[g].entries[e];
-            std::u16string text = prefix + entry.name;
+            if (!entry.name)
+                continue;
+            std::u16string text = groupPrefix + entry.name;
             int cursor = 0;
             if (functions && entry.maxArgs > 0) {
                 text += u"()";
@@ -243,7 +306,7 @@ CChoose2 *OpenAppList(bool functions)
     }
     tree.Finish();
     if (functions)
-        return toolmenu::OpenMenuTree(root, 2, 0, &ToolboxSoftMenu());
+        return toolmenu::OpenMenuTree(root, 2, 0, &ToolboxSoftMenu(), AppFunctionsChoice);
     return toolmenu::OpenMenuTree(root, 2, Row(kRowAppVars), &VarsSoftMenu(),
                                   [](CChoose2 *box, int code, std::intptr_t argument) {
                                       return VarsChoice(box, code, argument, kRowAppVars);

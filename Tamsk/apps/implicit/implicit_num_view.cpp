@@ -80,13 +80,19 @@ int ABCImpNumView::GetFunctionColumnCount() { return GridColumns(); }
 
 void ABCImpNumView::GetFunctionColumnHeader(int i, char16_t *buffer, int room)
 {
+    RelationHeader(i, (flags & num_view_flag::kDefinitions) != 0, buffer, room);
+}
+
+void ABCImpNumView::RelationHeader(int k, bool definition, char16_t *buffer, int room)
+{
+    const int row = relationRow[std::clamp(k, 0, std::max(relationCount - 1, 0))];
     char16_t name[3] = {};
-    RowName(relationRow[std::clamp(i, 0, std::max(relationCount - 1, 0))], name);
+    RowName(row, name);
     TTextBuilder out(buffer, room - 1);
     out.AppendText(name);
-    if (flags & num_view_flag::kDefinitions) {
+    if (definition) {
         out.AppendText(u": ");
-        out.AppendText(DefinitionText(relationRow[std::clamp(i, 0, std::max(relationCount - 1, 0))]));
+        out.AppendText(DefinitionText(row));
     }
     *out.cursor = 0;
 }
@@ -431,8 +437,13 @@ void CAutoNumView_Intercepts::ComputeCell(int, int column, int)
 
 void ABCImpNumView_XYStackBase::GetFunctionColumnHeader(int i, char16_t *buffer, int room)
 {
+    const bool perRelation = Lists() > 1 || PoiKind(code) != PoiIntersections;
+    if (perRelation && (flags & num_view_flag::kDefinitions)) {
+        RelationHeader(i / 2, true, buffer, room);
+        return;
+    }
     TTextBuilder out(buffer, room - 1);
-    if (Lists() > 1 || PoiKind(code) != PoiIntersections) {
+    if (perRelation) {
         char16_t name[3] = {};
         RowName(relationRow[std::clamp(i / 2, 0, std::max(relationCount - 1, 0))], name);
         out.AppendText(name);
@@ -491,13 +502,7 @@ void CAutoNumView_Intersections::GetFunctionColumnHeader(int i, char16_t *buffer
         ABCImpNumView_XYStack::GetFunctionColumnHeader(i, buffer, room);
         return;
     }
-    char16_t name[3] = {};
-    RowName(relationRow[k], name);
-    TTextBuilder out(buffer, room - 1);
-    out.AppendText(name);
-    out.AppendText(u": ");
-    out.AppendText(DefinitionText(relationRow[k]));
-    *out.cursor = 0;
+    RelationHeader(k, true, buffer, room);
 }
 
 std::uint32_t CAutoNumView_Intersections::GetDefnInfo()

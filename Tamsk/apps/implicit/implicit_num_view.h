@@ -94,6 +94,9 @@ protected:
     // The help string id with each U+25C7 replaced by the names of the
     // relations k0 and k1 and U+25C6 by point.
     void HelpText(std::uint32_t id, int k0, int k1, const char16_t *point, char16_t *buffer, int room);
+    // The header naming checked relation k ("V1"), followed by ": " and
+    // its definition when definition is set.
+    void RelationHeader(int k, bool definition, char16_t *buffer, int room);
 
     char16_t m_text[72] = {};
 };
@@ -187,6 +190,9 @@ class ABCImpNumView_XYStackBase : public CImpNumView_Stack {
 public:
     using CImpNumView_Stack::CImpNumView_Stack;
     int GridColumns() override { return 2 * Lists(); }
+    // "V1 X" and "V1 Y" per relation ("X" and "Y" for one intersection);
+    // with the definitions on, both columns of a relation name it and its
+    // definition.
     void GetFunctionColumnHeader(int i, char16_t *buffer, int room) override;
     void OnGridReset() override;
     void ComputeCell(int row, int column, int flags) override;

@@ -1,11 +1,17 @@
 // The Vars key's menus: Home variables by category, another app's
 // variables with its name in front (or their values in value mode), the
-// User list and its deletion, the CAS variables through their hooks.
+// User list and its deletion, the CAS variables through their hooks; the
+// toolbox's App Functions menu with the commands an app's hook lists.
+#include "Tamsk/apps/geometry/geo_app.h"
+#include "Tamsk/apps/geometry/geo_data.h"
 #include "Tamsk/home/units_menu.h"
 #include "Tamsk/home/vars_menu.h"
+#include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_table.h"
 #include "tests/Tamsk/home/menus_test_support.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +148,67 @@ TEST_F(VarsMenu, CasVariablesAreListedInsertedAndPurged)
     Key(kKeyBackspace);
     EXPECT_EQ(TFakeCas::names, std::vector<std::u16string>{u"a"});
     EXPECT_EQ(Rows(), u"All");   // the menu opened again without the program group
+}
+
+// The menus with the Geometry app's own class installed; the class, its
+// default state and the evaluator's services are put back after.
+class VarsMenuGeometry : public VarsMenu {
+protected:
+    void SetUp() override
+    {
+        const TAppDescriptor *entry = AppTableEntry(AppGeometry);
+        m_class = *entry->appClass;
+        m_state = entry->state;
+        m_eval = EvalServices();
+        InstallGeometryApp();
+        VarsMenu::SetUp();
+    }
+    void TearDown() override
+    {
+        VarsMenu::TearDown();
+        InstallAppClass(AppGeometry, m_class, m_state);
+        SetEvalServices(m_eval);
+    }
+
+private:
+    TAppClass m_class;
+    void *m_state = nullptr;
+    TEvalServices m_eval;
+};
+
+TEST_F(VarsMenuGeometry, AppFunctionsListGeometrysCommandsAndInsertThemAsCalls)
+{
+    CApp *geometry = OtherApp(u"Geometry");
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_NE(geometry, system->currentApp);
+    struct TCase {
+        const char16_t *group, *command;
+    };
+    const TCase cases[] = {
+        {u"Point", u"point"},
+        {u"Line", u"perpendicular"},
+        {u"Curve", u"circle"},
+        {u"Measure", u"distance"},
+        {u"Tests", u"is_collinear"},
+    };
+    for (const TCase &c : cases) {
+        FocusLine(u"");
+        ASSERT_NE(varsMenu::OpenAppFunctions(), nullptr);
+        ASSERT_TRUE(Choose(u"Geometry"));
+        // The nine command groups, each a sub-list.
+        EXPECT_EQ(Focused()->Count(), 9);
+        ASSERT_TRUE(Choose(c.group)) << Narrow(Rows().c_str());
+        if (c.command == cases[0].command)
+            SavePng("app_functions_geometry.png");
+        ASSERT_TRUE(Choose(c.command)) << Narrow(Rows().c_str());
+        // A call without the app's name in front, the cursor between the
+        // parentheses.
+        EXPECT_EQ(LineText(), std::u16string(c.command) + u"()");
+        EXPECT_EQ(LineCursor(), int(std::u16string(c.command).size()) + 1);
+        // Closing the menu told the app, which freed its groups.
+        EXPECT_EQ(Focused(), nullptr);
+        EXPECT_EQ(geometry::GeoDataOf(geometry)->groups, nullptr);
+    }
 }
 
 } // namespace
