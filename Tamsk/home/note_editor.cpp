@@ -1,5 +1,6 @@
 #include "Tamsk/home/note_editor.h"
 
+#include "Tamsk/eqw/eqw_note_menus.h"
 #include "Tamsk/home/catalog_common.h"
 #include "Tamsk/home/note_catalog.h"
 #include "Tamsk/system/app_table.h"
@@ -12,6 +13,7 @@
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/event.h"
 #include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/menu_drawing.h"
 #include "Tamsk/ui/message_box.h"
 #include "Tamsk/ui/ui_services.h"
 
@@ -89,18 +91,60 @@ const char16_t *BulletKeyLabel(const TMenuKey *)
     return BulletLabel(level == 0 ? 1 : (level + 1) % kBulletLevels);
 }
 
-// Format, Style and Insert are the equation writer's own menus.
-void Refuse(const TMenuKey *, int) { FlashForbidden(); }
-void PageUp(const TMenuKey *, int) { EqwPageUpKey(); }
-void PageDown(const TMenuKey *, int) { EqwPageDownKey(); }
+// Format, Style and Insert open the equation writer's note choosers above
+// their keys; with note edits disabled in an exam they do nothing.
+CEqw5 *MenuTarget() { return FormatTarget(); }
+void FormatKey(const TMenuKey *, int index)
+{
+    if (!EditsDisabled())
+        EqwOpenNoteFormatMenu(MenuTarget, index);
+}
+void StyleKey(const TMenuKey *, int index)
+{
+    if (!EditsDisabled())
+        EqwOpenNoteStyleMenu(MenuTarget, index);
+}
+void InsertKey(const TMenuKey *, int index)
+{
+    if (!EditsDisabled())
+        EqwOpenNoteInsertMenu(MenuTarget, index);
+}
+// The page keys read "Page" with an arrow while there is more of the note
+// that way: above the view (the root scrolled up), or below its bottom.
+bool MoreToPage(bool up)
+{
+    CNoteEditor *editor = FormatTarget();
+    const CEqw5Node *root = editor && editor->tree ? editor->tree->root : nullptr;
+    if (!root)
+        return false;
+    const int visible = editor->height - (editor->title ? CEqw5::kTitleHeight : 0);
+    return up ? root->y < 0 : root->y + root->height > visible;
+}
+const char16_t *PageUpLabel(const TMenuKey *) { return MoreToPage(true) ? u"Page\u25B2" : u"Page"; }
+const char16_t *PageDownLabel(const TMenuKey *) { return MoreToPage(false) ? u"Page\u25BC" : u"Page"; }
+void RepaintKeys()
+{
+    if (Cmenu *menu = SystemMenu())
+        menu->flags |= kFlagNeedsRepaint;
+}
+void PageUp(const TMenuKey *, int)
+{
+    EqwPageUpKey();
+    RepaintKeys();
+}
+void PageDown(const TMenuKey *, int)
+{
+    EqwPageDownKey();
+    RepaintKeys();
+}
 void Bullet(const TMenuKey *, int) { CycleBullet(); }
 
-const TMenuKey kFormatKey = {FormatLabel, 0, {}, Refuse, nullptr};
-const TMenuKey kStyleKey = {StyleLabel, 0, {}, Refuse, nullptr};
-const TMenuKey kPageUpKey = {nullptr, 0, {u'\u25B2'}, PageUp, nullptr};
-const TMenuKey kPageDownKey = {nullptr, 0, {u'\u25BC'}, PageDown, nullptr};
+const TMenuKey kFormatKey = {FormatLabel, 0, {}, FormatKey, DrawChooserKey};
+const TMenuKey kStyleKey = {StyleLabel, 0, {}, StyleKey, DrawChooserKey};
+const TMenuKey kPageUpKey = {PageUpLabel, 0, {}, PageUp, nullptr};
+const TMenuKey kPageDownKey = {PageDownLabel, 0, {}, PageDown, nullptr};
 const TMenuKey kBulletKey = {BulletKeyLabel, 0, {}, Bullet, nullptr};
-const TMenuKey kInsertKey = {InsertLabel, 0, {}, Refuse, nullptr};
+const TMenuKey kInsertKey = {InsertLabel, 0, {}, InsertKey, DrawChooserKey};
 const TMenuDef kNoteMenu = {{&kFormatKey, &kStyleKey, &kPageUpKey, &kPageDownKey, &kBulletKey, &kInsertKey},
                             0,
                             nullptr};

@@ -92,8 +92,14 @@ TNote *CSystem::GetNote(int i)
         const int n = ReadCalcFileChunks(FileKindNote, note.name, &bytes, 0, nullptr, nullptr);
         const int size = n > 0 ? n : 0;
         note.text = DupWideText(bytes, size);
-        note.size = static_cast<std::uint32_t>(size);
         std::free(bytes);
+        // A file without a terminator holds the linear text alone, as earlier
+        // versions saved every note: the terminator added behind it closes
+        // that text, so the editor reads it instead of finding it damaged.
+        std::size_t stored = static_cast<std::size_t>(size) & ~std::size_t{1};
+        if (note.text && stored > 0 && std::char_traits<char16_t>::length(note.text) == stored / 2)
+            stored += 2;
+        note.size = static_cast<std::uint32_t>(stored);
     }
     return &note;
 }
@@ -156,9 +162,13 @@ void CSystem::SaveNotes()
         TNote &note = notes[i];
         if (!note.changed)
             continue;
+        // The whole stored pair (the linear text and the editor's structured
+        // text with its formats, each terminated); a size that does not
+        // cover the linear text writes the linear text alone.
         const char16_t *text = note.text ? note.text : u"";
-        WriteCalcFile(FileKindNote, note.name, text,
-                      static_cast<std::int32_t>(2 * std::char_traits<char16_t>::length(text)), nullptr, nullptr);
+        const std::size_t linear = 2 * std::char_traits<char16_t>::length(text);
+        const std::size_t bytes = note.text && note.size >= linear ? note.size : linear;
+        WriteCalcFile(FileKindNote, note.name, text, static_cast<std::int32_t>(bytes), nullptr, nullptr);
         note.changed = 0;
     }
 }

@@ -155,7 +155,9 @@ TEST_F(NotesAndPrograms, NotesInOrderLoadedOnDemandAndDeleted)
     const int alpha = system->FindNoteIndex(u"Alpha9");
     ASSERT_GE(alpha, 0);
     EXPECT_EQ(std::u16string(system->GetNoteText(alpha)), u"first");
-    EXPECT_EQ(system->notes[alpha].size, 10u);
+    // The file holds the linear text without a terminator: the stored size
+    // counts the terminator that closes it.
+    EXPECT_EQ(system->notes[alpha].size, 12u);
     EXPECT_EQ(std::u16string(system->GetNoteText(0)), u"");
 
     int count = 0;
