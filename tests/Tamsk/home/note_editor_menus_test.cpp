@@ -50,6 +50,30 @@ protected:
         typed.text = text.c_str();
         Editor()->OnText(&typed);
     }
+    // The editor's tree of note `name` as a newly started system reads it
+    // from its file; null when it has no such note.
+    std::unique_ptr<CEqw5Tree> TreeReadByARestartedSystem(const char16_t *name)
+    {
+        std::unique_ptr<CSystem> next = NewSystem();
+        SelectSystem(next.get());
+        next->Start(false);
+        std::unique_ptr<CEqw5Tree> tree;
+        const int i = next->FindNoteIndex(name);
+        if (const TNote *note = i >= 0 ? next->GetNote(i) : nullptr) {
+            TNoteData data;
+            data.size = note->size;
+            data.texts = note->text;
+            TEqwEditState state;
+            state.settings = EqwEditingWindowSettings();
+            state.settings.mode = 2;
+            state.settings.editable = 1;
+            tree.reset(EqwTreeFromNoteData(&data, state));
+        }
+        SelectSystem(system.get());
+        next.reset();
+        SelectSystem(system.get());
+        return tree;
+    }
     static notes::CNoteEditor *Editor() { return notes::NoteEditor(); }
     static CEqw5Tree &Tree() { return *Editor()->tree; }
     static void Press(int key) { SystemMenu()->PressKey(key); }
@@ -360,24 +384,7 @@ TEST_F(NoteMenus, FormatsChosenInTheMenusSurviveSavingAndARestart)
     system->SaveAll();
     system->SetView(nullptr);
 
-    std::unique_ptr<CSystem> next = NewSystem();
-    SelectSystem(next.get());
-    next->Start(false);
-    const int i = next->FindNoteIndex(u"Kept");
-    ASSERT_GE(i, 0);
-    const TNote *note = next->GetNote(i);  // read from its file
-    ASSERT_NE(note, nullptr);
-    TNoteData data;
-    data.size = note->size;
-    data.texts = note->text;
-    TEqwEditState state;
-    state.settings = EqwEditingWindowSettings();
-    state.settings.mode = 2;
-    state.settings.editable = 1;
-    std::unique_ptr<CEqw5Tree> tree(EqwTreeFromNoteData(&data, state));
-    SelectSystem(system.get());
-    next.reset();
-    SelectSystem(system.get());
+    const std::unique_ptr<CEqw5Tree> tree = TreeReadByARestartedSystem(u"Kept");
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(eqw_test::TextOf(*tree), u"one two\nthree");
     EXPECT_EQ(LettersWhere(*tree, [](const TEqwFormat &f) { return (f.style & (1u << 10)) != 0; }), u"one");
@@ -402,23 +409,7 @@ TEST_F(NoteMenus, ANoteSavedAsItsLinearTextAloneOpensWithThatText)
     ASSERT_GE(WriteCalcFile(FileKindNote, u"Old", text.data(), static_cast<std::int32_t>(2 * text.size()), nullptr,
                             nullptr),
               0);
-    std::unique_ptr<CSystem> next = NewSystem();
-    SelectSystem(next.get());
-    next->Start(false);
-    const int i = next->FindNoteIndex(u"Old");
-    ASSERT_GE(i, 0);
-    const TNote *note = next->GetNote(i);
-    ASSERT_NE(note, nullptr);
-    TNoteData data;
-    data.size = note->size;
-    data.texts = note->text;
-    TEqwEditState state;
-    state.settings = EqwEditingWindowSettings();
-    state.settings.mode = 2;
-    state.settings.editable = 1;
-    std::unique_ptr<CEqw5Tree> tree(EqwTreeFromNoteData(&data, state));
-    next.reset();
-    SelectSystem(system.get());
+    const std::unique_ptr<CEqw5Tree> tree = TreeReadByARestartedSystem(u"Old");
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(eqw_test::TextOf(*tree), text);
 }
