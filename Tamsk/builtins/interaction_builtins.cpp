@@ -362,18 +362,10 @@ void CopyCut(char16_t *out, const TVexaObj *obj)
 // -1 after cancelling.
 int RunChooseBox(TChooseRecord &record, int initial)
 {
-    std::vector<TChooseItem> rows(static_cast<std::size_t>(record.count));
+    std::vector<TChooseItem> rows;
     std::vector<const TChooseItem *> pointers;
-    for (TChooseItem &row : rows) {
-        row.word = ChooseWord(kChooseTextEntry, 0);
-        row.sub.text = ChooseItemText;
-        pointers.push_back(&row);
-    }
-    TChooseItem list;
-    list.word = ChooseWord(kChooseList, 0, choose_word::kTitle);
-    list.sub.items = pointers.data();
-    list.count = record.count;
-    list.ownText = ChooseTitleText;
+    TChooseItem list =
+        TextRowList(rows, pointers, static_cast<std::size_t>(record.count), ChooseItemText, ChooseTitleText);
     g_system->terminal.Hide();
     CChoose2 *box = NewChooseBox<CChoose2Centered>(g_desktop, &list, ChooseEvent, initial, &record, 0u);
     if (!box)

@@ -184,15 +184,8 @@ std::unique_ptr<TInputChoices> MakeChoices(const TVexaObj *items)
             text.resize(kChoiceTextUnits);
         choices->texts.push_back(std::move(text));
     }
-    choices->rows.resize(static_cast<std::size_t>(n));
-    for (TChooseItem &row : choices->rows) {
-        row.word = ChooseWord(kChooseTextEntry, 0);
-        row.sub.text = kSlotText[static_cast<std::size_t>(choices->slot)];
-        choices->pointers.push_back(&row);
-    }
-    choices->list.word = ChooseWord(kChooseList, 0);
-    choices->list.sub.items = choices->pointers.data();
-    choices->list.count = n;
+    choices->list = TextRowList(choices->rows, choices->pointers, static_cast<std::size_t>(n),
+                                kSlotText[static_cast<std::size_t>(choices->slot)]);
     return choices;
 }
 

@@ -79,3 +79,21 @@ const char16_t *TChooseItem::GetEntryText(int i) const
         return GetText(nullptr, i);
     return UiString(0);
 }
+
+TChooseItem TextRowList(std::vector<TChooseItem> &rows, std::vector<const TChooseItem *> &pointers,
+                        std::size_t count, TChooseTextFn rowText, TChooseTextFn title)
+{
+    rows.assign(count, TChooseItem{});
+    pointers.clear();
+    for (TChooseItem &row : rows) {
+        row.word = ChooseWord(kChooseTextEntry, 0);
+        row.sub.text = rowText;
+        pointers.push_back(&row);
+    }
+    TChooseItem list;
+    list.word = ChooseWord(kChooseList, 0, title ? choose_word::kTitle : 0);
+    list.sub.items = pointers.data();
+    list.count = static_cast<std::int32_t>(rows.size());
+    list.ownText = title;
+    return list;
+}

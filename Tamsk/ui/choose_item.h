@@ -4,7 +4,9 @@
 // it. Static tables are written out whole; the accessors below read them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CChoose2;
 class Cwindow;
@@ -98,3 +100,9 @@ struct TChooseItem {
     int GetListCount() const;
     const char16_t *GetEntryText(int i) const;
 };
+
+// A list over `count` rows whose texts all come from rowText: fills `rows`
+// and `pointers` (which must outlive the list) and answers the list item,
+// titled by `title` when there is one.
+TChooseItem TextRowList(std::vector<TChooseItem> &rows, std::vector<const TChooseItem *> &pointers,
+                        std::size_t count, TChooseTextFn rowText, TChooseTextFn title = nullptr);

@@ -10,6 +10,7 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/plot/plot_axis.h"
 #include "Tamsk/ui/desktop.h"
+#include "tests/Tamsk/apps/implicit/compiled_relation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,16 +27,6 @@ public:
     std::uint16_t GetLayerColour(int k) const override { return std::uint16_t(0x7C00 >> (k % 3 * 5)); }
 };
 
-std::unique_ptr<TIntervalProgram> Compiled(const char16_t *text)
-{
-    const char16_t *error = nullptr;
-    TVexaObj *relation = ParseText(text, &error, nullptr, nullptr, nullptr, false, true);
-    auto program = std::make_unique<TIntervalProgram>();
-    const bool ok = !IsErrorObject(relation) && program->Compile(relation, false);
-    ReleaseObject(relation);
-    return ok ? std::move(program) : nullptr;
-}
-
 TBcdReal Real(double v)
 {
     TBcdReal r{};
@@ -49,8 +40,8 @@ void BM_RefineBothToCompletion(benchmark::State &state)
 {
     CDesktop desktop(320, 240);
     Cwindow sketch(&desktop, 0, 21, 320, 219);
-    auto first = Compiled(u"X^2+Y^2<4 AND Y>X");
-    auto second = Compiled(u"SIN(X)=COS(Y)");
+    auto first = CompiledRelation(u"X^2+Y^2<4 AND Y>X");
+    auto second = CompiledRelation(u"SIN(X)=COS(Y)");
     if (!first || !second) {
         state.SkipWithError("the relations did not compile");
         return;
@@ -79,7 +70,7 @@ void BM_RefineBothToCompletion(benchmark::State &state)
 
 void SnapSteps(benchmark::State &state, bool plane)
 {
-    auto program = Compiled(u"SIN(X)=COS(Y)");
+    auto program = CompiledRelation(u"SIN(X)=COS(Y)");
     if (!program) {
         state.SkipWithError("the relation did not compile");
         return;
@@ -94,7 +85,7 @@ void SnapSteps(benchmark::State &state, bool plane)
                 snap = std::make_unique<CPlaneSnap>();
             else
                 snap = std::make_unique<CLineSnap>();
-            snap->program = Compiled(u"SIN(X)=COS(Y)");
+            snap->program = CompiledRelation(u"SIN(X)=COS(Y)");
             snap->acceptMask = AcceptUndecided;
             snap->code = PoiCodeEdge;
             snap->searchesY = 1;

@@ -11,6 +11,7 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/desktop.h"
+#include "tests/Tamsk/apps/implicit/compiled_relation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,16 +23,6 @@
 using namespace implicitapp;
 
 namespace {
-
-std::unique_ptr<TIntervalProgram> Compiled(const char16_t *text)
-{
-    const char16_t *error = nullptr;
-    TVexaObj *relation = ParseText(text, &error, nullptr, nullptr, nullptr, false, true);
-    auto program = std::make_unique<TIntervalProgram>();
-    const bool ok = !IsErrorObject(relation) && program->Compile(relation, false);
-    ReleaseObject(relation);
-    return ok ? std::move(program) : nullptr;
-}
 
 // Intercepts: one column scanned along X with Y fixed at 0.
 class CInterceptCells : public ICellSource {
@@ -87,9 +78,12 @@ int Filled(const TCellGrid &grid)
     return n;
 }
 
-void BM_InterceptCellsPerTick(benchmark::State &state)
+// Cells of a table of `columns` columns over `relation` that one tick of
+// the search `TSource` fills.
+template <class TSource>
+void CellsPerTick(benchmark::State &state, const char16_t *relation, int columns)
 {
-    auto program = Compiled(u"SIN(3*X)+Y=0.5");
+    auto program = CompiledRelation(relation);
     if (!program) {
         state.SkipWithError("the relation did not compile");
         return;
@@ -97,8 +91,8 @@ void BM_InterceptCellsPerTick(benchmark::State &state)
     double cells = 0, ticks = 0;
     for (auto _ : state) {
         TCellGrid grid;
-        grid.Reset(30, 1, 0);
-        CInterceptCells source(grid, *program);
+        grid.Reset(30, columns, 0);
+        TSource source(grid, *program);
         RunCells(grid, source);
         cells += Filled(grid);
         ++ticks;
@@ -106,23 +100,14 @@ void BM_InterceptCellsPerTick(benchmark::State &state)
     state.counters["cells_per_tick"] = cells / ticks;
 }
 
+void BM_InterceptCellsPerTick(benchmark::State &state)
+{
+    CellsPerTick<CInterceptCells>(state, u"SIN(3*X)+Y=0.5", 1);
+}
+
 void BM_IntersectionCellsPerTick(benchmark::State &state)
 {
-    auto program = Compiled(u"Y=SIN(X) AND X^2+Y^2=64");
-    if (!program) {
-        state.SkipWithError("the relation did not compile");
-        return;
-    }
-    double cells = 0, ticks = 0;
-    for (auto _ : state) {
-        TCellGrid grid;
-        grid.Reset(30, 2, 0);
-        CPlaneCells source(grid, *program);
-        RunCells(grid, source);
-        cells += Filled(grid);
-        ++ticks;
-    }
-    state.counters["cells_per_tick"] = cells / ticks;
+    CellsPerTick<CPlaneCells>(state, u"Y=SIN(X) AND X^2+Y^2=64", 2);
 }
 
 void BM_GalleryRoomToCompletion(benchmark::State &state)

@@ -334,15 +334,7 @@ void GeoOpenListNamesMenu(CGeoView *view)
     p->view = view;
     for (const auto &o : view->appData->objects)
         p->names.emplace_back(o->name);
-    p->cells.resize(p->names.size());
-    for (TChooseItem &row : p->cells) {
-        row.word = ChooseWord(kChooseTextEntry, 0);
-        row.sub.text = NameText;
-        p->pointers.push_back(&row);
-    }
-    p->root.word = ChooseWord(kChooseList, 0);
-    p->root.sub.items = p->pointers.data();
-    p->root.count = static_cast<std::int32_t>(p->cells.size());
+    p->root = TextRowList(p->cells, p->pointers, p->names.size(), NameText);
     g_popup = p.release();
     if (!NewChooseBox<CChoose2MenuSelection>(g_desktop, &g_popup->root, PopupEvent, 1, 0, g_popup, 0u)) {
         delete g_popup;

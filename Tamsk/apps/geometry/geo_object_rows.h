@@ -27,16 +27,7 @@ struct TGeoObjectRowItems {
 
     void Build(std::size_t count, TChooseTextFn rowText)
     {
-        rows.resize(count);
-        for (TChooseItem &row : rows) {
-            row.word = ChooseWord(kChooseTextEntry, 0);
-            row.sub.text = rowText;
-            pointers.push_back(&row);
-        }
-        root.word = ChooseWord(kChooseList, 0, choose_word::kTitle);
-        root.sub.items = pointers.data();
-        root.count = static_cast<std::int32_t>(rows.size());
-        root.ownText = GeoObjectRowsTitle;
+        root = TextRowList(rows, pointers, count, rowText, GeoObjectRowsTitle);
     }
 };
 

@@ -385,15 +385,7 @@ void CGeoPlot2::OpenOptionsMenu()
     for (int b = 0; b < kOptCount; ++b)
         if (bits & (1u << b))
             o->bits.push_back(b);
-    o->rows.resize(o->bits.size());
-    for (TChooseItem &row : o->rows) {
-        row.word = ChooseWord(kChooseTextEntry, 0);
-        row.sub.text = OptionText;
-        o->pointers.push_back(&row);
-    }
-    o->root.word = ChooseWord(kChooseList, 0);
-    o->root.sub.items = o->pointers.data();
-    o->root.count = static_cast<std::int32_t>(o->rows.size());
+    o->root = TextRowList(o->rows, o->pointers, o->bits.size(), OptionText);
     g_options = o.release();
     if (!NewChooseBox<CChoose2MenuSelection>(g_desktop, &g_options->root, MenuEvent, 1, 0, g_options, 0u)) {
         delete g_options;

@@ -5,6 +5,7 @@
 #include "Tamsk/apps/implicit/snap_heap.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
+#include "tests/Tamsk/apps/implicit/compiled_relation.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,6 @@
 using namespace implicitapp;
 
 namespace {
-
-std::unique_ptr<TIntervalProgram> Compiled(const char16_t *text)
-{
-    const char16_t *error = nullptr;
-    TVexaObj *relation = ParseText(text, &error, nullptr, nullptr, nullptr, false, true);
-    auto program = std::make_unique<TIntervalProgram>();
-    const bool ok = !IsErrorObject(relation) && program->Compile(relation, false);
-    ReleaseObject(relation);
-    return ok ? std::move(program) : nullptr;
-}
 
 // Steps a search to its end (bounded); the point found, or NaN.
 void RunToEnd(ABCSnap &snap, double *x, double *y)
@@ -153,7 +144,7 @@ TEST(SnapSearch, LineSearchesFindTheNearestAcceptedValue)
     };
     for (const TCase &c : cases) {
         CLineSnap snap;
-        snap.program = Compiled(c.relation);
+        snap.program = CompiledRelation(c.relation);
         ASSERT_NE(snap.program, nullptr);
         snap.acceptMask = c.accept;
         snap.searchesY = c.searchesY;
@@ -196,7 +187,7 @@ TEST(SnapSearch, PlaneSearchFindsTheNearestPointOnScreen)
     };
     for (const TCase &c : cases) {
         CPlaneSnap snap;
-        snap.program = Compiled(c.relation);
+        snap.program = CompiledRelation(c.relation);
         ASSERT_NE(snap.program, nullptr);
         snap.acceptMask = AcceptUndecidedOrTrue;
         snap.targetX = c.tx;
