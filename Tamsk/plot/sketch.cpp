@@ -4,10 +4,12 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/captions.h"
+#include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/plot/plot_view_windows.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/input_form.h"
 #include "Tamsk/ui/key_classes.h"
 #include "Tamsk/ui/ui_services.h"
 
@@ -640,10 +642,17 @@ bool Grapher::CSketch::PanTick(int)
     return true;
 }
 
-bool Grapher::CSketch::OnText(TEvent *)
+// Typed text opens the view's form page 14, its Go To, with the text in it;
+// a view without that page refuses.
+bool Grapher::CSketch::OnText(TEvent *event)
 {
     StopRepeat(nullptr);
-    FlashForbiddenHere();
+    Cdialog *form = m_view->OpenSetupForm(PlotPageAppGoTo);
+    if (!form) {
+        FlashForbiddenHere();
+        return true;
+    }
+    form->OnText(event);
     return true;
 }
 

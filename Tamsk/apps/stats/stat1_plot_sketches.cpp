@@ -1,7 +1,6 @@
 #include "Tamsk/apps/stats/stat1_plot_sketches.h"
 
 #include "Tamsk/apps/stats/stat1_plot_ui.h"
-#include "Tamsk/apps/stats/stat_plot_goto.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/plotter.h"
 
@@ -283,13 +282,6 @@ void CStat1VarParetoSketch::PlotAllCurves(CPlotter &plotter)
         bitmap.DrawLine(XPixel(Half(k - 1)), YPixel(pairs[k - 1].y), XPixel(Half(k)), YPixel(pairs[k].y), colour);
     for (std::size_t k = 0; k < pairs.size(); ++k)
         DrawPoint(bitmap, XPixel(Half(k)), YPixel(pairs[k].y), true);
-}
-
-bool CStat1VarSketch::OnText(TEvent *event)
-{
-    StopRepeat(nullptr);
-    OpenStatGoTo(m_view, event);
-    return true;
 }
 
 } // namespace stat1

@@ -31,8 +31,6 @@ public:
     bool StepCurve(int step) override;
     bool JumpToRangeStart() override;
     bool JumpToRangeEnd() override;
-    // Typed text opens the plot's Go To form with it, or flashes.
-    bool OnText(TEvent *event) override;
     // Traces the item nearest to a point, as a tap there does.
     void TraceNearest(const TPlotPoint &target);
 

@@ -355,13 +355,6 @@ bool CStatisticsSketch::JumpToPoint(bool last)
 bool CStatisticsSketch::JumpToRangeStart() { return JumpToPoint(false); }
 bool CStatisticsSketch::JumpToRangeEnd() { return JumpToPoint(true); }
 
-bool CStatisticsSketch::OnText(TEvent *event)
-{
-    StopRepeat(nullptr);
-    OpenStatGoTo(m_view, event);
-    return true;
-}
-
 void CStatisticsSketch::PlotAllCurves(CPlotter &plotter)
 {
     CStat2PlotUI *view = ViewOf(m_view);

@@ -34,8 +34,6 @@ public:
     bool JumpToRangeStart() override;
     bool JumpToRangeEnd() override;
     void PlotAllCurves(CPlotter &plotter) override;
-    // Typed text opens the Go To form with it.
-    bool OnText(TEvent *event) override;
     // Tracing points: the point of the traced analysis nearest to the target.
     void TracePointNearest(const TPlotPoint &target);
 

@@ -73,7 +73,13 @@ const TDialogPage kPointPage = {
     0, nullptr, 0, nullptr, 0, nullptr, 2, kPointEdits, kDialogEdit, 0, nullptr, nullptr,
     StatGoToPointClosed, PointEvent, StringGoTo, PageTitle};
 
-void GoToAction(const TMenuKey *, int) { OpenStatGoTo(GetCurrentGrapher(), nullptr); }
+// Page 14 of the current view, or the "not allowed" flash when it has none.
+void GoToAction(const TMenuKey *, int)
+{
+    Grapher *view = GetCurrentGrapher();
+    if (!view || !view->OpenSetupForm(PlotPageAppGoTo))
+        FlashForbidden();
+}
 
 } // namespace
 
@@ -82,17 +88,6 @@ TDialogPage StatGoToPointPageClosedBy(TDialogPage::TCloseHook closed)
     TDialogPage page = kPointPage;
     page.closeHook = closed;
     return page;
-}
-
-void OpenStatGoTo(Grapher *view, TEvent *typed)
-{
-    Cdialog *form = view ? view->OpenSetupForm(PlotPageAppGoTo) : nullptr;
-    if (!form) {
-        FlashForbidden();
-        return;
-    }
-    if (typed)
-        form->OnText(typed);
 }
 
 const TMenuKey &StatGoToKey()

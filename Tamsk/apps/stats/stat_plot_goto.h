@@ -8,8 +8,6 @@
 
 #include "Tamsk/ui/input_form.h"
 
-class Grapher;
-struct TEvent;
 struct TMenuKey;
 
 // The two-field page (X and Y, loaded from the cursor; a field's reset gives
@@ -22,10 +20,7 @@ TDialogPage StatGoToPointPageClosedBy(TDialogPage::TCloseHook closed);
 // the point moves the cursor (Grapher::SetCursorFromPoint).
 bool StatGoToPointClosed(Cdialog *form, bool accepted);
 
-// Opens page 14 of the view, handing it the typed text when there is some;
-// flashes "not allowed" when the view has no such page.
-void OpenStatGoTo(Grapher *view, TEvent *typed);
-
-// The Go To soft key of the statistics Plot views: OpenStatGoTo on the
-// current view.
+// The Go To soft key of the statistics Plot views: page 14 of the current
+// view (typed text opens it through the plot framework's sketch), or the
+// "not allowed" flash when the view has no such page.
 const TMenuKey &StatGoToKey();
