@@ -1,5 +1,6 @@
 // The field records of the Home input forms (settings, setup, search and
-// naming pages), built from their place, label and help line.
+// naming pages), built from their place, label and help line, and the page
+// that names a new copy of an app.
 #pragma once
 
 #include "Tamsk/ui/input_form.h"
@@ -43,6 +44,21 @@ inline TDialogEdit Edit(int x, int y, int w, const char16_t *label, const char16
     e.label = Label(label);
     e.helpText = hint;
     return e;
+}
+
+// The modal page that names a new copy of an app: one text field, "Name",
+// with its close hook and title.
+inline TDialogPage AppNamePage(TDialogPage::TCloseHook close, TDialogPage::TTitleFn title)
+{
+    static const TDialogEdit edit = Edit(62, 46, 250, u"Name", u"Enter new app name", false);
+    TDialogPage p;
+    p.flags = dialog_page::kModal;
+    p.editCount = 1;
+    p.edits = &edit;
+    p.initialKind = kDialogEdit;
+    p.closeHook = close;
+    p.title = title;
+    return p;
 }
 
 } // namespace form_fields

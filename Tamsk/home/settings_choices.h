@@ -8,22 +8,29 @@
 
 namespace settings_choices {
 
-// A list of fixed entries, one per string id.
-template <const std::uint32_t *Ids, int N>
+// The list record over N entries, each linked into pointers.
+template <int N>
+TChooseItem ListOver(TChooseItem (&entries)[N], const TChooseItem *(&pointers)[N])
+{
+    for (int k = 0; k < N; ++k)
+        pointers[k] = &entries[k];
+    TChooseItem list;
+    list.word = ChooseWord(kChooseList, 0);
+    list.sub.items = pointers;
+    list.count = N;
+    return list;
+}
+
+// A list of fixed entries, one per string id, with the entries' help topic.
+template <const std::uint32_t *Ids, int N, int Help = choose_word::kHelpNone>
 const TChooseItem &IdList()
 {
     static const TChooseItem list = [] {
         static TChooseItem entries[N];
         static const TChooseItem *pointers[N];
-        for (int k = 0; k < N; ++k) {
-            entries[k].word = ChooseWord(kChooseFixedEntry, Ids[k]);
-            pointers[k] = &entries[k];
-        }
-        TChooseItem l;
-        l.word = ChooseWord(kChooseList, 0);
-        l.sub.items = pointers;
-        l.count = N;
-        return l;
+        for (int k = 0; k < N; ++k)
+            entries[k].word = ChooseWord(kChooseFixedEntry, Ids[k], 0, Help);
+        return ListOver(entries, pointers);
     }();
     return list;
 }
@@ -38,13 +45,8 @@ const TChooseItem &TextList()
         for (int k = 0; k < N; ++k) {
             entries[k].word = ChooseWord(kChooseTextEntry, 0);
             entries[k].sub.text = [](CChoose2 *, int index) { return index >= 0 && index < N ? Texts[index] : u""; };
-            pointers[k] = &entries[k];
         }
-        TChooseItem l;
-        l.word = ChooseWord(kChooseList, 0);
-        l.sub.items = pointers;
-        l.count = N;
-        return l;
+        return ListOver(entries, pointers);
     }();
     return list;
 }

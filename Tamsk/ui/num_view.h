@@ -204,6 +204,10 @@ public:
 
 protected:
     const char16_t *SelectedText(bool forCopy, char16_t *out, int room);
+    // Puts the list's rows (per values each) in the stable order of their
+    // keys, keyOf(source, row) taken once per row, undefined keys first in
+    // both orders; nothing changes when memory runs out.
+    void SortListRows(int per, bool ascending, TBcdReal (*keyOf)(void *source, int row), void *source);
 
 private:
     void DrawGrid(const TNumLayout &layout);

@@ -23,17 +23,38 @@ int CompareNumReals(const TBcdReal &a, const TBcdReal &b, int direction)
     return LessReal(&a, &b) ? direction : -direction;
 }
 
-void ABCNumView::Sort(bool ascending)
+namespace {
+
+// The key column of a sort, an x column or a function column.
+struct TSortKeys {
+    ABCNumView *view;
+    int per, key;
+    bool byFunction;
+    TNumEvalContext context;
+};
+
+TBcdReal SortKey(void *source, int row)
 {
-    if (!range || range->mode != kNumModeList || !range->listValues)
-        return;
-    const int per = std::max(1, GetValuesPerRow());
+    TSortKeys &s = *static_cast<TSortKeys *>(source);
+    ABCNumView &v = *s.view;
+    if (!s.byFunction)
+        return v.range->ListValue(row * s.per + std::clamp(s.key, 0, s.per - 1));
+    const TBcdReal x = v.range->ListValue(row * s.per);
+    if (s.context.failed || s.key >= v.GetFunctionColumnCount())
+        return RealUndefined;
+    TBcdReal k = v.cellValue ? v.cellValue(&v, s.key, x, s.context) : v.GetFunctionCellValue(s.key, x, s.context);
+    if (k.kind == KindUndefined)
+        s.context.failed = true;
+    if (s.context.failed)
+        k = RealUndefined;
+    return k;
+}
+
+} // namespace
+
+void ABCNumView::SortListRows(int per, bool ascending, TBcdReal (*keyOf)(void *source, int row), void *source)
+{
     const int rows = ListRowCount();
-    if (rows < 2)
-        return;
-    const int direction = ascending ? -1 : 1;
-    const bool byFunction = selectedColumn >= 1;
-    const int key = byFunction ? selectedColumn - 1 : per + selectedColumn - 1;
     struct TRowKey {
         TBcdReal key;
         int row;
@@ -46,26 +67,9 @@ void ABCNumView::Sort(bool ascending)
     } catch (const std::bad_alloc &) {
         return;
     }
-    TNumEvalContext context;
-    for (int r = 0; r < rows; ++r) {
-        keys[std::size_t(r)].row = r;
-        TBcdReal &k = keys[std::size_t(r)].key;
-        if (!byFunction) {
-            k = range->ListValue(r * per + std::clamp(key, 0, per - 1));
-            continue;
-        }
-        const TBcdReal x = range->ListValue(r * per);
-        if (context.failed || key >= GetFunctionColumnCount()) {
-            k = RealUndefined;
-            continue;
-        }
-        k = cellValue ? cellValue(this, key, x, context) : GetFunctionCellValue(key, x, context);
-        if (k.kind == KindUndefined)
-            context.failed = true;
-        if (context.failed)
-            k = RealUndefined;
-    }
-    context.Close();
+    for (int r = 0; r < rows; ++r)
+        keys[std::size_t(r)] = TRowKey{keyOf(source, r), r};
+    const int direction = ascending ? -1 : 1;
     std::stable_sort(keys.begin(), keys.end(), [direction](const TRowKey &a, const TRowKey &b) {
         return CompareNumReals(a.key, b.key, direction) < 0;
     });
@@ -74,4 +78,17 @@ void ABCNumView::Sort(bool ascending)
                     sizeof(TCompactReal) * std::size_t(per));
     std::memcpy(range->listValues, sorted.data(), sizeof(TCompactReal) * sorted.size());
     flags |= kFlagNeedsRepaint;
+}
+
+void ABCNumView::Sort(bool ascending)
+{
+    if (!range || range->mode != kNumModeList || !range->listValues)
+        return;
+    const int per = std::max(1, GetValuesPerRow());
+    if (ListRowCount() < 2)
+        return;
+    const bool byFunction = selectedColumn >= 1;
+    TSortKeys keys{this, per, byFunction ? selectedColumn - 1 : per + selectedColumn - 1, byFunction, {}};
+    SortListRows(per, ascending, SortKey, &keys);
+    keys.context.Close();
 }

@@ -4,7 +4,6 @@
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
 
 #include "Tamsk/apps/geometry/geo_list_menus.h"
-#include "Tamsk/system/entry_evaluation.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/entry_line.h"
 
@@ -101,13 +100,9 @@ std::u16string CGeoNum2::GetEditText(int i, int)
 
 int CGeoNum2::CommitText(int, const char16_t *text, bool newRow, int row, int *errorAt)
 {
-    void *parsed = nullptr;
-    const char16_t *error = CasParseErrorPtr(text, &parsed);
-    TCasRef expression(parsed);
-    if (error || !expression.Get()) {
-        *errorAt = error && text ? static_cast<int>(error - text) : 0;
+    TCasRef expression = GeoParseDefinition(text, errorAt);
+    if (!expression.Get())
         return kStringSyntax;
-    }
     if (newRow || row >= GetRowCount()) {
         appData->AddMeasure(expression.Get(), row);
         return 0;

@@ -35,6 +35,18 @@ std::u16string GeoPrintedValue(const void *handle)
     return text;
 }
 
+TCasRef GeoParseDefinition(const char16_t *text, int *errorAt)
+{
+    void *parsed = nullptr;
+    const char16_t *error = CasParseErrorPtr(text, &parsed);
+    TCasRef expression(parsed);
+    if (error || !expression.Get()) {
+        *errorAt = error && text ? static_cast<int>(error - text) : 0;
+        return TCasRef();
+    }
+    return expression;
+}
+
 std::u16string GeoCopyLineEnd(bool shown, std::uint16_t colour)
 {
     static constexpr char16_t kDigits[] = u"0123456789abcdef";
@@ -134,13 +146,9 @@ int CGeoSymb::CommitText(int column, const char16_t *text, bool newRow, int row,
         return newRow || row >= GetRowCount() ? 0 : CommitName(text, row, errorAt);
     if (column != 1)
         return 0;
-    void *parsed = nullptr;
-    const char16_t *error = CasParseErrorPtr(text, &parsed);
-    TCasRef expression(parsed);
-    if (error || !expression.Get()) {
-        *errorAt = error && text ? static_cast<int>(error - text) : 0;
+    TCasRef expression = GeoParseDefinition(text, errorAt);
+    if (!expression.Get())
         return kStringSyntax;
-    }
     if (newRow || row >= GetRowCount()) {
         appData->AddObject(expression.Get(), false, row);
         return 0;

@@ -1,5 +1,6 @@
 #include "Tamsk/apps/graphing/graphing_views.h"
 
+#include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/plot/captions.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/sketch.h"
@@ -129,14 +130,7 @@ const char16_t *SymbolicListTitle(CEQList *list, std::uint32_t title, char16_t *
 
 TDialogEdit SetupNumberEdit(int x, int y, int width, const char16_t *label, std::uint32_t promptId)
 {
-    TDialogEdit e;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.flags = dialog_edit::kNumeric;
-    e.helpId = promptId;
-    e.label = {nullptr, 0, label};
-    return e;
+    return SetupEdit(x, y, width, {nullptr, 0, label}, promptId);
 }
 
 void LeaveViewWindow(const TAppViewEntry *) { DeleteIfShown(g_viewWindow); }

@@ -94,14 +94,7 @@ bool CloseSave(Cdialog *form, bool accepted)
 const TDialogPage &SavePage()
 {
     static const TDialogPage page = [] {
-        static const TDialogEdit edit = form_fields::Edit(62, 46, 250, u"Name", u"Enter new app name", false);
-        TDialogPage p;
-        p.flags = dialog_page::kModal;
-        p.editCount = 1;
-        p.edits = &edit;
-        p.initialKind = kDialogEdit;
-        p.closeHook = CloseSave;
-        p.title = SaveTitle;
+        TDialogPage p = form_fields::AppNamePage(CloseSave, SaveTitle);
         p.helpTopic = 504;
         return p;
     }();

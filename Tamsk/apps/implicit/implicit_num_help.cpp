@@ -9,11 +9,7 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/ui_string_table.h"
 
-#include <algorithm>
 #include <iterator>
-#include <cstring>
-#include <new>
-#include <vector>
 
 namespace implicitapp {
 
@@ -138,43 +134,18 @@ TBcdReal CImpNumView_InOrOut::CSortie::Key(int i)
     return m_view.Satisfies(m_key, x, y);
 }
 
-int CImpNumView_InOrOut::CSortie::Compare(const TBcdReal &a, const TBcdReal &b) const
-{
-    return CompareNumReals(a, b, m_direction);
-}
-
 void CImpNumView_InOrOut::Sort(bool ascending)
 {
     if (selectedColumn < 1 || !range || range->mode != kNumModeList || !range->listValues) {
         ABCNumView::Sort(ascending);
         return;
     }
-    const int rows = ListRowCount();
     const int key = selectedColumn - 1;
-    if (rows < 2 || key >= relationCount)
+    if (ListRowCount() < 2 || key >= relationCount)
         return;
-    struct TRowKey {
-        TBcdReal key;
-        int row;
-    };
-    std::vector<TRowKey> keys;
-    std::vector<TCompactReal> sorted;
-    try {
-        keys.resize(std::size_t(rows));
-        sorted.resize(std::size_t(rows) * 2);
-    } catch (const std::bad_alloc &) {
-        return;
-    }
-    CSortie sortie(*this, key, ascending ? -1 : 1);
-    for (int r = 0; r < rows; ++r)
-        keys[std::size_t(r)] = TRowKey{sortie.Key(r), r};
-    std::stable_sort(keys.begin(), keys.end(),
-                     [&sortie](const TRowKey &a, const TRowKey &b) { return sortie.Compare(a.key, b.key) < 0; });
-    for (int i = 0; i < rows; ++i)
-        std::memcpy(&sorted[std::size_t(i) * 2], range->listValues + std::size_t(keys[std::size_t(i)].row) * 2,
-                    sizeof(TCompactReal) * 2);
-    std::memcpy(range->listValues, sorted.data(), sizeof(TCompactReal) * sorted.size());
-    flags |= kFlagNeedsRepaint;
+    CSortie sortie(*this, key);
+    SortListRows(2, ascending, [](void *source, int row) { return static_cast<CSortie *>(source)->Key(row); },
+                 &sortie);
 }
 
 // ---- the stack tables ------------------------------------------------------------------

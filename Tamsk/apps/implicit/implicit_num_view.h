@@ -127,18 +127,16 @@ public:
     // A relation column sorts the pairs by the relation's value at each.
     void Sort(bool ascending) override;
 
-    // The sort's comparer: two rows by the key relation at their points,
-    // undefined values first.
+    // The sort's key: the key relation at a row's point.
     class CSortie {
     public:
-        CSortie(CImpNumView_InOrOut &view, int key, int direction) : m_view(view), m_key(key), m_direction(direction) {}
+        CSortie(CImpNumView_InOrOut &view, int key) : m_view(view), m_key(key) {}
         // The key of list row i.
         TBcdReal Key(int i);
-        int Compare(const TBcdReal &a, const TBcdReal &b) const;
 
     private:
         CImpNumView_InOrOut &m_view;
-        int m_key, m_direction;
+        int m_key;
     };
 
     TCurveSet curves;

@@ -18,7 +18,6 @@
 #include <cstring>
 #include <new>
 #include <utility>
-#include <vector>
 
 namespace inference {
 
@@ -59,13 +58,7 @@ bool ReadListRecord(const void *bytes, std::uint32_t length, std::uint32_t store
     if (storedCount > ListMaxItems)
         return false;
     const std::uint32_t count = std::min<std::uint32_t>(storedCount, length / sizeof(TCompactReal));
-    if (count == 0)
-        return true;
-    std::vector<TCompactReal> items(count);
-    tamsk::TByteReader in(bytes, length);
-    for (TCompactReal &item : items)
-        item = in.U64LE();
-    return in.Ok() && AssignStatColumn(list, items.data(), count);
+    return ReadStatColumnRecord(bytes, count * static_cast<std::uint32_t>(sizeof(TCompactReal)), count, list);
 }
 
 // A matrix record: an empty record is no matrix; anything that is no real
@@ -259,18 +252,8 @@ bool ReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescript
     TInferAppData *data = FindData(block);
     if (!data || index >= RecordCount)
         return false;
-    if (index == 1) {
-        // The slot frees what it is given; the reader keeps its own bytes.
-        std::uint8_t *copy = nullptr;
-        if (length) {
-            copy = static_cast<std::uint8_t *>(std::malloc(length));
-            if (!copy)
-                return false;
-            std::memcpy(copy, bytes, length);
-        }
-        data->definition.Restore(copy, length);
-        return true;
-    }
+    if (index == 1)
+        return ReadStatSlotRecord(bytes, length, data->definition);
     if (index < 2 + ListCount) {
         const int l = index - 2;
         const std::uint32_t stored = data->storedCounts[l];
@@ -303,16 +286,8 @@ int WriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *de
         return ChunkEnd;
     if (!data)
         return ChunkWrite;
-    if (index == 1) {
-        std::uint8_t *flat = nullptr;
-        std::uint32_t size = 0;
-        if (data->definition.Export(&flat, &size) == 2 && flat) {
-            *out = flat;
-            *length = size;
-            return ChunkWriteAndFree;
-        }
-        return ChunkWrite;
-    }
+    if (index == 1)
+        return WriteStatSlotRecord(data->definition, length, out);
     if (index < 2 + ListCount) {
         const TStatColumn &list = data->lists[index - 2];
         if (list.count == 0 || !list.elements)

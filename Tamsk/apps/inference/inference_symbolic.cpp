@@ -3,6 +3,7 @@
 #include "Tamsk/apps/app_form.h"
 #include "Tamsk/apps/inference/inference_state.h"
 #include "Tamsk/home/form_view.h"
+#include "Tamsk/home/settings_choices.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
@@ -52,20 +53,7 @@ constexpr std::uint32_t kAltSlope[] = {2825, 2824, 2823};
 template <const std::uint32_t *Ids, int N>
 const TChooseItem &ItemList()
 {
-    static const TChooseItem list = [] {
-        static TChooseItem entries[N];
-        static const TChooseItem *pointers[N];
-        for (int k = 0; k < N; ++k) {
-            entries[k].word = ChooseWord(kChooseFixedEntry, Ids[k], 0, kItemHelp);
-            pointers[k] = &entries[k];
-        }
-        TChooseItem l;
-        l.word = ChooseWord(kChooseList, 0);
-        l.sub.items = pointers;
-        l.count = N;
-        return l;
-    }();
-    return list;
+    return settings_choices::IdList<Ids, N, kItemHelp>();
 }
 
 TDialogChoose Field(int y, const TChooseItem &list, std::uint32_t label, std::uint32_t prompt)

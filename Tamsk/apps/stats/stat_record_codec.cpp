@@ -37,23 +37,39 @@ std::uint8_t *WriteStatColumnRecord(const TStatColumn &column, std::uint32_t *le
     return out;
 }
 
+bool ReadStatSlotRecord(const void *bytes, std::uint32_t length, TExprDef &slot)
+{
+    // The slot frees what it is given; the reader keeps its own bytes.
+    std::uint8_t *copy = nullptr;
+    if (length) {
+        copy = static_cast<std::uint8_t *>(std::malloc(length));
+        if (!copy)
+            return false;
+        std::memcpy(copy, bytes, length);
+    }
+    slot.Restore(copy, length);
+    return true;
+}
+
+int WriteStatSlotRecord(TExprDef &slot, std::uint32_t *length, void **out)
+{
+    std::uint8_t *flat = nullptr;
+    std::uint32_t size = 0;
+    if (slot.Export(&flat, &size) == 2 && flat) {
+        *out = flat;
+        *length = size;
+        return ChunkWriteAndFree;
+    }
+    return ChunkWrite;
+}
+
 bool ReadStatDataRecord(int index, const void *bytes, std::uint32_t length, TExprDef *slots, int slotCount,
                         TStatColumn *columns, std::uint32_t *storedCounts, int columnCount)
 {
     if (index < 1)
         return false;
-    if (index <= slotCount) {
-        // The slot frees what it is given; the reader keeps its own bytes.
-        std::uint8_t *copy = nullptr;
-        if (length) {
-            copy = static_cast<std::uint8_t *>(std::malloc(length));
-            if (!copy)
-                return false;
-            std::memcpy(copy, bytes, length);
-        }
-        slots[index - 1].Restore(copy, length);
-        return true;
-    }
+    if (index <= slotCount)
+        return ReadStatSlotRecord(bytes, length, slots[index - 1]);
     if (index <= slotCount + columnCount) {
         const int c = index - 1 - slotCount;
         const std::uint32_t stored = storedCounts[c];
@@ -66,16 +82,8 @@ bool ReadStatDataRecord(int index, const void *bytes, std::uint32_t length, TExp
 int WriteStatDataRecord(int index, std::uint32_t *length, void **out, TExprDef *slots, int slotCount,
                         const TStatColumn *columns)
 {
-    if (index <= slotCount) {
-        std::uint8_t *flat = nullptr;
-        std::uint32_t size = 0;
-        if (slots[index - 1].Export(&flat, &size) == 2 && flat) {
-            *out = flat;
-            *length = size;
-            return ChunkWriteAndFree;
-        }
-        return ChunkWrite;
-    }
+    if (index <= slotCount)
+        return WriteStatSlotRecord(slots[index - 1], length, out);
     std::uint8_t *items = WriteStatColumnRecord(columns[index - 1 - slotCount], length);
     if (!items)
         return ChunkWrite;

@@ -16,6 +16,12 @@ bool ReadStatColumnRecord(const void *data, std::uint32_t length, std::uint32_t 
 // an empty column (or when memory runs out).
 std::uint8_t *WriteStatColumnRecord(const TStatColumn &column, std::uint32_t *length);
 
+// An expression slot's record: the slot restored from its own copy of the
+// bytes (false when memory runs out), and written as ChunkWriteAndFree with
+// a new buffer in *out, or ChunkWrite (the record empty) for an empty slot.
+bool ReadStatSlotRecord(const void *bytes, std::uint32_t length, TExprDef &slot);
+int WriteStatSlotRecord(TExprDef &slot, std::uint32_t *length, void **out);
+
 // Records 1 .. slotCount of a statistics app's file hold its expression
 // slots, the columnCount records after them its data columns. Reads record
 // index (1 .. slotCount + columnCount) into its slot or column; a column's

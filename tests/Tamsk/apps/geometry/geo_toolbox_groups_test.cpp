@@ -113,20 +113,25 @@ TEST_F(GeometryTest, TheCommandsMenuOffersTheNineConstructionGroupsAsCalls)
     EXPECT_EQ(data->groupCount, 0);
 }
 
-class GeoPlotCmdsTest : public GeometryPlotTest {
+// A view's fixture whose Esc key goes through the system's key dispatcher,
+// as on the calculator, and whose toolbox menus close when the test ends.
+template <class TViewTest>
+class TCommandsTest : public TViewTest {
 protected:
     void EscKey()
     {
-        queue.Post(nullptr, kEventKey, kKeyEsc);
-        while (queue.Count() > 0)
-            queue.DispatchPending(SystemKeyDispatcher);
+        this->queue.Post(nullptr, kEventKey, kKeyEsc);
+        while (this->queue.Count() > 0)
+            this->queue.DispatchPending(SystemKeyDispatcher);
     }
     void TearDown() override
     {
         toolmenu::CloseMenu();
-        GeometryPlotTest::TearDown();
+        TViewTest::TearDown();
     }
 };
+
+class GeoPlotCmdsTest : public TCommandsTest<GeometryPlotTest> {};
 
 TEST_F(GeoPlotCmdsTest, OffersAllTenGroupsAndEscGoesBackOneLevel)
 {
@@ -170,19 +175,8 @@ TEST_F(GeoPlotCmdsTest, PicturedWithAGroupOpen)
     SavePlotPng("geo_commands_catalogue.png");
 }
 
-class GeoListCmdsTest : public GeoListTest {
+class GeoListCmdsTest : public TCommandsTest<GeoListTest> {
 protected:
-    void EscKey()
-    {
-        queue.Post(nullptr, kEventKey, kKeyEsc);
-        while (queue.Count() > 0)
-            queue.DispatchPending(SystemKeyDispatcher);
-    }
-    void TearDown() override
-    {
-        toolmenu::CloseMenu();
-        GeoListTest::TearDown();
-    }
     std::string SoftLabels()
     {
         std::string out;

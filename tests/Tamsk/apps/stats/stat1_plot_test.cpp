@@ -14,7 +14,7 @@
 #include "Tamsk/plot/sketch.h"
 #include "Tamsk/ui/input_form.h"
 #include "Tamsk/ui/keypad_map.h"
-#include "tests/Tamsk/apps/stats/stat_view_test_support.h"
+#include "tests/Tamsk/apps/stats/stat1_view_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -56,43 +56,20 @@ const TPlotFixture kPareto{"pareto", PlotPareto, {u"D1:={2,5,1,8,4}", u"H1Type:=
 
 } // namespace
 
-class Stat1PlotTest : public StatViewTest {
+class Stat1PlotTest : public Stat1ViewTest {
 protected:
-    void SetUp() override { StartCounting(InstallStatistics1VarApp, AppStatistics1Var); }
-    void TearDown() override
-    {
-        RestoreFlash();
-        // A start curtain comes back each time its box closes: the view goes first.
-        ClosePlotView();
-        AppScreenTest::TearDown();
-    }
-    TStat1VarAppData &Data() { return *DataOf(app); }
-    void Shot(const char *name) { ShotTo("/tmp/h2", name); }
     void Shot3(const char *name) { ShotTo("/tmp/h3", name); }
     // The Plot view of a fixture, opened afresh from the Numeric view.
     CStat1VarPlotUI *Plot(const TPlotFixture &fixture, int view = 1)
     {
         for (const char16_t *program : fixture.programs)
             Run(program);
-        system->ShowAppView(2, nullptr);
-        system->ShowAppView(view, nullptr);
-        return CurrentPlotView();
+        return Stat1ViewTest::Plot(view);
     }
     TStat1TraceWord Trace() { return TStat1TraceWord::From(LoadPlotState().currentCurve); }
     // What the caption band says, as plain text: the values line, or the
     // definition line.
-    std::string Caption(bool definition)
-    {
-        auto *caption = dynamic_cast<CRenderedCaption *>(CurrentPlotView()->caption);
-        if (!caption)
-            return "<none>";
-        caption->traceInfo = definition;
-        char16_t buffer[128] = {};
-        TTextBuilder text(buffer, 127);
-        caption->Render(&text);
-        caption->traceInfo = false;
-        return app_test::Narrow(buffer);
-    }
+    std::string Caption(bool definition) { return CaptionText(CurrentPlotView()->caption, definition); }
 };
 
 TEST_F(Stat1PlotTest, EachPlotTypeHasItsOwnMember)

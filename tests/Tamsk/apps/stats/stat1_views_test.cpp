@@ -10,32 +10,15 @@
 #include "Tamsk/plot/sketch.h"
 #include "Tamsk/plot/plot_state.h"
 #include "Tamsk/ui/column_editor.h"
-#include "tests/Tamsk/apps/stats/stat_view_test_support.h"
+#include "tests/Tamsk/apps/stats/stat1_view_test_support.h"
 #include "Tamsk/ui/expression_list.h"
 
 #include <gtest/gtest.h>
 
 using namespace stat1;
 
-class Stat1ViewsTest : public StatViewTest {
+class Stat1ViewsTest : public Stat1ViewTest {
 protected:
-    void SetUp() override { StartCounting(InstallStatistics1VarApp, AppStatistics1Var); }
-    void TearDown() override
-    {
-        RestoreFlash();
-        // A start curtain comes back each time its box closes: the view goes first.
-        ClosePlotView();
-        AppScreenTest::TearDown();
-    }
-    TStat1VarAppData &Data() { return *DataOf(app); }
-    void Shot(const char *name) { ShotTo("/tmp/h2", name); }
-    // Opens the Plot view after a visit to the Numeric view.
-    CStat1VarPlotUI *Plot()
-    {
-        system->ShowAppView(2, nullptr);
-        system->ShowAppView(1, nullptr);
-        return CurrentPlotView();
-    }
     std::u16string Values() { return CurrentPlotView()->model.ValuesText(Data()); }
     // The pixel of a value on each axis of the plot, and the plot's pixel
     // there.

@@ -43,18 +43,7 @@ protected:
     }
     TStatTraceWord Trace() { return TStatTraceWord::From(CurrentPlotView()->PlotState().currentCurve); }
     // What the caption band says, as plain text.
-    std::string Caption(bool traceInfo)
-    {
-        auto *caption = dynamic_cast<CRenderedCaption *>(CurrentPlotView()->caption);
-        if (!caption)
-            return "<none>";
-        caption->traceInfo = traceInfo;
-        char16_t buffer[128] = {};
-        TTextBuilder text(buffer, 127);
-        caption->Render(&text);
-        caption->traceInfo = false;
-        return app_test::Narrow(buffer);
-    }
+    std::string Caption(bool traceInfo) { return CaptionText(CurrentPlotView()->caption, traceInfo); }
     // Two analyses: S1 on C1, C2 (6 points), S2 on C3, C4 (7 points).
     void TwoAnalyses()
     {

@@ -1,9 +1,12 @@
 // A started system whose current app is a statistics app, shown and driven
 // through the event queue: flashes are counted rather than shown, program
-// text runs, and pictures of the screen go to a folder.
+// text runs, pictures of the screen go to a folder, and the plot's caption
+// reads as text.
 #pragma once
 
+#include "Tamsk/language/text_builder.h"
 #include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/plot/captions.h"
 #include "Tamsk/ui/ui_services.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 #include "tests/Tamsk/apps/stats/stat2_test_support.h"
@@ -44,6 +47,20 @@ protected:
                                                  g_desktop->width, g_desktop->height, g_desktop->stride));
     }
     int Flashes() const { return s_flashes; }
+    // What a plot's caption band says, as plain text: the traced values
+    // line, or the definition line.
+    static std::string CaptionText(Grapher::CCaption *band, bool traceInfo)
+    {
+        auto *caption = dynamic_cast<CRenderedCaption *>(band);
+        if (!caption)
+            return "<none>";
+        caption->traceInfo = traceInfo;
+        char16_t buffer[128] = {};
+        TTextBuilder text(buffer, 127);
+        caption->Render(&text);
+        caption->traceInfo = false;
+        return app_test::Narrow(buffer);
+    }
 
     inline static int s_flashes = 0;
     bool (*m_savedFlash)() = nullptr;
