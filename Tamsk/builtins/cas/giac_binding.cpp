@@ -270,9 +270,9 @@ void *CasHandleFromText(const char *utf8, bool evaluate)
     try {
         const giac::context *ctx = CurrentGiac();
         const std::string text(utf8);
-        if (!SafeToParse(text))
+        giac::gen g;
+        if (!ParseCasText(text, ctx, &g))
             return nullptr;
-        giac::gen g(text, ctx);
         if (evaluate) {
             TCasDeadline deadline;
             g = giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx);

@@ -118,11 +118,7 @@ bool ArgumentToCas(TVexaObj *arg, TEvalContext *context, giac::gen *out, TErrorC
     if (IsObjectOfType(value, ObjString)) {
         const std::string text =
             WideToUtf8(std::u16string(StringText(value), static_cast<std::size_t>(StringLength(value))));
-        if (!SafeToParse(text))
-            return false;
-        giac::first_error_line(0, ctx);
-        *out = giac::gen(text, ctx);
-        return giac::first_error_line(ctx) == 0;
+        return ParseCasText(text, ctx, out);
     }
     int code = ConvertFailed;
     *out = ObjectToCas(value, &code);

@@ -103,12 +103,9 @@ bool CasVariableStore(const std::u16string &name, const std::u16string &text)
     try {
         const std::string utf8 = WideToUtf8(name);
         const std::string source = WideToUtf8(text);
-        if (!IsCasName(utf8) || !SafeToParse(source))
-            return false;
         const giac::context *ctx = CurrentGiac();
-        giac::first_error_line(0, ctx);
-        const giac::gen value(source, ctx);
-        if (giac::first_error_line(ctx) > 0)
+        giac::gen value;
+        if (!IsCasName(utf8) || !ParseCasText(source, ctx, &value))
             return false;
         giac::sto(value, CasIdentifier(utf8), const_cast<giac::context *>(ctx));
         return true;

@@ -50,27 +50,6 @@ void PrepareCasView(int simplification)
         giac::autosimplify("simplify", ctx);
 }
 
-bool ParseCasText(const char *utf8, const giac::context *ctx, giac::gen *out, int *errorColumn, std::string *token)
-{
-    *errorColumn = 0;
-    token->clear();
-    if (!utf8)
-        return false;
-    const std::string text(utf8);
-    if (!SafeToParse(text))
-        return false;
-    giac::first_error_line(0, ctx);
-    giac::error_token_name("", ctx);
-    giac::gen g(text, ctx);
-    if (giac::first_error_line(ctx) <= 0) {
-        *out = g;
-        return true;
-    }
-    *token = giac::error_token_name(ctx);
-    *errorColumn = giac::lexer_column_number(ctx);
-    return false;
-}
-
 void *CasParseEntry(const char16_t *text, int *errorPosition)
 {
     *errorPosition = 0;
@@ -80,10 +59,11 @@ void *CasParseEntry(const char16_t *text, int *errorPosition)
     try {
         const std::string utf8 = WideToUtf8(text);
         giac::gen g;
-        int column = 0;
-        std::string token;
-        if (ParseCasText(utf8.c_str(), CurrentGiac(), &g, &column, &token))
+        TCasParseError error;
+        if (ParseCasText(utf8, CurrentGiac(), &g, &error))
             return NewCasValue(g);
+        const int column = error.column;
+        const std::string &token = error.token;
         // The lexer's column is the end of the offending token; a text that
         // ends too early is marked at its end.
         int position = static_cast<int>(Utf8ToWide(utf8).size());
@@ -106,14 +86,16 @@ bool CasParseInContext(void *context, const char *utf8, void **value, int *error
     try {
         const giac::context *ctx = context ? &static_cast<TCasContext *>(context)->giac : CurrentGiac();
         giac::gen g;
-        int column = 0;
-        if (ParseCasText(utf8, ctx, &g, &column, &token)) {
+        TCasParseError error;
+        const bool read = utf8 && ParseCasText(utf8, ctx, &g, &error);
+        token = error.token;
+        if (read) {
             if (value)
                 *value = NewCasValue(g);
             return true;
         }
         // The position after the offending token, counted from 1.
-        *errorByte = column + 1;
+        *errorByte = error.column + 1;
     } catch (const std::exception &) {
         token.clear();
     }

@@ -18,7 +18,6 @@ namespace casbind {
 namespace {
 
 std::recursive_mutex g_casMutex;
-std::atomic<int> g_timeLimitMs{10000};
 
 // giac writes parser complaints and evaluation chatter to its log stream;
 // nothing of it belongs on the desktop program's console.
@@ -91,43 +90,6 @@ bool Lookup(const std::string &name, giac::gen *out)
 
 } // namespace
 
-struct TCasDeadline::TState {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::thread watchdog;
-};
-
-TCasDeadline::TCasDeadline()
-{
-    const int limit = g_timeLimitMs.load();
-    giac::ctrl_c = false;
-    giac::interrupted = false;
-    if (limit <= 0)
-        return;
-    m_state = new TState;
-    TState *state = m_state;
-    m_state->watchdog = std::thread([state, limit] {
-        std::unique_lock<std::mutex> lock(state->mutex);
-        if (!state->done.wait_for(lock, std::chrono::milliseconds(limit), [state] { return state->finished; }))
-            giac::ctrl_c = true;
-    });
-}
-
-TCasDeadline::~TCasDeadline()
-{
-    if (m_state) {
-        {
-            std::lock_guard<std::mutex> lock(m_state->mutex);
-            m_state->finished = true;
-        }
-        m_state->done.notify_one();
-        m_state->watchdog.join();
-        delete m_state;
-    }
-    giac::ctrl_c = false;
-    giac::interrupted = false;
-}
 
 TCasLock::TCasLock() { g_casMutex.lock(); }
 TCasLock::~TCasLock() { g_casMutex.unlock(); }
@@ -196,22 +158,6 @@ bool FindCasCommandExact(const char *utf8, giac::gen *out)
     }
 }
 
-bool SafeToParse(const std::string &text)
-{
-    if (text.size() > ParseLengthLimit || text.find('\0') != std::string::npos)
-        return false;
-    int depth = 0;
-    for (const char c : text) {
-        if (c == '(' || c == '[' || c == '{')
-            ++depth;
-        else if (c == ')' || c == ']' || c == '}')
-            --depth;
-        if (depth > ParseNestingLimit)
-            return false;
-    }
-    return true;
-}
-
 TCasValue *NewCasValue(const giac::gen &value)
 {
     auto *handle = new (std::nothrow) TCasValue;
@@ -246,7 +192,3 @@ void SetCasRadians(void *context, bool radians)
 }
 
 } // namespace casbind
-
-void SetCasTimeLimit(int milliseconds) { casbind::g_timeLimitMs.store(milliseconds); }
-
-int CasTimeLimit() { return casbind::g_timeLimitMs.load(); }

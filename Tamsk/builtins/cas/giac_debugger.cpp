@@ -39,12 +39,7 @@ std::string Printed(const giac::gen &g, const giac::context *ctx)
 
 bool Parse(const std::string &text, giac::gen *out)
 {
-    if (!SafeToParse(text))
-        return false;
-    giac::context *ctx = Giac();
-    giac::first_error_line(0, ctx);
-    *out = giac::gen(text, ctx);
-    return giac::first_error_line(ctx) <= 0;
+    return ParseCasText(text, Giac(), out);
 }
 
 // The names shown: the local variables, else the names of the context's

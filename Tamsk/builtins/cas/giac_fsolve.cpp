@@ -15,11 +15,8 @@ int CasSolveText(const std::string &utf8, std::string *answer)
         return CasSolveFailed;
     try {
         giac::context *ctx = &CurrentCasContext()->giac;
-        if (!SafeToParse(utf8))
-            return CasSolveUnreadable;
-        giac::first_error_line(0, ctx);
-        const giac::gen command(utf8, ctx);
-        if (giac::first_error_line(ctx) > 0)
+        giac::gen command;
+        if (!ParseCasText(utf8, ctx, &command))
             return CasSolveUnreadable;
         giac::gen value;
         {

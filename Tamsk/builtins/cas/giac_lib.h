@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -97,12 +98,26 @@ giac::gen CasIdentifier(const std::string &utf8);
 inline giac::gen ImaginaryUnit() { return giac::gen(giac::gen(0), giac::gen(1)); }
 
 // giac's parser is not safe on outside text: deeply nested text overflows
-// it and some malformed texts make its error path read freed memory. It is
-// given only the program's own texts, and those only of a bounded length
-// whose brackets nest at most this deep.
+// it. It is given only texts of a bounded length whose brackets nest at
+// most this deep.
 inline constexpr int ParseNestingLimit = 100;
 inline constexpr std::size_t ParseLengthLimit = 65536;
 bool SafeToParse(const std::string &text);
+
+// Where a text failed to read: the lexer's column (in bytes, at the end of
+// the offending token) and that token ("end of input" for a text that ends
+// too early).
+struct TCasParseError {
+    int column = 0;
+    std::string token;
+};
+
+// Reads text as CAS syntax in ctx, the one way calculator-side text reaches
+// giac: false (with where it failed, when asked) for a text that does not
+// read or that SafeToParse refuses. The value read names only the
+// calculator's CAS commands (ConfineCasValue, giac_confine.h).
+bool ParseCasText(const std::string &text, const giac::context *ctx, giac::gen *out,
+                  TCasParseError *error = nullptr);
 
 // A new handle holding value.
 TCasValue *NewCasValue(const giac::gen &value);
