@@ -157,8 +157,11 @@ TErrorCode PixelToPlotY(int py, bool offset, TBcdReal *out)
 
 std::uint16_t ColourTo555(std::int64_t c)
 {
-    return static_cast<std::uint16_t>(((c >> 9) & 0x7C00) | ((c >> 6) & 0x3E0) | ((c >> 3) & 0x1F) |
-                                      ((c >> 16) & 0x8000));
+    // The drawing routines skip exactly NoColour: no colour bits may ride
+    // along with it.
+    if (c < 0 || (c & 0x80000000))
+        return NoColour;
+    return static_cast<std::uint16_t>(((c >> 9) & 0x7C00) | ((c >> 6) & 0x3E0) | ((c >> 3) & 0x1F));
 }
 
 std::uint32_t PixelToColour(std::uint16_t p)

@@ -46,7 +46,8 @@ TPoint PlotToPixel(const TBcdReal &x, const TBcdReal &y);
 TErrorCode PixelToPlotX(int px, bool offset, TBcdReal *out);
 TErrorCode PixelToPlotY(int py, bool offset, TBcdReal *out);
 
-// RGB 0xRRGGBB (alpha in bits 24-31) to RGB555; bit 31 becomes no colour.
+// RGB 0xRRGGBB (alpha in bits 24-31) to RGB555; a negative value or one
+// with bit 31 set is no colour.
 std::uint16_t ColourTo555(std::int64_t c);
 // RGB555 back to 0xRRGGBB with the no-colour bit as bit 31.
 std::uint32_t PixelToColour(std::uint16_t p);

@@ -301,6 +301,9 @@ TVexaObj *LineHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     std::uint16_t colour;
     if (!in.Point(&p1) || !in.Point(&p2) || !in.Colour(GetForegroundColor(), &colour) || in.Left())
         return Invalid();
+    // The line routine has no colour to skip: no colour draws nothing here.
+    if (colour == NoColour)
+        return One();
     TDetachedChildren detached(target);
     target->DrawLine(p1.x, p1.y, p2.x, p2.y, colour);
     return One();
@@ -326,7 +329,7 @@ TVexaObj *FillPolyHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         return Invalid();
     if (in.Left())
         return Invalid();
-    if (!points.empty()) {
+    if (!points.empty() && colour != NoColour) {
         TDetachedChildren detached(target);
         target->DrawPolygon(points.data(), static_cast<int>(points.size()), colour, Clamp255(alpha));
     }
@@ -393,6 +396,8 @@ TVexaObj *TriangleHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
             }
         }
     }
+    if (c[0] == NoColour && c[1] == NoColour && c[2] == NoColour)
+        return One();
     TDetachedChildren detached(target);
     target->FillTriangle(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, c[0], c[1], c[2], alpha, depth, z[0], z[1],
                          z[2]);

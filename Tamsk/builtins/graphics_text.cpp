@@ -84,6 +84,11 @@ TVexaObj *TextOutHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         return Invalid();
     if (!in.Colour(NoColour, &background) || in.Left())
         return Invalid();
+    // Text in no colour leaves only its background, if it has one.
+    if (colour == NoColour && background == NoColour)
+        return One();
+    if (colour == NoColour)
+        colour = background;
     // The width has 9 bits; 511 (and any larger value) means no limit.
     width = std::clamp(width, 0, TextWidthUnlimited);
     const std::uint64_t options = std::uint64_t(width) | text_option::kFillBackground |

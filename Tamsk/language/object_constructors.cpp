@@ -183,11 +183,13 @@ std::uint64_t IntegerWidthMask(const TVexaObj *integer)
     return width >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
 }
 
+// A signed width keeps the value sign-extended from its top bit, so that the
+// 64-bit word is the value the printer shows (#FF:-8h is -1).
 void SetIntegerBits(TVexaObj *integer, std::uint64_t value)
 {
     const std::uint64_t mask = IntegerWidthMask(integer);
     std::uint64_t stored = value & mask;
-    if (IntegerWidth(integer) < 0 && (value >> 63))
+    if (IntegerWidth(integer) < 0 && (stored & ((mask >> 1) + 1)))
         stored |= ~mask;
     As<TIntegerObj>(integer)->value = stored;
 }

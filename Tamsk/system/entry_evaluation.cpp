@@ -73,12 +73,14 @@ int CasParseErrorIndex(const char16_t *text, void **value)
         return 0;
     if (g_casParse.parse(g_system->casContext, utf8.c_str(), value, &errorByte, &token))
         return -1;
-    const int byte = std::clamp(errorByte, 0, static_cast<int>(utf8.size()));
-    int position = unitOfByte[static_cast<std::size_t>(byte)];
+    // errorByte counts from 1 the byte after the offending token; a text
+    // that ends too early is marked at its end.
     const std::string_view tokenText = token ? std::string_view(token) : std::string_view();
-    if (tokenText != kEndOfInput)
-        position -= static_cast<int>(tokenText.size()) + 1;
-    return std::max(position, 0);
+    const int size = static_cast<int>(utf8.size());
+    if (tokenText == kEndOfInput)
+        return unitOfByte[static_cast<std::size_t>(std::clamp(errorByte, 0, size))];
+    const int tokenEnd = unitOfByte[static_cast<std::size_t>(std::clamp(errorByte - 1, 0, size))];
+    return std::max(tokenEnd - static_cast<int>(tokenText.size()), 0);
 }
 
 const char16_t *CasParseErrorPtr(const char16_t *text, void **value)

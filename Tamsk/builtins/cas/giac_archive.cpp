@@ -9,6 +9,8 @@
 // and written back unchanged.
 #include "Tamsk/builtins/cas/giac_archive.h"
 
+#include "Tamsk/builtins/cas/giac_confine.h"
+
 #include "Tamsk/builtins/cas/giac_converter.h"
 #include "Tamsk/language/object_records.h"
 
@@ -56,7 +58,7 @@ int FunctionPosition(const giac::unary_function_ptr &f)
     return found == positions.end() ? -1 : found->second;
 }
 
-bool FunctionNamed(int index, const std::string &name, giac::unary_function_ptr *out)
+bool FunctionByIndexOrName(int index, const std::string &name, giac::unary_function_ptr *out)
 {
     const giac::unary_function_ptr *tab = giac::archive_function_tab();
     if (tab && index >= 0 && index < giac::archive_function_tab_length && tab[index].ptr() &&
@@ -70,12 +72,15 @@ bool FunctionNamed(int index, const std::string &name, giac::unary_function_ptr 
         *out = tab[found->second];
         return true;
     }
-    giac::gen f;
-    if (FindCasCommand(name.c_str(), &f)) {
-        *out = *f._FUNCptr;
-        return true;
-    }
-    return false;
+    // Exactly the name written: Si is not si.
+    return FindCasFunctionNamed(name.c_str(), out);
+}
+
+// The function an archive names, when it is one the calculator may
+// evaluate: an archive is outside input like any text.
+bool FunctionNamed(int index, const std::string &name, giac::unary_function_ptr *out)
+{
+    return FunctionByIndexOrName(index, name, out) && CasFunctionAllowed(*out);
 }
 
 void Counted(std::string &out, char tag, const std::string &text)

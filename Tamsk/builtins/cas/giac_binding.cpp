@@ -2,6 +2,7 @@
 
 #include "Tamsk/builtins/cas/cas_calls.h"
 #include "Tamsk/builtins/cas/cas_home_calls.h"
+#include "Tamsk/builtins/cas/cas_module_guard.h"
 
 #include "Tamsk/builtins/cas/cas_numbers.h"
 #include "Tamsk/numbers/real_convert.h"
@@ -187,7 +188,7 @@ void *CasValueOfName(const char16_t *name, bool evaluate)
             g = giac::gen(giac::identificateur(utf8));
             if (evaluate) {
                 TCasDeadline deadline;
-                g = giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(CurrentGiac()), CurrentGiac());
+                g = CasTimedResult(giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(CurrentGiac()), CurrentGiac()));
             }
         }
         return NewCasValue(g);
@@ -206,7 +207,7 @@ TVexaObj *EvaluateNumerically(const TVexaObj *object)
             return ErrorObject(ErrInvalidInput);
         const giac::context *ctx = CurrentGiac();
         TCasDeadline deadline;
-        const giac::gen value = giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx);
+        const giac::gen value = CasTimedResult(giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx));
         if (value.type == giac::_STRNG && value.subtype == -1)
             return ErrorObject(ErrInvalidInput);
         return CasToObject(giac::evalf(value, 1, ctx));
@@ -221,6 +222,7 @@ TVexaObj *EvaluateNumerically(const TVexaObj *object)
 
 void InstallCasBinding()
 {
+    InstallCasModuleGuard();
     TCasHooks hooks;
     hooks.acquire = Acquire;
     hooks.release = Release;
@@ -275,7 +277,7 @@ void *CasHandleFromText(const char *utf8, bool evaluate)
             return nullptr;
         if (evaluate) {
             TCasDeadline deadline;
-            g = giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx);
+            g = CasTimedResult(giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx));
         }
         return NewCasValue(g);
     } catch (const std::exception &) {

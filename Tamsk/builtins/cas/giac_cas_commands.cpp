@@ -2,22 +2,10 @@
 
 #include "Tamsk/builtins/cas/giac_calls.h"
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Weverything"
-#elif defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#endif
-#include <giac/input_lexer.h>
-#include <giac/input_parser.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#elif defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "Tamsk/builtins/cas/giac_lexer.h"
 
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace casbind {
@@ -114,6 +102,7 @@ void RegisterServedCommands()
         Register(g_graphicsCommands);
         Register(g_settingsCommands);
         Register(g_interactionCommands);
+        Register(g_numberCommands);
         return true;
     }();
     (void)done;
@@ -127,13 +116,42 @@ giac::gen ServeCalculatorCommands(const giac::gen &value)
     return Rewrite(value, 0, &budget, &changed);
 }
 
+bool IsServedCommand(const giac::unary_function_ptr &f)
+{
+    for (const TServed &entry : ServedTable())
+        if (*entry.served == f || (entry.giacFunction && *entry.giacFunction == f))
+            return true;
+    return false;
+}
+
+bool IsServedCommandName(const char *name)
+{
+    for (const TServedCommand *commands : {g_graphicsCommands, g_settingsCommands, g_interactionCommands, g_numberCommands})
+        for (const TServedCommand *c = commands; c->name; ++c)
+            if (std::strcmp(c->name, name) == 0)
+                return true;
+    return false;
+}
+
 giac::gen ServedBadArgument(const giac::context *ctx) { return giac::gensizeerr(ctx); }
 
 giac::gen EvaluateForCalculator(const giac::gen &value, int level, giac::context *ctx)
 {
     const giac::gen served = ServeCalculatorCommands(value);
     const TCalculatorMode mode(ctx);
-    return giac::protecteval(served, level, ctx);
+    // giac's protected evaluation runs at the level asked and does not put
+    // the context's own level back on every failure: the calculator's CAS
+    // setting stays as it was.
+    const int settingLevel = giac::eval_level(ctx);
+    giac::gen answer;
+    try {
+        answer = giac::protecteval(served, level, ctx);
+    } catch (...) {
+        giac::eval_level(ctx) = settingLevel;
+        throw;
+    }
+    giac::eval_level(ctx) = settingLevel;
+    return CasTimedResult(answer);
 }
 
 } // namespace casbind

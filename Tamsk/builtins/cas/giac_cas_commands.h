@@ -20,12 +20,19 @@ struct TServedCommand {
 extern const TServedCommand g_graphicsCommands[];
 extern const TServedCommand g_settingsCommands[];
 extern const TServedCommand g_interactionCommands[];
+extern const TServedCommand g_numberCommands[];
 
 // Registers the commands under their names (once).
 void RegisterServedCommands();
 // value with every call of giac's version of a served command made a call
 // of the binding's.
 giac::gen ServeCalculatorCommands(const giac::gen &value);
+
+// Whether f is one of the binding's served commands (or giac's own version
+// of one, which the binding replaces), and whether a name is the name of
+// one.
+bool IsServedCommand(const giac::unary_function_ptr &f);
+bool IsServedCommandName(const char *name);
 
 giac::gen ServedBadArgument(const giac::context *ctx);
 

@@ -7,6 +7,7 @@
 //   1 bitmap (G0 when the element is no name), 2 bitmap, 9 G1-G9 slot,
 //   3 and 12 point, 4 optional point, 5 colour, 6 optional colour,
 //   7 integer, 11 optional integer, 8 flag, 10 optional angle.
+// A negative colour is no colour: nothing is drawn in it.
 #include "Tamsk/builtins/cas/giac_cas_commands.h"
 
 #include "Tamsk/builtins/cas/cas_device.h"
@@ -36,6 +37,22 @@ constexpr double kUnitsPerRadian = 652;
 constexpr double kUnitsPerDegree = 11.37;
 // A width, height or far corner this large reaches the bitmap's edge.
 constexpr int kToTheEdge = 0x0FFFFFFF;
+// No colour (CasPaletteColour's answer for it is the screen's no colour),
+// and RECT_P's fill when none is given: the border's colour.
+constexpr int kNoColourIndex = -1;
+constexpr int kFillAsBorder = -2;
+// A row no bitmap reaches.
+constexpr int kNowhere = -0x40000000;
+
+// A palette index as given: every negative number is no colour, and a
+// number past the palette is refused.
+bool PaletteIndex(int given, int *out)
+{
+    if (given >= CasPaletteSize)
+        return false;
+    *out = given < 0 ? kNoColourIndex : given;
+    return true;
+}
 
 struct TDecoded {
     void *bitmaps[3] = {};
@@ -142,9 +159,8 @@ bool Decode(const giac::gen &args, unsigned long pattern, bool strict, TDecoded 
                 if (code == 5)
                     return false;
             } else if (Number(v[i], ctx, &c)) {
-                if (c < 0 || c >= CasPaletteSize)
+                if (!PaletteIndex(c, &out->small[smallAt]))
                     return false;
-                out->small[smallAt] = c;
                 ++i;
             } else if (code == 5) {
                 return false;
@@ -222,7 +238,9 @@ giac::gen Line(const giac::gen &args, const giac::context *ctx)
     TDecoded d;
     if (!Decode(args, 0x6331, true, &d, ctx))
         return ServedBadArgument(ctx);
-    CasDeviceLine(d.bitmaps[0], d.coords[0], d.coords[1], d.coords[2], d.coords[3], d.small[0]);
+    // The line routine has no colour to skip: no colour draws nothing here.
+    if (d.small[0] != kNoColourIndex)
+        CasDeviceLine(d.bitmaps[0], d.coords[0], d.coords[1], d.coords[2], d.coords[3], d.small[0]);
     return giac::gen(1);
 }
 
@@ -232,7 +250,7 @@ giac::gen Rect(const giac::gen &args, const giac::context *ctx)
     d.coords[2] = kToTheEdge;
     d.coords[3] = kToTheEdge;
     d.small[0] = 3;
-    d.small[1] = -1;
+    d.small[1] = kFillAsBorder;
     if (!Decode(args, 0x66441, true, &d, ctx))
         return ServedBadArgument(ctx);
     void *bitmap = d.bitmaps[0];
@@ -245,7 +263,7 @@ giac::gen Rect(const giac::gen &args, const giac::context *ctx)
     if (y2 < y1)
         std::swap(y1, y2);
     const int border = d.small[0];
-    const int fill = d.small[1] < 0 ? border : d.small[1];
+    const int fill = d.small[1] == kFillAsBorder ? border : d.small[1];
     CasDeviceRect(bitmap, x1, y1, x2 - x1 + 1, y2 - y1 + 1, border, fill);
     return giac::gen(1);
 }
@@ -255,7 +273,7 @@ giac::gen Arc(const giac::gen &args, const giac::context *ctx)
     TDecoded d;
     if (!Decode(args, 0xAAB731, true, &d, ctx))
         return ServedBadArgument(ctx);
-    if (d.small[1] < 0 || d.small[1] >= CasPaletteSize)
+    if (!PaletteIndex(d.small[1], &d.small[1]))
         return ServedBadArgument(ctx);
     CasDeviceArc(d.bitmaps[0], d.coords[0], d.coords[1], d.small[0], d.small[1], d.small[2], d.small[3]);
     return giac::gen(1);
@@ -289,7 +307,7 @@ giac::gen Blit(const giac::gen &args, const giac::context *ctx)
     d.coords[3] = kToTheEdge;
     d.coords[6] = kToTheEdge;
     d.coords[7] = kToTheEdge;
-    d.small[0] = -1;
+    d.small[0] = kNoColourIndex;
     if (!Decode(args, 0x6442431, true, &d, ctx))
         return ServedBadArgument(ctx);
     const int *c = d.coords;
@@ -307,14 +325,22 @@ giac::gen TextOut(const giac::gen &args, const giac::context *ctx)
     const giac::vecteur &v = *args._VECTptr;
     TDecoded d;
     d.small[2] = 1023;
-    d.small[3] = -1;
+    d.small[3] = kNoColourIndex;
     if (!Decode(giac::gen(giac::vecteur(v.begin() + 1, v.end()), giac::_SEQ__VECT), 0x6B6B31, true, &d, ctx))
         return ServedBadArgument(ctx);
     const giac::gen shown = giac::protecteval(v.front(), 25, const_cast<giac::context *>(ctx));
     const std::string utf8 = shown.type == giac::_STRNG ? *shown._STRNGptr : shown.print(ctx);
     const std::u16string text = Utf8ToWide(utf8);
-    return giac::gen(CasDeviceTextOut(d.bitmaps[0], text.c_str(), d.coords[0], d.coords[1], d.small[0], d.small[1],
-                                      d.small[2], d.small[3]));
+    // Text in no colour leaves only its background, if it has one; without
+    // one it is placed out of the bitmap's reach, where it is only measured.
+    int colour = d.small[1];
+    int y = d.coords[1];
+    if (colour == kNoColourIndex && d.small[3] == kNoColourIndex)
+        y = kNowhere;
+    else if (colour == kNoColourIndex)
+        colour = d.small[3];
+    return giac::gen(
+        CasDeviceTextOut(d.bitmaps[0], text.c_str(), d.coords[0], y, d.small[0], colour, d.small[2], d.small[3]));
 }
 
 // SUBGROB_P(G [, x1, y1 [, x2, y2]], Gn): Gn becomes a copy of the

@@ -1,7 +1,9 @@
-// Keys, dialogs, app and view switching and FREEZE in the CAS. The calculator run by the desktop never
-// waits for the user: MSGBOX, INPUT and CHOOSE show nothing and answer 0,
-// GETKEY answers the oldest queued key or -1 at once (giac's own version
-// would wait for a key on the console).
+// Keys, dialogs, app and view switching, FREEZE and CHAR in the CAS. The
+// calculator run by the desktop never waits for the user: MSGBOX, INPUT and
+// CHOOSE show nothing and answer 0, GETKEY answers as the calculator's own
+// does, -1 at once when no key waits (giac's own version would wait for a
+// key on the console). char makes the calculator's characters, one UTF-16
+// unit per code, where giac's own keeps the low byte of each code.
 #include "Tamsk/builtins/cas/giac_cas_commands.h"
 
 #include "Tamsk/builtins/cas/cas_device.h"
@@ -35,7 +37,12 @@ std::size_t ArgumentCount(const giac::gen &args)
     return 1;
 }
 
-giac::gen GetKey(const giac::gen &, const giac::context *) { return giac::gen(CasDeviceTakeKey()); }
+// The calculator's own GETKEY answers, with its rules: -1 unless a plain
+// key (no shift plane, no flags) is waiting and the evaluation may take it.
+giac::gen GetKey(const giac::gen &, const giac::context *ctx)
+{
+    return CallCalculatorName("GETKEY", giac::gen(giac::vecteur(), giac::_SEQ__VECT), ctx);
+}
 
 giac::gen IsKeyDown(const giac::gen &args, const giac::context *ctx)
 {
@@ -92,6 +99,8 @@ giac::gen StartView(const giac::gen &args, const giac::context *ctx)
     return CallCalculatorName("STARTVIEW", args, ctx);
 }
 
+giac::gen Char(const giac::gen &args, const giac::context *ctx) { return CallCalculatorName("CHAR", args, ctx); }
+
 giac::gen Freeze(const giac::gen &, const giac::context *)
 {
     CasDeviceFreeze();
@@ -109,6 +118,7 @@ const TServedCommand g_interactionCommands[] = {
     {"STARTAPP", nullptr, StartApp},
     {"STARTVIEW", nullptr, StartView},
     {"FREEZE", nullptr, Freeze},
+    {"char", &giac::at_char, Char},
     {nullptr, nullptr, nullptr},
 };
 

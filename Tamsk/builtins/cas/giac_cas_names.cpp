@@ -139,11 +139,15 @@ TVexaObj *CasCall(F &&compute)
     try {
         const TDefaultVariable variable;
         TCasDeadline deadline;
-        return compute();
+        TVexaObj *answer = compute();
+        if (!TCasDeadline::TimedOut())
+            return answer;
+        ReleaseObject(answer);
+        return CasToObject(CasTimeoutValue());
     } catch (const std::bad_alloc &) {
         return ErrorObject(ErrInsufficientMemory);
     } catch (const std::exception &) {
-        return ErrorObject(ErrInvalidInput);
+        return TCasDeadline::TimedOut() ? CasToObject(CasTimeoutValue()) : ErrorObject(ErrInvalidInput);
     }
 }
 

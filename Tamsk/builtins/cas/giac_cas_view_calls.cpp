@@ -144,14 +144,14 @@ void *CasApplyUnary(TCasViewOp op, const void *handle)
         TCasDeadline deadline;
         switch (op) {
         case CasOpExact:
-            return NewCasValue(giac::exact(x, ctx));
+            return NewCasValue(CasTimedResult(giac::exact(x, ctx)));
         case CasOpSimplify:
-            return NewCasValue(giac::simplify(x, ctx));
+            return NewCasValue(CasTimedResult(giac::simplify(x, ctx)));
         default:
-            return NewCasValue(giac::evalf(x, 1, ctx));
+            return NewCasValue(CasTimedResult(giac::evalf(x, 1, ctx)));
         }
     } catch (const std::exception &e) {
-        return NewCasValue(CasErrorValue(e.what()));
+        return NewCasValue(TCasDeadline::TimedOut() ? CasTimeoutValue() : CasErrorValue(e.what()));
     }
 }
 

@@ -12,6 +12,12 @@ namespace casbind {
 // calls do nothing. Called before giac reads any text.
 void ConfineCasLexer();
 
+// The function giac knows by exactly this name (its own name, case as
+// written): any command of giac's full table, cut or not, and the
+// functions of giac's syntax (operators such as "@"). False for another
+// name. Whether the calculator may evaluate it is CasFunctionAllowed's.
+bool FindCasFunctionNamed(const char *name, giac::unary_function_ptr *out);
+
 // Whether a function may be evaluated for the calculator: one of the
 // calculator's CAS commands, an operator of giac's syntax or a served
 // command.
@@ -19,7 +25,8 @@ bool CasFunctionAllowed(const giac::unary_function_ptr &f);
 
 // value with every call or function value that CasFunctionAllowed refuses
 // made a call of a plain name of the same text (rm(x) stays rm(x), unknown
-// to giac). The value itself when nothing is refused.
-giac::gen ConfineCasValue(const giac::gen &value);
+// to giac), in *out: the value itself when nothing is refused. False for a
+// value too large to look through (it is not to be evaluated).
+bool ConfineCasValue(const giac::gen &value, giac::gen *out);
 
 } // namespace casbind

@@ -3,6 +3,7 @@
 #include "Tamsk/builtins/cas/cas_binding.h"
 
 #include "Tamsk/builtins/cas/cas_system_view.h"
+#include "Tamsk/builtins/cas/giac_confine.h"
 
 #include <atomic>
 #include <cctype>
@@ -64,19 +65,8 @@ bool IsPlainName(const char *s)
     return std::isalpha(static_cast<unsigned char>(s[0])) != 0;
 }
 
-// giac fills its table of command names on the first text it parses.
-void PrepareLexer()
-{
-    static const bool ready = [] {
-        try {
-            giac::gen probe(std::string("sin(0)"), &DefaultContext()->giac);
-            (void)probe;
-        } catch (const std::exception &) {
-        }
-        return true;
-    }();
-    (void)ready;
-}
+// giac's table of command names, cut down to the calculator's commands.
+void PrepareLexer() { ConfineCasLexer(); }
 
 bool Lookup(const std::string &name, giac::gen *out)
 {
@@ -91,8 +81,22 @@ bool Lookup(const std::string &name, giac::gen *out)
 } // namespace
 
 
-TCasLock::TCasLock() { g_casMutex.lock(); }
-TCasLock::~TCasLock() { g_casMutex.unlock(); }
+// How deep the calling thread is inside the binding.
+thread_local int t_lockDepth = 0;
+
+TCasLock::TCasLock()
+{
+    g_casMutex.lock();
+    ++t_lockDepth;
+}
+
+TCasLock::~TCasLock()
+{
+    --t_lockDepth;
+    g_casMutex.unlock();
+}
+
+bool InsideCasBinding() { return t_lockDepth > 0; }
 
 TCasContext *CurrentCasContext()
 {

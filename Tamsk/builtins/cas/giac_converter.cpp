@@ -99,12 +99,12 @@ TVexaObj *CasToObject(const giac::gen &g)
     return obj ? obj : ErrorObject(ErrInvalidInput);
 }
 
-std::string WideToUtf8(const char16_t *text)
+namespace {
+
+std::string ViewToUtf8(std::u16string_view view)
 {
     std::string out;
-    if (!text)
-        return out;
-    const std::u16string_view view(text);
+    out.reserve(view.size());
     for (std::size_t i = 0; i < view.size(); ++i) {
         const char32_t c = CodePointAt(view, i);
         AppendUtf8(out, c == LoneSurrogate ? U'\uFFFD' : c);
@@ -112,34 +112,71 @@ std::string WideToUtf8(const char16_t *text)
     return out;
 }
 
-std::string WideToUtf8(const std::u16string &text) { return WideToUtf8(text.c_str()); }
+} // namespace
+
+std::string WideToUtf8(const char16_t *text) { return text ? ViewToUtf8(text) : std::string(); }
+
+// All of the text: a string object may hold U+0000 like any other unit.
+std::string WideToUtf8(const std::u16string &text) { return ViewToUtf8(text); }
+
+namespace {
+
+// The range the byte after a lead byte must fall in (the later
+// continuation bytes are 0x80-0xBF): the limits that keep out overlong
+// forms, UTF-16 surrogates and values above U+10FFFF.
+struct TUtf8Lead {
+    int continuations;
+    unsigned char low, high;
+};
+
+TUtf8Lead LeadOf(unsigned char b)
+{
+    if (b >= 0xC2 && b <= 0xDF)
+        return {1, 0x80, 0xBF};
+    if (b == 0xE0)
+        return {2, 0xA0, 0xBF};
+    if (b == 0xED)
+        return {2, 0x80, 0x9F};
+    if (b >= 0xE1 && b <= 0xEF)
+        return {2, 0x80, 0xBF};
+    if (b == 0xF0)
+        return {3, 0x90, 0xBF};
+    if (b >= 0xF1 && b <= 0xF3)
+        return {3, 0x80, 0xBF};
+    if (b == 0xF4)
+        return {3, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+} // namespace
 
 std::u16string Utf8ToWide(const std::string &text)
 {
-    // Lenient: a byte that starts no valid sequence stands for itself
-    // (Latin-1), so that no CAS text is lost at the border.
+    // Every ill-formed part (a stray byte, a cut or overlong sequence, an
+    // encoded surrogate) becomes one U+FFFD, as a lone surrogate does on the
+    // way out, and what follows it is read on.
     std::u16string out;
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
-        const unsigned char b = s[i];
-        int extra = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : 0;
-        std::uint32_t c = b;
-        std::size_t used = 1;
-        if (extra && i + static_cast<std::size_t>(extra) < n) {
-            std::uint32_t v = b & (0x3Fu >> extra);
-            bool ok = true;
-            for (int k = 1; ok && k <= extra; ++k) {
-                ok = (s[i + static_cast<std::size_t>(k)] & 0xC0) == 0x80;
-                v = (v << 6) | (s[i + static_cast<std::size_t>(k)] & 0x3Fu);
-            }
-            if (ok && v <= 0x10FFFF) {
-                c = v;
-                used = static_cast<std::size_t>(extra) + 1;
-            }
+        const unsigned char b = s[i++];
+        if (b < 0x80) {
+            out += static_cast<char16_t>(b);
+            continue;
         }
-        i += used;
-        if (c >= 0x10000) {
+        const TUtf8Lead lead = LeadOf(b);
+        std::uint32_t c = b & (0x3Fu >> lead.continuations);
+        int taken = 0;
+        for (; taken < lead.continuations && i < n; ++taken, ++i) {
+            const unsigned char next = s[i];
+            const bool fits = taken == 0 ? next >= lead.low && next <= lead.high : (next & 0xC0) == 0x80;
+            if (!fits)
+                break;
+            c = (c << 6) | (next & 0x3Fu);
+        }
+        if (lead.continuations == 0 || taken < lead.continuations) {
+            out += u'\uFFFD';
+        } else if (c >= 0x10000) {
             c -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (c >> 10));
             out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));

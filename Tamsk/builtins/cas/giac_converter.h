@@ -75,7 +75,8 @@ private:
 giac::gen ObjectToCas(const TVexaObj *obj, int *code = nullptr);
 TVexaObj *CasToObject(const giac::gen &g);
 
-// Text across the border.
+// Text across the border: a lone surrogate on the way out and an ill-formed
+// part of UTF-8 on the way in each become U+FFFD; everything else is kept.
 std::string WideToUtf8(const char16_t *text);
 std::string WideToUtf8(const std::u16string &text);
 std::u16string Utf8ToWide(const std::string &text);

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace casbind {
 
@@ -56,6 +58,39 @@ int CodeOf(TVexaObj *obj)
 
 int Worse(int code, int part) { return part == ConvertApproximated ? ConvertApproximated : code; }
 
+// Decimal digits (most significant first, at least one) of a magnitude
+// whose first digit stands for 10^exponent, with their sign, as a real of
+// 12 digits: beyond the largest finished value it saturates with its sign,
+// as the calculator's arithmetic does, and below the smallest it is zero.
+void DigitsToReal(const char *digits, std::size_t count, std::int64_t exponent, bool negative, TBcdReal *out)
+{
+    if (exponent > RealMaxExponent) {
+        *out = negative ? RealMaxNeg : RealMax;
+        return;
+    }
+    if (exponent < -RealMaxExponent - 1) {
+        *out = RealZero;
+        return;
+    }
+    TBcdReal r = RealZero;
+    r.kind = negative ? KindNegative : KindPositive;
+    r.exponent = static_cast<std::int32_t>(exponent);
+    r.mantissa = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(RealDigits); ++i)
+        r.mantissa = (r.mantissa << 4) | static_cast<std::uint64_t>(i < count ? digits[i] - '0' : 0);
+    // The 16th digit decides a tie of the 15 kept ones: round it in first.
+    if (count > static_cast<std::size_t>(RealDigits) && digits[RealDigits] >= '5') {
+        TBcdReal up = r;
+        up.mantissa = 1;
+        up.exponent = r.exponent - (RealDigits - 1);
+        RealAdd(&r, &up, &r);
+    }
+    RoundReal12(ErrNone, &r, false);
+    if (r.exponent > RealMaxExponent)
+        r = negative ? RealMaxNeg : RealMax;
+    *out = r;
+}
+
 // A GMP integer as a decimal real of 12 digits; beyond the largest finished
 // value it saturates with its sign.
 void BigToReal(const giac::gen &g, TBcdReal *out)
@@ -68,27 +103,69 @@ void BigToReal(const giac::gen &g, TBcdReal *out)
     }
     char *text = mpz_get_str(nullptr, 10, z);
     const char *digits = text + (negative ? 1 : 0);
-    const int count = static_cast<int>(std::strlen(digits));
-    TBcdReal r = RealZero;
-    r.kind = negative ? KindNegative : KindPositive;
-    r.exponent = count - 1;
-    r.mantissa = 0;
-    for (int i = 0; i < RealDigits; ++i)
-        r.mantissa = (r.mantissa << 4) | static_cast<std::uint64_t>(i < count ? digits[i] - '0' : 0);
-    // The 16th digit decides a tie of the 15 kept ones: round it in first.
-    if (count > RealDigits && digits[RealDigits] >= '5') {
-        TBcdReal up = r;
-        up.mantissa = 1;
-        up.exponent = r.exponent - (RealDigits - 1);
-        RealAdd(&r, &up, &r);
-    }
+    const std::size_t count = std::strlen(digits);
+    DigitsToReal(digits, count, static_cast<std::int64_t>(count) - 1, negative, out);
     void (*release)(void *, std::size_t);
     mp_get_memory_functions(nullptr, nullptr, &release);
     release(text, std::strlen(text) + 1);
-    RoundReal12(ErrNone, &r, false);
-    if (r.exponent > RealMaxExponent)
-        r = negative ? RealMaxNeg : RealMax;
-    *out = r;
+}
+
+// giac's multi-precision float (whose exponent range is far beyond the
+// calculator's) as a decimal real of 12 digits: false for a NaN. The value
+// is scaled by a power of ten at a precision well above its own, so that
+// the 18 or so digits of the integer part taken are its own digits.
+bool ExtendedToReal(const giac::gen &g, TBcdReal *out, const giac::context *ctx)
+{
+#ifdef HAVE_LIBMPFR
+    const mpfr_t &x = g._REALptr->inf;
+    if (mpfr_nan_p(x))
+        return false;
+    const bool negative = MPFR_SIGN(x) < 0;
+    if (mpfr_inf_p(x)) {
+        *out = negative ? RealMinusInfinity : RealPlusInfinity;
+        return true;
+    }
+    if (!mpfr_regular_p(x)) {
+        *out = RealZero;
+        return true;
+    }
+    // x = m x 2^e with 1/2 <= m < 1: its first digit stands for about
+    // 10^((e - 1) log10 2), one power of ten either way.
+    const auto binaryExponent = static_cast<double>(mpfr_get_exp(x));
+    const double estimate = std::floor((binaryExponent - 1) * 0.30102999566398120);
+    if (estimate > RealMaxExponent + 2) {
+        *out = negative ? RealMaxNeg : RealMax;
+        return true;
+    }
+    if (estimate < -RealMaxExponent - 3) {
+        *out = RealZero;
+        return true;
+    }
+    const int shift = 17 - static_cast<int>(estimate);
+    const giac::gen precise = giac::accurate_evalf(negative ? -g : g, static_cast<int>(mpfr_get_prec(x)) + 128);
+    const giac::gen scale = giac::pow(giac::gen(10), shift < 0 ? -shift : shift);
+    const giac::gen whole =
+        giac::real2int(shift < 0 ? precise / scale : precise * scale, const_cast<giac::context *>(ctx));
+    std::string digits;
+    if (whole.type == giac::_INT_ && whole.val > 0) {
+        digits = std::to_string(whole.val);
+    } else if (whole.type == giac::_ZINT && mpz_sgn(*whole._ZINTptr) > 0) {
+        char *text = mpz_get_str(nullptr, 10, *whole._ZINTptr);
+        digits = text;
+        void (*release)(void *, std::size_t);
+        mp_get_memory_functions(nullptr, nullptr, &release);
+        release(text, std::strlen(text) + 1);
+    } else {
+        return false;
+    }
+    DigitsToReal(digits.c_str(), digits.size(), static_cast<std::int64_t>(digits.size()) - 1 - shift, negative, out);
+    return true;
+#else
+    (void)g;
+    (void)out;
+    (void)ctx;
+    return false;
+#endif
 }
 
 // A CAS number as a calculator complex; false for anything else.
@@ -107,6 +184,8 @@ bool NumberToComplex(const giac::gen &g, TBcdComplex *out, const giac::context *
         case giac::_ZINT:
             BigToReal(p, r);
             return true;
+        case giac::_REAL:
+            return ExtendedToReal(p, r, ctx);
         default: {
             const giac::gen d = giac::evalf_double(p, 1, ctx);
             if (d.type != giac::_DOUBLE_ || std::isnan(d._DOUBLE_val))
@@ -226,6 +305,18 @@ int CGenToObject::GenToObject(TVexaObj **out, const giac::gen &g, int flags, int
             code = MakeNode(out, RealObject(r));
         }
         break;
+    case giac::_REAL: {
+        // Kept whole, like a big integer, where CAS values are kept.
+        TBcdReal r;
+        if (keep) {
+            TCasValue carried;
+            carried.value = g;
+            code = MakeNode(out, NewCasObject(&carried));
+        } else if (ExtendedToReal(g, &r, &m_context->giac)) {
+            code = MakeNode(out, RealObject(r));
+        }
+        break;
+    }
     case giac::_CPLX:
         code = ComplexToObject(out, g, flags, depth);
         break;
@@ -294,8 +385,11 @@ int CGenToObject::ComplexToObject(TVexaObj **out, const giac::gen &g, int flags,
     const giac::gen &re = g._CPLXptr[0];
     const giac::gen &im = g._CPLXptr[1];
     TBcdComplex z;
-    const bool plain = (re.type == giac::_INT_ || re.type == giac::_DOUBLE_ || re.type == giac::_ZINT) &&
-                       (im.type == giac::_INT_ || im.type == giac::_DOUBLE_ || im.type == giac::_ZINT);
+    auto number = [](const giac::gen &part) {
+        return part.type == giac::_INT_ || part.type == giac::_DOUBLE_ || part.type == giac::_ZINT ||
+               part.type == giac::_REAL;
+    };
+    const bool plain = number(re) && number(im);
     if (plain && NumberToComplex(g, &z, &m_context->giac)) {
         TCompactReal words[2] = {PackCompactReal(&z.re), PackCompactReal(&z.im)};
         return MakeNode(out, NewComplexFromCompact(words[0], words[1]));

@@ -384,12 +384,12 @@ void *Evaluate(const void *handle, bool exact)
         std::optional<TCasDeadline> deadline;
         if (g_batches == 0)
             deadline.emplace();
-        return NewCasValue(exact ? giac::protecteval(served, 1, ctx) : giac::evalf(served, 1, ctx));
+        return NewCasValue(CasTimedResult(exact ? giac::protecteval(served, 1, ctx) : giac::evalf(served, 1, ctx)));
     } catch (const std::bad_alloc &) {
         return nullptr;
     } catch (const std::exception &e) {
         try {
-            return NewCasValue(CasErrorValue(e.what()));
+            return NewCasValue(TCasDeadline::TimedOut() ? CasTimeoutValue() : CasErrorValue(e.what()));
         } catch (const std::exception &) {
             return nullptr;
         }

@@ -60,20 +60,35 @@ public:
 };
 
 // A time budget for one giac computation: while it lives, giac is
-// interrupted (its computation throws) once the budget runs out, so that no
-// computation holds the calculator indefinitely. The budget is
-// CasTimeLimit() (cas_binding.h); 0 means none.
+// interrupted once the budget runs out, and again every few milliseconds
+// until the computation returns (giac computes on after a level catches
+// its interruption), so that no computation holds the calculator
+// indefinitely. The budget is CasTimeLimit() (cas_binding.h); 0 means none.
+// Deadlines made while one lives (giac calling the calculator, which
+// evaluates in the CAS again) share its budget.
 class TCasDeadline {
 public:
     TCasDeadline();
     ~TCasDeadline();
     TCasDeadline(const TCasDeadline &) = delete;
     TCasDeadline &operator=(const TCasDeadline &) = delete;
+    // Whether the budget ran out: the live deadline's, or once it ended,
+    // that of the last one (until the next begins), for the caller's catch
+    // blocks. A computation that ran out answers the time-out, whatever
+    // giac made of its interruption.
+    static bool TimedOut();
 
 private:
     struct TState;
     TState *m_state = nullptr;
 };
+
+// The CAS error value of a computation that ran out of time.
+inline constexpr const char *kCasTimeoutText = "Error: Timeout";
+giac::gen CasTimeoutValue();
+// What a guarded computation answers: its value, or the time-out error
+// once the budget ran out.
+giac::gen CasTimedResult(const giac::gen &value);
 
 // The current calculator's context, or the binding's own default context
 // when no calculator is current.
@@ -99,13 +114,14 @@ inline giac::gen ImaginaryUnit() { return giac::gen(giac::gen(0), giac::gen(1));
 
 // giac's parser is not safe on outside text: deeply nested text overflows
 // it. It is given only texts of a bounded length whose brackets nest at
-// most this deep.
+// most this deep and whose operator chains are bounded
+// (cas_operator_chain.h).
 inline constexpr int ParseNestingLimit = 100;
 inline constexpr std::size_t ParseLengthLimit = 65536;
 bool SafeToParse(const std::string &text);
 
-// Where a text failed to read: the lexer's column (in bytes, at the end of
-// the offending token) and that token ("end of input" for a text that ends
+// Where a text failed to read: the byte offset into the text of the end of
+// the offending token, and that token ("end of input" for a text that ends
 // too early).
 struct TCasParseError {
     int column = 0;

@@ -10,6 +10,9 @@
 
 #include <gmp.h>
 
+#include <cfloat>
+#include <cmath>
+
 namespace casbind {
 
 namespace {
@@ -39,6 +42,25 @@ giac::gen Symbolic(const giac::unary_function_ptr *f, const giac::gen &argument)
 
 giac::gen Infinity() { return giac::gen(giac::identificateur("infinity")); }
 
+// A finite real beyond the range of normal doubles (the calculator's
+// exponents reach 499): giac's multi-precision float of the exact value
+// (mantissa x 10^(exponent - 14)) rounded once to ExtendedRealBits bits.
+constexpr int ExtendedRealBits = 53;
+
+giac::gen ExtendedRealToGen(const TBcdReal *x)
+{
+    std::int64_t mantissa = 0;
+    for (int i = 1; i <= RealDigits; ++i)
+        mantissa = mantissa * 10 + RealDigit(x, i);
+    if (IsNegativeKind(x->kind))
+        mantissa = -mantissa;
+    const int shift = x->exponent - (RealDigits - 1);
+    const giac::gen digits(static_cast<::longlong>(mantissa));
+    const giac::gen scale = giac::pow(giac::gen(10), shift < 0 ? -shift : shift);
+    const giac::gen exact = shift < 0 ? giac::rdiv(digits, scale, nullptr) : digits * scale;
+    return giac::accurate_evalf(exact, ExtendedRealBits);
+}
+
 std::u16string IdentifierBareName(const TVexaObj *id)
 {
     return std::u16string(IdentifierName(id), static_cast<std::size_t>(IdentifierNameLength(id)));
@@ -64,7 +86,10 @@ giac::gen CGenToObject::RealToGen(const TBcdReal *x) const
 {
     if (m_context->exactIntegers && IsFiniteReal(x) && x->exponent < 14 && IsIntegerReal(x))
         return giac::gen(static_cast<::longlong>(RealToInt64(x)));
-    return giac::gen(RealToDouble(x));
+    const double d = RealToDouble(x);
+    if (IsFiniteReal(x) && !IsRealZero(x) && !(std::isfinite(d) && std::fabs(d) >= DBL_MIN))
+        return ExtendedRealToGen(x);
+    return giac::gen(d);
 }
 
 int CGenToObject::ObjectToGen(giac::gen *out, const TVexaObj *obj, int depth)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,6 +39,8 @@ TEST_F(CasArchive, ValuesReadBackEqual)
         "12", "-7", "2^100", "-(2^70)", "7/2", "0.1", "1/3.0", "-2.5e-300", "1e308*10", "1+2*i", "3.5-i",
         "x^(1/2)+sin(y)", "[[1,2],[3,4]]", "list[1,\"a\",[x]]", "seq[1,2]", "5_km", "\"quote\\\"d\"",
         "sin", "f(x):=x+1", "a<=b and c", "[]",
+        // Functions named by signs, and names that differ only by case.
+        "Σ(k,k,1,n)", "∫(x^2,x)", "sin@cos", "sin@@3", "x->x+1", "Si(x)", "Ci(x)", "a::b", "x^2|x=3",
     };
     for (const char *text : texts) {
         void *handle = CasHandleFromText(text, true);
@@ -57,6 +60,8 @@ TEST_F(CasArchive, ValuesReadBackEqual)
     }
 }
 
+std::vector<std::uint8_t> Bytes(const std::string &text) { return {text.begin(), text.end()}; }
+
 TEST_F(CasArchive, ForeignArchivesRoundTripByteForByte)
 {
     const std::vector<std::vector<std::uint8_t>> archives = {
@@ -65,6 +70,10 @@ TEST_F(CasArchive, ForeignArchivesRoundTripByteForByte)
         {'V', 'X', 'C', 'A', 'S', ' ', '1', '\n', 'v', '0', ',', '9', '9', '9', '9', ';'},
         {'V', 'X', 'C', 'A', 'S', ' ', '9', '\n', 'i', '1', ';'},  // a later version
         {},
+        // Ours, but naming commands the calculator never evaluates.
+        Bytes("VXCAS 1\ny-1, 6:insmods9:/tmp/x.so"),
+        Bytes("VXCAS 1\nu-1, 2:rm"),
+        Bytes("VXCAS 1\nv1,2;i1;y-1, 9:xcas_modei1;"),
     };
     for (const auto &archive : archives) {
         void *handle = CasHooks().archiveRead(archive.data(), static_cast<std::uint32_t>(archive.size()));

@@ -372,7 +372,7 @@ TEST_F(CasCalcHooks, EntryTextsAreCheckedByTheCasParser)
         {u"x^2+1", -1},
         {u"1+*2", 2},
         {u"1+", 2},
-        {u"a+)", 3},
+        {u"a+)", 2},
     };
     for (const auto &c : cases) {
         void *value = nullptr;

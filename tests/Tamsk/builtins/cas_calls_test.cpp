@@ -8,7 +8,9 @@
 #include "Tamsk/builtins/recall_name.h"
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/language/cas_services.h"
+#include "Tamsk/language/eval_context.h"
 #include "Tamsk/language/eval_services.h"
+#include "Tamsk/language/interpreter.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/native/host_files.h"
@@ -17,6 +19,7 @@
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/event_queue.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -292,3 +295,61 @@ TEST_F(CasCalls, AnIntegralTheCasCallsBackIsIntegratedOnce)
     EXPECT_EQ(Eval(u"∫(T,T,0,2)"), "2");
     EXPECT_EQ(Eval(u"∫(X^2,X,0,3)"), "9");
 }
+
+namespace {
+
+// The CAS's char makes the calculator's characters, one UTF-16 unit per
+// code as CHAR does, and the text crosses back whole: a lone surrogate is
+// U+FFFD, U+0000 a character like any other.
+TEST_F(CasCalls, CharactersMadeInTheCasComeBackWhole)
+{
+    CheckTable({
+        {u"CAS(CHAR({49,55296,50}))", "\"1\uFFFD2\""},
+        {u"CAS(CHAR(8364))", "\"€\""},
+        {u"CAS(CHAR({49,233,50}))", "\"1é2\""},
+        {u"SIZE(CAS(CHAR({49,0,50})))", "3"},
+        {u"CAS(\"size(char([49,0,50]))\")", "3"},
+        {u"CAS(\"char(8364)+\"\"x\"\"\")", "\"€x\""},
+    });
+}
+
+// GETKEY in the CAS answers as the calculator's own: -1 at once unless a
+// plain key waits and the evaluation may take it.
+TEST_F(CasCalls, GetKeyAnswersAsTheCalculatorsOwn)
+{
+    TEventQueue queue;
+    TEventQueue *previous = g_eventQueue;
+    g_eventQueue = &queue;
+    const struct {
+        int key;  // queued first, 0 for none
+        bool interactive;
+        const char16_t *text;
+        const char *shown;
+        int left;  // events still queued
+    } cases[] = {
+        {0, false, u"CAS(\"GETKEY()\")", "\u22121", 0},
+        {0, true, u"CAS(\"GETKEY()\")", "\u22121", 0},
+        {30 + 51, true, u"CAS(\"GETKEY()\")", "\u22121", 1},
+        {30, false, u"CAS(\"GETKEY()\")", "\u22121", 1},
+        {30, true, u"CAS(\"GETKEY()\")", "30", 0},
+        {12, true, u"CAS.GETKEY()", "12", 0},
+        {12, true, u"GETKEY", "12", 0},
+    };
+    for (const auto &c : cases) {
+        queue.Clear();
+        if (c.key)
+            queue.Post(nullptr, kEventKey, c.key);
+        const char16_t *position = nullptr;
+        TVexaObj *tree = ParseText(c.text, &position);
+        RetainObject(tree);
+        TVexaObj *value = EvalObjectWith(tree, c.interactive ? 0 : EvalFlagNoInteraction, 100000);
+        RetainObject(value);
+        EXPECT_EQ(Shown(value), c.shown) << Narrow(c.text) << " key " << c.key;
+        EXPECT_EQ(queue.Count(), c.left) << Narrow(c.text) << " key " << c.key;
+        ReleaseObjectRef(value);
+        ReleaseObjectRef(tree);
+    }
+    g_eventQueue = previous;
+}
+
+} // namespace

@@ -173,9 +173,54 @@ TEST_F(CasConverter, CasValuesToObjects)
         {"1_(m*s^-1)", false, "1_(m/s)"},
         {"1_m^(1/2)", false, "\"1_(m^(1/2))\""},
         {"1_zz", false, "\"1_zz\""},
+        // giac's multi-precision floats, whose exponents go far past a
+        // double's: 12 digits, saturating past the calculator's range.
+        {"evalf(10^400)", true, "1ᴇ400"},
+        {"-evalf(10^400)", true, "−1ᴇ400"},
+        {"evalf(10^(-400),20)", true, "1ᴇ−400"},
+        {"evalf(pi*10^450,30)", true, "3.14159265359ᴇ450"},
+        {"evalf(10^600)", true, "9.99999999999ᴇ499"},
+        {"evalf(10^(-600),20)", true, "0"},
+        {"[1,evalf(10^400)]", true, "[1,1ᴇ400]"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FromCas(c.cas, c.evaluate), c.shown) << c.cas;
+}
+
+// Reals that no double holds go to the CAS whole and come back unchanged.
+TEST_F(CasConverter, RealsPastTheDoubleRangeKeepTheirValue)
+{
+    CheckTable({
+        {u"CAS(1E400)", "1ᴇ400"},
+        {u"CAS(1E-400)", "1ᴇ−400"},
+        {u"CAS(-2.5E-350)", "−2.5ᴇ−350"},
+        {u"CAS(1.23456789012E-310)", "1.23456789012ᴇ−310"},
+        {u"CAS(9.99999999999E499)", "9.99999999999ᴇ499"},
+        {u"CAS(1E400*2)", "2ᴇ400"},
+        {u"CAS(1E400+X)", "1ᴇ400+X"},
+        {u"CAS([1E400,2])", "[1ᴇ400,2]"},
+        {u"CAS(1E-400)*1E400", "1"},
+        {u"CAS(1.5E300)", "1.5ᴇ300"},
+    });
+}
+
+// Ill-formed UTF-8 in a CAS text: each bad part one U+FFFD, the rest kept.
+TEST_F(CasConverter, IllFormedUtf8BecomesReplacementCharacters)
+{
+    const struct {
+        const char *cas;
+        const char16_t *shown;
+    } cases[] = {
+        {"\"a\xE9z\"", u"\"a\uFFFDz\""},
+        {"\"a\xE0\x80\x80z\"", u"\"a\uFFFD\uFFFD\uFFFDz\""},
+        {"\"a\xED\xA0\x80z\"", u"\"a\uFFFD\uFFFD\uFFFDz\""},
+        {"\"a\xE2\x82z\"", u"\"a\uFFFDz\""},
+        {"\"a\xF4\x90\x80\x80z\"", u"\"a\uFFFD\uFFFD\uFFFD\uFFFDz\""},
+        {"\"a\xF0\x9F\x98\x80z\"", u"\"a\U0001F600z\""},
+        {"\"\xC3\xA9\xE2\x82\xAC\"", u"\"é€\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FromCas(c.cas, false), Narrow(c.shown)) << c.cas;
 }
 
 TEST_F(CasConverter, ListsFromVectorsCarryTheirFlags)

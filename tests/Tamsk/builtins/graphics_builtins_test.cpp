@@ -103,6 +103,50 @@ TEST_F(GraphicsBuiltins, PixelsOfTheScreen)
     EXPECT_EQ(Pixel(5, 5), 0x7FFF) << "no colour paints nothing";
 }
 
+// Every negative colour, like one with bit 31 set, is no colour: the
+// commands succeed and leave the screen as it was.
+TEST_F(GraphicsBuiltins, NegativeColoursDrawNothing)
+{
+    const char16_t *texts[] = {
+        u"PIXON_P(1,1,-1)",
+        u"PIXON_P(2,2,-2)",
+        u"PIXON_P(3,3,-4294967296)",
+        u"PIXON_P(4,4,#80FF0000h)",
+        u"PIXON(0,0,-1)",
+        u"LINE_P(0,10,100,10,-1)",
+        u"RECT_P(0,20,50,60,-1)",
+        u"RECT_P(0,20,50,60,-1,-16777216)",
+        u"ARC_P(100,100,20,-1)",
+        u"FILLPOLY_P({{0,0},{40,0},{0,40}},-1)",
+        u"TRIANGLE_P(0,0,40,0,0,40,-1)",
+        u"TEXTOUT_P(\"ab\",10,10,1,-1)",
+    };
+    for (const char16_t *text : texts) {
+        EXPECT_EQ(Eval(text), "1") << Narrow(text);
+        int painted = 0;
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x)
+                painted += Pixel(x, y) != WhitePixel;
+        EXPECT_EQ(painted, 0) << Narrow(text);
+        m_screen->ClearWhite();
+    }
+    // A negative fill keeps the inside; the border is drawn.
+    EXPECT_EQ(Eval(u"RECT_P(0,20,50,60,#0h,-1)"), "1");
+    EXPECT_EQ(Pixel(0, 20), 0);
+    EXPECT_EQ(Pixel(25, 40), WhitePixel);
+    // Text in no colour over a background leaves the background alone.
+    m_screen->ClearWhite();
+    EXPECT_EQ(Eval(u"TEXTOUT_P(\"ab\",10,10,1,-1,100,#FF0000h)"), "1");
+    int red = 0, other = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            red += Pixel(x, y) == 0x7C00;
+            other += Pixel(x, y) != 0x7C00 && Pixel(x, y) != WhitePixel;
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(other, 0);
+}
+
 TEST_F(GraphicsBuiltins, GraphicsObjectsAndTheirSizes)
 {
     homeBits = 64;  // pixel data words of four pixels

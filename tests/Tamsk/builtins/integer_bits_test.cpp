@@ -70,6 +70,28 @@ TEST_F(IntegerBits, WidthsAndBases)
     });
 }
 
+// A signed width means the value sign-extended from the width's top bit,
+// whichever way the integer was made: printing, B→R, comparisons and
+// reading back the printed text agree.
+TEST_F(IntegerBits, SignedWidthsHoldTheSignExtendedValue)
+{
+    CheckTable({
+        {u"#FF:-8h", "#\u22121:-8h"},
+        {u"B\u2192R(#FF:-8h)", "\u22121"},
+        {u"#FF:-8h==#-1:-8h", "1"},
+        {u"B\u2192R(#80:-8h)", "\u2212128"},
+        {u"B\u2192R(#7F:-8h)", "127"},
+        {u"B\u2192R(#7F:-8h+#1:-8h)", "\u2212128"},
+        {u"#FF:-8h<#0:-8h", "#1:-8h"},
+        {u"B\u2192R(SETBITS(#FFh,-8))", "\u22121"},
+        {u"B\u2192R(#FFFF:-8h)", "\u22121"},
+        {u"B\u2192R(#4000000000000000:-63h)", "\u22124.61168601842\u1D0718"},
+        {u"EXPR(STRING(#FF:-8h))==#FF:-8h", "1"},
+        {u"EXPR(STRING(#80:-8h))==#80:-8h", "1"},
+        {u"B\u2192R(#FF:8h)", "255"},
+    });
+}
+
 TEST_F(IntegerBits, BitwiseCombinations)
 {
     CheckTable({

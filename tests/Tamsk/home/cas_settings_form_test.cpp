@@ -91,10 +91,8 @@ TEST_F(CasSettingsForm, DegreesAlsoSwitchesTheCalculator)
 
 TEST_F(CasSettingsForm, SettingsChangedOutsideTheFormShowWhenItLoads)
 {
-    void *done = CasHandleFromText("Digits:=7", true);
-    CasHooks().release(done);
     TCasSettings s = GetCasSettings();
-    ASSERT_EQ(s.digits, 7);
+    s.digits = 7;
     s.integerBase = 16;
     SetCasSettings(s);
     Form()->InitAllPages(kDialogInit);

@@ -129,7 +129,7 @@ TEST_F(CasView, ASyntaxErrorShowsTheTextAndPutsTheCursorOnTheBadToken)
         {u"2*+*3", 3},
         {u"a b", 2},
         {u"3+", 2},
-        {u"1+2+)", 5},
+        {u"1+2+)", 4},
     };
     for (const auto &c : cases) {
         Enter(c.text);

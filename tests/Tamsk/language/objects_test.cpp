@@ -269,7 +269,8 @@ TEST_F(Objects, IntegerWidthsAndBits)
         {5, 100, 64, 5},
         {0x1FF, -64, -63, 0x1FF},
         {0x1FF, 8, 8, 0xFF},
-        {0x1FF, -8, -8, 0xFF},                                   // positive: masked only
+        {0x17F, -8, -8, 0x7F},                                   // sign bit clear: masked only
+        {0x1FF, -8, -8, 0xFFFFFFFFFFFFFFFFull},                  // sign bit set: extended
         {0xFFFFFFFFFFFFFF80ull, -8, -8, 0xFFFFFFFFFFFFFF80ull},  // negative stays extended
         {0xFFFFFFFFFFFFFFFFull, 64, 64, 0xFFFFFFFFFFFFFFFFull},
     };

@@ -1,0 +1,126 @@
+// The CAS time limit: a computation that runs past it ends soon after,
+// wherever giac was when it was stopped, answers the time-out error rather
+// than what giac made of its interruption, and leaves the CAS answering
+// right.
+#include "tests/Tamsk/builtins/cas_fixture.h"
+
+#include "Tamsk/builtins/cas/cas_binding.h"
+#include "tests/support/utf16_text.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+constexpr int kLimitMs = 400;
+// What a stopped computation may take past its limit.
+constexpr int kGraceMs = 1000;
+// The time-out error as the calculator shows it.
+const char *const kTimeout = "\"Error: Timeout\"";
+
+class CasTimeLimits : public CasFixture {
+protected:
+    void SetUp() override
+    {
+        CasFixture::SetUp();
+        m_savedLimit = CasTimeLimit();
+        SetCasTimeLimit(kLimitMs);
+    }
+    void TearDown() override
+    {
+        SetCasTimeLimit(m_savedLimit);
+        CasFixture::TearDown();
+    }
+
+    // Milliseconds that f takes.
+    template <typename F>
+    static long long Timed(F &&f)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // What the CAS answers right after a computation ran out of time: an
+    // interruption left raised would fail these.
+    void CheckCasAnswers()
+    {
+        CheckTable({
+            {u"CAS(\"factor(x^2-1)\")", FromCas("factor(x^2-1)").c_str()},
+            {u"CAS(\"sum(k,k,1,100)\")", "5050"},
+            {u"CAS(\"b:=0; for k from 1 to 100 do b:=b+k; od\")", "[0,5050]"},
+            {u"CAS(\"fa(n):=when(n<1,1,n*fa(n-1))\");CAS(\"fa(10)\")", "3628800"},
+        });
+    }
+
+private:
+    int m_savedLimit = 0;
+};
+
+TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
+{
+    const char16_t *const cases[] = {
+        u"CAS(\"repeat a:=1; until false\")",
+        u"CAS(\"while true do a:=1; od\")",
+        // Stopped loops used to answer the value they had reached.
+        u"CAS(\"for k from 1 to 10^9 do a:=k; od\")",
+        // A recursive user function that calls itself twice at each level.
+        u"CAS(\"g2(n):=when(n<1,0,g2(n-1)+g2(n-1))\");CAS(\"g2(60)\")",
+        // A CAS-qualified call, stopped while giac builds its list.
+        u"CAS.seq(\"k^2\",\"k\",1,10^8)",
+    };
+    for (const char16_t *text : cases) {
+        const long long ms = Timed([&] { CheckTable({{text, kTimeout}}); });
+        EXPECT_LT(ms, kLimitMs + kGraceMs) << Narrow(text);
+        CheckCasAnswers();
+    }
+}
+
+TEST_F(CasTimeLimits, CasValuesMadeFromTextEndWithTheTimeout)
+{
+    std::string shown;
+    const long long ms = Timed([&] { shown = FromCas("repeat a:=1; until false"); });
+    EXPECT_EQ(shown, kTimeout);
+    EXPECT_LT(ms, kLimitMs + kGraceMs);
+    CheckCasAnswers();
+}
+
+TEST_F(CasTimeLimits, ComputationsWithinTheLimitAreNotStopped)
+{
+    // Several short computations in a row, together longer than the limit:
+    // each has its own budget.
+    for (int i = 0; i < 5; ++i)
+        CheckTable({{u"CAS(\"b:=0; for k from 1 to 2000 do b:=b+k; od\")", "[0,2001000]"}});
+    SetCasTimeLimit(0);
+    CheckTable({{u"CAS(\"factor(x^4-1)\")", FromCas("factor(x^4-1)").c_str()}});
+}
+
+} // namespace
+
+namespace {
+
+// giac proves primality with a routine that neither stops at the limit nor
+// copes with thousands of bits; large integers get a probable-prime test.
+TEST_F(CasTimeLimits, PrimalityOfLargeIntegersIsAnsweredInTime)
+{
+    const struct {
+        const char16_t *text;
+        const char *shown;
+    } cases[] = {
+        {u"CAS(\"isprime(97)\")", "1"},
+        {u"CAS(\"isprime(91)\")", "0"},
+        {u"CAS(\"isprime(2^127-1)\")", "1"},
+        {u"CAS(\"isprime(2^2203-1)\")", "1"},
+        {u"CAS(\"isprime(2^2203+1)\")", "0"},
+        {u"CAS(\"is_prime(2^2281-1)\")", "1"},
+        {u"CAS(\"isPrime(2^2281-3)\")", "0"},
+    };
+    for (const auto &c : cases) {
+        const long long ms = Timed([&] { CheckTable({{c.text, c.shown}}); });
+        EXPECT_LT(ms, kLimitMs + kGraceMs) << Narrow(c.text);
+    }
+}
+
+} // namespace
