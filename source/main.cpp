@@ -9,14 +9,22 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QNetworkProxyFactory>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     SingleInstance instance;
-    if (!instance.acquired())
+    // Another instance of this user runs: it stays the one, silently.
+    if (!instance.acquired() && instance.problem().isEmpty())
         return 0;
+    if (!instance.acquired()) {
+        const QString text = QStringLiteral("Linkdesk cannot start: %1.").arg(instance.problem());
+        qCritical("%s", qUtf8Printable(text));
+        QMessageBox::critical(nullptr, QStringLiteral("Vexa Linkdesk"), text);
+        return 1;
+    }
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QDir::separator() +
                                      QStringLiteral("plugins"));
     // Process-wide for the whole run: the firmware's timers and input queue.

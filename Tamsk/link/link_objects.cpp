@@ -22,7 +22,35 @@ constexpr int kLinkFlag = 0;
 constexpr std::u16string_view kSystemFiles[] = {u"calc.settings", u"settings", u"cas.settings"};
 constexpr char16_t kTheta = u'\u03B8';
 
+// The kinds of the files a calculator's folder holds for its objects, with
+// the object type whose names they carry.
+struct TObjectFileKind {
+    int kind;
+    int type;
+};
+constexpr TObjectFileKind kObjectFileKinds[] = {
+    {FileKindApp, 2},  {FileKindAppNote, 2}, {FileKindAppProgram, 2}, {FileKindList, 3},
+    {FileKindMatrix, 4}, {FileKindNote, 5},  {FileKindProgram, 6},    {FileKindExamMode, 11},
+};
+
 std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+// A whole file of the calculator's folder, as a restore or clone sends it:
+// a system file, or an object's file (its name and its kind's extension).
+bool WholeFileNameAllowed(std::u16string_view name)
+{
+    for (std::u16string_view known : kSystemFiles)
+        if (name == known)
+            return true;
+    const std::size_t dot = name.rfind(u'.');
+    if (dot == std::u16string_view::npos || dot == 0)
+        return false;
+    const std::u16string_view extension = name.substr(dot);
+    for (const TObjectFileKind &file : kObjectFileKinds)
+        if (extension == View(FileKindExtension(file.kind)))
+            return LinkObjectNameAllowed(file.type, std::u16string(name.substr(0, dot)).c_str());
+    return false;
+}
 
 void AppendText(std::vector<std::uint8_t> &out, const char16_t *text, std::size_t units)
 {
@@ -140,11 +168,7 @@ int LinkVariableIndex(int type, const char16_t *name)
 bool LinkObjectNameAllowed(int type, const char16_t *name)
 {
     switch (type) {
-    case 0:
-        for (std::u16string_view known : kSystemFiles)
-            if (View(name) == known)
-                return true;
-        return false;
+    case 0: return WholeFileNameAllowed(View(name));
     case 3:
     case 4:
     case 9:

@@ -2,11 +2,12 @@
 // system files (0), apps (2), lists (3), matrices (4), notes (5), programs
 // (6), complex (9) and real (10) variables, exam configurations (11).
 // Sending reads an object into an object message; receiving and deleting
-// check the name first (a system file of the three known names, a variable
-// of the calculator's own names, or a name that passes IsValidName) and
-// change an object that is open in the current view only once that view
-// can be left (link_deferred.h). Nothing here touches a file outside the
-// calculator's folder.
+// check the name first (a whole file: one of the three system files or an
+// object's file, its name and its kind's extension, as a restore sends the
+// calculator's folder; a variable of the calculator's own names; or a name
+// that passes IsValidName) and change an object that is open in the
+// current view only once that view can be left (link_deferred.h). Nothing
+// here touches a file outside the calculator's folder.
 #pragma once
 
 #include <cstddef>

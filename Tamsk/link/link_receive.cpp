@@ -127,6 +127,9 @@ int StoreListOrMatrix(int type, const char16_t *name, TData data)
 
 int StoreNote(int, const char16_t *name, TData data)
 {
+    // A note arrives with its terminator, which the copy adds again.
+    if (data.size() >= 2 && data.size() % 2 == 0 && data[data.size() - 1] == 0 && data[data.size() - 2] == 0)
+        data = data.first(data.size() - 2);
     char16_t *text = DupWideText(data.data(), DataSize(data));
     if (!text)
         return 0;

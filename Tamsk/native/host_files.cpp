@@ -85,28 +85,33 @@ void CreateFolder(const std::string &folder)
     std::filesystem::create_directories(std::filesystem::path(folder), ignored);
 }
 
+// The file name of the kind in UTF-8, extension included; false when the
+// name is refused.
+bool FileName8(int kind, std::u16string_view name, std::string &file8)
+{
+    const char16_t *extension = FileKindExtension(kind);
+    std::string extension8;
+    if (!extension || !IsOneComponent(name) || !ToUtf8(name, file8) || !ToUtf8(extension, extension8))
+        return false;
+    file8 += extension8;
+    return file8.size() <= static_cast<std::size_t>(HostFileNameBytesMax);
+}
+
 // The path in both encodings; false when anything in it is refused.
 bool BuildPath(int kind, const char16_t *name, std::string &path8, std::u16string &path16)
 {
     if (!name)
         return false;
     const std::u16string_view text(name);
-    std::string name8;
-    if (!ToUtf8(text, name8))
-        return false;
     if (kind == FileKindFullPath) {
-        if (text.empty())
+        if (text.empty() || !ToUtf8(text, path8))
             return false;
-        path8 = name8;
     } else {
-        const char16_t *extension = FileKindExtension(kind);
-        std::string folder;
-        if (!extension || !IsOneComponent(text) || !CalculatorFolder(folder))
+        std::string file8, folder;
+        if (!FileName8(kind, text, file8) || !CalculatorFolder(folder))
             return false;
-        std::string extension8;
-        ToUtf8(extension, extension8);
         CreateFolder(folder);
-        path8 = folder + "/" + name8 + extension8;
+        path8 = folder + "/" + file8;
     }
     return ToUtf16(path8, path16) && path16.size() < static_cast<std::size_t>(HostPathUnits);
 }
@@ -141,6 +146,12 @@ std::string HostFilePath(int kind, const char16_t *name)
     std::string path8;
     std::u16string path16;
     return BuildPath(kind, name, path8, path16) ? path8 : std::string();
+}
+
+bool HostFileNameUsable(int kind, std::u16string_view name)
+{
+    std::string file8;
+    return kind != FileKindFullPath && FileName8(kind, name, file8);
 }
 
 bool FileOpen(int kind, const char16_t *name, TCalcFile **file, bool write, bool replace)

@@ -3,12 +3,14 @@
 // extension (TFileKind); kind 255, for FileOpen only, takes a full path.
 // The folder name and every file name are one path component: a name with a
 // separator, a control character, a lone surrogate, "." or ".." is refused,
-// and so is a path longer than the 259 units of a path buffer (never cut),
+// and so is a file name whose UTF-8 form passes the 255 bytes a file system
+// allows, and a path longer than the 259 units of a path buffer (never cut),
 // so a name received from outside never reaches another folder.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct TCalcFile;
 
@@ -40,6 +42,8 @@ inline constexpr int HostFileKindFullPath = FileKindFullPath;
 inline constexpr int HostPathUnits = 260;
 // Longest folder name of a calculator (8-bit characters).
 inline constexpr int HostFolderNameMax = 258;
+// Longest file name, its extension included, in UTF-8 bytes.
+inline constexpr int HostFileNameBytesMax = 255;
 
 // The extension of a kind ("" for kinds 0, 9 and 10), null for other kinds.
 const char16_t *FileKindExtension(int kind);
@@ -60,6 +64,11 @@ char16_t *MakeFilePath(char16_t *destination, int kind, const char16_t *name);
 // The same path in UTF-8 for the host's file calls; empty when refused.
 // Kind 255: the name itself.
 std::string HostFilePath(int kind, const char16_t *name);
+// Whether the whole name (a NUL inside it counts as a control character)
+// may name a file of the kind in any folder: one path component whose
+// UTF-8 form with the kind's extension fits HostFileNameBytesMax. False for
+// kind 255 and unknown kinds. The path may still be too long for a folder.
+bool HostFileNameUsable(int kind, std::u16string_view name);
 
 // Without write: read only. With write and replace: emptied (created when
 // missing). With write alone: appended to.

@@ -13,14 +13,66 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
 
 // Entry names listed in a status text, at most.
 constexpr int kSkippedNamesShown = 5;
+// Events are looked at this often while a content list comes.
+constexpr int kListWaitSliceMs = 20;
+constexpr char kBackupSuffix[] = "zip";
+
+// The files a calculator sends whole in its content list: a backup keeps
+// them as they came, not as the desktop's copy of its firmware would write
+// them again (that copy holds neither its screen nor its histories).
+constexpr const char *kCalculatorsOwnFiles[] = {"calc.settings", "settings", "cas.settings"};
 
 QString backupFilter() { return trSid("Backup file", 2002) + QStringLiteral(" (*.zip)"); }
+
+// The archive's path the user chose; empty on Cancel. A name typed without
+// ".zip" gets it; the dialog asks before it replaces a file of that name,
+// and so does this when only the added ".zip" makes the name of a file.
+QString askBackupArchive(QWidget *parent, const QString &folder)
+{
+    QFileDialog dialog(parent, trSid("Backup", 2003), folder, backupFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QLatin1String(kBackupSuffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    const QString archive = BackupArchivePath(chosen);
+    if (archive != chosen && QFileInfo::exists(archive) &&
+        QMessageBox::question(parent, trSid("Backup", 2003),
+                              QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                  .arg(QDir::toNativeSeparators(archive))) != QMessageBox::Yes)
+        return QString();
+    return archive;
+}
+
+// The bytes of the calculator's own files in its folder, by name.
+QList<QPair<QString, QByteArray>> readOwnFiles(const QString &folder)
+{
+    QList<QPair<QString, QByteArray>> files;
+    for (const char *name : kCalculatorsOwnFiles) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+        if (file.open(QIODevice::ReadOnly))
+            files.append({file.fileName(), file.readAll()});
+    }
+    return files;
+}
+
+bool writeOwnFiles(const QList<QPair<QString, QByteArray>> &files)
+{
+    bool written = true;
+    for (const auto &[path, bytes] : files) {
+        QSaveFile file(path);
+        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit() && written;
+    }
+    return written;
+}
 
 QString skippedText(const QStringList &skipped)
 {
@@ -59,8 +111,9 @@ bool BackupCalculator(CCalcTreeModel &model, CCalcTreeModelItem *calculator, con
     {
         TCurrentCalculator current(calculator);
         if (current.ok() && !folder.isEmpty()) {
+            const auto ownFiles = readOwnFiles(folder);
             g_system->SaveAll();
-            written = writeBackupZip(archive, QDir(folder));
+            written = writeOwnFiles(ownFiles) && writeBackupZip(archive, QDir(folder));
         }
     }
     if (!written) {
@@ -73,18 +126,70 @@ bool BackupCalculator(CCalcTreeModel &model, CCalcTreeModelItem *calculator, con
     return true;
 }
 
+QString BackupArchivePath(const QString &typed)
+{
+    const QString suffix = QLatin1Char('.') + QLatin1String(kBackupSuffix);
+    if (typed.isEmpty() || typed.endsWith(suffix, Qt::CaseInsensitive))
+        return typed;
+    return typed + suffix;
+}
+
+TContentListWait FetchContentList(CCalcTreeModel &model, std::string deviceId, QWidget *window)
+{
+    auto present = [&]() -> CCalcTreeModelItem * {
+        CCalcTreeModelItem *item = model.findCalculator(deviceId);
+        return item && item != model.rootItem() ? item : nullptr;
+    };
+    CCalcTreeModelItem *item = present();
+    if (!item)
+        return TContentListWait::Left;
+    if (item->contentLoaded)
+        return TContentListWait::Listed;
+    CTransferProgress progress(trSid("Backup", 2003), window);
+    progress.step(0, 1, item->text());
+    bool asked = false;
+    for (;;) {
+        item = present();
+        if (!item)
+            return TContentListWait::Left;
+        if (item->contentLoaded)
+            return TContentListWait::Listed;
+        if (progress.cancelled())
+            return TContentListWait::Cancelled;
+        // The list is asked for once the calculator's information is in,
+        // as opening it in the tree does.
+        if (!asked && item->infoReceived) {
+            model.onItemExpanded(item->index());
+            asked = true;
+        }
+        progress.wait(kListWaitSliceMs);
+    }
+}
+
 void BackupCalculatorAt(CCalcTreeModel &model, const QModelIndex &index, QWidget *parent)
 {
     CCalcTreeModelItem *item = model.itemAt(index);
     if (!item || !item->isCalculator())
         return;
-    const QString archive = QFileDialog::getSaveFileName(parent, trSid("Backup", 2003), model.folders().backups,
-                                                         backupFilter());
-    if (!archive.isEmpty())
-        BackupCalculator(model, item, archive);
+    const std::string deviceId = item->deviceId;
+    const QString archive = askBackupArchive(parent, model.folders().backups);
+    if (archive.isEmpty())
+        return;
+    const QString failed = trSid("Backup", 2003) + QStringLiteral(" : ") + QDir::toNativeSeparators(archive);
+    switch (FetchContentList(model, deviceId, parent)) {
+    case TContentListWait::Left:
+        emit model.statusText(failed + QStringLiteral(" - the calculator left before its content arrived; nothing was saved"));
+        return;
+    case TContentListWait::Cancelled:
+        emit model.statusText(failed + QStringLiteral(" - cancelled; nothing was saved"));
+        return;
+    case TContentListWait::Listed:
+        BackupCalculator(model, model.findCalculator(deviceId), archive);
+        return;
+    }
 }
 
-TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, const std::string &deviceId, const QString &archive)
+TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive)
 {
     TRestoreReport report;
     CCalcTreeModel &model = *transfer.model;
@@ -122,16 +227,20 @@ TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, const std::strin
     QStringList files;
     for (const QString &path : contents.files)
         files << folder + QLatin1Char('/') + QFileInfo(path).fileName();
-    const TRestoreSendResult sent = SendEntriesToCalculator(transfer, deviceId, files);
+    const TRestoreSendResult sent = SendEntriesToCalculator(transfer, deviceId, files, trSid("Restore", 2006));
     report.sent = sent.sent;
     report.cut = sent.cut;
+    report.cancelled = sent.cancelled;
+    for (const QString &path : sent.unsent)
+        report.notRestored << QFileInfo(path).fileName();
     SendCalcMode(transfer, deviceId, CalcModeNormal);
 
-    QString status = trSid("Backup restored", 2005) + QStringLiteral(" : ") + shownPath;
-    if (report.cut)
-        status += QStringLiteral(" - cut short: the calculator left after %1 of %2 files")
-                      .arg(report.sent)
-                      .arg(files.size());
+    // Only a restore that sent every file says it restored the backup.
+    const QString stopped = TransferStopText(sent, int(files.size()), QStringLiteral("not restored"));
+    QString status = (stopped.isEmpty() ? trSid("Backup restored", 2005) : trSid("Restore", 2006)) +
+                     QStringLiteral(" : ") + shownPath;
+    if (!stopped.isEmpty())
+        status += QStringLiteral(" - ") + stopped;
     if (!report.skipped.isEmpty())
         status += QStringLiteral(" - ") + skippedText(report.skipped);
     emit model.statusText(status);

@@ -17,6 +17,7 @@ TCalcTransfer CLindekApp::calcTransfer() const
     TCalcTransfer transfer;
     transfer.model = m_contentModel;
     transfer.link = m_protocol.get();
+    transfer.window = window();
     return transfer;
 }
 

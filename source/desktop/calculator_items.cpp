@@ -166,16 +166,23 @@ QString CCalcTreeModel::uniqueFolderName(const CCalcTreeModelItem *item) const
                    : safeFolderComponent(item->serialNumber);
         base = fitUtf8(base, kFolderBaseBytes);
     }
-    QString candidate = base;
-    int counter = 2;
-    for (int row = 0; row < rowCount(); ++row) {
-        const auto *other = static_cast<const CCalcTreeModelItem *>(QStandardItemModel::item(row));
-        if (other && other != item && other->isCalculator() && !other->storedFolderName.isEmpty() &&
-            other->folderName() == candidate) {
-            candidate = QStringLiteral("%1_%2").arg(base).arg(counter++);
-            row = -1;
+    // The local calculator's folder is never shared, and names that differ
+    // only in case are one folder where the file system ignores case.
+    auto taken = [&](const QString &candidate) {
+        if (candidate.compare(QLatin1String(LocalCalculatorId), Qt::CaseInsensitive) == 0)
+            return true;
+        for (int row = 0; row < rowCount(); ++row) {
+            const auto *other = static_cast<const CCalcTreeModelItem *>(QStandardItemModel::item(row));
+            if (other && other != item && other->isCalculator() && !other->storedFolderName.isEmpty() &&
+                other->folderName().compare(candidate, Qt::CaseInsensitive) == 0)
+                return true;
         }
-    }
+        return false;
+    };
+    // Only so many names are taken: the loop ends.
+    QString candidate = base;
+    for (int counter = 2; taken(candidate); ++counter)
+        candidate = QStringLiteral("%1_%2").arg(base).arg(counter);
     return candidate;
 }
 

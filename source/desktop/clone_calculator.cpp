@@ -3,6 +3,7 @@
 #include "source/desktop/content_folders.h"
 #include "source/desktop/content_tree_item.h"
 #include "source/desktop/content_tree_model.h"
+#include "source/desktop/languages.h"
 
 #include <QDir>
 
@@ -13,7 +14,7 @@ QString CloneSourceFolder(const CCalcTreeModel &model)
     return source.isEmpty() ? QString() : calculatorFolder(model.folders(), source);
 }
 
-TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, const std::string &deviceId)
+TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string deviceId)
 {
     const QString folder = CloneSourceFolder(*transfer.model);
     if (folder.isEmpty() || RestoreSendingBusy() || !CalculatorPresent(transfer, deviceId))
@@ -27,8 +28,14 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, const std::s
                                                     QDir::DirsFirst | QDir::Name))
         // A folder, or a link to anything, is counted and sends nothing.
         entries << (entry.isFile() && !entry.isSymLink() ? entry.filePath() : QString());
-    const TRestoreSendResult result = SendEntriesToCalculator(transfer, deviceId, entries);
+    const TRestoreSendResult result =
+        SendEntriesToCalculator(transfer, deviceId, entries, trSid("Clone to here", 2053));
     SendCalcMode(transfer, deviceId, CalcModeNormal);
+    // A clone that went whole says nothing; one that stopped says what did not go.
+    const int files = int(entries.size() - entries.count(QString()));
+    const QString stopped = TransferStopText(result, files, QStringLiteral("not cloned"));
+    if (!stopped.isEmpty())
+        emit transfer.model->statusText(trSid("Clone to here", 2053) + QStringLiteral(" : ") + stopped);
     return result;
 }
 

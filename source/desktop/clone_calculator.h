@@ -19,8 +19,11 @@ QString CloneSourceFolder(const CCalcTreeModel &model);
 // the progress maximum the number of its entries (folders first, then by
 // name; hidden files too), a whole-file object for each file (folders are
 // counted and send nothing), set-mode 0. Nothing at all without a source.
-// The result says how many files went.
-TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, const std::string &deviceId);
+// The result says how many files went; when the calculator left, the user
+// cancelled or a file could not be read, the status bar says which files
+// did not go.
+// The id is a copy: the calculator's item may go while the clone runs.
+TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string deviceId);
 
 // The Clone to here action on the calculator item at the index.
 void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index);

@@ -2,11 +2,13 @@
 // target calculator of the model: the object is stored in that
 // calculator's content at once, as if the calculator had sent it, and then
 // sent over the link (the local calculator gets no message). Poll and
-// result files are only registered as items; a zip archive is unpacked and
+// result files are only registered as items; a zip archive is unpacked
+// with the archives inside it, off the GUI thread and with a Cancel, and
 // its files go through the sending worker again.
 #include "source/desktop/content_tree_model.h"
 
 #include "source/desktop/item_operations.h"
+#include "source/desktop/progress_box.h"
 #include "source/desktop/zip_extract.h"
 #include "source/device/protocol/calc_protocol.h"
 
@@ -19,11 +21,15 @@
 #include "Tamsk/system/firmware_context.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -245,28 +251,49 @@ bool CCalcTreeModel::addResultFile(const QFileInfo &file, const std::string &dev
 
 bool CCalcTreeModel::sendZipFile(const QFileInfo &file, const std::string &deviceId, bool)
 {
-    if (m_zipDepth >= kMaxZipNesting) {
-        emit statusText(file.fileName() + QStringLiteral(": archives nested too deep"));
-        return false;
-    }
     if (m_folders.temp.isEmpty())
         return false;
     QTemporaryDir folder(m_folders.temp + QStringLiteral("/VXLD_XXXXXX"));
     if (!folder.isValid())
         return false;
-    QStringList files;
-    const TZipResult result = ExtractZip(file.filePath(), folder.path(), &files);
-    if (result != TZipResult::Ok) {
-        emit statusText(file.fileName() + QStringLiteral(": ") + ZipResultText(result));
+    const TZipNest nest = unpackZipNest(file.filePath(), folder.path());
+    for (const QString &inner : nest.tooDeep)
+        emit statusText(inner + QStringLiteral(": archives nested too deep"));
+    if (nest.result != TZipResult::Ok) {
+        emit statusText(nest.where + QStringLiteral(": ") + ZipResultText(nest.result));
         return false;
     }
+    // Inner archives are unpacked already: none of these is one.
     QList<QUrl> urls;
-    for (const QString &path : files)
+    for (const QString &path : nest.files)
         urls << QUrl::fromLocalFile(path);
-    if (!urls.isEmpty()) {
-        ++m_zipDepth;
+    if (!urls.isEmpty())
         sendFilesToCalculators(urls, {deviceId});
-        --m_zipDepth;
-    }
     return true;
+}
+
+TZipNest CCalcTreeModel::unpackZipNest(const QString &archive, const QString &folder)
+{
+    TZipLimits limits;
+    limits.maxEntryBytes = LINK_MAX_OBJECT_DATA;
+    const QString title = QFileInfo(archive).fileName();
+    // Shows itself after a second; its Cancel raises the stop request.
+    ProgressBox box(title);
+    const std::shared_ptr<const std::atomic<bool>> stop = box.stopRequest();
+    const TZipProgress progress = [&box, title](std::int64_t wrote, std::int64_t declared) {
+        QMetaObject::invokeMethod(
+            &box, [&box, title, wrote, declared] { box.update(wrote, declared, title); }, Qt::QueuedConnection);
+    };
+    TZipNest nest;
+    // The window keeps answering while the worker unpacks; the worker only
+    // touches the files, never the model.
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&] { nest = ExtractZipNest(archive, folder, limits, kMaxZipNesting, stop.get(), progress); }));
+    // Queued: the end is seen inside the loop even when it comes first.
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    return nest;
 }

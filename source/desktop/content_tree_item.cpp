@@ -12,6 +12,9 @@
 #include <QMessageBox>
 #include <QSaveFile>
 
+#include <utility>
+#include <vector>
+
 #include <iterator>
 
 namespace {
@@ -144,6 +147,9 @@ void CCalcTreeModelItem::setName(const QString &text)
 {
     m_firmwareName = text;
     setText(text);
+    // Every item of the tree is one of these.
+    if (const auto *group = static_cast<const CCalcTreeModelItem *>(parent()))
+        group->m_indexedRows = -1;
 }
 
 QString CCalcTreeModelItem::name() const { return text(); }
@@ -259,6 +265,52 @@ CCalcTreeModelItem *CCalcTreeModelItem::child(int row) const
     return static_cast<CCalcTreeModelItem *>(QStandardItem::child(row));
 }
 
+void CCalcTreeModelItem::indexChildName(const QString &name, int row) const
+{
+    // A name there already keeps its first row.
+    if (m_childRows.contains(name))
+        m_childNamesRepeat = true;
+    else
+        m_childRows.insert(name, row);
+}
+
+void CCalcTreeModelItem::indexChildNames() const
+{
+    m_childRows.clear();
+    m_childNamesRepeat = false;
+    const int rows = rowCount();
+    m_childRows.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        if (const CCalcTreeModelItem *item = child(row))
+            indexChildName(item->m_firmwareName, row);
+    m_indexedRows = rows;
+}
+
+CCalcTreeModelItem *CCalcTreeModelItem::childNamed(const QString &name) const
+{
+    if (m_indexedRows != rowCount())
+        indexChildNames();
+    if (m_childNamesRepeat) {
+        for (int row = 0; row < rowCount(); ++row)
+            if (CCalcTreeModelItem *item = child(row); item && item->m_firmwareName == name)
+                return item;
+        return nullptr;
+    }
+    // Names are unique here: a child found is the one. Rows that moved
+    // without changing their count (a sort) are indexed again once.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            indexChildNames();
+        const auto found = m_childRows.constFind(name);
+        if (found == m_childRows.cend())
+            return nullptr;
+        CCalcTreeModelItem *item = child(found.value());
+        if (item && item->m_firmwareName == name)
+            return item;
+    }
+    return nullptr;
+}
+
 bool CCalcTreeModelItem::hasChildNamed(const QString &text) const
 {
     for (int row = 0; row < rowCount(); ++row)
@@ -282,7 +334,12 @@ CCalcTreeModelItem *CCalcTreeModelItem::addChild(const QString &text, int childK
     item->storedFolderName = storedFolderName;
     item->context = context;
     item->originFolder = origin;
+    const bool indexed = m_indexedRows == rowCount();
     appendRow(item);
+    if (indexed) {
+        indexChildName(item->m_firmwareName, rowCount() - 1);
+        m_indexedRows = rowCount();
+    }
     return item;
 }
 
@@ -309,6 +366,9 @@ void CCalcTreeModelItem::removeChildren()
     m_groups.fill(nullptr);
     if (rowCount() > 0)
         removeRows(0, rowCount());
+    m_childRows.clear();
+    m_indexedRows = -1;
+    m_childNamesRepeat = false;
 }
 
 QString CCalcTreeModelItem::fileExtension(int itemKind)
@@ -415,3 +475,24 @@ bool CCalcTreeModelItem::canSaveCopy() const
 }
 
 bool CCalcTreeModelItem::canCopy() const { return kind == KindPoll || kind == KindResult; }
+
+QList<const CCalcTreeModelItem *> CCalcTreeModelItem::itemsWithOpenWindows() const
+{
+    QList<const CCalcTreeModelItem *> items;
+    // Depth first with an explicit stack: children in row order.
+    std::vector<std::pair<const CCalcTreeModelItem *, int>> stack{{this, 0}};
+    while (!stack.empty()) {
+        auto &[parent, row] = stack.back();
+        if (row >= parent->rowCount()) {
+            stack.pop_back();
+            continue;
+        }
+        const CCalcTreeModelItem *child = parent->child(row++);
+        if (!child)
+            continue;
+        if (child->windowOpen && child->window)
+            items << child;
+        stack.emplace_back(child, 0);
+    }
+    return items;
+}

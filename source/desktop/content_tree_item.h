@@ -4,7 +4,9 @@
 // groups are multiples of 16 up to 288, content lies above 288.
 #pragma once
 
+#include <QHash>
 #include <QIcon>
+#include <QList>
 #include <QPointer>
 #include <QStandardItem>
 #include <QString>
@@ -113,6 +115,11 @@ public:
     static int childKindOf(int kind);
     int childKind() const { return childKindOf(kind); }
     CCalcTreeModelItem *child(int row) const;
+    // The first child whose firmware name is the name, or null. Found
+    // through an index of the children's names, so that filling a group
+    // item by item stays linear; the index is checked against the rows on
+    // every use and rebuilt when they changed.
+    CCalcTreeModelItem *childNamed(const QString &name) const;
     bool hasChildNamed(const QString &text) const;
     QString uniqueChildName(const QString &base) const;
     CCalcTreeModelItem *addChild(const QString &text, int childKind, const QString &origin);
@@ -176,8 +183,24 @@ public:
     // Not owned; forgotten by itself when the window is deleted.
     QPointer<QWidget> window;
 
+    // The items below this one whose windows are open, depth first with
+    // the children in row order.
+    QList<const CCalcTreeModelItem *> itemsWithOpenWindows() const;
+
 private:
+    void indexChildNames() const;
+    void indexChildName(const QString &name, int row) const;
+
     QString m_firmwareName;
     std::array<CCalcTreeModelItem *, GroupCount> m_groups{};
     bool m_ownsContext = false;
+    // Firmware name -> row of a child of that name. It holds for the
+    // children while m_indexedRows is their count: children come only
+    // through addChild, which keeps it, a removal changes the count, and a
+    // child's setName drops it. Rows that moved are caught by a check of
+    // the name found; while two children share a name the rows are read
+    // in turn, so that the first of them is the one found.
+    mutable QHash<QString, int> m_childRows;
+    mutable int m_indexedRows = -1;
+    mutable bool m_childNamesRepeat = false;
 };

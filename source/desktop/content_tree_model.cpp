@@ -116,14 +116,7 @@ CCalcTreeModelItem *CCalcTreeModel::findCalculator(const std::string &deviceId) 
 
 CCalcTreeModelItem *CCalcTreeModel::findChildByName(const CCalcTreeModelItem *group, const QString &name)
 {
-    if (!group)
-        return nullptr;
-    for (int row = 0; row < group->rowCount(); ++row) {
-        CCalcTreeModelItem *child = group->child(row);
-        if (child && child->firmwareName() == name)
-            return child;
-    }
-    return nullptr;
+    return group ? group->childNamed(name) : nullptr;
 }
 
 void CCalcTreeModel::setCloneSource(const QModelIndex &index)
@@ -136,23 +129,10 @@ bool CCalcTreeModel::askSaveOpenWindows(const CCalcTreeModelItem *item) const
 {
     if (!item)
         return true;
-    // Depth first with an explicit stack: children in row order.
-    std::vector<std::pair<const CCalcTreeModelItem *, int>> stack{{item, 0}};
-    while (!stack.empty()) {
-        auto &[parent, row] = stack.back();
-        if (row >= parent->rowCount()) {
-            stack.pop_back();
-            continue;
-        }
-        const CCalcTreeModelItem *child = parent->child(row++);
-        if (!child)
-            continue;
-        if (child->windowOpen && child->window) {
-            auto *question = dynamic_cast<CUnsavedChangesQuestion *>(child->window.data());
-            if (question && !question->askSaveChanges())
-                return false;
-        }
-        stack.emplace_back(child, 0);
+    for (const CCalcTreeModelItem *open : item->itemsWithOpenWindows()) {
+        auto *question = dynamic_cast<CUnsavedChangesQuestion *>(open->window.data());
+        if (question && !question->askSaveChanges())
+            return false;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "source/desktop/content_folders.h"
 #include "source/desktop/content_tree_item.h"
+#include "source/desktop/zip_extract.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -74,9 +75,11 @@ public:
     void setCalculatorName(const std::string &deviceId, const QString &name);
     void setCalculatorInfo(const std::string &deviceId, std::uint32_t buildLow, std::uint32_t buildHigh,
                            int revision, const QString &osVersion, const QString &serialNumber);
-    // One plain folder name inside Calculators that no other calculator
-    // uses: the display text, else (when that cannot be a folder) the
-    // serial number, else the name derived from the device id.
+    // One plain folder name inside Calculators that neither another
+    // calculator nor the local calculator uses, compared without case: the
+    // display text, else (when that cannot be a folder) the serial number,
+    // else the name derived from the device id; "_2", "_3" ... follow a
+    // name that is taken.
     QString uniqueFolderName(const CCalcTreeModelItem *item) const;
     // A calculator expanded in the tree: its content list is asked for once
     // its information has arrived.
@@ -150,6 +153,10 @@ public:
     bool sendExamModeFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder);
     bool addPollFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder);
     bool addResultFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder);
+    // The archive and the archives inside it (all of them bounded as one:
+    // 256 MiB, no entry over the largest object), unpacked off the GUI
+    // thread with a progress box and Cancel; a refusal goes to the status
+    // bar and sends nothing.
     bool sendZipFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder);
     // Stores the object in the calculator's content as if it had sent it
     // (localCopy), then sends it unless the calculator is the local one.
@@ -196,6 +203,9 @@ private:
     bool registerFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder, TTreeGroup which,
                       int kind);
     QString pollFolderOf(const CCalcTreeModelItem *item) const;
+    // A dropped archive's nest unpacked into the folder on a worker thread
+    // while the events run, with the progress box.
+    TZipNest unpackZipNest(const QString &archive, const QString &folder);
     void deleteNote(CCalcTreeModelItem *item, bool ask);
     void deleteMatrix(CCalcTreeModelItem *item, bool ask);
     void deleteProgram(CCalcTreeModelItem *item, bool ask);
@@ -217,6 +227,4 @@ private:
     Calc_protocol *m_link = nullptr;
     std::function<QStringList()> m_monitorTargets;
     int m_monitorScale = 0;
-    // Zip archives being unpacked, one inside another.
-    int m_zipDepth = 0;
 };

@@ -1,16 +1,26 @@
 #include "source/desktop/content_window.h"
 
 #include "source/desktop/content_tree_model.h"
+#include "source/desktop/folder_names.h"
+#include "source/desktop/item_operations.h"
 #include "source/desktop/languages.h"
 #include "source/desktop/main_window.h"
 #include "source/device/protocol/calc_protocol.h"
 
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/system_object.h"
+
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,6 +28,36 @@ constexpr int kEditingPointSize = 10;
 constexpr int kFailureMessageMs = 5000;
 const QString kChangedMark = QStringLiteral("*");
 const char kEditingFamily[] = "Courier New";
+// Folders tried for kept edits: the calculator's name, then " 2" to " 99".
+constexpr int kKeptFolderTries = 99;
+constexpr int kKeptMessageMs = 10000;
+
+// The first of "base", "base 2", ... inside parent that holds none of the
+// names; empty when all are taken.
+QString freeFolder(const QString &parent, const QString &base, const QStringList &names)
+{
+    for (int n = 1; n <= kKeptFolderTries; ++n) {
+        const QString candidate =
+            parent + QLatin1Char('/') + (n == 1 ? base : QStringLiteral("%1 %2").arg(base).arg(n));
+        const bool taken = std::any_of(names.begin(), names.end(), [&](const QString &name) {
+            const QFileInfo entry(candidate + QLatin1Char('/') + name);
+            return entry.exists() || entry.isSymLink();
+        });
+        if (!taken && !QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString();
+}
+
+// The folder of the current firmware system's calculator.
+QString currentSystemFolder()
+{
+    if (!g_system)
+        return QString();
+    const char *folder = g_system->folderName;
+    return QString::fromStdString(HostFileRoot()) + QLatin1Char('/') +
+           QString::fromUtf8(folder, qstrnlen(folder, sizeof g_system->folderName));
+}
 
 } // namespace
 
@@ -108,6 +148,76 @@ bool CCalcWindow::askSaveChanges()
     case QMessageBox::No: discardChanges(); return true;
     default: return false;
     }
+}
+
+bool CCalcWindow::hasEditFiles() const { return false; }
+
+QStringList CCalcWindow::writeEditFiles() { return {}; }
+
+QStringList CCalcWindow::keepEditsIn(const QString &folder)
+{
+    if (!m_changed || !m_calculator || !hasEditFiles())
+        return {};
+    // Written by the calculator's own firmware into its folder, then copied:
+    // the copies are content files like any other.
+    TCurrentCalculator current(m_calculator);
+    const QStringList names = current.ok() ? writeEditFiles() : QStringList();
+    const QString source = currentSystemFolder();
+    if (names.isEmpty() || source.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    QStringList copied;
+    for (const QString &name : names) {
+        const QString from = source + QLatin1Char('/') + name;
+        const QString to = folder + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(from))
+            continue;
+        QFile::remove(to);
+        if (!QFile::copy(from, to))
+            return {};
+        copied << name;
+    }
+    return copied;
+}
+
+QStringList keepEditsBelow(const CCalcTreeModelItem *calculator, const QString &folder)
+{
+    QStringList kept;
+    if (!calculator)
+        return kept;
+    for (const CCalcTreeModelItem *item : calculator->itemsWithOpenWindows())
+        if (auto *window = qobject_cast<CCalcWindow *>(item->window.data());
+            window && !window->keepEditsIn(folder).isEmpty())
+            kept << item->text();
+    return kept;
+}
+
+QString offerKeptEdits(const QString &calculator, const QStringList &what, const QString &kept,
+                       const QString &contentFolder)
+{
+    const QStringList files = QDir(kept).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    if (what.isEmpty() || files.isEmpty() || contentFolder.isEmpty())
+        return QString();
+    QMessageBox box(QMessageBox::Warning, trSid("Vexa Linkdesk", 2035),
+                    QStringLiteral("%1 was disconnected with unsaved changes (%2). Do you want to save them in "
+                                   "the content folder?")
+                        .arg(calculator, what.join(QStringLiteral(", "))),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(trSid("Yes", 2528));
+    box.button(QMessageBox::No)->setText(trSid("No", 2529));
+    box.setDefaultButton(QMessageBox::Yes);
+    if (box.exec() != QMessageBox::Yes)
+        return QString();
+    const QString target = freeFolder(contentFolder, safeFolderComponent(calculator), files);
+    bool saved = !target.isEmpty() && QDir().mkpath(target);
+    for (int i = 0; saved && i < files.size(); ++i)
+        saved = QFile::copy(kept + QLatin1Char('/') + files[i], target + QLatin1Char('/') + files[i]);
+    if (!saved) {
+        CCalcWindow::reportSaveFailure(QStringLiteral("Your changes"));
+        return QString();
+    }
+    if (g_mainWindow)
+        g_mainWindow->showStatusMessage(QStringLiteral("Your changes were saved in %1").arg(target), kKeptMessageMs);
+    return target;
 }
 
 void CCalcWindow::closeEvent(QCloseEvent *event)

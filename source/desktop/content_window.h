@@ -1,15 +1,18 @@
 // CCalcWindow: the base of every MDI window that edits or watches one piece
 // of calculator content. It keeps the window's calculator and content items,
 // the fixed-pitch editing font and the unsaved-edits state (a trailing "*"
-// in the title), asks Yes / No / Cancel before a changed window closes, and
-// declares the operations through which the main window and the content
-// model drive any content window. Derived windows fill setup and save.
+// in the title), asks Yes / No / Cancel before a changed window closes,
+// keeps unsaved edits in files when the window's calculator leaves, and
+// declares the operations through which the main
+// window and the content model drive any content window. Derived windows
+// fill setup and save.
 #pragma once
 
 #include "source/desktop/content_tree_item.h"
 
 #include <QFont>
 #include <QMdiSubWindow>
+#include <QStringList>
 
 #include <string>
 
@@ -50,6 +53,12 @@ public:
     // Yes saves (its result), No discards (true), Cancel or Escape: false.
     bool askSaveChanges() override;
 
+    // The window's calculator is leaving: unsaved edits are written into
+    // the calculator's files (nothing is sent) and those are copied into
+    // folder. The names of the files copied; none for an unchanged window,
+    // one whose edits live in no files, or a failed write or copy.
+    QStringList keepEditsIn(const QString &folder);
+
 public slots:
     // Writes (and sends) the content; false when it could not be saved.
     // A slot, so that senders can save an open window before they send.
@@ -65,6 +74,8 @@ public:
     // a local window as it closes, its link carries what the window sends.
     void setContentModel(CCalcTreeModel *model) { m_model = model; }
     CCalcTreeModel *contentModel() const;
+    // Shows that the content could not be saved (status bar and box).
+    static void reportSaveFailure(const QString &what);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -72,8 +83,12 @@ protected:
     // Sends a text object (NoteObjectType, ProgramObjectType) to the
     // window's calculator; nothing reaches the local calculator.
     void sendTextObject(int type, const QString &name, const std::u16string &text) const;
-    // Shows that the content could not be saved (status bar and box).
-    static void reportSaveFailure(const QString &what);
+    // Whether the window's edits live in files of its calculator's folder.
+    virtual bool hasEditFiles() const;
+    // Writes what the window shows into those files (nothing is sent) and
+    // answers their names (a name without a file is passed over); none when
+    // they could not be written.
+    virtual QStringList writeEditFiles();
 
 private:
     CCalcTreeModelItem *m_calculator = nullptr;
@@ -83,6 +98,19 @@ private:
     bool m_local = false;
     CCalcTreeModel *m_model = nullptr;
 };
+
+// The calculator is leaving: every window open below its item keeps its
+// unsaved edits in folder (keepEditsIn). The names of the content whose
+// edits were kept, in tree order.
+QStringList keepEditsBelow(const CCalcTreeModelItem *calculator, const QString &folder);
+
+// After the calculator left: asks whether to save the edits kept in the
+// folder kept (their content's names are what) in the content folder, and
+// on Yes copies them into a new folder there named after the calculator
+// ("name", else "name 2", ... when one holds a file of the same name).
+// That folder, empty when nothing was saved.
+QString offerKeptEdits(const QString &calculator, const QStringList &what, const QString &kept,
+                       const QString &contentFolder);
 
 // Moves a window placed left of or above its area back to x, y >= 0.
 void moveIntoView(QWidget *window);

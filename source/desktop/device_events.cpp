@@ -1,15 +1,20 @@
 // The main window's side of the device layer: the events its threads post,
-// devices that come and go, messages from calculators handed to the
-// protocol's dispatcher, the wireless dongle's reports, and what the
-// protocol asks of the window and its content models.
+// devices that come and go (a calculator that leaves is named in the status
+// bar), the device layer's error reports shown to the user, messages from
+// calculators handed to the protocol's dispatcher, the wireless dongle's
+// reports, and what the protocol asks of the window and its content models.
 #include "source/desktop/device_events.h"
 
 #include "source/desktop/content_tree_item.h"
 #include "source/desktop/content_tree_model.h"
+#include "source/desktop/content_window.h"
 #include "source/desktop/firmware_update.h"
+#include "source/desktop/languages.h"
 #include "source/desktop/main_window.h"
 #include "source/desktop/messages_dock_widget.h"
+#include "source/desktop/poll_result_items.h"
 #include "source/desktop/poll_sender.h"
+#include "source/desktop/result_file.h"
 #include "source/desktop/screen_monitor.h"
 #include "source/device/message_codes.h"
 #include "source/device/payloads.h"
@@ -20,7 +25,10 @@
 #include "source/device/wireless/rf_dongle.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMessageBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -28,6 +36,41 @@ namespace {
 
 constexpr int kDeviceKindCalculator = 16;
 constexpr int kDeviceKindDongle = 112;
+const QString kDeviceErrorBox = QStringLiteral("deviceErrorBox");
+
+// A connected calculator's name as the tree shows it, without the mark of
+// a list being loaded; empty for an id the model does not list.
+QString calculatorName(const CCalcTreeModel &model, const std::string &deviceId)
+{
+    const CCalcTreeModelItem *item = model.findCalculator(deviceId);
+    if (!item || item == model.rootItem())
+        return QString();
+    QString name = item->text();
+    if (name.endsWith(QLatin1String(BusyMarker)))
+        name.chop(int(sizeof BusyMarker) - 1);
+    return name;
+}
+
+void showDeviceError(CLindekApp &app, const std::string &deviceId, const QString &text)
+{
+    // A connected calculator's trouble goes to the status bar under its
+    // name (it usually leaves right after); a device that could not be
+    // opened at all (no permission, no usable reports) needs the user's
+    // hand: a box, one at a time.
+    const QString name = calculatorName(*app.contentModel(), deviceId);
+    if (!name.isEmpty()) {
+        app.showStatusMessage(name + QStringLiteral(": ") + text, 0);
+        return;
+    }
+    app.showStatusMessage(text, 0);
+    if (app.findChild<QMessageBox *>(kDeviceErrorBox, Qt::FindDirectChildrenOnly))
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, trSid("Vexa Linkdesk", 2035), text, QMessageBox::Ok, &app);
+    box->setObjectName(kDeviceErrorBox);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
 
 } // namespace
 
@@ -68,6 +111,7 @@ void CLindekApp::customEvent(QEvent *event)
     switch (message->code()) {
     case MSG_DEVICE_ARRIVED:
     case MSG_DEVICE_DEPARTED:
+    case MSG_DEVICE_ERROR:
     case MSG_RECEIVED:
     case MSG_RF_CHANNEL:
     case MSG_RF_FW_VERSION:
@@ -92,6 +136,12 @@ void CLindekApp::handleMessageEvent(int code, const std::string &deviceId, std::
     switch (code) {
     case MSG_DEVICE_ARRIVED: onDeviceArrived(deviceId, payload_of<Device_arrived>(param)); break;
     case MSG_DEVICE_DEPARTED: onDeviceDeparted(deviceId); break;
+    case MSG_DEVICE_ERROR: {
+        const Ref<Device_error> error = take_param<Device_error>(param);
+        if (error)
+            showDeviceError(*this, deviceId, QString::fromStdString(error->text));
+        break;
+    }
     case MSG_RECEIVED: dispatchCalcMessage(deviceId, payload_of<Device_data>(param)); break;
     case MSG_RF_CHANNEL: start_rf_network(deviceId, std::uint8_t(param & 0xFF)); break;
     case MSG_RF_FW_VERSION: {
@@ -150,9 +200,28 @@ void CLindekApp::onDeviceDeparted(const std::string &deviceId)
         m_dongleFirmwareVersion.clear();
         return;
     }
+    const QString name = calculatorName(*m_contentModel, deviceId);
     closeProjectorOf(deviceId);
+    // Unsaved edits in its windows are kept aside before the windows close
+    // with its items; whether they go to the content folder is asked once
+    // the calculator is gone.
+    const QTemporaryDir kept((m_folders.temp.isEmpty() ? QDir::tempPath() : m_folders.temp) +
+                             QStringLiteral("/VXKE_XXXXXX"));
+    const QStringList edited = name.isEmpty() || !kept.isValid()
+                                   ? QStringList()
+                                   : keepEditsBelow(m_contentModel->findCalculator(deviceId), kept.path());
     m_contentModel->removeCalculator(deviceId);
     m_messagesDock->setSendEnabled(m_contentModel->rowCount());
+    if (name.isEmpty())
+        return;
+    // Said once, with the reason when the device layer gave one.
+    const QString shown = statusBar()->currentMessage();
+    const QString reason = shown.startsWith(name + QStringLiteral(": ")) ? shown.mid(name.size() + 2) : QString();
+    showStatusMessage(reason.isEmpty() ? QStringLiteral("%1 was disconnected").arg(name)
+                                       : QStringLiteral("%1 was disconnected: %2").arg(name, reason),
+                      0);
+    if (!edited.isEmpty())
+        offerKeptEdits(name, edited, kept.path(), m_folders.content);
 }
 
 void CLindekApp::setLinkBusy(const std::string &deviceId, int value)
@@ -197,8 +266,11 @@ void CLindekApp::store_poll_answer(const std::string &id, const std::uint8_t *da
     filePollAnswer(*m_contentModel, m_pollRegistry, id, answer, data, size);
 }
 
-// Poll results have no window here yet: what they would show is dropped.
-void CLindekApp::add_poll_result(const std::string &, std::uint32_t) {}
+// The answer was filed: the poll's Results item, and its open window, show it.
+void CLindekApp::add_poll_result(const std::string &, std::uint32_t answer)
+{
+    updatePollResult(*m_localModel, m_pollRegistry, resultIdOf(answer));
+}
 
 void CLindekApp::show_screen(const std::string &id, const std::uint8_t *image, std::size_t size)
 {

@@ -11,6 +11,7 @@
 #include "Tamsk/home/toolbox_entries.h"
 #include "Tamsk/language/builtin_desc.h"
 #include "Tamsk/language/builtin_table.h"
+#include "Tamsk/native/host_files.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/exam_config.h"
 #include "Tamsk/system/firmware_context.h"
@@ -450,6 +451,17 @@ bool CExamModeEditWindow::save()
         model->sendExamConfig(m_name.toStdU16String(), {QString::fromStdString(calculatorItem()->deviceId)});
     markSaved();
     return true;
+}
+
+QStringList CExamModeEditWindow::writeEditFiles()
+{
+    const ExamConfig *config = record();
+    if (!config)
+        return {};
+    // Taken first: saving may add the default configuration to the list.
+    const QString name = QString::fromUtf16(config->name);
+    applyToRecord();
+    return {name + QString::fromUtf16(FileKindExtension(FileKindExamMode))};
 }
 
 void CExamModeEditWindow::onStart()

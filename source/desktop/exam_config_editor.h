@@ -79,6 +79,10 @@ public slots:
     void onStop();
     void onReset();
 
+protected:
+    bool hasEditFiles() const override { return m_found; }
+    QStringList writeEditFiles() override;
+
 private:
     void buildFeatureTree();
     QTreeWidgetItem *addFeatureItem(QTreeWidgetItem *parent, const QString &text, int number);

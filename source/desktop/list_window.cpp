@@ -5,6 +5,10 @@
 #include "source/desktop/grid_model.h"
 #include "source/desktop/grid_view.h"
 
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/system_object.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -89,6 +93,31 @@ void CCalcGridWindow::discardChanges()
         return;
     }
     m_model->requestFromCalculator();
+}
+
+bool CCalcGridWindow::hasEditFiles() const
+{
+    const int kind = m_model ? m_model->contentKind() : 0;
+    return kind == KindListGroup || kind == KindMatrix;
+}
+
+QStringList CCalcGridWindow::writeEditFiles()
+{
+    if (!g_system || !hasEditFiles())
+        return {};
+    if (m_model->contentKind() == KindMatrix) {
+        const int n = m_model->matrixNumber();
+        if (n < 0 || n > 9)
+            return {};
+        g_system->SaveMatrixVar(n);
+        return {QStringLiteral("M%1").arg(n) + QString::fromUtf16(FileKindExtension(FileKindMatrix))};
+    }
+    // A list never loaded keeps the file it has, or has none.
+    g_system->SaveListVar(-1);
+    QStringList names;
+    for (int n = 0; n < ContextListVarCount; ++n)
+        names << QStringLiteral("L%1").arg(n) + QString::fromUtf16(FileKindExtension(FileKindList));
+    return names;
 }
 
 bool CCalcGridWindow::reloadFromFile()

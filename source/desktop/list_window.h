@@ -1,7 +1,8 @@
 // CCalcGridWindow: the MDI window in which the user edits a calculator's
 // real variables, complex variables, lists or one matrix, as a grid view on
 // a grid model. Edits go into the calculator's firmware context at once;
-// saving sends the variables to the calculator.
+// saving sends the variables to the calculator. Lists and matrices live in
+// files of their own, which keep the edits when the calculator leaves.
 #pragma once
 
 #include "source/desktop/content_window.h"
@@ -33,6 +34,10 @@ public:
 
 public slots:
     void contentChanged() override;
+
+protected:
+    bool hasEditFiles() const override;
+    QStringList writeEditFiles() override;
 
 private:
     void fitSize();

@@ -1,5 +1,6 @@
 #include "source/desktop/note_editor.h"
 
+#include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/note_table.h"
 
@@ -67,20 +68,25 @@ void CNoteEditorView::showNoteText(const char16_t *text, std::uint32_t byteLengt
     setPlainText(QString::fromStdU16String(std::u16string(whole.substr(0, whole.find(u'\0')))));
 }
 
-bool CNoteEditorView::saveNote()
+bool CNoteEditorView::storeNote()
 {
     if (!m_calculator || !m_calculator->context)
         return false;
-    const std::u16string text = toPlainText().toStdU16String();
-    const QString name = noteName();
     CFirmwareContext *context = m_calculator->context;
     context->select();
-    TNote *stored = context->storeNote(name.toStdU16String(), text);
+    TNote *stored = context->storeNote(noteName().toStdU16String(), toPlainText().toStdU16String());
     if (!stored)
         return false;
     m_note = stored;
+    return true;
+}
+
+bool CNoteEditorView::saveNote()
+{
+    if (!storeNote())
+        return false;
     if (m_sender)
-        m_sender(name, text);
+        m_sender(noteName(), toPlainText().toStdU16String());
     return true;
 }
 
@@ -180,6 +186,13 @@ void CNoteEditorWindow::replaceContent(const char16_t *text)
         return;
     m_view->replaceNoteText(text);
     markSaved();
+}
+
+QStringList CNoteEditorWindow::writeEditFiles()
+{
+    if (!m_view || !m_view->storeNote())
+        return {};
+    return {QString::fromUtf16(m_view->note()->name) + QString::fromUtf16(FileKindExtension(FileKindNote))};
 }
 
 bool CNoteEditorWindow::hasSelection() { return m_view && m_view->hasSelection(); }

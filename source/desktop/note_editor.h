@@ -31,6 +31,8 @@ public:
     // as a note object (type 5); false, nothing sent, when it could not be
     // stored.
     bool saveNote();
+    // Only stores it; false when it could not be stored.
+    bool storeNote();
     // The text shown and stored under the note's name; nothing is sent.
     bool replaceNoteText(const char16_t *text);
     void setBold(bool on);
@@ -76,6 +78,10 @@ public slots:
     void textBold();
     void textUnderline();
     void textItalic();
+
+protected:
+    bool hasEditFiles() const override { return true; }
+    QStringList writeEditFiles() override;
 
 private:
     CNoteEditorView *m_view = nullptr;

@@ -5,7 +5,10 @@
 #include "source/desktop/content_tree_item.h"
 #include "source/desktop/content_tree_model.h"
 #include "source/desktop/content_window.h"
+#include "source/desktop/main_window.h"
 #include "source/desktop/poll_data.h"
+#include "source/desktop/poll_result_items.h"
+#include "source/desktop/result_file.h"
 #include "source/desktop/result_file_registry.h"
 #include "source/device/protocol/calc_protocol.h"
 
@@ -13,6 +16,14 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+
+namespace {
+
+CCalcTreeModel *g_resultsModel = nullptr;
+
+} // namespace
+
+void setPollResultsModel(CCalcTreeModel *local) { g_resultsModel = local; }
 
 QString pollFolderOfItem(const CCalcTreeModel &model, const CCalcTreeModelItem &item)
 {
@@ -71,6 +82,12 @@ int CClassSender::sendPollToClass(const CCalcTreeModelItem *item)
         step(i + 1);
     }
     emit progressMaximum(-1);
+    // The poll's Results item in the local calculator shows what comes back.
+    CCalcTreeModel *local = g_resultsModel ? g_resultsModel : g_mainWindow ? g_mainWindow->localModel() : nullptr;
+    tamsk::TByteReader record(bytes.constData(), std::size_t(bytes.size()));
+    const std::uint32_t pollId = record.U32(tamsk::TByteOrder::Little);
+    if (local && m_pollRegistry && record.Ok())
+        addPollResult(*local, *m_pollRegistry, resultIdOf(pollId));
     return sent;
 }
 

@@ -1,8 +1,9 @@
 // Sending a poll to the class and filing the class's answers. A poll goes
 // out as the bytes of its ".vexapoll" file in a poll message to every
-// calculator of the class; each answer that comes back is filed by the
-// result registry into the poll's result file under the answering
-// calculator's folder name and display text.
+// calculator of the class, and its Results item in the local calculator
+// shows what comes back; each answer is filed by the result registry into
+// the poll's result file under the answering calculator's folder name and
+// display text.
 #pragma once
 
 #include <QString>
@@ -14,6 +15,10 @@
 class CCalcTreeModel;
 class CCalcTreeModelItem;
 class PollResultRegistry;
+
+// The local model whose Results group shows the polls sent; the main
+// window's by default (null).
+void setPollResultsModel(CCalcTreeModel *local);
 
 // The folder of a poll item's file: the folder it came from, else the
 // Content folder.

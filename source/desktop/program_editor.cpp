@@ -70,21 +70,25 @@ bool CProgramEditorView::showProgram(CProgram *program)
     return empty;
 }
 
-bool CProgramEditorView::saveProgram()
+bool CProgramEditorView::storeProgram()
 {
-    const QString text = storedText(toPlainText());
     // Looked up again: the calculator may have deleted it meanwhile.
     m_program = findProgram();
     if (!m_program)
         return false;
-    char16_t *copy = storeCopy(text);
+    char16_t *copy = storeCopy(storedText(toPlainText()));
     if (!copy)
         return false;
     m_program->SetText(copy, true, false);
-    if (m_program->SaveIfChanged() == kWriteFailed)
+    return m_program->SaveIfChanged() != kWriteFailed;
+}
+
+bool CProgramEditorView::saveProgram()
+{
+    if (!storeProgram())
         return false;
     if (m_sender)
-        m_sender(QString::fromUtf16(m_program->GetName()), text.toStdU16String());
+        m_sender(QString::fromUtf16(m_program->GetName()), storedText(toPlainText()).toStdU16String());
     return true;
 }
 
@@ -146,6 +150,13 @@ void CProgramEditorWindow::replaceContent(const char16_t *text)
     m_view->replaceProgramText(text);
     m_view->document()->setModified(false);
     markSaved();
+}
+
+QStringList CProgramEditorWindow::writeEditFiles()
+{
+    if (!m_view || !m_view->storeProgram())
+        return {};
+    return {QString::fromUtf16(m_view->program()->GetName()) + QString::fromUtf16(FileKindExtension(FileKindProgram))};
 }
 
 bool CProgramEditorWindow::hasSelection() { return m_view && m_view->hasSelection(); }

@@ -32,6 +32,8 @@ public:
     // False, nothing sent, when the program is gone or its file could not
     // be written.
     bool saveProgram();
+    // Only compiles and writes it; false as above.
+    bool storeProgram();
     // The text as the program's source (written, not sent), then shown.
     bool replaceProgramText(const char16_t *text);
     virtual bool hasSelection() const;
@@ -71,6 +73,10 @@ public:
 
 public slots:
     void contentChanged() override;
+
+protected:
+    bool hasEditFiles() const override { return true; }
+    QStringList writeEditFiles() override;
 
 private:
     CProgramEditorView *m_view = nullptr;

@@ -19,6 +19,7 @@
 #include <new>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -28,7 +29,31 @@ const char kAppTooLarge[] = "App (%1) size (%2) too large - ignored";
 const char kAppNoteTooLarge[] = "App (%1) note size (%2) too large - ignored";
 const char kAppProgramTooLarge[] = "App (%1) program size (%2) too large - ignored";
 const char kNameRefused[] = "Object (%1) name not usable - ignored";
+const char kPathTooLong[] = "Object (%1) path too long - ignored";
 
+// The files each type is written as: file kinds named by the object, or,
+// for the variables kept in the settings file, that one file.
+struct TStoredFiles {
+    int type;
+    TFileKind kinds[3];
+    int count;
+    const char16_t *fixedName;
+};
+
+constexpr TStoredFiles kStoredFiles[] = {
+    {ReceivedFile, {FileKindSystem}, 1, nullptr},
+    {ReceivedApp, {FileKindApp, FileKindAppNote, FileKindAppProgram}, 3, nullptr},
+    {ReceivedList, {FileKindList}, 1, nullptr},
+    {ReceivedMatrix, {FileKindMatrix}, 1, nullptr},
+    {ReceivedNote, {FileKindNote}, 1, nullptr},
+    {ReceivedProgram, {FileKindProgram}, 1, nullptr},
+    {ReceivedComplex, {FileKindSystem}, 1, CalcSettingsFileName},
+    {ReceivedReal, {FileKindSystem}, 1, CalcSettingsFileName},
+    {ReceivedExamMode, {FileKindExamMode}, 1, nullptr},
+};
+
+// For a status text: a lone surrogate or a control character (a NUL among
+// them) shows as U+FFFD, so a refused name never reads as a shorter one.
 std::string Utf8(const std::u16string &text)
 {
     std::string out;
@@ -36,7 +61,7 @@ std::string Utf8(const std::u16string &text)
         std::uint32_t c = text[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
+        else if ((c >= 0xD800 && c < 0xE000) || c < 0x20 || c == 0x7F)
             c = 0xFFFD;
         if (c < 0x80) {
             out += char(c);
@@ -76,17 +101,26 @@ TReceivedResult Refused(const std::u16string &name)
 
 std::int32_t DataSize(TData data) { return static_cast<std::int32_t>(data.size()); }
 
-// One plain file name: not empty, no separator or control character, not
-// "." or "..". The file layer refuses the same; checked here first so that
-// nothing is even tried.
-bool IsPlainFileName(std::u16string_view name)
+// Why the object's files cannot be written in the current calculator's
+// folder (a status text), or empty when they can. The whole name counts:
+// the firmware reads names up to their first NUL, so a name with a NUL
+// inside would otherwise stand for a shorter one.
+std::string StorageRefusal(int type, const std::u16string &name)
 {
-    if (name.empty() || name == u"." || name == u"..")
-        return false;
-    for (char16_t c : name)
-        if (c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F)
-            return false;
-    return true;
+    for (const TStoredFiles &row : kStoredFiles) {
+        if (row.type != type)
+            continue;
+        if (name.find(u'\0') != std::u16string::npos)
+            return Format(kNameRefused, name);
+        for (int k = 0; k < row.count; ++k) {
+            const std::u16string_view file = row.fixedName ? std::u16string_view(row.fixedName) : name;
+            if (!HostFileNameUsable(row.kinds[k], file))
+                return Format(kNameRefused, name);
+            if (HostFilePath(row.kinds[k], std::u16string(file).c_str()).empty())
+                return Format(kPathTooLong, name);
+        }
+    }
+    return std::string();
 }
 
 void StoreFile(const std::u16string &name, TData data)
@@ -239,10 +273,12 @@ TReceivedResult StoreReceivedContent(CFirmwareContext &context, int type, const 
     if (size > std::size_t(INT32_MAX))
         return result;
     const TData bytes(data, data ? size : 0);
+    if (std::string refusal = StorageRefusal(type, name); !refusal.empty()) {
+        result.status = std::move(refusal);
+        return result;
+    }
     switch (type) {
     case ReceivedFile:
-        if (!IsPlainFileName(name))
-            return Refused(name);
         StoreFile(name, bytes);
         return result;
     case ReceivedList:
@@ -275,6 +311,9 @@ TReceivedResult StoreReceivedContent(CFirmwareContext &context, int type, const 
         std::u16string text(bytes.size() / 2, u'\0');
         for (std::size_t i = 0; i < text.size(); ++i)
             text[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        // A note arrives with its terminator, which storing adds again.
+        if (!text.empty() && text.back() == u'\0')
+            text.pop_back();
         context.storeNote(name, text);
         result.group = TReceivedGroup::Notes;
         break;

@@ -4,10 +4,14 @@
 // content model adds the tree item this answers, and the fuzz target runs
 // it on a context of its own.
 //
-// Every name is checked before it names a file or a slot: a whole file
-// (type 0) must be one plain file name; content names must be names the
-// firmware accepts; L0-L9, M0-M9, Z0-Z9, A-Z and θ are the only variables.
-// An app's three lengths are checked against the bytes that arrived.
+// Every name is checked before it names a file or a slot, and an object
+// whose files cannot be written is refused with a status text before
+// anything is stored: the whole name (a NUL inside it included) must name
+// a file of the calculator's folder (one plain file name whose UTF-8 form
+// fits a file name, in a path that fits the path buffer); content names
+// must be names the firmware accepts; L0-L9, M0-M9, Z0-Z9, A-Z and θ are
+// the only variables. An app's three lengths are checked against the bytes
+// that arrived.
 #pragma once
 
 #include <cstddef>

@@ -1,17 +1,22 @@
 // What a restore and a clone share: a calculator of a content model is put
 // into its restore mode (set-mode 1), sent one whole-file object per file,
 // and taken out of it again (set-mode 0), with the status bar's progress
-// bar counting the entries. Between entries the device layer's events are
-// handled (user input is not), so a calculator that leaves is noticed: the
-// sending stops there and nothing more goes to it.
+// bar counting the entries and a progress box whose Cancel stops the
+// sending. Between entries the device layer's events are handled, so a
+// calculator that leaves is noticed: the sending stops there and nothing
+// more goes to it. The window takes no input meanwhile but the box's.
 #pragma once
 
+#include <QPointer>
+#include <QString>
 #include <QStringList>
 
 #include <string>
 
 class CCalcTreeModel;
 class Calc_protocol;
+class ProgressBox;
+class QWidget;
 
 // Set-mode values of the link: normal operation, receiving a restore, and
 // the firmware update mode.
@@ -26,12 +31,18 @@ struct TCalcTransfer {
     CCalcTreeModel *model = nullptr;
     Calc_protocol *link = nullptr;
     int paceMs = 200;
+    // The window a transfer's progress box belongs to; none: a box alone.
+    QWidget *window = nullptr;
 };
 
 struct TRestoreSendResult {
     int sent = 0;
     // The calculator left before every entry was sent.
     bool cut = false;
+    // The user stopped the sending with Cancel.
+    bool cancelled = false;
+    // The files that did not go: those not reached and those unreadable.
+    QStringList unsent;
 };
 
 // Whether the calculator is still one of the model's connected calculators.
@@ -42,10 +53,40 @@ void SendCalcMode(const TCalcTransfer &transfer, const std::string &deviceId, in
 
 // Sets the progress maximum to the number of entries and, for entry n =
 // 1, 2, ...: steps the bar to n, pauses, and sends the entry when it is a
-// file (an empty path is counted and sends nothing). Stops when the
-// calculator leaves; hides the bar at the end. The modes are the caller's.
+// file (an empty path is counted and sends nothing). A progress box of that
+// title shows itself when the sending takes more than a second; it cannot
+// be dismissed but by its Cancel. Stops when the calculator leaves or on
+// Cancel; hides the bar at the end. The modes are the caller's.
 TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const std::string &deviceId,
-                                           const QStringList &entries);
+                                           const QStringList &entries, const QString &title);
+
+// The progress box of a transfer that runs on the GUI thread: it belongs to
+// the transfer's window (modal to it once shown, after a second unless the
+// transfer is half done), comes back when Escape hides it, and its Cancel is
+// read between steps. Before it shows, the window takes no user input.
+class CTransferProgress {
+public:
+    CTransferProgress(const QString &title, QWidget *window);
+    ~CTransferProgress();
+    CTransferProgress(const CTransferProgress &) = delete;
+    CTransferProgress &operator=(const CTransferProgress &) = delete;
+
+    // done more of total, and what is done now.
+    void step(qint64 done, qint64 total, const QString &text);
+    // Handles the events that come in for that long.
+    void wait(int milliseconds);
+    bool cancelled() const;
+
+private:
+    QPointer<ProgressBox> m_box;
+    bool m_reopen = false;
+};
+
+// Why a sending stopped early, for a status text: "cut short: the
+// calculator left after n of m files" or "cancelled after n of m files",
+// then "; <notDone> (k): " and the first names of the files that did not
+// go; empty when all went.
+QString TransferStopText(const TRestoreSendResult &result, int files, const QString &notDone);
 
 // Whether a restore or clone is running: a second one is refused meanwhile.
 bool RestoreSendingBusy();

@@ -220,6 +220,39 @@ TEST_F(HostFiles, TooLongPathsAreRefusedNeverCut)
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 0);
 }
 
+TEST_F(HostFiles, FileNamesFitTheFileSystemsNameLength)
+{
+    // 255 bytes of UTF-8 in all, the extension included.
+    struct Case {
+        const char *what;
+        int kind;
+        std::u16string name;
+        bool usable;
+    } const cases[] = {
+        {"255 bytes with the extension", 5, std::u16string(246, u'n'), true},
+        {"256 bytes with the extension", 5, std::u16string(247, u'n'), false},
+        {"two-byte characters, 254 bytes", 0, std::u16string(127, u'\u00E9'), true},
+        {"two-byte characters, 256 bytes", 0, std::u16string(128, u'\u00E9'), false},
+        {"a pair, 4 bytes", 0, u"\xD83D\xDE00", true},
+        {"a lone surrogate", 5, u"a\xD800", false},
+        {"U+007F", 5, u"a\x7F", false},
+        {"a NUL inside", 5, std::u16string(u"a\0b", 3), false},
+        {"the full-path kind", FileKindFullPath, u"a", false},
+        {"an unknown kind", 14, u"a", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HostFileNameUsable(c.kind, c.name), c.usable);
+    }
+    // Short enough for the path buffer, too long for a file name: refused
+    // before the file system is asked.
+    const std::u16string wide(128, u'\u00E9');
+    ASSERT_LT(Utf16(Folder() + "/").size() + wide.size(), static_cast<std::size_t>(HostPathUnits));
+    EXPECT_EQ(HostFilePath(0, wide.c_str()), "");
+    TCalcFile *file = nullptr;
+    EXPECT_FALSE(FileOpen(0, wide.c_str(), &file, true, true));
+}
+
 // Names made of the pieces that could lead out of a folder: whatever the
 // name, a path is refused or names a file right inside the calculator's
 // folder with the kind's extension.

@@ -198,6 +198,14 @@ TEST_F(CalculatorItems, FolderNamesStayInsideCalculatorsAndNeverClash)
     QFile blocker(folders.calculators + QStringLiteral("/Blocked"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    // The local calculator's folder with a file in it: no connected
+    // calculator empties it or writes there.
+    const QString local = folders.calculators + QLatin1Char('/') + QLatin1String(LocalCalculatorId);
+    ASSERT_TRUE(QDir().mkpath(local));
+    QFile localFile(local + QStringLiteral("/Mine.vexanote"));
+    ASSERT_TRUE(localFile.open(QIODevice::WriteOnly));
+    localFile.write("mine");
+    localFile.close();
 
     struct Case {
         std::string id;
@@ -211,6 +219,12 @@ TEST_F(CalculatorItems, FolderNamesStayInsideCalculatorsAndNeverClash)
         {"e2", QString(), QStringLiteral(".."), QStringLiteral("__")},
         {"e3", QString(), QStringLiteral("--"), QStringLiteral("e3")},
         {"g1", QString::fromUtf8("Ελένη"), QStringLiteral("S4"), QString::fromUtf8("Ελένη")},
+        // The local calculator's folder is taken; names differing only in
+        // case are one folder on some file systems.
+        {"z1", QStringLiteral("ZoDave"), QStringLiteral("S5"), QStringLiteral("ZoDave_2")},
+        {"z2", QStringLiteral("zodave"), QStringLiteral("S6"), QStringLiteral("zodave_3")},
+        {"z3", QString(), QStringLiteral("ZoDave"), QStringLiteral("ZoDave_4")},
+        {"z4", QStringLiteral("ALICE"), QStringLiteral("S7"), QStringLiteral("ALICE_4")},
     };
     for (const Case &c : cases) {
         CCalcTreeModelItem *calc = connect(c.id, c.name, c.serial);
@@ -222,6 +236,8 @@ TEST_F(CalculatorItems, FolderNamesStayInsideCalculatorsAndNeverClash)
     EXPECT_TRUE(QFile::exists(sentinel));
     EXPECT_TRUE(QFile::exists(inner));
     EXPECT_TRUE(QFileInfo(folders.calculators + QStringLiteral("/Blocked")).isFile());
+    EXPECT_EQ(QDir(local).entryList(QDir::Files), QStringList{QStringLiteral("Mine.vexanote")})
+        << "the local calculator's folder is as it was";
 }
 
 TEST_F(CalculatorItems, AFolderIsEmptiedOnEachInformationAnswer)

@@ -22,6 +22,27 @@ TEST(SingleInstance, OnlyTheFirstHoldsTheLockUntilItEnds)
     EXPECT_TRUE(SingleInstance(folder.path()).acquired());
 }
 
+TEST(SingleInstance, AFolderOthersMayWriteToIsNotUsedAndSaysWhy)
+{
+    desktopApplication();
+    QTemporaryDir open;
+    ASSERT_TRUE(QFile::setPermissions(open.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner | QFileDevice::WriteOther |
+                                                       QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const SingleInstance instance(open.path());
+    EXPECT_FALSE(instance.acquired());
+    EXPECT_TRUE(instance.problem().contains(open.path())) << instance.problem().toStdString();
+    EXPECT_FALSE(QFile::exists(open.path() + QStringLiteral("/VXLD"))) << "no lock is made there";
+
+    // A private folder: the lock is taken and there is nothing to say.
+    QTemporaryDir own;
+    const SingleInstance first(own.path());
+    EXPECT_TRUE(first.acquired());
+    EXPECT_TRUE(first.problem().isEmpty());
+    // Held by the first: the second has nothing to say either.
+    EXPECT_TRUE(SingleInstance(own.path()).problem().isEmpty());
+}
+
 TEST(SingleInstance, LockOfAProcessThatEndedIsTakenOver)
 {
     desktopApplication();

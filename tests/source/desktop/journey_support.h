@@ -1,0 +1,242 @@
+// Shared by the desktop's journey tests: the main window and one or more
+// simulated calculator programs (linkdesk-simcalc, each a child process with
+// a content folder of its own) on a private socket folder. A journey works
+// the window as a user does and then compares the bytes on both sides: the
+// calculators' folders, the desktop's mirrors of them and the archives.
+#pragma once
+
+#include "source/desktop/content_folders.h"
+#include "source/desktop/content_tree_item.h"
+#include "source/desktop/content_tree_model.h"
+#include "source/desktop/content_tree_proxy.h"
+#include "source/desktop/content_tree_view.h"
+#include "source/desktop/languages.h"
+#include "source/desktop/main_window.h"
+#include "tests/source/desktop/desktop_test_support.h"
+#include "tests/source/desktop/simulated_link_support.h"
+#include "tests/source/device/support/scripted_transport.h"
+
+#include <gtest/gtest.h>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMap>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// File name -> bytes.
+using TFileBytes = QMap<QString, QByteArray>;
+
+// Every file directly in the folder, hidden ones too.
+inline TFileBytes folderBytes(const QString &folder)
+{
+    TFileBytes out;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            out[name] = file.readAll();
+    }
+    return out;
+}
+
+// Every entry of the archive; empty when it cannot be read.
+inline TFileBytes archiveBytes(const QString &archive)
+{
+    TFileBytes out;
+    QuaZip zip(archive);
+    if (!zip.open(QuaZip::mdUnzip))
+        return out;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile entry(&zip);
+        if (entry.open(QIODevice::ReadOnly))
+            out[zip.getCurrentFileName()] = entry.readAll();
+    }
+    return out;
+}
+
+// The entries' names in the archive's order.
+inline QStringList archiveNames(const QString &archive)
+{
+    QuaZip zip(archive);
+    return zip.open(QuaZip::mdUnzip) ? zip.getFileNameList() : QStringList();
+}
+
+// The names whose bytes in `have` differ from `want`, or that `have` lacks,
+// in one text: "" when none.
+inline std::string differingFiles(const TFileBytes &want, const TFileBytes &have)
+{
+    QStringList out;
+    for (auto it = want.cbegin(); it != want.cend(); ++it)
+        if (!have.contains(it.key()))
+            out << it.key() + QStringLiteral(" (missing)");
+        else if (have.value(it.key()) != it.value())
+            out << it.key();
+    return out.join(QStringLiteral(", ")).toStdString();
+}
+
+// The names, in one text.
+inline std::string names(const QStringList &list) { return list.join(QStringLiteral(", ")).toStdString(); }
+
+// Types a file name into the next file dialog that opens and accepts it.
+class FileDialogAnswerer : public QObject {
+public:
+    explicit FileDialogAnswerer(QString typed) : typed(std::move(typed))
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || answered)
+                return;
+            answered = true;
+            // As typed into the name field, not picked from the list.
+            if (auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                field->setText(this->typed);
+            else
+                dialog->selectFile(this->typed);
+            // QFileDialog's own accept, which takes the typed name.
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        timer.start(5);
+    }
+    QString typed;
+    bool answered = false;
+    QTimer timer;
+};
+
+class JourneyTest : public ::testing::Test {
+protected:
+    struct TCalculator {
+        QString name;
+        // Its own folder, which the program keeps its content in.
+        QString folder;
+        std::unique_ptr<QProcess> process;
+    };
+
+    void SetUp() override
+    {
+        store.set(QStringLiteral("WorkFolder"), store.work());
+        store.set(QStringLiteral("Language"), 1);
+        sockets = store.dir.path() + QStringLiteral("/sockets");
+        QDir().mkpath(sockets);
+    }
+    void TearDown() override
+    {
+        for (TCalculator &calculator : calculators)
+            kill(calculator);
+        app.reset();
+        setDesktopLanguageIndex(-1);
+    }
+
+    // The path of the simulated calculator program beside the tests.
+    static QString program()
+    {
+        return QDir::cleanPath(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR) +
+                               QStringLiteral("/../tools/simcalc/linkdesk-simcalc"));
+    }
+
+    // Starts a calculator program and waits until it listens; its index.
+    int startCalculator(const QString &name, bool sample)
+    {
+        TCalculator calculator;
+        calculator.name = name;
+        calculator.folder = store.dir.path() + QStringLiteral("/calculators/") + name;
+        calculator.process = std::make_unique<QProcess>();
+        calculator.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Ends with the test, however the test ends.
+        calculator.process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        QStringList arguments{QStringLiteral("--content-folder"), calculator.folder, QStringLiteral("--name"), name,
+                              QStringLiteral("--socket-folder"), sockets};
+        if (sample)
+            arguments << QStringLiteral("--sample");
+        calculator.process->start(program(), arguments);
+        QProcess *process = calculator.process.get();
+        const bool listening = process->waitForStarted(10000) && pumpUntil([process] {
+            process->waitForReadyRead(10);
+            return process->canReadLine() && process->readLine().contains("waits for Linkdesk");
+        }, 20000);
+        EXPECT_TRUE(listening) << "the program " << program().toStdString() << " did not start";
+        calculators.push_back(std::move(calculator));
+        return int(calculators.size()) - 1;
+    }
+    // Ends the calculator at once, as pulling its cable does.
+    static void kill(TCalculator &calculator)
+    {
+        if (calculator.process && calculator.process->state() != QProcess::NotRunning) {
+            calculator.process->kill();
+            calculator.process->waitForFinished(5000);
+        }
+    }
+
+    void startDesktop()
+    {
+        app = std::make_unique<CLindekApp>();
+        app->setDeviceLayerOptions({&noUsb, Hotplug::none, sockets.toStdString(), {}});
+        app->init();
+        app->resize(1000, 700);
+        app->show();
+        model = app->contentModel();
+    }
+
+    // The calculator of that name once the window lists it with its groups.
+    CCalcTreeModelItem *listed(const QString &name)
+    {
+        CCalcTreeModelItem *found = nullptr;
+        pumpUntil([&] {
+            found = nullptr;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                auto *item = static_cast<CCalcTreeModelItem *>(model->item(row));
+                if (item && item->text() == name && item->infoReceived && item->rowCount() == CalculatorGroupCount)
+                    found = item;
+            }
+            return found != nullptr;
+        });
+        EXPECT_NE(found, nullptr) << name.toStdString() << " is not listed";
+        return found;
+    }
+    // Expands the calculator in the tree, as a user opens it, and waits
+    // for its content list.
+    void expand(CCalcTreeModelItem *calculator)
+    {
+        app->treeView()->expand(app->treeProxy()->mapFromSource(calculator->index()));
+        EXPECT_TRUE(pumpUntil([&] { return calculator->contentLoaded; }, 20000));
+    }
+    // Makes the item the tree's current one and triggers the window's action
+    // of that text, as its context menu does.
+    void trigger(CCalcTreeModelItem *item, const QString &text)
+    {
+        app->treeView()->setCurrentIndex(app->treeProxy()->mapFromSource(item->index()));
+        for (QAction *action : app->findChildren<QAction *>())
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no action " << text.toStdString();
+    }
+    // The desktop's copy of the calculator's content.
+    QString mirror(const CCalcTreeModelItem *calculator) const
+    {
+        return calculatorFolder(app->folders(), calculator->folderName());
+    }
+    QString status() const { return app->statusBar()->currentMessage(); }
+
+    PrivateSettings store;
+    QString sockets;
+    std::vector<TCalculator> calculators;
+    Scripted_transport noUsb;
+    std::unique_ptr<CLindekApp> app;
+    CCalcTreeModel *model = nullptr;
+};
