@@ -1,10 +1,12 @@
 // Feeds a plot view's saved state with arbitrary blocks, in the three
 // layouts. Whatever a block holds, a read either leaves the view as it was
 // opened or gives a view whose cursors, boxes and mode are in range, that
-// paints, and whose state written again reads back to the same description.
+// paints, and whose state written again reads back to the same description
+// in a view that starts anew. The app's files go to a scratch folder.
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/language/text_builder.h"
+#include "Tamsk/native/host_files.h"
 #include "Tamsk/plot/plot_tools.h"
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/plot/plot_view_windows.h"
@@ -63,6 +65,8 @@ struct TWorld {
     CApp *app = nullptr;
     TWorld()
     {
+        // What the app saves goes to the run's own folder, never the caller's.
+        SetHostFileRoot(fuzz::ScratchFolder("fuzz_plot_view_state").string());
         g_desktop = &desktop;
         g_system = &system;
         app = new CApp(*AppTableEntry(AppFunction));

@@ -1,12 +1,13 @@
 // Feeds the data streamer's reader with arbitrary records behind a good app
 // file header. Whatever the records hold, the block is 120 bytes with an
-// empty name slot, the name is whole text, the stored settings apply to an
-// engine within their ranges, and once saved and settled the file loads and
-// saves again unchanged.
+// empty name slot, the name is whole text, its reals are finished values that
+// print, the stored settings apply to an engine within their ranges, and once
+// saved and settled the file loads and saves again unchanged.
 #include "Tamsk/apps/dezizezavure/streamer_app.h"
 #include "Tamsk/apps/dezizezavure/streamer_engine.h"
 #include "Tamsk/apps/dezizezavure/streamer_export.h"
 #include "Tamsk/apps/dezizezavure/streamer_state.h"
+#include "Tamsk/numbers/format_real.h"
 #include "Tamsk/system/app_table.h"
 #include "fuzz/app_file_support.h"
 
@@ -30,6 +31,17 @@ std::vector<std::uint8_t> LoadAndSave(const std::string &path)
         Check(name.find(u'\0') == std::u16string::npos, "the name ends at its terminator");
         for (int r = 0; r < streamer::ColumnRecords; ++r)
             Check(streamer::ColumnText(streamer::ColumnIndex(block, r), false).size() == 2, "a column text");
+        // The reals are finished values, as the forms show them.
+        for (std::size_t offset : {streamer::OffsetViewStart, streamer::OffsetViewEnd, streamer::OffsetReserved,
+                                   streamer::OffsetExperimentLength, streamer::OffsetExperimentSamples}) {
+            const TBcdReal r = streamer::StateReal(block, offset);
+            Check(IsValidReal(&r) && r.exponent >= -RealMaxExponent && r.exponent <= RealMaxExponent &&
+                      (r.mantissa != 0 || r.exponent == 0),
+                  "a real of the block is a finished value");
+            CCalcPrintData pd(false);
+            char16_t text[FormatRealBufferSize];
+            FormatReal(&r, text, &pd);
+        }
         // The settings applied to an engine stay within their ranges.
         TStreamerApp engine(false);
         StreamerApplyState(app, engine);

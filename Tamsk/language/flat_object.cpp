@@ -380,12 +380,17 @@ bool CFlatReader::Read(int depth, TVexaObj **out)
 }
 
 // A stored real is a finished value: valid digits and an exponent within
-// the 12-digit range, which is all the formatter and printer expect.
+// the 12-digit range, which is all the formatter and printer expect. A zero
+// within that range reads with exponent 0, as the library makes it, whatever
+// exponent it was written with.
 bool ReadRealTail(TByteReader &in, std::uint8_t type, std::int8_t kind, TBcdReal *value)
 {
     *value = {0, type, kind, in.I32LE(), in.U64LE()};
-    return in.Ok() && IsValidReal(value) && value->exponent >= -RealMaxExponent &&
-           value->exponent <= RealMaxExponent;
+    if (!in.Ok() || !IsValidReal(value) || value->exponent < -RealMaxExponent || value->exponent > RealMaxExponent)
+        return false;
+    if (value->mantissa == 0)
+        value->exponent = 0;
+    return true;
 }
 
 bool CFlatReader::Real(THeader h, TVexaObj **out)

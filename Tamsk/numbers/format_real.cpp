@@ -1,6 +1,7 @@
 #include "Tamsk/numbers/format_real.h"
 
 #include "Tamsk/toolboxes/object_header.h"
+#include "Tamsk/numbers/bcd_word.h"
 #include "Tamsk/numbers/calendar.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
@@ -412,6 +413,36 @@ char16_t *WriteText(char16_t *out, const char16_t *text)
     return out;
 }
 
+// The layouts above take a finite value as the library makes it: a zero
+// has exponent 0, a non-zero mantissa has no carry digit and leads with a
+// digit, and the exponent stays within the library's. A record from a file
+// or the link may hold any 16 bytes: a zero is zero whatever its exponent and
+// unnormalised digits are their value, but digits that are no decimal digits
+// or an exponent past the library's are no number (false).
+bool NormalisedFinite(const TBcdReal *x, TBcdReal *out)
+{
+    *out = *x;
+    if (!IsBcdWord(out->mantissa))
+        return false;
+    if (out->mantissa == 0) {
+        out->exponent = 0;
+        return true;
+    }
+    std::int64_t exponent = out->exponent;
+    if (out->mantissa & MantissaCarryMask) {
+        out->mantissa >>= 4;
+        ++exponent;
+    }
+    while ((out->mantissa >> 56) == 0) {
+        out->mantissa <<= 4;
+        --exponent;
+    }
+    if (exponent > RealInternalMaxExponent || exponent < -RealInternalMaxExponent)
+        return false;
+    out->exponent = static_cast<std::int32_t>(exponent);
+    return true;
+}
+
 } // namespace
 
 bool FitsWidth(const CVexaPrintData *pd, const TBcdReal *r, int intDigits, int fracDigits,
@@ -422,19 +453,25 @@ bool FitsWidth(const CVexaPrintData *pd, const TBcdReal *r, int intDigits, int f
     return Fits(*pd, l, groups ? *groups : none);
 }
 
-char16_t *FormatReal(const TBcdReal *x, char16_t *out, CVexaPrintData *pd)
+char16_t *FormatReal(const TBcdReal *given, char16_t *out, CVexaPrintData *pd)
 {
     pd->fraction.flags &= ~TFractionLayout::IsFraction;
-    switch (x->kind) {
-    case KindUndefined:
-        return WriteText(out, u"NaN");
+    switch (given->kind) {
     case KindPlusInfinity:
         return WriteText(out, u"+Inf");
     case KindMinusInfinity:
         return WriteText(out, u"-Inf");
-    default:
+    case KindPositive:
+    case KindNegative:
+    case KindDate:
         break;
+    default:
+        return WriteText(out, u"NaN");
     }
+    TBcdReal value;
+    if (!NormalisedFinite(given, &value))
+        return WriteText(out, u"NaN");
+    const TBcdReal *x = &value;
     pd->format &= ~(PrintShortened | PrintOverflowed);
     const int format = pd->Format(), d = pd->Digits();
     if ((pd->format & PrintFraction) && !IsIntegerReal(x)) {

@@ -12,7 +12,10 @@ inline constexpr int FormatRealBufferSize = 72;
 
 // Writes x as NUL-terminated UTF-16 and returns the position of the NUL.
 // Updates the status bits 0-1 and the fraction layout record of pd; its
-// format and digits are the same afterwards.
+// format and digits are the same afterwards. x may be any 16 bytes (a file
+// or the link may hold them): a zero with an exponent or unnormalised
+// digits are written as their value, anything else that is no number of the
+// library as "NaN".
 char16_t *FormatReal(const TBcdReal *x, char16_t *out, CVexaPrintData *pd);
 // x in Scientific with all its significant digits; true when it fits the
 // width unshortened. Status bits are cleared afterwards.

@@ -226,6 +226,11 @@ bool Grapher::TransferViewBody(TStateSerializer &s, bool apply)
                         pixel[slot].x < 0 || pixel[slot].y < 0 || pixel[slot].x >= sketch->width ||
                         pixel[slot].y >= sketch->height))
             return false;
+        // The window shown must pass the layout's checks, as after a scroll:
+        // the primary sketch's becomes the app's, which the next start of
+        // this layout checks again.
+        if (reading && !IsValidPlotWindow(axes[slot].Window(), IsSplit()))
+            return false;
     }
     if (apply) {
         cursorX = x;

@@ -114,8 +114,10 @@ void Grapher::CPolarSketch::UpdateTrace()
     TBcdReal x = RealUndefined, y = RealUndefined;
     TBcdReal c{}, s{};
     const TAngleMode mode = AngleModeNow();
-    if (Defined(m_radius) && IsMathOk(CosRealRounded(&theta, &c, mode)) &&
-        IsMathOk(SinRealRounded(&theta, &s, mode))) {
+    // The cosine and sine keep their 15 digits: the products are rounded
+    // once, to the 12 digits of the coordinates.
+    if (Defined(m_radius) && IsMathOk(TrigReal(&theta, &c, TrigCos, mode)) &&
+        IsMathOk(TrigReal(&theta, &s, TrigSin, mode))) {
         x = Rounded(realv::Mul(m_radius, c));
         y = Rounded(realv::Mul(m_radius, s));
     }

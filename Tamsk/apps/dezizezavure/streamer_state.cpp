@@ -39,6 +39,25 @@ void WriteReal(std::uint8_t *block, std::size_t offset, int value)
     SetStateReal(block, offset, r);
 }
 
+constexpr std::size_t kRealOffsets[] = {OffsetViewStart, OffsetViewEnd, OffsetReserved, OffsetExperimentLength,
+                                        OffsetExperimentSamples};
+
+// The reals of a block read from a file are shown and computed with as
+// they are: a zero reads with exponent 0, as the library makes it, and a
+// real that is no finished value (digits, kind, an exponent past the 12-digit
+// range) is the initial one instead. Everything else stays byte for byte.
+void SettleReals(std::uint8_t *block)
+{
+    for (std::size_t offset : kRealOffsets) {
+        TBcdReal r = StateReal(block, offset);
+        if (!IsValidReal(&r) || r.exponent < -RealMaxExponent || r.exponent > RealMaxExponent)
+            r = StateReal(DefaultStateBlock(), offset);
+        else if (r.mantissa == 0)
+            r.exponent = 0;
+        SetStateReal(block, offset, r);
+    }
+}
+
 } // namespace
 
 const std::uint8_t *DefaultStateBlock()
@@ -168,6 +187,7 @@ bool ReadRecord(int index, const void *data, std::uint32_t length, TAppDescripto
             return false;
         // The stored name slot is meaningless: the name comes from record 1.
         std::memset(static_cast<std::uint8_t *>(descriptor->state) + OffsetNameSlot, 0, 4);
+        SettleReals(static_cast<std::uint8_t *>(descriptor->state));
         Name(block, u"");
         return true;
     }

@@ -83,8 +83,10 @@ const std::uint8_t *StateOf(CApp *app);
 // The same, marked changed.
 std::uint8_t *StateForWrite(CApp *app);
 
-// The class hooks. Record 0 must be 120 bytes; record 1 is the name, which
-// counts only with an even length ending in a 0 unit.
+// The class hooks. Record 0 must be 120 bytes; of its reals, a zero reads
+// with exponent 0 and one that is no finished value as the initial one.
+// Record 1 is the name, which counts only with an even length ending in a 0
+// unit.
 bool ReadRecord(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor);
 int WriteRecord(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor);
 void ReleaseState(CApp *app);

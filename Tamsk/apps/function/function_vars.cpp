@@ -5,9 +5,8 @@
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/objects.h"
-#include "Tamsk/plot/curve_eval.h"
+#include "Tamsk/plot/definition_value.h"
 #include "Tamsk/plot/expr_def.h"
-#include "Tamsk/plot/lazy_context.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_vars.h"
 #include "Tamsk/system/system_object.h"
@@ -21,12 +20,6 @@ CApp *OwnerApp(const TBuiltinDesc *desc)
     if (desc && desc->owner)
         return reinterpret_cast<CApp *>(const_cast<TAppHandle *>(desc->owner));
     return FunctionApp();
-}
-
-TVexaObj *RealResult(const TBcdReal &value)
-{
-    TVexaObj *obj = NewRealObject(&value, 0, false);
-    return obj ? obj : ErrorObject(ErrInsufficientMemory);
 }
 
 int Row(const TBuiltinDesc *desc) { return static_cast<int>(desc->parameter); }
@@ -58,7 +51,7 @@ TVexaObj *GetFunctionVar(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     if (argc == 0) {
         if (!object)
             return NewStringFromText(u"", 0, false);
-        RetainObject(object);
+        // The slot keeps its reference: whoever stores the answer holds it.
         return object;
     }
     if (argc != 1)
@@ -70,15 +63,7 @@ TVexaObj *GetFunctionVar(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     TBcdReal x{};
     if (!GetRealValue(args[0], &x))
         return ErrorObject(ErrBadArgumentType);
-    TCurveEval curve(u"X", object);
-    curve.SetFirstValue(x);
-    TLazyEvalContext lazy;
-    const TBcdReal y = EvalToReal(curve.expr.Get(), lazy);
-    const bool interrupted = lazy.failed != 0;
-    lazy.Close();
-    if (interrupted)
-        return ErrorObject(ErrProgramInterrupted);
-    return RealResult(y);
+    return DefinitionValueAt(&HeapOf(app->GetData()).definitions[row], u"X", object, x);
 }
 
 TVexaObj *SetFunctionVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)

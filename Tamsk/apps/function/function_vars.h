@@ -20,7 +20,8 @@ TVexaObj *SetCheckedReal(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **a
 
 // F1 .. F0 (parameter: the row 0-9). Reading answers the definition (an
 // empty string without one), or with an argument its value at X = that
-// argument. Storing a string sets the text (empty: clears the row), any
+// argument ("Circular reference" when the definition reaches itself, see
+// definition_value.h). Storing a string sets the text (empty: clears the row), any
 // other object the definition; the row is then checked exactly when it
 // holds a definition.
 TVexaObj *GetFunctionVar(const TBuiltinDesc *desc, TVexaObj **args, int argc);

@@ -4,9 +4,8 @@
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/text_builder.h"
-#include "Tamsk/plot/curve_eval.h"
+#include "Tamsk/plot/definition_value.h"
 #include "Tamsk/plot/expr_def.h"
-#include "Tamsk/plot/lazy_context.h"
 #include "Tamsk/plot/plot_helpers.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
@@ -199,7 +198,7 @@ TVexaObj *GetSlotVar(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     if (argc == 0) {
         if (!object)
             return NewStringFromText(u"", 0, false);
-        RetainObject(object);
+        // The slot keeps its reference: whoever stores the answer holds it.
         return object;
     }
     if (argc != 1)
@@ -211,16 +210,7 @@ TVexaObj *GetSlotVar(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     TBcdReal t{};
     if (!GetRealValue(args[0], &t))
         return ErrorObject(ErrBadArgumentType);
-    TCurveEval curve(layout->variable, object);
-    curve.SetFirstValue(t);
-    TLazyEvalContext lazy;
-    const TBcdReal value = EvalToReal(curve.expr.Get(), lazy);
-    const bool interrupted = lazy.failed != 0;
-    lazy.Close();
-    if (interrupted)
-        return ErrorObject(ErrProgramInterrupted);
-    TVexaObj *result = NewRealObject(&value, 0, false);
-    return result ? result : ErrorObject(ErrInsufficientMemory);
+    return DefinitionValueAt(slot, layout->variable, object, t);
 }
 
 TVexaObj *SetSlotVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)

@@ -79,7 +79,8 @@ inline constexpr std::intptr_t AppWord(int app) { return static_cast<std::intptr
 
 // The Symbolic variables (parameter: the slot, and the app word). Reading answers the
 // definition (an empty string without one), or with an argument its value
-// at the parameter = that argument. Storing a string sets the text (empty:
+// at the parameter = that argument ("Circular reference" when the definition
+// reaches itself, see definition_value.h). Storing a string sets the text (empty:
 // clears it), any other object the definition; the curve is then checked
 // exactly when it is complete.
 TVexaObj *GetSlotVar(const TBuiltinDesc *desc, TVexaObj **args, int argc);

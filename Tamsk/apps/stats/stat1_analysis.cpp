@@ -1,5 +1,7 @@
 #include "Tamsk/apps/stats/stat1_analysis.h"
 
+#include "Tamsk/apps/stats/stat_reentry.h"
+
 #include "Tamsk/apps/stats/stat1_texts.h"
 #include "Tamsk/language/interpreter.h"
 #include "Tamsk/language/objects.h"
@@ -162,6 +164,9 @@ TErrorCode EvaluateAnalysis(TStat1VarAppData &data, int i)
 TErrorCode EvaluateAll(TStat1VarAppData &data, int *failing)
 {
     *failing = -1;
+    const TAnalysisReentry<TStat1VarAppData> reentry(data);
+    if (!reentry.Entered())
+        return ErrCircularReference;
     for (int i = 0; i < AnalysisCount; ++i) {
         const TErrorCode code = EvaluateAnalysis(data, i);
         if (Failed(code)) {

@@ -1,5 +1,7 @@
 #include "Tamsk/apps/stats/stat2_analysis.h"
 
+#include "Tamsk/apps/stats/stat_reentry.h"
+
 #include "Tamsk/language/interpreter.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
@@ -141,6 +143,9 @@ TErrorCode EvaluateAnalysis(TStat2VarAppData &data, int i)
 TErrorCode EvaluateAll(TStat2VarAppData &data, int *failing)
 {
     *failing = -1;
+    const TAnalysisReentry<TStat2VarAppData> reentry(data);
+    if (!reentry.Entered())
+        return ErrCircularReference;
     for (int i = 0; i < AnalysisCount; ++i) {
         const TErrorCode code = EvaluateAnalysis(data, i);
         if (code != ErrNone && code != ErrInexact) {
