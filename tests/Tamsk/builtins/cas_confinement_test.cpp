@@ -31,6 +31,7 @@
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/event_queue.h"
 #include "tests/Tamsk/home/home_test_support.h"
+#include "tests/support/folder_snapshot.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -213,22 +214,6 @@ std::string ArchiveOf(const std::string &spec)
 
 // ---- the world outside the calculator ----
 
-// Every file and folder under a root with the bytes of each file.
-std::map<std::string, std::string> TreeOf(const fs::path &root)
-{
-    std::map<std::string, std::string> tree;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = fs::relative(it->path(), root).string();
-        if (it->is_directory()) {
-            tree[name + "/"] = "";
-        } else {
-            std::ifstream in(it->path(), std::ios::binary);
-            tree[name] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    return tree;
-}
 
 std::string CurrentFolder()
 {
@@ -375,7 +360,7 @@ protected:
     {
         std::map<std::string, std::string> world;
         for (const fs::path &folder : {m_outside, m_work, m_home})
-            for (const auto &[name, bytes] : TreeOf(folder))
+            for (const auto &[name, bytes] : FolderSnapshot(folder))
                 world[folder.filename().string() + "/" + name] = bytes;
         return world;
     }

@@ -9,6 +9,7 @@
 #include "source/desktop/app_editor.h"
 #include "source/desktop/content_windows.h"
 #include "tests/source/desktop/content_operations_support.h"
+#include "tests/support/folder_snapshot.h"
 
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_data.h"
@@ -49,21 +50,6 @@ std::string Replaced(std::string text, const std::string &from, const std::strin
 
 std::u16string Wide(const std::string &text) { return std::u16string(text.begin(), text.end()); }
 
-std::map<std::string, std::string> TreeOf(const fs::path &root)
-{
-    std::map<std::string, std::string> tree;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = fs::relative(it->path(), root).string();
-        if (it->is_directory()) {
-            tree[name + "/"] = "";
-        } else {
-            std::ifstream in(it->path(), std::ios::binary);
-            tree[name] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    return tree;
-}
 
 class ReceivedCasText : public ContentModelTest {
 protected:
@@ -113,7 +99,7 @@ protected:
     {
         std::map<std::string, std::string> world;
         for (const char *folder : {"outside", "work"})
-            for (const auto &[name, bytes] : TreeOf(m_root / folder))
+            for (const auto &[name, bytes] : FolderSnapshot(m_root / folder))
                 world[std::string(folder) + "/" + name] = bytes;
         return world;
     }
