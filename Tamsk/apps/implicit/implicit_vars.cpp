@@ -42,10 +42,10 @@ TVexaObj *GetRelationVar(const TBuiltinDesc *desc, TVexaObj **, int argc)
     const int row = Row(desc);
     if (!app || row < 0 || row >= RelationCount || argc != 0)
         return ErrorObject(ErrInvalidInput);
+    // The caller holds what it keeps of the stored definition.
     TVexaObj *object = HeapOf(app->GetData()).definitions[row].GetObject();
     if (!object)
         return NewStringFromText(u"", 0, false);
-    RetainObject(object);
     return object;
 }
 

@@ -81,9 +81,10 @@ const TCycleCase kCases[] = {
      {{u"U1(4)", ErrInvalidInput}}, kBothViews},
     // The plot puts the relations a relation names in a bounded number of
     // times.
-    {"RelationSelf", InstallVezuzuzaVaruzedeApp, AppVezuzuzaVaruzede, {{u"V1:=\"V1\"", 0}}, {}, {kPlotView}},
+    {"RelationSelf", InstallVezuzuzaVaruzedeApp, AppVezuzuzaVaruzede, {{u"V1:=\"V1\"", 0}}, {{u"V1", 0}},
+     kBothViews},
     {"RelationMutual", InstallVezuzuzaVaruzedeApp, AppVezuzuzaVaruzede, {{u"V1:=\"V2\"", 0}, {u"V2:=\"V1\"", 0}},
-     {}, {kPlotView}},
+     {{u"V1", 0}, {u"V2", 0}}, kBothViews},
     // A data set's expression and a fit are evaluated once, when the
     // analysis is.
     {"Stat1Self", InstallStatistics1VarApp, AppStatistics1Var, {{u"H1:=\"H1\"", 0}}, {{u"H1", 0}}, kBothViews},
