@@ -245,12 +245,18 @@ TEST_F(HostFiles, FileNamesFitTheFileSystemsNameLength)
         EXPECT_EQ(HostFileNameUsable(c.kind, c.name), c.usable);
     }
     // Short enough for the path buffer, too long for a file name: refused
-    // before the file system is asked.
+    // before the file system is asked. The root is a short folder of its
+    // own, wherever the checkout lies.
+    char shortRoot[] = "/tmp/hfXXXXXX";
+    ASSERT_NE(mkdtemp(shortRoot), nullptr);
+    SetHostFileRoot(shortRoot);
     const std::u16string wide(128, u'\u00E9');
-    ASSERT_LT(Utf16(Folder() + "/").size() + wide.size(), static_cast<std::size_t>(HostPathUnits));
+    ASSERT_LT(Utf16(std::string(shortRoot) + "/Calc/").size() + wide.size(), static_cast<std::size_t>(HostPathUnits));
     EXPECT_EQ(HostFilePath(0, wide.c_str()), "");
     TCalcFile *file = nullptr;
     EXPECT_FALSE(FileOpen(0, wide.c_str(), &file, true, true));
+    SetHostFileRoot(m_root);
+    fs::remove_all(shortRoot);
 }
 
 // Names made of the pieces that could lead out of a folder: whatever the
