@@ -3,9 +3,14 @@
 // picture of the screen.
 #pragma once
 
+#include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/interpreter.h"
+#include "Tamsk/language/object_holds.h"
+#include "Tamsk/language/parser.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_services.h"
+#include "Tamsk/system/system_variables.h"
 #include "Tamsk/ui/event_queue.h"
 #include "Tamsk/ui/input_form.h"
 #include "Tamsk/ui/menu.h"
@@ -38,6 +43,20 @@ protected:
         queue.SetInputSource(true);
         SelectSystem(system.get());
         system->StartApp(app, true);
+    }
+    // The error code of an entered line's answer (0: no error).
+    int ErrorOf(const char16_t *text)
+    {
+        const char16_t *errorAt = nullptr;
+        TVexaObj *parsed = ParseText(text, &errorAt);
+        HoldObject(parsed);
+        TVexaObj *result =
+            IsErrorObject(parsed) ? parsed : EvalObjectWith(parsed, EvalFlagNoInteraction, SystemEvalStepBudget);
+        HoldObject(result);
+        const int code = IsErrorObject(result) ? int(ErrorObjectCode(result)) : 0;
+        DropObjectRef(result);
+        DropObjectRef(parsed);
+        return code;
     }
     void TearDown() override
     {

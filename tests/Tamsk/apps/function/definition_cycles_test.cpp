@@ -98,21 +98,6 @@ const TCycleCase kCases[] = {
 class DefinitionCyclesTest : public AppScreenTest, public ::testing::WithParamInterface<TCycleCase> {
 protected:
     void SetUp() override { StartWith(GetParam().install, GetParam().app); }
-
-    // The error code of an entered line's answer (0: no error).
-    int ErrorOf(const char16_t *text)
-    {
-        const char16_t *errorAt = nullptr;
-        TVexaObj *parsed = ParseText(text, &errorAt);
-        HoldObject(parsed);
-        TVexaObj *result =
-            IsErrorObject(parsed) ? parsed : EvalObjectWith(parsed, EvalFlagNoInteraction, SystemEvalStepBudget);
-        HoldObject(result);
-        const int code = IsErrorObject(result) ? int(ErrorObjectCode(result)) : 0;
-        DropObjectRef(result);
-        DropObjectRef(parsed);
-        return code;
-    }
 };
 
 } // namespace

@@ -31,20 +31,6 @@ protected:
         const TBcdReal r = system->EvaluateToReal(text);
         return RealToDouble(&r);
     }
-    // The error code of an entered line's answer (0: no error).
-    int ErrorOf(const char16_t *text)
-    {
-        const char16_t *errorAt = nullptr;
-        TVexaObj *parsed = ParseText(text, &errorAt);
-        HoldObject(parsed);
-        TVexaObj *result =
-            IsErrorObject(parsed) ? parsed : EvalObjectWith(parsed, EvalFlagNoInteraction, SystemEvalStepBudget);
-        HoldObject(result);
-        const int code = IsErrorObject(result) ? int(ErrorObjectCode(result)) : 0;
-        DropObjectRef(result);
-        DropObjectRef(parsed);
-        return code;
-    }
     void Define(const char16_t *line) { ASSERT_EQ(ErrorOf(line), 0) << app_test::Narrow(line); }
     void SavePng(const char *name)
     {

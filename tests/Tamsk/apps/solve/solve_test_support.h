@@ -22,20 +22,6 @@ protected:
     void SetUp() override { StartWith(InstallSolveApp, AppSolve); }
 
     std::uint8_t *State() { return static_cast<std::uint8_t *>(app->GetDataForWrite()); }
-    // The error code of an entered line's answer (0: no error).
-    int ErrorOf(const char16_t *text)
-    {
-        const char16_t *errorAt = nullptr;
-        TVexaObj *parsed = ParseText(text, &errorAt);
-        HoldObject(parsed);
-        TVexaObj *result =
-            IsErrorObject(parsed) ? parsed : EvalObjectWith(parsed, EvalFlagNoInteraction, SystemEvalStepBudget);
-        HoldObject(result);
-        const int code = IsErrorObject(result) ? int(ErrorObjectCode(result)) : 0;
-        DropObjectRef(result);
-        DropObjectRef(parsed);
-        return code;
-    }
     void Run(const char16_t *line) { ASSERT_EQ(ErrorOf(line), 0) << app_test::Narrow(line); }
     // The value of a variable (NaN when it has none that is real).
     double Value(const char16_t *name)
