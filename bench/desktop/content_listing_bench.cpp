@@ -6,6 +6,7 @@
 // content model's storing into a freshly connected calculator, until the
 // end of the list arrives. The calculator's making of its answer is
 // measured apart. Items per second should not fall as n grows.
+#include "bench/desktop/bench_application.h"
 #include "source/desktop/content_folders.h"
 #include "source/desktop/content_tree_model.h"
 #include "source/device/message_codes.h"
@@ -40,17 +41,6 @@
 namespace {
 
 const std::string kId = "vexa89";
-
-QApplication &Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_desktop";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
 
 std::vector<std::uint8_t> &Captured()
 {

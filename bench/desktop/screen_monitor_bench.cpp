@@ -4,6 +4,7 @@
 // process's CPU time over that wall time, in percent of one core. Whole half-size palette
 // screens (mode 11) beside the changed rectangles of later answers (mode 7)
 // and their full-size forms (modes 9 and 5).
+#include "bench/desktop/bench_application.h"
 #include "source/desktop/content_tree_model.h"
 #include "source/desktop/screen_image.h"
 #include "source/desktop/screen_monitor.h"
@@ -22,17 +23,6 @@
 namespace {
 
 constexpr int kCalculators = 30;
-
-QApplication &Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_desktop";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
 
 // Two screens of a class at work: the same page, a line of text that changed.
 std::vector<std::uint16_t> Screen(int variant)
