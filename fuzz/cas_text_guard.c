@@ -333,7 +333,9 @@ int fchdir(int fd)
 /* ---- code and programs ---- */
 
 /* Loading code is the program's own guard's (the CAS binding refuses every
- * load while giac works), not this one's. */
+ * load while giac works), not this one's. A fork starts no program: the
+ * binding factors large integers in a child process of its own, and a
+ * program started in a child is refused there too. */
 
 int execve(const char *path, char *const argv[], char *const envp[])
 {
@@ -363,12 +365,6 @@ FILE *popen(const char *command, const char *mode)
 {
     Refuse("popen", command);
     return REAL(popen)(command, mode);
-}
-
-pid_t fork(void)
-{
-    Refuse("fork", NULL);
-    return REAL(fork)();
 }
 
 pid_t vfork(void)

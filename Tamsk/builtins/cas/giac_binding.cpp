@@ -3,6 +3,7 @@
 #include "Tamsk/builtins/cas/cas_calls.h"
 #include "Tamsk/builtins/cas/cas_home_calls.h"
 #include "Tamsk/builtins/cas/cas_module_guard.h"
+#include "Tamsk/builtins/cas/cas_pari_guard.h"
 
 #include "Tamsk/builtins/cas/cas_numbers.h"
 #include "Tamsk/numbers/real_convert.h"
@@ -187,8 +188,9 @@ void *CasValueOfName(const char16_t *name, bool evaluate)
         if (!FindCasCommand(utf8.c_str(), &g)) {
             g = giac::gen(giac::identificateur(utf8));
             if (evaluate) {
-                TCasDeadline deadline;
-                g = CasTimedResult(giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(CurrentGiac()), CurrentGiac()));
+                const giac::context *ctx = CurrentGiac();
+                g = CasTimedEvaluation(
+                    [&] { return giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx); });
             }
         }
         return NewCasValue(g);
@@ -223,6 +225,7 @@ TVexaObj *EvaluateNumerically(const TVexaObj *object)
 void InstallCasBinding()
 {
     InstallCasModuleGuard();
+    InstallCasPariGuard();
     TCasHooks hooks;
     hooks.acquire = Acquire;
     hooks.release = Release;
@@ -275,10 +278,8 @@ void *CasHandleFromText(const char *utf8, bool evaluate)
         giac::gen g;
         if (!ParseCasText(text, ctx, &g))
             return nullptr;
-        if (evaluate) {
-            TCasDeadline deadline;
-            g = CasTimedResult(giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx));
-        }
+        if (evaluate)
+            g = CasTimedEvaluation([&] { return giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx); });
         return NewCasValue(g);
     } catch (const std::exception &) {
         return nullptr;

@@ -1,13 +1,27 @@
 // The time budget of giac computations: a watchdog thread interrupts giac
 // once a computation has run for the calculator's CAS time limit, and goes
 // on interrupting it until the computation returns.
+//
+// giac answers an interruption with an error value, and some of its loops
+// compute on with that value: evaluating a user function that calls itself
+// past giac's recursion depth steps through a loop of its own that grows
+// without end. So, once the budget is spent, the routine with which giac
+// makes its error values becomes a stop point too: the pause it takes
+// there (it waits a millisecond before each error) throws instead, with an
+// exception of the binding's own that giac's levels do not catch.
 #include "Tamsk/builtins/cas/giac_lib.h"
 
 #include "Tamsk/builtins/cas/cas_binding.h"
 
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -38,6 +52,85 @@ int g_depth = 0;
 // Whether the outermost deadline's budget ran out; kept after it ends,
 // until the next one begins.
 std::atomic<bool> g_timedOut{false};
+// Whether a live deadline ran out: giac is then stopped at its errors.
+std::atomic<bool> g_stopping{false};
+
+// What stops a computation past its budget. giac's levels catch
+// std::runtime_error and compute on; the binding's entry points catch
+// std::exception.
+struct TCasStopped : std::exception {
+    const char *what() const noexcept override { return kCasTimeoutText; }
+};
+
+// Program evaluation pushes a level on the context's debugging stacks and
+// pops it on the way out; a stopped computation leaves its levels there,
+// and giac would count them against its recursion depth from then on.
+struct TDebugMark {
+    giac::debug_struct *debug = nullptr;
+    std::size_t arguments = 0;
+    std::size_t instructions = 0;
+    std::size_t stepPoints = 0;
+    int current = 0;
+};
+TDebugMark g_debugMark;
+
+TDebugMark MarkOf(giac::debug_struct *debug)
+{
+    return {debug, debug->args_stack.size(), debug->current_instruction_stack.size(), debug->sst_at_stack.size(),
+            debug->current_instruction};
+}
+
+void RewindTo(const TDebugMark &mark)
+{
+    giac::debug_struct *debug = mark.debug;
+    if (debug->args_stack.size() > mark.arguments)
+        debug->args_stack.resize(mark.arguments);
+    if (debug->current_instruction_stack.size() > mark.instructions)
+        debug->current_instruction_stack.resize(mark.instructions);
+    if (debug->sst_at_stack.size() > mark.stepPoints)
+        debug->sst_at_stack.resize(mark.stepPoints);
+    debug->current_instruction = mark.current;
+}
+
+// The code of giac's routine that makes its error values, where the stop
+// point is.
+struct TCodeRange {
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+};
+
+TCodeRange ErrorMakerCode()
+{
+    static const TCodeRange range = [] {
+        TCodeRange code;
+        const auto maker = reinterpret_cast<giac::gen (*)(const std::string &)>(&giac::undeferr);
+        void *address = reinterpret_cast<void *>(maker);
+        Dl_info info{};
+        ElfW(Sym) *symbol = nullptr;
+        if (dladdr1(address, &info, reinterpret_cast<void **>(&symbol), RTLD_DL_SYMENT) && symbol &&
+            info.dli_saddr == address) {
+            code.begin = reinterpret_cast<std::uintptr_t>(address);
+            code.end = code.begin + symbol->st_size;
+        }
+        return code;
+    }();
+    return range;
+}
+
+bool CalledFromErrorMaker(const void *returnAddress)
+{
+    const TCodeRange code = ErrorMakerCode();
+    const auto at = reinterpret_cast<std::uintptr_t>(returnAddress);
+    return at > code.begin && at < code.end;
+}
+
+using TUsleep = int (*)(useconds_t);
+
+TUsleep SystemUsleep()
+{
+    static const auto system = reinterpret_cast<TUsleep>(dlsym(RTLD_NEXT, "usleep"));
+    return system;
+}
 
 } // namespace
 
@@ -54,7 +147,9 @@ TCasDeadline::TCasDeadline()
     if (g_depth++ > 0)
         return;
     g_timedOut.store(false);
+    g_stopping.store(false);
     SetInterruption(false);
+    g_debugMark = MarkOf(giac::debug_ptr(CurrentGiac()));
     const int limit = g_timeLimitMs.load();
     if (limit <= 0)
         return;
@@ -66,6 +161,7 @@ TCasDeadline::TCasDeadline()
         if (state->done.wait_for(lock, std::chrono::milliseconds(limit), finished))
             return;
         g_timedOut.store(true);
+        g_stopping.store(true);
         do
             SetInterruption(true);
         while (!state->done.wait_for(lock, kRepeat, finished));
@@ -86,10 +182,16 @@ TCasDeadline::~TCasDeadline()
         m_state->watchdog.join();
         delete m_state;
     }
+    if (g_stopping.exchange(false))
+        RewindTo(g_debugMark);
     SetInterruption(false);
 }
 
 bool TCasDeadline::TimedOut() { return g_timedOut.load(); }
+
+bool TCasDeadline::Stopping() { return g_stopping.load(); }
+
+void TCasDeadline::Stop() { throw TCasStopped(); }
 
 giac::gen CasTimeoutValue()
 {
@@ -105,3 +207,16 @@ giac::gen CasTimedResult(const giac::gen &value) { return TCasDeadline::TimedOut
 void SetCasTimeLimit(int milliseconds) { casbind::g_timeLimitMs.store(milliseconds); }
 
 int CasTimeLimit() { return casbind::g_timeLimitMs.load(); }
+
+// The program's usleep: the system's, except for giac's pause before an
+// error on the thread whose computation ran out of time, which throws. The
+// exception leaves only through giac's C++ code: the pause is taken there
+// by a call that may throw, and nothing else pauses inside a computation.
+extern "C" int usleep(useconds_t microseconds)
+{
+    if (casbind::g_stopping.load(std::memory_order_relaxed) && casbind::InsideCasBinding() &&
+        casbind::CalledFromErrorMaker(__builtin_return_address(0)))
+        casbind::TCasDeadline::Stop();
+    const casbind::TUsleep system = casbind::SystemUsleep();
+    return system ? system(microseconds) : 0;
+}

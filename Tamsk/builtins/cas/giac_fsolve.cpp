@@ -18,11 +18,8 @@ int CasSolveText(const std::string &utf8, std::string *answer)
         giac::gen command;
         if (!ParseCasText(utf8, ctx, &command))
             return CasSolveUnreadable;
-        giac::gen value;
-        {
-            TCasDeadline deadline;
-            value = EvaluateForCalculator(command, giac::eval_level(ctx), ctx);
-        }
+        const giac::gen value =
+            CasTimedEvaluation([&] { return EvaluateForCalculator(command, giac::eval_level(ctx), ctx); });
         *answer = value.print(ctx);
         return CasSolveAnswered;
     } catch (const std::exception &) {

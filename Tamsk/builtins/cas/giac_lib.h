@@ -59,13 +59,19 @@ public:
     TCasLock &operator=(const TCasLock &) = delete;
 };
 
+// Whether the calling thread holds the binding's lock.
+bool InsideCasBinding();
+
 // A time budget for one giac computation: while it lives, giac is
 // interrupted once the budget runs out, and again every few milliseconds
 // until the computation returns (giac computes on after a level catches
 // its interruption), so that no computation holds the calculator
-// indefinitely. The budget is CasTimeLimit() (cas_binding.h); 0 means none.
-// Deadlines made while one lives (giac calling the calculator, which
-// evaluates in the CAS again) share its budget.
+// indefinitely. Past the budget, every error giac makes also throws an
+// exception derived from std::exception that giac's own levels do not
+// catch: the binding's entry points catch it and answer the time-out. The
+// budget is CasTimeLimit() (cas_binding.h); 0 means none. Deadlines made
+// while one lives (giac calling the calculator, which evaluates in the CAS
+// again) share its budget.
 class TCasDeadline {
 public:
     TCasDeadline();
@@ -77,6 +83,11 @@ public:
     // blocks. A computation that ran out answers the time-out, whatever
     // giac made of its interruption.
     static bool TimedOut();
+    // Whether a live deadline ran out: the computation is being stopped.
+    static bool Stopping();
+    // Ends the live computation that ran out of time, from a point where
+    // giac's code may throw.
+    [[noreturn]] static void Stop();
 
 private:
     struct TState;
@@ -89,6 +100,21 @@ giac::gen CasTimeoutValue();
 // What a guarded computation answers: its value, or the time-out error
 // once the budget ran out.
 giac::gen CasTimedResult(const giac::gen &value);
+// Runs a giac computation under a deadline: its value, or the time-out
+// error once the budget ran out, whether giac answered its interruption or
+// was stopped.
+template <typename F>
+giac::gen CasTimedEvaluation(F &&compute)
+{
+    try {
+        TCasDeadline deadline;
+        return CasTimedResult(compute());
+    } catch (const std::exception &) {
+        if (!TCasDeadline::TimedOut())
+            throw;
+        return CasTimeoutValue();
+    }
+}
 
 // The current calculator's context, or the binding's own default context
 // when no calculator is current.

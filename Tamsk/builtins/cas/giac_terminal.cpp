@@ -130,8 +130,8 @@ void *CasEvalToTerminal(const void *handle)
         if (!nesting.Entered())
             return NewCasValue(CasErrorValue("Insufficient memory"));
         const TTerminalStream stream(ctx);
-        TCasDeadline deadline;
-        return NewCasValue(EvaluateForCalculator(value->value, giac::eval_level(ctx), ctx));
+        return NewCasValue(
+            CasTimedEvaluation([&] { return EvaluateForCalculator(value->value, giac::eval_level(ctx), ctx); }));
     } catch (const std::exception &) {
         return nullptr;
     }

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,7 +53,10 @@ protected:
             {u"CAS(\"factor(x^2-1)\")", FromCas("factor(x^2-1)").c_str()},
             {u"CAS(\"sum(k,k,1,100)\")", "5050"},
             {u"CAS(\"b:=0; for k from 1 to 100 do b:=b+k; od\")", "[0,5050]"},
+            // Recursion as deep as giac allows: a stopped computation
+            // leaves none of its levels counted against it.
             {u"CAS(\"fa(n):=when(n<1,1,n*fa(n-1))\");CAS(\"fa(10)\")", "3628800"},
+            {u"CAS(\"sd(n):=when(n<1,0,1+sd(n-1))\");CAS(\"sd(80)\")", "80"},
         });
     }
 
@@ -70,6 +75,14 @@ TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
         u"CAS(\"g2(n):=when(n<1,0,g2(n-1)+g2(n-1))\");CAS(\"g2(60)\")",
         // A CAS-qualified call, stopped while giac builds its list.
         u"CAS.seq(\"k^2\",\"k\",1,10^8)",
+        // A user function that calls itself without end: past giac's
+        // recursion depth it is evaluated in a loop of giac's own, which
+        // computes on with the error an interruption gives.
+        u"CAS(\"f1(x):=f1(x+1);f1(1)\")",
+        u"CAS(\"h1(x):=h1(x+1)+1\");CAS(\"h1(1)\")",
+        // Factoring left to PARI, which does not look at giac's
+        // interruption.
+        u"CAS(\"ifactor(2^512+1)\")",
     };
     for (const char16_t *text : cases) {
         const long long ms = Timed([&] { CheckTable({{text, kTimeout}}); });
@@ -121,6 +134,46 @@ TEST_F(CasTimeLimits, PrimalityOfLargeIntegersIsAnsweredInTime)
         const long long ms = Timed([&] { CheckTable({{c.text, c.shown}}); });
         EXPECT_LT(ms, kLimitMs + kGraceMs) << Narrow(c.text);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The dispositions of the signals that PARI handles when it is started
+// with its own signal handling.
+std::vector<void (*)(int)> SignalDispositions()
+{
+    std::vector<void (*)(int)> dispositions;
+    for (int signal : {SIGINT, SIGSEGV, SIGFPE, SIGBUS, SIGPIPE}) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        dispositions.push_back(action.sa_handler);
+    }
+    return dispositions;
+}
+
+// giac hands large integers to PARI to factor, and some numerical
+// functions too: the answers are PARI's, and the program's signal handling
+// is as it was (a broken pipe stays ignored).
+TEST_F(CasTimeLimits, ComputationsLeftToPariAnswerAndLeaveSignalsAlone)
+{
+    SetCasTimeLimit(20000);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction saved {};
+    sigaction(SIGPIPE, &ignore, &saved);
+    const std::vector<void (*)(int)> before = SignalDispositions();
+    CheckTable({
+        {u"CAS(\"string(ifactor(2^256+1))\")",
+         "\"1238926361552897*93461639715357977769163558199606896584051237541638188580280321\""},
+        {u"CAS(\"ifactors(2^300+1)[0..15]\")",
+         "[17,1,241,1,401,1,61681,1,340801,1,2787601,1,3173389601,1,4562284561,1]"},
+        {u"CAS(\"isprime(2^607-1)\")", "1"},
+        {u"CAS(\"approx(Gamma(2.5+i))\")", FromCas("approx(Gamma(2.5+i))").c_str()},
+    });
+    EXPECT_EQ(SignalDispositions(), before);
+    sigaction(SIGPIPE, &saved, nullptr);
 }
 
 } // namespace
