@@ -25,6 +25,7 @@
 #include "tests/Tamsk/language/object_leak_guard.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ protected:
         if (g_xmin)
             ReleaseObjectRef(g_xmin);
         g_xmin = nullptr;
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
         ObjectLeakGuard::TearDown();
     }
     void StartApp(int number)

@@ -21,6 +21,7 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/event_queue.h"
 #include "tests/support/utf16_text.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,7 @@ protected:
     void TearDown() override
     {
         contexts.clear();
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
         ObjectLeakGuard::TearDown();
     }
     CFirmwareContext &NewCalculator(const char *folder)

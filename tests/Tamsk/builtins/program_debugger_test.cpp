@@ -19,6 +19,7 @@
 #include "tests/Tamsk/builtins/builtin_fixture.h"
 #include "tests/Tamsk/ui/fake_host.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +183,7 @@ protected:
         m_desktop.reset();
         ResetHostSource();
         ShutdownHostTimers();
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
         BuiltinFixture::TearDown();
     }
     void AddProgram(const char16_t *name, const std::u16string &text)

@@ -4,6 +4,7 @@
 #include "Tamsk/native/host_files.h"
 
 #include "tests/Tamsk/language/object_leak_guard.h"
+#include "tests/support/host_root.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
         ObjectLeakGuard::TearDown();
     }
     Bytes FileBytes(int kind, const char16_t *name)

@@ -1,6 +1,7 @@
 #include "Tamsk/toolboxes/crc32_update.h"
 #include "Tamsk/language/settings_record.h"
 #include "Tamsk/native/host_files.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ protected:
         std::filesystem::create_directories(m_root);
         SetHostFileRoot(m_root);
     }
-    void TearDown() override { SetHostFileRoot("."); }
+    void TearDown() override { SetHostFileRoot(TestHostRoot()); }
     void WriteFile(const Bytes &bytes)
     {
         std::ofstream out(m_root + "/settings", std::ios::binary);

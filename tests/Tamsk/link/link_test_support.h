@@ -12,6 +12,7 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/event_queue.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ protected:
         context.reset();
         g_eventQueue = nullptr;
         m_queue.reset();
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
         ObjectLeakGuard::TearDown();
     }
     CSystem &System() { return *context->System(); }

@@ -29,7 +29,7 @@
 class CSimulatedCalculator {
 public:
     // The calculator's folder is <root>/<folder>; fd is the connected socket.
-    CSimulatedCalculator(const std::string &root, const char *folder, int fd) : m_fd(fd)
+    CSimulatedCalculator(const std::string &root, const char *folder, int fd) : m_fd(fd), m_savedRoot(HostFileRoot())
     {
         Current() = this;
         SetHostFileRoot(root);
@@ -88,7 +88,7 @@ public:
         ResetLinkEnds();
         g_eventQueue = nullptr;
         m_queue.reset();
-        SetHostFileRoot(".");
+        SetHostFileRoot(m_savedRoot);
         Current() = nullptr;
     }
     CSimulatedCalculator(const CSimulatedCalculator &) = delete;
@@ -135,6 +135,8 @@ private:
     }
 
     int m_fd;
+    // The host file root before this calculator's, put back when it ends.
+    std::string m_savedRoot;
     std::unique_ptr<TEventQueue> m_queue;
     std::unique_ptr<CFirmwareContext> m_context;
     TEventLoopHooks m_savedHooks;

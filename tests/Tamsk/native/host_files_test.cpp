@@ -1,4 +1,5 @@
 #include "Tamsk/native/host_files.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ protected:
     void TearDown() override
     {
         SetHostFolderNameSource(nullptr);
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
     }
     std::string Folder() const { return m_root + "/Calc"; }
     std::string Contents(const std::string &path) const

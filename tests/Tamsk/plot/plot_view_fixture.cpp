@@ -13,6 +13,7 @@
 #include "Tamsk/ui/ui_services.h"
 #include "tests/Tamsk/ui/fake_host.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ void PlotViewTest::TearDown()
     ShutdownHostTimers();
     ResetHostSource();
     SetKeysDown(0);
-    SetHostFileRoot(".");
+    SetHostFileRoot(TestHostRoot());
     CurveFixture::TearDown();
 }
 

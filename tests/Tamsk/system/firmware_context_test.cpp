@@ -13,6 +13,7 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/desktop.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
     {
         contexts.clear();
         SetFirmwareStatusSink(nullptr);
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
         ObjectLeakGuard::TearDown();
     }
     CFirmwareContext &NewCalculator(const char *folder)

@@ -12,6 +12,7 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/desktop.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
+#include "tests/support/host_root.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +45,7 @@ protected:
         system.reset();
         g_desktop = nullptr;
         m_desktop.reset();
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
         ObjectLeakGuard::TearDown();
     }
     std::unique_ptr<CSystem> NewSystem()

@@ -23,6 +23,7 @@
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_object.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ protected:
     void TearDown() override
     {
         model.clear();
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
     }
 
     // What was sent: "s<first byte>" for a message, "b<value>" for a

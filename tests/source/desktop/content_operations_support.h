@@ -19,6 +19,7 @@
 
 #include "Tamsk/link/link_header.h"
 #include "Tamsk/native/host_files.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ protected:
     {
         model.clear();
         manager.release_all();
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
         setDesktopLanguageIndex(-1);
     }
 

@@ -16,6 +16,7 @@
 #include "Tamsk/numbers/matrix_record.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -428,7 +429,7 @@ protected:
     }
     void TearDown() override
     {
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
         ContentTree::TearDown();
     }
     static void startFirmware(CCalcTreeModelItem *calc, const char *folder)

@@ -16,6 +16,7 @@
 #include "Tamsk/numbers/matrix_record.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
         grid.reset();
         view.reset();
         tree.removeRow(0);
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
         setDesktopLanguageIndex(-1);
     }
 

@@ -20,6 +20,7 @@
 #include "Tamsk/numbers/matrix_record.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
     {
         window.reset();
         tree.removeRow(0);
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
         setDesktopLanguageIndex(-1);
     }
     CCalcGridWindow &open(CCalcTreeModelItem *content)

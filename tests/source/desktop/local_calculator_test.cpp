@@ -15,6 +15,7 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ protected:
     void TearDown() override
     {
         app.reset();
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
         setDesktopLanguageIndex(-1);
     }
     void start()

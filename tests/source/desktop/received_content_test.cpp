@@ -16,6 +16,7 @@
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_object.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ protected:
     void TearDown() override
     {
         model.clear();
-        SetHostFileRoot(".");
+        SetHostFileRoot(TestHostRoot());
     }
     CCalcTreeModelItem *connect(const std::string &id, const QString &name)
     {
