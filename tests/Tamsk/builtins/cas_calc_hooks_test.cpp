@@ -116,7 +116,7 @@ protected:
     {
         ObjectLeakGuard::SetUp();
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::string(LINKDESK_TEST_OUTPUT_DIR) + "/cas_calc_hooks/" + info->name();
+        m_root = TestHostRoot() + "/cas_calc_hooks/" + info->name();
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);
         SetHostFileRoot(m_root);

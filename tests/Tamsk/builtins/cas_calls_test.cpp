@@ -186,7 +186,7 @@ protected:
     {
         ObjectLeakGuard::SetUp();
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::string(LINKDESK_TEST_OUTPUT_DIR) + "/cas_terminal/" + info->name();
+        m_root = TestHostRoot() + "/cas_terminal/" + info->name();
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);
         SetHostFileRoot(m_root);

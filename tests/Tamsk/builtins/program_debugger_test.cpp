@@ -124,7 +124,7 @@ protected:
         BuiltinFixture::SetUp();
         InstallFakeHost();
         // The programs' files go to a folder of the test's own.
-        const std::string root = std::string(LINKDESK_TEST_OUTPUT_DIR) + "/program_debugger";
+        const std::string root = TestHostRoot() + "/program_debugger";
         std::filesystem::create_directories(root);
         SetHostFileRoot(root);
         m_previousDesktop = g_desktop;

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ObjectLeakGuard::SetUp();
-        m_root = std::string(LINKDESK_TEST_OUTPUT_DIR) + "/calc_file/" +
+        m_root = TestHostRoot() + "/calc_file/" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);

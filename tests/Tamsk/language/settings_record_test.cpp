@@ -51,7 +51,7 @@ class SettingsRecord : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = std::string(LINKDESK_TEST_OUTPUT_DIR) + "/settings_record/" +
+        m_root = TestHostRoot() + "/settings_record/" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);

@@ -24,7 +24,7 @@ class HostFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = std::string(LINKDESK_TEST_OUTPUT_DIR) + "/host_files/" +
+        m_root = TestHostRoot() + "/host_files/" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(m_root);
         fs::create_directories(m_root);

@@ -81,7 +81,7 @@ void PlotViewTest::SetUp()
     g_timers = timers.get();
     g_desktop = desktop.get();
     ResetTouchInput();
-    const std::string root = std::string(LINKDESK_TEST_OUTPUT_DIR) + "/plot_view/" +
+    const std::string root = TestHostRoot() + "/plot_view/" +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
@@ -208,9 +208,6 @@ int PlotViewTest::Flashes() { return g_flashes; }
 
 void PlotViewTest::SavePng(const std::string &name)
 {
-    for (const std::string &folder : {std::string(LINKDESK_TEST_OUTPUT_DIR) + "/plot_view", std::string("/tmp/h6")}) {
-        const std::string path = test_support::OutputPath(folder, name);
-        ASSERT_TRUE(test_support::WriteRgb555Png(path, desktop->pixels, desktop->width, desktop->height,
-                                                 desktop->stride));
-    }
+    const std::string path = test_support::OutputPath(std::string(LINKDESK_TEST_OUTPUT_DIR) + "/plot_view", name);
+    ASSERT_TRUE(test_support::WriteRgb555Png(path, desktop->pixels, desktop->width, desktop->height, desktop->stride));
 }

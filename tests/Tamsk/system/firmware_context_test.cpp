@@ -47,7 +47,7 @@ protected:
     {
         ObjectLeakGuard::SetUp();
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::string(LINKDESK_TEST_OUTPUT_DIR) + "/firmware_context/" + info->name();
+        m_root = TestHostRoot() + "/firmware_context/" + info->name();
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);
         SetHostFileRoot(m_root);

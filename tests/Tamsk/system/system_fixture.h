@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         ObjectLeakGuard::SetUp();
-        m_root = std::string(LINKDESK_TEST_OUTPUT_DIR) + "/system/" +
+        m_root = TestHostRoot() + "/system/" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(m_root);
