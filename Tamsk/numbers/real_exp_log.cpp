@@ -76,7 +76,7 @@ TBcdWide LnMantissa(TBcdWide v)
         }
     }
     // v = z (1 + e) with e < 1E-8: ln(1 + e) = e - e^2 / 2.
-    TBcdReal d, zr, e, e2;
+    TBcdReal d{}, zr{}, e{}, e2{};
     WideToReal(WideSub(v, z), kScale, false, &d);
     WideToReal(z, kScale, false, &zr);
     DivReal15(&d, &zr, &e);
@@ -99,7 +99,7 @@ TBcdWide MinusLnBelowOne(TBcdWide v)
         }
     }
     // v = 1 - d with d < 1E-8: -ln(1 - d) = d + d^2 / 2.
-    TBcdReal d, d2;
+    TBcdReal d{}, d2{};
     WideToReal(WideSub(kOne, v), kScale, false, &d);
     MulReal15(&d, &d, &d2);
     HalveReal(&d2, &d2);
@@ -168,7 +168,7 @@ bool ExpCoreWide::ExpWideDigitwise(TBcdWide w, TBcdReal *expOut, TBcdReal *expm1
         counts[k] = static_cast<int>(c);
     }
     // The residual s < 1E-8 starts the product as 1 + s + s^2 / 2.
-    TBcdReal s, s2;
+    TBcdReal s{}, s2{};
     WideToReal(w, kScale, false, &s);
     MulReal15(&s, &s, &s2);
     HalveReal(&s2, &s2);
@@ -206,7 +206,10 @@ TErrorCode ExpCoreWide::ExpFromWideWith(TExpWorker worker, TBcdWide w, bool nega
         return ErrNone;
     }
     if (negative) {
-        TBcdReal inverse;
+        // The quotient keeps the object type bits of the record it writes
+        // into, so that record starts as a clean real: the result's type
+        // byte is then 0x10 whatever the stack held.
+        TBcdReal inverse{};
         DivReal15(&RealOne, &e, &inverse);
         if (expm1Out) {
             MulReal15(&u, &inverse, &u);
@@ -231,7 +234,7 @@ TErrorCode ExpCoreWith(ExpCoreWide::TExpWorker worker, const TBcdReal *x, TBcdRe
     const bool negative = x->kind < 0;
     if (x->exponent < -8) {
         // e^x - 1 = x + x^2 / 2 to 15 digits.
-        TBcdReal half, u, e;
+        TBcdReal half{}, u{}, e{};
         MulReal15(x, x, &half);
         HalveReal(&half, &half);
         AddSubReal15(x, &half, &u, false);
@@ -299,14 +302,14 @@ TErrorCode LnFinite(const TBcdReal *x, TBcdReal *out)
     const bool nearOne = (x->exponent == 0 && x->mantissa < 0x0110000000000000ull) ||
                          (x->exponent == -1 && x->mantissa > 0x0900000000000000ull);
     if (nearOne) {
-        TBcdReal u;
+        TBcdReal u{};
         AddSubReal15(x, &RealOne, &u, true);
         return Lnp1Finite(&u, out);
     }
     TBcdReal m = *x;
     m.exponent = 0;
     m.kind = KindPositive;
-    TBcdReal r;
+    TBcdReal r{};
     LnOfParts(WideFromReal(&m, kScale), x->exponent, &r);
     SetOut(out, &r);
     return ErrInexact;
@@ -328,10 +331,10 @@ TErrorCode Lnp1Finite(const TBcdReal *x, TBcdReal *out)
             return ErrLnNegative;
         }
     }
-    TBcdReal r;
+    TBcdReal r{};
     if (x->exponent < -8) {
         // ln(1 + x) = x - x^2 / 2 + x^3 / 3 to 15 digits.
-        TBcdReal x2, x3;
+        TBcdReal x2{}, x3{};
         MulReal15(x, x, &x2);
         MulReal15(&x2, x, &x3);
         HalveReal(&x2, &x2);
@@ -358,7 +361,7 @@ TErrorCode Lnp1Finite(const TBcdReal *x, TBcdReal *out)
     } else {
         const TBcdWide v = WideSub(kOne, magnitude);
         if (WideLess(v, WideConst("0.1", kScale))) {
-            TBcdReal small;
+            TBcdReal small{};
             WideToReal(v, kScale, false, &small);
             return LnFinite(&small, out);
         }
@@ -371,18 +374,18 @@ TErrorCode Lnp1Finite(const TBcdReal *x, TBcdReal *out)
 TErrorCode Log10Finite(const TBcdReal *x, TBcdReal *out)
 {
     if (x->kind > 0 && x->mantissa == MantissaOne) {
-        TBcdReal r;
+        TBcdReal r{};
         IntToReal(x->exponent, &r);
         SetOut(out, &r);
         return ErrNone;
     }
-    TBcdReal ln;
+    TBcdReal ln{};
     const TErrorCode code = LnFinite(x, &ln);
     if (!IsMathOk(code)) {
         SetOut(out, &ln);
         return code;
     }
-    TBcdReal r;
+    TBcdReal r{};
     DivReal15(&ln, &kLn10Real, &r);
     SetOut(out, &r);
     return ErrInexact;
@@ -471,7 +474,7 @@ TErrorCode PowExpOfProduct(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
         SetOut(out, negative ? &RealZero : &RealLargestInternal);
         return ErrInexact;
     }
-    TBcdReal e;
+    TBcdReal e{};
     ExpCoreWide::ExpFromWideWith(ExpCoreWide::ExpWideBinary, w, negative, &e, nullptr);
     SetOut(out, &e);
     return ErrInexact;

@@ -20,7 +20,7 @@ const TBcdReal kLargeArgument{0, 0, KindPositive, 10, MantissaOne};
 
 TErrorCode LnOfTwice(const TBcdReal *magnitude, TBcdReal *out)
 {
-    TBcdReal twice;
+    TBcdReal twice{};
     TwiceReal(magnitude, &twice);
     return LnFinite(&twice, out);
 }
@@ -46,7 +46,9 @@ TErrorCode SinhCoshReal(const TBcdReal *x, TBcdReal *sinhOut, TBcdReal *coshOut)
     }
     TBcdReal magnitude = *x;
     AbsRealInPlace(&magnitude);
-    TBcdReal e, u, w, s, c;
+    // Locals start as clean reals: the product and quotient keep the type
+    // bits of the record they write into, and those reach the results.
+    TBcdReal e{}, u{}, w{}, s{}, c{};
     ExpCore(&magnitude, &e, &u);
     DivReal15(&RealOne, &e, &w);
     // sinh |x| = (e^|x| - 1)(1 + e^-|x|) / 2
@@ -67,13 +69,13 @@ TErrorCode TanhReal(const TBcdReal *x, TBcdReal *out)
         Set(out, x->kind > 0 ? &RealOne : &RealMinusOne);
         return ErrNone;
     }
-    TBcdReal s, c;
+    TBcdReal s{}, c{};
     const TErrorCode code = SinhCoshReal(x, &s, &c);
     if (x->kind == KindUndefined || x->mantissa == 0) {
         Set(out, &s);
         return code;
     }
-    TBcdReal t;
+    TBcdReal t{};
     DivReal(&s, &c, &t);
     Set(out, &t);
     return ErrInexact;
@@ -91,12 +93,12 @@ TErrorCode AsinhReal(const TBcdReal *x, TBcdReal *out)
     }
     TBcdReal magnitude = *x;
     AbsRealInPlace(&magnitude);
-    TBcdReal r;
+    TBcdReal r{};
     if (!LessReal(&magnitude, &kLargeArgument)) {
         LnOfTwice(&magnitude, &r);
     } else {
         // ln(1 + |x| + x^2 / (1 + sqrt(x^2 + 1)))
-        TBcdReal square, root, t;
+        TBcdReal square{}, root{}, t{};
         MulReal15(&magnitude, &magnitude, &square);
         AddReal(&square, &RealOne, &root, false);
         SqrtReal(&root, &root);
@@ -125,12 +127,12 @@ TErrorCode AcoshReal(const TBcdReal *x, TBcdReal *out)
         Set(out, &RealZero);
         return ErrNone;
     }
-    TBcdReal r;
+    TBcdReal r{};
     if (!LessReal(x, &kLargeArgument)) {
         LnOfTwice(x, &r);
     } else {
         // ln(1 + (x - 1) + sqrt((x - 1)(x + 1)))
-        TBcdReal below, above, t;
+        TBcdReal below{}, above{}, t{};
         SubRealCore(x, &RealOne, &below);
         AddSubRealCore(x, &RealOne, &above);
         MulReal15(&below, &above, &t);
@@ -163,7 +165,7 @@ TErrorCode AtanhReal(const TBcdReal *x, TBcdReal *out)
         return ErrNone;
     }
     // ln((1 + x) / (1 - x)) / 2 = ln(1 + 2x / (1 - x)) / 2
-    TBcdReal below, t, r;
+    TBcdReal below{}, t{}, r{};
     SubRealCore(&RealOne, x, &below);
     TwiceReal(x, &t);
     DivReal15(&t, &below, &t);

@@ -129,7 +129,7 @@ TErrorCode PowReal(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, int flag
         Set(out, &result);
         return ErrNone;
     }
-    TBcdReal result;
+    TBcdReal result{};
     PowExpOfProduct(&base, y, &result);
     if (negative)
         NegateRealInPlace(&result);
@@ -167,7 +167,7 @@ TErrorCode NthRootReal(const TBcdReal *x, const TBcdReal *n, TBcdReal *out)
             Set(out, LessReal(&RealOne, &magnitude) ? &RealPlusInfinity : &RealZero);
         return ErrNone;
     }
-    TBcdReal inverse;
+    TBcdReal inverse{};
     DivReal15(&RealOne, n, &inverse);
     if (x->kind < 0 && IsIntegerReal(n) && ParitySignReal(n) == -1) {
         PowReal(&magnitude, &inverse, out, PowInfiniteRules);
