@@ -1,7 +1,8 @@
 // Feeds the calc.settings reader with arbitrary files. Whatever it reads
 // must stay within its bounds (history counts at most 128, every user
-// variable with a value, texts ended), and once written back, the file
-// must read and write again unchanged.
+// variable with a value, texts ended), every object read prints and writes
+// a stream that reads back, and once written back, the file must read and
+// write again unchanged.
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/calc_settings_file.h"
 #include "Tamsk/system/system_object.h"
@@ -9,6 +10,7 @@
 #include "Tamsk/toolboxes/wide_text.h"
 #include "Tamsk/ui/desktop.h"
 #include "fuzz/fuzz_checks.h"
+#include "fuzz/object_consumers.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +55,25 @@ void CheckBounds(const CSystem &system)
         Check(!text || WStrLen(text) < 0x40000000);
 }
 
+// What Home does next with the objects read: shows them and writes them.
+void ShowObjects(const CSystem &system)
+{
+    auto show = [](const TVexaObj *obj) {
+        if (!obj)
+            return;
+        fuzz::PrintCapped(obj, SinkSingleLine);
+        fuzz::PrintCapped(obj, SinkMultiLine);
+        fuzz::CheckFlatRoundTrip(obj, false);
+    };
+    for (std::uint32_t i = 0; i < system.settings.historyCount; ++i)
+        show(system.history[i]);
+    for (std::uint32_t i = 0; i < system.settings.rpnCount; ++i)
+        show(system.rpnStack[i]);
+    for (int i = 0; i < system.userVarCount; ++i)
+        show(system.userVars[i].value);
+    show(system.ans);
+}
+
 // Reads the file into a new system, checks it and writes it back.
 std::vector<std::uint8_t> ReadAndWrite(const std::string &path)
 {
@@ -60,6 +81,7 @@ std::vector<std::uint8_t> ReadAndWrite(const std::string &path)
     SelectSystem(&system);
     ReadCalcSettingsFile(system);
     CheckBounds(system);
+    ShowObjects(system);
     WriteCalcSettingsFile(system);
     return Contents(path);
 }

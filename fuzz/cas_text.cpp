@@ -6,10 +6,12 @@
 // While giac evaluates, the guard (cas_text_guard.h) aborts on any file
 // touched outside the scratch folder and any program started (the binding
 // itself refuses to load modules); a watchdog aborts an evaluation that outlasts the CAS time limit
-// by more than a grace. Values are printed, and no calculator object may be left
-// behind.
+// by more than a grace. Values are printed and written as the history
+// writes them, a written value reads back to a value that writes the same
+// again, and no calculator object may be left behind.
 #include "fuzz/cas_text_guard.h"
 #include "fuzz/fuzz_checks.h"
+#include "fuzz/object_consumers.h"
 
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/language/object_holds.h"
@@ -113,7 +115,10 @@ void Evaluate(CFirmwareContext &calculator, const std::u16string &line)
     CasTextGuardArm(0);
     g_evaluationStart.store(0);
     if (value) {
+        // What the history does with an answer: shows it and archives it.
         std::free(ObjectToNewTextStd(value));
+        fuzz::PrintCapped(value, SinkMultiLine);
+        fuzz::CheckFlatRoundTrip(value, false);
         DropObjectRef(value);
     }
     CloseBoxes();

@@ -1,13 +1,16 @@
 // Feeds the readers of the M0-M9 and L0-L9 files with arbitrary bytes. A
 // matrix is taken only when the bytes are exactly one record of its shape;
 // what is taken writes back to the same bytes (but for the count, the flag bits and the extra byte) and reads
-// again. A list file gives a list or nothing; nothing may leak.
+// again. A list file gives a list or nothing. Whatever is taken is printed,
+// flattened and read back, and evaluated as the desktop evaluates; nothing
+// may leak.
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/object_memory.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/matrix_record.h"
 #include "Tamsk/system/matrix_list_files.h"
 #include "fuzz/fuzz_checks.h"
+#include "fuzz/object_consumers.h"
 
 #include <cstdlib>
 #include <vector>
@@ -38,11 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         TVexaObj *again = MatrixFromFileBytes(bytes.data(), bytes.size());
         Check(again != nullptr);
         Dispose(again);
-        Dispose(matrix);
+        // What a variable read from its file meets next: it is printed,
+        // flattened and evaluated, and then let go.
+        fuzz::ConsumeObject(matrix, true);
     }
     if (TVexaObj *list = ListFromFileBytes(data, size)) {
         Check(IsObjectOfType(list, ObjList));
-        Dispose(list);
+        fuzz::ConsumeObject(list, true);
     }
     Check(ObjRegistryLiveCount() == live);
     return 0;

@@ -21,8 +21,10 @@ TVexaObj *MatrixFromFileBytes(const std::uint8_t *bytes, std::size_t size)
     const std::uint32_t columns = in.U32LE();
     // The counted bit may be clear in a file; the type nibble and the
     // complex bit decide.
-    // A vector has one row.
-    if (!in.Ok() || (type & ObjTypeMask) != ObjMatrix || rows == 0 || columns == 0 || (dimensions == 1 && rows != 1))
+    // A vector (1) has one row; a matrix has 2 dimensions, as the object
+    // streams that carry a variable on take only these two.
+    if (!in.Ok() || (type & ObjTypeMask) != ObjMatrix || rows == 0 || columns == 0 ||
+        (dimensions != 1 && dimensions != 2) || (dimensions == 1 && rows != 1))
         return nullptr;
     const bool complex = (type & MatrixComplexBit) != 0;
     const std::uint64_t elements = static_cast<std::uint64_t>(rows) * columns;

@@ -266,10 +266,18 @@ bool ReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescript
 int WriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *descriptor)
 {
     static std::uint8_t kEmpty[1] = {};
-    const auto *block = static_cast<const std::uint8_t *>(descriptor->state);
+    auto *block = static_cast<std::uint8_t *>(descriptor->state);
     TInferAppData *data = FindData(block);
     *length = 0;
     *out = kEmpty;
+    // An instance's block that was never decoded is written as a read of it
+    // would leave it (the definition filled in, its text keyed), so that the
+    // file loads and saves again unchanged; the table's block stays as it is.
+    if (index == 0 && !data && block && block != DefaultStateBlock()) {
+        data = appframe::RegisterAppData<TInferAppData>(block);
+        if (data)
+            DecodeRecordZero(block, *data);
+    }
     if (index == 0) {
         auto *record = static_cast<std::uint8_t *>(std::malloc(StateBytes));
         if (!record)

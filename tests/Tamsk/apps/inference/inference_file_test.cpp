@@ -196,3 +196,38 @@ TEST_F(InferenceFileTest, DamagedFilesLoadWithoutStalePointers)
         delete copy;
     }
 }
+
+TEST_F(InferenceFileTest, AStateNeverDecodedSavesAsItReadsBack)
+{
+    const Bytes header = Header(FullFile());
+    Bytes defaults(DefaultStateBlock(), DefaultStateBlock() + StateBytes);
+    const struct {
+        const char *what;
+        std::vector<Bytes> records;
+    } cases[] = {
+        {"the header alone", {}},
+        {"record 0 of another size", {Bytes(4, 0xAB)}},
+        {"the table's default block", {defaults}},
+    };
+    // Loaded and saved without anything asking for the app's data, as a
+    // copy of the file is; then loaded and saved again, either way.
+    const auto untouched = [this](const Bytes &file) {
+        WriteFile("Data.vexaapp", file);
+        CApp *copy = CApp::Load(u"Data");
+        EXPECT_NE(copy, nullptr);
+        if (!copy)
+            return Bytes{};
+        copy->GetData();
+        copy->flags |= AppFlagStateChanged;
+        copy->Save();
+        delete copy;
+        return FileBytes("Data.vexaapp");
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes once = untouched(Join(header, c.records));
+        EXPECT_EQ(untouched(once), once);
+        EXPECT_EQ(LoadAndSave(once), once);
+        EXPECT_EQ(Records(once).size(), 11u);
+    }
+}

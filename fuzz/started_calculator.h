@@ -1,0 +1,81 @@
+// A started calculator for the fuzz targets whose readers hand their data to
+// screens: one firmware context whose content folder "Calc" lies in the
+// target's scratch folder, an event queue without input, and the helpers
+// that paint the whole screen and settle what a view left behind.
+#pragma once
+
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/message_box.h"
+#include "fuzz/fuzz_checks.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fuzz {
+
+// The calculator of the run, made and started on first use; every call
+// makes it current again.
+inline CFirmwareContext &StartedCalculator(const char *target)
+{
+    static CFirmwareContext *context = [&] {
+        SetHostFileRoot(ScratchFolder(target).string());
+        static TEventQueue queue;
+        g_eventQueue = &queue;
+        auto *c = new CFirmwareContext;
+        c->select();
+        std::snprintf(c->System()->folderName, sizeof c->System()->folderName, "%s", "Calc");
+        c->System()->Start(false);
+        return c;
+    }();
+    context->select();
+    return *context;
+}
+
+// The calculator's content folder.
+inline std::filesystem::path CalculatorFolder() { return std::filesystem::path(HostFileRoot()) / "Calc"; }
+
+inline void WriteBytesTo(const std::filesystem::path &path, const std::uint8_t *data, std::size_t size)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+}
+
+// Runs what views queued for the event loop, closes every message box and
+// popup and drops the queued input.
+inline void SettleCalculator(CSystem &system)
+{
+    for (int n = system.pendingCount; n > 0 && system.pendingCount > 0; --n) {
+        const TPendingAction entry = system.pendingActions[0];
+        --system.pendingCount;
+        for (int i = 0; i < system.pendingCount; ++i)
+            system.pendingActions[i] = system.pendingActions[i + 1];
+        if (entry.callback)
+            entry.callback(entry.argument);
+        else
+            system.SetView(static_cast<const TAppViewEntry *>(entry.viewEntry));
+    }
+    for (int i = 0; i < 16 && g_desktop->Focus(); ++i) {
+        auto *box = dynamic_cast<CMessageBox *>(g_desktop->Focus());
+        if (!box)
+            break;
+        box->Close(0);
+    }
+    system.CloseAllPopups(nullptr);
+    g_eventQueue->Clear();
+}
+
+// Paints every window of the screen, as a full redraw does.
+inline void PaintWholeScreen()
+{
+    g_desktop->flags &= ~kDesktopUnchanged;
+    g_desktop->PaintTree();
+}
+
+} // namespace fuzz
