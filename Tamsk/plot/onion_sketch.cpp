@@ -1,5 +1,6 @@
 #include "Tamsk/plot/onion_sketch.h"
 
+#include "Tamsk/plot/axes_ticks.h"
 #include "Tamsk/plot/curve_set.h"
 #include "Tamsk/plot/implicit/ia_report.h"
 #include "Tamsk/plot/plot_colours.h"
@@ -156,8 +157,18 @@ void Grapher::ABCOnionSketch::FlushPending()
     if (!(flags & SketchRepaintPending))
         return;
     flags &= ~SketchRepaintPending;
-    if (m_onion)
-        m_onion->CommitAll();
+    if (!m_onion)
+        return;
+    Decorate();
+    m_onion->CommitAll();
+}
+
+void Grapher::ABCOnionSketch::Decorate()
+{
+    if (!m_onion)
+        return;
+    const TTickRecord ticks = ReadPlotAppHead().ticks;
+    m_onion->PlotInto(axes, &ticks);
 }
 
 bool Grapher::ABCOnionSketch::OpenSelfCheck()

@@ -3,9 +3,11 @@
 // plot relations refine one layer per relation, and the sketch's cursor,
 // crosshair and rectangles live in the store's overlay planes. Every change
 // reaches the window through a commit. Clearing the picture is refused;
-// resetting the layers marks them for rebuilding. The store is destroyed
-// before the sketch part. Abc on a view whose first curve's definition
-// begins with "42" opens the interval engine's self-check window.
+// resetting the layers marks them for rebuilding. Every repaint and scroll
+// draws the decorations of the axes shown into the store before it
+// commits. The store is destroyed before the sketch part. Abc on a view
+// whose first curve's definition begins with "42" opens the interval
+// engine's self-check window.
 #pragma once
 
 #include "Tamsk/plot/implicit/onion.h"
@@ -38,8 +40,14 @@ public:
     void DrawCrosshair(bool on) override;
     void ToggleCrosshair(bool on) override;
     void StepCrosshair(int oldPhase) override;
-    // Commits the layers once when they are marked (flag 0x80).
+    // Draws the decorations of the current axes into the layers, then
+    // commits them once when they are marked (flag 0x80).
     void FlushPending() override;
+    // Axes, grid, tick marks and labels of the current axes, by the plot
+    // view's style and the app's tick spacing, into the store's decoration
+    // and label planes (not committed). The store composes them under the
+    // relations and the labels over them.
+    void Decorate();
     // Shifts the layers (see the scroll object); false when refused.
     bool Scroll(TPoint delta, TPoint &target) override;
     bool OnKey(TEvent *event) override;

@@ -19,8 +19,12 @@ void Grapher::ABCOnionSketch::CScroll::Finish()
         s->ResetLayers();
         return;
     }
-    if (ABCOnion *onion = s->Onion())
-        onion->ScrollCommit(delta.x, delta.y);
+    // The axes, grid and labels belong to the new view: drawn again, the
+    // whole picture is composed afresh.
+    if (ABCOnion *onion = s->Onion()) {
+        s->Decorate();
+        onion->CommitAll();
+    }
 }
 
 bool Grapher::ABCOnionSketch::Scroll(TPoint delta, TPoint &target)

@@ -1,7 +1,8 @@
 // Scrolling an onion sketch: the store's layers move by whole blocks (the
 // rest goes into their origins), the window's pixels are shifted, and the
-// rectangles that came in undecided are left to the refinement; a jump
-// marks the layers for rebuilding instead.
+// rectangles that came in undecided are left to the refinement; the
+// decorations are drawn for the new view; a jump marks the layers for
+// rebuilding instead.
 #pragma once
 
 #include "Tamsk/plot/onion_sketch.h"

@@ -2,9 +2,11 @@
 
 #include "Tamsk/apps/implicit/implicit_gallery_entries.h"
 #include "Tamsk/apps/implicit/implicit_gallery_save.h"
+#include "Tamsk/apps/implicit/implicit_state.h"
 #include "Tamsk/eqw/eqw_tree.h"
 #include "Tamsk/home/form_fields.h"
 #include "Tamsk/native/host_clock.h"
+#include "Tamsk/plot/axes_ticks.h"
 #include "Tamsk/plot/object_refs.h"
 #include "Tamsk/plot/plot_axis.h"
 #include "Tamsk/system/event_loop.h"
@@ -263,6 +265,11 @@ void CGallery::CRoom::ShowEntry(int newEntry)
     TPlotAxes axes;
     axes.SetUp({window[0], window[1], window[2], window[3]}, GalleryRoomWidth, GalleryRoomHeight, false, false);
     quarries.Build(onion.get(), axes, relations);
+    // Axes and grid as the entry's flags ask, at the tick spacing that the
+    // app saved from this entry starts with.
+    const TImplicitData defaults = DefaultData();
+    const TTickRecord ticks{defaults.head[6], defaults.head[7]};
+    onion->PlotInto(axes, &ticks);
     onion->RebuildColourTable();
     onion->CommitAll();
 }
