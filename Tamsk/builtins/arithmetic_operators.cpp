@@ -102,7 +102,7 @@ TVexaObj *JoinTexts(const TVexaObj *a, const TVexaObj *b)
 TVexaObj *ComplexOperation(TErrorCode (*operation)(const TBcdComplex *, const TBcdComplex *, TBcdComplex *),
                            const TVexaObj *a, const TVexaObj *b)
 {
-    TBcdComplex x, y, out;
+    TBcdComplex x{}, y{}, out{};
     ReadComplex(a, &x);
     ReadComplex(b, &y);
     return ComplexAnswer(operation(&x, &y, &out), &out, ComplexFlags(a));
@@ -113,7 +113,7 @@ TVexaObj *ComplexOperation(TErrorCode (*operation)(const TBcdComplex *, const TB
 template <typename TOperation>
 TVexaObj *RealOperation(TOperation operation, const TVexaObj *a, const TVexaObj *b)
 {
-    TBcdReal x, y, out;
+    TBcdReal x{}, y{}, out{};
     ReadReal(a, &x);
     ReadReal(b, &y);
     return RealAnswer(operation(&x, &y, &out), &out, RealFlags(a, b));
@@ -162,8 +162,8 @@ TVexaObj *Product(TVexaObj **args, int argc)
     if (IsComplexPair(key))
         return ComplexOperation(MulComplex, a, b);
     TVexaMatrice *block = nullptr;
-    TBcdReal s;
-    TBcdComplex z;
+    TBcdReal s{};
+    TBcdComplex z{};
     switch (key) {
     case II: return IntegerLike(IntegerProduct(IntegerValue(a), IntegerValue(b), IntegerWidth(a)), a);
     case MR:
@@ -190,8 +190,8 @@ TVexaObj *InverseTimes(const TVexaObj *m, const TVexaObj *factor)
         return MatrixAnswer(status, &inverse);
     TVexaMatrice *block = nullptr;
     TErrorCode scaled;
-    TBcdReal s;
-    TBcdComplex z;
+    TBcdReal s{};
+    TBcdComplex z{};
     if (ScalarReal(factor, &s)) {
         scaled = ScaleMatrixReal(inverse, &s, &block);
     } else {
@@ -214,8 +214,8 @@ TVexaObj *Quotient(TVexaObj **args, int argc)
     if (IsComplexPair(key))
         return ComplexOperation(DivComplex, a, b);
     TVexaMatrice *block = nullptr;
-    TBcdReal s;
-    TBcdComplex z;
+    TBcdReal s{};
+    TBcdComplex z{};
     switch (key) {
     case II: {
         std::uint64_t q = 0;
@@ -249,7 +249,7 @@ bool Failed(TErrorCode status, const TBcdReal *value) { return !IsMathOk(status)
 
 TVexaObj *RealPower(const TVexaObj *a, const TVexaObj *b)
 {
-    TBcdReal x, y, out;
+    TBcdReal x{}, y{}, out{};
     ReadReal(a, &x);
     ReadReal(b, &y);
     const std::uint8_t flags = RealFlags(a, b);
@@ -269,7 +269,7 @@ TVexaObj *IntegerPowerOf(const TVexaObj *a, const TVexaObj *b)
 {
     const std::uint64_t base = IntegerValue(a), exponent = IntegerValue(b);
     if (exponent != 0 && base != 0 && IsNegativeInteger(exponent, IntegerWidth(b))) {
-        TBcdReal x, y, out;
+        TBcdReal x{}, y{}, out{};
         ReadReal(a, &x);
         ReadReal(b, &y);
         return RealAnswer(PowReal(&x, &y, &out, 0), &out, 0);
@@ -288,8 +288,8 @@ TVexaObj *Power(TVexaObj **args, int argc)
     const int key = TypePair(a, b);
     if (IsRealPair(key))
         return RealPower(a, b);
-    TBcdComplex z, w, out;
-    TBcdReal r;
+    TBcdComplex z{}, w{}, out{};
+    TBcdReal r{};
     switch (key) {
     case II: return IntegerPowerOf(a, b);
     case CR:
@@ -335,7 +335,7 @@ TVexaObj *OnUnitValue(TBuiltinRow record, TVexaObj **args, int argc)
 
 TVexaObj *NegateComplex(const TVexaObj *a)
 {
-    TBcdComplex z, out;
+    TBcdComplex z{}, out{};
     ReadComplex(a, &z);
     NegReal(&z.re, &out.re);
     NegReal(&z.im, &out.im);
@@ -353,7 +353,7 @@ TVexaObj *Root(TVexaObj **args, int argc, TRoot order)
     TVexaObj *x = order == TRoot::Plain ? in[1] : in[0];
     const int key = TypePair(n, x);
     if (IsRealPair(key) || key == II) {
-        TBcdReal index, radicand, out;
+        TBcdReal index{}, radicand{}, out{};
         ReadReal(n, &index);
         ReadReal(x, &radicand);
         const std::uint8_t flags = key == IR ? ObjectFlags(x) : key == II ? 0 : ObjectFlags(n);
@@ -367,7 +367,7 @@ TVexaObj *Root(TVexaObj **args, int argc, TRoot order)
         return RealAnswer(status, &out, flags);
     }
     if (IsComplexPair(key)) {
-        TBcdComplex z, w, out;
+        TBcdComplex z{}, w{}, out{};
         ReadComplex(x, &z);
         ReadComplex(n, &w);
         return ComplexAnswer(XrootComplex(&z, &w, &out), &out, 0);
@@ -393,7 +393,7 @@ TVexaObj *NegHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (in.Count() != 1)
         return BadCount();
     TVexaObj *a = in[0];
-    TBcdReal x, out;
+    TBcdReal x{}, out{};
     TVexaMatrice *block = nullptr;
     switch (ObjectType(a)) {
     case ObjReal: ReadReal(a, &x); return RealAnswer(NegReal(&x, &out), &out, ObjectFlags(a));
@@ -411,8 +411,8 @@ TVexaObj *AbsHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (in.Count() != 1)
         return BadCount();
     TVexaObj *a = in[0];
-    TBcdReal x, out;
-    TBcdComplex z;
+    TBcdReal x{}, out{};
+    TBcdComplex z{};
     switch (ObjectType(a)) {
     case ObjReal:
         ReadReal(a, &x);
@@ -436,8 +436,8 @@ TVexaObj *SqrtHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (in.Count() != 1)
         return BadCount();
     TVexaObj *a = in[0];
-    TBcdReal x, out;
-    TBcdComplex z, root;
+    TBcdReal x{}, out{};
+    TBcdComplex z{}, root{};
     switch (ObjectType(a)) {
     case ObjReal:
     case ObjInteger:
@@ -461,8 +461,8 @@ TVexaObj *SquareHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (in.Count() != 1)
         return BadCount();
     TVexaObj *a = in[0];
-    TBcdReal x, out;
-    TBcdComplex z, square;
+    TBcdReal x{}, out{};
+    TBcdComplex z{}, square{};
     TVexaMatrice *block = nullptr;
     switch (ObjectType(a)) {
     case ObjReal:
@@ -482,8 +482,8 @@ TVexaObj *InverseHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (in.Count() != 1)
         return BadCount();
     TVexaObj *a = in[0];
-    TBcdReal x, out;
-    TBcdComplex z, inverse;
+    TBcdReal x{}, out{};
+    TBcdComplex z{}, inverse{};
     TVexaMatrice *block = nullptr;
     switch (ObjectType(a)) {
     case ObjReal:
@@ -510,7 +510,7 @@ TVexaObj *FactorialHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (in.Count() != 1)
         return BadCount();
     TVexaObj *a = in[0];
-    TBcdReal x, out;
+    TBcdReal x{}, out{};
     if (!ScalarReal(a, &x))
         return BadType();
     return RealAnswer(FactorialReal(&x, &out), &out, ObjectType(a) == ObjReal ? ObjectFlags(a) : 0);
@@ -531,13 +531,13 @@ TRealBinaryOperation RealOperationOf(TBuiltinHandler handler)
 
 bool IsZeroObject(const TVexaObj *obj)
 {
-    TBcdReal x;
+    TBcdReal x{};
     return obj && (obj == StaticZero() || (GetRealValue(obj, &x) && IsRealZero(&x)));
 }
 
 bool IsOneObject(const TVexaObj *obj)
 {
-    TBcdReal x;
+    TBcdReal x{};
     return obj && (obj == StaticReal(1) || (GetRealValue(obj, &x) && x.kind == KindPositive &&
                                             x.exponent == 0 && x.mantissa == MantissaOne));
 }

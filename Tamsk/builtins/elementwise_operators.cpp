@@ -72,7 +72,7 @@ TVexaObj *ElementWise(TElementOp op, const TVexaMatrice *a, const TVexaMatrice *
         return ErrorObject(ErrInsufficientMemory);
     for (std::uint32_t r = 0; r < rows; ++r) {
         for (std::uint32_t c = 0; c < columns; ++c) {
-            TBcdComplex x, y, result;
+            TBcdComplex x{}, y{}, result{};
             GetMatrixElement(a, r, c, &x);
             if (b)
                 GetMatrixElement(b, r, c, &y);

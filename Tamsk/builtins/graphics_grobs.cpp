@@ -61,7 +61,7 @@ TVexaObj *GrobSize(const TBuiltinDesc *desc, TVexaObj **args, int argc, bool hei
     const int size = height ? target->height : target->width;
     if (in.Pixel())
         return NewRealFromInt(size, false);
-    TBcdReal value;
+    TBcdReal value{};
     TErrorCode code = height ? PixelToPlotY(size, false, &value) : PixelToPlotX(size, false, &value);
     if (code != ErrNone)
         return ErrorObject(code);

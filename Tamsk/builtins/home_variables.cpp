@@ -38,7 +38,7 @@ bool ReadSettingNumber(const TVexaObj *value, std::uint64_t *out)
         *out = static_cast<std::uint64_t>(n);
         return true;
     }
-    TBcdReal x;
+    TBcdReal x{};
     if (!GetRealValue(value, &x) || !IsIntegerReal(&x))
         return false;
     const double d = RealToDouble(&x);
@@ -51,7 +51,7 @@ bool ReadSettingNumber(const TVexaObj *value, std::uint64_t *out)
 // The value times 10^4, truncated to a whole number.
 bool ScaledWhole(const TBcdReal *x, std::int64_t *out)
 {
-    TBcdReal tenThousand, scaled, whole;
+    TBcdReal tenThousand{}, scaled{}, whole{};
     IntToReal(10000, &tenThousand);
     if (!IsMathOk(MulReal(x, &tenThousand, &scaled)) || !IsMathOk(IntPartReal(&scaled, &whole)))
         return false;
@@ -66,7 +66,7 @@ TVexaObj *DateRead()
 {
     int y = 0, m = 0, d = 0;
     GetDate(y, m, d);
-    TBcdReal n, tenThousand, value;
+    TBcdReal n{}, tenThousand{}, value{};
     IntToReal(y * 10000 + m * 100 + d, &n);
     IntToReal(10000, &tenThousand);
     return RealResult(DivRealRounded(&n, &tenThousand, &value), &value);
@@ -76,7 +76,7 @@ TVexaObj *TimeRead()
 {
     int h = 0, m = 0, s = 0;
     GetTime(h, m, s);
-    TBcdReal seconds, hour, value;
+    TBcdReal seconds{}, hour{}, value{};
     IntToReal(3600 * h + 60 * m + s, &seconds);
     IntToReal(3600, &hour);
     const TErrorCode code = DivRealRounded(&seconds, &hour, &value);
@@ -89,7 +89,7 @@ TVexaObj *DateStore(TVexaObj *value)
 {
     if (g_system->examState.active)
         return ErrorObject(ErrFunctionDisabled);
-    TBcdReal x;
+    TBcdReal x{};
     std::int64_t n = 0;
     if (!GetRealValue(value, &x) || !ScaledWhole(&x, &n))
         return ErrorObject(ErrInvalidInput);
@@ -105,14 +105,14 @@ TVexaObj *TimeStore(TVexaObj *value)
 {
     if (g_system->examState.active)
         return ErrorObject(ErrFunctionDisabled);
-    TBcdReal x, hours, dms;
+    TBcdReal x{}, hours{}, dms{};
     if (!GetRealValue(value, &x) || !IsFiniteReal(&x))
         return ErrorObject(ErrInvalidInput);
     // The sign is ignored.
     SetRealValue(&hours, &x);
     if (IsNegativeKind(hours.kind))
         hours.kind = static_cast<decltype(hours.kind)>(-hours.kind);
-    TBcdReal limit;
+    TBcdReal limit{};
     IntToReal(24, &limit);
     std::int64_t n = 0;
     if (!LessReal(&hours, &limit) || !IsMathOk(DegreesToDmsReal(&hours, &dms)) || !ScaledWhole(&dms, &n))
@@ -364,7 +364,7 @@ TVexaObj *AnsStore(const TBuiltinDesc *, TVexaObj *value, TVexaObj **, int n)
 
 TVexaObj *TicksHandler(const TBuiltinDesc *, TVexaObj **, int)
 {
-    TBcdReal ticks;
+    TBcdReal ticks{};
     UInt64ToReal(GetTicks(), &ticks);
     return RealResult(RoundReal12(ErrNone, &ticks, false), &ticks);
 }
@@ -385,7 +385,7 @@ TVexaObj *TimeHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     // The evaluation's value is released with the frame's slot.
     const std::uint64_t *start = teller.Value();
     const std::uint64_t now = GetTicks();
-    TBcdReal elapsed, thousand, seconds;
+    TBcdReal elapsed{}, thousand{}, seconds{};
     UInt64ToReal(start && now > *start ? now - *start : 0, &elapsed);
     IntToReal(1000, &thousand);
     const TErrorCode code = DivRealRounded(&elapsed, &thousand, &seconds);

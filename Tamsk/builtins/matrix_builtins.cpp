@@ -40,7 +40,7 @@ TVexaObj *DetHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (IsVectorMatrix(m) || m->rows != m->columns)
         return ErrorObject(ErrInvalidDimension);
     if (IsComplexMatrix(m)) {
-        TBcdComplex det;
+        TBcdComplex det{};
         const TErrorCode code = ComplexDeterminant(m, &det, true);
         return ComplexAnswer(code, &det, 0);
     }
@@ -55,7 +55,7 @@ TVexaObj *TraceHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (!m)
         return ErrorObject(ErrBadArgumentType);
     if (IsComplexMatrix(m)) {
-        TBcdComplex sum;
+        TBcdComplex sum{};
         const TErrorCode code = TraceComplex(m, &sum);
         return ComplexAnswer(code, &sum, 0);
     }
@@ -81,7 +81,7 @@ TVexaObj *DotHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     const TVexaMatrice *a = MatrixOf(args[0]);
     const TVexaMatrice *b = MatrixOf(args[1]);
     if (IsComplexMatrix(a) || IsComplexMatrix(b)) {
-        TBcdComplex dot;
+        TBcdComplex dot{};
         const TErrorCode code = DotComplex(a, b, &dot);
         return ComplexAnswer(code, &dot, 0);
     }

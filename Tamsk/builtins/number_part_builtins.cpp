@@ -38,7 +38,7 @@ using TPartRoutine = TErrorCode (*)(const TBcdReal *x, TBcdReal *out);
 TVexaObj *RealPartFunction(TPartRoutine routine, TVexaObj **args, int argc)
 {
     const TVexaObj *arg = OneArgument(args, argc);
-    TBcdReal x, out;
+    TBcdReal x{}, out{};
     if (!arg || !GetRealValue(arg, &x))
         return ErrorObject(ErrBadArgumentType);
     return RealAnswer(routine(&x, &out), &out, RealFlags(arg));
@@ -52,7 +52,7 @@ bool TwoReals(TVexaObj **args, int argc, TBcdReal *x, TBcdReal *y)
 
 TVexaObj *CombPerm(bool isPerm, TVexaObj **args, int argc)
 {
-    TBcdReal n, r, out;
+    TBcdReal n{}, r{}, out{};
     if (!TwoReals(args, argc, &n, &r))
         return ErrorObject(ErrBadArgumentType);
     return RealAnswer(CombPermReal(&r, &n, &out, isPerm), &out, 0);
@@ -78,7 +78,7 @@ TVexaObj *RoundedMatrix(const TVexaObj *arg, int n, bool truncate)
     TCompactReal *words = MatrixWords(copy);
     const std::uint32_t count = MatrixItemCount(copy) * MatrixElementWords(copy);
     for (std::uint32_t i = 0; i < count; ++i) {
-        TBcdReal x, out;
+        TBcdReal x{}, out{};
         UnpackCompactReal(words[i], &x);
         RoundTo(&x, n, truncate, &out);
         words[i] = PackCompactReal(&out);
@@ -96,7 +96,7 @@ TVexaObj *RoundOrTruncate(bool truncate, TVexaObj **args, int argc)
         return ErrorObject(ErrInvalidInput);
     const int places = static_cast<int>(n);
     const TVexaObj *arg = in[0];
-    TBcdReal x, out;
+    TBcdReal x{}, out{};
     switch (ObjectType(arg)) {
     case ObjReal:
     case ObjInteger:
@@ -104,7 +104,7 @@ TVexaObj *RoundOrTruncate(bool truncate, TVexaObj **args, int argc)
         RoundTo(&x, places, truncate, &out);
         return RealAnswer(ErrNone, &out, RealFlags(arg));
     case ObjComplex: {
-        TBcdComplex z, rounded;
+        TBcdComplex z{}, rounded{};
         ComplexObjectValue(arg, &z);
         RoundTo(&z.re, places, truncate, &rounded.re);
         RoundTo(&z.im, places, truncate, &rounded.im);
@@ -137,7 +137,7 @@ TVexaObj *ReHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     case ObjReal:
     case ObjInteger: return arg;
     case ObjComplex: {
-        TBcdComplex z;
+        TBcdComplex z{};
         ComplexObjectValue(arg, &z);
         return RealPart(&z.re);
     }
@@ -154,7 +154,7 @@ TVexaObj *ImHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     case ObjReal:
     case ObjInteger: return StaticZero();
     case ObjComplex: {
-        TBcdComplex z;
+        TBcdComplex z{};
         ComplexObjectValue(arg, &z);
         return RealPart(&z.im);
     }
@@ -171,7 +171,7 @@ TVexaObj *ConjHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     case ObjReal:
     case ObjInteger: return arg;
     case ObjComplex: {
-        TBcdComplex z;
+        TBcdComplex z{};
         ComplexObjectValue(arg, &z);
         if (!IsRealZero(&z.im))
             NegReal(&z.im, &z.im);
@@ -186,7 +186,7 @@ TVexaObj *ArgHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     const TVexaObj *arg = OneArgument(args, argc);
     if (!arg)
         return ErrorObject(ErrBadArgumentType);
-    TBcdReal x, out;
+    TBcdReal x{}, out{};
     switch (ObjectType(arg)) {
     case ObjReal:
         RealObjectValue(arg, &x);
@@ -201,7 +201,7 @@ TVexaObj *ArgHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     case ObjInteger:
         return As<TIntegerObj>(arg)->value == 0 ? ErrorObject(ErrInvalidInput) : StaticZero();
     case ObjComplex: {
-        TBcdComplex z;
+        TBcdComplex z{};
         ComplexObjectValue(arg, &z);
         return RealAnswer(ArgComplex(&z, &out, AngleModeNow()), &out, 0);
     }
@@ -214,14 +214,14 @@ TVexaObj *SignHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     const TVexaObj *arg = OneArgument(args, argc);
     if (!arg)
         return ErrorObject(ErrBadArgumentType);
-    TBcdReal x, modulus;
+    TBcdReal x{}, modulus{};
     switch (ObjectType(arg)) {
     case ObjReal:
     case ObjInteger:
         GetRealValue(arg, &x);
         return SignOfReal(&x);
     case ObjComplex: {
-        TBcdComplex z, out;
+        TBcdComplex z{}, out{};
         ComplexObjectValue(arg, &z);
         if (IsRealZero(&z.im))
             return SignOfReal(&z.re);
@@ -245,7 +245,7 @@ TVexaObj *FpHandler(const TBuiltinDesc *, TVexaObj **args, int argc) { return Re
 TVexaObj *MantHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     const TVexaObj *arg = OneArgument(args, argc);
-    TBcdReal x;
+    TBcdReal x{};
     if (!arg || !GetRealValue(arg, &x))
         return ErrorObject(ErrInvalidInput);
     x.type = 0;
@@ -257,7 +257,7 @@ TVexaObj *MantHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 TVexaObj *XponHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     const TVexaObj *arg = OneArgument(args, argc);
-    TBcdReal x, out;
+    TBcdReal x{}, out{};
     if (!arg || !GetRealValue(arg, &x))
         return ErrorObject(ErrBadArgumentType);
     IntToReal(IsRealZero(&x) ? 0 : x.exponent, &out);
@@ -269,7 +269,7 @@ TVexaObj *TruncateHandler(const TBuiltinDesc *, TVexaObj **args, int argc) { ret
 
 TVexaObj *PercentHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
-    TBcdReal x, y, out;
+    TBcdReal x{}, y{}, out{};
     if (!TwoReals(args, argc, &x, &y))
         return ErrorObject(ErrBadArgumentType);
     const TBcdReal share = Hundredth(x);
@@ -278,7 +278,7 @@ TVexaObj *PercentHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 
 TVexaObj *PercentChangeHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
-    TBcdReal x, y, difference, scaled, out;
+    TBcdReal x{}, y{}, difference{}, scaled{}, out{};
     if (!TwoReals(args, argc, &x, &y))
         return ErrorObject(ErrBadArgumentType);
     TErrorCode code = AddReal(&y, &x, &difference, true);
@@ -291,7 +291,7 @@ TVexaObj *PercentChangeHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 
 TVexaObj *PercentTotalHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
-    TBcdReal x, y, scaled, out;
+    TBcdReal x{}, y{}, scaled{}, out{};
     if (!TwoReals(args, argc, &x, &y))
         return ErrorObject(ErrBadArgumentType);
     TErrorCode code = MulReal(&kHundred, &y, &scaled);
@@ -303,7 +303,7 @@ TVexaObj *PercentTotalHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 TVexaObj *ToHmsHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     const TVexaObj *arg = OneArgument(args, argc);
-    TBcdReal x;
+    TBcdReal x{};
     if (!arg || !GetRealValue(arg, &x))
         return ErrorObject(ErrBadArgumentType);
     return NewRealObject(&x, RealOptionSexagesimal, false);
@@ -312,7 +312,7 @@ TVexaObj *ToHmsHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 TVexaObj *FromHmsHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     const TVexaObj *arg = OneArgument(args, argc);
-    TBcdReal x;
+    TBcdReal x{};
     if (!arg || !GetRealValue(arg, &x))
         return ErrorObject(ErrBadArgumentType);
     x.type = 0;

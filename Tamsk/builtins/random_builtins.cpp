@@ -34,7 +34,7 @@ TErrorCode NormalDeviate(const TBcdReal *mean, const TBcdReal *sigma, TBcdReal *
     const TRandomGenerator generator = RandomGeneratorNow();
     TErrorCode code = ErrNone;
     if (IsFiniteReal(generator.keptNormal)) {
-        TBcdReal scaled;
+        TBcdReal scaled{};
         code = MulReal(sigma, generator.keptNormal, &scaled);
         if (IsMathOk(code))
             code = AddReal(&scaled, mean, out, false);
@@ -69,7 +69,7 @@ TBcdReal WholePart(const TBcdReal &x)
 // low + the whole part of r x (span + 1), rounded.
 TErrorCode IntegerDraw(const TBcdReal *low, const TBcdReal *span, TBcdReal *out)
 {
-    TBcdReal width, product;
+    TBcdReal width{}, product{};
     TErrorCode code = AddReal(span, &RealOne, &width, false);
     const TBcdReal r = Draw();
     if (IsMathOk(code))
@@ -83,7 +83,7 @@ TErrorCode IntegerDraw(const TBcdReal *low, const TBcdReal *span, TBcdReal *out)
 // a + r x (b - a), each step rounded, for a <= b.
 TErrorCode UniformDraw(const TBcdReal *a, const TBcdReal *b, TBcdReal *out)
 {
-    TBcdReal span, scaled;
+    TBcdReal span{}, scaled{};
     const TBcdReal r = Draw();
     TErrorCode code = SubRealRounded(b, a, &span);
     if (IsMathOk(code))
@@ -105,7 +105,7 @@ void Order(TBcdReal *a, TBcdReal *b)
 // The count of a three-argument form: 0 after *error was set.
 int CountOf(const TVexaObj *arg, TErrorCode notReal, TErrorCode notWhole, TVexaObj **error)
 {
-    TBcdReal n;
+    TBcdReal n{};
     if (!GetRealValue(arg, &n)) {
         *error = ErrorObject(notReal);
         return 0;
@@ -114,7 +114,7 @@ int CountOf(const TVexaObj *arg, TErrorCode notReal, TErrorCode notWhole, TVexaO
         *error = ErrorObject(notWhole);
         return 0;
     }
-    TBcdReal limit;
+    TBcdReal limit{};
     IntToReal(kMaxCount, &limit);
     if (LessReal(&n, &RealOne) || LessReal(&limit, &n)) {
         *error = ErrorObject(ErrInvalidInput);
@@ -131,7 +131,7 @@ TVexaObj *DrawList(int count, TDrawer draw)
     if (IsErrorObject(list))
         return list;
     for (int i = 0; i < count; ++i) {
-        TBcdReal value;
+        TBcdReal value{};
         const TErrorCode code = draw(&value);
         TVexaObj *item = RealAnswer(code, &value, 0);
         if (IsErrorObject(item)) {
@@ -150,7 +150,7 @@ void SetRandomSeedClock(std::uint64_t (*clock)()) { g_seedClock = clock; }
 TVexaObj *RandomHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     const THandlerArgs in(args, argc);
-    TBcdReal a, b, out;
+    TBcdReal a{}, b{}, out{};
     switch (in.Count()) {
     case 0: {
         out = Draw();
@@ -185,7 +185,7 @@ TVexaObj *RandomHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 TVexaObj *RandIntHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     const THandlerArgs in(args, argc);
-    TBcdReal a, b, low, span, out;
+    TBcdReal a{}, b{}, low{}, span{}, out{};
     std::int64_t m = 0, n = 0;
     switch (in.Count()) {
     case 0: {
@@ -227,7 +227,7 @@ TVexaObj *RandIntHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 TVexaObj *RandNormHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     const THandlerArgs in(args, argc);
-    TBcdReal mean = RealZero, sigma = RealOne, out;
+    TBcdReal mean = RealZero, sigma = RealOne, out{};
     switch (in.Count()) {
     case 0: break;
     case 1:
@@ -260,7 +260,7 @@ TVexaObj *RandSeedHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (in.Count() == 0) {
         *generator.state = SeedFromReal(&RealZero, g_seedClock ? g_seedClock : HostClockWord);
     } else {
-        TBcdReal x;
+        TBcdReal x{};
         if (in.Count() != 1 || !GetRealValue(in[0], &x))
             return ErrorObject(ErrBadArgumentType);
         *generator.state = IsRealZero(&x) ? 0 : SeedFromReal(&x, nullptr);

@@ -61,7 +61,7 @@ bool InDomain(TDomain domain, const TVexaObj *arg, const TBcdReal *x)
 
 TVexaObj *ComplexFunction(TComplexRoutine routine, const TVexaObj *arg)
 {
-    TBcdComplex z, out;
+    TBcdComplex z{}, out{};
     GetComplexValue(arg, &z);
     return ComplexAnswer(routine(&z, &out, AngleRadians), &out, 0);
 }
@@ -69,7 +69,7 @@ TVexaObj *ComplexFunction(TComplexRoutine routine, const TVexaObj *arg)
 TVexaObj *ApplyRule(const TFunctionRule &rule, TVexaObj **args, int argc)
 {
     const TVexaObj *arg = OneArgument(args, argc);
-    TBcdReal x, out;
+    TBcdReal x{}, out{};
     if (ReadPlain(arg, &x)) {
         if (InDomain(rule.domain, arg, &x))
             return RealAnswer(rule.real(&x, &out), &out, 0);
@@ -87,7 +87,7 @@ TVexaObj *ApplyRule(const TFunctionRule &rule, TVexaObj **args, int argc)
 TVexaObj *Circular(int selector, TComplexRoutine complex, TVexaObj **args, int argc)
 {
     const TVexaObj *arg = OneArgument(args, argc);
-    TBcdReal x, out;
+    TBcdReal x{}, out{};
     if (arg && ObjectType(arg) == ObjUnit) {
         if (UnitValueToRadians(arg, &x))
             return ErrorObject(ErrInvalidInput);
@@ -109,7 +109,7 @@ TErrorCode CotOfComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 TVexaObj *InverseCircular(int selector, TComplexRoutine complex, bool limited, TVexaObj **args, int argc)
 {
     const TVexaObj *arg = OneArgument(args, argc);
-    TBcdReal x, out;
+    TBcdReal x{}, out{};
     if (ReadPlain(arg, &x)) {
         if (!limited || InDomain(TDomain::UnitInterval, arg, &x))
             return RealAnswer(InvTrigReal(&x, &out, selector, AngleModeNow()), &out, 0);

@@ -101,7 +101,7 @@ TErrorCode PowerItems(const TVexaObj *unit, const TBcdReal *exponent, TItemRun *
     out->count = 0;
     for (int i = 0; i < UnitItemCount(unit); ++i) {
         TUnitItem item = ItemsOf(unit)[i];
-        TBcdReal e, product;
+        TBcdReal e{}, product{};
         IntToReal(item.exponent, &e);
         MulReal(&e, exponent, &product);
         if (half && item.exponent % 2 != 0)
@@ -126,7 +126,7 @@ TVexaObj *UnitSum(TVexaObj **args, int argc, bool subtract)
     if (HasTemperature(args, argc))
         return ErrorObject(ErrInvalidInput);
     TVexaObj *a = args[0], *b = args[1];
-    TBcdReal ratio;
+    TBcdReal ratio{};
     const TErrorCode status = CompareUnitDimensions(a, b, &ratio);
     if (!IsMathOk(status))
         return StatusObject(status);
@@ -233,7 +233,7 @@ int CompareUnitValues(const TVexaObj *a, const TVexaObj *b)
 {
     if (IsTemperatureUnit(a) || IsTemperatureUnit(b))
         return ErrInvalidInput;
-    TBcdReal x, y, ratio, converted;
+    TBcdReal x{}, y{}, ratio{}, converted{};
     if (!GetRealValue(ValueOf(a), &x) || !GetRealValue(ValueOf(b), &y))
         return ErrBadArgumentType;
     const TErrorCode status = CompareUnitDimensions(a, b, &ratio);

@@ -202,7 +202,7 @@ TErrorCode HMSToSeconds(TBcdReal *out, const TBcdReal *x)
     }
     TBcdReal magnitude = *x;
     AbsRealInPlace(&magnitude);
-    TBcdReal whole, fraction, t, part;
+    TBcdReal whole{}, fraction{}, t{}, part{};
     IntPartReal(&magnitude, &whole);
     FracPartReal(&magnitude, &fraction);
     TErrorCode code = MulReal15(&whole, &RealSixty, &t);
@@ -222,7 +222,7 @@ TErrorCode HMSToSeconds(TBcdReal *out, const TBcdReal *x)
 
 TErrorCode HMSToDegrees(TBcdReal *out, const TBcdReal *x)
 {
-    TBcdReal seconds;
+    TBcdReal seconds{};
     HMSToSeconds(&seconds, x);
     return DivReal(&seconds, &Real3600, out);
 }
@@ -235,7 +235,7 @@ TErrorCode HoursToHMS(TBcdReal *out, const TBcdReal *x)
     }
     TBcdReal magnitude = *x;
     AbsRealInPlace(&magnitude);
-    TBcdReal hours, fraction, s, c, q;
+    TBcdReal hours{}, fraction{}, s{}, c{}, q{};
     IntPartReal(&magnitude, &hours);
     FracPartReal(&magnitude, &fraction);
     MulReal15(&fraction, &Real3600, &s);
@@ -252,14 +252,14 @@ TErrorCode HoursToHMS(TBcdReal *out, const TBcdReal *x)
     }
     // Seconds to MMSS: c + (c div 60) x 40.
     const std::int64_t totalSeconds = RealToInt64(&c);
-    TBcdReal v;
+    TBcdReal v{};
     Int64ToReal(totalSeconds + (totalSeconds / 60) * 40, &v);
     AddSubReal15(&v, &q, &v, false);
     v = Scaled(&v, -4);
-    TBcdReal result;
+    TBcdReal result{};
     AddSubReal15(&hours, &v, &result, false);
     // Sixty minutes (3600 seconds rounded up) carry into the hour.
-    TBcdReal fracPart, minutesReal;
+    TBcdReal fracPart{}, minutesReal{};
     FracPartReal(&result, &fracPart);
     fracPart = Scaled(&fracPart, 2);
     IntPartReal(&fracPart, &minutesReal);
@@ -281,12 +281,12 @@ void SplitHoursToHMS(const TBcdReal *x, TBcdReal *hours, TBcdReal *minutes, TBcd
     AbsRealInPlace(&s);
     MulReal15(&s, &Real3600, &s);
     RoundRealTo(&s, 5, &s, false);
-    TBcdReal secondsMod;
+    TBcdReal secondsMod{};
     ModReal(&s, &RealSixty, &secondsMod);
     RoundReal12(ErrNone, &secondsMod, false);
     IntPartReal(&secondsMod, seconds);
     FracPartReal(&secondsMod, fraction);
-    TBcdReal t;
+    TBcdReal t{};
     DivReal15(&s, &RealSixty, &t);
     IntPartReal(&t, &t);
     ModReal(&t, &RealSixty, minutes);

@@ -34,7 +34,7 @@ void Write(TBcdComplex *out, const TBcdReal &re, const TBcdReal &im)
 // i z = -y + i x and -i z = y - i x, with NegReal so zeros stay positive.
 TBcdComplex TimesI(const TBcdComplex &z)
 {
-    TBcdComplex r;
+    TBcdComplex r{};
     NegReal(&z.im, &r.re);
     r.im = z.re;
     return r;
@@ -42,7 +42,7 @@ TBcdComplex TimesI(const TBcdComplex &z)
 
 TBcdComplex TimesMinusI(const TBcdComplex &z)
 {
-    TBcdComplex r;
+    TBcdComplex r{};
     r.re = z.im;
     NegReal(&z.re, &r.im);
     return r;
@@ -51,7 +51,7 @@ TBcdComplex TimesMinusI(const TBcdComplex &z)
 // x^2 + y^2
 TErrorCode SumOfSquares(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
-    TBcdReal xx, yy;
+    TBcdReal xx{}, yy{};
     TErrorCode code = MulReal(x, x, &xx);
     code = Worst(code, MulReal(y, y, &yy));
     return Worst(code, AddReal(&xx, &yy, out, false));
@@ -91,7 +91,7 @@ TErrorCode ArgInUnit(const TBcdComplex *z, TBcdReal *out, TAngleMode unit)
         SetRealValue(out, &RealZero);
         return ErrZeroOverZero;
     }
-    TBcdReal t;
+    TBcdReal t{};
     int selector = TrigTan;
     TErrorCode division;
     if (AbsLessEqualReal(&y, &x)) {
@@ -105,7 +105,7 @@ TErrorCode ArgInUnit(const TBcdComplex *z, TBcdReal *out, TAngleMode unit)
         return division;
     }
     AbsRealInPlace(&t);
-    TBcdReal angle;
+    TBcdReal angle{};
     const TErrorCode code = InvTrigReal(&t, &angle, selector, unit);
     if (x.kind < 0)
         AddReal(HalfTurn(unit), &angle, &angle, true);
@@ -135,7 +135,7 @@ TErrorCode SubComplex(const TBcdComplex *a, const TBcdComplex *b, TBcdComplex *o
 TErrorCode MulComplex(const TBcdComplex *a, const TBcdComplex *b, TBcdComplex *out)
 {
     const TBcdComplex x = *a, y = *b;
-    TBcdReal p, q, re, im;
+    TBcdReal p{}, q{}, re{}, im{};
     TErrorCode code = MulReal(&x.re, &y.re, &p);
     code = Worst(code, MulReal(&x.im, &y.im, &q));
     code = Worst(code, AddReal(&p, &q, &re, true));
@@ -149,7 +149,7 @@ TErrorCode MulComplex(const TBcdComplex *a, const TBcdComplex *b, TBcdComplex *o
 TErrorCode DivComplex(const TBcdComplex *a, const TBcdComplex *b, TBcdComplex *out)
 {
     const TBcdComplex x = *a, y = *b;
-    TBcdReal d, p, q, re, im;
+    TBcdReal d{}, p{}, q{}, re{}, im{};
     TErrorCode code = SumOfSquares(&y.re, &y.im, &d);
     code = Worst(code, MulReal(&x.re, &y.re, &p));
     code = Worst(code, MulReal(&x.im, &y.im, &q));
@@ -167,7 +167,7 @@ TErrorCode DivComplexByReal(const TBcdComplex *a, const TBcdReal *r, TBcdComplex
 {
     const TBcdComplex x = *a;
     const TBcdReal divisor = *r;
-    TBcdReal re, im;
+    TBcdReal re{}, im{};
     TErrorCode code = DivReal(&x.re, &divisor, &re);
     code = Worst(code, DivReal(&x.im, &divisor, &im));
     Write(out, re, im);
@@ -178,7 +178,7 @@ TErrorCode DivRealByComplex(const TBcdReal *r, const TBcdComplex *b, TBcdComplex
 {
     const TBcdReal n = *r;
     const TBcdComplex y = *b;
-    TBcdReal d, re, im;
+    TBcdReal d{}, re{}, im{};
     TErrorCode code = SumOfSquares(&y.re, &y.im, &d);
     code = Worst(code, MulReal(&n, &y.re, &re));
     code = Worst(code, DivReal(&re, &d, &re));
@@ -192,7 +192,7 @@ TErrorCode DivRealByComplex(const TBcdReal *r, const TBcdComplex *b, TBcdComplex
 TErrorCode InvComplex(const TBcdComplex *b, TBcdComplex *out)
 {
     const TBcdComplex y = *b;
-    TBcdReal d, re, im;
+    TBcdReal d{}, re{}, im{};
     TErrorCode code = SumOfSquares(&y.re, &y.im, &d);
     code = Worst(code, DivReal(&y.re, &d, &re));
     code = Worst(code, DivReal(&y.im, &d, &im));
@@ -203,7 +203,7 @@ TErrorCode InvComplex(const TBcdComplex *b, TBcdComplex *out)
 
 TErrorCode AbsComplex(const TBcdComplex *z, TBcdReal *out)
 {
-    TBcdReal s;
+    TBcdReal s{};
     const TErrorCode code = SumOfSquares(&z->re, &z->im, &s);
     return Worst(code, SqrtReal(&s, out));
 }
@@ -219,7 +219,7 @@ TErrorCode ArgComplex(const TBcdComplex *z, TBcdReal *out, TAngleMode mode)
 TErrorCode ComplexToPolar(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex v = *z;
-    TBcdReal modulus, angle;
+    TBcdReal modulus{}, angle{};
     if (!IsMathOk(ArgComplex(&v, &angle, mode))) {
         Write(out, RealZero, RealZero);
         return ErrNone;
@@ -233,7 +233,7 @@ TErrorCode PolarToComplex(const TBcdReal *r, const TBcdReal *t, TBcdComplex *out
 {
     const TBcdReal radius = *r, angle = *t;
     const TAngleMode angleMode = (angle.type & RealSexagesimalFlag) ? AngleDegrees : mode;
-    TBcdReal c, s;
+    TBcdReal c{}, s{};
     TrigReal(&angle, &c, TrigCos, angleMode);
     TrigReal(&angle, &s, TrigSin, angleMode);
     MulReal(&radius, &c, &c);
@@ -245,7 +245,7 @@ TErrorCode PolarToComplex(const TBcdReal *r, const TBcdReal *t, TBcdComplex *out
 TErrorCode ExpComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex v = *z;
-    TBcdReal m, c, s;
+    TBcdReal m{}, c{}, s{};
     ExpReal(&v.re, &m, nullptr);
     TrigReal(&v.im, &c, TrigCos, mode);
     TrigReal(&v.im, &s, TrigSin, mode);
@@ -266,7 +266,7 @@ TErrorCode AlogComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 TErrorCode LnAbsComplex(const TBcdComplex *z, TBcdReal *out)
 {
     const TBcdReal x = z->re, y = z->im;
-    TBcdReal ax = x, ay = y, l;
+    TBcdReal ax = x, ay = y, l{};
     AbsRealInPlace(&ax);
     AbsRealInPlace(&ay);
     const TBcdReal *q = nullptr, *p = nullptr;
@@ -280,7 +280,7 @@ TErrorCode LnAbsComplex(const TBcdComplex *z, TBcdReal *out)
     TErrorCode code;
     if (q) {
         // ln(q^2 + p^2) = ln(1 + (q + 1)(q - 1) + p^2), exact near |z| = 1
-        TBcdReal up, down, t, pp;
+        TBcdReal up{}, down{}, t{}, pp{};
         AddReal(q, &RealOne, &up, false);
         AddReal(q, &RealOne, &down, true);
         MulReal(&up, &down, &t);
@@ -288,7 +288,7 @@ TErrorCode LnAbsComplex(const TBcdComplex *z, TBcdReal *out)
         AddReal(&t, &pp, &t, false);
         code = Lnp1Real(&t, &l);
     } else {
-        TBcdReal s;
+        TBcdReal s{};
         SumOfSquares(&x, &y, &s);
         code = LnReal(&s, &l);
     }
@@ -306,7 +306,7 @@ TErrorCode LnComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
         Write(out, RealMinusInfinity, RealZero);
         return ErrLnZero;
     }
-    TBcdReal re, im;
+    TBcdReal re{}, im{};
     const TErrorCode code = LnAbsComplex(&v, &re);
     ArgComplex(&v, &im, mode);
     Write(out, re, im);
@@ -324,7 +324,7 @@ TErrorCode LogComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 TErrorCode SinComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex v = *z;
-    TBcdReal sh, ch, s, c;
+    TBcdReal sh{}, ch{}, s{}, c{};
     SinhCoshReal(&v.im, &sh, &ch);
     TrigReal(&v.re, &s, TrigSin, mode);
     TrigReal(&v.re, &c, TrigCos, mode);
@@ -337,7 +337,7 @@ TErrorCode SinComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 TErrorCode CosComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex v = *z;
-    TBcdReal sh, ch, s, c;
+    TBcdReal sh{}, ch{}, s{}, c{};
     SinhCoshReal(&v.im, &sh, &ch);
     TrigReal(&v.re, &s, TrigSin, mode);
     TrigReal(&v.re, &c, TrigCos, mode);
@@ -351,7 +351,7 @@ TErrorCode CosComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 TErrorCode TanComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode, bool tangent)
 {
     const TBcdComplex v = *z;
-    TBcdReal sh, ch, s, c, d, t, re, im;
+    TBcdReal sh{}, ch{}, s{}, c{}, d{}, t{}, re{}, im{};
     SinhCoshReal(&v.im, &sh, &ch);
     TrigReal(&v.re, &s, TrigSin, mode);
     TrigReal(&v.re, &c, TrigCos, mode);
@@ -382,7 +382,7 @@ TErrorCode TanComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode, b
 TErrorCode SinhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex iz = TimesI(*z);
-    TBcdComplex s;
+    TBcdComplex s{};
     const TErrorCode code = SinComplex(&iz, &s, mode);
     *out = TimesMinusI(s);
     return code;
@@ -397,7 +397,7 @@ TErrorCode CoshComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 TErrorCode TanhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex iz = TimesI(*z);
-    TBcdComplex t;
+    TBcdComplex t{};
     const TErrorCode code = TanComplex(&iz, &t, mode, true);
     *out = TimesMinusI(t);
     return code;
@@ -409,7 +409,7 @@ TErrorCode AsinAcosComplex(TBcdComplex *acosOut, const TBcdComplex *z, TBcdCompl
     TBcdReal ax = x;
     AbsRealInPlace(&ax);
     const TBcdReal two = *SmallIntegerReals[12];
-    TBcdReal t, u2, r, s, axm1, absAxm1, yy, a, b, u, v, twoA, bb, c, p, h, w;
+    TBcdReal t{}, u2{}, r{}, s{}, axm1{}, absAxm1{}, yy{}, a{}, b{}, u{}, v{}, twoA{}, bb{}, c{}, p{}, h{}, w{};
     // R = sqrt((|x| + 1)^2 + y^2), S = sqrt((|x| - 1)^2 + y^2)
     AddReal(&ax, &RealOne, &t, false);
     SumOfSquares(&t, &y, &r);
@@ -422,7 +422,7 @@ TErrorCode AsinAcosComplex(TBcdComplex *acosOut, const TBcdComplex *z, TBcdCompl
     // a = y^2 / (R + |x| + 1), b = y^2 / (S + ||x| - 1|)
     AddReal(&r, &t, &u2, false);
     DivReal(&yy, &u2, &a);
-    TBcdReal sPlus;
+    TBcdReal sPlus{};
     AddReal(&s, &absAxm1, &sPlus, false);
     if (sPlus.mantissa != 0)
         DivReal(&yy, &sPlus, &b);
@@ -445,7 +445,7 @@ TErrorCode AsinAcosComplex(TBcdComplex *acosOut, const TBcdComplex *z, TBcdCompl
     SqrtReal(&p, &p);
     // w = acosh A = ln(1 + h + sqrt((h + 2) h)) with h = A - 1
     HalveReal(&u, &h);
-    TBcdReal hh;
+    TBcdReal hh{};
     AddReal(&h, &two, &hh, false);
     MulReal(&hh, &h, &hh);
     SqrtReal(&hh, &hh);
@@ -456,7 +456,7 @@ TErrorCode AsinAcosComplex(TBcdComplex *acosOut, const TBcdComplex *z, TBcdCompl
     AbsRealInPlace(&absB);
     const bool smallB = AbsLessEqualReal(&bb, &kSeventyTenths);
     if (acosOut) {
-        TBcdReal re, im = w;
+        TBcdReal re{}, im = w;
         if (smallB) {
             InvTrigReal(&bb, &re, TrigCos, mode);
         } else {
@@ -471,7 +471,7 @@ TErrorCode AsinAcosComplex(TBcdComplex *acosOut, const TBcdComplex *z, TBcdCompl
         Write(acosOut, re, im);
     }
     if (asinOut) {
-        TBcdReal re, im = w;
+        TBcdReal re{}, im = w;
         if (smallB) {
             InvTrigReal(&bb, &re, TrigSin, mode);
         } else {
@@ -510,22 +510,22 @@ TErrorCode AtanComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
         return ErrDivideByZero;
     }
     // Real part: arg((y + 1)(1 - y) - x^2 + 2x i) / 2
-    TBcdReal up, down, pp, xx;
+    TBcdReal up{}, down{}, pp{}, xx{};
     AddReal(&y, &RealOne, &up, false);
     AddReal(&RealOne, &y, &down, true);
     MulReal(&up, &down, &pp);
     MulReal(&x, &x, &xx);
-    TBcdComplex pq;
+    TBcdComplex pq{};
     AddReal(&pp, &xx, &pq.re, true);
     TwiceReal(&x, &pq.im);
-    TBcdReal re;
+    TBcdReal re{};
     ArgInUnit(&pq, &re, WorkingUnit(mode));
     HalveReal(&re, &re);
     if (x.mantissa == 0 && re.mantissa != 0 && (y.kind < 0) != (re.kind < 0))
         NegateRealInPlace(&re);
     FromWorkingUnit(&re, mode);
     // Imaginary part: ln(1 + 4|y| / ((|y| - 1)^2 + x^2)) / 4
-    TBcdReal d, num, v;
+    TBcdReal d{}, num{}, v{};
     AddReal(&ay, &RealOne, &d, true);
     SumOfSquares(&d, &x, &d);
     MulReal(&ay, SmallIntegerReals[14], &num);
@@ -544,7 +544,7 @@ TErrorCode AcotComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
         Write(out, *QuarterTurn(WorkingUnit(mode)), RealZero);
         return ErrNone;
     }
-    TBcdComplex inverse;
+    TBcdComplex inverse{};
     TErrorCode code = DivRealByComplex(&RealOne, z, &inverse);
     if (IsMathOk(code))
         code = AtanComplex(&inverse, out, mode);
@@ -558,7 +558,7 @@ TErrorCode AcotComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 TErrorCode AsinhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex iz = TimesI(*z);
-    TBcdComplex a;
+    TBcdComplex a{};
     const TErrorCode code = AsinComplex(&iz, &a, mode);
     *out = TimesMinusI(a);
     return code;
@@ -567,7 +567,7 @@ TErrorCode AsinhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 TErrorCode AtanhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     const TBcdComplex iz = TimesI(*z);
-    TBcdComplex a;
+    TBcdComplex a{};
     const TErrorCode code = AtanComplex(&iz, &a, mode);
     *out = TimesMinusI(a);
     return code;
@@ -575,7 +575,7 @@ TErrorCode AtanhComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 
 TErrorCode AcoshComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
-    TBcdComplex a;
+    TBcdComplex a{};
     const TErrorCode code = AcosComplex(z, &a, mode);
     *out = (a.im.kind < 0 || a.im.mantissa == 0) ? TimesI(a) : TimesMinusI(a);
     return code;
@@ -606,13 +606,13 @@ TErrorCode PowComplex(const TBcdComplex *z, const TBcdComplex *w, TBcdComplex *o
     }
     if (!realPower) {
         // z^w = e^(w (ln|z| + i arg z))
-        TBcdComplex l;
+        TBcdComplex l{};
         LnAbsComplex(&base, &l.re);
         ArgComplex(&base, &l.im, AngleRadians);
         MulComplex(&power, &l, &l);
         return ExpComplex(&l, out, AngleRadians);
     }
-    TBcdReal m, angle;
+    TBcdReal m{}, angle{};
     if (IsPlainZero(&base.im)) {
         TBcdReal ax = base.re;
         AbsRealInPlace(&ax);
@@ -622,14 +622,14 @@ TErrorCode PowComplex(const TBcdComplex *z, const TBcdComplex *w, TBcdComplex *o
             return code;
         }
     } else {
-        TBcdReal l;
+        TBcdReal l{};
         LnAbsComplex(&base, &l);
         MulReal(&power.re, &l, &l);
         ExpReal(&l, &m, nullptr);
     }
     ArgComplex(&base, &angle, AngleDegrees);
     MulReal(&power.re, &angle, &angle);
-    TBcdReal c, s;
+    TBcdReal c{}, s{};
     TrigReal(&angle, &c, TrigCos, AngleDegrees);
     TrigReal(&angle, &s, TrigSin, AngleDegrees);
     MulReal(&m, &c, &c);
@@ -652,7 +652,7 @@ TErrorCode PowRealComplex(const TBcdReal *r, const TBcdComplex *w, TBcdComplex *
 
 TErrorCode XrootComplex(const TBcdComplex *z, const TBcdComplex *w, TBcdComplex *out)
 {
-    TBcdComplex inverse;
+    TBcdComplex inverse{};
     const TErrorCode code = DivRealByComplex(&RealOne, w, &inverse);
     if (!IsMathOk(code))
         return code;
@@ -667,7 +667,7 @@ TErrorCode SqrtComplex(const TBcdComplex *z, TBcdComplex *out)
         return ErrNone;
     }
     // t = sqrt((|z| + |x|) / 2), u = y / (2t)
-    TBcdReal modulus, ax = v.re, t, u, twoT;
+    TBcdReal modulus{}, ax = v.re, t{}, u{}, twoT{};
     AbsComplex(&v, &modulus);
     AbsRealInPlace(&ax);
     AddReal(&modulus, &ax, &t, false);

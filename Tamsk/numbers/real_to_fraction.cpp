@@ -18,7 +18,7 @@ using realv::SubRounded;
 // | |x| - h / k |
 TBcdReal Error(const TBcdReal &magnitude, const TBcdReal &h, const TBcdReal &k)
 {
-    TBcdReal q;
+    TBcdReal q{};
     DivRealRounded(&h, &k, &q);
     TBcdReal e = SubRounded(magnitude, q);
     AbsRealInPlace(&e);

@@ -207,7 +207,7 @@ TErrorCode RadiansToAngle(const TBcdReal *radians, TBcdReal *out, TAngleMode mod
         MulReal15(&value, &kRadiansToGrads, out);
         break;
     case AngleDms: {
-        TBcdReal d;
+        TBcdReal d{};
         MulReal15(&value, &kRadiansToDegrees, &d);
         DegreesToDmsReal(&d, out);
         break;

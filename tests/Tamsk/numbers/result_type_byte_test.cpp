@@ -1,9 +1,13 @@
-// The type byte of exponential, logarithm, hyperbolic and power results: a
-// new real is 0x10 with the spare bytes of the out record left alone, and
-// the record does not depend on what the stack held before the call. The
-// product and quotient keep the object type bits of the record they write
-// into, so a worker that hands them an uninitialised local leaks stack bytes
-// into its result; the stack is painted before each call to show it.
+// The type byte of computed results (exponentials, logarithms, hyperbolic
+// functions, powers, complex operations, inverse circular functions in
+// D.MMSS, sexagesimal conversions): a new real is 0x10, a real result leaves
+// the spare bytes of the out record alone, and the records do not depend on
+// what the stack held before the call. The product, quotient and square root
+// keep the object type bits of the record they write into, so a worker that
+// hands them an uninitialised local leaks stack bytes into its result; the
+// stack is painted before each call to show it.
+#include "Tamsk/numbers/calendar.h"
+#include "Tamsk/numbers/complex_ops.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_functions.h"
 #include "tests/Tamsk/numbers/random_real_digits.h"
@@ -49,11 +53,6 @@ TBcdReal Magnitude(const TBcdReal *x)
 }
 
 using TUnary = TErrorCode (*)(const TBcdReal *x, TBcdReal *out);
-
-struct TFunctionCase {
-    const char *name;
-    TUnary call;
-};
 
 const TBcdReal kHalf = RealFromDigits(500000000000000ull, -1, false);
 const TBcdReal kThree = RealFromDigits(300000000000000ull, 0, false);
@@ -103,23 +102,120 @@ TErrorCode CubeRoot(const TBcdReal *x, TBcdReal *out)
     const TBcdReal m = Magnitude(x);
     return NthRootReal(&m, &kThree, out);
 }
+TErrorCode AsinDms(const TBcdReal *x, TBcdReal *out)
+{
+    TBcdReal below = *x;
+    below.exponent = -1;
+    return InvTrigReal(&below, out, TrigSin, AngleDms);
+}
+TErrorCode FromHms(const TBcdReal *x, TBcdReal *out) { return HMSToDegrees(out, x); }
+TErrorCode ToHms(const TBcdReal *x, TBcdReal *out) { return HoursToHMS(out, x); }
+TErrorCode ModulusOfZ(const TBcdReal *x, TBcdReal *out)
+{
+    const TBcdComplex z{*x, kHalf};
+    return AbsComplex(&z, out);
+}
+TErrorCode ArgumentOfZ(const TBcdReal *x, TBcdReal *out)
+{
+    const TBcdComplex z{*x, kHalf};
+    return ArgComplex(&z, out, AngleDms);
+}
+
+// A call on x whose result is a real (in out->re, out->im left alone) or a
+// complex.
+using TCall = TErrorCode (*)(const TBcdReal *x, TBcdComplex *out);
+
+template <TUnary F>
+TErrorCode RealResult(const TBcdReal *x, TBcdComplex *out)
+{
+    return F(x, &out->re);
+}
+
+// The complex arguments are x + 0.75i; the second operand of the binary
+// operations is 0.75 - x i.
+const TBcdReal kThreeQuarters = RealFromDigits(750000000000000ull, -1, false);
+TBcdComplex Z(const TBcdReal *x) { return {*x, kThreeQuarters}; }
+TBcdComplex W(const TBcdReal *x)
+{
+    TBcdComplex w{kThreeQuarters, *x};
+    NegateRealInPlace(&w.im);
+    return w;
+}
+
+template <TErrorCode (*F)(const TBcdComplex *, TBcdComplex *, TAngleMode), TAngleMode kMode = AngleRadians>
+TErrorCode ComplexResult(const TBcdReal *x, TBcdComplex *out)
+{
+    const TBcdComplex z = Z(x);
+    return F(&z, out, kMode);
+}
+
+template <TErrorCode (*F)(const TBcdComplex *, const TBcdComplex *, TBcdComplex *)>
+TErrorCode BinaryComplexResult(const TBcdReal *x, TBcdComplex *out)
+{
+    const TBcdComplex z = Z(x), w = W(x);
+    return F(&z, &w, out);
+}
+
+TErrorCode InverseOfZ(const TBcdReal *x, TBcdComplex *out)
+{
+    const TBcdComplex z = Z(x);
+    return InvComplex(&z, out);
+}
+TErrorCode SquareRootOfZ(const TBcdReal *x, TBcdComplex *out)
+{
+    const TBcdComplex z = Z(x);
+    return SqrtComplex(&z, out);
+}
+TErrorCode TangentOfZ(const TBcdReal *x, TBcdComplex *out)
+{
+    const TBcdComplex z = Z(x);
+    return TanComplex(&z, out, AngleRadians, true);
+}
+
+struct TFunctionCase {
+    const char *name;
+    TCall call;
+    bool complex;
+};
 
 const TFunctionCase kFunctions[] = {
-    {"exp", Exp},
-    {"expm1", Expm1},
-    {"exp rounded", ExpRealRounded},
-    {"ln", Ln},
-    {"log10", Log10},
-    {"lnp1", Lnp1},
-    {"sinh", Sinh},
-    {"cosh", Cosh},
-    {"tanh", TanhReal},
-    {"asinh", AsinhReal},
-    {"acosh", Acosh},
-    {"atanh", Atanh},
-    {"0.5^x", HalfToThe},
-    {"|x|^0.5", SquareRootByPower},
-    {"cube root", CubeRoot},
+    {"exp", RealResult<Exp>, false},
+    {"expm1", RealResult<Expm1>, false},
+    {"exp rounded", RealResult<ExpRealRounded>, false},
+    {"ln", RealResult<Ln>, false},
+    {"log10", RealResult<Log10>, false},
+    {"lnp1", RealResult<Lnp1>, false},
+    {"sinh", RealResult<Sinh>, false},
+    {"cosh", RealResult<Cosh>, false},
+    {"tanh", RealResult<TanhReal>, false},
+    {"asinh", RealResult<AsinhReal>, false},
+    {"acosh", RealResult<Acosh>, false},
+    {"atanh", RealResult<Atanh>, false},
+    {"0.5^x", RealResult<HalfToThe>, false},
+    {"|x|^0.5", RealResult<SquareRootByPower>, false},
+    {"cube root", RealResult<CubeRoot>, false},
+    {"asin in D.MMSS", RealResult<AsinDms>, false},
+    {"HMS->", RealResult<FromHms>, false},
+    {"->HMS", RealResult<ToHms>, false},
+    {"|z|", RealResult<ModulusOfZ>, false},
+    {"arg z in D.MMSS", RealResult<ArgumentOfZ>, false},
+    {"z w", BinaryComplexResult<MulComplex>, true},
+    {"z / w", BinaryComplexResult<DivComplex>, true},
+    {"z^w", BinaryComplexResult<PowComplex>, true},
+    {"1 / z", InverseOfZ, true},
+    {"sqrt z", SquareRootOfZ, true},
+    {"polar z", ComplexResult<ComplexToPolar, AngleDms>, true},
+    {"e^z", ComplexResult<ExpComplex>, true},
+    {"ln z", ComplexResult<LnComplex>, true},
+    {"log z", ComplexResult<LogComplex>, true},
+    {"sin z", ComplexResult<SinComplex>, true},
+    {"tan z", TangentOfZ, true},
+    {"tanh z", ComplexResult<TanhComplex>, true},
+    {"asin z", ComplexResult<AsinComplex>, true},
+    {"acos z", ComplexResult<AcosComplex, AngleDegrees>, true},
+    {"atan z", ComplexResult<AtanComplex>, true},
+    {"acot z", ComplexResult<AcotComplex>, true},
+    {"atanh z", ComplexResult<AtanhComplex>, true},
 };
 
 // Negative arguments give e^-|x| through a quotient; small ones take the
@@ -140,16 +236,22 @@ TEST(ResultTypeByte, NewValuesAreCleanRealsWhateverTheStackHeld)
 {
     for (const TFunctionCase &f : kFunctions) {
         for (const TBcdReal &x : kArguments) {
-            TBcdReal clean = kPoison, dirty = kPoison;
+            TBcdComplex clean{kPoison, kPoison}, dirty{kPoison, kPoison};
             PaintStack(0x00);
             const TErrorCode cleanCode = f.call(&x, &clean);
             PaintStack(0xFF);
             const TErrorCode dirtyCode = f.call(&x, &dirty);
             EXPECT_EQ(cleanCode, dirtyCode) << f.name << " of " << Describe(x);
-            EXPECT_TRUE(SameRecord(clean, dirty))
-                << f.name << " of " << Describe(x) << ": " << Describe(clean) << " / " << Describe(dirty);
-            EXPECT_EQ(dirty.type, 0x10) << f.name << " of " << Describe(x) << ": " << Describe(dirty);
-            EXPECT_EQ(dirty.spare, kPoison.spare) << f.name << " of " << Describe(x);
+            EXPECT_TRUE(SameRecord(clean.re, dirty.re) && SameRecord(clean.im, dirty.im))
+                << f.name << " of " << Describe(x) << ": " << Describe(clean.re) << ", " << Describe(clean.im)
+                << " / " << Describe(dirty.re) << ", " << Describe(dirty.im);
+            EXPECT_EQ(dirty.re.type, 0x10) << f.name << " of " << Describe(x) << ": " << Describe(dirty.re);
+            if (f.complex) {
+                EXPECT_EQ(dirty.im.type, 0x10) << f.name << " of " << Describe(x) << ": " << Describe(dirty.im);
+            } else {
+                EXPECT_EQ(dirty.re.spare, kPoison.spare) << f.name << " of " << Describe(x);
+                EXPECT_TRUE(SameRecord(dirty.im, kPoison)) << f.name << " of " << Describe(x);
+            }
         }
     }
 }
