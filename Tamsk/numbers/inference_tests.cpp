@@ -244,11 +244,17 @@ TErrorCode ZInt2Props(const TBcdReal *x1, const TBcdReal *x2, const TBcdReal *n1
 TErrorCode TInt1Mean(const TBcdReal *mean, const TBcdReal *s, const TBcdReal *n, const TBcdReal *level,
                      TBcdReal *record)
 {
-    if (!IsCount(n, 2) || !IsPositive(s) || !IsProbability(level))
+    if (!IsCount(n, 1) || !IsPositive(s) || !IsProbability(level))
         return ErrInvalidInput;
     const TBcdReal df = Sub(*n, RealOne);
     TBcdReal critical = RealUndefined;
-    const TErrorCode code = IntervalCritical(level, &df, &critical);
+    TErrorCode code = IntervalCritical(level, &df, &critical);
+    // One observation leaves no degrees of freedom: the interval is still
+    // given, its critical T and bounds undefined.
+    if (!IsMathOk(code)) {
+        critical = RealUndefined;
+        code = ErrNone;
+    }
     Put(&record[0], df);
     Put(&record[1], critical);
     PutBounds(*mean, critical, Div(*s, Sqrt(*n)), AlternativeNotEqual, &record[2], &record[3]);

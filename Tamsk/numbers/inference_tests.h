@@ -48,7 +48,8 @@ TErrorCode ZInt1Prop(const TBcdReal *x, const TBcdReal *n, const TBcdReal *level
 // ErrProbabilityRange, with the record filled, when a bound leaves (-1, 1).
 TErrorCode ZInt2Props(const TBcdReal *x1, const TBcdReal *x2, const TBcdReal *n1, const TBcdReal *n2,
                       const TBcdReal *level, TBcdReal *record);
-// n must be at least 2: one observation has no spread to estimate.
+// n = 1 (zero degrees of freedom) gives ErrNone with the critical T and
+// both bounds undefined.
 TErrorCode TInt1Mean(const TBcdReal *mean, const TBcdReal *s, const TBcdReal *n, const TBcdReal *level,
                      TBcdReal *record);
 TErrorCode TInt2Means(const TBcdReal *mean1, const TBcdReal *mean2, const TBcdReal *s1, const TBcdReal *s2,

@@ -339,10 +339,11 @@ bool ReduceSystem(TVexaMatrice *a, TCleanThreshold threshold)
     const std::uint32_t rows = a->rows, cols = a->columns;
     const auto at = [cols](std::uint32_t r, std::uint32_t c) { return r * cols + c; };
     for (std::uint32_t r = 0; r < rows; ++r) {
+        // The pivot is the largest magnitude of column c from row r down
+        // (the last row among equals), so that no small pivot swamps the
+        // rows below it; a column of zeros moves c right.
         std::uint32_t c = r;
         for (;;) {
-            if (!K::IsZero(K::Load(a, at(r, c))))
-                break;
             std::uint32_t best = r;
             TBcdReal bestSize = K::Modulus(K::Load(a, at(r, c)));
             for (std::uint32_t i = r + 1; i < rows; ++i) {

@@ -40,6 +40,11 @@ const TBcdReal &SortedValue(void *ctx, void *data, std::int32_t count, StatDataF
     return get(ctx, data, count, i)->first;
 }
 
+const TBcdReal &ExpandedValue(void *ctx, void *data, std::int64_t n, StatSortedFn get, std::int64_t k)
+{
+    return get(ctx, data, n, k)->first;
+}
+
 } // namespace
 
 TErrorCode ColumnMoments(void *ctx, void *data, std::int32_t count, StatDataFn get, int mode, TBcdReal *sum,
@@ -157,19 +162,19 @@ void QuickSortByCallback(void *ctx, void *data, std::int32_t count, StatDataFn g
     }
 }
 
-void MedianOfRange(std::int32_t start, TBcdReal *out, void *ctx, void *data, std::int32_t end,
-                   StatDataFn getSorted, std::int32_t *lowerEnd, std::int32_t *upperStart)
+void MedianOfRange(std::int64_t start, TBcdReal *out, void *ctx, void *data, std::int64_t end,
+                   StatSortedFn getSorted, std::int64_t *lowerEnd, std::int64_t *upperStart)
 {
-    const std::int32_t d = end - start;
-    const std::int32_t c = start + d / 2;
+    const std::int64_t d = end - start;
+    const std::int64_t c = start + d / 2;
     if (d % 2 != 0) {
-        SetOptional(out, SortedValue(ctx, data, end, getSorted, c));
+        SetOptional(out, ExpandedValue(ctx, data, end, getSorted, c));
         *lowerEnd = d == 1 ? start : c - 1;
         *upperStart = d == 1 ? start : c + 1;
         return;
     }
-    const TBcdReal below = SortedValue(ctx, data, end, getSorted, c - 1);
-    TBcdReal middle = Add(below, SortedValue(ctx, data, end, getSorted, c));
+    const TBcdReal below = ExpandedValue(ctx, data, end, getSorted, c - 1);
+    TBcdReal middle = Add(below, ExpandedValue(ctx, data, end, getSorted, c));
     middle = Half(middle);
     RoundReal12(ErrNone, &middle, false);
     SetOptional(out, middle);
@@ -178,7 +183,7 @@ void MedianOfRange(std::int32_t start, TBcdReal *out, void *ctx, void *data, std
 }
 
 TErrorCode OneVarQuantiles(void *ctx, void *data, std::int32_t count, StatDataFn get, StatSwapFn swap,
-                           std::int32_t n, StatDataFn getSorted, TBcdReal *min, TBcdReal *q1, TBcdReal *median,
+                           std::int64_t n, StatSortedFn getSorted, TBcdReal *min, TBcdReal *q1, TBcdReal *median,
                            TBcdReal *q3, TBcdReal *max)
 {
     if (n <= 0) {
@@ -187,9 +192,9 @@ TErrorCode OneVarQuantiles(void *ctx, void *data, std::int32_t count, StatDataFn
         return ErrInsufficientStatData;
     }
     QuickSortByCallback(ctx, data, count, get, swap, 0, count - 1);
-    SetOptional(min, SortedValue(ctx, data, n, getSorted, 0));
-    SetOptional(max, SortedValue(ctx, data, n, getSorted, n - 1));
-    std::int32_t lowerEnd = 0, upperStart = 0, unused = 0;
+    SetOptional(min, ExpandedValue(ctx, data, n, getSorted, 0));
+    SetOptional(max, ExpandedValue(ctx, data, n, getSorted, n - 1));
+    std::int64_t lowerEnd = 0, upperStart = 0, unused = 0;
     MedianOfRange(0, median, ctx, data, n, getSorted, &lowerEnd, &upperStart);
     MedianOfRange(0, q1, ctx, data, lowerEnd + 1, getSorted, &unused, &unused);
     MedianOfRange(upperStart, q3, ctx, data, n, getSorted, &unused, &unused);

@@ -28,18 +28,22 @@ TErrorCode OneVarStats(void *ctx, void *data, std::int32_t count, StatDataFn get
                        TBcdReal *sumsq, TBcdReal *mean, TBcdReal *sampleSd, TBcdReal *sampleVar, TBcdReal *popSd,
                        TBcdReal *popVar, TBcdReal *sumSqDev, TBcdReal *stdErr, TBcdReal *total);
 
+// The k-th (from 0) of the n sorted values expanded by their frequencies:
+// frequencies may add up to more values than 32 bits count.
+using StatSortedFn = const StatPair *(*)(void *ctx, void *data, std::int64_t n, std::int64_t k);
+
 // Sorts the count entries through get and swap, then reads the n expanded
 // values (each value repeated by its frequency) through getSorted and
 // writes the five order statistics (each optional). With an odd number of
 // values the median belongs to neither half. ErrInsufficientStatData for
-// n = 0.
+// n <= 0.
 TErrorCode OneVarQuantiles(void *ctx, void *data, std::int32_t count, StatDataFn get, StatSwapFn swap,
-                           std::int32_t n, StatDataFn getSorted, TBcdReal *min, TBcdReal *q1, TBcdReal *median,
+                           std::int64_t n, StatSortedFn getSorted, TBcdReal *min, TBcdReal *q1, TBcdReal *median,
                            TBcdReal *q3, TBcdReal *max);
 // Ascending in-place sort of entries lo..hi by first.
 void QuickSortByCallback(void *ctx, void *data, std::int32_t count, StatDataFn get, StatSwapFn swap,
                          std::int32_t lo, std::int32_t hi);
 // Median of the sorted values start..end-1; the lower half ends at
 // *lowerEnd, the upper starts at *upperStart.
-void MedianOfRange(std::int32_t start, TBcdReal *out, void *ctx, void *data, std::int32_t end,
-                   StatDataFn getSorted, std::int32_t *lowerEnd, std::int32_t *upperStart);
+void MedianOfRange(std::int64_t start, TBcdReal *out, void *ctx, void *data, std::int64_t end,
+                   StatSortedFn getSorted, std::int64_t *lowerEnd, std::int64_t *upperStart);

@@ -292,7 +292,7 @@ struct TPairs {
         std::swap(p[static_cast<std::size_t>(i)], p[static_cast<std::size_t>(j)]);
     }
     // Entry i of the values repeated by their whole frequencies.
-    static const StatPair *GetExpanded(void *ctx, void *, std::int32_t, std::int32_t i)
+    static const StatPair *GetExpanded(void *ctx, void *, std::int64_t, std::int64_t i)
     {
         auto &d = *static_cast<TPairs *>(ctx);
         for (const StatPair &p : d.pairs) {
@@ -301,7 +301,7 @@ struct TPairs {
                 d.item = p;
                 return &d.item;
             }
-            i -= static_cast<std::int32_t>(f);
+            i -= f;
         }
         d.item = d.pairs.empty() ? StatPair{} : d.pairs.back();
         return &d.item;
@@ -329,18 +329,18 @@ TErrorCode Stat1Set(const std::vector<TBcdReal> &values, const std::vector<TBcdR
                                           &r[5], &r[6], &r[8], &r[7], &r[9]);
     if (!RoutineSucceeded(status))
         return status;
-    std::int64_t n = count;
-    StatDataFn sorted = TPairs::Get;
-    if (frequencies) {
-        n = 0;
-        for (const StatPair &p : d.pairs)
-            n += std::max<std::int64_t>(RealToInt64(&p.second), 0);
-        n = std::min<std::int64_t>(n, INT32_MAX);
-        sorted = TPairs::GetExpanded;
+    // The order statistics walk the values repeated by their whole
+    // frequencies; more than 1E18 of them is out of bounds.
+    constexpr std::int64_t kMostValues = 1'000'000'000'000'000'000;
+    std::int64_t n = 0;
+    for (const StatPair &p : d.pairs) {
+        const std::int64_t times = frequencies ? std::max<std::int64_t>(RealToInt64(&p.second), 0) : 1;
+        if (times > kMostValues - n)
+            return ErrOutOfBounds;
+        n += times;
     }
-    const TErrorCode order = OneVarQuantiles(&d, nullptr, count, TPairs::Get, TPairs::Swap,
-                                             static_cast<std::int32_t>(n), sorted, &r[10], &r[11], &r[12], &r[13],
-                                             &r[14]);
+    const TErrorCode order = OneVarQuantiles(&d, nullptr, count, TPairs::Get, TPairs::Swap, n, TPairs::GetExpanded,
+                                             &r[10], &r[11], &r[12], &r[13], &r[14]);
     return RoutineSucceeded(order) ? status : order;
 }
 

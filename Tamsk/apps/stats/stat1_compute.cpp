@@ -6,8 +6,7 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/regressions.h"
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
 #include <numeric>
 
 namespace stat1 {
@@ -40,22 +39,46 @@ void Swap(void *ctx, std::int32_t, std::int32_t i, std::int32_t j)
     std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
 }
 
+// Most values the quartiles walk over: a frequency total beyond it is out
+// of bounds (the 15-digit sums have long lost the count by then).
+constexpr std::int64_t kMostValues = 1'000'000'000'000'000'000;
+
+// The whole number of times value i counts (frequencies are checked
+// integers >= 0 before).
+std::int64_t TimesOf(const TStat1Analysis &a, std::uint32_t i)
+{
+    TBcdReal f{};
+    UnpackCompactReal(a.Freq(i), &f);
+    return std::max<std::int64_t>(RealToInt64(&f), 0);
+}
+
+// The number of values the frequencies expand to; false beyond kMostValues.
+bool ExpandedCount(const TStat1Analysis &a, std::int64_t *n)
+{
+    *n = 0;
+    for (std::uint32_t i = 0; i < a.count; ++i) {
+        const std::int64_t times = TimesOf(a, i);
+        if (times > kMostValues - *n)
+            return false;
+        *n += times;
+    }
+    return true;
+}
+
 // The k-th (from 0) value of the ordered data: directly, or by walking the
 // ordered values and taking each one's frequency off k.
-const StatPair *KthValue(void *ctx, void *, std::int32_t, std::int32_t k)
+const StatPair *KthValue(void *ctx, void *, std::int64_t, std::int64_t k)
 {
     auto &v = *static_cast<TAnalysisValues *>(ctx);
     const std::uint32_t n = v.analysis->count;
     if (!v.walk)
-        return Weighted(ctx, nullptr, 0, static_cast<std::int32_t>(std::min<std::uint32_t>(static_cast<std::uint32_t>(k), n - 1)));
-    double left = k;
+        return Weighted(ctx, nullptr, 0, static_cast<std::int32_t>(std::min<std::int64_t>(k, n - 1)));
+    std::int64_t left = k;
     for (std::uint32_t p = 0; p < n; ++p) {
-        TBcdReal f{};
-        UnpackCompactReal(v.analysis->Freq(v.order[p]), &f);
-        const double count = std::floor(RealToDouble(&f));
-        if (left < count || p + 1 == n)
+        const std::int64_t times = TimesOf(*v.analysis, v.order[p]);
+        if (left < times || p + 1 == n)
             return Weighted(ctx, nullptr, 0, static_cast<std::int32_t>(p));
-        left -= count;
+        left -= times;
     }
     return Weighted(ctx, nullptr, 0, 0);
 }
@@ -99,15 +122,15 @@ TErrorCode ComputeAnalysis(TStat1VarAppData &data, int i, int position, TStat1Re
     r.slots[SlotStdErr] = PackCompactReal(&v[5]);
     r.slots[SlotCount12] = PackCompactReal(&v[6]);
 
-    // The five-number summary over the weight total's integer part.
-    const double total = std::floor(RealToDouble(&v[6]));
-    if (!(total >= 1))
-        return ErrInsufficientStatData;
-    if (total > std::numeric_limits<std::int32_t>::max())
+    // The five-number summary over the values the frequencies expand to,
+    // counted exactly.
+    std::int64_t total = a.count;
+    if (frequency && !ExpandedCount(a, &total))
         return ErrOutOfBounds;
+    if (total < 1)
+        return ErrInsufficientStatData;
     TBcdReal q[5] = {};
-    code = OneVarQuantiles(&values, nullptr, n, Weighted, Swap, static_cast<std::int32_t>(total), KthValue, &q[0],
-                           &q[1], &q[2], &q[3], &q[4]);
+    code = OneVarQuantiles(&values, nullptr, n, Weighted, Swap, total, KthValue, &q[0], &q[1], &q[2], &q[3], &q[4]);
     if (Failed(code))
         return code;
     for (int k = 0; k < 5; ++k)

@@ -15,7 +15,7 @@ namespace stat1 {
 // out the state's results block and sets results valid. With order, the
 // analysis's value indices are left in it, sorted by value. Errors: 32 no
 // data, 61 a frequency that is negative or (with a frequency expression)
-// not an integer, 18 a weight total beyond 2^31 - 1.
+// not an integer, 18 frequencies that add up to more than 1E18 values.
 TErrorCode ComputeAnalysis(TStat1VarAppData &data, int i, int position, TStat1Results &out,
                            std::vector<std::uint32_t> *order = nullptr);
 // Every checked analysis in order (each needs at least two values); with

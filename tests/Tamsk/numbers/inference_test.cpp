@@ -265,7 +265,8 @@ TEST(Inference, RejectsInvalidInputsWithoutWriting)
         {"T mean n 1", [](TBcdReal *r, const TBcdReal *const *a) { return TTest1Mean(a[0], a[1], a[2], a[0], a[3], 2, r); }, {&mean, &s, &one, &alpha}},
         {"T mean s 0", [](TBcdReal *r, const TBcdReal *const *a) { return TTest1Mean(a[0], a[1], a[2], a[0], a[3], 2, r); }, {&mean, &zero, &ten, &alpha}},
         {"T two n 1", [](TBcdReal *r, const TBcdReal *const *a) { return TTest2Means(a[0], a[0], a[1], a[1], a[2], a[3], a[4], 0, 2, r); }, {&mean, &s, &one, &ten, &alpha}},
-        {"T interval n 1", [](TBcdReal *r, const TBcdReal *const *a) { return TInt1Mean(a[0], a[1], a[2], a[3], r); }, {&mean, &s, &one, &level}},
+        {"T interval n 0", [](TBcdReal *r, const TBcdReal *const *a) { return TInt1Mean(a[0], a[1], a[2], a[3], r); }, {&mean, &s, &zero, &level}},
+        {"T interval n 2.5", [](TBcdReal *r, const TBcdReal *const *a) { return TInt1Mean(a[0], a[1], a[2], a[3], r); }, {&mean, &s, &frac, &level}},
         {"Z interval C 1", [](TBcdReal *r, const TBcdReal *const *a) { return ZInt1Mean(a[0], a[1], a[2], a[3], r); }, {&mean, &ten, &s, &one}},
         {"Z prop interval n 0", [](TBcdReal *r, const TBcdReal *const *a) { return ZInt1Prop(a[0], a[1], a[2], r); }, {&zero, &zero, &level}},
     };
@@ -380,3 +381,25 @@ TEST(Inference, RegressionSlopeTestProbability)
 }
 
 }  // namespace
+
+// One observation: zero degrees of freedom, so no Student quantile (scipy's
+// t.ppf((1 - C) / 2, 0) is nan); the interval is given with its critical T
+// and bounds undefined.
+TEST(Inference, OneSampleTIntervalOfOneObservation)
+{
+    const TBcdReal s = R("1"), n = R("1");
+    const struct {
+        const char *mean, *level;
+    } cases[] = {{"5", "0.95"}, {"-2.5", "0.5"}};
+    for (const auto &c : cases) {
+        const TBcdReal mean = R(c.mean), level = R(c.level);
+        TBcdReal record[TTestRecordSize];
+        for (TBcdReal &slot : record)
+            slot = R("7");
+        ASSERT_TRUE(IsMathOk(TInt1Mean(&mean, &s, &n, &level, record))) << c.mean;
+        EXPECT_EQ(Text12(record[0]), Text12(RealZero)) << c.mean;
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(Text(record[k]), "undef") << c.mean << " slot " << k;
+        EXPECT_EQ(Text12(record[4]), Text12(RealOne)) << c.mean;
+    }
+}

@@ -164,8 +164,8 @@ TEST(MatrixSolve, RowReduce)
         {"1 2 3 6;2 5 3 10;1 0 8 9", ErrNone, "1 0 0 1;0 1 0 1;0 0 1 1"},
         {"3 9", ErrNone, "1 3"},
         {"1 i 1+i;i 1 0", ErrNone, "1+0i 0+0i 0.5+0.5i;0+0i 1+0i 0.5-0.5i"},
-        {"1 1 2;2 2 4", ErrManyOrNoSolutions, "1 1 2;0 0 0"},
-        {"1 1 2;1 1 3", ErrManyOrNoSolutions, "1 1 2;0 0 1"},
+        {"1 1 2;2 2 4", ErrManyOrNoSolutions, "2 2 4;0 0 0"},
+        {"1 1 2;1 1 3", ErrManyOrNoSolutions, "1 1 3;0 0 -1"},
         {"0 0 0;1 1 2", ErrManyOrNoSolutions, "1 1 2;0 0 0"},
         {"0 0 0 1;0 0 0 0;1 2 3 4", ErrManyOrNoSolutions, "1 2 3 4;0 0 0 1;0 0 0 0"},
     };
@@ -214,4 +214,35 @@ TEST(MatrixSolve, RowReduceShapesAndOwnership)
     MatrixBlock small = M("0 0;0 0");
     raw = small.get();
     EXPECT_EQ(RowReduceSystem(M("2 1 3;1 3 5").get(), &raw, true, true), ErrInvalidDimension);
+}
+
+TEST(MatrixSolve, EveryEliminationPivotsOnTheLargestMagnitude)
+{
+    // A tiny leading element must not be the pivot: dividing by it swamps
+    // the other rows. Expected values are the exact rational results
+    // (Python's fractions) rounded to 12 digits:
+    //  [[1E-12, 1 | 1], [1, 1 | 2]]: x = 1 / (1 - 1E-12) = 1.000000000001,
+    //   y = (1 - 2E-12) / (1 - 1E-12) = 0.99999999999899...;
+    //  DET [[1E-12, 1], [1, 1]] = 1E-12 - 1 exactly;
+    //  its inverse [[1, -1], [-1, 1E-12]] / (1E-12 - 1).
+    const struct {
+        const char *system, *reduced;
+    } systems[] = {
+        {"1E-12 1 1;1 1 2", "1 0 1;0 1 0.999999999999"},
+        {"1 1 2;1E-12 1 1", "1 0 1;0 1 0.999999999999"},
+    };
+    for (const auto &c : systems) {
+        TVexaMatrice *raw = nullptr;
+        EXPECT_EQ(RowReduceSystem(M(c.system).get(), &raw, true, true), ErrNone) << c.system;
+        const MatrixBlock out(raw);
+        ASSERT_TRUE(out) << c.system;
+        EXPECT_EQ(ShowMatrix(out.get()), c.reduced) << c.system;
+    }
+    TBcdReal det = RealZero;
+    ASSERT_EQ(RealDeterminant(M("1E-12 1;1 1").get(), &det, true), ErrNone);
+    EXPECT_EQ(ShortReal(det), "-0.999999999999");
+    TVexaMatrice *raw = nullptr;
+    ASSERT_EQ(InvertMatrix(M("1E-12 1;1 1").get(), &raw, true), ErrNone);
+    const MatrixBlock inverse(raw);
+    EXPECT_EQ(ShowMatrix(inverse.get()), "-1 1;1 -1E-12");
 }

@@ -24,11 +24,11 @@ TErrorCode Moments(TPairData &d, int mode, TMoments *m, bool logSecond = false)
 struct TFrequencyData : TPairData {
     using TPairData::TPairData;
     StatPair item{};
-    static const StatPair *GetExpanded(void *ctx, void *, std::int32_t, std::int32_t index)
+    static const StatPair *GetExpanded(void *ctx, void *, std::int64_t, std::int64_t index)
     {
         auto *d = static_cast<TFrequencyData *>(ctx);
         for (const StatPair &p : d->pairs) {
-            const int times = static_cast<int>(std::stod(Text(p.second)));
+            const auto times = static_cast<std::int64_t>(std::stod(Text(p.second)));
             if (index < times) {
                 d->item = p;
                 return &d->item;
@@ -112,13 +112,16 @@ TEST(OneVarStats, QuartilesOfExpandedSortedValues)
         {{{"5", "1"}, {"3", "2"}}, "3", "3", "3", "5", "5"},
         {{{"2", "1"}, {"-1", "1"}}, "-1", "-1", "0.5", "2", "2"},
         {{{"4", "3"}, {"4", "1"}, {"1", "0"}, {"-2", "2"}}, "-2", "-2", "4", "4", "4"},
+        // 3000000007 values: the median is value 1500000003 (from 0), a 2;
+        // the halves' medians are values 750000001 and 2250000005.
+        {{{"4", "7"}, {"3", "1E9"}, {"2", "1E9"}, {"1", "1E9"}}, "1", "1", "2", "3", "4"},
     };
     for (Case &c : cases) {
         std::vector<StatPair> pairs;
-        int n = 0;
+        std::int64_t n = 0;
         for (const auto &[v, f] : c.values) {
             pairs.push_back({R(v), R(f)});
-            n += std::stoi(f);
+            n += static_cast<std::int64_t>(std::stod(f));
         }
         TFrequencyData d(pairs);
         TBcdReal out[5];
@@ -131,8 +134,8 @@ TEST(OneVarStats, QuartilesOfExpandedSortedValues)
     }
     TPairData empty{};
     TBcdReal median = RealZero;
-    EXPECT_EQ(OneVarQuantiles(&empty, nullptr, 0, TPairData::Get, TPairData::Swap, 0, TPairData::Get, nullptr,
-                              nullptr, &median, nullptr, nullptr),
+    EXPECT_EQ(OneVarQuantiles(&empty, nullptr, 0, TPairData::Get, TPairData::Swap, 0, TFrequencyData::GetExpanded,
+                              nullptr, nullptr, &median, nullptr, nullptr),
               ErrInsufficientStatData);
     EXPECT_EQ(Text(median), "undef");
 }

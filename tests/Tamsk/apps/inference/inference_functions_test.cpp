@@ -102,7 +102,7 @@ TEST_F(InferenceFunctionsTest, DoInferenceComputesTheCurrentKindIntoTheState)
     EXPECT_NEAR(Number(u"CritVal1"), conf[2], 1e-11);
     EXPECT_NEAR(Number(u"CritVal2"), conf[3], 1e-11);
     // A refused input comes back as the routine's error; the results stay.
-    EXPECT_EQ(Run(u"n\u2081:=1"), u"1");
+    EXPECT_EQ(Run(u"n\u2081:=0"), u"0");
     EXPECT_EQ(Run(u"DoInference()"), u"Error 24");
     EXPECT_DOUBLE_EQ(Number(u"DF"), conf[0]);
 }

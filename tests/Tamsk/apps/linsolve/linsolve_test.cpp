@@ -332,3 +332,52 @@ TEST_F(LinSolveTest, TheSizeKeysSwitchTheFormAndKeepTheCoefficients)
     Key(55);
     EXPECT_EQ(Elements(Saved()), std::vector<double>(6, 0.0));
 }
+
+// Systems whose first coefficient is tiny next to the one below it: typed
+// into the form and given to the solver functions. Expected values are the
+// exact rational solutions (Python's fractions) rounded to 12 digits:
+// x = 1 / (1 - 1E-12) and y = (1 - 2E-12) / (1 - 1E-12).
+TEST_F(LinSolveTest, TheLargestCoefficientOfAColumnIsThePivot)
+{
+    struct Case {
+        int size;
+        std::vector<const char16_t *> typed;
+        const char *message;
+        std::vector<double> values;
+    } cases[] = {
+        {2, {u"1E-12", u"1", u"1", u"1", u"1", u"2"}, "X: 1  Y:?0.999999999999", {1, 0.999999999999}},
+        {2, {u"1", u"1", u"2", u"1E-12", u"1", u"1"}, "X: 1  Y:?0.999999999999", {1, 0.999999999999}},
+    };
+    for (const Case &c : cases) {
+        if (Saved().size != c.size)
+            SoftKey(c.size == 3 ? 2 : 1);
+        ASSERT_EQ(Saved().size, c.size);
+        Cdialog *form = CurrentForm();
+        ASSERT_NE(form, nullptr);
+        for (std::size_t i = 0; i < c.typed.size(); ++i)
+            Enter(form, static_cast<int>(i), c.typed[i]);
+        EXPECT_EQ(Message(), c.message);
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_DOUBLE_EQ(HomeVar(23 + static_cast<int>(i)), c.values[i]) << i;
+        // The solver function of the size, on the same coefficients.
+        std::vector<double> args;
+        for (const char16_t *t : c.typed) {
+            const std::u16string text(t);
+            args.push_back(std::stod(std::string(text.begin(), text.end())));
+        }
+        const TBuiltinDesc *solve = Find(c.size == 2 ? u"Solve2x2" : u"Solve3x3");
+        ASSERT_NE(solve, nullptr);
+        std::vector<TVexaObj *> objects = Reals(args);
+        for (TVexaObj *a : objects)
+            RetainObject(a);
+        TVexaObj *result = solve->handler(solve, objects.data(), static_cast<int>(objects.size()));
+        RetainObject(result);
+        ASSERT_TRUE(IsObjectOfType(result, ObjList)) << c.message;
+        ASSERT_EQ(ListCount(result), static_cast<int>(c.values.size()));
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_DOUBLE_EQ(RealOf(ListItems(result)[i]), c.values[i]) << c.message << " item " << i;
+        ReleaseObjectRef(result);
+        for (TVexaObj *a : objects)
+            ReleaseObjectRef(a);
+    }
+}

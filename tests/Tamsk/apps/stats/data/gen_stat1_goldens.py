@@ -4,8 +4,13 @@ repeated values, some weighted by frequencies. Means and deviations come
 from numpy over the values repeated by their frequencies; the quartiles from
 the small exclusive-median rule below (the median of each half, the middle
 value belonging to neither half when the count is odd), written apart from
-the code under test."""
+the code under test. A data set whose frequencies add up to more than can be
+expanded (billions of values) takes its moments from exact weighted sums
+(mpmath for the square roots) and its quartiles from the same rule, each
+value of the sorted expansion found by walking the frequencies."""
 from fractions import Fraction
+
+import mpmath
 import numpy as np
 
 CASES = [
@@ -18,7 +23,12 @@ CASES = [
     ([1, 2, 3], None, 2),
     ([-4.75, 100, 33.3, 33.3, 0, 12], [3, 1, 2, 2, 5, 1], None),
     ([8, 6, 7, 5, 3, 0, 9, 1], None, None),
+    # More values than a 32-bit index reaches.
+    ([1, 2, 3, 4], [10 ** 9, 10 ** 9, 10 ** 9, 7], None),
 ]
+
+# Above this many values the expansion is not built.
+EXPAND_LIMIT = 10 ** 6
 
 
 def median(values):
@@ -38,6 +48,57 @@ def quartiles(values):
     if n == 1:
         lower = upper = v
     return v[0], median(lower), median(v), median(upper), v[-1]
+
+
+class Expanded:
+    """The sorted values repeated by their frequencies, read by index."""
+
+    def __init__(self, values, weights):
+        self.items = sorted(zip(values, weights))
+        self.n = sum(weights)
+
+    def __len__(self):
+        return self.n
+
+    def __getitem__(self, k):
+        for value, weight in self.items:
+            if k < weight:
+                return value
+            k -= weight
+        raise IndexError(k)
+
+
+def median_of(v, start, end):
+    d = end - start
+    c = start + d // 2
+    if d % 2:
+        return v[c]
+    return (v[c - 1] + v[c]) / 2
+
+
+def quartiles_of(v):
+    """quartiles() on an indexable sorted sequence, without slicing it."""
+    n = len(v)
+    c = n // 2
+    if n == 1:
+        return v[0], v[0], v[0], v[0], v[0]
+    lower_end = c
+    upper_start = c + 1 if n % 2 else c
+    return v[0], median_of(v, 0, lower_end), median_of(v, 0, n), median_of(v, upper_start, n), v[n - 1]
+
+
+def weighted(exact, weights):
+    """The twelve results from exact weighted sums."""
+    mpmath.mp.dps = 40
+    n = sum(weights)
+    total = sum(x * w for x, w in zip(exact, weights))
+    squares = sum(x * x * w for x, w in zip(exact, weights))
+    mean = total / n
+    deviations = sum((x - mean) ** 2 * w for x, w in zip(exact, weights))
+    s = mpmath.sqrt(mpmath.mpf(deviations.numerator) / (deviations.denominator * (n - 1)))
+    sigma = mpmath.sqrt(mpmath.mpf(deviations.numerator) / (deviations.denominator * n))
+    q = quartiles_of(Expanded(exact, weights))
+    return [n, q[0], q[1], q[2], q[3], q[4], total, squares, mean, s, sigma, s / mpmath.sqrt(n)]
 
 
 def fmt(x):
@@ -60,6 +121,12 @@ def main():
     for data, freq, single in CASES:
         weights = freq if freq is not None else [single or 1] * len(data)
         exact = [Fraction(str(x)) for x in data]
+        if sum(weights) > EXPAND_LIMIT:
+            values = weighted(exact, weights)
+            out.append("        {{%s}, {%s}, %s, {%s}}," % (
+                ", ".join(fmt(x) for x in data), ", ".join(fmt(x) for x in freq), fmt(single or 0),
+                ", ".join(fmt(x) for x in values)))
+            continue
         expanded = np.repeat(np.array(data, dtype=float), weights)
         exp_exact = [x for x, w in zip(exact, weights) for _ in range(w)]
         n = len(expanded)
