@@ -5,16 +5,12 @@
 // with what the file held; back on Home the app is saved, and the file
 // written loads, runs its views and saves again to the same bytes.
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
-#include "Tamsk/system/views.h"
 #include "fuzz/app_file_support.h"
-#include "fuzz/started_calculator.h"
+#include "fuzz/app_views_run.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,48 +20,9 @@ using fuzz::Check;
 
 constexpr char16_t kName[] = u"Fuzzed";
 
-std::vector<std::uint8_t> FileBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Loads the file into the library, shows and paints every view of the app
-// and its note, goes Home, saves and takes the app out of the library
-// again (its files stay). Answers the file as saved.
 std::vector<std::uint8_t> RunViews(CSystem &system, const std::string &path)
 {
-    CApp *app = CApp::Load(kName);
-    Check(app != nullptr, "an existing file loads");
-    Check(system.AppendApp(app, system.settings.appCount), "the library takes the app");
-    system.StartApp(app, true);
-    fuzz::SettleCalculator(system);
-    fuzz::PaintWholeScreen();
-    const TAppClass &c = app->Class();
-    for (std::uint32_t v = 0; v < c.viewCount; ++v) {
-        if (!c.views[v].enter)
-            continue;
-        system.ShowAppView(static_cast<int>(v), nullptr);
-        fuzz::SettleCalculator(system);
-        fuzz::PaintWholeScreen();
-    }
-    system.SetView(SystemViewEntry(SystemViewAppInfo));
-    fuzz::PaintWholeScreen();
-    fuzz::SettleCalculator(system);
-    system.GoHome();
-    fuzz::SettleCalculator(system);
-    fuzz::PaintWholeScreen();
-    Check(system.currentApp == app, "the app stays the current one");
-    app->flags |= AppFlagStateChanged;
-    app->Save();
-    // Out of the library without deleting its files; Home's app is the
-    // first one again.
-    system.StartApp(system.apps[0], false);
-    const int index = system.AppIndex(app);
-    Check(index == static_cast<int>(system.settings.appCount) - 1, "the app is the library's last");
-    --system.settings.appCount;
-    delete app;
-    return FileBytes(path);
+    return fuzz::RunAppViews(system, kName, path, [](CApp *, int) {});
 }
 
 } // namespace

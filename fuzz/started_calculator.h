@@ -1,13 +1,15 @@
 // A started calculator for the fuzz targets whose readers hand their data to
 // screens: one firmware context whose content folder "Calc" lies in the
 // target's scratch folder, an event queue without input, and the helpers
-// that paint the whole screen and settle what a view left behind.
+// that press keys, type, paint the whole screen and settle what a view left
+// behind.
 #pragma once
 
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/event.h"
 #include "Tamsk/ui/event_queue.h"
 #include "Tamsk/ui/message_box.h"
 #include "fuzz/fuzz_checks.h"
@@ -69,6 +71,32 @@ inline void SettleCalculator(CSystem &system)
     }
     system.CloseAllPopups(nullptr);
     g_eventQueue->Clear();
+}
+
+// Runs the queued events (a bounded number: a handler may queue more) and
+// drops what is left.
+inline void DispatchQueued()
+{
+    for (int i = 0; i < 64 && g_eventQueue->Count() > 0; ++i)
+        g_eventQueue->DispatchPending(nullptr);
+    g_eventQueue->Clear();
+}
+
+// A key pressed, as the keypad sends it to the focused window.
+inline void PressKey(int code)
+{
+    g_eventQueue->Post(nullptr, kEventKey, code);
+    DispatchQueued();
+}
+
+// Text typed into the focused window.
+inline void TypeText(const char16_t *text)
+{
+    TEvent event;
+    event.type = kEventText;
+    event.text = text;
+    g_eventQueue->PostEvent(g_desktop->Focus(), event);
+    DispatchQueued();
 }
 
 // Paints every window of the screen, as a full redraw does.

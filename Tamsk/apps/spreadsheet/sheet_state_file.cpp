@@ -17,6 +17,19 @@ namespace spreadsheet {
 
 namespace {
 
+// The largest column width and row height in pixels (what the size commands
+// and variables take). The grid never scrolls a line further out of view
+// than its size, so a stored offset lies between minus that and 0.
+constexpr std::int32_t kWidestColumn = 300;
+constexpr std::int32_t kTallestRow = 120;
+
+// A default line size as stored: -1 (sized by its font) up to the largest;
+// anything else reads as -1.
+std::int32_t DefaultSize(std::int32_t stored, std::int32_t largest)
+{
+    return stored >= -1 && stored <= largest ? stored : -1;
+}
+
 // A restore in progress, by the state block it belongs to.
 struct TRestore {
     TSheetAppData *sheet = nullptr;
@@ -308,11 +321,13 @@ bool ReadSheetBlock(const std::uint8_t *bytes, std::size_t size, TSheetAppData *
         in.SkipPointerSlot();
         valid = valid && counts->count[i] <= counts->capacity[i] && counts->capacity[i] <= SheetTableLimit;
     }
-    s.defaultColumnWidth = in.I32LE();
-    s.defaultRowHeight = in.I32LE();
+    // Sizes and scroll offsets are view state: one out of range is put back
+    // in range, the sheet is kept.
+    s.defaultColumnWidth = DefaultSize(in.I32LE(), kWidestColumn);
+    s.defaultRowHeight = DefaultSize(in.I32LE(), kTallestRow);
     in.Skip(12);   // evaluation stack
-    s.xOffset = in.I32LE();
-    s.yOffset = in.I32LE();
+    s.xOffset = std::clamp(in.I32LE(), -kWidestColumn, 0);
+    s.yOffset = std::clamp(in.I32LE(), -kTallestRow, 0);
     s.modes = in.U8();
     in.Skip(3);
     in.SkipPointerSlot();

@@ -10,6 +10,7 @@
 #include "tests/Tamsk/system/app_test_support.h"
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -31,6 +32,12 @@ void PutU16(Bytes &b, std::size_t at, std::uint16_t v)
 {
     b[at] = static_cast<std::uint8_t>(v);
     b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void PutI32(Bytes &b, std::size_t at, std::int32_t v)
+{
+    PutU16(b, at, static_cast<std::uint16_t>(static_cast<std::uint32_t>(v)));
+    PutU16(b, at + 2, static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16));
 }
 
 // The chunks after the header.
@@ -303,6 +310,47 @@ TEST_F(SheetStateFileTest, DamagedFilesAreRefused)
         // The state block is back to the defaults too.
         EXPECT_EQ(std::memcmp(copy->GetData(), spreadsheet::DefaultSheetBlock(), SheetStateBytes), 0) << c.what;
         EXPECT_EQ(Chunks(SavedCopy()).size(), 6u) << c.what;
+    }
+}
+
+// Where the block keeps the default column width and row height and the
+// grid's horizontal and vertical scroll offsets.
+enum : std::size_t { kDefaultWidthAt = 104, kDefaultHeightAt = 108, kXOffsetAt = 124, kYOffsetAt = 128 };
+
+TEST_F(SheetStateFileTest, SizesAndOffsetsOutOfRangeAreBroughtInRangeAndTheSheetKept)
+{
+    ASSERT_TRUE(Enter(u"5", 1, 1));
+    const Bytes file = Saved();
+    const std::vector<Bytes> good = Chunks(file);
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::size_t at;
+        std::int32_t stored, read;
+    } cases[] = {
+        // A vertical offset of INT_MIN made the grid paint all 10000 rows
+        // at every redraw; one near INT_MAX overflowed the paint's sums.
+        {kYOffsetAt, kMin, -120}, {kYOffsetAt, kMax, 0},     {kYOffsetAt, -121, -120}, {kYOffsetAt, -120, -120},
+        {kXOffsetAt, kMin, -300}, {kXOffsetAt, 1, 0},        {kXOffsetAt, -47, -47},   {kXOffsetAt, -301, -300},
+        {kDefaultWidthAt, kMax, -1}, {kDefaultWidthAt, 301, -1}, {kDefaultWidthAt, 300, 300},
+        {kDefaultWidthAt, -2, -1},   {kDefaultWidthAt, 0, 0},    {kDefaultHeightAt, 121, -1},
+        {kDefaultHeightAt, kMin, -1}, {kDefaultHeightAt, 120, 120},
+    };
+    for (const Case &c : cases) {
+        std::vector<Bytes> chunks = good;
+        PutI32(chunks[0], c.at, c.stored);
+        TSheetAppData *restored = Load(FileOf(Header(file), chunks));
+        ASSERT_NE(restored, nullptr) << c.at << " " << c.stored;
+        const std::int32_t read = c.at == kYOffsetAt        ? restored->yOffset
+                                  : c.at == kXOffsetAt      ? restored->xOffset
+                                  : c.at == kDefaultWidthAt ? restored->defaultColumnWidth
+                                                            : restored->defaultRowHeight;
+        EXPECT_EQ(read, c.read) << c.at << " " << c.stored;
+        EXPECT_EQ(restored->cellRecords.count, 1) << c.at << " " << c.stored;
+        // What is saved then reads back unchanged.
+        const Bytes saved = SavedCopy();
+        Load(saved);
+        EXPECT_TRUE(SameFile(SavedCopy(), saved)) << c.at << " " << c.stored;
     }
 }
 
