@@ -1,6 +1,7 @@
 // The main window's tree actions that reach the whole-calculator transfers:
 // Backup, Restore, Clone from here, Clone to here, Start and Stop of exam
-// mode, Reset of the default exam configuration and Update firmware.
+// mode and Update firmware. Reset, of an app or of the default exam
+// configuration, is the item operations' own (CCalcTreeModel::resetIndex).
 #include "source/desktop/backup_restore.h"
 #include "source/desktop/clone_calculator.h"
 #include "source/desktop/content_tree_item.h"
@@ -37,12 +38,6 @@ void CLindekApp::connectTransferOperations()
             [this, model, view] { StartExamMode(*model, view->currentSourceIndex(), calcTransfer()); });
     connect(m_stopAct, &QAction::triggered, this,
             [this, model, view] { StopExamMode(*model, view->currentSourceIndex(), calcTransfer()); });
-    // Reset of an app is the item operations' own.
-    connect(m_resetAct, &QAction::triggered, this, [model, view] {
-        CCalcTreeModelItem *item = model->itemAt(view->currentSourceIndex());
-        if (item && item->isExamMode() && item->canReset())
-            ResetExamConfig(*model, item);
-    });
     connect(m_firmwareUpdateAct, &QAction::triggered, this,
             [this, view] { StartFirmwareUpdateAt(calcTransfer(), view->currentSourceIndex()); });
 }

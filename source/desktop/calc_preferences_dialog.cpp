@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -52,6 +53,17 @@ void fill(QComboBox *list, std::initializer_list<TListEntry> entries)
         list->addItem(text.isEmpty() ? QString::fromUtf8(entry.english) : text);
     }
     list->setCurrentIndex(std::max(keep, 0));
+}
+
+// The calculator's imaginary unit (a private character of its font) as the
+// list's font can show it: "i" when that font has no glyph for it.
+void showImaginaryUnit(QComboBox *list)
+{
+    constexpr char16_t kImaginaryUnit = 0xE003;
+    if (QFontMetrics(list->font()).inFont(QChar(kImaginaryUnit)))
+        return;
+    for (int i = 0; i < list->count(); ++i)
+        list->setItemText(i, list->itemText(i).replace(QChar(kImaginaryUnit), QLatin1Char('i')));
 }
 
 void setBit(std::uint32_t &word, std::uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; }
@@ -133,6 +145,7 @@ void CCalcPreferencesDialog::setupTexts()
     fill(m_entry, {{1901, "Textbook"}, {1902, "Algebraic"}, {1903, "RPN"}});
     fill(m_base, {{1707, "Binary"}, {1708, "Octal"}, {1709, "Decimal"}, {1710, "Hex"}});
     fill(m_complexForm, {{1984, "a+b*\xee\x80\x83"}, {1985, "(a,b)"}});
+    showImaginaryUnit(m_complexForm);
     fill(m_language, {{1421, "Deutsch"}, {77, "English"}, {1422, "Espa\xc3\xb1ol"}, {80, "Fran\xc3\xa7" "ais"},
                       {1423, "Nederlands"}, {1424, "Portugu\xc3\xaas"},
                       {81, "\xe4\xb8\xad\xe6\x96\x87 (\xe7\xae\x80\xe4\xbd\x93)"},

@@ -3,6 +3,7 @@
 #include "source/desktop/content_folders.h"
 #include "source/desktop/content_tree_item.h"
 #include "source/desktop/content_tree_model.h"
+#include "source/desktop/content_window.h"
 #include "source/desktop/languages.h"
 
 #include <QDir>
@@ -19,6 +20,9 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
     const QString folder = CloneSourceFolder(*transfer.model);
     if (folder.isEmpty() || RestoreSendingBusy() || !CalculatorPresent(transfer, deviceId))
         return {};
+    // The calculators' folders first take what their open windows show.
+    for (int row = 0; row < transfer.model->rowCount(); ++row)
+        saveOpenWindowsBelow(static_cast<const CCalcTreeModelItem *>(transfer.model->item(row)));
     const TRestoreSendingScope busy;
     SendCalcMode(transfer, deviceId, CalcModeRestore);
     const QDir dir(folder);

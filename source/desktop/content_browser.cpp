@@ -344,10 +344,11 @@ CCalcTreeModelItem *CFileBrowserView::loadFile(const QFileInfo &file, CCalcTreeM
             return nullptr;
         known->closeWindow();
     }
-    // Only a file named exactly as its content is written back into its
-    // folder: the content of a.b.vexanote is the note a, whose file there
-    // is a.vexanote, a file of its own.
-    keepFolder = keepFolder && file.completeBaseName() == name;
+    // The content of a.b.vexanote is the note a; saving writes it back into
+    // a.b.vexanote, the file it came from (never a.vexanote, a file of its
+    // own). An app's companion files go by the content's name, so only an
+    // app file named exactly as its app is written back.
+    keepFolder = keepFolder && (file.completeBaseName() == name || row->kind != KindApp);
     if (!(m_localModel->*row->conversion)(file, LocalCalculatorId, keepFolder))
         return nullptr;
     CCalcTreeModelItem *item = CCalcTreeModel::findChildByName(group, name);

@@ -1,5 +1,6 @@
 #include "source/desktop/content_tree_item.h"
 
+#include "source/desktop/content_browser.h"
 #include "source/desktop/folder_names.h"
 #include "source/desktop/languages.h"
 
@@ -8,7 +9,9 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/ui_string_table.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
 
@@ -385,6 +388,21 @@ QString CCalcTreeModelItem::fileExtension(int itemKind)
     return QString::fromUtf16(FileKindExtension(fileKind));
 }
 
+QString CCalcTreeModelItem::originFileStem() const
+{
+    // The file the content was loaded from, when it lies in the origin
+    // folder and holds this content under a longer name: the note a of
+    // a.b.vexanote goes back there, never over a.vexanote, a file of its
+    // own. An app's companion files go by the content's name alone.
+    const QFileInfo source(data(CFileBrowserView::SourceFileRole).toString());
+    if (kind == KindApp || source.fileName().isEmpty() || originFolder.isEmpty() ||
+        QDir::cleanPath(source.absolutePath()) != QDir::cleanPath(originFolder) ||
+        source.baseName() != m_firmwareName || QLatin1Char('.') + source.suffix() != fileExtension(kind))
+        return m_firmwareName;
+    const QString stem = source.completeBaseName();
+    return safeFolderComponent(stem) == stem ? stem : m_firmwareName;
+}
+
 bool CCalcTreeModelItem::copyToOrigin() const
 {
     const QString extension = fileExtension(kind);
@@ -404,7 +422,7 @@ bool CCalcTreeModelItem::copyToOrigin() const
         const QString source = QString::fromStdString(HostFileRoot()) + QLatin1Char('/') +
                                QString::fromUtf8(folder, qstrnlen(folder, sizeof g_system->folderName)) +
                                QLatin1Char('/') + m_firmwareName;
-        const QString target = originFolder + QLatin1Char('/') + m_firmwareName;
+        const QString target = originFolder + QLatin1Char('/') + originFileStem();
         for (int i = 0; i < extensions.size() && error.isEmpty(); ++i) {
             // An app without a note or a program leaves those files alone.
             if (i > 0 && !QFile::exists(source + extensions[i]))

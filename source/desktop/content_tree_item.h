@@ -139,6 +139,9 @@ public:
     // was; the failure is shown and false returned. True when there was
     // nothing to copy.
     bool copyToOrigin() const;
+    // The name, without extension, of the file in the origin folder that
+    // the content is copied back to.
+    QString originFileStem() const;
     // The extension of the files of a content kind; empty for the others.
     static QString fileExtension(int kind);
 

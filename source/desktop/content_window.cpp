@@ -81,6 +81,23 @@ void moveIntoView(QWidget *window)
         window->move(std::max(at.x(), 0), std::max(at.y(), 0));
 }
 
+void fitIntoArea(QMdiSubWindow *window, const QSize &room)
+{
+    if (!window || room.isEmpty())
+        return;
+    // The frame and the title bar are the sub-window's contents margins.
+    const QMargins frame = window->contentsMargins();
+    const QSize decoration(frame.left() + frame.right(), frame.top() + frame.bottom());
+    if (QWidget *inner = window->widget())
+        inner->setMinimumSize(inner->minimumSize().boundedTo((room - decoration).expandedTo(QSize(0, 0))));
+    window->setMinimumSize(window->minimumSize().boundedTo(room));
+    const QSize size = window->size().boundedTo(room);
+    window->resize(size);
+    const QPoint at = window->pos();
+    window->move(std::clamp(at.x(), 0, room.width() - size.width()),
+                 std::clamp(at.y(), 0, room.height() - size.height()));
+}
+
 CCalcWindow::CCalcWindow() : QMdiSubWindow(nullptr), m_editingFont(fixedPitchFont(kEditingFamily, kEditingPointSize)) {}
 
 CCalcWindow::~CCalcWindow() = default;
@@ -189,6 +206,20 @@ QStringList keepEditsBelow(const CCalcTreeModelItem *calculator, const QString &
             window && !window->keepEditsIn(folder).isEmpty())
             kept << item->text();
     return kept;
+}
+
+bool saveOpenWindow(const CCalcTreeModelItem *item)
+{
+    auto *window = item && item->windowOpen ? qobject_cast<CCalcWindow *>(item->window.data()) : nullptr;
+    return !window || window->save();
+}
+
+void saveOpenWindowsBelow(const CCalcTreeModelItem *item)
+{
+    if (!item)
+        return;
+    for (const CCalcTreeModelItem *open : item->itemsWithOpenWindows())
+        saveOpenWindow(open);
 }
 
 QString offerKeptEdits(const QString &calculator, const QStringList &what, const QString &kept,

@@ -104,6 +104,12 @@ private:
 // edits were kept, in tree order.
 QStringList keepEditsBelow(const CCalcTreeModelItem *calculator, const QString &folder);
 
+// Saves the window open on the item (save); true when there is none or it
+// was saved. What the firmware holds is then what the window shows.
+bool saveOpenWindow(const CCalcTreeModelItem *item);
+// The same for every window open below the item, in tree order.
+void saveOpenWindowsBelow(const CCalcTreeModelItem *item);
+
 // After the calculator left: asks whether to save the edits kept in the
 // folder kept (their content's names are what) in the content folder, and
 // on Yes copies them into a new folder there named after the calculator
@@ -114,6 +120,13 @@ QString offerKeptEdits(const QString &calculator, const QStringList &what, const
 
 // Moves a window placed left of or above its area back to x, y >= 0.
 void moveIntoView(QWidget *window);
+
+// Fits a window into its MDI area's room, title bar and close button
+// included: its own minimum size and its widget's are lowered to what the
+// room holds (the widget scrolls or squeezes instead), its size is cut to
+// the room and it is moved left and up as far as needed. An empty room (an
+// area not laid out yet) changes nothing.
+void fitIntoArea(QMdiSubWindow *window, const QSize &room);
 
 // The font of that family when the system has it, else the system's
 // fixed-pitch font; pointSize 0 keeps the font's own size.

@@ -3,6 +3,7 @@
 // source item's, and Copy of a poll or result under a name the user types.
 #include "source/desktop/content_tree_model.h"
 
+#include "source/desktop/content_window.h"
 #include "source/desktop/item_operations.h"
 #include "source/desktop/languages.h"
 
@@ -22,6 +23,8 @@ CCalcTreeModelItem *CCalcTreeModel::saveCopy(CCalcTreeModelItem *item)
     auto *group = item ? static_cast<CCalcTreeModelItem *>(item->parent()) : nullptr;
     if (!group || !item->canSaveCopy())
         return nullptr;
+    // The copy takes what the open editor shows, unsaved edits included.
+    saveOpenWindow(item);
     const QString name = (item->name() + QLatin1Char(' ') + trSid("Copy", 86)).left(kCopyNameChars);
     CCalcTreeModelItem *copy = group->addUniqueChild(name);
     if (!copy)

@@ -2,6 +2,7 @@
 
 #include "source/desktop/content_tree_item.h"
 #include "source/desktop/content_tree_model.h"
+#include "source/desktop/grid_view.h"
 #include "source/desktop/item_operations.h"
 #include "source/desktop/languages.h"
 #include "source/desktop/main_window.h"
@@ -91,15 +92,28 @@ void CCalcGridModel::report(const QString &text)
         g_mainWindow->showStatusMessage(text, FirmwareStatusMilliseconds);
 }
 
+void CCalcGridModel::moveCurrent(const QModelIndex &next)
+{
+    // The grid view moves only once the editor of the edit is closed.
+    if (auto *grid = qobject_cast<CCalcGridView *>(m_view))
+        grid->moveCurrentAfterEdit(next);
+    else if (m_view)
+        m_view->setCurrentIndex(next);
+}
+
 // --- Filling ---
 
-void CCalcGridModel::reload()
+void CCalcGridModel::reload() { refill(true); }
+
+void CCalcGridModel::refill(bool clear)
 {
     if (!m_calculator || !m_calculator->context)
         return;
     m_calculator->context->select();
-    setRowCount(0);
-    setColumnCount(0);
+    if (clear) {
+        setRowCount(0);
+        setColumnCount(0);
+    }
     switch (contentKind()) {
     case KindRealGroup: fillReals(); break;
     case KindComplexGroup: fillComplexes(); break;
@@ -151,7 +165,7 @@ void CCalcGridModel::fillLists()
 {
     CFirmwareContext *context = m_calculator->context;
     setColumnCount(ContextListVarCount);
-    setRowCount(2);
+    setRowCount(std::max(rowCount(), 2));
     QStringList headers;
     std::vector<std::vector<std::u16string>> texts(ContextListVarCount);
     std::size_t longest = 0;
@@ -283,8 +297,11 @@ QVariant CCalcGridModel::data(const QModelIndex &index, int role) const
         return QStandardItemModel::data(index, role);
     switch (role) {
     case Qt::DisplayRole: {
+        // The printer writes the imaginary unit as the calculator's private
+        // character, which the grid's font may not have.
         QString text = cell->text();
         text.replace(QLatin1Char('i'), imaginaryGlyph());
+        text.replace(QChar(kImaginaryGlyph), imaginaryGlyph());
         return text;
     }
     case Qt::FontRole: return QFont(kGridFont);
@@ -377,8 +394,10 @@ bool CCalcGridModel::editCell(const QModelIndex &index, const QString &entered)
         if (target->data(HasColourRole).toBool() && target->checkState() != Qt::Checked &&
             context->setChecked(wide(target->data(AppNameRole).toString()), target->data(NumberRole).toInt(), true))
             target->setCheckState(Qt::Checked);
-        if (m_view && row + 1 < rowCount() && item(row + 1, column)) {
-            m_view->setCurrentIndex(this->index(row + 1, column));
+        // The row below, the empty extra row of a list or matrix included,
+        // takes the next entry.
+        if (m_view && row + 1 < rowCount()) {
+            moveCurrent(this->index(row + 1, column));
             m_view->setFocus();
         }
     }
@@ -406,7 +425,9 @@ QStandardItem *CCalcGridModel::growToCell(const QModelIndex &index)
                 report(QString::fromUtf16(ErrorMessageText(code)));
                 return nullptr;
             }
-            reload();
+            // The list only grew: the cells are filled again in place, so
+            // that the editor of the cell being committed stays the view's.
+            refill(false);
         }
     } else if (contentKind() == KindMatrix) {
         const int n = matrixNumber();
@@ -418,7 +439,7 @@ QStandardItem *CCalcGridModel::growToCell(const QModelIndex &index)
             if (column >= columns && system->InsertMatrixRowsCols(n, 0, 0, columns, columns + 1) == ErrNone)
                 m_grown = true;
             if (m_grown)
-                reload();
+                refill(false);
         }
     }
     if (m_view && m_view->model() == this)

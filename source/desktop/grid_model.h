@@ -80,6 +80,10 @@ signals:
     void statusText(const QString &text);
 
 private:
+    // Fills the grid from the context; without clear, in place over the
+    // cells there are (only for content that grew).
+    void refill(bool clear);
+    void moveCurrent(const QModelIndex &next);
     void fillReals();
     void fillComplexes();
     void fillLists();

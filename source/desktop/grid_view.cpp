@@ -6,9 +6,13 @@
 #include "source/desktop/languages.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,8 +81,15 @@ std::unique_ptr<QMenu> CCalcGridView::makeContextMenu(const QPoint &point)
     if (!index.isValid() || !grid)
         return nullptr;
     retranslate();
-    // Cut, Copy and Paste would change nothing in the grid: not offered.
     auto menu = std::make_unique<QMenu>(this);
+    const bool selected = selectionModel() && selectionModel()->hasSelection();
+    m_cut->setEnabled(selected);
+    m_copy->setEnabled(selected);
+    m_paste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    menu->addAction(m_cut);
+    menu->addAction(m_copy);
+    menu->addAction(m_paste);
+    menu->addSeparator();
     switch (grid->contentKind()) {
     case KindListGroup:
         menu->addAction(m_insert);
@@ -96,8 +107,6 @@ std::unique_ptr<QMenu> CCalcGridView::makeContextMenu(const QPoint &point)
     case KindApp: menu->addAction(m_changeColour); break;
     default: break;
     }
-    if (menu->actions().isEmpty())
-        return nullptr;
     return menu;
 }
 
@@ -107,9 +116,6 @@ void CCalcGridView::onContextMenu(const QPoint &point)
         menu->exec(QCursor::pos());
 }
 
-void CCalcGridView::onCut() {}
-void CCalcGridView::onCopy() {}
-void CCalcGridView::onPaste() {}
 void CCalcGridView::onClearContents() {}
 
 namespace {
@@ -117,6 +123,91 @@ namespace {
 CCalcGridModel *GridOf(QTableView *view) { return qobject_cast<CCalcGridModel *>(view->model()); }
 
 } // namespace
+
+void CCalcGridView::moveCurrentAfterEdit(const QModelIndex &next)
+{
+    if (!m_committing) {
+        setCurrentIndex(next);
+        return;
+    }
+    // Moving now would close the editor inside its own commit, and its
+    // close that follows would find no editor of this view.
+    m_afterEdit = next;
+}
+
+void CCalcGridView::commitData(QWidget *editor)
+{
+    const QModelIndex edited = currentIndex();
+    m_committing = true;
+    m_afterEdit = QPersistentModelIndex();
+    QTableView::commitData(editor);
+    m_committing = false;
+    // Only an edit of the current cell moves on: a click elsewhere that
+    // ended the edit keeps the cell clicked.
+    if (currentIndex() != edited)
+        m_afterEdit = QPersistentModelIndex();
+}
+
+void CCalcGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    const QModelIndex next = m_afterEdit;
+    m_afterEdit = QPersistentModelIndex();
+    if (next.isValid() && next.model() == model())
+        setCurrentIndex(next);
+}
+
+QString CCalcGridView::selectedText() const
+{
+    const QModelIndexList cells = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (cells.isEmpty() || !model())
+        return QString();
+    int top = cells.first().row(), bottom = top, left = cells.first().column(), right = left;
+    for (const QModelIndex &cell : cells) {
+        top = std::min(top, cell.row());
+        bottom = std::max(bottom, cell.row());
+        left = std::min(left, cell.column());
+        right = std::max(right, cell.column());
+    }
+    QStringList lines;
+    for (int r = top; r <= bottom; ++r) {
+        QStringList fields;
+        // The stored text: an "i" stays an "i".
+        for (int c = left; c <= right; ++c)
+            fields << model()->data(model()->index(r, c), Qt::EditRole).toString();
+        lines << fields.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void CCalcGridView::onCopy() { QGuiApplication::clipboard()->setText(selectedText()); }
+
+// A variable's cell cannot be emptied: Cut copies, and the values stay.
+void CCalcGridView::onCut() { onCopy(); }
+
+void CCalcGridView::onPaste()
+{
+    CCalcGridModel *grid = GridOf(this);
+    const QModelIndex start = currentIndex();
+    QString text = QGuiApplication::clipboard()->text();
+    if (!grid || !start.isValid() || text.isEmpty())
+        return;
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
+        for (int j = 0; j < fields.size(); ++j) {
+            // Each field as if typed: a list or matrix grows at its extra
+            // row, and a cell beyond the grid takes nothing.
+            const int row = start.row() + i, column = start.column() + j;
+            const QString field = fields.at(j).trimmed();
+            if (!field.isEmpty() && row < grid->rowCount() && column < grid->columnCount())
+                grid->setData(grid->index(row, column), field, Qt::EditRole);
+        }
+    }
+    setCurrentIndex(grid->index(start.row(), start.column()));
+}
 
 void CCalcGridView::onInsert()
 {

@@ -1,9 +1,12 @@
 // CCalcGridView: the table of a CCalcGridModel, with a context menu for the
 // structural edits of lists and matrices and the colour of app definitions.
 // Cell editing is the table's own; every accepted edit goes through the
-// model's setData.
+// model's setData. Copy puts the selected cells on the clipboard as
+// tab-separated text; Paste enters the clipboard's fields into the cells
+// from the current one on, as if typed.
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTableView>
 #include <cstdint>
 #include <memory>
@@ -26,6 +29,11 @@ public:
     // it; the hook lets tests answer without a modal dialog.
     using TColourAsk = bool (*)(std::uint32_t initial, std::uint32_t *chosen);
     static void setColourAsk(TColourAsk ask);
+    // Makes the index current after an edit of the current cell: at once,
+    // or, while the cell's editor commits, once that editor is closed.
+    void moveCurrentAfterEdit(const QModelIndex &next);
+    // The selected cells as lines of tab-separated texts.
+    QString selectedText() const;
 
 public slots:
     void onContextMenu(const QPoint &point);
@@ -41,8 +49,15 @@ public slots:
     void onDeleteColumn();
     void onDeleteRow();
 
+protected slots:
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
 private:
     void retranslate();
+
+    bool m_committing = false;
+    QPersistentModelIndex m_afterEdit;
 
     QAction *m_cut;
     QAction *m_copy;

@@ -7,6 +7,8 @@
 #include "source/desktop/item_operations.h"
 
 #include "source/desktop/content_tree_model.h"
+#include "source/desktop/content_window.h"
+#include "source/desktop/exam_mode_start.h"
 #include "source/desktop/languages.h"
 #include "source/desktop/main_window.h"
 #include "source/device/protocol/calc_protocol.h"
@@ -172,7 +174,10 @@ void CCalcTreeModel::openItem(CCalcTreeModelItem *calculator, CCalcTreeModelItem
         return;
     item->window = window;
     item->windowOpen = true;
-    window->setWindowIcon(item->icon());
+    // The window was set up already: an icon of its own (the program and
+    // exam editors have one, their items none) is not replaced.
+    if (!window->testAttribute(Qt::WA_SetWindowIcon))
+        window->setWindowIcon(item->icon());
     window->setWindowTitle(calculator->text() + QStringLiteral(" : ") + item->text());
     if (g_mainWindow)
         g_mainWindow->addMdiWindow(window);
@@ -550,8 +555,11 @@ void CCalcTreeModel::clearIndex(const QModelIndex &index)
     case KindMatricesGroup: {
         if (!askItemConfirmation(trSid("Are you sure you want to delete all matrices?", 649)))
             return;
-        for (int row = 0; row < group->rowCount(); ++row)
+        // An open matrix window saves what it shows before it closes.
+        for (int row = 0; row < group->rowCount(); ++row) {
+            saveOpenWindow(group->child(row));
             group->child(row)->closeWindow();
+        }
         TCurrentCalculator current(group);
         if (!current.ok())
             return;
@@ -603,8 +611,12 @@ void CCalcTreeModel::clearIndex(const QModelIndex &index)
 void CCalcTreeModel::resetIndex(const QModelIndex &index)
 {
     CCalcTreeModelItem *item = itemAt(index);
-    if (item && item->canReset() && item->kind == KindApp)
+    if (!item || !item->canReset())
+        return;
+    if (item->kind == KindApp)
         resetApp(item);
+    else if (item->kind == KindExamMode)
+        ResetExamConfig(*this, item);
 }
 
 void CCalcTreeModel::resetApp(CCalcTreeModelItem *item)

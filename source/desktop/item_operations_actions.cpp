@@ -1,9 +1,12 @@
 // The main window's tree actions that reach the content operations, the
 // drops on the tree, the sending progress in the status bar and the end of
 // a copy or move job.
+#include "source/desktop/class_sender.h"
 #include "source/desktop/content_tree_model.h"
 #include "source/desktop/content_tree_view.h"
+#include "source/desktop/languages.h"
 #include "source/desktop/main_window.h"
+#include "source/desktop/screen_monitor.h"
 
 #include <QAction>
 #include <QMimeData>
@@ -24,6 +27,14 @@ void CLindekApp::connectItemOperations()
     connect(m_saveCopyAct, &QAction::triggered, view, &CCalcTreeView::saveCopyOfCurrent);
     connect(m_copyResultsAct, &QAction::triggered, view, &CCalcTreeView::copyCurrent);
     connect(m_refreshAct, &QAction::triggered, this, [model, view] { model->refreshIndex(view->currentSourceIndex()); });
+    // Send to class: the item to the monitor's selection, or to every
+    // calculator; the text names those targets.
+    connect(m_sendToClassAct, &QAction::triggered, this, [this, view] {
+        if (m_classSender)
+            m_classSender->sendToClass(view->currentSourceIndex(), -1);
+    });
+    connect(monitorWindow(), &CCalcScreenMonitorWindow::selectionLabelChanged, m_sendToClassAct,
+            [this](const QString &label) { m_sendToClassAct->setText(trSid("Send to class", 2054) + label); });
     connect(view, &QWidget::customContextMenuRequested, this, &CLindekApp::onContextMenuTreeViewCalc);
     connect(model, &CCalcTreeModel::DragSend, this, &CLindekApp::LaunchSendDragData);
     connect(this, &CLindekApp::FileCopyFinished, this, &CLindekApp::FileProgressFinishedSlot);

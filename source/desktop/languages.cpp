@@ -33,6 +33,23 @@ QString trSid(const char *english, int id)
 
 QString trSidLabel(const char *english, int id) { return trSid(english, id) + QLatin1Char(':'); }
 
+bool languageHasOwnTexts(int languageIndex)
+{
+    if (languageIndex == kLanguageEnglish)
+        return true;
+    if (languageIndex < 1 || languageIndex > kLanguageCount)
+        return false;
+    for (int id = kFirstId; id <= kLastId; ++id)
+        if (lookupSid(languageIndex, id) != lookupSid(kLanguageEnglish, id))
+            return true;
+    return false;
+}
+
+QString englishShownText(const QString &languageName)
+{
+    return QStringLiteral("There are no texts in %1 yet: the menus and windows stay in English").arg(languageName);
+}
+
 int desktopLanguageIndex() { return g_languageIndex; }
 
 void setDesktopLanguageIndex(int index) { g_languageIndex = index; }

@@ -13,6 +13,13 @@ QString trSid(const char *english, int id);
 // trSid followed by ":".
 QString trSidLabel(const char *english, int id);
 
+// Whether the language's column holds texts of its own: a column without
+// any shows English throughout, by the lookup's fallback. English has them.
+bool languageHasOwnTexts(int languageIndex);
+// What the status bar says after a switch to a language without texts of
+// its own; languageName is the Language menu's entry.
+QString englishShownText(const QString &languageName);
+
 // The desktop's current language index (-1 until the settings are read).
 int desktopLanguageIndex();
 void setDesktopLanguageIndex(int index);

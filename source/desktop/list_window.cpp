@@ -95,6 +95,24 @@ void CCalcGridWindow::discardChanges()
     m_model->requestFromCalculator();
 }
 
+void CCalcGridWindow::cut()
+{
+    if (m_view)
+        m_view->onCut();
+}
+
+void CCalcGridWindow::copy()
+{
+    if (m_view)
+        m_view->onCopy();
+}
+
+void CCalcGridWindow::paste()
+{
+    if (m_view)
+        m_view->onPaste();
+}
+
 bool CCalcGridWindow::hasEditFiles() const
 {
     const int kind = m_model ? m_model->contentKind() : 0;

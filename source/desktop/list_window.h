@@ -24,6 +24,10 @@ public:
     // A connected calculator sends its unedited values again; a local item
     // is read again from the file it was opened from.
     void discardChanges() override;
+    // The main window's Cut, Copy and Paste act on the grid.
+    void cut() override;
+    void copy() override;
+    void paste() override;
 
     CCalcGridView *view() const { return m_view; }
     CCalcGridModel *model() const { return m_model; }

@@ -17,6 +17,7 @@
 #include "source/device/protocol/calc_protocol.h"
 
 #include "Tamsk/native/host_files.h"
+#include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
 
 #include <QActionGroup>
@@ -71,6 +72,16 @@ constexpr const char *kFontFiles[] = {
 };
 
 constexpr int kProgressPauseMs = 200;
+
+// The window whose status bar shows the firmware's messages.
+CLindekApp *g_firmwareStatusWindow = nullptr;
+
+void ShowFirmwareStatus(const char16_t *text, int milliseconds)
+{
+    if (g_firmwareStatusWindow)
+        g_firmwareStatusWindow->showStatusMessage(QString::fromUtf16(text), milliseconds);
+}
+
 const char kMakerPage[] = "https://www.vexa.example/calculators";
 
 } // namespace
@@ -89,6 +100,10 @@ CLindekApp::~CLindekApp()
     // The error box has no parent: it goes with the window.
     delete m_ioErrorBox.data();
     stopDeviceLayer();
+    if (g_firmwareStatusWindow == this) {
+        SetFirmwareStatusSink(nullptr);
+        g_firmwareStatusWindow = nullptr;
+    }
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }
@@ -98,6 +113,9 @@ void CLindekApp::init()
     loadApplicationFonts();
     loadSettings();
     createUi();
+    // Errors of what the desktop evaluates in a calculator's firmware.
+    g_firmwareStatusWindow = this;
+    SetFirmwareStatusSink(ShowFirmwareStatus);
     m_contentModel->setLocal(false);
     m_localModel->setLocal(true);
     setWindowIcon(QIcon(QStringLiteral(":/PC-LinkdeskX256.png")));
@@ -211,6 +229,7 @@ void CLindekApp::createActions()
     m_calcPreferencesAct = newAction(":/preferences.png");
     m_firmwareUpdateAct = newAction();
     m_checkUpdateAct = newAction();
+    m_sendToClassAct = newAction(":/send.ico");
 
     connect(m_exitAct, &QAction::triggered, this, &CLindekApp::onExit);
     connect(m_helpAct, &QAction::triggered, this, &CLindekApp::onHelp);
@@ -417,6 +436,7 @@ void CLindekApp::retranslateUi()
     m_calcPreferencesAct->setText(trSid("Preferences", 2008));
     m_firmwareUpdateAct->setText(trSid("Update firmware", 2498));
     m_checkUpdateAct->setText(trSid("Check for update", 2055));
+    m_sendToClassAct->setText(trSid("Send to class", 2054) + monitorWindow()->selectionLabel());
     m_fileMenu->setTitle(trSid("File", 2045));
     m_languageMenu->setTitle(trSid("Language", 85));
     m_editMenu->setTitle(trSid("Edit", 13));
@@ -449,6 +469,10 @@ void CLindekApp::switchLanguage(QAction *action)
     retranslateUi();
     m_contentModel->retranslate();
     m_localModel->retranslate();
+    // The entry stays as the menu offers it; the user learns why nothing
+    // changed.
+    if (!languageHasOwnTexts(m_language))
+        showStatusMessage(englishShownText(action->text()), 0);
 }
 
 void CLindekApp::startDeviceLayer()
@@ -552,6 +576,10 @@ void CLindekApp::addMdiWindow(QWidget *window)
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(window);
     moveIntoView(sub);
     sub->showNormal();
+    // Title bar and close button stay within the area, whatever the content
+    // asks for; an area not shown yet has no room to go by.
+    if (m_mdiArea->isVisible())
+        fitIntoArea(sub, m_mdiArea->viewport()->size());
     window->setFocus();
 }
 

@@ -312,7 +312,7 @@ private:
             *m_stopAct = nullptr, *m_copyResultsAct = nullptr, *m_resetAct = nullptr,
             *m_saveCopyAct = nullptr, *m_refreshAct = nullptr, *m_cloneFromAct = nullptr,
             *m_cloneToAct = nullptr, *m_propertiesAct = nullptr, *m_calcPreferencesAct = nullptr,
-            *m_firmwareUpdateAct = nullptr, *m_checkUpdateAct = nullptr;
+            *m_firmwareUpdateAct = nullptr, *m_checkUpdateAct = nullptr, *m_sendToClassAct = nullptr;
 };
 
 // The one main window of the program, set by main before init.

@@ -1,6 +1,7 @@
 #include "source/desktop/preferences_dialog.h"
 
 #include "source/desktop/languages.h"
+#include "source/desktop/network_control.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -19,6 +20,20 @@ constexpr int kDialogWidth = 500;
 constexpr int kBrowseWidth = 50;
 constexpr int kChannelStep = 10;  // the stored channel is ten times the one chosen
 
+// What the dongle is told of a network name: said before typing, and again
+// with the name it will get once the name is too long.
+QString networkNameLimitText()
+{
+    return QStringLiteral("At most %1 characters reach the calculators").arg(kNetworkNameMaxUnits);
+}
+
+QString networkNameCutText(const QString &name)
+{
+    return QStringLiteral("Only the first %1 characters are used: \"%2\"")
+        .arg(kNetworkNameMaxUnits)
+        .arg(QString::fromStdWString(networkNameForDongle(name)));
+}
+
 } // namespace
 
 CPreferencesDialog::CPreferencesDialog(const DesktopSettings &settings, const std::optional<QString> &dongleVersion)
@@ -29,6 +44,7 @@ CPreferencesDialog::CPreferencesDialog(const DesktopSettings &settings, const st
       m_channel(new QSpinBox),
       m_autoChannel(new QCheckBox(trSid("Automatic Selection", 2022))),
       m_networkName(new QLineEdit),
+      m_networkNameCut(new QLabel),
       m_dongleVersion(new QLabel)
 {
     setWindowTitle(trSid("Preferences", 2008));
@@ -50,8 +66,14 @@ CPreferencesDialog::CPreferencesDialog(const DesktopSettings &settings, const st
     wirelessGrid->addWidget(m_autoChannel, 0, 2);
     wirelessGrid->addWidget(new QLabel(trSid("SSID", 2026) + QLatin1Char(':')), 1, 0, 1, 2);
     wirelessGrid->addWidget(m_networkName, 1, 2);
-    wirelessGrid->addWidget(new QLabel(trSid("RF Version:", 2557)), 2, 0, 1, 2);
-    wirelessGrid->addWidget(m_dongleVersion, 2, 2);
+    // Under the name, across the row, while it is longer than the dongle takes.
+    wirelessGrid->addWidget(m_networkNameCut, 2, 0, 1, 3);
+    wirelessGrid->addWidget(new QLabel(trSid("RF Version:", 2557)), 3, 0, 1, 2);
+    wirelessGrid->addWidget(m_dongleVersion, 3, 2);
+    m_networkName->setToolTip(networkNameLimitText());
+    m_networkNameCut->setTextFormat(Qt::PlainText);
+    m_networkNameCut->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_networkNameCut->hide();
     m_dongleVersion->setTextFormat(Qt::PlainText);
     m_dongleVersion->setText(!dongleVersion                ? trSid("No adapter found", 2559)
                              : dongleVersion->isEmpty() ? trSid("Unknown", 2558)
@@ -69,9 +91,11 @@ CPreferencesDialog::CPreferencesDialog(const DesktopSettings &settings, const st
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_browse, &QPushButton::clicked, this, &CPreferencesDialog::onBrowseFolder);
     connect(m_autoChannel, &QCheckBox::clicked, this, &CPreferencesDialog::onAutoChannelToggle);
+    connect(m_networkName, &QLineEdit::textChanged, this, &CPreferencesDialog::showNetworkNameCut);
 
     m_workFolder->setText(settings.workFolder);
     m_networkName->setText(settings.ssid);
+    showNetworkNameCut();
     m_autoChannel->setChecked(settings.channelAutoSelect);
     m_channel->setRange(0, 9);
     m_channel->setValue(settings.channel / kChannelStep);
@@ -102,6 +126,15 @@ void CPreferencesDialog::onBrowseFolder()
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() == QDialog::Accepted)
         m_workFolder->setText(dialog.directory().absolutePath());
+}
+
+void CPreferencesDialog::showNetworkNameCut()
+{
+    const QString name = m_networkName->text();
+    const bool cut = name.size() > kNetworkNameMaxUnits;
+    m_networkNameCut->setText(cut ? networkNameCutText(name) : QString());
+    // Hidden explicitly, so that it stays hidden when the dialog is shown.
+    m_networkNameCut->setHidden(!cut);
 }
 
 void CPreferencesDialog::onAutoChannelToggle() { m_channel->setEnabled(!m_autoChannel->isChecked()); }

@@ -2,7 +2,9 @@
 // folder, logging, and the wireless classroom network (a channel or the
 // automatic choice of one, and the network name); it also shows the
 // firmware version of the attached wireless dongle. The main window opens
-// it from Preferences and takes the fields back after OK.
+// it from Preferences and takes the fields back after OK. A network name
+// longer than the dongle takes is kept as typed; the dialog says which part
+// of it the calculators will see.
 #pragma once
 
 #include "source/desktop/desktop_settings.h"
@@ -37,6 +39,9 @@ public:
     QSpinBox *channelField() const { return m_channel; }
     QCheckBox *autoChannelBox() const { return m_autoChannel; }
     QLineEdit *networkNameField() const { return m_networkName; }
+    // Says, under the network name, which part of it the dongle gets; shown
+    // only while the name is longer than that.
+    QLabel *networkNameCutLabel() const { return m_networkNameCut; }
     QLabel *dongleVersionLabel() const { return m_dongleVersion; }
 
 public slots:
@@ -44,6 +49,8 @@ public slots:
     void onAutoChannelToggle();
 
 private:
+    void showNetworkNameCut();
+
     DesktopSettings m_settings;
     QLineEdit *m_workFolder;
     QPushButton *m_browse;
@@ -51,5 +58,6 @@ private:
     QSpinBox *m_channel;
     QCheckBox *m_autoChannel;
     QLineEdit *m_networkName;
+    QLabel *m_networkNameCut;
     QLabel *m_dongleVersion;
 };

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -71,6 +72,52 @@ CSpreadsheetView::CSpreadsheetView(std::function<bool()> makeCurrent)
     addAction(m_pasteAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(this, &QTableWidget::itemChanged, this, &CSpreadsheetView::itemChanged);
+}
+
+namespace {
+
+// The sheet's own clipboard keys and their slots.
+struct TSheetKey {
+    QKeySequence::StandardKey key;
+    void (CSpreadsheetView::*slot)();
+};
+
+constexpr TSheetKey kSheetKeys[] = {
+    {QKeySequence::Cut, &CSpreadsheetView::cut},
+    {QKeySequence::Copy, &CSpreadsheetView::copy},
+    {QKeySequence::Paste, &CSpreadsheetView::paste},
+};
+
+const TSheetKey *sheetKeyOf(const QKeyEvent *event)
+{
+    for (const TSheetKey &each : kSheetKeys)
+        if (event->matches(each.key))
+            return &each;
+    return nullptr;
+}
+
+} // namespace
+
+bool CSpreadsheetView::event(QEvent *event)
+{
+    // Overridden here, the key reaches keyPressEvent instead of a shortcut
+    // that the main window claims as well.
+    if (event->type() == QEvent::ShortcutOverride && state() != EditingState &&
+        sheetKeyOf(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTableWidget::event(event);
+}
+
+void CSpreadsheetView::keyPressEvent(QKeyEvent *event)
+{
+    if (const TSheetKey *key = sheetKeyOf(event); key && state() != EditingState) {
+        (this->*key->slot)();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 bool CSpreadsheetView::makeCurrent() const { return !m_makeCurrent || m_makeCurrent(); }

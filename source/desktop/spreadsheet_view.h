@@ -37,6 +37,12 @@ public slots:
     void itemChanged(QTableWidgetItem *item);
     void somethingChanged() {}
 
+protected:
+    // The Cut, Copy and Paste keys are the sheet's while it has the focus,
+    // ahead of the main window's actions of the same keys.
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     bool makeCurrent() const;
     // The text an item stores in the sheet: a pasted cell's formula, else

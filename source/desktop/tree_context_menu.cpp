@@ -10,6 +10,23 @@
 #include <QMenu>
 #include <QSortFilterProxyModel>
 
+namespace {
+
+// The kinds that Send to class has a sender for: the Real, Complex and List
+// groups, a matrix, a note, a program, an app, an exam configuration, a poll.
+bool canSendToClass(int kind)
+{
+    switch (kind) {
+    case KindRealGroup: case KindComplexGroup: case KindListGroup: case KindMatrix: case KindNote:
+    case KindProgram: case KindApp: case KindExamMode: case KindPoll:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QList<QAction *> CLindekApp::treeContextActions(const CCalcTreeModelItem *item) const
 {
     QList<QAction *> actions;
@@ -36,6 +53,7 @@ QList<QAction *> CLindekApp::treeContextActions(const CCalcTreeModelItem *item) 
         {m_stopAct, item->isExamMode()},
         {m_copyResultsAct, item->canCopy()},
         {m_saveCopyAct, item->canSaveCopy()},
+        {m_sendToClassAct, canSendToClass(item->kind)},
         {m_resetAct, item->canReset()},
         {m_clearAct, item->canClear()},
         {m_deleteAct, item->canDelete()},

@@ -41,11 +41,18 @@ MOTIFS = {
     'E': lambda u, v: (near(u, .32, .07) and .22 < v < .78) or ((near(v, .25, .06) or near(v, .5, .06) or near(v, .75, .06)) and .32 < u < .7),
     'P': lambda u, v: (near(u, .32, .07) and .22 < v < .78) or (near(math.hypot((u - .45) * 1.2, v - .37), .14, .06) and u > .4),
     'N': lambda u, v: ((near(u, .3, .07) or near(u, .7, .07)) and .22 < v < .78) or (near(u - .3, (v - .22) * .714, .07) and .22 < v < .78),
+    'projector': lambda u, v: ((.14 < u < .62 and .36 < v < .72) and not near(math.hypot(u - .38, v - .54), .1, .04)) or (u > .62 and abs(v - .54) < (u - .62) * .9 + .05 and not (.66 < u < .86 and abs(v - .54) < (u - .62) * .9 - .03)) or (near(v, .78, .04) and (near(u, .22, .04) or near(u, .54, .04))),
+    'send': lambda u, v: (near(v, .5, .07) and .18 < u < .62) or (u >= .5 and abs(v - .5) < .8 - u and u < .8),
     'calc': lambda u, v: ((.24 < u < .76 and .14 < v < .86) and not (.32 < u < .68 and .22 < v < .4) and not any(near(u, c, .05) and near(v, r, .05) for c in (.37, .5, .63) for r in (.52, .65, .78))),
 }
 
 ICONS = {  # name: (size, colour, motif)
     'PC-LinkdeskX256.png': (256, (40, 110, 200), 'calc'),
+    'PC-LinkdeskX64.png': (64, (40, 110, 200), 'calc'),
+    'projector.ico': (32, (70, 80, 110), 'projector'),
+    'send.ico': (32, (50, 140, 90), 'send'),
+    'copy.png': (32, (120, 120, 130), 'pages'),
+    'paste.png': (32, (150, 110, 60), 'clipboard'),
     'help.ico': (32, (60, 120, 200), 'question'),
     'save.ico': (32, (40, 90, 160), 'disk'),
     'saveAll.png': (32, (40, 90, 160), 'disks'),

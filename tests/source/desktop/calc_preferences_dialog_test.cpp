@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -192,6 +193,22 @@ TEST_F(CalcPreferencesTest, ResetThenCancelChangesNothingAndSaveSendsBothFiles)
     ASSERT_GE(names.size(), 2U);
     EXPECT_EQ(names[0], u"calc.settings");
     EXPECT_EQ(names[1], u"cas.settings");
+}
+
+TEST_F(CalcPreferencesTest, TheComplexFormShowsAnImaginaryUnitItsFontHas)
+{
+    CCalcPreferencesDialog dialog(&model, calc);
+    QComboBox *complexForm = nullptr;
+    for (QComboBox *list : dialog.findChildren<QComboBox *>())
+        if (list->findText(QStringLiteral("(a,b)")) >= 0)
+            complexForm = list;
+    ASSERT_NE(complexForm, nullptr);
+    const QString first = complexForm->itemText(0);
+    ASSERT_EQ(first.size(), 5) << first.toStdString();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("a+b*")));
+    const QChar unit = first.at(4);
+    EXPECT_TRUE(unit == QLatin1Char('i') || QFontMetrics(complexForm->font()).inFont(unit))
+        << "U+" << std::hex << int(unit.unicode()) << " has no glyph in the list's font";
 }
 
 TEST_F(CalcPreferencesTest, PictureOfTheDialog)

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QMenu>
 #include <QSignalSpy>
@@ -82,11 +84,31 @@ protected:
         QStringList texts;
         if (auto menu = view->makeContextMenu(point))
             for (QAction *action : menu->actions())
-                texts << (action->menu() ? action->menu()->title() + QStringLiteral(": ") +
+                if (!action->isSeparator())
+                    texts << (action->menu() ? action->menu()->title() + QStringLiteral(": ") +
                                                action->menu()->actions().value(0)->text() + QStringLiteral(", ") +
                                                action->menu()->actions().value(1)->text()
                                          : action->text());
         return texts;
+    }
+    // The menu's actions that are enabled, by text.
+    QStringList enabledTexts(const QPoint &point)
+    {
+        QStringList texts;
+        if (auto menu = view->makeContextMenu(point))
+            for (QAction *action : menu->actions())
+                if (!action->isSeparator() && action->isEnabled())
+                    texts << action->text();
+        return texts;
+    }
+    // The sub-menus of a menu, in order.
+    static QList<QMenu *> subMenus(const QMenu &menu)
+    {
+        QList<QMenu *> out;
+        for (QAction *action : menu.actions())
+            if (action->menu())
+                out << action->menu();
+        return out;
     }
     QPoint cellPoint(int row, int column) const { return view->visualRect(grid->index(row, column)).center(); }
 
@@ -170,6 +192,8 @@ TEST_F(Grid, ComplexVariablesAndTheImaginaryGlyph)
     const QChar glyph = CCalcGridModel::imaginaryGlyph();
     EXPECT_EQ(shown(4, 0), QStringLiteral("1+p") + glyph + QStringLiteral("*") + glyph);
     EXPECT_EQ(text(4, 0), QStringLiteral("1+pi*i"));
+    // A value as the calculator prints it shows the same glyph.
+    EXPECT_EQ(shown(3, 0), QStringLiteral("2+3*") + glyph);
     EXPECT_EQ(g.data(g.index(3, 0), Qt::FontRole).value<QFont>().family(), QStringLiteral("Droid Sans Fallback"));
     EXPECT_EQ(g.data(g.index(3, 0), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::white));
 }
@@ -190,7 +214,7 @@ TEST_F(Grid, MatrixShowsItsCellsAndGrowsByMenuAndByTyping)
     view->setCurrentIndex(g.index(0, 1));
     auto menu = view->makeContextMenu(cellPoint(0, 1));
     ASSERT_TRUE(menu);
-    QMenu *insert = menu->actions().value(0)->menu();
+    QMenu *insert = subMenus(*menu).value(0);
     ASSERT_TRUE(insert);
     insert->actions().value(0)->trigger(); // insert row before row 1
     EXPECT_EQ(evaluated(u"SIZE(M2)"), QStringLiteral("{4,4}"));
@@ -200,7 +224,7 @@ TEST_F(Grid, MatrixShowsItsCellsAndGrowsByMenuAndByTyping)
     EXPECT_EQ(g.rowCount(), 5);
     EXPECT_EQ(g.columnCount(), 6);
     EXPECT_EQ(text(1, 2), QStringLiteral("4.5"));
-    menu->actions().value(1)->menu()->actions().value(1)->trigger(); // delete column
+    subMenus(*menu).value(1)->actions().value(1)->trigger(); // delete column
     EXPECT_EQ(evaluated(u"SIZE(M2)"), QStringLiteral("{4,4}"));
 
     // Typing into the extra row and column grows the matrix by one of each.
@@ -214,18 +238,52 @@ TEST_F(Grid, MatrixShowsItsCellsAndGrowsByMenuAndByTyping)
 
 TEST_F(Grid, TheMenuFollowsTheKindOfGrid)
 {
+    const QStringList clipboard{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste")};
     open(calc->group(GroupList));
     view->resize(800, 400);
-    EXPECT_EQ(menuTexts(cellPoint(0, 0)), (QStringList{QStringLiteral("Insert"), QStringLiteral("Delete")}));
+    EXPECT_EQ(menuTexts(cellPoint(0, 0)), clipboard + QStringList({QStringLiteral("Insert"), QStringLiteral("Delete")}));
     EXPECT_TRUE(menuTexts(QPoint(790, 390)).isEmpty()) << "outside every cell";
     open(matrix(1, 2, 2));
     view->resize(800, 400);
     EXPECT_EQ(menuTexts(cellPoint(0, 0)),
-              (QStringList{QStringLiteral("Insert: Insert row, Insert column"),
-                           QStringLiteral("Delete: Delete row, Delete column")}));
+              clipboard + QStringList({QStringLiteral("Insert: Insert row, Insert column"),
+                                       QStringLiteral("Delete: Delete row, Delete column")}));
     open(calc->group(GroupReal));
     view->resize(800, 400);
-    EXPECT_TRUE(menuTexts(cellPoint(0, 0)).isEmpty());
+    EXPECT_EQ(menuTexts(cellPoint(0, 0)), clipboard);
+
+    // Cut and Copy want a selection, Paste a text on the clipboard.
+    QApplication::clipboard()->clear();
+    view->clearSelection();
+    EXPECT_TRUE(enabledTexts(cellPoint(0, 0)).isEmpty());
+    view->setCurrentIndex(grid->index(1, 0));
+    EXPECT_EQ(enabledTexts(cellPoint(0, 0)), (QStringList{QStringLiteral("Cut"), QStringLiteral("Copy")}));
+    QApplication::clipboard()->setText(QStringLiteral("2"));
+    EXPECT_EQ(enabledTexts(cellPoint(0, 0)), clipboard);
+}
+
+TEST_F(Grid, CopyTakesTheSelectedCellsAndPasteEntersTheClipboardFields)
+{
+    CCalcGridModel &g = open(matrix(3, 2, 2));
+    ASSERT_TRUE(edit(0, 0, QStringLiteral("1")));
+    ASSERT_TRUE(edit(0, 1, QStringLiteral("2")));
+    ASSERT_TRUE(edit(1, 0, QStringLiteral("3")));
+    ASSERT_TRUE(edit(1, 1, QStringLiteral("4")));
+    view->selectionModel()->select(QItemSelection(g.index(0, 0), g.index(1, 1)), QItemSelectionModel::ClearAndSelect);
+    view->onCopy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1\t2\n3\t4"));
+    // Pasted from the extra row on: the matrix grows by one row; a field
+    // that does not evaluate leaves its cell as it was.
+    QApplication::clipboard()->setText(QStringLiteral("5\t1+\n"));
+    view->setCurrentIndex(g.index(2, 0));
+    view->onPaste();
+    EXPECT_EQ(evaluated(u"M3"), QStringLiteral("[[1,2],[3,4],[5,0]]"));
+    EXPECT_EQ(view->currentIndex(), g.index(2, 0));
+    // Cut copies: a variable's cell cannot be emptied.
+    view->selectionModel()->select(g.index(2, 0), QItemSelectionModel::ClearAndSelect);
+    view->onCut();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("5"));
+    EXPECT_EQ(evaluated(u"M3(3,1)"), QStringLiteral("5"));
 }
 
 TEST_F(Grid, InsertAndDeleteOnAListMoveTheFollowingElements)

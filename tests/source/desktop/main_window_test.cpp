@@ -441,11 +441,11 @@ TEST_F(MainWindow, TreeContextMenuOffersWhatTheItemAllows)
         {nullptr, {}},
         // Content not loaded yet: no whole-calculator transfer.
         {&calculator, {"Rename", "Get screen capture", "Refresh", "Properties"}},
-        {&note, {"Open", "Rename", "Copy", "Delete"}},
-        // An empty group offers New but nothing to clear.
+        {&note, {"Open", "Rename", "Copy", "Send to class: (All)", "Delete"}},
+        // An empty group offers New but nothing to clear or send.
         {&notes, {"New"}},
-        {&lists, {"Open", "Clear"}},
-        {&exam, {"Open", "Rename", "Start", "Stop", "Copy", "Delete"}},
+        {&lists, {"Open", "Send to class: (All)", "Clear"}},
+        {&exam, {"Open", "Rename", "Start", "Stop", "Copy", "Send to class: (All)", "Delete"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(entries(c.item), c.menu) << (c.item ? c.item->text().toStdString() : "no item");
