@@ -62,7 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                  std::size_t(bytes.size()));
         }
         calculator.select();
-        system.viewStates.reset();
         system.Start(false);
         fuzz::SettleCalculator(system);
         fuzz::PaintWholeScreen();
