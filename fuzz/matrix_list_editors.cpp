@@ -125,7 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The file is read when the editor first reaches the variable; the
     // editor starts at its first cell, whatever the last input left.
-    system.viewStates.reset();
     system.LoadMatrixAndListVars(false);
     EditOnce(system, t);
     const std::u16string edited = Shown(Slot(system, t));

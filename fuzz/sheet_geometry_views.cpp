@@ -78,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int steps = data[1] % 16;
     fuzz::WriteAppFile(path, geometry ? AppGeometry : AppSpreadsheet, data + 2, size - 2);
     std::remove(HostFilePath(FileKindAppNote, kName).c_str());
-    system.viewStates.reset();
     // The walk moves cursors that the file keeps; the file it left then
     // shows its screens and saves unchanged.
     RunViews(system, path, geometry, steps);
