@@ -13,6 +13,7 @@
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_services.h"
+#include "Tamsk/system/views.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/event_queue.h"
 #include "tests/Tamsk/home/home_test_support.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr int kKeyApps = 0, kKeySymb = 1, kKeyHome = 5, kKeyPlot = 6;
+constexpr int kKeySymb = 1, kKeyHome = 5, kKeyPlot = 6;
 
 // A sketch's pixels as shown, with where its cursor is.
 struct TPicture {
@@ -100,13 +101,14 @@ protected:
     void Save(const std::string &name)
     {
         Paint();
-        ASSERT_TRUE(test_support::WriteRgb555Png(test_support::OutputPath("/tmp/k5", name), g_desktop->pixels,
+        ASSERT_TRUE(test_support::WriteRgb555Png(test_support::OutputPath(std::string(LINKDESK_TEST_OUTPUT_DIR) + "/relation_decorations", name), g_desktop->pixels,
                                                  g_desktop->width, g_desktop->height, g_desktop->stride));
     }
-    // Apps, the arrows to the app, then Symb.
+    // The App Library, the arrows to the app, then Symb.
     void OpenSymbolic(int number)
     {
-        Press(kKeyApps);
+        system->SetView(SystemViewEntry(SystemViewAppLibrary));
+        Drain();
         for (int i = 0; i < 40 && applib::SelectedApp() && applib::SelectedApp()->Number() != number; ++i)
             Press(kKeyRight);
         ASSERT_NE(applib::SelectedApp(), nullptr);
