@@ -65,17 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         system.Start(false);
         fuzz::SettleCalculator(system);
         fuzz::PaintWholeScreen();
-        const int apps = static_cast<int>(system.settings.appCount);
-        for (int i = 0; i < apps && i < kAppsShown; ++i) {
-            if (i >= static_cast<int>(system.settings.appCount) || !system.apps[i])
-                break;
-            system.StartApp(system.apps[i], true);
-            fuzz::SettleCalculator(system);
-            fuzz::PaintWholeScreen();
-        }
-        system.GoHome();
-        fuzz::SettleCalculator(system);
-        fuzz::PaintWholeScreen();
+        fuzz::PaintEveryApp(system, kAppsShown);
         system.SaveAll();
     }
     for (const QString &entry : QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))

@@ -77,14 +77,7 @@ void RunUnderExam(CSystem &system)
     Check(left > 0 && left <= ExamLongestSeconds, "a running exam ends within the longest exam");
     Check(Ends(system.examState.password) && Ends(system.examState.peerName), "the state's texts end");
     (void)ExamLightPattern(system);
-    for (std::uint32_t i = 0; i < system.settings.appCount; ++i) {
-        system.StartApp(system.apps[i], true);
-        fuzz::SettleCalculator(system);
-        fuzz::PaintWholeScreen();
-    }
-    system.GoHome();
-    fuzz::SettleCalculator(system);
-    fuzz::PaintWholeScreen();
+    fuzz::PaintEveryApp(system, static_cast<int>(system.settings.appCount));
     Check(system.WriteExamState(), "the exam state writes");
     const std::vector<std::uint8_t> written = StateFile();
     TExamState read;

@@ -12,6 +12,7 @@
 #include "Tamsk/ui/event_queue.h"
 #include "Tamsk/ui/message_box.h"
 #include "fuzz/fuzz_checks.h"
+#include "fuzz/started_calculator.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -57,24 +58,8 @@ CFirmwareContext &Calculator()
 
 void Settle(CSystem &system)
 {
-    // What the event loop would run; entries that wait again are dropped
-    // with the calculator's next input.
-    for (int n = system.pendingCount; n > 0 && system.pendingCount > 0; --n) {
-        const TPendingAction entry = system.pendingActions[0];
-        --system.pendingCount;
-        for (int i = 0; i < system.pendingCount; ++i)
-            system.pendingActions[i] = system.pendingActions[i + 1];
-        if (entry.callback)
-            entry.callback(entry.argument);
-        else
-            system.SetView(static_cast<const TAppViewEntry *>(entry.viewEntry));
-    }
-    for (int i = 0; i < 16 && g_desktop->Focus(); ++i) {
-        auto *box = dynamic_cast<CMessageBox *>(g_desktop->Focus());
-        if (!box)
-            break;
-        box->Close(0);
-    }
+    fuzz::RunPendingActions(system);
+    fuzz::CloseMessageBoxes();
     g_eventQueue->Clear();
 }
 

@@ -49,9 +49,9 @@ inline void WriteBytesTo(const std::filesystem::path &path, const std::uint8_t *
     out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
 }
 
-// Runs what views queued for the event loop, closes every message box and
-// popup and drops the queued input.
-inline void SettleCalculator(CSystem &system)
+// Runs what views queued for the event loop; entries that wait again are
+// dropped with the calculator's next input.
+inline void RunPendingActions(CSystem &system)
 {
     for (int n = system.pendingCount; n > 0 && system.pendingCount > 0; --n) {
         const TPendingAction entry = system.pendingActions[0];
@@ -63,12 +63,25 @@ inline void SettleCalculator(CSystem &system)
         else
             system.SetView(static_cast<const TAppViewEntry *>(entry.viewEntry));
     }
+}
+
+// Closes the message boxes on show, the way their OK key does.
+inline void CloseMessageBoxes()
+{
     for (int i = 0; i < 16 && g_desktop->Focus(); ++i) {
         auto *box = dynamic_cast<CMessageBox *>(g_desktop->Focus());
         if (!box)
             break;
         box->Close(0);
     }
+}
+
+// Runs what views queued for the event loop, closes every message box and
+// popup and drops the queued input.
+inline void SettleCalculator(CSystem &system)
+{
+    RunPendingActions(system);
+    CloseMessageBoxes();
     system.CloseAllPopups(nullptr);
     g_eventQueue->Clear();
 }
@@ -104,6 +117,20 @@ inline void PaintWholeScreen()
 {
     g_desktop->flags &= ~kDesktopUnchanged;
     g_desktop->PaintTree();
+}
+
+// Starts each of the first `limit` apps of the library and paints it, then
+// goes Home and paints that.
+inline void PaintEveryApp(CSystem &system, int limit)
+{
+    for (int i = 0; i < limit && i < static_cast<int>(system.settings.appCount) && system.apps[i]; ++i) {
+        system.StartApp(system.apps[i], true);
+        SettleCalculator(system);
+        PaintWholeScreen();
+    }
+    system.GoHome();
+    SettleCalculator(system);
+    PaintWholeScreen();
 }
 
 } // namespace fuzz
