@@ -10,6 +10,17 @@ if(LINKDESK_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# Sanitizer and fuzzing builds keep only line tables: reports still name
+# file and line, and the eighty-odd binaries that each link the firmware stay
+# a fraction of their full-debug size on disk.
+if(LINKDESK_SANITIZE OR LINKDESK_TSAN OR LINKDESK_FUZZ)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options(-gline-tables-only)
+  else()
+    add_compile_options(-g1)
+  endif()
+endif()
+
 if(LINKDESK_SANITIZE)
   set(LINKDESK_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
                          -fno-omit-frame-pointer)
