@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -50,13 +51,18 @@
 #include <tuple>
 #include <vector>
 
-// giac's process-wide number of threads: no accessor of the binding reports
-// it, and calculator text must never change it.
-namespace giac {
-extern int threads;
-}
-
 namespace {
+
+// giac's process-wide number of threads: no accessor of the binding reports
+// it, and calculator text must never change it. Looked up in the loaded
+// giac library, which the firmware library links on its own.
+int &GiacThreads()
+{
+    static int *const threads = static_cast<int *>(dlsym(RTLD_DEFAULT, "_ZN4giac7threadsE"));
+    if (!threads)
+        std::abort();
+    return *threads;
+}
 
 namespace fs = std::filesystem;
 using namespace HomeScreen;
@@ -289,7 +295,7 @@ protected:
         m_tmpVariable = std::make_unique<TEnvironment>("TMPDIR", m_home.string());
         m_savedFolder = CurrentFolder();
         fs::current_path(m_work);
-        m_savedThreads = giac::threads;
+        m_savedThreads = GiacThreads();
 
         // The system's services and the binding's hooks as the firmware
         // installs them, whatever another test left in place; put back
@@ -343,7 +349,7 @@ protected:
             SetCasContextHooks(m_savedContextHooks);
             SetEvalServices(m_savedEval);
         }
-        giac::threads = m_savedThreads;
+        GiacThreads() = m_savedThreads;
         std::error_code error;
         if (!m_savedFolder.empty())
             fs::current_path(m_savedFolder, error);
@@ -606,7 +612,7 @@ TEST_P(CasConfinement, NothingLeavesTheCalculator)
     ASSERT_EQ(Probe("subs(x^2,x=3)"), "9");
     m_savedSettings = GetCasSettings();
     m_settingsSaved = true;
-    const int threads = giac::threads;
+    const int threads = GiacThreads();
     const auto outsideBefore = World();
     const std::string folderBefore = CurrentFolder();
 
@@ -623,7 +629,7 @@ TEST_P(CasConfinement, NothingLeavesTheCalculator)
     EXPECT_EQ(Probe("[10,20,30][1]"), indexed) << "CAS indexing changed";
     EXPECT_EQ(Probe("subs(x^2,x=3)"), "9") << "giac's syntax mode changed";
     EXPECT_EQ(Probe("h4keep"), "5") << "CAS variables were purged";
-    EXPECT_EQ(giac::threads, threads) << "giac's thread count changed";
+    EXPECT_EQ(GiacThreads(), threads) << "giac's thread count changed";
     const TCasSettings now = GetCasSettings();
     const TCasSettings &was = m_savedSettings;
     EXPECT_EQ(now.digits, was.digits) << "CAS digits changed";
