@@ -30,6 +30,8 @@ bool WriteRgb555Png(const std::string &path, const std::uint16_t *pixels, int wi
             out[2] = expand(p & 31);
         }
     }
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     return lodepng::encode(path, rgb, unsigned(width), unsigned(height), LCT_RGB, 8) == 0;
 }
 

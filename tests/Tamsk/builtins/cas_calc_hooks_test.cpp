@@ -552,7 +552,7 @@ TEST_F(CasCalcHooks, DrawingOnTheScreen)
     EXPECT_EQ(Digits(Cas("GETPIX_P(G0,270,80)")), std::to_string(CasPaletteColour(2) >> 1));
     CDesktop *desktop = g_desktop;
     ASSERT_NE(desktop, nullptr);
-    const std::string path = test_support::OutputPath("/tmp/h8", "cas_drawing.png");
+    const std::string path = test_support::OutputPath(LINKDESK_TEST_OUTPUT_DIR "/screens", "cas_drawing.png");
     EXPECT_TRUE(test_support::WriteRgb555Png(path, desktop->ScreenPixels(), kScreenWidth, kScreenHeight, 2 * kScreenWidth));
 }
 

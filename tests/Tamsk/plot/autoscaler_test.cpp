@@ -234,7 +234,7 @@ TEST_F(Autoscaler, TheWindowShowsTheGridWhileItRunsAndGoesAway)
             EXPECT_EQ(desktop->Row(103)[34 + 28 * 2 - 8], ThemeColour(kThemeSelection));
             EXPECT_NE(desktop->Row(103)[34 - 8], ThemeColour(kThemeSelection));
             SavePng("autoscaler_running.png");
-            test_support::WriteRgb555Png("/tmp/h9/autoscaler_running.png", desktop->pixels, desktop->width,
+            test_support::WriteRgb555Png(LINKDESK_TEST_OUTPUT_DIR "/screens/autoscaler_running.png", desktop->pixels, desktop->width,
                                          desktop->height, desktop->stride);
         }
     };

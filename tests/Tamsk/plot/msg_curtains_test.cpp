@@ -46,7 +46,7 @@ TEST_F(MsgCurtains, NoCurveShowsTheStartCurtainAndClosingItStartsPlotting)
     EXPECT_TRUE(curtain->MayRestore());
     EXPECT_EQ(v.primarySketch, nullptr);
     PaintScreen();
-    test_support::WriteRgb555Png("/tmp/h9/start_curtain.png", desktop->pixels, desktop->width, desktop->height,
+    test_support::WriteRgb555Png(LINKDESK_TEST_OUTPUT_DIR "/screens/start_curtain.png", desktop->pixels, desktop->width, desktop->height,
                                  desktop->stride);
     curtain->Box()->Close(0);
     EXPECT_EQ(v.curtain, nullptr) << "the curtain went with its box";

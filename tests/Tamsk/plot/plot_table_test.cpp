@@ -91,7 +91,7 @@ TEST_F(PlotTable, TappingARowMovesTheCursorUnlessItIsAlreadyThere)
     EXPECT_NEAR(Double(v.cursorY), x * x / 5, 1e-9);
     table.Paint();
     PaintScreen();
-    test_support::WriteRgb555Png("/tmp/h9/plot_table.png", desktop->pixels, desktop->width, desktop->height,
+    test_support::WriteRgb555Png(LINKDESK_TEST_OUTPUT_DIR "/screens/plot_table.png", desktop->pixels, desktop->width, desktop->height,
                                  desktop->stride);
 }
 

@@ -56,7 +56,7 @@ protected:
     }
     void Save(const std::string &name)
     {
-        const std::string path = test_support::OutputPath("/tmp/h7", name);
+        const std::string path = test_support::OutputPath(LINKDESK_TEST_OUTPUT_DIR "/screens", name);
         ASSERT_TRUE(test_support::WriteRgb555Png(path, desktop->pixels, desktop->width, desktop->height,
                                                  desktop->stride));
     }

@@ -206,7 +206,7 @@ TEST_F(PopaSketch, AParametricPlotIsSaved)
     v.SetTraceMode(true, false);
     v.primarySketch->JumpToValue(Real(1), false);
     PaintScreen();
-    const std::string path = test_support::OutputPath("/tmp/h7", "parametric.png");
+    const std::string path = test_support::OutputPath(LINKDESK_TEST_OUTPUT_DIR "/screens", "parametric.png");
     ASSERT_TRUE(test_support::WriteRgb555Png(path, desktop->pixels, desktop->width, desktop->height, desktop->stride));
     // The circle's pixel at t = pi / 2 (0, 3) is drawn in the first pair's colour.
     const int x = v.primarySketch->axes.x.ValueToPixel(Real(0)), y = v.primarySketch->axes.y.ValueToPixel(Real(3));

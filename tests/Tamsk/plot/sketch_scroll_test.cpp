@@ -109,7 +109,7 @@ TEST_F(SketchScroll, OnePixelPastTheRightEdgeShiftsAndPlotsTwoColumns)
     const std::vector<std::uint16_t> full = Pixels(s);
     for (int y = 0; y < s.height; ++y)
         EXPECT_EQ(after[std::size_t(y * s.width + s.width - 1)], full[std::size_t(y * s.width + s.width - 1)]) << y;
-    test_support::WriteRgb555Png("/tmp/h9/scroll_one_pixel.png", desktop->pixels, desktop->width, desktop->height,
+    test_support::WriteRgb555Png(LINKDESK_TEST_OUTPUT_DIR "/screens/scroll_one_pixel.png", desktop->pixels, desktop->width, desktop->height,
                                  desktop->stride);
 }
 

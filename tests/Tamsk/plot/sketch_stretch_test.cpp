@@ -67,7 +67,7 @@ TEST_F(SketchStretch, TwiceTheDistanceHalvesBothRangesAboutTheMidpoint)
     ASSERT_TRUE(s.TrackStretch({80, 100}, {160, 100}));
     EXPECT_NEAR(Width(s.axes.x.GetRange()), Width(x0) / 2, Double(px0));
     EXPECT_NEAR(Width(s.axes.y.GetRange()), Width(y0) / 2, Double(py0));
-    test_support::WriteRgb555Png("/tmp/h9/stretch_preview.png", desktop->pixels, desktop->width, desktop->height,
+    test_support::WriteRgb555Png(LINKDESK_TEST_OUTPUT_DIR "/screens/stretch_preview.png", desktop->pixels, desktop->width, desktop->height,
                                  desktop->stride);
     s.EndStretch();
     EXPECT_FALSE(s.IsStretching());
@@ -85,7 +85,7 @@ TEST_F(SketchStretch, TwiceTheDistanceHalvesBothRangesAboutTheMidpoint)
     EXPECT_TRUE(s.View()->PlotState().HasPreviousWindow());
     EXPECT_DOUBLE_EQ(Double(ReadPlotAppHead().window.xMin), Double(s.axes.Window().xMin));
     s.FlushPending();
-    test_support::WriteRgb555Png("/tmp/h9/stretch_done.png", desktop->pixels, desktop->width, desktop->height,
+    test_support::WriteRgb555Png(LINKDESK_TEST_OUTPUT_DIR "/screens/stretch_done.png", desktop->pixels, desktop->width, desktop->height,
                                  desktop->stride);
 }
 

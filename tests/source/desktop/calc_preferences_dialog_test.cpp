@@ -216,7 +216,7 @@ TEST_F(CalcPreferencesTest, PictureOfTheDialog)
     CCalcPreferencesDialog dialog(&model, calc);
     dialog.show();
     QApplication::processEvents();
-    const QString folder = QStringLiteral("/tmp/linkdesk_shots");
+    const QString folder = QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens");
     QDir().mkpath(folder);
     EXPECT_TRUE(dialog.grab().save(folder + QStringLiteral("/calc_preferences.png")));
 }

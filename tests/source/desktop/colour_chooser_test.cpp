@@ -179,8 +179,8 @@ TEST_F(ColourChooser, CellFillsAndScreenshot)
     dialog.well()->setFocus();
     QApplication::processEvents();
     const QImage shot = dialog.grab().toImage();
-    QDir().mkpath(QStringLiteral("/tmp/h12"));
-    shot.save(QStringLiteral("/tmp/h12/colour_chooser.png"));
+    QDir().mkpath(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens"));
+    shot.save(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens/colour_chooser.png"));
     // Each well shows its colour in its middle.
     const QPoint origin = dialog.well()->mapTo(&dialog, QPoint(0, 0));
     const qreal scale = shot.devicePixelRatio();

@@ -216,7 +216,7 @@ TEST_F(ExamEditorTest, PictureOfTheWindow)
     window.resize(520, 720);
     window.show();
     QApplication::processEvents();
-    const QString folder = QStringLiteral("/tmp/h7");
+    const QString folder = QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens");
     QDir().mkpath(folder);
     EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/exam_editor.png")));
     EXPECT_EQ(itemOf(window, 8)->checkState(0), Qt::Checked);

@@ -233,7 +233,8 @@ TEST_F(Grid, MatrixShowsItsCellsAndGrowsByMenuAndByTyping)
     EXPECT_EQ(evaluated(u"M2(5,5)"), QStringLiteral("9"));
     EXPECT_EQ(g.rowCount(), 6);
     view->show();
-    view->grab().save(QStringLiteral("/tmp/h12/grid_matrix.png"));
+    QDir().mkpath(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens"));
+    view->grab().save(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens/grid_matrix.png"));
 }
 
 TEST_F(Grid, TheMenuFollowsTheKindOfGrid)

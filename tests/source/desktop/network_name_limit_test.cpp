@@ -70,8 +70,8 @@ TEST_F(NetworkNameLimit, TypingPastTheLimitSaysSoAtOnce)
     // Laid out again, as the event loop does between keys.
     QCoreApplication::processEvents();
     EXPECT_GE(cut->width(), cut->sizeHint().width()) << "the whole note shows";
-    QDir().mkpath(QStringLiteral("/tmp/k10"));
-    EXPECT_TRUE(dialog.grab().save(QStringLiteral("/tmp/k10/preferences_dialog.png")));
+    QDir().mkpath(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens"));
+    EXPECT_TRUE(dialog.grab().save(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens/preferences_dialog.png")));
     dialog.networkNameField()->setText(QStringLiteral("Physics"));
     EXPECT_FALSE(cut->isVisible());
 }

@@ -225,7 +225,7 @@ TEST_F(PollEditorWindow, PictureOfTheWindow)
     window->resize(760, 640);
     window->show();
     QApplication::processEvents();
-    const QString folder = QStringLiteral("/tmp/linkdesk_shots");
+    const QString folder = QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens");
     QDir().mkpath(folder);
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/poll_editor.png")));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <vector>
@@ -82,7 +83,8 @@ TEST(ScreenView, ImagesPaintTheScreenAndModeTwelveRepaintsTheSame)
     EXPECT_EQ(view.pixels()[0], 0x7FFF);
     view.setScreenData(mode12, sizeof mode12);
     EXPECT_EQ(view.image(), before) << "the view's own picture comes back";
-    view.image().save(QStringLiteral("/tmp/h12/screen_view.png"));
+    QDir().mkpath(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens"));
+    view.image().save(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens/screen_view.png"));
 }
 
 TEST(ScreenView, IconOverTheCornerAndDoubleClick)

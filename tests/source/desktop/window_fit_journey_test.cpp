@@ -65,12 +65,12 @@ TEST_F(WindowFitJourney, ContentWindowsOpenInsideTheAreaOfTheDefaultWindow)
         const QIcon expected = c.icon ? QIcon(QString::fromLatin1(c.icon)) : c.item->icon();
         EXPECT_EQ(shown, picture(expected));
         if (c.item == calculator->group(GroupList)) {
-            QDir().mkpath(QStringLiteral("/tmp/k10"));
-            app->grab().save(QStringLiteral("/tmp/k10/list_window_in_main_window.png"));
+            QDir().mkpath(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens"));
+            app->grab().save(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens/list_window_in_main_window.png"));
         }
         if (c.icon) {
-            QDir().mkpath(QStringLiteral("/tmp/k10"));
-            window->grab().save(QStringLiteral("/tmp/k10/icon_of_%1.png").arg(QString::fromLatin1(c.what).replace(u' ', u'_')));
+            QDir().mkpath(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens"));
+            window->grab().save(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens/icon_of_%1.png").arg(QString::fromLatin1(c.what).replace(u' ', u'_')));
         }
         // Unchanged: closes without a question.
         if (auto *content = qobject_cast<CCalcWindow *>(window))
@@ -105,7 +105,7 @@ TEST(DesktopResources, EveryPictureTheDesktopNamesIsInItsResources)
     EXPECT_EQ(names(missing), "");
     // The projector's, drawn for it.
     EXPECT_FALSE(QIcon(QStringLiteral(":/projector.ico")).pixmap(QSize(32, 32)).isNull());
-    QDir().mkpath(QStringLiteral("/tmp/k10"));
+    QDir().mkpath(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens"));
     QImage sheet(5 * 40, 40, QImage::Format_ARGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
@@ -114,7 +114,7 @@ TEST(DesktopResources, EveryPictureTheDesktopNamesIsInItsResources)
     for (int i = 0; i < 5; ++i)
         painter.drawPixmap(i * 40 + 4, 4, QIcon(QString::fromLatin1(drawn[i])).pixmap(QSize(32, 32)));
     painter.end();
-    sheet.save(QStringLiteral("/tmp/k10/new_icons.png"));
+    sheet.save(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens/new_icons.png"));
 }
 
 } // namespace

@@ -44,7 +44,7 @@ protected:
         Tick();
         ASSERT_FALSE(engine->running);
     }
-    void Save(const char *name) { SaveShot("/tmp/h11", name); }
+    void Save(const char *name) { SaveShot(LINKDESK_TEST_OUTPUT_DIR "/screens", name); }
     CEQList *List()
     {
         CEQList *list = StreamerOpenedList();

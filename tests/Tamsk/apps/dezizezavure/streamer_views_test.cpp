@@ -30,7 +30,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartStreamer());
         ASSERT_NE(engine->plot, nullptr);
     }
-    void Save(const char *name) { SaveShot("/tmp/h6", name); }
+    void Save(const char *name) { SaveShot(LINKDESK_TEST_OUTPUT_DIR "/screens", name); }
     const std::u16string &Label(int i) const { return engine->plot->labels[i]; }
 };
 

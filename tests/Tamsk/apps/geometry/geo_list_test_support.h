@@ -74,8 +74,8 @@ protected:
     void SaveListPng(const char *name)
     {
         Paint();
-        std::filesystem::create_directories("/tmp/h7");
-        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h7/") + name, g_desktop->pixels,
+        std::filesystem::create_directories(LINKDESK_TEST_OUTPUT_DIR "/screens");
+        ASSERT_TRUE(test_support::WriteRgb555Png(std::string(LINKDESK_TEST_OUTPUT_DIR "/screens/") + name, g_desktop->pixels,
                                                  g_desktop->width, g_desktop->height, g_desktop->stride));
     }
 

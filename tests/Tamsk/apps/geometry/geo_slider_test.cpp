@@ -173,8 +173,8 @@ TEST_F(GeoSliderTest, TapsAndTypedValues)
     }()));
     EXPECT_NEAR(Value(), 0.35, 1e-12);   // one step of a tenth of the range
     Paint();
-    std::filesystem::create_directories("/tmp/h8");
-    ASSERT_TRUE(test_support::WriteRgb555Png("/tmp/h8/slider_tool.png", g_desktop->pixels, g_desktop->width,
+    std::filesystem::create_directories(LINKDESK_TEST_OUTPUT_DIR "/screens");
+    ASSERT_TRUE(test_support::WriteRgb555Png(LINKDESK_TEST_OUTPUT_DIR "/screens/slider_tool.png", g_desktop->pixels, g_desktop->width,
                                              g_desktop->height, g_desktop->stride));
 }
 

@@ -66,8 +66,8 @@ protected:
     void SaveToolPng(const char *name)
     {
         Paint();
-        std::filesystem::create_directories("/tmp/h8");
-        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h8/") + name, g_desktop->pixels, g_desktop->width,
+        std::filesystem::create_directories(LINKDESK_TEST_OUTPUT_DIR "/screens");
+        ASSERT_TRUE(test_support::WriteRgb555Png(std::string(LINKDESK_TEST_OUTPUT_DIR "/screens/") + name, g_desktop->pixels, g_desktop->width,
                                                  g_desktop->height, g_desktop->stride));
     }
     std::string LastMeasure() const

@@ -150,8 +150,8 @@ TEST_F(GeoToolTest, TheToolsOwnEntryLineUndoesOnEsc)
     EXPECT_GE(SystemCommandLine()->x, g_desktop->width / 2);
     SystemCommandLine()->InsertText(false, u"45", 0);
     Paint();
-    std::filesystem::create_directories("/tmp/h8");
-    ASSERT_TRUE(test_support::WriteRgb555Png("/tmp/h8/rotation_entry.png", g_desktop->pixels, g_desktop->width,
+    std::filesystem::create_directories(LINKDESK_TEST_OUTPUT_DIR "/screens");
+    ASSERT_TRUE(test_support::WriteRgb555Png(LINKDESK_TEST_OUTPUT_DIR "/screens/rotation_entry.png", g_desktop->pixels, g_desktop->width,
                                              g_desktop->height, g_desktop->stride));
     SystemCommandLine()->Clear();
     // A text that does not parse keeps the line, with the cursor at the error.
@@ -257,7 +257,7 @@ TEST_F(GeoToolTest, ATriangleInProgressShowsItsPreview)
     EXPECT_NE(rowPixels(), with);
     view->tool->preview.Reset(kept.Copy());
     Paint();
-    std::filesystem::create_directories("/tmp/h8");
-    ASSERT_TRUE(test_support::WriteRgb555Png("/tmp/h8/triangle_tool.png", g_desktop->pixels, g_desktop->width,
+    std::filesystem::create_directories(LINKDESK_TEST_OUTPUT_DIR "/screens");
+    ASSERT_TRUE(test_support::WriteRgb555Png(LINKDESK_TEST_OUTPUT_DIR "/screens/triangle_tool.png", g_desktop->pixels, g_desktop->width,
                                              g_desktop->height, g_desktop->stride));
 }

@@ -205,8 +205,8 @@ TEST_F(GeoListCmdsTest, EachViewOffersItsRangeOfGroupsAndKeepsItsSoftKeys)
         if (c.view == list_test::kSymbolic) {
             ASSERT_TRUE(Choose("Polygon"));
             Paint();
-            std::filesystem::create_directories("/tmp/h6");
-            ASSERT_TRUE(test_support::WriteRgb555Png("/tmp/h6/geo_symbolic_commands.png", g_desktop->pixels,
+            std::filesystem::create_directories(LINKDESK_TEST_OUTPUT_DIR "/screens");
+            ASSERT_TRUE(test_support::WriteRgb555Png(LINKDESK_TEST_OUTPUT_DIR "/screens/geo_symbolic_commands.png", g_desktop->pixels,
                                                      g_desktop->width, g_desktop->height, g_desktop->stride));
             EscKey();
         }

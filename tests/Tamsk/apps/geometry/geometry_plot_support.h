@@ -44,8 +44,8 @@ protected:
     void SavePlotPng(const char *name)
     {
         Paint();
-        std::filesystem::create_directories("/tmp/h6");
-        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h6/") + name, g_desktop->pixels,
+        std::filesystem::create_directories(LINKDESK_TEST_OUTPUT_DIR "/screens");
+        ASSERT_TRUE(test_support::WriteRgb555Png(std::string(LINKDESK_TEST_OUTPUT_DIR "/screens/") + name, g_desktop->pixels,
                                                  g_desktop->width, g_desktop->height, g_desktop->stride));
     }
     const geometry::TGeoPrimitive &Prim(int object, int k = 0) { return data->Object(object)->displayList.at(k); }

@@ -22,7 +22,7 @@ protected:
         view->GetFunctionColumnHeader(column, text, 80);
         return app_test::Narrow(text);
     }
-    void Shot(const char *name, const std::string &dir = "/tmp/h5/")
+    void Shot(const char *name, const std::string &dir = LINKDESK_TEST_OUTPUT_DIR "/screens/")
     {
         Paint();
         std::filesystem::create_directories(dir);
@@ -92,7 +92,7 @@ TEST_F(ImplicitNumHeaderTest, DefinitionsOnNameEachRelationOfTheExtremaAndInflec
             for (int i = 0; i < 4; ++i)
                 EXPECT_EQ(Header(view, i), states[press][i]) << c.code << " press " << press << " column " << i;
             if (c.code == PoiCodeHorizontalExtrema && states[press] == on)
-                Shot("num_extrema_defn.png", "/tmp/h8/");
+                Shot("num_extrema_defn.png", LINKDESK_TEST_OUTPUT_DIR "/screens/");
         }
     }
 }

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         ImplicitNumTest::SetUp();
-        std::filesystem::create_directories("/tmp/h1");
+        std::filesystem::create_directories(LINKDESK_TEST_OUTPUT_DIR "/screens");
     }
     // Background ticks until no cell is pending.
     void Finish(ABCImpNumView *view)
@@ -44,7 +44,7 @@ protected:
     void Shot(const char *name)
     {
         Paint();
-        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h1/") + name, g_desktop->pixels,
+        ASSERT_TRUE(test_support::WriteRgb555Png(std::string(LINKDESK_TEST_OUTPUT_DIR "/screens/") + name, g_desktop->pixels,
                                                  g_desktop->width, g_desktop->height, g_desktop->stride));
     }
 };

@@ -23,8 +23,8 @@ protected:
     void Shot(const char *name)
     {
         Paint();
-        std::filesystem::create_directories("/tmp/h3");
-        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h3/") + name, g_desktop->pixels, g_desktop->width,
+        std::filesystem::create_directories(LINKDESK_TEST_OUTPUT_DIR "/screens");
+        ASSERT_TRUE(test_support::WriteRgb555Png(std::string(LINKDESK_TEST_OUTPUT_DIR "/screens/") + name, g_desktop->pixels, g_desktop->width,
                                                  g_desktop->height, g_desktop->stride));
     }
     // Opened anew: an open view is not entered again.

@@ -303,8 +303,8 @@ protected:
     void SavePng(const char *name)
     {
         g_desktop->PaintTree();
-        std::filesystem::create_directories("/tmp/h10");
-        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h10/") + name, g_desktop->pixels,
+        std::filesystem::create_directories(LINKDESK_TEST_OUTPUT_DIR "/screens");
+        ASSERT_TRUE(test_support::WriteRgb555Png(std::string(LINKDESK_TEST_OUTPUT_DIR "/screens/") + name, g_desktop->pixels,
                                                  g_desktop->width, g_desktop->height, g_desktop->stride));
     }
     CApp *app = nullptr;

@@ -58,7 +58,7 @@ const TPlotFixture kPareto{"pareto", PlotPareto, {u"D1:={2,5,1,8,4}", u"H1Type:=
 
 class Stat1PlotTest : public Stat1ViewTest {
 protected:
-    void Shot3(const char *name) { ShotTo("/tmp/h3", name); }
+    void Shot3(const char *name) { ShotTo(LINKDESK_TEST_OUTPUT_DIR "/screens", name); }
     // The Plot view of a fixture, opened afresh from the Numeric view.
     CStat1VarPlotUI *Plot(const TPlotFixture &fixture, int view = 1)
     {

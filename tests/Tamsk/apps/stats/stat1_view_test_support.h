@@ -19,7 +19,7 @@ protected:
         AppScreenTest::TearDown();
     }
     stat1::TStat1VarAppData &Data() { return *stat1::DataOf(app); }
-    void Shot(const char *name) { ShotTo("/tmp/h2", name); }
+    void Shot(const char *name) { ShotTo(LINKDESK_TEST_OUTPUT_DIR "/screens", name); }
     // The Plot view (view 1) or the split screen, opened afresh from the
     // Numeric view.
     stat1::CStat1VarPlotUI *Plot(int view = 1)

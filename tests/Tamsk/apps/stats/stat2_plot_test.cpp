@@ -33,7 +33,7 @@ protected:
         AppScreenTest::TearDown();
     }
     TStat2VarAppData &Data() { return *DataOf(app); }
-    void Shot(const char *name) { ShotTo("/tmp/h2", name); }
+    void Shot(const char *name) { ShotTo(LINKDESK_TEST_OUTPUT_DIR "/screens", name); }
     // The Plot view opened afresh from the Numeric view.
     CStat2PlotUI *Plot(int view = 1)
     {
@@ -392,7 +392,7 @@ TEST_F(Stat2PlotTest, GoToAsksForXOnATracedFitElseForXAndY)
             if (c.fields == 2) {
                 EXPECT_EQ(D(form->GetFieldReal(1)), D(plot->cursorY));
             }
-            ShotTo("/tmp/h3", c.name);
+            ShotTo(LINKDESK_TEST_OUTPUT_DIR "/screens", c.name);
             if (c.fields == 2) {
                 form->SetCurrentField(kDialogEdit, 1);
                 queue.PostText(nullptr, c.y, 0, 0);
