@@ -27,6 +27,7 @@
 #include "Tamsk/eqw/eqw_entry_line_tree.h"
 #include "Tamsk/eqw/eqw_list_hooks.h"
 #include "Tamsk/home/home_hooks.h"
+#include "Tamsk/home/keypad_hooks.h"
 #include "Tamsk/home/vars_menu.h"
 #include "Tamsk/link/link_commands.h"
 #include "Tamsk/numbers/glyph_width_source.h"
@@ -73,7 +74,16 @@ void InstallAll()
     InstallEquationListHooks();
     InstallLinkServices();
     InstallHomeHooks();
+    // After the Home screens: the global keys open the views they installed.
+    InstallKeypadHooks();
     InstallCasVariables();
+    InstallFirmwareApps();
+}
+
+} // namespace
+
+void InstallFirmwareApps()
+{
     InstallSpreadsheetApp();
     // After the spreadsheet: its name lookup passes on to the one before it.
     InstallGeometryApp();
@@ -94,8 +104,6 @@ void InstallAll()
     InstallQuadExpApp();
     InstallTrigExpApp();
 }
-
-} // namespace
 
 // The hooks are process-wide: the first call installs them, later ones (every
 // system's start) find them in place.

@@ -310,13 +310,19 @@ void CEqw5::Page(bool up)
     TEvent key;
     key.type = kEventKey;
     key.key = up ? kKeyUp : kKeyDown;
-    const int startY = tree->GetCursorY();
+    // The cursor's height in the document: laid out after each step, as the
+    // cursor's place is known only then; scrolling does not count.
+    const auto cursorInDocument = [&] {
+        tree->Layout(this);
+        return tree->GetCursorY() - tree->GetRootY();
+    };
+    const int startY = cursorInDocument();
     const int reach = visible - tree->GetCursorHeight();
     // One step per line; the count bounds a tree whose cursor stays put.
     for (int steps = 0; steps < 100000; ++steps) {
-        const int before = tree->GetCursorY();
+        const int before = cursorInDocument();
         tree->KeyEvent(key, this);
-        const int now = tree->GetCursorY();
+        const int now = cursorInDocument();
         if (now == before || (up ? startY - now : now - startY) >= reach)
             break;
     }

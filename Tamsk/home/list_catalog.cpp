@@ -123,8 +123,18 @@ TChooseItem ItemList(const TCatalogKind &kind)
     return catalog::CatalogList(kind.titleId, kind.helpTopic, RowCount, RowItem);
 }
 
-int Selected(CChoose2 *, int code, std::intptr_t)
+void RememberRow(const TCatalogKind &kind, int row);
+
+int Selected(CChoose2 *box, int code, std::intptr_t argument)
 {
+    // The box may go before the catalog does (Esc deletes it and goes
+    // Home): its row is remembered and the catalog lets go of it.
+    if (code == kChooseEventClosing && argument == 0 && box == g_catalog.box) {
+        if (g_catalog.kind)
+            RememberRow(*g_catalog.kind, SelectedRow());
+        g_catalog.box = nullptr;
+        return 1;
+    }
     // Send and Vect label the selected row: the soft keys follow it.
     if (!catalog::RowChosen(code))
         return 1;
@@ -286,7 +296,7 @@ void CloseCatalog()
 {
     if (!g_catalog.kind)
         return;
-    RememberRow(*g_catalog.kind, SelectedRow());
+    // The box remembers its row as it closes.
     delete g_catalog.box;
     FreeVariableList(g_catalog.variables);
     g_catalog = TCatalog{};

@@ -370,6 +370,7 @@ void InstallSetupWizard()
     TSystemKeyHooks keys = SystemKeyHooks();
     keys.setupWizard = StartSetupWizard;
     SetSystemKeyHooks(keys);
+    InstallSetupWizardAtStart();
 }
 
 } // namespace SetupWizard

@@ -66,12 +66,14 @@ CWizardScreen *CurrentWizard();
 void StartSetupWizard();
 // The deferred action of the start.
 void RunSetupWizard(void *argument);
-// The wizard key's action.
+// The wizard key's action and the start's deferred action (both are
+// installed with the Home screens).
 void InstallSetupWizard();
-// The start's deferred action as well. Only a context with an input source
+// The start's deferred action alone. Only a context with an input source
 // shows the wizard (the desktop's never do); there it takes every key until
-// the user has gone through it, so a fixture that feeds keys to a fresh
-// calculator must write its "settings" record first.
+// the user has gone through it, so a fixture that runs the event loop of a
+// fresh calculator must write its "settings" record first (or clear the
+// deferred action).
 void InstallSetupWizardAtStart();
 
 // The "Initial Configuration" pages (setup_wizard_pages.cpp): the clock

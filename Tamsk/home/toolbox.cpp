@@ -1,5 +1,6 @@
 #include "Tamsk/home/toolbox.h"
 
+#include "Tamsk/home/palette_cells.h"
 #include "Tamsk/home/toolbox_entries.h"
 #include "Tamsk/home/toolbox_tree.h"
 #include "Tamsk/home/units_menu.h"
@@ -355,7 +356,7 @@ CChoose2 *OpenPaletteOf(std::span<const TPaletteEntry> entries, int columns, too
     const int rows = (int(entries.size()) + columns - 1) / columns;
     const int root = tree.AddList(-1, u"", choose_word::kHelpNone, columns, rows, kPaletteCell, kPaletteCell);
     for (const TPaletteEntry &entry : entries)
-        tree.AddEntry(root, entry.text, entry.text, entry.cursor);
+        tree.Node(tree.AddEntry(root, entry.text, entry.text, entry.cursor)).item.handlers = &PaletteEntryHandlers;
     tree.Finish();
     return toolmenu::OpenPalette(root, callback);
 }

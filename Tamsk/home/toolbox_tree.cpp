@@ -154,17 +154,25 @@ CChoose2 *OpenMenuBox()
     return g_root && CChoose2::IsLive(g_root, g_rootSerial) ? g_root : nullptr;
 }
 
+// The deepest open box of the root's cascade (its boxes are siblings). It
+// need not have the focus: help, say, may have opened over it.
+CChoose2 *DeepestBoxOf(CChoose2 *root)
+{
+    CChoose2 *deepest = root;
+    for (Cbitmap *child = root->parent ? root->parent->firstChild : nullptr; child; child = child->nextSibling) {
+        auto *box = dynamic_cast<CChoose2 *>(child);
+        if (box && box->Depth() > deepest->Depth() && box->GetRootChooser() == root)
+            deepest = box;
+    }
+    return deepest;
+}
+
 void CloseMenu()
 {
-    if (CChoose2 *root = OpenMenuBox()) {
-        // The deepest open box of the cascade closes it whole.
-        Cwindow *focus = g_desktop ? g_desktop->Focus() : nullptr;
-        auto *top = dynamic_cast<CChoose2 *>(focus);
-        if (top && top->GetRootChooser() == root)
-            top->CloseWithParents();
-        else
-            root->CloseWithParents();
-    }
+    // The deepest open box closes the cascade whole: no box of it outlives
+    // the tree its rows come from.
+    if (CChoose2 *root = OpenMenuBox())
+        DeepestBoxOf(root)->CloseWithParents();
     AbandonMenu();
 }
 

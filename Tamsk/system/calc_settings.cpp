@@ -12,6 +12,17 @@ constexpr std::uint16_t kLightColours[CalcThemeColourCount] = {0x0000, 0x77BD, 0
 constexpr std::uint16_t kDarkColours[CalcThemeColourCount] = {0x7BDE, 0x1084, 0x0C63, 0x0486, 0x0CE9, 0x08C8,
                                                               0x4E73, 0x294A, 0,      0,      0,      0};
 
+// What a new calculator starts with beyond the zeroed image: textbook
+// display, descriptive menu names and the clock in the title bar, textbook
+// entry, minimum CAS simplification; the medium font; 32-bit unsigned
+// hexadecimal integers; a 24-hour clock with dates as YYYY/MM/DD.
+constexpr std::uint32_t kStartHomeFlags = HomeFlagTextbook | HomeFlagDescriptiveMenus | HomeFlagTitleTime |
+                                          (1u << HomeFlagCasSimplifyShift);
+constexpr std::uint32_t kStartFontSize = 3;
+constexpr std::int8_t kStartIntegerBits = 32;
+constexpr std::uint8_t kStartIntegerBase = 3;
+constexpr std::uint8_t kStartClockDisplay = 1;
+
 TCalcSettings MakeDefault()
 {
     TCalcSettings s{};
@@ -21,6 +32,11 @@ TCalcSettings MakeDefault()
     s.language = 1;
     s.theme = 8;
     std::copy(std::begin(kLightColours), std::end(kLightColours), s.themeColours);
+    s.homeFlags = kStartHomeFlags;
+    s.fontSize = kStartFontSize;
+    s.bits = kStartIntegerBits;
+    s.base = kStartIntegerBase;
+    s.clockDisplay = kStartClockDisplay;
     return s;
 }
 

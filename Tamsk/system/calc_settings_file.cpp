@@ -6,6 +6,7 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_library.h"
+#include "Tamsk/system/app_table.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_object.h"
@@ -45,10 +46,17 @@ enum TTailChunk : int {
 enum TLastChunk : int { LastPoll = 0, LastPollAnswers, LastStoredText };
 
 
-// The current view's record when it has a state hook. Until the views land,
-// the view restored at start stays the current one.
+// The current view's record: which view it is, when it has a state hook.
+// A system that shows no view (one read but not started) keeps the record
+// it read.
 bool CurrentViewRecord(const CSystem &system, TSavedView &out)
 {
+    if (const TAppViewEntry *view = system.currentView) {
+        if (!view->getState && !view->setState)
+            return false;
+        out = TSavedView{view->app, view->view};
+        return true;
+    }
     if (!system.savedView)
         return false;
     out = *system.savedView;

@@ -5,3 +5,8 @@
 // every program or test that runs firmware code without a started system.
 // It is defined in the top layer (Tamsk/apps/), which may reach every other.
 void InstallFirmwareHooks();
+
+// Every app's class in the app table, in the order of the Application
+// Library. InstallFirmwareHooks calls it; a program that emptied the table
+// (ResetAppTable) may call it again.
+void InstallFirmwareApps();

@@ -150,6 +150,9 @@ int PlaneCode(CSystem &s, int key)
     return code;
 }
 
+// A press at the middle of soft key n: the window there gets what a finger
+// put down there sends it (a tap at once on the soft-key row, which acts on
+// taps).
 void PressSoftKey(int code)
 {
     if (!g_desktop)
@@ -159,7 +162,7 @@ void PressSoftKey(int code)
     if (!window)
         return;
     TEvent press;
-    press.type = kEventFingerDown;
+    press.type = (window->flags & kFlagTapOnDown) ? kEventTap : kEventFingerDown;
     press.x = static_cast<std::int16_t>(x);
     press.y = static_cast<std::int16_t>(y);
     window->OnPointer(&press, false);
@@ -473,8 +476,7 @@ bool SystemKeyFilter(TQueueEntry *entry)
         return true;
     case kHomeSettingsCode:
         if (g_keyHooks.returnToHome && g_keyHooks.returnToHome()) {
-            if (g_eventQueue)
-                g_eventQueue->Post(nullptr, kEventKey, kShiftHomeCode);
+            s.SimulateKey(kShiftHomeCode);
             if (g_keyHooks.isSystemView && g_keyHooks.isSystemView(kHomeSettingsView) && g_keyHooks.showFormPage)
                 g_keyHooks.showFormPage(kSettingsPage);
         }

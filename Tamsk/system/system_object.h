@@ -26,6 +26,7 @@ class CProgram;
 struct TAppDescriptor;
 struct TAppViewEntry;
 struct TNote;
+struct TViewStates;
 
 inline constexpr int EntryHistoryCount = 4;
 inline constexpr int ChatCapacity = 32;
@@ -349,6 +350,9 @@ public:
     std::vector<ExamConfig> examModes;
     // The view shown now (an app's or a system view), null: none.
     const TAppViewEntry *currentView = nullptr;
+    // The state records of the views left, given back when they show again
+    // (views.h).
+    std::shared_ptr<TViewStates> viewStates;
     TByteBlock poll;
     TByteBlock pollAnswers;
     // The poll screens' held form, its pages and answers (the Home layer's).

@@ -8,12 +8,15 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/native/host_files.h"
+#include "Tamsk/system/app_table.h"
 #include "Tamsk/system/calc_settings_file.h"
 #include "Tamsk/system/firmware_hooks.h"
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_services.h"
+#include "Tamsk/system/views.h"
 #include "Tamsk/ui/event.h"
+#include "Tamsk/ui/ui_services.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -65,6 +68,14 @@ void ResetSettingsImage(CSystem &system)
 // The Home view as the current view.
 void ShowHomeView(CSystem &system) { system.SetView(nullptr); }
 
+// The title that views without their own show: the current view's name.
+std::uint32_t CurrentViewTitle()
+{
+    const TAppViewEntry *view = GetCurrentView();
+    return view ? view->nameId : 0;
+}
+void InstallViewTitle(CSystem &) { UiServices().currentViewTitle = CurrentViewTitle; }
+
 } // namespace
 
 void SetSystemStartHooks(const TSystemStartHooks &hooks) { g_startHooks = hooks; }
@@ -105,6 +116,7 @@ void CSystem::Start(bool reset)
     ClearHistories();
     PrepareEntryLine(*this);
     InstallKeyFilter(*this);
+    InstallViewTitle(*this);
 
     ReleaseContent();
     settings = DefaultCalcSettings();
@@ -115,6 +127,8 @@ void CSystem::Start(bool reset)
     noteCount = noteCapacity = 0;
     delete savedView;
     savedView = nullptr;
+    // A start shows every view afresh.
+    viewStates.reset();
     SetStoredText(nullptr);
     linkMode = 0;
 

@@ -1,17 +1,35 @@
-// The state records of views: the default one (which view it is) and the
+// The state records of views: the default one (which view it is), the
 // catalogs' and menus' one (which row of the focused list was selected and
-// the menu position). Records are little-endian byte blocks (std::malloc)
-// that the caller frees.
+// the menu position) and the expression lists' one. Records are
+// little-endian byte blocks (std::malloc) that the caller frees. The system
+// keeps the record of every view it leaves until the view shows again.
 #include "Tamsk/system/views.h"
 
+#include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/expression_list.h"
 #include "Tamsk/ui/message_box.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+// One record per view left: system views by index, an app's views by the
+// app instance's name and the view index.
+struct TViewStates {
+    struct TRecord {
+        std::u16string app;
+        std::int32_t appNumber;
+        std::int32_t view;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<TRecord> records;
+};
 
 namespace {
 
@@ -22,7 +40,7 @@ constexpr std::uint32_t kDefaultStateBytes = 8;
 
 // The list whose row the record keeps: the focused choose box, or the one
 // under a focused message box.
-CChoose2 *FocusedList()
+CChoose2 *FocusedChooseList()
 {
     Cwindow *focus = g_desktop ? g_desktop->Focus() : nullptr;
     if (auto *box = dynamic_cast<CMessageBox *>(focus))
@@ -41,7 +59,148 @@ void WriteView(TByteWriter &out, const TAppViewEntry *entry)
     out.U32LE(static_cast<std::uint32_t>(entry ? entry->view : 0));
 }
 
+// Expression-list record: the view words, row, cell, scroll, entry cursor,
+// editing mark and the number of text units that follow.
+constexpr std::uint32_t kListStateBytes = 32;
+// An entry-line text kept with a list is at most this long.
+constexpr std::uint32_t kMaxListStateUnits = 0x10000;
+
+CEQList *FocusedExpressionList()
+{
+    Cwindow *focus = g_desktop ? g_desktop->Focus() : nullptr;
+    for (int guard = 0; focus && guard < 16; ++guard) {
+        if (auto *list = dynamic_cast<CEQList *>(focus))
+            return list;
+        focus = focus->previousFocus;
+    }
+    return nullptr;
+}
+
+// The key of a view in the store: the current app's name for an app's view.
+std::u16string AppKey(const CSystem &system, const TAppViewEntry *entry)
+{
+    if (entry->app < 0 || !system.currentApp)
+        return {};
+    return system.currentApp->Name();
+}
+
+TViewStates::TRecord *FindRecord(const CSystem &system, const TAppViewEntry *entry)
+{
+    if (!system.viewStates || !entry)
+        return nullptr;
+    const std::u16string app = AppKey(system, entry);
+    for (TViewStates::TRecord &record : system.viewStates->records)
+        if (record.appNumber == entry->app && record.view == entry->view && record.app == app)
+            return &record;
+    return nullptr;
+}
+
 } // namespace
+
+void UseDefaultStateGetters(TAppViewEntry *views, int count)
+{
+    for (int v = 0; v < count; ++v)
+        if (views[v].enter && !views[v].getState)
+            views[v].getState = DefaultViewEvent;
+}
+
+// Only an app's views come back as they were left: the system's own views
+// (the catalogs, the App Library) open on what is current each time.
+void KeepViewState(CSystem &system, const TAppViewEntry *entry)
+{
+    if (!entry || !entry->getState || entry->app < 0 || !system.currentApp)
+        return;
+    std::uint32_t length = 0;
+    void *data = nullptr;
+    entry->getState(entry, &length, &data);
+    if (!system.viewStates)
+        system.viewStates = std::make_shared<TViewStates>();
+    TViewStates::TRecord *record = FindRecord(system, entry);
+    if (!record) {
+        system.viewStates->records.push_back({AppKey(system, entry), entry->app, entry->view, {}});
+        record = &system.viewStates->records.back();
+    }
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    record->bytes.assign(bytes, bytes + (data ? length : 0));
+    std::free(data);
+}
+
+void GiveBackViewState(CSystem &system, const TAppViewEntry *entry)
+{
+    if (!entry || !entry->setState || entry->app < 0)
+        return;
+    const TViewStates::TRecord *record = FindRecord(system, entry);
+    if (!record || record->bytes.empty())
+        return;
+    // The setter may leave the view; the record is copied first.
+    const std::vector<std::uint8_t> bytes = record->bytes;
+    entry->setState(entry, static_cast<std::uint32_t>(bytes.size()), bytes.data());
+}
+
+const std::uint8_t *KeptViewState(const CSystem &system, const TAppViewEntry *entry, std::uint32_t *length)
+{
+    const TViewStates::TRecord *record = FindRecord(system, entry);
+    *length = record ? static_cast<std::uint32_t>(record->bytes.size()) : 0;
+    return record && !record->bytes.empty() ? record->bytes.data() : nullptr;
+}
+
+void ListViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data)
+{
+    CEQList *list = FocusedExpressionList();
+    if (!list) {
+        DefaultViewEvent(entry, length, data);
+        return;
+    }
+    TEQListViewState state;
+    list->SaveViewState(state);
+    const std::uint32_t units =
+        state.editing && state.text ? std::min<std::uint32_t>(static_cast<std::uint32_t>(state.textUnits), kMaxListStateUnits) : 0;
+    const std::uint32_t size = kListStateBytes + 2 * units;
+    void *record = NewRecord(size);
+    *length = record ? size : 0;
+    *data = record;
+    if (record) {
+        TByteWriter out(record, size);
+        WriteView(out, entry);
+        out.U32LE(static_cast<std::uint32_t>(state.row));
+        out.U32LE(static_cast<std::uint32_t>(state.cell));
+        out.U32LE(static_cast<std::uint32_t>(state.scroll));
+        out.U32LE(static_cast<std::uint32_t>(state.cursor));
+        out.U32LE(units ? 1u : 0u);
+        out.U32LE(units);
+        for (std::uint32_t i = 0; i + 1 < units; ++i)
+            out.U16LE(state.text[i]);
+        if (units)
+            out.U16LE(0);
+    }
+    std::free(state.text);
+}
+
+void ListViewSetState(const TAppViewEntry *, std::uint32_t length, const void *data)
+{
+    CEQList *list = FocusedExpressionList();
+    if (!list || !data || length < kListStateBytes)
+        return;
+    TByteReader in(data, length);
+    in.Skip(kDefaultStateBytes);
+    TEQListViewState state;
+    state.row = in.I32LE();
+    state.cell = in.I32LE();
+    state.scroll = in.I32LE();
+    state.cursor = in.I32LE();
+    const bool editing = in.U32LE() != 0;
+    const std::uint32_t units = in.U32LE();
+    std::u16string text;
+    if (editing && units > 0 && units <= (length - kListStateBytes) / 2) {
+        for (std::uint32_t i = 0; i + 1 < units; ++i)
+            text.push_back(static_cast<char16_t>(in.U16LE()));
+        state.editing = true;
+        state.textUnits = static_cast<std::int32_t>(units);
+        state.text = text.data();
+    }
+    list->RestoreViewState(state);
+    state.text = nullptr;   // the list only read it
+}
 
 void DefaultViewEvent(const TAppViewEntry *entry, std::uint32_t *length, void **data)
 {
@@ -63,7 +222,7 @@ void MenuViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **
         return;
     TByteWriter out(record, MenuViewStateBytes);
     WriteView(out, entry);
-    const CChoose2 *list = FocusedList();
+    const CChoose2 *list = FocusedChooseList();
     out.U32LE(static_cast<std::uint32_t>(list ? list->Selection() : kNoSelection));
     out.U32LE(g_system ? g_system->menuPosition : 0);
 }
@@ -76,7 +235,7 @@ void MenuViewSetState(const TAppViewEntry *, std::uint32_t length, const void *d
     in.Skip(kDefaultStateBytes);
     const std::uint32_t row = in.U32LE();
     const std::uint32_t menuPosition = in.U32LE();
-    if (CChoose2 *list = FocusedList(); list && row != static_cast<std::uint32_t>(kNoSelection))
+    if (CChoose2 *list = FocusedChooseList(); list && row != static_cast<std::uint32_t>(kNoSelection))
         list->SetSelection(static_cast<int>(row));
     if (g_system)
         g_system->menuPosition = menuPosition;

@@ -150,6 +150,8 @@ bool CSystem::SetView(const TAppViewEntry *entry)
         entry = HomeView();
     }
     if (entry != currentView) {
+        if (currentView)
+            KeepViewState(*this, currentView);
         if (currentView && currentView->leave)
             currentView->leave(entry);
         if (CCommandLine *line = SystemCommandLine())
@@ -157,6 +159,8 @@ bool CSystem::SetView(const TAppViewEntry *entry)
         currentView = entry;
         if (entry->enter)
             entry->enter(entry);
+        if (currentView == entry)
+            GiveBackViewState(*this, entry);
     }
     if (terminalClosed)
         terminal.Show();

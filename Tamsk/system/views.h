@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CSystem;
 struct TAppViewEntry;
 
 // System view indexes.
@@ -63,6 +64,25 @@ void DefaultViewEvent(const TAppViewEntry *entry, std::uint32_t *length, void **
 inline constexpr std::uint32_t MenuViewStateBytes = 32;
 void MenuViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data);
 void MenuViewSetState(const TAppViewEntry *entry, std::uint32_t length, const void *data);
+
+// Views that can be shown and keep no record of their own get the default
+// getter, so that what is shown is known (calc.settings records it).
+void UseDefaultStateGetters(TAppViewEntry *views, int count);
+
+// Expression lists (the apps' Symbolic views): the focused list's row, cell
+// and scroll and an open entry-line edit with its text; the setter puts them
+// back on the focused list.
+void ListViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data);
+void ListViewSetState(const TAppViewEntry *entry, std::uint32_t length, const void *data);
+
+// The records of the views left. SetView keeps the record of the view it
+// leaves (its state getter's) and hands it to the view's state setter when
+// the view shows again; an app's views keep one record per app instance.
+void KeepViewState(CSystem &system, const TAppViewEntry *entry);
+void GiveBackViewState(CSystem &system, const TAppViewEntry *entry);
+// The record kept for a view (null: none), and the view's key in the store
+// (the app instance's name; empty for a system view).
+const std::uint8_t *KeptViewState(const CSystem &system, const TAppViewEntry *entry, std::uint32_t *length);
 
 // Installs the view switch of the app library and the UI and key hooks that
 // views answer (go Home, return to Home, system views, simulated keys).

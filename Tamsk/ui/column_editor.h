@@ -115,7 +115,7 @@ public:
     int rowHeight = 0, rowNumberWidth = 0, columnWidth = 0;
     int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
     int openForm = 0;          // TFormReopener of the open Sort or Make form
-    std::uint32_t titleId = 0;   // the view title shown in the title bar
+    std::uint32_t titleId = 0;   // the view title shown in the title bar; 0: the current view's
 
 private:
     int DataHeight() const;

@@ -130,7 +130,10 @@ void CStatEditor::Paint()
     }
 
     char16_t title[40] = {};
-    const char16_t *text = FormatViewTitle(this, titleId, title, 40);
+    const std::uint32_t id = titleId          ? titleId
+                             : UiServices().currentViewTitle ? UiServices().currentViewTitle()
+                                                             : 0;
+    const char16_t *text = FormatViewTitle(this, id, title, 40);
     DrawTitleBar(this, 0, 0, width, text ? text : u"", nullptr, true);
 }
 

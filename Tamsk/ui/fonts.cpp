@@ -1,5 +1,7 @@
 #include "Tamsk/ui/fonts.h"
 
+#include "Tamsk/ui/private_glyphs.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_CACHE_H
@@ -17,9 +19,13 @@ constexpr int kLineHeight[8] = {8, 10, 12, 16, 20, 22, 24, 26};
 constexpr int kBaseline[8] = {7, 8, 10, 13, 16, 18, 20, 22};
 
 // The face that draws what the regular face lacks, and the bank of entries
-// that holds its sizes (after the three public banks).
+// that holds its sizes (after the three public banks); then the bank of the
+// regular scalable face at every size, which size 0 turns to for what its
+// bitmap face lacks (CJK, small separators).
 constexpr int kFallbackFace = 5;
 constexpr int kBankFallback = 3;
+constexpr int kBankScalable = 4;
+constexpr int kBankCount = 5;
 
 struct TFontSystem {
     bool ready = false;
@@ -28,7 +34,7 @@ struct TFontSystem {
     FTC_Manager manager = nullptr;
     FTC_CMapCache cmaps = nullptr;
     FTC_SBitCache sbits = nullptr;
-    TFontEntry entries[32];
+    TFontEntry entries[kBankCount * 8];
 };
 
 TFontSystem g_fonts;
@@ -84,7 +90,7 @@ bool InitFonts()
         return false;
     FT_Add_Default_Modules(g_fonts.library);
     FT_Set_Default_Properties(g_fonts.library);
-    if (FTC_Manager_New(g_fonts.library, 5, 32, 1 << 20, FontFaceRequester, nullptr,
+    if (FTC_Manager_New(g_fonts.library, 5, kBankCount * 8, 1 << 20, FontFaceRequester, nullptr,
                         &g_fonts.manager) ||
         FTC_CMapCache_New(g_fonts.manager, &g_fonts.cmaps) ||
         FTC_SBitCache_New(g_fonts.manager, &g_fonts.sbits))
@@ -121,9 +127,10 @@ TFontEntry *BankFont(int bank, int sizeIndex)
     sizeIndex &= 7;
     TFontEntry &entry = g_fonts.entries[bank * 8 + sizeIndex];
     if (!entry.faceId) {
-        entry.faceId = bank == kBankFallback  ? kFallbackFace
-                       : bank == kBankRegular ? (sizeIndex == 0 ? 4 : 1)
-                                              : bank + 1;
+        entry.faceId = bank == kBankFallback   ? kFallbackFace
+                       : bank == kBankScalable ? 1
+                       : bank == kBankRegular  ? (sizeIndex == 0 ? 4 : 1)
+                                               : bank + 1;
         entry.pixelSize = 8 + 2 * sizeIndex;
     }
     if (!entry.loaded) {
@@ -154,7 +161,10 @@ int GetFontHeight(int sizeIndex) { return kLineHeight[sizeIndex & 7]; }
 
 int GetFontBaseline(int sizeIndex) { return kBaseline[sizeIndex & 7]; }
 
-bool HasGlyph(char16_t character) { return InitFonts() && GlyphIndex(1, character) != 0; }
+bool HasGlyph(char16_t character)
+{
+    return InitFonts() && (GlyphIndex(1, character) != 0 || IsPrivateGlyph(character));
+}
 
 bool TFontEntry::HasCharacter(char16_t character) const
 {
@@ -204,12 +214,12 @@ bool TFontEntry::GetGlyphMetricsAny(char16_t character, bool italic, int &advanc
 
 namespace {
 
-// The entry that draws a character: the chosen bank when its face has the
-// glyph, else the regular bank of the same size, else the fallback face of
-// that size. A character no face has draws as the regular face's missing
-// glyph. The fallback's combining accents advance by 0: they are drawn
-// over the character before them.
-const TFontEntry *EntryFor(char16_t character, int sizeIndex, bool bold, bool alternate)
+// The entry that has a character: the chosen bank when its face has the
+// glyph, else the regular bank of the same size (for size 0 its bitmap face,
+// then the scalable regular face), else the fallback face of that size;
+// null when no face has it. The fallback's combining accents advance by 0:
+// they are drawn over the character before them.
+const TFontEntry *EntryWith(char16_t character, int sizeIndex, bool bold, bool alternate)
 {
     TFontEntry *chosen = GetFont(sizeIndex, bold, alternate);
     if (chosen && chosen->HasCharacter(character))
@@ -217,21 +227,45 @@ const TFontEntry *EntryFor(char16_t character, int sizeIndex, bool bold, bool al
     TFontEntry *regular = GetFont(sizeIndex, false, false);
     if (regular && regular != chosen && regular->HasCharacter(character))
         return regular;
-    TFontEntry *fallback = BankFont(kBankFallback, sizeIndex);
-    if (fallback && fallback->loaded && fallback->HasCharacter(character))
-        return fallback;
-    return regular;
+    for (int bank : {kBankScalable, kBankFallback}) {
+        if (bank == kBankScalable && (sizeIndex & 7) != 0)
+            continue;
+        TFontEntry *entry = BankFont(bank, sizeIndex);
+        if (entry && entry->loaded && entry->HasCharacter(character))
+            return entry;
+    }
+    return nullptr;
+}
+
+TBoxGlyphs g_boxGlyphs;
+
+// The entry that draws a character; one no face has draws as the regular
+// face's missing glyph.
+const TFontEntry *EntryFor(char16_t character, int sizeIndex, bool bold, bool alternate)
+{
+    const TFontEntry *entry = EntryWith(character, sizeIndex, bold, alternate);
+    if (entry)
+        return entry;
+    ++g_boxGlyphs.count;
+    g_boxGlyphs.last = character;
+    return GetFont(sizeIndex, false, false);
 }
 
 } // namespace
+
+TBoxGlyphs BoxGlyphs() { return g_boxGlyphs; }
+
+bool CanDrawCharacter(char16_t character, int sizeIndex, bool bold, bool alternate)
+{
+    return IsPrivateGlyph(character) || EntryWith(character, sizeIndex, bold, alternate) != nullptr;
+}
 
 bool MeasureGlyph(char16_t character, int sizeIndex, bool bold, bool italic, bool alternate,
                   int &advance, int &top)
 {
     advance = top = 0;
-    const TFontEntry *entry = EntryFor(character, sizeIndex, bold, alternate);
     TGlyph glyph;
-    if (!entry || !entry->LoadGlyph(character, italic, glyph))
+    if (!GetGlyphBitmap(character, sizeIndex, bold, italic, alternate, glyph))
         return false;
     advance = glyph.advance;
     top = glyph.top;
@@ -241,6 +275,8 @@ bool MeasureGlyph(char16_t character, int sizeIndex, bool bold, bool italic, boo
 bool GetGlyphBitmap(char16_t character, int sizeIndex, bool bold, bool italic, bool alternate,
                     TGlyph &glyph)
 {
+    if (IsPrivateGlyph(character) && ComposePrivateGlyph(character, sizeIndex, bold, italic, alternate, glyph))
+        return true;
     const TFontEntry *entry = EntryFor(character, sizeIndex, bold, alternate);
     return entry && entry->LoadGlyph(character, italic, glyph);
 }

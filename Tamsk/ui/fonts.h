@@ -4,7 +4,9 @@
 // index 0..7 (pixel size 8 + 2 x index); a character missing in the bold or
 // alternate face is taken from the regular bank of the same size, and one the
 // regular face lacks too from a fallback face of that size (its combining
-// accents have no advance and draw over the character before them).
+// accents have no advance and draw over the character before them). Size 0
+// draws from its bitmap face and, for what that lacks, from the regular
+// scalable face at 8 pixels.
 #pragma once
 
 #include "Tamsk/ui/bitmap.h"
@@ -42,8 +44,21 @@ int GetFontHeight(int sizeIndex);
 int GetFontBaseline(int sizeIndex);
 bool HasGlyph(char16_t character);
 
+// Whether some face (or the private-glyph composer) has the character in
+// that size and bank; a character none has draws as a box.
+bool CanDrawCharacter(char16_t character, int sizeIndex, bool bold, bool alternate);
+// How many characters have been measured or drawn as the box since the
+// program started, and the last of them: a screen that adds none shows no
+// box.
+struct TBoxGlyphs {
+    std::uint64_t count = 0;
+    char16_t last = 0;
+};
+TBoxGlyphs BoxGlyphs();
+
 // Metrics and image from the chosen bank, falling back to the regular bank
-// and then to the fallback face.
+// and then to the fallback face; the calculator's private characters are
+// composed (private_glyphs.h).
 bool MeasureGlyph(char16_t character, int sizeIndex, bool bold, bool italic, bool alternate,
                   int &advance, int &top);
 bool GetGlyphBitmap(char16_t character, int sizeIndex, bool bold, bool italic, bool alternate,

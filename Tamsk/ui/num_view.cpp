@@ -112,7 +112,10 @@ void ABCNumView::Refresh()
 
 const char16_t *ABCNumView::GetTitle(char16_t *buffer, int room)
 {
-    return FormatViewTitle(this, viewTitleId, buffer, room);
+    const std::uint32_t id = viewTitleId          ? viewTitleId
+                             : UiServices().currentViewTitle ? UiServices().currentViewTitle()
+                                                             : 0;
+    return FormatViewTitle(this, id, buffer, room);
 }
 
 bool ABCNumView::IsValidValue(const TBcdReal &value)

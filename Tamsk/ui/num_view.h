@@ -199,7 +199,7 @@ public:
     TCellValueFn cellValue = nullptr;
     TCellTextFn xCellText = nullptr;
     TCellTextFn functionCellText = nullptr;
-    std::uint32_t viewTitleId = 0;   // the view's title string (set by the app)
+    std::uint32_t viewTitleId = 0;   // the view's own title string; 0: the current view's
     int rowsPerPage = 1;          // from the last paint
 
 protected:

@@ -36,6 +36,8 @@ struct TUiServices {
     std::uint16_t (*themeColour)(int word) = nullptr;
     // The current app's current view (-1 when no app is current).
     int (*currentAppView)() = nullptr;
+    // The title string of the current view (0: none).
+    std::uint32_t (*currentViewTitle)() = nullptr;
     // Switches the current app to a view; false when it has no such view.
     bool (*showAppView)(int view) = nullptr;
     // Leaves to the Home screen, or to the CAS screen when the system asks.

@@ -9,6 +9,7 @@
 #include "Tamsk/apps/graphing/graphing_zoom.h"
 #include "Tamsk/home/form_view.h"
 #include "Tamsk/plot/num_columns.h"
+#include "Tamsk/system/views.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
@@ -178,6 +179,8 @@ void InstallViews(TAppViewEntry *views)
 {
     views[0].enter = EnterSymbolic;
     views[0].leave = LeaveViewWindow;
+    views[0].getState = ListViewGetState;
+    views[0].setState = ListViewSetState;
     for (int v : {1, 6, 7})
         views[v].leave = LeavePlotView;
     views[1].enter = EnterPlotFull;
@@ -193,6 +196,7 @@ void InstallViews(TAppViewEntry *views)
     views[9].enter = EnterDecimalPreset;
     views[10].enter = EnterIntegerPreset;
     views[11].enter = EnterTrigPreset;
+    UseDefaultStateGetters(views, ViewCount);
 }
 
 } // namespace functionapp

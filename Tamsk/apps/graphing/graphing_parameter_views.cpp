@@ -11,6 +11,7 @@
 #include "Tamsk/plot/plot_axis.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/plot_view_data.h"
+#include "Tamsk/system/views.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
@@ -345,6 +346,8 @@ void InstallParameterViews(TAppViewEntry *views, const TParameterPlotHooks &plot
 {
     views[0].enter = EnterParameterSymbolic;
     views[0].leave = LeaveViewWindow;
+    views[0].getState = ListViewGetState;
+    views[0].setState = ListViewSetState;
     views[1].enter = plots.full;
     views[6].enter = plots.detail;
     views[7].enter = plots.table;
@@ -360,6 +363,7 @@ void InstallParameterViews(TAppViewEntry *views, const TParameterPlotHooks &plot
                                                        EnterTrigPreset};
     for (int i = 0; i < presetCount && i < 4; ++i)
         views[8 + i].enter = presets[i];
+    UseDefaultStateGetters(views, 8 + (presetCount < 4 ? presetCount : 4));
 }
 
 } // namespace graphing

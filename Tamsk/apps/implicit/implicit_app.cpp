@@ -88,7 +88,8 @@ const TCheckDescriptor kCheckDescriptor = {OffsetChecked, RelationCount, MayChec
 void InstallVezuzuzaVaruzedeApp()
 {
     TAppClass c = appframe::AppClassFromTable(AppVezuzuzaVaruzede, g_views, ViewCount, false);
-    static constexpr std::uint32_t kNames[ViewCount] = {1348, 1349, 1350, 1351, 1352, 1353, 726, 745, 746, 747, 0};
+    // The gallery is named so that the Views menu lists it ("Visit Plot Gallery").
+    static constexpr std::uint32_t kNames[ViewCount] = {1348, 1349, 1350, 1351, 1352, 1353, 726, 745, 746, 747, 2438};
     static constexpr std::uint32_t kHelp[ViewCount] = {82, 83, 88, 18, 87, 90, 1310, 1310, 1310, 1310, 1310};
     appframe::NameViews(g_views, kNames, kHelp);
     InstallViews(g_views);

@@ -10,6 +10,7 @@
 #include "Tamsk/apps/implicit/implicit_plot.h"
 #include "Tamsk/apps/implicit/implicit_state.h"
 #include "Tamsk/home/form_view.h"
+#include "Tamsk/system/views.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/ui/desktop.h"
@@ -144,6 +145,8 @@ void InstallViews(TAppViewEntry *views)
 {
     views[0].enter = EnterSymbolic;
     views[0].leave = LeaveViewWindow;
+    views[0].getState = ListViewGetState;
+    views[0].setState = ListViewSetState;
     views[1].enter = EnterPlotFull;
     views[6].enter = EnterPlotDetail;
     views[1].leave = views[6].leave = LeavePlotView;
@@ -160,6 +163,7 @@ void InstallViews(TAppViewEntry *views)
     views[7].enter = EnterDecimalPreset;
     views[8].enter = EnterIntegerPreset;
     views[9].enter = EnterTrigPreset;
+    UseDefaultStateGetters(views, ViewCount);
 }
 
 } // namespace implicitapp

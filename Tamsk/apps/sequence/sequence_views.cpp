@@ -12,6 +12,7 @@
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/plot/lazy_context.h"
 #include "Tamsk/plot/plot_view_data.h"
+#include "Tamsk/system/views.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
@@ -341,6 +342,8 @@ void InstallViews(TAppViewEntry *views)
 {
     views[0].enter = EnterSymbolic;
     views[0].leave = LeaveSymbolic;
+    views[0].getState = ListViewGetState;
+    views[0].setState = ListViewSetState;
     for (int v : {1, 6, 7})
         views[v].leave = LeavePlotView;
     views[1].enter = EnterPlotFull;
@@ -353,6 +356,7 @@ void InstallViews(TAppViewEntry *views)
     views[5].enter = EnterNumSetup;
     views[4].leave = views[5].leave = LeaveFormView;
     views[8].enter = EnterAutoscalePreset;
+    UseDefaultStateGetters(views, ViewCount);
 }
 
 } // namespace sequenceapp

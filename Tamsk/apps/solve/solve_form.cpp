@@ -23,6 +23,7 @@
 #include "Tamsk/ui/menu.h"
 #include "Tamsk/ui/message_box.h"
 #include "Tamsk/ui/text.h"
+#include "Tamsk/ui/title_bar.h"
 #include "Tamsk/ui/ui_services.h"
 
 #include <algorithm>
@@ -54,6 +55,30 @@ struct TFormState : TSolveFormInfo {
 std::unique_ptr<TFormState> g_state;
 Cdialog *g_form = nullptr;
 Cwindow *g_popup = nullptr;
+Cwindow *g_backdrop = nullptr;
+
+// The view as it shows behind its message when there is nothing to solve:
+// the Numeric view's title over the background of its form, down to the
+// soft-key row.
+class CEmptyNumericView : public Cwindow {
+public:
+    CEmptyNumericView()
+        : Cwindow(g_desktop, 0, 0, g_desktop->width, g_desktop->height - Cmenu::kRowHeight)
+    {
+        flags |= kFlagNeedsRepaint;
+    }
+    void Paint() override
+    {
+        if (!(flags & kFlagNeedsRepaint))
+            return;
+        flags &= ~kFlagNeedsRepaint;
+        const std::uint16_t background = ThemeColour(kThemePopupBackground);
+        Rect(0, 0, width, height, background, background);
+        char16_t title[40] = {};
+        const char16_t *text = FormatViewTitle(this, kTitle, title, 40);
+        DrawTitleBar(this, 0, 0, width, text ? text : u"", nullptr, true);
+    }
+};
 
 bool Several() { return g_state && g_state->equations.size() > 1; }
 
@@ -267,6 +292,8 @@ int BackToSymbolic(Cwindow *, int, int)
 
 void CloseForm()
 {
+    delete g_backdrop;
+    g_backdrop = nullptr;
     delete g_popup;
     g_popup = nullptr;
     delete g_form;
@@ -334,6 +361,7 @@ void EnterNumeric(const TAppViewEntry *)
         std::free(names);
     }
     if (s->names.empty()) {
+        g_backdrop = new CEmptyNumericView();
         ShowMessage(StringNoVariable, nullptr, BackToSymbolic, false);
         return;
     }

@@ -10,6 +10,7 @@
 #include "Tamsk/apps/solve/solve_plot.h"
 #include "Tamsk/apps/solve/solve_state.h"
 #include "Tamsk/home/form_view.h"
+#include "Tamsk/system/views.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/desktop.h"
@@ -120,6 +121,8 @@ void InstallViews(TAppViewEntry *views)
 {
     views[0].enter = EnterSymbolic;
     views[0].leave = LeaveViewWindow;
+    views[0].getState = ListViewGetState;
+    views[0].setState = ListViewSetState;
     views[1].enter = EnterPlotFull;
     views[6].enter = EnterPlotDetail;
     views[1].leave = views[6].leave = LeavePlotView;
@@ -134,6 +137,7 @@ void InstallViews(TAppViewEntry *views)
     views[8].enter = EnterDecimalPreset;
     views[9].enter = EnterIntegerPreset;
     views[10].enter = EnterTrigPreset;
+    UseDefaultStateGetters(views, ViewCount);
 }
 
 } // namespace solveapp

@@ -194,22 +194,26 @@ void CSpreadsheet::Paint()
                 fill = p.cursor;
             else if (selecting && RectCovers(selection, row, column))
                 fill = p.selection;
-            Rect(x, y, w, h, own && own->name[0] ? kNamedOutline : fill, fill);
+            const bool named = own && own->name[0];
+            Rect(x, y, w, h, named ? kNamedOutline : fill, fill);
+            // A named cell's text stays inside its outline.
+            const int inset = named ? 1 : 0;
+            const int tx = x + inset, ty = y + inset, tw = w - 2 * inset, th = h - 2 * inset;
             const int font = std::clamp(format.font + 1, 1, 7);
             const int horizontal = format.FlagField(SheetHorizontalShift);
             const int vertical = format.FlagField(SheetVerticalShift);
             if (interrupted) {
-                DrawAligned(this, kEllipsis, x, y, w, h, font, horizontal, vertical, format.textColour, fill, false);
+                DrawAligned(this, kEllipsis, tx, ty, tw, th, font, horizontal, vertical, format.textColour, fill, false);
             } else {
                 TVexaObj *value = EvaluateCell(row, column);
                 if (IsErrorObject(value) && ErrorObjectCode(value) == ErrProgramInterrupted) {
                     interrupted = true;
-                    DrawAligned(this, kEllipsis, x, y, w, h, font, horizontal, vertical, format.textColour, fill,
+                    DrawAligned(this, kEllipsis, tx, ty, tw, th, font, horizontal, vertical, format.textColour, fill,
                                 false);
                 } else if (!IsEmptyValue(value)) {
                     const bool real = IsObjectOfType(value, ObjReal) || IsObjectOfType(value, ObjInteger);
-                    const std::u16string text = ValueText(value, format, w, font);
-                    DrawAligned(this, text.c_str(), x, y, w, h, font, horizontal, vertical, format.textColour, fill,
+                    const std::u16string text = ValueText(value, format, tw, font);
+                    DrawAligned(this, text.c_str(), tx, ty, tw, th, font, horizontal, vertical, format.textColour, fill,
                                 real);
                 }
                 DropObjectRef(value);

@@ -94,8 +94,8 @@ protected:
     void Save(const char *name)
     {
         Paint();
-        std::filesystem::create_directories("/tmp/h7");
-        ASSERT_TRUE(test_support::WriteRgb555Png(std::string("/tmp/h7/") + name, g_desktop->pixels, g_desktop->width,
+        std::filesystem::create_directories(LINKDESK_TEST_OUTPUT_DIR "/sheet_grid");
+        ASSERT_TRUE(test_support::WriteRgb555Png(std::string(LINKDESK_TEST_OUTPUT_DIR "/sheet_grid/") + name, g_desktop->pixels, g_desktop->width,
                                                  g_desktop->height, g_desktop->stride));
     }
     void Tap(int x, int y)

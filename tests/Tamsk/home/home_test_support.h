@@ -1,5 +1,6 @@
 // A started system for the Home tests, with the message box helpers: the
-// text of the box on show (which is then closed).
+// text of the box on show (which is then closed). Every test starts with the
+// process-wide views and hooks as the firmware installed them.
 #pragma once
 
 #include "Tamsk/home/home_store.h"
@@ -7,6 +8,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
 #include "Tamsk/ui/message_box.h"
+#include "tests/Tamsk/home/process_hooks.h"
 #include "tests/Tamsk/system/system_fixture.h"
 
 #include <cstdlib>
@@ -17,13 +19,19 @@ protected:
     void SetUp() override
     {
         SystemTest::SetUp();
+        TProcessHooks::Firmware();
         system->Start(false);
+        // A test's calculator is past its first start: the setup wizard that
+        // the start scheduled is not shown.
+        if (system->deferredAction == SystemStartHooks().setupWizard)
+            system->deferredAction = nullptr;
     }
     void TearDown() override
     {
         while (dynamic_cast<CMessageBox *>(g_desktop->Focus()))
             MessageBoxOk();
         SystemTest::TearDown();
+        TProcessHooks::Firmware().Restore();
     }
     static std::u16string CloseMessage()
     {

@@ -238,7 +238,6 @@ TEST_F(HomeView, ATapSelectsARowAndASecondTapCopiesIt)
 TEST_F(HomeView, TheHomeViewEntryOpensAndClosesTheView)
 {
     const TUiServices saved = UiServices();
-    InstallHomeHooks();
     const TAppViewEntry *entry = SystemViewEntry(SystemViewHome);
     ASSERT_NE(entry, nullptr);
     entry->enter(entry);
@@ -254,7 +253,6 @@ TEST_F(HomeView, TheHomeViewEntryOpensAndClosesTheView)
     EXPECT_EQ(std::u16string(text), u"42");
     std::free(text);
     ReleaseObject(value);
-    ResetSystemViews();
     UiServices() = saved;
 }
 

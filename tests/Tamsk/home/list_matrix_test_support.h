@@ -40,7 +40,6 @@ protected:
         g_eventQueue = &queue;
         queue.SetInputSource(true);
         SelectSystem(system.get());
-        InstallHomeHooks();
     }
     void TearDown() override
     {
@@ -51,8 +50,6 @@ protected:
         listview::CloseCatalog();
         SelectSystem(nullptr);
         g_eventQueue = nullptr;
-        ResetSystemViews();
-        SetEditorHooks(TEditorHooks{});
         UiServices() = m_savedUi;
         HomeTest::TearDown();
     }

@@ -222,7 +222,7 @@ protected:
     }
     void TearDown() override
     {
-        SetCasParseHooks(TCasParseHooks{});
+        InstallCasBinding();   // the binding's own parser back
         MatrixEditor::TearDown();
         if (m_handle)
             CasHooks().release(m_handle);

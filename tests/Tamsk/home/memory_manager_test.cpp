@@ -2,6 +2,7 @@
 // place when there are no user variables), the clears by kind and all of
 // them in order, the soft keys, the variable screens and value edits.
 #include "Tamsk/home/memory_manager.h"
+#include "Tamsk/home/program_catalog.h"
 #include "Tamsk/home/vars_menu.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
@@ -214,7 +215,7 @@ TEST_F(Memory, ViewOnProgramsWaitsForItsCatalog)
     SetCatalogHooks(hooks);
     system->menu.PressKey(0);
     EXPECT_TRUE(opened);
-    SetCatalogHooks({});
+    programs::InstallNoteAndProgramScreens();   // the catalogs' own hooks back
 }
 
 TEST_F(Memory, TheListIsDrawn)

@@ -40,7 +40,6 @@ protected:
         g_eventQueue = &queue;
         queue.SetInputSource(true);
         SelectSystem(system.get());
-        InstallHomeHooks();
         FocusLine(u"");
     }
     void TearDown() override

@@ -134,10 +134,10 @@ TEST_F(Captions, MarginsStayFreeOfText)
         EXPECT_FALSE(InkInColumns(*caption, caption->width - c.right, caption->width));
         EXPECT_TRUE(InkInColumns(*caption, c.left, c.left + 12)) << "the text starts at the margin";
         if (c.kind == 0 && c.x == 2)
-            test_support::WriteRgb555Png("/tmp/h9/caption_billboard.png", desktop->pixels, desktop->width,
+            test_support::WriteRgb555Png(LINKDESK_TEST_OUTPUT_DIR "/screens/caption_billboard.png", desktop->pixels, desktop->width,
                                          desktop->height, desktop->stride);
         if (c.kind == 2)
-            test_support::WriteRgb555Png("/tmp/h9/caption_signed_area.png", desktop->pixels, desktop->width,
+            test_support::WriteRgb555Png(LINKDESK_TEST_OUTPUT_DIR "/screens/caption_signed_area.png", desktop->pixels, desktop->width,
                                          desktop->height, desktop->stride);
     }
 }
@@ -251,11 +251,14 @@ TEST_F(CaptionTools, TheTraceInfoOfAPairShowsBothDefinitionsInTheirColours)
     desktop->MoveChild(&caption, 0);
     caption.flags |= kFlagNeedsRepaint;
     caption.Paint();
+    // Smoothed glyphs blend with the band: a stroke counts by its hue.
     bool red = false, blue = false;
     for (int y = 1; y < caption.height; ++y)
         for (int x = 0; x < caption.width; ++x) {
-            red = red || caption.GetPixel(x, y) == 0x7C00;
-            blue = blue || caption.GetPixel(x, y) == 0x001F;
+            const std::uint16_t p = caption.GetPixel(x, y);
+            const int r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
+            red = red || r - std::max(g, b) >= 12;
+            blue = blue || b - std::max(r, g) >= 12;
         }
     EXPECT_TRUE(red) << "the X definition in its curve's colour";
     EXPECT_TRUE(blue) << "the Y definition in its curve's colour";

@@ -158,7 +158,8 @@ TEST_F(SystemObject, ApplyCalcSettingsCopiesOnlyItsFields)
     EXPECT_EQ(s.digits, 4u);
     EXPECT_EQ(s.language, 3u);
     EXPECT_EQ(s.theme, 9u) << "only the dark bit; the accent stays";
-    EXPECT_EQ(s.homeFlags, 0x1DCu) << "bits 2, 3, 4, 6, 7 and 8";
+    EXPECT_EQ(s.homeFlags, 0x1DCu | (DefaultCalcSettings().homeFlags & ~0x1DCu))
+        << "bits 2, 3, 4, 6, 7 and 8 received, the others kept";
     EXPECT_EQ(s.fontSize, 5u);
     EXPECT_EQ(s.bits, -16);
     EXPECT_EQ(s.base, 3u);

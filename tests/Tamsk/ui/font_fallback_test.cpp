@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::uint16_t kInk = 0x0000, kPaper = 0x7FFF;
-constexpr char16_t kNoFaceHasIt = 0xE000;  // private use: the missing-glyph box
+constexpr char16_t kNoFaceHasIt = 0xE0FF;  // private use, unassigned: the missing-glyph box
 
 bool SameImage(const TGlyph &a, const TGlyph &b)
 {
@@ -98,11 +98,14 @@ TEST_F(FontFallback, CharactersTheRegularFaceLacksDrawRealGlyphs)
 TEST_F(FontFallback, WhatTheFacesHaveIsDrawnFromThemAsBefore)
 {
     // ASCII, a subscript and an ideograph the regular face has, and a
-    // character no face has (the regular face's box).
+    // character no face has (the regular face's box). Size 0's bitmap face
+    // lacks the ideograph, which then comes from the scalable regular face.
     const char16_t kept[] = {u'A', u'x', u'0', 0x2081, 0x2082, 0x4E2D, kNoFaceHasIt};
     for (int size : {0, 1, 3, 7})
         for (char16_t c : kept) {
             SCOPED_TRACE("U+" + std::to_string(int(c)) + " size " + std::to_string(size));
+            if (size == 0 && c == 0x4E2D)
+                continue;
             TGlyph drawn, regular;
             ASSERT_TRUE(GetGlyphBitmap(c, size, false, false, false, drawn));
             ASSERT_TRUE(GetFont(size, false, false)->LoadGlyph(c, false, regular));
@@ -175,7 +178,7 @@ TEST_F(FontFallback, LineOfStatisticsNamesIsWritten)
     screen.DrawText(line, 4, y, TextOptions(0x1FF, 3, 0x7C00, kPaper, text_option::kItalic));
     y += GetFontHeight(3) + 2;
     // The box a character no face has draws as, for comparison.
-    screen.DrawText(u"H\uE000: x\uE000 p\uE000", 4, y, TextOptions(0x1FF, 3, kInk, kPaper));
+    screen.DrawText(u"H\uE0FF: x\uE0FF p\uE0FF", 4, y, TextOptions(0x1FF, 3, kInk, kPaper));
     std::string path = test_support::OutputPath(LINKDESK_TEST_OUTPUT_DIR, "ui_font_fallback.png");
     ASSERT_TRUE(test_support::WriteRgb555Png(path, screen.pixels, screen.width, screen.height, screen.stride));
 }

@@ -78,9 +78,13 @@ TEST_P(ParameterAppState, DefaultBlockHoldsTheDocumentedValues)
     EXPECT_DOUBLE_EQ(RealToDouble(&zoom), 4);
     EXPECT_EQ(BlockWord(b, OffsetFlags), 0x10Du);
     EXPECT_EQ(BlockWord(b, OffsetColours + 4), 0x0000FFu);
-    // The app's own block is the same.
+    // The app's own block is the same, but for the number format its shown
+    // texts were printed in (the checked word's top byte).
     State();
-    EXPECT_EQ(curve_app_test::ExportChunks(*c.layout, app->Descriptor())[0], s.Export()[0]);
+    auto own = curve_app_test::ExportChunks(*c.layout, app->Descriptor())[0], fresh = s.Export()[0];
+    ASSERT_EQ(own.size(), fresh.size());
+    own[OffsetChecked + 3] = fresh[OffsetChecked + 3] = 0;
+    EXPECT_EQ(own, fresh);
 }
 
 TEST_P(ParameterAppState, ExportThenImportIsByteExactAndKeepsTheSlotOrder)

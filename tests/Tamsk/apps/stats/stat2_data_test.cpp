@@ -58,7 +58,7 @@ TEST_F(Stat2DataTest, ProgramsSeeTheColumnsAnalysesAndFunctions)
         {u"S4:=\"\"", u"\"\""},
         {u"S4", u"{\"\",\"\",\"\"}"},
         {u"S1(COLOR)", u"255"},
-        {u"S1(COLOR):=#FF0000h", u"#FF0000:64h"},
+        {u"S1(COLOR):=#FF0000h", u"#FF0000h"},
         {u"S1(COLOR)", u"16711680"},
     };
     for (const Case &c : cases)

@@ -13,6 +13,11 @@ struct.pack_into('<I', image, 28, 1)      # language
 image[32] = 8                              # theme: light, accent 4
 light = [0x0000, 0x77BD, 0x7FFF, 0x77DE, 0x573F, 0x637F, 0x4631, 0x739C, 0, 0, 0, 0]
 struct.pack_into('<12H', image, 34, *light)
+struct.pack_into('<I', image, 480, 0x21C)  # Home flags: textbook display, menu names, clock; CAS Minimum
+struct.pack_into('<I', image, 1516, 3)     # font size: medium
+image[1707] = 32                           # integer width: 32 bits, unsigned
+image[1708] = 3                            # integer base: hexadecimal
+image[1720] = 1                            # clock: 24-hour, YYYY/MM/DD, weeks from Sunday
 
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'calc_settings_default.bin')
 with open(out, 'wb') as f:
