@@ -1,6 +1,7 @@
 #include "Tamsk/home/keypad_hooks.h"
 
 #include "Tamsk/eqw/eqw_window.h"
+#include "Tamsk/home/clipboard_popup.h"
 #include "Tamsk/home/home_list.h"
 #include "Tamsk/home/home_views.h"
 #include "Tamsk/system/key_handling.h"
@@ -115,4 +116,5 @@ void InstallKeypadHooks()
     SetSystemKeyHooks(keys);
 
     UiServices().showFormPage = ShowFormPage;
+    clipboardPopup::InstallClipboardPopup();
 }

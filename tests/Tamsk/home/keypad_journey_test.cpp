@@ -16,6 +16,7 @@
 #include "Tamsk/ui/terminal.h"
 #include "tests/Tamsk/home/desktop_png.h"
 #include "tests/Tamsk/home/home_test_support.h"
+#include "tests/Tamsk/home/keyed_home_test.h"
 
 #include <gtest/gtest.h>
 
@@ -52,36 +53,8 @@ std::string Utf8(const std::u16string &text)
     return out;
 }
 
-class KeypadJourney : public HomeTest {
+class KeypadJourney : public KeyedHomeTest {
 protected:
-    void SetUp() override
-    {
-        // The key filter goes onto the queue the system starts with.
-        g_eventQueue = &queue;
-        queue.SetInputSource(true);
-        HomeTest::SetUp();
-        SelectSystem(system.get());
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(g_desktop->Focus()); ++i)
-            MessageBoxCancel();
-        system->ReturnToHome();
-        system->GoHome();
-        SelectSystem(nullptr);
-        g_eventQueue = nullptr;
-        HomeTest::TearDown();
-    }
-    void Drain()
-    {
-        for (int round = 0; round < 16 && queue.Count() > 0; ++round)
-            queue.DispatchPending(SystemKeyDispatcher);
-    }
-    void Press(int code)
-    {
-        queue.Post(nullptr, kEventKey, code);
-        Drain();
-    }
     void Presses(std::initializer_list<int> codes)
     {
         for (int code : codes)
@@ -155,7 +128,6 @@ protected:
         return HomeEntryCount(*system, HomeStoreAlgebraic) > 0 ? Text(HomeStoreAlgebraic, 0) : u"<none>";
     }
 
-    TEventQueue queue;
 };
 
 // One key of the key table and what it leads to in each focus class.
@@ -212,6 +184,10 @@ const TKeyRow kKeyRows[] = {
     {16, "Templ",
      {"Home, palette", "Home, palette, '2'", "CAS, palette",
       "Home, palette", "App Library, catalog"}},
+    // The clipboard popup: a new calculator has no entry to list.
+    {64, "Shift+Menu",
+     {"Home, window", "Home, line, '2'", "CAS, window",
+      "Home, window", "App Library, catalog"}},
     {65, "Shift+Vars",
      {"Home, characters", "Home, characters, '2'", "CAS, characters",
       "Home, characters", "App Library, catalog"}},
