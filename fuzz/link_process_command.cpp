@@ -8,13 +8,10 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/message_box.h"
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/started_calculator.h"
 
-#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -27,16 +24,11 @@ struct TInput {
 };
 TInput g_input;
 
+// The started calculator, its link ends reading the input (set once).
 CFirmwareContext &Calculator()
 {
-    static CFirmwareContext *context = [] {
-        SetHostFileRoot(fuzz::ScratchFolder("fuzz_link_process_command").string());
-        static TEventQueue queue;
-        g_eventQueue = &queue;
-        auto *c = new CFirmwareContext;
-        c->select();
-        std::snprintf(c->System()->folderName, sizeof c->System()->folderName, "%s", "Calc");
-        c->System()->Start(false);
+    static const bool ready = [] {
+        fuzz::StartedCalculator("fuzz_link_process_command");
         TLinkEnds ends;
         ends.connected = [] { return true; };
         ends.dataPending = [] { return static_cast<int>(g_input.size - g_input.at); };
@@ -51,9 +43,10 @@ CFirmwareContext &Calculator()
             return i;
         };
         SetLinkEnds(ends);
-        return c;
+        return true;
     }();
-    return *context;
+    (void)ready;
+    return fuzz::StartedCalculator("fuzz_link_process_command");
 }
 
 void Settle(CSystem &system)

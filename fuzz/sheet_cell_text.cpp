@@ -13,16 +13,11 @@
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
-#include "Tamsk/native/host_files.h"
 #include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/message_box.h"
 #include "fuzz/fuzz_checks.h"
+#include "fuzz/started_calculator.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -32,34 +27,18 @@ using fuzz::Check;
 
 constexpr int kCorner = 8;
 
+// The started calculator, its current app the spreadsheet (set once).
 CFirmwareContext &Calculator()
 {
-    static CFirmwareContext *context = [] {
-        SetHostFileRoot(fuzz::ScratchFolder("fuzz_sheet_cell_text").string());
-        static TEventQueue queue;
-        g_eventQueue = &queue;
-        auto *c = new CFirmwareContext;
-        c->select();
-        std::snprintf(c->System()->folderName, sizeof c->System()->folderName, "%s", "Calc");
-        c->System()->Start(false);
-        InstallSpreadsheetApp();
-        CSystem &system = *c->System();
+    static const bool ready = [] {
+        CSystem &system = *fuzz::StartedCalculator("fuzz_sheet_cell_text").System();
         for (std::uint32_t i = 0; i < system.settings.appCount; ++i)
             if (system.apps[i]->Number() == AppSpreadsheet)
                 system.currentApp = system.apps[i];
-        return c;
+        return true;
     }();
-    return *context;
-}
-
-void CloseBoxes()
-{
-    for (int i = 0; i < 64 && g_desktop->Focus(); ++i) {
-        auto *box = dynamic_cast<CMessageBox *>(g_desktop->Focus());
-        if (!box)
-            break;
-        box->Close(0);
-    }
+    (void)ready;
+    return fuzz::StartedCalculator("fuzz_sheet_cell_text");
 }
 
 std::u16string NextText(const std::uint8_t *&at, const std::uint8_t *end)
@@ -103,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(result >= -5 || result == SheetSpread, "a known result code");
         Check(result < 0 || result <= static_cast<int>(text.size()), "a syntax error lies within the text");
         Check(sheet->evaluationDepth == 0, "entry leaves the evaluation stack empty");
-        CloseBoxes();
+        fuzz::CloseMessageBoxes();
     }
     for (int r = 1; r <= kCorner + 4; ++r)
         for (int c = 1; c <= kCorner + 2; ++c) {
@@ -116,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             Check(!record || !record->HasContent() || text != nullptr, "a content has a text");
             std::free(text);
         }
-    CloseBoxes();
+    fuzz::CloseMessageBoxes();
     sheet->ClearSheet();
     return 0;
 }

@@ -12,50 +12,29 @@
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
-#include "Tamsk/native/host_files.h"
 #include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/message_box.h"
 #include "fuzz/fuzz_checks.h"
+#include "fuzz/started_calculator.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace {
 
 using fuzz::Check;
 
+// The started calculator, its current app the spreadsheet (set once).
 CFirmwareContext &Calculator()
 {
-    static CFirmwareContext *context = [] {
-        SetHostFileRoot(fuzz::ScratchFolder("fuzz_sheet_clipboard_block").string());
-        static TEventQueue queue;
-        g_eventQueue = &queue;
-        auto *c = new CFirmwareContext;
-        c->select();
-        std::snprintf(c->System()->folderName, sizeof c->System()->folderName, "%s", "Calc");
-        c->System()->Start(false);
-        InstallSpreadsheetApp();
-        CSystem &system = *c->System();
+    static const bool ready = [] {
+        CSystem &system = *fuzz::StartedCalculator("fuzz_sheet_clipboard_block").System();
         for (std::uint32_t i = 0; i < system.settings.appCount; ++i)
             if (system.apps[i]->Number() == AppSpreadsheet)
                 system.currentApp = system.apps[i];
-        return c;
+        return true;
     }();
-    return *context;
-}
-
-void CloseBoxes()
-{
-    for (int i = 0; i < 64 && g_desktop->Focus(); ++i) {
-        auto *box = dynamic_cast<CMessageBox *>(g_desktop->Focus());
-        if (!box)
-            break;
-        box->Close(0);
-    }
+    (void)ready;
+    return fuzz::StartedCalculator("fuzz_sheet_clipboard_block");
 }
 
 void Fill(TSheetAppData &sheet)
@@ -67,7 +46,7 @@ void Fill(TSheetAppData &sheet)
     spreadsheet::StoreCursorCellText(u"4", false);
     sheet.cursorRow = 2;
     spreadsheet::StoreCursorCellText(u"=A1*2", false);
-    CloseBoxes();
+    fuzz::CloseMessageBoxes();
 }
 
 int RecordCount(const TSheetAppData &sheet)
@@ -114,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(spreadsheet::PasteSheetBlock(*sheet, again.data(), again.size(), spreadsheet::PasteContents, 1, 1,
                                            nullptr, nullptr) == spreadsheet::SheetPasteDone,
               "a block of the sheet pastes");
-    CloseBoxes();
+    fuzz::CloseMessageBoxes();
     sheet->ClearSheet();
     return 0;
 }

@@ -56,11 +56,6 @@ protected:
         g_mainWindow = app.get();
         monitor = app->monitorWindow();
     }
-    void TearDown() override
-    {
-        g_mainWindow = nullptr;
-        SimulatedCalculatorWindow::TearDown();
-    }
     void shoot(QWidget *widget, const char *name)
     {
         const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");

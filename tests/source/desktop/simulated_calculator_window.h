@@ -48,8 +48,17 @@ protected:
         calc = static_cast<CCalcTreeModelItem *>(model->item(0));
         ASSERT_TRUE(pumpUntil([&] { return calc->infoReceived && calc->rowCount() == CalculatorGroupCount; }));
     }
+    // Makes the window the program's main window, as main does, and opens
+    // the calculator's content in its tree.
+    void ShowContentInMainWindow()
+    {
+        g_mainWindow = app.get();
+        app->treeView()->expand(app->treeProxy()->mapFromSource(calc->index()));
+        ASSERT_TRUE(pumpUntil([&] { return calc->contentLoaded; }));
+    }
     void TearDown() override
     {
+        g_mainWindow = nullptr;
         killCalculator();
         app.reset();
         setDesktopLanguageIndex(-1);

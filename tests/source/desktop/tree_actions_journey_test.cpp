@@ -169,14 +169,7 @@ protected:
         StartWith([] { logAndProcessSimulatedCommand(); });
         if (HasFatalFailure())
             return;
-        g_mainWindow = app.get();
-        app->treeView()->expand(app->treeProxy()->mapFromSource(calc->index()));
-        ASSERT_TRUE(pumpUntil([&] { return calc->contentLoaded; }));
-    }
-    void TearDown() override
-    {
-        g_mainWindow = nullptr;
-        SimulatedCalculatorWindow::TearDown();
+        ShowContentInMainWindow();
     }
     // Object messages of the type; a compressed one (a record of 128 bytes
     // or more) does not show its type in the log: any type counts (-1).

@@ -80,18 +80,12 @@ protected:
         StartWith(LogAndProcess);
         if (HasFatalFailure())
             return;
-        // As main makes it: the one main window that content windows join.
-        g_mainWindow = app.get();
-        app->treeView()->expand(app->treeProxy()->mapFromSource(calc->index()));
-        ASSERT_TRUE(pumpUntil([&] { return calc->contentLoaded; }));
+        ShowContentInMainWindow();
+        if (HasFatalFailure())
+            return;
         // Keys reach the window's shortcuts and focus only while it is active.
         app->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(app.get(), 5000));
-    }
-    void TearDown() override
-    {
-        g_mainWindow = nullptr;
-        SimulatedCalculatorWindow::TearDown();
     }
 
     CCalcGridWindow *openLists()
