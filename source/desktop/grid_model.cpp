@@ -523,11 +523,15 @@ bool CCalcGridModel::save()
             sendFlat(NewComplexObject(&value, 0), TypeComplex, QStringLiteral("Z%1").arg(r));
         }
         break;
+    // The files are written here too: the local calculator is no row of
+    // its model, and a matrix is copied from its file to where it came from.
     case KindListGroup:
+        context->System()->SaveListVar(-1);
         if (tree)
             tree->sendLists(m_calculator);
         break;
     case KindMatrix:
+        context->System()->SaveMatrixVar(matrixNumber());
         if (tree)
             tree->sendMatrix(m_calculator, matrixNumber());
         break;

@@ -1,7 +1,8 @@
 #include "source/desktop/update_transfer.h"
 
+#include "source/desktop/update_address.h"
+
 #include <QFile>
-#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -67,30 +68,26 @@ int reportProgress(void *user, curl_off_t total, curl_off_t done, curl_off_t, cu
     return 0;
 }
 
-// An easy handle for a URL below the server folder: FTP only, passive,
-// the credentials as options, bounded waits.
-TCurl openServer(const TUpdateServerConfig &server, const QString &name, TTransferSink &sink)
+// An easy handle for the address of the server folder (name empty) or of
+// one file in it: FTP only, passive, the credentials as options, bounded
+// waits. Null, with the reason, when the configuration gives no address
+// (it is refused whole) or no handle is had.
+TCurl openServer(const TUpdateServerConfig &server, const QString &name, TTransferSink &sink, QString &failure)
 {
+    const TUpdateAddress address = updateServerAddress(server, name);
+    if (address.status != EUpdateAddress::Built) {
+        failure = QStringLiteral("the update server settings give no address");
+        return TCurl();
+    }
     TCurl curl(curl_easy_init());
-    if (!curl)
+    if (!curl) {
+        failure = QStringLiteral("no transfer handle");
         return curl;
-    QUrl url;
-    url.setScheme(QStringLiteral("ftp"));
-    url.setHost(server.host);
-    url.setPort(server.port);
-    QString folder = server.folder;
-    if (!folder.startsWith(QLatin1Char('/')))
-        folder.prepend(QLatin1Char('/'));
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    url.setPath(folder + name);
-    const QByteArray urlBytes = url.toEncoded();
-    const QByteArray user = server.userName.toUtf8();
-    const QByteArray password = server.password.toUtf8();
+    }
     CURL *h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(h, CURLOPT_URL, address.url.constData());
+    curl_easy_setopt(h, CURLOPT_USERNAME, address.userName.constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, address.password.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -154,9 +151,10 @@ void CUpdateTransfer::startListing()
         sink.cancel = &m_cancel;
         sink.buffer = &names;
         sink.bufferCap = MaxListingBytes;
-        TCurl curl = openServer(server, QString(), sink);
+        QString failure;
+        TCurl curl = openServer(server, QString(), sink, failure);
         if (!curl) {
-            emit failed(QStringLiteral("no transfer handle"));
+            emit failed(failure);
             return;
         }
         curl_easy_setopt(curl.get(), CURLOPT_DIRLISTONLY, 1L);
@@ -183,9 +181,12 @@ void CUpdateTransfer::startDownloads(const QList<TUpdateDownload> &downloads)
             sink.cancel = &m_cancel;
             sink.file = &file;
             sink.progress = [this](qint64 done, qint64 total) { emit progress(done, total); };
-            TCurl curl = openServer(server, download.serverName, sink);
+            QString failure;
+            TCurl curl = openServer(server, download.serverName, sink, failure);
             if (!curl) {
-                emit failed(QStringLiteral("no transfer handle"));
+                file.close();
+                file.remove();
+                emit failed(failure);
                 return;
             }
             const CURLcode code = curl_easy_perform(curl.get());

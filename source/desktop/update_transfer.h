@@ -1,9 +1,10 @@
 // The update check's traffic with the update server, on libcurl in a
 // worker thread: a name listing of the server folder (passive FTP, NLST)
 // and downloads of server files into local files, with progress and a
-// cancel that ends the transfer at its next progress report. The password
-// goes to libcurl as an option, never into a URL or a message. Only FTP is
-// spoken; listings and files are capped.
+// cancel that ends the transfer at its next progress report. Addresses come
+// from updateServerAddress; a configuration it refuses fails the transfer
+// before any connection. The password goes to libcurl as an option, never
+// into a URL or a message. Only FTP is spoken; listings and files are capped.
 #pragma once
 
 #include "source/desktop/update_server.h"

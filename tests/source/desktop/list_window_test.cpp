@@ -191,6 +191,50 @@ TEST_F(ListWindow, DiscardingALocalMatrixReadsItsFileAgainAndAsksNoDevice)
     local.clear();
 }
 
+TEST_F(ListWindow, SavingALocalMatrixWritesTheEditsBackToItsFile)
+{
+    const ContentFolders folders = makeContentFolders(store.work(), 1, false);
+    SetHostFileRoot(folders.calculators.toStdString());
+    CCalcTreeModel local;
+    local.setFolders(folders);
+    local.setLocal(true);
+    CCalcTreeModelItem *root = local.rootItem();
+    ASSERT_NE(root->context, nullptr);
+    root->selectContext();
+    TVexaObj *zero = g_system->ResetMatrixVar(1);
+    std::uint32_t size = 0;
+    std::uint8_t *flat = nullptr;
+    FlattenObjectToNew(zero, &size, &flat);
+    ReleaseObject(zero);
+    const QString path = store.dir.path() + QStringLiteral("/files/M1.vexamat");
+    writeFile(path, QByteArray(reinterpret_cast<const char *>(flat), int(size)));
+    std::free(flat);
+    const auto open = [&] {
+        EXPECT_TRUE(local.sendMatrixFile(QFileInfo(path), LocalCalculatorId, true));
+        CCalcTreeModelItem *item = CCalcTreeModel::findChildByName(root->group(GroupMatrices), QStringLiteral("M1"));
+        auto w = std::make_unique<CCalcGridWindow>();
+        w->setContentModel(&local);
+        w->setLocal(true);
+        if (item)
+            w->setup(root, item);
+        return w;
+    };
+    auto w = open();
+    ASSERT_NE(w->model(), nullptr);
+    ASSERT_TRUE(w->model()->setData(w->model()->index(0, 0), QStringLiteral("5")));
+    ASSERT_TRUE(w->model()->setData(w->model()->index(1, 0), QStringLiteral("7")));
+    EXPECT_TRUE(w->save());
+    w.reset();
+
+    // The file, read again, holds what the window showed.
+    w = open();
+    ASSERT_NE(w->model(), nullptr);
+    EXPECT_EQ(w->model()->data(w->model()->index(0, 0)).toString(), QStringLiteral("5"));
+    EXPECT_EQ(w->model()->data(w->model()->index(1, 0)).toString(), QStringLiteral("7"));
+    w.reset();
+    local.clear();
+}
+
 TEST_F(ListWindow, AnEditMarksTheWindowOnceAndSavingClearsTheMark)
 {
     CCalcGridWindow &w = open(calc->group(GroupReal));

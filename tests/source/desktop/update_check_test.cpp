@@ -5,6 +5,7 @@
 #include "source/desktop/check_for_update_dialog.h"
 #include "source/desktop/firmware_package_install.h"
 #include "source/desktop/languages.h"
+#include "source/desktop/update_address.h"
 #include "source/desktop/update_server.h"
 #include "tests/source/desktop/desktop_test_support.h"
 #include "tests/source/desktop/fake_ftp_server.h"
@@ -61,6 +62,49 @@ TEST(UpdateServerConfig, ElementsAtAnyDepthOverrideTheDefaults)
     // The configuration is read from the program's configuration folder.
     EXPECT_TRUE(updateServerConfigPath().endsWith(QStringLiteral("/config.xml")));
     EXPECT_FALSE(updateServerConfigPath().startsWith(QDir::currentPath() + QStringLiteral("/config.xml")));
+}
+
+TEST(UpdateServerAddress, BuiltWholeOnTheConfiguredServerOrRefused)
+{
+    using enum EUpdateAddress;
+    const QString firmware = QStringLiteral("Vexa_Orvane_Calculator_Firmware_20261201.zip");
+    const struct {
+        const char *name;
+        const char *xml;
+        QString file;
+        EUpdateAddress status;
+        const char *url;
+    } cases[] = {
+        {"the defaults, listing", "<c/>", QString(), Built, "ftp://ftp.vexa-orvane.example:21/pub/calculators/Orvane/"},
+        {"a package", "<c><folder>pub</folder><port>2121</port></c>", firmware, Built,
+         "ftp://ftp.vexa-orvane.example:2121/pub/Vexa_Orvane_Calculator_Firmware_20261201.zip"},
+        {"a type parameter stays a name", "<c><folder>/pub;type=d/x</folder></c>", firmware, Built,
+         "ftp://ftp.vexa-orvane.example:21/pub%3Btype%3Dd/x/Vexa_Orvane_Calculator_Firmware_20261201.zip"},
+        {"delimiters and escapes stay names", "<c><folder>/a b?c#d%0D%0A</folder></c>", QString(), Built,
+         "ftp://ftp.vexa-orvane.example:21/a%20b%3Fc%23d%250D%250A/"},
+        {"a name in ACE form", "<c><host>B\xc3\xbc" "cher.example</host></c>", QString(), Built,
+         "ftp://xn--bcher-kva.example:21/pub/calculators/Orvane/"},
+        {"an IPv6 address", "<c><host>::1</host></c>", QString(), Built, "ftp://[::1]:21/pub/calculators/Orvane/"},
+        {"a line end in the folder", "<c><folder>/pub&#13;&#10;DELE x</folder></c>", firmware, BadFolder, ""},
+        {"a line end in the user name", "<c><username>a&#13;&#10;DELE x</username></c>", QString(), BadLogin, ""},
+        {"a line end in the password", "<c><password>p&#10;DELE x</password></c>", QString(), BadLogin, ""},
+        {"a port that is no number", "<c><port>ftp</port></c>", QString(), BadPort, ""},
+        {"no host", "<c><host></host></c>", QString(), BadHost, ""},
+        {"a host with a path", "<c><host>evil.example/x</host></c>", QString(), BadHost, ""},
+        {"a host with a login", "<c><host>u@evil.example</host></c>", QString(), BadHost, ""},
+        {"a host with a port", "<c><host>evil.example:99</host></c>", QString(), BadHost, ""},
+        {"a host with a space", "<c><host> evil.example</host></c>", QString(), BadHost, ""},
+        {"a name that is no update file", "<c/>", QStringLiteral("../") + firmware, BadName, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TUpdateServerConfig config;
+        ASSERT_TRUE(readUpdateServerConfig(c.xml, config, nullptr));
+        const TUpdateAddress address = updateServerAddress(config, c.file);
+        EXPECT_EQ(address.status, c.status);
+        EXPECT_EQ(address.url, QByteArray(c.url));
+        EXPECT_EQ(address.userName.isEmpty() && address.password.isEmpty(), c.status != Built);
+    }
 }
 
 TEST(UpdateServerListing, OnlyPlainNamesOfTheExpectedFormCount)
@@ -388,6 +432,22 @@ TEST_F(UpdateCheckTest, AWrongPasswordFailsWithoutShowingIt)
     runCheck(dialog, true);
     EXPECT_TRUE(dialog.statusText().startsWith(QStringLiteral("Could not connect to the update server")));
     EXPECT_FALSE(dialog.statusText().contains(QStringLiteral("wrong-pass")));
+}
+
+TEST_F(UpdateCheckTest, ARefusedConfigurationReachesNoServer)
+{
+    FakeFtpServer server("teacher", "secret", "/pub/updates");
+    server.addFile("Vexa_Orvane_Calculator_Firmware_20261201.zip", "new");
+    writeFile(config, QStringLiteral("<config><host>127.0.0.1</host><port>%1</port><username>teacher</username>"
+                                     "<password>secret&#13;&#10;DELE Vexa_Orvane_Calculator_Firmware_20261201.zip"
+                                     "</password><folder>/pub/updates</folder></config>")
+                          .arg(server.port())
+                          .toUtf8());
+    CCheckForUpdateDialog dialog;
+    runCheck(dialog, true);
+    EXPECT_TRUE(dialog.statusText().startsWith(QStringLiteral("Could not connect to the update server (127.0.0.1)")));
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(server.commands().empty());
 }
 
 TEST_F(UpdateCheckTest, ProgressShowsSizesAndDone)
