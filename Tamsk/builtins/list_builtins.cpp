@@ -2,6 +2,7 @@
 
 #include "Tamsk/builtins/comparison_operators.h"
 #include "Tamsk/builtins/handler_frame.h"
+#include "Tamsk/builtins/list_set_operations.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/objects.h"
 
@@ -30,15 +31,6 @@ TVexaObj *ListOf(const std::vector<TVexaObj *> &items)
     if (items.size() > static_cast<std::size_t>(ListItemLimit))
         return ErrorObject(ErrInsufficientMemory);
     return NewListFromItems(items.data(), static_cast<int>(items.size()));
-}
-
-// The first item of view equal to x, or null.
-TVexaObj *FindEqual(const TItemView &view, const TVexaObj *x)
-{
-    for (int i = 0; i < view.count; ++i)
-        if (Equal(view.items[i], x))
-            return view.items[i];
-    return nullptr;
 }
 
 } // namespace
@@ -113,54 +105,27 @@ TVexaObj *IntersectHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     const THandlerArgs in(args, argc);
     if (in.Count() < 1)
         return ErrorObject(ErrBadArgumentCount);
-    const TItemView first = ItemsOf(args[0]);
-    if (first.count > ListItemLimit)
+    if (ItemsOf(args[0]).count > ListItemLimit)
         return ErrorObject(ErrInsufficientMemory);
-    std::vector<TVexaObj *> current(first.items, first.items + first.count);
-    for (int a = 1; a < in.Count(); ++a) {
-        const TItemView other = ItemsOf(args[a]);
-        std::size_t kept = 0;
-        for (TVexaObj *item : current)
-            if (TVexaObj *partner = FindEqual(other, item))
-                current[kept++] = partner;
-        current.resize(kept);
+    std::vector<TItemSpan> spans;
+    for (int a = 0; a < in.Count(); ++a) {
+        const TItemView view = ItemsOf(args[a]);
+        spans.push_back({view.items, view.count});
     }
-    return ListOf(current);
+    return ListOf(IntersectSpans(spans.data(), in.Count()));
 }
 
 TVexaObj *DifferenceHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     const THandlerArgs in(args, argc);
     long total = 0;
-    for (int a = 0; a < in.Count(); ++a)
-        total += ItemsOf(args[a]).count;
-    if (total > ListItemLimit)
-        return ErrorObject(ErrInsufficientMemory);
-    std::vector<TVexaObj *> result;
-    std::vector<bool> removed;
-    result.reserve(static_cast<std::size_t>(total));
+    std::vector<TItemSpan> spans;
     for (int a = 0; a < in.Count(); ++a) {
         const TItemView view = ItemsOf(args[a]);
-        // Items of one argument never meet each other: only the entries that
-        // earlier arguments left are candidates.
-        const std::size_t earlier = result.size();
-        for (int i = 0; i < view.count; ++i) {
-            bool matched = false;
-            for (std::size_t e = 0; e < earlier && !matched; ++e) {
-                if (!removed[e] && Equal(result[e], view.items[i])) {
-                    removed[e] = true;
-                    matched = true;
-                }
-            }
-            if (!matched) {
-                result.push_back(view.items[i]);
-                removed.push_back(false);
-            }
-        }
+        total += view.count;
+        spans.push_back({view.items, view.count});
     }
-    std::vector<TVexaObj *> kept;
-    for (std::size_t e = 0; e < result.size(); ++e)
-        if (!removed[e])
-            kept.push_back(result[e]);
-    return ListOf(kept);
+    if (total > ListItemLimit)
+        return ErrorObject(ErrInsufficientMemory);
+    return ListOf(DifferenceSpans(spans.data(), in.Count()));
 }

@@ -168,6 +168,9 @@ TVexaObj *UserFunctionCallHandler(const TBuiltinDesc *desc, TVexaObj **args, int
     if (!context || context->top < 0)
         return ErrorObject(ErrInvalidInput);
     const int frame = context->top;
+    // The frame becomes a program frame below.
+    if (!context->NoteProgramFrame(frame))
+        return ErrorObject(ErrInsufficientMemory);
     TVexaObj *body = As<TUserFunctionObj>(function)->body;
     if (!IsObjectOfType(body, ObjProgram))
         body = NewProgramFromItems(&body, 1);

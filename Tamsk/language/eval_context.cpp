@@ -63,8 +63,28 @@ void TEvalContext::SetNextSlot(int frame, int next)
     SetBits(frame + FrameState, state | (static_cast<std::uintptr_t>(next) & CallNextMask));
 }
 
+bool TEvalContext::NoteProgramFrame(int frame)
+{
+    if (programFrameCount > 0 && programFrames[programFrameCount - 1] == frame)
+        return true;
+    if (programFrameCount == programFrameCapacity) {
+        const int grown = programFrameCapacity < 16 ? 16 : 2 * programFrameCapacity;
+        void *moved = std::realloc(programFrames, static_cast<std::size_t>(grown) * sizeof(int));
+        if (!moved)
+            return false;
+        programFrames = static_cast<int *>(moved);
+        programFrameCapacity = grown;
+    }
+    programFrames[programFrameCount++] = frame;
+    return true;
+}
+
 bool TEvalContext::PushFrame(TVexaObj *obj, int n, TVexaObj *const *source)
 {
+    if (ObjectType(obj) == ObjProgram && !NoteProgramFrame(static_cast<int>(used))) {
+        Clear();
+        return false;
+    }
     const std::uint64_t need = std::uint64_t{used} + static_cast<std::uint64_t>(n) + FrameSlots + FrameMargin;
     if (need > capacity) {
         const std::uint64_t grown = GrownCapacity(capacity, need, stackLimit);
@@ -124,6 +144,8 @@ bool TEvalContext::PopFrame(TVexaObj *keep)
         DropObjectRef(stack[frame + FrameSlots]);
     }
     DropObjectRef(obj);
+    if (programFrameCount > 0 && programFrames[programFrameCount - 1] == frame)
+        --programFrameCount;
     used = static_cast<std::uint32_t>(frame);
     top = FrameParent(frame);
     UnholdObject(keep);
@@ -158,6 +180,7 @@ void TEvalContext::Reset()
     while (top >= 0)
         PopFrame(nullptr);
     used = 0;
+    programFrameCount = 0;
     stepFlag = false;
     stepTarget = nullptr;
     std::free(watchNames);
@@ -172,4 +195,7 @@ void TEvalContext::Clear()
     std::free(stack);
     stack = nullptr;
     capacity = 0;
+    std::free(programFrames);
+    programFrames = nullptr;
+    programFrameCapacity = 0;
 }

@@ -70,6 +70,9 @@ struct TEvalContext {
     // Adds n words to the top frame; false when memory runs out.
     bool Grow(int n);
     bool IsReturning() const;
+    // Notes that frame (the top frame) is a program frame: a call frame
+    // that became the body of a user function. False when memory runs out.
+    bool NoteProgramFrame(int frame);
     // Pops every frame and forgets the debugger state; the array stays.
     void Reset();
     // As Reset, and frees the array.
@@ -111,6 +114,12 @@ struct TEvalContext {
     std::uint64_t stepBudget = 0;
     std::uint64_t stepsLeft = 0;
     std::uint32_t stackLimit = EvalStackDefaultLimit;
+    // Starts of the frames noted as program frames, innermost last (each a
+    // program frame unless it failed to become one): the local-variable
+    // search visits these instead of every frame.
+    int *programFrames = nullptr;
+    int programFrameCount = 0;
+    int programFrameCapacity = 0;
 };
 
 // The context that a handler finds after its arguments (args[count]).

@@ -199,8 +199,11 @@ TVexaObj *SubscriptRange(const TVexaMatrice *m, const TVexaObj *range)
 
 bool FindLocal(const TEvalContext *context, std::u16string_view name, bool functionBodyEnds, TLocalVar *out)
 {
-    for (int frame = context->top; frame >= 0; frame = context->FrameParent(frame)) {
-        if (context->FrameType(frame) != ObjProgram)
+    // Every frame lies on the chain from the top, so the program frames are
+    // the noted ones, innermost last.
+    for (int p = context->programFrameCount; p-- > 0;) {
+        const int frame = context->programFrames[p];
+        if (frame > context->top || context->FrameType(frame) != ObjProgram)
             continue;
         const std::uintptr_t bits = context->Bits(frame + FrameState);
         const int blocks = static_cast<int>((bits >> ProgramBlocksShift) & ProgramBlocksMask);

@@ -1,9 +1,11 @@
-// The list built-ins that compare pairwise, on lists of 10,000 items: POS of
-// the last item, INTERSECT of two such lists, DIFFERENCE of two halves, and
-// SORT of 10,000 random reals beside std::sort on the same values as
+// The list built-ins that search and match items, on lists of 10,000 items:
+// POS of the last item, INTERSECT of two such lists and DIFFERENCE of two
+// halves (each beside the pairwise matching that they answer exactly like),
+// and SORT of 10,000 random reals beside std::sort on the same values as
 // doubles (counter x_std: our time over std::sort's).
 #include "Tamsk/builtins/handler_frame.h"
 #include "Tamsk/builtins/list_builtins.h"
+#include "Tamsk/builtins/list_set_operations.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_convert.h"
 
@@ -88,6 +90,26 @@ void Difference(benchmark::State &state)
     ReleaseObjectRef(b);
 }
 BENCHMARK(Difference)->Unit(benchmark::kMillisecond);
+
+// The pairwise matching on the same lists: every item against every item.
+void PairwiseMatching(benchmark::State &state, bool intersect)
+{
+    const int n = intersect ? kItems : kItems / 2;
+    TVexaObj *a = RealList(n, 1, 1, true);
+    TVexaObj *b = RealList(n, 1, 2, true);
+    const TItemSpan spans[2] = {{ListItems(a), n}, {ListItems(b), n}};
+    for (auto _ : state) {
+        std::vector<TVexaObj *> kept =
+            intersect ? IntersectSpansPairwise(spans, 2) : DifferenceSpansPairwise(spans, 2);
+        benchmark::DoNotOptimize(kept.data());
+    }
+    ReleaseObjectRef(a);
+    ReleaseObjectRef(b);
+}
+void IntersectPairwise(benchmark::State &state) { PairwiseMatching(state, true); }
+void DifferencePairwise(benchmark::State &state) { PairwiseMatching(state, false); }
+BENCHMARK(IntersectPairwise)->Unit(benchmark::kMillisecond);
+BENCHMARK(DifferencePairwise)->Unit(benchmark::kMillisecond);
 
 void Sort(benchmark::State &state)
 {

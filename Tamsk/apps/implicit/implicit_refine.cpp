@@ -30,6 +30,8 @@ bool TImplicitQuarrySet::Build(ABCOnion *store, const TPlotAxes &axes, int relat
     if (!holders)
         return false;
     count = relations;
+    steps = 0;
+    runs = 0;
     for (int r = 0; r < count; ++r)
         Restart(r);
     return true;
@@ -71,6 +73,7 @@ void TImplicitQuarrySet::Step(TIntervalProgram *const *programs, std::uint64_t d
     if (depth < box.x.depth || depth < box.y.depth)
         box.Refine(depth);
     int highest = 0;
+    ++steps;
     for (int r = 0; r < count; ++r) {
         if (!holders[r].first || !programs[r] || programs[r]->IsEmpty())
             continue;
@@ -81,6 +84,7 @@ void TImplicitQuarrySet::Step(TIntervalProgram *const *programs, std::uint64_t d
         work.relation = std::uint8_t(r);
         work.deadline = deadline;
         work.Step(holders[r]);
+        runs += std::uint64_t(work.runs);
         highest = std::max<int>(highest, work.highestLevel);
         if (holders[r].first)
             highest = std::max(highest, holders[r].first->Level());

@@ -37,6 +37,9 @@ struct TImplicitQuarrySet {
     std::uint8_t precision = 0;
     // Steps made at the same level in a row.
     std::uint16_t levelSteps = 0;
+    // Slices run and program runs made since the set was built.
+    std::uint32_t steps = 0;
+    std::uint64_t runs = 0;
 };
 
 // Whether the user is waiting: an event queued or a timer due.

@@ -39,15 +39,15 @@ void TSequenceCache::Store(int k, std::int32_t n, const TBcdReal &value)
     const std::int32_t first = m_first[k];
     if (n < first) {
         // Down: the window starts at n, its entries move up.
-        const std::int32_t shift = first - n;
-        for (int i = per - 1; i >= 0; --i)
-            window[i] = i - shift >= 0 ? window[i - shift] : CacheEmptyEntry;
+        const int shift = static_cast<int>(std::min<std::int32_t>(first - n, per));
+        std::copy_backward(window, window + per - shift, window + per);
+        std::fill(window, window + shift, CacheEmptyEntry);
         m_first[k] = static_cast<std::int16_t>(n);
     } else if (n > first + per - 1) {
         // Up: n becomes the window's last entry.
-        const std::int32_t shift = n - (first + per - 1);
-        for (int i = 0; i < per; ++i)
-            window[i] = i + shift < per ? window[i + shift] : CacheEmptyEntry;
+        const int shift = static_cast<int>(std::min<std::int32_t>(n - (first + per - 1), per));
+        std::copy(window + shift, window + per, window);
+        std::fill(window + per - shift, window + per, CacheEmptyEntry);
         m_first[k] = static_cast<std::int16_t>(n - per + 1);
     }
     TBcdReal rounded = value;

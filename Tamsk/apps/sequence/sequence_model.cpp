@@ -283,4 +283,17 @@ const TVexaObj *IndexVariableOf(const void *state)
     return heap.indexVariable;
 }
 
+bool TermSources(int sequence, TTermSources *out)
+{
+    CApp *app = SequenceApp();
+    if (!app || !ValidRow(sequence, RowGeneral))
+        return false;
+    const void *state = StateOf(app);
+    TSequenceHeap &heap = HeapOf(state);
+    if (!heap.cache)
+        heap.cache = new TSequenceCache;
+    *out = {heap.cache, heap.definitions[DefinitionIndex(sequence, RowGeneral)].GetObject(), IndexVariableOf(state)};
+    return true;
+}
+
 } // namespace sequenceapp

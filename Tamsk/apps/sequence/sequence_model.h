@@ -69,4 +69,14 @@ const TCurveSetOps &SequenceCurveOps();
 const TVexaObj *IndexVariable();
 const TVexaObj *IndexVariableOf(const void *state);
 
+// What computing a term of a sequence reads, found at once: the term
+// cache, the general term (null when not defined) and N. False without a
+// Sequence app.
+struct TTermSources {
+    TSequenceCache *cache;
+    TVexaObj *general;
+    const TVexaObj *variable;
+};
+bool TermSources(int sequence, TTermSources *out);
+
 } // namespace sequenceapp

@@ -2,6 +2,7 @@
 
 #include "Tamsk/apps/sequence/sequence_analysis.h"
 #include "Tamsk/apps/sequence/sequence_cache.h"
+#include "Tamsk/apps/sequence/sequence_index_template.h"
 #include "Tamsk/apps/sequence/sequence_model.h"
 #include "Tamsk/apps/sequence/sequence_state.h"
 #include "Tamsk/language/error_objects.h"
@@ -10,7 +11,6 @@
 #include "Tamsk/language/object_records.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
-#include "Tamsk/language/substitute.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/plot/expr_def.h"
@@ -105,7 +105,7 @@ bool BeingComputed(TEvalContext *context, int k, std::int32_t n)
 
 // Starts the evaluation of term m: its general term with N replaced by m,
 // kept in the frame's argument slot while the interpreter evaluates it.
-TVexaObj *EvaluateGeneralTerm(EvalTellerT<TTermWork> &teller, int k, std::int32_t m)
+TVexaObj *EvaluateGeneralTerm(EvalTellerT<TTermWork> &teller, int k, std::int32_t m, const TTermSources &sources)
 {
     TTermWork *work = teller.Value();
     if (!work)
@@ -113,15 +113,24 @@ TVexaObj *EvaluateGeneralTerm(EvalTellerT<TTermWork> &teller, int k, std::int32_
     work->current = m;
     if (BeingComputed(teller.Context(), k, m))
         return ErrorObject(ErrInvalidInput);
-    const TVexaObj *variable = IndexVariable();
-    TVexaObj *general = DefinitionObject(k, RowGeneral);
+    const TVexaObj *variable = sources.variable;
+    TVexaObj *general = sources.general;
     if (!variable || !general)
         return ErrorObject(ErrNoDefinition);
+    // The argument slot keeps the template of the terms (made at the first
+    // term, or again when the definition changed), which keeps the tree of
+    // the term while the interpreter evaluates it.
+    TVexaObj *made = teller.Phase() == PhaseGeneral ? teller.GetArgument(0) : nullptr;
+    if (!IsIndexTemplateOf(made, general, variable)) {
+        made = NewIndexTemplate(general, variable);
+        if (!made || IsErrorObject(made))
+            return made ? made : ErrorObject(ErrInsufficientMemory);
+        teller.SetArgument(0, made);
+    }
     TObjRef index(NewRealFromInt(m, false));
-    TVexaObj *tree = SubstituteObject(general, variable, index.Get(), false);
+    TVexaObj *tree = FillIndexTemplate(made, index.Get());
     if (!tree || IsErrorObject(tree))
         return tree ? tree : ErrorObject(ErrInsufficientMemory);
-    teller.SetArgument(0, tree);
     teller.SetPhase(PhaseGeneral);
     return teller.ClearSlot(tree);
 }
@@ -161,7 +170,10 @@ TVexaObj *StartTerm(EvalTellerT<TTermWork> &teller, int k, const TVexaObj *index
     if (IsDirect(k))
         start = n;
     *work = {n, start};
-    return EvaluateGeneralTerm(teller, k, start);
+    TTermSources sources{};
+    if (!TermSources(k, &sources))
+        return ErrorObject(ErrNoDefinition);
+    return EvaluateGeneralTerm(teller, k, start, sources);
 }
 
 // A store into one row; "Error: Invalid input" when refused.
@@ -250,10 +262,18 @@ TVexaObj *GetSequenceVar(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     TBcdReal term{};
     if (!GetRealValue(value, &term))
         return ErrorObject(ErrInvalidInput);
-    TermCache().Store(k, work->current, term);
+    TTermSources sources{};
+    if (!TermSources(k, &sources)) {
+        // Without the app there is no cache to keep the term in.
+        TermCache().Store(k, work->current, term);
+        if (work->current >= work->target)
+            return RealResult(term);
+        return ErrorObject(ErrNoDefinition);
+    }
+    sources.cache->Store(k, work->current, term);
     if (work->current >= work->target)
         return RealResult(term);
-    return EvaluateGeneralTerm(teller, k, work->current + 1);
+    return EvaluateGeneralTerm(teller, k, work->current + 1, sources);
 }
 
 TVexaObj *SetSequenceVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n)

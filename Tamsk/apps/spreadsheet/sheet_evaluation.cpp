@@ -2,6 +2,7 @@
 
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_reference_shift.h"
+#include "Tamsk/apps/spreadsheet/sheet_references.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/eval_context.h"
@@ -346,10 +347,13 @@ TVexaObj *StoreReference(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **a
             }
             if (IsEmptyValue(item) && attribute == SheetAttrAll) {
                 sheet->RemoveRecord(r, c);
+                ForgetSheetNames();
                 continue;
             }
             TSheetCell *record = sheet->GetRecord(r, c, !IsEmptyValue(item));
             const bool stored = !record || record->SetAttribute(item, attribute, sheet);
+            // A record may have taken or lost a name in place.
+            ForgetSheetNames();
             ReleaseObject(shifted);
             if (!stored || (!record && !IsEmptyValue(item))) {
                 sheet->ClearValueCache();
@@ -376,7 +380,11 @@ TVexaObj *EvaluateCell(int row, int column)
     }
     const int depth = sheet->evaluationDepth;
     HoldObject(node);
-    TVexaObj *result = EvalObjectWith(node, EvalFlagNoInteraction, SystemEvalStepBudget);
+    TVexaObj *result = nullptr;
+    {
+        const CSheetNameScope names;
+        result = EvalObjectWith(node, EvalFlagNoInteraction, SystemEvalStepBudget);
+    }
     HoldObject(result);
     DropObjectRef(node);
     FreeDescriptor(desc);
@@ -401,7 +409,11 @@ char16_t *EvaluateRangeText(int row1, int column1, int row2, int column2)
     }
     const int depth = sheet->evaluationDepth;
     HoldObject(node);
-    TVexaObj *result = EvalObjectWith(node, EvalFlagNoInteraction, SystemEvalStepBudget);
+    TVexaObj *result = nullptr;
+    {
+        const CSheetNameScope names;
+        result = EvalObjectWith(node, EvalFlagNoInteraction, SystemEvalStepBudget);
+    }
     HoldObject(result);
     DropObjectRef(node);
     FreeDescriptor(desc);

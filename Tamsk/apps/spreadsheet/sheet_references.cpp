@@ -5,6 +5,7 @@
 #include "Tamsk/language/eval_services.h"
 
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -48,24 +49,87 @@ const char16_t *ParseRowPart(const char16_t *start, const char16_t *p, const TSh
     return p;
 }
 
+// Whether record has a name that text begins with (prefix) or equals.
+bool NameMatches(const TSheetCell &record, std::u16string_view text, bool prefix, int *length)
+{
+    const std::u16string_view name(record.name);
+    if (name.empty() || !(prefix ? text.substr(0, name.size()) == name : text == name))
+        return false;
+    *length = static_cast<int>(name.size());
+    return true;
+}
+
 const TSheetCell *FindNamed(const TSheetCellTable &table, std::u16string_view text, bool prefix, int *length)
 {
-    for (int i = 0; i < table.count; ++i) {
-        const TSheetCell &record = table.records[i];
-        const std::u16string_view name(record.name);
-        if (name.empty())
-            continue;
-        if (prefix ? text.substr(0, name.size()) == name : text == name) {
-            *length = static_cast<int>(name.size());
-            return &record;
-        }
-    }
+    for (int i = 0; i < table.count; ++i)
+        if (NameMatches(table.records[i], text, prefix, length))
+            return &table.records[i];
     return nullptr;
+}
+
+// The named records of one sheet's three tables (cell, row, column), each
+// in table order, with what identified the tables when the list was made.
+struct TNamedRecords {
+    const TSheetAppData *sheet = nullptr;
+    const TSheetCell *records[3] = {};
+    int counts[3] = {};
+    std::vector<int> named[3];
+    bool valid = false;
+};
+
+thread_local int t_nameScopes = 0;
+thread_local TNamedRecords t_named;
+
+void SearchedTables(const TSheetAppData *sheet, const TSheetCellTable *tables[3])
+{
+    tables[0] = &sheet->cellRecords;
+    tables[1] = &sheet->rowRecords;
+    tables[2] = &sheet->columnRecords;
+}
+
+// The list for sheet inside a name scope, else null (search every record).
+const TNamedRecords *NamedRecords(const TSheetAppData *sheet)
+{
+    if (t_nameScopes == 0)
+        return nullptr;
+    const TSheetCellTable *tables[3];
+    SearchedTables(sheet, tables);
+    TNamedRecords &list = t_named;
+    bool same = list.valid && list.sheet == sheet;
+    for (int t = 0; t < 3 && same; ++t)
+        same = list.records[t] == tables[t]->records && list.counts[t] == tables[t]->count;
+    if (same)
+        return &list;
+    list.sheet = sheet;
+    for (int t = 0; t < 3; ++t) {
+        list.records[t] = tables[t]->records;
+        list.counts[t] = tables[t]->count;
+        list.named[t].clear();
+        for (int i = 0; i < tables[t]->count; ++i)
+            if (tables[t]->records[i].name[0] != 0)
+                list.named[t].push_back(i);
+    }
+    list.valid = true;
+    return &list;
 }
 
 } // namespace
 
 namespace spreadsheet {
+
+CSheetNameScope::CSheetNameScope() { ++t_nameScopes; }
+
+CSheetNameScope::~CSheetNameScope()
+{
+    if (--t_nameScopes == 0)
+        ForgetSheetNames();
+}
+
+void ForgetSheetNames()
+{
+    t_named.valid = false;
+    t_named.sheet = nullptr;
+}
 
 char16_t *ColumnLetters(int column, char16_t *text)
 {
@@ -197,12 +261,24 @@ int FindName(const TSheetAppData *sheet, const char16_t *text, int *row, int *co
     if (!sheet || !text)
         return 0;
     const std::u16string_view wanted(text);
-    const TSheetCellTable *tables[3] = {&sheet->cellRecords, &sheet->rowRecords, &sheet->columnRecords};
+    const TSheetCellTable *tables[3];
+    SearchedTables(sheet, tables);
+    const TNamedRecords *named = NamedRecords(sheet);
     for (int t = 0; t < 3; ++t) {
         if ((scope == SheetNamesRows && t != 1) || (scope == SheetNamesColumns && t != 2))
             continue;
         int length = 0;
-        if (const TSheetCell *record = FindNamed(*tables[t], wanted, prefix, &length)) {
+        const TSheetCell *record = nullptr;
+        if (!named) {
+            record = FindNamed(*tables[t], wanted, prefix, &length);
+        } else {
+            for (int i : named->named[t])
+                if (NameMatches(tables[t]->records[i], wanted, prefix, &length)) {
+                    record = &tables[t]->records[i];
+                    break;
+                }
+        }
+        if (record) {
             if (row)
                 *row = record->row;
             if (column)

@@ -64,4 +64,19 @@ int FindName(const TSheetAppData *sheet, const char16_t *text, int *row, int *co
 // reads as a reference or as bare column letters.
 bool IsValidName(const TSheetAppData *sheet, const char16_t *text, const TSheetCell *record = nullptr);
 
+// While one lives, name searches of a sheet go through a list of its named
+// records, made at the first search and made again when a table grows,
+// shrinks or moves, instead of reading every record. Cell evaluations open
+// one; nothing inside them renames a record in place except a store into a
+// reference, which forgets the list.
+class CSheetNameScope {
+public:
+    CSheetNameScope();
+    ~CSheetNameScope();
+    CSheetNameScope(const CSheetNameScope &) = delete;
+    CSheetNameScope &operator=(const CSheetNameScope &) = delete;
+};
+// Records may have been renamed: the next search makes the list again.
+void ForgetSheetNames();
+
 } // namespace spreadsheet

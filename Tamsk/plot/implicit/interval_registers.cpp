@@ -18,7 +18,7 @@ void TIntervalRegister::MergeToOne()
     count = 1;
 }
 
-void TIntervalRegister::Append(const TIntervalEntry &e)
+void TIntervalRegister::AppendGrowing(const TIntervalEntry &e)
 {
     if (count >= IntervalRegisterEntryCap) {
         MergeToOne();

@@ -20,10 +20,22 @@ struct TIntervalRegister {
     TIntervalEntry *entries;
 
     void Clear() { count = 0; }
-    void Append(const TIntervalEntry &e);
+    void Append(const TIntervalEntry &e)
+    {
+        // Below the capacity, which never exceeds the cap, nothing else
+        // can happen.
+        if (count < capacity)
+            entries[count++] = e;
+        else
+            AppendGrowing(e);
+    }
     void AppendAll(const TIntervalResults &results);
     // Replaces the entries by their hull (see IntervalRegisterEntryCap).
     void MergeToOne();
+
+private:
+    // Append to a full register: grows it, or merges at the cap.
+    void AppendGrowing(const TIntervalEntry &e);
 };
 
 class TIntervalRegisters {

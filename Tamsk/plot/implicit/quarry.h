@@ -8,11 +8,14 @@
 // depth; 0: finished). Work is done in steps that end at a GetTicks
 // deadline; a step resumes where the last one stopped. Beyond 4000
 // pending cells, undecided squares are kept as bits of an undecided bitmap
-// instead and found again by a block iterator.
+// instead and found again by a block iterator. A pixel proved to hold a
+// point of the relation (relation_crossing.h) leaves the passes at once:
+// no later pass could clear it, so the picture is final sooner and the same.
 #pragma once
 
 #include "Tamsk/plot/implicit/interval_program.h"
 #include "Tamsk/plot/implicit/onion.h"
+#include "Tamsk/plot/implicit/relation_crossing.h"
 
 #include <cstdint>
 
@@ -148,6 +151,10 @@ private:
     // Pushes a square of the next level, or records it in the bitmap.
     void QueueUndecided(TQuarryWork &work, int x, int y);
     bool NextIteratorPosition(TQuarryWork &work, int *x, int *y);
+    // After an undecided run over a sample of the current pixel (the box
+    // given): whether the pixel surely holds a point of the relation, so
+    // that no later pass could clear it.
+    bool ProvesPixel(TQuarryWork &work, double xlo, double xhi, double ylo, double yhi);
     // Probes the current pixel; false when the deadline stopped it.
     bool ProbePixel(TQuarryWork &work);
     TIntervalVerdict RunSquare(TQuarryWork &work, int x0, int y0, int x1, int y1);
@@ -191,6 +198,12 @@ struct TQuarryWork {
     std::uint64_t deadline = 0;
     int steps = 0;
     long runs = 0;   // program runs, for measurements
+    // The plain subdivision: every pixel probed again in every pass and no
+    // proofs that a pixel holds a point of the relation. It draws the same
+    // picture as the default, with many more runs; kept to check it against.
+    bool reference = false;
+    // What the program lets be proved about a pixel (set up by Merge).
+    TCrossingTest crossing;
 
     TPlaneShape Shape() const { return onion->LayerShape(); }
     bool PastDeadline() const;

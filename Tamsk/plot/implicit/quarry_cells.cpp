@@ -288,6 +288,10 @@ void TQuarryWork::Merge(TQuarryHolder &holder)
     pending = holder.pending;
     undecided = holder.undecided;
     bitmap = holder.bitmap;
+    if (reference)
+        crossing = TCrossingTest{};
+    else
+        crossing.Analyse(*program);
     ABCQuarry **at = &holder.first;
     int done = 0;
     while (ABCQuarry *q = *at) {

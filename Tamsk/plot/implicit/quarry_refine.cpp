@@ -175,6 +175,11 @@ bool CQuarry2D::NextIteratorPosition(TQuarryWork &work, int *x, int *y)
     return false;
 }
 
+bool CQuarry2D::ProvesPixel(TQuarryWork &work, double xlo, double xhi, double ylo, double yhi)
+{
+    return !work.reference && work.crossing.Proves(*work.program, xlo, xhi, ylo, yhi, &work.runs);
+}
+
 CQuarry2D::TPhase CQuarry2D::FinePhase(TQuarryWork &work)
 {
     const int s = 1 << (Level() - 40);
@@ -241,12 +246,19 @@ bool CQuarry2D::ProbePixel(TQuarryWork &work)
                 advance = false;
             } else {
                 // The pixel will be queued again whatever the other
-                // samples say: it is done for this pass.
-                pixelWord |= kPixelMaybe;
+                // samples say, unless the sample proves that it holds a
+                // point of the relation: it is done for this pass.
+                if (ProvesPixel(work, xlo, std::max(xlo, xhi), ylo, std::max(ylo, yhi)))
+                    pixelWord |= kPixelSure;
+                else
+                    pixelWord |= kPixelMaybe;
                 return true;
             }
         } else if (v == VerdictTrue) {
-            if (xhi >= xInLo && xlo <= xInHi && yhi >= yInLo && ylo <= yInHi) {
+            // A sample in the rounding margin of the pixel's edges may lie
+            // in its neighbour; it still keeps every later pass from
+            // clearing this pixel.
+            if (!work.reference || (xhi >= xInLo && xlo <= xInHi && yhi >= yInLo && ylo <= yInHi)) {
                 pixelWord |= kPixelSure;
                 return true;
             }
@@ -302,7 +314,11 @@ CQuarry2D::TPhase CQuarry2D::PixelPhase(TQuarryWork &work)
         }
         if (!ProbePixel(work))
             return PhaseWorkLeft;
-        if (pixelWord & (kPixelMaybe | kPixelSure))
+        if (pixelWord & kPixelSure) {
+            // No later pass could clear the pixel.
+            if (work.reference)
+                QueueUndecided(work, pixelX, pixelY);
+        } else if (pixelWord & kPixelMaybe)
             QueueUndecided(work, pixelX, pixelY);
         else
             work.onion->ClearRelationPixel(work.relation, pixelX, pixelY);
