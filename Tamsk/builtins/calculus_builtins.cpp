@@ -235,7 +235,7 @@ TVexaObj *IntegralHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 }
 
 TErrorCode SolveExpression(TVexaObj *f, TVexaObj *x, const TBcdReal *guess1, const TBcdReal *guess2, TBcdReal *root,
-                           TBcdReal *other)
+                           TBcdReal *other, TSearchProgress progress)
 {
     *root = RealZero;
     *other = RealZero;
@@ -251,7 +251,8 @@ TErrorCode SolveExpression(TVexaObj *f, TVexaObj *x, const TBcdReal *guess1, con
         } else {
             const TBcdReal first = guess1 ? *guess1 : RealZero;
             const TBcdReal second = guess2 ? *guess2 : first;
-            code = SolveRoot(&first, &second, TPreparedFunction::Evaluate, NeverStop, &prepared, root, other);
+            code = SolveRoot(&first, &second, TPreparedFunction::Evaluate, progress ? progress : NeverStop, &prepared,
+                             root, other);
         }
     }
     DropObjectRef(expanded);

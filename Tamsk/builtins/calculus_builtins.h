@@ -7,6 +7,7 @@
 
 #include "Tamsk/language/builtin_desc.h"
 #include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real_function.h"
 #include "Tamsk/toolboxes/error_codes.h"
 
 // ∂(expression, variable or X = v), both unevaluated.
@@ -21,6 +22,7 @@ TVexaObj *ElementAddHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 
 // A root of f (an equation l = r counts as l - r) in variable x from the
 // two guesses, by SolveRoot: the root and the solver's second value rounded
-// to 12 digits, and the solver's code.
+// to 12 digits, and the solver's code. A progress callback (its user data
+// is not the caller's) stops the search with ErrUserAbort.
 TErrorCode SolveExpression(TVexaObj *f, TVexaObj *x, const TBcdReal *guess1, const TBcdReal *guess2, TBcdReal *root,
-                           TBcdReal *other);
+                           TBcdReal *other, TSearchProgress progress = nullptr);

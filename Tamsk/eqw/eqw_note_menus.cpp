@@ -23,6 +23,7 @@ const std::uint16_t EqwNoteSwatches[EqwNoteSwatchCount] = {
 namespace {
 
 constexpr std::uint32_t kStringFormat = 555, kStringFontSize = 575, kStringStyle = 579, kStringInsert = 591;
+constexpr std::uint32_t kStringAlign = 574, kStringBackground = 1092, kStringForeground = 1093, kStringFormula = 1736;
 constexpr std::uint32_t kSizeBits = 7u << 15;
 constexpr int kSwatchColumns = 5, kSwatchRows = 4, kSwatchCell = 30;
 
@@ -57,7 +58,8 @@ constexpr TToggle kToggles[EqwNoteStyleCount] = {
 
 constexpr const char16_t *kSizeTexts[EqwNoteFontSizes] = {u"8 px",  u"10 px", u"12 px", u"14 px",
                                                          u"16 px", u"18 px", u"20 px", u"22 px"};
-constexpr const char16_t *kAlignTexts[EqwNoteAlignments] = {u"Left", u"Center", u"Right"};
+// "Left", "Center", "Right".
+constexpr std::uint32_t kAlignTexts[EqwNoteAlignments] = {558, 557, 559};
 
 TEqwNoteTargetFn g_target = nullptr;
 
@@ -74,13 +76,13 @@ const char16_t *Pick(const char16_t *const *texts, int count, int index)
 }
 
 const char16_t *SizeText(CChoose2 *, int i) { return Pick(kSizeTexts, EqwNoteFontSizes, i); }
-const char16_t *AlignText(CChoose2 *, int i) { return Pick(kAlignTexts, EqwNoteAlignments, i); }
+const char16_t *AlignText(CChoose2 *, int i) { return i >= 0 && i < EqwNoteAlignments ? UiString(kAlignTexts[i]) : u""; }
 const char16_t *ToggleText(CChoose2 *, int i) { return i >= 0 && i < EqwNoteStyleCount ? kToggles[i].label : u""; }
-const char16_t *FormulaText(CChoose2 *, int) { return u"Formula"; }
+const char16_t *FormulaText(CChoose2 *, int) { return UiString(kStringFormula); }
 const char16_t *FontSizeTitle(CChoose2 *, int) { return UiString(kStringFontSize); }
-const char16_t *BackgroundTitle(CChoose2 *, int) { return u"Background Color"; }
-const char16_t *ForegroundTitle(CChoose2 *, int) { return u"Foreground Color"; }
-const char16_t *AlignTitle(CChoose2 *, int) { return u"Align"; }
+const char16_t *BackgroundTitle(CChoose2 *, int) { return UiString(kStringBackground); }
+const char16_t *ForegroundTitle(CChoose2 *, int) { return UiString(kStringForeground); }
+const char16_t *AlignTitle(CChoose2 *, int) { return UiString(kStringAlign); }
 
 // A toggle row: the check mark when it is on, then its label drawn in the
 // style it stands for.

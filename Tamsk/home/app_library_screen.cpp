@@ -41,6 +41,8 @@ constexpr std::uint32_t kStringSend = 124;
 constexpr std::uint32_t kStringStart = 127;
 constexpr std::uint32_t kStringNoMemory = 691;
 constexpr std::uint32_t kStringInvalidInput = 497;
+constexpr std::uint32_t kStringSortTitle = 195, kStringNewName = 503, kStringNameInUse = 1359;
+constexpr std::uint32_t kStringResetAsk = 1375, kStringDeleteAsk = 646, kStringDeleteAllAsk = 1322;
 constexpr int kGridColumns = 4;
 constexpr int kGridRows = 3;
 constexpr int kIconSize = 32;
@@ -365,15 +367,16 @@ int DeleteAllAnswered(Cwindow *, int result, int)
 
 // ---- sort choice ----
 
-const char16_t *SortTitle(CChoose2 *, int) { return u"Sort Apps"; }
+const char16_t *SortTitle(CChoose2 *, int) { return UiString(kStringSortTitle); }
 
 const char16_t *SortItemText(CChoose2 *, int index)
 {
-    static const char16_t *const kAll[] = {u"Chronologically", u"Alphabetically", u"Fixed"};
-    static const char16_t *const kChinese[] = {u"Chronologically", u"Fixed"};
+    // "Chronologically", "Alphabetically", "Fixed".
+    static const std::uint32_t kAll[] = {193, 192, 194};
+    static const std::uint32_t kChinese[] = {193, 194};
     if (ChineseLanguage())
-        return index >= 0 && index < 2 ? kChinese[index] : u"";
-    return index >= 0 && index < 3 ? kAll[index] : u"";
+        return index >= 0 && index < 2 ? UiString(kChinese[index]) : u"";
+    return index >= 0 && index < 3 ? UiString(kAll[index]) : u"";
 }
 
 int SortCount(CChoose2 *, const TChooseItem *) { return ChineseLanguage() ? 2 : 3; }
@@ -411,7 +414,7 @@ int SortChosen(CChoose2 *box, int code, std::intptr_t)
 
 void ShowInvalidInput(void *) { ShowMessage(kStringInvalidInput, nullptr, nullptr, false); }
 
-const char16_t *SaveTitle(Cdialog *, std::uint32_t, char16_t *, int) { return u"Select New App Name"; }
+const char16_t *SaveTitle(Cdialog *, std::uint32_t, char16_t *, int) { return UiString(kStringNewName); }
 
 int SaveEvent(Cdialog *form, int code, void *value, int field)
 {
@@ -439,7 +442,7 @@ bool CloseSave(Cdialog *form, bool accepted)
     CApp *app = g_saveApp;
     const char16_t *name = form->GetFieldText(kNameField);
     if (!app || g_system->AppIndex(app) < 0 || !name || !app->SaveAs(name, g_system->AppIndex(app), 0)) {
-        CMessageBoxNew(u"Name already in use", WarningIcon(), nullptr, false);
+        CMessageBoxNew(UiString(kStringNameInUse), WarningIcon(), nullptr, false);
         return false;
     }
     g_saveApp = nullptr;
@@ -611,14 +614,12 @@ void ResetOrDeleteSelected()
         FlashForbidden();
         return;
     }
-    CMessageBoxNew(app->IsBuiltIn() ? u"Are you sure you want to reset this app?"
-                                    : u"Are you sure you want to delete this app?",
-                   QuestionIcon(), ResetAnswered, true);
+    CMessageBoxNew(UiString(app->IsBuiltIn() ? kStringResetAsk : kStringDeleteAsk), QuestionIcon(), ResetAnswered, true);
 }
 
 void DeleteAllApps()
 {
-    CMessageBoxNew(u"Are you sure you want to delete all apps?", QuestionIcon(), DeleteAllAnswered, true);
+    CMessageBoxNew(UiString(kStringDeleteAllAsk), QuestionIcon(), DeleteAllAnswered, true);
 }
 
 void OpenSortChoice()

@@ -16,9 +16,9 @@
 
 namespace {
 
-using form_fields::Check;
-using form_fields::Choose;
-using form_fields::Label;
+using form_fields::CheckId;
+using form_fields::ChooseId;
+using form_fields::LabelId;
 using settings_choices::IdList;
 using settings_choices::TextList;
 
@@ -26,11 +26,11 @@ constexpr std::uint32_t kStringTitle = 40;
 constexpr std::uint32_t kStringOutOfRange = 68;
 constexpr std::uint32_t kHelpPage1 = 13, kHelpPage2 = 14;
 
-constexpr const char16_t *kAngleItems[] = {u"Radians", u"Degrees"};
+constexpr std::uint32_t kAngleIds[] = {21, 22};
 constexpr std::uint32_t kFormatIds[] = {24, 26, 27};
 constexpr const char16_t *kDigitItems[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11", u"12"};
-constexpr const char16_t *kBaseItems[] = {u"Decimal", u"Hex", u"Octal"};
-constexpr const char16_t *kSimplifyItems[] = {u"None", u"Minimum", u"Maximum"};
+constexpr std::uint32_t kBaseIds[] = {1709, 1710, 1708};
+constexpr std::uint32_t kSimplifyIds[] = {489, 2105, 2104};
 
 enum : int { ChooseAngle, ChooseFormat, ChooseDigits, ChooseBase, ChooseSimplify };
 enum : int { CheckExactIntegers, CheckExact, CheckComplex, CheckSqrt, CheckComplexMode, CheckPrincipal, CheckIncreasing };
@@ -46,15 +46,15 @@ constexpr TLimit kLimits[6] = {
     {10, 100, true, 60},
 };
 
-TDialogEdit Edit(int y, const char16_t *label, const char16_t *hint, double fallback)
+TDialogEdit Edit(int y, std::uint32_t label, std::uint32_t hint, double fallback)
 {
     TDialogEdit e;
     e.x = 188;
     e.y = y;
     e.width = 125;
     e.flags = dialog_edit::kNumeric;
-    e.label = Label(label);
-    e.helpText = hint;
+    e.label = LabelId(label);
+    e.helpId = hint;
     DoubleToReal(fallback, &e.defaultValue);
     return e;
 }
@@ -276,28 +276,28 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
 const TDialogPage &FirstPage()
 {
     static const TDialogChoose chooses[5] = {
-        Choose(141, 24, 172, TextList<kAngleItems, 2>(), u"Angle Measure", u"Choose angle measure"),
-        Choose(141, 50, 131, IdList<kFormatIds, 3>(), u"Number Format", u"Choose format for numbers"),
-        Choose(276, 50, 37, TextList<kDigitItems, 12>(), nullptr, u"Choose number of digits to use"),
-        Choose(141, 76, 131, TextList<kBaseItems, 3>(), u"Integers", u"Choose the default base for integers"),
-        Choose(141, 102, 172, TextList<kSimplifyItems, 3>(), u"Simplify", u"Choose auto-simplification level"),
+        ChooseId(141, 24, 172, IdList<kAngleIds, 2>(), 17, 23),       // "Angle Measure"
+        ChooseId(141, 50, 131, IdList<kFormatIds, 3>(), 18, 32),      // "Number Format"
+        ChooseId(276, 50, 37, TextList<kDigitItems, 12>(), 0, 41),
+        ChooseId(141, 76, 131, IdList<kBaseIds, 3>(), 1712, 1711),    // "Integers"
+        ChooseId(141, 102, 172, IdList<kSimplifyIds, 3>(), 2181, 2566), // "Simplify"
     };
     static const TDialogCheck checks[7] = {
-        Check(276, 76, 37, nullptr, u"Change apparent integers into exact integers"),
-        Check(109, 128, 15, u"Exact", u"Return exact symbolic results"),
-        Check(235, 128, 78, u"Complex", u"Include complex results in variables"),
-        Check(109, 154, 15, u"Use \u221A", u"Use \u221A  to factor polynomials"),
-        Check(235, 154, 78, u"Use \uE003", u"Use \uE003 to factor polynomials"),
-        Check(109, 180, 15, u"Principal", u"Return principal solutions in solver"),
-        Check(235, 180, 78, u"Increasing", u"Polynomials displayed as \uE005+\uE005\u00B2"),
+        CheckId(276, 76, 37, 0, 67),    // exact integers
+        CheckId(109, 128, 15, 52, 53),  // "Exact"
+        CheckId(235, 128, 78, 59, 60),  // "Complex"
+        CheckId(109, 154, 15, 65, 66),  // "Use √"
+        CheckId(235, 154, 78, 57, 58),  // "Use i"
+        CheckId(109, 180, 15, 63, 64),  // "Principal"
+        CheckId(235, 180, 78, 61, 62),  // "Increasing"
     };
     static const TDialogEdit edits[6] = {
-        Edit(24, u"Rescursive Evaluation", u"Maximum recursive variable evaluations", 5),
-        Edit(50, u"Recursive Replacement", u"Maximum recursive variable replacements", 1),
-        Edit(76, u"Recursive Function", u"Maximum recursive function calls", 100),
-        Edit(102, u"Epsilon", u"Enter \u03B5 limit for conversion to 0", 1e-12),
-        Edit(128, u"Probability", u"Max error for non-deterministic algorithm", 1e-15),
-        Edit(154, u"Newton", u"Maximum iterations for Newton's method", 60),
+        Edit(24, 42, 43, 5),       // recursive evaluation
+        Edit(50, 44, 45, 1),       // recursive replacement
+        Edit(76, 48, 49, 100),     // recursive function
+        Edit(102, 46, 47, 1e-12),  // epsilon
+        Edit(128, 50, 51, 1e-15),  // probability
+        Edit(154, 55, 56, 60),     // Newton
     };
     static const bool ready = [] {
         TDialogPage &p = g_firstPage;

@@ -25,8 +25,8 @@ constexpr std::uint32_t kStringHelp = 435;
 constexpr std::uint32_t kStringSend = 124;
 constexpr std::uint32_t kStringCancel = 5;
 constexpr std::uint32_t kStringOk = 6;
-constexpr const char16_t *kTitle = u"Messages";
-constexpr const char16_t *kHelpPending = u"Help\u2022";
+constexpr std::uint32_t kStringTitle = 1755;
+constexpr std::uint32_t kStringHelpPending = 436;
 constexpr int kMenuTop = 219;
 
 CChat *g_chat = nullptr;
@@ -37,7 +37,7 @@ constexpr int kShiftedEsc = 55, kShiftedBackspace = 70;
 
 const char16_t *HelpLabel(const TMenuKey *)
 {
-    return g_system && g_system->unreadMessage ? kHelpPending : UiString(kStringHelp);
+    return UiString(g_system && g_system->unreadMessage ? kStringHelpPending : kStringHelp);
 }
 
 void ReplyKey(const TMenuKey *, int) { CChat::StartReply(nullptr); }
@@ -191,7 +191,7 @@ void CChat::Paint()
     }
     if (lastRow > kTitleHeight)
         FillRectAlpha(0, kTitleHeight, width, lastRow - kTitleHeight, fill, 255);
-    DrawWindowTitle(this, kTitle, nullptr, true);
+    DrawWindowTitle(this, UiString(kStringTitle), nullptr, true);
 }
 
 bool CChat::OnPointer(TEvent *event, bool fromPopup)

@@ -56,14 +56,26 @@ std::vector<std::uint8_t> ChoiceBytes(const TClipboardRecord &record)
     return bytes;
 }
 
-// Offers the clipboard itself to the window. Only the equation writers read
+std::vector<TClipboardAcceptor> &Acceptors()
+{
+    static auto *acceptors = new std::vector<TClipboardAcceptor>;
+    return *acceptors;
+}
+
+// Offers the clipboard itself to the window. The equation writers read
 // their choice as a clipboard record; other windows' choices are their own
-// records, so they get the text.
+// records, so only a window kind that registered an acceptor gets the
+// record through it, and every other window the text.
 bool OfferClipboard(Cwindow *window)
 {
-    auto *writer = dynamic_cast<CEqw5 *>(window);
     const TClipboardRecord *record = g_system ? g_system->clipboard : nullptr;
-    if (!writer || !record || !record->data)
+    if (!window || !record || !record->data)
+        return false;
+    for (TClipboardAcceptor accept : Acceptors())
+        if (accept(window, *record))
+            return true;
+    auto *writer = dynamic_cast<CEqw5 *>(window);
+    if (!writer)
         return false;
     const std::vector<std::uint8_t> bytes = ChoiceBytes(*record);
     writer->SetChoiceSize(bytes.size());
@@ -323,6 +335,13 @@ CChoose2 *ClipboardPopupBox()
     // the box this popup opened last.
     CChoose2 *box = toolmenu::OpenMenuBox();
     return box && box == g_box && CChoose2::IsLive(g_box, g_boxSerial) ? box : nullptr;
+}
+
+void AddClipboardAcceptor(TClipboardAcceptor acceptor)
+{
+    std::vector<TClipboardAcceptor> &acceptors = Acceptors();
+    if (acceptor && std::find(acceptors.begin(), acceptors.end(), acceptor) == acceptors.end())
+        acceptors.push_back(acceptor);
 }
 
 void InstallClipboardPopup()

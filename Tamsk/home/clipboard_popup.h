@@ -9,6 +9,8 @@
 #include <vector>
 
 class CChoose2;
+class Cwindow;
+struct TClipboardRecord;
 
 namespace clipboardPopup {
 
@@ -28,6 +30,13 @@ std::vector<TClipboardEntry> ClipboardEntries();
 CChoose2 *OpenClipboardPopup(int selection = 0);
 // The open popup's box, or null.
 CChoose2 *ClipboardPopupBox();
+
+// A window kind that pastes the clipboard record itself (a block of its own
+// kind): true when the window is of that kind and took the record; false
+// leaves the record to the next acceptor and, in the end, the text paste.
+using TClipboardAcceptor = bool (*)(Cwindow *window, const TClipboardRecord &record);
+// Adds an acceptor once (adding the same one again changes nothing).
+void AddClipboardAcceptor(TClipboardAcceptor acceptor);
 
 // Fills the shifted Menu key's hook of the UI services.
 void InstallClipboardPopup();

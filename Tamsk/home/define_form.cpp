@@ -12,8 +12,13 @@
 #include "Tamsk/language/tree_rewrite.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/event.h"
 #include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/input_form_menu.h"
+#include "Tamsk/ui/menu.h"
 #include "Tamsk/ui/message_box.h"
 #include "Tamsk/ui/message_icons.h"
 
@@ -26,6 +31,16 @@ namespace {
 
 constexpr std::uint32_t kStringTitle = 1751;
 constexpr std::uint32_t kStringInvalidInput = 497;
+constexpr std::uint32_t kStringName = 581;
+constexpr std::uint32_t kStringFunction = 1750;
+constexpr std::uint32_t kStringNameHint = 1745;
+constexpr std::uint32_t kStringFunctionHint = 1746;
+constexpr std::uint32_t kStringBoxHint = 1747;
+constexpr std::uint32_t kStringUserFunctions = 1749;
+constexpr std::uint32_t kStringExists = 1752;
+constexpr std::uint32_t kStringChoose = 14;
+constexpr int kChooseKey = 3;
+constexpr int kKeyShiftBackspace = 70;
 constexpr std::uint32_t kHelpTopic = 1122;
 constexpr int kNameField = 0, kFunctionField = 1;
 
@@ -75,7 +90,7 @@ void ShowAfterEdit(void *argument)
     if (Cdialog *form = FocusedDefineForm())
         form->SetCurrentField(kDialogEdit, kNameField);
     if (argument)
-        CMessageBoxNew(u"Function already exists", WarningIcon(), nullptr, false);
+        CMessageBoxNew(UiString(kStringExists), WarningIcon(), nullptr, false);
     else
         ShowMessage(kStringInvalidInput, nullptr, nullptr, false);
 }
@@ -185,16 +200,137 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
     }
 }
 
+// ---- the user functions under the fourth soft key ----
+
+bool IsUserFunction(int i) { return IsObjectOfType(g_system->userVars[i].value, ObjUserFunction); }
+
+int UserFunctionCount()
+{
+    int n = 0;
+    for (int i = 0; g_system && i < g_system->userVarCount; ++i)
+        n += IsUserFunction(i) ? 1 : 0;
+    return n;
+}
+
+// The user variable of the row-th user function, or -1.
+int UserFunctionVar(int row)
+{
+    for (int i = 0; g_system && i < g_system->userVarCount; ++i)
+        if (IsUserFunction(i) && row-- == 0)
+            return i;
+    return -1;
+}
+
+const char16_t *FunctionRowText(CChoose2 *, int row)
+{
+    const int i = UserFunctionVar(row);
+    return i >= 0 ? g_system->userVars[i].name : u"";
+}
+
+const TChooseItem *FunctionRow(CChoose2 *, int row)
+{
+    static const TChooseItem scratch = [] {
+        TChooseItem item;
+        item.word = ChooseWord(kChooseTextEntry, 0);
+        item.sub.text = FunctionRowText;
+        return item;
+    }();
+    return row >= 0 && row < UserFunctionCount() ? &scratch : nullptr;
+}
+
+int FunctionRowCount(CChoose2 *, const TChooseItem *) { return UserFunctionCount(); }
+
+const TChooseItem &FunctionList()
+{
+    static const TChooseItem list = [] {
+        TChooseItem item;
+        item.word = ChooseWord(kChooseList, kStringUserFunctions, choose_word::kTitle);
+        item.getter.item = FunctionRow;
+        item.countGetter = FunctionRowCount;
+        return item;
+    }();
+    return list;
+}
+
+void RepaintMenu()
+{
+    if (Cmenu *menu = SystemMenu())
+        menu->flags |= kFlagNeedsRepaint;
+}
+
+// Bksp deletes the highlighted function; the box closes with the last one.
+void DeleteHighlighted(CChoose2 *box)
+{
+    const int row = box->Selection();
+    const int i = UserFunctionVar(row);
+    if (i < 0) {
+        FlashForbidden();
+        return;
+    }
+    g_system->DeleteUserVar(i);
+    RepaintMenu();
+    const int left = UserFunctionCount();
+    if (left == 0) {
+        box->CloseWithParents();
+        return;
+    }
+    box->Relayout();
+    box->SetSelection(row < left ? row : left - 1);
+    box->flags |= kFlagNeedsRepaint;
+}
+
+int FunctionChosen(CChoose2 *box, int code, std::intptr_t argument)
+{
+    if (code == kChooseEventKey) {
+        const auto *event = reinterpret_cast<const TEvent *>(argument);
+        const int key = event && event->IsKey() ? event->KeyCode() : 0;
+        if (key != kKeyBackspace && key != kKeyShiftBackspace)
+            return 1;
+        DeleteHighlighted(box);
+        return 0;
+    }
+    if (code != kChooseEventChoose)
+        return code;
+    const int i = UserFunctionVar(box->Selection());
+    box->CloseWithParents();
+    if (i >= 0)
+        LoadUserFunction(i);
+    return 0;
+}
+
+const char16_t *ChooseLabel(const TMenuKey *) { return UserFunctionCount() > 0 ? UiString(kStringChoose) : u""; }
+
+void ChooseKey(const TMenuKey *, int)
+{
+    if (UserFunctionCount() == 0) {
+        FlashForbidden();
+        return;
+    }
+    OpenChooseBox(&FunctionList(), kChooseKey, FunctionChosen, 0, nullptr, 0);
+}
+
+const TMenuKey kUserFunctionsKey{ChooseLabel, 0, {}, ChooseKey, nullptr};
+
+const TMenuDef &DefineMenu()
+{
+    static const TMenuDef menu = [] {
+        TMenuDef m = FormMenu();
+        m.keys[kChooseKey] = &kUserFunctionsKey;
+        return m;
+    }();
+    return menu;
+}
+
 TDialogPage g_page;
 
-TDialogEdit Edit(int y, const char16_t *label, const char16_t *hint)
+TDialogEdit Edit(int y, std::uint32_t label, std::uint32_t hint)
 {
     TDialogEdit e;
     e.x = 94;
     e.y = y;
     e.width = 219;
-    e.label = TDialogText{nullptr, 0, label};
-    e.helpText = hint;
+    e.label = TDialogText{nullptr, label, nullptr};
+    e.helpId = hint;
     return e;
 }
 
@@ -208,7 +344,7 @@ std::array<TDialogCheck, DefineVariableBoxes> MakeChecks()
         c.y = ys[i / 3];
         c.width = widths[i % 3];
         c.label = TDialogText{BoxLabel, 0, nullptr};
-        c.helpText = u"Check if you want this to be an input variable";
+        c.helpId = kStringBoxHint;
     }
     return out;
 }
@@ -216,8 +352,8 @@ std::array<TDialogCheck, DefineVariableBoxes> MakeChecks()
 const TDialogPage &Page()
 {
     static const TDialogEdit edits[2] = {
-        Edit(24, u"Name", u"Enter name for user function"),
-        Edit(46, u"Function", u"Enter the function"),
+        Edit(24, kStringName, kStringNameHint),
+        Edit(46, kStringFunction, kStringFunctionHint),
     };
     static const std::array<TDialogCheck, DefineVariableBoxes> checks = MakeChecks();
     static const bool ready = [] {
@@ -232,6 +368,7 @@ const TDialogPage &Page()
         g_page.event = FormEvent;
         g_page.userData = kStringTitle;
         g_page.helpTopic = kHelpTopic;
+        g_page.menu = &DefineMenu();
         return true;
     }();
     (void)ready;

@@ -29,12 +29,11 @@ namespace ExamUi {
 namespace {
 
 constexpr std::uint16_t kTimeouts[TimeoutCount] = {15, 30, 60, 120, 180, 240, 300, 360, 480};
-constexpr const char16_t *kTimeoutTexts[TimeoutCount] = {
-    u"15 Minutes", u"30 Minutes", u"1 Hour", u"2 Hours", u"3 Hours",
-    u"4 Hours",    u"5 Hours",    u"6 Hours", u"8 Hours",
-};
-constexpr const char16_t *kAngleTexts[3] = {u"No change", u"Radians", u"Degrees"};
-constexpr const char16_t *kNoNetwork[1] = {u"No network available"};
+// "15 Minutes" .. "8 Hours".
+constexpr std::uint32_t kTimeoutIds[TimeoutCount] = {1716, 1717, 1718, 1720, 1721, 1722, 1723, 1724, 1725};
+// "No change", "Radians", "Degrees".
+constexpr std::uint32_t kAngleIds[3] = {2017, 2018, 2019};
+constexpr std::uint32_t kNoNetwork[1] = {2560};
 
 constexpr std::uint32_t kStringExamMode = 69;
 constexpr std::uint32_t kStringConfig = 74;
@@ -50,6 +49,8 @@ constexpr std::uint32_t kStringOk = 6;
 constexpr std::uint32_t kStringDefaultExam = 1758;
 constexpr std::uint32_t kStringNoMemory = 691;
 constexpr std::uint32_t kStringInvalidInput = 677;
+constexpr std::uint32_t kStringDeleteAsk = 1759, kStringResetAsk = 1760;
+constexpr std::uint32_t kStringNewConfig = 1756, kStringWireless = 2446;
 constexpr int kMoreKey = 5;
 constexpr int kNameUnits = ExamNameUnits - 1;
 constexpr int kPasswordUnits = ExamPasswordUnits - 1;
@@ -398,14 +399,14 @@ void CopySettings(const ExamConfig &from, ExamConfig &to)
 }
 
 // ---- the wireless page ----
-const char16_t *WirelessTitle(Cdialog *, std::uint32_t, char16_t *, int) { return u"Wireless Network Properties"; }
+const char16_t *WirelessTitle(Cdialog *, std::uint32_t, char16_t *, int) { return UiString(kStringWireless); }
 
 } // namespace
 
 // ---- tables ----
 std::uint16_t TimeoutMinutes(int choice) { return kTimeouts[std::clamp(choice, 0, TimeoutCount - 1)]; }
 
-const char16_t *TimeoutText(int choice) { return kTimeoutTexts[std::clamp(choice, 0, TimeoutCount - 1)]; }
+const char16_t *TimeoutText(int choice) { return UiString(kTimeoutIds[std::clamp(choice, 0, TimeoutCount - 1)]); }
 
 int TimeoutChoice(std::uint16_t minutes)
 {
@@ -450,20 +451,17 @@ TDialogPage &ExamModePageRecord()
 {
     static TDialogPage page = [] {
         static const TDialogChoose chooses[3] = {
-            {125, 24, 188, 0, &ConfigList(), 0, 0, {nullptr, 0, u"Configuration"},
-             u"Choose exam mode configuration"},
-            {125, 50, 188, 0, &settings_choices::TextList<kTimeoutTexts, TimeoutCount>(), 0, 0,
-             {nullptr, 1729, nullptr}, u"How long until the calculator exits exam mode"},
-            {125, 76, 188, 0, &settings_choices::TextList<kAngleTexts, 3>(), 0, 0,
-             {nullptr, 2013, nullptr}, u"Default angle measure for exam mode"},
+            {125, 24, 188, 0, &ConfigList(), 0, 71, {nullptr, 70, nullptr}, nullptr},
+            {125, 50, 188, 0, &settings_choices::IdList<kTimeoutIds, TimeoutCount>(), 0, 1728,
+             {nullptr, 1729, nullptr}, nullptr},
+            {125, 76, 188, 0, &settings_choices::IdList<kAngleIds, 3>(), 0, 2020, {nullptr, 2013, nullptr}, nullptr},
         };
         static const TDialogEdit edits[1] = {
-            {125, 102, 188, nullptr, 0, nullptr, {}, 0, 0, {nullptr, 1731, nullptr},
-             u"Enter the password to exit exam mode"},
+            {125, 102, 188, nullptr, 0, nullptr, {}, 0, 1730, {nullptr, 1731, nullptr}, nullptr},
         };
         static const TDialogCheck checks[2] = {
-            {125, 128, 188, 0, 0, {nullptr, 76, nullptr}, 0, 0, u"Erase memory before exam mode"},
-            {125, 154, 188, 0, 0, {nullptr, 79, nullptr}, 0, 0, u"Blink LED while in exam mode"},
+            {125, 128, 188, 0, 72, {nullptr, 76, nullptr}, 0, 0, nullptr},
+            {125, 154, 188, 0, 78, {nullptr, 79, nullptr}, 0, 0, nullptr},
         };
         TDialogPage p;
         p.chooseCount = 3;
@@ -486,12 +484,11 @@ TDialogPage &ExamInForcePageRecord()
 {
     static TDialogPage page = [] {
         static const TDialogLabel labels[2] = {
-            {0, 24, 125, {nullptr, 0, u"Time remaining:"}, 0, 0},
+            {0, 24, 125, {nullptr, 2603, nullptr}, 0, 0},
             {125, 24, 188, {RemainingLabel, 0, nullptr}, 0, 0},
         };
         static const TDialogEdit edits[1] = {
-            {125, 50, 188, nullptr, 0, nullptr, {}, 0, 0, {nullptr, 1731, nullptr},
-             u"Enter the password to exit exam mode"},
+            {125, 50, 188, nullptr, 0, nullptr, {}, 0, 1730, {nullptr, 1731, nullptr}, nullptr},
         };
         TDialogPage p;
         p.labelCount = 2;
@@ -512,13 +509,13 @@ TDialogPage &WirelessPageRecord()
 {
     static TDialogPage page = [] {
         static const TDialogLabel labels[4] = {
-            {0, 50, 125, {nullptr, 0, u"Status"}, 0, 0},
+            {0, 50, 125, {nullptr, 2565, nullptr}, 0, 0},
             {125, 50, 188, {nullptr, 2559, nullptr}, 0, 0},
             {0, 76, 125, {nullptr, 2557, nullptr}, 0, 0},
             {125, 76, 188, {nullptr, 2559, nullptr}, 0, 0},
         };
         static const TDialogChoose chooses[1] = {
-            {125, 24, 188, 0, &settings_choices::TextList<kNoNetwork, 1>(), 0, 0, {}, nullptr},
+            {125, 24, 188, 0, &settings_choices::IdList<kNoNetwork, 1>(), 0, 0, {}, nullptr},
         };
         TDialogPage p;
         p.labelCount = 4;
@@ -539,8 +536,7 @@ const TDialogPage &NewConfigPage()
 {
     static const TDialogPage page = [] {
         static const TDialogEdit edits[1] = {
-            {125, 24, 188, nullptr, 0, nullptr, {}, 0, 0, {nullptr, 0, u"Name"},
-             u"Enter name for new exam configuration"},
+            {125, 24, 188, nullptr, 0, nullptr, {}, 0, 1757, {nullptr, 581, nullptr}, nullptr},
         };
         TDialogPage p;
         p.flags = dialog_page::kModal;
@@ -550,7 +546,7 @@ const TDialogPage &NewConfigPage()
         p.closeHook = NameClosed;
         p.event = NameEvent;
         p.title = [](Cdialog *, std::uint32_t, char16_t *, int) -> const char16_t * {
-            return u"New Exam Configuration";
+            return UiString(kStringNewConfig);
         };
         p.helpTopic = NewConfigHelp;
         return p;
@@ -736,12 +732,12 @@ bool ConfirmNewConfig(const char16_t *text)
 
 void DeleteConfig()
 {
-    CMessageBoxNew(u"Are you sure you want to delete this exam configuration?", nullptr, DeleteConfirmed, true);
+    CMessageBoxNew(UiString(kStringDeleteAsk), nullptr, DeleteConfirmed, true);
 }
 
 void ResetDefault()
 {
-    CMessageBoxNew(u"Are you sure you want to reset the default exam configuration?", nullptr, ResetConfirmed, true);
+    CMessageBoxNew(UiString(kStringResetAsk), nullptr, ResetConfirmed, true);
 }
 
 bool TryExit(const char16_t *entered)

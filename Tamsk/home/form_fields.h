@@ -46,11 +46,38 @@ inline TDialogEdit Edit(int x, int y, int w, const char16_t *label, const char16
     return e;
 }
 
+// The same records with their label and help line by UI string id (0: none).
+inline TDialogText LabelId(std::uint32_t id) { return TDialogText{nullptr, id, nullptr}; }
+
+inline TDialogChoose ChooseId(int x, int y, int w, const TChooseItem &list, std::uint32_t label, std::uint32_t hint)
+{
+    TDialogChoose c = Choose(x, y, w, list, nullptr);
+    c.label = LabelId(label);
+    c.helpId = hint;
+    return c;
+}
+
+inline TDialogCheck CheckId(int x, int y, int w, std::uint32_t label, std::uint32_t hint)
+{
+    TDialogCheck c = Check(x, y, w, nullptr, nullptr);
+    c.label = LabelId(label);
+    c.helpId = hint;
+    return c;
+}
+
+inline TDialogEdit EditId(int x, int y, int w, std::uint32_t label, std::uint32_t hint, bool numeric)
+{
+    TDialogEdit e = Edit(x, y, w, nullptr, nullptr, numeric);
+    e.label = LabelId(label);
+    e.helpId = hint;
+    return e;
+}
+
 // The modal page that names a new copy of an app: one text field, "Name",
 // with its close hook and title.
 inline TDialogPage AppNamePage(TDialogPage::TCloseHook close, TDialogPage::TTitleFn title)
 {
-    static const TDialogEdit edit = Edit(62, 46, 250, u"Name", u"Enter new app name", false);
+    static const TDialogEdit edit = EditId(62, 46, 250, 581, 504, false);   // "Name", "Enter new app name"
     TDialogPage p;
     p.flags = dialog_page::kModal;
     p.editCount = 1;

@@ -33,6 +33,7 @@ constexpr std::uint32_t kStringTree = 1140;
 constexpr std::uint32_t kStringExample = 2457;
 constexpr std::uint32_t kStringKeys = 1128;
 constexpr std::uint32_t kStringOther = 2449;
+constexpr std::uint32_t kStringSearch = 2451, kStringNext = 2452, kStringPressKey = 1127;
 constexpr int kKeyMessageY = 99;
 constexpr int kKeyMessageSize = 4;
 // Topic trees deeper than this are cut; a topic on its own path is left out.
@@ -98,14 +99,14 @@ void TreeOkAction(const TMenuKey *, int)
 }
 void KeyHelpOkAction(const TMenuKey *, int) { if (g_help) g_help->LeaveKeyHelp(); }
 
-const char16_t *NextLabel(const TMenuKey *) { return g_help && g_help->SearchText()[0] ? u"Next" : nullptr; }
+const char16_t *NextLabel(const TMenuKey *) { return g_help && g_help->SearchText()[0] ? UiString(kStringNext) : nullptr; }
 
 const TMenuKey kTreeKey = {nullptr, kStringTree, {}, TreeKeyAction, nullptr};
 const TMenuKey kExampleKeyDef = {nullptr, kStringExample, {}, ExampleKeyAction, nullptr};
 const TMenuKey kKeysKey = {nullptr, kStringKeys, {}, KeysKeyAction, nullptr};
 const TMenuKey kOtherKey = {nullptr, kStringOther, {}, OtherKeyAction, nullptr};
 const TMenuKey kTopicOkKey = {nullptr, kStringOk, {}, TopicOkAction, nullptr};
-const TMenuKey kSearchKey = {nullptr, 0, u"Search", SearchKeyAction, nullptr};
+const TMenuKey kSearchKey = {nullptr, kStringSearch, {}, SearchKeyAction, nullptr};
 const TMenuKey kNextKey = {NextLabel, 0, {}, NextKeyAction, nullptr};
 const TMenuKey kCancelKey = {nullptr, kStringCancel, {}, TreeCancelAction, nullptr};
 const TMenuKey kTreeOkKey = {nullptr, kStringOk, {}, TreeOkAction, nullptr};
@@ -218,7 +219,7 @@ int ExampleChosen(CChoose2 *box, int code, std::intptr_t)
 
 constexpr int kSearchTextField = 0;
 
-const char16_t *SearchTitle(Cdialog *, std::uint32_t, char16_t *, int) { return u"Search"; }
+const char16_t *SearchTitle(Cdialog *, std::uint32_t, char16_t *, int) { return UiString(kStringSearch); }
 
 void RunSearchLater(void *)
 {
@@ -251,9 +252,8 @@ int SearchEvent(Cdialog *form, int code, void *, int)
 const TDialogPage &SearchPage()
 {
     static const TDialogPage page = [] {
-        static const TDialogEdit edit = form_fields::Edit(125, 102, 188, u"Text", u"Enter Text to find", false);
-        static const TDialogCheck check =
-            form_fields::Check(125, 128, 188, u"Find in content", u"Check to also search in help content");
+        static const TDialogEdit edit = form_fields::EditId(125, 102, 188, 2453, 2454, false);  // "Text"
+        static const TDialogCheck check = form_fields::CheckId(125, 128, 188, 2455, 2456);     // "Find in content"
         TDialogPage p;
         p.flags = dialog_page::kModal;
         p.editCount = 1;
@@ -662,7 +662,7 @@ void CHelp::Paint()
     if (m_mode != HelpModeKey)
         return;
     DrawTitleBarId(this, 0, 0, width, kStringHelpTopics, nullptr, false);
-    DrawText(u"Press the key you want help on", 0, kKeyMessageY,
+    DrawText(UiString(kStringPressKey), 0, kKeyMessageY,
              TextOptions(width, kKeyMessageSize, ThemeColour(kThemeText), back, text_option::kCentre));
 }
 

@@ -20,10 +20,10 @@
 
 namespace {
 
-using form_fields::Check;
-using form_fields::Choose;
-using form_fields::Edit;
-using form_fields::Label;
+using form_fields::CheckId;
+using form_fields::ChooseId;
+using form_fields::EditId;
+using form_fields::LabelId;
 using settings_choices::IdList;
 using settings_choices::TextList;
 using namespace settings_items;
@@ -38,14 +38,19 @@ constexpr int kNameUnits = 31;
 
 // ---- item lists ----
 
-constexpr const char16_t *kAngleItems[] = {u"Radians", u"Degrees"};
-constexpr const char16_t *kLanguageItems[] = {u"Deutsch",   u"English",   u"Espa\u00F1ol",          u"Fran\u00E7ais",
-                                              u"Nederlands", u"Portugu\u00EAs", u"\u4E2D\u6587 (\u7B80\u4F53)", u"\u65E5\u672C\u8A9E"};
+// "Radians", "Degrees".
+constexpr std::uint32_t kAngleIds[] = {21, 22};
+// Deutsch, English, Espanol, Francais, Nederlands, Portugues, Chinese, Japanese.
+constexpr std::uint32_t kLanguageIds[] = {1421, 77, 1422, 80, 1423, 1424, 81, 82};
 constexpr std::uint32_t kLanguageCodes[] = {4, 1, 5, 3, 6, 7, 2, 8};
-constexpr const char16_t *kBaseItems[] = {u"Binary", u"Octal", u"Decimal", u"Hex"};
-constexpr const char16_t *kEntryItems[] = {u"Textbook", u"Algebraic", u"RPN"};
-constexpr const char16_t *kComplexItems[] = {u"a+b*\uE003", u"(a,b)"};
-constexpr const char16_t *kFontItems[] = {u"Small Font", u"Medium Font", u"Large Font"};
+// "Binary", "Octal", "Decimal", "Hex".
+constexpr std::uint32_t kBaseIds[] = {1707, 1708, 1709, 1710};
+// "Textbook", "Algebraic", "RPN".
+constexpr std::uint32_t kEntryIds[] = {1901, 1902, 1903};
+// "a+b*i", "(a,b)".
+constexpr std::uint32_t kComplexIds[] = {1984, 1985};
+// "Small Font", "Medium Font", "Large Font".
+constexpr std::uint32_t kFontIds[] = {1087, 1086, 1085};
 
 // Page 1 fields.
 enum : int { P1Angle, P1Format, P1Digits, P1Grouping, P1Language, P1Base, P1Entry, P1ComplexForm };
@@ -58,13 +63,13 @@ enum : int { P2Name, P2Hour, P2Minute, P2DateFirst = 3 };
 // The date fields of each format: edits 3-5, 6-8 or 9-11.
 constexpr TClockFields kClockFields = {P2Theme, P2Shade, P2TimeFormat, P2DateFormat, P2Weekday, P2Hour, P2Minute, P2DateFirst};
 
-TDialogLabel FreeLabel(int y, const char16_t *text)
+TDialogLabel FreeLabel(int y, std::uint32_t text)
 {
     TDialogLabel l;
     l.x = 0;
     l.y = y;
     l.width = 313;
-    l.text = Label(text);
+    l.text = LabelId(text);
     return l;
 }
 
@@ -375,53 +380,53 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
 void Prepare()
 {
     static const TDialogChoose chooses1[8] = {
-        Choose(141, 24, 172, TextList<kAngleItems, 2>(), u"Angle Measure", u"Choose angle measure"),
-        Choose(141, 50, 131, IdList<kFormatIds, 6>(), u"Number Format", u"Choose format for numbers"),
-        Choose(276, 50, 37, TextList<kDigitItems, 12>(), nullptr, u"Choose decimal places to display"),
-        Choose(141, 76, 172, TextList<kGroupingItems, 11>(), u"Digit Grouping", u"Choose digit grouping display"),
-        Choose(141, 180, 172, TextList<kLanguageItems, 8>(), u"Language", u"Choose your language"),
-        Choose(141, 128, 94, TextList<kBaseItems, 4>(), u"Integers", u"Choose the default base for integers"),
-        Choose(141, 102, 172, TextList<kEntryItems, 3>(), u"Entry", u"Choose entry method"),
-        Choose(141, 154, 94, TextList<kComplexItems, 2>(), u"Complex", u"Choose default complex display"),
+        ChooseId(141, 24, 172, IdList<kAngleIds, 2>(), 17, 23),   // "Angle Measure"
+        ChooseId(141, 50, 131, IdList<kFormatIds, 6>(), kStringNumberFormat, kStringFormatHint),
+        ChooseId(276, 50, 37, TextList<kDigitItems, 12>(), 0, kStringDigitsHint),
+        ChooseId(141, 76, 172, TextList<kGroupingItems, 11>(), kStringGrouping, kStringGroupingHint),
+        ChooseId(141, 180, 172, IdList<kLanguageIds, 8>(), 85, 84),     // "Language"
+        ChooseId(141, 128, 94, IdList<kBaseIds, 4>(), 1712, 1711),      // "Integers"
+        ChooseId(141, 102, 172, IdList<kEntryIds, 3>(), 1899, 1900),    // "Entry"
+        ChooseId(141, 154, 94, IdList<kComplexIds, 2>(), 20, 1986),     // "Complex"
     };
     static const TDialogCheck checks1[2] = {
-        Check(241, 154, 37, nullptr, u"Allow complex output from real input"),
-        Check(298, 128, 15, nullptr, u"Use signed integers by default"),
+        CheckId(241, 154, 37, 0, 38),     // complex results from real input
+        CheckId(298, 128, 15, 0, 1983),   // signed integers
     };
     static const TDialogEdit edits1[1] = {
-        Edit(241, 128, 37, nullptr, u"Enter the number of bits for integers(1-64)", true),
+        EditId(241, 128, 37, 0, 1713, true),   // integer width
     };
     static const TDialogLabel labels1[3] = {
-        FreeLabel(24, u"Angle Measure: See Symbolic Setup"),
-        FreeLabel(50, u"Number Format: See Symbolic Setup"),
-        FreeLabel(154, u"Complex mode: See Symbolic Setup"),
+        FreeLabel(24, 1355),    // "Angle Measure: See Symbolic Setup"
+        FreeLabel(50, 1356),    // "Number Format: See Symbolic Setup"
+        FreeLabel(154, 1357),   // "Complex mode: See Symbolic Setup"
     };
     static const TDialogChoose chooses2[6] = {
-        Choose(141, 24, 172, TextList<kFontItems, 3>(), u"Font Size", u"Choose the main font size"),
-        Choose(141, 180, 125, TextList<kThemeItems, 2>(), u"Color Theme", u"Choose system color theme"),
-        Choose(272, 180, 40, TextList<kShadeItems, 6>(), nullptr, u"Choose color shade"),
-        Choose(247, 102, 40, TextList<kTimeFormatItems, 3>(), nullptr, u"Choose time format"),
-        Choose(141, 154, 125, TextList<kDateFormatItems, 3>(), nullptr, u"Choose date display format"),
-        Choose(272, 154, 40, TextList<kWeekdayItems, 7>(), nullptr, u"Choose first day of week"),
+        ChooseId(141, 24, 172, IdList<kFontIds, 3>(), 1091, 1088),   // "Font Size"
+        ChooseId(141, 180, 125, IdList<kThemeIds, 2>(), kStringTheme, kStringThemeHint),
+        ChooseId(272, 180, 40, TextList<kShadeItems, 6>(), 0, kStringShadeHint),
+        ChooseId(247, 102, 40, IdList<kTimeFormatIds, 3>(), 0, kStringTimeFormatHint),
+        ChooseId(141, 154, 125, IdList<kDateFormatIds, 3>(), 0, kStringDateFormatHint),
+        ChooseId(272, 154, 40, WeekdayList(), 0, kStringWeekdayHint),
     };
     static const TDialogCheck checks2[3] = {
-        Check(141, 76, 31, u"Textbook Display", u"Use textbook function display"),
-        Check(294, 102, 18, nullptr, u"Display clock in header"),
-        Check(282, 76, 31, u"Menu Display", u"Use descriptive names in command menus"),
+        CheckId(141, 76, 31, 1144, 1143),   // "Textbook Display"
+        CheckId(294, 102, 18, 0, 1764),     // clock in header
+        CheckId(282, 76, 31, 1145, 1146),   // "Menu Display"
     };
     static const TDialogEdit edits2[12] = {
-        Edit(141, 50, 172, u"Calculator Name", u"Enter a name for your calculator", false),
-        Edit(141, 102, 40, u"Time", u"Enter hour", true),
-        Edit(194, 102, 40, nullptr, u"Enter minute", true),
-        Edit(141, 128, 65, u"Date", u"Enter year", true),
-        Edit(219, 128, 40, nullptr, u"Enter month", true),
-        Edit(272, 128, 40, nullptr, u"Enter day", true),
-        Edit(141, 128, 40, u"Date", u"Enter day", true),
-        Edit(194, 128, 40, nullptr, u"Enter month", true),
-        Edit(247, 128, 65, nullptr, u"Enter year", true),
-        Edit(141, 128, 40, u"Date", u"Enter month", true),
-        Edit(194, 128, 40, nullptr, u"Enter day", true),
-        Edit(247, 128, 65, nullptr, u"Enter year", true),
+        EditId(141, 50, 172, 1090, 1089, false),   // "Calculator Name"
+        EditId(141, 102, 40, kStringTime, kStringHour, true),
+        EditId(194, 102, 40, 0, kStringMinute, true),
+        EditId(141, 128, 65, kStringDate, kStringYear, true),
+        EditId(219, 128, 40, 0, kStringMonth, true),
+        EditId(272, 128, 40, 0, kStringDay, true),
+        EditId(141, 128, 40, kStringDate, kStringDay, true),
+        EditId(194, 128, 40, 0, kStringMonth, true),
+        EditId(247, 128, 65, 0, kStringYear, true),
+        EditId(141, 128, 40, kStringDate, kStringMonth, true),
+        EditId(194, 128, 40, 0, kStringDay, true),
+        EditId(247, 128, 65, 0, kStringYear, true),
     };
     static const bool ready = [] {
         TDialogPage &p = g_page1;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace notes {
@@ -27,6 +28,7 @@ namespace notes {
 namespace {
 
 constexpr std::uint32_t kStringFormat = 555, kStringStyle = 579, kStringInsert = 591, kStringFull = 1404;
+constexpr std::uint32_t kStringPage = 10;
 constexpr int kExamNoteEdits = 10;
 constexpr int kBulletLevels = 4;
 constexpr std::uint32_t kRecordHeader = 16;
@@ -120,8 +122,24 @@ bool MoreToPage(bool up)
     const int visible = editor->height - (editor->title ? CEqw5::kTitleHeight : 0);
     return up ? root->y < 0 : root->y + root->height > visible;
 }
-const char16_t *PageUpLabel(const TMenuKey *) { return MoreToPage(true) ? u"Page\u25B2" : u"Page"; }
-const char16_t *PageDownLabel(const TMenuKey *) { return MoreToPage(false) ? u"Page\u25BC" : u"Page"; }
+// "Page", with an arrow while there is more to page to that way.
+const char16_t *PageLabel(std::u16string &text, bool up)
+{
+    text = UiString(kStringPage);
+    if (MoreToPage(up))
+        text += up ? u'\u25B2' : u'\u25BC';
+    return text.c_str();
+}
+const char16_t *PageUpLabel(const TMenuKey *)
+{
+    static std::u16string text;
+    return PageLabel(text, true);
+}
+const char16_t *PageDownLabel(const TMenuKey *)
+{
+    static std::u16string text;
+    return PageLabel(text, false);
+}
 void RepaintKeys()
 {
     if (Cmenu *menu = SystemMenu())

@@ -4,7 +4,18 @@
 
 #include <cstdint>
 
+struct TChooseItem;
+
 namespace settings_items {
+
+// String ids of the labels and help lines of the fields both forms show.
+inline constexpr std::uint32_t kStringNumberFormat = 18, kStringFormatHint = 32, kStringDigitsHint = 33;
+inline constexpr std::uint32_t kStringGrouping = 2815, kStringGroupingHint = 2816, kStringExamples = 2813;
+inline constexpr std::uint32_t kStringTheme = 1096, kStringThemeHint = 1097, kStringShadeHint = 1705;
+inline constexpr std::uint32_t kStringTime = 1765, kStringHour = 1766, kStringMinute = 1767;
+inline constexpr std::uint32_t kStringTimeFormatHint = 1769;
+inline constexpr std::uint32_t kStringDate = 2329, kStringYear = 2330, kStringMonth = 2331, kStringDay = 2332;
+inline constexpr std::uint32_t kStringDateFormatHint = 2333, kStringWeekdayHint = 2730;
 
 // String ids of the number formats.
 inline constexpr std::uint32_t kFormatIds[] = {24, 25, 26, 27, 29, 28};
@@ -15,10 +26,16 @@ inline constexpr const char16_t *kGroupingItems[] = {
     u"123\uFE52456\uFE50789", u"123'456\uFE50789", u"123\u2009456\uFE50789", u"123\u02D9456\uFE50789",
     u"123456\uFE50789", u"1234\uFE505678.901",   u"1\uFE5023\uFE50456.789",
 };
-inline constexpr const char16_t *kThemeItems[] = {u"Light", u"Dark"};
+// "Light", "Dark".
+inline constexpr std::uint32_t kThemeIds[] = {1098, 1099};
 inline constexpr const char16_t *kShadeItems[] = {u"\u25A0", u"\u25A0", u"\u25A0", u"\u25A0", u"\u25A0", u"\u25A0"};
-inline constexpr const char16_t *kTimeFormatItems[] = {u"24", u"AM", u"PM"};
-inline constexpr const char16_t *kDateFormatItems[] = {u"YYYY/MM/DD", u"DD/MM/YYYY", u"MM/DD/YYYY"};
-inline constexpr const char16_t *kWeekdayItems[] = {u"Su", u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa"};
+// "24", "AM", "PM".
+inline constexpr std::uint32_t kTimeFormatIds[] = {1772, 1770, 1771};
+// "YYYY/MM/DD", "DD/MM/YYYY", "MM/DD/YYYY".
+inline constexpr std::uint32_t kDateFormatIds[] = {2334, 2335, 2336};
+// The first day of the week: "Sunday" (2349) .. "Saturday" (2355), shown
+// by their first two characters (in language 2 by their third alone).
+inline constexpr std::uint32_t kStringSunday = 2349;
+const TChooseItem &WeekdayList();
 
 } // namespace settings_items

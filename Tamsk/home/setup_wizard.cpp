@@ -4,6 +4,7 @@
 #include "Tamsk/language/settings_record.h"
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/event_queue.h"
@@ -24,10 +25,9 @@ constexpr int kLanguageItems = 8;
 constexpr std::uint16_t kTransparent = 0x8000;
 constexpr std::uint16_t kWhite = 0x7FFF;
 
-// The languages of the Home Settings list, in its order.
-constexpr const char16_t *kLanguageNames[kLanguageItems] = {
-    u"Deutsch",    u"English",          u"Espa\u00F1ol", u"Fran\u00E7ais", u"Nederlands", u"Portugu\u00EAs",
-    u"\u4E2D\u6587 (\u7B80\u4F53)", u"\u65E5\u672C\u8A9E"};
+// The languages of the Home Settings list, in its order (their names' string ids).
+constexpr std::uint32_t kLanguageNames[kLanguageItems] = {1421, 77, 1422, 80, 1423, 1424, 81, 82};
+constexpr std::uint32_t kStringLanguageTitle = 1399;
 
 CWizardScreen *g_wizard = nullptr;
 // The language list is being closed after a confirmed choice.
@@ -129,7 +129,7 @@ int LanguageEvent(CChoose2 *box, int code, std::intptr_t argument)
             return 0;
         if (g_system)
             g_system->settings.language = LanguageCodeOfItem(std::uint32_t(row));
-        CMessageBox *message = CMessageBoxNew(kLanguageNames[row], QuestionIcon(), LanguageConfirmed, true);
+        CMessageBox *message = CMessageBoxNew(UiString(kLanguageNames[row]), QuestionIcon(), LanguageConfirmed, true);
         if (message)
             message->previousFocus = box;
         return 0;
@@ -160,8 +160,11 @@ int LanguageEvent(CChoose2 *box, int code, std::intptr_t argument)
     }
 }
 
-const char16_t *LanguageTitle(CChoose2 *, int) { return u"Choose default language"; }
-const char16_t *LanguageName(CChoose2 *, int index) { return index >= 0 && index < kLanguageItems ? kLanguageNames[index] : u""; }
+const char16_t *LanguageTitle(CChoose2 *, int) { return UiString(kStringLanguageTitle); }
+const char16_t *LanguageName(CChoose2 *, int index)
+{
+    return index >= 0 && index < kLanguageItems ? UiString(kLanguageNames[index]) : u"";
+}
 
 const TChooseItem &LanguageList()
 {

@@ -24,8 +24,8 @@
 namespace SetupWizard {
 namespace {
 
-using form_fields::Choose;
-using form_fields::Edit;
+using form_fields::ChooseId;
+using form_fields::EditId;
 using settings_choices::IdList;
 using settings_choices::TextList;
 using namespace settings_items;
@@ -174,30 +174,30 @@ int ClockEvent(Cdialog *form, int code, void *value, int field)
 void Prepare()
 {
     static const TDialogChoose numberChooses[3] = {
-        Choose(141, 24, 131, IdList<kFormatIds, 6>(), u"Number Format", u"Choose format for numbers"),
-        Choose(276, 24, 37, TextList<kDigitItems, 12>(), nullptr, u"Choose decimal places to display"),
-        Choose(141, 50, 172, TextList<kGroupingItems, 11>(), u"Digit Grouping", u"Choose digit grouping display"),
+        ChooseId(141, 24, 131, IdList<kFormatIds, 6>(), kStringNumberFormat, kStringFormatHint),
+        ChooseId(276, 24, 37, TextList<kDigitItems, 12>(), 0, kStringDigitsHint),
+        ChooseId(141, 50, 172, TextList<kGroupingItems, 11>(), kStringGrouping, kStringGroupingHint),
     };
-    static const TDialogLabel numberLabels[1] = {{0, 76, 313, TDialogText{nullptr, 0, u"Examples"}, 0, 0}};
+    static const TDialogLabel numberLabels[1] = {{0, 76, 313, form_fields::LabelId(kStringExamples), 0, 0}};
     static const TDialogChoose clockChooses[5] = {
-        Choose(141, 154, 125, TextList<kThemeItems, 2>(), u"Color Theme", u"Choose system color theme"),
-        Choose(272, 154, 40, TextList<kShadeItems, 6>(), nullptr, u"Choose color shade"),
-        Choose(247, 50, 40, TextList<kTimeFormatItems, 3>(), nullptr, u"Choose time format"),
-        Choose(141, 102, 125, TextList<kDateFormatItems, 3>(), nullptr, u"Choose date display format"),
-        Choose(272, 102, 40, TextList<kWeekdayItems, 7>(), nullptr, u"Choose first day of week"),
+        ChooseId(141, 154, 125, IdList<kThemeIds, 2>(), kStringTheme, kStringThemeHint),
+        ChooseId(272, 154, 40, TextList<kShadeItems, 6>(), 0, kStringShadeHint),
+        ChooseId(247, 50, 40, IdList<kTimeFormatIds, 3>(), 0, kStringTimeFormatHint),
+        ChooseId(141, 102, 125, IdList<kDateFormatIds, 3>(), 0, kStringDateFormatHint),
+        ChooseId(272, 102, 40, WeekdayList(), 0, kStringWeekdayHint),
     };
     static const TDialogEdit clockEdits[11] = {
-        Edit(141, 50, 40, u"Time", u"Enter hour", true),
-        Edit(194, 50, 40, nullptr, u"Enter minute", true),
-        Edit(141, 76, 65, u"Date", u"Enter year", true),
-        Edit(219, 76, 40, nullptr, u"Enter month", true),
-        Edit(272, 76, 40, nullptr, u"Enter day", true),
-        Edit(141, 76, 40, u"Date", u"Enter day", true),
-        Edit(194, 76, 40, nullptr, u"Enter month", true),
-        Edit(247, 76, 65, nullptr, u"Enter year", true),
-        Edit(141, 76, 40, u"Date", u"Enter month", true),
-        Edit(194, 76, 40, nullptr, u"Enter day", true),
-        Edit(247, 76, 65, nullptr, u"Enter year", true),
+        EditId(141, 50, 40, kStringTime, kStringHour, true),
+        EditId(194, 50, 40, 0, kStringMinute, true),
+        EditId(141, 76, 65, kStringDate, kStringYear, true),
+        EditId(219, 76, 40, 0, kStringMonth, true),
+        EditId(272, 76, 40, 0, kStringDay, true),
+        EditId(141, 76, 40, kStringDate, kStringDay, true),
+        EditId(194, 76, 40, 0, kStringMonth, true),
+        EditId(247, 76, 65, 0, kStringYear, true),
+        EditId(141, 76, 40, kStringDate, kStringMonth, true),
+        EditId(194, 76, 40, 0, kStringDay, true),
+        EditId(247, 76, 65, 0, kStringYear, true),
     };
     static const bool ready = [] {
         TDialogPage &n = g_numberPage;

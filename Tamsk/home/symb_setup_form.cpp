@@ -14,17 +14,18 @@
 
 namespace {
 
-using form_fields::Choose;
+using form_fields::ChooseId;
+using settings_choices::IdList;
 using settings_choices::TextList;
 using settings_items::kDigitItems;
 
 constexpr std::uint32_t kStringTitle = 1351;
 constexpr std::uint32_t kHelpTopic = 18;
 
-constexpr const char16_t *kAngleItems[] = {u"System", u"Radians", u"Degrees"};
-constexpr const char16_t *kFormatItems[] = {u"System",      u"Standard", u"Fixed",  u"Scientific",
-                                            u"Engineering", u"Floating", u"Rounded"};
-constexpr const char16_t *kComplexItems[] = {u"System", u"On", u"Off"};
+// "System" (the Home setting), then the override's values.
+constexpr std::uint32_t kAngleIds[] = {855, 21, 22};
+constexpr std::uint32_t kFormatIds[] = {855, 24, 25, 26, 27, 29, 28};
+constexpr std::uint32_t kComplexIds[] = {855, 856, 857};
 
 enum : int { FieldAngle, FieldFormat, FieldDigits, FieldComplex };
 
@@ -115,10 +116,10 @@ TDialogPage g_page;
 const TDialogPage &Page()
 {
     static const TDialogChoose chooses[4] = {
-        Choose(156, 24, 156, TextList<kAngleItems, 3>(), u"Angle Measure"),
-        Choose(156, 50, 109, TextList<kFormatItems, 7>(), u"Number Format"),
-        Choose(266, 50, 47, TextList<kDigitItems, 12>(), nullptr),
-        Choose(156, 76, 156, TextList<kComplexItems, 3>(), u"Complex"),
+        ChooseId(156, 24, 156, IdList<kAngleIds, 3>(), 17, 0),    // "Angle Measure"
+        ChooseId(156, 50, 109, IdList<kFormatIds, 7>(), 18, 0),   // "Number Format"
+        ChooseId(266, 50, 47, TextList<kDigitItems, 12>(), 0, 0),
+        ChooseId(156, 76, 156, IdList<kComplexIds, 3>(), 20, 0),  // "Complex"
     };
     static const bool ready = [] {
         g_page.chooseCount = 4;

@@ -32,12 +32,12 @@ constexpr int kUnitCategoryCount = 18;
 constexpr int kGridColumns = 4, kGridRows = 6, kCellWidth = 64, kCellHeight = 24;
 constexpr int kConstantNameChars = 22;
 
-// The unit categories' names, by category index of the unit table.
-constexpr const char16_t *kCategoryNames[kUnitCategoryCount] = {
-    u"Length", u"Area", u"Volume", u"Time", u"Speed", u"Mass", u"Acceleration", u"Force", u"Energy",
-    u"Power", u"Pressure", u"Temperature", u"Electricity", u"Light", u"Angle", u"Viscosity", u"Radiation",
-    u"Amount",
-};
+// The unit categories' names, by category index of the unit table: "Length"
+// .. "Radiation" are strings 866-882; the mole's category has no string.
+constexpr std::uint32_t kFirstCategoryString = 866;
+constexpr int kNamedCategories = 17;
+
+std::u16string CategoryName(int c) { return c < kNamedCategories ? Ui(kFirstCategoryString + std::uint32_t(c)) : u"Amount"; }
 
 constexpr TConstDef kChemistry[] = {
     {u"NA", u"6.02214129E23", u"(1/mol)"},    {u"k", u"1.3806488E-23", u"(J/K)"},
@@ -245,7 +245,7 @@ CChoose2 *OpenUnits()
         tree.AddEntry(prefixes, std::u16string(1, UnitPrefixLetters[k]), std::u16string(1, UnitPrefixLetters[k]));
     int grids[kUnitCategoryCount];
     for (int c = 0; c < kUnitCategoryCount; ++c)
-        grids[c] = tree.AddList(root, kCategoryNames[c], choose_word::kHelpNone, kGridColumns, kGridRows, kCellWidth,
+        grids[c] = tree.AddList(root, CategoryName(c), choose_word::kHelpNone, kGridColumns, kGridRows, kCellWidth,
                                 kCellHeight);
     for (int u = 0; u < UnitTableCount && g_unitTable[u].name && g_unitTable[u].name[0]; ++u) {
         const int category = g_unitTable[u].category;

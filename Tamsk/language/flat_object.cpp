@@ -295,7 +295,7 @@ struct THeader {
 template <typename T>
 T *NewRecord(std::size_t size)
 {
-    void *block = std::malloc(size);
+    void *block = std::calloc(1, size);
     if (block)
         ObjRegistryAdd(block);
     return static_cast<T *>(block);

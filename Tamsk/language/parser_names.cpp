@@ -4,6 +4,7 @@
 // resolution; an unknown run of capitals reads as a product of the
 // one-letter variables.
 #include "Tamsk/language/builtin_table.h"
+#include "Tamsk/language/derivative.h"
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/name_resolution.h"
 #include "Tamsk/language/objects.h"
@@ -11,6 +12,7 @@
 #include "Tamsk/language/parser_rules.h"
 #include "Tamsk/toolboxes/wide_text.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -63,6 +65,7 @@ struct TNameRange {
     int minimum = 0;
     int maximum = 0;
     const TBuiltinDesc *desc = nullptr;   // the node's descriptor, or none
+    bool bareName = false;                // the name alone stands for its value
 };
 
 bool FromArityCallback(const TParser *parser, const char16_t *name, int length, TNameRange *range)
@@ -120,6 +123,9 @@ bool FromResolution(const TVexaObj *id, TNameRange *range)
     if (!ResolveName(nullptr, id, &desc, false, false) || !desc)
         return false;
     *range = {desc->minArgs, desc->maxArgs, desc};
+    // A user function kept in a user variable, named without arguments, is
+    // the function itself (written into an app's definition, for one).
+    range->bareName = desc->handler == SlotVarGet && desc->derivative == DerivUserFunction;
     if (desc->flags & BuiltinDynamic) {
         // The node is built on the name; the interpreter resolves it again.
         FreeDescriptor(const_cast<TBuiltinDesc *>(desc));
@@ -301,6 +307,28 @@ TErrorCode ParseNameReference(TParser *parser)
     return ParseNameCall(parser, start, nullptr);
 }
 
+// A name qualified by an app whose hook reads past where a plain name ends
+// (Spreadsheet.A1:B3): the length of the whole, else 0.
+int QualifiedHookLength(const TParser *parser, const TBuiltinDesc **desc)
+{
+    const TEvalServices &services = EvalServices();
+    const char16_t *text = parser->cursor;
+    const char16_t mark = parser->decimalMark ? parser->decimalMark : CurrentQualifierMark();
+    int q = 0;
+    while (q < IdentifierReadLimit && text[q] && text[q] != mark && ContinuesName(text[q], mark))
+        ++q;
+    if (!services.findApp || !StartsName(text[0]) || text[q] != mark)
+        return 0;
+    TAppHandle *app = services.findApp(std::u16string(text, std::size_t(q)).c_str());
+    const int n = app ? services.appNameHook(app, text + q + 1, desc) : 0;
+    if (n > 0 && q + 1 + n > ScanName(text, nullptr, mark))
+        return q + 1 + n;
+    if (*desc && ((*desc)->flags & BuiltinDynamic))
+        FreeDescriptor(*desc);
+    *desc = nullptr;
+    return 0;
+}
+
 TErrorCode ParseAppName(TParser *parser, bool *taken)
 {
     *taken = false;
@@ -309,7 +337,13 @@ TErrorCode ParseAppName(TParser *parser, bool *taken)
     if (!app)
         return ErrNone;
     const TBuiltinDesc *desc = nullptr;
-    const int length = services.appNameHook(app, parser->cursor, &desc);
+    int length = services.appNameHook(app, parser->cursor, &desc);
+    if (length <= 0) {
+        if (desc && (desc->flags & BuiltinDynamic))
+            FreeDescriptor(desc);
+        desc = nullptr;
+        length = QualifiedHookLength(parser, &desc);
+    }
     if (length <= 0 || length > IdentifierReadLimit) {
         if (desc && (desc->flags & BuiltinDynamic))
             FreeDescriptor(desc);
@@ -376,8 +410,10 @@ TErrorCode ParseNameCall(TParser *parser, const char16_t *start, const TBuiltinD
 
     const std::size_t idIndex = parser->objects.size() - 1;
     int count = 0;
+    const char16_t *afterName = parser->cursor;
     code = ParseArguments(parser, range, &count);
-    if (IsMathOk(code) && count < range.minimum)
+    const bool bare = range.bareName && count == 0 && parser->cursor == afterName;
+    if (IsMathOk(code) && count < range.minimum && !bare)
         code = ErrSyntax;
     if (!IsMathOk(code))
         return code;

@@ -107,6 +107,7 @@ public:
     void SetResult(const TBcdReal &value);
     // Still the creation value: undefined with exponent 1.
     bool Computed() const;
+    const TBcdReal &Result() const { return m_result; }
     // The caption back on the band with only an "OK" key (which gives the
     // primary sketch Esc), "Calculating…" painted, then the integral of the
     // integrand in the view's variable between the tool's two ends.

@@ -15,7 +15,13 @@ namespace {
 
 constexpr TBcdReal kReal255 = {0, 0, KindPositive, 2, 0x0255000000000000ull};
 
-std::uint8_t WidenChannel(unsigned five) { return static_cast<std::uint8_t>((five & 31) << 3); }
+// The low bits repeat the high ones, so that 31 becomes 255: the apps'
+// default colours are the palette's widened this way.
+std::uint8_t WidenChannel(unsigned five)
+{
+    five &= 31;
+    return static_cast<std::uint8_t>((five << 3) | (five >> 2));
+}
 
 // One channel of a {r, g, b} list: v x 255 + 0.5, integer part.
 TVexaObj *ReadChannel(const TVexaObj *item, std::uint8_t *out)

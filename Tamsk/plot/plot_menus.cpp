@@ -211,6 +211,8 @@ const Grapher::TMenuCommand *Grapher::GetMenuCommand(int id) const
     switch (id) {
     case PlotCommandZoom:
         return &kZoomCommand;
+    case PlotCommandAutoscale:
+        return &AutoscaleCommand();
     case PlotCommandFontSize:
         return &kFontCommand;
     case PlotCommandViews:

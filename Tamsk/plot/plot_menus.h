@@ -37,6 +37,14 @@ struct Grapher::TMenuCommand {
 TChooseItem CallbackTextRow(TChooseTextFn text);
 TChooseItem CallbackList(std::uint32_t word, TChooseItemFn row, TChooseCountFn count);
 
+// Command 4, "Autoscale using…": a row per curve choice, then all of them.
+const Grapher::TMenuCommand &AutoscaleCommand();
+// The number of curve choices loaded (curves per choice of the view's layout).
+int AutoscaleChoiceCount(const Grapher &view);
+// Row r's text: the choice's curves as label "=" definition (a pair's first
+// definition cut to six characters), or "All plots" past the last choice.
+void AutoscaleChoiceLabel(const Grapher &view, int row, char16_t (&text)[41]);
+
 // Base command ids.
 inline constexpr int PlotCommandZoom = 1;
 inline constexpr int PlotCommandAutoscale = 4;

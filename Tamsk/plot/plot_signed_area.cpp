@@ -183,8 +183,11 @@ void Compute(Grapher *view)
 {
     TObjRef integrand;
     const bool defined = Integrand(view, &integrand);
-    if (CSignedAreaCaption *caption = AreaCaption(view))
+    if (CSignedAreaCaption *caption = AreaCaption(view)) {
         caption->Compute(defined ? integrand.Get() : nullptr);
+        if (caption->Computed())
+            view->OnSignedArea(caption->Result());
+    }
     view->MarkCaption();
 }
 

@@ -71,7 +71,8 @@ TBcdReal CPlotTableView::GetFunctionCellValue(int i, const TBcdReal &x, TNumEval
 
 void CPlotTableView::MoveCursorToRow(int row)
 {
-    const TBcdReal x = RowValue(row);
+    // Rows on screen count from the first one shown.
+    const TBcdReal x = RowValue(firstRow + row);
     if (realv::IsDefined(m_view->PlotState().cursorX) && realv::Equal(x, m_view->PlotState().cursorX))
         return;
     if (!m_view->TrySetCursorX(x, true))
@@ -133,7 +134,10 @@ void CPlotTable::RefreshRows()
     m_table->flags |= kFlagNeedsRepaint;
 }
 
-TBcdReal CPlotTable::CurrentRowX() const { return m_table ? m_table->RowValue(m_table->selectedRow) : TBcdReal{}; }
+TBcdReal CPlotTable::CurrentRowX() const
+{
+    return m_table ? m_table->RowValue(m_table->firstRow + m_table->selectedRow) : TBcdReal{};
+}
 
 bool CPlotTable::MoveRow(int step)
 {
@@ -173,7 +177,7 @@ void CPlotTable::Describe(TTextBuilder &text)
     char16_t digits[FormatRealBufferSize];
     const int rows = m_table->Layout().rowsPerPage;
     for (int row = 0; row < rows && out.size() < std::size_t(PlotTableDescribeLimit); ++row) {
-        const TBcdReal x = m_table->RowValue(row);
+        const TBcdReal x = m_table->RowValue(m_table->firstRow + row);
         add(u"\n");
         digits[0] = 0;
         FormatRealDefault(&x, digits);

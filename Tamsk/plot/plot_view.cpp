@@ -308,13 +308,6 @@ void Grapher::ShowStartCurtain(std::uint32_t flags, std::uint32_t titleId, std::
 
 void Grapher::DeleteCurtain() { delete std::exchange(curtain, nullptr); }
 
-void Grapher::ChooseCurveFirst()
-{
-    // With several choices the view's menus ask which curve to use; until
-    // they are there, as with a single choice, every curve counts.
-    AutoscaleAndPlot(0xFFFFFFFFu);
-}
-
 void Grapher::AutoscaleAndPlot(std::uint32_t mask)
 {
     m_state.SetCurveChoicePending(false);

@@ -193,7 +193,12 @@ public:
     void StartPlot(std::uint32_t flags);
     void OpenLayout(std::uint32_t flags);
     void SyncPlotState();
+    // Autoscales over all curves, or first asks which (command 4) when
+    // more than one curve choice is loaded.
     void ChooseCurveFirst();
+    // That question's answer: row r of the choices, past them all curves;
+    // -1 (cancelled) keeps the window.
+    void OnAutoscaleChoice(int row);
     void AutoscaleAndPlot(std::uint32_t mask);
     // 1 when the window cannot be shown, 3 applied to the secondary
     // sketch, 2 to the primary.
@@ -280,6 +285,8 @@ public:
     void FindRoot();
     void FindExtremum();
     void FindIntersection(int b);
+    // The signed area tool found an area (undefined when it could not).
+    virtual void OnSignedArea(const TBcdReal &) {}
     // Shows an analysis result (or that none was found) and enters mode 6.
     void ShowAnalysisResult(std::uint32_t toolKind, std::uint32_t kind, const TPlotPoint &point);
     // The slope tool of the Function app: its caption and mode 3.
@@ -292,6 +299,10 @@ public:
     // Measures, writes or reads the view state; reading answers false
     // (the view as it was) when the block does not fit this view.
     bool SaveLoadViewState(TStateSerializer &serializer);
+    // What a view keeps beside the framework's state, at the end of the
+    // same block: measured or written; when reading, first only checked
+    // (apply false, before anything changes), then read and applied.
+    virtual bool TransferOwnState(TStateSerializer &, bool) { return true; }
     // The plain-text description of the view.
     void WriteStateText(TTextBuilder &text) const;
 

@@ -173,10 +173,11 @@ bool Grapher::SaveLoadViewState(TStateSerializer &s)
         std::uint32_t length = 0;
         TStateSerializer measure = TStateSerializer::Measure();
         TransferViewBody(measure, false);
+        TransferOwnState(measure, false);
         length = measure.Size();
         if (!s.TransferU32(length))
             return false;
-        return TransferViewBody(s, false);
+        return TransferViewBody(s, false) && TransferOwnState(s, false);
     }
     std::uint32_t length = 0;
     if (!s.TransferU32(length) || length > s.Size() || length > kMaxBlock)
@@ -187,13 +188,13 @@ bool Grapher::SaveLoadViewState(TStateSerializer &s)
     {
         TStateSerializer check = TStateSerializer::Reader(body.data(), length);
         stateCheckOnly = true;
-        const bool fits = TransferViewBody(check, false);
+        const bool fits = TransferViewBody(check, false) && TransferOwnState(check, false);
         stateCheckOnly = false;
         if (!fits)
             return false;
     }
     TStateSerializer reader = TStateSerializer::Reader(body.data(), length);
-    return TransferViewBody(reader, true);
+    return TransferViewBody(reader, true) && TransferOwnState(reader, true);
 }
 
 bool Grapher::TransferViewBody(TStateSerializer &s, bool apply)

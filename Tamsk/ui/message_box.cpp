@@ -82,8 +82,13 @@ CMessageBox::CMessageBox(Cwindow *parentWindow, const char16_t *title, const cha
     m_lineCount = std::min<int>(int(wrapped.size()), kMaxLines);
     while (m_lineCount > 0 && wrapped[m_lineCount - 1].length == 0)
         --m_lineCount;
-    for (int i = 0; i < m_lineCount; ++i)
-        m_lines[i] = {wrapped[i].start, std::uint8_t(std::min(wrapped[i].length, 255))};
+    for (int i = 0; i < m_lineCount; ++i) {
+        // A line break ends its line; it is not drawn.
+        int length = wrapped[i].length;
+        if (length > 0 && m_text[wrapped[i].start + length - 1] == u'\n')
+            --length;
+        m_lines[i] = {wrapped[i].start, std::uint8_t(std::min(length, 255))};
+    }
 
     int w = widest + 10;
     if (m_icon)

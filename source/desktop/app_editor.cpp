@@ -8,6 +8,7 @@
 #include "source/desktop/program_editor.h"
 #include "source/desktop/spreadsheet_view.h"
 
+#include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
 #include "Tamsk/language/builtin_desc.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/object_records.h"
@@ -149,6 +150,7 @@ void CAppEditWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem *c
         m_spreadsheetView = new CSpreadsheetView([this] { return selectApp() != nullptr; });
         m_tabs->addTab(m_spreadsheetView, trSid("Spreadsheet", 1444));
         connect(m_spreadsheetView, &QTableWidget::itemChanged, this, &CAppEditWindow::itemChanged);
+        spreadsheet::CopySheetChunks(m_sheetSaved);
     }
     const TAppClass &appClass = m_app->Class();
     for (std::uint32_t g = 0; appClass.varGroups && g < appClass.varGroupCount; ++g)
@@ -257,6 +259,8 @@ bool CAppEditWindow::save()
     if (contentItem() && !contentItem()->copyToOrigin())
         return false;
     m_programView->document()->setModified(false);
+    if (m_spreadsheetView)
+        spreadsheet::CopySheetChunks(m_sheetSaved);
     markSaved();
     return true;
 }
@@ -265,6 +269,9 @@ void CAppEditWindow::discardChanges()
 {
     if (!selectApp())
         return;
+    // The sheet goes back to what it was when the window opened or saved.
+    if (m_spreadsheetView && !m_sheetSaved.empty() && spreadsheet::RestoreSheetChunks(m_sheetSaved))
+        m_spreadsheetView->loadFromSheet();
     CFirmwareContext &context = *calculatorItem()->context;
     for (const TSavedVariable &saved : m_opened) {
         // The calculator's own text of the value it had reads back as that

@@ -3,13 +3,15 @@
 // one grid per variable group of the app's class, the app's program and its
 // note. Variable edits go straight into the calculator's context; saving
 // writes the program and the note into the app and sends the app. "No" on
-// closing puts the variables back as they were when the window opened.
+// closing puts the variables back as they were when the window opened, and
+// the sheet as it was when the window opened or last saved.
 #pragma once
 
 #include "source/desktop/content_window.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 class CApp;
@@ -71,4 +73,6 @@ private:
     CSpreadsheetView *m_spreadsheetView = nullptr;
     std::vector<CCalcGridModel *> m_models;
     std::vector<TSavedVariable> m_opened;
+    // The sheet's app-file chunks as the window opened or last saved it.
+    std::vector<std::vector<std::uint8_t>> m_sheetSaved;
 };

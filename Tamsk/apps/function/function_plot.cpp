@@ -21,6 +21,7 @@
 #include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/choose_item.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/state_serializer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -422,10 +423,7 @@ void CFunctionPlotUI::RunFcnItem(int item)
         return;
     case FcnTangent:
         if (tangentOn) {
-            for (CSketch *sketch : {primarySketch, secondarySketch})
-                if (sketch && sketch->IsCursorShown())
-                    sketch->DrawOverlay(false);
-            tangentOn = 0;
+            SetTangent(false);
             return;
         }
         if (!Trace()) {
@@ -435,14 +433,44 @@ void CFunctionPlotUI::RunFcnItem(int item)
             }
             SetTraceMode(true, true);
         }
-        tangentOn = 1;
-        for (CSketch *sketch : {primarySketch, secondarySketch})
-            if (sketch && sketch->IsCursorShown())
-                sketch->DrawOverlay(true);
+        SetTangent(true);
         return;
     default:
         return;
     }
+}
+
+void CFunctionPlotUI::SetTangent(bool on)
+{
+    if (on == (tangentOn != 0))
+        return;
+    // Off: the overlay comes off the pictures before the mark goes.
+    if (!on)
+        for (CSketch *sketch : {primarySketch, secondarySketch})
+            if (sketch && sketch->IsCursorShown())
+                sketch->DrawOverlay(false);
+    tangentOn = on ? 1 : 0;
+    if (on)
+        for (CSketch *sketch : {primarySketch, secondarySketch})
+            if (sketch && sketch->IsCursorShown())
+                sketch->DrawOverlay(true);
+}
+
+void CFunctionPlotUI::OnSignedArea(const TBcdReal &area) { StoreSignedArea(area); }
+
+bool CFunctionPlotUI::TransferOwnState(TStateSerializer &s, bool apply)
+{
+    std::uint8_t on = tangentOn;
+    if (!s.TransferU8(on))
+        return false;
+    if (!s.IsReading())
+        return true;
+    if (on > 1 || (on && curves.loaded == 0))
+        return false;
+    // The tangent goes with the trace: a view read back without it has none.
+    if (apply)
+        SetTangent(on != 0 && Trace());
+    return true;
 }
 
 void CFunctionPlotUI::InstallMenu(int plotMode)

@@ -72,6 +72,9 @@ public:
     const TChooseItem *GetZoomMenu() const override;
     const TDialogPage *GetSetupForm(int page) const override;
     CCaption *CreateSlopeCaption() override;
+    void OnSignedArea(const TBcdReal &area) override;
+    // One byte after the framework's state: whether the tangent is shown.
+    bool TransferOwnState(TStateSerializer &serializer, bool apply) override;
 
     // The slope of the traced curve at the plot state's cursor x, cached.
     TBcdReal GetSlopeAtCursor();
@@ -79,6 +82,8 @@ public:
     int FcnItemCount() const;
     int FcnItemAt(int row) const;
     void RunFcnItem(int item);
+    // Shows or hides the tangent over the sketches that show the cursor.
+    void SetTangent(bool on);
     // The view's soft menu for a plot mode.
     void InstallMenu(int plotMode);
 

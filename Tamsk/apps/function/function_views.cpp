@@ -8,7 +8,10 @@
 #include "Tamsk/apps/graphing/graphing_views.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
 #include "Tamsk/home/form_view.h"
+#include "Tamsk/plot/colour_choice.h"
 #include "Tamsk/plot/num_columns.h"
+#include "Tamsk/plot/plot_axis.h"
+#include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/system/views.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
@@ -52,7 +55,8 @@ const TEQListCell kExpressionCell{.kind = kCellExpression,
                                   .setObject = RowStore,
                                   .clear = RowClear,
                                   .rowColour = RowPixel};
-const TEQListCell *const kCells[3] = {&kCheckCell, &kLabelCell, &kExpressionCell};
+const TEQListCell kColourCell = TCurveColourCell<RowColour, SetRowColour>::Make(3, 12, false);
+const TEQListCell *const kCells[4] = {&kCheckCell, &kLabelCell, &kExpressionCell, &kColourCell};
 
 const TEQListDesc &SymbolicDescription()
 {
@@ -62,7 +66,7 @@ const TEQListDesc &SymbolicDescription()
         d.titleFn = SymbolicListTitle;
         d.helpTopic = kSymbolicHelp;
         d.rows = CurveCount;
-        d.cellsPerLine = 3;
+        d.cellsPerLine = 4;
         d.linesPerRow = 1;
         d.toggleCheck = RowToggle;
         d.cells = kCells;
@@ -150,9 +154,18 @@ const TDialogPage &PlotSetupFirstPage()
 
 void EnterPlotSetup(const TAppViewEntry *) { OpenPlotSetup(PlotSetupFirstPage()); }
 
+// "Plot→": the table starts at Xmin in steps of one plot pixel.
+bool PlotRange(TBcdReal &start, TBcdReal &step)
+{
+    const TPlotAppHead head = ReadPlotAppHead();
+    start = head.window.xMin;
+    step = GetXPixelWidth({head.window.xMin, head.window.xMax});
+    return true;
+}
+
 void EnterNumSetup(const TAppViewEntry *)
 {
-    OpenNumSetup({OffsetNumStart, OffsetNumStep, OffsetNumZoom, OffsetNumType}, kNumSetupHelp);
+    OpenNumSetup({OffsetNumStart, OffsetNumStep, OffsetNumZoom, OffsetNumType}, kNumSetupHelp, PlotRange);
 }
 
 } // namespace

@@ -16,7 +16,10 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
+#include "Tamsk/system/entry_evaluation.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/message_box.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +35,8 @@ namespace {
 
 constexpr double kWindowLimit = 10000.0;
 constexpr double kZeroBelow = 0.001;
+// "Error: Insufficient memory": the message of the error code.
+constexpr std::uint32_t kStringInsufficientMemory = ErrorStringBase + ErrInsufficientMemory;
 
 // Vars menu groups of the construction's objects.
 constexpr std::uint32_t kGroupAll = 1884;
@@ -153,11 +158,14 @@ int WriteChunk(std::uint32_t *length, void **bytes, int index, TAppDescriptor *d
         WriteGeoBlock(*data, block.data());
         break;
     case 1:
-        block = SaveGeoObjects(*data);
+    case 2: {
+        int dropped = 0;
+        block = index == 1 ? SaveGeoObjects(*data, &dropped) : SaveGeoMeasures(*data, &dropped);
+        // A definition too large to archive is not in the file: say so.
+        if (dropped > 0 && g_desktop)
+            ShowMessage(kStringInsufficientMemory, nullptr, nullptr, false);
         break;
-    case 2:
-        block = SaveGeoMeasures(*data);
-        break;
+    }
     default:
         return ChunkEnd;
     }

@@ -3,6 +3,7 @@
 // objects an action applies to.
 #include "Tamsk/apps/geometry/geo_pick.h"
 
+#include "Tamsk/apps/geometry/geo_mark_keys.h"
 #include "Tamsk/apps/geometry/geo_object_rows.h"
 #include "Tamsk/ui/choose_box.h"
 #include "Tamsk/ui/clip_segment.h"
@@ -424,6 +425,8 @@ TGeoChooseList *GeoChooseObjects(CGeoPlot2 *view, TGeoChooseCallback callback, v
         return nullptr;
     }
     GeoSyncRowChecks(box, raw->list.marks);
+    if (multiple)
+        GeoInstallMarkKeys();
     return &raw->list;
 }
 

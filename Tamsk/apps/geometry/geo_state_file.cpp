@@ -138,13 +138,16 @@ const std::uint8_t *GeoDefaultBlock()
     return block;
 }
 
-std::vector<std::uint8_t> SaveGeoObjects(const TGeoAppData &data)
+std::vector<std::uint8_t> SaveGeoObjects(const TGeoAppData &data, int *dropped)
 {
     std::vector<std::uint8_t> buffer;
     std::vector<std::uint8_t> archive;
     for (const auto &o : data.objects) {
-        if (!Archive(o->definition.Get(), &archive))
+        if (!Archive(o->definition.Get(), &archive)) {
+            if (dropped)
+                ++*dropped;
             continue;
+        }
         Reserve(buffer, GeoObjectRecordBytes + GeoTracePointBytes * o->trace.size() + archive.size());
         tamsk::TByteWriter w(buffer);
         Name(w, o->name);
@@ -168,13 +171,16 @@ std::vector<std::uint8_t> SaveGeoObjects(const TGeoAppData &data)
     return buffer;
 }
 
-std::vector<std::uint8_t> SaveGeoMeasures(const TGeoAppData &data)
+std::vector<std::uint8_t> SaveGeoMeasures(const TGeoAppData &data, int *dropped)
 {
     std::vector<std::uint8_t> buffer;
     std::vector<std::uint8_t> archive;
     for (const auto &m : data.measures) {
-        if (!Archive(m->definition.Get(), &archive))
+        if (!Archive(m->definition.Get(), &archive)) {
+            if (dropped)
+                ++*dropped;
             continue;
+        }
         Reserve(buffer, GeoMeasureRecordBytes + archive.size());
         tamsk::TByteWriter w(buffer);
         Name(w, m->name);

@@ -30,10 +30,12 @@ bool ReadGeoBlock(const std::uint8_t *bytes, std::size_t size, TGeoAppData *data
 // The default block of a new or reset app.
 const std::uint8_t *GeoDefaultBlock();
 
-// Block 1 and block 2. A record whose definition has no archive is left
-// out (the rest of the construction stays readable).
-std::vector<std::uint8_t> SaveGeoObjects(const TGeoAppData &data);
-std::vector<std::uint8_t> SaveGeoMeasures(const TGeoAppData &data);
+// Block 1 and block 2. A record whose definition has no archive (one past
+// the largest object) is left out, so that the rest of the construction
+// stays readable; *dropped, when given, counts those records so that the
+// user can be told.
+std::vector<std::uint8_t> SaveGeoObjects(const TGeoAppData &data, int *dropped = nullptr);
+std::vector<std::uint8_t> SaveGeoMeasures(const TGeoAppData &data, int *dropped = nullptr);
 // Appends the records of a block, up to the first that does not fit in
 // the rest of the block, whose name does not end within its 32 units or
 // whose archive does not read back (or reads back undefined). Answers the

@@ -2,6 +2,7 @@
 // on it: at once when nothing depends on it, else through a checked list
 // of them all titled "Select an object", where unchecking a row unchecks
 // what it depends on and checking a row checks what depends on it.
+#include "Tamsk/apps/geometry/geo_mark_keys.h"
 #include "Tamsk/apps/geometry/geo_object_rows.h"
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
 
@@ -116,6 +117,7 @@ void GeoDeleteWithDependents(TGeoAppData &data, int index)
         return;
     }
     GeoSyncRowChecks(box, g_list->marks);
+    GeoInstallMarkKeys();
 }
 
 } // namespace geometry

@@ -4,6 +4,7 @@
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
 
 #include "Tamsk/apps/geometry/geo_parameters.h"
+#include "Tamsk/builtins/cas/geo_cas_values.h"
 #include "Tamsk/language/cas_services.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/system/entry_evaluation.h"
@@ -42,6 +43,12 @@ TCasRef GeoParseDefinition(const char16_t *text, int *errorAt)
     TCasRef expression(parsed);
     if (error || !expression.Get()) {
         *errorAt = error && text ? static_cast<int>(error - text) : 0;
+        return TCasRef();
+    }
+    // An empty line reads as the undefined value, which a saved
+    // construction cannot hold: its record would end the reading.
+    if (geocas::IsUndefined(expression.Get())) {
+        *errorAt = 0;
         return TCasRef();
     }
     return expression;

@@ -8,6 +8,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/autoscaler.h"
+#include "Tamsk/plot/colour_choice.h"
 #include "Tamsk/plot/plot_axis.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/plot_view_data.h"
@@ -48,11 +49,14 @@ bool Defined(const TBcdReal &r) { return r.kind != KindUndefined; }
 // ---- the Symbolic list -----------------------------------------------------------------
 
 // Line c of a row holds component c: its check box (first line only), its
-// label and its expression, three cells a line.
+// label and its expression. A one-line row ends with the colour cell; a
+// two-line row has it under the check box, three cells a line.
+int CellsPerLine(const TParameterViews &v) { return v.layout->slotsPerCurve == 2 ? 3 : 4; }
+
 int SlotOfCell(int row, int cell)
 {
     const TParameterViews *v = Current();
-    return v ? row * v->layout->slotsPerCurve + cell / 3 : -1;
+    return v ? row * v->layout->slotsPerCurve + cell / CellsPerLine(*v) : -1;
 }
 
 bool RowChecked(int row, int)
@@ -64,7 +68,7 @@ bool RowChecked(int row, int)
 const char16_t *RowLabel(int, int cell)
 {
     const TParameterViews *v = Current();
-    return v ? v->rowLabels[std::clamp(cell / 3, 0, 1)] : u"";
+    return v ? v->rowLabels[std::clamp(cell / CellsPerLine(*v), 0, 1)] : u"";
 }
 
 const char16_t *RowText(int row, int cell, int)
@@ -110,9 +114,24 @@ const TEQListCell kExpressionCell{.kind = kCellExpression,
                                   .setObject = RowStore,
                                   .clear = RowClear,
                                   .rowColour = RowPixel};
-const TEQListCell *const kOneLine[3] = {&kCheckCell, &kLabelCell, &kExpressionCell};
-const TEQListCell *const kTwoLines[6] = {&kCheckCell, &kLabelCell, &kExpressionCell,
-                                         nullptr,     &kLabelCell, &kExpressionCell};
+std::uint32_t RowColourValue(int row)
+{
+    const TParameterViews *v = Current();
+    return v ? CurveColour(*v->layout, row) : 0;
+}
+
+void StoreRowColour(int row, std::uint32_t colour)
+{
+    if (const TParameterViews *v = Current())
+        SetCurveColour(*v->layout, row, colour);
+}
+
+using TColourCell = TCurveColourCell<RowColourValue, StoreRowColour>;
+const TEQListCell kColourAtEnd = TColourCell::Make(3, 12, false);
+const TEQListCell kColourUnderCheck = TColourCell::Make(0, 5, false);
+const TEQListCell *const kOneLine[4] = {&kCheckCell, &kLabelCell, &kExpressionCell, &kColourAtEnd};
+const TEQListCell *const kTwoLines[6] = {&kCheckCell,        &kLabelCell, &kExpressionCell,
+                                         &kColourUnderCheck, &kLabelCell, &kExpressionCell};
 
 const TEQListDesc &SymbolicDescription(const TParameterViews &v)
 {
@@ -122,7 +141,7 @@ const TEQListDesc &SymbolicDescription(const TParameterViews &v)
     d.titleFn = SymbolicListTitle;
     d.helpTopic = v.symbolicHelp;
     d.rows = CurveCount;
-    d.cellsPerLine = 3;
+    d.cellsPerLine = static_cast<std::int8_t>(CellsPerLine(v));
     d.linesPerRow = static_cast<std::int8_t>(v.layout->slotsPerCurve);
     d.toggleCheck = RowToggle;
     d.cells = v.layout->slotsPerCurve == 2 ? kTwoLines : kOneLine;
@@ -187,6 +206,20 @@ const TDialogPage &FirstPage(const TParameterViews &v)
     return p;
 }
 
+// "Plot→": the table starts at the parameter's minimum in its plot step.
+bool ParameterPlotRange(TBcdReal &start, TBcdReal &step)
+{
+    const TParameterViews *v = Current();
+    CApp *app = v ? CurveAppOf(*v->layout) : nullptr;
+    if (!app)
+        return false;
+    const auto *state = static_cast<const std::uint8_t *>(app->GetData());
+    const std::uint32_t p = v->layout->ParameterOffset();
+    start = BlockReal(state, p);
+    step = BlockReal(state, p + 32);
+    return true;
+}
+
 } // namespace
 
 void RegisterParameterViews(const TParameterViews *views)
@@ -249,7 +282,7 @@ void EnterParameterNumSetup(const TAppViewEntry *)
     if (!v)
         return;
     const std::uint32_t r = v->layout->RangeOffset();
-    OpenNumSetup({r, r + RangeStep, r + RangeZoom, r + RangeType}, v->numSetupHelp);
+    OpenNumSetup({r, r + RangeStep, r + RangeZoom, r + RangeType}, v->numSetupHelp, ParameterPlotRange);
 }
 
 void LeaveParameterPlot(const TAppViewEntry *next)

@@ -1,14 +1,19 @@
 #include "Tamsk/apps/graphing/graphing_setup.h"
 
 #include "Tamsk/apps/graphing/graphing_views.h"
+#include "Tamsk/language/text_builder.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/plot_view.h"
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_vars.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/choose_item.h"
 #include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/input_form_menu.h"
+#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/message_box.h"
 
 TDialogEdit SetupEdit(int x, int y, int width, TDialogText label, std::uint32_t promptId)
 {
@@ -160,7 +165,53 @@ TDialogPage &SecondPage(bool withMethod)
 
 // ---- Num Setup -----------------------------------------------------------------------------
 
+constexpr std::uint32_t kStringNumStart = 298, kStringNumStep = 301, kStringPlotTo = 843;
+
 TNumSetupLayout g_numLayout = {};
+TPlotRangeFn g_plotRange = nullptr;
+
+// What an open "Plot→" box copies when it is confirmed.
+struct TPlotRangeOffer {
+    TBcdReal start, step;
+    std::uint32_t startOffset, stepOffset;
+    int startField, stepField;
+};
+TPlotRangeOffer g_offer = {};
+
+int PlotRangeAnswered(Cwindow *owner, int result, int)
+{
+    if (result != 1)
+        return 0;
+    WriteReal(g_offer.startOffset, g_offer.start);
+    WriteReal(g_offer.stepOffset, g_offer.step);
+    if (auto *form = dynamic_cast<Cdialog *>(owner)) {
+        form->SetFieldValue(g_offer.startField, g_offer.start);
+        form->SetFieldValue(g_offer.stepField, g_offer.step);
+        form->flags |= kFlagNeedsRepaint;
+    }
+    return 0;
+}
+
+void PlotRangeKey(const TMenuKey *, int)
+{
+    Cdialog *form = FocusedForm();
+    TBcdReal start = RealUndefined, step = RealUndefined;
+    if (!form || !g_plotRange || !g_plotRange(start, step) ||
+        !OfferPlotRangeToNumSetup(form, start, step, g_numLayout.startOffset, g_numLayout.stepOffset))
+        FlashForbidden();
+}
+
+// The form menu with "Plot→" on key 5.
+const TMenuDef &NumSetupMenu()
+{
+    static const TMenuKey plotKey{nullptr, kStringPlotTo, {}, PlotRangeKey, nullptr};
+    static const TMenuDef menu = [] {
+        TMenuDef m = FormMenu();
+        m.keys[4] = &plotKey;
+        return m;
+    }();
+    return menu;
+}
 
 int NumSetupEvent(Cdialog *form, int code, void *value, int field)
 {
@@ -196,7 +247,7 @@ int NumSetupEvent(Cdialog *form, int code, void *value, int field)
     }
 }
 
-const TDialogPage &NumSetupPage(std::uint32_t helpId)
+const TDialogPage &NumSetupPage(std::uint32_t helpId, bool withPlotKey)
 {
     static const struct TTypes {
         TChooseItem rows[2];
@@ -236,6 +287,7 @@ const TDialogPage &NumSetupPage(std::uint32_t helpId)
         return p;
     }();
     page.helpTopic = helpId;
+    page.menu = withPlotKey ? &NumSetupMenu() : nullptr;
     return page;
 }
 
@@ -391,12 +443,13 @@ Cdialog *OpenPlotSetup(const TDialogPage &firstPage)
     return form;
 }
 
-Cdialog *OpenNumSetup(const TNumSetupLayout &layout, std::uint32_t helpId)
+Cdialog *OpenNumSetup(const TNumSetupLayout &layout, std::uint32_t helpId, TPlotRangeFn plotRange)
 {
     if (!App() || !g_desktop)
         return nullptr;
     g_numLayout = layout;
-    Cdialog *form = OpenDialog(&NumSetupPage(helpId), 0);
+    g_plotRange = plotRange;
+    Cdialog *form = OpenDialog(&NumSetupPage(helpId, plotRange != nullptr), 0);
     if (form) {
         SetCurrentViewWindow(form);
         g_desktop->SetFocus(form);
@@ -431,4 +484,30 @@ const TDialogPage &ZoomFactorsPage()
 const char16_t *SetupPageTitle(Cdialog *form, std::uint32_t userData, char16_t *buffer, int room)
 {
     return FormatViewTitle(form, userData, buffer, room);
+}
+
+void PlotRangeOfferText(const TBcdReal &start, const TBcdReal &step, char16_t (&text)[100])
+{
+    TTextBuilder out(text, 99);
+    out.AppendText(UiString(kStringNumStart));
+    out.AppendText(u": ");
+    out.AppendReal(&start);
+    out.AppendText(u"\n");
+    out.AppendText(UiString(kStringNumStep));
+    out.AppendText(u": ");
+    out.AppendReal(&step);
+}
+
+bool OfferPlotRangeToNumSetup(Cdialog *form, const TBcdReal &start, const TBcdReal &step, std::uint32_t startOffset,
+                              std::uint32_t stepOffset, int startField, int stepField)
+{
+    // A table needs a defined start and a step above 0.
+    if (!form || !App() || start.kind == KindUndefined || !PassesSetupTest(step, 1))
+        return false;
+    char16_t text[100] = {};
+    PlotRangeOfferText(start, step, text);
+    g_offer = {start, step, startOffset, stepOffset, startField, stepField};
+    if (g_desktop && g_desktop->Focus() != form)
+        g_desktop->SetFocus(form);
+    return CMessageBoxNew(text, nullptr, PlotRangeAnswered, true) != nullptr;
 }

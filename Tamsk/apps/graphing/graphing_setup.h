@@ -50,8 +50,23 @@ int PlotSetupSecondEvent(Cdialog *form, int code, void *value, int field);
 // window with the focus; null when it cannot open.
 Cdialog *OpenPlotSetup(const TDialogPage &firstPage);
 
-// The Num Setup page over a layout, opened as the current view window.
-Cdialog *OpenNumSetup(const TNumSetupLayout &layout, std::uint32_t helpId);
+// The start and step that a Num Setup's "Plot→" key offers, read from the
+// current app's plot setup; false when there is nothing to offer.
+using TPlotRangeFn = bool (*)(TBcdReal &start, TBcdReal &step);
+
+// The Num Setup page over a layout, opened as the current view window; with
+// plotRange its menu has the "Plot→" key, which offers that start and step.
+Cdialog *OpenNumSetup(const TNumSetupLayout &layout, std::uint32_t helpId, TPlotRangeFn plotRange = nullptr);
+
+// "Plot→" of a Num Setup form: a confirmation box shows "Num Start" with
+// start and "Num Step" with step; OK writes both into the current app's
+// state at the offsets and into the form's edit fields startField and
+// stepField. False (nothing opens) for an undefined start, a step that is
+// not above 0, or when the box cannot open.
+bool OfferPlotRangeToNumSetup(Cdialog *form, const TBcdReal &start, const TBcdReal &step, std::uint32_t startOffset,
+                              std::uint32_t stepOffset, int startField = 0, int stepField = 1);
+// The text of that box (at most 99 characters).
+void PlotRangeOfferText(const TBcdReal &start, const TBcdReal &step, char16_t (&text)[100]);
 
 // The Zoom Factors form (plot-view form 13).
 const TDialogPage &ZoomFactorsPage();

@@ -4,6 +4,7 @@
 #include "Tamsk/apps/graphing/graphing_zoom.h"
 #include "Tamsk/apps/implicit/implicit_checks.h"
 #include "Tamsk/apps/implicit/implicit_curves.h"
+#include "Tamsk/apps/implicit/implicit_goto.h"
 #include "Tamsk/apps/implicit/implicit_refs.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/object_records.h"
@@ -352,6 +353,15 @@ void CImplicitSketch::RestartRefinement()
     if (!Onion() || !quarries.Build(Onion(), axes, RelationCount()))
         quarries.Clear();
     flags |= SketchRepaintPending;
+    if (CImplicitPlotUI *ui = Ui())
+        ui->WakeRefinement();
+}
+
+void CImplicitSketch::ResetLayers()
+{
+    ABCOnionSketch::ResetLayers();
+    if (CImplicitPlotUI *ui = Ui())
+        ui->WakeRefinement();
 }
 
 void CImplicitSketch::RestartRelation(int relation)
@@ -363,6 +373,8 @@ void CImplicitSketch::RestartRelation(int relation)
     refined = false;
     quarries.Restart(relation);
     flags |= SketchRepaintPending;
+    if (CImplicitPlotUI *ui = Ui())
+        ui->WakeRefinement();
 }
 
 void CImplicitSketch::SetPlotWindow(const TPlotWindow &window, std::uint32_t windowFlags)
@@ -776,7 +788,9 @@ void CImplicitPlotUI::Snap(double targetX, double targetY, const TSnapBox &box, 
     if (snap->TestPoint(snap->targetX, snap->targetY)) {
         PutCursor(snap->targetX, snap->targetY);
         snap->done = true;
+        return;
     }
+    WakeRefinement();
 }
 
 bool CImplicitPlotUI::RunSnap(int budgetMs)
@@ -846,8 +860,14 @@ void CImplicitPlotUI::RefinementTick()
         if (!sketch->quarries.Complete())
             sets[count++] = &sketch->quarries;
     }
-    if (count == 0)
+    if (count == 0) {
+        // Every layer is final: nothing to wake up for but a search.
+        if ((!snap || snap->done) && refineTimer && g_timers) {
+            g_timers->Kill(refineTimer);
+            refineTimer = 0;
+        }
         return;
+    }
     if (refineTimer && g_timers) {
         g_timers->Kill(refineTimer);
         refineTimer = 0;
@@ -864,7 +884,13 @@ void CImplicitPlotUI::RefinementTick()
         }
     if (g_desktop)
         g_desktop->flags &= ~kDesktopUnchanged;
-    if ((plotFlags & PlotFlagActive) && g_timers)
+    if (!RefinementComplete() || (snap && !snap->done))
+        WakeRefinement();
+}
+
+void CImplicitPlotUI::WakeRefinement()
+{
+    if ((plotFlags & PlotFlagActive) && g_timers && !refineTimer)
         refineTimer = g_timers->Add(1, TimerTick, nullptr);
 }
 
@@ -911,9 +937,10 @@ CImplicitPlotUI *OpenImplicitPlot(int plotMode)
     auto *view = new CImplicitPlotUI();
     g_view = view;
     view->LoadCurves(&RelationCurveOps(), CheckedRows());
-    view->menu = PlotSoftMenu(plotMode, view->curves.loaded > 0, nullptr);
+    view->menu = ImplicitPlotMenu(plotMode, view->curves.loaded > 0);
     view->appMenu = &view->menu;
-    view->StartPlot(plotMode == 1 ? PlotLayoutPlotPlot : PlotLayoutFull);
+    static constexpr std::uint32_t kLayouts[3] = {PlotLayoutFull, PlotLayoutPlotPlot, PlotLayoutPlotTable};
+    view->StartPlot(kLayouts[std::clamp(plotMode, 0, 2)]);
     if (!view->curtain && g_system && !view->Mode())
         g_system->menu.SetMenu(view->appMenu, false);
     return view;

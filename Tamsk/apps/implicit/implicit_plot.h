@@ -47,6 +47,8 @@ public:
     // All holders rebuilt over the layers, planes set, a repaint marked.
     void RestartRefinement();
     void RestartRelation(int relation);
+    // New layers need refining from scratch.
+    void ResetLayers() override;
 
     void SetPlotWindow(const TPlotWindow &window, std::uint32_t flags) override;
     void ClampTraceState() override;
@@ -56,6 +58,7 @@ public:
     bool MoveCursor(int step) override;
     bool StepCurve(int step) override;
     void OnTap(TPoint pixel) override;
+    bool PollChooser() override;
 
     CImplicitPlotUI *Ui() const;
     // The box of the visible window.
@@ -76,6 +79,10 @@ public:
 
     const char16_t *GetIndependentVarName() const override { return u"X"; }
     CSketch *CreateSketch(const TGeometry &geometry, std::uint32_t flags) override;
+    CTable *CreateTable(const TGeometry &geometry) override;
+    CCaption *CreateCaption(const TGeometry &geometry) override;
+    TBcdReal EvaluateCurve(int i, const TBcdReal &x, TLazyEvalContext &lazy) override;
+    const TDialogPage *GetSetupForm(int page) const override;
     bool SetCurrentCurve(int i) override;
     bool LabelsShowVariable() const override { return false; }
     bool LoadCurves(const TCurveSetOps *ops, std::uint32_t mask) override;
@@ -108,8 +115,12 @@ public:
     void CancelSnap();
     // Runs the snap for a budget; true when it is finished.
     bool RunSnap(int budgetMs);
-    // The idle hook's work: the snap, then the refinement.
+    // The idle hook's work: the snap, then the refinement. Once every
+    // layer is final and no search runs, the tick asks for nothing more and
+    // drops its 1-ms timer, so the event loop sleeps until input.
     void RefinementTick();
+    // Brings the timer back when there is work again (plotting active).
+    void WakeRefinement();
     // The cursor on a point (rounded to 12 digits), both sketches.
     void PutCursor(double x, double y);
     double CursorXValue() const;

@@ -6,6 +6,7 @@
 #include "Tamsk/apps/graphing/graphing_zoom.h"
 #include "Tamsk/apps/implicit/implicit_curves.h"
 #include "Tamsk/apps/implicit/implicit_gallery.h"
+#include "Tamsk/apps/implicit/implicit_num_setup.h"
 #include "Tamsk/apps/implicit/implicit_num_view.h"
 #include "Tamsk/apps/implicit/implicit_plot.h"
 #include "Tamsk/apps/implicit/implicit_state.h"
@@ -26,7 +27,6 @@ constexpr std::uint32_t kStringRowLabel = 1733;
 constexpr std::uint32_t kStringSymbolicTitle = 1348;
 constexpr std::uint32_t kSymbolicHelp = 82;
 constexpr std::uint32_t kPlotSetupHelp = 87;
-constexpr std::uint32_t kNumSetupHelp = 90;
 
 // ---- the Symbolic view -----------------------------------------------------
 
@@ -134,10 +134,7 @@ const TDialogPage &PlotSetupFirstPage()
 
 void EnterPlotSetup(const TAppViewEntry *) { OpenPlotSetup(PlotSetupFirstPage()); }
 
-void EnterNumSetup(const TAppViewEntry *)
-{
-    OpenNumSetup({OffsetNumXStart, OffsetNumXStep, OffsetNumXZoom, OffsetNumType}, kNumSetupHelp);
-}
+void EnterNumSetup(const TAppViewEntry *) { OpenImplicitNumSetup(); }
 
 } // namespace
 

@@ -27,14 +27,29 @@ int IntegerOrZero(const TBcdReal &v) { return IsIntegerReal(&v) ? RealToInt32(&v
 
 bool InOpenUnit(const TBcdReal &v) { return LessReal(&RealZero, &v) && LessReal(&v, &RealOne); }
 
-// A new list of the values as real objects.
+// A result the routine leaves undefined (a one-observation T interval has
+// no critical value nor bounds) as an entry of the answer: a real object of
+// the undefined kind of its own, where NewRealObject would answer error 56
+// and lose the defined entries with it.
+TVexaObj *UndefinedEntry()
+{
+    TVexaObj *item = NewRealObject(&RealOne, 0, true);
+    if (IsErrorObject(item))
+        return item;
+    item->extra = static_cast<std::uint8_t>(KindUndefined);
+    As<TRealObj>(item)->exponent = RealUndefined.exponent;
+    As<TRealObj>(item)->mantissa = RealUndefined.mantissa;
+    return item;
+}
+
+// A new list of the values as real objects, undefined values included.
 TVexaObj *ListOfReals(const TBcdReal *values, int n)
 {
     TVexaObj *list = NewList(n);
     if (IsErrorObject(list))
         return list;
     for (int i = 0; i < n; ++i) {
-        TVexaObj *item = NewRealObject(&values[i], 0, false);
+        TVexaObj *item = values[i].kind == KindUndefined ? UndefinedEntry() : NewRealObject(&values[i], 0, false);
         if (IsErrorObject(item)) {
             ReleaseObject(list);
             return item;

@@ -16,6 +16,7 @@
 #include "Tamsk/ui/menu.h"
 #include "Tamsk/ui/ui_services.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -25,8 +26,10 @@ namespace linsolveapp {
 namespace {
 
 constexpr std::uint32_t kStringTitle = 412, kStringMany = 491, kStringNone = 515, kStringFirstError = 653;
+constexpr std::uint32_t kStringTwo = 521, kStringTwoOn = 519, kStringThree = 520, kStringThreeOn = 522;
 constexpr std::uint32_t kFormHelp = 400;
 constexpr int kKeyAbc = 18;
+constexpr int kKeyCopy = 60;   // shifted View
 constexpr std::size_t kTextRoom = 1000;
 // Home variables X, Y and Z (A is 0).
 constexpr int kHomeX = 23;
@@ -140,8 +143,11 @@ void Load(Cdialog *form)
 
 bool IsThreeByThree() { return LoadSystem(App()).size == 3; }
 
-const char16_t *TwoLabel(const TMenuKey *) { return IsThreeByThree() ? u"2x2" : u"2x2\u2022"; }
-const char16_t *ThreeLabel(const TMenuKey *) { return IsThreeByThree() ? u"3x3\u2022" : u"3x3"; }
+const char16_t *TwoLabel(const TMenuKey *) { return UiString(IsThreeByThree() ? kStringTwo : kStringTwoOn); }
+const char16_t *ThreeLabel(const TMenuKey *) { return UiString(IsThreeByThree() ? kStringThreeOn : kStringThree); }
+
+// The form copies its message area: the solution text.
+bool CopySolution(Cwindow *, TTextBuffer &buffer) { return !g_text.empty() && AppendToTextBuffer(g_text.c_str(), buffer); }
 
 const TMenuKey kTwoKey{TwoLabel, 0, {}, [](const TMenuKey *, int) { SwitchTo(2); }, nullptr};
 const TMenuKey kThreeKey{ThreeLabel, 0, {}, [](const TMenuKey *, int) { SwitchTo(3); }, nullptr};
@@ -197,6 +203,12 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
     }
     case kDialogKey: {
         const auto *event = static_cast<const TEvent *>(value);
+        if (event && event->KeyCode() == kKeyCopy) {
+            TTextBuffer buffer;
+            if (CopySolution(form, buffer) && buffer.text && UiServices().setClipboardText)
+                UiServices().setClipboardText(buffer.text);
+            return 1;
+        }
         if (!app || !event || event->KeyCode() != kKeyAbc)
             return 0;
         TLinSystem s = LoadSystem(app);
@@ -212,7 +224,9 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
 
 const char16_t *SolutionLabel(const TDialogText *, Cdialog *, int) { return g_text.c_str(); }
 
-constexpr int kFieldWidth = 70, kFieldGap = 30, kLeft = 8, kTop = 30, kRowHeight = 30;
+constexpr int kFieldGap = 30, kLeft = 8, kTop = 30, kRowHeight = 30, kScreenWidth = 320;
+// The n + 1 fields of a row and their gaps fit the screen's width.
+constexpr int FieldWidth(int n) { return std::min(70, (kScreenWidth - 2 * kLeft - n * kFieldGap) / (n + 1)); }
 
 // One page per system: n rows of n + 1 fields, the unknowns' letters between
 // them, and the solution below.
@@ -224,9 +238,9 @@ const TDialogPage &FormPage()
         for (int r = 0; r < N; ++r)
             for (int c = 0; c <= N; ++c) {
                 TDialogEdit &d = e[static_cast<std::size_t>(r * (N + 1) + c)];
-                d.x = kLeft + c * (kFieldWidth + kFieldGap);
+                d.x = kLeft + c * (FieldWidth(N) + kFieldGap);
                 d.y = kTop + r * kRowHeight;
-                d.width = kFieldWidth;
+                d.width = FieldWidth(N);
                 d.flags = dialog_edit::kNumeric | dialog_edit::kNoColon;
                 d.defaultValue = RealZero;
             }
@@ -238,7 +252,7 @@ const TDialogPage &FormPage()
         for (int r = 0; r < N; ++r)
             for (int c = 0; c < N; ++c) {
                 TDialogLabel &d = l[static_cast<std::size_t>(r * N + c)];
-                d.x = kLeft + c * (kFieldWidth + kFieldGap) + kFieldWidth + 3;
+                d.x = kLeft + c * (FieldWidth(N) + kFieldGap) + FieldWidth(N) + 3;
                 d.y = kTop + r * kRowHeight;
                 d.width = kFieldGap - 4;
                 d.text.text = kTexts[N - 2][c];
@@ -268,6 +282,7 @@ void OpenForm()
     g_form = nullptr;
     g_form = OpenDialog(IsThreeByThree() ? &FormPage<3>() : &FormPage<2>(), 0);
     if (g_form) {
+        g_form->copyHook = CopySolution;
         g_desktop->SetFocus(g_form);
         UpdateFormKeys(g_form);
     }

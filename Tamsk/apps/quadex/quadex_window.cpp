@@ -28,7 +28,8 @@ namespace {
 
 constexpr int kPixelsPerUnit = 15;
 constexpr int kHelpPlot = 409, kHelpGraph = 410, kHelpEq = 411, kHelpTest = 412;
-constexpr std::uint32_t kStringTry = 406, kStringIncorrect = 404;
+constexpr std::uint32_t kStringTry = 406, kStringIncorrect = 404, kStringWellDone = 405;
+constexpr std::uint32_t kStringNoRealRoots = 129, kStringAllReals = 1706;
 
 CQuadExp *g_window = nullptr;
 
@@ -194,7 +195,7 @@ void CQuadExp::Check()
         answerKeysEmpty = true;
         UpdateMenu();
         const std::u16string text = std::u16string(UiString(kStringTry)) + u" " + Count(state.Tries()) +
-                                    u"\nWell Done!";
+                                    u"\n" + UiString(kStringWellDone);
         CMessageBoxNew(text.c_str(), nullptr, nullptr, false);
     }
 }
@@ -376,11 +377,11 @@ void CQuadExp::PaintPanel()
     DrawText((u"b\u00B2-4ac: " + Number(delta)).c_str(), half + 4, top + line, TextOptions(room, size, fg, bg));
     std::u16string lines[2];
     if (IsZero(A) && IsZero(B)) {
-        lines[0] = IsZero(C) ? u"\u211D" : u"No real roots";
+        lines[0] = UiString(IsZero(C) ? kStringAllReals : kStringNoRealRoots);
     } else if (IsZero(A)) {
         lines[0] = u"X=" + Number(DivRounded(Neg(C), B));
     } else if (IsNegative(delta)) {
-        lines[0] = u"No real roots";
+        lines[0] = UiString(kStringNoRealRoots);
     } else if (IsZero(delta)) {
         lines[0] = u"X=" + Number(DivRounded(Neg(B), Twice(A)));
     } else {

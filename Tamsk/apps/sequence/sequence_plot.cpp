@@ -228,7 +228,30 @@ Grapher::CSketch *CSequencePlotUI::CreateSketch(const TGeometry &geometry, std::
 
 Grapher::CTable *CSequencePlotUI::CreateTable(const TGeometry &geometry)
 {
-    return new CPlotTable(geometry, this, kTableFlags);
+    return new CSequenceTable(geometry, this);
+}
+
+// ---- the table -------------------------------------------------------------------------
+
+CSequenceTable::CSequenceTable(const TGeometry &geometry, Grapher *view) : CPlotTable(geometry, view, kTableFlags)
+{
+    if (CPlotTableView *table = View()) {
+        table->minimum = RealOne;
+        table->maximum = RealPlusInfinity;
+        if (view->curves.loaded == 0)
+            table->SetStartAndStep(RealOne, false, RealOne);
+    }
+}
+
+void CSequenceTable::RefreshRows()
+{
+    CPlotTableView *table = View();
+    if (!table)
+        return;
+    const TBcdReal n = m_view->PlotState().cursorX;
+    if (m_view->AcceptsX(n))
+        table->SetStartAndStep(n, false, RealOne);
+    table->flags |= kFlagNeedsRepaint;
 }
 
 int CSequencePlotUI::CheckPlotSetup(std::uint32_t flags)

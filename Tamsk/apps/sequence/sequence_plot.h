@@ -8,6 +8,7 @@
 #include "Tamsk/plot/curve_evaluators.h"
 #include "Tamsk/plot/fb_sketch.h"
 #include "Tamsk/plot/lazy_context.h"
+#include "Tamsk/plot/plot_table.h"
 
 #include <cstdint>
 
@@ -51,6 +52,15 @@ public:
     // The n range drawn: the view's N range, in stairstep mode limited to
     // the visible x range widened to integers; empty when min > max.
     TRealRange DrawnRange() const;
+};
+
+// The split-screen table: rows of N from 1 upward in steps of 1, each
+// checked sequence's term beside them; it starts at the cursor's N.
+class CSequenceTable : public CPlotTable {
+public:
+    CSequenceTable(const TGeometry &geometry, Grapher *view);
+    // The cursor's N in the first row, step 1.
+    void RefreshRows() override;
 };
 
 class CSequencePlotUI : public Grapher {

@@ -10,6 +10,7 @@
 #include "Tamsk/apps/sequence/sequence_terms.h"
 #include "Tamsk/home/form_view.h"
 #include "Tamsk/numbers/real_compare.h"
+#include "Tamsk/plot/colour_choice.h"
 #include "Tamsk/plot/lazy_context.h"
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/system/views.h"
@@ -19,6 +20,7 @@
 #include "Tamsk/ui/choose_item.h"
 #include "Tamsk/ui/desktop.h"
 #include "Tamsk/ui/expression_list.h"
+#include "Tamsk/ui/fonts.h"
 #include "Tamsk/ui/input_form.h"
 #include "Tamsk/ui/num_view.h"
 
@@ -77,8 +79,11 @@ const TEQListCell kCheckCell{
     .kind = kCellCheck, .selectable = 1, .widthShare = 0, .order = 0, .checkState = RowChecked};
 const TEQListCell kLabels[kLines] = {Label(LabelFirst, 1), Label(LabelSecond, 1), Label(LabelGeneral, 1)};
 const TEQListCell kExpressions[kLines] = {Expression(2), Expression(2), Expression(2)};
+// The colour sits under the check box; clearing it gives the row its
+// palette colour back.
+const TEQListCell kColourCell = TCurveColourCell<RowColour, SetRowColour>::Make(0, 5, true);
 const TEQListCell *const kCells[kLines * CellsPerLine] = {
-    &kCheckCell, &kLabels[0], &kExpressions[0], nullptr, &kLabels[1],
+    &kCheckCell, &kLabels[0], &kExpressions[0], &kColourCell, &kLabels[1],
     &kExpressions[1], nullptr, &kLabels[2], &kExpressions[2],
 };
 
@@ -122,6 +127,18 @@ void EnterSymbolic(const TAppViewEntry *)
         list->row = row;
         list->cell = cell;
     }
+    // The page is the sequence shown at the top, as long as the current
+    // cell's line is then in view.
+    const int page = std::min<int>(state[OffsetSymbolicPage], list->row);
+    const int current = list->row * kLines + list->cell / CellsPerLine;
+    int top = 0, bottom = 0;
+    for (int line = 0; list->lineHeights && line <= current; ++line) {
+        if (line < page * kLines)
+            top += list->lineHeights[line];
+        bottom += list->lineHeights[line];
+    }
+    list->scroll = std::max(top, bottom + GetFontHeight(3) - list->height + 20);
+    list->Relayout();
     list->ScrollToCurrent();
     g_desktop->SetFocus(list);
 }
@@ -130,7 +147,8 @@ void LeaveSymbolic(const TAppViewEntry *next)
 {
     if (CEQList *list = SymbolicList()) {
         if (std::uint8_t *state = StateForWrite()) {
-            state[OffsetSymbolicPage] = 0;
+            const int shown = list->lastVisible == CEQList::kNoLine ? 0 : list->firstVisible / kLines;
+            state[OffsetSymbolicPage] = static_cast<std::uint8_t>(std::clamp(shown, 0, SequenceCount - 1));
             state[OffsetSymbolicRow] = static_cast<std::uint8_t>(std::clamp(list->row, 0, SequenceCount - 1));
             state[OffsetSymbolicColumn] =
                 static_cast<std::uint8_t>(std::clamp(list->cell, 0, kLines * CellsPerLine - 1));
@@ -313,9 +331,20 @@ const TDialogPage &PlotSetupFirstPage()
 
 void EnterPlotSetup(const TAppViewEntry *) { OpenPlotSetup(PlotSetupFirstPage()); }
 
+// "Plot→": the table starts at Nmin in steps of 1.
+bool PlotRange(TBcdReal &start, TBcdReal &step)
+{
+    CApp *app = SequenceApp();
+    if (!app)
+        return false;
+    start = StateReal(static_cast<const std::uint8_t *>(app->GetData()), OffsetNmin);
+    step = RealOne;
+    return true;
+}
+
 void EnterNumSetup(const TAppViewEntry *)
 {
-    OpenNumSetup({OffsetNumStart, OffsetNumStep, OffsetNumZoom, OffsetNumType}, kNumSetupHelp);
+    OpenNumSetup({OffsetNumStart, OffsetNumStep, OffsetNumZoom, OffsetNumType}, kNumSetupHelp, PlotRange);
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 #include "Tamsk/apps/solve/solve_values.h"
 #include "Tamsk/builtins/calculus_builtins.h"
 #include "Tamsk/eqw/eqw_window.h"
+#include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/identifiers.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
+#include "Tamsk/plot/curve_eval.h"
 #include "Tamsk/plot/object_refs.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/entry_evaluation.h"
@@ -106,6 +108,20 @@ std::u16string RealText(const TBcdReal &value)
     std::u16string out = text ? text : u"";
     std::free(text);
     return out;
+}
+
+// ---- the break key ---------------------------------------------------------------------
+
+// Whether the break key was down at the last look: a key already down when
+// a search starts stops it only once it has been let go and pressed again.
+bool g_breakHeld = false;
+
+bool BreakPressed(const TBcdReal *, const TBcdReal *, const TBcdReal *, const TBcdReal *, void *, int)
+{
+    const bool held = IsPlotBreakKeyHeld();
+    const bool pressed = held && !g_breakHeld;
+    g_breakHeld = held;
+    return pressed;
 }
 
 // ---- the keys --------------------------------------------------------------------------
@@ -417,8 +433,9 @@ void SolveKey()
         TObjRef variable;
         variable.FromText(name.c_str());
         TBcdReal root{}, second{};
-        const int code =
-            SolveExpression(g_state->equations[0].Get(), variable.Get(), &guess, &guess, &root, &second);
+        g_breakHeld = IsPlotBreakKeyHeld();
+        const int code = SolveExpression(g_state->equations[0].Get(), variable.Get(), &guess, &guess, &root,
+                                         &second, BreakPressed);
         g_state->code = code;
         g_state->root = root;
         g_state->second = second;
@@ -429,6 +446,9 @@ void SolveKey()
         g_state->infoKey = code != ErrBadGuesses && code != ErrConstantFunction;
         UpdateFormKeys(g_form);
         g_form->flags |= kFlagNeedsRepaint;
+        // A user abort is the interpreter's: its flag is raised as well.
+        if (code == ErrUserAbort && EvalServices().setAbortFlag)
+            EvalServices().setAbortFlag();
         if (code == ErrBadGuesses)
             ShowMessage(StringBadGuesses, nullptr, nullptr, false);
         else if (code == ErrConstantFunction)

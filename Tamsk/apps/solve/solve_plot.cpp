@@ -55,6 +55,27 @@ bool CSolvePlotUI::LoadCurves(const TCurveSetOps *, std::uint32_t mask)
     return Grapher::LoadCurves(&EquationCurveOps(), mask);
 }
 
+Grapher::CCaption *CSolvePlotUI::CreateCaption(const TGeometry &geometry) { return new CSolveCaption(geometry, this); }
+
+// ---- the caption ---------------------------------------------------------------------------
+
+void CSolveCaption::RenderCursorValues(TTextBuilder *text)
+{
+    std::u16string label = m_view->GetXAxisName();
+    label += u": ";
+    DrawValuePair(text, label.c_str(), m_view->cursorX, u"Y: ", m_view->cursorY);
+}
+
+void CSolveCaption::RenderTraceInfo(TTextBuilder *text)
+{
+    ClearBand(text);
+    const int row = LowestCheckedRow();
+    const char16_t label[5] = {u'E', row < 0 || row == 9 ? u'0' : char16_t(u'1' + row), u':', u' ', 0};
+    const int x = DrawCaptionText(text, label, 0, InnerWidth());
+    const char16_t *definition = row >= 0 ? DefinitionText(row) : nullptr;
+    DrawCaptionText(text, definition ? definition : u"", x, InnerWidth());
+}
+
 void CSolvePlotUI::SaveCursorToPlotState()
 {
     CFunctionPlotUI::SaveCursorToPlotState();

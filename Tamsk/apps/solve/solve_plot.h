@@ -6,10 +6,23 @@
 #pragma once
 
 #include "Tamsk/apps/function/function_plot.h"
+#include "Tamsk/plot/captions.h"
 
 #include <string>
 
 namespace solveapp {
+
+// The caption: its definition line is "E", the digit of the lowest checked
+// equation (0 for none) and ": ", then that equation's text; the free
+// cursor's x is named by the Solve variable.
+class CSolveCaption : public CCursorCaption {
+public:
+    using CCursorCaption::CCursorCaption;
+
+protected:
+    void RenderCursorValues(TTextBuilder *text) override;
+    void RenderTraceInfo(TTextBuilder *text) override;
+};
 
 class CSolvePlotUI : public functionapp::CFunctionPlotUI {
 public:
@@ -18,6 +31,7 @@ public:
     const char16_t *GetYAxisName() const override;
     bool LabelsShowVariable() const override { return false; }
     bool LoadCurves(const TCurveSetOps *ops, std::uint32_t mask) override;
+    CCaption *CreateCaption(const TGeometry &geometry) override;
     void SaveCursorToPlotState() override;
     int GetPlotHelpId() const override { return 394; }
     void CurveLabel(int k, TTextBuilder &out) const override;

@@ -141,6 +141,25 @@ TSheetAppData *SheetOf(CApp *app)
 
 TSheetAppData *CurrentSheet() { return SheetOf(CurrentSpreadsheetApp()); }
 
+bool AdoptRestoredSheet(CApp *app)
+{
+    if (!app || app->Number() != AppSpreadsheet)
+        return false;
+    TSheetAppData *restored = TakeRestoredSheet(app->Descriptor().state);
+    if (!restored)
+        return false;
+    auto &sheets = Sheets();
+    const auto found = std::find_if(sheets.begin(), sheets.end(), [app](const auto &p) { return p.first == app; });
+    if (found == sheets.end()) {
+        sheets.emplace_back(app, restored);
+    } else {
+        delete found->second;
+        found->second = restored;
+    }
+    MarkChanged(app);
+    return true;
+}
+
 TSheetAppData *SheetOfState(const void *state)
 {
     if (!state)

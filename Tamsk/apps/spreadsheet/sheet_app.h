@@ -26,6 +26,10 @@ TSheetAppData *CurrentSheet();
 TSheetAppData *SheetOfState(const void *state);
 // The app's state has changed (it is saved on the next save).
 void MarkChanged(CApp *app);
+// Replaces the instance's sheet by the one restored from chunks for its
+// state block (RestoreChunk); false, with the sheet as it was, when there
+// is none.
+bool AdoptRestoredSheet(CApp *app);
 
 // The app's name hook: the length of the reference or name that begins
 // text (0: none), with a new descriptor for it when out is given (freed

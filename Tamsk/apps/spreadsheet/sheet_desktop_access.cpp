@@ -2,12 +2,20 @@
 
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
+#include "Tamsk/apps/spreadsheet/sheet_state_file.h"
+#include "Tamsk/language/calc_file.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
 constexpr int kNumericView = 2;
+// A sheet has at most three full tables of contents, the chart array and 20
+// chart sources beside its five fixed chunks.
+constexpr int kMaxChunks = 5 + 3 * 65530 + 1 + 20;
 
 // Shows the Numeric view unless it is on show, or the app has none.
 void ShowNumericView(CApp *app)
@@ -56,6 +64,49 @@ bool SetCellText(const char16_t *text, int row, int column)
     sheet->selectionActive = 0;
     const int result = StoreCursorCellText(text, false);
     return result < 0 && result != SheetEvaluationFailed;
+}
+
+bool CopySheetChunks(TSheetChunks &chunks)
+{
+    chunks.clear();
+    CApp *app = CurrentSpreadsheetApp();
+    if (!app || !SheetOf(app))
+        return false;
+    for (int index = 0; index < kMaxChunks; ++index) {
+        std::uint32_t length = 0;
+        void *data = nullptr;
+        const int result = SaveChunk(&length, &data, index, &app->Descriptor());
+        if (result != ChunkWrite && result != ChunkWriteAndFree)
+            return result == ChunkEnd;
+        const auto *bytes = static_cast<const std::uint8_t *>(data);
+        chunks.emplace_back(bytes, bytes + (data ? length : 0));
+        if (result == ChunkWriteAndFree)
+            std::free(data);
+    }
+    return false;
+}
+
+bool RestoreSheetChunks(const TSheetChunks &chunks)
+{
+    CApp *app = CurrentSpreadsheetApp();
+    if (!app || chunks.empty() || !SheetOf(app))
+        return false;
+    TAppDescriptor &descriptor = app->Descriptor();
+    // The state block keeps its bytes: a refused chunk would reset them.
+    std::vector<std::uint8_t> state(SheetStateBytes);
+    if (descriptor.state)
+        std::copy_n(static_cast<const std::uint8_t *>(descriptor.state), SheetStateBytes, state.begin());
+    bool read = true;
+    for (std::size_t i = 0; i < chunks.size() && read; ++i)
+        read = RestoreChunk(static_cast<int>(i), chunks[i].data(), static_cast<std::uint32_t>(chunks[i].size()),
+                            &descriptor);
+    if (!read) {
+        DropRestoredSheet(descriptor.state);
+        if (descriptor.state)
+            std::copy(state.begin(), state.end(), static_cast<std::uint8_t *>(descriptor.state));
+        return false;
+    }
+    return AdoptRestoredSheet(app);
 }
 
 } // namespace spreadsheet

@@ -5,6 +5,9 @@
 // without user interaction and within the system's step budget.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 namespace spreadsheet {
 
 int GetUsedRowCount();
@@ -17,5 +20,13 @@ char16_t *GetCellDisplayText(int row, int column);
 // there; false when nothing could be stored (a syntax or evaluation
 // error, whose message is shown).
 bool SetCellText(const char16_t *text, int row, int column);
+
+// The whole sheet as its app-file chunks: what the editor keeps when it
+// opens or saves, and puts back when the user discards its edits. Restoring
+// replaces the sheet (cells, formats, names, charts, cursor) at once; false,
+// with the sheet unchanged, for chunks that do not read back.
+using TSheetChunks = std::vector<std::vector<std::uint8_t>>;
+bool CopySheetChunks(TSheetChunks &chunks);
+bool RestoreSheetChunks(const TSheetChunks &chunks);
 
 } // namespace spreadsheet

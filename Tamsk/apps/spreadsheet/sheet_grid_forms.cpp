@@ -11,6 +11,7 @@
 #include "Tamsk/apps/spreadsheet/sheet_sort.h"
 #include "Tamsk/eqw/eqw_window.h"
 #include "Tamsk/home/form_fields.h"
+#include "Tamsk/home/toolbox_tree.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
@@ -366,6 +367,8 @@ void OpenSizeForm(bool rows) { OpenForm(rows ? FormHeight : FormWidth); }
 
 TSheetRect g_sortRect{};
 
+constexpr std::uint32_t kStringSort = 123;
+
 void SortChosen(int index)
 {
     TSheetAppData *sheet = ViewSheet();
@@ -374,6 +377,15 @@ void SortChosen(int index)
     SortSheetRange(*sheet, g_sortRect.row1, g_sortRect.column1, g_sortRect.row2, g_sortRect.column2,
                    g_sortRect.column1 + index / 2, index % 2 == 1);
     Repaint();
+}
+
+// "↑" or "↓" under a column: the node's code is 2 x the column's offset in
+// the range, plus 1 for descending.
+void SortNodeChosen(CChoose2 *, const TMenuNode &node)
+{
+    const int code = node.code;
+    toolmenu::CloseMenu();
+    SortChosen(code);
 }
 
 // ---- The value viewer ----
@@ -425,16 +437,24 @@ void OpenSortMenu()
     if (!sheet)
         return;
     g_sortRect = SelectionRect(*sheet);
-    std::vector<std::u16string> texts;
+    // One submenu per column of the range, each with its two directions.
+    CMenuTree &tree = toolmenu::NewMenuTree();
+    const int root = tree.AddList(-1, u"");
+    tree.SetTitle(root, kStringSort);
     for (int c = g_sortRect.column1; c <= g_sortRect.column2; ++c) {
         const TSheetCell *record = sheet->GetRecord(0, c, false);
         char16_t letters[4];
         ColumnLetters(c, letters);
         const std::u16string name = record && record->name[0] ? std::u16string(record->name) : std::u16string(letters);
-        texts.push_back(u"Column " + name + u" \u2191");
-        texts.push_back(u"Column " + name + u" \u2193");
+        const int column = tree.AddList(root, u"Column " + name);
+        for (int descending = 0; descending < 2; ++descending) {
+            TMenuNode &entry = tree.Node(tree.AddEntry(column, descending ? u"\u2193" : u"\u2191", u""));
+            entry.code = 2 * (c - g_sortRect.column1) + descending;
+            entry.action = SortNodeChosen;
+        }
     }
-    OpenChooser(u"Sort", std::move(texts), 0, 6, SortChosen);
+    tree.Finish();
+    toolmenu::OpenMenuTree(root, 5, 0, nullptr);
 }
 
 void CSpreadsheet::ShowValue()

@@ -8,6 +8,8 @@
 #include "Tamsk/apps/spreadsheet/sheet_grid_geometry.h"
 #include "Tamsk/apps/spreadsheet/sheet_grid_view.h"
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
+#include "Tamsk/apps/spreadsheet/sheet_textbook.h"
+#include "Tamsk/eqw/eqw_tree.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/object_records.h"
 #include "Tamsk/language/objects.h"
@@ -210,6 +212,9 @@ void CSpreadsheet::Paint()
                     interrupted = true;
                     DrawAligned(this, kEllipsis, tx, ty, tw, th, font, horizontal, vertical, format.textColour, fill,
                                 false);
+                } else if (TTextbookTree tree =
+                               IsTextbookValue(value, format) ? NewTextbookTree(value, format, font) : nullptr) {
+                    DrawTextbookTree(this, *tree, tx, ty, tw, th, horizontal, vertical, format.textColour, fill);
                 } else if (!IsEmptyValue(value)) {
                     const bool real = IsObjectOfType(value, ObjReal) || IsObjectOfType(value, ObjInteger);
                     const std::u16string text = ValueText(value, format, tw, font);

@@ -8,6 +8,8 @@
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
 #include "Tamsk/apps/spreadsheet/sheet_grid_geometry.h"
 #include "Tamsk/apps/spreadsheet/sheet_grid_menus.h"
+#include "Tamsk/apps/spreadsheet/sheet_textbook.h"
+#include "Tamsk/eqw/eqw_tree.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
@@ -90,6 +92,12 @@ void ContentSize(int row, int column, int *w, int *h)
         format.MergeFormat(sheet->columnRecords.Find(0, column, nullptr), false);
         format.MergeFormat(sheet->cellRecords.Find(row, column, nullptr), false);
         const int font = std::clamp(format.font + 1, 1, 7);
+        if (TTextbookTree tree = IsTextbookValue(value, format) ? NewTextbookTree(value, format, font) : nullptr) {
+            *w = tree->GetWidth();
+            *h = tree->GetHeight();
+            DropObjectRef(value);
+            return;
+        }
         char16_t *text = ObjectToNewText(value, nullptr, 0);
         int top = 0;
         if (text)
@@ -726,6 +734,7 @@ void InstallGridView(TAppClass &appClass)
     views[kNumericView].enter = EnterGridView;
     views[kNumericView].leave = LeaveGridView;
     views[kNumericView].helpId = kHelpTopic;
+    InstallGridViewHooks(views[kNumericView]);
     appClass.views = views;
     appClass.viewCount = count;
 }

@@ -96,10 +96,22 @@ void CloseGridViewOf(const CApp *app);
 } // namespace spreadsheet
 
 struct TAppClass;
+struct TClipboardRecord;
 
 namespace spreadsheet {
 
 // Gives the app's class its views with the Numeric view's hooks.
 void InstallGridView(TAppClass &appClass);
+
+// The Numeric view's state record: an unfinished entry-line edit (its text
+// and cursor) kept while another view shows, typed back when it returns.
+void GridViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data);
+void GridViewSetState(const TAppViewEntry *entry, std::uint32_t length, const void *data);
+// The clipboard popup's paste into a grid view: a block of cells on the
+// clipboard goes to the view's paste choice; false for any other window or
+// record.
+bool AcceptClipboardBlock(Cwindow *window, const TClipboardRecord &record);
+// Installs the two above for the view entry.
+void InstallGridViewHooks(TAppViewEntry &entry);
 
 } // namespace spreadsheet

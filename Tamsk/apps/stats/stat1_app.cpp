@@ -4,6 +4,7 @@
 #include "Tamsk/apps/stats/stat1_functions.h"
 #include "Tamsk/apps/stats/stat1_state.h"
 #include "Tamsk/apps/stats/stat1_views.h"
+#include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/app_vars.h"
@@ -56,6 +57,7 @@ const TBuiltinDesc kPlotVariables[] = {
     Variable(u"Labels", GetAppVarBit, SetAppVarBit, Bit(1)),
     Variable(u"GridDots", GetAppVarBit, SetAppVarBit, Bit(2)),
     Variable(u"GridLines", GetAppVarBit, SetAppVarBit, Bit(3)),
+    Variable(u"Cursor", GetPlotOptionVar, SetPlotOptionVar, PlotOptionCursorMask),
     Variable(u"Recenter", GetAppVarBit, SetAppVarBit, Bit(8)),
     Variable(u"Xzoom", GetAppVarReal, SetAppVarRealUnchecked, 16),
     Variable(u"Yzoom", GetAppVarReal, SetAppVarRealUnchecked, 20),

@@ -29,9 +29,9 @@ int FirstPageEvent(Cdialog *form, int code, void *value, int field)
     return BoundPageEvent(form, code, value, field, bindings, kFieldCount);
 }
 
-TDialogEdit Edit(int x, int y, int width, const char16_t *label, std::uint32_t promptId)
+TDialogEdit Edit(int x, int y, int width, std::uint32_t labelId, std::uint32_t promptId)
 {
-    return SetupEdit(x, y, width, {nullptr, 0, label}, promptId);
+    return SetupEdit(x, y, width, {nullptr, labelId, nullptr}, promptId);
 }
 
 } // namespace
@@ -39,9 +39,9 @@ TDialogEdit Edit(int x, int y, int width, const char16_t *label, std::uint32_t p
 const TDialogPage &PlotSetupFirstPage()
 {
     static const TDialogEdit edits[kFieldCount] = {
-        Edit(62, 24, 250, u"H Width", 894), Edit(62, 50, 125, u"H Rng", 1138),  Edit(194, 50, 119, nullptr, 1139),
-        Edit(62, 76, 125, u"X Rng", 619),   Edit(194, 76, 119, nullptr, 620),   Edit(62, 102, 125, u"Y Rng", 621),
-        Edit(194, 102, 119, nullptr, 622),  Edit(62, 128, 250, u"X Tick", 624), Edit(62, 154, 250, u"Y Tick", 625),
+        Edit(62, 24, 250, 893, 894), Edit(62, 50, 125, 1137, 1138), Edit(194, 50, 119, 0, 1139),
+        Edit(62, 76, 125, 287, 619), Edit(194, 76, 119, 0, 620),    Edit(62, 102, 125, 288, 621),
+        Edit(194, 102, 119, 0, 622), Edit(62, 128, 250, 289, 624),  Edit(62, 154, 250, 291, 625),
     };
     static const TDialogPage page = [] {
         TDialogPage p;

@@ -24,6 +24,9 @@ namespace {
 constexpr std::uint32_t kStringPlotSetupTitle = 1352;
 constexpr std::uint32_t kPlotSetupHelp = 273;
 constexpr std::uint32_t kStringChooseMark = 623;
+constexpr std::uint32_t kStringMarkLabel = 456;   // "S1 Mark" .. "S5 Mark"
+constexpr std::uint32_t kStringConnect = 640;
+constexpr std::uint32_t kStringConnectPrompt = 626;
 constexpr int kMarkScale = 4;
 constexpr int kMarkCell = 20;
 constexpr int kEditCount = 6;
@@ -178,7 +181,6 @@ int SecondPageEvent(Cdialog *form, int code, void *value, int field)
 }
 
 TDialogText Text(std::uint32_t id) { return {nullptr, id, nullptr}; }
-TDialogText Text(const char16_t *text) { return {nullptr, 0, text}; }
 
 TDialogEdit Edit(int x, int y, int width, std::uint32_t labelId, std::uint32_t promptId)
 {
@@ -229,11 +231,11 @@ const TDialogPage &PlotSetupFirstPage()
 {
     // "S1 Mark" ... "S5 Mark": three on the first row, two on the second.
     static const TDialogChoose chooses[AnalysisCount] = {
-        Choose(62, 24, 40, Text(u"S1 Mark"), kStringChooseMark, &MarkChoices(), u"Choose mark for scatter plot"),
-        Choose(168, 24, 40, Text(u"S2 Mark"), kStringChooseMark, &MarkChoices(), u"Choose mark for scatter plot"),
-        Choose(274, 24, 40, Text(u"S3 Mark"), kStringChooseMark, &MarkChoices(), u"Choose mark for scatter plot"),
-        Choose(62, 50, 40, Text(u"S4 Mark"), kStringChooseMark, &MarkChoices(), u"Choose mark for scatter plot"),
-        Choose(168, 50, 40, Text(u"S5 Mark"), kStringChooseMark, &MarkChoices(), u"Choose mark for scatter plot"),
+        Choose(62, 24, 40, Text(kStringMarkLabel), kStringChooseMark, &MarkChoices()),
+        Choose(168, 24, 40, Text(kStringMarkLabel + 1), kStringChooseMark, &MarkChoices()),
+        Choose(274, 24, 40, Text(kStringMarkLabel + 2), kStringChooseMark, &MarkChoices()),
+        Choose(62, 50, 40, Text(kStringMarkLabel + 3), kStringChooseMark, &MarkChoices()),
+        Choose(168, 50, 40, Text(kStringMarkLabel + 4), kStringChooseMark, &MarkChoices()),
     };
     static const TDialogEdit edits[kEditCount] = {
         Edit(62, 76, 125, 287, 619), Edit(194, 76, 119, 0, 620),  Edit(62, 102, 125, 288, 621),
@@ -264,7 +266,7 @@ const TDialogPage &PlotSetupSecondPage()
     static const TDialogCheck checks[5] = {
         Check(94, 24, 62, Text(293), 627),  Check(250, 24, 62, Text(294), 630),
         Check(94, 50, 62, Text(297), 628),  Check(250, 50, 62, Text(923), 924),
-        Check(94, 76, 62, Text(u"Connect"), 626, u"Connect data points"),
+        Check(94, 76, 62, Text(kStringConnect), kStringConnectPrompt),
     };
     static const TDialogChoose chooses[2] = {
         Choose(94, 102, 219, Text(919), 0, &cursors.list),

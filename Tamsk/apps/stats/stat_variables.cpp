@@ -102,23 +102,61 @@ const TVexaObj *UserFunctionParameter(const TVexaObj *value)
     return IsObjectOfType(parameter, ObjCall) && CallArgCount(parameter) == 0 ? parameter : nullptr;
 }
 
-} // namespace
-
-TVexaObj *StatDefinitionOfValue(TVexaObj *value, const CApp *app)
+// The body with the parameter replaced by the app's variable; no
+// reference of its own.
+TVexaObj *BodyInAppVariable(TVexaObj *body, const TVexaObj *parameter, const CApp *app)
 {
-    const TVexaObj *parameter = UserFunctionParameter(value);
-    if (!parameter)
-        return value;
     // The variable by name: the app's variable slot holds its value.
     TObjRef variable;
     variable.FromText(AppIndependentVarName(app));
     // The whole body may be the parameter: the answer is then the variable,
     // which must outlive this handle.
-    TVexaObj *expression = SubstituteObject(CallArgs(value)[2], parameter, variable.Get(), false);
+    TVexaObj *expression = SubstituteObject(body, parameter, variable.Get(), false);
     HoldObject(expression);
     variable.Release();
     UnholdObject(expression);
     return expression;
+}
+
+// A function defined in Home (through the Define form) of one parameter
+// whose body is one statement: that statement in the app's variable, as
+// the language expands such a function in place. Any other value is
+// answered as it is.
+TVexaObj *HomeFunctionDefinition(TVexaObj *value, const CApp *app)
+{
+    if (!IsObjectOfType(value, ObjUserFunction) || UserFunctionParamCount(value) != 1)
+        return value;
+    TVexaObj *body = As<TUserFunctionObj>(value)->body;
+    if (!IsObjectOfType(body, ObjProgram) || ListCount(body) != 1)
+        return value;
+    // In the body the parameter is a call of its name without arguments.
+    TVexaObj *id = NewIdentifier(UserFunctionText(value, 1), -1, CurrentQualifierMark());
+    if (!id)
+        return value;
+    TVexaObj *parameter = IsErrorObject(id) ? id : NewFunctionNode(id, nullptr, 0);
+    if (IsErrorObject(parameter)) {
+        if (parameter != id)
+            ReleaseObject(id);
+        return parameter;
+    }
+    HoldObject(parameter);
+    TVexaObj *expression = BodyInAppVariable(ListItems(body)[0], parameter, app);
+    HoldObject(expression);
+    ReleaseObjectRef(parameter);
+    UnholdObject(expression);
+    return expression;
+}
+
+} // namespace
+
+TVexaObj *StatDefinitionOfValue(TVexaObj *value, const CApp *app)
+{
+    if (IsObjectOfType(value, ObjUserFunction))
+        return HomeFunctionDefinition(value, app);
+    const TVexaObj *parameter = UserFunctionParameter(value);
+    if (!parameter)
+        return value;
+    return BodyInAppVariable(CallArgs(value)[2], parameter, app);
 }
 
 TVexaObj *StatColumnValue(const TStatColumn &column, TVexaObj **args, int argc)

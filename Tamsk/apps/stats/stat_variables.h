@@ -39,8 +39,9 @@ TVexaObj *StatSideObject(TVexaObj *value);
 void StoreStatSide(TExprDef &slot, TVexaObj *stored, TVexaObj *value);
 
 // The definition an analysis slot takes from a value written to it: a user
-// function of one parameter (a call of "program": parameter, defaults,
-// body) becomes its body with the parameter replaced by the app's
+// function of one parameter (a CAS function, a call of "program":
+// parameter, defaults, body; or a function defined in Home whose body is
+// one statement) becomes its body with the parameter replaced by the app's
 // independent variable; any other value, a function of several parameters
 // included, is answered as it is. The new expression holds no reference of
 // its own (the caller's handle takes one); an error object when memory runs

@@ -26,7 +26,9 @@ namespace {
 
 constexpr int kTop = 16;
 constexpr int kHelpPlot = 414, kHelpGraph = 415, kHelpEq = 416, kHelpTest = 417;
-constexpr std::uint32_t kStringResetAsk = 1131, kStringTry = 406, kStringRight = 602;
+constexpr std::uint32_t kStringResetAsk = 1131, kStringTry = 406, kStringRight = 602, kStringWrong = 603;
+// "Lev 1" .. "Lev 4", then "Lev 5".
+constexpr std::uint32_t kStringLevels[LevelCount] = {634, 635, 636, 637, 633};
 
 CTrigExp *g_window = nullptr;
 
@@ -62,8 +64,7 @@ const char16_t *StepLabel(const TMenuKey *)
 }
 const char16_t *LevelLabel(const TMenuKey *)
 {
-    static const char16_t *const kLabels[LevelCount] = {u"Lev 1", u"Lev 2", u"Lev 3", u"Lev 4", u"Lev 5"};
-    return kLabels[g_window ? std::clamp(g_window->state.level, 0, LevelCount - 1) : LevelAll];
+    return UiString(kStringLevels[g_window ? std::clamp(g_window->state.level, 0, LevelCount - 1) : LevelAll]);
 }
 
 void Act(void (CTrigExp::*action)())
@@ -200,7 +201,7 @@ void CTrigExp::Check()
     if (feedback == FeedbackRight)
         CMessageBoxNew(UiString(kStringRight), nullptr, RightAnswerDismissed, false);
     else if (feedback == FeedbackWrong)
-        CMessageBoxNew(u"Wrong Answer!", nullptr, nullptr, false);
+        CMessageBoxNew(UiString(kStringWrong), nullptr, nullptr, false);
 }
 
 void CTrigExp::Answer()

@@ -13,8 +13,10 @@
 #include "Tamsk/ui/fonts.h"
 #include "Tamsk/ui/input_form.h"
 #include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/text.h"
 #include "Tamsk/ui/ui_services.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace trisolveapp {
@@ -24,8 +26,10 @@ namespace {
 constexpr std::uint32_t kStringTitle = 413, kStringEnterSix = 505, kStringInvalid = 497, kStringFound = 499;
 constexpr std::uint32_t kStringRadiansSum = 500, kStringDegreesSum = 501, kStringInfinite = 524;
 constexpr std::uint32_t kStringNotEnough = 495, kStringNoSide = 496, kStringNoSolution = 498;
+constexpr std::uint32_t kStringEnterFive = 506, kStringRect = 455, kStringRectOn = 507, kStringAlt = 508;
+constexpr std::uint32_t kStringRadians = 21, kStringDegrees = 22;
 constexpr std::uint32_t kFormHelp = 419;
-const char16_t *const kEnterFive = u"Enter 2 out of 5 values";
+constexpr int kKeyCopy = 60;   // shifted View
 
 Cdialog *g_form = nullptr;
 std::u16string g_message;
@@ -47,7 +51,7 @@ void SetMessage(const char16_t *text)
         g_form->flags |= kFlagNeedsRepaint;
 }
 
-void ShowPrompt(const TTriangleState &s) { SetMessage(s.Rect() ? kEnterFive : UiString(kStringEnterSix)); }
+void ShowPrompt(const TTriangleState &s) { SetMessage(UiString(s.Rect() ? kStringEnterFive : kStringEnterSix)); }
 
 void Load(Cdialog *form, const TTriangleState &s)
 {
@@ -67,13 +71,13 @@ void ClearSolution()
 
 bool HasAlt() { return g_solved && g_solution.hasSecond; }
 
-const char16_t *RectLabel(const TMenuKey *) { return LoadTriangle(App()).Rect() ? u"\u22BF\u2022" : u"\u22BF"; }
-const char16_t *AngleLabel(const TMenuKey *) { return DegreesMode() ? u"Degrees" : u"Radians"; }
+const char16_t *RectLabel(const TMenuKey *) { return UiString(LoadTriangle(App()).Rect() ? kStringRectOn : kStringRect); }
+const char16_t *AngleLabel(const TMenuKey *) { return UiString(DegreesMode() ? kStringDegrees : kStringRadians); }
 
 const TMenuKey kRectKey{RectLabel, 0, {}, [](const TMenuKey *, int) { RectKey(); }, nullptr};
 const TMenuKey kAngleKey{AngleLabel, 0, {}, [](const TMenuKey *, int) { AngleKey(); }, nullptr};
 const TMenuKey kSolveKey{nullptr, 0, u"Solve", [](const TMenuKey *, int) { SolveKey(); }, nullptr};
-const TMenuKey kAltKey{nullptr, 0, u"Alt", [](const TMenuKey *, int) { AltKey(); }, nullptr};
+const TMenuKey kAltKey{nullptr, kStringAlt, {}, [](const TMenuKey *, int) { AltKey(); }, nullptr};
 
 void UpdateFormKeys(Cdialog *form)
 {
@@ -112,14 +116,64 @@ void DrawPicture(Cdialog *form, bool right)
     }
 }
 
+int TextWidth(const char16_t *text, int sizeIndex)
+{
+    int width = 0;
+    MeasureText(text, &width, nullptr, sizeIndex, 0x7FFF, 127, false, false, false);
+    return width;
+}
+
+// In right-triangle mode angle C is fixed: its field and label are drawn
+// disabled, in the theme's grey on the form's background.
+void DrawFixedAngleC(Cdialog *form, const TDialogPage &page)
+{
+    if (page.editCount <= AngleC)
+        return;
+    const TDialogEdit &edit = page.edits[AngleC];
+    const int fh4 = GetFontHeight(4), fhS = GetFontHeight(SystemTextSize());
+    const std::uint16_t grey = ThemeColour(kThemeGrey), back = ThemeColour(kThemePopupBackground);
+    form->Rect(edit.x - 2, edit.y - 1, edit.width + 4, fh4 + 2, grey, back);
+    if (const char16_t *text = form->GetFieldText(AngleC))
+        form->DrawText(text, edit.x, edit.y + (fh4 - fhS) / 2,
+                       TextOptions(edit.width, SystemTextSize(), grey, 0, text_option::kEllipsis));
+    const int labelWidth = TextWidth(u"C:", 3);
+    const int labelX = std::max(edit.x - 4 - labelWidth, 0);
+    form->Rect(labelX, edit.y, labelWidth + 2, fh4, back, back);
+    form->DrawText(u"C:", labelX, edit.y + (fh4 - GetFontHeight(3)) / 2, TextOptions(labelWidth + 1, 3, grey));
+}
+
+// The message line as text; false while a solution is shown (the form then
+// copies the computed fields).
+bool CopyMessage(TTextBuffer &buffer)
+{
+    return !g_solved && !g_message.empty() && AppendToTextBuffer(g_message.c_str(), buffer);
+}
+
+bool CopyHook(Cwindow *window, TTextBuffer &buffer)
+{
+    auto *form = static_cast<Cdialog *>(window);
+    return CopyMessage(buffer) || form->Cdialog::Copy(buffer);
+}
+
 int FormEvent(Cdialog *form, int code, void *value, int field)
 {
     CApp *app = App();
     switch (code) {
     case kDialogPainted:
         DrawPicture(form, LoadTriangle(app).Rect());
+        if (LoadTriangle(app).Rect() && form->page)
+            DrawFixedAngleC(form, *form->page);
         UpdateFormKeys(form);
         return 0;
+    case kDialogKey: {
+        const auto *event = static_cast<const TEvent *>(value);
+        TTextBuffer buffer;
+        if (!event || event->KeyCode() != kKeyCopy || !CopyMessage(buffer))
+            return 0;
+        if (buffer.text && UiServices().setClipboardText)
+            UiServices().setClipboardText(buffer.text);
+        return 1;
+    }
     case kDialogInit: {
         const TTriangleState s = LoadTriangle(app);
         Load(form, s);
@@ -155,6 +209,12 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
         if (!app || !value || index < 0 || index >= FieldCount)
             return 0;
         TTriangleState s = LoadTriangle(app);
+        if (index == AngleC && s.Rect()) {
+            // The right angle is fixed: a value typed over it is refused.
+            FlashForbidden();
+            Load(form, s);
+            return 1;
+        }
         TBcdReal entered = *static_cast<const TBcdReal *>(value);
         entered.spare = 0;
         s.fields[index] = entered;
@@ -226,6 +286,7 @@ void EnterForm(const TAppViewEntry *)
     ClearSolution();
     g_form = OpenDialog(&FormPage(), 0);
     if (g_form) {
+        g_form->copyHook = CopyHook;
         g_desktop->SetFocus(g_form);
         UpdateFormKeys(g_form);
     }

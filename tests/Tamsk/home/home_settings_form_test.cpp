@@ -143,7 +143,7 @@ TEST_F(HomeSettingsForm, AnAppOverrideReplacesTheFieldByALabel)
     Form()->InitAllPages(kDialogInit);
     EXPECT_FALSE(Form()->IsVisible(kDialogChoose, 0));
     EXPECT_TRUE(Form()->state->visible[kVisibleLabels] & 1u);
-    EXPECT_EQ(std::u16string(Form()->page->labels[0].text.text), u"Angle Measure: See Symbolic Setup");
+    EXPECT_EQ(std::u16string(DialogTextOf(Form()->page->labels[0].text, Form(), 0)), u"Angle Measure: See Symbolic Setup");
     EXPECT_NE(Form()->state->currentIndex, 0u) << "the focus leaves the hidden field";
     EXPECT_TRUE(Form()->IsVisible(kDialogChoose, 1));
     SavePng("home_settings_override.png");

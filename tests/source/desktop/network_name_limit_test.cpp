@@ -49,8 +49,9 @@ TEST_F(NetworkNameLimit, TheDialogShowsThePartOfALongNameThatIsUsed)
         EXPECT_TRUE(dialog.networkNameField()->toolTip().contains(QStringLiteral("23")));
         QLabel *cut = dialog.networkNameCutLabel();
         EXPECT_EQ(cut->isVisible(), !c.used.isEmpty());
-        if (!c.used.isEmpty())
+        if (!c.used.isEmpty()) {
             EXPECT_TRUE(cut->text().contains(QLatin1Char('"') + c.used + QLatin1Char('"'))) << cut->text().toStdString();
+        }
         // Kept as typed: the setting is the user's.
         EXPECT_EQ(dialog.wireless().ssid, c.name);
     }

@@ -101,8 +101,9 @@ TEST_F(TreeActionsJourney, SendToClassFromTheTreeReachesEveryCalculator)
     for (const auto &c : cases) {
         const QAction *entry = menuEntry(*app, c.item, QStringLiteral("Send to class"));
         EXPECT_EQ(entry != nullptr, c.offered) << c.item->text().toStdString();
-        if (entry)
+        if (entry) {
             EXPECT_EQ(entry->text(), QStringLiteral("Send to class: (All)"));
+        }
     }
 
     choose(*app, note, QStringLiteral("Send to class"));

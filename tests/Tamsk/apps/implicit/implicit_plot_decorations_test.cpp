@@ -137,8 +137,9 @@ protected:
         Grapher *view = GetCurrentGrapher();
         if (!view)
             return nullptr;
-        if (auto *relations = dynamic_cast<implicitapp::CImplicitPlotUI *>(view))
+        if (auto *relations = dynamic_cast<implicitapp::CImplicitPlotUI *>(view)) {
             EXPECT_TRUE(Refine(relations));
+        }
         return view->primarySketch;
     }
     bool Refine(implicitapp::CImplicitPlotUI *view)
@@ -295,10 +296,12 @@ TEST_F(PlotDecorationJourney, AScrolledRelationPlotShowsTheDecorationsOfTheNewWi
         const int ox = 160 + c.delta.x, oy = 109 + c.delta.y;
         EXPECT_EQ(scrolled.At(ox + 55, oy), colours.axis);
         EXPECT_EQ(scrolled.At(ox, oy - 55), colours.axis);
-        if (c.delta.x)
+        if (c.delta.x) {
             EXPECT_NE(scrolled.At(160, oy - 55), colours.axis);
-        if (c.delta.y)
+        }
+        if (c.delta.y) {
             EXPECT_NE(scrolled.At(ox + 55, 109), colours.axis);
+        }
 
         // The same window opened afresh.
         Press(kKeySymb);

@@ -1,0 +1,162 @@
+#include "Tamsk/apps/implicit/implicit_goto.h"
+
+#include "Tamsk/apps/graphing/graphing_views.h"
+#include "Tamsk/apps/implicit/implicit_plot.h"
+#include "Tamsk/home/get_from_menu.h"
+#include "Tamsk/plot/plot_menus.h"
+#include "Tamsk/plot/plot_own_texts.h"
+#include "Tamsk/plot/sketch.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/desktop.h"
+
+#include <vector>
+
+namespace implicitapp {
+
+namespace {
+
+constexpr TPlotOwnText kOwnTexts[] = {
+    {StringGoToTitle, u"Go To"},
+    {StringGoToX, u"X"},
+    {StringGoToY, u"Y"},
+};
+
+const char16_t *Text(std::uint32_t id) { return PlotStringOr(id, kOwnTexts); }
+
+const char16_t *PageTitle(Cdialog *, std::uint32_t, char16_t *, int) { return Text(StringGoToTitle); }
+
+const char16_t *FieldLabel(const TDialogText *, Cdialog *, int index)
+{
+    return Text(index == 0 ? StringGoToX : StringGoToY);
+}
+
+TBcdReal CursorValue(const Grapher &view, int index) { return index == 0 ? view.cursorX : view.cursorY; }
+
+int PointEvent(Cdialog *form, int code, void *, int field)
+{
+    const Grapher *view = CurrentImplicitPlot();
+    if (!form || !view)
+        return 0;
+    switch (code) {
+    case kDialogInit:
+    case kDialogReset:
+        form->SetFieldValue(0, CursorValue(*view, 0));
+        form->SetFieldValue(1, CursorValue(*view, 1));
+        return 0;
+    case kDialogResetField: {
+        const int kind = field >> 8, index = field & 0xFF;
+        if (kind != kDialogEdit || index > 1)
+            return 0;
+        form->CommitEdit(CursorValue(*view, index));
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+bool PointClosed(Cdialog *form, bool accepted)
+{
+    CImplicitPlotUI *view = CurrentImplicitPlot();
+    if (!view)
+        return true;
+    const TBcdReal x = form->GetFieldReal(0), y = form->GetFieldReal(1);
+    view->ForgetForm();
+    if (g_system)
+        g_system->menu.keyColour = Grapher::MenuKeyColour;
+    // The pictures come back where the form was.
+    for (Grapher::CSketch *sketch : {view->primarySketch, view->secondarySketch})
+        if (sketch)
+            sketch->flags |= SketchRepaintPending;
+    if (!accepted || x.kind == KindUndefined || y.kind == KindUndefined)
+        return true;
+    auto *sketch = dynamic_cast<CImplicitSketch *>(view->primarySketch);
+    if (!view->Trace() || !sketch || view->curves.loaded == 0) {
+        view->SetCursorFromPoint({x, y});
+    } else {
+        // The cursor goes to the point first (the view follows it when it
+        // lies outside), then snaps to the traced relation in the window.
+        view->SetCursor(x, y, nullptr, true);
+        view->Snap(view->CursorXValue(), view->CursorYValue(), sketch->WindowBox(), SnapByCode);
+    }
+    // As after the framework's Go To, the caption tells where the cursor is.
+    if (view->caption)
+        view->ShowCaption();
+    return true;
+}
+
+const TDialogEdit kPointEdits[2] = {
+    {100, 40, 160, nullptr, 0, nullptr, {}, dialog_edit::kNumeric, 0, {FieldLabel, 0, nullptr},
+     u"Enter the X value to which to jump"},
+    {100, 70, 160, nullptr, 0, nullptr, {}, dialog_edit::kNumeric, 0, {FieldLabel, 0, nullptr},
+     u"Enter the Y value to which to jump"},
+};
+
+void GoToAction(const TMenuKey *, int)
+{
+    Grapher *view = CurrentImplicitPlot();
+    if (!view || !view->OpenSetupForm(PlotPageAppGoTo))
+        FlashForbidden();
+}
+
+} // namespace
+
+const TDialogPage &GoToPointPage()
+{
+    static const TDialogPage page = [] {
+        TDialogPage p;
+        p.flags = dialog_page::kModal;
+        p.editCount = 2;
+        p.edits = kPointEdits;
+        p.initialKind = kDialogEdit;
+        p.closeHook = PointClosed;
+        p.event = PointEvent;
+        p.userData = StringGoToTitle;
+        p.title = PageTitle;
+        return p;
+    }();
+    return page;
+}
+
+const TMenuKey &GoToPointKey()
+{
+    static const TMenuKey key = [] {
+        TMenuKey k = GoToSoftKey();
+        k.action = GoToAction;
+        return k;
+    }();
+    return key;
+}
+
+TMenuDef ImplicitPlotMenu(int plotMode, bool withRelations)
+{
+    TMenuDef menu = PlotSoftMenu(plotMode, withRelations, nullptr);
+    if (plotMode == GraphingPlotFull)
+        menu.keys[2] = &GoToPointKey();
+    return menu;
+}
+
+// ---- the view's page 14 and the Menu key -------------------------------------------------
+
+const TDialogPage *CImplicitPlotUI::GetSetupForm(int page) const
+{
+    if (page == PlotPageAppGoTo)
+        return &GoToPointPage();
+    return Grapher::GetSetupForm(page);
+}
+
+bool CImplicitSketch::PollChooser()
+{
+    CChoose2 *box = getFrom::OpenGetFromMenu();
+    if (!box)
+        return false;
+    // Entries the focused window adds come after the fixed ones: the last
+    // of them is offered first.
+    const std::vector<int> rows = getFrom::GetFromRows();
+    if (!rows.empty() && rows.back() == getFrom::kRowWindow)
+        box->SetSelection(int(rows.size()) - 1);
+    return true;
+}
+
+} // namespace implicitapp

@@ -1,0 +1,193 @@
+#include "Tamsk/apps/implicit/implicit_num_setup.h"
+
+#include "Tamsk/apps/graphing/graphing_setup.h"
+#include "Tamsk/apps/graphing/graphing_views.h"
+#include "Tamsk/apps/implicit/implicit_curves.h"
+#include "Tamsk/apps/implicit/implicit_state.h"
+#include "Tamsk/plot/plot_axis.h"
+#include "Tamsk/plot/plot_view_data.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_vars.h"
+#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/input_form_menu.h"
+#include "Tamsk/ui/menu.h"
+
+#include <cstdint>
+
+namespace implicitapp {
+
+namespace {
+
+constexpr std::uint32_t kNumSetupHelp = 90, kStringNumSetup = 1353, kStringPlotTo = 843;
+constexpr std::uint32_t kStringNumType = 311, kStringTypeHelp = 312, kStringAutomatic = 309,
+                        kStringBuildYourOwn = 310;
+constexpr int kXStepField = 2;
+
+// Labels and prompts by field, with the texts used when the string table
+// has none.
+struct TFieldText {
+    std::uint32_t labelId;
+    const char16_t *label;
+    std::uint32_t promptId;
+    const char16_t *prompt;
+};
+constexpr TFieldText kFieldTexts[NumSetupFields] = {
+    {2307, u"Num X Start", 2313, u"Enter table horizontal start value"},
+    {2308, u"Num Y Start", 2314, u"Enter table vertical start value"},
+    {2309, u"Num X Step", 2315, u"Enter table horizontal step value"},
+    {2310, u"Num Y Step", 2316, u"Enter table vertical step value"},
+    {2311, u"Num X Zoom", 2317, u"Enter table horizontal zoom factor"},
+    {2312, u"Num Y Zoom", 2318, u"Enter table vertical zoom factor"},
+};
+
+const char16_t *StringOr(std::uint32_t id, const char16_t *own)
+{
+    const char16_t *text = GetStringById(id);
+    return text && *text ? text : own;
+}
+
+const char16_t *FieldLabel(const TDialogText *, Cdialog *, int index)
+{
+    return index >= 0 && index < NumSetupFields ? StringOr(kFieldTexts[index].labelId, kFieldTexts[index].label) : u"";
+}
+
+const char16_t *TypeText(CChoose2 *, int index)
+{
+    return index == 0 ? StringOr(kStringAutomatic, u"Automatic") : StringOr(kStringBuildYourOwn, u"BuildYourOwn");
+}
+
+const TSetupBinding kBindings[NumSetupFields] = {
+    {OffsetNumXStart, 0, 0},
+    {OffsetNumYStart, 0, 0},
+    {OffsetNumXStep, 1, StringNumXStepPositive},
+    {OffsetNumYStep, 1, StringNumYStepPositive},
+    {OffsetNumXZoom, 2, StringNumXZoomAboveOne},
+    {OffsetNumYZoom, 2, StringNumYZoomAboveOne},
+};
+
+std::uint32_t ReadType()
+{
+    CApp *app = ImplicitApp();
+    const auto *state = app ? static_cast<const std::uint8_t *>(app->GetData()) : nullptr;
+    return state ? ReadStateWord(state, StateBytes, int(OffsetNumType / 4)) : 0;
+}
+
+void WriteType(std::uint32_t type)
+{
+    CApp *app = ImplicitApp();
+    if (app)
+        WriteStateWord(static_cast<std::uint8_t *>(app->GetDataForWrite()), StateBytes, int(OffsetNumType / 4),
+                       type ? 1 : 0);
+}
+
+int NumSetupEvent(Cdialog *form, int code, void *value, int field)
+{
+    switch (code) {
+    case kDialogInit:
+        BoundPageEvent(form, code, value, field, kBindings, NumSetupFields);
+        form->state->choices[0] = ReadType() ? 1 : 0;
+        return 0;
+    case kDialogReset:
+        WriteType(0);
+        BoundPageEvent(form, code, value, field, kBindings, NumSetupFields);
+        form->state->choices[0] = 0;
+        return 0;
+    case kDialogChanged:
+        if (field == kDialogChoose * 256) {
+            WriteType(std::uint32_t(reinterpret_cast<std::intptr_t>(value)));
+            return 1;
+        }
+        return BoundPageEvent(form, code, value, field, kBindings, NumSetupFields);
+    case kDialogResetField:
+        if (field == kDialogChoose * 256) {
+            form->SetChoice(0);
+            return 1;
+        }
+        return BoundPageEvent(form, code, value, field, kBindings, NumSetupFields);
+    default:
+        return BoundPageEvent(form, code, value, field, kBindings, NumSetupFields);
+    }
+}
+
+// "Plot→": Xmin and the x width of one plot pixel, offered for X.
+void PlotToKey(const TMenuKey *, int)
+{
+    Cdialog *form = FocusedForm();
+    const TPlotAppHead head = ReadPlotAppHead();
+    const TBcdReal width = GetXPixelWidth({head.window.xMin, head.window.xMax});
+    if (!form || !OfferPlotRangeToNumSetup(form, head.window.xMin, width, OffsetNumXStart, OffsetNumXStep, 0,
+                                           kXStepField))
+        FlashForbidden();
+}
+
+const TMenuDef &NumSetupMenu()
+{
+    static const TMenuKey plotKey{nullptr, kStringPlotTo, {}, PlotToKey, nullptr};
+    static const TMenuDef menu = [] {
+        TMenuDef m = FormMenu();
+        m.keys[4] = &plotKey;
+        return m;
+    }();
+    return menu;
+}
+
+} // namespace
+
+const TDialogPage &NumSetupPage()
+{
+    static const struct TTypes {
+        TChooseItem rows[2];
+        const TChooseItem *pointers[2];
+        TChooseItem list;
+        TTypes()
+        {
+            for (int i = 0; i < 2; ++i) {
+                rows[i].word = ChooseWord(kChooseTextEntry, 0);
+                rows[i].sub.text = TypeText;
+                pointers[i] = &rows[i];
+            }
+            list.word = ChooseWord(kChooseList, 0);
+            list.sub.items = pointers;
+            list.count = 2;
+        }
+    } types;
+    static const TDialogPage page = [] {
+        static TDialogEdit edits[NumSetupFields];
+        for (int i = 0; i < NumSetupFields; ++i) {
+            edits[i] = SetupEdit(120, 24 + 22 * i, 193, TDialogText{FieldLabel, 0, nullptr}, 0);
+            edits[i].helpText = kFieldTexts[i].prompt;
+        }
+        static const TDialogChoose chooses[1] = {
+            SetupChoose(120, 24 + 22 * NumSetupFields + 4, 193, TDialogText{nullptr, kStringNumType, nullptr},
+                        kStringTypeHelp, &types.list, u"Choose table type")};
+        TDialogPage p;
+        p.flags = dialog_page::kStatusRoom;
+        p.chooseCount = 1;
+        p.chooses = chooses;
+        p.editCount = NumSetupFields;
+        p.edits = edits;
+        p.initialKind = kDialogEdit;
+        p.event = NumSetupEvent;
+        p.userData = kStringNumSetup;
+        p.title = SetupPageTitle;
+        p.helpTopic = kNumSetupHelp;
+        p.menu = &NumSetupMenu();
+        return p;
+    }();
+    return page;
+}
+
+Cdialog *OpenImplicitNumSetup()
+{
+    if (!ImplicitApp() || !g_desktop)
+        return nullptr;
+    Cdialog *form = OpenDialog(&NumSetupPage(), 0);
+    if (form) {
+        SetCurrentViewWindow(form);
+        g_desktop->SetFocus(form);
+    }
+    return form;
+}
+
+} // namespace implicitapp

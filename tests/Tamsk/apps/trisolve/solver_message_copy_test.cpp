@@ -1,0 +1,161 @@
+// The solvers' forms through keys: the shifted View key copies the message
+// line (the Triangle Solver's while no solution is shown, the Linear
+// Solver's solution text), the soft keys read their labels from the string
+// table, and the right-triangle mode draws angle C disabled.
+#include "Tamsk/apps/linsolve/linsolve_app.h"
+#include "Tamsk/apps/linsolve/linsolve_view.h"
+#include "Tamsk/apps/trisolve/trisolve_app.h"
+#include "Tamsk/apps/trisolve/trisolve_functions.h"
+#include "Tamsk/apps/trisolve/trisolve_state.h"
+#include "Tamsk/apps/trisolve/trisolve_view.h"
+#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/clipboard.h"
+#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/ui_services.h"
+#include "tests/Tamsk/apps/app_screen_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using app_test::Narrow;
+
+constexpr int kKeyCopy = 60;   // shifted View
+
+class SolverScreenTest : public AppScreenTest {
+protected:
+    std::u16string Clipboard()
+    {
+        bool owned = false;
+        const char16_t *clip = ClipboardRecordText(system->clipboard, &owned);
+        std::u16string out = clip ? clip : u"<none>";
+        if (owned)
+            std::free(const_cast<char16_t *>(clip));
+        return out;
+    }
+    // Pixels of a colour inside a form's rectangle.
+    int CountIn(int x0, int y0, int w, int h, std::uint16_t colour)
+    {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                n += g_desktop->GetPixelAt(x, y) == colour;
+        return n;
+    }
+};
+
+class TriangleCopyTest : public SolverScreenTest {
+protected:
+    void SetUp() override
+    {
+        StartWith(InstallTriSolveApp, AppTriangleSolver);
+        system->SetAngleMode(AngleDegrees);
+        system->ShowAppView(2, nullptr);
+        ASSERT_NE(trisolveapp::CurrentForm(), nullptr);
+    }
+};
+
+TEST_F(TriangleCopyTest, CopiesTheMessageLineUntilASolutionIsShown)
+{
+    Cdialog *form = trisolveapp::CurrentForm();
+    struct Step {
+        int softKey;                 // -1: none
+        const char *label1, *label2, *copied;
+    } steps[] = {
+        {-1, "\xE2\x8A\xBF", "Degrees", "Enter 3 out of 6 values"},
+        {1, "\xE2\x8A\xBF\xE2\x80\xA2", "Degrees", "Enter 2 out of 5 values"},
+        {2, "\xE2\x8A\xBF\xE2\x80\xA2", "Radians", "Enter 2 out of 5 values"},
+        {1, "\xE2\x8A\xBF", "Radians", "Enter 3 out of 6 values"},
+    };
+    auto utf8 = [](const std::u16string &text) {
+        std::string out;
+        for (char16_t c : text) {
+            if (c < 0x80) {
+                out += char(c);
+            } else {
+                out += char(0xE0 | (c >> 12));
+                out += char(0x80 | ((c >> 6) & 0x3F));
+                out += char(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    };
+    for (const Step &s : steps) {
+        if (s.softKey >= 0)
+            SoftKey(s.softKey);
+        Key(kKeyCopy);
+        EXPECT_EQ(utf8(SoftLabel(1)), s.label1);
+        EXPECT_EQ(utf8(SoftLabel(2)), s.label2);
+        EXPECT_EQ(Narrow(Clipboard()), s.copied);
+    }
+    // With a solution shown, Copy takes the form's computed fields instead.
+    SoftKey(2);   // back to degrees
+    Enter(form, trisolveapp::SideA, u"3");
+    Enter(form, trisolveapp::SideB, u"4");
+    Enter(form, trisolveapp::SideC, u"5");
+    SoftKey(4);
+    ASSERT_EQ(Narrow(trisolveapp::MessageText()), "Solution found");
+    Key(kKeyCopy);
+    EXPECT_NE(Narrow(Clipboard()), "Solution found");
+    EXPECT_NE(Narrow(Clipboard()), "<none>");
+}
+
+TEST_F(TriangleCopyTest, RightTriangleModeDrawsAngleCDisabled)
+{
+    Cdialog *form = trisolveapp::CurrentForm();
+    Enter(form, trisolveapp::AngleC, u"40");
+    const TDialogEdit &c = form->page->edits[trisolveapp::AngleC];
+    const std::uint16_t text = ThemeColour(kThemeText), grey = ThemeColour(kThemeGrey);
+    form->SetCurrentField(kDialogEdit, trisolveapp::SideA);
+    Paint();
+    EXPECT_GT(CountIn(c.x, c.y + 2, c.width, 14, text), 5);
+    SoftKey(1);
+    form->SetCurrentField(kDialogEdit, trisolveapp::SideA);
+    SavePng("trisolve_right_disabled_c.png");
+    // The fixed 90 shows in grey, nothing in the text colour.
+    EXPECT_EQ(CountIn(c.x, c.y + 2, c.width, 14, text), 0);
+    EXPECT_GT(CountIn(c.x, c.y + 2, c.width, 14, grey), 5);
+    // Typing on it is refused: the value stays the quarter turn.
+    Enter(form, trisolveapp::AngleC, u"30");
+    const TBcdReal fixed = trisolveapp::LoadTriangle(app).fields[trisolveapp::AngleC];
+    EXPECT_NEAR(RealToDouble(&fixed), 90, 0);
+}
+
+class LinearCopyTest : public SolverScreenTest {
+protected:
+    void SetUp() override
+    {
+        StartWith(InstallLinSolveApp, AppLinearSolver);
+        ASSERT_NE(linsolveapp::CurrentForm(), nullptr);
+    }
+};
+
+TEST_F(LinearCopyTest, CopiesTheSolutionTextAndLabelsTheSizeKeys)
+{
+    Cdialog *form = linsolveapp::CurrentForm();
+    const char16_t *coefficients[6] = {u"2", u"4", u"6", u"1", u"2", u"4"};
+    for (int i = 0; i < 6; ++i)
+        Enter(form, i, coefficients[i]);
+    EXPECT_EQ(Narrow(SoftLabel(1)), "2x2?");
+    EXPECT_EQ(Narrow(SoftLabel(2)), "3x3");
+    Key(kKeyCopy);
+    EXPECT_EQ(Narrow(Clipboard()), "No solutions");
+    Enter(form, 5, u"3");
+    Key(kKeyCopy);
+    EXPECT_EQ(Clipboard(), linsolveapp::SolutionText());
+    EXPECT_EQ(Narrow(Clipboard()).rfind("Infinite number of solutions\n", 0), 0u);
+    SoftKey(2);
+    form = linsolveapp::CurrentForm();
+    EXPECT_EQ(Narrow(SoftLabel(1)), "2x2");
+    EXPECT_EQ(Narrow(SoftLabel(2)), "3x3?");
+    // The four fields of a row stay on the screen.
+    const TDialogEdit &last = form->page->edits[form->page->editCount - 1];
+    EXPECT_LE(last.x + last.width, form->width);
+    SavePng("linsolve_three.png");
+}
+
+} // namespace
