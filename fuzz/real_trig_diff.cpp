@@ -1,9 +1,11 @@
 // Differential target: TrigReal on the binary worker against the
 // digit-by-digit TrigRealDigitwise for all four functions, on a finite real
-// and angle mode built from the input. Any difference in record or code
-// aborts.
+// and angle mode built from the input; and the rotated vector read off in
+// binary (with its fallback) against the step-by-step rotations, on a folded
+// angle with all 30 decimals. Any difference in record or code aborts.
 #include "Tamsk/numbers/real_functions.h"
 #include "Tamsk/numbers/real_trig_core.h"
+#include "Tamsk/numbers/trig_vector_binary.h"
 #include "fuzz/fuzz_reals.h"
 
 #include <cstddef>
@@ -35,6 +37,22 @@ TBcdReal TakeReal(const std::uint8_t *data, std::size_t size, TAngleMode *mode)
     return r;
 }
 
+// 16 bytes from offset 11: 30 digits at the radian scale, brought into the
+// folded range 1E-8 .. pi/4.
+TrigCore::TFixedAngle TakeAngle(const std::uint8_t *data, std::size_t size)
+{
+    std::uint8_t b[16] = {};
+    if (size > 11)
+        std::memcpy(b, data + 11, size - 11 < sizeof b ? size - 11 : sizeof b);
+    TrigCore::TFixedAngle v = 0;
+    for (int i = 0; i < 30; ++i)
+        v = v * 10 + ((b[i / 2] >> (4 * (i % 2))) & 0xF) % 10;
+    constexpr TrigCore::TFixedAngle kTiny = static_cast<TrigCore::TFixedAngle>(10000000ull) * 1000000000000000ull;
+    const TrigCore::TFixedAngle eighth =
+        static_cast<TrigCore::TFixedAngle>(785398163397448ull) * 1000000000000000ull + 309615660845819ull;
+    return kTiny + v % (eighth - kTiny + 1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -47,5 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::memcmp(&fast, &slow, sizeof fast) != 0)
             std::abort();
     }
+    const TrigCore::TFixedAngle angle = TakeAngle(data, size);
+    TrigCore::TDecimal15 fastX{}, fastY{}, stepX{}, stepY{};
+    TrigCore::VectorDigits(angle, &fastX, &fastY);
+    TrigCore::VectorDigitsStepwise(angle, &stepX, &stepY);
+    if (fastX.m != stepX.m || fastX.e != stepX.e || fastY.m != stepY.m || fastY.e != stepY.e)
+        std::abort();
     return 0;
 }

@@ -2,11 +2,14 @@
 // digit-by-digit worker held as 128-bit integers (value x 10^scale) or two
 // base-10^16 words, the 15-digit steps on binary mantissas, with the same
 // steps and the same truncations, so every result is the same; only the ends
-// convert to and from the BCD real.
+// convert to and from the BCD real. The rotated vector's digits are read off
+// its exact product where certain (trig_vector_binary.cpp), else the
+// rotations run step by step.
 #include "Tamsk/numbers/real_trig_core.h"
 
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/trig_decimal15.h"
+#include "Tamsk/numbers/trig_vector_binary.h"
 
 #include <array>
 #include <bit>
@@ -431,19 +434,22 @@ TFix SplitAngle(TFix angle, int counts[8])
     return angle;
 }
 
-// Splits a reduced angle into arc tangents of 10^-k and rebuilds the vector
-// (X, Y) at that angle (up to a common factor).
-void RotateVector(TFix angle, TDecimal15 *x, TDecimal15 *y)
+// The start (1, y0) of the rotations for the residual r < 1E-7 of the
+// split: y0 = tan r = r + r^3 / 3.
+TFix StartOfRotations(TFix rest)
 {
-    int counts[8] = {};
-    angle = SplitAngle(angle, counts);
-    // The residual r < 1E-7 starts as tan r = r + r^3 / 3.
-    const TDecimal15 r = FixToDecimal(angle, RadianScale);
+    const TDecimal15 r = FixToDecimal(rest, RadianScale);
     TFix cube = 0;
     if (r.m != 0)
         cube = FixFromDecimal(DivBy3(Mul15(Mul15(r, r), r)), RadianScale);
+    return rest + cube;
+}
+
+// Rotates (1, start) step by step and rounds the vector to 15 digits.
+void RotateSteps(TFix start, const int counts[8], TDecimal15 *x, TDecimal15 *y)
+{
     TLimbs vx{static_cast<std::uint64_t>(kOne / kLimbBase), 0};
-    TLimbs vy = ToLimbs(angle + cube);
+    TLimbs vy = ToLimbs(start);
     RotateAll(&vx, &vy, counts);
     *x = LimbsToDecimal(vx, RadianScale);
     *y = LimbsToDecimal(vy, RadianScale);
@@ -496,11 +502,34 @@ TErrorCode TinyTangent(TFix r, unsigned flags, TBcdReal *t)
 TDecimal15 FoldedTangent(TFix r, unsigned flags)
 {
     TDecimal15 vx, vy;
-    RotateVector(r, &vx, &vy);
+    VectorDigits(r, &vx, &vy);
     return (flags & FlagCot) ? Div15(vx, vy) : Div15(vy, vx);
 }
 
 } // namespace
+
+// Splits a reduced angle into arc tangents of 10^-k and rebuilds the vector
+// (X, Y) at that angle (up to a common factor).
+void VectorDigits(TFix angle, TDecimal15 *x, TDecimal15 *y)
+{
+    int counts[8] = {};
+    const TFix rest = SplitAngle(angle, counts);
+    if (!VectorDigitsBinary(rest, counts, x, y)) [[unlikely]]
+        RotateSteps(StartOfRotations(rest), counts, x, y);
+}
+
+void VectorDigitsStepwise(TFix angle, TDecimal15 *x, TDecimal15 *y)
+{
+    int counts[8] = {};
+    const TFix start = StartOfRotations(SplitAngle(angle, counts));
+    RotateSteps(start, counts, x, y);
+}
+
+bool VectorDigitsFast(TFix angle, TDecimal15 *x, TDecimal15 *y)
+{
+    int counts[8] = {};
+    return VectorDigitsBinary(SplitAngle(angle, counts), counts, x, y);
+}
 
 TErrorCode TangentBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *t)
 {
