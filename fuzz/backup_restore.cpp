@@ -3,7 +3,7 @@
 // and leaves the staging folder empty; otherwise the staging folder holds
 // exactly the files taken, each a plain name directly inside it and no
 // larger than a message carries, and nothing is written beside it.
-#include "source/desktop/backup_archive.h"
+#include "source/desktop/backup/backup_archive.h"
 
 #include "fuzz/fuzz_checks.h"
 

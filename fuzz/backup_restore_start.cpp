@@ -5,8 +5,8 @@
 // is painted, each app of its library is started and painted, and all is
 // saved. Nothing is written beside the calculator's folder and the staging
 // folder.
-#include "source/desktop/backup_archive.h"
-#include "source/desktop/received_content.h"
+#include "source/desktop/backup/backup_archive.h"
+#include "source/desktop/content/received_content.h"
 
 #include "Tamsk/system/app_instance.h"
 #include "fuzz/started_calculator.h"

@@ -8,7 +8,7 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/toolboxes/wide_text.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/object_consumers.h"
 

@@ -4,7 +4,7 @@
 // and the poll view (the poll the file held) are shown and painted, and
 // everything is saved again. A calculator
 // started from what it saved saves the same file once it has settled.
-#include "Tamsk/home/poll_screens.h"
+#include "Tamsk/home/messages/poll_screens.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/calc_settings_file.h"
 #include "Tamsk/system/views.h"

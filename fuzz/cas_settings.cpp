@@ -7,7 +7,7 @@
 
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/builtins/cas/cas_home_calls.h"
-#include "Tamsk/home/cas_settings_file.h"
+#include "Tamsk/home/history/cas_settings_file.h"
 #include "Tamsk/language/object_memory.h"
 #include "Tamsk/system/cas_history_store.h"
 

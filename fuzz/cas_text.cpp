@@ -22,8 +22,8 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <atomic>
 #include <chrono>

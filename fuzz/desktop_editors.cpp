@@ -9,32 +9,27 @@
 // the same conversion, must open to what the window showed when it was
 // saved. Everything is written below a scratch folder of the run's own;
 // the current folder stays as it was.
-#include "source/desktop/content_folders.h"
-#include "source/desktop/content_tree_item.h"
-#include "source/desktop/content_tree_model.h"
-#include "source/desktop/content_windows.h"
-#include "source/desktop/grid_model.h"
-#include "source/desktop/grid_view.h"
-#include "source/desktop/languages.h"
-#include "source/desktop/list_window.h"
-#include "source/desktop/note_editor.h"
-#include "source/desktop/program_editor.h"
+#include "source/desktop/content/content_folders.h"
+#include "source/desktop/content/content_tree_item.h"
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/editors/content_windows.h"
+#include "source/desktop/editors/grid_model.h"
+#include "source/desktop/editors/grid_view.h"
+#include "source/desktop/editors/list_window.h"
+#include "source/desktop/editors/note_editor.h"
+#include "source/desktop/editors/program_editor.h"
 
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/system_object.h"
+#include "fuzz/desktop_start.h"
 #include "fuzz/fuzz_checks.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QSettings>
 #include <QTextCursor>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -73,24 +68,6 @@ const char *const kEntries[] = {
     "{1,2}", "[[1,2]]",   "",     "1+",    "2*L2",  "M1(1,1)", "9.99999999999E499",
 };
 
-// Answers every modal box as it opens: its default button, else reject.
-void AnswerModalBoxes()
-{
-    static QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            if (QAbstractButton *button = box->defaultButton())
-                button->click();
-            else
-                box->reject();
-        } else if (modal) {
-            modal->close();
-        }
-    });
-    timer.start(1);
-}
-
 struct TDesktop {
     QString root;
     QString content;   // where the input file lies (its origin folder)
@@ -115,21 +92,7 @@ TDesktop &Desktop()
         d->readBack = d->root + QStringLiteral("/readback");
         QDir().mkpath(d->content);
         QDir().mkpath(d->readBack);
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_desktop_editors";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, d->root + QStringLiteral("/settings"));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, d->root + QStringLiteral("/settings"));
-        setDesktopLanguageIndex(1);
-        d->folders = makeContentFolders(d->root + QStringLiteral("/work"), 1, false);
-        SetHostFileRoot(d->folders.calculators.toStdString());
-        d->model = new CCalcTreeModel;
-        d->model->setFolders(d->folders);
-        d->model->setLocal(true);
-        registerContentWindows();
-        AnswerModalBoxes();
+        d->model = fuzz::StartDesktop("fuzz_desktop_editors", d->root, &d->folders);
         return d;
     }();
     return *desktop;

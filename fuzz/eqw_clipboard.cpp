@@ -6,7 +6,7 @@
 #include "Tamsk/eqw/eqw_node_kinds.h"
 #include "Tamsk/eqw/eqw_structured_text.h"
 #include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/drawing/bitmap.h"
 #include "fuzz/fuzz_checks.h"
 
 #include <cstddef>

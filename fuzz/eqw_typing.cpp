@@ -11,8 +11,8 @@
 #include "Tamsk/eqw/eqw_node_kinds.h"
 #include "Tamsk/eqw/eqw_tree.h"
 #include "Tamsk/language/language_settings.h"
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/event.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/windows/event.h"
 #include "fuzz/fuzz_checks.h"
 
 #include <cstddef>

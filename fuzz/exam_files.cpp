@@ -7,13 +7,13 @@
 // reads back the same. The exam state read at start ends in the past or
 // within the longest exam; while it runs, every app starts and Home shows
 // under it, and the state written reads and writes again unchanged.
-#include "Tamsk/home/exam_screens.h"
-#include "Tamsk/native/host_files.h"
+#include "Tamsk/home/exam/exam_screens.h"
 #include "Tamsk/native/host_clock.h"
+#include "Tamsk/native/host_files.h"
 #include "Tamsk/system/exam_config.h"
 #include "Tamsk/system/exam_mode.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/tree_control.h"
+#include "Tamsk/ui/lists/tree_control.h"
 #include "fuzz/started_calculator.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Feeds bytes as a downloaded firmware package: it is installed or refused,
 // a refused package leaves the Firmware folder exactly as it was, and an
 // installed one leaves only package files and one version marker there.
-#include "source/desktop/firmware_package_install.h"
-#include "source/desktop/firmware_update.h"
+#include "source/desktop/update/firmware_package_install.h"
+#include "source/desktop/update/firmware_update.h"
 
 #include "fuzz/fuzz_checks.h"
 

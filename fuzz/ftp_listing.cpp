@@ -1,7 +1,7 @@
 // Feeds bytes as an update server's name listing: every name chosen is one
 // plain file name of the expected form, and the offer made from it never
 // counts the program's own names as newer.
-#include "source/desktop/update_server.h"
+#include "source/desktop/update/update_server.h"
 
 #include "fuzz/fuzz_checks.h"
 

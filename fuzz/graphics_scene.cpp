@@ -7,10 +7,10 @@
 // leave no object behind.
 #include "Tamsk/builtins/handler_frame.h"
 #include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
 #include "Tamsk/language/object_memory.h"
+#include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "fuzz/fuzz_checks.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // Feeds the Home view's saved state with arbitrary records. Whatever the
 // record holds, the text read back never reaches past it and holds no NUL;
 // a text read back is written and read again unchanged.
-#include "Tamsk/home/home_view_state.h"
+#include "Tamsk/home/history/home_view_state.h"
 #include "fuzz/fuzz_checks.h"
 
 #include <cstddef>

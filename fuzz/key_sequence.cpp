@@ -7,7 +7,7 @@
 // back Home.
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/touch_input.h"
+#include "Tamsk/ui/windows/touch_input.h"
 #include "fuzz/started_calculator.h"
 
 #include <climits>

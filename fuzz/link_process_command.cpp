@@ -8,7 +8,7 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/windows/event_queue.h"
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/started_calculator.h"
 

@@ -2,13 +2,13 @@
 // blocks. Whatever a block holds, the text read back lies inside it, and
 // the editors it is restored into keep their cursors on cells that exist
 // (then paint, so that a stray index would read past a list or matrix).
-#include "Tamsk/home/list_editor.h"
-#include "Tamsk/home/list_editor_state.h"
-#include "Tamsk/home/matrix_editor.h"
+#include "Tamsk/home/lists_matrices/list_editor.h"
+#include "Tamsk/home/lists_matrices/list_editor_state.h"
+#include "Tamsk/home/lists_matrices/matrix_editor.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_variables.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "fuzz/fuzz_checks.h"
 
 #include <cstddef>

@@ -5,9 +5,9 @@
 // the editor opens and paints it once more. Byte 0 picks the variable (bit 0:
 // list, the rest: its number), byte 1 the cell and the text typed into it;
 // the remaining bytes are the file.
-#include "Tamsk/home/list_editor.h"
-#include "Tamsk/home/list_editor_base.h"
-#include "Tamsk/home/matrix_editor.h"
+#include "Tamsk/home/lists_matrices/list_editor.h"
+#include "Tamsk/home/lists_matrices/list_editor_base.h"
+#include "Tamsk/home/lists_matrices/matrix_editor.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"

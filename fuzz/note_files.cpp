@@ -4,13 +4,13 @@
 // 1 types a character into the editor. The note is read, opened in its
 // editor and painted, typed into when asked, and saved as the view is left;
 // the file written opens and saves again to the same bytes.
-#include "Tamsk/home/note_editor.h"
+#include "Tamsk/home/notes/note_editor.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/event.h"
+#include "Tamsk/ui/windows/event.h"
 #include "fuzz/app_file_support.h"
 #include "fuzz/started_calculator.h"
 

@@ -2,8 +2,8 @@
 // of a record it keeps, and to the answers reader. A kept record must check
 // again as a whole, clone to the same bytes, and take back its own answers
 // block; an answers block that reads must write back as its prefix.
-#include "Tamsk/home/poll_answers.h"
-#include "Tamsk/home/poll_form.h"
+#include "Tamsk/home/messages/poll_answers.h"
+#include "Tamsk/home/messages/poll_form.h"
 
 #include <algorithm>
 

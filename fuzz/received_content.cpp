@@ -3,7 +3,7 @@
 // a started calculator whose folder lies in a scratch folder: names never
 // reach a file outside that folder, app lengths are read within the bytes
 // that arrived, and only the serialiser's error may end a message.
-#include "source/desktop/received_content.h"
+#include "source/desktop/content/received_content.h"
 #include "source/device/message_codes.h"
 #include "source/device/message_target.h"
 #include "source/device/payloads.h"

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the result file reader as a document and as a
 // calculator's answer message. A document that reads writes back to one
 // that reads the same; an answer message files nothing past its bytes.
-#include "source/desktop/result_file.h"
+#include "source/desktop/polls/result_file.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

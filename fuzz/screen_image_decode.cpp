@@ -2,7 +2,7 @@
 // that has guard words on both sides: whatever the mode, position, stream
 // or PNG, nothing is written outside the picture and its slack, and a mode
 // of 12 or more changes nothing at all.
-#include "source/desktop/screen_image.h"
+#include "source/desktop/screens/screen_image.h"
 
 #include "fuzz/fuzz_checks.h"
 

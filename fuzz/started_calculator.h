@@ -8,10 +8,10 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/event_queue.h"
 #include "fuzz/fuzz_checks.h"
 
 #include <cstdio>

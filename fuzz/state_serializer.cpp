@@ -2,7 +2,7 @@
 // through the three-mode serializer must fail cleanly on any block, and
 // whatever was taken in must write a block that reads back to the same
 // state and writes the same block again.
-#include "Tamsk/ui/state_serializer.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 #include "fuzz/fuzz_checks.h"
 
 #include <cstdint>

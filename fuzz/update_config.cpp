@@ -6,8 +6,8 @@
 // the configured folder and the name asked for, and neither its URL nor its
 // login holds anything that would add to or change the commands sent to
 // the server.
-#include "source/desktop/update_address.h"
-#include "source/desktop/update_server.h"
+#include "source/desktop/update/update_address.h"
+#include "source/desktop/update/update_server.h"
 
 #include "fuzz/fuzz_checks.h"
 

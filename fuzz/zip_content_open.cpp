@@ -6,26 +6,20 @@
 // window and closed again, as opening it in the content browser does. Only
 // the calculators' folders and the temporary folder are written, and every
 // window closes.
-#include "source/desktop/content_folders.h"
-#include "source/desktop/content_tree_item.h"
-#include "source/desktop/content_tree_model.h"
-#include "source/desktop/content_windows.h"
-#include "source/desktop/languages.h"
-#include "source/desktop/zip_extract.h"
+#include "source/desktop/browser/zip_extract.h"
+#include "source/desktop/content/content_folders.h"
+#include "source/desktop/content/content_tree_item.h"
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/editors/content_windows.h"
 
-#include "Tamsk/native/host_files.h"
+#include "fuzz/desktop_start.h"
 #include "fuzz/fuzz_checks.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdint>
 #include <filesystem>
@@ -52,24 +46,6 @@ constexpr TKind kKinds[] = {
     {"vexaresult", &CCalcTreeModel::addResultFile, GroupResults},
 };
 
-// Answers every modal box as it opens: its default button, else reject.
-void AnswerModalBoxes()
-{
-    static QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            if (QAbstractButton *button = box->defaultButton())
-                button->click();
-            else
-                box->reject();
-        } else if (modal) {
-            modal->close();
-        }
-    });
-    timer.start(1);
-}
-
 struct TDesktop {
     QString root;
     ContentFolders folders;
@@ -81,21 +57,7 @@ TDesktop &Desktop()
     static TDesktop *desktop = [] {
         auto *d = new TDesktop;
         d->root = QString::fromStdString(fuzz::ScratchFolder("fuzz_zip_content_open").string());
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_zip_content_open";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, d->root + QStringLiteral("/settings"));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, d->root + QStringLiteral("/settings"));
-        setDesktopLanguageIndex(1);
-        d->folders = makeContentFolders(d->root + QStringLiteral("/work"), 1, false);
-        SetHostFileRoot(d->folders.calculators.toStdString());
-        d->model = new CCalcTreeModel;
-        d->model->setFolders(d->folders);
-        d->model->setLocal(true);
-        registerContentWindows();
-        AnswerModalBoxes();
+        d->model = fuzz::StartDesktop("fuzz_zip_content_open", d->root, &d->folders);
         return d;
     }();
     return *desktop;

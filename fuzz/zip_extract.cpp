@@ -2,7 +2,7 @@
 // small size cap: it ends with a result, every file it reports lies inside
 // the unpacking folder, nothing is written beside that folder, and a
 // refused archive leaves the folder empty.
-#include "source/desktop/zip_extract.h"
+#include "source/desktop/browser/zip_extract.h"
 
 #include "fuzz/fuzz_checks.h"
 

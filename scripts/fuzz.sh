@@ -2,9 +2,9 @@
 # Fuzzes every libFuzzer target for SECONDS each on an optimised (-O1)
 # ASan+UBSan build, LINKDESK_JOBS targets at a time. Seeds come from
 # fuzz/corpus/<name>, which stays untouched: new inputs and findings go to
-# build/fuzz-out/<name>/. The build has no desktop program: a target that
-# needs the desktop's libraries does not build there and is skipped with a
-# line saying so. Each target runs in a scratch folder of its own, so that
+# build/fuzz-out/<name>/. The desktop's targets run on Qt's offscreen
+# platform. A target whose libraries this machine lacks does not build and
+# is skipped with a line saying so. Each target runs in a scratch folder of its own, so that
 # nothing it saves lands in the checkout. Prints one line per target; exit
 # status 1 when any target found something. Usage: fuzz.sh SECONDS [target name...]
 set -euo pipefail
@@ -35,7 +35,7 @@ done
 export CC=clang CXX=clang++
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-      -DLINKDESK_SANITIZE=ON -DLINKDESK_FUZZ=ON -DLINKDESK_TESTS=OFF -DLINKDESK_DESKTOP=OFF > /dev/null
+      -DLINKDESK_SANITIZE=ON -DLINKDESK_FUZZ=ON -DLINKDESK_TESTS=OFF -DLINKDESK_DESKTOP=ON > /dev/null
 
 # The targets this configuration builds are those of the fuzz folder's
 # default build; the others lack a library here.
@@ -54,6 +54,7 @@ cmake --build "$build" -j "$parallel" --target "${targets[@]/#/fuzz_}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp
+export QT_QPA_PLATFORM=offscreen
 
 # One target: the scratch corpus comes first so that libFuzzer writes new
 # inputs there; the seed folder is only read. The target runs in a folder of

@@ -1,11 +1,11 @@
 // Linkdesk's entry point: one program per user, the firmware's process-wide
 // objects, the main window and the event loop.
-#include "source/desktop/main_window.h"
-#include "source/desktop/single_instance.h"
+#include "source/desktop/shell/main_window.h"
+#include "source/desktop/shell/single_instance.h"
 
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/timer_table.h"
 
 #include <QApplication>
 #include <QDir>

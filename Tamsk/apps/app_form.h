@@ -2,7 +2,7 @@
 // view's title and the app's string, starting on its first edit field.
 #pragma once
 
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 
 #include <cstdint>
 

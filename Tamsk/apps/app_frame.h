@@ -4,7 +4,7 @@
 // state block.
 #pragma once
 
-#include "Tamsk/home/symb_setup_form.h"
+#include "Tamsk/home/settings/symb_setup_form.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/system/app_instance.h"

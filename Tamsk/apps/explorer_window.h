@@ -5,9 +5,9 @@
 
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <cstddef>
 #include <cstdint>

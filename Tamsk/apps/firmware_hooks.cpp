@@ -26,9 +26,9 @@
 #include "Tamsk/builtins/program_debugger.h"
 #include "Tamsk/eqw/eqw_entry_line_tree.h"
 #include "Tamsk/eqw/eqw_list_hooks.h"
-#include "Tamsk/home/home_hooks.h"
+#include "Tamsk/home/history/home_hooks.h"
 #include "Tamsk/home/keypad_hooks.h"
-#include "Tamsk/home/vars_menu.h"
+#include "Tamsk/home/menus/vars_menu.h"
 #include "Tamsk/link/link_commands.h"
 #include "Tamsk/numbers/glyph_width_source.h"
 #include "Tamsk/plot/curve_vars.h"
@@ -38,7 +38,7 @@
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/measure_glyph_advance.h"
+#include "Tamsk/ui/text/measure_glyph_advance.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "Tamsk/language/interpreter.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/system/system_variables.h"
-#include "Tamsk/ui/terminal.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/text/terminal.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <chrono>
 #include <thread>

@@ -8,9 +8,9 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/toolboxes/error_codes.h"
 #include "Tamsk/toolboxes/object_header.h"
-#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/drawing/bitmap.h"
 
 class CDesktop;
 

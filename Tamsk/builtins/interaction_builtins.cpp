@@ -13,12 +13,12 @@
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/touch_input.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/choose_item.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/touch_input.h"
 
 #include <algorithm>
 #include <array>

@@ -16,10 +16,10 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/ui_helpers.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/ui_helpers.h"
 
 #include <algorithm>
 #include <cstdlib>

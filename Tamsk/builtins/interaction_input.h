@@ -6,8 +6,8 @@
 
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/bcd_real.h"
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/choose_item.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 // Where INPUT's fields stand: one column for seven variables or fewer, two
 // beyond, or the places the program gave; seven rows a page.
 #include "Tamsk/builtins/interaction_input.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/text.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>
 

@@ -10,9 +10,9 @@
 #include "Tamsk/language/printer.h"
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -107,7 +107,7 @@ char16_t *PrintedOrEmpty(const TVexaObj *obj)
 // The value of a watched name as text, or null when it has none to show.
 char16_t *WatchValueText(TEvalContext *context, const char16_t *name)
 {
-    TVexaObj *value = RecallName(context, true, name);
+    TVexaObj *value = EvaluateNameText(context, true, name);
     if (value && context && value == &context->evaluateThis.head)
         value = context->evaluateThis.target;
     if (!value)

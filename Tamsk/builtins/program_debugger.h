@@ -7,13 +7,13 @@
 // event loop for one of five soft keys: Skip, Step, Vars, Stop, Cont.
 //
 // It lives with the built-ins because the values it watches are read as a
-// program reads a name (RecallName); the language layer knows it only as a
+// program reads a name (EvaluateNameText); the language layer knows it only as a
 // hook that the top layer installs.
 #pragma once
 
 #include "Tamsk/language/eval_context.h"
 #include "Tamsk/toolboxes/object_header.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>
 

@@ -3,12 +3,12 @@
 // after it; below a rule, the watched names and their values flow row by row.
 #include "Tamsk/builtins/program_debugger.h"
 
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
 
-TVexaObj *RecallName(TEvalContext *context, bool noFunctions, const char16_t *name)
+TVexaObj *EvaluateNameText(TEvalContext *context, bool noFunctions, const char16_t *name)
 {
     if (!name || !*name)
         return ErrorObject(ErrNone);

@@ -11,4 +11,4 @@
 // that is a built-in with a handler is called the same way; anything else
 // is the error object of code 0. The answer is the handler's: a value, an
 // error object or an evaluate-this request for the caller to unwrap.
-TVexaObj *RecallName(TEvalContext *context, bool noFunctions, const char16_t *name);
+TVexaObj *EvaluateNameText(TEvalContext *context, bool noFunctions, const char16_t *name);

@@ -108,7 +108,7 @@ int LocalArity(const char16_t *name, int length, void *user)
 {
     TLocalVar local{};
     const auto *context = static_cast<const TEvalContext *>(user);
-    if (!context || !FindLocal(context, std::u16string_view(name, static_cast<std::size_t>(length)), false, &local))
+    if (!context || !FindLocalVar(context, std::u16string_view(name, static_cast<std::size_t>(length)), false, &local))
         return -1;
     return 16 << 8;
 }

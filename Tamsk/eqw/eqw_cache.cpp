@@ -5,7 +5,7 @@
 #include "Tamsk/language/parser.h"
 #include "Tamsk/numbers/print_data.h"
 #include "Tamsk/toolboxes/crc32_update.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <cstring>
 #include <new>

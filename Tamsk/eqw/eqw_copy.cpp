@@ -1,7 +1,7 @@
 #include "Tamsk/eqw/eqw_copy.h"
 
 #include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 bool CopyTreeText(const CEqw5Tree *tree, TTextBuffer &buffer)
 {

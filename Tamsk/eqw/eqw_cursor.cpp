@@ -607,7 +607,7 @@ int EqwCaretX(const CEqw5NodeText *node, int offset)
     return x;
 }
 
-CEqw5NodeText *EqwFirstTextNode(CEqw5Node *node)
+CEqw5NodeText *FirstTextNode(CEqw5Node *node)
 {
     std::vector<std::pair<CEqw5Node *, int>> stack;
     if (node)
@@ -624,7 +624,7 @@ CEqw5NodeText *EqwFirstTextNode(CEqw5Node *node)
     return nullptr;
 }
 
-CEqw5NodeText *EqwLastTextNode(CEqw5Node *node)
+CEqw5NodeText *LastTextNode(CEqw5Node *node)
 {
     std::vector<std::pair<CEqw5Node *, int>> stack;
     if (node)
@@ -675,7 +675,7 @@ void EqwHitTest(CEqw5Node *node, int x, int y, TEqwPosition &result, int &best)
     }
 }
 
-TEqwPosition EqwPositionAt(CEqw5Node *node, int x, int y)
+TEqwPosition PositionAt(CEqw5Node *node, int x, int y)
 {
     TEqwPosition result;
     int best = INT_MAX;
@@ -684,19 +684,64 @@ TEqwPosition EqwPositionAt(CEqw5Node *node, int x, int y)
     return result;
 }
 
-bool EqwLeave(CEqw5Node *node, CEqw5Node *child, TEqwDirection direction, int x, int y, TEqwPosition &cursor)
+namespace {
+
+// A move starts here with a fresh step budget.
+bool StartLeave(CEqw5Node *node, CEqw5Node *child, TEqwDirection d, int x, int y, TEqwPosition &cursor)
 {
     TMove move{cursor};
-    return Leave(node, child, direction, x, y, move);
+    return Leave(node, child, d, x, y, move);
 }
 
-bool EqwEnter(CEqw5Node *node, TEqwDirection direction, int x, int y, TEqwPosition &cursor)
+bool StartEnter(CEqw5Node *node, TEqwDirection d, int x, int y, TEqwPosition &cursor)
 {
     TMove move{cursor};
-    return Enter(node, direction, x, y, move);
+    return Enter(node, d, x, y, move);
 }
 
-bool EqwFindTextPosition(const CEqw5Node *root, std::uint32_t target, TEqwPosition &result)
+} // namespace
+
+bool LeaveLeft(CEqw5Node *node, CEqw5Node *child, int x, int y, TEqwPosition &cursor)
+{
+    return StartLeave(node, child, EqwLeft, x, y, cursor);
+}
+
+bool LeaveRight(CEqw5Node *node, CEqw5Node *child, int x, int y, TEqwPosition &cursor)
+{
+    return StartLeave(node, child, EqwRight, x, y, cursor);
+}
+
+bool LeaveDown(CEqw5Node *node, CEqw5Node *child, int x, int y, TEqwPosition &cursor)
+{
+    return StartLeave(node, child, EqwDown, x, y, cursor);
+}
+
+bool LeaveUp(CEqw5Node *node, CEqw5Node *child, int x, int y, TEqwPosition &cursor)
+{
+    return StartLeave(node, child, EqwUp, x, y, cursor);
+}
+
+bool EnterFromRight(CEqw5Node *node, int x, int y, TEqwPosition &cursor)
+{
+    return StartEnter(node, EqwLeft, x, y, cursor);
+}
+
+bool EnterFromLeft(CEqw5Node *node, int x, int y, TEqwPosition &cursor)
+{
+    return StartEnter(node, EqwRight, x, y, cursor);
+}
+
+bool EnterFromAbove(CEqw5Node *node, int x, int y, TEqwPosition &cursor)
+{
+    return StartEnter(node, EqwDown, x, y, cursor);
+}
+
+bool EnterFromBelow(CEqw5Node *node, int x, int y, TEqwPosition &cursor)
+{
+    return StartEnter(node, EqwUp, x, y, cursor);
+}
+
+bool FindTextPosition(const CEqw5Node *root, std::uint32_t target, TEqwPosition &result)
 {
     TEqwString text;
     TEqwRunStarts starts;

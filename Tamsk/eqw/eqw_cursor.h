@@ -23,24 +23,31 @@ int EqwBoxDistance(int px, int py, int x0, int y0, int w, int h);
 int EqwCaretX(const CEqw5NodeText *node, int offset);
 
 // The first and last text run of node's subtree in document order.
-CEqw5NodeText *EqwFirstTextNode(CEqw5Node *node);
-CEqw5NodeText *EqwLastTextNode(CEqw5Node *node);
+CEqw5NodeText *FirstTextNode(CEqw5Node *node);
+CEqw5NodeText *LastTextNode(CEqw5Node *node);
 
 // Offers the positions of node's subtree nearer to (x, y) (node's own
 // coordinates) than best; updates best and result.
 void EqwHitTest(CEqw5Node *node, int x, int y, TEqwPosition &result, int &best);
 // The position nearest to (x, y) given in node's parent's coordinates (view
 // coordinates for a root); a null node when the subtree has no run.
-TEqwPosition EqwPositionAt(CEqw5Node *node, int x, int y);
+TEqwPosition PositionAt(CEqw5Node *node, int x, int y);
 
-// The moves of the cursor. child is the receiver's child the cursor leaves,
-// or null when the receiver itself is left. True when cursor was placed.
+// The moves of the cursor, each kind's answers kept in one table over the
+// four directions. Leave: the cursor leaves child, one of node's children
+// (null: node itself), in that direction. Enter: the cursor comes into node
+// from that side. (x, y) is in node's coordinates; true when cursor was
+// placed, false when there is no place that way (cursor unchanged).
 enum TEqwDirection : std::int32_t { EqwLeft = 0, EqwRight = 1, EqwDown = 2, EqwUp = 3 };
-bool EqwLeave(CEqw5Node *node, CEqw5Node *child, TEqwDirection direction, int x, int y, TEqwPosition &cursor);
-// Enter moving in direction: EqwLeft enters from the right, EqwRight from
-// the left, EqwDown from above, EqwUp from below.
-bool EqwEnter(CEqw5Node *node, TEqwDirection direction, int x, int y, TEqwPosition &cursor);
+bool LeaveLeft(CEqw5Node *node, CEqw5Node *child, int x, int y, TEqwPosition &cursor);
+bool LeaveRight(CEqw5Node *node, CEqw5Node *child, int x, int y, TEqwPosition &cursor);
+bool LeaveDown(CEqw5Node *node, CEqw5Node *child, int x, int y, TEqwPosition &cursor);
+bool LeaveUp(CEqw5Node *node, CEqw5Node *child, int x, int y, TEqwPosition &cursor);
+bool EnterFromRight(CEqw5Node *node, int x, int y, TEqwPosition &cursor);
+bool EnterFromLeft(CEqw5Node *node, int x, int y, TEqwPosition &cursor);
+bool EnterFromAbove(CEqw5Node *node, int x, int y, TEqwPosition &cursor);
+bool EnterFromBelow(CEqw5Node *node, int x, int y, TEqwPosition &cursor);
 
 // The run and offset of character position target of root's linear text;
 // false (result at the end of the last run passed) beyond the text.
-bool EqwFindTextPosition(const CEqw5Node *root, std::uint32_t target, TEqwPosition &result);
+bool FindTextPosition(const CEqw5Node *root, std::uint32_t target, TEqwPosition &result);

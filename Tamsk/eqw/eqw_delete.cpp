@@ -288,7 +288,7 @@ bool MatrixDelete(CEqw5NodeMatrix *m, CEqw5Node *child, TDelete &d, bool backwar
         return false;
     if (!child) {
         CEqw5Node *cell = backward ? m->ChildAt((rows - 1) * stride + m->columns - 1) : m->firstChild;
-        CEqw5NodeText *t = backward ? EqwLastTextNode(cell) : EqwFirstTextNode(cell);
+        CEqw5NodeText *t = backward ? LastTextNode(cell) : FirstTextNode(cell);
         if (!t)
             return false;
         MoveCursor(d, t, backward ? -1 : 0);
@@ -297,7 +297,7 @@ bool MatrixDelete(CEqw5NodeMatrix *m, CEqw5Node *child, TDelete &d, bool backwar
     const int i = child->SiblingIndex(), row = i / stride, column = i % stride;
     if (backward) {
         if (column == 0 && row > 0 && row < rows) {
-            CEqw5NodeText *t = EqwLastTextNode(m->ChildAt((row - 1) * stride + m->columns - 1));
+            CEqw5NodeText *t = LastTextNode(m->ChildAt((row - 1) * stride + m->columns - 1));
             if (t) {
                 MoveCursor(d, t, -1);
                 return true;
@@ -308,7 +308,7 @@ bool MatrixDelete(CEqw5NodeMatrix *m, CEqw5Node *child, TDelete &d, bool backwar
     if (column != m->columns - 1 || row >= rows)
         return BaseForward(m, child, d);
     if (row < rows - 1) {
-        CEqw5NodeText *t = EqwFirstTextNode(m->ChildAt((row + 1) * stride));
+        CEqw5NodeText *t = FirstTextNode(m->ChildAt((row + 1) * stride));
         if (t) {
             MoveCursor(d, t, 0);
             return true;
@@ -375,9 +375,9 @@ bool DeleteRow(CEqw5NodeMatrix *m, int row, TDelete &d, bool backward)
     CEqw5NodeText *target = nullptr;
     int offset = -1;
     if ((backward && row != 0) || (!backward && row == rows - 1)) {
-        target = EqwLastTextNode(m->ChildAt((row - 1) * stride + m->columns - 1));
+        target = LastTextNode(m->ChildAt((row - 1) * stride + m->columns - 1));
     } else {
-        target = EqwFirstTextNode(m->ChildAt((row + 1) * stride));
+        target = FirstTextNode(m->ChildAt((row + 1) * stride));
         offset = 0;
     }
     if (!target)
@@ -404,9 +404,9 @@ bool DeleteColumn(CEqw5NodeMatrix *m, int column, TDelete &d, bool backward)
     CEqw5NodeText *target = nullptr;
     int offset = -1;
     if ((backward && column != 0) || (!backward && column == m->columns - 1)) {
-        target = EqwLastTextNode(m->ChildAt((rows - 1) * stride + column - 1));
+        target = LastTextNode(m->ChildAt((rows - 1) * stride + column - 1));
     } else {
-        target = EqwFirstTextNode(m->ChildAt(column + 1));
+        target = FirstTextNode(m->ChildAt(column + 1));
         offset = 0;
     }
     if (!target)
@@ -439,7 +439,7 @@ bool ControlDelete(CEqw5NodeMatrixEditing *control, TDelete &d, bool backward)
     if (!m)
         return false;
     if (control->controlType == EqwCornerControl) {
-        CEqw5NodeText *t = backward ? EqwLastTextNode(control->prev) : EqwFirstTextNode(control->next);
+        CEqw5NodeText *t = backward ? LastTextNode(control->prev) : FirstTextNode(control->next);
         if (!t)
             return false;
         MoveCursor(d, t, backward ? -1 : 0);
@@ -521,7 +521,7 @@ bool Forward(CEqw5Node *node, CEqw5Node *child, TDelete &d)
 
 } // namespace
 
-bool EqwDeleteBackward(CEqw5Node *node, CEqw5Node *child, TEqwEditContext &context)
+bool DeleteBackward(CEqw5Node *node, CEqw5Node *child, TEqwEditContext &context)
 {
     if (context.positionCount < 1)
         return false;
@@ -529,7 +529,7 @@ bool EqwDeleteBackward(CEqw5Node *node, CEqw5Node *child, TEqwEditContext &conte
     return Backward(node, child, d);
 }
 
-bool EqwDeleteForward(CEqw5Node *node, CEqw5Node *child, TEqwEditContext &context)
+bool DeleteForward(CEqw5Node *node, CEqw5Node *child, TEqwEditContext &context)
 {
     if (context.positionCount < 1)
         return false;

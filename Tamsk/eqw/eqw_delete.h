@@ -12,8 +12,8 @@ struct TEqwEditContext;
 
 // True when something was deleted or the cursor moved. The context's first
 // position is the cursor.
-bool EqwDeleteBackward(CEqw5Node *node, CEqw5Node *child, TEqwEditContext &context);
-bool EqwDeleteForward(CEqw5Node *node, CEqw5Node *child, TEqwEditContext &context);
+bool DeleteBackward(CEqw5Node *node, CEqw5Node *child, TEqwEditContext &context);
+bool DeleteForward(CEqw5Node *node, CEqw5Node *child, TEqwEditContext &context);
 
 // An opening bracket and an empty text before the line's first child, a
 // closing bracket and an empty text after its last.

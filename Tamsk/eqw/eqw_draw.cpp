@@ -3,9 +3,10 @@
 #include "Tamsk/eqw/eqw_metrics.h"
 #include "Tamsk/eqw/eqw_node_kinds.h"
 #include "Tamsk/eqw/eqw_note_layout.h"
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/eqw/eqw_style.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <vector>
 
@@ -60,8 +61,7 @@ void DrawRun(const TPainter &p, const CEqw5NodeFormattedText *run, int x, int y)
     const int size = EqwRunFontSize(f);
     const int fb = EqwTextBaseline(size);
     const std::uint16_t text = f.useSystemTextColour ? p.colour : static_cast<std::uint16_t>(f.colours & 0xFFFF);
-    const std::uint16_t back =
-        f.useSystemBackground ? ThemeColour(kThemeBackground) : static_cast<std::uint16_t>(f.colours >> 16);
+    const std::uint16_t back = EqwEffectiveBackColour(f);
     if (!f.useSystemBackground)
         p.bitmap->Rect(x, y, run->width, run->height, back, back);
     const std::uint64_t style = f.style & (text_option::kBold | text_option::kItalic | text_option::kUnderline |

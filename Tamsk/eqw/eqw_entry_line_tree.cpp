@@ -1,9 +1,9 @@
 #include "Tamsk/eqw/eqw_entry_line_tree.h"
 
 #include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/ui/entry_line_tree.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/entry_line/entry_line_tree.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <algorithm>
 #include <cstdlib>

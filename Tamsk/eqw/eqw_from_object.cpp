@@ -166,7 +166,7 @@ TEqwPosition TEqwObjectConverter::Open(CEqw5Node *node)
 
 bool TEqwObjectConverter::Into(CEqw5Node *node, int slot)
 {
-    CEqw5NodeText *t = EqwFirstTextNode(node ? node->ChildAt(slot) : nullptr);
+    CEqw5NodeText *t = FirstTextNode(node ? node->ChildAt(slot) : nullptr);
     if (!t)
         return false;
     tree.cursor.Set(t, 0);
@@ -319,7 +319,7 @@ void TEqwObjectConverter::Matrix(const TVexaObj *object)
     for (CEqw5Node *cell = node->firstChild; cell && index < count; cell = cell->next) {
         if (cell->GetKind() != EqwKindLine)
             continue;
-        CEqw5NodeText *t = EqwFirstTextNode(cell);
+        CEqw5NodeText *t = FirstTextNode(cell);
         if (t) {
             tree.cursor.Set(t, 0);
             if (IsComplexMatrix(m)) {
@@ -351,7 +351,7 @@ void TEqwObjectConverter::List(const TVexaObj *object)
         for (CEqw5Node *cell = vector->firstChild; cell && i < n; cell = cell->next) {
             if (cell->GetKind() != EqwKindLine)
                 continue;
-            if (CEqw5NodeText *t = EqwFirstTextNode(cell)) {
+            if (CEqw5NodeText *t = FirstTextNode(cell)) {
                 tree.cursor.Set(t, 0);
                 Convert(items[i], false);
             }
@@ -391,7 +391,7 @@ void TEqwObjectConverter::List(const TVexaObj *object)
             const int count = RowLength(row);
             CEqw5Node *cell = rowStart;
             for (int c = 0; c < count && cell; ++c, cell = cell->next) {
-                if (CEqw5NodeText *t = EqwFirstTextNode(cell))
+                if (CEqw5NodeText *t = FirstTextNode(cell))
                     tree.cursor.Set(t, 0);
                 if (IsObjectOfType(row, ObjList)) {
                     Convert(ListItems(row)[c], false);

@@ -14,8 +14,8 @@
 #include "Tamsk/numbers/matrix_record.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <cmath>

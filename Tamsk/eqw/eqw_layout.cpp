@@ -3,7 +3,7 @@
 #include "Tamsk/eqw/eqw_metrics.h"
 #include "Tamsk/eqw/eqw_node_kinds.h"
 #include "Tamsk/eqw/eqw_note_layout.h"
-#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/drawing/bitmap.h"
 
 #include <algorithm>
 #include <new>

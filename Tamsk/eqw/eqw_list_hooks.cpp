@@ -6,8 +6,8 @@
 #include "Tamsk/eqw/eqw_cache.h"
 #include "Tamsk/eqw/eqw_tree.h"
 #include "Tamsk/eqw/eqw_window.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <new>
 

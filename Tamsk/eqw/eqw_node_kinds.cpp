@@ -1,6 +1,6 @@
 #include "Tamsk/eqw/eqw_node_kinds.h"
 
-#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/drawing/bitmap.h"
 
 #include <cstring>
 #include <new>

@@ -2,9 +2,9 @@
 
 #include "Tamsk/eqw/eqw_metrics.h"
 #include "Tamsk/eqw/eqw_node_kinds.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/measure_glyph_advance.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/measure_glyph_advance.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <new>

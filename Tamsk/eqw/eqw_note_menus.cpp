@@ -5,13 +5,13 @@
 #include "Tamsk/eqw/eqw_tree.h"
 #include "Tamsk/eqw/eqw_window.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/colour.h"
-#include "Tamsk/ui/entry_painters.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/drawing/colour.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/entry_painters.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 
@@ -325,10 +325,7 @@ int EqwNoteFontSizeOf(const TEqwEditState &state)
 
 std::uint16_t EqwNoteColourOf(const TEqwEditState &state, bool background)
 {
-    const TEqwFormat &f = state.format;
-    if (background)
-        return f.useSystemBackground ? ThemeColour(kThemeBackground) : std::uint16_t(f.colours >> 16);
-    return f.useSystemTextColour ? ThemeColour(kThemeText) : std::uint16_t(f.colours & 0xFFFF);
+    return background ? EqwEffectiveBackColour(state.format) : EqwEffectiveTextColour(state.format);
 }
 
 void EqwSetNoteFontSize(CEqw5Tree &tree, int sizeIndex)

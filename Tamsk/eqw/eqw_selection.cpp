@@ -4,7 +4,7 @@
 #include "Tamsk/eqw/eqw_edit_context.h"
 #include "Tamsk/eqw/eqw_node_kinds.h"
 #include "Tamsk/eqw/eqw_style.h"
-#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/drawing/bitmap.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,10 +52,10 @@ CEqw5NodeText *AsText(CEqw5Node *n) { return n && n->IsTextClass() ? static_cast
 
 // Line selections ----------------------------------------------------------------
 
-class CLineSelection : public CActualSelection {
+class CActualSelectionInLine : public CActualSelection {
 public:
-    CLineSelection(TEqwSelection *owner, const TEqwPosition &from, CEqw5NodeText *toNode, int toOffset,
-                   CEqw5Node *inLine)
+    CActualSelectionInLine(TEqwSelection *owner, const TEqwPosition &from, CEqw5NodeText *toNode, int toOffset,
+                           CEqw5Node *inLine)
         : CActualSelection(owner), endNode(toNode), endOffset(toOffset), line(inLine)
     {
         start.node = from.node;
@@ -173,14 +173,14 @@ CActualSelection *CreateInLine(CEqw5Node *line, TEqwSelection *record)
     }
     if (!from.node || from.node->parent != line || toNode->parent != line)
         return nullptr;
-    return new (std::nothrow) CLineSelection(record, from, toNode, toOffset, line);
+    return new (std::nothrow) CActualSelectionInLine(record, from, toNode, toOffset, line);
 }
 
 // Matrix selections ---------------------------------------------------------------
 
-class CMatrixSelection : public CActualSelection {
+class CActualSelectionInMatrix : public CActualSelection {
 public:
-    CMatrixSelection(TEqwSelection *owner, CEqw5NodeMatrix *inMatrix, int c0, int cn, int r0, int rn)
+    CActualSelectionInMatrix(TEqwSelection *owner, CEqw5NodeMatrix *inMatrix, int c0, int cn, int r0, int rn)
         : CActualSelection(owner), matrix(inMatrix), firstColumn(c0), columnCount(cn), firstRow(r0), rowCount(rn)
     {
     }
@@ -302,8 +302,8 @@ CActualSelection *CreateInMatrix(CEqw5NodeMatrix *matrix, TEqwSelection *record)
     int ar = 0, ac = 0, er = 0, ec = 0;
     place(a, &ar, &ac);
     place(e, &er, &ec);
-    return new (std::nothrow) CMatrixSelection(record, matrix, std::min(ac, ec), std::abs(ac - ec) + 1,
-                                               std::min(ar, er), std::abs(ar - er) + 1);
+    return new (std::nothrow) CActualSelectionInMatrix(record, matrix, std::min(ac, ec), std::abs(ac - ec) + 1,
+                                                       std::min(ar, er), std::abs(ar - er) + 1);
 }
 
 } // namespace
@@ -361,9 +361,9 @@ namespace {
 
 CEqw5Node *LineOf(const CEqw5Node *run) { return run->parent; }
 
-class CDocumentSelection : public CActualSelection {
+class CActualSelectionInDocument : public CActualSelection {
 public:
-    CDocumentSelection(TEqwSelection *owner, const TEqwPosition &from, const TEqwPosition &to)
+    CActualSelectionInDocument(TEqwSelection *owner, const TEqwPosition &from, const TEqwPosition &to)
         : CActualSelection(owner)
     {
         start.node = from.node;
@@ -576,19 +576,19 @@ CActualSelection *CreateInDocument(TEqwSelection *record)
         to = from.Shifted(0);
     if (!from.node || !to.node)
         return nullptr;
-    return new (std::nothrow) CDocumentSelection(record, from, to);
+    return new (std::nothrow) CActualSelectionInDocument(record, from, to);
 }
 
 } // namespace
 
 // Style of a document selection ---------------------------------------------------
 
-TEqwEditState CDocumentSelection::DescribeStyle() const
+TEqwEditState CActualSelectionInDocument::DescribeStyle() const
 {
     return EqwDescribeRunStyle(StartRun(), EndRun());
 }
 
-void CDocumentSelection::SetParagraphAttributes(int listLevel, int alignment, std::uint32_t mask)
+void CActualSelectionInDocument::SetParagraphAttributes(int listLevel, int alignment, std::uint32_t mask)
 {
     CEqw5Node *last = end.node->parent->parent;
     for (CEqw5Node *p = start.node->parent->parent; p; p = p->next) {
@@ -602,7 +602,7 @@ void CDocumentSelection::SetParagraphAttributes(int listLevel, int alignment, st
     }
 }
 
-void CDocumentSelection::ApplyStyle(const TEqwFormat &format, std::uint32_t mask, TEqwEditContext &context)
+void CActualSelectionInDocument::ApplyStyle(const TEqwFormat &format, std::uint32_t mask, TEqwEditContext &context)
 {
     EqwApplyStyleToRuns(start, end, format, mask, context);
 }
@@ -627,7 +627,7 @@ TEqwEditState CActualSelection::DescribeStyle() const { return EqwDefaultEditSta
 void CActualSelection::SetParagraphAttributes(int, int, std::uint32_t) {}
 void CActualSelection::ApplyStyle(const TEqwFormat &, std::uint32_t, TEqwEditContext &) {}
 
-CActualSelection *EqwCreateSelection(CEqw5Node *node, TEqwSelection *record)
+CActualSelection *CreateSelection(CEqw5Node *node, TEqwSelection *record)
 {
     switch (node->GetKind()) {
     case EqwKindLine: return CreateInLine(node, record);
@@ -704,5 +704,5 @@ void TEqwSelection::Rebuild()
         asked = a->parent;
     }
     for (; asked && !actual; asked = asked->parent)
-        actual = EqwCreateSelection(asked, this);
+        actual = CreateSelection(asked, this);
 }

@@ -77,4 +77,4 @@ const TEqwEditState &EqwDefaultEditState();
 
 // The actual selection node offers for two positions inside it; null for
 // the kinds that make none (the rebuild then asks the parent).
-CActualSelection *EqwCreateSelection(CEqw5Node *node, TEqwSelection *record);
+CActualSelection *CreateSelection(CEqw5Node *node, TEqwSelection *record);

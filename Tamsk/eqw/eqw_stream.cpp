@@ -2,8 +2,8 @@
 
 #include "Tamsk/eqw/eqw_node_kinds.h"
 #include "Tamsk/eqw/eqw_string.h"
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <new>
 #include <vector>
@@ -360,7 +360,7 @@ bool Complete(CEqw5Node *node)
 
 } // namespace
 
-bool EqwWriteStructure(const CEqw5Node *node, TEqwString &out)
+bool WriteStructure(const CEqw5Node *node, TEqwString &out)
 {
     if (!node)
         return true;

@@ -20,7 +20,7 @@ struct TEqwReadPosition {
 
 // Appends the stream of node's subtree; false when memory runs out or the
 // tree is deeper than kEqwMaxDepth (the stream is then unusable).
-bool EqwWriteStructure(const CEqw5Node *node, TEqwString &out);
+bool WriteStructure(const CEqw5Node *node, TEqwString &out);
 
 // One node and its subtree, the position moved past it; null when the
 // stream holds none there (a 0 unit or the end consume nothing) or what it

@@ -74,7 +74,7 @@ char16_t *EqwGetStructuredText(const CEqw5Tree &tree)
     units.AppendChar(EntryModeMark(tree.GetEffectiveEntryMode()));
     units.AppendChar(u"0123456789abcdef"[s.alignment & 15]);
     Word(units, s.fontSize);
-    if (!EqwWriteStructure(tree.root, units))
+    if (!WriteStructure(tree.root, units))
         return nullptr;
     // The cursor path: the sibling index of every node from below the root
     // down to the cursor's run.

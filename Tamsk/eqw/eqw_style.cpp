@@ -4,6 +4,7 @@
 #include "Tamsk/eqw/eqw_node_kinds.h"
 #include "Tamsk/eqw/eqw_position.h"
 #include "Tamsk/eqw/eqw_selection.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 namespace {
 
@@ -176,6 +177,17 @@ void EqwApplyStyleToRuns(const TEqwPosition &startAt, const TEqwPosition &endAt,
         n = EqwNextInNote(n);
     }
     c.End();
+}
+
+std::uint16_t EqwEffectiveTextColour(const TEqwFormat &format)
+{
+    return format.useSystemTextColour ? ThemeColour(kThemeText) : static_cast<std::uint16_t>(format.colours & 0xFFFF);
+}
+
+std::uint16_t EqwEffectiveBackColour(const TEqwFormat &format)
+{
+    return format.useSystemBackground ? ThemeColour(kThemeBackground)
+                                      : static_cast<std::uint16_t>(format.colours >> 16);
 }
 
 const char16_t *EqwBulletGlyph(int level)

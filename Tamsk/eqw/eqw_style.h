@@ -34,6 +34,10 @@ TEqwEditState EqwDescribeRunStyle(CEqw5NodeFormattedText *first, CEqw5NodeFormat
 // splitting the runs at both ends when the style changes there.
 void EqwApplyStyleToRuns(const TEqwPosition &start, const TEqwPosition &end, const TEqwFormat &format,
                          std::uint32_t mask, TEqwEditContext &context);
+// The colours a run shows: its own, or the theme's text or background
+// colour where the format follows the system.
+std::uint16_t EqwEffectiveTextColour(const TEqwFormat &format);
+std::uint16_t EqwEffectiveBackColour(const TEqwFormat &format);
 // The bullet of a list level: U+25CF, U+25CB, U+25B7 for 1-3, U+2717 for 0
 // (no list); null above 3.
 const char16_t *EqwBulletGlyph(int level);

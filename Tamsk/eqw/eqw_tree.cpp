@@ -7,8 +7,8 @@
 #include "Tamsk/eqw/eqw_selection.h"
 #include "Tamsk/eqw/eqw_text_parser.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/ui_services.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/ui_services.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <algorithm>
 #include <new>

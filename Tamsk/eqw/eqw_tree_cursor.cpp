@@ -30,7 +30,7 @@ bool CEqw5Tree::SetCursorOffset(int position)
     if (position < 0)
         return false;
     TEqwPosition result;
-    if (!EqwFindTextPosition(root, static_cast<std::uint32_t>(position), result))
+    if (!FindTextPosition(root, static_cast<std::uint32_t>(position), result))
         return false;
     cursor.Set(result.node, result.offset);
     return true;
@@ -68,7 +68,7 @@ void CEqw5Tree::EnsureCursor()
         top = top->parent;
     if (cursor.node && top == root)
         return;
-    CEqw5NodeText *last = EqwLastTextNode(root);
+    CEqw5NodeText *last = LastTextNode(root);
     cursor.Set(last, last ? last->text.length : 0);
 }
 
@@ -86,11 +86,15 @@ bool CEqw5Tree::MoveCursor(int direction)
             motionCoordinate = t->baseline + ay;
             motionKind = 1;
         }
-        return EqwLeave(t, nullptr, d, caret, motionCoordinate - ay, cursor);
+        const int caretY = motionCoordinate - ay;
+        return d == EqwLeft ? LeaveLeft(t, nullptr, caret, caretY, cursor)
+                            : LeaveRight(t, nullptr, caret, caretY, cursor);
     }
     if (motionKind != 2) {
         motionCoordinate = caret + ax;
         motionKind = 2;
     }
-    return EqwLeave(t, nullptr, d, motionCoordinate - ax, t->baseline, cursor);
+    const int caretX = motionCoordinate - ax;
+    return d == EqwDown ? LeaveDown(t, nullptr, caretX, t->baseline, cursor)
+                        : LeaveUp(t, nullptr, caretX, t->baseline, cursor);
 }

@@ -10,11 +10,11 @@
 #include "Tamsk/eqw/eqw_text_tokens.h"
 #include "Tamsk/eqw/eqw_tree.h"
 #include "Tamsk/eqw/eqw_window.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/ui_services.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/ui_services.h"
+#include "Tamsk/ui/windows/window.h"
 
 namespace {
 
@@ -270,7 +270,7 @@ bool CEqw5Tree::KeyEvent(const TEvent &event, Cwindow *window)
             if (!scope)
                 scope = root;
             moves = true;
-            answer = code == kShiftLeft ? jump(EqwFirstTextNode(scope), 0, 1) : jump(EqwLastTextNode(scope), -1, 1);
+            answer = code == kShiftLeft ? jump(FirstTextNode(scope), 0, 1) : jump(LastTextNode(scope), -1, 1);
         }
         break;
     case kShiftUp:
@@ -290,7 +290,7 @@ bool CEqw5Tree::KeyEvent(const TEvent &event, Cwindow *window)
         if (!document)
             break;
         moves = true;
-        answer = code == kShiftUp ? jump(EqwFirstTextNode(root), 0, 0) : jump(EqwLastTextNode(root), -1, 0);
+        answer = code == kShiftUp ? jump(FirstTextNode(root), 0, 0) : jump(LastTextNode(root), -1, 0);
         break;
     case kAlphaLeft:
     case kAlphaRight:
@@ -309,13 +309,13 @@ bool CEqw5Tree::KeyEvent(const TEvent &event, Cwindow *window)
                 motionCoordinate = cursor.node->baseline + ay + root->y;
                 motionKind = 1;
             }
-            target = EqwPositionAt(root, root->x + cursorX + sign * page, motionCoordinate);
+            target = PositionAt(root, root->x + cursorX + sign * page, motionCoordinate);
         } else {
             if (motionKind != 2) {
                 motionCoordinate = root->x + cursorX;
                 motionKind = 2;
             }
-            target = EqwPositionAt(root, motionCoordinate, root->y + cursorY + sign * page);
+            target = PositionAt(root, motionCoordinate, root->y + cursorY + sign * page);
         }
         if (!target.node || target.SameAs(cursor))
             break;
@@ -334,8 +334,8 @@ bool CEqw5Tree::KeyEvent(const TEvent &event, Cwindow *window)
             break;
         TEqwEditContext context;
         context.Init(&cursor, selection);
-        const bool done = code == kBksp ? EqwDeleteBackward(cursor.node, nullptr, context)
-                                        : EqwDeleteForward(cursor.node, nullptr, context);
+        const bool done = code == kBksp ? DeleteBackward(cursor.node, nullptr, context)
+                                        : DeleteForward(cursor.node, nullptr, context);
         if (done) {
             DropEmptySelection();
             motionKind = 0;

@@ -5,8 +5,8 @@
 #include "Tamsk/eqw/eqw_node_kinds.h"
 #include "Tamsk/eqw/eqw_selection.h"
 #include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <vector>
 
@@ -67,7 +67,7 @@ bool CEqw5Tree::MouseEvent(const TEvent &event, Cwindow *window)
     auto follow = [&] {
         // The point under the pointer now: the press point moved by the
         // displacement since the press.
-        const TEqwPosition p = EqwPositionAt(root, pressX + event.a, pressY + event.b);
+        const TEqwPosition p = PositionAt(root, pressX + event.a, pressY + event.b);
         if (!p.node || p.SameAs(cursor) || !Holds(root, pressPosition.node))
             return false;
         cursor.Set(p.node, p.offset);
@@ -83,7 +83,7 @@ bool CEqw5Tree::MouseEvent(const TEvent &event, Cwindow *window)
         cursorAtPress.offset = cursor.offset;
         pressX = event.x;
         pressY = event.y;
-        pressPosition = EqwPositionAt(root, event.x, event.y);
+        pressPosition = PositionAt(root, event.x, event.y);
         if (pressPosition.node && !pressPosition.SameAs(cursor)) {
             cursor.Set(pressPosition.node, pressPosition.offset);
             changed = true;
@@ -143,7 +143,7 @@ bool CEqw5Tree::MouseEvent(const TEvent &event, Cwindow *window)
     case kEventTap: {
         if (pointerState != 0)
             return false;
-        const TEqwPosition p = EqwPositionAt(root, event.x, event.y);
+        const TEqwPosition p = PositionAt(root, event.x, event.y);
         if (p.node)
             cursor.Set(p.node, p.offset);
         changed = true;

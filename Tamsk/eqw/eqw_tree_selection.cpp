@@ -95,8 +95,8 @@ void CEqw5Tree::SelectAll()
     if (!selection)
         return;
     TEqwPosition first, last;
-    first.Set(EqwFirstTextNode(root), 0);
-    last.Set(EqwLastTextNode(root), -1);
+    first.Set(FirstTextNode(root), 0);
+    last.Set(LastTextNode(root), -1);
     selection->SetBoth(first, last);
 }
 
@@ -161,7 +161,7 @@ void CEqw5Tree::CopySelection()
         return;
     if (copy.node->GetKind() == EqwKindDocument && settings.mode == 2) {
         TEqwString stream;
-        if (!EqwWriteStructure(copy.node, stream))
+        if (!WriteStructure(copy.node, stream))
             return;
         // Without room for the record the clipboard stays as it was.
         if (TClipboardRecord *record = NewStructuredRecord(text, stream))

@@ -15,8 +15,8 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/numbers/print_data.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/window.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ public:
         }
         tree.ClearSelection();
         tree.InsertNode(node);
-        if (CEqw5NodeText *t = EqwFirstTextNode(node->ChildAt(slot - 1)))
+        if (CEqw5NodeText *t = FirstTextNode(node->ChildAt(slot - 1)))
             tree.cursor.Set(t, 0);
         return true;
     }
@@ -268,7 +268,7 @@ void TTypist::Fraction(bool empty)
         t->text.Remove(0, offset);
         fraction->InsertAfter(s);
     }
-    if (CEqw5NodeText *denominator = EqwFirstTextNode(fraction->LastChild()))
+    if (CEqw5NodeText *denominator = FirstTextNode(fraction->LastChild()))
         tree.cursor.Set(denominator, 0);
 }
 
@@ -335,7 +335,7 @@ bool TTypist::PiecewiseSeparator()
     tree.ClearSelection();
     value->InsertAfter(line);
     condition->InsertAfter(value);
-    tree.cursor.Set(EqwFirstTextNode(value), 0);
+    tree.cursor.Set(FirstTextNode(value), 0);
     return true;
 }
 
@@ -421,7 +421,7 @@ void TTypist::OpenFormulaInNote()
     run->spaceAfter = 0;
     formula->InsertAfter(run);
     tail->InsertAfter(formula);
-    tree.cursor.Set(EqwFirstTextNode(formula), 0);
+    tree.cursor.Set(FirstTextNode(formula), 0);
 }
 
 bool TTypist::TwoDimensional(const TEvent &event)

@@ -40,7 +40,7 @@ CEqw5Node *NewControl(TEqwMatrixControl type)
 
 void CursorToCell(CEqw5Tree &tree, CEqw5Node *cell)
 {
-    if (CEqw5NodeText *t = EqwFirstTextNode(cell))
+    if (CEqw5NodeText *t = FirstTextNode(cell))
         tree.cursor.Set(t, 0);
 }
 
@@ -168,7 +168,7 @@ int EqwControlTakesText(CEqw5Tree &tree, CEqw5NodeMatrixEditing *control, const 
     if (Same(text, u"-")) {
         TEqwEditContext context;
         context.Init(&tree.cursor, tree.selection);
-        return EqwDeleteForward(control, nullptr, context) ? 0 : 1;
+        return DeleteForward(control, nullptr, context) ? 0 : 1;
     }
     if (Same(text, separator))
         return 1;
@@ -240,7 +240,7 @@ bool EqwSeparatorInCell(CEqw5Tree &tree, const char16_t *separator)
     CEqw5Node *fresh = EqwMatrixCell(matrix, row, column + 1);
     if (!atEnd && fresh) {
         // What stood behind the cursor moves into the new cell.
-        CEqw5NodeText *first = EqwFirstTextNode(fresh);
+        CEqw5NodeText *first = FirstTextNode(fresh);
         TEqwString tail;
         if (first && at->text.CutOut(tree.cursor.offset, at->text.length - tree.cursor.offset, tail)) {
             first->text.TakeOver(tail);
@@ -293,9 +293,9 @@ bool EqwMergePastedMatrix(CEqw5Tree &tree, CEqw5NodeMatrix *pasted)
             last = target;
         }
     delete pasted;
-    CEqw5NodeText *end = last ? EqwLastTextNode(last) : EqwLastTextNode(cell);
+    CEqw5NodeText *end = last ? LastTextNode(last) : LastTextNode(cell);
     if (!end)
-        end = EqwLastTextNode(tree.root);
+        end = LastTextNode(tree.root);
     tree.cursor.Set(end, -1);
     return true;
 }

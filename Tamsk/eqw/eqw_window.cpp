@@ -4,11 +4,11 @@
 #include "Tamsk/eqw/eqw_structured_text.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/title_bar.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/title_bar.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstdlib>
 

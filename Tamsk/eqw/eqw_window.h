@@ -7,7 +7,7 @@
 
 #include "Tamsk/eqw/eqw_note_record.h"
 #include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // an editor's state record.
 #pragma once
 
-#include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/lists/choose_box.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,18 +1,18 @@
 #include "Tamsk/home/home_screen_hooks.h"
 
-#include "Tamsk/home/cas_settings_file.h"
-#include "Tamsk/home/cas_settings_form.h"
-#include "Tamsk/home/cas_view.h"
-#include "Tamsk/home/define_form.h"
-#include "Tamsk/home/home_settings_form.h"
-#include "Tamsk/home/theme_accent.h"
+#include "Tamsk/home/history/cas_settings_file.h"
+#include "Tamsk/home/history/cas_view.h"
+#include "Tamsk/home/settings/cas_settings_form.h"
+#include "Tamsk/home/settings/home_settings_form.h"
+#include "Tamsk/home/settings/theme_accent.h"
+#include "Tamsk/home/variables/define_form.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/event_loop.h"
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 namespace {
 

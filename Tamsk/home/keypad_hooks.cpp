@@ -1,17 +1,17 @@
 #include "Tamsk/home/keypad_hooks.h"
 
 #include "Tamsk/eqw/eqw_window.h"
-#include "Tamsk/home/clipboard_popup.h"
-#include "Tamsk/home/home_list.h"
-#include "Tamsk/home/home_views.h"
+#include "Tamsk/home/history/home_list.h"
+#include "Tamsk/home/history/home_views.h"
+#include "Tamsk/home/menus/clipboard_popup.h"
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/entry_line_tree.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/entry_line/entry_line_tree.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Tamsk/home/painted_rows.h"
 
-#include "Tamsk/ui/ui_services.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/ui_services.h"
+#include "Tamsk/ui/windows/window.h"
 
 TChooseItem PaintedRowItem(TChooseTextFn text, const TChooseHandlers *handlers)
 {

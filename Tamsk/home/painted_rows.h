@@ -3,7 +3,7 @@
 // first has a separator line along its top.
 #pragma once
 
-#include "Tamsk/ui/choose_item.h"
+#include "Tamsk/ui/lists/choose_item.h"
 
 class Cwindow;
 

@@ -106,7 +106,7 @@ int ExprNameKind(const char16_t *name, int length, const TEvalContext *context)
     if (!name || !context || length <= 0 || length > kExprNameUnits)
         return -1;
     TLocalVar local;
-    if (FindLocal(context, std::u16string_view(name, static_cast<std::size_t>(length)), false, &local))
+    if (FindLocalVar(context, std::u16string_view(name, static_cast<std::size_t>(length)), false, &local))
         return kLocalFound;
     return -1;
 }

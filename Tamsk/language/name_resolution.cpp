@@ -197,7 +197,7 @@ TVexaObj *SubscriptRange(const TVexaMatrice *m, const TVexaObj *range)
 
 } // namespace
 
-bool FindLocal(const TEvalContext *context, std::u16string_view name, bool functionBodyEnds, TLocalVar *out)
+bool FindLocalVar(const TEvalContext *context, std::u16string_view name, bool functionBodyEnds, TLocalVar *out)
 {
     // Every frame lies on the chain from the top, so the program frames are
     // the noted ones, innermost last.
@@ -233,7 +233,7 @@ bool ResolveLocal(TEvalContext *context, const TVexaObj *name, const TBuiltinDes
         return false;
     const std::u16string_view wanted(IdentifierName(name), static_cast<std::size_t>(IdentifierNameLength(name)));
     TLocalVar local;
-    if (!FindLocal(context, wanted, true, &local))
+    if (!FindLocalVar(context, wanted, true, &local))
         return false;
     return Found(out, VariableDesc(local.name, SlotVarGet, SlotVarSet, reinterpret_cast<std::intptr_t>(local.slot), 0));
 }

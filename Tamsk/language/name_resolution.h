@@ -27,7 +27,7 @@ struct TLocalVar {
     const char16_t *name;
     TVexaObj **slot;
 };
-bool FindLocal(const TEvalContext *context, std::u16string_view name, bool functionBodyEnds, TLocalVar *out);
+bool FindLocalVar(const TEvalContext *context, std::u16string_view name, bool functionBodyEnds, TLocalVar *out);
 
 // The steps of ResolveName. Mode 0: everything of the app or program is
 // visible; mode 2: only what it exports.

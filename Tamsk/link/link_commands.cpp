@@ -1,12 +1,12 @@
 #include "Tamsk/link/link_commands.h"
 
+#include "Tamsk/language/settings_record.h"
 #include "Tamsk/link/link_deferred.h"
 #include "Tamsk/link/link_ends.h"
 #include "Tamsk/link/link_header.h"
 #include "Tamsk/link/link_objects.h"
 #include "Tamsk/link/link_senders.h"
 #include "Tamsk/link/screen_answer.h"
-#include "Tamsk/language/settings_record.h"
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/native/host_hooks.h"
 #include "Tamsk/system/app_instance.h"
@@ -17,10 +17,10 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/message_icons.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/popups/message_icons.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
 
 #include <algorithm>
 #include <chrono>

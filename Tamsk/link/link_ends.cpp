@@ -1,7 +1,7 @@
 #include "Tamsk/link/link_ends.h"
 
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/message_icons.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/popups/message_icons.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "Tamsk/link/screen_answer.h"
 
-#include "Tamsk/link/link_senders.h"
 #include "Tamsk/link/link_header.h"
+#include "Tamsk/link/link_senders.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/crc16.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Tamsk/plot/curve_evaluators.h"
 #include "Tamsk/plot/plot_break.h"
 #include "Tamsk/plot/plot_view.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 
 #include "Tamsk/numbers/format_real.h"
 #include "Tamsk/numbers/print_data.h"
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/colour.h"
-#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/drawing/colour.h"
+#include "Tamsk/ui/text/fonts.h"
 
 #include <algorithm>
 

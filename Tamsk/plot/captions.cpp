@@ -7,11 +7,11 @@
 #include "Tamsk/plot/plot_own_texts.h"
 #include "Tamsk/plot/sketch.h"
 #include "Tamsk/system/system_format.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_painters.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/lists/entry_painters.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "Tamsk/plot/colour_choice.h"
 
 #include "Tamsk/language/text_builder.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_painters.h"
-#include "Tamsk/ui/palette_cell.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/entry_painters.h"
+#include "Tamsk/ui/lists/palette_cell.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <new>
 

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "Tamsk/plot/plot_colours.h"
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/colour_picker.h"
-#include "Tamsk/ui/expression_list.h"
+#include "Tamsk/ui/lists/choose_item.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/popups/colour_picker.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include "Tamsk/plot/curve_set.h"
 #include "Tamsk/plot/curve_vars.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 namespace {
 

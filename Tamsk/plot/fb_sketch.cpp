@@ -7,8 +7,8 @@
 #include "Tamsk/plot/plot_view_windows.h"
 #include "Tamsk/plot/sketch_common.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <utility>

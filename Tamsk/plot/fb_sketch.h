@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Tamsk/plot/plotter.h"
-#include "Tamsk/ui/framebuffer.h"
+#include "Tamsk/ui/drawing/framebuffer.h"
 
 class Grapher::ABCFramebufferSketch : public Grapher::CSketch {
 public:

@@ -1,6 +1,6 @@
 #include "Tamsk/plot/label_region.h"
 
-#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/drawing/bitmap.h"
 
 #include <algorithm>
 

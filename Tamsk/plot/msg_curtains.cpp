@@ -2,11 +2,11 @@
 
 #include "Tamsk/plot/plot_colours.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/message_icons.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/popups/message_icons.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 namespace {
 

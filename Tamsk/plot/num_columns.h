@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Tamsk/plot/curve_set.h"
-#include "Tamsk/ui/num_column_set.h"
+#include "Tamsk/ui/tables/num_column_set.h"
 
 class TCurveColumnSet : public TNumColumnSet {
 public:

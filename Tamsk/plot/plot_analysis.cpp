@@ -9,8 +9,8 @@
 #include "Tamsk/plot/plot_tool_captions.h"
 #include "Tamsk/plot/plot_view_state.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "Tamsk/plot/plot_own_texts.h"
 #include "Tamsk/plot/plot_view_windows.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>
 

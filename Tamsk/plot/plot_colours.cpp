@@ -7,7 +7,7 @@
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_parts.h"
 #include "Tamsk/plot/plot_helpers.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 const std::uint16_t CurvePalette[CurvePaletteSize] = {31, 31744, 512, 32384, 16400, 31775, 992, 16};
 

@@ -1,8 +1,8 @@
 #include "Tamsk/plot/plot_decorator.h"
 
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 namespace {
 

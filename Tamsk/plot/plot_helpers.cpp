@@ -4,9 +4,9 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_literal.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <bit>

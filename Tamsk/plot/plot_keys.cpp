@@ -5,10 +5,10 @@
 
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/system/system_object.h"
 #include "Tamsk/plot/plot_view_data.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 namespace {
 

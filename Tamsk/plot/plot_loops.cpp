@@ -1,7 +1,7 @@
 #include "Tamsk/plot/plot_loops.h"
 
 #include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/drawing/bitmap.h"
 
 #include <algorithm>
 #include <bit>

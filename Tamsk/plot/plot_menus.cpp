@@ -14,8 +14,8 @@
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/app_vars.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/choose_box.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Tamsk/plot/plot_view.h"
-#include "Tamsk/ui/choose_item.h"
+#include "Tamsk/ui/lists/choose_item.h"
 
 #include <cstdint>
 

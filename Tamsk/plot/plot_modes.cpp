@@ -7,8 +7,8 @@
 #include "Tamsk/plot/plot_own_texts.h"
 #include "Tamsk/plot/plot_view_windows.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/state_serializer.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 
 #include <utility>
 

@@ -13,8 +13,8 @@
 #include "Tamsk/plot/plot_colours.h"
 #include "Tamsk/plot/plot_view_state.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/popups/message_box.h"
 
 #include <algorithm>
 

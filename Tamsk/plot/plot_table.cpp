@@ -5,8 +5,8 @@
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/sketch.h"
 #include "Tamsk/system/system_format.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <new>
 #include <string>

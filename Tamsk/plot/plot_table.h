@@ -6,8 +6,8 @@
 #pragma once
 
 #include "Tamsk/plot/plot_view_windows.h"
-#include "Tamsk/ui/num_view.h"
-#include "Tamsk/ui/num_view_range.h"
+#include "Tamsk/ui/tables/num_view.h"
+#include "Tamsk/ui/tables/num_view_range.h"
 
 #include <cstdint>
 

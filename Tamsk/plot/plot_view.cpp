@@ -8,11 +8,11 @@
 #include "Tamsk/plot/plot_view_windows.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/timer_table.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/timer_table.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <utility>
 

@@ -12,8 +12,8 @@
 #include "Tamsk/plot/lazy_context.h"
 #include "Tamsk/plot/plot_axis.h"
 #include "Tamsk/plot/plot_state.h"
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/popups/menu.h"
 
 #include <cstdint>
 

@@ -8,14 +8,14 @@
 
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/plot/captions.h"
 #include "Tamsk/plot/msg_curtains.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/plot_tools.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/plot/plot_view_data.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>
 #include <vector>

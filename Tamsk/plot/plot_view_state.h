@@ -7,8 +7,8 @@
 #pragma once
 
 #include "Tamsk/numbers/bcd_real.h"
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/state_serializer.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 
 // 16 bytes: spare (always written as 0), type, kind, exponent, mantissa.
 bool TransferPlotReal(TStateSerializer &serializer, TBcdReal &value);

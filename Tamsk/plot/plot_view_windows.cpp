@@ -4,9 +4,9 @@
 #include "Tamsk/plot/plot_colours.h"
 #include "Tamsk/system/system_format.h"
 #include "Tamsk/system/ui_string_table.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Tamsk/plot/plot_view.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 // The blank band over the caption row while plotting.
 class CPlottingCaption : public Cwindow {

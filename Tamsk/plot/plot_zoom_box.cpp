@@ -8,10 +8,10 @@
 #include "Tamsk/plot/captions.h"
 #include "Tamsk/plot/plot_view_state.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/state_serializer.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/state_serializer.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 

@@ -8,10 +8,10 @@
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/plot/plot_view_windows.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/key_classes.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/key_classes.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <cstdlib>

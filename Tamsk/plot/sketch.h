@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Tamsk/plot/plot_view.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Tamsk/plot/sketch_common.h"
 
 #include "Tamsk/plot/plot_view.h"
-#include "Tamsk/ui/touch_input.h"
+#include "Tamsk/ui/windows/touch_input.h"
 
 namespace sketch_common {
 

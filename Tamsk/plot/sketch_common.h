@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Tamsk/plot/sketch.h"
-#include "Tamsk/ui/event.h"
+#include "Tamsk/ui/windows/event.h"
 
 namespace sketch_common {
 

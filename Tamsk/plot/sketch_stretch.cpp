@@ -4,8 +4,8 @@
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/sketch_common.h"
 #include "Tamsk/plot/stretch_map.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 

@@ -7,9 +7,9 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_vars.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -8,8 +8,8 @@
 #include "Tamsk/native/host_timers.h"
 #include "Tamsk/system/calc_settings.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_variables.h"
 #include "Tamsk/toolboxes/utf8_encode.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
 
 #include <algorithm>
 #include <cstring>

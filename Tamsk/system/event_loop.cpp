@@ -10,10 +10,10 @@
 #include "Tamsk/native/host_timers.h"
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/timer_table.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/timer_table.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstdlib>
 #include <cstring>

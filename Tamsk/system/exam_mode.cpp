@@ -12,9 +12,9 @@
 #include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "Tamsk/toolboxes/crc32_update.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/timer_table.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -12,7 +12,7 @@
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -10,9 +10,9 @@
 #include "Tamsk/system/app_vars.h"
 #include "Tamsk/system/exam_mode.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/keypad_map.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/keypad_map.h"
 
 #include <string>
 #include <string_view>

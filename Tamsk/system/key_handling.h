@@ -6,7 +6,7 @@
 // TSystemKeyHooks, which the layers above install.
 #pragma once
 
-#include "Tamsk/ui/event.h"
+#include "Tamsk/ui/windows/event.h"
 
 #include "Tamsk/toolboxes/object_header.h"
 

@@ -9,7 +9,7 @@
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/toolboxes/wide_text.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
 
 #include <algorithm>
 #include <cstdlib>

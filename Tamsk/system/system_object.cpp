@@ -6,8 +6,8 @@
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_services.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/timer_table.h"
 
 #include <cstdlib>
 #include <iterator>

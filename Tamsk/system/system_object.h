@@ -12,9 +12,9 @@
 #include "Tamsk/system/cas_history_store.h"
 #include "Tamsk/system/exam_config.h"
 #include "Tamsk/toolboxes/object_header.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/terminal.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/text/terminal.h"
 
 #include <cstdint>
 #include <memory>

@@ -13,10 +13,10 @@
 #include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/char_chooser.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/integer_editor.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/forms/integer_editor.h"
+#include "Tamsk/ui/popups/char_chooser.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstdlib>
 

@@ -15,8 +15,8 @@
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <cstdlib>

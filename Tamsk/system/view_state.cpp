@@ -9,10 +9,10 @@
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/expression_list.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,13 +9,13 @@
 #include "Tamsk/system/event_loop.h"
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/char_chooser.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/title_popups.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/popups/char_chooser.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/popups/title_popups.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <typeinfo>
 

@@ -9,7 +9,7 @@
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/plot/plot_axis.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/apps/implicit/compiled_relation.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/apps/implicit/compiled_relation.h"
 
 #include <benchmark/benchmark.h>

@@ -14,7 +14,7 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "bench/apps/sheet_bench_fixture.h"
 
 #include <benchmark/benchmark.h>

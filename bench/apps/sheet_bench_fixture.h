@@ -8,7 +8,7 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // (at most about 64 samples read per column) and stopped (every sample).
 #include "Tamsk/apps/dezizezavure/streamer_engine.h"
 #include "Tamsk/apps/dezizezavure/streamer_plot.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "Tamsk/builtins/handler_frame.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 // end of the list arrives. The calculator's making of its answer is
 // measured apart. Items per second should not fall as n grows.
 #include "bench/desktop/bench_application.h"
-#include "source/desktop/content_folders.h"
-#include "source/desktop/content_tree_model.h"
+#include "source/desktop/content/content_folders.h"
+#include "source/desktop/content/content_tree_model.h"
 #include "source/device/message_codes.h"
 #include "source/device/message_target.h"
 #include "source/device/payloads.h"
@@ -21,7 +21,7 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/windows/event_queue.h"
 
 #include <benchmark/benchmark.h>
 

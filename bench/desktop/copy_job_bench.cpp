@@ -1,7 +1,7 @@
 // The copy job of dropped files beside `cp -r` on the same sources: one
 // 1 GiB file, and a folder of 10,000 small files. Each run copies into an
 // empty target folder; the sources are made once.
-#include "source/desktop/copy_job.h"
+#include "source/desktop/browser/copy_job.h"
 
 #include <benchmark/benchmark.h>
 

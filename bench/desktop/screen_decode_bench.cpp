@@ -2,7 +2,7 @@
 // run-length frame and mode-8 (16-bit words) and mode-9 (palette) PNG
 // frames, each beside LodePNG's decode of the same PNG alone, which bounds
 // what the PNG modes can cost.
-#include "source/desktop/screen_image.h"
+#include "source/desktop/screens/screen_image.h"
 
 #include "Tamsk/link/screen_answer.h"
 

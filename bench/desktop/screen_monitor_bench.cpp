@@ -5,9 +5,9 @@
 // screens (mode 11) beside the changed rectangles of later answers (mode 7)
 // and their full-size forms (modes 9 and 5).
 #include "bench/desktop/bench_application.h"
-#include "source/desktop/content_tree_model.h"
-#include "source/desktop/screen_image.h"
-#include "source/desktop/screen_monitor.h"
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/screens/screen_image.h"
+#include "source/desktop/screens/screen_monitor.h"
 
 #include "Tamsk/link/screen_answer.h"
 

@@ -3,7 +3,7 @@
 // cursor's offset in the linear text as the entry line and the editors
 // ask for it.
 #include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/ui/event.h"
+#include "Tamsk/ui/windows/event.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/numbers/matrix_record.h"
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/event.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/windows/event.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Help search speed: "Find in content" looks at every topic's title and
 // body, decoding both from their packed blocks; one pass over all topics
 // for a text that matches nothing is the worst case of one "Next".
-#include "Tamsk/home/help_data.h"
-#include "Tamsk/home/help_text.h"
+#include "Tamsk/home/help/help_data.h"
+#include "Tamsk/home/help/help_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Home history speed: laying out and painting a full store of 128 entries
 // (64 inputs with their results), as text and with textbook display. Layout
 // measures every row from scratch; repaint draws from the row cache.
-#include "Tamsk/home/home_views.h"
+#include "Tamsk/home/history/home_views.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"

@@ -1,14 +1,14 @@
 // Catalog speed: opening the Toolbox's Catalog builds one sorted list of
 // every visible built-in and every CAS command and lays out its box; the
 // second benchmark measures the collection and sort alone.
-#include "Tamsk/home/toolbox.h"
-#include "Tamsk/home/toolbox_entries.h"
-#include "Tamsk/home/toolbox_tree.h"
+#include "Tamsk/home/menus/toolbox.h"
+#include "Tamsk/home/menus/toolbox_entries.h"
+#include "Tamsk/home/menus/toolbox_tree.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
-#include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/lists/choose_box.h"
 
 #include "bench/ui/bench_screen.h"
 

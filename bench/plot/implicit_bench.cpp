@@ -5,12 +5,12 @@
 // changes, and a full commit of the store with 1, 5 and 10 relations.
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
+#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/implicit/onion.h"
 #include "Tamsk/plot/implicit/quarry.h"
 #include "Tamsk/plot/plot_axis.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <benchmark/benchmark.h>
 

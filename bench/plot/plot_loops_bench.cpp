@@ -9,7 +9,7 @@
 #include "Tamsk/plot/curve_set.h"
 #include "Tamsk/plot/plot_loops.h"
 #include "Tamsk/plot/stretch_map.h"
-#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/drawing/bitmap.h"
 #include "bench/support/ten_curves.h"
 
 #include <benchmark/benchmark.h>

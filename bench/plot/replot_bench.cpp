@@ -13,8 +13,8 @@
 #include "Tamsk/system/app_vars.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/timer_table.h"
 
 #include <benchmark/benchmark.h>
 

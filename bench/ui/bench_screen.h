@@ -1,9 +1,9 @@
 // The off-screen screen and event queue that a UI benchmark draws on.
 #pragma once
 
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
 
 struct TBenchScreen {
     TEventQueue queue;

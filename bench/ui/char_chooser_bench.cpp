@@ -1,9 +1,9 @@
 // Character chooser speed: building the pages over every code the regular
 // face draws, and repainting a page of Chinese characters.
-#include "Tamsk/ui/char_chooser.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/popups/char_chooser.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
 
 #include "bench/ui/bench_screen.h"
 

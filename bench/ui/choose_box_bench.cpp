@@ -1,9 +1,9 @@
 // Choose box repaint speed: a full-screen titled list of 200 rows scrolled
 // into its middle, and a centred grid of 16 cells.
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
 
 #include "bench/ui/bench_screen.h"
 

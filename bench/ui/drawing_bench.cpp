@@ -1,6 +1,6 @@
 // Drawing speed on the 320 x 240 screen: a whole repaint of a window tree,
 // measured against a memset of the screen, and single full-screen primitives.
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Expression list speed with textbook display: laying out and painting ten
 // rows whose equations come from the tree cache (hits after the first pass).
 #include "Tamsk/eqw/eqw_list_hooks.h"
-#include "Tamsk/ui/expression_list.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include "bench/ui/bench_screen.h"
 

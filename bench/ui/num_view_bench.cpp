@@ -3,7 +3,7 @@
 // the x column and by a function column.
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/ui/num_view.h"
+#include "Tamsk/ui/tables/num_view.h"
 
 #include "bench/ui/bench_screen.h"
 

@@ -1,8 +1,8 @@
 // Terminal output speed: appending a line to a full terminal, which drops
 // display lines from the start for room (wrapping measured through the font caches).
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/terminal.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/terminal.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <benchmark/benchmark.h>
 

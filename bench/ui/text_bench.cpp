@@ -1,8 +1,8 @@
 // Text speed through the FreeType caches: measuring and drawing per glyph,
 // and wrapping a long text.
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/text.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/native/host_streamer.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/windows/timer_table.h"
 
 #include <algorithm>
 

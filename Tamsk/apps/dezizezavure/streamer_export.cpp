@@ -14,8 +14,8 @@
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_variables.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/event_queue.h"
 
 #include <algorithm>
 #include <vector>

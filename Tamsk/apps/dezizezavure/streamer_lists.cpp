@@ -7,12 +7,12 @@
 #include "Tamsk/apps/dezizezavure/streamer_views_texts.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/expression_list.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/lists/choose_item.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 

@@ -9,11 +9,11 @@
 #include "Tamsk/numbers/print_data.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_painters.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/lists/entry_painters.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <cstdint>

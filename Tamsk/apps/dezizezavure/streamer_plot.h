@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Tamsk/numbers/bcd_real.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>
 #include <string>

@@ -12,12 +12,12 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/timer_table.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/timer_table.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <iterator>

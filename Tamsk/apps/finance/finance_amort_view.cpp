@@ -6,10 +6,10 @@
 #include "Tamsk/apps/finance/finance_views.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/toolboxes/byte_io.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // of the running principal and interest totals and the balance after them.
 #pragma once
 
-#include "Tamsk/ui/num_view.h"
+#include "Tamsk/ui/tables/num_view.h"
 
 #include <cstdint>
 

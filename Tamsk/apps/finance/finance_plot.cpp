@@ -3,10 +3,10 @@
 #include "Tamsk/system/system_format.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/ui_string_table.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Tamsk/apps/finance/finance_bars.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 namespace financeapp {
 

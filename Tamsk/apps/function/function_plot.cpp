@@ -18,10 +18,10 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/state_serializer.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/choose_item.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 
 #include "Tamsk/apps/graphing/graphing_state_words.h"
 #include "Tamsk/numbers/bcd_real.h"
-#include "Tamsk/ui/num_view_range.h"
+#include "Tamsk/ui/tables/num_view_range.h"
 
 #include <cstddef>
 #include <cstdint>

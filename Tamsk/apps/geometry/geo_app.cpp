@@ -18,8 +18,8 @@
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/entry_evaluation.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +117,7 @@ CApp *GeoAppOf(const TBuiltinDesc *desc)
 
 // The app's file.
 
-bool ReadChunk(int index, const void *bytes, std::uint32_t length, TAppDescriptor *descriptor)
+bool GeoStateRestoreHook(int index, const void *bytes, std::uint32_t length, TAppDescriptor *descriptor)
 {
     const auto *block = static_cast<const std::uint8_t *>(bytes);
     switch (index) {
@@ -145,7 +145,7 @@ bool ReadChunk(int index, const void *bytes, std::uint32_t length, TAppDescripto
     }
 }
 
-int WriteChunk(std::uint32_t *length, void **bytes, int index, TAppDescriptor *descriptor)
+int GeoStateSaveHook(std::uint32_t *length, void **bytes, int index, TAppDescriptor *descriptor)
 {
     static const TGeoAppData empty;
     const TGeoAppData *data = Registered(descriptor->state);
@@ -483,7 +483,7 @@ std::intptr_t GeoMenuQuery(CApp *app, int code, void *out)
     }
 }
 
-void *GeoObjectValue(const char16_t *qualifier, const char *name)
+void *GeoGetObjectValue(const char16_t *qualifier, const char *name)
 {
     CApp *app = qualifier && *qualifier ? (g_system ? g_system->FindApp(qualifier) : nullptr) : CurrentGeoApp();
     TGeoAppData *data = GeoDataForWrite(app);
@@ -501,8 +501,8 @@ void InstallGeometryApp()
     g_variableGroups[1] = AppModesGroup();
     c.start = appframe::StartOnView<1>;
     c.exit = appframe::ExitQuietly;
-    c.readChunk = ReadChunk;
-    c.writeChunk = WriteChunk;
+    c.readChunk = GeoStateRestoreHook;
+    c.writeChunk = GeoStateSaveHook;
     c.varGroupCount = 2;
     c.varGroups = g_variableGroups;
     c.functionGroupCount = 0;
@@ -520,5 +520,5 @@ void InstallGeometryApp()
         eval.appNameHook = NameHookService;
         SetEvalServices(eval);
     }
-    SetGeoObjectLookup(GeoObjectValue);
+    SetGeoObjectLookup(GeoGetObjectValue);
 }

@@ -47,7 +47,7 @@ void BuildVariableGroups(CApp *app, TGeoAppData &data);
 // The handle of the CAS value of an object of the qualifier's (or the
 // current) Geometry app: its value, or its definition while the value is
 // undefined; null when there is no such object.
-void *GeoObjectValue(const char16_t *qualifier, const char *name);
+void *GeoGetObjectValue(const char16_t *qualifier, const char *name);
 
 } // namespace geometry
 

@@ -56,6 +56,8 @@ struct TGeoToolDesc {
 const TGeoToolDesc *GeoToolDescriptors();
 // The tool table built from them, ended by a row with an empty name.
 const TGeoToolRecord *GeoToolCatalogue();
+// Makes the multi-stage tool that follows a row's descriptor.
+CMultiStageActionSequence *MakeRowTool(CGeoPlot2 *view, const TGeoToolDesc &desc);
 // Makes the tool of row i (null for an immediate action, which is run).
 CGeoPlot2::CActionSequence *MakeCatalogueTool(CGeoPlot2 *view, int row);
 // Installs the catalogue as the view's tool table and the slider and label

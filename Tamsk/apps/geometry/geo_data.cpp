@@ -442,8 +442,8 @@ void TGeoAppData::CopyFrom(const TGeoAppData &other)
     cursorY = other.cursorY;
     cursorPx = other.cursorPx;
     cursorPy = other.cursorPy;
-    std::copy(std::begin(other.numericViewState), std::end(other.numericViewState), numericViewState);
-    std::copy(std::begin(other.symbolicViewState), std::end(other.symbolicViewState), symbolicViewState);
+    numericViewState = other.numericViewState;
+    symbolicViewState = other.symbolicViewState;
 }
 
 bool TGeoAppData::SetObjectParameter(int index, double x)

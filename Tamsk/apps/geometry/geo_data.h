@@ -174,6 +174,13 @@ bool GeoMarkVisited(TGeoAppData *data, int index, void *user);
 using TGeoViewChanged = void (*)(CGeoPlot2 *view, TGeoAppData *data, int start);
 void SetGeoViewChangedHook(TGeoViewChanged hook);
 
+// Where the Symbolic or Numeric view stands; saved with the construction.
+struct TGeoListViewState {
+    std::int32_t scroll = 0;      // pixels
+    std::int32_t row = 0;         // the selected row
+    std::int32_t focusPart = 0;   // the part of that row with the focus
+};
+
 struct TGeoAppData {
     TGeoAppData() = default;
     ~TGeoAppData();
@@ -249,8 +256,8 @@ struct TGeoAppData {
     std::int32_t cursorPx = 0;
     std::int32_t cursorPy = 0;
     TCasRef locusHistory;
-    std::int32_t numericViewState[3] = {0, 0, 2};
-    std::int32_t symbolicViewState[3] = {0, 0, 3};
+    TGeoListViewState numericViewState{0, 0, 2};
+    TGeoListViewState symbolicViewState{0, 0, 3};
 
     // Not part of the saved block: how many times a recompute has rebuilt
     // the locus history, and the animation timer's id (0: none).

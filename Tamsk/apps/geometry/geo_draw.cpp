@@ -5,11 +5,12 @@
 #include "Tamsk/apps/geometry/geo_plot_view.h"
 
 #include "Tamsk/builtins/cas/geo_cas_shapes.h"
-#include "Tamsk/ui/colour.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/drawing/colour.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,7 +324,11 @@ void CGeoPlot2::Paint()
     if (froze)
         g_desktop->UnfreezeScreen(this, false);
     if (g_desktop) {
-        if (IsFocusWindow(this))
+        // A menu dropped from the bar's keys leaves the bar in front; any
+        // other window with the focus shows the system's soft keys.
+        auto *box = dynamic_cast<CChoose2 *>(g_desktop->Focus());
+        const bool barMenu = box && dynamic_cast<const CChoose2MenuSelection *>(box->GetRootChooser());
+        if (IsFocusWindow(this) || barMenu)
             g_desktop->MoveChild(&menuBar, 0);
         else if (Cmenu *menu = SystemMenu())
             g_desktop->MoveChild(menu, 0);

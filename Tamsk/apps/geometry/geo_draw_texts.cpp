@@ -6,9 +6,9 @@
 
 #include "Tamsk/apps/geometry/geo_parameters.h"
 #include "Tamsk/builtins/cas/geo_cas_values.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,11 +10,11 @@
 #include "Tamsk/builtins/cas/geo_cas_values.h"
 #include "Tamsk/system/entry_evaluation.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_painters.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/touch_input.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/entry_painters.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/touch_input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +35,7 @@ constexpr double kZoomBoxMinPixels = 5;
 int RepeatSliderStep(Cwindow *focus, int key, int)
 {
     auto *view = dynamic_cast<CGeoPlot2 *>(focus);
-    auto *slider = view ? dynamic_cast<CGeoSliderTool *>(view->tool) : nullptr;
+    auto *slider = view ? dynamic_cast<CSliderActionSequence *>(view->tool) : nullptr;
     if (!slider || !GeoKeyHeld(key))
         return 0;
     return slider->Step(key == kKeyRight ? 1 : -1) ? 10 : 0;
@@ -45,14 +45,14 @@ int RepeatSliderStep(Cwindow *focus, int key, int)
 
 // ---- function plots ------------------------------------------------------------------
 
-CGeoFunctionPlotTool::CGeoFunctionPlotTool(CGeoPlot2 *host, const char16_t *text, std::uint32_t prompt)
+CFunctionPlotActionSequence::CFunctionPlotActionSequence(CGeoPlot2 *host, const char16_t *text, std::uint32_t prompt)
     : CGeoTool(host, 0, GeoPickValue), prefix(text)
 {
     promptId = prompt;
     OpenEntryForValue();
 }
 
-bool CGeoFunctionPlotTool::AddPick(double, double, TGeoObject *, void *value)
+bool CFunctionPlotActionSequence::AddPick(double, double, TGeoObject *, void *value)
 {
     TCasRef definition(value);
     TGeoAppData *d = view->appData;
@@ -63,26 +63,27 @@ bool CGeoFunctionPlotTool::AddPick(double, double, TGeoObject *, void *value)
 
 // ---- slider ---------------------------------------------------------------------------
 
-CGeoSliderTool::CGeoSliderTool(CGeoPlot2 *host, int index) : CGeoTool(host, kPromptSlider, GeoPickValue), objectIndex(index)
+CSliderActionSequence::CSliderActionSequence(CGeoPlot2 *host, int index)
+    : CGeoTool(host, kPromptSlider, GeoPickValue), objectIndex(index)
 {
     preview.Reset(MakePick(0, 0, nullptr));
 }
 
-CGeoSliderTool::~CGeoSliderTool()
+CSliderActionSequence::~CSliderActionSequence()
 {
     if (view)
         view->EndLabelDrag();
 }
 
-TGeoObject *CGeoSliderTool::Slider() const { return view ? view->appData->Object(objectIndex) : nullptr; }
+TGeoObject *CSliderActionSequence::Slider() const { return view ? view->appData->Object(objectIndex) : nullptr; }
 
-void *CGeoSliderTool::MakePick(double, double, TGeoObject *)
+void *CSliderActionSequence::MakePick(double, double, TGeoObject *)
 {
     const TGeoObject *o = Slider();
     return geocas::Double(o ? GeoGetParameter(*o) : 0);
 }
 
-int CGeoSliderTool::ApplyText(const char16_t *text, int *errorAt)
+int CSliderActionSequence::ApplyText(const char16_t *text, int *errorAt)
 {
     void *parsed = nullptr;
     if (const char16_t *at = CasParseErrorPtr(text, &parsed)) {
@@ -105,7 +106,7 @@ int CGeoSliderTool::ApplyText(const char16_t *text, int *errorAt)
     return GeoEntryFinish;
 }
 
-bool CGeoSliderTool::Step(int direction)
+bool CSliderActionSequence::Step(int direction)
 {
     TGeoObject *o = Slider();
     if (!o)
@@ -128,7 +129,7 @@ bool CGeoSliderTool::Step(int direction)
     return more;
 }
 
-bool CGeoSliderTool::OnKey(TEvent *event)
+bool CSliderActionSequence::OnKey(TEvent *event)
 {
     const int code = event->KeyCode();
     if (code == kKeyLeft || code == kKeyRight) {
@@ -153,7 +154,7 @@ bool CGeoSliderTool::OnKey(TEvent *event)
     return false;
 }
 
-void CGeoSliderTool::SetFromPointer(int x)
+void CSliderActionSequence::SetFromPointer(int x)
 {
     TGeoObject *o = Slider();
     if (!o)
@@ -183,7 +184,7 @@ void CGeoSliderTool::SetFromPointer(int x)
     preview.Reset(MakePick(0, 0, nullptr));
 }
 
-bool CGeoSliderTool::OnDrag(TEvent *event)
+bool CSliderActionSequence::OnDrag(TEvent *event)
 {
     TGeoObject *o = Slider();
     if (!o)
@@ -231,7 +232,7 @@ namespace {
 
 void DockSlider(const TMenuKey *, int)
 {
-    auto *tool = dynamic_cast<CGeoSliderTool *>(CurrentPlotView() ? CurrentPlotView()->tool : nullptr);
+    auto *tool = dynamic_cast<CSliderActionSequence *>(CurrentPlotView() ? CurrentPlotView()->tool : nullptr);
     if (!tool)
         return;
     if (TGeoObject *o = tool->Slider())
@@ -242,14 +243,14 @@ void DockSlider(const TMenuKey *, int)
 
 void EditSlider(const TMenuKey *, int)
 {
-    auto *tool = dynamic_cast<CGeoSliderTool *>(CurrentPlotView() ? CurrentPlotView()->tool : nullptr);
+    auto *tool = dynamic_cast<CSliderActionSequence *>(CurrentPlotView() ? CurrentPlotView()->tool : nullptr);
     if (TGeoObject *o = tool ? tool->Slider() : nullptr)
         GeoOpenParameterForm(o, tool->objectIndex);
 }
 
 } // namespace
 
-const TMenuKey *CGeoSliderTool::GetSoftMenu(int index)
+const TMenuKey *CSliderActionSequence::GetSoftMenu(int index)
 {
     static const TMenuKey edit{nullptr, 13, {}, EditSlider, nullptr};
     static const TMenuKey dock{nullptr, 2764, {}, DockSlider, nullptr};
@@ -263,11 +264,14 @@ const TMenuKey *CGeoSliderTool::GetSoftMenu(int index)
 
 // ---- zoom box -------------------------------------------------------------------------
 
-CGeoZoomBoxTool::CGeoZoomBoxTool(CGeoPlot2 *host) : CGeoTool(host, 0, 0) {}
+CZoomBoxActionSequence::CZoomBoxActionSequence(CGeoPlot2 *host) : CGeoTool(host, 0, 0) {}
 
-const char16_t *CGeoZoomBoxTool::ShowPrompt() { return UiString(haveCorner ? kPromptAnotherPoint : kPromptLocation); }
+const char16_t *CZoomBoxActionSequence::ShowPrompt()
+{
+    return UiString(haveCorner ? kPromptAnotherPoint : kPromptLocation);
+}
 
-void CGeoZoomBoxTool::SecondCorner(double cx, double cy, double *x2, double *y2) const
+void CZoomBoxActionSequence::SecondCorner(double cx, double cy, double *x2, double *y2) const
 {
     const double r = static_cast<double>(view->height) / std::max(view->width, 1);
     const double dx = cx - cornerX, dy = cy - cornerY;
@@ -283,7 +287,7 @@ void CGeoZoomBoxTool::SecondCorner(double cx, double cy, double *x2, double *y2)
     }
 }
 
-bool CGeoZoomBoxTool::AddPick(double x, double y, TGeoObject *, void *value)
+bool CZoomBoxActionSequence::AddPick(double x, double y, TGeoObject *, void *value)
 {
     TCasRef released(value);
     if (!haveCorner) {
@@ -312,7 +316,7 @@ bool CGeoZoomBoxTool::AddPick(double x, double y, TGeoObject *, void *value)
     return false;
 }
 
-bool CGeoZoomBoxTool::UndoPick()
+bool CZoomBoxActionSequence::UndoPick()
 {
     if (!haveCorner)
         return false;
@@ -320,7 +324,7 @@ bool CGeoZoomBoxTool::UndoPick()
     return true;
 }
 
-void CGeoZoomBoxTool::DrawPreview()
+void CZoomBoxActionSequence::DrawPreview()
 {
     if (!haveCorner)
         return;
@@ -338,18 +342,19 @@ void CGeoZoomBoxTool::DrawPreview()
 
 // ---- label ----------------------------------------------------------------------------
 
-CGeoLabelTool::CGeoLabelTool(CGeoPlot2 *host, int measure) : CGeoTool(host, kPromptLabel, GeoPickValue), measureIndex(measure)
+CMesureNameActionSequence::CMesureNameActionSequence(CGeoPlot2 *host, int measure)
+    : CGeoTool(host, kPromptLabel, GeoPickValue), measureIndex(measure)
 {
     OpenEntryForValue();
 }
 
-CGeoLabelTool::~CGeoLabelTool()
+CMesureNameActionSequence::~CMesureNameActionSequence()
 {
     if (view)
         view->EndMeasureDrag();
 }
 
-const char16_t *CGeoLabelTool::GetEditText()
+const char16_t *CMesureNameActionSequence::GetEditText()
 {
     const TGeoAppData &d = *view->appData;
     return measureIndex >= 0 && measureIndex < d.MeasureCount()
@@ -357,7 +362,7 @@ const char16_t *CGeoLabelTool::GetEditText()
                : u"";
 }
 
-int CGeoLabelTool::ApplyText(const char16_t *text, int *)
+int CMesureNameActionSequence::ApplyText(const char16_t *text, int *)
 {
     TGeoAppData &d = *view->appData;
     if (measureIndex < 0 || measureIndex >= d.MeasureCount())
@@ -376,12 +381,12 @@ int CGeoLabelTool::ApplyText(const char16_t *text, int *)
 
 namespace {
 
-CGeoLabelTool *CurrentLabelTool()
+CMesureNameActionSequence *CurrentLabelTool()
 {
-    return dynamic_cast<CGeoLabelTool *>(CurrentPlotView() ? CurrentPlotView()->tool : nullptr);
+    return dynamic_cast<CMesureNameActionSequence *>(CurrentPlotView() ? CurrentPlotView()->tool : nullptr);
 }
 
-TGeoMeasure *EditedMeasure(CGeoLabelTool *tool)
+TGeoMeasure *EditedMeasure(CMesureNameActionSequence *tool)
 {
     TGeoAppData &d = *tool->view->appData;
     return tool->measureIndex >= 0 && tool->measureIndex < d.MeasureCount()
@@ -391,7 +396,7 @@ TGeoMeasure *EditedMeasure(CGeoLabelTool *tool)
 
 void DockLabel(const TMenuKey *, int)
 {
-    if (CGeoLabelTool *tool = CurrentLabelTool()) {
+    if (CMesureNameActionSequence *tool = CurrentLabelTool()) {
         if (TGeoMeasure *m = EditedMeasure(tool))
             m->measureFlags &= static_cast<std::uint8_t>(~0x02u);
         tool->view->flags |= kFlagNeedsRepaint;
@@ -401,7 +406,7 @@ void DockLabel(const TMenuKey *, int)
 
 void DeleteLabelled(const TMenuKey *, int)
 {
-    if (CGeoLabelTool *tool = CurrentLabelTool()) {
+    if (CMesureNameActionSequence *tool = CurrentLabelTool()) {
         if (EditedMeasure(tool))
             tool->view->appData->DeleteMeasure(tool->measureIndex);
         tool->measureIndex = -1;
@@ -450,7 +455,7 @@ int LabelColourEvent(CChoose2 *box, int code, std::intptr_t argument)
 
 void ColourLabel(const TMenuKey *, int)
 {
-    CGeoLabelTool *tool = CurrentLabelTool();
+    CMesureNameActionSequence *tool = CurrentLabelTool();
     TGeoMeasure *m = tool ? EditedMeasure(tool) : nullptr;
     if (!m || !g_desktop || g_colours)
         return;
@@ -485,7 +490,7 @@ void ColourLabel(const TMenuKey *, int)
 
 } // namespace
 
-const TMenuDef *CGeoLabelTool::EntryMenu()
+const TMenuDef *CMesureNameActionSequence::EntryMenu()
 {
     static const TMenuKey dock{nullptr, 2764, {}, DockLabel, nullptr};
     static const TMenuKey remove{nullptr, 592, {}, DeleteLabelled, nullptr};
@@ -519,9 +524,10 @@ CGeoPlot2::CActionSequence *GeoMakeTextTool(CGeoPlot2 *view, int kind, int index
     if (!view)
         return nullptr;
     if (kind == GeoTextToolMeasureName)
-        return index >= 0 && index < view->appData->MeasureCount() ? new CGeoLabelTool(view, index) : nullptr;
+        return index >= 0 && index < view->appData->MeasureCount() ? new CMesureNameActionSequence(view, index)
+                                                                   : nullptr;
     if (kind == GeoTextToolSlider)
-        return view->appData->Object(index) ? new CGeoSliderTool(view, index) : nullptr;
+        return view->appData->Object(index) ? new CSliderActionSequence(view, index) : nullptr;
     return nullptr;
 }
 

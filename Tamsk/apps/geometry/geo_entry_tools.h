@@ -8,9 +8,9 @@
 
 namespace geometry {
 
-class CGeoFunctionPlotTool : public CGeoTool {
+class CFunctionPlotActionSequence : public CGeoTool {
 public:
-    CGeoFunctionPlotTool(CGeoPlot2 *view, const char16_t *prefix, std::uint32_t prompt);
+    CFunctionPlotActionSequence(CGeoPlot2 *view, const char16_t *prefix, std::uint32_t prompt);
     void *MakePick(double, double, TGeoObject *) override { return nullptr; }
     bool AddPick(double x, double y, TGeoObject *object, void *value) override;
     const char16_t *GetEditText() override { return prefix; }
@@ -18,10 +18,10 @@ public:
     const char16_t *prefix;
 };
 
-class CGeoSliderTool : public CGeoTool {
+class CSliderActionSequence : public CGeoTool {
 public:
-    CGeoSliderTool(CGeoPlot2 *view, int index);
-    ~CGeoSliderTool() override;
+    CSliderActionSequence(CGeoPlot2 *view, int index);
+    ~CSliderActionSequence() override;
     void DrawPreview() override {}
     void *MakePick(double, double, TGeoObject *) override;
     int GetTargetIndex() override { return objectIndex; }
@@ -41,9 +41,9 @@ public:
     bool ignoreFirstTap = true;
 };
 
-class CGeoZoomBoxTool : public CGeoTool {
+class CZoomBoxActionSequence : public CGeoTool {
 public:
-    explicit CGeoZoomBoxTool(CGeoPlot2 *view);
+    explicit CZoomBoxActionSequence(CGeoPlot2 *view);
     const char16_t *ShowPrompt() override;
     void *MakePick(double, double, TGeoObject *) override { return nullptr; }
     bool AddPick(double x, double y, TGeoObject *object, void *value) override;
@@ -57,10 +57,10 @@ public:
     bool haveCorner = false;
 };
 
-class CGeoLabelTool : public CGeoTool {
+class CMesureNameActionSequence : public CGeoTool {
 public:
-    CGeoLabelTool(CGeoPlot2 *view, int measure);
-    ~CGeoLabelTool() override;
+    CMesureNameActionSequence(CGeoPlot2 *view, int measure);
+    ~CMesureNameActionSequence() override;
     int GetEditedIndex() override { return measureIndex; }
     const char16_t *GetEditText() override;
     int ApplyText(const char16_t *text, int *errorAt) override;

@@ -6,9 +6,9 @@
 #include "Tamsk/apps/geometry/geo_tool_host.h"
 
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/ui/character_keys.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/character_keys.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 using namespace geometry;
 
@@ -232,6 +232,6 @@ void CGeoPlot2::DeleteWithDependents()
         if (selected ? (f & GeoStateSelected) : (f & GeoStateHighlighted))
             d.VisitDependents(i, GeoMarkVisited, nullptr);
     }
-    GeoChooseObjects(this, DeleteCallback, nullptr, GeoPredicateVisited, true);
+    ChooseObjects(this, DeleteCallback, nullptr, GeoPredicateVisited, true);
     flags |= kFlagNeedsRepaint;
 }

@@ -4,7 +4,7 @@
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
 
 #include "Tamsk/system/app_table.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>
 

@@ -4,12 +4,12 @@
 #include "Tamsk/apps/geometry/geo_list_view.h"
 
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/scroll_bar.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/title_bar.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/drawing/scroll_bar.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/title_bar.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 
@@ -121,7 +121,7 @@ void CGeoView::Paint()
     const int count = GetRowCount();
     // Rows may have gone (deleted elsewhere): the cursor and the text
     // offsets follow the list.
-    state[1] = std::clamp(state[1], 0, count);
+    state->row = std::clamp(state->row, 0, count);
     if (!HasSecondColumn())
         rowScroll.resize(static_cast<std::size_t>(count));
     const int shown = count + (inserting ? 1 : 0);

@@ -6,13 +6,13 @@
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_list_menus.h"
 #include "Tamsk/apps/geometry/geo_view_data.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/title_bar.h"
-#include "Tamsk/ui/touch_input.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/title_bar.h"
+#include "Tamsk/ui/windows/touch_input.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,7 +68,7 @@ CGeoView::CGeoView(Cbitmap *parentNode, int px, int py, int w, int h, TStateWord
     appData = data;
     data->listView = this;
     g_listView = this;
-    state = data->*words;
+    state = &(data->*words);
     if (parent)
         if (Cwindow *p = parent->AsWindow())
             p->MoveChild(this, 0);
@@ -99,18 +99,18 @@ void CGeoView::Refresh() { DrawTitleStatus(this); }
 void CGeoView::SelectRow(int r)
 {
     r = std::clamp(r, 0, std::max(GetRowCount(), 0));
-    if (r != state[1]) {
-        state[1] = r;
-        int scroll = std::min(state[0], kRowHeight * r);
+    if (r != state->row) {
+        state->row = r;
+        int scroll = std::min(state->scroll, kRowHeight * r);
         scroll = std::max(scroll, kRowHeight * r - height + 72);
-        state[0] = std::max(scroll, 0);
+        state->scroll = std::max(scroll, 0);
     }
     flags |= kFlagNeedsRepaint;
 }
 
 void CGeoView::SetFocusPart(int part)
 {
-    state[2] = std::clamp(part, 0, LastPart());
+    state->focusPart = std::clamp(part, 0, LastPart());
     flags |= kFlagNeedsRepaint;
 }
 
@@ -127,7 +127,7 @@ void CGeoView::ClearAll()
 {
     for (int i = GetRowCount() - 1; i >= 0; --i)
         DeleteRow(i);
-    state[1] = -1;
+    state->row = -1;
     SelectRow(0);
 }
 
@@ -226,8 +226,8 @@ bool CGeoView::OnKey(TEvent *event)
         flags |= kFlagNeedsRepaint;
         return true;
     case kKeyUp + kShiftPlane:
-        state[1] = 0;
-        state[0] = 0;
+        state->row = 0;
+        state->scroll = 0;
         flags |= kFlagNeedsRepaint;
         return true;
     case kKeyEsc + kShiftPlane:
@@ -320,7 +320,7 @@ bool CGeoView::OnPointer(TEvent *event, bool)
             dragAxis = std::abs(dy) >= std::abs(dx) ? 2 : 1;
         if (dragAxis == 2) {
             const int largest = std::max(kRowHeight * GetRowCount() - height + 72, 0);
-            state[0] = std::clamp(Scroll() - dy, 0, largest);
+            state->scroll = std::clamp(Scroll() - dy, 0, largest);
         } else {
             ScrollRowsText(t.lastY, dx);
         }

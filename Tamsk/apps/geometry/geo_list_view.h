@@ -9,7 +9,7 @@
 #pragma once
 
 #include "Tamsk/apps/geometry/geo_data.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>
 #include <string>
@@ -41,11 +41,10 @@ public:
         std::int32_t arrowRow = 0;
     };
 
-    // The view's three words in the state block: scroll, selected row and
-    // focus part.
-    using TStateWords = std::int32_t (geometry::TGeoAppData::*)[3];
+    // Where the view stands, kept in the state block.
+    using TStateWords = geometry::TGeoListViewState geometry::TGeoAppData::*;
 
-    // The subclass brings the state words into range once its rows are known.
+    // The subclass brings the state into range once its rows are known.
     CGeoView(Cbitmap *parentNode, int px, int py, int w, int h, TStateWords words);
     ~CGeoView() override;
 
@@ -87,9 +86,9 @@ public:
     virtual void GetCommandGroups(int &first, int &leftOut) = 0;
 
     // The cursor.
-    int SelectedRow() const { return state[1]; }
-    int FocusPart() const { return state[2]; }
-    int Scroll() const { return state[0]; }
+    int SelectedRow() const { return state->row; }
+    int FocusPart() const { return state->focusPart; }
+    int Scroll() const { return state->scroll; }
     int LastPart() { return HasSecondColumn() ? 3 : 2; }
     // Clamped to the rows and the empty row; scrolled just enough.
     void SelectRow(int r);
@@ -120,7 +119,7 @@ public:
     bool StepKey(int code);
 
     geometry::TGeoAppData *appData = nullptr;
-    std::int32_t *state = nullptr;
+    geometry::TGeoListViewState *state = nullptr;
     bool reorderDrag = false;
     bool inserting = false;
     bool newRow = false;

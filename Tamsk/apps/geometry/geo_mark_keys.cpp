@@ -2,10 +2,10 @@
 // every checked list of the app keeps its rules for rows that go together.
 #include "Tamsk/apps/geometry/geo_mark_keys.h"
 
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstdint>
 

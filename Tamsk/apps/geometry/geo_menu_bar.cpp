@@ -6,14 +6,14 @@
 
 #include "Tamsk/language/cas_services.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/timer_table.h"
-#include "Tamsk/ui/touch_input.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/timer_table.h"
+#include "Tamsk/ui/windows/touch_input.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include "Tamsk/apps/geometry/geo_list_menus.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/entry_line.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include "Tamsk/apps/geometry/geo_data.h"
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
-#include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/lists/choose_box.h"
 
 #include <algorithm>
 #include <cstddef>

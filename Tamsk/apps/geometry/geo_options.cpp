@@ -4,12 +4,12 @@
 #include "Tamsk/apps/geometry/geo_pick.h"
 
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/colour_picker.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_painters.h"
-#include "Tamsk/ui/palette_cell.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/entry_painters.h"
+#include "Tamsk/ui/lists/palette_cell.h"
+#include "Tamsk/ui/popups/colour_picker.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstdlib>
 #include <memory>
@@ -64,6 +64,8 @@ enum : int {
 };
 
 const std::uint32_t kOptionStrings[kOptCount] = {1878, 2792, 2793, 2789, 2790, 2791, 2795, 2794, 2822, 2849, 2850, 2851};
+constexpr std::uint32_t kStringOptions = 2821;   // "Options"
+constexpr int kOptionsHelpTopic = 102;
 
 struct TApply {
     int bit;
@@ -371,7 +373,7 @@ void CGeoPlot2::ApplyOption(int bit, std::uint32_t value)
     // The choose box keeps the list; the applied value lives as long.
     static TApply applied;
     applied = {bit, value};
-    GeoChooseObjects(this, ApplyCallback, &applied, PredicateOf(bit), true);
+    ChooseObjects(this, ApplyCallback, &applied, PredicateOf(bit), true);
     flags |= kFlagNeedsRepaint;
 }
 
@@ -386,6 +388,8 @@ void CGeoPlot2::OpenOptionsMenu()
         if (bits & (1u << b))
             o->bits.push_back(b);
     o->root = TextRowList(o->rows, o->pointers, o->bits.size(), OptionText);
+    // The list is the view's "Options" menu, with a help topic of its own.
+    o->root.word = ChooseWord(kChooseList, kStringOptions, 0, kOptionsHelpTopic);
     g_options = o.release();
     if (!NewChooseBox<CChoose2MenuSelection>(g_desktop, &g_options->root, MenuEvent, 1, 0, g_options, 0u)) {
         delete g_options;

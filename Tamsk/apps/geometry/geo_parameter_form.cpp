@@ -10,11 +10,11 @@
 #include "Tamsk/apps/geometry/geo_setup.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/input_form_menu.h"
-#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/forms/input_form_menu.h"
+#include "Tamsk/ui/lists/choose_item.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Tamsk/apps/geometry/geo_parameters.h"
 
 #include "Tamsk/builtins/cas/geo_cas_values.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/windows/timer_table.h"
 
 #include <climits>
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include "Tamsk/apps/geometry/geo_mark_keys.h"
 #include "Tamsk/apps/geometry/geo_object_rows.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/clip_segment.h"
+#include "Tamsk/ui/drawing/clip_segment.h"
+#include "Tamsk/ui/lists/choose_box.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,7 +219,7 @@ void CGeoPlot2::ToggleUnderCursor()
         return;
     }
     if (all > 1) {
-        GeoChooseObjects(this, ApplySelectedMark, nullptr, GeoPredicateUnderCursorOrSelected, true);
+        ChooseObjects(this, ApplySelectedMark, nullptr, GeoPredicateUnderCursorOrSelected, true);
         return;
     }
     ClearSelection();
@@ -384,7 +384,7 @@ void TGeoChooseList::Confirm()
             callback(*this, static_cast<int>(r), GeoChooseUnmarked);
 }
 
-TGeoChooseList *GeoChooseObjects(CGeoPlot2 *view, TGeoChooseCallback callback, void *user,
+TGeoChooseList *ChooseObjects(CGeoPlot2 *view, TGeoChooseCallback callback, void *user,
                                  TGeoObjectPredicate predicate, bool multiple)
 {
     if (!view || !callback || !predicate)

@@ -47,9 +47,9 @@ struct TGeoChooseList {
 // Applies a callback to the objects that satisfy the predicate: at once for
 // one, through a choose box titled "Select an object" for several. Answers
 // the open list (owned by its box), or null when none was opened.
-TGeoChooseList *GeoChooseObjects(CGeoPlot2 *view, TGeoChooseCallback callback, void *user,
+TGeoChooseList *ChooseObjects(CGeoPlot2 *view, TGeoChooseCallback callback, void *user,
                                  TGeoObjectPredicate predicate, bool multiple);
-// The list shown by a choose box opened by GeoChooseObjects, else null.
+// The list shown by a choose box opened by ChooseObjects, else null.
 TGeoChooseList *GeoChooseListOf(CChoose2 *box);
 
 // Predicates.

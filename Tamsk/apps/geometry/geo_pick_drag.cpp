@@ -7,7 +7,7 @@
 #include "Tamsk/apps/geometry/geo_tool_host.h"
 #include "Tamsk/builtins/cas/geo_cas_shapes.h"
 #include "Tamsk/builtins/cas/geo_cas_values.h"
-#include "Tamsk/ui/touch_input.h"
+#include "Tamsk/ui/windows/touch_input.h"
 
 #include <algorithm>
 #include <cstring>

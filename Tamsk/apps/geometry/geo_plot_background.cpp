@@ -3,9 +3,9 @@
 // 1/1024 pixel; sets of lines three pixels apart or closer are not drawn.
 #include "Tamsk/apps/geometry/geo_plot_view.h"
 
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <cmath>
 #include <cstdio>

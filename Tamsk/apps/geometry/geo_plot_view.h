@@ -8,7 +8,7 @@
 #pragma once
 
 #include "Tamsk/apps/geometry/geo_data.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>
 #include <string>

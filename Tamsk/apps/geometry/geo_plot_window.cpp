@@ -13,11 +13,11 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_parts.h"
 #include "Tamsk/system/app_table.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/touch_input.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/touch_input.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -480,6 +480,7 @@ void GeoClearConstruction(TGeoAppData *data)
 namespace {
 
 TAppViewEntry g_views[8];
+constexpr int kSoftKeyCmds = 210, kSoftKeyOptions = 211;
 
 void EnterPlot(const TAppViewEntry *)
 {
@@ -494,6 +495,17 @@ void LeavePlot(const TAppViewEntry *)
     delete g_view;
 }
 
+// The key codes of the first two soft keys go to the bar's own keys: the bar
+// stands where the soft-menu row is but acts on taps, so the press that the
+// system makes of those codes would only put a finger down on it.
+bool PlotViewKeys(TEvent *event)
+{
+    if (!g_view || !event || !event->IsKey() || !g_desktop || g_desktop->Focus() != g_view)
+        return false;
+    const int code = event->KeyCode();
+    return (code == kSoftKeyCmds || code == kSoftKeyOptions) && g_view->menuBar.OnKey(event);
+}
+
 } // namespace
 
 void InstallGeometryPlotViews(TAppClass &c)
@@ -504,6 +516,7 @@ void InstallGeometryPlotViews(TAppClass &c)
     if (n > 1) {
         g_views[1].enter = EnterPlot;
         g_views[1].leave = LeavePlot;
+        g_views[1].keyHook = PlotViewKeys;
     }
     if (n > 4) {
         g_views[4].enter = EnterGeometrySetup;

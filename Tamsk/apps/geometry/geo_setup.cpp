@@ -7,9 +7,9 @@
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/app_table.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <cmath>
 #include <cstdio>

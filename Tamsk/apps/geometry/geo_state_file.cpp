@@ -94,10 +94,9 @@ void WriteGeoBlock(const TGeoAppData &d, std::uint8_t out[GeoStateBytes])
     w.U32LE(static_cast<std::uint32_t>(d.cursorPx));
     w.U32LE(static_cast<std::uint32_t>(d.cursorPy));
     w.Zeros(8);             // locusHistory
-    for (std::int32_t v : d.numericViewState)
-        w.U32LE(static_cast<std::uint32_t>(v));
-    for (std::int32_t v : d.symbolicViewState)
-        w.U32LE(static_cast<std::uint32_t>(v));
+    for (const TGeoListViewState *s : {&d.numericViewState, &d.symbolicViewState})
+        for (std::int32_t v : {s->scroll, s->row, s->focusPart})
+            w.U32LE(static_cast<std::uint32_t>(v));
 }
 
 bool ReadGeoBlock(const std::uint8_t *bytes, std::size_t size, TGeoAppData *d)
@@ -120,10 +119,9 @@ bool ReadGeoBlock(const std::uint8_t *bytes, std::size_t size, TGeoAppData *d)
     d->cursorPx = r.I32LE();
     d->cursorPy = r.I32LE();
     r.Skip(8);
-    for (std::int32_t &v : d->numericViewState)
-        v = r.I32LE();
-    for (std::int32_t &v : d->symbolicViewState)
-        v = r.I32LE();
+    for (TGeoListViewState *s : {&d->numericViewState, &d->symbolicViewState})
+        for (std::int32_t *v : {&s->scroll, &s->row, &s->focusPart})
+            *v = r.I32LE();
     return r.Ok();
 }
 

@@ -6,8 +6,8 @@
 #include "Tamsk/apps/geometry/geo_object_rows.h"
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
 
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <memory>
 #include <vector>

@@ -65,12 +65,12 @@ std::u16string GeoCopyLineEnd(bool shown, std::uint16_t colour)
     return (shown ? u";  // x " : u";  //   ") + hex + u"\n";
 }
 
-void GeoClampListState(std::int32_t *state, int rows, int height, int lastPart)
+void GeoClampListState(TGeoListViewState *state, int rows, int height, int lastPart)
 {
-    if (state[1] < 0 || state[1] > rows)
-        state[1] = 0;
-    state[0] = std::max(std::min(state[0], CGeoView::kRowHeight * rows - height + 72), 0);
-    state[2] = std::clamp(state[2], 0, lastPart);
+    if (state->row < 0 || state->row > rows)
+        state->row = 0;
+    state->scroll = std::max(std::min(state->scroll, CGeoView::kRowHeight * rows - height + 72), 0);
+    state->focusPart = std::clamp(state->focusPart, 0, lastPart);
 }
 
 } // namespace geometry

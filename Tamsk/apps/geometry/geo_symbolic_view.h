@@ -80,9 +80,9 @@ std::u16string GeoPrintedValue(const void *handle);
 TCasRef GeoParseDefinition(const char16_t *text, int *errorAt);
 // The colour and display comment ending a line of a list's text form.
 std::u16string GeoCopyLineEnd(bool shown, std::uint16_t colour);
-// Brings a list view's state words (scroll, row, focus part) into range
+// Brings a list view's state (scroll, row, focus part) into range
 // for a count of rows, a view height and the view's last focus part.
-void GeoClampListState(std::int32_t *state, int rows, int height, int lastPart);
+void GeoClampListState(TGeoListViewState *state, int rows, int height, int lastPart);
 // Deletes object index of the construction with the objects that depend
 // on it: at once when none does, else through a list of them all, checked.
 void GeoDeleteWithDependents(TGeoAppData &data, int index);

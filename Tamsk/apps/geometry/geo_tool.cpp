@@ -9,10 +9,10 @@
 #include "Tamsk/builtins/cas/geo_cas_values.h"
 #include "Tamsk/system/entry_evaluation.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>
 #include <string>
@@ -220,7 +220,7 @@ void CGeoTool::ConfirmAtCursor()
     else if (found == 1)
         PickObject(d.cursorX, d.cursorY, d.Object(last));
     else
-        GeoChooseObjects(view, PickChosen, nullptr, Highlighted, false);
+        ChooseObjects(view, PickChosen, nullptr, Highlighted, false);
 }
 
 void CGeoTool::PickObject(double x, double y, TGeoObject *object)

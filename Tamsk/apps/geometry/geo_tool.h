@@ -105,10 +105,10 @@ struct TGeoPick {
     TGeoObject *object = nullptr;
 };
 
-class CGeoStageTool : public CGeoTool {
+class CMultiStageActionSequence : public CGeoTool {
 public:
     // capacity: N, the most picks; command: the CAS command built.
-    CGeoStageTool(CGeoPlot2 *view, int capacity, std::uint32_t stageKinds, const char *command);
+    CMultiStageActionSequence(CGeoPlot2 *view, int capacity, std::uint32_t stageKinds, const char *command);
 
     const char16_t *ShowPrompt() override;
     bool CanPick(const TGeoObject &object) override;

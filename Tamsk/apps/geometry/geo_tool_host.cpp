@@ -4,10 +4,10 @@
 
 #include "Tamsk/apps/geometry/geo_toolbox_groups.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <string>
 

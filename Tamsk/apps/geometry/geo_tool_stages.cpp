@@ -22,20 +22,20 @@ constexpr std::uint32_t kPromptAnotherPoint = 2742;
 
 } // namespace
 
-CGeoStageTool::CGeoStageTool(CGeoPlot2 *host, int n, std::uint32_t kinds, const char *name)
+CMultiStageActionSequence::CMultiStageActionSequence(CGeoPlot2 *host, int n, std::uint32_t kinds, const char *name)
     : CGeoTool(host, 0, 0), capacity(n), picks(static_cast<std::size_t>(n) + 1), stageKinds(kinds), command(name)
 {
 }
 
-const char16_t *CGeoStageTool::ShowPrompt()
+const char16_t *CMultiStageActionSequence::ShowPrompt()
 {
     const std::uint32_t id = GetStagePromptId();
     return id ? UiString(id) : u"";
 }
 
-std::uint32_t CGeoStageTool::GetStageKind() { return (stageKinds >> (8 * (stage % 4))) & 0xFF; }
+std::uint32_t CMultiStageActionSequence::GetStageKind() { return (stageKinds >> (8 * (stage % 4))) & 0xFF; }
 
-std::uint32_t CGeoStageTool::GetStagePromptId()
+std::uint32_t CMultiStageActionSequence::GetStagePromptId()
 {
     const std::uint32_t k = GetStageKind();
     if ((k & 0x7F) == GeoPickPoint) {
@@ -47,14 +47,14 @@ std::uint32_t CGeoStageTool::GetStagePromptId()
     return kKindPrompts[k & 0x0F];
 }
 
-bool CGeoStageTool::CanPick(const TGeoObject &object)
+bool CMultiStageActionSequence::CanPick(const TGeoObject &object)
 {
     if (object.displayList.empty())
         return false;
     return (GetStageKind() >> object.displayList[0].Kind()) & 1u;
 }
 
-void CGeoStageTool::StorePick(double x, double y, TGeoObject *object, void *value, bool advance)
+void CMultiStageActionSequence::StorePick(double x, double y, TGeoObject *object, void *value, bool advance)
 {
     TGeoPick &p = picks[static_cast<std::size_t>(stage)];
     p.x = x;
@@ -74,7 +74,7 @@ void CGeoStageTool::StorePick(double x, double y, TGeoObject *object, void *valu
         OpenEntryForValue();
 }
 
-void *CGeoStageTool::MakePick(double x, double y, TGeoObject *object)
+void *CMultiStageActionSequence::MakePick(double x, double y, TGeoObject *object)
 {
     if (stage >= capacity)
         return nullptr;
@@ -84,7 +84,7 @@ void *CGeoStageTool::MakePick(double x, double y, TGeoObject *object)
     return result;
 }
 
-void *CGeoStageTool::BuildCommand()
+void *CMultiStageActionSequence::BuildCommand()
 {
     std::vector<TCasRef> args;
     args.reserve(static_cast<std::size_t>(stage) + 10);
@@ -97,7 +97,7 @@ void *CGeoStageTool::BuildCommand()
     return geocas::Command(command, raw);
 }
 
-int CGeoStageTool::AddResult()
+int CMultiStageActionSequence::AddResult()
 {
     TCasRef built(BuildCommand());
     if (!built.Get())
@@ -111,7 +111,7 @@ int CGeoStageTool::AddResult()
     return d.AddObject(built.Get(), false, GeoAppend);
 }
 
-void CGeoStageTool::CreatePendingPoints(bool recompute)
+void CMultiStageActionSequence::CreatePendingPoints(bool recompute)
 {
     TGeoAppData &d = *view->appData;
     for (int i = 0; i < stage; ++i) {
@@ -126,7 +126,7 @@ void CGeoStageTool::CreatePendingPoints(bool recompute)
     }
 }
 
-void CGeoStageTool::Finish()
+void CMultiStageActionSequence::Finish()
 {
     CreatePendingPoints(false);
     const int index = AddResult();
@@ -148,7 +148,7 @@ void CGeoStageTool::Finish()
     d->Recompute(first, true);
 }
 
-bool CGeoStageTool::AddPick(double x, double y, TGeoObject *object, void *value)
+bool CMultiStageActionSequence::AddPick(double x, double y, TGeoObject *object, void *value)
 {
     if (FinishesEarly(x, y, object)) {
         TCasRef(value).Reset();
@@ -164,7 +164,7 @@ bool CGeoStageTool::AddPick(double x, double y, TGeoObject *object, void *value)
     return true;
 }
 
-bool CGeoStageTool::UndoPick()
+bool CMultiStageActionSequence::UndoPick()
 {
     if (stage == 0)
         return false;

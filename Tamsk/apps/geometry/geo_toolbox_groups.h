@@ -3,7 +3,7 @@
 // The Plot view's "Cmds" key offers all ten groups, each list view a range.
 #pragma once
 
-#include "Tamsk/home/toolbox_catalog.h"
+#include "Tamsk/home/menus/toolbox_catalog.h"
 
 #include <span>
 

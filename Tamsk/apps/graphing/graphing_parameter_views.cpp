@@ -4,7 +4,7 @@
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/graphing/graphing_views.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
-#include "Tamsk/home/form_view.h"
+#include "Tamsk/home/settings/form_view.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/autoscaler.h"
@@ -12,14 +12,14 @@
 #include "Tamsk/plot/plot_axis.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/plot_view_data.h"
-#include "Tamsk/system/views.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/expression_list.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/num_view.h"
+#include "Tamsk/system/views.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/tables/num_view.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>
 #include <utility>

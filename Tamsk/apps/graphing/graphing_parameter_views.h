@@ -9,7 +9,7 @@
 
 #include "Tamsk/apps/graphing/graphing_curve_rows.h"
 #include "Tamsk/plot/plot_view.h"
-#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/popups/menu.h"
 
 #include <cstdint>
 

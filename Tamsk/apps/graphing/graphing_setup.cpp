@@ -9,11 +9,11 @@
 #include "Tamsk/system/app_vars.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/input_form_menu.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/forms/input_form_menu.h"
+#include "Tamsk/ui/lists/choose_item.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 TDialogEdit SetupEdit(int x, int y, int width, TDialogText label, std::uint32_t promptId)
 {

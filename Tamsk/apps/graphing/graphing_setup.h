@@ -4,8 +4,8 @@
 // state block, whose plot head is laid out alike in these apps.
 #pragma once
 
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/choose_item.h"
 
 #include <cstdint>
 

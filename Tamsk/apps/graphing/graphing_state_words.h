@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Tamsk/numbers/bcd_real.h"
-#include "Tamsk/ui/num_view_range.h"
+#include "Tamsk/ui/tables/num_view_range.h"
 
 #include <cstdint>
 

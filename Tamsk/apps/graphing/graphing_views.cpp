@@ -6,10 +6,10 @@
 #include "Tamsk/plot/sketch.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/expression_list.h"
-#include "Tamsk/ui/ui_services.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
+#include "Tamsk/ui/windows/window.h"
 
 namespace {
 

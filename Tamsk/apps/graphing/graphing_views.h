@@ -6,8 +6,8 @@
 // any curve is loaded, with one key left for the app (key 3).
 #pragma once
 
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/popups/menu.h"
 
 #include <cstdint>
 

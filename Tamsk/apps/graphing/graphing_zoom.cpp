@@ -10,8 +10,8 @@
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/choose_item.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/choose_item.h"
 
 #include <algorithm>
 

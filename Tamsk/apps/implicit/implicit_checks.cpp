@@ -7,7 +7,7 @@
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/plot/implicit/relation_terms.h"
 #include "Tamsk/system/ui_string_table.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
 
 #include <cstdlib>
 

@@ -9,7 +9,7 @@
 #include "Tamsk/apps/implicit/implicit_refine.h"
 #include "Tamsk/plot/implicit/interval_program.h"
 #include "Tamsk/plot/implicit/onion.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstring>
 

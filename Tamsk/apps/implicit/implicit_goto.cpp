@@ -1,14 +1,15 @@
 #include "Tamsk/apps/implicit/implicit_goto.h"
 
+#include "Tamsk/apps/graphing/graphing_point_form.h"
 #include "Tamsk/apps/graphing/graphing_views.h"
 #include "Tamsk/apps/implicit/implicit_plot.h"
-#include "Tamsk/home/get_from_menu.h"
+#include "Tamsk/home/menus/get_from_menu.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/plot_own_texts.h"
 #include "Tamsk/plot/sketch.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <vector>
 
@@ -29,31 +30,6 @@ const char16_t *PageTitle(Cdialog *, std::uint32_t, char16_t *, int) { return Te
 const char16_t *FieldLabel(const TDialogText *, Cdialog *, int index)
 {
     return Text(index == 0 ? StringGoToX : StringGoToY);
-}
-
-TBcdReal CursorValue(const Grapher &view, int index) { return index == 0 ? view.cursorX : view.cursorY; }
-
-int PointEvent(Cdialog *form, int code, void *, int field)
-{
-    const Grapher *view = CurrentImplicitPlot();
-    if (!form || !view)
-        return 0;
-    switch (code) {
-    case kDialogInit:
-    case kDialogReset:
-        form->SetFieldValue(0, CursorValue(*view, 0));
-        form->SetFieldValue(1, CursorValue(*view, 1));
-        return 0;
-    case kDialogResetField: {
-        const int kind = field >> 8, index = field & 0xFF;
-        if (kind != kDialogEdit || index > 1)
-            return 0;
-        form->CommitEdit(CursorValue(*view, index));
-        return 1;
-    }
-    default:
-        return 0;
-    }
 }
 
 bool PointClosed(Cdialog *form, bool accepted)
@@ -93,13 +69,6 @@ const TDialogEdit kPointEdits[2] = {
      u"Enter the Y value to which to jump"},
 };
 
-void GoToAction(const TMenuKey *, int)
-{
-    Grapher *view = CurrentImplicitPlot();
-    if (!view || !view->OpenSetupForm(PlotPageAppGoTo))
-        FlashForbidden();
-}
-
 } // namespace
 
 const TDialogPage &GoToPointPage()
@@ -111,7 +80,7 @@ const TDialogPage &GoToPointPage()
         p.edits = kPointEdits;
         p.initialKind = kDialogEdit;
         p.closeHook = PointClosed;
-        p.event = PointEvent;
+        p.event = CursorPointFormEvent;
         p.userData = StringGoToTitle;
         p.title = PageTitle;
         return p;
@@ -119,21 +88,11 @@ const TDialogPage &GoToPointPage()
     return page;
 }
 
-const TMenuKey &GoToPointKey()
-{
-    static const TMenuKey key = [] {
-        TMenuKey k = GoToSoftKey();
-        k.action = GoToAction;
-        return k;
-    }();
-    return key;
-}
-
 TMenuDef ImplicitPlotMenu(int plotMode, bool withRelations)
 {
     TMenuDef menu = PlotSoftMenu(plotMode, withRelations, nullptr);
     if (plotMode == GraphingPlotFull)
-        menu.keys[2] = &GoToPointKey();
+        menu.keys[2] = &GoToPointSoftKey();
     return menu;
 }
 

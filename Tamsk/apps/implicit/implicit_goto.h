@@ -4,8 +4,8 @@
 // menus carry the key that opens it.
 #pragma once
 
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/popups/menu.h"
 
 namespace implicitapp {
 
@@ -14,8 +14,6 @@ inline constexpr std::uint32_t StringGoToX = 1930;
 inline constexpr std::uint32_t StringGoToY = 1932;
 
 const TDialogPage &GoToPointPage();
-// The "Go To" soft key: page 14 of the view, or the "not allowed" flash.
-const TMenuKey &GoToPointKey();
 // The Plot view's soft menu of a plot mode, with or without relations.
 TMenuDef ImplicitPlotMenu(int plotMode, bool withRelations);
 

@@ -4,8 +4,8 @@
 #include "Tamsk/apps/implicit/implicit_num_view.h"
 #include "Tamsk/apps/implicit/implicit_state.h"
 #include "Tamsk/system/ui_string_table.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/popups/message_box.h"
 
 #include <algorithm>
 

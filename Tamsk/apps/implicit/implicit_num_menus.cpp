@@ -6,9 +6,9 @@
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/system/ui_string_table.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/menu_drawing.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/popups/menu_drawing.h"
 
 #include <algorithm>
 #include <iterator>

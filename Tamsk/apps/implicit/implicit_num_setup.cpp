@@ -9,9 +9,9 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_vars.h"
 #include "Tamsk/system/ui_string_table.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/input_form_menu.h"
-#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/forms/input_form_menu.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <cstdint>
 

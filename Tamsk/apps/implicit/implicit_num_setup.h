@@ -4,7 +4,7 @@
 // Num X Step.
 #pragma once
 
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 
 namespace implicitapp {
 

@@ -13,9 +13,9 @@
 #include "Tamsk/plot/lazy_context.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/ui_string_table.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/state_serializer.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/state_serializer.h"
+#include "Tamsk/ui/windows/timer_table.h"
 
 #include <algorithm>
 #include <cmath>

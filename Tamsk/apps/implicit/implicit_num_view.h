@@ -11,7 +11,7 @@
 #include "Tamsk/apps/implicit/implicit_num_scan.h"
 #include "Tamsk/plot/curve_set.h"
 #include "Tamsk/plot/implicit/interval_program.h"
-#include "Tamsk/ui/num_view.h"
+#include "Tamsk/ui/tables/num_view.h"
 
 #include <cstdint>
 #include <memory>

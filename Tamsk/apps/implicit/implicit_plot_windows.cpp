@@ -3,7 +3,7 @@
 #include "Tamsk/apps/implicit/implicit_plot.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 namespace implicitapp {
 

@@ -2,8 +2,8 @@
 
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/plot/plot_axis.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/timer_table.h"
 
 #include <algorithm>
 #include <new>

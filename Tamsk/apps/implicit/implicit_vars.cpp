@@ -8,7 +8,7 @@
 #include "Tamsk/plot/expr_def.h"
 #include "Tamsk/plot/object_refs.h"
 #include "Tamsk/system/app_instance.h"
-#include "Tamsk/ui/num_view_range.h"
+#include "Tamsk/ui/tables/num_view_range.h"
 
 #include <cstring>
 

@@ -10,13 +10,13 @@
 #include "Tamsk/apps/implicit/implicit_num_view.h"
 #include "Tamsk/apps/implicit/implicit_plot.h"
 #include "Tamsk/apps/implicit/implicit_state.h"
-#include "Tamsk/home/form_view.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/home/settings/form_view.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/ui_string_table.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/expression_list.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/system/views.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 namespace implicitapp {
 

@@ -3,7 +3,7 @@
 // its check), and the C and X-and-C forms of the regression intervals.
 #pragma once
 
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/lists/choose_item.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <array>
 #include <string>

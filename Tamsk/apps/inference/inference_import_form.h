@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Tamsk/apps/inference/inference_compute.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 
 #include <vector>
 

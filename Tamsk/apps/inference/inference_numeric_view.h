@@ -3,8 +3,8 @@
 // the chi-square and regression methods, and the results tables they open.
 #pragma once
 
-#include "Tamsk/ui/num_view.h"
-#include "Tamsk/ui/num_view_range.h"
+#include "Tamsk/ui/tables/num_view.h"
+#include "Tamsk/ui/tables/num_view_range.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Tamsk/apps/inference/inference_plot_model.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>
 #include <string>

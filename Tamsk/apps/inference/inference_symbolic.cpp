@@ -2,14 +2,14 @@
 
 #include "Tamsk/apps/app_form.h"
 #include "Tamsk/apps/inference/inference_state.h"
-#include "Tamsk/home/form_view.h"
-#include "Tamsk/home/settings_choices.h"
+#include "Tamsk/home/settings/form_view.h"
+#include "Tamsk/home/settings/settings_choices.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/choose_item.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "Tamsk/apps/linex/linex_model.h"
 
-#include "Tamsk/ui/touch_input.h"
+#include "Tamsk/ui/windows/touch_input.h"
 
 #include <algorithm>
 #include <cstdlib>

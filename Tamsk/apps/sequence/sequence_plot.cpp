@@ -17,8 +17,8 @@
 #include "Tamsk/plot/sketch_x_function.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "Tamsk/apps/graphing/graphing_state_words.h"
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/toolboxes/object_header.h"
-#include "Tamsk/ui/num_view_range.h"
+#include "Tamsk/ui/tables/num_view_range.h"
 
 #include <cstddef>
 #include <cstdint>

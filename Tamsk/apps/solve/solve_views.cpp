@@ -9,13 +9,13 @@
 #include "Tamsk/apps/solve/solve_form.h"
 #include "Tamsk/apps/solve/solve_plot.h"
 #include "Tamsk/apps/solve/solve_state.h"
-#include "Tamsk/home/form_view.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/home/settings/form_view.h"
 #include "Tamsk/system/app_table.h"
+#include "Tamsk/system/views.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/expression_list.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 namespace solveapp {
 

@@ -6,7 +6,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/system/calc_settings.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstdint>
 

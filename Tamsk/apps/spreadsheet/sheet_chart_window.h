@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Tamsk/apps/spreadsheet/sheet_chart_data.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <memory>
 #include <string>

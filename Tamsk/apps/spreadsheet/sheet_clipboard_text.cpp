@@ -10,7 +10,7 @@
 #include "Tamsk/language/printer.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
 
 #include <cstdlib>
 #include <cstring>

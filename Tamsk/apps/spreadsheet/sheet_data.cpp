@@ -5,8 +5,8 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/system/calc_settings.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>
 #include <cstdlib>

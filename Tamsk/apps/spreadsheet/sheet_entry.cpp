@@ -3,7 +3,7 @@
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_reference_shift.h"
 #include "Tamsk/builtins/cas/cas_calls.h"
-#include "Tamsk/home/rpn_stack.h"
+#include "Tamsk/home/history/rpn_stack.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/language/cas_services.h"
@@ -18,7 +18,7 @@
 #include "Tamsk/system/entry_evaluation.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_variables.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 
 #include "Tamsk/apps/spreadsheet/sheet_data.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/text.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -10,11 +10,11 @@
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <string>
 #include <vector>

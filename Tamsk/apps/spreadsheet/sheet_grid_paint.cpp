@@ -16,10 +16,10 @@
 #include "Tamsk/language/printer.h"
 #include "Tamsk/numbers/print_data.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/colour.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/drawing/colour.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // soft keys, entry-line edits, copy and paste are its commands.
 #pragma once
 
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>
 

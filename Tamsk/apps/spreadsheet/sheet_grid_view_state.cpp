@@ -3,12 +3,12 @@
 // switch, and the clipboard popup's paste of a block of cells.
 #include "Tamsk/apps/spreadsheet/sheet_clipboard_block.h"
 #include "Tamsk/apps/spreadsheet/sheet_grid_view.h"
-#include "Tamsk/home/clipboard_popup.h"
+#include "Tamsk/home/menus/clipboard_popup.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/event.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
 
 #include <algorithm>
 #include <cstdlib>

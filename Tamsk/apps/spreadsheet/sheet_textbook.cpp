@@ -5,8 +5,8 @@
 #include "Tamsk/eqw/eqw_tree.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/print_data.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <algorithm>
 #include <new>

@@ -2,7 +2,7 @@
 
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/stats/stat1_state.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 
 namespace stat1 {
 

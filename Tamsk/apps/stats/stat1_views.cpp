@@ -5,16 +5,16 @@
 #include "Tamsk/apps/stats/stat1_plot.h"
 #include "Tamsk/apps/stats/stat1_setup.h"
 #include "Tamsk/apps/stats/stat1_symbolic.h"
-#include "Tamsk/home/form_view.h"
+#include "Tamsk/home/settings/form_view.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/column_editor.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/tables/column_editor.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <string>

@@ -5,7 +5,7 @@
 
 #include "Tamsk/apps/stats/stat1_state.h"
 #include "Tamsk/toolboxes/error_codes.h"
-#include "Tamsk/ui/num_view.h"
+#include "Tamsk/ui/tables/num_view.h"
 
 #include <vector>
 

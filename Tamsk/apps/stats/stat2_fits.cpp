@@ -5,7 +5,7 @@
 #include "Tamsk/numbers/one_var_stats.h"
 #include "Tamsk/numbers/regressions.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/windows/event_queue.h"
 
 #include <numeric>
 #include <vector>

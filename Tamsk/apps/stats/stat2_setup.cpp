@@ -9,11 +9,11 @@
 #include "Tamsk/system/app_vars.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/colour.h"
-#include "Tamsk/ui/entry_painters.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/drawing/colour.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/choose_item.h"
+#include "Tamsk/ui/lists/entry_painters.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstdint>
 

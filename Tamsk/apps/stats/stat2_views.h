@@ -6,7 +6,7 @@
 #include "Tamsk/apps/stats/stat2_state.h"
 #include "Tamsk/apps/stats/stat_plot_marks.h"
 #include "Tamsk/toolboxes/error_codes.h"
-#include "Tamsk/ui/num_view.h"
+#include "Tamsk/ui/tables/num_view.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Tamsk/numbers/bcd_real.h"
-#include "Tamsk/ui/column_editor.h"
+#include "Tamsk/ui/tables/column_editor.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,13 +2,11 @@
 // fit the framework's one field for X; with the trace off or on the data
 // two fields, X and Y, loaded from the cursor: the cursor goes to that
 // point, or the trace to the item nearest to it. A view without the page
-// refuses Go To with the "not allowed" flash. The Go To key and typed text
-// open the page.
+// refuses Go To with the "not allowed" flash. The Go To key
+// (GoToPointSoftKey) and typed text open the page.
 #pragma once
 
-#include "Tamsk/ui/input_form.h"
-
-struct TMenuKey;
+#include "Tamsk/ui/forms/input_form.h"
 
 // The two-field page (X and Y, loaded from the cursor; a field's reset gives
 // the cursor's value back) closed by the view's hook, which traces the item
@@ -20,7 +18,3 @@ TDialogPage StatGoToPointPageClosedBy(TDialogPage::TCloseHook closed);
 // the point moves the cursor (Grapher::SetCursorFromPoint).
 bool StatGoToPointClosed(Cdialog *form, bool accepted);
 
-// The Go To soft key of the statistics Plot views: page 14 of the current
-// view (typed text opens it through the plot framework's sketch), or the
-// "not allowed" flash when the view has no such page.
-const TMenuKey &StatGoToKey();

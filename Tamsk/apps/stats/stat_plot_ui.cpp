@@ -1,5 +1,6 @@
 #include "Tamsk/apps/stats/stat_plot_ui.h"
 
+#include "Tamsk/apps/graphing/graphing_point_form.h"
 #include "Tamsk/apps/graphing/graphing_views.h"
 #include "Tamsk/apps/stats/stat_plot_goto.h"
 #include "Tamsk/language/error_objects.h"
@@ -26,7 +27,7 @@ void CStatPlotUI::InstallMenu()
 {
     menu = PlotSoftMenu(m_plotMode, m_normalMenu, m_normalMenu ? AppKey() : nullptr);
     if (menu.keys[2] == &GoToSoftKey())
-        menu.keys[2] = &StatGoToKey();
+        menu.keys[2] = &GoToPointSoftKey();
     appMenu = &menu;
 }
 

@@ -7,7 +7,7 @@
 
 #include "Tamsk/plot/plot_view.h"
 #include "Tamsk/toolboxes/error_codes.h"
-#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/popups/menu.h"
 
 #include <cstdint>
 

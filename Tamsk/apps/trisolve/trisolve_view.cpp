@@ -8,13 +8,13 @@
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <optional>
@@ -166,9 +166,12 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
         UpdateFormKeys(form);
         return 0;
     case kDialogKey: {
+        // Copy is taken here, before the form clears its highlight at the key:
+        // the message line, or with a solution shown the highlighted computed
+        // fields, which stay highlighted.
         const auto *event = static_cast<const TEvent *>(value);
         TTextBuffer buffer;
-        if (!event || event->KeyCode() != kKeyCopy || !CopyMessage(buffer))
+        if (!event || event->KeyCode() != kKeyCopy || !CopyHook(form, buffer))
             return 0;
         if (buffer.text && UiServices().setClipboardText)
             UiServices().setClipboardText(buffer.text);

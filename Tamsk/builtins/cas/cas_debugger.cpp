@@ -4,7 +4,7 @@
 #include "Tamsk/system/event_loop.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/utf8_to_wide.h"
-#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/windows/event_queue.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -50,7 +50,7 @@ private:
             return nullptr;
         TLocalVar local;
         const std::u16string_view name(IdentifierName(id), static_cast<std::size_t>(IdentifierNameLength(id)));
-        return FindLocal(m_context, name, true, &local) ? local.slot : nullptr;
+        return FindLocalVar(m_context, name, true, &local) ? local.slot : nullptr;
     }
 
     TEvalContext *m_context;

@@ -276,7 +276,7 @@ void *CasHandleFromText(const char *utf8, bool evaluate)
         const giac::context *ctx = CurrentGiac();
         const std::string text(utf8);
         giac::gen g;
-        if (!ParseCasText(text, ctx, &g))
+        if (!CasParseText(text, ctx, &g))
             return nullptr;
         if (evaluate)
             g = CasTimedEvaluation([&] { return giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx); });

@@ -37,7 +37,7 @@ private:
 
 // giac's protected evaluation of a value in the calculator's mode, the
 // calculator's commands served in place of giac's own (giac_cas_commands.h).
-giac::gen EvaluateForCalculator(const giac::gen &value, int level, giac::context *ctx);
+giac::gen CasEvalProtected(const giac::gen &value, int level, giac::context *ctx);
 
 // A CAS error value (a string of subtype -1) of the text.
 giac::gen CasErrorValue(const char *text);

@@ -135,7 +135,7 @@ bool IsServedCommandName(const char *name)
 
 giac::gen ServedBadArgument(const giac::context *ctx) { return giac::gensizeerr(ctx); }
 
-giac::gen EvaluateForCalculator(const giac::gen &value, int level, giac::context *ctx)
+giac::gen CasEvalProtected(const giac::gen &value, int level, giac::context *ctx)
 {
     const giac::gen served = ServeCalculatorCommands(value);
     const TCalculatorMode mode(ctx);

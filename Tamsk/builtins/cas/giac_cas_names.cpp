@@ -118,7 +118,7 @@ bool ArgumentToCas(TVexaObj *arg, TEvalContext *context, giac::gen *out, TErrorC
     if (IsObjectOfType(value, ObjString)) {
         const std::string text =
             WideToUtf8(std::u16string(StringText(value), static_cast<std::size_t>(StringLength(value))));
-        return ParseCasText(text, ctx, out);
+        return CasParseText(text, ctx, out);
     }
     int code = ConvertFailed;
     *out = ObjectToCas(value, &code);
@@ -224,7 +224,7 @@ TVexaObj *CasBuiltin(const TBuiltinDesc *, TVexaObj **args, int argc)
         if (!ArgumentToCas(in[0], in.Context(), &value, &error))
             return ErrorObject(error);
         giac::context *ctx = &CurrentCasContext()->giac;
-        return CasToObject(EvaluateForCalculator(value, kBuiltinEvalLevel, ctx));
+        return CasToObject(CasEvalProtected(value, kBuiltinEvalLevel, ctx));
     });
 }
 
@@ -257,7 +257,7 @@ TVexaObj *CasNameCall(const TBuiltinDesc *desc, TVexaObj **args, int argc)
                                 : giac::gen(giac::symbolic(giac::at_of,
                                                            giac::makesequence(id, n == 1 ? values[0] : Sequence(values))));
         }
-        return CasToObject(EvaluateForCalculator(expression, 1, ctx));
+        return CasToObject(CasEvalProtected(expression, 1, ctx));
     });
 }
 

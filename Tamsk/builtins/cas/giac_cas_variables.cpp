@@ -105,7 +105,7 @@ bool CasVariableStore(const std::u16string &name, const std::u16string &text)
         const std::string source = WideToUtf8(text);
         const giac::context *ctx = CurrentGiac();
         giac::gen value;
-        if (!IsCasName(utf8) || !ParseCasText(source, ctx, &value))
+        if (!IsCasName(utf8) || !CasParseText(source, ctx, &value))
             return false;
         giac::sto(value, CasIdentifier(utf8), const_cast<giac::context *>(ctx));
         return true;

@@ -60,7 +60,7 @@ void *CasParseEntry(const char16_t *text, int *errorPosition)
         const std::string utf8 = WideToUtf8(text);
         giac::gen g;
         TCasParseError error;
-        if (ParseCasText(utf8, CurrentGiac(), &g, &error))
+        if (CasParseText(utf8, CurrentGiac(), &g, &error))
             return NewCasValue(g);
         const int column = error.column;
         const std::string &token = error.token;
@@ -87,7 +87,7 @@ bool CasParseInContext(void *context, const char *utf8, void **value, int *error
         const giac::context *ctx = context ? &static_cast<TCasContext *>(context)->giac : CurrentGiac();
         giac::gen g;
         TCasParseError error;
-        const bool read = utf8 && ParseCasText(utf8, ctx, &g, &error);
+        const bool read = utf8 && CasParseText(utf8, ctx, &g, &error);
         token = error.token;
         if (read) {
             if (value)

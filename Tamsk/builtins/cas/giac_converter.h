@@ -49,6 +49,9 @@ private:
     int CallToGen(giac::gen *out, const TVexaObj *call, int depth);
     int UnitToGen(giac::gen *out, const TVexaObj *unit, int depth);
     giac::gen RealToGen(const TBcdReal *x) const;
+    // A matrix element: a packed real, or a complex as two packed reals.
+    giac::gen CompactRealToGen(TCompactReal word) const;
+    giac::gen CompactComplexToGen(const TCompactReal *words) const;
 
     int GenToObject(TVexaObj **out, const giac::gen &g, int flags, int depth);
     int ComplexToObject(TVexaObj **out, const giac::gen &g, int flags, int depth);
@@ -56,7 +59,7 @@ private:
     int VectorToObject(TVexaObj **out, const giac::gen &g, int flags, int depth);
     int SymbolicToObject(TVexaObj **out, const giac::gen &g, int flags, int depth);
     int GeneralCall(TVexaObj **out, const std::u16string &name, const giac::gen *args, int n, int depth);
-    int UnitToObject(TVexaObj **out, const giac::vecteur &pair, int depth);
+    int CasUnitToObject(TVexaObj **out, const giac::vecteur &pair, int depth);
     int TextObject(TVexaObj **out, const giac::gen &g);
 
     int m_status = 0;

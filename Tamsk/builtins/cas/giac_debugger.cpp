@@ -39,7 +39,7 @@ std::string Printed(const giac::gen &g, const giac::context *ctx)
 
 bool Parse(const std::string &text, giac::gen *out)
 {
-    return ParseCasText(text, Giac(), out);
+    return CasParseText(text, Giac(), out);
 }
 
 // The names shown: the local variables, else the names of the context's

@@ -16,10 +16,10 @@ int CasSolveText(const std::string &utf8, std::string *answer)
     try {
         giac::context *ctx = &CurrentCasContext()->giac;
         giac::gen command;
-        if (!ParseCasText(utf8, ctx, &command))
+        if (!CasParseText(utf8, ctx, &command))
             return CasSolveUnreadable;
         const giac::gen value =
-            CasTimedEvaluation([&] { return EvaluateForCalculator(command, giac::eval_level(ctx), ctx); });
+            CasTimedEvaluation([&] { return CasEvalProtected(command, giac::eval_level(ctx), ctx); });
         *answer = value.print(ctx);
         return CasSolveAnswered;
     } catch (const std::exception &) {

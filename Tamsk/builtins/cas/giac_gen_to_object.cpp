@@ -3,12 +3,12 @@
 
 #include "Tamsk/builtins/cas/cas_messages.h"
 
+#include "Tamsk/builtins/handler_frame.h"
 #include "Tamsk/language/builtin_desc.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/unit_values.h"
-#include "Tamsk/builtins/handler_frame.h"
 #include "Tamsk/numbers/matrix_record.h"
 #include "Tamsk/numbers/real_convert.h"
 
@@ -226,6 +226,18 @@ bool IsInfinity(const giac::gen &g)
 }
 
 TVexaObj *RealObject(const TBcdReal &r) { return NewRealObject(&r, 0, false); }
+
+// The row of the unit table named name (without a prefix); -1 when none
+// is. Composite rows, expressions of other units, are never found by name.
+int LookupUnitName(const std::u16string &name)
+{
+    for (int row = 0; row < UnitTableCount; ++row) {
+        const TUnitDef &unit = g_unitTable[row];
+        if (!(unit.flags & UnitComposite) && name == unit.name)
+            return row;
+    }
+    return -1;
+}
 
 const TBuiltinDesc *Record(const char16_t *name) { return RecordNamed(name); }
 
@@ -521,7 +533,7 @@ int CGenToObject::SymbolicToObject(TVexaObj **out, const giac::gen &g, int flags
         args.clear();
         n = 0;
     } else if (name == u"_" && a.type == giac::_VECT && a._VECTptr->size() == 2) {
-        const int code = UnitToObject(out, *a._VECTptr, depth + 1);
+        const int code = CasUnitToObject(out, *a._VECTptr, depth + 1);
         if (ConvertSucceeded(code))
             return code;
         if (m_keepCasValues) {
@@ -689,7 +701,7 @@ int CGenToObject::GeneralCall(TVexaObj **out, const std::u16string &name, const 
     return code;
 }
 
-int CGenToObject::UnitToObject(TVexaObj **out, const giac::vecteur &pair, int depth)
+int CGenToObject::CasUnitToObject(TVexaObj **out, const giac::vecteur &pair, int depth)
 {
     struct TPending {
         giac::gen g;
@@ -756,21 +768,13 @@ int CGenToObject::UnitToObject(TVexaObj **out, const giac::vecteur &pair, int de
         if (name.size() < 2 || name[0] != u'_')
             return ConvertFailed;
         const std::u16string rest = name.substr(1);
-        auto unitRow = [](const std::u16string &text) {
-            for (int row = 0; row < UnitTableCount; ++row) {
-                const TUnitDef &unit = g_unitTable[row];
-                if (!(unit.flags & UnitComposite) && text == unit.name)
-                    return row;
-            }
-            return -1;
-        };
-        int row = unitRow(rest);
+        int row = LookupUnitName(rest);
         std::uint8_t prefix = NoUnitPrefix;
         if (row < 0) {
             const char16_t *cursor = rest.c_str();
             prefix = ReadSiPrefix(&cursor);
             if (prefix != NoUnitPrefix)
-                row = unitRow(std::u16string(cursor));
+                row = LookupUnitName(std::u16string(cursor));
         }
         if (row < 0)
             return ConvertFailed;

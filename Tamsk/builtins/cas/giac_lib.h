@@ -158,7 +158,7 @@ struct TCasParseError {
 // giac: false (with where it failed, when asked) for a text that does not
 // read or that SafeToParse refuses. The value read names only the
 // calculator's CAS commands (ConfineCasValue, giac_confine.h).
-bool ParseCasText(const std::string &text, const giac::context *ctx, giac::gen *out,
+bool CasParseText(const std::string &text, const giac::context *ctx, giac::gen *out,
                   TCasParseError *error = nullptr);
 
 // A new handle holding value.

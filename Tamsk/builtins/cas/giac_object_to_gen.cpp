@@ -92,6 +92,18 @@ giac::gen CGenToObject::RealToGen(const TBcdReal *x) const
     return giac::gen(d);
 }
 
+giac::gen CGenToObject::CompactRealToGen(TCompactReal word) const
+{
+    TBcdReal x;
+    UnpackCompactReal(word, &x);
+    return RealToGen(&x);
+}
+
+giac::gen CGenToObject::CompactComplexToGen(const TCompactReal *words) const
+{
+    return giac::gen(CompactRealToGen(words[0]), CompactRealToGen(words[1]));
+}
+
 int CGenToObject::ObjectToGen(giac::gen *out, const TVexaObj *obj, int depth)
 {
     if (!obj || depth > ConvertDepthLimit)
@@ -130,13 +142,7 @@ int CGenToObject::ObjectToGen(giac::gen *out, const TVexaObj *obj, int depth)
         const bool complex = IsComplexMatrix(m);
         const TCompactReal *words = MatrixWords(m);
         auto element = [&](std::uint32_t index) {
-            TBcdReal re;
-            UnpackCompactReal(words[complex ? 2 * index : index], &re);
-            if (!complex)
-                return RealToGen(&re);
-            TBcdReal im;
-            UnpackCompactReal(words[2 * index + 1], &im);
-            return giac::gen(RealToGen(&re), RealToGen(&im));
+            return complex ? CompactComplexToGen(&words[2 * index]) : CompactRealToGen(words[index]);
         };
         if (IsVectorMatrix(m)) {
             giac::vecteur v;

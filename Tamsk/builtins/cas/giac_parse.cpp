@@ -94,7 +94,7 @@ bool SafeToParse(const std::string &text)
     return CasOperatorChain(text) <= CasOperatorChainLimit;
 }
 
-bool ParseCasText(const std::string &text, const giac::context *ctx, giac::gen *out, TCasParseError *error)
+bool CasParseText(const std::string &text, const giac::context *ctx, giac::gen *out, TCasParseError *error)
 {
     if (error)
         *error = {};

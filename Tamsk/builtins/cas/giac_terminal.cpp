@@ -131,7 +131,7 @@ void *CasEvalToTerminal(const void *handle)
             return NewCasValue(CasErrorValue("Insufficient memory"));
         const TTerminalStream stream(ctx);
         return NewCasValue(
-            CasTimedEvaluation([&] { return EvaluateForCalculator(value->value, giac::eval_level(ctx), ctx); }));
+            CasTimedEvaluation([&] { return CasEvalProtected(value->value, giac::eval_level(ctx), ctx); }));
     } catch (const std::exception &) {
         return nullptr;
     }

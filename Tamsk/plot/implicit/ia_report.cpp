@@ -4,9 +4,9 @@
 #include "Tamsk/plot/implicit/interval_ops.h"
 #include "Tamsk/plot/implicit/interval_registers.h"
 #include "Tamsk/plot/implicit/interval_rounding.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <cmath>
 #include <cstdio>

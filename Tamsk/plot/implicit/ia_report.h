@@ -8,7 +8,7 @@
 // pages, wrapping; Esc closes the window. Every key is consumed.
 #pragma once
 
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>
 

@@ -19,7 +19,7 @@
 // background.
 #pragma once
 
-#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/drawing/bitmap.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "Tamsk/plot/implicit/onion_compose.h"
 #include "Tamsk/plot/plot_colours.h"
 #include "Tamsk/plot/plot_decorator.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 
 #include "Tamsk/plot/axes_labels.h"
 #include "Tamsk/plot/axes_ticks.h"
-#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/text/fonts.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,20 +4,20 @@
 // moves on by itself; screen pictures in a folder of the test output.
 #pragma once
 
-#include "Tamsk/home/app_library_screen.h"
+#include "Tamsk/home/app_library/app_library_screen.h"
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/numbers/format_real.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_format.h"
 #include "Tamsk/system/key_handling.h"
+#include "Tamsk/system/system_format.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/support/png_writer.h"
 

@@ -17,11 +17,11 @@
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/colour_picker.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/expression_list.h"
-#include "Tamsk/ui/state_serializer.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/popups/colour_picker.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 
 #include <gtest/gtest.h>

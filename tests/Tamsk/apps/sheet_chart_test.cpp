@@ -12,7 +12,7 @@
 #include "Tamsk/apps/spreadsheet/sheet_chart_window.h"
 #include "Tamsk/apps/spreadsheet/sheet_state_file.h"
 #include "Tamsk/language/parser.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/system/app_test_support.h"
 #include "tests/support/png_writer.h"
 

@@ -11,14 +11,14 @@
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
 #include "Tamsk/apps/spreadsheet/sheet_grid_geometry.h"
 #include "Tamsk/apps/spreadsheet/sheet_grid_view.h"
-#include "Tamsk/home/clipboard_popup.h"
+#include "Tamsk/home/menus/clipboard_popup.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/printer.h"
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/system/clipboard.h"
 #include "Tamsk/system/key_handling.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/entry_line.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/lists/choose_box.h"
 #include "tests/support/png_writer.h"
 
 #include <cstdlib>

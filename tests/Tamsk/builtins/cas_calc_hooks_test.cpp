@@ -16,16 +16,16 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_library.h"
-#include "Tamsk/system/system_services.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/entry_evaluation.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/system/system_services.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
+#include "tests/support/host_root.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
-#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 

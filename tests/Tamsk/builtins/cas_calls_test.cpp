@@ -19,9 +19,9 @@
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/event_queue.h"
-#include "tests/support/utf16_text.h"
+#include "Tamsk/ui/windows/event_queue.h"
 #include "tests/support/host_root.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +172,7 @@ TEST_F(CasCalls, NamesRecalledFromText)
         {u"", "error 0"},
     };
     for (const auto &c : cases) {
-        TVexaObj *value = RecallName(nullptr, false, c.name);
+        TVexaObj *value = EvaluateNameText(nullptr, false, c.name);
         RetainObject(value);
         EXPECT_EQ(Shown(value), c.shown) << Narrow(c.name);
         ReleaseObjectRef(value);

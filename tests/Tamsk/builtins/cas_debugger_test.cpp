@@ -3,10 +3,10 @@
 // and CAS programs that ask for the debugger running to their end.
 #include "Tamsk/builtins/cas/cas_debugger.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/timer_table.h"
 #include "tests/Tamsk/builtins/cas_fixture.h"
 #include "tests/Tamsk/ui/fake_host.h"
 

@@ -3,7 +3,7 @@
 // colour past the four-grey palette is still refused.
 #include "tests/Tamsk/builtins/cas_fixture.h"
 
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>

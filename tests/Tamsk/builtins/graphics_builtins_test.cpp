@@ -9,7 +9,7 @@
 #include "Tamsk/language/interpreter.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
 

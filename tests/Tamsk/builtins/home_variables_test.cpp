@@ -8,7 +8,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/builtins/builtin_fixture.h"
 #include "tests/Tamsk/ui/fake_host.h"
 #include "tests/support/utf16_text.h"

@@ -12,14 +12,14 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/timer_table.h"
 #include "tests/Tamsk/builtins/builtin_fixture.h"
 #include "tests/Tamsk/ui/fake_host.h"
-#include "tests/support/png_writer.h"
 #include "tests/support/host_root.h"
+#include "tests/support/png_writer.h"
 
 #include <gtest/gtest.h>
 

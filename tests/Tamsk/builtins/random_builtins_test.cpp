@@ -8,7 +8,7 @@
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 
 #include <gtest/gtest.h>
 

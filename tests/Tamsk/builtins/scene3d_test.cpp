@@ -9,7 +9,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/toolboxes/byte_io.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
 

@@ -200,6 +200,29 @@ TEST(EqwCursorMoves, RightIntoAFractionTakesThePartNearerTheRememberedHeight)
     EXPECT_EQ(f.tree->cursor.node->parent, f.tree->root);
 }
 
+TEST(EqwCursorMoves, EnteringAFractionFromEachSide)
+{
+    TMoveFixture f(u"a+12/34");
+    CEqw5Node *fraction = FirstOfKind(f.tree->root, EqwKindFraction);
+    ASSERT_NE(fraction, nullptr);
+    const int w = fraction->width, h = fraction->height;
+    using TEnter = bool (*)(CEqw5Node *, int, int, TEqwPosition &);
+    const struct {
+        TEnter enter;
+        int x, y;
+        const char16_t *where;
+    } cases[] = {
+        {EnterFromLeft, 0, 0, u"12@0"},  {EnterFromLeft, 0, h, u"34@0"},  {EnterFromRight, w, 0, u"12@2"},
+        {EnterFromRight, w, h, u"34@2"}, {EnterFromAbove, 0, 0, u"12@0"}, {EnterFromAbove, w, 0, u"12@2"},
+        {EnterFromBelow, 0, h, u"34@0"}, {EnterFromBelow, w, h, u"34@2"},
+    };
+    for (const auto &c : cases) {
+        f.Put(u"a+", 0);
+        ASSERT_TRUE(c.enter(fraction, c.x, c.y, f.tree->cursor)) << c.x << "," << c.y;
+        EXPECT_EQ(f.Where(), c.where) << c.x << "," << c.y;
+    }
+}
+
 TEST(EqwCursorMoves, DownAndUpKeepTheColumn)
 {
     struct Case {
@@ -326,13 +349,13 @@ TEST(EqwHitTest, ThePointTakesTheNearestCaret)
         {-500, -500, abc, 0},
     };
     for (const Case &c : cases) {
-        const TEqwPosition p = EqwPositionAt(tree->root, c.x, c.y);
+        const TEqwPosition p = PositionAt(tree->root, c.x, c.y);
         EXPECT_EQ(p.node, c.node) << c.x << "," << c.y;
         EXPECT_EQ(p.offset, c.offset) << c.x << "," << c.y;
     }
     // No run, no position.
     std::unique_ptr<CEqw5Node> bare(EqwWithChildren(new CEqw5NodeLine, {NewEqwBracket(EqwOpenParen)}));
-    EXPECT_EQ(EqwPositionAt(bare.get(), 0, 0).node, nullptr);
+    EXPECT_EQ(PositionAt(bare.get(), 0, 0).node, nullptr);
 }
 
 // Context -----------------------------------------------------------------------

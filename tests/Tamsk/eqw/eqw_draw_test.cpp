@@ -4,8 +4,8 @@
 #include "Tamsk/eqw/eqw_metrics.h"
 #include "Tamsk/eqw/eqw_node_kinds.h"
 #include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/window.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 #include "tests/support/png_writer.h"
 

@@ -4,7 +4,7 @@
 // between their structures and the tree lays out and writes its text.
 #include "Tamsk/eqw/eqw_cursor.h"
 #include "Tamsk/eqw/eqw_selection.h"
-#include "Tamsk/ui/event.h"
+#include "Tamsk/ui/windows/event.h"
 #include "tests/Tamsk/eqw/eqw_edit_support.h"
 #include "tests/Tamsk/eqw/eqw_tree_shape.h"
 

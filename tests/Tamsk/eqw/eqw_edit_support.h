@@ -5,7 +5,7 @@
 
 #include "Tamsk/eqw/eqw_node_kinds.h"
 #include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/drawing/bitmap.h"
 
 #include <string>
 #include <vector>

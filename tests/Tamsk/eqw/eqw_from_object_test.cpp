@@ -254,7 +254,7 @@ TEST(EqwFromObject, OneLineTreesTakeThePrintedText)
     // In a string the object goes in as its text too.
     CEqw5Tree strings(Expression(), u"");
     strings.InsertNode(NewEqwStringNode(u""));
-    strings.cursor.Set(EqwFirstTextNode(FirstOfKind(strings.root, EqwKindString)), 0);
+    strings.cursor.Set(FirstTextNode(FirstOfKind(strings.root, EqwKindString)), 0);
     strings.InsertObject(half.object, nullptr, false, false);
     EXPECT_EQ(Shape(strings.root), "str{1/2}");
 }

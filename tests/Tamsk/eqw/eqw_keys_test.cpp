@@ -3,7 +3,7 @@
 // press and drag that selects and a drag that scrolls.
 #include "Tamsk/eqw/eqw_cursor.h"
 #include "Tamsk/eqw/eqw_selection.h"
-#include "Tamsk/ui/event.h"
+#include "Tamsk/ui/windows/event.h"
 #include "tests/Tamsk/eqw/eqw_edit_support.h"
 #include "tests/Tamsk/eqw/eqw_tree_shape.h"
 

@@ -6,7 +6,7 @@
 #include "Tamsk/eqw/eqw_node_kinds.h"
 #include "Tamsk/eqw/eqw_text_parser.h"
 #include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/drawing/bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Tamsk/system/clipboard.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/eqw/eqw_edit_support.h"
 #include "tests/Tamsk/eqw/eqw_tree_shape.h"
 

@@ -7,8 +7,8 @@
 #include "Tamsk/eqw/eqw_stream.h"
 #include "Tamsk/eqw/eqw_structured_text.h"
 #include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/eqw/eqw_tree_shape.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ using Units = std::vector<char16_t>;
 Units Stream(const CEqw5Node *node)
 {
     TEqwString out;
-    EXPECT_TRUE(EqwWriteStructure(node, out));
+    EXPECT_TRUE(WriteStructure(node, out));
     return Units(out.Text(), out.Text() + out.length);
 }
 

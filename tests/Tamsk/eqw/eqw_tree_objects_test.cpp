@@ -4,12 +4,12 @@
 #include "Tamsk/eqw/eqw_cache.h"
 #include "Tamsk/eqw/eqw_tree.h"
 #include "Tamsk/language/cas_services.h"
+#include "Tamsk/language/language_settings.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/numbers/print_data.h"
-#include "Tamsk/language/language_settings.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/eqw/eqw_tree_shape.h"
 
 #include <gtest/gtest.h>

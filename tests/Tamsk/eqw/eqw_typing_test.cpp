@@ -4,7 +4,7 @@
 // that takes no typing.
 #include "Tamsk/eqw/eqw_cursor.h"
 #include "Tamsk/eqw/eqw_typing.h"
-#include "Tamsk/ui/event.h"
+#include "Tamsk/ui/windows/event.h"
 #include "tests/Tamsk/eqw/eqw_edit_support.h"
 #include "tests/Tamsk/eqw/eqw_tree_shape.h"
 #include "tests/support/utf16_text.h"
@@ -155,7 +155,7 @@ TEST(EqwTyping, TheSeparatorMovesAddsOrIsText)
     // Behind the cursor in a cell: a column is inserted and takes the rest.
     CEqw5Tree split(Expression(), u"[[12,5]]");
     CEqw5Node *cell = EqwMatrixCell(static_cast<CEqw5NodeMatrix *>(FirstOfKind(split.root, EqwKindMatrix)), 0, 0);
-    split.cursor.Set(EqwFirstTextNode(cell), 1);
+    split.cursor.Set(FirstTextNode(cell), 1);
     Type(split, u",");
     EXPECT_EQ(Shape(split.root), "mat1x3{1}{2}{5}{ctl}{ctl}{ctl}{ctl}{ctl}");
 
@@ -215,7 +215,7 @@ TEST(EqwTyping, APastedMatrixGrowsTheMatrixAtTheCursor)
 {
     CEqw5Tree tree(Expression(), u"[[5]]");
     auto *matrix = static_cast<CEqw5NodeMatrix *>(FirstOfKind(tree.root, EqwKindMatrix));
-    tree.cursor.Set(EqwLastTextNode(EqwMatrixCell(matrix, 0, 0)), -1);
+    tree.cursor.Set(LastTextNode(EqwMatrixCell(matrix, 0, 0)), -1);
     ASSERT_TRUE(Type(tree, u"[[1,2],[3,4]]"));
     EXPECT_EQ(TextOf(tree), u"[[1,2],[3,4]]");
     EXPECT_EQ(FirstOfKind(tree.root, EqwKindMatrix, 1), nullptr);
@@ -238,7 +238,7 @@ TEST(EqwTyping, AMatrixPastePastTheCellLimitGoesInAsText)
     big += u"]";
     CEqw5Tree tree(Expression(), u"[[5,6]]");
     auto *matrix = static_cast<CEqw5NodeMatrix *>(FirstOfKind(tree.root, EqwKindMatrix));
-    tree.cursor.Set(EqwLastTextNode(EqwMatrixCell(matrix, 0, 1)), -1);
+    tree.cursor.Set(LastTextNode(EqwMatrixCell(matrix, 0, 1)), -1);
     ASSERT_TRUE(Type(tree, big.c_str()));
     EXPECT_EQ(matrix->columns, 2);
     EXPECT_EQ(RunText(tree.cursor.node), u"6" + big);

@@ -2,10 +2,10 @@
 // and text, the new-program template, read-only views, and the note
 // editor's texts and record.
 #include "Tamsk/eqw/eqw_window.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 #include "tests/support/png_writer.h"
 

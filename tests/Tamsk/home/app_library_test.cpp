@@ -2,7 +2,7 @@
 // three sort modes, starting, resetting and deleting apps, the sort choice
 // in Chinese, reordering by a drag, exam mode, and the size texts of the
 // catalogs.
-#include "Tamsk/home/app_library_screen.h"
+#include "Tamsk/home/app_library/app_library_screen.h"
 #include "Tamsk/home/size_text.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/eval_services.h"
@@ -10,7 +10,7 @@
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/exam_config.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/lists/choose_box.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"
 
 #include <string>

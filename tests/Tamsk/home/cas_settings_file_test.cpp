@@ -2,9 +2,9 @@
 // calculator, written and read back through the calculator's content folder.
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/builtins/cas/cas_home_calls.h"
-#include "Tamsk/home/cas_history.h"
-#include "Tamsk/home/cas_settings_file.h"
-#include "Tamsk/home/home_entry_flags.h"
+#include "Tamsk/home/history/cas_history.h"
+#include "Tamsk/home/history/cas_settings_file.h"
+#include "Tamsk/home/history/home_entry_flags.h"
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/system/system_services.h"
 #include "tests/Tamsk/home/home_test_support.h"

@@ -1,7 +1,7 @@
 // The CAS Settings form over the calculator's CAS context.
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/builtins/cas/cas_home_calls.h"
-#include "Tamsk/home/cas_settings_form.h"
+#include "Tamsk/home/settings/cas_settings_form.h"
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/system/calc_settings.h"
 #include "Tamsk/system/views.h"

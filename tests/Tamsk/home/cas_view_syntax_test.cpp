@@ -1,12 +1,12 @@
 // The CAS view's entry of a text that does not read as CAS syntax, long or
 // short, an unclosed bracket included: the text is kept, the cursor goes to
 // the bad token and nothing enters the history.
-#include "Tamsk/home/cas_history.h"
-#include "Tamsk/home/cas_view.h"
+#include "Tamsk/home/history/cas_history.h"
+#include "Tamsk/home/history/cas_view.h"
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/home/home_test_support.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Tamsk/system/app_table.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/home/menus_test_support.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "Tamsk/home/chat_window.h"
+#include "Tamsk/home/messages/chat_window.h"
 
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/text/fonts.h"
 #include "tests/Tamsk/home/class_screens_fixture.h"
 
 #include <gtest/gtest.h>

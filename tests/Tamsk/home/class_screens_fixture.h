@@ -8,8 +8,8 @@
 #include "Tamsk/link/link_ends.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"
 
 #include <cstdint>

@@ -1,13 +1,13 @@
 // The Define form's Choose key: the user functions of the calculator in a
 // box under the fourth soft key; choosing one loads it into the form and
 // Bksp deletes the highlighted one.
-#include "Tamsk/home/define_form.h"
+#include "Tamsk/home/variables/define_form.h"
 #include "Tamsk/language/object_records.h"
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"
 
 namespace {

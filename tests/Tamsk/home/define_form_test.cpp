@@ -1,7 +1,7 @@
 // The Define form: a name and a body become a user function whose checked
 // variables are its arguments.
-#include "Tamsk/home/define_form.h"
-#include "Tamsk/home/home_views.h"
+#include "Tamsk/home/history/home_views.h"
+#include "Tamsk/home/variables/define_form.h"
 #include "Tamsk/language/object_records.h"
 #include "Tamsk/language/printer.h"
 #include "Tamsk/system/key_handling.h"

@@ -2,7 +2,7 @@
 // folder (the Home fixtures' SavePng).
 #pragma once
 
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/support/png_writer.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
-#include "Tamsk/home/exam_screens.h"
+#include "Tamsk/home/exam/exam_screens.h"
 
-#include "Tamsk/home/home_settings_form.h"
-#include "Tamsk/home/math_categories.h"
-#include "Tamsk/home/toolbox_entries.h"
+#include "Tamsk/home/menus/math_categories.h"
+#include "Tamsk/home/menus/toolbox_entries.h"
+#include "Tamsk/home/settings/home_settings_form.h"
 #include "Tamsk/language/builtin_desc.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/system/exam_config.h"
 #include "Tamsk/system/exam_identity.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/tree_control.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/lists/tree_control.h"
 #include "tests/Tamsk/home/class_screens_fixture.h"
 
 #include <gtest/gtest.h>

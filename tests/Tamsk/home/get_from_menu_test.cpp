@@ -1,8 +1,8 @@
 // The Get-from menu: its fixed entries, the ones it disables or leaves
 // out, and what a choice opens.
-#include "Tamsk/home/chat_window.h"
-#include "Tamsk/home/get_from_menu.h"
-#include "Tamsk/home/home_store.h"
+#include "Tamsk/home/history/home_store.h"
+#include "Tamsk/home/menus/get_from_menu.h"
+#include "Tamsk/home/messages/chat_window.h"
 #include "tests/Tamsk/home/menus_test_support.h"
 
 #include <gtest/gtest.h>

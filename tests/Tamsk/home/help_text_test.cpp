@@ -1,8 +1,8 @@
 // The help texts: every topic of the generated data decodes to the text of
 // the topics file in English and to nothing in the other languages; the
 // fallbacks, the "About" markers, the search and damaged data.
-#include "Tamsk/home/help_data.h"
-#include "Tamsk/home/help_text.h"
+#include "Tamsk/home/help/help_data.h"
+#include "Tamsk/home/help/help_text.h"
 #include "Tamsk/system/ui_string_table.h"
 
 #include <gtest/gtest.h>

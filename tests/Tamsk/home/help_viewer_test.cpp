@@ -2,12 +2,12 @@
 // their soft keys, the search and "Next", related topics, pasting an
 // example, exam mode and closing what lies over the viewer.
 #include "Tamsk/eqw/eqw_window.h"
-#include "Tamsk/home/help_viewer.h"
+#include "Tamsk/home/help/help_viewer.h"
 #include "Tamsk/system/exam_config.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/tree_control.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/tree_control.h"
+#include "Tamsk/ui/popups/menu.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"
 
 #include <string>

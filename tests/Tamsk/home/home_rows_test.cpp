@@ -1,5 +1,5 @@
-#include "Tamsk/home/home_entry_flags.h"
-#include "Tamsk/home/home_rows.h"
+#include "Tamsk/home/history/home_entry_flags.h"
+#include "Tamsk/home/history/home_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The Home Settings form over the system's settings, the clock and the
 // "settings" record.
-#include "Tamsk/home/home_settings_form.h"
-#include "Tamsk/home/home_views.h"
-#include "Tamsk/home/symb_setup_form.h"
-#include "Tamsk/home/theme_accent.h"
+#include "Tamsk/home/history/home_views.h"
+#include "Tamsk/home/settings/home_settings_form.h"
+#include "Tamsk/home/settings/symb_setup_form.h"
+#include "Tamsk/home/settings/theme_accent.h"
 #include "Tamsk/language/settings_record.h"
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/system/app_instance.h"

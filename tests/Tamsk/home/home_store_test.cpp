@@ -1,8 +1,8 @@
-#include "Tamsk/home/home_entry_flags.h"
-#include "Tamsk/home/home_rows.h"
-#include "Tamsk/home/home_store.h"
-#include "tests/Tamsk/home/home_test_support.h"
+#include "Tamsk/home/history/home_entry_flags.h"
+#include "Tamsk/home/history/home_rows.h"
+#include "Tamsk/home/history/home_store.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
+#include "tests/Tamsk/home/home_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // process-wide views and hooks as the firmware installed them.
 #pragma once
 
-#include "Tamsk/home/home_store.h"
+#include "Tamsk/home/history/home_store.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
 #include "tests/Tamsk/home/process_hooks.h"
 #include "tests/Tamsk/system/system_fixture.h"
 

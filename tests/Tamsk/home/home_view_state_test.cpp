@@ -1,4 +1,4 @@
-#include "Tamsk/home/home_view_state.h"
+#include "Tamsk/home/history/home_view_state.h"
 
 #include <gtest/gtest.h>
 

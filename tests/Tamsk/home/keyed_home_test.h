@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Tamsk/system/key_handling.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/home/home_test_support.h"
 
 class KeyedHomeTest : public HomeTest {

@@ -6,8 +6,8 @@
 #include "Tamsk/numbers/format_real.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_format.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/popups/menu.h"
 
 using namespace list_matrix_test;
 using namespace listview;

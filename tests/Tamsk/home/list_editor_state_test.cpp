@@ -3,10 +3,10 @@
 // restoring into editors with indexes clamped to what they show.
 #include "tests/Tamsk/home/list_matrix_test_support.h"
 
-#include "Tamsk/home/list_editor_state.h"
+#include "Tamsk/home/lists_matrices/list_editor_state.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
-#include "Tamsk/ui/entry_line.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
 
 #include <cstring>
 

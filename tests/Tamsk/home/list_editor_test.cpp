@@ -5,8 +5,8 @@
 
 #include "Tamsk/language/interpreter.h"
 #include "Tamsk/language/parser.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/touch_input.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/windows/touch_input.h"
 
 using namespace list_matrix_test;
 using listview::CListEdit;

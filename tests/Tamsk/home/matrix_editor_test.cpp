@@ -8,7 +8,7 @@
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/system/entry_evaluation.h"
-#include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/lists/choose_box.h"
 
 using namespace list_matrix_test;
 using matedit::CMatrixEdit;

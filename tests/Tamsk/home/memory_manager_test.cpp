@@ -1,15 +1,15 @@
 // The Memory Manager: its rows (with the CAS Vars row taking the eighth
 // place when there are no user variables), the clears by kind and all of
 // them in order, the soft keys, the variable screens and value edits.
-#include "Tamsk/home/memory_manager.h"
-#include "Tamsk/home/program_catalog.h"
-#include "Tamsk/home/vars_menu.h"
+#include "Tamsk/home/menus/vars_menu.h"
+#include "Tamsk/home/programs/program_catalog.h"
+#include "Tamsk/home/variables/memory_manager.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/views.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/home/menus_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The Note Catalog and the note editor: the chronological and alphabetical
 // rows, the name forms' refusals, the size limit (also after a state
 // restore), and a renamed note's text across a restart.
-#include "Tamsk/home/note_catalog.h"
-#include "Tamsk/home/note_editor.h"
+#include "Tamsk/home/notes/note_catalog.h"
+#include "Tamsk/home/notes/note_editor.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/home/catalog_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Tamsk/home/poll_answers.h"
+#include "Tamsk/home/messages/poll_answers.h"
 
 #include <gtest/gtest.h>
 

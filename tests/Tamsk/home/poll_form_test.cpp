@@ -1,11 +1,11 @@
-#include "Tamsk/home/poll_form.h"
+#include "Tamsk/home/messages/poll_form.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "Tamsk/home/poll_answers.h"
-#include "Tamsk/home/poll_form_writer.h"
+#include "Tamsk/home/messages/poll_answers.h"
+#include "Tamsk/home/messages/poll_form_writer.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 using tamsk::TByteReader;

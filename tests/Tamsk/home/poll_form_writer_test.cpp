@@ -1,4 +1,4 @@
-#include "Tamsk/home/poll_form_writer.h"
+#include "Tamsk/home/messages/poll_form_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Tamsk/home/poll_screens.h"
+#include "Tamsk/home/messages/poll_screens.h"
 
-#include "Tamsk/home/poll_answers.h"
-#include "Tamsk/home/poll_form_writer.h"
+#include "Tamsk/home/messages/poll_answers.h"
+#include "Tamsk/home/messages/poll_form_writer.h"
 #include "Tamsk/system/app_table.h"
 #include "tests/Tamsk/home/class_screens_fixture.h"
 

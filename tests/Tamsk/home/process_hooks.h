@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Tamsk/builtins/editor_commands.h"
-#include "Tamsk/home/vars_menu.h"
+#include "Tamsk/home/menus/vars_menu.h"
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/language/cas_services.h"
 #include "Tamsk/language/eval_services.h"
@@ -15,8 +15,8 @@
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/entry_line_tree.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/entry_line/entry_line_tree.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 struct TProcessHooks {
     TAppViewEntry systemViews[SystemViewCount];

@@ -2,17 +2,17 @@
 // program inside its own text, Run's function order, Clear, new programs
 // and CAS functions, the templates, Check, and the pragma line.
 #include "Tamsk/builtins/cas/cas_home_calls.h"
-#include "Tamsk/home/get_from_menu.h"
-#include "Tamsk/home/program_catalog.h"
-#include "Tamsk/home/program_editor.h"
-#include "Tamsk/home/vars_menu.h"
+#include "Tamsk/home/menus/get_from_menu.h"
+#include "Tamsk/home/menus/vars_menu.h"
+#include "Tamsk/home/programs/program_catalog.h"
+#include "Tamsk/home/programs/program_editor.h"
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/home/catalog_test_support.h"
 
 #include <gtest/gtest.h>

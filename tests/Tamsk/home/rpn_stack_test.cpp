@@ -1,6 +1,6 @@
-#include "Tamsk/home/home_entry_flags.h"
-#include "Tamsk/home/home_rows.h"
-#include "Tamsk/home/rpn_stack.h"
+#include "Tamsk/home/history/home_entry_flags.h"
+#include "Tamsk/home/history/home_rows.h"
+#include "Tamsk/home/history/rpn_stack.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "tests/Tamsk/home/home_test_support.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Tamsk/system/system_services.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/home/desktop_png.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/support/png_writer.h"

@@ -2,11 +2,11 @@
 // animation, dragging the circle out to the language list, the language
 // choice and the "Initial Configuration" pages; a context without input
 // never shows it.
-#include "Tamsk/home/setup_wizard.h"
+#include "Tamsk/home/settings/setup_wizard.h"
 #include "Tamsk/language/settings_record.h"
 #include "Tamsk/system/exam_config.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/timer_table.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"
 #include "tests/Tamsk/ui/fake_host.h"
 

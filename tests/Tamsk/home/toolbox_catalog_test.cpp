@@ -1,7 +1,7 @@
 // The toolbox catalogue: groups over a command table by key, the title,
 // descending into a group, Esc one level back, and what confirming a
 // command does with and without a choice callback.
-#include "Tamsk/home/toolbox_catalog.h"
+#include "Tamsk/home/menus/toolbox_catalog.h"
 #include "Tamsk/system/key_handling.h"
 #include "tests/Tamsk/home/menus_test_support.h"
 

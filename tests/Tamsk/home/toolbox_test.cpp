@@ -1,7 +1,7 @@
 // The Toolbox key's menus: what each category lists, what a choice
 // inserts, the menu the key reopens, exam-disabled entries and the
 // palettes.
-#include "Tamsk/home/toolbox_entries.h"
+#include "Tamsk/home/menus/toolbox_entries.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"

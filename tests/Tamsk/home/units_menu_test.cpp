@@ -1,11 +1,11 @@
 // The Units key's menus: where a unit goes by the character before the
 // cursor, the prefixes, the tools, the constants in value mode, and the
 // menus exam mode leaves.
-#include "Tamsk/home/units_menu.h"
+#include "Tamsk/home/menus/units_menu.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/language/printer.h"
 #include "Tamsk/system/exam_config.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/home/menus_test_support.h"
 
 #include <gtest/gtest.h>

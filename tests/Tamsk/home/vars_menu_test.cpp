@@ -4,8 +4,8 @@
 // toolbox's App Functions menu with the commands an app's hook lists.
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_data.h"
-#include "Tamsk/home/units_menu.h"
-#include "Tamsk/home/vars_menu.h"
+#include "Tamsk/home/menus/units_menu.h"
+#include "Tamsk/home/menus/vars_menu.h"
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/system/app_instance.h"

@@ -13,10 +13,10 @@
 #include "Tamsk/system/calc_settings_file.h"
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/expression_list.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/system/exam_identity.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/link/link_test_support.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
 #include "tests/support/host_root.h"
 

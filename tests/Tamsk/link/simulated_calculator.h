@@ -13,7 +13,7 @@
 #include "Tamsk/system/event_loop.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/windows/event_queue.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>

@@ -2,8 +2,8 @@
 #include "Tamsk/plot/axes_ticks.h"
 #include "Tamsk/plot/label_region.h"
 
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/plot/plot_test_support.h"
 #include "tests/support/png_writer.h"
 

@@ -4,11 +4,11 @@
 #include "Tamsk/plot/object_refs.h"
 #include "Tamsk/plot/plot_colours.h"
 #include "Tamsk/plot/sketch.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/colour_picker.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/popups/colour_picker.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/plot/plot_view_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The interval self-check window: every computed row equals the reference
 // table, the rows written to the log, page turning and the picture.
 #include "Tamsk/plot/implicit/ia_report.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/support/png_writer.h"
 
 #include <gtest/gtest.h>

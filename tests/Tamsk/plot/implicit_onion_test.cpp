@@ -3,12 +3,12 @@
 // allocator, the layer decorator and the scaled drawing.
 #include "onion_test_support.h"
 
+#include "Tamsk/plot/axes_ticks.h"
 #include "Tamsk/plot/implicit/onion_compose.h"
 #include "Tamsk/plot/implicit/onion_decorator.h"
 #include "Tamsk/plot/implicit/onion_stretch.h"
-#include "Tamsk/plot/axes_ticks.h"
 #include "Tamsk/plot/plot_decorator.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <bit>
 #include <cstdlib>

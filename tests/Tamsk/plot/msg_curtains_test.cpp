@@ -1,7 +1,7 @@
 #include "Tamsk/plot/msg_curtains.h"
 #include "Tamsk/plot/plot_view_data.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/plot/plot_view_fixture.h"
 #include "tests/support/png_writer.h"
 

@@ -7,7 +7,7 @@
 #include "Tamsk/plot/onion_sketch.h"
 #include "Tamsk/plot/onion_sketch_scroll.h"
 #include "Tamsk/plot/onion_sketch_stretch.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/support/png_writer.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Tamsk/plot/implicit/onion.h"
 #include "Tamsk/plot/implicit/quarry.h"
 #include "Tamsk/plot/plot_axis.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/plot/plot_test_support.h"
 #include "tests/Tamsk/plot/relation_test_support.h"
 #include "tests/support/png_writer.h"

@@ -8,12 +8,12 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_vars.h"
 #include "Tamsk/toolboxes/byte_io.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/touch_input.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/touch_input.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/ui/fake_host.h"
-#include "tests/support/png_writer.h"
 #include "tests/support/host_root.h"
+#include "tests/support/png_writer.h"
 
 #include <gtest/gtest.h>
 

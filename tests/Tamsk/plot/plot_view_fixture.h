@@ -5,12 +5,12 @@
 // counted instead of shown; the break key is the curve fixture's.
 #pragma once
 
-#include "Tamsk/plot/sketch_x_function.h"
 #include "Tamsk/plot/plot_view_windows.h"
+#include "Tamsk/plot/sketch_x_function.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/timer_table.h"
 #include "tests/Tamsk/plot/curve_test_fixture.h"
 
 #include <memory>

@@ -5,8 +5,8 @@
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/plot_tools.h"
 #include "Tamsk/plot/plot_view_state.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/choose_box.h"
 #include "tests/Tamsk/plot/plot_state_text.h"
 #include "tests/Tamsk/plot/plot_view_fixture.h"
 

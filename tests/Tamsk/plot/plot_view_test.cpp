@@ -3,8 +3,8 @@
 #include "Tamsk/plot/msg_curtains.h"
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/system/app_instance.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/plot/plot_view_fixture.h"
 
 #include <gtest/gtest.h>

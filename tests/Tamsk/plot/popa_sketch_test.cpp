@@ -2,7 +2,7 @@
 // stepping by whole pairs, and the nearest point of a tap.
 #include "Tamsk/plot/popa_sketch.h"
 #include "Tamsk/plot/sketch_x_function.h"
-#include "Tamsk/ui/event.h"
+#include "Tamsk/ui/windows/event.h"
 #include "tests/Tamsk/plot/plot_view_fixture.h"
 #include "tests/support/png_writer.h"
 

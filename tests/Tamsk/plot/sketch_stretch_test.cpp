@@ -1,8 +1,8 @@
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/plot/sketch_stretch.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/touch_input.h"
 #include "tests/Tamsk/plot/plot_view_fixture.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/touch_input.h"
 #include "tests/support/png_writer.h"
 
 #include <gtest/gtest.h>

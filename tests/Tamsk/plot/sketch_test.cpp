@@ -2,7 +2,7 @@
 // locks, pan keys, edge sprites and the crosshair hatch.
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/plot/plot_view_data.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/plot/plot_view_fixture.h"
 #include "tests/Tamsk/ui/fake_host.h"
 

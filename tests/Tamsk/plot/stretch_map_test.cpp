@@ -4,7 +4,7 @@
 #include "Tamsk/plot/plot_loops.h"
 
 #include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/drawing/bitmap.h"
 #include "tests/Tamsk/plot/plot_test_support.h"
 #include "tests/support/png_writer.h"
 

@@ -5,7 +5,7 @@
 #include "Tamsk/system/app_library.h"
 #include "Tamsk/system/app_vars.h"
 #include "Tamsk/system/help_topic.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/system/app_test_support.h"
 #include "tests/support/utf16_text.h"
 

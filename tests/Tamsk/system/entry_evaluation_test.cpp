@@ -1,6 +1,6 @@
 #include "Tamsk/system/entry_evaluation.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
 #include "tests/Tamsk/system/system_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "Tamsk/system/exam_identity.h"
 #include "Tamsk/system/exam_mode.h"
 #include "Tamsk/system/key_handling.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/timer_table.h"
 #include "tests/Tamsk/system/app_test_support.h"
 #include "tests/support/utf16_text.h"
 

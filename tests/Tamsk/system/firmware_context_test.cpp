@@ -11,7 +11,7 @@
 #include "Tamsk/system/firmware_context_names.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
 #include "tests/support/host_root.h"
 

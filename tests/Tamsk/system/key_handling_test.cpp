@@ -1,6 +1,6 @@
 #include "Tamsk/system/key_handling.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/keypad_map.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/keypad_map.h"
 #include "tests/Tamsk/system/app_test_support.h"
 #include "tests/support/utf16_text.h"
 

@@ -1,5 +1,5 @@
 #include "Tamsk/language/program_store.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
 #include "tests/Tamsk/system/system_fixture.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/calc_settings.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
 #include "tests/support/host_root.h"
 

@@ -5,7 +5,7 @@
 #include "Tamsk/system/calc_settings_file.h"
 #include "Tamsk/system/system_format.h"
 #include "Tamsk/system/system_services.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/system/system_fixture.h"
 #include "tests/support/utf16_text.h"
 

@@ -1,6 +1,6 @@
 #include "Tamsk/system/ui_string_data.h"
 #include "Tamsk/system/ui_string_table.h"
-#include "Tamsk/ui/unicode_blocks.h"
+#include "Tamsk/ui/text/unicode_blocks.h"
 
 #include <gtest/gtest.h>
 

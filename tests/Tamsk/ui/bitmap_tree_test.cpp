@@ -1,5 +1,5 @@
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/windows/window.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The character chooser: the pages of drawable characters, moving and
 // wrapping, collecting and inserting text, pinyin input through the
 // syllable grid and a tone, taps and drags, and its pictures.
-#include "Tamsk/ui/char_chooser.h"
+#include "Tamsk/ui/popups/char_chooser.h"
 
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/pinyin_table.h"
-#include "Tamsk/ui/unicode_blocks.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/pinyin_table.h"
+#include "Tamsk/ui/text/unicode_blocks.h"
 #include "tests/Tamsk/ui/screen_hash.h"
 #include "tests/Tamsk/ui/standard_windows_fixture.h"
 

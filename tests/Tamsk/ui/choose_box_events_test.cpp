@@ -1,9 +1,9 @@
 // How a choose box answers Right, taps, its own OK key, callbacks that stop
 // the default, relayout and saved state, and search without a box.
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/entry_painters.h"
-#include "Tamsk/ui/palette_cell.h"
-#include "Tamsk/ui/state_serializer.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/entry_painters.h"
+#include "Tamsk/ui/lists/palette_cell.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 #include "tests/Tamsk/ui/standard_windows_fixture.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 

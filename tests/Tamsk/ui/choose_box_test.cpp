@@ -1,9 +1,9 @@
 // The choose box and its painters: placement, shortcuts, type-to-search,
 // grid moves, taps outside, the modal answer, and the row painters.
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/entry_painters.h"
-#include "Tamsk/ui/palette_cell.h"
-#include "Tamsk/ui/title_bar.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/entry_painters.h"
+#include "Tamsk/ui/lists/palette_cell.h"
+#include "Tamsk/ui/windows/title_bar.h"
 #include "tests/Tamsk/ui/standard_windows_fixture.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 

@@ -1,8 +1,8 @@
 // The colour picker: where the crosshair starts, moves by taps and arrows,
 // what OK and every kind of cancel report, and its picture.
-#include "Tamsk/ui/colour_picker.h"
+#include "Tamsk/ui/popups/colour_picker.h"
 
-#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/ui/screen_hash.h"
 #include "tests/Tamsk/ui/standard_windows_fixture.h"
 

@@ -3,14 +3,14 @@
 // inserting and MAKELIST, deleting, clearing, the Sort form (a descending
 // sort keeps the dependent values beside their keys), the Make form under a
 // comma decimal mark, and a picture with the Sort form open.
-#include "Tamsk/ui/column_editor.h"
+#include "Tamsk/ui/tables/column_editor.h"
 
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/language_settings.h"
 #include "Tamsk/numbers/print_data.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/choose_box.h"
 #include "tests/Tamsk/ui/table_views_fixture.h"
 
 #include <memory>

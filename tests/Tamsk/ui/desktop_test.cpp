@@ -1,4 +1,4 @@
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/ui/fake_host.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 

@@ -2,9 +2,9 @@
 // coordinates saturate to the 32-bit range: no primitive may overflow (the
 // sanitizers abort on it), do work in proportion to the distances, or draw
 // anything but what lands on the bitmap.
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/window.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>

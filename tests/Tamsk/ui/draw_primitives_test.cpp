@@ -1,7 +1,7 @@
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/colour.h"
-#include "Tamsk/ui/sine_table.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/drawing/colour.h"
+#include "Tamsk/ui/drawing/sine_table.h"
+#include "Tamsk/ui/windows/window.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Random shapes drawn through the span walker into a window with windows on
 // top of it must equal a naive renderer that decides every pixel on its own
 // and then keeps only the pixels the window really shows.
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/colour.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/drawing/colour.h"
+#include "Tamsk/ui/windows/window.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>

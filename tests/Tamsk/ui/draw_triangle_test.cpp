@@ -1,8 +1,8 @@
 // Shaded triangles: on the screen they keep the pixels, colours and depths the
 // firmware has always drawn; far outside it, they draw exactly what the
 // triangle covers, without overflow and with work bounded by the visible rows.
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/windows/window.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // the bottom with the focus; the clipboard and the change hook are recorded.
 #pragma once
 
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/entry_line_tree.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/entry_line/entry_line_tree.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/ui/standard_windows_fixture.h"
 
 #include <string>

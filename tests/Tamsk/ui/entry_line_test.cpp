@@ -1,9 +1,9 @@
 // The entry line in its plain text form: typed text and "Ans", the cursor
 // keys, the selection menu, Esc, borrowing with an owner minimum height,
 // contexts, the state slot, the state stream and its picture.
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/state_serializer.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 #include "tests/Tamsk/ui/entry_line_fixture.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 

@@ -264,7 +264,7 @@ TEST_F(EventQueue, PurgeAndReplace)
         << "key 12 purged, the first move replaced";
 }
 
-#include "Tamsk/ui/key_classes.h"
+#include "Tamsk/ui/windows/key_classes.h"
 
 TEST(KeyClasses, Table)
 {

@@ -1,6 +1,6 @@
 // Producers post from other threads while the firmware thread dispatches.
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <gtest/gtest.h>
 

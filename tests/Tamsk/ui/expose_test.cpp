@@ -1,6 +1,6 @@
-#include "Tamsk/ui/span_memo.h"
-#include "Tamsk/ui/state_serializer.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/drawing/span_memo.h"
+#include "Tamsk/ui/windows/state_serializer.h"
+#include "Tamsk/ui/windows/window.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,17 +2,17 @@
 // movement and its wrap, committing and clearing expressions, choices and
 // the clear-all question, taps, and its screens in plain and textbook
 // display, driven by queued keys and taps.
-#include "Tamsk/ui/expression_list.h"
+#include "Tamsk/ui/lists/expression_list.h"
 
 #include "Tamsk/eqw/eqw_list_hooks.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/language/printer.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/text.h"
+#include "Tamsk/ui/lists/choose_item.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
 #include "tests/Tamsk/ui/entry_line_fixture.h"
 
 #include <cstdlib>

@@ -5,10 +5,10 @@
 
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/native/host_timers.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/timer_table.h"
-#include "Tamsk/ui/touch_input.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/timer_table.h"
+#include "Tamsk/ui/windows/touch_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Characters the regular face lacks (subscript digits, combining accents)
 // are drawn and measured from the fallback face; what the faces have is
 // drawn as before.
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/measure_glyph_advance.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/measure_glyph_advance.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/window.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 #include "tests/support/png_writer.h"
 

@@ -1,6 +1,6 @@
 // The overlay image: what it saves, draws and puts back.
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/framebuffer.h"
+#include "Tamsk/ui/drawing/framebuffer.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 constexpr std::uint16_t NoColourValue = 0x8000;

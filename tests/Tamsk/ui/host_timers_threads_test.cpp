@@ -1,7 +1,7 @@
 // The host timer thread only announces deadlines; the callbacks run on the
 // thread that runs firmware code, so they never race with it.
 #include "Tamsk/native/host_timers.h"
-#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/windows/event_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // accept paths of every edit-field kind, the app-data binding, and the
 // saved-state round trip with damaged blocks, all driven by queued keys and
 // taps.
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/state_serializer.h"
-#include "Tamsk/ui/text.h"
+#include "Tamsk/ui/lists/choose_item.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 #include "tests/Tamsk/ui/entry_line_fixture.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The integer editor: shifts, width steps and drags, negation and bases in
 // browsing mode; typing into the four rows in editing mode; what OK and Esc
 // leave in the target and report to the owner.
-#include "Tamsk/ui/integer_editor.h"
+#include "Tamsk/ui/forms/integer_editor.h"
 
 #include "Tamsk/language/objects.h"
-#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/text/fonts.h"
 #include "tests/Tamsk/ui/screen_hash.h"
 #include "tests/Tamsk/ui/standard_windows_fixture.h"
 

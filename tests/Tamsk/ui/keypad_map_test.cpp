@@ -1,5 +1,5 @@
-#include "Tamsk/ui/character_keys.h"
-#include "Tamsk/ui/keypad_map.h"
+#include "Tamsk/ui/windows/character_keys.h"
+#include "Tamsk/ui/windows/keypad_map.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>

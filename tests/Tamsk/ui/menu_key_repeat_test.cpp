@@ -1,8 +1,8 @@
 // Soft keys that repeat while held: the press, the repeats on the host
 // clock while a key or a finger on the row stays down, and the ends of a
 // repeat (release, the action no longer asking, the key leaving the row).
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/ui/fake_host.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/global_key.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/menu_drawing.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/popups/menu_drawing.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/windows/global_key.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/ui/fake_host.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 

@@ -1,8 +1,8 @@
 // The message box: its answers to keys and soft keys, the text it keeps and
 // wraps, its size with an icon, and the order of deletion and callback.
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/message_icons.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/popups/message_icons.h"
+#include "Tamsk/ui/text/fonts.h"
 #include "tests/Tamsk/ui/standard_windows_fixture.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // refusals, pinches, list mode (typing, appending, deleting, sorting with
 // undefined keys), NumIndep, copying, the saved state with damaged blocks,
 // and pictures of one, four and paired columns.
-#include "Tamsk/ui/num_view.h"
+#include "Tamsk/ui/tables/num_view.h"
 
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/object_records.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/state_serializer.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 #include "tests/Tamsk/ui/table_views_fixture.h"
 
 #include <bit>

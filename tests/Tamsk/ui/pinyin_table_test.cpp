@@ -1,8 +1,8 @@
 // The pinyin table: its order, the syllable index over it, its size and the
 // rows the chooser's users rely on.
-#include "Tamsk/ui/pinyin_table.h"
+#include "Tamsk/ui/text/pinyin_table.h"
 
-#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/text/fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Repainting whole window trees: the screens and the visible spans are pinned
 // as hashes recorded from the straightforward walker and fills, so that any
 // faster path through them must give the very same pixels.
-#include "Tamsk/ui/colour.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/span_memo.h"
+#include "Tamsk/ui/drawing/colour.h"
+#include "Tamsk/ui/drawing/span_memo.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Draws a screen with every kind of primitive into a window tree and writes
 // it as a PNG for a person to look at.
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/support/png_writer.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Tamsk/ui/scroll_bar.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/drawing/scroll_bar.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>

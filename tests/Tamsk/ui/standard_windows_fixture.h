@@ -5,8 +5,8 @@
 
 #include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/ui/fake_host.h"
 #include "tests/support/png_writer.h"
 

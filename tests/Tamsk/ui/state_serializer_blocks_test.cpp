@@ -1,6 +1,6 @@
 // A saved state read back from every shorter block and from blocks with a
 // damaged header: a clear refusal, fields untouched except texts, no crash.
-#include "Tamsk/ui/state_serializer.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Tamsk/ui/state_serializer.h"
-#include "Tamsk/ui/bitmap.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Tamsk/language/parser.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
 #include "tests/Tamsk/ui/entry_line_fixture.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/terminal.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/terminal.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/ui/fake_host.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 

@@ -1,12 +1,12 @@
 // A screen with text in three scripts above the soft-key row, written as a
 // PNG for a person to look at.
 #include "Tamsk/system/ui_string_table.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/menu_drawing.h"
-#include "Tamsk/ui/scroll_bar.h"
-#include "Tamsk/ui/text.h"
+#include "Tamsk/ui/drawing/scroll_bar.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/popups/menu_drawing.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/support/png_writer.h"
 
 #include <gtest/gtest.h>

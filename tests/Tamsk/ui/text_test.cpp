@@ -1,10 +1,10 @@
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/measure_glyph_advance.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/text_flags.h"
-#include "Tamsk/ui/ui_services.h"
-#include "Tamsk/ui/unicode_blocks.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/measure_glyph_advance.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/text/text_flags.h"
+#include "Tamsk/ui/text/unicode_blocks.h"
+#include "Tamsk/ui/windows/ui_services.h"
+#include "Tamsk/ui/windows/window.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The title bar's status blocks and battery, the status detail area and the
 // month calendar, driven by taps and keys.
 #include "Tamsk/numbers/calendar.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/title_bar.h"
-#include "Tamsk/ui/title_popups.h"
-#include "Tamsk/ui/colour.h"
-#include "Tamsk/ui/text.h"
-#include "Tamsk/ui/title_images.h"
+#include "Tamsk/ui/drawing/colour.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/popups/title_popups.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/title_bar.h"
+#include "Tamsk/ui/windows/title_images.h"
 #include "tests/Tamsk/ui/standard_windows_fixture.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 

@@ -1,8 +1,8 @@
 // The tree control: node structure and check states, selection by keys
 // and taps, scrolling into view, and the picture of a tree with check boxes.
-#include "Tamsk/ui/tree_control.h"
+#include "Tamsk/ui/lists/tree_control.h"
 
-#include "Tamsk/ui/fonts.h"
+#include "Tamsk/ui/text/fonts.h"
 #include "tests/Tamsk/ui/screen_hash.h"
 #include "tests/Tamsk/ui/standard_windows_fixture.h"
 #include "tests/Tamsk/ui/ui_test_support.h"

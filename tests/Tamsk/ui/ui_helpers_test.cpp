@@ -1,7 +1,7 @@
 #include "Tamsk/numbers/real_literal.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/ui_helpers.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/windows/ui_helpers.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>

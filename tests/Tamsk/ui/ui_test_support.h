@@ -3,8 +3,8 @@
 // difference.
 #pragma once
 
-#include "Tamsk/ui/bitmap.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <gtest/gtest.h>
 

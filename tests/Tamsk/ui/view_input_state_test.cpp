@@ -3,11 +3,11 @@
 // edit and its Sort form come back; a numeric view comes back through its
 // rebuilder; a block of another kind, or a damaged one, changes nothing, and
 // a block of no kind restores only the entry cursor.
-#include "Tamsk/ui/view_input_state.h"
+#include "Tamsk/ui/windows/view_input_state.h"
 
-#include "Tamsk/ui/column_editor.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/num_view.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/tables/column_editor.h"
+#include "Tamsk/ui/tables/num_view.h"
 #include "tests/Tamsk/ui/table_views_fixture.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/ui_services.h"
-#include "Tamsk/ui/window.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/ui_services.h"
+#include "Tamsk/ui/windows/window.h"
 
 #include <gtest/gtest.h>
 

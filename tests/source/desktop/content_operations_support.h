@@ -4,10 +4,10 @@
 // boxes the operations open.
 #pragma once
 
-#include "source/desktop/content_folders.h"
-#include "source/desktop/content_tree_item.h"
-#include "source/desktop/content_tree_model.h"
-#include "source/desktop/languages.h"
+#include "source/desktop/content/content_folders.h"
+#include "source/desktop/content/content_tree_item.h"
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/shell/languages.h"
 #include "source/device/message_codes.h"
 #include "source/device/payloads.h"
 #include "source/device/protocol/calc_commands.h"

@@ -2,7 +2,7 @@
 // private settings store and work folder per test.
 #pragma once
 
-#include "source/desktop/desktop_settings.h"
+#include "source/desktop/shell/desktop_settings.h"
 
 #include <gtest/gtest.h>
 

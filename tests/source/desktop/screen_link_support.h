@@ -3,8 +3,8 @@
 // as a calculator encodes them.
 #pragma once
 
-#include "source/desktop/content_tree_item.h"
-#include "source/desktop/content_tree_model.h"
+#include "source/desktop/content/content_tree_item.h"
+#include "source/desktop/content/content_tree_model.h"
 #include "source/device/message_codes.h"
 #include "source/device/payloads.h"
 #include "source/device/protocol/calc_commands.h"

@@ -4,10 +4,10 @@
 // waits until the window lists the calculator with its groups.
 #pragma once
 
-#include "source/desktop/content_tree_item.h"
-#include "source/desktop/content_tree_model.h"
-#include "source/desktop/languages.h"
-#include "source/desktop/main_window.h"
+#include "source/desktop/content/content_tree_item.h"
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/shell/languages.h"
+#include "source/desktop/shell/main_window.h"
 #include "tests/source/desktop/desktop_test_support.h"
 #include "tests/source/desktop/simulated_link_support.h"
 #include "tests/source/device/support/scripted_transport.h"

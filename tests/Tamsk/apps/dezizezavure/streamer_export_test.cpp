@@ -9,7 +9,7 @@
 #include "tests/Tamsk/apps/dezizezavure/streamer_app_test_support.h"
 #include "tests/Tamsk/system/app_test_support.h"
 
-#include "Tamsk/ui/event_queue.h"
+#include "Tamsk/ui/windows/event_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "Tamsk/apps/finance/finance_plot.h"
 #include "Tamsk/apps/finance/finance_views.h"
 #include "Tamsk/system/system_services.h"
-#include "Tamsk/ui/event_queue.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/apps/finance/finance_test_support.h"
 #include "tests/support/png_writer.h"
 

@@ -2,7 +2,7 @@
 // the entry line assigning NumStart and its kin) survive leaving the view,
 // and the table's own changes are written back beside them.
 #include "Tamsk/apps/function/function_views.h"
-#include "Tamsk/ui/num_view.h"
+#include "Tamsk/ui/tables/num_view.h"
 #include "tests/Tamsk/apps/function/function_test_support.h"
 
 #include <gtest/gtest.h>

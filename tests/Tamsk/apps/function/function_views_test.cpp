@@ -8,10 +8,10 @@
 #include "Tamsk/plot/plot_colours.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/plot_view_data.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/expression_list.h"
-#include "Tamsk/ui/num_view.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/tables/num_view.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/apps/function/function_test_support.h"
 
 #include <gtest/gtest.h>

@@ -229,5 +229,5 @@ TEST_F(GeoCatalogueTest, RowsThatAddAtOnceOrTakeAnExpression)
     EXPECT_EQ(Definition(3).rfind("plotfunc(", 0), 0u) << Definition(3);
     // The zoom box is a tool of its own.
     ASSERT_TRUE(view->StartToolByName(u"zoombox"));
-    EXPECT_NE(dynamic_cast<CGeoZoomBoxTool *>(view->tool), nullptr);
+    EXPECT_NE(dynamic_cast<CZoomBoxActionSequence *>(view->tool), nullptr);
 }

@@ -1,7 +1,7 @@
 // The label tool renames a measure shown in the Plot view.
 #include "tests/Tamsk/apps/geometry/geo_tool_support.h"
 
-#include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/lists/choose_box.h"
 
 using namespace geometry;
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/entry_line.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/lists/choose_box.h"
 #include "tests/Tamsk/apps/geometry/geometry_test_support.h"
 
 #include <filesystem>

@@ -5,7 +5,7 @@
 
 #include "Tamsk/apps/geometry/geo_plot_view.h"
 #include "Tamsk/system/clipboard.h"
-#include "Tamsk/ui/touch_input.h"
+#include "Tamsk/ui/windows/touch_input.h"
 
 #include <cstdlib>
 
@@ -242,7 +242,7 @@ TEST_F(GeoListViewTest, TheCursorIsBroughtBackIntoRangeAfterDeletes)
     ASSERT_TRUE(system->ShowAppView(1, nullptr));
     for (int i = 0; i < 8; ++i)
         data->DeleteMeasure(0);
-    data->numericViewState[2] = 3;   // a part this view does not have
+    data->numericViewState.focusPart = 3;   // a part this view does not have
     Open(kNumeric);
     EXPECT_EQ(view->SelectedRow(), 0);
     EXPECT_EQ(view->Scroll(), 0);

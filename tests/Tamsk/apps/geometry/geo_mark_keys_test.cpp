@@ -88,7 +88,7 @@ TEST_F(GeoMarkKeysTest, ThePlotViewsChoiceOffersTheMarkKeys)
     for (int i = 0; i < data->ObjectCount(); ++i)
         data->Object(i)->stateFlags |= GeoStateSelected;
     TGeoChooseList *list =
-        GeoChooseObjects(plot, [](TGeoChooseList &, int, int type) { return type == GeoChooseQuery; }, nullptr,
+        ChooseObjects(plot, [](TGeoChooseList &, int, int type) { return type == GeoChooseQuery; }, nullptr,
                          GeoPredicateUnderCursorOrSelected, true);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(SoftLabel(1), u"\u2713");

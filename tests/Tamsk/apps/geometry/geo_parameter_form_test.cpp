@@ -6,9 +6,9 @@
 #include "Tamsk/apps/geometry/geo_parameter_form.h"
 #include "Tamsk/apps/geometry/geo_parameters.h"
 #include "Tamsk/builtins/cas/geo_cas_values.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/input_form_menu.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/forms/input_form_menu.h"
+#include "Tamsk/ui/windows/timer_table.h"
 
 #include <cmath>
 
@@ -190,8 +190,8 @@ TEST_F(GeoParameterFormTest, TheSliderToolsEditKeyOpensTheFormAndDockClearsTheAn
     AddShown("circle(point(0,0),3)");
     index = AddShown("element(GA,1.0)");
     Object().displayFlags |= 0x40;
-    view->SetTool(new CGeoSliderTool(view, index));
-    auto *tool = dynamic_cast<CGeoSliderTool *>(view->tool);
+    view->SetTool(new CSliderActionSequence(view, index));
+    auto *tool = dynamic_cast<CSliderActionSequence *>(view->tool);
     ASSERT_NE(tool, nullptr);
     // The bar's first key is Edit; pressing it opens the form.
     char16_t scratch[11] = {};

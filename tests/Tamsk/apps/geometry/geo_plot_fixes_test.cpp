@@ -2,7 +2,7 @@
 // and the cells of the options' colour grid.
 #include "tests/Tamsk/apps/geometry/geo_tool_support.h"
 
-#include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/lists/choose_box.h"
 
 using namespace geometry;
 

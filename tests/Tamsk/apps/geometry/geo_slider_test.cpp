@@ -4,11 +4,11 @@
 #include "tests/Tamsk/apps/geometry/geo_tool_support.h"
 
 #include "Tamsk/apps/geometry/geo_parameters.h"
-#include "Tamsk/builtins/cas/geo_cas_values.h"
 #include "Tamsk/apps/geometry/geo_pick.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/menu.h"
-#include "Tamsk/ui/touch_input.h"
+#include "Tamsk/builtins/cas/geo_cas_values.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/touch_input.h"
 
 #include <cmath>
 #include <filesystem>
@@ -23,9 +23,9 @@ protected:
         GeoToolFixture::SetUp();
         index = AddShown("element(0.0,1.0,0.5)");
         slider = data->Object(index);
-        view->SetTool(new CGeoSliderTool(view, index));
+        view->SetTool(new CSliderActionSequence(view, index));
         Paint();
-        tool = dynamic_cast<CGeoSliderTool *>(view->tool);
+        tool = dynamic_cast<CSliderActionSequence *>(view->tool);
         ASSERT_NE(tool, nullptr);
         tool->ignoreFirstTap = false;
     }
@@ -50,7 +50,7 @@ protected:
 
     int index = -1;
     TGeoObject *slider = nullptr;
-    CGeoSliderTool *tool = nullptr;
+    CSliderActionSequence *tool = nullptr;
     TTouchTracker tracker;
 };
 

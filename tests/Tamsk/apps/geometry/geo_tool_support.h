@@ -9,7 +9,7 @@
 #include "Tamsk/apps/geometry/geo_tool.h"
 #include "Tamsk/apps/geometry/geo_tool_host.h"
 #include "Tamsk/builtins/cas/cas_binding.h"
-#include "Tamsk/ui/entry_line.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
 
 #include <filesystem>
 #include <string>
@@ -30,7 +30,7 @@ protected:
             AddShown(d);
     }
     geometry::CGeoTool *Tool() { return geometry::GeoCurrentTool(view); }
-    geometry::CGeoStageTool *StageTool() { return dynamic_cast<geometry::CGeoStageTool *>(view->tool); }
+    geometry::CMultiStageActionSequence *StageTool() { return dynamic_cast<geometry::CMultiStageActionSequence *>(view->tool); }
     // Picks the named object (at its first primitive) as Enter would.
     void PickName(const char *name)
     {

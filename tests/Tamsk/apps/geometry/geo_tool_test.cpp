@@ -4,7 +4,7 @@
 // letter jumps and the preview of a tool in progress.
 #include "tests/Tamsk/apps/geometry/geo_tool_support.h"
 
-#include "Tamsk/ui/message_box.h"
+#include "Tamsk/ui/popups/message_box.h"
 
 #include <filesystem>
 #include <sstream>

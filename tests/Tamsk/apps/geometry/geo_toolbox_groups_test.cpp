@@ -4,9 +4,9 @@
 #include "Tamsk/apps/geometry/geo_catalogue.h"
 #include "Tamsk/apps/geometry/geo_tool_host.h"
 #include "Tamsk/apps/geometry/geo_toolbox_groups.h"
-#include "Tamsk/home/toolbox_tree.h"
+#include "Tamsk/home/menus/toolbox_tree.h"
 #include "Tamsk/system/key_handling.h"
-#include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/lists/choose_box.h"
 #include "tests/Tamsk/apps/geometry/geo_list_test_support.h"
 #include "tests/Tamsk/apps/geometry/geometry_plot_support.h"
 
@@ -162,7 +162,7 @@ TEST_F(GeoPlotCmdsTest, ConfirmingACommandClosesTheCatalogueAndStartsItsTool)
         ASSERT_TRUE(Choose(c.group)) << c.group;
         ASSERT_TRUE(Choose(c.command)) << c.command;
         EXPECT_EQ(Focused(), nullptr) << c.command;   // every level closed
-        auto *tool = dynamic_cast<CGeoStageTool *>(view->tool);
+        auto *tool = dynamic_cast<CMultiStageActionSequence *>(view->tool);
         ASSERT_NE(tool, nullptr) << c.command;
         EXPECT_EQ(std::string(tool->command), c.command);
     }

@@ -8,13 +8,13 @@ using namespace geometry;
 
 class GeoZoomBoxTest : public GeoToolFixture {
 protected:
-    CGeoZoomBoxTool *Box() { return dynamic_cast<CGeoZoomBoxTool *>(view->tool); }
+    CZoomBoxActionSequence *Box() { return dynamic_cast<CZoomBoxActionSequence *>(view->tool); }
 };
 
 TEST_F(GeoZoomBoxTest, TheBoxKeepsTheViewsProportions)
 {
     ASSERT_TRUE(view->StartToolByName(u"zoombox"));
-    CGeoZoomBoxTool *box = Box();
+    CZoomBoxActionSequence *box = Box();
     ASSERT_NE(box, nullptr);
     box->cornerX = 1;
     box->cornerY = 2;

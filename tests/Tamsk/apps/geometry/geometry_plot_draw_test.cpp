@@ -1,8 +1,8 @@
 // Display lists of the construction and how the Plot view paints them.
 #include "tests/Tamsk/apps/geometry/geometry_plot_support.h"
 
-#include "Tamsk/ui/clip_segment.h"
-#include "Tamsk/ui/colour.h"
+#include "Tamsk/ui/drawing/clip_segment.h"
+#include "Tamsk/ui/drawing/colour.h"
 
 using namespace geometry;
 

@@ -3,7 +3,7 @@
 
 #include "Tamsk/apps/geometry/geo_pick.h"
 #include "Tamsk/apps/geometry/geo_tool_host.h"
-#include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/lists/choose_box.h"
 
 #include <cmath>
 

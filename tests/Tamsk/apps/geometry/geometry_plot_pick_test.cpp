@@ -3,7 +3,7 @@
 #include "tests/Tamsk/apps/geometry/geometry_plot_support.h"
 
 #include "Tamsk/apps/geometry/geo_pick.h"
-#include "Tamsk/ui/touch_input.h"
+#include "Tamsk/ui/windows/touch_input.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 #include "tests/Tamsk/apps/geometry/geometry_plot_support.h"
 
 #include "Tamsk/apps/geometry/geo_setup.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 
 using namespace geometry;
 

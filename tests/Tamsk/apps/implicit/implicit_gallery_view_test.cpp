@@ -6,10 +6,10 @@
 #include "Tamsk/apps/implicit/implicit_gallery.h"
 #include "Tamsk/apps/implicit/implicit_gallery_entries.h"
 #include "Tamsk/system/app_instance.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "Tamsk/apps/implicit/implicit_num_form.h"
 #include "Tamsk/apps/implicit/implicit_num_menus.h"
 #include "Tamsk/apps/implicit/implicit_num_view.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
 
 #include <gtest/gtest.h>
 

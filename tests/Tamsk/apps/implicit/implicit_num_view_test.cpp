@@ -6,10 +6,10 @@
 
 #include "Tamsk/apps/implicit/implicit_num_view.h"
 #include "Tamsk/system/ui_string_table.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/state_serializer.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 
 #include <gtest/gtest.h>
 

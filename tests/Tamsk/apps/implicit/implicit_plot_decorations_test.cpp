@@ -5,7 +5,7 @@
 // Pictures go to /tmp/k5.
 #include "Tamsk/apps/implicit/implicit_gallery.h"
 #include "Tamsk/apps/implicit/implicit_plot.h"
-#include "Tamsk/home/app_library_screen.h"
+#include "Tamsk/home/app_library/app_library_screen.h"
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/plot/onion_sketch.h"
 #include "Tamsk/plot/plot_decorator.h"
@@ -14,10 +14,9 @@
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event_queue.h"
-#include "tests/Tamsk/home/home_test_support.h"
-#include "tests/support/png_writer.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "tests/Tamsk/apps/app_journey_support.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +28,7 @@
 
 namespace {
 
-constexpr int kKeySymb = 1, kKeyHome = 5, kKeyPlot = 6;
+constexpr int kKeySymb = 1, kKeyPlot = 6;
 
 // A sketch's pixels as shown, with where its cursor is.
 struct TPicture {
@@ -52,84 +51,10 @@ TDecorationColours ThemeDecorations()
 
 } // namespace
 
-class PlotDecorationJourney : public HomeTest {
+class PlotDecorationJourney : public AppJourney {
 protected:
-    void SetUp() override
-    {
-        // Every 64th reading of the clock moves it on by a millisecond.
-        THostSource source;
-        source.ticks = [] {
-            static std::uint64_t ticks = 0;
-            return ++ticks / 64;
-        };
-        SetHostSource(source);
-        g_eventQueue = &queue;
-        queue.SetInputSource(true);
-        HomeTest::SetUp();
-        SelectSystem(system.get());
-    }
-    void TearDown() override
-    {
-        while (dynamic_cast<CMessageBox *>(g_desktop->Focus()))
-            MessageBoxOk();
-        system->GoHome();
-        SelectSystem(nullptr);
-        g_eventQueue = nullptr;
-        HomeTest::TearDown();
-        ResetHostSource();
-    }
-    void Drain()
-    {
-        for (int i = 0; i < 50 && queue.Count() > 0; ++i)
-            queue.DispatchPending(SystemKeyDispatcher);
-    }
-    void Press(int code)
-    {
-        queue.Post(nullptr, kEventKey, code);
-        Drain();
-    }
-    void Type(const char16_t *text)
-    {
-        queue.PostText(nullptr, text, 0, 0);
-        Drain();
-    }
-    void Paint()
-    {
-        g_desktop->flags &= ~kDesktopUnchanged;
-        g_desktop->PaintTree();
-    }
-    void Save(const std::string &name)
-    {
-        Paint();
-        ASSERT_TRUE(test_support::WriteRgb555Png(test_support::OutputPath(std::string(LINKDESK_TEST_OUTPUT_DIR) + "/relation_decorations", name), g_desktop->pixels,
-                                                 g_desktop->width, g_desktop->height, g_desktop->stride));
-    }
-    // The App Library, the arrows to the app, then Symb.
-    void OpenSymbolic(int number)
-    {
-        system->SetView(SystemViewEntry(SystemViewAppLibrary));
-        Drain();
-        for (int i = 0; i < 40 && applib::SelectedApp() && applib::SelectedApp()->Number() != number; ++i)
-            Press(kKeyRight);
-        ASSERT_NE(applib::SelectedApp(), nullptr);
-        ASSERT_EQ(applib::SelectedApp()->Number(), number);
-        Press(kKeySymb);
-    }
-    // The first row of the Symbolic view gets a definition.
-    void Define(int number, const char16_t *definition)
-    {
-        OpenSymbolic(number);
-        Press(kKeyRight);
-        Type(definition);
-        Press(kKeyEnter);
-    }
-    // A line entered on Home for the current app.
-    void OnHome(const char16_t *line)
-    {
-        Press(kKeyHome);
-        Type(line);
-        Press(kKeyEnter);
-    }
+    PlotDecorationJourney() : AppJourney("relation_decorations") {}
+
     // The Plot key; for the relation app, the refinement run to its end.
     Grapher::CSketch *Plot()
     {
@@ -166,8 +91,6 @@ protected:
                 p.pixels.push_back(sketch->GetPixel(x, y));
         return p;
     }
-
-    TEventQueue queue;
 };
 
 // The relation X^2+Y^2=4 and the Function app's F1(X)=100 (above the

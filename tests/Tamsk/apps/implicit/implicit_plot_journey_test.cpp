@@ -9,11 +9,11 @@
 #include "Tamsk/apps/implicit/implicit_num_setup.h"
 #include "Tamsk/apps/implicit/implicit_plot.h"
 #include "Tamsk/apps/implicit/implicit_plot_windows.h"
-#include "Tamsk/home/get_from_menu.h"
+#include "Tamsk/home/menus/get_from_menu.h"
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/plot/captions.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/choose_box.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
 
 #include <gtest/gtest.h>

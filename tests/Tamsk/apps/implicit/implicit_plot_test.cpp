@@ -12,10 +12,10 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/plot/object_refs.h"
 #include "Tamsk/system/key_handling.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/event.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/ui_services.h"
 
 #include <gtest/gtest.h>
 

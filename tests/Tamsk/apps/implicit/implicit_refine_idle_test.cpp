@@ -5,7 +5,7 @@
 #include "tests/Tamsk/apps/implicit/implicit_test_support.h"
 
 #include "Tamsk/apps/implicit/implicit_plot.h"
-#include "Tamsk/ui/timer_table.h"
+#include "Tamsk/ui/windows/timer_table.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "Tamsk/numbers/matrix_record.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/choose_item.h"
+#include "Tamsk/ui/lists/choose_item.h"
 #include "tests/Tamsk/apps/inference/inference_view_test_support.h"
 
 #include <gtest/gtest.h>

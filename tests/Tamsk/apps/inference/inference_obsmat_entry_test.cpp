@@ -3,8 +3,8 @@
 #include "Tamsk/apps/inference/inference_numeric_view.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/matrix_record.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/entry_line.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/apps/inference/inference_view_test_support.h"
 
 #include <gtest/gtest.h>

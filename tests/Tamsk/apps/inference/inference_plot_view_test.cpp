@@ -3,7 +3,7 @@
 // curves, and the empty view of the methods without a picture.
 #include "Tamsk/apps/inference/inference_plot.h"
 #include "Tamsk/apps/inference/inference_plot_model.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/apps/inference/inference_view_test_support.h"
 
 #include <gtest/gtest.h>

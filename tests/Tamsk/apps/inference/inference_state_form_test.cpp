@@ -2,7 +2,7 @@
 // a choice is stored in its bits, and opening it makes the results stale.
 #include "Tamsk/apps/inference/inference_app.h"
 #include "Tamsk/apps/inference/inference_state.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 #include "tests/Tamsk/apps/stats/stat2_test_support.h"
 

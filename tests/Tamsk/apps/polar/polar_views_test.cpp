@@ -7,11 +7,11 @@
 #include "Tamsk/apps/polar/polar_plot.h"
 #include "Tamsk/apps/polar/polar_state.h"
 #include "Tamsk/plot/plot_menus.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/expression_list.h"
-#include "Tamsk/ui/message_box.h"
-#include "Tamsk/ui/num_column_set.h"
-#include "Tamsk/ui/num_view.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/tables/num_column_set.h"
+#include "Tamsk/ui/tables/num_view.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/apps/parametric/curve_app_test_support.h"
 
 #include <gtest/gtest.h>

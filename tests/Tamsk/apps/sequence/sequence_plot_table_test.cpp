@@ -2,7 +2,7 @@
 // N from the cursor's N in steps of 1 with the checked sequences' terms,
 // never below N = 1, and the cursor follows the rows the arrows move to.
 #include "Tamsk/apps/sequence/sequence_plot.h"
-#include "Tamsk/ui/choose_box.h"
+#include "Tamsk/ui/lists/choose_box.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "Tamsk/apps/sequence/sequence_plot.h"
 #include "Tamsk/apps/sequence/sequence_views.h"
 #include "Tamsk/plot/plot_colours.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/expression_list.h"
-#include "Tamsk/ui/num_view.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/tables/num_view.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/apps/sequence/sequence_test_support.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/plot/captions.h"
-#include "Tamsk/ui/input_form.h"
+#include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "Tamsk/apps/solve/solve_form.h"
 #include "Tamsk/apps/solve/solve_system.h"
 #include "Tamsk/builtins/cas/cas_fsolve.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/menu.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/apps/solve/solve_test_support.h"
 
 #include <gtest/gtest.h>

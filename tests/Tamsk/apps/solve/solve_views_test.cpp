@@ -10,11 +10,11 @@
 #include "Tamsk/plot/lazy_context.h"
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/system/app_vars.h"
-#include "Tamsk/ui/desktop.h"
-#include "Tamsk/ui/expression_list.h"
-#include "Tamsk/ui/fonts.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/text.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/apps/solve/solve_test_support.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "Tamsk/plot/captions.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/sketch.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/keypad_map.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/windows/keypad_map.h"
 #include "tests/Tamsk/apps/stats/stat1_view_test_support.h"
 
 #include <gtest/gtest.h>

@@ -7,11 +7,11 @@
 #include "Tamsk/apps/stats/stat1_plot.h"
 #include "Tamsk/apps/stats/stat1_views.h"
 #include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/plot/sketch.h"
 #include "Tamsk/plot/plot_state.h"
-#include "Tamsk/ui/column_editor.h"
+#include "Tamsk/plot/sketch.h"
+#include "Tamsk/ui/lists/expression_list.h"
+#include "Tamsk/ui/tables/column_editor.h"
 #include "tests/Tamsk/apps/stats/stat1_view_test_support.h"
-#include "Tamsk/ui/expression_list.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "Tamsk/apps/stats/stat2_analysis.h"
 #include "Tamsk/apps/stats/stat2_fits.h"
 #include "Tamsk/apps/stats/stat2_texts.h"
+#include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/apps/stats/data/stat2_fit_goldens.h"
 #include "tests/Tamsk/apps/stats/stat2_test_support.h"
-#include "Tamsk/ui/event_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include "Tamsk/plot/lazy_context.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/plot_view_data.h"
-#include "Tamsk/ui/choose_box.h"
-#include "Tamsk/ui/entry_line.h"
-#include "Tamsk/ui/entry_painters.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/lists/entry_painters.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/apps/stats/stat_view_test_support.h"
 
 #include <gtest/gtest.h>

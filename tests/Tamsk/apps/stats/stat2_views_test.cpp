@@ -4,10 +4,10 @@
 #include "Tamsk/apps/stats/stat2_analysis.h"
 #include "Tamsk/apps/stats/stat2_fits.h"
 #include "Tamsk/apps/stats/stat2_plot.h"
-#include "Tamsk/ui/choose_item.h"
-#include "Tamsk/ui/expression_list.h"
 #include "Tamsk/apps/stats/stat2_views.h"
 #include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/ui/lists/choose_item.h"
+#include "Tamsk/ui/lists/expression_list.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 #include "tests/Tamsk/apps/stats/stat2_test_support.h"
 

@@ -4,7 +4,7 @@
 #include "Tamsk/apps/stats/stat1_app.h"
 #include "Tamsk/apps/stats/stat1_plot.h"
 #include "Tamsk/apps/stats/stat_plot_ui.h"
-#include "Tamsk/ui/desktop.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 
 #include <gtest/gtest.h>

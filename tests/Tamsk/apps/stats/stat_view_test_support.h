@@ -7,7 +7,7 @@
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/plot/captions.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 #include "tests/Tamsk/apps/stats/stat2_test_support.h"
 #include "tests/support/png_writer.h"

@@ -1,6 +1,7 @@
 // The solvers' forms through keys: the shifted View key copies the message
-// line (the Triangle Solver's while no solution is shown, the Linear
-// Solver's solution text), the soft keys read their labels from the string
+// line (the Triangle Solver's while no solution is shown, then its
+// highlighted computed fields; the Linear Solver's solution text, whose line
+// breaks draw no glyph), the soft keys read their labels from the string
 // table, and the right-triangle mode draws angle C disabled.
 #include "Tamsk/apps/linsolve/linsolve_app.h"
 #include "Tamsk/apps/linsolve/linsolve_view.h"
@@ -11,8 +12,10 @@
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/clipboard.h"
-#include "Tamsk/ui/input_form.h"
-#include "Tamsk/ui/ui_services.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/text/fonts.h"
+#include "Tamsk/ui/text/text.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +107,44 @@ TEST_F(TriangleCopyTest, CopiesTheMessageLineUntilASolutionIsShown)
     EXPECT_NE(Narrow(Clipboard()), "<none>");
 }
 
+TEST_F(TriangleCopyTest, CopiesTheHighlightedSolutionUntilAKeyClearsIt)
+{
+    // a = 5, b = 8, A = 30 degrees: two triangles; c, B and C are computed.
+    Cdialog *form = trisolveapp::CurrentForm();
+    Enter(form, trisolveapp::SideA, u"5");
+    Enter(form, trisolveapp::SideB, u"8");
+    Enter(form, trisolveapp::AngleA, u"30");
+    SoftKey(4);
+    ASSERT_EQ(Narrow(trisolveapp::MessageText()), "Solution found");
+    auto shown = [&](std::initializer_list<int> fields) {
+        std::u16string out;
+        for (int f : fields)
+            out += std::u16string(form->GetFieldText(f)) + u",";
+        return out;
+    };
+    const std::u16string first = shown({trisolveapp::SideC, trisolveapp::AngleB, trisolveapp::AngleC});
+    enum Action { None, Alt, Down };
+    struct Step {
+        Action before;
+        bool solution;   // the computed fields are copied, else the current field
+    } steps[] = {{None, true}, {None, true}, {Alt, true}, {Down, false}};
+    for (const Step &step : steps) {
+        if (step.before == Alt)
+            SoftKey(5);
+        if (step.before == Down)
+            Key(kKeyDown);
+        const std::u16string expected =
+            step.solution ? shown({trisolveapp::SideC, trisolveapp::AngleB, trisolveapp::AngleC})
+                          : std::u16string(form->GetFieldText(int(form->state->currentIndex)));
+        Key(kKeyCopy);
+        EXPECT_EQ(Clipboard(), expected) << "after action " << step.before;
+    }
+    EXPECT_TRUE(trisolveapp::ShowingSecond());
+    EXPECT_NE(shown({trisolveapp::SideC, trisolveapp::AngleB, trisolveapp::AngleC}), first)
+        << "Alt shows the second triangle";
+    EXPECT_EQ(first.find(u",,"), std::u16string::npos);
+}
+
 TEST_F(TriangleCopyTest, RightTriangleModeDrawsAngleCDisabled)
 {
     Cdialog *form = trisolveapp::CurrentForm();
@@ -148,6 +189,19 @@ TEST_F(LinearCopyTest, CopiesTheSolutionTextAndLabelsTheSizeKeys)
     Key(kKeyCopy);
     EXPECT_EQ(Clipboard(), linsolveapp::SolutionText());
     EXPECT_EQ(Narrow(Clipboard()).rfind("Infinite number of solutions\n", 0), 0u);
+    // The line break ends the message's first line and draws nothing.
+    {
+        const TDialogLabel &message = form->page->labels[form->page->labelCount - 1];
+        int width = 0;
+        MeasureText(u"Infinite number of solutions", &width, nullptr, 3, 0x7FFF, 127, false, false, false);
+        Paint();
+        SavePng("linsolve_many.png");
+        // Inked pixels: the glyphs are smoothed, so anything but the form's paper.
+        const int h = GetFontHeight(3), paper = ThemeColour(kThemePopupBackground);
+        auto inked = [&](int x0, int w) { return w * h - CountIn(x0, message.y, w, h, std::uint16_t(paper)); };
+        EXPECT_GT(inked(message.x, width), 20);
+        EXPECT_EQ(inked(message.x + width + 1, 14), 0);
+    }
     SoftKey(2);
     form = linsolveapp::CurrentForm();
     EXPECT_EQ(Narrow(SoftLabel(1)), "2x2");

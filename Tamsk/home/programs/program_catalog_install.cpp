@@ -1,0 +1,36 @@
+// Installs the note and program screens: their system views and the Memory
+// Manager's Programs and Notes rows.
+#include "Tamsk/home/programs/program_catalog.h"
+
+#include "Tamsk/home/notes/note_catalog.h"
+#include "Tamsk/home/programs/program_editor.h"
+#include "Tamsk/home/variables/memory_manager.h"
+#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/views.h"
+
+namespace programs {
+
+namespace {
+
+void ShowCatalog(int view)
+{
+    if (g_system)
+        g_system->SetView(SystemViewEntry(view));
+}
+
+} // namespace
+
+void InstallNoteAndProgramScreens()
+{
+    notes::InstallNoteScreens();
+    InstallSystemView(SystemViewPrograms, ProgramCatalogViewEntry());
+    InstallSystemView(SystemViewProgramEditor, ProgramEditorViewEntry());
+
+    MemoryManager::TCatalogHooks catalogs;
+    catalogs.openPrograms = [] { ShowCatalog(SystemViewPrograms); };
+    catalogs.openNotes = [] { ShowCatalog(SystemViewNotes); };
+    MemoryManager::SetCatalogHooks(catalogs);
+}
+
+} // namespace programs

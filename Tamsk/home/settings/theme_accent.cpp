@@ -1,0 +1,59 @@
+#include "Tamsk/home/settings/theme_accent.h"
+
+#include "Tamsk/system/system_object.h"
+
+namespace {
+
+// Per accent: popup background, selection, unfocused selection, then the
+// four accent colours (base, darker, lighter, lightest). Accent 4 keeps the
+// theme's own first three words.
+constexpr std::uint16_t kLight[ThemeAccentCount][7] = {
+    {0x7B9C, 0x7252, 0x76F7, 0x60A5, 0x4463, 0x69AD, 0x72B5},
+    {0x7FBC, 0x76F1, 0x7B56, 0x71E2, 0x5142, 0x766B, 0x7B14},
+    {0x7BDC, 0x6B30, 0x7376, 0x5641, 0x39A1, 0x62CA, 0x6F53},
+    {0x73DD, 0x4B33, 0x5F78, 0x1647, 0x0DA5, 0x36CE, 0x5756},
+    {0x77DE, 0x573F, 0x637F, 0x159C, 0x0D34, 0x365D, 0x56FE},
+    {0x73DE, 0x4719, 0x5B7B, 0x0A32, 0x098D, 0x2EB6, 0x533A},
+    {0x77BE, 0x5E7B, 0x6B1D, 0x40F7, 0x2CB0, 0x51D9, 0x66DC},
+    {0x7BBD, 0x7277, 0x771A, 0x60F0, 0x44AB, 0x69D4, 0x72D9},
+};
+constexpr std::uint16_t kDark[ThemeAccentCount][7] = {
+    {0x1021, 0x2C42, 0x1C21, 0x60A5, 0x4463, 0x69AD, 0x72B5},
+    {0x1040, 0x34C1, 0x2081, 0x71E2, 0x5142, 0x766B, 0x7B14},
+    {0x0C60, 0x2500, 0x18A0, 0x5641, 0x39A1, 0x62CA, 0x6F53},
+    {0x0461, 0x0903, 0x04A2, 0x1647, 0x0DA5, 0x36CE, 0x5756},
+    {0x0486, 0x0CE9, 0x08C8, 0x159C, 0x0D34, 0x365D, 0x56FE},
+    {0x0063, 0x0508, 0x04A5, 0x0A32, 0x098D, 0x2EB6, 0x533A},
+    {0x0823, 0x1C6A, 0x1447, 0x40F7, 0x2CB0, 0x51D9, 0x66DC},
+    {0x1022, 0x2C67, 0x1C45, 0x60F0, 0x44AB, 0x69D4, 0x72D9},
+};
+constexpr int kWords[7] = {3, 4, 5, 8, 9, 10, 11};
+
+const std::uint16_t *Row(int accent, bool dark)
+{
+    const int i = ((accent % ThemeAccentCount) + ThemeAccentCount) % ThemeAccentCount;
+    return dark ? kDark[i] : kLight[i];
+}
+
+} // namespace
+
+void ApplyThemeAccentTo(std::uint16_t *colours, int accent, bool dark)
+{
+    const std::uint16_t *row = Row(accent, dark);
+    for (int k = 0; k < 7; ++k)
+        colours[kWords[k]] = row[k];
+}
+
+void ApplyThemeAccent(int accent)
+{
+    if (g_system)
+        ApplyThemeAccentTo(g_system->settings.themeColours, accent, (g_system->settings.theme & 1) != 0);
+}
+
+void ApplyAccentHook(int accent, bool dark)
+{
+    if (g_system)
+        ApplyThemeAccentTo(g_system->settings.themeColours, accent, dark);
+}
+
+std::uint16_t ThemeAccentSwatch(int accent, bool dark) { return Row(accent, dark)[1]; }

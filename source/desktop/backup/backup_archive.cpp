@@ -1,0 +1,184 @@
+#include "source/desktop/backup/backup_archive.h"
+
+#include "Tamsk/toolboxes/byte_io.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kBlock = 64 * 1024;
+constexpr QDir::Filters kEntries = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+
+void collectInto(const QString &folder, QStringList &out, int depth)
+{
+    const QDir dir(folder);
+    for (const QFileInfo &entry : dir.entryInfoList(kEntries, QDir::Name)) {
+        // Made as "%1/%2" from the folder's own path, so the archive names
+        // come out relative to the folder whatever its links.
+        const QString path = QStringLiteral("%1/%2").arg(folder, entry.fileName());
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir()) {
+            if (depth < BackupFolderDepthMax)
+                collectInto(path, out, depth + 1);
+        } else if (entry.isFile()) {
+            out << QDir::toNativeSeparators(path);
+        }
+    }
+}
+
+// Copies the file into the entry just opened; false on a read or archive error.
+bool copyInto(QFile &in, QuaZipFile &out)
+{
+    auto buffer = std::make_unique<char[]>(kBlock);
+    for (;;) {
+        const qint64 n = in.read(buffer.get(), kBlock);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (out.write(buffer.get(), n) != n || out.getZipError() != ZIP_OK)
+            return false;
+    }
+}
+
+bool writeEntries(QuaZip &zip, const QDir &folder)
+{
+    QStringList paths;
+    collectFolderFiles(folder, paths);
+    const QString prefix = QDir::toNativeSeparators(folder.absolutePath()) + QDir::separator();
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (!info.isFile())
+            continue;
+        QString name = path;
+        if (name.startsWith(prefix))
+            name.remove(0, prefix.size());
+        name = QDir::fromNativeSeparators(name);
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QuaZipFile out(&zip);
+        if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(name, path), nullptr, 0, Z_DEFLATED,
+                      Z_DEFAULT_COMPRESSION))
+            return false;
+        const bool copied = copyInto(in, out);
+        out.close();
+        if (!copied || out.getZipError() != ZIP_OK)
+            return false;
+    }
+    return true;
+}
+
+// The end record of an archive of no entries: its signature, four zero
+// counts, offsets and sizes, and the comment length.
+constexpr std::uint32_t kEndSignature = 0x06054b50;
+constexpr qint64 kEndRecordBytes = 22;
+
+// Whether the file is an archive of no entries (the end record alone and its
+// comment), which the unzip layer refuses to open.
+bool isEmptyArchive(const QString &archive)
+{
+    QFile file(archive);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < kEndRecordBytes || file.size() > kEndRecordBytes + 0xFFFF)
+        return false;
+    const QByteArray bytes = file.readAll();
+    tamsk::TByteReader in(bytes.constData(), std::size_t(bytes.size()));
+    const std::uint32_t signature = in.U32LE();
+    const std::uint16_t disk = in.U16LE();
+    const std::uint16_t directoryDisk = in.U16LE();
+    const std::uint16_t entriesHere = in.U16LE();
+    const std::uint16_t entries = in.U16LE();
+    const std::uint32_t directorySize = in.U32LE();
+    const std::uint32_t directoryOffset = in.U32LE();
+    const std::uint16_t commentBytes = in.U16LE();
+    return in.Ok() && signature == kEndSignature && disk == 0 && directoryDisk == 0 && entriesHere == 0 &&
+           entries == 0 && directorySize == 0 && directoryOffset == 0 &&
+           qint64(commentBytes) == bytes.size() - kEndRecordBytes;
+}
+
+} // namespace
+
+void collectFolderFiles(const QDir &folder, QStringList &out) { collectInto(folder.path(), out, 0); }
+
+bool writeBackupZip(const QString &archivePath, const QDir &folder)
+{
+    if (!folder.exists())
+        return false;
+    const QFileInfo target(archivePath);
+    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                             QStringLiteral(".XXXXXX"));
+    if (!temporary.open())
+        return false;
+    temporary.close();
+    bool written = false;
+    {
+        QuaZip zip(temporary.fileName());
+        zip.setUtf8Enabled(true);
+        if (zip.open(QuaZip::mdCreate)) {
+            written = writeEntries(zip, folder);
+            zip.close();
+            written = written && zip.getZipError() == ZIP_OK;
+        }
+    }
+    if (!written)
+        return false;
+    // An archive is an ordinary document of its user.
+    temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                             QFileDevice::ReadOther);
+    // rename replaces an older archive at once: it is never seen half written.
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return false;
+    temporary.setAutoRemove(false);
+    return true;
+}
+
+bool removeFolder(const QString &folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return true;
+    for (const QString &file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(file));
+    return QDir().rmdir(folder);
+}
+
+TBackupContents stageBackupArchive(const QString &archive, const QString &staging, std::int64_t maxTotalBytes)
+{
+    TBackupContents contents;
+    TZipLimits limits;
+    limits.maxTotalBytes = maxTotalBytes;
+    limits.nameCodec = BackupLegacyNameCodec;
+    QStringList unpacked;
+    if (isEmptyArchive(archive))
+        return contents;
+    contents.result = ExtractZip(archive, staging, &unpacked, limits);
+    if (contents.result != TZipResult::Ok)
+        return contents;
+    const QDir root(staging);
+    for (const QString &path : unpacked) {
+        const QString name = root.relativeFilePath(path);
+        const QFileInfo info(path);
+        if (name.contains(QLatin1Char('/')) || info.size() > BackupEntryMaxBytes) {
+            contents.skipped << name;
+            QFile::remove(path);
+        } else {
+            contents.files << path;
+        }
+    }
+    // What the left-out names made of folders goes too.
+    for (const QFileInfo &entry : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        if (!entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+    return contents;
+}

@@ -1,0 +1,62 @@
+// The zip archives of a calculator's folder: writing a backup, and taking a
+// backup apart for a restore. Only Qt Core and QuaZip: no widgets and no
+// firmware, so the archive checks can run on their own.
+//
+// A backup holds one deflated entry per file under the folder (folders get
+// none), named by its path relative to the folder with "/" separators,
+// written in UTF-8 with the zip UTF-8 flag, dated by the file's last
+// modification. Names without the flag are read as Windows-1250, which
+// older backups used.
+#pragma once
+
+#include "source/desktop/browser/zip_extract.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The largest file a restore takes: the largest object a message carries.
+inline constexpr qint64 BackupEntryMaxBytes = 3072000;
+// Folders inside a calculator's folder are followed this deep.
+inline constexpr int BackupFolderDepthMax = 16;
+// What a restore unpacks in all, at most.
+inline constexpr std::int64_t BackupStagedBytesMax = std::int64_t{256} << 20;
+// The code page of names written without the UTF-8 flag.
+inline constexpr char BackupLegacyNameCodec[] = "Windows-1250";
+
+// Appends the paths of all files under the folder (hidden and system files
+// too), with native separators, in the folder's listing order by name; a
+// sub-folder's files follow where the sub-folder was met. Symbolic links
+// are left out, and folders deeper than BackupFolderDepthMax.
+void collectFolderFiles(const QDir &folder, QStringList &out);
+
+// Writes the archive of every file under the folder. The archive is written
+// to a temporary file beside it that replaces the path only once it is
+// whole: on any failure (folder missing, a file unreadable, the disk full)
+// false is returned and a file already at the path is left as it was.
+bool writeBackupZip(const QString &archivePath, const QDir &folder);
+
+// Deletes every file directly inside the folder, then removes the folder;
+// true when the folder did not exist, else whether it was removed.
+bool removeFolder(const QString &folder);
+
+// What a restore may take from an archive.
+struct TBackupContents {
+    // Ok, or why the archive cannot be used at all (then nothing was taken).
+    TZipResult result = TZipResult::Ok;
+    // The staged files taken, in archive order: plain names of one path
+    // component, at most BackupEntryMaxBytes each.
+    QStringList files;
+    // The entry names left out: names with a folder part, files too large.
+    QStringList skipped;
+};
+
+// Unpacks and checks the whole archive (names, sizes, CRCs) into the
+// staging folder, which must exist and be empty, through the content
+// archives' safe extractor. An archive the extractor refuses leaves the
+// staging folder empty; otherwise it ends holding exactly the files taken.
+// At most maxTotalBytes are unpacked in all.
+TBackupContents stageBackupArchive(const QString &archive, const QString &staging,
+                                   std::int64_t maxTotalBytes = BackupStagedBytesMax);

@@ -1,0 +1,75 @@
+// Backup and restore of a calculator's whole content. A backup first has
+// the calculator's content list come when it never came, saves the
+// calculator's firmware state into its folder (the settings files stay as
+// the calculator sent them) and packs the folder into a zip archive the
+// user names. A restore checks the whole archive the user picks into a
+// staging folder first; only an archive that can be used puts the
+// calculator into its restore mode, replaces its folder by the staged files
+// and sends each of them, then ends the restore mode. Both show a progress
+// box whose Cancel stops them.
+#pragma once
+
+#include "source/desktop/backup/restore_sending.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+class CCalcTreeModelItem;
+class QModelIndex;
+class QWidget;
+
+// Saves the calculator's state into its folder and writes the archive;
+// the status bar says "Backup saved : <path>", a failure is shown in a
+// critical box. Whether the archive was written. The files the calculator
+// sends whole (calc.settings, settings, cas.settings) go into the archive
+// as it sent them.
+bool BackupCalculator(CCalcTreeModel &model, CCalcTreeModelItem *calculator, const QString &archive);
+
+// The archive a backup typed as that name writes: the name with ".zip"
+// added unless it ends so (in any case), so that Restore lists it.
+QString BackupArchivePath(const QString &typed);
+
+// How waiting for a calculator's content list ended.
+enum class TContentListWait { Listed, Left, Cancelled };
+
+// Has the calculator's content list come, when it never came, and waits
+// for it with a progress box (of the window) whose Cancel stops waiting.
+TContentListWait FetchContentList(CCalcTreeModel &model, std::string deviceId, QWidget *window);
+
+// The Backup action: asks for the archive's name (starting in the Backups
+// folder, ".zip" added), has the content list come first, then
+// BackupCalculator. Nothing happens on Cancel; a calculator that leaves
+// first, or a Cancel while its list comes, writes nothing and says so.
+void BackupCalculatorAt(CCalcTreeModel &model, const QModelIndex &index, QWidget *parent);
+
+struct TRestoreReport {
+    // The archive could be read and checked: the restore took place.
+    bool used = false;
+    // Why it could not, in a few English words.
+    QString failure;
+    int sent = 0;
+    // The calculator left part way; its folder holds the whole archive.
+    bool cut = false;
+    // The user stopped it part way.
+    bool cancelled = false;
+    // Entry names the restore left out.
+    QStringList skipped;
+    // The archive's files that did not reach the calculator.
+    QStringList notRestored;
+};
+
+// Restores the archive onto the calculator of that id. An archive that
+// cannot be used sends nothing, changes nothing and says why in the status
+// bar; otherwise set-mode 1, the calculator's folder replaced by the
+// archive's files, one whole-file object per file, set-mode 0, and "Backup
+// restored : <path>" (with what was left out). A restore cut short (the
+// calculator left, or Cancel) says "Restore : <path>", that it was cut
+// short or cancelled, and which files were not restored.
+// The id is a copy: the calculator's item may go while the restore runs.
+TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive);
+
+// The Restore action: asks for the archive (starting in the Backups
+// folder), then RestoreCalculator. Nothing happens on Cancel.
+void RestoreCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index, QWidget *parent);

@@ -1,0 +1,29 @@
+// Cloning: Clone from here remembers a calculator's folder name in the
+// connected model (CCalcTreeModel::setCloneSource); Clone to here sends
+// every file of that folder to another calculator as a restore does, so the
+// source need not be connected any more and may be cloned onto many
+// calculators one after another.
+#pragma once
+
+#include "source/desktop/backup/restore_sending.h"
+
+#include <string>
+
+class QModelIndex;
+
+// The clone source's folder: the Calculators folder and the remembered
+// name, which must be one plain folder name; empty when there is no source.
+QString CloneSourceFolder(const CCalcTreeModel &model);
+
+// Sends the clone source's folder to the calculator of that id: set-mode 1,
+// the progress maximum the number of its entries (folders first, then by
+// name; hidden files too), a whole-file object for each file (folders are
+// counted and send nothing), set-mode 0. Nothing at all without a source.
+// The result says how many files went; when the calculator left, the user
+// cancelled or a file could not be read, the status bar says which files
+// did not go.
+// The id is a copy: the calculator's item may go while the clone runs.
+TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string deviceId);
+
+// The Clone to here action on the calculator item at the index.
+void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index);

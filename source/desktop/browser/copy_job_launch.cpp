@@ -1,0 +1,171 @@
+// The main window's copy or move of dropped files into a folder of the
+// browser: the questions about name conflicts on the GUI thread, then the
+// job on a worker thread with the progress box, and the list of what
+// failed once it ends. Files dropped on the content tree go to calculators.
+#include "source/desktop/browser/copy_job.h"
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/dialogs/progress_box.h"
+#include "source/desktop/shell/languages.h"
+#include "source/desktop/shell/main_window.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPushButton>
+#include <QThreadPool>
+
+namespace {
+
+// Errors listed in the box at most; the rest are counted.
+constexpr int kErrorsShown = 20;
+
+QString absolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+bool entryExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString describe(const QString &path, const char *format)
+{
+    const QFileInfo info(path);
+    return QString::fromLatin1(format).arg(path.toHtmlEscaped(), trSid("Modified", 2508),
+                                           info.lastModified().toString(), trSid("Size", 313),
+                                           CLindekApp::sizeText(info.size()));
+}
+
+// Merge (Yes), Replace (No) or Cancel for an existing folder.
+QMessageBox::StandardButton askFolder(const QString &existing)
+{
+    QMessageBox box(QMessageBox::Question, QString(),
+                    QStringLiteral("<b>%1</b><p>").arg(existing.toHtmlEscaped()) + trSid("Already Exists", 2506),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText(trSid("Merge", 2504));
+    box.button(QMessageBox::No)->setText(trSid("Replace", 2505));
+    box.button(QMessageBox::Cancel)->setText(trSid("Cancel", 5));
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QMessageBox::StandardButton askFile(const QString &existing, const QString &source)
+{
+    QMessageBox box(QMessageBox::Question, trSid("Replace", 2505),
+                    trSid("Replace:%1with:%2", 2507)
+                        .arg(describe(existing, "<p><b>%1</p><p>%2: %3<br>%4: %5<p><p>"),
+                             describe(source, "<p><b>%1</p><p>%2: %3<br>%4: %5")),
+                    QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll |
+                        QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText(trSid("Yes", 2528));
+    box.button(QMessageBox::YesToAll)->setText(trSid("Yes To All", 2509));
+    box.button(QMessageBox::No)->setText(trSid("No", 2529));
+    box.button(QMessageBox::NoToAll)->setText(trSid("No To All", 2510));
+    box.button(QMessageBox::Cancel)->setText(trSid("Cancel", 5));
+    return QMessageBox::StandardButton(box.exec());
+}
+
+} // namespace
+
+QString CLindekApp::sizeText(qint64 bytes) { return ::sizeText(bytes); }
+
+ProgressBox *CLindekApp::progressBox() const { return m_progressBox.data(); }
+
+bool CLindekApp::copyJobRunning() const { return m_copyPool && m_copyPool->activeThreadCount() > 0; }
+
+void CLindekApp::LaunchCopyMove(const QMimeData *data, const QString &targetFolder, const QStringList &movedPaths)
+{
+    if (!data)
+        return;
+    QList<QUrl> urls;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            urls << url;
+    if (urls.isEmpty())
+        return;
+    // One job and one progress box at a time.
+    if (m_progressBox || copyJobRunning()) {
+        showStatusMessage(QStringLiteral("A copy or move is still running: the drop was refused"), 0);
+        return;
+    }
+    const QString target = absolute(targetFolder);
+    const QString sourceFolder = absolute(QFileInfo(urls.constFirst().toLocalFile()).absolutePath());
+    QStringList check;
+    QStringList replaced;
+    if (target != sourceFolder) {
+        for (const QUrl &url : urls) {
+            const QFileInfo source(url.toLocalFile());
+            const QString existing = target + QLatin1Char('/') + source.fileName();
+            if (source.isDir() && !source.isSymLink() && entryExists(existing)) {
+                switch (askFolder(existing)) {
+                case QMessageBox::Yes: collectMergeFiles(source.filePath(), source.fileName(), check); break;
+                case QMessageBox::No: replaced << existing; break;
+                default: return;
+                }
+            } else {
+                check << source.fileName();
+            }
+        }
+        QMessageBox::StandardButton last = QMessageBox::NoButton;
+        for (const QString &name : check) {
+            const QString existing = target + QLatin1Char('/') + name;
+            if (!entryExists(existing) || QFileInfo(existing).isDir())
+                continue;
+            const QMessageBox::StandardButton answer =
+                last == QMessageBox::YesToAll || last == QMessageBox::NoToAll
+                    ? last
+                    : askFile(existing, sourceFolder + QLatin1Char('/') + name);
+            last = answer;
+            if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape || answer == QMessageBox::NoButton)
+                return;
+            // Moved aside by the job and deleted once the new copy is whole.
+            if (answer == QMessageBox::Yes || answer == QMessageBox::YesToAll)
+                replaced << existing;
+        }
+    }
+    m_progressBox = new ProgressBox(movedPaths.isEmpty() ? QStringLiteral("Copying...") : QStringLiteral("Moving..."));
+    connect(this, &CLindekApp::FileCopyUpdate, m_progressBox, &ProgressBox::update);
+    if (!m_copyPool)
+        m_copyPool = new QThreadPool(this);
+    const TCopyRequest request{urls, targetFolder, movedPaths, replaced};
+    m_copyPool->start([this, request, stop = m_progressBox->stopRequest()] {
+        CopyJob job(stop, [this](qint64 done, qint64 total, const QString &label) { emit FileCopyUpdate(done, total, label); });
+        const int code = job.run(request);
+        emit FileCopyFinished(code, job.errors());
+    });
+}
+
+void CLindekApp::FileProgressFinishedSlot(int, const QStringList &errors)
+{
+    if (m_progressBox) {
+        m_progressBox->close();
+        delete m_progressBox.data();
+    }
+    if (errors.isEmpty())
+        return;
+    QStringList shown = errors.mid(0, kErrorsShown);
+    if (errors.size() > kErrorsShown)
+        shown << QStringLiteral("... (%1 more)").arg(errors.size() - kErrorsShown);
+    QMessageBox box(QMessageBox::Warning, trSid("Vexa Linkdesk", 2035),
+                    trSid("Error:", 652) + QLatin1Char('\n') + shown.join(QLatin1Char('\n')), QMessageBox::Ok);
+    box.exec();
+}
+
+void CLindekApp::stopCopyJob()
+{
+    if (m_progressBox)
+        m_progressBox->done(QDialog::Accepted);
+    if (m_copyPool)
+        m_copyPool->waitForDone();
+    delete m_progressBox.data();
+}
+
+void CLindekApp::sendFilesToCalculators(const QList<QUrl> &urls, const QList<std::string> &deviceIds)
+{
+    m_contentModel->sendFilesToCalculators(urls, deviceIds);
+}
+
+void CLindekApp::LaunchSendDragData(const QMimeData *data, QList<std::string> deviceIds)
+{
+    if (data)
+        sendFilesToCalculators(data->urls(), deviceIds);
+}

@@ -1,0 +1,126 @@
+#include "source/desktop/classroom/exam_mode_start.h"
+
+#include "source/desktop/content/content_tree_item.h"
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/item_operations.h"
+#include "source/desktop/link/device_events.h"
+#include "source/desktop/shell/languages.h"
+#include "source/device/protocol/calc_protocol.h"
+
+#include "Tamsk/system/exam_config.h"
+#include "Tamsk/system/exam_identity.h"
+#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/system_object.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr std::uint16_t kResetTimeoutMinutes = 15;
+constexpr std::int64_t kSecondsPerMinute = 60;
+
+void pace(int milliseconds)
+{
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+// The configuration of the item, found through (and making current) the
+// item's firmware context; null when there is none.
+ExamConfig *configOf(const CCalcTreeModelItem *item)
+{
+    if (!item || item->kind != KindExamMode || !item->context)
+        return nullptr;
+    return item->context->findExamMode(item->firmwareName().toStdU16String());
+}
+
+void sendFromItem(CCalcTreeModel &model, const CCalcTreeModelItem *item, const TCalcTransfer &connected, bool start)
+{
+    TCurrentCalculator current(item);
+    const ExamConfig *config = current.ok() ? configOf(item) : nullptr;
+    if (!config)
+        return;
+    TExamState &state = g_system->examState;
+    std::fill(std::begin(state.password), std::end(state.password), u'\0');
+    for (int i = 0; i < ExamPasswordUnits - 1 && config->password[i]; ++i)
+        state.password[i] = config->password[i];
+    if (start && state.password[0] == u'\0') {
+        showItemError(trSid("The password is invalid", 1));
+        return;
+    }
+    state.active = start ? 1 : 0;
+    std::copy_n(config->FeatureBits(), ExamFeatureBytes, state.features);
+    // The calculator adds its own time to the duration to make the end.
+    state.endTime = std::int64_t{config->timeout} * kSecondsPerMinute;
+    state.identity = ComputeExamIdentity();
+    state.options = config->options;
+
+    QStringList targets;
+    if (model.isLocal()) {
+        if (connected.model)
+            connected.model->connectedCalculators(targets);
+    } else {
+        targets << QString::fromStdString(item->deviceId);
+    }
+    SendExamState(model, targets, connected);
+}
+
+} // namespace
+
+void StartExamMode(CCalcTreeModel &model, const QModelIndex &index, const TCalcTransfer &connected)
+{
+    sendFromItem(model, model.itemAt(index), connected, true);
+}
+
+void StopExamMode(CCalcTreeModel &model, const QModelIndex &index, const TCalcTransfer &connected)
+{
+    sendFromItem(model, model.itemAt(index), connected, false);
+}
+
+void StartExamMode(CCalcTreeModel &model, const CCalcTreeModelItem *item, const TCalcTransfer &connected)
+{
+    sendFromItem(model, item, connected, true);
+}
+
+void StopExamMode(CCalcTreeModel &model, const CCalcTreeModelItem *item, const TCalcTransfer &connected)
+{
+    sendFromItem(model, item, connected, false);
+}
+
+void SendExamState(CCalcTreeModel &model, const QStringList &deviceIds, const TCalcTransfer &connected)
+{
+    if (!g_system)
+        return;
+    std::uint8_t state[ExamStateBytes];
+    g_system->examState.WriteBytes(state);
+    emit model.progressMaximum(int(deviceIds.size()));
+    for (int n = 1; n <= deviceIds.size(); ++n) {
+        std::uint8_t clock[6];
+        clockBytesOf(QDateTime::currentDateTime(), clock);
+        const std::string id = deviceIds.at(n - 1).toStdString();
+        if (connected.link && id != LocalCalculatorId)
+            connected.link->send_exam_mode(id, state, ExamStateBlockBytes, clock);
+        emit model.progressStep(n);
+        pace(connected.paceMs);
+    }
+    std::fill(std::begin(state), std::end(state), std::uint8_t{0});
+    emit model.progressMaximum(-1);
+}
+
+void ResetExamConfig(CCalcTreeModel &model, CCalcTreeModelItem *item)
+{
+    TCurrentCalculator current(item);
+    ExamConfig *config = current.ok() ? configOf(item) : nullptr;
+    if (!config)
+        return;
+    std::fill_n(config->FeatureBits(), ExamFeatureBytes, std::uint8_t{0});
+    config->SetTimeout(kResetTimeoutMinutes);
+    config->SetPassword(u"");
+    config->SetOptions(0);
+    item->closeWindow();
+    g_system->SaveExamModes();
+    model.sendExamConfig(item->firmwareName().toStdU16String(), {QString::fromStdString(item->deviceId)});
+}

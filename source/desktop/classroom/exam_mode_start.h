@@ -1,0 +1,44 @@
+// Starting and stopping exam mode on calculators from an exam configuration
+// item, and resetting the default configuration. Start and Stop fill the
+// exam state of the configuration's firmware system from the
+// configuration, add this computer's exam identity and send the first
+// 1,112 bytes of that state as an exam-mode message: from the local
+// calculator to every connected calculator, from a connected calculator's
+// tree to that calculator only. The password travels in the block, as the
+// calculators expect; it is never logged or shown.
+#pragma once
+
+#include "source/desktop/backup/restore_sending.h"
+
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+
+class CCalcTreeModelItem;
+class QModelIndex;
+
+// The part of the exam state an exam-mode message carries.
+inline constexpr std::size_t ExamStateBlockBytes = 1112;
+
+// Start (true) or Stop (false) for the configuration item at the index of
+// the model. Start with an empty password shows "The password is invalid"
+// and sends nothing; Stop sends whatever the password. connected gives the
+// model of connected calculators (the targets of a local configuration),
+// the message builders and the pace of the progress bar.
+void StartExamMode(CCalcTreeModel &model, const QModelIndex &index, const TCalcTransfer &connected);
+void StopExamMode(CCalcTreeModel &model, const QModelIndex &index, const TCalcTransfer &connected);
+// The same for an item of the model, which for the local model (whose
+// items lie outside its rows) is the only way in.
+void StartExamMode(CCalcTreeModel &model, const CCalcTreeModelItem *item, const TCalcTransfer &connected);
+void StopExamMode(CCalcTreeModel &model, const CCalcTreeModelItem *item, const TCalcTransfer &connected);
+
+// Sends the current firmware system's exam state block to every listed
+// calculator, stepping the model's progress bar once per calculator, and
+// hides the bar.
+void SendExamState(CCalcTreeModel &model, const QStringList &deviceIds, const TCalcTransfer &connected);
+
+// Reset of a configuration item: every feature enabled, time-out 15
+// minutes, no password, options 0; its window closes, the configurations
+// are written and the configuration is sent to its calculator.
+void ResetExamConfig(CCalcTreeModel &model, CCalcTreeModelItem *item);

@@ -1,0 +1,516 @@
+#include "source/desktop/content/content_tree_item.h"
+
+#include "source/desktop/browser/content_browser.h"
+#include "source/desktop/content/folder_names.h"
+#include "source/desktop/shell/languages.h"
+
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/ui_string_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+
+#include <utility>
+#include <vector>
+
+#include <iterator>
+
+namespace {
+
+struct TKindRow {
+    int kind;
+    const char *icon;
+    int childKind;
+};
+
+// Kinds with an icon or a child kind.
+constexpr TKindRow kKinds[] = {
+    {KindCalculator, ":/calc.ico", 0},
+    {KindRealGroup, ":/R_32x32.png", KindRealVar},
+    {KindComplexGroup, ":/Z_32x32.png", KindComplexVar},
+    {KindListGroup, ":/L_32x32.png", KindListVar},
+    {KindNotesGroup, ":/N_32x32.png", KindNote},
+    {KindMatricesGroup, ":/M_32x32.png", KindMatrix},
+    {KindProgramsGroup, ":/P_32x32.png", KindProgram},
+    {KindAppsGroup, ":/A_32x32.png", KindApp},
+    {KindExamModesGroup, ":/E_32x32.png", KindExamMode},
+    {KindPollGroup, ":/P_32x32.png", KindPoll},
+    {KindResultsGroup, ":/results.png", KindResult},
+    {KindNote, ":/Note.ico", 0},
+    {KindMatrix, ":/table.ico", 0},
+    {KindPoll, ":/P_32x32.png", 0},
+    {KindResult, ":/results.png", 0},
+};
+
+const TKindRow *kindRow(int kind)
+{
+    for (const TKindRow &row : kKinds)
+        if (row.kind == kind)
+            return &row;
+    return nullptr;
+}
+
+// By the firmware's app number.
+constexpr const char *kAppIcons[] = {
+    "FunctionX48",          "SolveX48",          "StatisticsOneX48",      "StatisticsTwoX48",
+    "InferenceX48",         "ParametricX48",     "PolarX48",              "SequenceX48",
+    "FinanceX48",           "LinearSolverX48",   "TriangleSolverX48",     "LinearExplorerX48",
+    "QuadraticExplorerX48", "TrigonometryExplorerX48", "DeziZezavureX48", "GeometryX48",
+    "SpreadsheetX48",       "AdvGrapherX48",
+};
+
+struct TGroupRow {
+    int kind;
+    const char *english;
+    int textId;
+};
+
+// In TTreeGroup order.
+constexpr TGroupRow kGroups[GroupCount] = {
+    {KindRealGroup, "Real", 207},
+    {KindComplexGroup, "Complex", 196},
+    {KindListGroup, "List", 198},
+    {KindMatricesGroup, "Matrices", 607},
+    {KindProgramsGroup, "Programs", 605},
+    {KindNotesGroup, "Notes", 606},
+    {KindAppsGroup, "Application Library", 128},
+    {KindExamModesGroup, "Exam Configurations", 2495},
+    {KindPollGroup, "Poll", 2009},
+    {KindResultsGroup, "Results", 2496},
+};
+
+const QString kBusy = QString::fromLatin1(BusyMarker);
+const QString kDerivedFolder = QStringLiteral("--");
+
+// Copies source over target through a temporary file beside the target.
+bool replaceFile(const QString &source, const QString &target, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = source + QStringLiteral(": ") + in.errorString();
+        return false;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = target + QStringLiteral(": ") + out.errorString();
+        return false;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0) {
+            *error = source + QStringLiteral(": ") + in.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n) {
+            *error = target + QStringLiteral(": ") + out.errorString();
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        *error = target + QStringLiteral(": ") + out.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CCalcTreeModelItem::CCalcTreeModelItem(const QString &text, int itemKind, const std::string &id)
+    : kind(itemKind), deviceId(id)
+{
+    setName(text);
+    applyKind();
+    if (text.startsWith(QChar(BuiltInAppMark)))
+        setText(text.mid(1));
+}
+
+CCalcTreeModelItem::~CCalcTreeModelItem()
+{
+    closeWindow();
+    // Children close their windows while the context they use still exists.
+    removeChildren();
+    if (m_ownsContext && context) {
+        context->detach();
+        delete context;
+    }
+    context = nullptr;
+}
+
+void CCalcTreeModelItem::setName(const QString &text)
+{
+    m_firmwareName = text;
+    setText(text);
+    // Every item of the tree is one of these.
+    if (const auto *group = static_cast<const CCalcTreeModelItem *>(parent()))
+        group->m_indexedRows = -1;
+}
+
+QString CCalcTreeModelItem::name() const { return text(); }
+
+void CCalcTreeModelItem::selectContext() const
+{
+    if (context)
+        context->select();
+}
+
+CFirmwareContext *CCalcTreeModelItem::makeContext()
+{
+    if (m_ownsContext && context) {
+        context->detach();
+        delete context;
+    }
+    context = new CFirmwareContext;
+    m_ownsContext = true;
+    context->select();
+    return context;
+}
+
+void CCalcTreeModelItem::applyKind()
+{
+    setEditable(kind > KindResultsGroup);
+    setIcon(icon());
+    if (kind == KindRoot) {
+        setCheckable(false);
+        setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        setBold();
+    } else if (kind == KindCalculator) {
+        setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        setBold();
+        setEditable(true);
+    }
+}
+
+void CCalcTreeModelItem::setBold()
+{
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+}
+
+QString CCalcTreeModelItem::appIconName(int number)
+{
+    if (number >= 0 && number < int(std::size(kAppIcons)))
+        return QStringLiteral(":/apps/%1.png").arg(QLatin1String(kAppIcons[number]));
+    return QStringLiteral(":/app.ico");
+}
+
+QIcon CCalcTreeModelItem::appIcon(int number) { return QIcon(appIconName(number)); }
+
+QString CCalcTreeModelItem::iconName(int itemKind)
+{
+    const TKindRow *row = kindRow(itemKind);
+    return row && row->icon ? QString::fromLatin1(row->icon) : QString();
+}
+
+QIcon CCalcTreeModelItem::icon() const
+{
+    if (kind == KindApp)
+        return appIcon(appNumber);
+    const QString file = iconName(kind);
+    return file.isEmpty() ? QIcon() : QIcon(file);
+}
+
+void CCalcTreeModelItem::setBusy(bool on)
+{
+    const QString current = text();
+    if (on && !current.endsWith(kBusy))
+        setText(current + kBusy);
+    else if (!on && current.endsWith(kBusy))
+        setText(QString(current).remove(kBusy));
+}
+
+void CCalcTreeModelItem::setHelloReply(std::uint8_t byte)
+{
+    if (helloReplyKnown || (byte != 89 && byte != 189))
+        return;
+    helloReply = byte;
+    helloReplyKnown = true;
+}
+
+void CCalcTreeModelItem::closeWindow()
+{
+    if (!windowOpen)
+        return;
+    // Forgotten first: a window that removes its item as it closes finds
+    // nothing left to close.
+    windowOpen = false;
+    QPointer<QWidget> open = window;
+    window = nullptr;
+    if (open)
+        open->close();
+}
+
+QString CCalcTreeModelItem::folderName() const
+{
+    if (storedFolderName != kDerivedFolder)
+        return storedFolderName;
+    return deviceFolderName(deviceId, viaUsb || viaWireless);
+}
+
+int CCalcTreeModelItem::childKindOf(int itemKind)
+{
+    const TKindRow *row = kindRow(itemKind);
+    return row ? row->childKind : 0;
+}
+
+CCalcTreeModelItem *CCalcTreeModelItem::child(int row) const
+{
+    return static_cast<CCalcTreeModelItem *>(QStandardItem::child(row));
+}
+
+void CCalcTreeModelItem::indexChildName(const QString &name, int row) const
+{
+    // A name there already keeps its first row.
+    if (m_childRows.contains(name))
+        m_childNamesRepeat = true;
+    else
+        m_childRows.insert(name, row);
+}
+
+void CCalcTreeModelItem::indexChildNames() const
+{
+    m_childRows.clear();
+    m_childNamesRepeat = false;
+    const int rows = rowCount();
+    m_childRows.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        if (const CCalcTreeModelItem *item = child(row))
+            indexChildName(item->m_firmwareName, row);
+    m_indexedRows = rows;
+}
+
+CCalcTreeModelItem *CCalcTreeModelItem::childNamed(const QString &name) const
+{
+    if (m_indexedRows != rowCount())
+        indexChildNames();
+    if (m_childNamesRepeat) {
+        for (int row = 0; row < rowCount(); ++row)
+            if (CCalcTreeModelItem *item = child(row); item && item->m_firmwareName == name)
+                return item;
+        return nullptr;
+    }
+    // Names are unique here: a child found is the one. Rows that moved
+    // without changing their count (a sort) are indexed again once.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            indexChildNames();
+        const auto found = m_childRows.constFind(name);
+        if (found == m_childRows.cend())
+            return nullptr;
+        CCalcTreeModelItem *item = child(found.value());
+        if (item && item->m_firmwareName == name)
+            return item;
+    }
+    return nullptr;
+}
+
+bool CCalcTreeModelItem::hasChildNamed(const QString &text) const
+{
+    for (int row = 0; row < rowCount(); ++row)
+        if (QStandardItem::child(row) && QStandardItem::child(row)->text() == text)
+            return true;
+    return false;
+}
+
+QString CCalcTreeModelItem::uniqueChildName(const QString &base) const
+{
+    QStringList taken;
+    for (int row = 0; row < rowCount(); ++row)
+        if (QStandardItem::child(row))
+            taken << QStandardItem::child(row)->text();
+    return uniqueName(base, taken);
+}
+
+CCalcTreeModelItem *CCalcTreeModelItem::addChild(const QString &text, int childKindValue, const QString &origin)
+{
+    auto *item = new CCalcTreeModelItem(text, childKindValue, deviceId);
+    item->storedFolderName = storedFolderName;
+    item->context = context;
+    item->originFolder = origin;
+    const bool indexed = m_indexedRows == rowCount();
+    appendRow(item);
+    if (indexed) {
+        indexChildName(item->m_firmwareName, rowCount() - 1);
+        m_indexedRows = rowCount();
+    }
+    return item;
+}
+
+CCalcTreeModelItem *CCalcTreeModelItem::addContentChild(const QString &contentName, const QString &origin)
+{
+    const int contentKind = childKind();
+    return contentKind ? addChild(contentName, contentKind, origin) : nullptr;
+}
+
+CCalcTreeModelItem *CCalcTreeModelItem::addUniqueChild(const QString &contentName)
+{
+    const int contentKind = childKind();
+    return contentKind ? addChild(uniqueChildName(contentName), contentKind, QString()) : nullptr;
+}
+
+void CCalcTreeModelItem::appendGroups(int count)
+{
+    for (int i = 0; i < count && i < GroupCount; ++i)
+        m_groups[i] = addChild(trSid(kGroups[i].english, kGroups[i].textId), kGroups[i].kind, QString());
+}
+
+void CCalcTreeModelItem::removeChildren()
+{
+    m_groups.fill(nullptr);
+    if (rowCount() > 0)
+        removeRows(0, rowCount());
+    m_childRows.clear();
+    m_indexedRows = -1;
+    m_childNamesRepeat = false;
+}
+
+QString CCalcTreeModelItem::fileExtension(int itemKind)
+{
+    int fileKind = -1;
+    switch (itemKind) {
+    case KindNote: fileKind = FileKindNote; break;
+    case KindMatrix: fileKind = FileKindMatrix; break;
+    case KindProgram: fileKind = FileKindProgram; break;
+    case KindApp: fileKind = FileKindApp; break;
+    case KindExamMode: fileKind = FileKindExamMode; break;
+    default: return QString();
+    }
+    return QString::fromUtf16(FileKindExtension(fileKind));
+}
+
+QString CCalcTreeModelItem::originFileStem() const
+{
+    // The file the content was loaded from, when it lies in the origin
+    // folder and holds this content under a longer name: the note a of
+    // a.b.vexanote goes back there, never over a.vexanote, a file of its
+    // own. An app's companion files go by the content's name alone.
+    const QFileInfo source(data(CFileBrowserView::SourceFileRole).toString());
+    if (kind == KindApp || source.fileName().isEmpty() || originFolder.isEmpty() ||
+        QDir::cleanPath(source.absolutePath()) != QDir::cleanPath(originFolder) ||
+        source.baseName() != m_firmwareName || QLatin1Char('.') + source.suffix() != fileExtension(kind))
+        return m_firmwareName;
+    const QString stem = source.completeBaseName();
+    return safeFolderComponent(stem) == stem ? stem : m_firmwareName;
+}
+
+bool CCalcTreeModelItem::copyToOrigin() const
+{
+    const QString extension = fileExtension(kind);
+    if (originFolder.isEmpty() || extension.isEmpty())
+        return true;
+    QStringList extensions{extension};
+    if (kind == KindApp)
+        extensions << QString::fromUtf16(FileKindExtension(FileKindAppNote))
+                   << QString::fromUtf16(FileKindExtension(FileKindAppProgram));
+    selectContext();
+    QString error;
+    // A name that is not one path component could reach another folder.
+    if (!g_system || m_firmwareName.isEmpty() || safeFolderComponent(m_firmwareName) != m_firmwareName) {
+        error = m_firmwareName;
+    } else {
+        const char *folder = g_system->folderName;
+        const QString source = QString::fromStdString(HostFileRoot()) + QLatin1Char('/') +
+                               QString::fromUtf8(folder, qstrnlen(folder, sizeof g_system->folderName)) +
+                               QLatin1Char('/') + m_firmwareName;
+        const QString target = originFolder + QLatin1Char('/') + originFileStem();
+        for (int i = 0; i < extensions.size() && error.isEmpty(); ++i) {
+            // An app without a note or a program leaves those files alone.
+            if (i > 0 && !QFile::exists(source + extensions[i]))
+                continue;
+            replaceFile(source + extensions[i], target + extensions[i], &error);
+        }
+    }
+    if (error.isEmpty())
+        return true;
+    QMessageBox::critical(nullptr, trSid("Vexa Linkdesk", 2035), trSid("Error:", 652) + QLatin1Char(' ') + error);
+    return false;
+}
+
+bool CCalcTreeModelItem::isDefaultExamMode() const
+{
+    return kind == KindExamMode &&
+           IsStringInAnyLanguage(1758, reinterpret_cast<const char16_t *>(m_firmwareName.utf16()));
+}
+
+bool CCalcTreeModelItem::canOpen() const
+{
+    return kind > KindResultsGroup || kind == KindRealGroup || kind == KindComplexGroup || kind == KindListGroup;
+}
+
+bool CCalcTreeModelItem::canRename() const
+{
+    switch (kind) {
+    case KindCalculator: case KindNote: case KindProgram: case KindPoll: case KindResult: return true;
+    case KindExamMode: return !isDefaultExamMode();
+    case KindApp: return !builtInApp;
+    default: return false;
+    }
+}
+
+bool CCalcTreeModelItem::canDelete() const
+{
+    switch (kind) {
+    case KindNote: case KindMatrix: case KindProgram: case KindPoll: case KindResult: return true;
+    case KindExamMode: return !isDefaultExamMode();
+    case KindApp: return !builtInApp;
+    default: return false;
+    }
+}
+
+bool CCalcTreeModelItem::canClear() const
+{
+    switch (kind) {
+    case KindListGroup: case KindMatricesGroup: return true;
+    case KindNotesGroup: case KindProgramsGroup: case KindAppsGroup: case KindPollGroup: case KindResultsGroup:
+        return rowCount() > 0;
+    default: return false;
+    }
+}
+
+bool CCalcTreeModelItem::canReset() const
+{
+    return (kind == KindExamMode && isDefaultExamMode()) || (kind == KindApp && builtInApp);
+}
+
+bool CCalcTreeModelItem::canCreateChild() const
+{
+    return kind == KindNotesGroup || kind == KindProgramsGroup || kind == KindExamModesGroup || kind == KindPollGroup;
+}
+
+bool CCalcTreeModelItem::canSaveCopy() const
+{
+    return kind == KindNote || kind == KindProgram || kind == KindApp || kind == KindExamMode;
+}
+
+bool CCalcTreeModelItem::canCopy() const { return kind == KindPoll || kind == KindResult; }
+
+QList<const CCalcTreeModelItem *> CCalcTreeModelItem::itemsWithOpenWindows() const
+{
+    QList<const CCalcTreeModelItem *> items;
+    // Depth first with an explicit stack: children in row order.
+    std::vector<std::pair<const CCalcTreeModelItem *, int>> stack{{this, 0}};
+    while (!stack.empty()) {
+        auto &[parent, row] = stack.back();
+        if (row >= parent->rowCount()) {
+            stack.pop_back();
+            continue;
+        }
+        const CCalcTreeModelItem *child = parent->child(row++);
+        if (!child)
+            continue;
+        if (child->windowOpen && child->window)
+            items << child;
+        stack.emplace_back(child, 0);
+    }
+    return items;
+}

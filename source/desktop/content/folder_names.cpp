@@ -1,0 +1,48 @@
+#include "source/desktop/content/folder_names.h"
+
+namespace {
+
+const QString kEmulatorFolder = QStringLiteral("Vexa_Orvane");
+
+} // namespace
+
+QString safeFolderComponent(QString text)
+{
+    for (QChar &c : text)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('_');
+    if (text.isEmpty())
+        return QStringLiteral("_");
+    if (text == QLatin1String(".") || text == QLatin1String(".."))
+        text.fill(QLatin1Char('_'));
+    return text;
+}
+
+QString deviceFolderName(const std::string &deviceId, bool viaUsbOrWireless)
+{
+    const QString id = QString::fromUtf8(deviceId.data(), qsizetype(deviceId.size()));
+    if (!viaUsbOrWireless) {
+        const qsizetype n = id.size();
+        if (n >= 2 && id[n - 2] == QLatin1Char('_') && id[n - 1] >= QLatin1Char('1') && id[n - 1] <= QLatin1Char('9'))
+            return kEmulatorFolder + QLatin1Char('_') + id[n - 1];
+        return kEmulatorFolder;
+    }
+    QString name = id;
+    name.remove(QStringLiteral("\\\\.\\"));
+    for (QChar &c : name)
+        if (c == QLatin1Char('?') || c == QLatin1Char('&') || c == QLatin1Char('#'))
+            c = QLatin1Char('_');
+    return safeFolderComponent(name);
+}
+
+QString uniqueName(const QString &base, const QStringList &taken)
+{
+    if (!taken.contains(base))
+        return base;
+    // Among n + 1 candidates at most n are taken: the loop ends.
+    for (qsizetype n = 0;; ++n) {
+        const QString candidate = QStringLiteral("%1_%2").arg(base).arg(n);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}

@@ -1,0 +1,333 @@
+#include "source/desktop/content/received_content.h"
+
+#include "Tamsk/language/calc_file.h"
+#include "Tamsk/language/flat_object.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/language/program_store.h"
+#include "Tamsk/link/link_objects.h"
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/calc_settings.h"
+#include "Tamsk/system/calc_settings_file.h"
+#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/note_table.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/toolboxes/byte_io.h"
+
+#include <climits>
+#include <cstdint>
+#include <new>
+#include <span>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+using TData = std::span<const std::uint8_t>;
+
+const char kAppTooLarge[] = "App (%1) size (%2) too large - ignored";
+const char kAppNoteTooLarge[] = "App (%1) note size (%2) too large - ignored";
+const char kAppProgramTooLarge[] = "App (%1) program size (%2) too large - ignored";
+const char kNameRefused[] = "Object (%1) name not usable - ignored";
+const char kPathTooLong[] = "Object (%1) path too long - ignored";
+
+// The files each type is written as: file kinds named by the object, or,
+// for the variables kept in the settings file, that one file.
+struct TStoredFiles {
+    int type;
+    TFileKind kinds[3];
+    int count;
+    const char16_t *fixedName;
+};
+
+constexpr TStoredFiles kStoredFiles[] = {
+    {ReceivedFile, {FileKindSystem}, 1, nullptr},
+    {ReceivedApp, {FileKindApp, FileKindAppNote, FileKindAppProgram}, 3, nullptr},
+    {ReceivedList, {FileKindList}, 1, nullptr},
+    {ReceivedMatrix, {FileKindMatrix}, 1, nullptr},
+    {ReceivedNote, {FileKindNote}, 1, nullptr},
+    {ReceivedProgram, {FileKindProgram}, 1, nullptr},
+    {ReceivedComplex, {FileKindSystem}, 1, CalcSettingsFileName},
+    {ReceivedReal, {FileKindSystem}, 1, CalcSettingsFileName},
+    {ReceivedExamMode, {FileKindExamMode}, 1, nullptr},
+};
+
+// For a status text: a lone surrogate or a control character (a NUL among
+// them) shows as U+FFFD, so a refused name never reads as a shorter one.
+std::string Utf8(const std::u16string &text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if ((c >= 0xD800 && c < 0xE000) || c < 0x20 || c == 0x7F)
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6);
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | c >> 12);
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | c >> 18);
+            out += char(0x80 | (c >> 12 & 0x3F));
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Format(const char *pattern, const std::u16string &name, std::uint64_t number = 0)
+{
+    std::string text = pattern;
+    if (const auto at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, Utf8(name));
+    if (const auto at = text.find("%2"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(number));
+    return text;
+}
+
+TReceivedResult Refused(const std::u16string &name)
+{
+    TReceivedResult result;
+    result.status = Format(kNameRefused, name);
+    return result;
+}
+
+std::int32_t DataSize(TData data) { return static_cast<std::int32_t>(data.size()); }
+
+// Why the object's files cannot be written in the current calculator's
+// folder (a status text), or empty when they can. The whole name counts:
+// the firmware reads names up to their first NUL, so a name with a NUL
+// inside would otherwise stand for a shorter one.
+std::string StorageRefusal(int type, const std::u16string &name)
+{
+    for (const TStoredFiles &row : kStoredFiles) {
+        if (row.type != type)
+            continue;
+        if (name.find(u'\0') != std::u16string::npos)
+            return Format(kNameRefused, name);
+        for (int k = 0; k < row.count; ++k) {
+            const std::u16string_view file = row.fixedName ? std::u16string_view(row.fixedName) : name;
+            if (!HostFileNameUsable(row.kinds[k], file))
+                return Format(kNameRefused, name);
+            if (HostFilePath(row.kinds[k], std::u16string(file).c_str()).empty())
+                return Format(kPathTooLong, name);
+        }
+    }
+    return std::string();
+}
+
+void StoreFile(const std::u16string &name, TData data)
+{
+    if (WriteCalcFile(FileKindSystem, name.c_str(), data.data(), DataSize(data), nullptr, nullptr) != 0)
+        return;
+    // A whole settings image is taken; a shorter file is only kept.
+    if (name != CalcSettingsFileName || data.size() < CalcSettingsImageSize)
+        return;
+    TCalcSettings received{};
+    if (ReadCalcSettingsImage(data.first(CalcSettingsImageSize), received))
+        g_system->ApplyCalcSettings(received, true, true);
+}
+
+// [u32 BE app file length][app file][u32 BE note length][note]
+// [u32 BE program length][program text]. A length field that did not
+// arrive counts as 0.
+void StoreApp(const std::u16string &name, TData data, TReceivedResult &result)
+{
+    tamsk::TByteReader in(data);
+    const std::uint32_t fileLength = in.Has(4) ? in.U32BE() : 0;
+    if (fileLength > ReceivedAppFileMax || !in.Has(fileLength)) {
+        result.status = Format(kAppTooLarge, name, fileLength);
+        return;
+    }
+    const TData file = in.Take(fileLength);
+    // A held app of that name is replaced; a built-in one goes back to its
+    // defaults and stays the one used.
+    bool builtIn = false;
+    if (CApp *old = g_system->FindApp(name.c_str())) {
+        builtIn = old->IsBuiltIn();
+        g_system->DeleteApp(old);
+    }
+    if (WriteCalcFile(FileKindApp, name.c_str(), file.data(), DataSize(file), nullptr, nullptr) != 0)
+        return;
+    CApp *app = builtIn ? g_system->FindApp(name.c_str()) : CApp::Load(name.c_str());
+    if (!app)
+        return;
+    if (!builtIn && !g_system->AppendApp(app, g_system->settings.appCount)) {
+        delete app;
+        return;
+    }
+    result.group = TReceivedGroup::Apps;
+    result.appNumber = app->Number();
+    result.builtInApp = app->IsBuiltIn();
+
+    const std::uint32_t noteLength = in.Has(4) ? in.U32BE() : 0;
+    if (noteLength > 0 && !in.Has(noteLength)) {
+        result.status = Format(kAppNoteTooLarge, name, noteLength);
+        app->Save();
+        return;
+    }
+    if (noteLength > 0) {
+        const TData note = in.Take(noteLength);
+        WriteCalcFile(FileKindAppNote, name.c_str(), note.data(), DataSize(note), nullptr, nullptr);
+        app->SetNote(DupWideText(note.data(), DataSize(note)));
+    }
+    const std::uint32_t programLength = in.Has(4) ? in.U32BE() : 0;
+    if (programLength > 0 && !in.Has(programLength)) {
+        result.status = Format(kAppProgramTooLarge, name, programLength);
+        app->Save();
+        return;
+    }
+    if (programLength > 0) {
+        const TData program = in.Take(programLength);
+        app->Program().SetText(DupWideText(program.data(), DataSize(program)), true, false);
+        app->Program().SaveIfChanged();
+    }
+    app->Save();
+}
+
+// The flat object when it is of the wanted type; null (released) else.
+TVexaObj *FlatObjectOfType(TData data, TObjType type)
+{
+    tamsk::TByteReader in(data);
+    TVexaObj *obj = UnflattenObject(in);
+    if (!obj)
+        return nullptr;
+    if (ObjectType(obj) != type) {
+        ReleaseObject(obj);
+        return nullptr;
+    }
+    return obj;
+}
+
+void Replace(TVexaObj *&slot, TVexaObj *obj)
+{
+    RetainObject(obj);
+    ReleaseObjectRef(slot);
+    slot = obj;
+}
+
+bool StoreVariable(int type, int index, TData data)
+{
+    TVexaObj **slot = nullptr;
+    TObjType wanted = ObjReal;
+    switch (type) {
+    case ReceivedList:
+        slot = g_system->ListVarSlot(index);
+        wanted = ObjList;
+        break;
+    case ReceivedMatrix:
+        slot = g_system->MatrixVarSlot(index);
+        wanted = ObjMatrix;
+        break;
+    case ReceivedComplex:
+        slot = &g_system->complexVars[index];
+        wanted = ObjComplex;
+        break;
+    default:
+        slot = &g_system->realVars[index];
+        break;
+    }
+    if (!slot)
+        return false;
+    TVexaObj *obj = FlatObjectOfType(data, wanted);
+    if (!obj)
+        return false;
+    Replace(*slot, obj);
+    switch (type) {
+    case ReceivedList: g_system->SaveListVar(-1); break;
+    case ReceivedMatrix: g_system->SaveMatrixVar(-1); break;
+    case ReceivedComplex: g_system->SaveComplexVars(); break;
+    default: g_system->SaveRealVars(); break;
+    }
+    return true;
+}
+
+void StoreProgram(const std::u16string &name, TData data)
+{
+    g_system->DeleteProgramByName(name.c_str());
+    auto *program = new (std::nothrow) CProgram;
+    if (!program)
+        return;
+    program->Init(name.c_str(), true, nullptr, 0);
+    if (!g_system->AddProgram(program))
+        return;
+    program->SetText(DupWideText(data.data(), DataSize(data)), true, false);
+    program->SaveIfChanged();
+}
+
+} // namespace
+
+TReceivedResult StoreReceivedContent(CFirmwareContext &context, int type, const std::u16string &name,
+                                     const std::uint8_t *data, std::size_t size)
+{
+    context.select();
+    TReceivedResult result;
+    // The file layer and the firmware count in 32-bit signed sizes.
+    if (size > std::size_t(INT32_MAX))
+        return result;
+    const TData bytes(data, data ? size : 0);
+    if (std::string refusal = StorageRefusal(type, name); !refusal.empty()) {
+        result.status = std::move(refusal);
+        return result;
+    }
+    switch (type) {
+    case ReceivedFile:
+        StoreFile(name, bytes);
+        return result;
+    case ReceivedList:
+    case ReceivedMatrix:
+    case ReceivedComplex:
+    case ReceivedReal: {
+        const int index = LinkVariableIndex(type, name.c_str());
+        if (index < 0)
+            return Refused(name);
+        StoreVariable(type, index, bytes);
+        if (type == ReceivedMatrix)
+            result.group = TReceivedGroup::Matrices;
+        return result;
+    }
+    case ReceivedApp:
+    case ReceivedNote:
+    case ReceivedProgram:
+    case ReceivedExamMode:
+        if (!LinkObjectNameAllowed(type, name.c_str()))
+            return Refused(name);
+        break;
+    default:
+        return result;
+    }
+    switch (type) {
+    case ReceivedApp:
+        StoreApp(name, bytes, result);
+        break;
+    case ReceivedNote: {
+        std::u16string text(bytes.size() / 2, u'\0');
+        for (std::size_t i = 0; i < text.size(); ++i)
+            text[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        // A note arrives with its terminator, which storing adds again.
+        if (!text.empty() && text.back() == u'\0')
+            text.pop_back();
+        context.storeNote(name, text);
+        result.group = TReceivedGroup::Notes;
+        break;
+    }
+    case ReceivedProgram:
+        StoreProgram(name, bytes);
+        result.group = TReceivedGroup::Programs;
+        break;
+    default:
+        if (WriteCalcFile(FileKindExamMode, name.c_str(), bytes.data(), DataSize(bytes), nullptr, nullptr) != 0)
+            break;
+        g_system->LoadExamModes();
+        result.group = TReceivedGroup::ExamModes;
+        break;
+    }
+    return result;
+}

@@ -1,0 +1,53 @@
+// The main window's side of the content windows: the window factories of
+// the content models, and Save, Save all, Cut, Copy and Paste acting on
+// the MDI area's content windows.
+#include "source/desktop/editors/content_window.h"
+#include "source/desktop/editors/content_windows.h"
+#include "source/desktop/polls/poll_editor_window.h"
+#include "source/desktop/shell/main_window.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+CCalcWindow *contentWindow(QMdiSubWindow *window) { return qobject_cast<CCalcWindow *>(window); }
+
+} // namespace
+
+void CLindekApp::connectContentWindows()
+{
+    registerContentWindows();
+    CPollQuizEditorWindow::setResultRegistry(&m_pollRegistry);
+    // The factories open windows into this main window; they go with it.
+    connect(this, &QObject::destroyed, [] {
+        unregisterContentWindows();
+        CPollQuizEditorWindow::setResultRegistry(nullptr);
+    });
+    const auto onActive = [this](void (CCalcWindow::*operation)()) {
+        return [this, operation] {
+            if (CCalcWindow *window = contentWindow(m_mdiArea->activeSubWindow()))
+                (window->*operation)();
+        };
+    };
+    connect(m_saveAct, &QAction::triggered, this, [this] {
+        if (CCalcWindow *window = contentWindow(m_mdiArea->activeSubWindow()))
+            window->save();
+    });
+    connect(m_saveAllAct, &QAction::triggered, this, [this] {
+        for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
+            if (CCalcWindow *window = contentWindow(sub))
+                window->save();
+    });
+    connect(m_cutAct, &QAction::triggered, this, onActive(&CCalcWindow::cut));
+    connect(m_copyAct, &QAction::triggered, this, onActive(&CCalcWindow::copy));
+    connect(m_pasteAct, &QAction::triggered, this, onActive(&CCalcWindow::paste));
+}
+
+void CLindekApp::retitleMdiWindows()
+{
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
+        if (CCalcWindow *window = contentWindow(sub))
+            window->updateTitle();
+}

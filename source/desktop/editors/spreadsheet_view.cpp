@@ -1,0 +1,242 @@
+#include "source/desktop/editors/spreadsheet_view.h"
+
+#include "source/desktop/editors/spreadsheet_cell.h"
+#include "source/desktop/shell/languages.h"
+#include "source/desktop/shell/main_window.h"
+
+#include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
+#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// More boxes than one store can open; a bound, not an expectation.
+constexpr int kMaxMessageBoxes = 8;
+
+// The sheet reports a refused entry in a message box on the calculator's
+// screen, where nobody would close it: its text goes to the status bar
+// and the box is closed.
+void closeSheetMessages()
+{
+    for (int i = 0; i < kMaxMessageBoxes && g_desktop; ++i) {
+        auto *box = dynamic_cast<CMessageBox *>(g_desktop->Focus());
+        if (!box)
+            return;
+        if (g_mainWindow)
+            g_mainWindow->showStatusMessage(QString::fromUtf16(box->Text()), FirmwareStatusMilliseconds);
+        MessageBoxOk();
+    }
+}
+
+QString sheetCellText(int row, int column)
+{
+    std::unique_ptr<char16_t, decltype(&std::free)> text(spreadsheet::GetCellDisplayText(row, column), &std::free);
+    return text ? QString::fromUtf16(text.get()) : QString();
+}
+
+QTableWidgetSelectionRange firstRange(const QTableWidget &table)
+{
+    const QList<QTableWidgetSelectionRange> ranges = table.selectedRanges();
+    return ranges.isEmpty() ? QTableWidgetSelectionRange() : ranges.first();
+}
+
+} // namespace
+
+CSpreadsheetView::CSpreadsheetView(std::function<bool()> makeCurrent)
+    : QTableWidget(nullptr), m_makeCurrent(std::move(makeCurrent))
+{
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    loadFromSheet();
+    m_copyAction = new QAction(QIcon(QStringLiteral(":/images/copy.png")), trSid("Copy", 86), this);
+    m_copyAction->setShortcut(QKeySequence::Copy);
+    m_pasteAction = new QAction(QIcon(QStringLiteral(":/images/paste.png")), trSid("Paste", 854), this);
+    m_pasteAction->setShortcut(QKeySequence::Paste);
+    // Only while the sheet has the focus: the main window's Copy and Paste
+    // keep their keys elsewhere.
+    m_copyAction->setShortcutContext(Qt::WidgetShortcut);
+    m_pasteAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_copyAction, &QAction::triggered, this, &CSpreadsheetView::copy);
+    connect(m_pasteAction, &QAction::triggered, this, &CSpreadsheetView::paste);
+    addAction(m_copyAction);
+    addAction(m_pasteAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(this, &QTableWidget::itemChanged, this, &CSpreadsheetView::itemChanged);
+}
+
+namespace {
+
+// The sheet's own clipboard keys and their slots.
+struct TSheetKey {
+    QKeySequence::StandardKey key;
+    void (CSpreadsheetView::*slot)();
+};
+
+constexpr TSheetKey kSheetKeys[] = {
+    {QKeySequence::Cut, &CSpreadsheetView::cut},
+    {QKeySequence::Copy, &CSpreadsheetView::copy},
+    {QKeySequence::Paste, &CSpreadsheetView::paste},
+};
+
+const TSheetKey *sheetKeyOf(const QKeyEvent *event)
+{
+    for (const TSheetKey &each : kSheetKeys)
+        if (event->matches(each.key))
+            return &each;
+    return nullptr;
+}
+
+} // namespace
+
+bool CSpreadsheetView::event(QEvent *event)
+{
+    // Overridden here, the key reaches keyPressEvent instead of a shortcut
+    // that the main window claims as well.
+    if (event->type() == QEvent::ShortcutOverride && state() != EditingState &&
+        sheetKeyOf(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTableWidget::event(event);
+}
+
+void CSpreadsheetView::keyPressEvent(QKeyEvent *event)
+{
+    if (const TSheetKey *key = sheetKeyOf(event); key && state() != EditingState) {
+        (this->*key->slot)();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+bool CSpreadsheetView::makeCurrent() const { return !m_makeCurrent || m_makeCurrent(); }
+
+void CSpreadsheetView::loadFromSheet()
+{
+    const QSignalBlocker quiet(this);
+    setRowCount(0);
+    setColumnCount(0);
+    setShowGrid(true);
+    setRowCount(RowCount);
+    setColumnCount(ColumnCount);
+    for (int c = 0; c < ColumnCount; ++c)
+        setHorizontalHeaderItem(c, new QTableWidgetItem(QString(QChar(u'A' + c))));
+    if (makeCurrent()) {
+        const int rows = std::min(spreadsheet::GetUsedRowCount(), RowCount);
+        const int columns = std::min(spreadsheet::GetUsedColumnCount(), ColumnCount);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                setItem(r, c, new QTableWidgetItem(sheetCellText(r, c)));
+    }
+    setCurrentCell(0, 0);
+}
+
+QString CSpreadsheetView::sheetText(const QTableWidgetItem *item)
+{
+    if (const auto *cell = dynamic_cast<const Cell *>(item))
+        return cell->formula();
+    return item->text();
+}
+
+void CSpreadsheetView::storeInSheet(const QString &text, int row, int column)
+{
+    if (!makeCurrent())
+        return;
+    spreadsheet::SetCellText(reinterpret_cast<const char16_t *>(text.utf16()), row, column);
+    closeSheetMessages();
+}
+
+void CSpreadsheetView::itemChanged(QTableWidgetItem *item)
+{
+    if (item)
+        storeInSheet(sheetText(item), item->row(), item->column());
+}
+
+QString CSpreadsheetView::cellFormulaText(int row, int column) const
+{
+    const QTableWidgetItem *cell = item(row, column);
+    return cell ? cell->data(Qt::EditRole).toString() : QString();
+}
+
+void CSpreadsheetView::setCellFormulaText(int row, int column, const QString &text)
+{
+    QTableWidgetItem *cell = item(row, column);
+    if (!cell) {
+        cell = new Cell;
+        // Placed empty without a report; the text below is the one change.
+        const QSignalBlocker quiet(this);
+        setItem(row, column, cell);
+    }
+    cell->setData(Qt::EditRole, text);
+}
+
+void CSpreadsheetView::copy()
+{
+    const QTableWidgetSelectionRange range = firstRange(*this);
+    QStringList lines;
+    for (int i = 0; i < range.rowCount(); ++i) {
+        QStringList fields;
+        for (int j = 0; j < range.columnCount(); ++j)
+            fields << cellFormulaText(range.topRow() + i, range.leftColumn() + j);
+        lines << fields.join(QLatin1Char('\t'));
+    }
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+void CSpreadsheetView::cut()
+{
+    copy();
+    del();
+}
+
+void CSpreadsheetView::del()
+{
+    const QList<QTableWidgetItem *> items = selectedItems();
+    for (QTableWidgetItem *cell : items) {
+        const int row = cell->row(), column = cell->column();
+        delete cell;
+        // The sheet forgets the cell too.
+        storeInSheet(QString(), row, column);
+    }
+}
+
+void CSpreadsheetView::paste()
+{
+    const QTableWidgetSelectionRange range = firstRange(*this);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    const int rows = int(lines.size());
+    const int columns = int(lines.first().count(QLatin1Char('\t'))) + 1;
+    const bool single = range.rowCount() == 1 && range.columnCount() == 1;
+    if (!single && (range.rowCount() != rows || range.columnCount() != columns)) {
+        QMessageBox::information(
+            this, trSid("Spreadsheet", 1444),
+            trSid("The information cannot be pasted because the copy and paste areas are not the same size", 2012),
+            QMessageBox::Ok);
+        return;
+    }
+    for (int i = 0; i < rows; ++i) {
+        const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
+        const int row = range.topRow() + i;
+        // A shorter line fills only the fields it has.
+        for (int j = 0; j < columns && j < fields.size(); ++j) {
+            const int column = range.leftColumn() + j;
+            if (row < RowCount && column < ColumnCount)
+                setCellFormulaText(row, column, fields.at(j));
+        }
+    }
+}
+
+void CSpreadsheetView::selectCurrentRow() { selectRow(currentRow()); }
+
+void CSpreadsheetView::selectCurrentColumn() { selectColumn(currentColumn()); }

@@ -1,0 +1,344 @@
+// The connected calculators of the content tree: their arrival and
+// greeting, the information answer that names them, gives them a folder and
+// rebuilds their firmware, the loading of their content, and what they send.
+#include "source/desktop/content/content_tree_model.h"
+
+#include "source/desktop/content/folder_names.h"
+#include "source/desktop/content/received_content.h"
+#include "source/desktop/link/device_events.h"
+#include "source/desktop/shell/build_identity.h"
+#include "source/desktop/shell/languages.h"
+#include "source/device/message_codes.h"
+#include "source/device/protocol/calc_commands.h"
+#include "source/device/protocol/calc_protocol.h"
+
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/ui_string_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace {
+
+const QString kCalculatorText = QStringLiteral("Vexa Orvane");
+const QString kEmulatorText = QStringLiteral("Vexa Orvane Emulated");
+const QString kDerivedFolder = QStringLiteral("--");
+// The whole screen the monitor shows of each calculator: full size for its
+// Large images, else half size.
+constexpr std::uint8_t kMonitorScreenFull = 9;
+constexpr std::uint8_t kMonitorScreenHalf = 11;
+// Room left in the firmware's folder-name field for a "_n" suffix.
+constexpr int kFolderBaseBytes = 240;
+
+// Deletes every file directly inside the folder; folders stay.
+void deleteFilesInFolder(const QString &path)
+{
+    const QDir dir(path);
+    for (const QString &file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(file));
+}
+
+// The display text without the busy marker.
+QString plainText(const CCalcTreeModelItem *item)
+{
+    QString text = item->text();
+    const QString busy = QString::fromLatin1(BusyMarker);
+    if (text.endsWith(busy))
+        text.chop(busy.size());
+    return text;
+}
+
+// Cut to whole characters whose UTF-8 form fits the bytes.
+QString fitUtf8(QString text, int bytes)
+{
+    while (text.toUtf8().size() > bytes)
+        text.chop(text.size() >= 2 && text.at(text.size() - 1).isLowSurrogate() ? 2 : 1);
+    return text;
+}
+
+TTreeGroup treeGroupOf(TReceivedGroup group)
+{
+    switch (group) {
+    case TReceivedGroup::Matrices: return GroupMatrices;
+    case TReceivedGroup::Programs: return GroupPrograms;
+    case TReceivedGroup::Notes: return GroupNotes;
+    case TReceivedGroup::Apps: return GroupApps;
+    case TReceivedGroup::ExamModes: return GroupExamModes;
+    default: return GroupCount;
+    }
+}
+
+} // namespace
+
+void CCalcTreeModel::sendConnectSequence(const std::string &deviceId)
+{
+    if (!m_link)
+        return;
+    m_link->send_hello(deviceId);
+    m_link->request_calc_info(deviceId);
+    m_link->send_protocol_reset(deviceId);
+    std::uint8_t clock[6];
+    clockBytesOf(QDateTime::currentDateTime(), clock);
+    m_link->send_clock(deviceId, clock);
+}
+
+void CCalcTreeModel::addCalculator(const std::string &deviceId, bool viaUsb, bool viaWireless)
+{
+    removeCalculator(deviceId);
+    auto *item = new CCalcTreeModelItem(kCalculatorText, KindCalculator, deviceId);
+    item->setData(QString::fromStdString(deviceId), Qt::UserRole);
+    item->viaUsb = viaUsb;
+    item->viaWireless = viaWireless;
+    item->contentLoaded = false;
+    item->setBusy(true);
+    sendConnectSequence(deviceId);
+    appendRow(item);
+}
+
+void CCalcTreeModel::removeCalculator(const std::string &deviceId)
+{
+    // The local calculator is no row of this model and never goes here.
+    for (int row = 0; row < rowCount(); ++row) {
+        const CCalcTreeModelItem *top = static_cast<CCalcTreeModelItem *>(item(row));
+        if (top && top->deviceId == deviceId) {
+            removeRow(row);
+            return;
+        }
+    }
+}
+
+void CCalcTreeModel::setCalculatorName(const std::string &deviceId, const QString &givenName)
+{
+    CCalcTreeModelItem *item = findCalculator(deviceId);
+    if (!item || item == m_rootItem.get())
+        return;
+    QString name = givenName;
+    if (name.isEmpty() && item->helloReplyKnown)
+        name = item->helloReply == HELLO_REPLY_CALCULATOR ? kCalculatorText
+               : item->helloReply == HELLO_REPLY_EMULATOR ? kEmulatorText
+                                                          : QString();
+    for (QChar &c : name)
+        if (QStringLiteral("\\/:*?<>|.").contains(c))
+            c = QLatin1Char('_');
+    item->setText(name);
+    if (item->contentRequested)
+        item->setBusy(true);
+    item->infoReceived = true;
+    if (m_link)
+        m_link->request_screen(deviceId, m_monitorScale == 1 ? kMonitorScreenFull : kMonitorScreenHalf);
+}
+
+void CCalcTreeModel::setCalculatorInfo(const std::string &deviceId, std::uint32_t buildLow, std::uint32_t buildHigh,
+                                       int revision, const QString &osVersion, const QString &serialNumber)
+{
+    CCalcTreeModelItem *item = findCalculator(deviceId);
+    if (!item || item == m_rootItem.get())
+        return;
+    item->appVersion = buildCodeText(std::uint64_t{buildHigh} << 32 | buildLow);
+    item->appRevision = revision;
+    item->osVersion = osVersion;
+    item->serialNumber = serialNumber;
+    // The rebuild closes the calculator's windows: their changes are asked
+    // for first, and a refusal keeps the content as it is.
+    if (!askSaveOpenWindows(item))
+        return;
+    item->storedFolderName = uniqueFolderName(item);
+    item->originFolder.clear();
+    buildCalculator(item);
+}
+
+QString CCalcTreeModel::uniqueFolderName(const CCalcTreeModelItem *item) const
+{
+    // Every candidate is one plain folder name: a name or serial number
+    // from the calculator never reaches another folder.
+    QString base = fitUtf8(safeFolderComponent(plainText(item)), kFolderBaseBytes);
+    const QDir calculators(m_folders.calculators);
+    const bool usable = !plainText(item).isEmpty() && !m_folders.calculators.isEmpty() &&
+                        (calculators.mkdir(base) || QFileInfo(calculators.filePath(base)).isDir());
+    if (!usable) {
+        base = item->serialNumber == kDerivedFolder || item->serialNumber.isEmpty()
+                   ? deviceFolderName(item->deviceId, item->viaUsb || item->viaWireless)
+                   : safeFolderComponent(item->serialNumber);
+        base = fitUtf8(base, kFolderBaseBytes);
+    }
+    // The local calculator's folder is never shared, and names that differ
+    // only in case are one folder where the file system ignores case.
+    auto taken = [&](const QString &candidate) {
+        if (candidate.compare(QLatin1String(LocalCalculatorId), Qt::CaseInsensitive) == 0)
+            return true;
+        for (int row = 0; row < rowCount(); ++row) {
+            const auto *other = static_cast<const CCalcTreeModelItem *>(QStandardItemModel::item(row));
+            if (other && other != item && other->isCalculator() && !other->storedFolderName.isEmpty() &&
+                other->folderName().compare(candidate, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    // Only so many names are taken: the loop ends.
+    QString candidate = base;
+    for (int counter = 2; taken(candidate); ++counter)
+        candidate = QStringLiteral("%1_%2").arg(base).arg(counter);
+    return candidate;
+}
+
+void CCalcTreeModel::buildCalculator(CCalcTreeModelItem *item)
+{
+    if (!item->context)
+        item->makeContext();
+    item->selectContext();
+    // The firmware's file layer finds the folder by this name, in UTF-8.
+    const QByteArray folder = item->folderName().toUtf8();
+    std::memset(g_system->folderName, 0, sizeof g_system->folderName);
+    std::memcpy(g_system->folderName, folder.constData(),
+                std::min<std::size_t>(std::size_t(folder.size()), HostFolderNameMax));
+    const QString path = calculatorFolder(m_folders, item->folderName());
+    if (!path.isEmpty())
+        deleteFilesInFolder(path);
+    g_system->Start(false);
+    const int language = desktopLanguageIndex();
+    if (language >= 1 && language <= kLanguageCount)
+        g_system->settings.language = std::uint32_t(language);
+    item->removeChildren();
+    item->appendGroups(CalculatorGroupCount);
+    item->context->detach();
+}
+
+void CCalcTreeModel::onItemExpanded(const QModelIndex &index)
+{
+    CCalcTreeModelItem *item = itemAt(index);
+    if (!item || !item->isCalculator())
+        return;
+    if (!item->infoReceived) {
+        if (m_link)
+            m_link->request_calc_info(item->deviceId);
+        return;
+    }
+    if (item->contentLoaded)
+        return;
+    if (m_link) {
+        m_link->set_link_busy(item->deviceId, LINK_BUSY_BULK);
+        m_link->request_content_list(item->deviceId);
+    }
+    item->contentRequested = true;
+    item->setBusy(true);
+}
+
+void CCalcTreeModel::refreshCalculator(CCalcTreeModelItem *item, bool loadContent)
+{
+    if (!item || !item->isCalculator())
+        return;
+    item->contentLoaded = false;
+    item->setBusy(true);
+    sendConnectSequence(item->deviceId);
+    if (loadContent && m_link) {
+        m_link->set_link_busy(item->deviceId, LINK_BUSY_BULK);
+        m_link->request_content_list(item->deviceId);
+    }
+}
+
+void CCalcTreeModel::refreshIndex(const QModelIndex &index)
+{
+    CCalcTreeModelItem *item = itemAt(index);
+    if (item && item->canRefresh() && askSaveOpenWindows(item))
+        refreshCalculator(item, true);
+}
+
+void CCalcTreeModel::retranslateCalculators()
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        auto *calculator = static_cast<CCalcTreeModelItem *>(item(row));
+        if (calculator && calculator->canRefresh() && askSaveOpenWindows(calculator))
+            refreshCalculator(calculator, true);
+    }
+}
+
+void CCalcTreeModel::onShortMessage(const std::string &deviceId, std::uint8_t byte)
+{
+    if (CCalcTreeModelItem *item = findCalculator(deviceId); item && item != m_rootItem.get())
+        item->setHelloReply(byte);
+}
+
+void CCalcTreeModel::onContentListDone(const std::string &deviceId)
+{
+    CCalcTreeModelItem *item = findCalculator(deviceId);
+    if (!item || item == m_rootItem.get())
+        return;
+    item->contentLoaded = true;
+    item->setBusy(false);
+    if (m_link)
+        m_link->set_link_busy(deviceId, LINK_BUSY_IDLE);
+}
+
+int CCalcTreeModel::protocolVersion(const std::string &deviceId) const
+{
+    const CCalcTreeModelItem *item = findCalculator(deviceId);
+    return item ? item->protocolVersion : PROTOCOL_VERSION_DEFAULT;
+}
+
+bool CCalcTreeModel::isFirmwareFile(const QString &fileName)
+{
+    const QString upper = fileName.toUpper();
+    return upper == QLatin1String("APPSDISK.DAT") || upper == QLatin1String("KORVAARM.ROM") ||
+           upper == QLatin1String("MASTER.DAT");
+}
+
+bool CCalcTreeModel::sendFileObject(const CCalcTreeModelItem *item, const QString &path)
+{
+    if (!item)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (m_link)
+        m_link->send_object(item->deviceId, ReceivedFile, QFileInfo(path).fileName().toStdU16String(),
+                            reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()),
+                            true, std::string());
+    return true;
+}
+
+bool CCalcTreeModel::sendSettingsFile(const CCalcTreeModelItem *item, const QString &fileName,
+                                      const QString &folderName)
+{
+    if (!item)
+        return false;
+    const QString folder = calculatorFolder(m_folders, folderName.isEmpty() ? item->folderName() : folderName);
+    // A file name that is not one component would leave the folder.
+    if (folder.isEmpty() || safeFolderComponent(fileName) != fileName)
+        return false;
+    return sendFileObject(item, folder + QLatin1Char('/') + fileName);
+}
+
+void CCalcTreeModel::storeReceivedObject(const std::string &deviceId, int type, const std::u16string &name,
+                                         const std::uint8_t *data, std::size_t size, const QString &origin)
+{
+    CCalcTreeModelItem *calculator = findCalculator(deviceId);
+    // A calculator without its information answer has no context yet.
+    if (!calculator || !calculator->context)
+        return;
+    const TReceivedResult result = StoreReceivedContent(*calculator->context, type, name, data, size);
+    if (!result.status.empty())
+        emit statusText(QString::fromStdString(result.status));
+    const TTreeGroup which = treeGroupOf(result.group);
+    CCalcTreeModelItem *group = which == GroupCount ? nullptr : calculator->group(which);
+    if (group) {
+        const QString itemName = QString::fromStdU16String(name);
+        CCalcTreeModelItem *child = findChildByName(group, itemName);
+        if (!child)
+            child = group->addContentChild(itemName, origin);
+        if (child) {
+            child->originFolder = origin;
+            if (which == GroupApps) {
+                child->appNumber = result.appNumber;
+                child->builtInApp = result.builtInApp;
+                child->setIcon(child->icon());
+            }
+        }
+    }
+    calculator->context->detach();
+}

@@ -1,0 +1,299 @@
+// One content file into the object message a calculator expects, for one
+// target calculator of the model: the object is stored in that
+// calculator's content at once, as if the calculator had sent it, and then
+// sent over the link (the local calculator gets no message). Poll and
+// result files are only registered as items; a zip archive is unpacked
+// with the archives inside it, off the GUI thread and with a Cancel, and
+// its files go through the sending worker again.
+#include "source/desktop/content/content_tree_model.h"
+
+#include "source/desktop/browser/zip_extract.h"
+#include "source/desktop/content/item_operations.h"
+#include "source/desktop/dialogs/progress_box.h"
+#include "source/device/protocol/calc_protocol.h"
+
+#include "Tamsk/language/flat_object.h"
+#include "Tamsk/language/objects.h"
+#include "Tamsk/language/program_store.h"
+#include "Tamsk/link/link_header.h"
+#include "Tamsk/link/link_objects.h"
+#include "Tamsk/system/exam_config.h"
+#include "Tamsk/system/firmware_context.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Zip archives inside zip archives, at most this deep.
+constexpr int kMaxZipNesting = 4;
+
+const QString kAppSuffix = QStringLiteral("vexaapp");
+const QString kAppNoteSuffix = QStringLiteral("vexaappnote");
+const QString kAppProgramSuffix = QStringLiteral("vexaappprgm");
+
+QString folderText(const QFileInfo &file, bool keepFolder) { return keepFolder ? file.path() : QString(); }
+
+// "L" or "M" and one digit, upper case only.
+bool isVariableName(const QString &name, QChar letter)
+{
+    return name.size() == 2 && name.at(0) == letter && name.at(1) >= QLatin1Char('0') &&
+           name.at(1) <= QLatin1Char('9');
+}
+
+bool readAll(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(LINK_MAX_OBJECT_DATA))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFile::NoError;
+}
+
+void appendU32(std::vector<std::uint8_t> &out, std::size_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(std::uint8_t(value >> shift));
+}
+
+void appendBytes(std::vector<std::uint8_t> &out, const QByteArray &bytes)
+{
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(bytes.size()));
+    if (!bytes.isEmpty())
+        std::memcpy(out.data() + at, bytes.constData(), std::size_t(bytes.size()));
+}
+
+void appendUtf16(std::vector<std::uint8_t> &out, const char16_t *text)
+{
+    for (; text && *text; ++text) {
+        out.push_back(std::uint8_t(*text));
+        out.push_back(std::uint8_t(*text >> 8));
+    }
+}
+
+// Whether the bytes hold one flat object of that type.
+bool holdsObjectOfType(const QByteArray &bytes, TObjType type)
+{
+    std::int32_t remaining = std::int32_t(bytes.size());
+    const auto *cursor = reinterpret_cast<const std::uint8_t *>(bytes.constData());
+    TVexaObj *obj = UnflattenObject(&remaining, &cursor);
+    if (!obj)
+        return false;
+    const bool matches = ObjectType(obj) == type;
+    ReleaseObject(obj);
+    return matches;
+}
+
+} // namespace
+
+bool CCalcTreeModel::sendObject(const std::string &deviceId, int type, const std::u16string &name,
+                                const std::uint8_t *data, std::size_t size, bool localCopy, const QString &folder)
+{
+    if (size > LINK_MAX_OBJECT_DATA)
+        return false;
+    if (localCopy)
+        storeReceivedObject(deviceId, type, name, data, size, folder);
+    if (Calc_protocol *link = linkFor(deviceId))
+        link->send_object(deviceId, type, name, data, size, false, std::string());
+    return true;
+}
+
+bool CCalcTreeModel::readConversionFile(const QFileInfo &file, const std::string &deviceId, QByteArray &bytes,
+                                        CCalcTreeModelItem **calculator)
+{
+    *calculator = findCalculator(deviceId);
+    if (!*calculator || !(*calculator)->context)
+        return false;
+    (*calculator)->selectContext();
+    return readAll(file.filePath(), bytes);
+}
+
+bool CCalcTreeModel::sendNoteFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder)
+{
+    CCalcTreeModelItem *calculator = nullptr;
+    QByteArray bytes;
+    TCurrentCalculator current(findCalculator(deviceId));
+    const std::u16string name = file.baseName().toStdU16String();
+    if (!LinkObjectNameAllowed(5, name.c_str()) || !readConversionFile(file, deviceId, bytes, &calculator))
+        return false;
+    return sendObject(deviceId, 5, name, reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                      std::size_t(bytes.size()), true, folderText(file, keepFolder));
+}
+
+bool CCalcTreeModel::sendProgramFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder)
+{
+    CCalcTreeModelItem *calculator = nullptr;
+    QByteArray bytes;
+    TCurrentCalculator current(findCalculator(deviceId));
+    // The program store writes a file of this name: only a name the
+    // firmware accepts may become one.
+    const std::u16string name = file.baseName().toStdU16String();
+    if (!LinkObjectNameAllowed(6, name.c_str()) || !readConversionFile(file, deviceId, bytes, &calculator))
+        return false;
+    std::vector<std::uint8_t> text;
+    {
+        CProgram program;
+        program.Init(name.c_str(), false, bytes.constData(), std::uint32_t(bytes.size()));
+        appendUtf16(text, program.GetText());
+        program.Close();
+    }
+    return sendObject(deviceId, 6, name, text.data(), text.size(), true, folderText(file, keepFolder));
+}
+
+bool CCalcTreeModel::sendMatrixFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder)
+{
+    if (!isVariableName(file.baseName(), QLatin1Char('M')))
+        return false;
+    CCalcTreeModelItem *calculator = nullptr;
+    QByteArray bytes;
+    TCurrentCalculator current(findCalculator(deviceId));
+    if (!readConversionFile(file, deviceId, bytes, &calculator) || !holdsObjectOfType(bytes, ObjMatrix))
+        return false;
+    return sendObject(deviceId, 4, file.baseName().toStdU16String(),
+                      reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()), true,
+                      folderText(file, keepFolder));
+}
+
+bool CCalcTreeModel::sendListFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder)
+{
+    if (!isVariableName(file.baseName(), QLatin1Char('L')))
+        return false;
+    CCalcTreeModelItem *calculator = nullptr;
+    QByteArray bytes;
+    TCurrentCalculator current(findCalculator(deviceId));
+    if (!readConversionFile(file, deviceId, bytes, &calculator) || !holdsObjectOfType(bytes, ObjList))
+        return false;
+    return sendObject(deviceId, 3, file.baseName().toStdU16String(),
+                      reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()), true,
+                      folderText(file, keepFolder));
+}
+
+bool CCalcTreeModel::sendAppFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder)
+{
+    // The note and program files travel only with their app file.
+    if (file.suffix() != kAppSuffix)
+        return false;
+    CCalcTreeModelItem *calculator = nullptr;
+    QByteArray bytes;
+    TCurrentCalculator current(findCalculator(deviceId));
+    const std::u16string name = file.baseName().toStdU16String();
+    if (!LinkObjectNameAllowed(2, name.c_str()) || !readConversionFile(file, deviceId, bytes, &calculator))
+        return false;
+    const QString companion = file.path() + QLatin1Char('/') + file.baseName() + QLatin1Char('.');
+    const QString programPath = companion + kAppProgramSuffix;
+    char16_t *program = ReadProgramFileText(reinterpret_cast<const char16_t *>(programPath.utf16()));
+    QByteArray note;
+    if (!readAll(companion + kAppNoteSuffix, note))
+        note.clear();
+
+    std::vector<std::uint8_t> text;
+    appendUtf16(text, program);
+    std::free(program);
+    std::vector<std::uint8_t> data;
+    data.reserve(12 + std::size_t(bytes.size()) + std::size_t(note.size()) + text.size());
+    appendU32(data, std::size_t(bytes.size()));
+    appendBytes(data, bytes);
+    appendU32(data, std::size_t(note.size()));
+    appendBytes(data, note);
+    appendU32(data, text.size());
+    appendBytes(data, QByteArray::fromRawData(reinterpret_cast<const char *>(text.data()), qsizetype(text.size())));
+    return sendObject(deviceId, 2, name, data.data(), data.size(), true, folderText(file, keepFolder));
+}
+
+bool CCalcTreeModel::sendExamModeFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder)
+{
+    CCalcTreeModelItem *calculator = nullptr;
+    QByteArray bytes;
+    TCurrentCalculator current(findCalculator(deviceId));
+    const std::u16string name = file.baseName().toStdU16String();
+    // Only a whole configuration record is one.
+    if (!LinkObjectNameAllowed(11, name.c_str()) || !readConversionFile(file, deviceId, bytes, &calculator) ||
+        std::size_t(bytes.size()) != ExamConfigBytes)
+        return false;
+    return sendObject(deviceId, 11, name, reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                      std::size_t(bytes.size()), true, folderText(file, keepFolder));
+}
+
+bool CCalcTreeModel::registerFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder,
+                                  TTreeGroup which, int kind)
+{
+    CCalcTreeModelItem *calculator = findCalculator(deviceId);
+    CCalcTreeModelItem *group = calculator ? calculator->group(which) : nullptr;
+    if (!group)
+        return false;
+    const QString name = file.baseName();
+    if (CCalcTreeModelItem *known = findChildByName(group, name))
+        known->originFolder = file.path();
+    else
+        group->addChild(name, kind, folderText(file, keepFolder));
+    return true;
+}
+
+bool CCalcTreeModel::addPollFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder)
+{
+    return registerFile(file, deviceId, keepFolder, GroupPoll, KindPoll);
+}
+
+bool CCalcTreeModel::addResultFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder)
+{
+    return registerFile(file, deviceId, keepFolder, GroupResults, KindResult);
+}
+
+bool CCalcTreeModel::sendZipFile(const QFileInfo &file, const std::string &deviceId, bool)
+{
+    if (m_folders.temp.isEmpty())
+        return false;
+    QTemporaryDir folder(m_folders.temp + QStringLiteral("/VXLD_XXXXXX"));
+    if (!folder.isValid())
+        return false;
+    const TZipNest nest = unpackZipNest(file.filePath(), folder.path());
+    for (const QString &inner : nest.tooDeep)
+        emit statusText(inner + QStringLiteral(": archives nested too deep"));
+    if (nest.result != TZipResult::Ok) {
+        emit statusText(nest.where + QStringLiteral(": ") + ZipResultText(nest.result));
+        return false;
+    }
+    // Inner archives are unpacked already: none of these is one.
+    QList<QUrl> urls;
+    for (const QString &path : nest.files)
+        urls << QUrl::fromLocalFile(path);
+    if (!urls.isEmpty())
+        sendFilesToCalculators(urls, {deviceId});
+    return true;
+}
+
+TZipNest CCalcTreeModel::unpackZipNest(const QString &archive, const QString &folder)
+{
+    TZipLimits limits;
+    limits.maxEntryBytes = LINK_MAX_OBJECT_DATA;
+    const QString title = QFileInfo(archive).fileName();
+    // Shows itself after a second; its Cancel raises the stop request.
+    ProgressBox box(title);
+    const std::shared_ptr<const std::atomic<bool>> stop = box.stopRequest();
+    const TZipProgress progress = [&box, title](std::int64_t wrote, std::int64_t declared) {
+        QMetaObject::invokeMethod(
+            &box, [&box, title, wrote, declared] { box.update(wrote, declared, title); }, Qt::QueuedConnection);
+    };
+    TZipNest nest;
+    // The window keeps answering while the worker unpacks; the worker only
+    // touches the files, never the model.
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&] { nest = ExtractZipNest(archive, folder, limits, kMaxZipNesting, stop.get(), progress); }));
+    // Queued: the end is seen inside the loop even when it comes first.
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    return nest;
+}

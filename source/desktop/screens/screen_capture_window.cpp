@@ -1,0 +1,203 @@
+#include "source/desktop/screens/screen_capture_window.h"
+
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/screens/screen_view.h"
+#include "source/desktop/shell/languages.h"
+#include "source/desktop/shell/main_window.h"
+#include "source/device/protocol/calc_protocol.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFailureMessageMs = 5000;
+
+QString askWithDialog(QWidget *parent)
+{
+    return QFileDialog::getSaveFileName(parent, trSid("Save image", 2086), QDir::currentPath(),
+                                        trSid("PNG picture(*.png);;Bitmap picture (*.bmp);;JPEG picture (*.jpg)", 2087));
+}
+
+TImageFileAsk g_imageFileAsk = askWithDialog;
+
+} // namespace
+
+void setImageFileAsk(TImageFileAsk ask) { g_imageFileAsk = ask ? ask : askWithDialog; }
+
+QString askImageFileName(QWidget *parent) { return g_imageFileAsk(parent); }
+
+bool saveScreenPicture(const QImage &picture, const QString &fileName, QWidget *parent)
+{
+    if (fileName.isEmpty())
+        return false;
+    if (picture.save(fileName))
+        return true;
+    const QString text = QStringLiteral("The picture could not be saved as %1.").arg(QDir::toNativeSeparators(fileName));
+    if (g_mainWindow)
+        g_mainWindow->showStatusMessage(text, kFailureMessageMs);
+    // Not modal to the program: the window's own screens keep coming.
+    auto *box = new QMessageBox(QMessageBox::Warning, trSid("Save image", 2086), text, QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("saveFailure"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return false;
+}
+
+CCalcScreenCaptureWindow::CCalcScreenCaptureWindow()
+    : m_view(new CCalcScreenView), m_refreshButton(new QPushButton), m_copyButton(new QPushButton),
+      m_saveButton(new QPushButton), m_borderSlider(new QSlider(Qt::Horizontal)), m_borderLabel(new QLabel)
+{
+    m_borderSlider->setTickPosition(QSlider::TicksBelow);
+    m_borderSlider->setTickInterval(1);
+    m_borderSlider->setRange(0, CCalcScreenView::MaxBorder);
+    m_borderSlider->setValue(1);
+    setFixedSize(WindowWidth, WindowHeight);
+    connect(m_borderSlider, &QSlider::valueChanged, this, &CCalcScreenCaptureWindow::onBorderSliderValueChanged);
+}
+
+CCalcScreenCaptureWindow::~CCalcScreenCaptureWindow() = default;
+
+void CCalcScreenCaptureWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem *content)
+{
+    storeItems(calculator, content);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->addWidget(m_view);
+    column->addWidget(m_borderLabel);
+    column->addWidget(m_borderSlider);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_refreshButton);
+    buttons->addWidget(m_copyButton);
+    buttons->addWidget(m_saveButton);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(1);
+    setWidget(body);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setWindowIcon(QIcon(QStringLiteral(":/snapshot.png")));
+    const auto makeAction = [this](QKeySequence::StandardKey key) {
+        auto *action = new QAction(this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        return action;
+    };
+    m_refreshAct = makeAction(QKeySequence::Refresh);
+    m_copyAct = makeAction(QKeySequence::Copy);
+    m_saveAct = makeAction(QKeySequence::SaveAs);
+    updateTitle();
+    connect(m_refreshAct, &QAction::triggered, this, &CCalcScreenCaptureWindow::onRefresh);
+    connect(m_refreshButton, &QPushButton::clicked, this, &CCalcScreenCaptureWindow::onRefresh);
+    connect(m_copyAct, &QAction::triggered, this, &CCalcScreenCaptureWindow::onCopy);
+    connect(m_copyButton, &QPushButton::clicked, this, &CCalcScreenCaptureWindow::onCopy);
+    connect(m_saveAct, &QAction::triggered, this, &CCalcScreenCaptureWindow::onSaveAs);
+    connect(m_saveButton, &QPushButton::clicked, this, &CCalcScreenCaptureWindow::onSaveAs);
+    connect(this, &QWidget::customContextMenuRequested, this, &CCalcScreenCaptureWindow::onContextMenu);
+}
+
+void CCalcScreenCaptureWindow::updateTitle()
+{
+    const QString name = calculatorItem() ? calculatorItem()->text() : QString();
+    setWindowTitle(name + QStringLiteral(" : ") + trSid("Screen Capture", 2098));
+    if (m_refreshAct) {
+        m_refreshAct->setText(trSid("Refresh", 2051));
+        m_copyAct->setText(trSid("Copy To Clipboard", 2091));
+        m_saveAct->setText(trSid("Save As", 2093));
+    }
+    m_copyButton->setText(trSid("Copy", 86));
+    m_saveButton->setText(trSid("Save As", 2093) + QStringLiteral("..."));
+    m_refreshButton->setText(trSid("Refresh", 2051));
+    m_borderLabel->setText(trSid("Border", 2100) + QLatin1Char(':'));
+}
+
+void CCalcScreenCaptureWindow::showScreen(const std::uint8_t *image, std::size_t size)
+{
+    m_view->setScreenData(image, size);
+}
+
+void CCalcScreenCaptureWindow::requestScreen() const
+{
+    const CCalcTreeModelItem *calculator = calculatorItem();
+    const CCalcTreeModel *model = contentModel();
+    if (!calculator || !model)
+        return;
+    if (Calc_protocol *link = model->linkOf(calculator->deviceId))
+        link->request_screen(calculator->deviceId, ScreenModeWholeWords);
+}
+
+void CCalcScreenCaptureWindow::onRefresh() { requestScreen(); }
+
+void CCalcScreenCaptureWindow::onCopy() { QGuiApplication::clipboard()->setImage(m_view->copyImage()); }
+
+void CCalcScreenCaptureWindow::onSaveAs()
+{
+    const QString fileName = askImageFileName(this);
+    if (!fileName.isEmpty())
+        saveScreenPicture(m_view->copyImage(), fileName, this);
+}
+
+void CCalcScreenCaptureWindow::onBorderSliderValueChanged(int value) { m_view->setBorder(value); }
+
+void CCalcScreenCaptureWindow::onContextMenu(const QPoint &)
+{
+    updateTitle();
+    QMenu menu(this);
+    menu.addAction(m_refreshAct);
+    menu.addAction(m_copyAct);
+    menu.addAction(m_saveAct);
+    menu.addSeparator();
+    menu.exec(QCursor::pos());
+}
+
+void CCalcScreenCaptureWindow::closeEvent(QCloseEvent *event)
+{
+    if (g_mainWindow)
+        g_mainWindow->setMonitorDisabled(false);
+    if (CCalcTreeModelItem *calculator = calculatorItem()) {
+        calculator->window = nullptr;
+        calculator->windowOpen = false;
+    }
+    // The answer goes to the projector or the monitor now.
+    requestScreen();
+    event->accept();
+}
+
+void openScreenCapture(CCalcTreeModel &model, const QModelIndex &index)
+{
+    CCalcTreeModelItem *item = model.itemAt(index);
+    if (!item || !item->isCalculator())
+        return;
+    if (Calc_protocol *link = model.linkOf(item->deviceId))
+        link->request_screen(item->deviceId, ScreenModeWholeWords);
+    if (item->windowOpen && item->window) {
+        item->window->showNormal();
+        item->window->setFocus();
+        return;
+    }
+    auto *window = new CCalcScreenCaptureWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setContentModel(&model);
+    item->window = window;
+    item->windowOpen = true;
+    window->setup(item, nullptr);
+    if (g_mainWindow) {
+        g_mainWindow->addMdiWindow(window);
+        g_mainWindow->setMonitorDisabled(true);
+    } else {
+        window->show();
+    }
+}

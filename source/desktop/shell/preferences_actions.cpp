@@ -1,0 +1,72 @@
+// The main window's side of the preferences and properties dialogs: Edit's
+// Preferences takes the chosen work folder, logging and wireless network
+// back into the settings; the tree's Properties shows what a connected
+// calculator reported about itself, its Preferences the calculator's Home
+// settings.
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/content_tree_view.h"
+#include "source/desktop/shell/calc_preferences_dialog.h"
+#include "source/desktop/shell/calc_properties_dialog.h"
+#include "source/desktop/shell/languages.h"
+#include "source/desktop/shell/main_window.h"
+#include "source/desktop/shell/preferences_dialog.h"
+#include "source/device/device_layer.h"
+#include "source/device/message_codes.h"
+
+#include <QAction>
+
+void CLindekApp::connectPreferences()
+{
+    connect(m_preferencesAct, &QAction::triggered, this, &CLindekApp::onPreferences);
+    connect(m_propertiesAct, &QAction::triggered, this, &CLindekApp::onProperties);
+    connect(m_calcPreferencesAct, &QAction::triggered, this, &CLindekApp::onCalcPreferences);
+}
+
+std::unique_ptr<CPreferencesDialog> CLindekApp::makePreferencesDialog() const
+{
+    std::optional<QString> dongleVersion;
+    if (!m_dongleId.empty())
+        dongleVersion = QString::fromStdString(m_dongleFirmwareVersion);
+    return std::make_unique<CPreferencesDialog>(m_settings, dongleVersion);
+}
+
+void CLindekApp::applyPreferences(const CPreferencesDialog &dialog)
+{
+    applyWirelessSettings(dialog.wireless());
+    m_settings.workFolder = dialog.workFolder();
+    m_settings.logEnabled = dialog.logEnabled();
+    saveSettings();
+    showStatusMessage(trSid("Preferences saved", 2060), 0);
+    if (m_deviceLayer)
+        m_deviceLayer->device_manager()->post_no_device(MSG_SET_LOGGING, m_settings.logEnabled ? 1 : 0);
+}
+
+void CLindekApp::onPreferences()
+{
+    const std::unique_ptr<CPreferencesDialog> dialog = makePreferencesDialog();
+    if (dialog->exec() == QDialog::Accepted)
+        applyPreferences(*dialog);
+}
+
+void CLindekApp::onProperties()
+{
+    const CCalcTreeModelItem *item = m_contentModel->itemAt(m_treeView->currentSourceIndex());
+    if (!item || !item->isCalculator())
+        return;
+    CCalcPropertiesDialog dialog;
+    dialog.setWindowTitle(item->text() + QStringLiteral(" : ") + trSid("Properties", 2007));
+    dialog.setApplicationVersion(item->appVersion, item->appRevision);
+    dialog.setOperatingSystemVersion(item->osVersion);
+    dialog.setSerialNumber(item->serialNumber);
+    dialog.exec();
+}
+
+void CLindekApp::onCalcPreferences()
+{
+    const CCalcTreeModelItem *item = m_contentModel->itemAt(m_treeView->currentSourceIndex());
+    if (!item || !item->isCalculator() || !item->context)
+        return;
+    CCalcPreferencesDialog dialog(m_contentModel, item);
+    dialog.setWindowTitle(item->text() + QStringLiteral(" : ") + trSid("Preferences", 2008));
+    dialog.exec();
+}

@@ -1,0 +1,262 @@
+#include "source/desktop/update/check_for_update_dialog.h"
+
+#include "source/desktop/shell/languages.h"
+#include "source/desktop/update/firmware_package_install.h"
+#include "source/desktop/update/update_transfer.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDialogWidth = 500;
+
+bool askWithBox(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString checkOnlineHint()
+{
+    return trSid("Click the Check Online button below to manually check for an update in a web browser", 2072) +
+           QLatin1Char('.');
+}
+
+} // namespace
+
+CCheckForUpdateDialog::CCheckForUpdateDialog()
+    : m_status(new QLabel),
+      m_progress(new QProgressBar),
+      m_cancel(new QPushButton(trSid("Cancel", 5))),
+      m_checkOnline(new QPushButton(trSid("Check Online", 2062))),
+      m_notNow(new QPushButton(trSid("Not now", 2063))),
+      m_transfer(new CUpdateTransfer(this)),
+      m_configPath(updateServerConfigPath()),
+      m_ask(&askWithBox)
+{
+    setWindowTitle(trSid("Check for update", 2055));
+    setWindowIcon(QIcon(QStringLiteral(":/PC-LinkdeskX64.png")));
+    setFixedWidth(kDialogWidth);
+    m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText);
+    m_progress->setRange(0, 100);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_notNow);
+    buttons->addStretch();
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_checkOnline);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_status);
+    layout->addWidget(m_progress);
+    layout->addStretch();
+    layout->addSpacing(10);
+    layout->addLayout(buttons);
+    m_notNow->hide();
+    m_checkOnline->hide();
+    m_progress->hide();
+
+    connect(m_transfer, &CUpdateTransfer::connecting, this,
+            [this] { showStatus(trSid("Connecting", 2067)); });
+    connect(m_transfer, &CUpdateTransfer::listed, this, &CCheckForUpdateDialog::onListed);
+    connect(m_transfer, &CUpdateTransfer::progress, this, &CCheckForUpdateDialog::onProgress);
+    connect(m_transfer, &CUpdateTransfer::finished, this, &CCheckForUpdateDialog::onDownloadsFinished);
+    connect(m_transfer, &CUpdateTransfer::failed, this, &CCheckForUpdateDialog::onFailed);
+    connect(m_checkOnline, &QPushButton::clicked, this, &CCheckForUpdateDialog::onCheckOnline);
+    connect(m_cancel, &QPushButton::clicked, this, &CCheckForUpdateDialog::onCancel);
+    connect(m_notNow, &QPushButton::clicked, this, &CCheckForUpdateDialog::onNotNow);
+}
+
+CCheckForUpdateDialog::~CCheckForUpdateDialog() = default;
+
+void CCheckForUpdateDialog::setFolders(const QString &tempFolder, const QString &firmwareFolder)
+{
+    m_tempFolder = tempFolder;
+    m_firmwareFolder = firmwareFolder;
+}
+
+QString CCheckForUpdateDialog::statusText() const { return m_status->text(); }
+
+bool CCheckForUpdateDialog::isTransferring() const { return m_transfer->isRunning(); }
+
+void CCheckForUpdateDialog::loadServerConfig()
+{
+    m_server = TUpdateServerConfig();
+    QFile file(m_configPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // A configuration is a few lines; a larger file is read no further.
+    QString error;
+    if (!readUpdateServerConfig(file.read(qint64{64} << 10), m_server, &error)) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error reading config file"),
+                        QStringLiteral("%1\n%2").arg(error, file.fileName()), QMessageBox::Ok);
+        box.exec();
+    }
+}
+
+void CCheckForUpdateDialog::checkForUpdate()
+{
+    m_offer = {};
+    m_best = {};
+    loadServerConfig();
+    showStatus(trSid("Connecting to server", 2076) + QStringLiteral("..."));
+    m_cancel->show();
+    m_checkOnline->hide();
+    m_notNow->hide();
+    m_transfer->setServer(m_server);
+    m_transfer->startListing();
+}
+
+void CCheckForUpdateDialog::onListed(const QByteArray &names)
+{
+    showStatus(trSid("Connected", 2068));
+    m_best = pickUpdateNames(names);
+    m_offer = updateOffer(m_best, m_ownVersion, m_firmwareVersion);
+    if (!m_offer.installer && !m_offer.firmware) {
+        endCheck(trSid("No updates are available", 2459));
+        return;
+    }
+    QString question = trSid("Do you want to download the following updates?", 2458) + QLatin1Char('\n');
+    if (m_offer.installer)
+        question += QLatin1Char('\n') + m_best.installer;
+    if (m_offer.firmware)
+        question += QLatin1Char('\n') + m_best.firmware;
+    if (!m_ask(question)) {
+        m_offer = {};
+        stopTransfer();
+        close();
+        emit checkEnded();
+        return;
+    }
+    showNormal();
+    if (!m_offer.firmware) {
+        onDownloadsFinished();
+        return;
+    }
+    const QString target = m_tempFolder + QLatin1Char('/') + m_best.firmware;
+    QFile probe(target);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        stopTransfer();
+        showStatus(trSid("Download error", 2071) + QStringLiteral("\n\n") + checkOnlineHint());
+        showFailureButtons();
+        emit checkEnded();
+        return;
+    }
+    probe.close();
+    m_cancel->show();
+    m_transfer->startDownloads({{m_best.firmware, target}});
+}
+
+void CCheckForUpdateDialog::onProgress(qint64 done, qint64 total)
+{
+    if (total > 0 && done >= total) {
+        showStatus(trSid("Done", 2075));
+        m_progress->setValue(100);
+        return;
+    }
+    // A server that gave no size: the bytes so far, no percentage.
+    if (total <= 0) {
+        showStatus(QStringLiteral("%1 (%2)").arg(trSid("Downloading", 2077), updateSizeText(std::uint64_t(done))));
+        return;
+    }
+    m_progress->show();
+    m_progress->setValue(int(done * 100 / total));
+    showStatus(QStringLiteral("%1 (%2 / %3)")
+                   .arg(trSid("Downloading", 2077), updateSizeText(std::uint64_t(done)),
+                        updateSizeText(std::uint64_t(total))));
+}
+
+void CCheckForUpdateDialog::onDownloadsFinished()
+{
+    stopTransfer();
+    QString text = trSid("Done", 2075);
+    if (m_offer.firmware) {
+        const TFirmwareInstallResult installed =
+            installFirmwarePackage(m_tempFolder + QLatin1Char('/') + m_best.firmware, m_best.firmware,
+                                   m_firmwareFolder, m_tempFolder, {.nameCodec = "Windows-1250"});
+        QFile::remove(m_tempFolder + QLatin1Char('/') + m_best.firmware);
+        if (installed.status != TFirmwareInstall::Installed)
+            text = firmwareInstallText(installed);
+    }
+    if (m_offer.installer) {
+        // The new program comes from the maker's page, installed by the user.
+        text += QStringLiteral("\n\nA newer desktop program is available: %1").arg(m_best.installer);
+        m_checkOnline->show();
+        m_notNow->show();
+    }
+    endCheck(text);
+}
+
+void CCheckForUpdateDialog::onFailed(const QString &)
+{
+    // The reason stays out of the text: it names the host, not the error.
+    stopTransfer();
+    showConnectFailed();
+    emit checkEnded();
+}
+
+void CCheckForUpdateDialog::showConnectFailed()
+{
+    showStatus(trSid("Could not connect to the update server", 2073) + QStringLiteral(" (") + m_server.host +
+               QStringLiteral("). ") + trSid("Please check your Internet connection", 2074) +
+               QStringLiteral(".\n\n") + checkOnlineHint());
+    showFailureButtons();
+}
+
+void CCheckForUpdateDialog::showFailureButtons()
+{
+    m_cancel->hide();
+    m_checkOnline->show();
+    m_notNow->show();
+}
+
+void CCheckForUpdateDialog::showStatus(const QString &text)
+{
+    m_status->setVisible(true);
+    m_status->setText(text);
+    update();
+}
+
+void CCheckForUpdateDialog::stopTransfer()
+{
+    m_transfer->cancel();
+    m_progress->setValue(0);
+    m_progress->hide();
+    m_cancel->hide();
+    update();
+}
+
+void CCheckForUpdateDialog::endCheck(const QString &text)
+{
+    showStatus(text);
+    m_cancel->hide();
+    emit checkEnded();
+}
+
+void CCheckForUpdateDialog::onCancel()
+{
+    stopTransfer();
+    close();
+    emit checkEnded();
+}
+
+void CCheckForUpdateDialog::onNotNow()
+{
+    stopTransfer();
+    close();
+}
+
+void CCheckForUpdateDialog::onCheckOnline()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(UpdateWebPage)));
+    close();
+}

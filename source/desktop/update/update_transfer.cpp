@@ -1,0 +1,205 @@
+#include "source/desktop/update/update_transfer.h"
+
+#include "source/desktop/update/update_address.h"
+
+#include <QFile>
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 20;
+constexpr long kStallSeconds = 60;
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct TCurlDeleter {
+    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+};
+using TCurl = std::unique_ptr<CURL, TCurlDeleter>;
+
+// What a transfer writes into, and what it tells the owner.
+struct TTransferSink {
+    const std::atomic<bool> *cancel = nullptr;
+    QByteArray *buffer = nullptr;  // a listing
+    qint64 bufferCap = 0;
+    QFile *file = nullptr;         // a download
+    qint64 written = 0;
+    std::function<void(qint64, qint64)> progress;
+    std::chrono::steady_clock::time_point lastReport;
+};
+
+size_t writeToSink(char *data, size_t size, size_t count, void *user)
+{
+    auto *sink = static_cast<TTransferSink *>(user);
+    const qint64 n = qint64(size * count);
+    if (sink->buffer) {
+        if (sink->buffer->size() + n > sink->bufferCap)
+            return 0;
+        sink->buffer->append(data, n);
+    } else if (sink->file) {
+        if (sink->written + n > MaxUpdateDownloadBytes || sink->file->write(data, n) != n)
+            return 0;
+        sink->written += n;
+    }
+    return size_t(n);
+}
+
+int reportProgress(void *user, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t)
+{
+    auto *sink = static_cast<TTransferSink *>(user);
+    if (sink->cancel->load())
+        return 1;
+    if (!sink->progress || done <= 0)
+        return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (done == total || now - sink->lastReport >= std::chrono::milliseconds(100)) {
+        sink->lastReport = now;
+        sink->progress(qint64(done), qint64(total));
+    }
+    return 0;
+}
+
+// An easy handle for the address of the server folder (name empty) or of
+// one file in it: FTP only, passive, the credentials as options, bounded
+// waits. Null, with the reason, when the configuration gives no address
+// (it is refused whole) or no handle is had.
+TCurl openServer(const TUpdateServerConfig &server, const QString &name, TTransferSink &sink, QString &failure)
+{
+    const TUpdateAddress address = updateServerAddress(server, name);
+    if (address.status != EUpdateAddress::Built) {
+        failure = QStringLiteral("the update server settings give no address");
+        return TCurl();
+    }
+    TCurl curl(curl_easy_init());
+    if (!curl) {
+        failure = QStringLiteral("no transfer handle");
+        return curl;
+    }
+    CURL *h = curl.get();
+    curl_easy_setopt(h, CURLOPT_URL, address.url.constData());
+    curl_easy_setopt(h, CURLOPT_USERNAME, address.userName.constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, address.password.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxUpdateDownloadBytes));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeToSink);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &reportProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    return curl;
+}
+
+// The reason of a failed transfer, without the URL (which names no secret,
+// but the reason goes to the user as it is).
+QString failureText(CURLcode code) { return QString::fromUtf8(curl_easy_strerror(code)); }
+
+} // namespace
+
+CUpdateTransfer::CUpdateTransfer(QObject *parent) : QObject(parent) { initCurlOnce(); }
+
+CUpdateTransfer::~CUpdateTransfer()
+{
+    m_cancel = true;
+    join();
+}
+
+void CUpdateTransfer::join()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void CUpdateTransfer::cancel()
+{
+    m_cancel = true;
+    join();
+}
+
+template <class Work> void CUpdateTransfer::run(Work work)
+{
+    m_cancel = true;
+    join();
+    m_cancel = false;
+    m_done = false;
+    emit connecting();
+    m_worker = std::thread([this, work, server = m_server] {
+        work(server);
+        m_done = true;
+    });
+}
+
+void CUpdateTransfer::startListing()
+{
+    run([this](const TUpdateServerConfig &server) {
+        QByteArray names;
+        TTransferSink sink;
+        sink.cancel = &m_cancel;
+        sink.buffer = &names;
+        sink.bufferCap = MaxListingBytes;
+        QString failure;
+        TCurl curl = openServer(server, QString(), sink, failure);
+        if (!curl) {
+            emit failed(failure);
+            return;
+        }
+        curl_easy_setopt(curl.get(), CURLOPT_DIRLISTONLY, 1L);
+        const CURLcode code = curl_easy_perform(curl.get());
+        if (m_cancel.load())
+            return;
+        if (code != CURLE_OK)
+            emit failed(failureText(code));
+        else
+            emit listed(names);
+    });
+}
+
+void CUpdateTransfer::startDownloads(const QList<TUpdateDownload> &downloads)
+{
+    run([this, downloads](const TUpdateServerConfig &server) {
+        for (const TUpdateDownload &download : downloads) {
+            QFile file(download.localPath);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                emit failed(QStringLiteral("cannot write %1").arg(download.localPath));
+                return;
+            }
+            TTransferSink sink;
+            sink.cancel = &m_cancel;
+            sink.file = &file;
+            sink.progress = [this](qint64 done, qint64 total) { emit progress(done, total); };
+            QString failure;
+            TCurl curl = openServer(server, download.serverName, sink, failure);
+            if (!curl) {
+                file.close();
+                file.remove();
+                emit failed(failure);
+                return;
+            }
+            const CURLcode code = curl_easy_perform(curl.get());
+            file.close();
+            if (m_cancel.load())
+                return;
+            if (code != CURLE_OK) {
+                file.remove();
+                emit failed(failureText(code));
+                return;
+            }
+            emit progress(sink.written, sink.written);
+        }
+        emit finished();
+    });
+}

@@ -1,0 +1,154 @@
+// Backup and restore as a teacher does them, with simulated calculator
+// programs: a backup of a calculator with content restored onto a fresh
+// one, a backup taken before the calculator's content was ever listed, and
+// a calculator pulled out during a backup and during a restore. Each
+// journey compares the bytes of the calculators' folders with the archive.
+#include "source/desktop/backup/backup_restore.h"
+#include "tests/source/desktop/journey_support.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class BackupRestoreJourney : public JourneyTest {
+protected:
+    // Backup on the calculator through its action, the name typed as given;
+    // the archive's path as the Restore dialog lists it (with ".zip").
+    QString backUp(CCalcTreeModelItem *calculator, const QString &typed)
+    {
+        FileDialogAnswerer dialog(app->folders().backups + QLatin1Char('/') + typed);
+        trigger(calculator, QStringLiteral("Backup"));
+        EXPECT_TRUE(dialog.answered) << "no file dialog";
+        const QString zip = typed.endsWith(QStringLiteral(".zip")) ? typed : typed + QStringLiteral(".zip");
+        return app->folders().backups + QLatin1Char('/') + zip;
+    }
+    // The restore as the Restore action runs it once the archive is chosen,
+    // at a quicker pace.
+    TRestoreReport restore(const CCalcTreeModelItem *calculator, const QString &archive)
+    {
+        TCalcTransfer transfer = app->calcTransfer();
+        transfer.paceMs = 5;
+        return RestoreCalculator(transfer, calculator->deviceId, archive);
+    }
+};
+
+struct TBackupCase {
+    const char *name;
+    // The calculator was opened in the tree (its content listed) first.
+    bool listedFirst;
+    const char *typed;
+};
+
+void PrintTo(const TBackupCase &c, std::ostream *out) { *out << c.name; }
+
+class BackupThenRestore : public BackupRestoreJourney, public ::testing::WithParamInterface<TBackupCase> {};
+
+TEST_P(BackupThenRestore, OntoAFreshCalculatorGivesItEveryFileAndTheContent)
+{
+    const int source = startCalculator(QStringLiteral("Source"), true);
+    const int fresh = startCalculator(QStringLiteral("Fresh"), false);
+    startDesktop();
+    CCalcTreeModelItem *sourceItem = listed(QStringLiteral("Source"));
+    CCalcTreeModelItem *freshItem = listed(QStringLiteral("Fresh"));
+    ASSERT_TRUE(sourceItem && freshItem);
+    if (GetParam().listedFirst)
+        expand(sourceItem);
+    else
+        ASSERT_FALSE(sourceItem->contentLoaded);
+
+    // A name typed without ".zip" is saved with it, so that Restore lists it.
+    const QString archive = backUp(sourceItem, QString::fromLatin1(GetParam().typed));
+    ASSERT_TRUE(QFileInfo::exists(archive)) << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Backup saved : "))) << status().toStdString();
+    const TFileBytes saved = archiveBytes(archive);
+    const QByteArray ownSettings = folderBytes(calculators[source].folder).value(QStringLiteral("calc.settings"));
+    EXPECT_FALSE(ownSettings.isEmpty());
+    EXPECT_TRUE(saved.value(QStringLiteral("calc.settings")) == ownSettings)
+        << "the backup's calc.settings is the calculator's own";
+
+    const TRestoreReport report = restore(freshItem, archive);
+    EXPECT_TRUE(report.used) << report.failure.toStdString();
+    EXPECT_EQ(report.sent, int(saved.size()));
+    EXPECT_FALSE(report.cut);
+    const QString freshFolder = calculators[fresh].folder;
+    pumpUntil([&] { return folderBytes(freshFolder) == saved; }, 8000);
+    const TFileBytes restored = folderBytes(freshFolder);
+    EXPECT_EQ(names(restored.keys()), names(saved.keys())) << "exactly the archive's files";
+    EXPECT_EQ(differingFiles(saved, restored), "") << "byte for byte";
+
+    // Listed again, the fresh calculator holds what the source holds: the
+    // desktop stores the same bytes for both.
+    for (CCalcTreeModelItem *item : {sourceItem, freshItem})
+        model->refreshCalculator(item, true);
+    ASSERT_TRUE(pumpUntil([&] { return sourceItem->contentLoaded && freshItem->contentLoaded; }, 20000));
+    const TFileBytes sourceCopy = folderBytes(mirror(sourceItem));
+    const TFileBytes freshCopy = folderBytes(mirror(freshItem));
+    EXPECT_EQ(names(freshCopy.keys()), names(sourceCopy.keys()));
+    EXPECT_EQ(differingFiles(sourceCopy, freshCopy), "");
+    EXPECT_NE(CCalcTreeModel::findChildByName(freshItem->group(GroupNotes), QStringLiteral("BigNote")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journeys, BackupThenRestore,
+                         ::testing::Values(TBackupCase{"AfterTheContentWasListed", true, "lesson"},
+                                           TBackupCase{"BeforeTheContentWasListed", false, "early.zip"}),
+                         [](const ::testing::TestParamInfo<TBackupCase> &info) { return info.param.name; });
+
+TEST_F(BackupRestoreJourney, ACalculatorPulledOutDuringABackupLeavesNoArchive)
+{
+    const int source = startCalculator(QStringLiteral("Source"), true);
+    startDesktop();
+    CCalcTreeModelItem *sourceItem = listed(QStringLiteral("Source"));
+    ASSERT_TRUE(sourceItem);
+    // Pulled out once its content has begun to arrive: the 3 MB note still
+    // has to come.
+    const QObject scope;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &scope, [&](const QModelIndex &parent) {
+        if (parent.isValid())
+            kill(calculators[source]);
+    });
+    const QString archive = backUp(sourceItem, QStringLiteral("pulled"));
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_TRUE(QDir(app->folders().backups).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "nothing half-written";
+    EXPECT_TRUE(pumpUntil([&] { return model->rowCount() == 0; })) << "the calculator's item went";
+    EXPECT_TRUE(status().contains(QStringLiteral("calculator left"))) << status().toStdString();
+}
+
+TEST_F(BackupRestoreJourney, ACalculatorPulledOutDuringARestoreIsToldWhatWasNotRestored)
+{
+    startCalculator(QStringLiteral("Source"), true);
+    const int target = startCalculator(QStringLiteral("Target"), false);
+    startDesktop();
+    CCalcTreeModelItem *sourceItem = listed(QStringLiteral("Source"));
+    CCalcTreeModelItem *targetItem = listed(QStringLiteral("Target"));
+    ASSERT_TRUE(sourceItem && targetItem);
+    expand(sourceItem);
+    const QString archive = backUp(sourceItem, QStringLiteral("lesson.zip"));
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    const TFileBytes saved = archiveBytes(archive);
+    const QStringList order = archiveNames(archive);
+    const QString targetMirror = mirror(targetItem);
+
+    const QObject scope;
+    QObject::connect(model, &CCalcTreeModel::progressStep, &scope, [&](int step) {
+        if (step == 6)
+            kill(calculators[target]);
+    });
+    const TRestoreReport report = restore(targetItem, archive);
+    targetItem = nullptr;
+    EXPECT_TRUE(report.cut);
+    ASSERT_LT(report.sent, int(saved.size()));
+    EXPECT_TRUE(pumpUntil([&] { return model->rowCount() == 1; })) << "the calculator's item went";
+    // The desktop's copy of the calculator holds the whole archive.
+    const TFileBytes copy = folderBytes(targetMirror);
+    EXPECT_EQ(names(copy.keys()), names(saved.keys()));
+    EXPECT_EQ(differingFiles(saved, copy), "");
+    // Cut short, with the files that did not go.
+    const QString text = status();
+    EXPECT_FALSE(text.startsWith(QStringLiteral("Backup restored"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("cut short"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("calculator left"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(order.value(report.sent))) << "the first file not restored: " << text.toStdString();
+}
+
+} // namespace

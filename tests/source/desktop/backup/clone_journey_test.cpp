@@ -1,0 +1,50 @@
+// Cloning as a teacher does it, with simulated calculator programs: Clone
+// from here on a calculator with content, Clone to here on a fresh one. The
+// fresh calculator's folder then holds every file the desktop keeps of the
+// source, byte for byte, and listed again it holds what the source holds.
+#include "source/desktop/backup/clone_calculator.h"
+#include "tests/source/desktop/journey_support.h"
+
+namespace {
+
+class CloneJourney : public JourneyTest {};
+
+TEST_F(CloneJourney, TheTargetHoldsTheSourcesContent)
+{
+    startCalculator(QStringLiteral("Source"), true);
+    const int target = startCalculator(QStringLiteral("Target"), false);
+    startDesktop();
+    CCalcTreeModelItem *sourceItem = listed(QStringLiteral("Source"));
+    CCalcTreeModelItem *targetItem = listed(QStringLiteral("Target"));
+    ASSERT_TRUE(sourceItem && targetItem);
+    expand(sourceItem);
+    expand(targetItem);
+
+    trigger(sourceItem, QStringLiteral("Clone from here"));
+    ASSERT_EQ(model->cloneSource(), sourceItem->folderName());
+    const TFileBytes sent = folderBytes(mirror(sourceItem));
+    // Clone to here as its action runs it, at a quicker pace.
+    TCalcTransfer transfer = app->calcTransfer();
+    transfer.paceMs = 5;
+    const TRestoreSendResult result = CloneToCalculator(transfer, targetItem->deviceId);
+    EXPECT_FALSE(result.cut);
+    EXPECT_EQ(result.sent, int(sent.size()));
+
+    const QString targetFolder = calculators[target].folder;
+    pumpUntil([&] { return differingFiles(sent, folderBytes(targetFolder)).empty(); }, 8000);
+    EXPECT_EQ(differingFiles(sent, folderBytes(targetFolder)), "");
+
+    for (CCalcTreeModelItem *item : {sourceItem, targetItem})
+        model->refreshCalculator(item, true);
+    ASSERT_TRUE(pumpUntil([&] { return sourceItem->contentLoaded && targetItem->contentLoaded; }, 20000));
+    const TFileBytes sourceCopy = folderBytes(mirror(sourceItem));
+    const TFileBytes targetCopy = folderBytes(mirror(targetItem));
+    EXPECT_EQ(names(targetCopy.keys()), names(sourceCopy.keys()));
+    EXPECT_EQ(differingFiles(sourceCopy, targetCopy), "");
+    for (const auto &[group, name] : {std::pair{GroupNotes, QStringLiteral("Welcome")},
+                                      std::pair{GroupPrograms, QStringLiteral("SQUARES")},
+                                      std::pair{GroupMatrices, QStringLiteral("M2")}})
+        EXPECT_NE(CCalcTreeModel::findChildByName(targetItem->group(group), name), nullptr) << name.toStdString();
+}
+
+} // namespace

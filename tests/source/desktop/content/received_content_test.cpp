@@ -1,0 +1,186 @@
+// Objects whose files cannot be written in a calculator's folder: each is
+// refused with a status text before anything is stored, gets no tree item,
+// and leaves the calculator's folder byte for byte as it was; a name with a
+// NUL inside never stands for the shorter name before it.
+#include "source/desktop/content/content_folders.h"
+#include "source/desktop/content/content_tree_item.h"
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/received_content.h"
+#include "source/device/protocol/calc_protocol.h"
+#include "tests/source/desktop/desktop_test_support.h"
+#include "tests/source/device/support/recording_host.h"
+#include "tests/source/device/support/recording_target.h"
+
+#include "Tamsk/language/program_store.h"
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/note_table.h"
+#include "Tamsk/system/system_object.h"
+#include "tests/support/host_root.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QSignalSpy>
+
+#include <string>
+
+namespace {
+
+const std::string kId = "calc-1";
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(name, file.readAll());
+    }
+    return files;
+}
+
+QStringList childNames(const CCalcTreeModelItem *group)
+{
+    QStringList out;
+    for (int row = 0; group && row < group->rowCount(); ++row)
+        out << group->child(row)->firmwareName();
+    return out;
+}
+
+class ReceivedContent : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folders = makeContentFolders(store.work(), 1, false);
+        SetHostFileRoot(folders.calculators.toStdString());
+        model.setFolders(folders);
+        model.setLink(&protocol);
+    }
+    void TearDown() override
+    {
+        model.clear();
+        SetHostFileRoot(TestHostRoot());
+    }
+    CCalcTreeModelItem *connect(const std::string &id, const QString &name)
+    {
+        model.addCalculator(id, true, false);
+        model.setCalculatorName(id, name);
+        model.setCalculatorInfo(id, 0, 0, 1, QString(), QStringLiteral("SN"));
+        manager.release_all();
+        return model.findCalculator(id);
+    }
+    void store16(const std::string &id, int type, const std::u16string &name, const std::u16string &text)
+    {
+        model.storeReceivedObject(id, type, name, reinterpret_cast<const std::uint8_t *>(text.data()),
+                                  text.size() * 2, QString());
+    }
+
+    PrivateSettings store;
+    ContentFolders folders;
+    Recording_target manager;
+    Recording_host host;
+    Calc_protocol protocol{&manager, &host};
+    CCalcTreeModel model;
+};
+
+TEST_F(ReceivedContent, ObjectsThatCannotBeStoredAreRefusedAloudAndChangeNothing)
+{
+    CCalcTreeModelItem *calc = connect(kId, QStringLiteral("Ann"));
+    const QString folder = folders.calculators + QStringLiteral("/Ann");
+    store16(kId, 6, u"P1", u"EXPORT P1() BEGIN END;");
+    store16(kId, 5, u"Memo", u"kept");
+    store16(kId, 0, u"cas.settings", u"kept");
+    ASSERT_EQ(childNames(calc->group(GroupPrograms)), QStringList{"P1"});
+
+    // The longest file name a file system takes is 255 bytes of UTF-8.
+    const std::u16string fits(127, u'\u00E9');      // 254 bytes
+    const std::u16string tooLong(128, u'\u00E9');   // 256 bytes, 128 units
+    const QString shownLong = QString::fromStdU16String(tooLong);
+    struct Case {
+        const char *what;
+        int type;
+        std::u16string name;
+        TTreeGroup group;  // GroupCount: no item
+        QString status;    // empty: stored
+    } cases[] = {
+        {"a plain note", 5, u"Diary", GroupNotes, QString()},
+        {"a file name of 254 bytes", 0, fits, GroupCount, QString()},
+        {"a file name of 256 bytes", 0, tooLong, GroupCount,
+         QStringLiteral("Object (%1) name not usable - ignored").arg(shownLong)},
+        {"a lone surrogate", 5, u"Bad\xD800", GroupNotes,
+         QString::fromUtf8("Object (Bad\uFFFD) name not usable - ignored")},
+        {"a lone low surrogate", 6, u"\xDC00P", GroupPrograms,
+         QString::fromUtf8("Object (\uFFFDP) name not usable - ignored")},
+        {"U+007F", 5, u"A\x7F", GroupNotes, QString::fromUtf8("Object (A\uFFFD) name not usable - ignored")},
+        {"a NUL after a program's name", 6, std::u16string(u"P1\0X", 4), GroupPrograms,
+         QString::fromUtf8("Object (P1\uFFFDX) name not usable - ignored")},
+        {"a NUL after a note's name", 5, std::u16string(u"Memo\0", 5), GroupNotes,
+         QString::fromUtf8("Object (Memo\uFFFD) name not usable - ignored")},
+        {"a NUL after a file's name", 0, std::u16string(u"cas.settings\0x", 14), GroupCount,
+         QString::fromUtf8("Object (cas.settings\uFFFDx) name not usable - ignored")},
+        {"a NUL after an app's name", 2, std::u16string(u"Quiz\0", 5), GroupApps,
+         QString::fromUtf8("Object (Quiz\uFFFD) name not usable - ignored")},
+        {"a NUL after an exam configuration's name", 11, std::u16string(u"Exam\0", 5), GroupExamModes,
+         QString::fromUtf8("Object (Exam\uFFFD) name not usable - ignored")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QMap<QString, QByteArray> before = snapshot(folder);
+        const QStringList items = c.group == GroupCount ? QStringList() : childNames(calc->group(c.group));
+        QSignalSpy status(&model, &CCalcTreeModel::statusText);
+        store16(kId, c.type, c.name, u"new");
+        if (c.status.isEmpty()) {
+            EXPECT_TRUE(status.isEmpty());
+            EXPECT_NE(snapshot(folder), before) << "stored";
+            continue;
+        }
+        EXPECT_EQ(status.size(), 1) << "refused aloud";
+        if (!status.isEmpty()) {
+            EXPECT_EQ(status.at(0).at(0).toString(), c.status);
+        }
+        EXPECT_EQ(snapshot(folder), before) << "nothing written or replaced";
+        if (c.group != GroupCount) {
+            EXPECT_EQ(childNames(calc->group(c.group)), items) << "no item";
+        }
+    }
+    // What the shorter names hold is what they held.
+    calc->selectContext();
+    EXPECT_EQ(std::u16string_view(calc->context->findNote(u"Memo")->text), u"kept");
+    EXPECT_EQ(std::u16string_view(calc->context->System()->ProgramByName(u"P1")->GetText()),
+              u"EXPORT P1() BEGIN END;");
+    calc->context->detach();
+}
+
+TEST_F(ReceivedContent, APathLongerThanTheFileLayerTakesIsRefusedAloud)
+{
+    // A calculator whose folder name leaves no room for a file in it.
+    const QString longName(240, QLatin1Char('n'));
+    ASSERT_GT(folders.calculators.size() + longName.size() + 16, HostPathUnits);
+    CCalcTreeModelItem *calc = connect(kId, longName);
+    ASSERT_EQ(calc->folderName(), longName);
+    QSignalSpy status(&model, &CCalcTreeModel::statusText);
+    struct Case {
+        int type;
+        std::u16string name;
+        TTreeGroup group;
+    } cases[] = {{5, u"Memo", GroupNotes}, {6, u"P1", GroupPrograms}, {0, u"cas.settings", GroupCount}};
+    for (const Case &c : cases) {
+        status.clear();
+        store16(kId, c.type, c.name, u"text");
+        EXPECT_EQ(status.size(), 1) << int(c.type);
+        if (!status.isEmpty()) {
+            EXPECT_EQ(status.at(0).at(0).toString(),
+                      QStringLiteral("Object (%1) path too long - ignored").arg(QString::fromStdU16String(c.name)));
+        }
+        if (c.group != GroupCount) {
+            EXPECT_TRUE(childNames(calc->group(c.group)).isEmpty());
+        }
+    }
+}
+
+} // namespace

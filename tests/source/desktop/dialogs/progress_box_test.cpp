@@ -1,0 +1,97 @@
+// The progress box of copy and move jobs and the name box of the file
+// browser.
+#include "source/desktop/dialogs/name_box.h"
+#include "source/desktop/dialogs/progress_box.h"
+#include "source/desktop/shell/languages.h"
+#include "tests/source/desktop/desktop_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// The boxes' texts in English.
+class InEnglish {
+public:
+    InEnglish()
+    {
+        desktopApplication();
+        setDesktopLanguageIndex(1);
+    }
+    ~InEnglish() { setDesktopLanguageIndex(-1); }
+};
+
+TEST(ProgressBoxTest, ReportsAddUpToAPercentage)
+{
+    InEnglish english;
+    ProgressBox box(QStringLiteral("Copying..."));
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Copying..."));
+    EXPECT_EQ(box.statusText(), QStringLiteral("Initializing"));
+    const int expected[] = {8, 25, 50};
+    const qint64 reports[] = {10, 20, 30};
+    for (int i = 0; i < 3; ++i) {
+        box.update(reports[i], 120, QStringLiteral("file %1").arg(i));
+        EXPECT_EQ(box.percent(), expected[i]);
+    }
+    EXPECT_EQ(box.statusText(), QStringLiteral("file 2"));
+    // A job of empty files: nothing to divide by.
+    ProgressBox empty(QStringLiteral("Copying..."));
+    empty.update(0, 0, QStringLiteral("empty"));
+    EXPECT_EQ(empty.percent(), 100);
+}
+
+TEST(ProgressBoxTest, ShowsItselfOnlyWhenSlow)
+{
+    desktopApplication();
+    ProgressBox fast(QStringLiteral("Copying..."));
+    ProgressBox slow(QStringLiteral("Copying..."));
+    fast.update(60, 100, QString());
+    slow.update(49, 100, QString());
+    EXPECT_FALSE(slow.isVisible()) << "hidden for the first second";
+    QTest::qWait(1200);
+    EXPECT_FALSE(fast.isVisible());
+    EXPECT_TRUE(slow.isVisible());
+}
+
+TEST(ProgressBoxTest, CancelStopsTheJobAndEscapeOnlyHides)
+{
+    desktopApplication();
+    ProgressBox box(QStringLiteral("Moving..."));
+    box.ShouldShow();
+    QTest::keyClick(&box, Qt::Key_Escape);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_FALSE(box.stopRequest()->load());
+    EXPECT_EQ(box.result(), QDialog::Rejected);
+    box.ShouldShow();
+    box.cancelButton()->click();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_TRUE(box.stopRequest()->load());
+    EXPECT_EQ(box.result(), QDialog::Accepted);
+}
+
+TEST(NameBoxTest, TakesTheNameAsTyped)
+{
+    InEnglish english;
+    NameRenameBox box(QStringLiteral("old"), nullptr);
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Enter new name"));
+    EXPECT_EQ(box.text(), QStringLiteral("old"));
+    box.show();
+    box.lineEdit()->setText(QStringLiteral(" new "));
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box.result(), QDialog::Accepted);
+    EXPECT_EQ(box.text(), QStringLiteral(" new "));
+
+    box.show();
+    box.lineEdit()->clear();
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box.result(), QDialog::Accepted) << "an empty name is accepted";
+    box.show();
+    QTest::keyClick(box.lineEdit(), Qt::Key_Escape);
+    EXPECT_EQ(box.result(), QDialog::Rejected);
+}
+
+} // namespace

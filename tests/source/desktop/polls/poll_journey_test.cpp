@@ -1,0 +1,137 @@
+// A poll as a teacher runs it, with two simulated calculators in child
+// processes: the poll file of the Content folder sent to the class from the
+// file browser, answered on each calculator in its own poll screens, and
+// the answers seen in the results window that the poll's Results item
+// opens.
+#include "source/desktop/browser/content_browser.h"
+#include "source/desktop/content/content_tree_item.h"
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/editors/grid_model.h"
+#include "source/desktop/polls/poll_data.h"
+#include "source/desktop/polls/poll_results_window.h"
+#include "source/desktop/polls/question_result_view.h"
+#include "source/desktop/shell/main_window.h"
+#include "source/device/protocol/calc_commands.h"
+#include "tests/source/desktop/simulated_calculators_window.h"
+#include "tests/source/desktop/simulated_command_log.h"
+
+#include "Tamsk/home/messages/poll_screens.h"
+#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/views.h"
+#include "Tamsk/ui/forms/input_form.h"
+
+#include <QFileSystemModel>
+#include <QMap>
+#include <QRandomGenerator>
+
+#include <string>
+
+namespace {
+
+// What the calculator's user answers, set in its child before it runs: a
+// name, and the choice (0-based) of the second question.
+std::u16string g_typedName;
+std::uint32_t g_choice = 0;
+
+// After a poll arrived: the poll view opened, the name typed on the first
+// question's page, the choice ticked on the second's, and Send pressed.
+void AnswerPolls()
+{
+    if (logAndProcessSimulatedCommand() != CMD_POLL || !g_system)
+        return;
+    TPollScreen *screen = PollView::Held();
+    if (!screen)
+        return;
+    if (!screen->open)
+        g_system->SetView(SystemViewEntry(PollViewIndex));
+    Cdialog *form = screen->open;
+    if (!form) {
+        logSimulatedLine("no poll form");
+        return;
+    }
+    form->GoToPage(1);
+    form->SetFieldText(0, g_typedName.c_str());
+    form->GoToPage(2);
+    form->SetCurrentField(kDialogCheck, g_choice);
+    form->ChooseOrToggle();
+    PollView::SendAnswers();
+    logSimulatedLine("answered");
+}
+
+TSimulatedCalculatorPlan answering(const QString &calculator, const char16_t *name, std::uint32_t choice)
+{
+    return {calculator, AnswerPolls, [name, choice](CSimulatedCalculator &) {
+                g_typedName = name;
+                g_choice = choice;
+            }};
+}
+
+class PollJourney : public SimulatedCalculatorsWindow {
+protected:
+    // The poll a teacher wrote earlier, saved in the Content folder.
+    QString writePoll(const QString &name)
+    {
+        TPollContent content;
+        content.id = choosePollId(app->pollRegistry(), *QRandomGenerator::global());
+        content.title = u"Week 3";
+        content.instructions = u"Answer both questions, then press Send.";
+        TPollQuestion who;
+        who.kind = PollKindText;
+        who.text = u"Your name?";
+        who.canGoBack = true;
+        TPollQuestion planet;
+        planet.kind = PollKindMultipleChoice;
+        planet.text = u"The largest planet?";
+        planet.choices = {u"Mars", u"Jupiter", u"Venus"};
+        planet.canGoBack = true;
+        content.questions = {who, planet};
+        EXPECT_TRUE(savePoll(content, app->folders().content, name, app->pollRegistry()).pollWritten);
+        return app->folders().content + QLatin1Char('/') + name + PollFileSuffix;
+    }
+    // "calculator: answer" of every row of the question's table.
+    static QStringList rows(const CPollResultsWindow *window, int question)
+    {
+        const CQuestionResultView *view = window->view(question);
+        QStringList out;
+        for (int row = 0; view && row < view->gridModel()->rowCount(); ++row)
+            out << view->gridModel()->headerData(row, Qt::Vertical).toString() + QStringLiteral(": ") +
+                       view->gridModel()->index(row, 0).data().toString();
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(PollJourney, TwoCalculatorsAnswerAndTheResultsWindowShowsBoth)
+{
+    StartWith({answering(QStringLiteral("Room A"), u"Ada", 1), answering(QStringLiteral("Room B"), u"Bob", 2)});
+    if (HasFatalFailure())
+        return;
+    const QString poll = writePoll(QStringLiteral("Quiz"));
+
+    // Send to class on the file in the browser.
+    CFileBrowserView *browser = app->fileBrowser();
+    ASSERT_TRUE(pumpUntil([&] { return browser->fileModel()->index(poll).isValid(); }));
+    browser->setCurrentIndex(browser->fileModel()->index(poll));
+    browser->sendAction()->trigger();
+
+    // The poll's Results item in the local calculator, opened.
+    CCalcTreeModel *local = app->localModel();
+    CCalcTreeModelItem *results =
+        CCalcTreeModel::findChildByName(local->rootItem()->group(GroupResults), QStringLiteral("Quiz"));
+    ASSERT_NE(results, nullptr) << "sending the poll gives it its Results item";
+    local->openItem(local->rootItem(), results);
+    auto *window = qobject_cast<CPollResultsWindow *>(results->window.data());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->tabs()->count(), 2);
+    EXPECT_TRUE(rows(window, 1).isEmpty()) << "no answer was taken in yet";
+
+    // Both calculators answer; the open window shows each answer.
+    const bool answered = pumpUntil([&] { return rows(window, 1).size() == 2 && rows(window, 2).size() == 2; }, 8000);
+    EXPECT_TRUE(answered) << readSimulatedLog(calcs[0].log).join(QLatin1Char('|')).toStdString() << " / "
+                          << readSimulatedLog(calcs[1].log).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rows(window, 1), (QStringList{QStringLiteral("Room A: Ada"), QStringLiteral("Room B: Bob")}));
+    EXPECT_EQ(rows(window, 2), (QStringList{QStringLiteral("Room A: 2"), QStringLiteral("Room B: 3")}));
+    EXPECT_TRUE(readSimulatedLog(calcs[0].log).contains(QStringLiteral("answered")));
+}
+
+} // namespace
