@@ -1,16 +1,22 @@
 // The window the explorer apps build on: the full-screen window over the
 // app's state block, loaded from and stored into the current app, with its
-// fixed help topic, two-finger gestures and nothing to copy.
+// fixed help topic, two-finger gestures, nothing to copy, the keys every
+// explorer answers alike and the plotting grid of the half-screen graphs.
 #pragma once
 
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/key_classes.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "Tamsk/ui/windows/window.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <type_traits>
 
 namespace appframe {
 
@@ -19,8 +25,9 @@ template <typename State, std::uint32_t Bytes, int AppNumber, bool (*Read)(const
 class CExplorerWindow : public Cwindow {
 public:
     static constexpr int kWidth = 320, kHeight = 219;
-    // The test phase of exploring, in every explorer's state.
-    static constexpr int kPhaseExploring = 0;
+    // The test phases of exploring and of the known answer, in every
+    // explorer's state.
+    static constexpr int kPhaseExploring = 0, kPhaseOver = 3;
 
     CExplorerWindow() : Cwindow(g_desktop, 0, 0, kWidth, kHeight) {}
 
@@ -28,7 +35,63 @@ public:
     bool AcceptsTwoFingerGestures() override { return true; }
     bool Copy(TTextBuffer &) override { return false; }
 
+    // The state's keys (the model's ApplyKey), then the window's own.
+    bool OnKey(TEvent *event) override
+    {
+        const int key = event->KeyCode();
+        if (state.Phase() != kPhaseOver && IsGlobalMenuKey(key))
+            return Cwindow::OnKey(event);
+        const auto action = ApplyKey(state, part, key);
+        using TAction = std::remove_cv_t<decltype(action)>;
+        if (action == TAction::KeyActionDone) {
+            Store();
+            return true;
+        }
+        if (action == TAction::KeyActionEscape)
+            return OnEscape(this);
+        if constexpr (requires { TAction::KeyActionAskReset; }) {
+            if (action == TAction::KeyActionAskReset) {
+                AskReset();
+                return true;
+            }
+        }
+        if (action == TAction::KeyActionCopy) {
+            if (g_system)
+                g_system->SetClipboardText(nullptr, false, true);
+            return true;
+        }
+        if (IsViewSwitchKey(key))
+            return Cwindow::OnKey(event);
+        if (!Cwindow::OnKey(event))
+            FlashForbidden();
+        return true;
+    }
+
+    // The soft menu of the state's phase.
+    virtual void UpdateMenu() = 0;
+    // Asks "Reset Parameters?" (explorers whose keys ask it).
+    virtual void AskReset() {}
+
+    // The Incr key of the explorers with three increments: 1, 2, 0.5.
+    void NextIncrement()
+    {
+        state.increment = (state.increment + 1) % 3;
+        Store();
+        UpdateMenu();
+    }
+
+    // The Answ key: the target becomes the answer.
+    void Answer()
+    {
+        answerKeysEmpty = true;
+        ShowAnswer(state);
+        Store();
+        UpdateMenu();
+    }
+
     State state;
+    // The selected part of the equation.
+    int part = 0;
     // The test menu's answer keys are empty once the answer is known.
     bool answerKeysEmpty = false;
 
@@ -56,6 +119,29 @@ protected:
 
     // The soft menu of the phase: exploring, the test, or the test whose
     // answer is known.
+    // The left half's background, axes through (cx, cy), grid dots and
+    // axis ticks every unit pixels.
+    void PaintGrid(int cx, int cy, int unit)
+    {
+        const int half = width / 2;
+        const std::uint16_t fg = ThemeColour(kThemeText), bg = ThemeColour(kThemeBackground);
+        Rect(0, 0, half, height, bg, bg);
+        VLine(cx, 0, height - 1, fg, 255);
+        HLine(0, half - 1, cy, fg, 255);
+        for (int x = cx % unit; x < half; x += unit)
+            for (int y = cy % unit; y < height; y += unit)
+                if (x != cx && y != cy)
+                    SetPixel(x, y, ThemeColour(kThemeGrey));
+        for (int x = cx % unit; x < half; x += unit) {
+            SetPixel(x, cy - 1, fg);
+            SetPixel(x, cy + 1, fg);
+        }
+        for (int y = cy % unit; y < height; y += unit) {
+            SetPixel(cx - 1, y, fg);
+            SetPixel(cx + 1, y, fg);
+        }
+    }
+
     void ShowPhaseMenu(const TMenuDef &exploring, const TMenuDef &test, const TMenuDef &over)
     {
         const TMenuDef *menu = &exploring;
@@ -64,5 +150,91 @@ protected:
         SetSystemMenu(menu);
     }
 };
+
+// A soft key's action on the explorer's current window (none when closed).
+template <auto Current, auto Action>
+void ActOnCurrent(const TMenuKey *, int)
+{
+    if (auto *window = Current())
+        (window->*Action)();
+}
+
+// The test's Test, Check, Answ and End keys, acting on the current window.
+template <auto Current, auto Start, auto Check, auto Answer, auto End>
+struct TTestKeys {
+    static inline const TMenuKey test{nullptr, 0, u"Test", ActOnCurrent<Current, Start>, nullptr};
+    static inline const TMenuKey check{nullptr, 0, u"Check", ActOnCurrent<Current, Check>, nullptr};
+    static inline const TMenuKey answer{nullptr, 0, u"Answ", ActOnCurrent<Current, Answer>, nullptr};
+    static inline const TMenuKey end{nullptr, 0, u"End", ActOnCurrent<Current, End>, nullptr};
+};
+
+// The Eq, Graph and Incr keys of the explorers with both modes and three
+// increments, acting on the current window.
+template <auto Current>
+struct TModeKeys {
+    static const char16_t *EqLabel(const TMenuKey *)
+    {
+        const auto *window = Current();
+        return window && !window->state.graphMode ? UiString(131) : u"Eq";
+    }
+    static const char16_t *GraphLabel(const TMenuKey *)
+    {
+        const auto *window = Current();
+        return window && window->state.graphMode ? UiString(133) : u"Graph";
+    }
+    static const char16_t *IncrementLabel(const TMenuKey *)
+    {
+        const auto *window = Current();
+        const int i = window ? window->state.increment : 0;
+        return i == 1 ? u"Incr 2" : i == 2 ? u"Incr .5" : u"Incr 1";
+    }
+    static void ShowEquation(const TMenuKey *, int)
+    {
+        if (auto *window = Current())
+            window->SetGraphMode(false);
+    }
+    static void ShowGraph(const TMenuKey *, int)
+    {
+        if (auto *window = Current())
+            window->SetGraphMode(true);
+    }
+    static void Increment(const TMenuKey *, int)
+    {
+        if (auto *window = Current())
+            window->NextIncrement();
+    }
+
+    static inline const TMenuKey eq{EqLabel, 0, {}, ShowEquation, nullptr};
+    static inline const TMenuKey graph{GraphLabel, 0, {}, ShowGraph, nullptr};
+    static inline const TMenuKey increment{IncrementLabel, 0, {}, Increment, nullptr};
+};
+
+// The count in decimal digits.
+inline std::u16string CountText(int n)
+{
+    std::u16string s;
+    for (char c : std::to_string(n))
+        s += static_cast<char16_t>(c);
+    return s;
+}
+
+// The Plot view's hooks: a new window of the explorer, focused, in place of
+// the current one; and none.
+template <typename Window>
+void EnterExplorerView(Window *&current)
+{
+    if (!g_desktop)
+        return;
+    delete current;
+    current = nullptr;
+    g_desktop->SetFocus(new Window);
+}
+
+template <typename Window>
+void LeaveExplorerView(Window *&current)
+{
+    delete current;
+    current = nullptr;
+}
 
 } // namespace appframe

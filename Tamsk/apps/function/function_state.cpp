@@ -1,6 +1,8 @@
 #include "Tamsk/apps/function/function_state.h"
 
 #include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/graphing/graphing_state_chunks.h"
+#include "Tamsk/apps/graphing/graphing_state_head.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_convert.h"
@@ -18,19 +20,7 @@ namespace functionapp {
 
 namespace {
 
-constexpr std::uint32_t kDefaultColours[CurveCount] = {0xFF0000, 0x0000FF, 0x008400, 0x00A5FF, 0x840084,
-                                                       0xFF00FF, 0x00FF00, 0x840000, 0x000084, 0x00D6FF};
-constexpr std::uint32_t kPackedBytes = 8;
 constexpr int kChunkList = 11;
-// The packed value that no real gives: an empty entry of a list.
-constexpr TCompactReal kEmptyEntry = 0x4000000000000000ull;
-
-TBcdReal Decimal(double value)
-{
-    TBcdReal r{};
-    DoubleToReal(value, &r);
-    return r;
-}
 
 // Never destroyed: apps may release their blocks while the program exits.
 std::map<const void *, std::unique_ptr<TFunctionHeap>> &Heaps()
@@ -54,40 +44,19 @@ void ForEachReal(Data &d, Fn fn)
     fn(OffsetNumPreviousStep, d.range.previousStep);
 }
 
-bool ValidPackedList(const std::uint8_t *bytes, std::uint32_t length)
-{
-    if (length % kPackedBytes != 0)
-        return false;
-    tamsk::TByteReader in(bytes, length);
-    for (std::uint32_t i = 0; i < length / kPackedBytes; ++i) {
-        // A packed real is valid when it unpacks to a valid real that packs
-        // back to the same word; the empty-entry mark is kept as it is.
-        const TCompactReal word = in.U64LE();
-        if (word == kEmptyEntry)
-            continue;
-        TBcdReal r{};
-        UnpackCompactReal(word, &r);
-        if (!IsValidReal(&r) || PackCompactReal(&r) != word)
-            return false;
-    }
-    return in.Ok();
-}
-
 } // namespace
 
 TFunctionData DefaultData()
 {
     TFunctionData d;
-    const double head[8] = {-15.9, 15.9, -10.9, 10.9, 2, 2, 1, 1};
-    for (int i = 0; i < 8; ++i)
-        d.head[i] = Decimal(head[i]);
+    graphing::DefaultHeadReals(d.head);
     d.flags = DefaultFlags;
     for (int i = 0; i < CurveCount; ++i)
-        d.colours[i] = kDefaultColours[i];
+        d.colours[i] = graphing::HeadDefaultColours[i];
     for (TBcdReal &r : d.results)
         r = RealZero;
     d.range.Init(4, RealUndefined);
-    d.range.step = Decimal(0.1);
+    d.range.step = graphing::DecimalReal(0.1);
     return d;
 }
 
@@ -103,22 +72,11 @@ bool ReadFunctionData(const std::uint8_t *bytes, std::size_t size, TFunctionData
         valid = valid && in.Ok() && IsValidReal(&r);
     });
     tamsk::TByteReader words(bytes + OffsetFlags, SavedBytes - OffsetFlags);
-    d.flags = words.U32LE();
-    d.checked = words.U32LE();
-    d.ownFormat = words.U32LE();
-    for (std::uint32_t &c : d.colours)
-        c = words.U32LE();
+    graphing::ReadHeadWords(words, d.flags, d.checked, d.ownFormat, d.colours);
     tamsk::TByteReader tail(bytes + OffsetReserved, 4);
     d.reserved = tail.U32LE();
-    tamsk::TByteReader range(bytes + OffsetNumType, SavedBytes - OffsetNumType);
-    d.range.mode = range.I32LE();
-    d.range.firstColumn = range.I32LE();
-    d.range.columnCount = range.I32LE();
-    d.range.listCount = range.I32LE();
-    range.SkipPointerSlot();
-    d.range.listValues = nullptr;
-    d.spare = range.U32LE();
-    valid = valid && words.Ok() && tail.Ok() && range.Ok();
+    const bool range = graphing::ReadRangeWords(bytes + OffsetNumType, SavedBytes - OffsetNumType, d.range, &d.spare);
+    valid = valid && words.Ok() && tail.Ok() && range;
     valid = valid && ((d.flags >> 4) & 3) <= 2 && ((d.flags >> 6) & 3) <= 2;
     valid = valid && (d.range.mode == kNumModeComputed || d.range.mode == kNumModeList);
     if (!valid)
@@ -135,20 +93,10 @@ void WriteFunctionData(const TFunctionData &data, std::uint8_t out[SavedBytes])
         appframe::WriteBlockReal(w, r);
     });
     tamsk::TByteWriter words(out + OffsetFlags, OffsetDefinitions - OffsetFlags);
-    words.U32LE(data.flags);
-    words.U32LE(data.checked);
-    words.U32LE(data.ownFormat);
-    for (std::uint32_t c : data.colours)
-        words.U32LE(c);
+    graphing::WriteHeadWords(words, data.flags, data.checked, data.ownFormat, data.colours);
     tamsk::TByteWriter tail(out + OffsetReserved, 4);
     tail.U32LE(data.reserved);
-    tamsk::TByteWriter range(out + OffsetNumType, SavedBytes - OffsetNumType);
-    range.U32LE(static_cast<std::uint32_t>(data.range.mode));
-    range.U32LE(static_cast<std::uint32_t>(data.range.firstColumn));
-    range.U32LE(static_cast<std::uint32_t>(data.range.columnCount));
-    range.U32LE(static_cast<std::uint32_t>(data.range.listCount));
-    range.WritePointerSlot();
-    range.U32LE(data.spare);
+    graphing::WriteRangeWords(out + OffsetNumType, SavedBytes - OffsetNumType, data.range, data.spare);
 }
 
 const std::uint8_t *DefaultState()
@@ -205,37 +153,10 @@ bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescr
         return true;
     }
     TFunctionHeap &heap = HeapOf(state);
-    if (index >= 1 && index <= CurveCount) {
-        TExprDef restored;
-        if (length) {
-            auto *copy = static_cast<std::uint8_t *>(std::malloc(length));
-            if (!copy)
-                return false;
-            std::memcpy(copy, bytes, length);
-            restored.Restore(copy, length);
-            if (!restored.Object())
-                return false;
-        }
-        TExprDef &slot = heap.definitions[index - 1];
-        if (restored.Object()) {
-            slot.TrySetObject(restored.Object());
-        } else {
-            slot.Clear();
-        }
-        return true;
-    }
-    if (index == kChunkList) {
-        if (!ValidPackedList(bytes, length))
-            return false;
-        const int count = static_cast<int>(length / kPackedBytes);
-        if (!heap.range.ResizeList(count))
-            return false;
-        tamsk::TByteReader in(bytes, length);
-        for (int i = 0; i < count; ++i)
-            heap.range.listValues[i] = in.U64LE();
-        SetStateWord(state, OffsetNumListCount, static_cast<std::uint32_t>(count));
-        return true;
-    }
+    if (index >= 1 && index <= CurveCount)
+        return graphing::ReadDefinitionChunk(heap.definitions[index - 1], bytes, length);
+    if (index == kChunkList)
+        return graphing::ReadListChunk(heap.range, bytes, length, state, OffsetNumListCount);
     return false;
 }
 
@@ -258,32 +179,10 @@ int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescripto
         *length = SavedBytes;
         return ChunkWriteAndFree;
     }
-    if (index <= CurveCount) {
-        std::uint8_t *buffer = nullptr;
-        std::uint32_t size = 0;
-        const int got = heap.definitions[index - 1].Export(&buffer, &size);
-        if (got != 2 || !buffer) {
-            std::free(buffer);
-            buffer = static_cast<std::uint8_t *>(std::malloc(1));
-            size = 0;
-            if (!buffer)
-                return ChunkEnd;
-        }
-        *data = buffer;
-        *length = size;
-        return ChunkWriteAndFree;
-    }
-    const std::uint32_t count = static_cast<std::uint32_t>(heap.range.listCount);
-    const std::uint32_t bytes = count * kPackedBytes;
-    auto *block = static_cast<std::uint8_t *>(std::malloc(bytes ? bytes : 1));
-    if (!block)
-        return ChunkEnd;
-    tamsk::TByteWriter out(block, bytes);
-    for (std::uint32_t i = 0; i < count; ++i)
-        out.U64LE(heap.range.listValues[i]);
-    *data = block;
-    *length = bytes;
-    return ChunkWriteAndFree;
+    if (index <= CurveCount)
+        return graphing::WriteDefinitionChunk(heap.definitions[index - 1], length, data);
+    return graphing::WritePackedChunk(heap.range.listValues, static_cast<std::uint32_t>(heap.range.listCount),
+                                      length, data);
 }
 
 void ResetHeap(CApp *app)

@@ -6,6 +6,7 @@
 #include "Tamsk/apps/function/function_state.h"
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/graphing/graphing_views.h"
+#include "Tamsk/apps/graphing/graphing_window_page.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
 #include "Tamsk/home/settings/form_view.h"
 #include "Tamsk/plot/colour_choice.h"
@@ -116,39 +117,10 @@ void EnterNumeric(const TAppViewEntry *)
 
 // ---- the setup forms ---------------------------------------------------------------------
 
-int PlotSetupFirstEvent(Cdialog *form, int code, void *value, int field)
-{
-    static const TSetupBinding bindings[6] = {
-        {OffsetXmin, 0, 0},
-        {OffsetXmax, 0, 0},
-        {OffsetYmin, 0, 0},
-        {OffsetYmax, 0, 0},
-        {OffsetXtick, 1, StringXTickPositive},
-        {OffsetYtick, 1, StringYTickPositive},
-    };
-    return BoundPageEvent(form, code, value, field, bindings, 6);
-}
-
 const TDialogPage &PlotSetupFirstPage()
 {
-    static const TDialogEdit edits[6] = {
-        SetupNumberEdit(62, 76, 125, u"X Rng", 619), SetupNumberEdit(194, 76, 119, nullptr, 620),
-        SetupNumberEdit(62, 102, 125, u"Y Rng", 621), SetupNumberEdit(194, 102, 119, nullptr, 622),
-        SetupNumberEdit(62, 128, 250, u"X Tick", 624), SetupNumberEdit(62, 154, 250, u"Y Tick", 625),
-    };
-    static const TDialogPage page = [] {
-        TDialogPage p;
-        p.flags = dialog_page::kStatusRoom;
-        p.editCount = 6;
-        p.edits = edits;
-        p.initialKind = kDialogEdit;
-        p.next = &PlotSetupSecondPage(true);
-        p.event = PlotSetupFirstEvent;
-        p.userData = 1352;
-        p.title = SetupPageTitle;
-        p.helpTopic = kPlotSetupHelp;
-        return p;
-    }();
+    static const graphing::TWindowEdits edits = graphing::WindowSetupEdits(194, 119);
+    static const TDialogPage page = graphing::WindowSetupPage(edits, true, kPlotSetupHelp);
     return page;
 }
 

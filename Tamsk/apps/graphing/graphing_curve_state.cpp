@@ -1,6 +1,8 @@
 #include "Tamsk/apps/graphing/graphing_curve_state.h"
 
 #include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/graphing/graphing_state_chunks.h"
+#include "Tamsk/apps/graphing/graphing_state_head.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/plot/expr_def.h"
@@ -16,21 +18,9 @@ namespace graphing {
 
 namespace {
 
-constexpr std::uint32_t kDefaultColours[CurveCount] = {0xFF0000, 0x0000FF, 0x008400, 0x00A5FF, 0x840084,
-                                                       0xFF00FF, 0x00FF00, 0x840000, 0x000084, 0x00D6FF};
 constexpr std::uint32_t kDefaultFlags = 0x10D;
-constexpr std::uint32_t kPackedBytes = 8;
-// The packed value that no real gives: an empty entry of a list.
-constexpr TCompactReal kEmptyEntry = 0x4000000000000000ull;
 
 const TCurveAppLayout *g_layouts[AppCount] = {};
-
-TBcdReal Decimal(double value)
-{
-    TBcdReal r{};
-    DoubleToReal(value, &r);
-    return r;
-}
 
 // Never destroyed: apps may release their blocks while the program exits.
 std::map<const void *, std::unique_ptr<TCurveHeap>> &Heaps()
@@ -55,25 +45,6 @@ void ForEachReal(const TCurveAppLayout &layout, Data &d, Fn fn)
     fn(r + RangePreviousStep, d.range.previousStep);
 }
 
-bool ValidPackedList(const std::uint8_t *bytes, std::uint32_t length)
-{
-    if (length % kPackedBytes != 0)
-        return false;
-    tamsk::TByteReader in(bytes, length);
-    for (std::uint32_t i = 0; i < length / kPackedBytes; ++i) {
-        // A packed real is valid when it unpacks to a valid real that packs
-        // back to the same word; the empty-entry mark is kept as it is.
-        const TCompactReal word = in.U64LE();
-        if (word == kEmptyEntry)
-            continue;
-        TBcdReal r{};
-        UnpackCompactReal(word, &r);
-        if (!IsValidReal(&r) || PackCompactReal(&r) != word)
-            return false;
-    }
-    return in.Ok();
-}
-
 std::uint8_t *Malloc(std::uint32_t bytes) { return static_cast<std::uint8_t *>(std::malloc(bytes ? bytes : 1)); }
 
 } // namespace
@@ -92,17 +63,15 @@ const TCurveAppLayout *LayoutOf(int appNumber)
 TCurveAppData DefaultCurveData(const TCurveAppLayout &layout)
 {
     TCurveAppData d;
-    const double head[8] = {-15.9, 15.9, -10.9, 10.9, 2, 2, 1, 1};
-    for (int i = 0; i < 8; ++i)
-        d.head[i] = Decimal(head[i]);
+    graphing::DefaultHeadReals(d.head);
     d.flags = kDefaultFlags;
     for (int i = 0; i < CurveCount; ++i)
-        d.colours[i] = kDefaultColours[i];
+        d.colours[i] = graphing::HeadDefaultColours[i];
     for (int i = 0; i < 3; ++i)
-        d.parameter[i] = Decimal(layout.parameterDefaults[i]);
+        d.parameter[i] = graphing::DecimalReal(layout.parameterDefaults[i]);
     d.range.Init(4, RealUndefined);
     d.range.start = RealZero;
-    d.range.step = Decimal(0.1);
+    d.range.step = graphing::DecimalReal(0.1);
     return d;
 }
 
@@ -119,22 +88,12 @@ bool ReadCurveData(const TCurveAppLayout &layout, const std::uint8_t *bytes, std
         valid = valid && in.Ok() && IsValidReal(&r);
     });
     tamsk::TByteReader words(bytes + OffsetFlags, OffsetSlots - OffsetFlags);
-    d.flags = words.U32LE();
-    d.checked = words.U32LE();
-    d.ownFormat = words.U32LE();
-    for (std::uint32_t &c : d.colours)
-        c = words.U32LE();
+    graphing::ReadHeadWords(words, d.flags, d.checked, d.ownFormat, d.colours);
     tamsk::TByteReader tail(bytes + layout.ReservedOffset(), 4);
     d.reserved = tail.U32LE();
-    tamsk::TByteReader range(bytes + layout.RangeOffset() + RangeType, RangeBytes - RangeType);
-    d.range.mode = range.I32LE();
-    d.range.firstColumn = range.I32LE();
-    d.range.columnCount = range.I32LE();
-    d.range.listCount = range.I32LE();
-    range.SkipPointerSlot();
-    d.range.listValues = nullptr;
-    d.spare = range.U32LE();
-    valid = valid && words.Ok() && tail.Ok() && range.Ok();
+    const bool range = ReadRangeWords(bytes + layout.RangeOffset() + RangeType, RangeBytes - RangeType, d.range,
+                                      &d.spare);
+    valid = valid && words.Ok() && tail.Ok() && range;
     valid = valid && ((d.flags >> 4) & 3) <= 2 && ((d.flags >> 6) & 3) <= 2;
     valid = valid && (d.range.mode == kNumModeComputed || d.range.mode == kNumModeList);
     if (!valid)
@@ -151,20 +110,10 @@ void WriteCurveData(const TCurveAppLayout &layout, const TCurveAppData &data, st
         appframe::WriteBlockReal(w, r);
     });
     tamsk::TByteWriter words(out + OffsetFlags, OffsetSlots - OffsetFlags);
-    words.U32LE(data.flags);
-    words.U32LE(data.checked);
-    words.U32LE(data.ownFormat);
-    for (std::uint32_t c : data.colours)
-        words.U32LE(c);
+    graphing::WriteHeadWords(words, data.flags, data.checked, data.ownFormat, data.colours);
     tamsk::TByteWriter tail(out + layout.ReservedOffset(), 4);
     tail.U32LE(data.reserved);
-    tamsk::TByteWriter range(out + layout.RangeOffset() + RangeType, RangeBytes - RangeType);
-    range.U32LE(static_cast<std::uint32_t>(data.range.mode));
-    range.U32LE(static_cast<std::uint32_t>(data.range.firstColumn));
-    range.U32LE(static_cast<std::uint32_t>(data.range.columnCount));
-    range.U32LE(static_cast<std::uint32_t>(data.range.listCount));
-    range.WritePointerSlot();
-    range.U32LE(data.spare);
+    WriteRangeWords(out + layout.RangeOffset() + RangeType, RangeBytes - RangeType, data.range, data.spare);
 }
 
 const std::uint8_t *DefaultCurveBlock(const TCurveAppLayout &layout)
@@ -220,35 +169,13 @@ bool ReadCurveChunk(const TCurveAppLayout &layout, int index, const void *data, 
         return true;
     }
     if (index >= 1 && index <= layout.Slots()) {
-        TExprDef restored;
-        if (length) {
-            std::uint8_t *copy = Malloc(length);
-            if (!copy)
-                return false;
-            std::memcpy(copy, bytes, length);
-            restored.Restore(copy, length);
-            if (!restored.Object())
-                return false;
-        }
-        TExprDef &slot = CurveHeapOf(layout, state).definitions[index - 1];
-        if (restored.Object())
-            return slot.TrySetObject(restored.Object());
-        slot.Clear();
-        return true;
+        bool accepted = false;
+        return ReadDefinitionChunk(CurveHeapOf(layout, state).definitions[index - 1], bytes, length, &accepted) &&
+               accepted;
     }
-    if (index == layout.ListChunk()) {
-        if (!ValidPackedList(bytes, length))
-            return false;
-        TCurveHeap &heap = CurveHeapOf(layout, state);
-        const int count = static_cast<int>(length / kPackedBytes);
-        if (!heap.range.ResizeList(count))
-            return false;
-        tamsk::TByteReader in(bytes, length);
-        for (int i = 0; i < count; ++i)
-            heap.range.listValues[i] = in.U64LE();
-        SetBlockWord(state, layout.RangeOffset() + RangeListCount, static_cast<std::uint32_t>(count));
-        return true;
-    }
+    if (index == layout.ListChunk())
+        return ReadListChunk(CurveHeapOf(layout, state).range, bytes, length, state,
+                             layout.RangeOffset() + RangeListCount);
     return false;
 }
 
@@ -273,32 +200,9 @@ int WriteCurveChunk(const TCurveAppLayout &layout, std::uint32_t *length, void *
         *length = saved;
         return ChunkWriteAndFree;
     }
-    if (index <= layout.Slots()) {
-        std::uint8_t *buffer = nullptr;
-        std::uint32_t size = 0;
-        const int got = heap.definitions[index - 1].Export(&buffer, &size);
-        if (got != 2 || !buffer) {
-            std::free(buffer);
-            buffer = Malloc(0);
-            size = 0;
-            if (!buffer)
-                return ChunkEnd;
-        }
-        *data = buffer;
-        *length = size;
-        return ChunkWriteAndFree;
-    }
-    const std::uint32_t count = static_cast<std::uint32_t>(heap.range.listCount);
-    const std::uint32_t bytes = count * kPackedBytes;
-    std::uint8_t *block = Malloc(bytes);
-    if (!block)
-        return ChunkEnd;
-    tamsk::TByteWriter out(block, bytes);
-    for (std::uint32_t i = 0; i < count; ++i)
-        out.U64LE(heap.range.listValues[i]);
-    *data = block;
-    *length = bytes;
-    return ChunkWriteAndFree;
+    if (index <= layout.Slots())
+        return WriteDefinitionChunk(heap.definitions[index - 1], length, data);
+    return WritePackedChunk(heap.range.listValues, static_cast<std::uint32_t>(heap.range.listCount), length, data);
 }
 
 void ResetCurveHeap(const TCurveAppLayout &layout, CApp *app)

@@ -1,6 +1,8 @@
 #include "Tamsk/apps/implicit/implicit_state.h"
 
 #include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/graphing/graphing_state_chunks.h"
+#include "Tamsk/apps/graphing/graphing_state_head.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/plot/expr_def.h"
@@ -17,20 +19,9 @@ namespace implicitapp {
 
 namespace {
 
-// Red in bits 0-7: V1 blue, V2 red, V3 green, V4 orange, V5 purple, V6
-// magenta, V7 lime, V8 navy, V9 maroon, V0 gold.
-constexpr std::uint32_t kDefaultColours[RelationCount] = {0xFF0000, 0x0000FF, 0x008400, 0x00A5FF, 0x840084,
-                                                          0xFF00FF, 0x00FF00, 0x840000, 0x000084, 0x00D6FF};
 constexpr std::uint32_t kPackedBytes = 8;
 constexpr std::uint32_t kCursorStyleShift = 4;
 constexpr std::uint32_t kDefaultRows = 3;
-
-TBcdReal Decimal(double value)
-{
-    TBcdReal r{};
-    DoubleToReal(value, &r);
-    return r;
-}
 
 // Never destroyed: apps may release their blocks while the program exits.
 std::map<const void *, std::unique_ptr<TImplicitHeap>> &Heaps()
@@ -50,37 +41,18 @@ void ForEachReal(Data &d, Fn fn)
     }
 }
 
-// A packed real is valid when it unpacks to a valid real that packs back
-// to the same word.
-bool ValidEntries(const std::uint8_t *bytes, std::uint32_t length)
-{
-    if (length % EntryPairBytes != 0)
-        return false;
-    tamsk::TByteReader in(bytes, length);
-    for (std::uint32_t i = 0; i < length / kPackedBytes; ++i) {
-        const TCompactReal word = in.U64LE();
-        TBcdReal r{};
-        UnpackCompactReal(word, &r);
-        if (!IsValidReal(&r) || PackCompactReal(&r) != word)
-            return false;
-    }
-    return in.Ok();
-}
-
 } // namespace
 
 TImplicitData DefaultData()
 {
     TImplicitData d;
-    const double head[8] = {-15.9, 15.9, -10.9, 10.9, 2, 2, 1, 1};
-    for (int i = 0; i < 8; ++i)
-        d.head[i] = Decimal(head[i]);
+    graphing::DefaultHeadReals(d.head);
     d.flags = DefaultFlags;
     for (int i = 0; i < RelationCount; ++i)
-        d.colours[i] = kDefaultColours[i];
+        d.colours[i] = graphing::HeadDefaultColours[i];
     const double num[NumRealCount] = {0, 0.1, 4, 0, 0};
     for (int i = 0; i < NumRealCount; ++i)
-        d.numX[i] = d.numY[i] = Decimal(num[i]);
+        d.numX[i] = d.numY[i] = graphing::DecimalReal(num[i]);
     d.numRows = kDefaultRows;
     d.autoCode = PoiOffCode;
     return d;
@@ -98,11 +70,7 @@ bool ReadImplicitData(const std::uint8_t *bytes, std::size_t size, TImplicitData
         valid = valid && in.Ok() && IsValidReal(&r);
     });
     tamsk::TByteReader words(bytes + OffsetFlags, OffsetDefinitions - OffsetFlags);
-    d.flags = words.U32LE();
-    d.checked = words.U32LE();
-    d.scratch = words.U32LE();
-    for (std::uint32_t &c : d.colours)
-        c = words.U32LE();
+    graphing::ReadHeadWords(words, d.flags, d.checked, d.scratch, d.colours);
     tamsk::TByteReader num(bytes + OffsetNumType, OffsetNumYStart - OffsetNumType);
     d.numType = num.U32LE();
     d.numXWord = num.U32LE();
@@ -129,11 +97,7 @@ void WriteImplicitData(const TImplicitData &data, std::uint8_t out[SavedBytes])
         appframe::WriteBlockReal(w, r);
     });
     tamsk::TByteWriter words(out + OffsetFlags, OffsetDefinitions - OffsetFlags);
-    words.U32LE(data.flags);
-    words.U32LE(data.checked);
-    words.U32LE(data.scratch);
-    for (std::uint32_t c : data.colours)
-        words.U32LE(c);
+    graphing::WriteHeadWords(words, data.flags, data.checked, data.scratch, data.colours);
     tamsk::TByteWriter num(out + OffsetNumType, OffsetNumYStart - OffsetNumType);
     num.U32LE(data.numType);
     num.U32LE(data.numXWord);
@@ -203,26 +167,10 @@ bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescr
         return true;
     }
     TImplicitHeap &heap = HeapOf(state);
-    if (index >= 1 && index <= RelationCount) {
-        TExprDef restored;
-        if (length) {
-            auto *copy = static_cast<std::uint8_t *>(std::malloc(length));
-            if (!copy)
-                return false;
-            std::memcpy(copy, bytes, length);
-            restored.Restore(copy, length);
-            if (!restored.Object())
-                return false;
-        }
-        TExprDef &slot = heap.definitions[index - 1];
-        if (restored.Object())
-            slot.TrySetObject(restored.Object());
-        else
-            slot.Clear();
-        return true;
-    }
+    if (index >= 1 && index <= RelationCount)
+        return graphing::ReadDefinitionChunk(heap.definitions[index - 1], bytes, length);
     if (index == EntryChunk) {
-        if (!ValidEntries(bytes, length))
+        if (!graphing::ValidPackedReals(bytes, length, EntryPairBytes, false))
             return false;
         const std::uint32_t count = length / kPackedBytes;
         std::uint64_t *entries = nullptr;
@@ -262,33 +210,10 @@ int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescripto
         *length = SavedBytes;
         return ChunkWriteAndFree;
     }
-    if (index <= RelationCount) {
-        std::uint8_t *buffer = nullptr;
-        std::uint32_t size = 0;
-        const int got = heap.definitions[index - 1].Export(&buffer, &size);
-        if (got != 2 || !buffer) {
-            std::free(buffer);
-            buffer = static_cast<std::uint8_t *>(std::malloc(1));
-            size = 0;
-            if (!buffer)
-                return ChunkEnd;
-        }
-        *data = buffer;
-        *length = size;
-        return ChunkWriteAndFree;
-    }
+    if (index <= RelationCount)
+        return graphing::WriteDefinitionChunk(heap.definitions[index - 1], length, data);
     // Only whole pairs are written.
-    const std::uint32_t count = heap.entryCount & ~1u;
-    const std::uint32_t bytes = count * kPackedBytes;
-    auto *block = static_cast<std::uint8_t *>(std::malloc(bytes ? bytes : 1));
-    if (!block)
-        return ChunkEnd;
-    tamsk::TByteWriter out(block, bytes);
-    for (std::uint32_t i = 0; i < count; ++i)
-        out.U64LE(heap.entries[i]);
-    *data = block;
-    *length = bytes;
-    return ChunkWriteAndFree;
+    return graphing::WritePackedChunk(heap.entries, heap.entryCount & ~1u, length, data);
 }
 
 void ResetHeap(CApp *app)

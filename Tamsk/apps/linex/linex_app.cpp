@@ -1,16 +1,16 @@
 #include "Tamsk/apps/linex/linex_app.h"
 
-#include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/explorer_app.h"
 #include "Tamsk/apps/linex/linex_functions.h"
 #include "Tamsk/apps/linex/linex_state.h"
 #include "Tamsk/apps/linex/linex_window.h"
 #include "Tamsk/system/app_table.h"
 
+#include <iterator>
+
 using namespace linexapp;
 
 namespace {
-
-constexpr std::uint32_t kViewCount = 6;
 
 constexpr TBuiltinDesc Function(const char16_t *name, TBuiltinHandler handler, std::uint8_t count)
 {
@@ -23,26 +23,25 @@ const TBuiltinDesc kFunctions[] = {
     Function(u"SolveForYIntercept", SolveForYIntercept, 3),
 };
 
-TAppVarGroup g_functionGroup;
-TAppViewEntry g_views[kViewCount];
+TAppViewEntry g_views[6];
+appframe::TExplorerAppGroups g_groups;
 
 } // namespace
 
 void InstallLinExpApp()
 {
-    TAppClass c = appframe::AppClassFromTable(AppZodoraRuzarive, g_views, kViewCount);
-    g_views[1].enter = EnterPlotView;
-    g_views[1].leave = LeavePlotView;
-    g_views[1].nameId = 1349;
-    appframe::UseSymbSetupView(g_views[3]);
-    g_views[3].nameId = 1351;
-    g_functionGroup = appframe::Group(AppGroupFunctions, kFunctions);
-    c.start = appframe::StartOnView<1>;
-    c.exit = appframe::ExitQuietly;
-    c.readChunk = ReadStateChunk;
-    c.writeChunk = WriteStateChunk;
-    c.functionGroupCount = 1;
-    c.functionGroups = &g_functionGroup;
-    c.releaseState = nullptr;
-    InstallAppClass(AppZodoraRuzarive, c, DefaultState());
+    appframe::InstallExplorerApp({.app = AppZodoraRuzarive,
+                                  .views = g_views,
+                                  .enterPlot = EnterPlotView,
+                                  .leavePlot = LeavePlotView,
+                                  .plotName = 1349,
+                                  .plotHelp = 0,
+                                  .setupName = 1351,
+                                  .modesGroup = false,
+                                  .functions = kFunctions,
+                                  .functionCount = std::size(kFunctions),
+                                  .readChunk = ReadStateChunk,
+                                  .writeChunk = WriteStateChunk,
+                                  .defaultState = DefaultState()},
+                                 g_groups);
 }

@@ -36,45 +36,23 @@ int LineHeight() { return GetFontHeight(FontSize()); }
 std::uint16_t Foreground() { return ThemeColour(kThemeText); }
 std::uint16_t Background() { return ThemeColour(kThemeBackground); }
 std::uint16_t TitleColour() { return ThemeColour(kThemeSelection); }
-std::uint16_t GridColour() { return ThemeColour(kThemeGrey); }
 
 // ---- soft menus ----
 
-const char16_t *EqLabel(const TMenuKey *)
-{
-    return g_window && !g_window->state.graphMode ? UiString(131) : u"Eq";
-}
-const char16_t *GraphLabel(const TMenuKey *)
-{
-    return g_window && g_window->state.graphMode ? UiString(133) : u"Graph";
-}
-const char16_t *IncrementLabel(const TMenuKey *)
-{
-    const int i = g_window ? g_window->state.increment : 0;
-    return i == 1 ? u"Incr 2" : i == 2 ? u"Incr .5" : u"Incr 1";
-}
 const char16_t *LevelLabel(const TMenuKey *)
 {
     return g_window && g_window->state.level == 0 ? u"Lev 1" : u"Lev 2";
 }
 
-void Act(void (CLinExp::*action)())
-{
-    if (g_window)
-        (g_window->*action)();
-}
+const TMenuKey kLevelKey{LevelLabel, 0, {}, appframe::ActOnCurrent<CurrentExplorer, &CLinExp::ToggleLevel>, nullptr};
 
-const TMenuKey kEqKey{EqLabel, 0, {}, [](const TMenuKey *, int) { if (g_window) g_window->SetGraphMode(false); },
-                      nullptr};
-const TMenuKey kGraphKey{GraphLabel, 0, {}, [](const TMenuKey *, int) { if (g_window) g_window->SetGraphMode(true); },
-                         nullptr};
-const TMenuKey kIncrementKey{IncrementLabel, 0, {}, [](const TMenuKey *, int) { Act(&CLinExp::NextIncrement); },
-                             nullptr};
-const TMenuKey kLevelKey{LevelLabel, 0, {}, [](const TMenuKey *, int) { Act(&CLinExp::ToggleLevel); }, nullptr};
-const TMenuKey kTestKey{nullptr, 0, u"Test", [](const TMenuKey *, int) { Act(&CLinExp::StartTest); }, nullptr};
-const TMenuKey kCheckKey{nullptr, 0, u"Check", [](const TMenuKey *, int) { Act(&CLinExp::Check); }, nullptr};
-const TMenuKey kAnswerKey{nullptr, 0, u"Answ", [](const TMenuKey *, int) { Act(&CLinExp::Answer); }, nullptr};
-const TMenuKey kEndKey{nullptr, 0, u"End", [](const TMenuKey *, int) { Act(&CLinExp::EndTest); }, nullptr};
+const TMenuKey &kEqKey = appframe::TModeKeys<CurrentExplorer>::eq,
+               &kGraphKey = appframe::TModeKeys<CurrentExplorer>::graph,
+               &kIncrementKey = appframe::TModeKeys<CurrentExplorer>::increment;
+using TKeys = appframe::TTestKeys<CurrentExplorer, &CLinExp::StartTest, &CLinExp::Check, &CLinExp::Answer,
+                                   &CLinExp::EndTest>;
+const TMenuKey &kTestKey = TKeys::test, &kCheckKey = TKeys::check, &kAnswerKey = TKeys::answer,
+               &kEndKey = TKeys::end;
 
 const TMenuDef &ExploringMenu()
 {
@@ -167,13 +145,6 @@ void CLinExp::SetGraphMode(bool graph)
     UpdateMenu();
 }
 
-void CLinExp::NextIncrement()
-{
-    state.increment = (state.increment + 1) % 3;
-    Store();
-    UpdateMenu();
-}
-
 void CLinExp::ToggleLevel()
 {
     const bool wasTest = state.Phase() != TestExploring;
@@ -217,14 +188,6 @@ void CLinExp::Check()
     UpdateMenu();
 }
 
-void CLinExp::Answer()
-{
-    answerKeysEmpty = true;
-    ShowAnswer(state);
-    Store();
-    UpdateMenu();
-}
-
 void CLinExp::EndTest()
 {
     linexapp::EndTest(state);
@@ -238,34 +201,6 @@ void CLinExp::EndTest()
 void CLinExp::AskReset()
 {
     CMessageBoxNew(UiString(kStringResetAsk), nullptr, ConfirmReset, true);
-}
-
-bool CLinExp::OnKey(TEvent *event)
-{
-    const int key = event->KeyCode();
-    if (state.Phase() != TestOver && IsGlobalMenuKey(key))
-        return Cwindow::OnKey(event);
-    switch (ApplyKey(state, part, key)) {
-    case KeyActionDone:
-        Store();
-        return true;
-    case KeyActionEscape:
-        return OnEscape(this);
-    case KeyActionAskReset:
-        AskReset();
-        return true;
-    case KeyActionCopy:
-        if (g_system)
-            g_system->SetClipboardText(nullptr, false, true);
-        return true;
-    case KeyActionDefault:
-        break;
-    }
-    if (IsViewSwitchKey(key))
-        return Cwindow::OnKey(event);
-    if (!Cwindow::OnKey(event))
-        FlashForbidden();
-    return true;
 }
 
 bool CLinExp::OnPointer(TEvent *event, bool fromPopup)
@@ -296,21 +231,7 @@ void CLinExp::PaintGraph(std::int32_t slope, std::int32_t intercept)
 {
     const int half = width / 2, cx = width / 4, cy = height / 2;
     const std::uint16_t fg = Foreground();
-    Rect(0, 0, half, height, Background(), Background());
-    VLine(cx, 0, height - 1, fg, 255);
-    HLine(0, half - 1, cy, fg, 255);
-    for (int x = cx % kPixelsPerUnit; x < half; x += kPixelsPerUnit)
-        for (int y = cy % kPixelsPerUnit; y < height; y += kPixelsPerUnit)
-            if (x != cx && y != cy)
-                SetPixel(x, y, GridColour());
-    for (int x = cx % kPixelsPerUnit; x < half; x += kPixelsPerUnit) {
-        SetPixel(x, cy - 1, fg);
-        SetPixel(x, cy + 1, fg);
-    }
-    for (int y = cy % kPixelsPerUnit; y < height; y += kPixelsPerUnit) {
-        SetPixel(cx - 1, y, fg);
-        SetPixel(cx + 1, y, fg);
-    }
+    PaintGrid(cx, cy, kPixelsPerUnit);
     // The reference line y = x, every second pixel.
     for (int x = 0; x < half; x += 2)
         if (const int y = cy - (x - cx); y >= 0 && y < height)
@@ -340,12 +261,7 @@ void CLinExp::PaintTries()
         return;
     const std::uint16_t fg = Foreground(), bg = Background();
     DrawText(UiString(kStringTry), half + 4, top + 2, TextOptions(width - half - 8, FontSize(), fg, bg));
-    const std::u16string count = [&] {
-        std::u16string s;
-        for (char c : std::to_string(state.Tries()))
-            s += static_cast<char16_t>(c);
-        return s;
-    }();
+    const std::u16string count = appframe::CountText(state.Tries());
     DrawText(count.c_str(), half + 4, top + 2,
              TextOptions(width - half - 8, FontSize(), fg, bg, text_option::kRight));
     if (state.Phase() != TestOver)
@@ -412,19 +328,8 @@ void CLinExp::Paint()
 
 CLinExp *CurrentExplorer() { return g_window; }
 
-void EnterPlotView(const TAppViewEntry *)
-{
-    if (!g_desktop)
-        return;
-    delete g_window;
-    auto *window = new CLinExp;
-    g_desktop->SetFocus(window);
-}
+void EnterPlotView(const TAppViewEntry *) { appframe::EnterExplorerView(g_window); }
 
-void LeavePlotView(const TAppViewEntry *)
-{
-    delete g_window;
-    g_window = nullptr;
-}
+void LeavePlotView(const TAppViewEntry *) { appframe::LeaveExplorerView(g_window); }
 
 } // namespace linexapp

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Tamsk/apps/explorer_window.h"
-#include "Tamsk/apps/linex/linex_state.h"
+#include "Tamsk/apps/linex/linex_model.h"
 #include "Tamsk/system/app_table.h"
 
 struct TAppViewEntry;
@@ -20,23 +20,19 @@ public:
     ~CLinExp() override;
 
     void Paint() override;
-    bool OnKey(TEvent *event) override;
     bool OnPointer(TEvent *event, bool fromPopup) override;
 
     // The soft keys' actions.
     void SetGraphMode(bool graph);
-    void NextIncrement();
     void ToggleLevel();
     void StartTest();
     void Check();
-    void Answer();
     void EndTest();
-    void AskReset();
+    void AskReset() override;
     // The soft menu of the phase: exploring, the test, or the test whose
     // answer is known.
-    void UpdateMenu();
+    void UpdateMenu() override;
 
-    int part = 0;               // the selected part of the equation (Eq mode)
     bool showUserLine = false;  // the wrong try's line, shown instead of the target
     std::int32_t dragSlope = 0, dragIntercept = 0;
 

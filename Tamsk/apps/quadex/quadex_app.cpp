@@ -1,16 +1,16 @@
 #include "Tamsk/apps/quadex/quadex_app.h"
 
-#include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/explorer_app.h"
 #include "Tamsk/apps/quadex/quadex_functions.h"
 #include "Tamsk/apps/quadex/quadex_state.h"
 #include "Tamsk/apps/quadex/quadex_window.h"
 #include "Tamsk/system/app_table.h"
 
+#include <iterator>
+
 using namespace quadexapp;
 
 namespace {
-
-constexpr std::uint32_t kViewCount = 6;
 
 constexpr TBuiltinDesc Function(const char16_t *name, TBuiltinHandler handler)
 {
@@ -23,29 +23,25 @@ const TBuiltinDesc kFunctions[] = {
     Function(u"DELTA", Discriminant),
 };
 
-TAppVarGroup g_variableGroups[1];
-TAppVarGroup g_functionGroup;
-TAppViewEntry g_views[kViewCount];
+TAppViewEntry g_views[6];
+appframe::TExplorerAppGroups g_groups;
 
 } // namespace
 
 void InstallQuadExpApp()
 {
-    TAppClass c = appframe::AppClassFromTable(AppQuadraticExplorer, g_views, kViewCount);
-    g_views[1].enter = EnterPlotView;
-    g_views[1].leave = LeavePlotView;
-    g_views[1].helpId = 409;
-    appframe::UseSymbSetupView(g_views[3]);
-    g_variableGroups[0] = AppModesGroup();
-    g_functionGroup = appframe::Group(AppGroupFunctions, kFunctions);
-    c.start = appframe::StartOnView<1>;
-    c.exit = appframe::ExitQuietly;
-    c.readChunk = ReadStateChunk;
-    c.writeChunk = WriteStateChunk;
-    c.varGroupCount = 1;
-    c.varGroups = g_variableGroups;
-    c.functionGroupCount = 1;
-    c.functionGroups = &g_functionGroup;
-    c.releaseState = nullptr;
-    InstallAppClass(AppQuadraticExplorer, c, DefaultState());
+    appframe::InstallExplorerApp({.app = AppQuadraticExplorer,
+                                  .views = g_views,
+                                  .enterPlot = EnterPlotView,
+                                  .leavePlot = LeavePlotView,
+                                  .plotName = 0,
+                                  .plotHelp = 409,
+                                  .setupName = 0,
+                                  .modesGroup = true,
+                                  .functions = kFunctions,
+                                  .functionCount = std::size(kFunctions),
+                                  .readChunk = ReadStateChunk,
+                                  .writeChunk = WriteStateChunk,
+                                  .defaultState = DefaultState()},
+                                 g_groups);
 }

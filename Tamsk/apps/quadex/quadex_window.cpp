@@ -38,7 +38,6 @@ int LineHeight() { return GetFontHeight(FontSize()); }
 std::uint16_t Foreground() { return ThemeColour(kThemeText); }
 std::uint16_t Background() { return ThemeColour(kThemeBackground); }
 std::uint16_t TitleColour() { return ThemeColour(kThemeSelection); }
-std::uint16_t GridColour() { return ThemeColour(kThemeGrey); }
 
 std::u16string Number(const TBcdReal &value)
 {
@@ -52,26 +51,10 @@ std::u16string Number(const TBcdReal &value)
     return buffer;
 }
 
-std::u16string Count(int n)
-{
-    std::u16string s;
-    for (char c : std::to_string(n))
-        s += static_cast<char16_t>(c);
-    return s;
-}
+using appframe::CountText;
 
 // ---- soft menus ----
 
-const char16_t *EqLabel(const TMenuKey *) { return g_window && !g_window->state.graphMode ? UiString(131) : u"Eq"; }
-const char16_t *GraphLabel(const TMenuKey *)
-{
-    return g_window && g_window->state.graphMode ? UiString(133) : u"Graph";
-}
-const char16_t *IncrementLabel(const TMenuKey *)
-{
-    const int i = g_window ? g_window->state.increment : 0;
-    return i == 1 ? u"Incr 2" : i == 2 ? u"Incr .5" : u"Incr 1";
-}
 const char16_t *LevelLabel(const TMenuKey *)
 {
     static const char16_t *const kLabels[4] = {u"Lev 1", u"Lev 2", u"Lev 3", u"Lev 4"};
@@ -80,27 +63,19 @@ const char16_t *LevelLabel(const TMenuKey *)
 const char16_t *HardLabel(const TMenuKey *) { return g_window && !g_window->state.easy ? u"Hard\u2022" : u"Hard"; }
 const char16_t *EasyLabel(const TMenuKey *) { return g_window && g_window->state.easy ? u"Easy\u2022" : u"Easy"; }
 
-void Act(void (CQuadExp::*action)())
-{
-    if (g_window)
-        (g_window->*action)();
-}
-
-const TMenuKey kEqKey{EqLabel, 0, {}, [](const TMenuKey *, int) { if (g_window) g_window->SetGraphMode(false); },
-                      nullptr};
-const TMenuKey kGraphKey{GraphLabel, 0, {}, [](const TMenuKey *, int) { if (g_window) g_window->SetGraphMode(true); },
-                         nullptr};
-const TMenuKey kIncrementKey{IncrementLabel, 0, {}, [](const TMenuKey *, int) { Act(&CQuadExp::NextIncrement); },
-                             nullptr};
-const TMenuKey kLevelKey{LevelLabel, 0, {}, [](const TMenuKey *, int) { Act(&CQuadExp::NextLevel); }, nullptr};
-const TMenuKey kTestKey{nullptr, 0, u"Test", [](const TMenuKey *, int) { Act(&CQuadExp::StartTest); }, nullptr};
+const TMenuKey kLevelKey{LevelLabel, 0, {}, appframe::ActOnCurrent<CurrentExplorer, &CQuadExp::NextLevel>, nullptr};
 const TMenuKey kHardKey{HardLabel, 0, {}, [](const TMenuKey *, int) { if (g_window) g_window->SetEasy(false); },
                         nullptr};
 const TMenuKey kEasyKey{EasyLabel, 0, {}, [](const TMenuKey *, int) { if (g_window) g_window->SetEasy(true); },
                         nullptr};
-const TMenuKey kCheckKey{nullptr, 0, u"Check", [](const TMenuKey *, int) { Act(&CQuadExp::Check); }, nullptr};
-const TMenuKey kAnswerKey{nullptr, 0, u"Answ", [](const TMenuKey *, int) { Act(&CQuadExp::Answer); }, nullptr};
-const TMenuKey kEndKey{nullptr, 0, u"End", [](const TMenuKey *, int) { Act(&CQuadExp::EndTest); }, nullptr};
+
+const TMenuKey &kEqKey = appframe::TModeKeys<CurrentExplorer>::eq,
+               &kGraphKey = appframe::TModeKeys<CurrentExplorer>::graph,
+               &kIncrementKey = appframe::TModeKeys<CurrentExplorer>::increment;
+using TKeys = appframe::TTestKeys<CurrentExplorer, &CQuadExp::StartTest, &CQuadExp::Check, &CQuadExp::Answer,
+                                   &CQuadExp::EndTest>;
+const TMenuKey &kTestKey = TKeys::test, &kCheckKey = TKeys::check, &kAnswerKey = TKeys::answer,
+               &kEndKey = TKeys::end;
 
 const TMenuDef &ExploringMenu()
 {
@@ -155,13 +130,6 @@ void CQuadExp::SetGraphMode(bool graph)
     UpdateMenu();
 }
 
-void CQuadExp::NextIncrement()
-{
-    state.increment = (state.increment + 1) % 3;
-    Store();
-    UpdateMenu();
-}
-
 void CQuadExp::NextLevel()
 {
     const bool testing = state.Phase() != TestExploring;
@@ -194,18 +162,10 @@ void CQuadExp::Check()
     if (result == CheckRight) {
         answerKeysEmpty = true;
         UpdateMenu();
-        const std::u16string text = std::u16string(UiString(kStringTry)) + u" " + Count(state.Tries()) +
+        const std::u16string text = std::u16string(UiString(kStringTry)) + u" " + CountText(state.Tries()) +
                                     u"\n" + UiString(kStringWellDone);
         CMessageBoxNew(text.c_str(), nullptr, nullptr, false);
     }
-}
-
-void CQuadExp::Answer()
-{
-    answerKeysEmpty = true;
-    ShowAnswer(state);
-    Store();
-    UpdateMenu();
 }
 
 void CQuadExp::EndTest()
@@ -217,31 +177,6 @@ void CQuadExp::EndTest()
     SetHelpTopic(kHelpPlot);
     Store();
     UpdateMenu();
-}
-
-bool CQuadExp::OnKey(TEvent *event)
-{
-    const int key = event->KeyCode();
-    if (state.Phase() != TestOver && IsGlobalMenuKey(key))
-        return Cwindow::OnKey(event);
-    switch (ApplyKey(state, part, key)) {
-    case KeyActionDone:
-        Store();
-        return true;
-    case KeyActionEscape:
-        return OnEscape(this);
-    case KeyActionCopy:
-        if (g_system)
-            g_system->SetClipboardText(nullptr, false, true);
-        return true;
-    case KeyActionDefault:
-        break;
-    }
-    if (IsViewSwitchKey(key))
-        return Cwindow::OnKey(event);
-    if (!Cwindow::OnKey(event))
-        FlashForbidden();
-    return true;
 }
 
 bool CQuadExp::OnPointer(TEvent *event, bool fromPopup)
@@ -281,21 +216,7 @@ void CQuadExp::PaintGraph(std::int32_t a, std::int32_t h, std::int32_t v)
 {
     const int half = width / 2, cx = width / 4 - 2, cy = height / 2 - 2;
     const std::uint16_t fg = Foreground();
-    Rect(0, 0, half, height, Background(), Background());
-    VLine(cx, 0, height - 1, fg, 255);
-    HLine(0, half - 1, cy, fg, 255);
-    for (int x = cx % kPixelsPerUnit; x < half; x += kPixelsPerUnit)
-        for (int y = cy % kPixelsPerUnit; y < height; y += kPixelsPerUnit)
-            if (x != cx && y != cy)
-                SetPixel(x, y, GridColour());
-    for (int x = cx % kPixelsPerUnit; x < half; x += kPixelsPerUnit) {
-        SetPixel(x, cy - 1, fg);
-        SetPixel(x, cy + 1, fg);
-    }
-    for (int y = cy % kPixelsPerUnit; y < height; y += kPixelsPerUnit) {
-        SetPixel(cx - 1, y, fg);
-        SetPixel(cx + 1, y, fg);
-    }
+    PaintGrid(cx, cy, kPixelsPerUnit);
     auto yOf = [&](std::int64_t i, std::int64_t pa, std::int64_t ph, std::int64_t pv) {
         const std::int64_t u = 15 * ph + 10 * i;
         return static_cast<std::int64_t>(cy) - (u * u * pa / 1500 + 15 * pv) / 10;
@@ -360,7 +281,7 @@ void CQuadExp::PaintPanel()
     if (state.Phase() != TestExploring) {
         if (state.Tries() >= 1) {
             const int tx = width * 3 / 4, ty = height * 2 / 3;
-            const std::u16string text = std::u16string(UiString(kStringTry)) + Count(state.Tries());
+            const std::u16string text = std::u16string(UiString(kStringTry)) + CountText(state.Tries());
             DrawText(text.c_str(), tx - 30, ty, TextOptions(width - tx + 30, size, fg, bg));
         }
         return;
@@ -422,20 +343,8 @@ void CQuadExp::Paint()
 
 CQuadExp *CurrentExplorer() { return g_window; }
 
-void EnterPlotView(const TAppViewEntry *)
-{
-    if (!g_desktop)
-        return;
-    delete g_window;
-    g_window = nullptr;
-    auto *window = new CQuadExp;
-    g_desktop->SetFocus(window);
-}
+void EnterPlotView(const TAppViewEntry *) { appframe::EnterExplorerView(g_window); }
 
-void LeavePlotView(const TAppViewEntry *)
-{
-    delete g_window;
-    g_window = nullptr;
-}
+void LeavePlotView(const TAppViewEntry *) { appframe::LeaveExplorerView(g_window); }
 
 } // namespace quadexapp

@@ -20,21 +20,17 @@ public:
     ~CQuadExp() override;
 
     void Paint() override;
-    bool OnKey(TEvent *event) override;
     bool OnPointer(TEvent *event, bool fromPopup) override;
 
     // The soft keys' actions.
     void SetGraphMode(bool graph);
-    void NextIncrement();
     void NextLevel();
     void StartTest();
     void SetEasy(bool easy);
     void Check();
-    void Answer();
     void EndTest();
-    void UpdateMenu();
+    void UpdateMenu() override;
 
-    int part = PartA;
     std::int32_t touchA = 0, touchH = 0, touchV = 0;
     int pinchStart = -1;
     // Curves drawn by the last Paint (the blink shows the user's, then the

@@ -1,6 +1,8 @@
 #include "Tamsk/apps/sequence/sequence_state.h"
 
 #include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/graphing/graphing_state_chunks.h"
+#include "Tamsk/apps/graphing/graphing_state_head.h"
 #include "Tamsk/apps/sequence/sequence_cache.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/language/object_holds.h"
@@ -20,9 +22,6 @@ namespace sequenceapp {
 
 namespace {
 
-constexpr std::uint32_t kDefaultColours[SequenceCount] = {0xFF0000, 0x0000FF, 0x008400, 0x00A5FF, 0x840084,
-                                                          0xFF00FF, 0x00FF00, 0x840000, 0x000084, 0x00D6FF};
-constexpr std::uint32_t kPackedBytes = 8;
 constexpr int kChunkList = DefinitionCount + 1;
 constexpr std::uint32_t kPointerBytes = 4;
 // The reals of the saved part.
@@ -34,37 +33,11 @@ constexpr std::uint32_t kRealOffsets[] = {
 
 TAnalysisHook g_analysis = nullptr;
 
-TBcdReal Decimal(double value)
-{
-    TBcdReal r{};
-    DoubleToReal(value, &r);
-    return r;
-}
-
 // Never destroyed: apps may release their blocks while the program exits.
 std::map<const void *, std::unique_ptr<TSequenceHeap>> &Heaps()
 {
     static auto *heaps = new std::map<const void *, std::unique_ptr<TSequenceHeap>>;
     return *heaps;
-}
-
-bool ValidPackedList(const std::uint8_t *bytes, std::uint32_t length)
-{
-    if (length % kPackedBytes != 0)
-        return false;
-    tamsk::TByteReader in(bytes, length);
-    for (std::uint32_t i = 0; i < length / kPackedBytes; ++i) {
-        // A packed real is valid when it unpacks to a valid real that packs
-        // back to the same word; the empty-entry mark is kept as it is.
-        const TCompactReal word = in.U64LE();
-        if (word == CacheEmptyEntry)
-            continue;
-        TBcdReal r{};
-        UnpackCompactReal(word, &r);
-        if (!IsValidReal(&r) || PackCompactReal(&r) != word)
-            return false;
-    }
-    return in.Ok();
 }
 
 void ZeroBytes(std::uint8_t *state, std::uint32_t offset, std::uint32_t count)
@@ -83,13 +56,13 @@ void WriteDefaults(std::uint8_t *block)
     std::memset(block, 0, StateBytes);
     const double head[8] = {-1.8, 30, -1.8, 20, 2, 2, 1, 1};
     for (int i = 0; i < 8; ++i)
-        SetStateReal(block, static_cast<std::uint32_t>(16 * i), Decimal(head[i]));
+        SetStateReal(block, static_cast<std::uint32_t>(16 * i), graphing::DecimalReal(head[i]));
     SetStateWord(block, OffsetFlags, DefaultFlags);
     for (int i = 0; i < SequenceCount; ++i)
-        SetStateWord(block, OffsetColours + 4 * static_cast<std::uint32_t>(i), kDefaultColours[i]);
+        SetStateWord(block, OffsetColours + 4 * static_cast<std::uint32_t>(i), graphing::HeadDefaultColours[i]);
     SetStateWord(block, OffsetPlotType, PlotStairstep);
     SetStateReal(block, OffsetNmin, RealOne);
-    SetStateReal(block, OffsetNmax, Decimal(24));
+    SetStateReal(block, OffsetNmax, graphing::DecimalReal(24));
     std::memset(block + OffsetStatus, StatusInvalid, SequenceCount);
     TNumViewRange range{};
     range.Init(4, RealUndefined);
@@ -195,36 +168,13 @@ bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescr
     }
     TSequenceHeap &heap = HeapOf(state);
     if (index >= 1 && index <= DefinitionCount) {
-        TExprDef restored;
-        if (length) {
-            auto *copy = static_cast<std::uint8_t *>(std::malloc(length));
-            if (!copy)
-                return false;
-            std::memcpy(copy, bytes, length);
-            restored.Restore(copy, length);
-            if (!restored.Object())
-                return false;
-        }
-        TExprDef &slot = heap.definitions[index - 1];
-        if (restored.Object())
-            slot.TrySetObject(restored.Object());
-        else
-            slot.Clear();
+        if (!graphing::ReadDefinitionChunk(heap.definitions[index - 1], bytes, length))
+            return false;
         RunAnalysis(state);
         return true;
     }
-    if (index == kChunkList) {
-        if (!ValidPackedList(bytes, length))
-            return false;
-        const int count = static_cast<int>(length / kPackedBytes);
-        if (!heap.range.ResizeList(count))
-            return false;
-        tamsk::TByteReader in(bytes, length);
-        for (int i = 0; i < count; ++i)
-            heap.range.listValues[i] = in.U64LE();
-        SetStateWord(state, OffsetNumListCount, static_cast<std::uint32_t>(count));
-        return true;
-    }
+    if (index == kChunkList)
+        return graphing::ReadListChunk(heap.range, bytes, length, state, OffsetNumListCount);
     return false;
 }
 
@@ -247,32 +197,10 @@ int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescripto
         *length = SavedBytes;
         return ChunkWriteAndFree;
     }
-    if (index <= DefinitionCount) {
-        std::uint8_t *buffer = nullptr;
-        std::uint32_t size = 0;
-        const int got = heap.definitions[index - 1].Export(&buffer, &size);
-        if (got != 2 || !buffer) {
-            std::free(buffer);
-            buffer = static_cast<std::uint8_t *>(std::malloc(1));
-            size = 0;
-            if (!buffer)
-                return ChunkEnd;
-        }
-        *data = buffer;
-        *length = size;
-        return ChunkWriteAndFree;
-    }
+    if (index <= DefinitionCount)
+        return graphing::WriteDefinitionChunk(heap.definitions[index - 1], length, data);
     const std::uint32_t count = static_cast<std::uint32_t>(std::max(heap.range.listCount, 0));
-    const std::uint32_t bytes = count * kPackedBytes;
-    auto *block = static_cast<std::uint8_t *>(std::malloc(bytes ? bytes : 1));
-    if (!block)
-        return ChunkEnd;
-    tamsk::TByteWriter out(block, bytes);
-    for (std::uint32_t i = 0; i < count; ++i)
-        out.U64LE(heap.range.listValues[i]);
-    *data = block;
-    *length = bytes;
-    return ChunkWriteAndFree;
+    return graphing::WritePackedChunk(heap.range.listValues, count, length, data);
 }
 
 void ResetHeap(CApp *app)

@@ -2,6 +2,8 @@
 
 #include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/function/function_state.h"
+#include "Tamsk/apps/graphing/graphing_state_chunks.h"
+#include "Tamsk/apps/graphing/graphing_state_head.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/plot/expr_def.h"
@@ -88,11 +90,7 @@ bool ReadSolveData(const std::uint8_t *bytes, std::size_t size, TSolveData *out)
         r = appframe::ReadBlockReal(in);
         valid = valid && IsValidReal(&r);
     }
-    d.flags = in.U32LE();
-    d.checked = in.U32LE();
-    d.ownFormat = in.U32LE();
-    for (std::uint32_t &c : d.colours)
-        c = in.U32LE();
+    graphing::ReadHeadWords(in, d.flags, d.checked, d.ownFormat, d.colours);
     tamsk::TByteReader names(bytes + OffsetVariable, SavedBytes - OffsetVariable);
     bool ended = false;
     for (char16_t &unit : d.variable) {
@@ -122,11 +120,7 @@ void WriteSolveData(const TSolveData &data, std::uint8_t out[SavedBytes])
     tamsk::TByteWriter w(out, SavedBytes);
     for (const TBcdReal &r : data.head)
         appframe::WriteBlockReal(w, r);
-    w.U32LE(data.flags);
-    w.U32LE(data.checked);
-    w.U32LE(data.ownFormat);
-    for (std::uint32_t c : data.colours)
-        w.U32LE(c);
+    graphing::WriteHeadWords(w, data.flags, data.checked, data.ownFormat, data.colours);
     tamsk::TByteWriter names(out + OffsetVariable, SavedBytes - OffsetVariable);
     for (char16_t unit : data.variable)
         names.U16LE(unit);
@@ -183,24 +177,8 @@ bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescr
         WriteSolveData(d, state);
         return true;
     }
-    if (index >= 1 && index <= EquationCount) {
-        TExprDef restored;
-        if (length) {
-            auto *copy = static_cast<std::uint8_t *>(std::malloc(length));
-            if (!copy)
-                return false;
-            std::memcpy(copy, bytes, length);
-            restored.Restore(copy, length);
-            if (!restored.Object())
-                return false;
-        }
-        TExprDef &slot = functionapp::HeapOf(state).definitions[index - 1];
-        if (restored.Object())
-            slot.TrySetObject(restored.Object());
-        else
-            slot.Clear();
-        return true;
-    }
+    if (index >= 1 && index <= EquationCount)
+        return graphing::ReadDefinitionChunk(functionapp::HeapOf(state).definitions[index - 1], bytes, length);
     TSelection &side = SideOf(state);
     if (index == ChunkCount && length == 4) {
         // The count waits for its array: alone it would name bytes that
@@ -240,21 +218,8 @@ int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescripto
         *length = SavedBytes;
         return ChunkWriteAndFree;
     }
-    if (index <= EquationCount) {
-        std::uint8_t *buffer = nullptr;
-        std::uint32_t size = 0;
-        const int got = functionapp::HeapOf(state).definitions[index - 1].Export(&buffer, &size);
-        if (got != 2 || !buffer) {
-            std::free(buffer);
-            buffer = static_cast<std::uint8_t *>(std::malloc(1));
-            size = 0;
-            if (!buffer)
-                return ChunkEnd;
-        }
-        *data = buffer;
-        *length = size;
-        return ChunkWriteAndFree;
-    }
+    if (index <= EquationCount)
+        return graphing::WriteDefinitionChunk(functionapp::HeapOf(state).definitions[index - 1], length, data);
     const std::uint32_t count = static_cast<std::uint32_t>(selection.size());
     const std::uint32_t bytes = index == ChunkCount ? 4 : count;
     auto *block = static_cast<std::uint8_t *>(std::malloc(bytes ? bytes : 1));

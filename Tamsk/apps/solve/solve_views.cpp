@@ -4,6 +4,7 @@
 #include "Tamsk/apps/function/function_curves.h"
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/graphing/graphing_views.h"
+#include "Tamsk/apps/graphing/graphing_window_page.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
 #include "Tamsk/apps/solve/solve_curves.h"
 #include "Tamsk/apps/solve/solve_form.h"
@@ -26,7 +27,6 @@ constexpr std::uint32_t kStringRowLabel = 1690;
 constexpr std::uint32_t kSymbolicHelp = 393;
 constexpr std::uint32_t kPlotSetupHelp = 395;
 constexpr std::uint32_t kStringSymbolicTitle = 1348;
-constexpr std::uint32_t kStringPlotSetupTitle = 1352;
 
 // ---- the Symbolic view -----------------------------------------------------------------
 
@@ -80,34 +80,10 @@ void EnterSymbolic(const TAppViewEntry *)
 void EnterPlotFull(const TAppViewEntry *) { OpenSolvePlot(GraphingPlotFull); }
 void EnterPlotDetail(const TAppViewEntry *) { OpenSolvePlot(GraphingPlotDetail); }
 
-int PlotSetupFirstEvent(Cdialog *form, int code, void *value, int field)
-{
-    static const TSetupBinding bindings[6] = {
-        {0, 0, 0}, {16, 0, 0}, {32, 0, 0}, {48, 0, 0}, {96, 1, StringXTickPositive}, {112, 1, StringYTickPositive},
-    };
-    return BoundPageEvent(form, code, value, field, bindings, 6);
-}
-
 const TDialogPage &PlotSetupFirstPage()
 {
-    static const TDialogEdit edits[6] = {
-        SetupNumberEdit(62, 76, 125, u"X Rng", 619), SetupNumberEdit(188, 76, 125, nullptr, 620),
-        SetupNumberEdit(62, 102, 125, u"Y Rng", 621), SetupNumberEdit(188, 102, 125, nullptr, 622),
-        SetupNumberEdit(62, 128, 250, u"X Tick", 624), SetupNumberEdit(62, 154, 250, u"Y Tick", 625),
-    };
-    static const TDialogPage page = [] {
-        TDialogPage p;
-        p.flags = dialog_page::kStatusRoom;
-        p.editCount = 6;
-        p.edits = edits;
-        p.initialKind = kDialogEdit;
-        p.next = &PlotSetupSecondPage(true);
-        p.event = PlotSetupFirstEvent;
-        p.userData = kStringPlotSetupTitle;
-        p.title = SetupPageTitle;
-        p.helpTopic = kPlotSetupHelp;
-        return p;
-    }();
+    static const graphing::TWindowEdits edits = graphing::WindowSetupEdits(188, 125);
+    static const TDialogPage page = graphing::WindowSetupPage(edits, true, kPlotSetupHelp);
     return page;
 }
 

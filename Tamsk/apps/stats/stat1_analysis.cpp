@@ -1,5 +1,6 @@
 #include "Tamsk/apps/stats/stat1_analysis.h"
 
+#include "Tamsk/apps/stats/stat_list_reals.h"
 #include "Tamsk/apps/stats/stat_reentry.h"
 
 #include "Tamsk/apps/stats/stat1_texts.h"
@@ -95,24 +96,13 @@ TErrorCode EvaluateExpr(TStat1VarAppData &data, TVexaObj *obj, TStat1Analysis &a
             } else if (!IsObjectOfType(result, ObjList)) {
                 code = ErrInvalidInput;
             } else {
-                const int n = ListCount(result);
-                auto *items =
-                    static_cast<TCompactReal *>(std::malloc(static_cast<std::size_t>(n ? n : 1) * sizeof(TCompactReal)));
-                if (!items)
-                    code = ErrInsufficientMemory;
-                for (int i = 0; items && i < n; ++i) {
-                    if (!GetRealValue(ListItems(result)[i], &value)) {
-                        code = ErrInvalidInput;
-                        break;
-                    }
-                    items[i] = PackCompactReal(&value);
-                }
+                TCompactReal *items = nullptr;
+                std::uint32_t n = 0;
+                code = StatListReals(result, &items, &n);
                 if (code == ErrNone) {
                     side = items;
                     analysis.dataFlags = static_cast<std::uint16_t>(analysis.dataFlags | owned);
-                    analysis.count = static_cast<std::uint32_t>(n);
-                } else {
-                    std::free(items);
+                    analysis.count = n;
                 }
             }
             ReleaseObject(result);

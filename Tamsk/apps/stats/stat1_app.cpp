@@ -4,6 +4,7 @@
 #include "Tamsk/apps/stats/stat1_functions.h"
 #include "Tamsk/apps/stats/stat1_state.h"
 #include "Tamsk/apps/stats/stat1_views.h"
+#include "Tamsk/apps/stats/stat_app_class.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
@@ -13,8 +14,6 @@
 using namespace stat1;
 
 namespace {
-
-constexpr std::uint32_t kViewCount = 8;
 
 constexpr TBuiltinDesc Variable(const char16_t *name, TBuiltinHandler get, TStoreHandler set, std::intptr_t parameter,
                                 std::uint8_t most = 0)
@@ -85,9 +84,7 @@ const TBuiltinDesc kFunctions[] = {
     Function(u"UNCHECK", Uncheck, 1, 1, 0x1),     Function(u"ISCHECK", IsCheck, 1, 1, 0x1),
 };
 
-TAppVarGroup g_variableGroups[5];
-TAppVarGroup g_functionGroup;
-TAppViewEntry g_views[kViewCount];
+TStatAppStorage g_storage;
 
 } // namespace
 
@@ -100,27 +97,16 @@ bool Stat1AppStart(CApp *)
 
 void InstallStatistics1VarApp()
 {
-    TAppClass c = appframe::AppClassFromTable(AppStatistics1Var, g_views, kViewCount);
-    static constexpr std::uint32_t kNames[kViewCount] = {1348, 1349, 1350, 1351, 1352, 0, 726, 744};
-    static constexpr std::uint32_t kHelp[kViewCount] = {239, 240, 242, 18, 241, 0, 0, 0};
-    appframe::NameViews(g_views, kNames, kHelp);
-    InstallStat1Views(g_views);
-    appframe::UseSymbSetupView(g_views[3]);
-    g_variableGroups[0] = appframe::Group(AppGroupResults, kResultVariables);
-    g_variableGroups[1] = appframe::Group(AppGroupSymbolic, kSymbolicVariables);
-    g_variableGroups[2] = appframe::Group(AppGroupPlot, kPlotVariables);
-    g_variableGroups[3] = appframe::Group(AppGroupNumeric, kNumericVariables);
-    g_variableGroups[4] = AppModesGroup();
-    g_functionGroup = appframe::Group(AppGroupFunctions, kFunctions);
-    c.start = Stat1AppStart;
-    c.exit = appframe::ExitQuietly;
-    c.readChunk = ReadRecord;
-    c.writeChunk = WriteRecord;
-    c.varGroupCount = 5;
-    c.varGroups = g_variableGroups;
-    c.functionGroupCount = 1;
-    c.functionGroups = &g_functionGroup;
-    c.releaseState = ReleaseData;
-    c.stateRecordSize = RecordZeroBytes;
-    InstallAppClass(AppStatistics1Var, c, DefaultStateBlock());
+    static const TStatAppTable kTable = {
+        AppStatistics1Var,
+        {1348, 1349, 1350, 1351, 1352, 0, 726, 744},
+        {239, 240, 242, 18, 241, 0, 0, 0},
+        InstallStat1Views,
+        Stat1AppStart, ReadRecord, WriteRecord, ReleaseData, RecordZeroBytes, DefaultStateBlock()};
+    g_storage.variableGroups[0] = appframe::Group(AppGroupResults, kResultVariables);
+    g_storage.variableGroups[1] = appframe::Group(AppGroupSymbolic, kSymbolicVariables);
+    g_storage.variableGroups[2] = appframe::Group(AppGroupPlot, kPlotVariables);
+    g_storage.variableGroups[3] = appframe::Group(AppGroupNumeric, kNumericVariables);
+    g_storage.functionGroup = appframe::Group(AppGroupFunctions, kFunctions);
+    InstallStatAppClass(kTable, g_storage);
 }

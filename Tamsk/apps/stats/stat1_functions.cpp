@@ -3,14 +3,8 @@
 #include "Tamsk/apps/stats/stat1_analysis.h"
 #include "Tamsk/apps/stats/stat1_compute.h"
 #include "Tamsk/apps/stats/stat1_state.h"
-#include "Tamsk/apps/stats/stat_variables.h"
 #include "Tamsk/apps/stats/stat1_texts.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_compare.h"
-#include "Tamsk/plot/object_refs.h"
+#include "Tamsk/apps/stats/stat_functions.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_vars.h"
 
@@ -19,18 +13,33 @@ namespace stat1 {
 
 namespace {
 
-bool Failed(TErrorCode code) { return code != ErrNone && code != ErrInexact; }
+struct THooks {
+    using TData = TStat1VarAppData;
+    using TResults = TStat1Results;
+    static constexpr char16_t letter = u'H';
+    static constexpr int slotCount = 2;
+    static constexpr int analysisCount = AnalysisCount;
+    static constexpr std::uint32_t resultsValid = FlagResultsValid;
 
-TVexaObj *One() { return NewRealFromInt(1, false); }
+    static CApp *AppOf(const TBuiltinDesc *desc) { return stat1::AppOf(desc); }
+    static TData *DataOf(CApp *app) { return stat1::DataOf(app); }
+    static TData *DataForWrite(CApp *app) { return stat1::DataForWrite(app); }
 
-TStat1VarAppData *Data(const TBuiltinDesc *desc) { return DataOf(AppOf(desc)); }
-TStat1VarAppData *DataForWriteOf(const TBuiltinDesc *desc) { return DataForWrite(AppOf(desc)); }
-
-int Parameter(const TBuiltinDesc *desc) { return static_cast<int>(desc->parameter); }
-
-int AnalysisOfArgument(const TVexaObj *arg) { return StatAnalysisOfArgument(arg, u'H'); }
-
-int AnalysisOfNumber(TVexaObj **args, int argc) { return StatAnalysisOfNumber(args, argc, AnalysisCount); }
+    // The texts and the evaluated data go with the old definition.
+    static void DefinitionChanging(TData &data, int i)
+    {
+        DropText(data, i, 0);
+        DropText(data, i, 1);
+        ClearAnalysisData(data.analyses[i]);
+        data.SetFlags(0, FlagResultsValid);
+    }
+    static void SlotStored(TData &, int, int, int) {}
+    static void SideChanged(TData &data, int i, int j)
+    {
+        DropText(data, i, j);
+        ClearAnalysisData(data.analyses[i]);
+    }
+};
 
 } // namespace
 
@@ -41,105 +50,41 @@ CApp *AppOf(const TBuiltinDesc *desc)
 
 TVexaObj *GetColumn(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    TStat1VarAppData *data = Data(desc);
-    if (!data)
-        return ErrorObject(ErrInvalidInput);
-    return StatColumnValue(data->columns[Parameter(desc)], args, argc);
+    return StatGetColumn<THooks>(desc, args, argc);
 }
 
 TVexaObj *SetColumn(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n)
 {
-    TStat1VarAppData *data = DataForWriteOf(desc);
-    if (!data)
-        return ErrorObject(ErrInvalidInput);
-    if (TVexaObj *error = StoreStatColumn(data->columns[Parameter(desc)], value, args, n))
-        return error;
-    // Analyses on this column point into its array: their data is rebuilt.
-    for (TStat1Analysis &a : data->analyses)
-        ClearAnalysisData(a);
-    data->SetFlags(0, FlagResultsValid);
-    return value;
+    return StatSetColumn<THooks>(desc, value, args, n);
 }
 
 TVexaObj *GetAnalysis(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    TStat1VarAppData *data = Data(desc);
-    if (!data)
-        return ErrorObject(ErrInvalidInput);
-    const int i = Parameter(desc);
-    if (argc >= 1) {
-        if (!IsStatColourSelector(args[0]))
-            return ErrorObject(ErrInvalidInput);
-        return StatColourValue(data->colours[i]);
-    }
-    TVexaObj *items[2];
-    for (int j = 0; j < 2; ++j) {
-        TVexaObj *obj = data->Slot(i, j).GetObject();
-        items[j] = obj ? obj : NewStringFromText(u"", 0, false);
-    }
-    return NewListFromItems(items, 2);
+    return StatGetAnalysis<THooks>(desc, args, argc);
 }
 
 TVexaObj *SetAnalysis(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n)
 {
-    TStat1VarAppData *data = DataForWriteOf(desc);
-    if (!data)
-        return ErrorObject(ErrInvalidInput);
-    const int i = Parameter(desc);
-    if (n >= 1) {
-        if (!IsStatColourSelector(args[0]))
-            return ErrorObject(ErrInvalidInput);
-        if (TVexaObj *error = StoreStatColour(data->colours[i], value))
-            return error;
-        return value;
-    }
-    DropText(*data, i, 0);
-    DropText(*data, i, 1);
-    ClearAnalysisData(data->analyses[i]);
-    data->SetFlags(0, FlagResultsValid);
-    if (IsObjectOfType(value, ObjList)) {
-        const int count = ListCount(value);
-        if (count < 1 || count > 2)
-            return ErrorObject(ErrInvalidInput);
-        for (int j = 0; j < count; ++j) {
-            TObjRef ref(ListItems(value)[j]);
-            if (data->Slot(i, j).Store(ref) == 0) {
-                // A cleared slot ends the write and unchecks the analysis.
-                data->SetChecked(i, false);
-                break;
-            }
-        }
-        return value;
-    }
-    // A user function is stored as an expression of the app's variable.
-    TObjRef ref(StatDefinitionOfValue(value, AppOf(desc)));
-    if (data->Slot(i, 0).Store(ref) == 0) {
-        data->SetChecked(i, false);
-        return value;
-    }
-    // The slot's object (the slot keeps it alive) or the failure.
-    return ref.Get();
+    return StatSetAnalysis<THooks>(desc, value, args, n);
 }
 
 TVexaObj *GetPlotType(const TBuiltinDesc *desc, TVexaObj **, int)
 {
-    TStat1VarAppData *data = Data(desc);
+    TStat1VarAppData *data = StatDataOf<THooks>(desc);
     if (!data)
         return ErrorObject(ErrInvalidInput);
-    return NewRealFromInt(data->analyses[Parameter(desc)].plotType + 1, false);
+    return NewRealFromInt(data->analyses[StatParameter(desc)].plotType + 1, false);
 }
 
 TVexaObj *SetPlotTypeVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
 {
-    TBcdReal v{};
-    std::int32_t type = 0;
-    if (!IsObjectOfType(value, ObjReal) || !GetRealValue(value, &v) || !IsIntegerReal(&v) ||
-        !GetIntValue(value, &type, false) || type < 1 || type > PlotTypeCount)
+    const std::int32_t type = StatTypeNumber(value, PlotTypeCount);
+    if (type == 0)
         return ErrorObject(ErrInvalidInput);
-    TStat1VarAppData *data = DataForWriteOf(desc);
+    TStat1VarAppData *data = StatDataForWrite<THooks>(desc);
     if (!data)
         return ErrorObject(ErrInvalidInput);
-    const int i = Parameter(desc);
+    const int i = StatParameter(desc);
     SetPlotType(*data, i, type - 1);
     // The frequency is read or not by type: the data is rebuilt.
     ClearAnalysisData(data->analyses[i]);
@@ -154,103 +99,32 @@ TVexaObj *SetBinWidth(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, in
 
 TVexaObj *GetResult(const TBuiltinDesc *desc, TVexaObj **, int)
 {
-    CApp *app = AppOf(desc);
-    TStat1VarAppData *data = DataOf(app);
-    if (!data)
-        return ErrorObject(ErrInvalidInput);
-    if (!(data->Flags() & FlagResultsValid)) {
-        data = DataForWrite(app);
-        const TErrorCode code = EnsureResults(*data);
-        if (Failed(code))
-            return ErrorObject(code);
-    }
-    return NewRealFromCompact(data->results.slots[Parameter(desc) + 1]);
+    return StatGetResult<THooks>(desc);
 }
 
 TVexaObj *Do1VStats(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    TStat1VarAppData *data = DataForWriteOf(desc);
-    if (!data)
-        return ErrorObject(ErrInvalidInput);
-    TErrorCode code = EnsureResults(*data);
-    if (Failed(code))
-        return ErrorObject(code);
-    int i = LowestChecked(*data);
-    if (argc >= 1) {
-        i = AnalysisOfArgument(args[0]);
-        if (i < 0)
-            return ErrorObject(ErrInvalidInput);
-    } else if (i < 0) {
-        return ErrorObject(ErrNoDefinitionChecked);
-    }
-    if (data->results.Analysis() == i)
-        return One();
-    code = EvaluateAnalysis(*data, i);
-    if (Failed(code))
-        return ErrorObject(code);
-    TStat1Results block;
-    code = ComputeAnalysis(*data, i, 0, block);
-    return Failed(code) ? ErrorObject(code) : One();
+    return StatDoStats<THooks>(desc, args, argc);
 }
 
 TVexaObj *SetSide(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    if (argc < 2)
-        return ErrorObject(ErrInvalidInput);
-    const int i = AnalysisOfArgument(args[0]);
-    if (i < 0)
-        return ErrorObject(ErrInvalidInput);
-    TVexaObj *value = args[1];
-    TVexaObj *stored = StatSideObject(value);
-    if (IsErrorObject(stored))
-        return stored;
-    TStat1VarAppData *data = DataForWriteOf(desc);
-    if (!data) {
-        if (stored != value)
-            ReleaseObject(stored);
-        return ErrorObject(ErrInvalidInput);
-    }
-    const int j = Parameter(desc);
-    StoreStatSide(data->Slot(i, j), stored, value);
-    DropText(*data, i, j);
-    ClearAnalysisData(data->analyses[i]);
-    data->SetFlags(0, FlagResultsValid);
-    return One();
+    return StatSetSide<THooks>(desc, args, argc);
 }
 
 TVexaObj *Check(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    std::int32_t n = 0;
-    if (argc < 1 || !GetIntValue(args[0], &n, false))
-        return ErrorObject(ErrInvalidInput);
-    TStat1VarAppData *data = DataForWriteOf(desc);
-    if (!data)
-        return ErrorObject(ErrInvalidInput);
-    const TErrorCode code = CheckAnalysis(*data, n);
-    return Failed(code) ? ErrorObject(code) : One();
+    return StatCheck<THooks>(desc, args, argc);
 }
 
 TVexaObj *Uncheck(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    const int i = AnalysisOfNumber(args, argc);
-    if (i < 0)
-        return ErrorObject(ErrOutOfBounds);
-    TStat1VarAppData *data = DataForWriteOf(desc);
-    if (!data)
-        return ErrorObject(ErrInvalidInput);
-    data->SetChecked(i, false);
-    return One();
+    return StatUncheck<THooks>(desc, args, argc);
 }
 
 TVexaObj *IsCheck(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    const int i = AnalysisOfNumber(args, argc);
-    if (i < 0)
-        return ErrorObject(ErrOutOfBounds);
-    TStat1VarAppData *data = Data(desc);
-    if (!data)
-        return ErrorObject(ErrInvalidInput);
-    return NewRealFromInt(data->Checked(i) ? 1 : 0, false);
+    return StatIsCheck<THooks>(desc, args, argc);
 }
 
 } // namespace stat1

@@ -3,6 +3,7 @@
 #include "Tamsk/apps/app_data_table.h"
 #include "Tamsk/apps/stats/stat1_texts.h"
 #include "Tamsk/apps/stats/stat_record_codec.h"
+#include "Tamsk/apps/stats/stat_state_records.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/numbers/real_literal.h"
 #include "Tamsk/plot/plot_colours.h"
@@ -215,50 +216,32 @@ TStat1VarAppData *DataForWrite(CApp *app)
 // Record 0 is the state record, then the slots, then the columns.
 static_assert(RecordCount == 1 + SlotCount + ColumnCount);
 
+namespace {
+
+struct TRecordHooks {
+    using TData = TStat1VarAppData;
+    static constexpr std::uint32_t recordZeroBytes = RecordZeroBytes;
+    static constexpr int recordCount = RecordCount;
+    static constexpr int slotCount = SlotCount;
+    static constexpr int columnCount = ColumnCount;
+
+    static bool RecordZeroValid(const std::uint8_t *record) { return stat1::RecordZeroValid(record); }
+    static void DecodeRecordZero(const std::uint8_t *record, TData &data) { stat1::DecodeRecordZero(record, data); }
+    static void EncodeRecordZero(const TData &data, std::uint8_t *out) { stat1::EncodeRecordZero(data, out); }
+    static TData *FindData(const void *block) { return stat1::FindData(block); }
+    static const std::uint8_t *DefaultStateBlock() { return stat1::DefaultStateBlock(); }
+};
+
+} // namespace
+
 bool ReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescriptor *descriptor)
 {
-    auto *block = static_cast<std::uint8_t *>(descriptor->state);
-    if (index == 0) {
-        if (length != RecordZeroBytes || !block || !RecordZeroValid(static_cast<const std::uint8_t *>(bytes)))
-            return false;
-        appframe::DropAppData<TStat1VarAppData>(block);
-        TStat1VarAppData *data = appframe::RegisterAppData<TStat1VarAppData>(block);
-        if (!data)
-            return false;
-        DecodeRecordZero(block, *data);
-        return true;
-    }
-    TStat1VarAppData *data = FindData(block);
-    if (!data)
-        return false;
-    return ReadStatDataRecord(index, bytes, length, data->slots, SlotCount, data->columns, data->storedCounts,
-                              ColumnCount);
+    return StatReadRecord<TRecordHooks>(index, bytes, length, descriptor);
 }
 
 int WriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *descriptor)
 {
-    static std::uint8_t kEmpty[1] = {};
-    const auto *block = static_cast<const std::uint8_t *>(descriptor->state);
-    TStat1VarAppData *data = FindData(block);
-    *length = 0;
-    *out = kEmpty;
-    if (index == 0) {
-        auto *record = static_cast<std::uint8_t *>(std::malloc(RecordZeroBytes));
-        if (!record)
-            return ChunkFailed;
-        if (data)
-            EncodeRecordZero(*data, record);
-        else
-            std::memcpy(record, block ? block : DefaultStateBlock(), RecordZeroBytes);
-        *out = record;
-        *length = RecordZeroBytes;
-        return ChunkWriteAndFree;
-    }
-    if (index >= RecordCount)
-        return ChunkEnd;
-    if (!data)
-        return ChunkWrite;
-    return WriteStatDataRecord(index, length, out, data->slots, SlotCount, data->columns);
+    return StatWriteRecord<TRecordHooks>(length, out, index, descriptor);
 }
 
 void ReleaseData(CApp *app) { appframe::ReleaseAppData<TStat1VarAppData>(app); }

@@ -2,6 +2,7 @@
 
 #include "Tamsk/apps/stats/stat1_analysis.h"
 #include "Tamsk/apps/stats/stat1_texts.h"
+#include "Tamsk/apps/stats/stat_symbolic_list.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
@@ -138,25 +139,10 @@ const TEQListCell kTypeCell{.kind = kCellChoice, .selectable = 1, .widthShare = 
 const TEQListCell *const kCells[8] = {&kCheckCell, &kDataLabel, &kDataCell, &kFreqCell,
                                       nullptr,     &kPlotLabel, &kTypeCell, nullptr};
 
-const char16_t *Title(CEQList *list, std::uint32_t title, char16_t *buffer, int room)
-{
-    return FormatViewTitle(list, title, buffer, room);
-}
-
 const TEQListDesc &Description()
 {
-    static const TEQListDesc description = [] {
-        TEQListDesc d;
-        d.title = kStringSymbolicTitle;
-        d.titleFn = Title;
-        d.helpTopic = kSymbolicHelp;
-        d.rows = AnalysisCount;
-        d.cellsPerLine = 4;
-        d.linesPerRow = 2;
-        d.toggleCheck = Toggle;
-        d.cells = kCells;
-        return d;
-    }();
+    static const TEQListDesc description =
+        StatSymbolicDescription(kStringSymbolicTitle, kSymbolicHelp, AnalysisCount, 2, Toggle, kCells);
     return description;
 }
 
@@ -169,17 +155,9 @@ CEQList *OpenSymbolicView()
         return nullptr;
     CloseSymbolicView();
     data->SetFlags(0, FlagResultsValid);
-    g_list = Description().CreateList(true);
-    if (g_list)
-        g_desktop->SetFocus(g_list);
-    return g_list;
+    return OpenStatSymbolicList(g_list, Description());
 }
 
-void CloseSymbolicView()
-{
-    CEQList *list = g_list;
-    g_list = nullptr;
-    delete list;
-}
+void CloseSymbolicView() { CloseStatSymbolicList(g_list); }
 
 } // namespace stat1

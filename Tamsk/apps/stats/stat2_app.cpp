@@ -4,6 +4,7 @@
 #include "Tamsk/apps/stats/stat2_functions.h"
 #include "Tamsk/apps/stats/stat2_state.h"
 #include "Tamsk/apps/stats/stat2_views.h"
+#include "Tamsk/apps/stats/stat_app_class.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
@@ -13,8 +14,6 @@
 using namespace stat2;
 
 namespace {
-
-constexpr std::uint32_t kViewCount = 8;
 
 constexpr TBuiltinDesc Variable(const char16_t *name, TBuiltinHandler get, TStoreHandler set, std::intptr_t parameter,
                                 std::uint8_t most = 0)
@@ -88,9 +87,7 @@ const TBuiltinDesc kFunctions[] = {
     Function(u"ISCHECK", IsCheck, 1, 1, 0x1),
 };
 
-TAppVarGroup g_variableGroups[5];
-TAppVarGroup g_functionGroup;
-TAppViewEntry g_views[kViewCount];
+TStatAppStorage g_storage;
 
 } // namespace
 
@@ -103,27 +100,16 @@ bool Stat2AppStart(CApp *)
 
 void InstallStatistics2VarApp()
 {
-    TAppClass c = appframe::AppClassFromTable(AppStatistics2Var, g_views, kViewCount);
-    static constexpr std::uint32_t kNames[kViewCount] = {1348, 1349, 1350, 1351, 1352, 1353, 726, 744};
-    static constexpr std::uint32_t kHelp[kViewCount] = {271, 272, 274, 18, 273, 0, 0, 0};
-    appframe::NameViews(g_views, kNames, kHelp);
-    InstallStat2Views(g_views);
-    appframe::UseSymbSetupView(g_views[3]);
-    g_variableGroups[0] = appframe::Group(AppGroupResults, kResultVariables);
-    g_variableGroups[1] = appframe::Group(AppGroupSymbolic, kSymbolicVariables);
-    g_variableGroups[2] = appframe::Group(AppGroupPlot, kPlotVariables);
-    g_variableGroups[3] = appframe::Group(AppGroupNumeric, kNumericVariables);
-    g_variableGroups[4] = AppModesGroup();
-    g_functionGroup = appframe::Group(AppGroupFunctions, kFunctions);
-    c.start = Stat2AppStart;
-    c.exit = appframe::ExitQuietly;
-    c.readChunk = ReadRecord;
-    c.writeChunk = WriteRecord;
-    c.varGroupCount = 5;
-    c.varGroups = g_variableGroups;
-    c.functionGroupCount = 1;
-    c.functionGroups = &g_functionGroup;
-    c.releaseState = ReleaseData;
-    c.stateRecordSize = RecordZeroBytes;
-    InstallAppClass(AppStatistics2Var, c, DefaultStateBlock());
+    static const TStatAppTable kTable = {
+        AppStatistics2Var,
+        {1348, 1349, 1350, 1351, 1352, 1353, 726, 744},
+        {271, 272, 274, 18, 273, 0, 0, 0},
+        InstallStat2Views,
+        Stat2AppStart, ReadRecord, WriteRecord, ReleaseData, RecordZeroBytes, DefaultStateBlock()};
+    g_storage.variableGroups[0] = appframe::Group(AppGroupResults, kResultVariables);
+    g_storage.variableGroups[1] = appframe::Group(AppGroupSymbolic, kSymbolicVariables);
+    g_storage.variableGroups[2] = appframe::Group(AppGroupPlot, kPlotVariables);
+    g_storage.variableGroups[3] = appframe::Group(AppGroupNumeric, kNumericVariables);
+    g_storage.functionGroup = appframe::Group(AppGroupFunctions, kFunctions);
+    InstallStatAppClass(kTable, g_storage);
 }

@@ -3,6 +3,7 @@
 #include "Tamsk/apps/app_data_table.h"
 #include "Tamsk/apps/stats/stat2_texts.h"
 #include "Tamsk/apps/stats/stat_record_codec.h"
+#include "Tamsk/apps/stats/stat_state_records.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/numbers/real_literal.h"
 #include "Tamsk/system/app_instance.h"
@@ -177,50 +178,32 @@ TStat2VarAppData *DataForWrite(CApp *app)
 // Record 0 is the state record, then the slots, then the columns.
 static_assert(RecordCount == 1 + SlotCount + ColumnCount);
 
+namespace {
+
+struct TRecordHooks {
+    using TData = TStat2VarAppData;
+    static constexpr std::uint32_t recordZeroBytes = RecordZeroBytes;
+    static constexpr int recordCount = RecordCount;
+    static constexpr int slotCount = SlotCount;
+    static constexpr int columnCount = ColumnCount;
+
+    static bool RecordZeroValid(const std::uint8_t *) { return true; }
+    static void DecodeRecordZero(const std::uint8_t *record, TData &data) { stat2::DecodeRecordZero(record, data); }
+    static void EncodeRecordZero(const TData &data, std::uint8_t *out) { stat2::EncodeRecordZero(data, out); }
+    static TData *FindData(const void *block) { return stat2::FindData(block); }
+    static const std::uint8_t *DefaultStateBlock() { return stat2::DefaultStateBlock(); }
+};
+
+} // namespace
+
 bool ReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescriptor *descriptor)
 {
-    auto *block = static_cast<std::uint8_t *>(descriptor->state);
-    if (index == 0) {
-        if (length != RecordZeroBytes || !block)
-            return false;
-        appframe::DropAppData<TStat2VarAppData>(block);
-        TStat2VarAppData *data = appframe::RegisterAppData<TStat2VarAppData>(block);
-        if (!data)
-            return false;
-        DecodeRecordZero(block, *data);
-        return true;
-    }
-    TStat2VarAppData *data = FindData(block);
-    if (!data)
-        return false;
-    return ReadStatDataRecord(index, bytes, length, data->slots, SlotCount, data->columns, data->storedCounts,
-                              ColumnCount);
+    return StatReadRecord<TRecordHooks>(index, bytes, length, descriptor);
 }
 
 int WriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *descriptor)
 {
-    static std::uint8_t kEmpty[1] = {};
-    const auto *block = static_cast<const std::uint8_t *>(descriptor->state);
-    TStat2VarAppData *data = FindData(block);
-    *length = 0;
-    *out = kEmpty;
-    if (index == 0) {
-        auto *record = static_cast<std::uint8_t *>(std::malloc(RecordZeroBytes));
-        if (!record)
-            return ChunkFailed;
-        if (data)
-            EncodeRecordZero(*data, record);
-        else
-            std::memcpy(record, block ? block : DefaultStateBlock(), RecordZeroBytes);
-        *out = record;
-        *length = RecordZeroBytes;
-        return ChunkWriteAndFree;
-    }
-    if (index >= RecordCount)
-        return ChunkEnd;
-    if (!data)
-        return ChunkWrite;
-    return WriteStatDataRecord(index, length, out, data->slots, SlotCount, data->columns);
+    return StatWriteRecord<TRecordHooks>(length, out, index, descriptor);
 }
 
 void ReleaseData(CApp *app) { appframe::ReleaseAppData<TStat2VarAppData>(app); }

@@ -2,6 +2,7 @@
 
 #include "Tamsk/apps/stats/stat2_analysis.h"
 #include "Tamsk/apps/stats/stat2_texts.h"
+#include "Tamsk/apps/stats/stat_symbolic_list.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
@@ -157,25 +158,10 @@ const TEQListCell *const kCells[12] = {&kCheckCell, &kDataLabel, &kXCell,   &kYC
                                        nullptr,     &kTypeLabel, &kTypeName, nullptr,
                                        nullptr,     &kFitLabel,  &kFitCell,  nullptr};
 
-const char16_t *Title(CEQList *list, std::uint32_t title, char16_t *buffer, int room)
-{
-    return FormatViewTitle(list, title, buffer, room);
-}
-
 const TEQListDesc &Description()
 {
-    static const TEQListDesc description = [] {
-        TEQListDesc d;
-        d.title = kStringSymbolicTitle;
-        d.titleFn = Title;
-        d.helpTopic = kSymbolicHelp;
-        d.rows = AnalysisCount;
-        d.cellsPerLine = 4;
-        d.linesPerRow = 3;
-        d.toggleCheck = Toggle;
-        d.cells = kCells;
-        return d;
-    }();
+    static const TEQListDesc description =
+        StatSymbolicDescription(kStringSymbolicTitle, kSymbolicHelp, AnalysisCount, 3, Toggle, kCells);
     return description;
 }
 
@@ -188,17 +174,9 @@ CEQList *OpenSymbolicView()
         return nullptr;
     CloseSymbolicView();
     data->SetFlags(0, FlagResultsValid);
-    g_list = Description().CreateList(true);
-    if (g_list)
-        g_desktop->SetFocus(g_list);
-    return g_list;
+    return OpenStatSymbolicList(g_list, Description());
 }
 
-void CloseSymbolicView()
-{
-    CEQList *list = g_list;
-    g_list = nullptr;
-    delete list;
-}
+void CloseSymbolicView() { CloseStatSymbolicList(g_list); }
 
 } // namespace stat2

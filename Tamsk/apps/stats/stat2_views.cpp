@@ -7,6 +7,7 @@
 #include "Tamsk/apps/stats/stat2_plot.h"
 #include "Tamsk/apps/stats/stat2_setup.h"
 #include "Tamsk/apps/stats/stat2_symbolic.h"
+#include "Tamsk/apps/stats/stat_stats_view.h"
 #include "Tamsk/home/settings/form_view.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/numbers/real_convert.h"
@@ -247,16 +248,10 @@ void OpenStatsView()
         ShowAnalysisError(code, failing);
         return;
     }
-    std::vector<int> blocks;
-    for (std::size_t b = 0; b < data->viewResults.size(); ++b)
-        if (data->analyses[data->viewResults[b].Analysis()].count != 0)
-            blocks.push_back(static_cast<int>(b));
-    if (Cmenu *menu = SystemMenu())
-        menu->PushMenu();
+    std::vector<int> blocks = StatBlocksWithData(*data);
+    PushStatStatsMenu();
     g_statsView = new CStat2VarStatsView(data, std::move(blocks));
-    g_desktop->MoveChild(g_statsView, 0);
-    g_desktop->SetFocus(g_statsView);
-    SetSystemMenu(&kStatsMenu);
+    ShowStatStatsView(g_statsView, kStatsMenu);
 }
 
 void CloseStatsView()
@@ -268,12 +263,7 @@ void CloseStatsView()
     if (TStat2VarAppData *data = FindData(CurrentStat2App() ? CurrentStat2App()->Descriptor().state : nullptr))
         data->viewResults.clear();
     delete view;
-    if (Cmenu *menu = SystemMenu())
-        menu->PopMenu(true);
-    if (g_editor && g_desktop) {
-        g_desktop->SetFocus(g_editor);
-        g_editor->flags |= kFlagNeedsRepaint;
-    }
+    StatStatsViewClosed(g_editor);
 }
 
 CStat2VarStatsView *CurrentStatsView() { return g_statsView; }

@@ -1,6 +1,6 @@
 #include "Tamsk/apps/trigex/trigex_app.h"
 
-#include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/explorer_app.h"
 #include "Tamsk/apps/trigex/trigex_state.h"
 #include "Tamsk/apps/trigex/trigex_window.h"
 #include "Tamsk/system/app_table.h"
@@ -9,29 +9,25 @@ using namespace trigexapp;
 
 namespace {
 
-constexpr std::uint32_t kViewCount = 6;
-
-TAppVarGroup g_variableGroups[1];
-TAppViewEntry g_views[kViewCount];
+TAppViewEntry g_views[6];
+appframe::TExplorerAppGroups g_groups;
 
 } // namespace
 
 void InstallTrigExpApp()
 {
-    TAppClass c = appframe::AppClassFromTable(AppTrigExplorer, g_views, kViewCount);
-    g_views[1].enter = EnterPlotView;
-    g_views[1].leave = LeavePlotView;
-    g_views[1].helpId = 414;
-    appframe::UseSymbSetupView(g_views[3]);
-    g_variableGroups[0] = AppModesGroup();
-    c.start = appframe::StartOnView<1>;
-    c.exit = appframe::ExitQuietly;
-    c.readChunk = ReadStateChunk;
-    c.writeChunk = WriteStateChunk;
-    c.varGroupCount = 1;
-    c.varGroups = g_variableGroups;
-    c.functionGroupCount = 0;
-    c.functionGroups = nullptr;
-    c.releaseState = nullptr;
-    InstallAppClass(AppTrigExplorer, c, DefaultState());
+    appframe::InstallExplorerApp({.app = AppTrigExplorer,
+                                  .views = g_views,
+                                  .enterPlot = EnterPlotView,
+                                  .leavePlot = LeavePlotView,
+                                  .plotName = 0,
+                                  .plotHelp = 414,
+                                  .setupName = 0,
+                                  .modesGroup = true,
+                                  .functions = nullptr,
+                                  .functionCount = 0,
+                                  .readChunk = ReadStateChunk,
+                                  .writeChunk = WriteStateChunk,
+                                  .defaultState = DefaultState()},
+                                 g_groups);
 }

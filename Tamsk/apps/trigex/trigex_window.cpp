@@ -41,13 +41,7 @@ double SystemRandom()
     return RealToDouble(&r);
 }
 
-std::u16string Count(int n)
-{
-    std::u16string s;
-    for (char c : std::to_string(n))
-        s += static_cast<char16_t>(c);
-    return s;
-}
+using appframe::CountText;
 
 // ---- soft menus ----
 
@@ -67,24 +61,19 @@ const char16_t *LevelLabel(const TMenuKey *)
     return UiString(kStringLevels[g_window ? std::clamp(g_window->state.level, 0, LevelCount - 1) : LevelAll]);
 }
 
-void Act(void (CTrigExp::*action)())
-{
-    if (g_window)
-        (g_window->*action)();
-}
-
-const TMenuKey kModeKey{ModeLabel, 0, {}, [](const TMenuKey *, int) { Act(&CTrigExp::ToggleEquationMode); },
+const TMenuKey kModeKey{ModeLabel, 0, {}, appframe::ActOnCurrent<CurrentExplorer, &CTrigExp::ToggleEquationMode>,
                         nullptr};
-const TMenuKey kSineKey{SineLabel, 0, {}, [](const TMenuKey *, int) { Act(&CTrigExp::ToggleSine); }, nullptr};
-const TMenuKey kAngleKey{AngleLabel, 0, {}, [](const TMenuKey *, int) { Act(&CTrigExp::ToggleAngle); }, nullptr};
-const TMenuKey kOriginKey{OriginLabel, 0, {}, [](const TMenuKey *, int) { Act(&CTrigExp::ToggleOrigin); },
+const TMenuKey kSineKey{SineLabel, 0, {}, appframe::ActOnCurrent<CurrentExplorer, &CTrigExp::ToggleSine>, nullptr};
+const TMenuKey kAngleKey{AngleLabel, 0, {}, appframe::ActOnCurrent<CurrentExplorer, &CTrigExp::ToggleAngle>, nullptr};
+const TMenuKey kOriginKey{OriginLabel, 0, {}, appframe::ActOnCurrent<CurrentExplorer, &CTrigExp::ToggleOrigin>,
                           nullptr};
-const TMenuKey kStepKey{StepLabel, 0, {}, [](const TMenuKey *, int) { Act(&CTrigExp::NextStep); }, nullptr};
-const TMenuKey kTestKey{nullptr, 0, u"Test", [](const TMenuKey *, int) { Act(&CTrigExp::StartTest); }, nullptr};
-const TMenuKey kLevelKey{LevelLabel, 0, {}, [](const TMenuKey *, int) { Act(&CTrigExp::NextLevel); }, nullptr};
-const TMenuKey kCheckKey{nullptr, 0, u"Check", [](const TMenuKey *, int) { Act(&CTrigExp::Check); }, nullptr};
-const TMenuKey kAnswerKey{nullptr, 0, u"Answ", [](const TMenuKey *, int) { Act(&CTrigExp::Answer); }, nullptr};
-const TMenuKey kEndKey{nullptr, 0, u"End", [](const TMenuKey *, int) { Act(&CTrigExp::EndTest); }, nullptr};
+const TMenuKey kStepKey{StepLabel, 0, {}, appframe::ActOnCurrent<CurrentExplorer, &CTrigExp::NextStep>, nullptr};
+const TMenuKey kLevelKey{LevelLabel, 0, {}, appframe::ActOnCurrent<CurrentExplorer, &CTrigExp::NextLevel>, nullptr};
+
+using TKeys = appframe::TTestKeys<CurrentExplorer, &CTrigExp::StartTest, &CTrigExp::Check, &CTrigExp::Answer,
+                                   &CTrigExp::EndTest>;
+const TMenuKey &kTestKey = TKeys::test, &kCheckKey = TKeys::check, &kAnswerKey = TKeys::answer,
+               &kEndKey = TKeys::end;
 
 int ConfirmReset(Cwindow *, int result, int)
 {
@@ -204,14 +193,6 @@ void CTrigExp::Check()
         CMessageBoxNew(UiString(kStringWrong), nullptr, nullptr, false);
 }
 
-void CTrigExp::Answer()
-{
-    answerKeysEmpty = true;
-    ShowAnswer(state);
-    Store();
-    UpdateMenu();
-}
-
 void CTrigExp::EndTest()
 {
     Reset();
@@ -226,33 +207,7 @@ void CTrigExp::Reset()
     UpdateMenu();
 }
 
-bool CTrigExp::OnKey(TEvent *event)
-{
-    const int key = event->KeyCode();
-    if (state.Phase() != TestOver && IsGlobalMenuKey(key))
-        return Cwindow::OnKey(event);
-    switch (ApplyKey(state, part, key)) {
-    case KeyActionDone:
-        Store();
-        return true;
-    case KeyActionEscape:
-        return OnEscape(this);
-    case KeyActionAskReset:
-        CMessageBoxNew(UiString(kStringResetAsk), nullptr, ConfirmReset, true);
-        return true;
-    case KeyActionCopy:
-        if (g_system)
-            g_system->SetClipboardText(nullptr, false, true);
-        return true;
-    case KeyActionDefault:
-        break;
-    }
-    if (IsViewSwitchKey(key))
-        return Cwindow::OnKey(event);
-    if (!Cwindow::OnKey(event))
-        FlashForbidden();
-    return true;
-}
+void CTrigExp::AskReset() { CMessageBoxNew(UiString(kStringResetAsk), nullptr, ConfirmReset, true); }
 
 bool CTrigExp::OnPointer(TEvent *event, bool fromPopup)
 {
@@ -334,26 +289,14 @@ void CTrigExp::Paint()
         return;
     const int tx = width - width / 4 + 6;
     DrawText(UiString(kStringTry), tx, 0, plain);
-    DrawText(Count(state.Tries()).c_str(), tx, 0, TextOptions(width - tx - 4, size, fg, bg, text_option::kRight));
+    DrawText(CountText(state.Tries()).c_str(), tx, 0, TextOptions(width - tx - 4, size, fg, bg, text_option::kRight));
     feedback = FeedbackNone;
 }
 
 CTrigExp *CurrentExplorer() { return g_window; }
 
-void EnterPlotView(const TAppViewEntry *)
-{
-    if (!g_desktop)
-        return;
-    delete g_window;
-    g_window = nullptr;
-    auto *window = new CTrigExp;
-    g_desktop->SetFocus(window);
-}
+void EnterPlotView(const TAppViewEntry *) { appframe::EnterExplorerView(g_window); }
 
-void LeavePlotView(const TAppViewEntry *)
-{
-    delete g_window;
-    g_window = nullptr;
-}
+void LeavePlotView(const TAppViewEntry *) { appframe::LeaveExplorerView(g_window); }
 
 } // namespace trigexapp

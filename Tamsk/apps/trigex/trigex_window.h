@@ -19,7 +19,6 @@ public:
     ~CTrigExp() override;
 
     void Paint() override;
-    bool OnKey(TEvent *event) override;
     bool OnPointer(TEvent *event, bool fromPopup) override;
 
     // The soft keys' actions.
@@ -31,13 +30,12 @@ public:
     void StartTest();
     void NextLevel();
     void Check();
-    void Answer();
     void EndTest();
-    void UpdateMenu();
+    void UpdateMenu() override;
+    void AskReset() override;
     // Back to the defaults (the confirmed Reset Parameters?).
     void Reset();
 
-    int part = PartA;
     TTrigCurve touch;
     // The last check's outcome, reported by the next drawing.
     TFeedback feedback = FeedbackNone;

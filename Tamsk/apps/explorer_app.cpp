@@ -1,0 +1,47 @@
+#include "Tamsk/apps/explorer_app.h"
+
+#include "Tamsk/apps/app_frame.h"
+
+namespace appframe {
+
+namespace {
+
+constexpr std::uint32_t kViewCount = 6;
+constexpr int kPlotView = 1, kSetupView = 3;
+
+} // namespace
+
+void InstallExplorerApp(const TExplorerAppTable &table, TExplorerAppGroups &groups)
+{
+    TAppViewEntry *views = table.views;
+    TAppClass c = AppClassFromTable(table.app, views, kViewCount);
+    views[kPlotView].enter = table.enterPlot;
+    views[kPlotView].leave = table.leavePlot;
+    if (table.plotName)
+        views[kPlotView].nameId = table.plotName;
+    if (table.plotHelp)
+        views[kPlotView].helpId = table.plotHelp;
+    UseSymbSetupView(views[kSetupView]);
+    if (table.setupName)
+        views[kSetupView].nameId = table.setupName;
+    c.start = StartOnView<kPlotView>;
+    c.exit = ExitQuietly;
+    c.readChunk = table.readChunk;
+    c.writeChunk = table.writeChunk;
+    if (table.modesGroup) {
+        groups.variables[0] = AppModesGroup();
+        c.varGroupCount = 1;
+        c.varGroups = groups.variables;
+    }
+    c.functionGroupCount = 0;
+    c.functionGroups = nullptr;
+    if (table.functions) {
+        groups.functions = {AppGroupFunctions, table.functionCount, table.functions, 0};
+        c.functionGroupCount = 1;
+        c.functionGroups = &groups.functions;
+    }
+    c.releaseState = nullptr;
+    InstallAppClass(table.app, c, table.defaultState);
+}
+
+} // namespace appframe

@@ -1,0 +1,65 @@
+// The file records of a statistics app's state, written once over the app's
+// hooks: record 0 is the state block, then the slots, then the columns. The
+// app's state file supplies a THooks record with TData, recordZeroBytes,
+// recordCount, slotCount, columnCount, RecordZeroValid, DecodeRecordZero,
+// EncodeRecordZero, FindData and DefaultStateBlock.
+#pragma once
+
+#include "Tamsk/apps/app_data_table.h"
+#include "Tamsk/apps/stats/stat_record_codec.h"
+#include "Tamsk/language/calc_file.h"
+#include "Tamsk/system/app_table.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+template <class THooks>
+bool StatReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescriptor *descriptor)
+{
+    using TData = typename THooks::TData;
+    auto *block = static_cast<std::uint8_t *>(descriptor->state);
+    if (index == 0) {
+        if (length != THooks::recordZeroBytes || !block ||
+            !THooks::RecordZeroValid(static_cast<const std::uint8_t *>(bytes)))
+            return false;
+        appframe::DropAppData<TData>(block);
+        TData *data = appframe::RegisterAppData<TData>(block);
+        if (!data)
+            return false;
+        THooks::DecodeRecordZero(block, *data);
+        return true;
+    }
+    TData *data = THooks::FindData(block);
+    if (!data)
+        return false;
+    return ReadStatDataRecord(index, bytes, length, data->slots, THooks::slotCount, data->columns,
+                              data->storedCounts, THooks::columnCount);
+}
+
+template <class THooks>
+int StatWriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *descriptor)
+{
+    static std::uint8_t kEmpty[1] = {};
+    const auto *block = static_cast<const std::uint8_t *>(descriptor->state);
+    auto *data = THooks::FindData(block);
+    *length = 0;
+    *out = kEmpty;
+    if (index == 0) {
+        auto *record = static_cast<std::uint8_t *>(std::malloc(THooks::recordZeroBytes));
+        if (!record)
+            return ChunkFailed;
+        if (data)
+            THooks::EncodeRecordZero(*data, record);
+        else
+            std::memcpy(record, block ? block : THooks::DefaultStateBlock(), THooks::recordZeroBytes);
+        *out = record;
+        *length = THooks::recordZeroBytes;
+        return ChunkWriteAndFree;
+    }
+    if (index >= THooks::recordCount)
+        return ChunkEnd;
+    if (!data)
+        return ChunkWrite;
+    return WriteStatDataRecord(index, length, out, data->slots, THooks::slotCount, data->columns);
+}
