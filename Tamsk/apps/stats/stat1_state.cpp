@@ -94,23 +94,8 @@ const std::uint8_t *DefaultStateBlock()
 {
     static const std::uint8_t *block = [] {
         static std::uint8_t bytes[StateBytes] = {};
-        static constexpr TBcdReal kHead[kHeadReals] = {RealLiteral("-1.8"), RealLiteral("30"), RealLiteral("-1.8"),
-                                                        RealLiteral("20"),   RealLiteral("2"),  RealLiteral("2"),
-                                                        RealLiteral("1"),    RealLiteral("1")};
-        for (int k = 0; k < kHeadReals; ++k)
-            WriteStateReal(bytes, StateBytes, 4 * k, kHead[k]);
-        tamsk::TByteWriter out(bytes + OffsetFlags, OffsetSlots - OffsetFlags);
-        out.U32LE(0x0000010D);
-        out.U32LE(1);   // H1 checked, no text cached
-        out.U32LE(0);
-        static constexpr std::uint8_t kColours[AnalysisCount][3] = {
-            {0, 0, 255}, {255, 0, 0}, {0, 132, 0}, {255, 165, 0}, {132, 0, 132}};
-        for (const auto &c : kColours) {
-            out.U8(c[0]);
-            out.U8(c[1]);
-            out.U8(c[2]);
-            out.U8(0);
-        }
+        // H1 checked, no text cached.
+        WriteStatDefaultHead(bytes, StateBytes, OffsetFlags, OffsetSlots, 0x0000010D);
         WriteStateReal(bytes, StateBytes, WordHwidth, RealLiteral("1"));
         WriteStateReal(bytes, StateBytes, WordHmin, RealLiteral("0"));
         WriteStateReal(bytes, StateBytes, WordHmax, RealLiteral("24"));

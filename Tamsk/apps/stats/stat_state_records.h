@@ -8,11 +8,41 @@
 #include "Tamsk/apps/app_data_table.h"
 #include "Tamsk/apps/stats/stat_record_codec.h"
 #include "Tamsk/language/calc_file.h"
+#include "Tamsk/numbers/real_literal.h"
 #include "Tamsk/system/app_table.h"
+#include "Tamsk/system/app_vars.h"
+#include "Tamsk/toolboxes/byte_io.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+
+// The start both statistics apps' default state blocks share: the plot
+// window (X -1.8 to 30, Y -1.8 to 20, zooms 2, ticks 1), then from
+// flagsOffset the flags word, the checked analyses (the first one), a zero
+// word and the five analyses' colours.
+inline void WriteStatDefaultHead(std::uint8_t *block, std::uint32_t size, std::uint32_t flagsOffset,
+                                 std::uint32_t headEnd, std::uint32_t flags)
+{
+    static constexpr TBcdReal kHead[] = {RealLiteral("-1.8"), RealLiteral("30"), RealLiteral("-1.8"),
+                                         RealLiteral("20"),   RealLiteral("2"),  RealLiteral("2"),
+                                         RealLiteral("1"),    RealLiteral("1")};
+    for (int k = 0; k < int(std::size(kHead)); ++k)
+        WriteStateReal(block, size, 4 * k, kHead[k]);
+    tamsk::TByteWriter out(block + flagsOffset, headEnd - flagsOffset);
+    out.U32LE(flags);
+    out.U32LE(1);
+    out.U32LE(0);
+    static constexpr std::uint8_t kColours[5][3] = {
+        {0, 0, 255}, {255, 0, 0}, {0, 132, 0}, {255, 165, 0}, {132, 0, 132}};
+    for (const auto &c : kColours) {
+        out.U8(c[0]);
+        out.U8(c[1]);
+        out.U8(c[2]);
+        out.U8(0);
+    }
+}
 
 template <class THooks>
 bool StatReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescriptor *descriptor)
