@@ -5,10 +5,10 @@
 #include "Tamsk/apps/implicit/implicit_curves.h"
 #include "Tamsk/apps/implicit/implicit_state.h"
 #include "Tamsk/plot/plot_axis.h"
+#include "Tamsk/plot/plot_own_texts.h"
 #include "Tamsk/plot/plot_view_data.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_vars.h"
-#include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/ui/forms/input_form_menu.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/desktop.h"
@@ -24,37 +24,28 @@ constexpr std::uint32_t kStringNumType = 311, kStringTypeHelp = 312, kStringAuto
                         kStringBuildYourOwn = 310;
 constexpr int kXStepField = 2;
 
-// Labels and prompts by field, with the texts used when the string table
-// has none.
-struct TFieldText {
-    std::uint32_t labelId;
-    const char16_t *label;
-    std::uint32_t promptId;
-    const char16_t *prompt;
+// Labels by field, and the choices, with the texts used when the string
+// table has none; the prompts by field.
+constexpr std::uint32_t kLabelIds[NumSetupFields] = {2307, 2308, 2309, 2310, 2311, 2312};
+constexpr TPlotOwnText kOwnTexts[] = {
+    {2307, u"Num X Start"}, {2308, u"Num Y Start"}, {2309, u"Num X Step"},
+    {2310, u"Num Y Step"},  {2311, u"Num X Zoom"},  {2312, u"Num Y Zoom"},
+    {kStringAutomatic, u"Automatic"}, {kStringBuildYourOwn, u"BuildYourOwn"},
 };
-constexpr TFieldText kFieldTexts[NumSetupFields] = {
-    {2307, u"Num X Start", 2313, u"Enter table horizontal start value"},
-    {2308, u"Num Y Start", 2314, u"Enter table vertical start value"},
-    {2309, u"Num X Step", 2315, u"Enter table horizontal step value"},
-    {2310, u"Num Y Step", 2316, u"Enter table vertical step value"},
-    {2311, u"Num X Zoom", 2317, u"Enter table horizontal zoom factor"},
-    {2312, u"Num Y Zoom", 2318, u"Enter table vertical zoom factor"},
+constexpr const char16_t *kPrompts[NumSetupFields] = {
+    u"Enter table horizontal start value", u"Enter table vertical start value",
+    u"Enter table horizontal step value",  u"Enter table vertical step value",
+    u"Enter table horizontal zoom factor", u"Enter table vertical zoom factor",
 };
-
-const char16_t *StringOr(std::uint32_t id, const char16_t *own)
-{
-    const char16_t *text = GetStringById(id);
-    return text && *text ? text : own;
-}
 
 const char16_t *FieldLabel(const TDialogText *, Cdialog *, int index)
 {
-    return index >= 0 && index < NumSetupFields ? StringOr(kFieldTexts[index].labelId, kFieldTexts[index].label) : u"";
+    return index >= 0 && index < NumSetupFields ? PlotStringOr(kLabelIds[index], kOwnTexts) : u"";
 }
 
 const char16_t *TypeText(CChoose2 *, int index)
 {
-    return index == 0 ? StringOr(kStringAutomatic, u"Automatic") : StringOr(kStringBuildYourOwn, u"BuildYourOwn");
+    return PlotStringOr(index == 0 ? kStringAutomatic : kStringBuildYourOwn, kOwnTexts);
 }
 
 const TSetupBinding kBindings[NumSetupFields] = {
@@ -156,7 +147,7 @@ const TDialogPage &NumSetupPage()
         static TDialogEdit edits[NumSetupFields];
         for (int i = 0; i < NumSetupFields; ++i) {
             edits[i] = SetupEdit(120, 24 + 22 * i, 193, TDialogText{FieldLabel, 0, nullptr}, 0);
-            edits[i].helpText = kFieldTexts[i].prompt;
+            edits[i].helpText = kPrompts[i];
         }
         static const TDialogChoose chooses[1] = {
             SetupChoose(120, 24 + 22 * NumSetupFields + 4, 193, TDialogText{nullptr, kStringNumType, nullptr},
