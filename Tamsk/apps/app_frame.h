@@ -1,7 +1,7 @@
-// The frame the explorer and solver apps share: their record built from the
-// app table, the symbolic setup form in view 3, the start that opens one
-// view, the state block's chunk reader and writer, and a real's bytes in a
-// state block.
+// The frame the apps share: their record built from the app table, the
+// symbolic setup form in view 3, the start that opens one view, the release
+// of what a state block references, the state block's chunk reader and
+// writer, and a real's bytes in a state block.
 #pragma once
 
 #include "Tamsk/home/settings/symb_setup_form.h"
@@ -59,11 +59,11 @@ inline void UseSymbSetupView(TAppViewEntry &view)
     view.keyHook = setup.keyHook;
 }
 
-// A group of the app's variables or functions.
+// A group of the app's variables or functions, with its layout word.
 template <std::size_t N>
-TAppVarGroup Group(std::uint32_t kind, const TBuiltinDesc (&items)[N])
+constexpr TAppVarGroup Group(std::uint32_t kind, const TBuiltinDesc (&items)[N], std::uint32_t layout = 0)
 {
-    return {kind, static_cast<std::uint32_t>(N), items, 0};
+    return {kind, static_cast<std::uint32_t>(N), items, layout};
 }
 
 // A start that opens one view.
@@ -76,6 +76,13 @@ bool StartOnView(CApp *)
 }
 
 inline void ExitQuietly(CApp *) {}
+
+// A release hook: Free frees what the app's state block references.
+template <void (*Free)(const void *state)>
+void ReleaseStateWith(CApp *app)
+{
+    Free(app->Descriptor().state);
+}
 
 // The block of a state that writes itself from its defaults.
 template <typename State, std::uint32_t Bytes, void (*Write)(const State &, std::uint8_t *)>

@@ -11,12 +11,12 @@ constexpr int kPlotView = 1, kSetupView = 3;
 
 } // namespace
 
-void InstallExplorerApp(const TExplorerAppTable &table, TExplorerAppGroups &groups)
+void InstallExplorerApp(const TExplorerAppTable &table, const TExplorerHooks &hooks, TExplorerAppBlock &block)
 {
-    TAppViewEntry *views = table.views;
+    TAppViewEntry *views = block.views;
     TAppClass c = AppClassFromTable(table.app, views, kViewCount);
-    views[kPlotView].enter = table.enterPlot;
-    views[kPlotView].leave = table.leavePlot;
+    views[kPlotView].enter = hooks.enterPlot;
+    views[kPlotView].leave = hooks.leavePlot;
     if (table.plotName)
         views[kPlotView].nameId = table.plotName;
     if (table.plotHelp)
@@ -26,22 +26,22 @@ void InstallExplorerApp(const TExplorerAppTable &table, TExplorerAppGroups &grou
         views[kSetupView].nameId = table.setupName;
     c.start = StartOnView<kPlotView>;
     c.exit = ExitQuietly;
-    c.readChunk = table.readChunk;
-    c.writeChunk = table.writeChunk;
+    c.readChunk = hooks.readChunk;
+    c.writeChunk = hooks.writeChunk;
     if (table.modesGroup) {
-        groups.variables[0] = AppModesGroup();
+        block.variables[0] = AppModesGroup();
         c.varGroupCount = 1;
-        c.varGroups = groups.variables;
+        c.varGroups = block.variables;
     }
     c.functionGroupCount = 0;
     c.functionGroups = nullptr;
     if (table.functions) {
-        groups.functions = {AppGroupFunctions, table.functionCount, table.functions, 0};
+        block.functions = {AppGroupFunctions, table.functionCount, table.functions, 0};
         c.functionGroupCount = 1;
-        c.functionGroups = &groups.functions;
+        c.functionGroups = &block.functions;
     }
     c.releaseState = nullptr;
-    InstallAppClass(table.app, c, table.defaultState);
+    InstallAppClass(table.app, c, hooks.defaultState);
 }
 
 } // namespace appframe

@@ -1,9 +1,11 @@
-// The window the explorer apps build on: the full-screen window over the
-// app's state block, loaded from and stored into the current app, with its
-// fixed help topic, two-finger gestures, nothing to copy, the keys every
-// explorer answers alike and the plotting grid of the half-screen graphs.
+// The window the explorer apps build on: the explorer's one open window
+// over the app's state block, loaded from and stored into the current app,
+// with its fixed help topic, two-finger gestures, nothing to copy, the keys
+// and soft keys every explorer answers alike and the plotting grid of the
+// half-screen graphs.
 #pragma once
 
+#include "Tamsk/apps/app_state_hooks.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
@@ -18,18 +20,44 @@
 #include <string>
 #include <type_traits>
 
+struct TAppViewEntry;
+
 namespace appframe {
+
+// The test's menus: with Check and Answ, and with those blank once the
+// answer is known.
+struct TTestMenus {
+    TMenuDef running, over;
+};
 
 template <typename State, std::uint32_t Bytes, int AppNumber, bool (*Read)(const std::uint8_t *, std::size_t, State *),
           void (*Write)(const State &, std::uint8_t *)>
 class CExplorerWindow : public Cwindow {
 public:
+    // The app's state hooks: its default block and its file's chunk.
+    using TStateHooks = TBlockStateHooks<State, Bytes, Read, Write>;
+
     static constexpr int kWidth = 320, kHeight = 219;
     // The test phases of exploring and of the known answer, in every
     // explorer's state.
     static constexpr int kPhaseExploring = 0, kPhaseOver = 3;
 
-    CExplorerWindow() : Cwindow(g_desktop, 0, 0, kWidth, kHeight) {}
+    // The open window, on the state of the app's block; with the help
+    // topics of the Graph and Eq modes (explorers with both).
+    explicit CExplorerWindow(int graphTopic = 0, int equationTopic = 0)
+        : Cwindow(g_desktop, 0, 0, kWidth, kHeight), graphHelp(graphTopic), equationHelp(equationTopic)
+    {
+        s_current = this;
+        Load();
+    }
+    ~CExplorerWindow() override
+    {
+        if (s_current == this)
+            s_current = nullptr;
+    }
+
+    // The explorer's open window, or null.
+    static CExplorerWindow *Current() { return s_current; }
 
     int GetHelpTopic() override { return helpTopic; }
     bool AcceptsTwoFingerGestures() override { return true; }
@@ -49,11 +77,9 @@ public:
         }
         if (action == TAction::KeyActionEscape)
             return OnEscape(this);
-        if constexpr (requires { TAction::KeyActionAskReset; }) {
-            if (action == TAction::KeyActionAskReset) {
-                AskReset();
-                return true;
-            }
+        if (action == TAction::KeyActionAskReset) {
+            AskReset();
+            return true;
         }
         if (action == TAction::KeyActionCopy) {
             if (g_system)
@@ -76,8 +102,7 @@ public:
     void NextIncrement()
     {
         state.increment = (state.increment + 1) % 3;
-        Store();
-        UpdateMenu();
+        Changed();
     }
 
     // The Answ key: the target becomes the answer.
@@ -85,8 +110,16 @@ public:
     {
         answerKeysEmpty = true;
         ShowAnswer(state);
-        Store();
-        UpdateMenu();
+        Changed();
+    }
+
+    // The Eq and Graph keys of the explorers with both modes: the mode and
+    // its help topic.
+    void SetGraphMode(bool graph)
+    {
+        state.graphMode = graph ? 1 : 0;
+        SetHelpTopic(graph ? graphHelp : equationHelp);
+        Changed();
     }
 
     State state;
@@ -96,6 +129,44 @@ public:
     bool answerKeysEmpty = false;
 
 protected:
+    // Opens with the help topic; the answer keys are empty when the test's
+    // answer is known.
+    void Open(int topic)
+    {
+        helpTopic = topic;
+        answerKeysEmpty = state.Phase() == kPhaseOver;
+        UpdateMenu();
+        flags |= kFlagNeedsRepaint;
+    }
+
+    // Stores the state and shows the menu of its phase.
+    void Changed()
+    {
+        Store();
+        UpdateMenu();
+    }
+
+    // A level key's change; a test it restarts gets its answer keys back.
+    // True when a test ran.
+    template <typename Change>
+    bool ChangeLevel(Change change)
+    {
+        const bool testing = state.Phase() != kPhaseExploring;
+        change();
+        if (testing)
+            answerKeysEmpty = false;
+        Changed();
+        return testing;
+    }
+
+    // A test begun or ended: the answer keys back, with the help topic.
+    void Restart(int topic)
+    {
+        answerKeysEmpty = false;
+        SetHelpTopic(topic);
+        Changed();
+    }
+
     // The explorer's app when it is the current one, else null.
     static CApp *CurrentApp()
     {
@@ -103,22 +174,14 @@ protected:
     }
 
     // The state from the app's block; the defaults when it is out of its ranges.
-    void Load()
-    {
-        CApp *app = CurrentApp();
-        if (!app || !Read(static_cast<const std::uint8_t *>(app->GetData()), Bytes, &state))
-            state = State{};
-    }
+    void Load() { state = TStateHooks::Load(CurrentApp()); }
 
     void Store()
     {
-        if (CApp *app = CurrentApp())
-            Write(state, static_cast<std::uint8_t *>(app->GetDataForWrite()));
+        TStateHooks::Store(CurrentApp(), state);
         flags |= kFlagNeedsRepaint;
     }
 
-    // The soft menu of the phase: exploring, the test, or the test whose
-    // answer is known.
     // The left half's background, axes through (cx, cy), grid dots and
     // axis ticks every unit pixels.
     void PaintGrid(int cx, int cy, int unit)
@@ -142,6 +205,8 @@ protected:
         }
     }
 
+    // The soft menu of the phase: exploring, the test, or the test whose
+    // answer is known.
     void ShowPhaseMenu(const TMenuDef &exploring, const TMenuDef &test, const TMenuDef &over)
     {
         const TMenuDef *menu = &exploring;
@@ -149,7 +214,22 @@ protected:
             menu = answerKeysEmpty ? &over : &test;
         SetSystemMenu(menu);
     }
+    void ShowPhaseMenu(const TMenuDef &exploring, const TTestMenus &test)
+    {
+        ShowPhaseMenu(exploring, test.running, test.over);
+    }
+
+private:
+    int graphHelp, equationHelp;
+    static inline CExplorerWindow *s_current = nullptr;
 };
+
+// The explorer's open window, or null.
+template <typename Window>
+Window *CurrentWindow()
+{
+    return static_cast<Window *>(Window::Current());
+}
 
 // A soft key's action on the explorer's current window (none when closed).
 template <auto Current, auto Action>
@@ -166,6 +246,14 @@ struct TTestKeys {
     static inline const TMenuKey check{nullptr, 0, u"Check", ActOnCurrent<Current, Check>, nullptr};
     static inline const TMenuKey answer{nullptr, 0, u"Answ", ActOnCurrent<Current, Answer>, nullptr};
     static inline const TMenuKey end{nullptr, 0, u"End", ActOnCurrent<Current, End>, nullptr};
+
+    // The test's menus led by three keys.
+    static TTestMenus Menus(const TMenuKey &first, const TMenuKey &second, const TMenuKey &third)
+    {
+        const TMenuKey &blank = BlankMenuKey();
+        return {{{&first, &second, &third, &check, &answer, &end}, 0, nullptr},
+                {{&first, &second, &third, &blank, &blank, &end}, 0, nullptr}};
+    }
 };
 
 // The Eq, Graph and Incr keys of the explorers with both modes and three
@@ -207,6 +295,12 @@ struct TModeKeys {
     static inline const TMenuKey eq{EqLabel, 0, {}, ShowEquation, nullptr};
     static inline const TMenuKey graph{GraphLabel, 0, {}, ShowGraph, nullptr};
     static inline const TMenuKey increment{IncrementLabel, 0, {}, Increment, nullptr};
+
+    // The exploring menu: Eq, Graph, Incr, the level key and Test.
+    static TMenuDef Exploring(const TMenuKey &level, const TMenuKey &test)
+    {
+        return {{&eq, &graph, &increment, &level, &test, &BlankMenuKey()}, 0, nullptr};
+    }
 };
 
 // The count in decimal digits.
@@ -219,22 +313,20 @@ inline std::u16string CountText(int n)
 }
 
 // The Plot view's hooks: a new window of the explorer, focused, in place of
-// the current one; and none.
+// the open one; and none.
 template <typename Window>
-void EnterExplorerView(Window *&current)
+void EnterExplorerView(const TAppViewEntry *)
 {
     if (!g_desktop)
         return;
-    delete current;
-    current = nullptr;
+    delete Window::Current();
     g_desktop->SetFocus(new Window);
 }
 
 template <typename Window>
-void LeaveExplorerView(Window *&current)
+void LeaveExplorerView(const TAppViewEntry *)
 {
-    delete current;
-    current = nullptr;
+    delete Window::Current();
 }
 
 } // namespace appframe

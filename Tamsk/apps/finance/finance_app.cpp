@@ -1,5 +1,6 @@
 #include "Tamsk/apps/finance/finance_app.h"
 
+#include "Tamsk/apps/app_class_table.h"
 #include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/finance/finance_functions.h"
 #include "Tamsk/apps/finance/finance_state.h"
@@ -7,7 +8,6 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/app_vars.h"
-#include "Tamsk/system/system_object.h"
 
 using namespace financeapp;
 
@@ -50,42 +50,27 @@ const TBuiltinDesc kFunctions[] = {
     Function(u"DoFinance", DoFinance, 1, 1, 0, 0),
 };
 
-TAppVarGroup g_variableGroups[2];
-TAppVarGroup g_functionGroup;
-TAppViewEntry g_views[kViewCount];
-
 void ReleaseEntries(CApp *app) { FreeEntryList(&app->Descriptor()); }
+
+constexpr std::uint32_t kNames[kViewCount] = {1348, 1349, 1350, 1351, 1352, 1353};
+constexpr std::uint32_t kHelp[kViewCount] = {1310, 436, 437, 18, 1310, 1310};
+
+constexpr TAppVarGroup kVariables[] = {appframe::Group(AppGroupNumeric, kNumericVariables)};
 
 } // namespace
 
-bool FinanceAppStart(CApp *)
-{
-    if (g_system)
-        g_system->ShowAppView(2, nullptr);
-    return false;
-}
+bool FinanceAppStart(CApp *app) { return appframe::StartOnView<2>(app); }
 
 void FinanceAppExit(CApp *) {}
 
 void InstallFinanceApp()
 {
-    TAppClass c = appframe::AppClassFromTable(AppFinance, g_views, kViewCount, false);
-    static constexpr std::uint32_t kNames[kViewCount] = {1348, 1349, 1350, 1351, 1352, 1353};
-    static constexpr std::uint32_t kHelp[kViewCount] = {1310, 436, 437, 18, 1310, 1310};
-    appframe::NameViews(g_views, kNames, kHelp);
-    financeapp::InstallViews(g_views);
-    appframe::UseSymbSetupView(g_views[3]);
-    g_variableGroups[0] = appframe::Group(AppGroupNumeric, kNumericVariables);
-    g_variableGroups[1] = AppModesGroup();
-    g_functionGroup = appframe::Group(AppGroupFunctions, kFunctions);
-    c.start = FinanceAppStart;
-    c.exit = FinanceAppExit;
-    c.readChunk = ReadStateChunk;
-    c.writeChunk = WriteStateChunk;
-    c.varGroupCount = 2;
-    c.varGroups = g_variableGroups;
-    c.functionGroupCount = 1;
-    c.functionGroups = &g_functionGroup;
-    c.releaseState = ReleaseEntries;
-    InstallAppClass(AppFinance, c, DefaultState());
+    static constexpr appframe::TAppClassTable kClass = {
+        AppFinance,
+        {kViewCount, kNames, kHelp, financeapp::InstallViews, appframe::ViewsSetupForm},
+        {FinanceAppStart, FinanceAppExit, ReadStateChunk, WriteStateChunk, ReleaseEntries},
+        kVariables,
+        appframe::Group(AppGroupFunctions, kFunctions),
+        0};
+    appframe::InstallClassTable(kClass, DefaultState());
 }

@@ -1,5 +1,6 @@
 #include "Tamsk/apps/finance/finance_functions.h"
 
+#include "Tamsk/apps/app_function_values.h"
 #include "Tamsk/apps/finance/finance_solve.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/object_records.h"
@@ -14,11 +15,7 @@ namespace financeapp {
 
 namespace {
 
-TVexaObj *RealResult(const TBcdReal &value)
-{
-    TVexaObj *obj = NewRealObject(&value, 0, false);
-    return obj ? obj : ErrorObject(ErrInsufficientMemory);
-}
+using appframe::RealResult;
 
 // The variable a DoFinance name selects; -1 for another name.
 int FieldOfName(std::u16string_view name)
@@ -56,20 +53,22 @@ bool NameOfArgument(const TVexaObj *arg, std::u16string_view *out)
     return false;
 }
 
+// The block offset of the real a variable's descriptor names.
+std::uint32_t ParameterOffset(const TBuiltinDesc *desc) { return static_cast<std::uint32_t>(4 * desc->parameter); }
+
+// Stores x at offset in the app's block; the result is the value stored.
+TVexaObj *StoreReal(const TBuiltinDesc *desc, TVexaObj *value, std::uint32_t offset, const TBcdReal &x)
+{
+    CApp *app = FinanceAppOf(desc);
+    if (!app)
+        return ErrorObject(ErrInvalidInput);
+    SetStateReal(static_cast<std::uint8_t *>(app->GetDataForWrite()), offset, x);
+    return value;
+}
+
 } // namespace
 
-CApp *FinanceAppOf(const TBuiltinDesc *desc)
-{
-    if (desc && desc->owner) {
-        auto *owner = reinterpret_cast<CApp *>(const_cast<TAppHandle *>(desc->owner));
-        return owner->Number() == AppFinance ? owner : nullptr;
-    }
-    if (!g_system)
-        return nullptr;
-    if (g_system->currentApp && g_system->currentApp->Number() == AppFinance)
-        return g_system->currentApp;
-    return g_system->FindApp(u"Finance");
-}
+CApp *FinanceAppOf(const TBuiltinDesc *desc) { return appframe::OwnerApp(desc, AppFinance, u"Finance"); }
 
 TVexaObj *CalcTvm(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
@@ -116,12 +115,7 @@ TVexaObj *SetPositiveInteger(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj
         return ErrorObject(ErrBadArgumentType);
     if (!realv::IsFinite(x) || !GetInt64Value(value, &n, false) || n < 1 || !realv::Equal(realv::Int(n), x))
         return ErrorObject(ErrInvalidInput);
-    CApp *app = FinanceAppOf(desc);
-    if (!app)
-        return ErrorObject(ErrInvalidInput);
-    SetStateReal(static_cast<std::uint8_t *>(app->GetDataForWrite()), static_cast<std::uint32_t>(4 * desc->parameter),
-                 x);
-    return value;
+    return StoreReal(desc, value, ParameterOffset(desc), x);
 }
 
 TVexaObj *GetFinanceReal(const TBuiltinDesc *desc, TVexaObj **, int)
@@ -129,8 +123,7 @@ TVexaObj *GetFinanceReal(const TBuiltinDesc *desc, TVexaObj **, int)
     CApp *app = FinanceAppOf(desc);
     if (!app)
         return ErrorObject(ErrInvalidInput);
-    return RealResult(StateReal(static_cast<const std::uint8_t *>(app->GetData()),
-                                static_cast<std::uint32_t>(4 * desc->parameter)));
+    return RealResult(StateReal(static_cast<const std::uint8_t *>(app->GetData()), ParameterOffset(desc)));
 }
 
 TVexaObj *SetFinanceReal(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
@@ -138,12 +131,7 @@ TVexaObj *SetFinanceReal(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **,
     TBcdReal x{};
     if (!value || !GetRealValue(value, &x))
         return ErrorObject(ErrBadArgumentType);
-    CApp *app = FinanceAppOf(desc);
-    if (!app)
-        return ErrorObject(ErrInvalidInput);
-    SetStateReal(static_cast<std::uint8_t *>(app->GetDataForWrite()), static_cast<std::uint32_t>(4 * desc->parameter),
-                 x);
-    return value;
+    return StoreReal(desc, value, ParameterOffset(desc), x);
 }
 
 TVexaObj *SetBeginFlag(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
@@ -151,12 +139,7 @@ TVexaObj *SetBeginFlag(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, i
     TBcdReal x{};
     if (!value || !GetRealValue(value, &x))
         return ErrorObject(ErrInvalidInput);
-    CApp *app = FinanceAppOf(desc);
-    if (!app)
-        return ErrorObject(ErrInvalidInput);
-    const TBcdReal stored = realv::IsZero(x) ? RealZero : RealOne;
-    SetStateReal(static_cast<std::uint8_t *>(app->GetDataForWrite()), OffsetBEG, stored);
-    return value;
+    return StoreReal(desc, value, OffsetBEG, realv::IsZero(x) ? RealZero : RealOne);
 }
 
 } // namespace financeapp

@@ -6,6 +6,7 @@
 #include "Tamsk/apps/finance/finance_plot.h"
 #include "Tamsk/apps/finance/finance_solve.h"
 #include "Tamsk/apps/finance/finance_state.h"
+#include "Tamsk/home/settings/form_fields.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
@@ -50,15 +51,10 @@ int BackToForm(Cwindow *, int, int)
 
 // ---- the form ----
 
+// A numeric field whose default is 0.
 TDialogEdit Edit(int x, int y, int width, std::uint32_t labelId, std::uint32_t helpId)
 {
-    TDialogEdit e;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.flags = dialog_edit::kNumeric;
-    e.helpId = helpId;
-    e.label.stringId = labelId;
+    TDialogEdit e = form_fields::EditId(x, y, width, labelId, helpId, true);
     e.defaultValue = RealZero;
     return e;
 }

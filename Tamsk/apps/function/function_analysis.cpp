@@ -66,16 +66,31 @@ bool RootOrExtremumOrPole(int kind)
 }
 bool StrictRoot(int kind) { return kind == CurveFoundRoot; }
 
-TVexaObj *SearchHandler(TVexaObj **args, int argc, TCurveSearchMode mode)
+// The real a handler's argument evaluated to, into out: null, or the error
+// to answer (the argument's own, or a bad type when it is no defined real).
+TVexaObj *RealArgument(TVexaObj *value, TBcdReal &out)
+{
+    if (IsErrorObject(value))
+        return value;
+    return DefinedReal(value, &out) ? nullptr : ErrorObject(ErrBadArgumentType);
+}
+
+// A handler's two arguments, an expression and a real (into x): null, or
+// the error to answer.
+TVexaObj *ExpressionAndReal(TVexaObj **args, int argc, TBcdReal &x)
 {
     if (argc != 2)
         return ErrorObject(ErrInvalidInput);
-    for (int i = 0; i < 2; ++i)
-        if (IsErrorObject(args[i]))
-            return args[i];
+    if (IsErrorObject(args[0]))
+        return args[0];
+    return RealArgument(args[1], x);
+}
+
+TVexaObj *SearchHandler(TVexaObj **args, int argc, TCurveSearchMode mode)
+{
     TBcdReal guess{};
-    if (!DefinedReal(args[1], &guess))
-        return ErrorObject(ErrBadArgumentType);
+    if (TVexaObj *error = ExpressionAndReal(args, argc, guess))
+        return error;
     return AnswerOf(AnalyzeExpression(args[0], mode, guess), RootOrExtremumOrPole);
 }
 
@@ -157,12 +172,9 @@ TVexaObj *IsectHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
         teller.SetPhase(1);
         return teller.ClearSlot(args[count - 1]);
     }
-    TVexaObj *guessObject = args[count + 1];
-    if (IsErrorObject(guessObject))
-        return guessObject;
     TBcdReal guess{};
-    if (!DefinedReal(guessObject, &guess))
-        return ErrorObject(ErrBadArgumentType);
+    if (TVexaObj *error = RealArgument(args[count + 1], guess))
+        return error;
     TObjRef expression = Difference(args[0], count == 3 ? args[1] : nullptr);
     return AnswerOf(AnalyzeExpression(expression.Get(), CurveSearchRoot, guess), StrictRoot);
 }
@@ -178,12 +190,9 @@ TVexaObj *AreaHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
         teller.SetPhase(1);
         return teller.ClearSlot(args[count - 2]);
     }
-    TVexaObj *value = args[count + 1];
-    if (IsErrorObject(value))
-        return value;
     TBcdReal bound{};
-    if (!DefinedReal(value, &bound))
-        return ErrorObject(ErrBadArgumentType);
+    if (TVexaObj *error = RealArgument(args[count + 1], bound))
+        return error;
     TBcdReal *lower = teller.Value();
     if (!lower)
         return ErrorObject(ErrInsufficientMemory);
@@ -201,14 +210,9 @@ TVexaObj *AreaHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 
 TVexaObj *SlopeHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
-    if (argc != 2)
-        return ErrorObject(ErrInvalidInput);
-    for (int i = 0; i < 2; ++i)
-        if (IsErrorObject(args[i]))
-            return args[i];
     TBcdReal x{};
-    if (!DefinedReal(args[1], &x))
-        return ErrorObject(ErrBadArgumentType);
+    if (TVexaObj *error = ExpressionAndReal(args, argc, x))
+        return error;
     const TAnalysis slope = SlopeOfExpression(args[0], x);
     if (slope.interrupted)
         return ErrorObject(ErrProgramInterrupted);

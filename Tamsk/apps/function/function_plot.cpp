@@ -321,13 +321,9 @@ TBcdReal CFunctionPlotUI::GetXPixelWidth() const
     return ::GetXPixelWidth(GetXRange());
 }
 
-int CFunctionPlotUI::Autoscale(std::uint32_t mask, TPlotWindow *window) { return AutoscaleCurves(this, mask, window); }
-
 void CFunctionPlotUI::AddCurveToBounds(int index, void *scaler)
 {
-    std::unique_ptr<CFunctionEvaluator> f = MakeFunctionEvaluator(curves, index);
-    if (f)
-        static_cast<CAutoscaler *>(scaler)->SampleCurve(*f);
+    graphing::SampleCurveBounds(scaler, MakeFunctionEvaluator(curves, index).get());
 }
 
 void CFunctionPlotUI::SetTraceMode(bool on, bool showCaption)
@@ -345,27 +341,13 @@ void CFunctionPlotUI::SetTraceMode(bool on, bool showCaption)
 const Grapher::TMenuCommand *CFunctionPlotUI::GetMenuCommand(int id) const
 {
     switch (id) {
-    case PlotCommandZoom:
-        return &GraphingZoomCommand();
     case FcnCommand:
         return &kFcnCommand;
     case IntersectionCommand:
         return &kIntersectionCommand;
     default:
-        return Grapher::GetMenuCommand(id);
+        return CGraphingPlotUI::GetMenuCommand(id);
     }
-}
-
-const TChooseItem *CFunctionPlotUI::GetZoomMenu() const
-{
-    return GraphingZoomCommand().items(const_cast<CFunctionPlotUI *>(this));
-}
-
-const TDialogPage *CFunctionPlotUI::GetSetupForm(int page) const
-{
-    if (page == PlotPageZoomFactors)
-        return &ZoomFactorsPage();
-    return Grapher::GetSetupForm(page);
 }
 
 Grapher::CCaption *CFunctionPlotUI::CreateSlopeCaption() { return new CSlopeCaption(CaptionGeometry(), this); }
@@ -475,8 +457,7 @@ bool CFunctionPlotUI::TransferOwnState(TStateSerializer &s, bool apply)
 
 void CFunctionPlotUI::InstallMenu(int plotMode)
 {
-    menu = PlotSoftMenu(plotMode, curves.loaded > 0, &kFcnKey);
-    appMenu = &menu;
+    CGraphingPlotUI::InstallMenu(plotMode, &kFcnKey);
 }
 
 CFunctionPlotUI *OpenFunctionPlot(int plotMode)
@@ -485,10 +466,7 @@ CFunctionPlotUI *OpenFunctionPlot(int plotMode)
     auto *view = new CFunctionPlotUI();
     view->LoadCurves(&FunctionCurveOps(), CheckedRows());
     view->InstallMenu(plotMode);
-    static constexpr std::uint32_t kLayouts[3] = {PlotLayoutFull, PlotLayoutPlotPlot, PlotLayoutPlotTable};
-    view->StartPlot(kLayouts[std::clamp(plotMode, 0, 2)]);
-    if (!view->curtain && g_system && !view->Mode())
-        g_system->menu.SetMenu(view->appMenu, false);
+    view->StartInMode(plotMode);
     return view;
 }
 

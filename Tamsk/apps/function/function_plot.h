@@ -4,6 +4,7 @@
 // go to the app's Results variables.
 #pragma once
 
+#include "Tamsk/apps/graphing/graphing_plot_ui.h"
 #include "Tamsk/plot/captions.h"
 #include "Tamsk/plot/sketch_x_function.h"
 
@@ -51,7 +52,7 @@ public:
     void Render(TTextBuilder *text) override;
 };
 
-class CFunctionPlotUI : public Grapher {
+class CFunctionPlotUI : public graphing::CGraphingPlotUI {
 public:
     CFunctionPlotUI() = default;
     ~CFunctionPlotUI() override;
@@ -62,15 +63,12 @@ public:
     TRealRange GetXRange() const override;
     TBcdReal GetXPixelWidth() const override;
     bool DefersSetupCheck() const override { return false; }
-    int Autoscale(std::uint32_t mask, TPlotWindow *window) override;
     void AddCurveToBounds(int index, void *scaler) override;
     void SaveCursorToPlotState() override { PlotState().cursorX = cursorX; }
     void SetTraceMode(bool on, bool showCaption) override;
     bool HasCurveOverlay() const override { return tangentOn != 0; }
     int GetPlotHelpId() const override { return 63; }
     const TMenuCommand *GetMenuCommand(int id) const override;
-    const TChooseItem *GetZoomMenu() const override;
-    const TDialogPage *GetSetupForm(int page) const override;
     CCaption *CreateSlopeCaption() override;
     void OnSignedArea(const TBcdReal &area) override;
     // One byte after the framework's state: whether the tangent is shown.
@@ -92,7 +90,6 @@ public:
     TObjRef slopeExpr;
     TBcdReal slopeX = {};
     TBcdReal slopeValue = {};
-    TMenuDef menu = {};
 };
 
 // Opens the Plot view in plot mode 0 (full), 1 (detail) or 2 (table).

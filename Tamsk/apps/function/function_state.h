@@ -7,6 +7,7 @@
 // 1-10 carry the flattened definitions F1 .. F9, F0 and chunk 11 the list.
 #pragma once
 
+#include "Tamsk/apps/graphing/graphing_state_fields.h"
 #include "Tamsk/apps/graphing/graphing_state_words.h"
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/ui/tables/num_view_range.h"
@@ -20,25 +21,14 @@ struct TAppDescriptor;
 
 namespace functionapp {
 
+using namespace graphing::head;
+
 inline constexpr std::uint32_t StateBytes = 492;
 inline constexpr std::uint32_t SavedBytes = 448;
 inline constexpr int CurveCount = 10;
 
-// Byte offsets of the block.
+// Byte offsets of the block after the head.
 enum TFunctionOffset : std::uint32_t {
-    OffsetXmin = 0,
-    OffsetXmax = 16,
-    OffsetYmin = 32,
-    OffsetYmax = 48,
-    OffsetXzoom = 64,
-    OffsetYzoom = 80,
-    OffsetXtick = 96,
-    OffsetYtick = 112,
-    OffsetFlags = 128,
-    OffsetChecked = 132,
-    OffsetOwnFormat = 136,
-    OffsetColours = 140,
-    OffsetDefinitions = 180,
     OffsetReserved = 260,
     OffsetSignedArea = 264,
     OffsetExtremum = 280,
@@ -46,45 +36,25 @@ enum TFunctionOffset : std::uint32_t {
     OffsetRoot = 312,
     OffsetSlope = 328,
     OffsetNumStart = 344,
-    OffsetNumStep = 360,
-    OffsetNumZoom = 376,
-    OffsetNumPreviousStart = 392,
-    OffsetNumPreviousStep = 408,
-    OffsetNumType = 424,
-    OffsetNumFirstColumn = 428,
-    OffsetNumColumnCount = 432,
-    OffsetNumListCount = 436,
-    OffsetNumListPointer = 440,
-    OffsetNumSpare = 444,
+    OffsetNumStep = OffsetNumStart + graphing::RangeStep,
+    OffsetNumZoom = OffsetNumStart + graphing::RangeZoom,
+    OffsetNumType = OffsetNumStart + graphing::RangeType,
+    OffsetNumListCount = OffsetNumStart + graphing::RangeListCount,
+    OffsetNumListPointer = OffsetNumStart + graphing::RangeListPointer,
 };
 
 // The default flags: axes, grid dots, grid lines and recentring.
 inline constexpr std::uint32_t DefaultFlags = 0x10D;
-// The number-format key of the cached texts: the top byte of the checked word.
-inline constexpr std::uint32_t CheckedRowsMask = 0x3FF;
-inline constexpr int FormatKeyShift = 24;
 
-// The saved part of the block as values.
-struct TFunctionData {
-    TBcdReal head[8]{};         // Xmin, Xmax, Ymin, Ymax, Xzoom, Yzoom, Xtick, Ytick
-    std::uint32_t flags = 0;
-    std::uint32_t checked = 0;
-    std::uint32_t ownFormat = 0;
-    std::uint32_t colours[CurveCount]{};
-    std::uint32_t reserved = 0;
-    TBcdReal results[5]{};      // SignedArea, Extremum, Isect, Root, Slope
-    TNumViewRange range{};      // list pointer null, list count as read
-    std::uint32_t spare = 0;
-};
-
-TFunctionData DefaultData();
-// Field by field from the first 448 bytes; false (out unspecified) when the
-// size is not 448, a real is not valid, the cursor style or method is
-// above 2, or NumType is above 1. The definition slots and the list
-// pointer are ignored.
-bool ReadFunctionData(const std::uint8_t *bytes, std::size_t size, TFunctionData *out);
-// Field by field into 448 bytes; definition slots and pointer as zero.
-void WriteFunctionData(const TFunctionData &data, std::uint8_t out[SavedBytes]);
+// The saved part: the head (cursor style and method at most 2), the
+// reserved word, the five results and the numeric range (table type 0 or
+// 1); the definition slots and the list pointer are not kept.
+inline constexpr graphing::TStateLayout Layout =
+    graphing::TStateLayout{SavedBytes, StateBytes, OffsetNumListCount}
+        .AddHead(graphing::TestPlotFlags)
+        .Add(OffsetReserved, graphing::FieldWords, 1)
+        .Add(OffsetSignedArea, graphing::FieldReals, 5)
+        .AddRange(OffsetNumStart, graphing::TestAtMostOne);
 
 // The default block (static, 492 bytes).
 const std::uint8_t *DefaultState();

@@ -439,6 +439,14 @@ void BuildCommandGroups(CApp *app, TGeoAppData &data)
     data.ownedGroupCount = count;
 }
 
+// The built groups for the menu query: into *out when asked, the count.
+std::intptr_t AnswerGroups(const TGeoAppData &data, void *out)
+{
+    if (out)
+        *static_cast<const TAppVarGroup **>(out) = data.groups;
+    return data.groupCount;
+}
+
 } // namespace
 
 std::intptr_t GeoMenuQuery(CApp *app, int code, void *out)
@@ -450,9 +458,7 @@ std::intptr_t GeoMenuQuery(CApp *app, int code, void *out)
     case 0:
     case 1:
         BuildVariableGroups(app, *data);
-        if (out)
-            *static_cast<const TAppVarGroup **>(out) = data->groups;
-        return data->groupCount;
+        return AnswerGroups(*data, out);
     case 2:
     case 7:
         data->FreeGroups();
@@ -460,9 +466,7 @@ std::intptr_t GeoMenuQuery(CApp *app, int code, void *out)
     case 5:
     case 6:
         BuildCommandGroups(app, *data);
-        if (out)
-            *static_cast<const TAppVarGroup **>(out) = data->groups;
-        return data->groupCount;
+        return AnswerGroups(*data, out);
     case 9:
         // The commands are inserted as calls.
         if (out)

@@ -1,6 +1,7 @@
 // The multi-stage tools of the tool table: a plain row follows its
 // descriptor alone; the rows that pick, count, build or preview in their own
-// way have a tool class each, shared by the rows that work alike.
+// way have a tool class each, or the hooks of a class shared by the rows
+// that work alike.
 #include "Tamsk/apps/geometry/geo_catalogue.h"
 
 #include "Tamsk/builtins/cas/geo_cas_shapes.h"
@@ -49,6 +50,7 @@ public:
     CCatalogueTool(CGeoPlot2 *host, const TGeoToolDesc &d)
         : CMultiStageActionSequence(host, d.stages, d.stageKinds, d.command), desc(d)
     {
+        measure = d.measure;
     }
 
     std::uint32_t GetStagePromptId() override
@@ -70,12 +72,6 @@ protected:
     }
 
     const TGeoToolDesc &desc;
-};
-
-// Tests and measurements: the result is a measure shown in the view.
-class CMesureActionSequence : public CCatalogueTool {
-public:
-    CMesureActionSequence(CGeoPlot2 *host, const TGeoToolDesc &d) : CCatalogueTool(host, d) { measure = true; }
 };
 
 // ---- points ---------------------------------------------------------------------------
@@ -140,34 +136,100 @@ public:
     }
 };
 
-// Two points, or one segment.
-class CmidpointActionSequence : public CCatalogueTool {
-public:
-    using CCatalogueTool::CCatalogueTool;
-
-    bool CanPick(const TGeoObject &o) override { return IsSinglePoint(o) || (stage == 0 && GeoIsSegment(&o)); }
-    int GetStageCount() override { return stage == 1 && GeoIsSegment(picks[0].object) ? 1 : 2; }
+// A whole object picked at one stage stands for the picks of the stages
+// after it: a segment for its two ends, a triangle for its vertices, a
+// point on a curve for the curve and the point.
+struct TWholePick {
+    bool (*whole)(const TGeoObject *object);
+    int at;            // the stage it may be picked at
+    bool pointsOnly;   // the other picks are single points (else the row's kinds)
+    // Rewrites the arguments built from the picks; null: none.
+    void (*adjust)(const std::vector<TGeoPick> &picks, std::vector<TCasRef> &args);
 };
 
-// Centre and a point on the circle, or a segment as its diameter.
-class CCircleActionSequence : public CmidpointActionSequence {
+class CWholeOrPartsTool : public CCatalogueTool {
 public:
-    using CmidpointActionSequence::CmidpointActionSequence;
+    CWholeOrPartsTool(CGeoPlot2 *host, const TGeoToolDesc &d, const TWholePick &w) : CCatalogueTool(host, d), pick(w)
+    {
+    }
+
+    bool CanPick(const TGeoObject &o) override
+    {
+        const bool parts = pick.pointsOnly ? IsSinglePoint(o) : CCatalogueTool::CanPick(o);
+        return parts || (stage == pick.at && pick.whole(&o));
+    }
+
+    int GetStageCount() override
+    {
+        const int after = pick.at + 1;
+        return stage == after && pick.whole(picks[static_cast<std::size_t>(pick.at)].object) ? after : capacity;
+    }
 
     void AdjustArguments(std::vector<TCasRef> &args) override
     {
-        if (args.size() == 1 && GeoIsSegment(picks[0].object)) {
-            TCasRef a, b;
-            if (SegmentEnds(picks[0].object, &a, &b)) {
-                args.clear();
-                args.push_back(std::move(a));
-                args.push_back(std::move(b));
-            }
-        } else if (args.size() == 2) {
-            args[1].Reset(geocas::Difference(args[1].Get(), args[0].Get()));
-        }
+        if (pick.adjust)
+            pick.adjust(picks, args);
     }
+
+private:
+    const TWholePick &pick;
 };
+
+bool IsPointOn(const TGeoObject *o) { return GeoDefinedBy(o, "element"); }
+
+// Centre and a point on the circle, or a segment as its diameter.
+void CircleArguments(const std::vector<TGeoPick> &picks, std::vector<TCasRef> &args)
+{
+    if (args.size() == 1 && GeoIsSegment(picks[0].object)) {
+        TCasRef a, b;
+        if (SegmentEnds(picks[0].object, &a, &b)) {
+            args.clear();
+            args.push_back(std::move(a));
+            args.push_back(std::move(b));
+        }
+    } else if (args.size() == 2) {
+        args[1].Reset(geocas::Difference(args[1].Get(), args[0].Get()));
+    }
+}
+
+// A point on the first pick's curve is the tangent's whole argument.
+void TangentArguments(const std::vector<TGeoPick> &picks, std::vector<TCasRef> &args)
+{
+    const TGeoObject *second = picks[1].object;
+    if (args.size() != 2 || !second || !IsPointOn(second))
+        return;
+    std::string on;
+    if (geocas::ArgumentName(second->definition.Get(), 0, &on) && picks[0].object &&
+        on == picks[0].object->NameUtf8()) {
+        TCasRef point(std::move(args[1]));
+        args.clear();
+        args.push_back(std::move(point));
+    }
+}
+
+// A segment second stands for its two ends.
+void MedianArguments(const std::vector<TGeoPick> &picks, std::vector<TCasRef> &args)
+{
+    if (args.size() != 2 || !GeoIsSegment(picks[1].object))
+        return;
+    TCasRef a, b;
+    if (SegmentEnds(picks[1].object, &a, &b)) {
+        args[1] = std::move(a);
+        args.push_back(std::move(b));
+    }
+}
+
+// Two points, or one segment (midpoint); the same for a circle's centre
+// and point; a curve and a point, or a point on a curve (tangent); three
+// points, or a point and a segment (median line and altitude); three
+// points, or a triangle (circumcircle and incircle; the equilateral and
+// isosceles tests).
+constexpr TWholePick kMidpointPick = {GeoIsSegment, 0, true, nullptr};
+constexpr TWholePick kCirclePick = {GeoIsSegment, 0, true, CircleArguments};
+constexpr TWholePick kTangentPick = {IsPointOn, 0, false, TangentArguments};
+constexpr TWholePick kMedianPick = {GeoIsSegment, 1, true, MedianArguments};
+constexpr TWholePick kCircumcirclePick = {GeoIsTriangleObject, 0, true, nullptr};
+constexpr TWholePick kEquilateralPick = {GeoIsTriangleObject, 0, false, nullptr};
 
 // ---- lines ----------------------------------------------------------------------------
 
@@ -197,137 +259,65 @@ private:
     }
 };
 
-// A curve and a point, or a point that lies on a curve.
-class CtangentActionSequence : public CCatalogueTool {
-public:
-    using CCatalogueTool::CCatalogueTool;
-
-    bool CanPick(const TGeoObject &o) override
-    {
-        return (stage == 0 && GeoDefinedBy(&o, "element")) || CCatalogueTool::CanPick(o);
-    }
-
-    int GetStageCount() override { return stage == 1 && GeoDefinedBy(picks[0].object, "element") ? 1 : 2; }
-
-    void AdjustArguments(std::vector<TCasRef> &args) override
-    {
-        const TGeoObject *second = picks[1].object;
-        if (args.size() != 2 || !second || !GeoDefinedBy(second, "element"))
-            return;
-        // A point on the first pick's curve is the tangent's whole argument.
-        std::string on;
-        if (geocas::ArgumentName(second->definition.Get(), 0, &on) && picks[0].object &&
-            on == picks[0].object->NameUtf8()) {
-            TCasRef point(std::move(args[1]));
-            args.clear();
-            args.push_back(std::move(point));
-        }
-    }
-};
-
-// Three points, or a point and a segment (median line and altitude).
-class Cmedian_lineActionSequence : public CCatalogueTool {
-public:
-    using CCatalogueTool::CCatalogueTool;
-
-    bool CanPick(const TGeoObject &o) override { return IsSinglePoint(o) || (stage == 1 && GeoIsSegment(&o)); }
-    int GetStageCount() override { return stage == 2 && GeoIsSegment(picks[1].object) ? 2 : 3; }
-
-    void AdjustArguments(std::vector<TCasRef> &args) override
-    {
-        if (args.size() != 2 || !GeoIsSegment(picks[1].object))
-            return;
-        TCasRef a, b;
-        if (SegmentEnds(picks[1].object, &a, &b)) {
-            args[1] = std::move(a);
-            args.push_back(std::move(b));
-        }
-    }
-};
-
 // ---- polygons -------------------------------------------------------------------------
 
-// The preview repeats the last vertex until the polygon has all of them
-// (triangle and parallelogram).
-class CtriangleActionSequence : public CCatalogueTool {
+// A polygon's preview: the arguments of the preview, completed so that
+// the command draws (a repeated vertex, a value not yet typed).
+class CPreviewActionSequence : public CCatalogueTool {
 public:
-    using CCatalogueTool::CCatalogueTool;
+    using TComplete = void (*)(std::vector<TCasRef> &args, std::size_t vertices);
+
+    CPreviewActionSequence(CGeoPlot2 *host, const TGeoToolDesc &d, TComplete c) : CCatalogueTool(host, d), complete(c)
+    {
+    }
 
     void DrawPreview() override
     {
         std::vector<TCasRef> args;
         if (!PreviewArguments(preview.Get(), command, &args))
             return;
-        while (args.size() < PreviewVertices())
-            args.emplace_back(args.back().Copy());
+        complete(args, static_cast<std::size_t>(capacity));
         DrawCommand(args);
     }
 
-protected:
-    virtual std::size_t PreviewVertices() const { return 3; }
+private:
+    TComplete complete;
 };
 
-class CquadrilateralActionSequence : public CtriangleActionSequence {
-public:
-    using CtriangleActionSequence::CtriangleActionSequence;
-
-protected:
-    std::size_t PreviewVertices() const override { return 4; }
-};
+// The last vertex repeated until the polygon has all of them (triangle,
+// quadrilateral, parallelogram).
+void RepeatLastVertex(std::vector<TCasRef> &args, std::size_t vertices)
+{
+    while (args.size() < vertices)
+        args.emplace_back(args.back().Copy());
+}
 
 // Two points and a typed value, previewed with 1 for the value (isosceles
 // and right triangles, rhombus).
-class Cisosceles_triangleActionSequence : public CCatalogueTool {
-public:
-    using CCatalogueTool::CCatalogueTool;
-
-    void DrawPreview() override
-    {
-        std::vector<TCasRef> args;
-        if (!PreviewArguments(preview.Get(), command, &args))
-            return;
-        if (args.size() == 2)
-            args.emplace_back(geocas::Integer(1));
-        else if (args.size() == 3 && !geocas::CommandOf(args[2].Get()).empty())
-            args[2].Reset(geocas::Integer(1));
-        DrawCommand(args);
-    }
-};
+void ValueOne(std::vector<TCasRef> &args, std::size_t)
+{
+    if (args.size() == 2)
+        args.emplace_back(geocas::Integer(1));
+    else if (args.size() == 3 && !geocas::CommandOf(args[2].Get()).empty())
+        args[2].Reset(geocas::Integer(1));
+}
 
 // Two points and a third or a ratio, previewed with the ratio 0.5.
-class CrectangleActionSequence : public CCatalogueTool {
-public:
-    using CCatalogueTool::CCatalogueTool;
-
-    void DrawPreview() override
-    {
-        std::vector<TCasRef> args;
-        if (!PreviewArguments(preview.Get(), command, &args))
-            return;
-        if (args.size() == 2)
-            args.emplace_back(geocas::Double(0.5));
-        DrawCommand(args);
-    }
-};
+void RatioHalf(std::vector<TCasRef> &args, std::size_t)
+{
+    if (args.size() == 2)
+        args.emplace_back(geocas::Double(0.5));
+}
 
 // Two points and the number of sides, previewed with 5 sides until a whole
 // number is typed.
-class CisopolygonActionSequence : public CCatalogueTool {
-public:
-    using CCatalogueTool::CCatalogueTool;
-
-    void DrawPreview() override
-    {
-        std::vector<TCasRef> args;
-        if (!PreviewArguments(preview.Get(), command, &args))
-            return;
-        if (args.size() == 3 && !geocas::IsInteger(args[2].Get()))
-            args.pop_back();
-        if (args.size() == 2)
-            args.emplace_back(geocas::Integer(5));
-        DrawCommand(args);
-    }
-};
+void FiveSides(std::vector<TCasRef> &args, std::size_t)
+{
+    if (args.size() == 3 && !geocas::IsInteger(args[2].Get()))
+        args.pop_back();
+    if (args.size() == 2)
+        args.emplace_back(geocas::Integer(5));
+}
 
 // Whether a pick repeats the last one exactly: the end of a list of points.
 bool RepeatsLastPick(const CMultiStageActionSequence &tool, double x, double y, const TGeoObject *object)
@@ -347,25 +337,7 @@ public:
     bool FinishesEarly(double x, double y, TGeoObject *object) override { return RepeatsLastPick(*this, x, y, object); }
 };
 
-// The polygon's points tested for lying on one line.
-class Cis_collinearActionSequence : public CpolygonActionSequence {
-public:
-    Cis_collinearActionSequence(CGeoPlot2 *host, const TGeoToolDesc &d) : CpolygonActionSequence(host, d)
-    {
-        measure = true;
-    }
-};
-
 // ---- circles --------------------------------------------------------------------------
-
-// Three points, or a triangle (circumcircle and incircle).
-class CCircumCircleActionSequence : public CCatalogueTool {
-public:
-    using CCatalogueTool::CCatalogueTool;
-
-    bool CanPick(const TGeoObject &o) override { return IsSinglePoint(o) || (stage == 0 && GeoIsTriangleObject(&o)); }
-    int GetStageCount() override { return stage == 1 && GeoIsTriangleObject(picks[0].object) ? 1 : 3; }
-};
 
 // A point, then a point on an object that it depends on.
 class ClocusActionSequence : public CCatalogueTool {
@@ -412,30 +384,18 @@ public:
 // ---- tests and measurements -----------------------------------------------------------
 
 // A circle takes one stage less than a line.
-class Cis_conjugateActionSequence : public CMesureActionSequence {
+class Cis_conjugateActionSequence : public CCatalogueTool {
 public:
-    using CMesureActionSequence::CMesureActionSequence;
+    using CCatalogueTool::CCatalogueTool;
 
     int GetStageCount() override { return stage >= 1 && GeoIsOneCircle(picks[0].object) ? 3 : 4; }
 };
 
-// Three points, or a triangle (equilateral and isosceles tests).
-class Cis_equilateralActionSequence : public CMesureActionSequence {
-public:
-    using CMesureActionSequence::CMesureActionSequence;
-
-    bool CanPick(const TGeoObject &o) override
-    {
-        return (stage == 0 && GeoIsTriangleObject(&o)) || CMesureActionSequence::CanPick(o);
-    }
-    int GetStageCount() override { return stage == 1 && GeoIsTriangleObject(picks[0].object) ? 1 : 3; }
-};
-
 // A circle or a curve, or the polygon of points until a repeated pick
 // (area and perimeter).
-class CareaActionSequence : public CMesureActionSequence {
+class CareaActionSequence : public CCatalogueTool {
 public:
-    using CMesureActionSequence::CMesureActionSequence;
+    using CCatalogueTool::CCatalogueTool;
 
     std::uint32_t GetStageKind() override { return stage == 0 ? (P | C | K) : P; }
 
@@ -480,31 +440,28 @@ CMultiStageActionSequence *MakeRowTool(CGeoPlot2 *view, const TGeoToolDesc &d)
     case GeoToolElement:
         return new CPointOnActionSequence(view, d);
     case GeoToolMidpoint:
-        return new CmidpointActionSequence(view, d);
+        return new CWholeOrPartsTool(view, d, kMidpointPick);
     case GeoToolCircle:
-        return new CCircleActionSequence(view, d);
+        return new CWholeOrPartsTool(view, d, kCirclePick);
     case GeoToolParallel:
         return new CParallelActionSequence(view, d);
     case GeoToolTangent:
-        return new CtangentActionSequence(view, d);
+        return new CWholeOrPartsTool(view, d, kTangentPick);
     case GeoToolMedian:
-        return new Cmedian_lineActionSequence(view, d);
+        return new CWholeOrPartsTool(view, d, kMedianPick);
     case GeoToolTriangle:
-        return new CtriangleActionSequence(view, d);
     case GeoToolQuadrilateral:
-        return new CquadrilateralActionSequence(view, d);
+        return new CPreviewActionSequence(view, d, RepeatLastVertex);
     case GeoToolIsosceles:
-        return new Cisosceles_triangleActionSequence(view, d);
+        return new CPreviewActionSequence(view, d, ValueOne);
     case GeoToolRectangle:
-        return new CrectangleActionSequence(view, d);
+        return new CPreviewActionSequence(view, d, RatioHalf);
     case GeoToolIsopolygon:
-        return new CisopolygonActionSequence(view, d);
+        return new CPreviewActionSequence(view, d, FiveSides);
     case GeoToolPolygon:
-        if (d.measure)
-            return new Cis_collinearActionSequence(view, d);
         return new CpolygonActionSequence(view, d);
     case GeoToolCircumcircle:
-        return new CCircumCircleActionSequence(view, d);
+        return new CWholeOrPartsTool(view, d, kCircumcirclePick);
     case GeoToolLocus:
         return new ClocusActionSequence(view, d);
     case GeoToolTranslation:
@@ -512,12 +469,10 @@ CMultiStageActionSequence *MakeRowTool(CGeoPlot2 *view, const TGeoToolDesc &d)
     case GeoToolConjugate:
         return new Cis_conjugateActionSequence(view, d);
     case GeoToolEquilateral:
-        return new Cis_equilateralActionSequence(view, d);
+        return new CWholeOrPartsTool(view, d, kEquilateralPick);
     case GeoToolArea:
         return new CareaActionSequence(view, d);
     default:
-        if (d.measure)
-            return new CMesureActionSequence(view, d);
         return new CCatalogueTool(view, d);
     }
 }

@@ -429,13 +429,8 @@ void TGeoAppData::Clear()
 
 void TGeoAppData::CopyFrom(const TGeoAppData &other)
 {
-    xMin = other.xMin;
-    yMin = other.yMin;
-    zoomFactor = other.zoomFactor;
-    xTick = other.xTick;
-    yTick = other.yTick;
-    pixelsPerUnit = other.pixelsPerUnit;
-    unitsPerPixel = other.unitsPerPixel;
+    for (double TGeoAppData::*field : GeoWindowFields)
+        this->*field = other.*field;
     std::copy(std::begin(other.previousWindow), std::end(other.previousWindow), previousWindow);
     plotFlags = (plotFlags & ~0x3Fu) | (other.plotFlags & 0x3Fu);
     cursorX = other.cursorX;

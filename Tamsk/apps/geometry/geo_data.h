@@ -265,6 +265,13 @@ struct TGeoAppData {
     int animationTimer = 0;
 };
 
+// The seven window values, in the order of the state block and of
+// previousWindow.
+inline constexpr double TGeoAppData::*GeoWindowFields[GeoWindowValues] = {
+    &TGeoAppData::xMin,  &TGeoAppData::yMin,          &TGeoAppData::zoomFactor,    &TGeoAppData::xTick,
+    &TGeoAppData::yTick, &TGeoAppData::pixelsPerUnit, &TGeoAppData::unitsPerPixel,
+};
+
 // The name given after another: "G" and the next suffix in base 26 over
 // A-Z (GE, GG, ..., GZ, GAA, ..., GZZZ, GAAAA), the one-letter F skipped.
 std::u16string GeoNameAfter(const std::u16string &name);

@@ -30,6 +30,29 @@ int TextWidth(const std::u16string &t, int size)
     return w;
 }
 
+// A placed text: the size that follows the zoom since it was placed and
+// its corner, moved by a drag in progress (dx, dy).
+void PlaceText(const CGeoPlot2 &view, int fontSize, double placedUnitsPerPixel, double worldX, double worldY, int dx,
+               int dy, int *size, int *x, int *top)
+{
+    *size = GeoAdjustedFontSize(fontSize, placedUnitsPerPixel, view.appData->unitsPerPixel);
+    *x = view.MapX(worldX) + dx;
+    *top = view.MapY(worldY) + dy;
+}
+
+// Draws a text of w x h pixels on its translucent box and keeps the box
+// for hit tests.
+void DrawBoxedText(CGeoPlot2 &view, const std::u16string &text, int x, int top, int w, int h, int size,
+                   std::uint16_t colour, std::uint16_t back, std::int32_t (&box)[4])
+{
+    view.FillRectAlpha(x, top, w, h, back, 196);
+    const int end = view.DrawText(text.c_str(), x, top, TextOptions(0x1FF, size, colour, back));
+    box[0] = x;
+    box[1] = top;
+    box[2] = end;
+    box[3] = h;
+}
+
 } // namespace
 
 namespace geometry {
@@ -188,27 +211,18 @@ int CGeoPlot2::DrawMeasures(int y)
             continue;
         int size = SystemTextSize(), x = 0, top = y;
         if (m.measureFlags & 2) {
-            size = GeoAdjustedFontSize(m.fontSize, m.labelUnitsPerPixel, d.unitsPerPixel);
-            x = MapX(m.labelX);
-            top = MapY(m.labelY);
-            if (draggedMeasure == i) {
-                x += measureDragDx;
-                top += measureDragDy;
-            }
+            const bool dragged = draggedMeasure == i;
+            PlaceText(*this, m.fontSize, m.labelUnitsPerPixel, m.labelX, m.labelY, dragged ? measureDragDx : 0,
+                      dragged ? measureDragDy : 0, &size, &x, &top);
         } else {
             y += GetFontHeight(size);
         }
         char16_t buffer[kTextUnits + 1] = {};
         const std::u16string text = m.GetDisplayText(buffer, kTextUnits + 1);
         const int w = TextWidth(text, size), h = GetFontHeight(size);
-        FillRectAlpha(x, top, w, h, back, 196);
         const std::uint16_t colour =
             edited == i ? ThemeColour(8) : (m.colour == 0x8000 ? ThemeColour(0) : m.colour);
-        const int end = DrawText(text.c_str(), x, top, TextOptions(0x1FF, size, colour, back));
-        m.labelBox[0] = x;
-        m.labelBox[1] = top;
-        m.labelBox[2] = end;
-        m.labelBox[3] = h;
+        DrawBoxedText(*this, text, x, top, w, h, size, colour, back, m.labelBox);
         ShadeArea(m, colour);
     }
     return y;
@@ -226,13 +240,9 @@ int CGeoPlot2::DrawParameterTexts(int y)
         const bool placed = o.displayFlags & 0x40;
         int size = SystemTextSize(), x = 0, top = y;
         if (placed) {
-            size = GeoAdjustedFontSize(o.labelFontSize, o.labelUnitsPerPixel, d.unitsPerPixel);
-            x = MapX(o.labelX);
-            top = MapY(o.labelY);
-            if (draggedLabel == i) {
-                x += labelDragDx;
-                top += labelDragDy;
-            }
+            const bool dragged = draggedLabel == i;
+            PlaceText(*this, o.labelFontSize, o.labelUnitsPerPixel, o.labelX, o.labelY, dragged ? labelDragDx : 0,
+                      dragged ? labelDragDy : 0, &size, &x, &top);
         }
         double v = GeoGetParameter(o);
         const std::uint16_t colour = o.colour == 0x8000 ? fg : o.colour;
@@ -279,12 +289,7 @@ int CGeoPlot2::DrawParameterTexts(int y)
         const int w = TextWidth(text, size), h = GetFontHeight(size);
         if (!placed)
             y += h;
-        FillRectAlpha(x, top, w, h, back, 196);
-        const int end = DrawText(text.c_str(), x, top, TextOptions(0x1FF, size, colour, back));
-        o.labelBox[0] = x;
-        o.labelBox[1] = top;
-        o.labelBox[2] = end;
-        o.labelBox[3] = h;
+        DrawBoxedText(*this, text, x, top, w, h, size, colour, back, o.labelBox);
     }
     return y;
 }

@@ -1,6 +1,8 @@
 // The function-plot tools, the slider tool, the zoom-box tool and the
 // label tool of the Plot view.
 #include "Tamsk/apps/geometry/geo_entry_tools.h"
+#include "Tamsk/apps/geometry/geo_grid_box.h"
+#include "Tamsk/apps/geometry/geo_owned_box.h"
 
 #include "Tamsk/apps/geometry/geo_parameter_form.h"
 #include "Tamsk/apps/geometry/geo_parameters.h"
@@ -426,31 +428,27 @@ struct TLabelColours {
 
 TLabelColours *g_colours = nullptr;
 
+int LabelColourChoose(TLabelColours &c, CChoose2 *box, int code, std::intptr_t argument)
+{
+    if (code != kChooseEventChoose)
+        return code;
+    const int cell = static_cast<int>(argument);
+    CGeoPlot2 *view = c.view;
+    const int index = c.measure;
+    box->CloseWithParents();
+    if (view && view == CurrentPlotView() && index >= 0 && index < view->appData->MeasureCount() && cell >= 0 &&
+        cell < GeoPaletteSize) {
+        TGeoMeasure &m = *view->appData->measures[static_cast<std::size_t>(index)];
+        m.colour = kGeoPalette[cell];
+        m.textCached = 0;
+        view->flags |= kFlagNeedsRepaint;
+    }
+    return 0;
+}
+
 int LabelColourEvent(CChoose2 *box, int code, std::intptr_t argument)
 {
-    TLabelColours *c = g_colours;
-    if (!c || box->RootUserData() != c)
-        return code;
-    if (code == kChooseEventChoose) {
-        const int cell = static_cast<int>(argument);
-        CGeoPlot2 *view = c->view;
-        const int index = c->measure;
-        box->CloseWithParents();
-        if (view && view == CurrentPlotView() && index >= 0 && index < view->appData->MeasureCount() && cell >= 0 &&
-            cell < GeoPaletteSize) {
-            TGeoMeasure &m = *view->appData->measures[static_cast<std::size_t>(index)];
-            m.colour = kGeoPalette[cell];
-            m.textCached = 0;
-            view->flags |= kFlagNeedsRepaint;
-        }
-        return 0;
-    }
-    if (code == kChooseEventClosing && argument == 0) {
-        g_colours = nullptr;
-        delete c;
-        return 0;
-    }
-    return code;
+    return GeoOwnedBoxEvent(g_colours, box, code, argument, LabelColourChoose);
 }
 
 void ColourLabel(const TMenuKey *, int)
@@ -462,30 +460,16 @@ void ColourLabel(const TMenuKey *, int)
     auto c = std::make_unique<TLabelColours>();
     c->view = tool->view;
     c->measure = tool->measureIndex;
-    c->cells.resize(GeoPaletteSize);
-    for (TChooseItem &cell : c->cells) {
-        cell.word = ChooseWord(kChooseGridCell, 0);
-        cell.getter.colour = kGeoPalette[&cell - c->cells.data()];
-        cell.handlers = &ColourSwatchHandlers;
-        c->pointers.push_back(&cell);
-    }
-    c->root.word = ChooseWord(kChooseGrid, 0);
-    c->root.sub.items = c->pointers.data();
-    c->root.count = GeoPaletteSize;
-    c->root.cellWidth = 28;   // five columns in the 148-pixel box
-    c->root.cellHeight = 30;
-    c->root.columns = 5;
-    c->root.rows = 4;
+    GeoPaletteCells(c->cells, c->pointers, false);
+    c->root = GeoGridRoot(c->pointers, 28, 30, 5, 4);   // five columns in the 148-pixel box
     constexpr int kWidth = 148, kHeight = 185;
     const int px = std::max((tool->view->width - kWidth) / 2, 0);
     const int py = std::max((tool->view->height - kHeight) / 2, 0);
     const int selection = GeoNearestPaletteCell(m->colour);
-    g_colours = c.release();
-    if (!NewChooseBox<CChoose2GridDropdown>(g_desktop, &g_colours->root, LabelColourEvent, px, py, kWidth, selection,
-                                            g_colours, 0u)) {
-        delete g_colours;
-        g_colours = nullptr;
-    }
+    GeoOpenOwnedBox(g_colours, std::move(c), [&](TLabelColours *open) -> CChoose2 * {
+        return NewChooseBox<CChoose2GridDropdown>(g_desktop, &open->root, LabelColourEvent, px, py, kWidth, selection,
+                                                  open, 0u);
+    });
 }
 
 } // namespace

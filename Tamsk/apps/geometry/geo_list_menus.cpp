@@ -3,7 +3,10 @@
 // a list view: the colour grid and the names menu.
 #include "Tamsk/apps/geometry/geo_list_menus.h"
 
+#include "Tamsk/apps/geometry/geo_entry_keys.h"
+#include "Tamsk/apps/geometry/geo_grid_box.h"
 #include "Tamsk/apps/geometry/geo_list_view.h"
+#include "Tamsk/apps/geometry/geo_owned_box.h"
 #include "Tamsk/apps/geometry/geo_plot_view.h"
 #include "Tamsk/apps/geometry/geo_toolbox_groups.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
@@ -194,39 +197,35 @@ TPickerTarget g_pickerTarget{};
 
 void PickedColour(std::uint16_t colour, std::intptr_t) { StoreColour(g_pickerTarget.view, g_pickerTarget.row, colour); }
 
+int PopupChoose(TListPopup &p, CChoose2 *box, int code, std::intptr_t argument)
+{
+    if (code != kChooseEventChoose)
+        return code;
+    const int i = static_cast<int>(argument);
+    CGeoView *view = p.view;
+    const int row = p.row;
+    const bool colours = p.colours;
+    const std::u16string name =
+        !colours && i >= 0 && static_cast<std::size_t>(i) < p.names.size() ? p.names[std::size_t(i)] : u"";
+    box->CloseWithParents();
+    if (!view || view != View())
+        return 0;
+    if (!colours) {
+        if (CCommandLine *line = SystemCommandLine(); line && !name.empty())
+            line->InsertText(false, name.c_str(), 0);
+    } else if (i == GeoPaletteSize - 1) {
+        g_pickerTarget = {view, row};
+        const std::uint16_t *field = view->GetColourField(row);
+        new CComplexColorPicker(g_desktop, PickedColour, 0, field ? *field : 0x8000, nullptr);
+    } else if (i >= 0 && i < GeoPaletteSize) {
+        StoreColour(view, row, kGeoPalette[i]);
+    }
+    return 0;
+}
+
 int PopupEvent(CChoose2 *box, int code, std::intptr_t argument)
 {
-    TListPopup *p = g_popup;
-    if (!p || box->RootUserData() != p)
-        return code;
-    if (code == kChooseEventChoose) {
-        const int i = static_cast<int>(argument);
-        CGeoView *view = p->view;
-        const int row = p->row;
-        const bool colours = p->colours;
-        const std::u16string name =
-            !colours && i >= 0 && static_cast<std::size_t>(i) < p->names.size() ? p->names[std::size_t(i)] : u"";
-        box->CloseWithParents();
-        if (!view || view != View())
-            return 0;
-        if (!colours) {
-            if (CCommandLine *line = SystemCommandLine(); line && !name.empty())
-                line->InsertText(false, name.c_str(), 0);
-        } else if (i == GeoPaletteSize - 1) {
-            g_pickerTarget = {view, row};
-            const std::uint16_t *field = view->GetColourField(row);
-            new CComplexColorPicker(g_desktop, PickedColour, 0, field ? *field : 0x8000, nullptr);
-        } else if (i >= 0 && i < GeoPaletteSize) {
-            StoreColour(view, row, kGeoPalette[i]);
-        }
-        return 0;
-    }
-    if (code == kChooseEventClosing && argument == 0) {
-        g_popup = nullptr;
-        delete p;
-        return 0;   // the box's items went with the popup
-    }
-    return code;
+    return GeoOwnedBoxEvent(g_popup, box, code, argument, PopupChoose);
 }
 
 } // namespace
@@ -269,26 +268,16 @@ const TMenuDef &GeoListEditMenu()
 
 bool GeoListEntryKey(Cwindow *window, TEvent *event, bool before)
 {
-    if (!before || !event || !event->IsKey())
-        return false;
-    auto *line = dynamic_cast<CCommandLine *>(window);
-    auto *view = line ? dynamic_cast<CGeoView *>(line->previousFocus) : nullptr;
+    CGeoView *view = GeoEntryLineView<CGeoView>(window, event, before);
     if (!view)
         return false;
-    switch (event->KeyCode()) {
-    case kKeyEsc:
-        view->CancelEdit();
+    if (GeoEscapeOrEnter(event->KeyCode(), [view] { view->CancelEdit(); }, [view] { view->CommitEdit(); }))
         return true;
-    case kKeyEnter:
-        view->CommitEdit();
+    if (IsViewSwitchKey(event->KeyCode())) {
+        FlashForbidden();
         return true;
-    default:
-        if (IsViewSwitchKey(event->KeyCode())) {
-            FlashForbidden();
-            return true;
-        }
-        return false;
     }
+    return false;
 }
 
 void GeoOpenListColourGrid(CGeoView *view)
@@ -300,30 +289,15 @@ void GeoOpenListColourGrid(CGeoView *view)
     p->view = view;
     p->row = row;
     p->colours = true;
-    p->cells.resize(GeoPaletteSize);
-    for (int i = 0; i < GeoPaletteSize; ++i) {
-        TChooseItem &cell = p->cells[static_cast<std::size_t>(i)];
-        cell.word = ChooseWord(kChooseGridCell, 0);
-        cell.getter.colour = kGeoPalette[i];
-        cell.handlers = i == GeoPaletteSize - 1 ? &PaletteCellHandlers : &ColourSwatchHandlers;
-        p->pointers.push_back(&cell);
-    }
-    p->root.word = ChooseWord(kChooseGrid, 0);
-    p->root.sub.items = p->pointers.data();
-    p->root.count = GeoPaletteSize;
-    p->root.cellWidth = 30;
-    p->root.cellHeight = 30;
-    p->root.columns = 5;
-    p->root.rows = 4;
+    GeoPaletteCells(p->cells, p->pointers, true);
+    p->root = GeoGridRoot(p->pointers, 30, 30, 5, 4);
     const std::uint16_t *field = view->GetColourField(row);
     const int selection = GeoNearestPaletteCell(field ? *field : 0x8000);
     const int top = CGeoView::kTop + CGeoView::kRowHeight * (row + 1) - view->Scroll();
-    g_popup = p.release();
-    if (!NewChooseBox<CChoose2GridDropdown>(g_desktop, &g_popup->root, PopupEvent, 52, top, view->width / 4,
-                                            selection, g_popup, 0u)) {
-        delete g_popup;
-        g_popup = nullptr;
-    }
+    GeoOpenOwnedBox(g_popup, std::move(p), [&](TListPopup *open) -> CChoose2 * {
+        return NewChooseBox<CChoose2GridDropdown>(g_desktop, &open->root, PopupEvent, 52, top, view->width / 4,
+                                                  selection, open, 0u);
+    });
 }
 
 void GeoOpenListNamesMenu(CGeoView *view)
@@ -335,11 +309,9 @@ void GeoOpenListNamesMenu(CGeoView *view)
     for (const auto &o : view->appData->objects)
         p->names.emplace_back(o->name);
     p->root = TextRowList(p->cells, p->pointers, p->names.size(), NameText);
-    g_popup = p.release();
-    if (!NewChooseBox<CChoose2MenuSelection>(g_desktop, &g_popup->root, PopupEvent, 1, 0, g_popup, 0u)) {
-        delete g_popup;
-        g_popup = nullptr;
-    }
+    GeoOpenOwnedBox(g_popup, std::move(p), [](TListPopup *open) -> CChoose2 * {
+        return NewChooseBox<CChoose2MenuSelection>(g_desktop, &open->root, PopupEvent, 1, 0, open, 0u);
+    });
 }
 
 void GeoCloseListPopups(CGeoView *view)

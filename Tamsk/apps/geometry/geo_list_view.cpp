@@ -61,14 +61,14 @@ CGeoView *CurrentListView() { return g_listView; }
 
 } // namespace geometry
 
-CGeoView::CGeoView(Cbitmap *parentNode, int px, int py, int w, int h, TStateWords words)
-    : Cwindow(parentNode, px, py, w, h)
+CGeoView::CGeoView(Cbitmap *parentNode, int px, int py, int w, int h, const TGeoListDesc &d)
+    : Cwindow(parentNode, px, py, w, h), desc(d)
 {
     TGeoAppData *data = GeoViewData(g_looseData);
     appData = data;
     data->listView = this;
     g_listView = this;
-    state = &(data->*words);
+    state = &(data->*d.state);
     if (parent)
         if (Cwindow *p = parent->AsWindow())
             p->MoveChild(this, 0);

@@ -28,6 +28,19 @@ struct TGeoRowTexts {
     std::uint16_t colour = 0x8000;
 };
 
+// What a list view is beyond its rows: where its state is kept, its text
+// columns, its title, the toolbox groups its "Cmds" offers (from group
+// `firstGroup` on, leaving the last `leftOutGroups` out) and its help.
+struct TGeoListDesc {
+    geometry::TGeoListViewState geometry::TGeoAppData::*state;
+    bool secondColumn;
+    int firstColumnShare;   // the first column's share of the width, out of 128
+    std::uint32_t titleId;  // string id with the app's mark
+    int firstGroup;
+    int leftOutGroups;
+    int helpTopic;
+};
+
 class CGeoView : public Cwindow {
 public:
     static constexpr int kRowHeight = 26;
@@ -41,11 +54,8 @@ public:
         std::int32_t arrowRow = 0;
     };
 
-    // Where the view stands, kept in the state block.
-    using TStateWords = geometry::TGeoListViewState geometry::TGeoAppData::*;
-
     // The subclass brings the state into range once its rows are known.
-    CGeoView(Cbitmap *parentNode, int px, int py, int w, int h, TStateWords words);
+    CGeoView(Cbitmap *parentNode, int px, int py, int w, int h, const TGeoListDesc &desc);
     ~CGeoView() override;
 
     void Paint() override;
@@ -59,9 +69,8 @@ public:
     virtual bool DeleteRow(int i) = 0;
     virtual int GetRowCount() = 0;
     virtual bool HasFirstColumn() { return true; }
-    virtual bool HasSecondColumn() = 0;
-    // The first column's share of the width, out of 128.
-    virtual int GetFirstColumnShare() = 0;
+    bool HasSecondColumn() const { return desc.secondColumn; }
+    int GetFirstColumnShare() const { return desc.firstColumnShare; }
     virtual void GetRow(int i, TGeoRowTexts &row) = 0;
     // Moves row a to position b, the rows between moving one place towards a.
     virtual bool MoveRow(int a, int b) = 0;
@@ -76,14 +85,15 @@ public:
     virtual void PrepareNewRow() {}
     // The colour field of a row, which the colour grid writes.
     virtual std::uint16_t *GetColourField(int i) = 0;
-    // The view's title (string id with the app's mark).
-    virtual std::uint32_t TitleId() = 0;
+    std::uint32_t TitleId() const { return desc.titleId; }
     // The third soft key of the list's menu: its label (null: none) and action.
     virtual const char16_t *ThirdKeyLabel() { return nullptr; }
     virtual void ThirdKey() {}
-    // The range of the app's toolbox groups that "Cmds" offers: from group
-    // `first` on, leaving the last `leftOut` groups out.
-    virtual void GetCommandGroups(int &first, int &leftOut) = 0;
+    void GetCommandGroups(int &first, int &leftOut) const
+    {
+        first = desc.firstGroup;
+        leftOut = desc.leftOutGroups;
+    }
 
     // The cursor.
     int SelectedRow() const { return state->row; }
@@ -118,6 +128,7 @@ public:
     // other keys.
     bool StepKey(int code);
 
+    const TGeoListDesc &desc;
     geometry::TGeoAppData *appData = nullptr;
     geometry::TGeoListViewState *state = nullptr;
     bool reorderDrag = false;

@@ -13,24 +13,34 @@ using namespace geometry;
 
 namespace {
 
-constexpr std::uint32_t kStringSyntax = 1413;
 constexpr std::uint32_t kStringLabel = 2814;
 constexpr int kHelpNumeric = 107;
+
+// One text column; "Cmds" offers Cartesian, Measure and Tests.
+const TGeoListDesc kNumericDesc = {&TGeoAppData::numericViewState, false, 50, 1350, 7, 0, kHelpNumeric};
+
+void EraseMeasure(TGeoAppData &data, int index) { data.DeleteMeasure(index); }
+
+void AddMeasure(TGeoAppData &data, const void *expression, int position) { data.AddMeasure(expression, position); }
+
+void RedefineMeasure(TGeoAppData &, TGeoMeasure &m, TCasRef expression)
+{
+    m.definition = std::move(expression);
+    m.Evaluate();
+}
+
+const TGeoRecordRows<TGeoMeasure> kMeasureRows = {&TGeoAppData::measures, &TGeoMeasure::measureFlags, EraseMeasure,
+                                                  AddMeasure, RedefineMeasure};
 
 } // namespace
 
 CGeoNum2::CGeoNum2(Cbitmap *parentNode, int px, int py, int w, int h)
-    : CGeoView(parentNode, px, py, w, h, &TGeoAppData::numericViewState)
+    : CGeoRecordList(parentNode, px, py, w, h, kNumericDesc, kMeasureRows)
 {
-    // Measures may have gone since the view was last open.
-    GeoClampListState(state, GetRowCount(), height, LastPart());
-    SetHelpTopic(kHelpNumeric);
     appData->EvaluateMeasures(false);
 }
 
 CGeoNum2::~CGeoNum2() = default;
-
-int CGeoNum2::GetRowCount() { return appData->MeasureCount(); }
 
 void CGeoNum2::GetRow(int i, TGeoRowTexts &row)
 {
@@ -44,53 +54,6 @@ void CGeoNum2::GetRow(int i, TGeoRowTexts &row)
     row.colour = m.colour;
 }
 
-bool CGeoNum2::DeleteRow(int i)
-{
-    if (i < 0 || i >= GetRowCount())
-        return false;
-    appData->DeleteMeasure(i);
-    return true;
-}
-
-bool CGeoNum2::MoveRow(int a, int b)
-{
-    const int n = GetRowCount();
-    if (a < 0 || b < 0 || a >= n || b >= n || a == b)
-        return false;
-    GeoMoveItem(appData->measures, a, b);
-    // The text offsets go with their rows.
-    if (static_cast<int>(rowScroll.size()) == n)
-        GeoMoveItem(rowScroll, a, b);
-    flags |= kFlagNeedsRepaint;
-    return true;
-}
-
-void CGeoNum2::SetChecked(int i, int mode)
-{
-    if (i < 0 || i >= GetRowCount())
-        return;
-    TGeoMeasure &m = *appData->measures[static_cast<std::size_t>(i)];
-    if (mode == 0)
-        m.measureFlags ^= 1;
-    else if (mode == 1)
-        m.measureFlags |= 1;
-    else
-        m.measureFlags &= static_cast<std::uint8_t>(~1u);
-}
-
-void CGeoNum2::SetColour(int i, std::uint16_t colour)
-{
-    if (std::uint16_t *field = GetColourField(i))
-        *field = colour;
-}
-
-std::uint16_t *CGeoNum2::GetColourField(int i)
-{
-    if (i < 0 || i >= GetRowCount())
-        return nullptr;
-    return &appData->measures[static_cast<std::size_t>(i)]->colour;
-}
-
 std::u16string CGeoNum2::GetEditText(int i, int)
 {
     if (i < 0 || i >= GetRowCount())
@@ -100,17 +63,7 @@ std::u16string CGeoNum2::GetEditText(int i, int)
 
 int CGeoNum2::CommitText(int, const char16_t *text, bool newRow, int row, int *errorAt)
 {
-    TCasRef expression = GeoParseDefinition(text, errorAt);
-    if (!expression.Get())
-        return kStringSyntax;
-    if (newRow || row >= GetRowCount()) {
-        appData->AddMeasure(expression.Get(), row);
-        return 0;
-    }
-    TGeoMeasure &m = *appData->measures[static_cast<std::size_t>(row)];
-    m.definition = std::move(expression);
-    m.Evaluate();
-    return 0;
+    return CommitDefinition(text, newRow, row, errorAt);
 }
 
 const char16_t *CGeoNum2::ThirdKeyLabel() { return UiString(kStringLabel); }

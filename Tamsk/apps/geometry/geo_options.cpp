@@ -1,6 +1,8 @@
 // The "Options" menu of the Plot view: colour, fill, trace, point style,
 // visibility, label and animation of the objects that are selected or
 // under the cursor, offered by what the targets are.
+#include "Tamsk/apps/geometry/geo_grid_box.h"
+#include "Tamsk/apps/geometry/geo_owned_box.h"
 #include "Tamsk/apps/geometry/geo_pick.h"
 
 #include "Tamsk/toolboxes/ui_string_source.h"
@@ -72,6 +74,21 @@ struct TApply {
     std::uint32_t value;
 };
 
+// The options that set or clear one bit of an object's display flags, in
+// off and on pairs; hiding an object rebuilds its display list.
+struct TFlagOption {
+    int option;
+    std::uint8_t flag;
+    bool set;
+    bool rebuild;
+};
+constexpr TFlagOption kFlagOptions[] = {
+    {kOptFilledOn, 0x02, false, false},  {kOptFilled, 0x02, true, false},
+    {kOptTraceOn, 0x20, false, false},   {kOptTrace, 0x20, true, false},
+    {kOptShowLabel, 0x80, false, false}, {kOptHideLabel, 0x80, true, false},
+    {kOptHide, 0x01, false, true},
+};
+
 bool ApplyCallback(TGeoChooseList &list, int row, int type)
 {
     if (type == GeoChooseQuery)
@@ -89,18 +106,6 @@ bool ApplyCallback(TGeoChooseList &list, int row, int type)
     case kOptColour:
         o->colour = static_cast<std::uint16_t>(a->value);
         break;
-    case kOptFilledOn:
-        o->displayFlags &= static_cast<std::uint8_t>(~0x02);
-        break;
-    case kOptFilled:
-        o->displayFlags |= 0x02;
-        break;
-    case kOptTraceOn:
-        o->displayFlags &= static_cast<std::uint8_t>(~0x20);
-        break;
-    case kOptTrace:
-        o->displayFlags |= 0x20;
-        break;
     case kOptClearTrace:
         o->trace.clear();
         o->trace.shrink_to_fit();
@@ -109,17 +114,16 @@ bool ApplyCallback(TGeoChooseList &list, int row, int type)
     case kOptPointStyle:
         o->displayFlags = static_cast<std::uint8_t>((o->displayFlags & ~0x1C) | ((a->value & 7) << 2));
         break;
-    case kOptHide:
-        o->displayFlags &= static_cast<std::uint8_t>(~0x01);
-        rebuild = true;
-        break;
-    case kOptShowLabel:
-        o->displayFlags &= static_cast<std::uint8_t>(~0x80);
-        break;
-    case kOptHideLabel:
-        o->displayFlags |= 0x80;
-        break;
     default:
+        for (const TFlagOption &f : kFlagOptions) {
+            if (f.option != a->bit)
+                continue;
+            if (f.set)
+                o->displayFlags |= f.flag;
+            else
+                o->displayFlags &= static_cast<std::uint8_t>(~f.flag);
+            rebuild = f.rebuild;
+        }
         break;
     }
     if (rebuild)
@@ -214,37 +218,33 @@ bool DrawStyleCell(const TChooseItem *entry, Cwindow *window, int x, int y, int 
 
 const TChooseHandlers kStyleCellHandlers = {nullptr, DrawStyleCell, nullptr, nullptr};
 
+int GridChoose(TOptionsOpen &g, CChoose2 *box, int code, std::intptr_t argument)
+{
+    if (code != kChooseEventChoose)
+        return code;
+    const int cell = static_cast<int>(argument);
+    const bool colours = g.bits.front() == kOptColour;
+    CGeoPlot2 *view = g.view;
+    box->CloseWithParents();
+    if (!view || view != CurrentPlotView())
+        return 0;
+    if (!colours) {
+        if (cell >= 0 && cell < GeoPointStyleCount)
+            view->ApplyOption(kOptPointStyle, kGeoPointStyles[cell] & 7u);
+    } else if (cell == GeoPaletteSize - 1) {
+        int last = -1;
+        view->AnySelected(&last);
+        const std::uint16_t current = last >= 0 ? view->appData->Object(last)->colour : 0x8000;
+        new CComplexColorPicker(g_desktop, PickedColour, 0, current, nullptr);
+    } else if (cell >= 0 && cell < GeoPaletteSize) {
+        view->ApplyOption(kOptColour, kGeoPalette[cell]);
+    }
+    return 0;
+}
+
 int GridEvent(CChoose2 *box, int code, std::intptr_t argument)
 {
-    TOptionsOpen *g = g_grid;
-    if (!g || box->RootUserData() != g)
-        return code;
-    if (code == kChooseEventChoose) {
-        const int cell = static_cast<int>(argument);
-        const bool colours = g->bits.front() == kOptColour;
-        CGeoPlot2 *view = g->view;
-        box->CloseWithParents();
-        if (!view || view != CurrentPlotView())
-            return 0;
-        if (!colours) {
-            if (cell >= 0 && cell < GeoPointStyleCount)
-                view->ApplyOption(kOptPointStyle, kGeoPointStyles[cell] & 7u);
-        } else if (cell == GeoPaletteSize - 1) {
-            int last = -1;
-            view->AnySelected(&last);
-            const std::uint16_t current = last >= 0 ? view->appData->Object(last)->colour : 0x8000;
-            new CComplexColorPicker(g_desktop, PickedColour, 0, current, nullptr);
-        } else if (cell >= 0 && cell < GeoPaletteSize) {
-            view->ApplyOption(kOptColour, kGeoPalette[cell]);
-        }
-        return 0;
-    }
-    if (code == kChooseEventClosing && argument == 0) {
-        g_grid = nullptr;
-        delete g;
-        return 0;   // the box's items went with the grid
-    }
-    return code;
+    return GeoOwnedBoxEvent(g_grid, box, code, argument, GridChoose);
 }
 
 void OpenGrid(CGeoPlot2 *view, bool colours)
@@ -254,63 +254,49 @@ void OpenGrid(CGeoPlot2 *view, bool colours)
     auto g = std::make_unique<TOptionsOpen>();
     g->view = view;
     g->bits.push_back(colours ? kOptColour : kOptPointStyle);
-    const int count = colours ? GeoPaletteSize : GeoPointStyleCount;
-    g->rows.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        TChooseItem &cell = g->rows[static_cast<std::size_t>(i)];
-        cell.word = ChooseWord(colours ? kChooseGridCell : kChooseFixedEntry, 0);
-        if (colours) {
-            // Swatches in their colour; the last cell opens the full picker.
-            cell.getter.colour = kGeoPalette[i];
-            cell.handlers = i == GeoPaletteSize - 1 ? &PaletteCellHandlers : &ColourSwatchHandlers;
-        } else {
+    if (colours) {
+        // Swatches in their colour; the last cell opens the full picker.
+        GeoPaletteCells(g->rows, g->pointers, true);
+    } else {
+        g->rows.resize(GeoPointStyleCount);
+        for (int i = 0; i < GeoPointStyleCount; ++i) {
+            TChooseItem &cell = g->rows[static_cast<std::size_t>(i)];
+            cell.word = ChooseWord(kChooseFixedEntry, 0);
             cell.userWord = kGeoPointStyles[i];
             cell.handlers = &kStyleCellHandlers;
+            g->pointers.push_back(&cell);
         }
-        g->pointers.push_back(&cell);
     }
-    g->root.word = ChooseWord(kChooseGrid, 0);
-    g->root.sub.items = g->pointers.data();
-    g->root.count = count;
-    g->root.cellWidth = 30;
-    g->root.cellHeight = 30;
-    g->root.columns = static_cast<std::uint8_t>(colours ? 5 : 4);
-    g->root.rows = static_cast<std::uint8_t>(colours ? 4 : 2);
+    g->root = GeoGridRoot(g->pointers, 30, 30, colours ? 5 : 4, colours ? 4 : 2);
     int selection = 0;
     int last = -1;
     if (colours && view->AnySelected(&last))
         selection = GeoNearestPaletteCell(view->appData->Object(last)->colour);
-    g_grid = g.release();
-    if (!NewChooseBox<CChoose2Grid>(g_desktop, &g_grid->root, GridEvent, selection, g_grid, 0u)) {
-        delete g_grid;
-        g_grid = nullptr;
-    }
+    GeoOpenOwnedBox(g_grid, std::move(g), [selection](TOptionsOpen *open) -> CChoose2 * {
+        return NewChooseBox<CChoose2Grid>(g_desktop, &open->root, GridEvent, selection, open, 0u);
+    });
+}
+
+int MenuChoose(TOptionsOpen &o, CChoose2 *box, int code, std::intptr_t argument)
+{
+    if (code != kChooseEventChoose)
+        return code;
+    const auto row = static_cast<std::size_t>(argument);
+    const int bit = row < o.bits.size() ? o.bits[row] : -1;
+    CGeoPlot2 *view = o.view;
+    box->CloseWithParents();
+    if (!view || view != CurrentPlotView() || bit < 0)
+        return 0;
+    if (bit == kOptColour || bit == kOptPointStyle)
+        OpenGrid(view, bit == kOptColour);
+    else
+        view->ApplyOption(bit);
+    return 0;
 }
 
 int MenuEvent(CChoose2 *box, int code, std::intptr_t argument)
 {
-    TOptionsOpen *o = g_options;
-    if (!o || box->RootUserData() != o)
-        return code;
-    if (code == kChooseEventChoose) {
-        const auto row = static_cast<std::size_t>(argument);
-        const int bit = row < o->bits.size() ? o->bits[row] : -1;
-        CGeoPlot2 *view = o->view;
-        box->CloseWithParents();
-        if (!view || view != CurrentPlotView() || bit < 0)
-            return 0;
-        if (bit == kOptColour || bit == kOptPointStyle)
-            OpenGrid(view, bit == kOptColour);
-        else
-            view->ApplyOption(bit);
-        return 0;
-    }
-    if (code == kChooseEventClosing && argument == 0) {
-        g_options = nullptr;
-        delete o;
-        return 0;   // the box's items went with the menu
-    }
-    return code;
+    return GeoOwnedBoxEvent(g_options, box, code, argument, MenuChoose);
 }
 
 } // namespace
@@ -390,9 +376,7 @@ void CGeoPlot2::OpenOptionsMenu()
     o->root = TextRowList(o->rows, o->pointers, o->bits.size(), OptionText);
     // The list is the view's "Options" menu, with a help topic of its own.
     o->root.word = ChooseWord(kChooseList, kStringOptions, 0, kOptionsHelpTopic);
-    g_options = o.release();
-    if (!NewChooseBox<CChoose2MenuSelection>(g_desktop, &g_options->root, MenuEvent, 1, 0, g_options, 0u)) {
-        delete g_options;
-        g_options = nullptr;
-    }
+    GeoOpenOwnedBox(g_options, std::move(o), [](TOptionsOpen *open) -> CChoose2 * {
+        return NewChooseBox<CChoose2MenuSelection>(g_desktop, &open->root, MenuEvent, 1, 0, open, 0u);
+    });
 }

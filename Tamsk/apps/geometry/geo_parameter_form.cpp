@@ -30,10 +30,8 @@ constexpr int kChoiceCount = 16;
 constexpr int kModes = 3;
 
 // What every field goes back to.
-constexpr double kDefaultMinimum = 0;
-constexpr double kDefaultMaximum = 1;
-constexpr double kDefaultValue = 0.5;
-constexpr double kDefaultStep = 0.1;
+// The number fields, from GeoFormMinimum on: minimum, maximum, value, step.
+constexpr double kDefaultNumbers[] = {0, 1, 0.5, 0.1};
 constexpr unsigned kDefaultSpeed = 4;
 constexpr unsigned kDefaultPause = 4;
 
@@ -255,16 +253,10 @@ bool ResetField(TGeoObject &o, int field)
         SetPause(o, kDefaultPause);
         return true;
     case GeoFormMinimum:
-        SetNumber(o, field, kDefaultMinimum);
-        return true;
     case GeoFormMaximum:
-        SetNumber(o, field, kDefaultMaximum);
-        return true;
     case GeoFormValue:
-        SetNumber(o, field, kDefaultValue);
-        return true;
     case GeoFormStep:
-        SetNumber(o, field, kDefaultStep);
+        SetNumber(o, field, kDefaultNumbers[field - GeoFormMinimum]);
         return true;
     default:
         return false;
@@ -358,10 +350,8 @@ int GeoParameterForm(Cdialog *form, int code, void *value, int field)
             return 1;
         }
     case kDialogReset:
-        SetNumber(*o, GeoFormMinimum, kDefaultMinimum);
-        SetNumber(*o, GeoFormMaximum, kDefaultMaximum);
-        SetNumber(*o, GeoFormValue, kDefaultValue);
-        o->paramStep = kDefaultStep;
+        for (int number = GeoFormMinimum; number <= GeoFormStep; ++number)
+            SetNumber(*o, number, kDefaultNumbers[number - GeoFormMinimum]);
         SetMode(*o, GeoParamStill);
         SetSpeed(*o, kDefaultSpeed);
         SetPause(*o, kDefaultPause);

@@ -200,28 +200,20 @@ int GeoAnimationTick(TGeoAppData &data, bool active)
             pause = static_cast<std::uint8_t>((pause & ~0x0Fu) | ticks);
             tick = static_cast<std::uint8_t>(ticks ? tick | 0x01u : tick & ~0x01u);
         };
+        // A step towards the end of the range the parameter is going to;
+        // past it, a loop starts again at the other end and back and
+        // forth turns round.
+        const bool up = o.animationFlags & 0x04;
+        const double end = up ? o.paramMax : o.paramMin;
         double p = GeoGetParameter(o);
-        if (o.animationFlags & 0x04) {
-            p += o.paramStep;
-            if (p >= o.paramMax) {
-                startPause();
-                if (mode == GeoParamLoop) {
-                    p = o.paramMin;
-                } else {
-                    p = o.paramMax;
-                    SetDirection(o, false);
-                }
-            }
-        } else {
-            p -= o.paramStep;
-            if (p <= o.paramMin) {
-                startPause();
-                if (mode == GeoParamLoop) {
-                    p = o.paramMax;
-                } else {
-                    p = o.paramMin;
-                    SetDirection(o, true);
-                }
+        p = up ? p + o.paramStep : p - o.paramStep;
+        if (up ? p >= end : p <= end) {
+            startPause();
+            if (mode == GeoParamLoop) {
+                p = up ? o.paramMin : o.paramMax;
+            } else {
+                p = end;
+                SetDirection(o, !up);
             }
         }
         reload();

@@ -82,6 +82,8 @@ public:
     void Refresh() override;
     void RefreshWindow();
     void StampHistory();
+    // Sets the pixel size and the lower left corner, then refreshes.
+    void PlaceWindow(double unitsPerPixel, double xMin, double yMin);
     void ScrollPixels(int dx, int dy);
     void SetCursorPixel(int px, int py);
     void SetCursorPoint(double x, double y);

@@ -202,26 +202,22 @@ void CGeoPlot2::RefreshWindow()
 
 void CGeoPlot2::GetWindowValues(double (&v)[GeoWindowValues]) const
 {
-    const TGeoAppData &d = *appData;
-    v[0] = d.xMin;
-    v[1] = d.yMin;
-    v[2] = d.zoomFactor;
-    v[3] = d.xTick;
-    v[4] = d.yTick;
-    v[5] = d.pixelsPerUnit;
-    v[6] = d.unitsPerPixel;
+    for (int i = 0; i < GeoWindowValues; ++i)
+        v[i] = appData->*GeoWindowFields[i];
 }
 
 void CGeoPlot2::SetWindowValues(const double (&v)[GeoWindowValues])
 {
-    TGeoAppData &d = *appData;
-    d.xMin = v[0];
-    d.yMin = v[1];
-    d.zoomFactor = v[2];
-    d.xTick = v[3];
-    d.yTick = v[4];
-    d.pixelsPerUnit = v[5];
-    d.unitsPerPixel = v[6];
+    for (int i = 0; i < GeoWindowValues; ++i)
+        appData->*GeoWindowFields[i] = v[i];
+}
+
+void CGeoPlot2::PlaceWindow(double unitsPerPixel, double xMin, double yMin)
+{
+    appData->unitsPerPixel = unitsPerPixel;
+    appData->xMin = xMin;
+    appData->yMin = yMin;
+    RefreshWindow();
 }
 
 void CGeoPlot2::StampHistory()
@@ -294,31 +290,20 @@ void CGeoPlot2::ZoomAboutCursor(double factor)
     double u = d.unitsPerPixel * factor;
     if (!(std::isfinite(u) && u > 0))
         u = d.unitsPerPixel;
-    d.unitsPerPixel = u;
     d.pixelsPerUnit = 1 / u;
-    d.xMin = d.cursorX - (width / 2) * u;
-    d.yMin = d.cursorY - (height / 2) * u;
-    RefreshWindow();
+    PlaceWindow(u, d.cursorX - (width / 2) * u, d.cursorY - (height / 2) * u);
 }
 
 void CGeoPlot2::ZoomInteger()
 {
     StampHistory();
-    TGeoAppData &d = *appData;
-    d.unitsPerPixel = 1;
-    d.xMin = d.cursorX - width / 2;
-    d.yMin = d.cursorY - height / 2;
-    RefreshWindow();
+    PlaceWindow(1, appData->cursorX - width / 2, appData->cursorY - height / 2);
 }
 
 void CGeoPlot2::ZoomDecimal()
 {
     StampHistory();
-    TGeoAppData &d = *appData;
-    d.unitsPerPixel = 0.1;
-    d.xMin = d.cursorX - width / 20;
-    d.yMin = d.cursorY - height / 20;
-    RefreshWindow();
+    PlaceWindow(0.1, appData->cursorX - width / 20, appData->cursorY - height / 20);
 }
 
 void CGeoPlot2::ZoomAuto()
@@ -351,10 +336,8 @@ void CGeoPlot2::ZoomAuto()
         u = static_cast<double>(10000 / width);
     if (width * u < 0.001)
         u = 0.001 / width;
-    d.unitsPerPixel = u;
-    d.xMin = (contentBox[0] + contentBox[1]) / 2 - (width / 2) * u;
-    d.yMin = (contentBox[2] + contentBox[3]) / 2 - (height / 2) * u;
-    RefreshWindow();
+    PlaceWindow(u, (contentBox[0] + contentBox[1]) / 2 - (width / 2) * u,
+                (contentBox[2] + contentBox[3]) / 2 - (height / 2) * u);
 }
 
 void CGeoPlot2::ZoomUndo()
@@ -384,13 +367,10 @@ void CGeoPlot2::PinchZoom(const TEvent &)
     if (!(std::isfinite(u) && u > 0))
         u = u0;
     u = TwoDigits(u);
-    d.unitsPerPixel = u;
     d.pixelsPerUnit = 1 / u;
     const int mxs = (a0x + b0x) / 2, mys = (a0y + b0y) / 2;
     const int mxn = (ax + bx) / 2, myn = (ay + by) / 2;
-    d.xMin = mxs * u0 + x0 - mxn * u;
-    d.yMin = (height - mys) * u0 + y0 - (height - myn) * u;
-    RefreshWindow();
+    PlaceWindow(u, mxs * u0 + x0 - mxn * u, (height - mys) * u0 + y0 - (height - myn) * u);
 }
 
 bool CGeoPlot2::Resize(int w, int h)

@@ -121,13 +121,8 @@ int GeoSetupEvent(Cdialog *form, int code, void *value, int kind)
         return 0;
     case kDialogReset: {
         const TGeoAppData &z = Defaults();
-        d->xMin = z.xMin;
-        d->yMin = z.yMin;
-        d->zoomFactor = z.zoomFactor;
-        d->xTick = z.xTick;
-        d->yTick = z.yTick;
-        d->pixelsPerUnit = z.pixelsPerUnit;
-        d->unitsPerPixel = z.unitsPerPixel;
+        for (double TGeoAppData::*field : GeoWindowFields)
+            d->*field = z.*field;
         d->plotFlags = (d->plotFlags & ~0x1Fu) | (z.plotFlags & 0x1F);
         NormaliseBlock(*d, DesktopWidth());
         FillSetupForm(form, *d);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
+#include <vector>
 
 namespace geometry {
 
@@ -68,6 +70,151 @@ void *Definition(tamsk::TByteReader &in)
     return handle;
 }
 
+// The fixed fields of an object record between its colour and its trace:
+// four bytes, two zero bytes, six doubles.
+constexpr std::uint8_t TGeoObject::*kObjectBytes[] = {&TGeoObject::displayFlags, &TGeoObject::labelFontSize,
+                                                      &TGeoObject::animationFlags, &TGeoObject::pauseTicks};
+constexpr double TGeoObject::*kObjectDoubles[] = {&TGeoObject::paramMin,  &TGeoObject::paramMax,
+                                                  &TGeoObject::paramStep, &TGeoObject::labelUnitsPerPixel,
+                                                  &TGeoObject::labelX,    &TGeoObject::labelY};
+
+// Block 1 and block 2 share their walk: a record is its name, the fixed
+// bytes of its kind and the archive of its definition. A record whose
+// definition has no archive is left out (and counted in *dropped).
+template <typename T>
+std::vector<std::uint8_t> SaveRecords(const std::vector<std::unique_ptr<T>> &records, int *dropped,
+                                      std::size_t (*fixedBytes)(const T &),
+                                      void (*writeFixed)(tamsk::TByteWriter &, const T &))
+{
+    std::vector<std::uint8_t> buffer;
+    std::vector<std::uint8_t> archive;
+    for (const auto &record : records) {
+        if (!Archive(record->definition.Get(), &archive)) {
+            if (dropped)
+                ++*dropped;
+            continue;
+        }
+        Reserve(buffer, fixedBytes(*record) + archive.size());
+        tamsk::TByteWriter w(buffer);
+        Name(w, record->name);
+        writeFixed(w, *record);
+        w.Bytes(archive.data(), archive.size());
+    }
+    return buffer;
+}
+
+// Reads records while the rest of the block holds a whole fixed part and
+// readOne answers one (it reads the name, the fixed bytes and the
+// definition; null when they do not read).
+template <typename T>
+int RestoreRecords(TGeoAppData &data, const std::uint8_t *bytes, std::size_t size, std::size_t recordBytes,
+                   std::unique_ptr<T> (*readOne)(tamsk::TByteReader &, TGeoAppData &),
+                   std::vector<std::unique_ptr<T>> &into)
+{
+    tamsk::TByteReader r(bytes, size);
+    int read = 0;
+    while (!r.AtEnd() && r.Has(recordBytes)) {
+        std::unique_ptr<T> record = readOne(r, data);
+        if (!record)
+            break;
+        into.push_back(std::move(record));
+        ++read;
+    }
+    return read;
+}
+
+std::size_t ObjectBytes(const TGeoObject &o) { return GeoObjectRecordBytes + GeoTracePointBytes * o.trace.size(); }
+
+void WriteObject(tamsk::TByteWriter &w, const TGeoObject &o)
+{
+    w.U16LE(o.colour);
+    for (std::uint8_t TGeoObject::*field : kObjectBytes)
+        w.U8(o.*field);
+    w.Zeros(2);
+    for (double TGeoObject::*field : kObjectDoubles)
+        Double(w, o.*field);
+    w.U32LE(static_cast<std::uint32_t>(o.trace.size()));
+    for (const TGeoTracePoint &p : o.trace) {
+        Double(w, p.x);
+        Double(w, p.y);
+        w.U32LE(static_cast<std::uint32_t>(p.px));
+        w.U32LE(static_cast<std::uint32_t>(p.py));
+    }
+}
+
+std::unique_ptr<TGeoObject> ReadObject(tamsk::TByteReader &r, TGeoAppData &data)
+{
+    // The fixed bytes are copied over what the constructor derived.
+    TGeoObject fixed;
+    if (!Name(r, fixed.name))
+        return nullptr;
+    fixed.colour = r.U16LE();
+    for (std::uint8_t TGeoObject::*field : kObjectBytes)
+        fixed.*field = r.U8();
+    r.Skip(2);
+    for (double TGeoObject::*field : kObjectDoubles)
+        fixed.*field = Double(r);
+    const std::uint64_t traceCount = r.U32LE();
+    if (!r.Ok() || traceCount * GeoTracePointBytes > r.Remaining())
+        return nullptr;
+    fixed.trace.resize(static_cast<std::size_t>(traceCount));
+    for (TGeoTracePoint &p : fixed.trace) {
+        p.x = Double(r);
+        p.y = Double(r);
+        p.px = r.I32LE();
+        p.py = r.I32LE();
+    }
+    TCasRef definition(Definition(r));
+    if (!definition.Get() || !r.Ok())
+        return nullptr;
+    auto object = std::make_unique<TGeoObject>(definition.Get(), u"", &data);
+    std::copy(std::begin(fixed.name), std::end(fixed.name), object->name);
+    object->colour = fixed.colour;
+    for (std::uint8_t TGeoObject::*field : kObjectBytes)
+        object.get()->*field = fixed.*field;
+    for (double TGeoObject::*field : kObjectDoubles)
+        object.get()->*field = fixed.*field;
+    object->trace = std::move(fixed.trace);
+    return object;
+}
+
+std::size_t MeasureBytes(const TGeoMeasure &) { return GeoMeasureRecordBytes; }
+
+void WriteMeasure(tamsk::TByteWriter &w, const TGeoMeasure &m)
+{
+    w.U8(m.measureFlags);
+    w.U8(m.fontSize);
+    w.Zeros(6);
+    for (double v : {m.labelX, m.labelY, m.labelUnitsPerPixel})
+        Double(w, v);
+    w.U16LE(m.colour);
+}
+
+std::unique_ptr<TGeoMeasure> ReadMeasure(tamsk::TByteReader &r, TGeoAppData &)
+{
+    char16_t name[GeoNameUnits];
+    if (!Name(r, name))
+        return nullptr;
+    const std::uint8_t flags = r.U8();
+    const std::uint8_t fontSize = r.U8();
+    r.Skip(6);
+    const double labelX = Double(r);
+    const double labelY = Double(r);
+    const double labelUnitsPerPixel = Double(r);
+    const std::uint16_t colour = r.U16LE();
+    TCasRef definition(Definition(r));
+    if (!definition.Get() || !r.Ok())
+        return nullptr;
+    auto measure = std::make_unique<TGeoMeasure>(definition.Get(), labelUnitsPerPixel);
+    std::copy(std::begin(name), std::end(name), measure->name);
+    measure->measureFlags = flags;
+    measure->fontSize = fontSize;
+    measure->labelX = labelX;
+    measure->labelY = labelY;
+    measure->colour = colour;
+    return measure;
+}
+
 } // namespace
 
 void WriteGeoBlock(const TGeoAppData &d, std::uint8_t out[GeoStateBytes])
@@ -79,8 +226,8 @@ void WriteGeoBlock(const TGeoAppData &d, std::uint8_t out[GeoStateBytes])
     w.WritePointerSlot();   // groups
     w.WritePointerSlot();   // plotView
     w.WritePointerSlot();   // listView
-    for (double v : {d.xMin, d.yMin, d.zoomFactor, d.xTick, d.yTick, d.pixelsPerUnit, d.unitsPerPixel})
-        Double(w, v);
+    for (double TGeoAppData::*field : GeoWindowFields)
+        Double(w, d.*field);
     for (double v : d.previousWindow)
         Double(w, v);
     w.U32LE(d.plotFlags);
@@ -105,10 +252,8 @@ bool ReadGeoBlock(const std::uint8_t *bytes, std::size_t size, TGeoAppData *d)
         return false;
     tamsk::TByteReader r(bytes, size);
     r.Skip(4 + 12);
-    double *window[] = {&d->xMin, &d->yMin, &d->zoomFactor, &d->xTick, &d->yTick, &d->pixelsPerUnit,
-                        &d->unitsPerPixel};
-    for (double *v : window)
-        *v = Double(r);
+    for (double TGeoAppData::*field : GeoWindowFields)
+        d->*field = Double(r);
     for (double &v : d->previousWindow)
         v = Double(r);
     d->plotFlags = r.U32LE();
@@ -138,141 +283,22 @@ const std::uint8_t *GeoDefaultBlock()
 
 std::vector<std::uint8_t> SaveGeoObjects(const TGeoAppData &data, int *dropped)
 {
-    std::vector<std::uint8_t> buffer;
-    std::vector<std::uint8_t> archive;
-    for (const auto &o : data.objects) {
-        if (!Archive(o->definition.Get(), &archive)) {
-            if (dropped)
-                ++*dropped;
-            continue;
-        }
-        Reserve(buffer, GeoObjectRecordBytes + GeoTracePointBytes * o->trace.size() + archive.size());
-        tamsk::TByteWriter w(buffer);
-        Name(w, o->name);
-        w.U16LE(o->colour);
-        w.U8(o->displayFlags);
-        w.U8(o->labelFontSize);
-        w.U8(o->animationFlags);
-        w.U8(o->pauseTicks);
-        w.Zeros(2);
-        for (double v : {o->paramMin, o->paramMax, o->paramStep, o->labelUnitsPerPixel, o->labelX, o->labelY})
-            Double(w, v);
-        w.U32LE(static_cast<std::uint32_t>(o->trace.size()));
-        for (const TGeoTracePoint &p : o->trace) {
-            Double(w, p.x);
-            Double(w, p.y);
-            w.U32LE(static_cast<std::uint32_t>(p.px));
-            w.U32LE(static_cast<std::uint32_t>(p.py));
-        }
-        w.Bytes(archive.data(), archive.size());
-    }
-    return buffer;
+    return SaveRecords(data.objects, dropped, ObjectBytes, WriteObject);
 }
 
 std::vector<std::uint8_t> SaveGeoMeasures(const TGeoAppData &data, int *dropped)
 {
-    std::vector<std::uint8_t> buffer;
-    std::vector<std::uint8_t> archive;
-    for (const auto &m : data.measures) {
-        if (!Archive(m->definition.Get(), &archive)) {
-            if (dropped)
-                ++*dropped;
-            continue;
-        }
-        Reserve(buffer, GeoMeasureRecordBytes + archive.size());
-        tamsk::TByteWriter w(buffer);
-        Name(w, m->name);
-        w.U8(m->measureFlags);
-        w.U8(m->fontSize);
-        w.Zeros(6);
-        for (double v : {m->labelX, m->labelY, m->labelUnitsPerPixel})
-            Double(w, v);
-        w.U16LE(m->colour);
-        w.Bytes(archive.data(), archive.size());
-    }
-    return buffer;
+    return SaveRecords(data.measures, dropped, MeasureBytes, WriteMeasure);
 }
 
 int RestoreGeoObjects(TGeoAppData &data, const std::uint8_t *bytes, std::size_t size)
 {
-    tamsk::TByteReader r(bytes, size);
-    int read = 0;
-    while (!r.AtEnd()) {
-        // The fixed bytes are copied over what the constructor derived.
-        TGeoObject fixed;
-        if (!r.Has(GeoObjectRecordBytes) || !Name(r, fixed.name))
-            break;
-        fixed.colour = r.U16LE();
-        fixed.displayFlags = r.U8();
-        fixed.labelFontSize = r.U8();
-        fixed.animationFlags = r.U8();
-        fixed.pauseTicks = r.U8();
-        r.Skip(2);
-        for (double *v : {&fixed.paramMin, &fixed.paramMax, &fixed.paramStep, &fixed.labelUnitsPerPixel,
-                          &fixed.labelX, &fixed.labelY})
-            *v = Double(r);
-        const std::uint64_t traceCount = r.U32LE();
-        if (!r.Ok() || traceCount * GeoTracePointBytes > r.Remaining())
-            break;
-        fixed.trace.resize(static_cast<std::size_t>(traceCount));
-        for (TGeoTracePoint &p : fixed.trace) {
-            p.x = Double(r);
-            p.y = Double(r);
-            p.px = r.I32LE();
-            p.py = r.I32LE();
-        }
-        TCasRef definition(Definition(r));
-        if (!definition.Get() || !r.Ok())
-            break;
-        auto object = std::make_unique<TGeoObject>(definition.Get(), u"", &data);
-        std::copy(std::begin(fixed.name), std::end(fixed.name), object->name);
-        object->colour = fixed.colour;
-        object->displayFlags = fixed.displayFlags;
-        object->labelFontSize = fixed.labelFontSize;
-        object->animationFlags = fixed.animationFlags;
-        object->pauseTicks = fixed.pauseTicks;
-        object->paramMin = fixed.paramMin;
-        object->paramMax = fixed.paramMax;
-        object->paramStep = fixed.paramStep;
-        object->labelUnitsPerPixel = fixed.labelUnitsPerPixel;
-        object->labelX = fixed.labelX;
-        object->labelY = fixed.labelY;
-        object->trace = std::move(fixed.trace);
-        data.objects.push_back(std::move(object));
-        ++read;
-    }
-    return read;
+    return RestoreRecords(data, bytes, size, GeoObjectRecordBytes, ReadObject, data.objects);
 }
 
 int RestoreGeoMeasures(TGeoAppData &data, const std::uint8_t *bytes, std::size_t size)
 {
-    tamsk::TByteReader r(bytes, size);
-    int read = 0;
-    while (!r.AtEnd()) {
-        char16_t name[GeoNameUnits];
-        if (!r.Has(GeoMeasureRecordBytes) || !Name(r, name))
-            break;
-        const std::uint8_t flags = r.U8();
-        const std::uint8_t fontSize = r.U8();
-        r.Skip(6);
-        const double labelX = Double(r);
-        const double labelY = Double(r);
-        const double labelUnitsPerPixel = Double(r);
-        const std::uint16_t colour = r.U16LE();
-        TCasRef definition(Definition(r));
-        if (!definition.Get() || !r.Ok())
-            break;
-        auto measure = std::make_unique<TGeoMeasure>(definition.Get(), labelUnitsPerPixel);
-        std::copy(std::begin(name), std::end(name), measure->name);
-        measure->measureFlags = flags;
-        measure->fontSize = fontSize;
-        measure->labelX = labelX;
-        measure->labelY = labelY;
-        measure->colour = colour;
-        data.measures.push_back(std::move(measure));
-        ++read;
-    }
-    return read;
+    return RestoreRecords(data, bytes, size, GeoMeasureRecordBytes, ReadMeasure, data.measures);
 }
 
 } // namespace geometry

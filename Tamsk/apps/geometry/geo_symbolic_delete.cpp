@@ -4,6 +4,7 @@
 // what it depends on and checking a row checks what depends on it.
 #include "Tamsk/apps/geometry/geo_mark_keys.h"
 #include "Tamsk/apps/geometry/geo_object_rows.h"
+#include "Tamsk/apps/geometry/geo_owned_box.h"
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
 
 #include "Tamsk/ui/lists/choose_box.h"
@@ -42,43 +43,33 @@ const char16_t *RowText(CChoose2 *, int i)
                : u"";
 }
 
-int BoxEvent(CChoose2 *box, int code, std::intptr_t argument)
+int ListEvent(TDeleteList &list, CChoose2 *box, int code, std::intptr_t argument)
 {
-    TDeleteList *list = g_list;
-    if (!list || box->RootUserData() != list)
-        return code;
-    switch (code) {
-    case kChooseEventToggleCheck:
-        Toggle(*list, static_cast<int>(argument));
-        GeoSyncRowChecks(box, list->marks);
+    if (code == kChooseEventToggleCheck) {
+        Toggle(list, static_cast<int>(argument));
+        GeoSyncRowChecks(box, list.marks);
         box->flags |= kFlagNeedsRepaint;
         return 0;
-    case kChooseEventChoose: {
-        // The construction may have changed under the box: only indices
-        // still in range are deleted, from the last to the first.
-        TGeoAppData *data = list->data;
-        const CGeoView *view = CurrentListView();
-        if (!view || view->appData != data) {
-            box->CloseWithParents();
-            return 0;
-        }
-        for (std::size_t r = list->indices.size(); r-- > 0;)
-            if (list->marks[r] && list->indices[r] < data->ObjectCount())
-                data->DeleteObject(list->indices[r], true);
+    }
+    if (code != kChooseEventChoose)
+        return code;
+    // The construction may have changed under the box: only indices still
+    // in range are deleted, from the last to the first.
+    TGeoAppData *data = list.data;
+    const CGeoView *view = CurrentListView();
+    if (view && view->appData == data) {
+        for (std::size_t r = list.indices.size(); r-- > 0;)
+            if (list.marks[r] && list.indices[r] < data->ObjectCount())
+                data->DeleteObject(list.indices[r], true);
         data->listView->flags |= kFlagNeedsRepaint;
-        box->CloseWithParents();
-        return 0;
     }
-    case kChooseEventClosing:
-        if (argument == 0) {
-            g_list = nullptr;
-            delete list;
-            return 0;   // the box's items went with the list
-        }
-        return code;
-    default:
-        return code;
-    }
+    box->CloseWithParents();
+    return 0;
+}
+
+int BoxEvent(CChoose2 *box, int code, std::intptr_t argument)
+{
+    return GeoOwnedBoxEvent(g_list, box, code, argument, ListEvent);
 }
 
 } // namespace
@@ -108,14 +99,12 @@ void GeoDeleteWithDependents(TGeoAppData &data, int index)
     for (int i : marked)
         list->texts.push_back(GeoObjectRowText(*data.Object(i)));
     list->items.Build(marked.size(), RowText);
-    g_list = list.release();
-    CChoose2 *box = NewChooseBox<CChoose2Centered>(g_desktop, &g_list->items.root, BoxEvent, 0, g_list,
-                                                   choose_flag::kMultiSelect | choose_flag::kCheckColumn);
-    if (!box) {
-        delete g_list;
-        g_list = nullptr;
+    CChoose2 *box = GeoOpenOwnedBox(g_list, std::move(list), [](TDeleteList *open) -> CChoose2 * {
+        return NewChooseBox<CChoose2Centered>(g_desktop, &open->items.root, BoxEvent, 0, open,
+                                              choose_flag::kMultiSelect | choose_flag::kCheckColumn);
+    });
+    if (!box)
         return;
-    }
     GeoSyncRowChecks(box, g_list->marks);
     GeoInstallMarkKeys();
 }

@@ -16,9 +16,23 @@ using namespace geometry;
 
 namespace {
 
-constexpr std::uint32_t kStringSyntax = 1413;
 constexpr std::uint32_t kStringNameInUse = 1359;
 constexpr int kHelpSymbolic = 106;
+
+// Name and definition; "Cmds" offers Point, Line, Polygon, Curve, Plot and
+// Transform.
+const TGeoListDesc kSymbolicDesc = {&TGeoAppData::symbolicViewState, true, 20, 1348, 1, 3, kHelpSymbolic};
+
+void AddObject(TGeoAppData &data, const void *definition, int position) { data.AddObject(definition, false, position); }
+
+void RedefineObject(TGeoAppData &data, TGeoObject &o, TCasRef definition)
+{
+    o.definition = std::move(definition);
+    GeoInitParameterRange(o, &data);
+}
+
+const TGeoRecordRows<TGeoObject> kObjectRows = {&TGeoAppData::objects, &TGeoObject::displayFlags,
+                                                GeoDeleteWithDependents, AddObject, RedefineObject};
 
 } // namespace
 
@@ -76,14 +90,9 @@ void GeoClampListState(TGeoListViewState *state, int rows, int height, int lastP
 } // namespace geometry
 
 CGeoSymb::CGeoSymb(Cbitmap *parentNode, int px, int py, int w, int h)
-    : CGeoView(parentNode, px, py, w, h, &TGeoAppData::symbolicViewState)
+    : CGeoRecordList(parentNode, px, py, w, h, kSymbolicDesc, kObjectRows)
 {
-    // Objects may have gone since the view was last open.
-    GeoClampListState(state, GetRowCount(), height, LastPart());
-    SetHelpTopic(kHelpSymbolic);
 }
-
-int CGeoSymb::GetRowCount() { return appData->ObjectCount(); }
 
 void CGeoSymb::GetRow(int i, TGeoRowTexts &row)
 {
@@ -95,48 +104,6 @@ void CGeoSymb::GetRow(int i, TGeoRowTexts &row)
     row.detail = row.second;
     row.checked = (o->displayFlags & 1) != 0;
     row.colour = o->colour;
-}
-
-bool CGeoSymb::DeleteRow(int i)
-{
-    if (i < 0 || i >= GetRowCount())
-        return false;
-    GeoDeleteWithDependents(*appData, i);
-    return true;
-}
-
-bool CGeoSymb::MoveRow(int a, int b)
-{
-    const int n = GetRowCount();
-    if (a < 0 || b < 0 || a >= n || b >= n || a == b)
-        return false;
-    GeoMoveItem(appData->objects, a, b);
-    flags |= kFlagNeedsRepaint;
-    return true;
-}
-
-void CGeoSymb::SetChecked(int i, int mode)
-{
-    if (TGeoObject *o = appData->Object(i)) {
-        if (mode == 0)
-            o->displayFlags ^= 1;
-        else if (mode == 1)
-            o->displayFlags |= 1;
-        else
-            o->displayFlags &= static_cast<std::uint8_t>(~1u);
-    }
-}
-
-void CGeoSymb::SetColour(int i, std::uint16_t colour)
-{
-    if (TGeoObject *o = appData->Object(i))
-        o->colour = colour;
-}
-
-std::uint16_t *CGeoSymb::GetColourField(int i)
-{
-    TGeoObject *o = appData->Object(i);
-    return o ? &o->colour : nullptr;
 }
 
 std::u16string CGeoSymb::GetEditText(int i, int column)
@@ -151,19 +118,7 @@ int CGeoSymb::CommitText(int column, const char16_t *text, bool newRow, int row,
 {
     if (column == 0)
         return newRow || row >= GetRowCount() ? 0 : CommitName(text, row, errorAt);
-    if (column != 1)
-        return 0;
-    TCasRef expression = GeoParseDefinition(text, errorAt);
-    if (!expression.Get())
-        return kStringSyntax;
-    if (newRow || row >= GetRowCount()) {
-        appData->AddObject(expression.Get(), false, row);
-        return 0;
-    }
-    TGeoObject &o = *appData->Object(row);
-    o.definition = std::move(expression);
-    GeoInitParameterRange(o, appData);
-    return 0;
+    return column == 1 ? CommitDefinition(text, newRow, row, errorAt) : 0;
 }
 
 int CGeoSymb::CommitName(const char16_t *text, int row, int *errorAt)

@@ -6,69 +6,12 @@
 #include "Tamsk/apps/geometry/geo_list_view.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
-
-class CGeoSymb : public CGeoView {
-public:
-    CGeoSymb(Cbitmap *parentNode, int px, int py, int w, int h);
-
-    bool Copy(TTextBuffer &buffer) override;
-
-    bool DeleteRow(int i) override;
-    int GetRowCount() override;
-    bool HasSecondColumn() override { return true; }
-    int GetFirstColumnShare() override { return 20; }
-    void GetRow(int i, TGeoRowTexts &row) override;
-    bool MoveRow(int a, int b) override;
-    void SetChecked(int i, int mode) override;
-    void SetColour(int i, std::uint16_t colour) override;
-    int CommitText(int column, const char16_t *text, bool newRow, int row, int *errorAt) override;
-    std::u16string GetEditText(int i, int column) override;
-    std::uint16_t *GetColourField(int i) override;
-    std::uint32_t TitleId() override { return 1348; }
-    // Point, Line, Polygon, Curve, Plot, Transform.
-    void GetCommandGroups(int &first, int &leftOut) override { first = 1; leftOut = 3; }
-
-private:
-    int CommitName(const char16_t *text, int row, int *errorAt);
-};
-
-class CGeoNum2 : public CGeoView {
-public:
-    CGeoNum2(Cbitmap *parentNode, int px, int py, int w, int h);
-    ~CGeoNum2() override;
-
-    bool Copy(TTextBuffer &buffer) override;
-
-    bool DeleteRow(int i) override;
-    int GetRowCount() override;
-    bool HasSecondColumn() override { return false; }
-    int GetFirstColumnShare() override { return 50; }
-    void GetRow(int i, TGeoRowTexts &row) override;
-    bool MoveRow(int a, int b) override;
-    void SetChecked(int i, int mode) override;
-    void SetColour(int i, std::uint16_t colour) override;
-    int CommitText(int column, const char16_t *text, bool newRow, int row, int *errorAt) override;
-    std::u16string GetEditText(int i, int column) override;
-    std::uint16_t *GetColourField(int i) override;
-    std::uint32_t TitleId() override { return 1350; }
-    // Cartesian, Measure, Tests.
-    void GetCommandGroups(int &first, int &leftOut) override { first = 7; leftOut = 0; }
-    const char16_t *ThirdKeyLabel() override;
-    void ThirdKey() override;
-    bool CommitEdit() override;
-    void CancelEdit() override;
-
-    // Naming the selected measure in the entry line; its commit.
-    void StartNaming();
-    void CommitNaming();
-    bool Naming() const { return naming; }
-
-private:
-    bool naming = false;
-    int namedRow = -1;
-};
 
 namespace geometry {
 
@@ -97,3 +40,144 @@ template <typename T> void GeoMoveItem(std::vector<T> &items, int a, int b)
 }
 
 } // namespace geometry
+
+// The rows of a list over one kind of the construction's records (its
+// objects or its measures): the records, the flags whose bit 0 is a
+// record's check mark, the deletion of a record (index in range), a new
+// record at a place and a record's new definition.
+template <typename T> struct TGeoRecordRows {
+    std::vector<std::unique_ptr<T>> geometry::TGeoAppData::*records;
+    std::uint8_t T::*shownFlags;
+    void (*erase)(geometry::TGeoAppData &data, int index);
+    void (*add)(geometry::TGeoAppData &data, const void *definition, int position);
+    void (*redefine)(geometry::TGeoAppData &data, T &record, geometry::TCasRef definition);
+};
+
+// A list view over the records of TGeoRecordRows: the rows' count, order,
+// check marks, colours and deletion.
+template <typename T> class CGeoRecordList : public CGeoView {
+public:
+    CGeoRecordList(Cbitmap *parentNode, int px, int py, int w, int h, const TGeoListDesc &listDesc,
+                   const TGeoRecordRows<T> &recordRows)
+        : CGeoView(parentNode, px, py, w, h, listDesc), rows(recordRows)
+    {
+        // Records may have gone since the view was last open.
+        geometry::GeoClampListState(state, GetRowCount(), height, LastPart());
+        SetHelpTopic(listDesc.helpTopic);
+    }
+
+    int GetRowCount() override { return static_cast<int>((appData->*rows.records).size()); }
+
+    bool DeleteRow(int i) override
+    {
+        if (!Record(i))
+            return false;
+        rows.erase(*appData, i);
+        return true;
+    }
+
+    bool MoveRow(int a, int b) override
+    {
+        const int n = GetRowCount();
+        if (a < 0 || b < 0 || a >= n || b >= n || a == b)
+            return false;
+        geometry::GeoMoveItem(appData->*rows.records, a, b);
+        // The text offsets go with their rows.
+        if (static_cast<int>(rowScroll.size()) == n)
+            geometry::GeoMoveItem(rowScroll, a, b);
+        flags |= kFlagNeedsRepaint;
+        return true;
+    }
+
+    void SetChecked(int i, int mode) override
+    {
+        T *r = Record(i);
+        if (!r)
+            return;
+        std::uint8_t &shown = r->*rows.shownFlags;
+        if (mode == 0)
+            shown ^= 1;
+        else if (mode == 1)
+            shown |= 1;
+        else
+            shown &= static_cast<std::uint8_t>(~1u);
+    }
+
+    void SetColour(int i, std::uint16_t colour) override
+    {
+        if (T *r = Record(i))
+            r->colour = colour;
+    }
+
+    std::uint16_t *GetColourField(int i) override
+    {
+        T *r = Record(i);
+        return r ? &r->colour : nullptr;
+    }
+
+protected:
+    static constexpr std::uint32_t kStringSyntax = 1413;
+
+    // A typed definition: a new record on the new row (or past the last),
+    // else the row's record redefined. 0, or "Syntax error" with *errorAt.
+    int CommitDefinition(const char16_t *text, bool newRow, int row, int *errorAt)
+    {
+        geometry::TCasRef definition = geometry::GeoParseDefinition(text, errorAt);
+        if (!definition.Get())
+            return kStringSyntax;
+        if (newRow || row >= GetRowCount())
+            rows.add(*appData, definition.Get(), row);
+        else
+            rows.redefine(*appData, *Record(row), std::move(definition));
+        return 0;
+    }
+
+    // Record i, null when out of range.
+    T *Record(int i) const
+    {
+        const auto &records = appData->*rows.records;
+        return i >= 0 && static_cast<std::size_t>(i) < records.size() ? records[static_cast<std::size_t>(i)].get()
+                                                                       : nullptr;
+    }
+
+    const TGeoRecordRows<T> &rows;
+};
+
+// The construction's objects.
+class CGeoSymb : public CGeoRecordList<geometry::TGeoObject> {
+public:
+    CGeoSymb(Cbitmap *parentNode, int px, int py, int w, int h);
+
+    bool Copy(TTextBuffer &buffer) override;
+    void GetRow(int i, TGeoRowTexts &row) override;
+    int CommitText(int column, const char16_t *text, bool newRow, int row, int *errorAt) override;
+    std::u16string GetEditText(int i, int column) override;
+
+private:
+    int CommitName(const char16_t *text, int row, int *errorAt);
+};
+
+// The construction's measures.
+class CGeoNum2 : public CGeoRecordList<geometry::TGeoMeasure> {
+public:
+    CGeoNum2(Cbitmap *parentNode, int px, int py, int w, int h);
+    ~CGeoNum2() override;
+
+    bool Copy(TTextBuffer &buffer) override;
+    void GetRow(int i, TGeoRowTexts &row) override;
+    int CommitText(int column, const char16_t *text, bool newRow, int row, int *errorAt) override;
+    std::u16string GetEditText(int i, int column) override;
+    const char16_t *ThirdKeyLabel() override;
+    void ThirdKey() override;
+    bool CommitEdit() override;
+    void CancelEdit() override;
+
+    // Naming the selected measure in the entry line; its commit.
+    void StartNaming();
+    void CommitNaming();
+    bool Naming() const { return naming; }
+
+private:
+    bool naming = false;
+    int namedRow = -1;
+};

@@ -3,6 +3,7 @@
 // typed values.
 #include "Tamsk/apps/geometry/geo_tool.h"
 
+#include "Tamsk/apps/geometry/geo_entry_keys.h"
 #include "Tamsk/apps/geometry/geo_pick.h"
 #include "Tamsk/apps/geometry/geo_tool_host.h"
 #include "Tamsk/builtins/cas/geo_cas_tools.h"
@@ -53,23 +54,11 @@ namespace {
 // Runs before the entry line's own keys while a tool edits in it.
 bool ToolEntryKeyHook(Cwindow *window, TEvent *event, bool before)
 {
-    if (!before || !event || !event->IsKey())
-        return false;
-    auto *line = dynamic_cast<CCommandLine *>(window);
-    auto *view = line ? dynamic_cast<CGeoPlot2 *>(line->previousFocus) : nullptr;
-    CGeoTool *tool = GeoCurrentTool(view);
+    CGeoTool *tool = GeoCurrentTool(GeoEntryLineView<CGeoPlot2>(window, event, before));
     if (!tool || !tool->Editing())
         return false;
-    switch (event->KeyCode()) {
-    case kKeyEsc:
-        tool->CancelToolEntry();
-        return true;
-    case kKeyEnter:
-        tool->ApplyToolEntry();
-        return true;
-    default:
-        return false;
-    }
+    return GeoEscapeOrEnter(event->KeyCode(), [tool] { tool->CancelToolEntry(); },
+                            [tool] { tool->ApplyToolEntry(); });
 }
 
 bool Highlighted(const TGeoAppData &data, int index)

@@ -15,56 +15,35 @@ using namespace geometry;
 
 namespace {
 
-CGeoPlot2::CActionSequence *ZoomIn(CGeoPlot2 *v)
+// The immediate commands start no tool: a zoom step about the cursor (in
+// by the zoom factor, or out), a view's action, or one on its
+// construction.
+template <bool In> CGeoPlot2::CActionSequence *ZoomStep(CGeoPlot2 *v)
 {
-    v->ZoomAboutCursor(1 / v->appData->zoomFactor);
+    const double factor = v->appData->zoomFactor;
+    v->ZoomAboutCursor(In ? 1 / factor : factor);
     return nullptr;
 }
-CGeoPlot2::CActionSequence *ZoomOut(CGeoPlot2 *v)
+template <void (CGeoPlot2::*Action)()> CGeoPlot2::CActionSequence *ViewAction(CGeoPlot2 *v)
 {
-    v->ZoomAboutCursor(v->appData->zoomFactor);
+    (v->*Action)();
     return nullptr;
 }
-CGeoPlot2::CActionSequence *ZoomAuto(CGeoPlot2 *v)
+template <void (*Action)(TGeoAppData *)> CGeoPlot2::CActionSequence *DataAction(CGeoPlot2 *v)
 {
-    v->ZoomAuto();
-    return nullptr;
-}
-CGeoPlot2::CActionSequence *ZoomInteger(CGeoPlot2 *v)
-{
-    v->ZoomInteger();
-    return nullptr;
-}
-CGeoPlot2::CActionSequence *ZoomDecimal(CGeoPlot2 *v)
-{
-    v->ZoomDecimal();
-    return nullptr;
-}
-CGeoPlot2::CActionSequence *ZoomUndo(CGeoPlot2 *v)
-{
-    v->ZoomUndo();
-    return nullptr;
-}
-CGeoPlot2::CActionSequence *ToggleAxes(CGeoPlot2 *v)
-{
-    GeoToggleAxes(v->appData);
-    return nullptr;
-}
-CGeoPlot2::CActionSequence *ClearTraces(CGeoPlot2 *v)
-{
-    GeoClearTraces(v->appData);
+    Action(v->appData);
     return nullptr;
 }
 
 const TGeoToolRecord kViewCommands[] = {
-    {u"zoomin", ZoomIn, 50, 0, 0, 0},
-    {u"zoomout", ZoomOut, 45, 0, 0, 0},
-    {u"zoomauto", ZoomAuto, 255, 0, 0, 0},
-    {u"zoominteger", ZoomInteger, 255, 0, 0, 0},
-    {u"zoomdecimal", ZoomDecimal, 255, 0, 0, 0},
-    {u"zoomundo", ZoomUndo, 255, 0, 0, 0},
-    {u"____", ToggleAxes, 14, 0, u'A', u'a'},
-    {u"____", ClearTraces, 18, 0, u'E', u'e'},
+    {u"zoomin", ZoomStep<true>, 50, 0, 0, 0},
+    {u"zoomout", ZoomStep<false>, 45, 0, 0, 0},
+    {u"zoomauto", ViewAction<&CGeoPlot2::ZoomAuto>, 255, 0, 0, 0},
+    {u"zoominteger", ViewAction<&CGeoPlot2::ZoomInteger>, 255, 0, 0, 0},
+    {u"zoomdecimal", ViewAction<&CGeoPlot2::ZoomDecimal>, 255, 0, 0, 0},
+    {u"zoomundo", ViewAction<&CGeoPlot2::ZoomUndo>, 255, 0, 0, 0},
+    {u"____", DataAction<GeoToggleAxes>, 14, 0, u'A', u'a'},
+    {u"____", DataAction<GeoClearTraces>, 18, 0, u'E', u'e'},
     {u"", nullptr, 255, 0, 0, 0},
 };
 

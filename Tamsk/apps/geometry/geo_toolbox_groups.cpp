@@ -1,6 +1,8 @@
 #include "Tamsk/apps/geometry/geo_toolbox_groups.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 namespace geometry {
 
@@ -27,52 +29,54 @@ constexpr TToolboxGroup kGroups[GeoToolboxGroupCount] = {
     {2756, KeyPlot},      {264, KeyTransform}, {2765, KeyCartesian}, {2766, KeyMeasure}, {2767, KeyTests},
 };
 
-constexpr TToolboxCommand kCommands[] = {
-    {u"zoomin", KeyZoom},           {u"zoomout", KeyZoom},            {u"zoomauto", KeyZoom},
-    {u"zoominteger", KeyZoom},      {u"zoomdecimal", KeyZoom},        {u"zoomundo", KeyZoom},
-    {u"zoombox", KeyZoom},
+// The commands listed under each group, in menu order.
+constexpr const char16_t *kZoomCommands[] = {u"zoomin", u"zoomout", u"zoomauto", u"zoominteger", u"zoomdecimal",
+                                             u"zoomundo", u"zoombox"};
+constexpr const char16_t *kPointCommands[] = {u"single_inter", u"center", u"element", u"inter", u"midpoint",
+                                              u"point"};
+constexpr const char16_t *kLineCommands[] = {u"altitude", u"bisector", u"half_line", u"line", u"median_line",
+                                             u"parallel", u"perpendicular", u"segment", u"tangent"};
+constexpr const char16_t *kPolygonCommands[] = {u"isosceles_triangle", u"isopolygon", u"parallelogram", u"polygon",
+                                                u"quadrilateral", u"rectangle", u"rhombus", u"right_triangle",
+                                                u"square", u"triangle"};
+constexpr const char16_t *kCurveCommands[] = {u"circle", u"circumcircle", u"conic", u"ellipse", u"excircle",
+                                              u"hyperbola", u"incircle", u"locus", u"parabola"};
+constexpr const char16_t *kPlotCommands[] = {u"plotfield", u"plotimplicit", u"plotlist", u"plotode", u"plotparam",
+                                             u"plotpolar", u"plotseq"};
+constexpr const char16_t *kTransformCommands[] = {u"homothety", u"inversion", u"projection", u"reciprocation",
+                                                  u"reflection", u"rotation", u"similarity", u"translation"};
+constexpr const char16_t *kCartesianCommands[] = {u"abscissa", u"coordinates", u"equation", u"ordinate", u"parameq",
+                                                  u"polar_coordinates"};
+constexpr const char16_t *kMeasureCommands[] = {u"angle", u"arcLen", u"area", u"distance", u"perimeter", u"radius",
+                                                u"slope"};
+constexpr const char16_t *kTestCommands[] = {u"is_collinear", u"is_concyclic", u"is_conjugate", u"is_element",
+                                             u"is_equilateral", u"is_isosceles", u"is_parallel", u"is_parallelogram",
+                                             u"is_perpendicular"};
 
-    {u"single_inter", KeyPoint},    {u"center", KeyPoint},            {u"element", KeyPoint},
-    {u"inter", KeyPoint},           {u"midpoint", KeyPoint},          {u"point", KeyPoint},
-
-    {u"altitude", KeyLine},         {u"bisector", KeyLine},           {u"half_line", KeyLine},
-    {u"line", KeyLine},             {u"median_line", KeyLine},        {u"parallel", KeyLine},
-    {u"perpendicular", KeyLine},    {u"segment", KeyLine},            {u"tangent", KeyLine},
-
-    {u"isosceles_triangle", KeyPolygon}, {u"isopolygon", KeyPolygon}, {u"parallelogram", KeyPolygon},
-    {u"polygon", KeyPolygon},       {u"quadrilateral", KeyPolygon},   {u"rectangle", KeyPolygon},
-    {u"rhombus", KeyPolygon},       {u"right_triangle", KeyPolygon},  {u"square", KeyPolygon},
-    {u"triangle", KeyPolygon},
-
-    {u"circle", KeyCurve},          {u"circumcircle", KeyCurve},      {u"conic", KeyCurve},
-    {u"ellipse", KeyCurve},         {u"excircle", KeyCurve},          {u"hyperbola", KeyCurve},
-    {u"incircle", KeyCurve},        {u"locus", KeyCurve},             {u"parabola", KeyCurve},
-
-    {u"plotfield", KeyPlot},        {u"plotimplicit", KeyPlot},       {u"plotlist", KeyPlot},
-    {u"plotode", KeyPlot},          {u"plotparam", KeyPlot},          {u"plotpolar", KeyPlot},
-    {u"plotseq", KeyPlot},
-
-    {u"homothety", KeyTransform},   {u"inversion", KeyTransform},     {u"projection", KeyTransform},
-    {u"reciprocation", KeyTransform}, {u"reflection", KeyTransform},  {u"rotation", KeyTransform},
-    {u"similarity", KeyTransform},  {u"translation", KeyTransform},
-
-    {u"abscissa", KeyCartesian},    {u"coordinates", KeyCartesian},   {u"equation", KeyCartesian},
-    {u"ordinate", KeyCartesian},    {u"parameq", KeyCartesian},       {u"polar_coordinates", KeyCartesian},
-
-    {u"angle", KeyMeasure},         {u"arcLen", KeyMeasure},          {u"area", KeyMeasure},
-    {u"distance", KeyMeasure},      {u"perimeter", KeyMeasure},       {u"radius", KeyMeasure},
-    {u"slope", KeyMeasure},
-
-    {u"is_collinear", KeyTests},    {u"is_concyclic", KeyTests},      {u"is_conjugate", KeyTests},
-    {u"is_element", KeyTests},      {u"is_equilateral", KeyTests},    {u"is_isosceles", KeyTests},
-    {u"is_parallel", KeyTests},     {u"is_parallelogram", KeyTests},  {u"is_perpendicular", KeyTests},
+// The commands of kGroups[i].
+constexpr std::span<const char16_t *const> kGroupCommands[GeoToolboxGroupCount] = {
+    kZoomCommands,  kPointCommands,     kLineCommands,      kPolygonCommands, kCurveCommands,
+    kPlotCommands,  kTransformCommands, kCartesianCommands, kMeasureCommands, kTestCommands,
 };
+
+// Every group's commands with the group's key, group after group.
+const std::vector<TToolboxCommand> &Commands()
+{
+    static const std::vector<TToolboxCommand> commands = [] {
+        std::vector<TToolboxCommand> all;
+        for (int g = 0; g < GeoToolboxGroupCount; ++g)
+            for (const char16_t *name : kGroupCommands[g])
+                all.push_back({name, kGroups[g].key});
+        return all;
+    }();
+    return commands;
+}
 
 } // namespace
 
 std::span<const TToolboxGroup> GeoToolboxGroups() { return kGroups; }
 
-std::span<const TToolboxCommand> GeoToolboxCommands() { return kCommands; }
+std::span<const TToolboxCommand> GeoToolboxCommands() { return Commands(); }
 
 CChoose2 *GeoOpenCommandCatalog(int first, int count, toolbox::TToolboxChoice choice, int softKey)
 {

@@ -1,10 +1,10 @@
 #include "Tamsk/apps/graphing/graphing_curve_rows.h"
 
 #include "Tamsk/apps/graphing/graphing_setup.h"
+#include "Tamsk/apps/graphing/graphing_state_vars.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/text_builder.h"
-#include "Tamsk/plot/definition_value.h"
 #include "Tamsk/plot/expr_def.h"
 #include "Tamsk/plot/plot_helpers.h"
 #include "Tamsk/system/app_instance.h"
@@ -44,10 +44,7 @@ void SetCheckedIn(CApp *app, int curve, bool on)
 {
     if (!app || curve < 0 || curve >= CurveCount)
         return;
-    std::uint8_t *state = StateForWrite(app);
-    const std::uint32_t word = BlockWord(state, OffsetChecked);
-    const std::uint32_t bit = 1u << curve;
-    SetBlockWord(state, OffsetChecked, on ? (word | bit) : (word & ~bit));
+    SetRowChecked(StateForWrite(app), curve, on);
 }
 
 // The app a variable belongs to (its owner, else the app its data word
@@ -67,6 +64,18 @@ CApp *OwnerApp(const TBuiltinDesc *desc, const TCurveAppLayout **layout)
 }
 
 int SlotParameter(const TBuiltinDesc *desc) { return static_cast<int>(desc->parameter & 0xFF); }
+
+CApp *OwnerOf(const TBuiltinDesc *desc)
+{
+    const TCurveAppLayout *layout = nullptr;
+    return OwnerApp(desc, &layout);
+}
+
+// The heap range of the app's block, null without the app.
+TNumViewRange *RangeIn(const TCurveAppLayout *layout, CApp *app)
+{
+    return app ? &CurveHeapOf(*layout, StateOf(app)).range : nullptr;
+}
 
 } // namespace
 
@@ -194,23 +203,7 @@ TVexaObj *GetSlotVar(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     TExprDef *slot = app ? SlotIn(*layout, app, SlotParameter(desc)) : nullptr;
     if (!slot)
         return ErrorObject(ErrInvalidInput);
-    TVexaObj *object = slot->GetObject();
-    if (argc == 0) {
-        if (!object)
-            return NewStringFromText(u"", 0, false);
-        // The slot keeps its reference: whoever stores the answer holds it.
-        return object;
-    }
-    if (argc != 1)
-        return ErrorObject(ErrInvalidInput);
-    if (IsErrorObject(args[0]))
-        return args[0];
-    if (!object)
-        return ErrorObject(ErrNoDefinition);
-    TBcdReal t{};
-    if (!GetRealValue(args[0], &t))
-        return ErrorObject(ErrBadArgumentType);
-    return DefinitionValueAt(slot, layout->variable, object, t);
+    return DefinitionVar(*slot, layout->variable, args, argc);
 }
 
 TVexaObj *SetSlotVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
@@ -222,9 +215,8 @@ TVexaObj *SetSlotVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int
     if (!slot || !value)
         return ErrorObject(ErrInvalidInput);
     StateForWrite(app);
-    TObjRef ref(value);
-    if (slot->Store(ref) == 2)
-        return ref.Take();
+    if (TVexaObj *answer = StoreDefinitionVar(*slot, value))
+        return answer;
     const int curve = index / layout->slotsPerCurve;
     SetCheckedIn(app, curve, CompleteIn(*layout, app, curve));
     return value;
@@ -232,40 +224,21 @@ TVexaObj *SetSlotVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int
 
 TVexaObj *SetTestedReal(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
 {
-    TBcdReal x{};
-    if (!value || !GetRealValue(value, &x))
-        return ErrorObject(ErrBadArgumentType);
-    if (!PassesSetupTest(x, static_cast<int>((desc->parameter >> 8) & 0xF)))
-        return ErrorObject(ErrOutOfBounds);
-    const TCurveAppLayout *layout = nullptr;
-    CApp *app = OwnerApp(desc, &layout);
-    if (!app)
-        return ErrorObject(ErrInvalidInput);
-    WriteStateReal(StateForWrite(app), app->Class().stateSize, static_cast<int>(desc->parameter & 0xFF), x);
-    return value;
+    return StoreTestedReal(desc, value, OwnerOf, PassesSetupTest);
 }
 
 TVexaObj *GetCurveNumIndep(const TBuiltinDesc *desc, TVexaObj **, int)
 {
     const TCurveAppLayout *layout = nullptr;
     CApp *app = OwnerApp(desc, &layout);
-    if (!app)
-        return ErrorObject(ErrInvalidInput);
-    return GetNumIndep(LoadCurveRange(*layout, StateOf(app)), false);
+    return RangeListVar(app, app ? layout->RangeOffset() : 0, RangeIn(layout, app));
 }
 
 TVexaObj *SetCurveNumIndep(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
 {
     const TCurveAppLayout *layout = nullptr;
     CApp *app = OwnerApp(desc, &layout);
-    if (!app || !value)
-        return ErrorObject(ErrInvalidInput);
-    std::uint8_t *state = StateForWrite(app);
-    TNumViewRange &range = LoadCurveRange(*layout, state);
-    if (TVexaObj *error = SetNumIndep(range, value, false))
-        return error;
-    StoreCurveRange(*layout, state);
-    return value;
+    return StoreRangeListVar(app, value, app ? layout->RangeOffset() : 0, RangeIn(layout, app));
 }
 
 int SlotTextRefreshCount() { return g_refreshes; }

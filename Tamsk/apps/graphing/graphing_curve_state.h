@@ -9,6 +9,7 @@
 // the next chunk the numeric list (8 bytes a value).
 #pragma once
 
+#include "Tamsk/apps/graphing/graphing_state_fields.h"
 #include "Tamsk/apps/graphing/graphing_state_words.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/numbers/bcd_real.h"
@@ -27,14 +28,7 @@ namespace graphing {
 inline constexpr int CurveCount = 10;
 inline constexpr int MaxSlots = 2 * CurveCount;
 
-// Offsets shared with the Function app.
-inline constexpr std::uint32_t OffsetFlags = 128;
-inline constexpr std::uint32_t OffsetChecked = 132;
-inline constexpr std::uint32_t OffsetOwnFormat = 136;
-inline constexpr std::uint32_t OffsetColours = 140;
-inline constexpr std::uint32_t OffsetSlots = 180;
-inline constexpr std::uint32_t CheckedRowsMask = 0x3FF;
-inline constexpr int FormatKeyShift = 24;
+inline constexpr std::uint32_t OffsetSlots = OffsetDefinitions;
 
 struct TCurveAppLayout {
     int appNumber;
@@ -52,6 +46,17 @@ struct TCurveAppLayout {
     constexpr std::uint32_t SavedBytes() const { return RangeOffset() + RangeBytes; }
     // The chunk of the numeric list.
     constexpr int ListChunk() const { return Slots() + 1; }
+    // The saved prefix: the head (cursor style and method at most 2), the
+    // reserved word, the parameter's reals and the range (table type 0 or
+    // 1); the definition slots and the list pointer are not kept.
+    constexpr TStateLayout Block() const
+    {
+        return TStateLayout{SavedBytes(), stateBytes, RangeOffset() + RangeListCount}
+            .AddHead(TestPlotFlags)
+            .Add(ReservedOffset(), FieldWords, 1)
+            .Add(ParameterOffset(), FieldReals, 3)
+            .AddRange(RangeOffset(), TestAtMostOne);
+    }
 };
 
 // Registers the layout of an app (called by its install); LayoutOf answers
@@ -59,28 +64,6 @@ struct TCurveAppLayout {
 void RegisterCurveLayout(const TCurveAppLayout *layout);
 const TCurveAppLayout *LayoutOf(int appNumber);
 
-// The saved prefix as values.
-struct TCurveAppData {
-    TBcdReal head[8]{};          // Xmin, Xmax, Ymin, Ymax, Xzoom, Yzoom, Xtick, Ytick
-    std::uint32_t flags = 0;
-    std::uint32_t checked = 0;
-    std::uint32_t ownFormat = 0;
-    std::uint32_t colours[CurveCount]{};
-    std::uint32_t reserved = 0;
-    TBcdReal parameter[3]{};     // minimum, maximum, step
-    TNumViewRange range{};       // list pointer null, list count as read
-    std::uint32_t spare = 0;
-};
-
-TCurveAppData DefaultCurveData(const TCurveAppLayout &layout);
-// Field by field from exactly the saved prefix; false (out unspecified) when
-// the size differs, a real is not valid, the cursor style or method is above
-// 2, or the table type is above 1. Definition slots and the list pointer
-// are ignored.
-bool ReadCurveData(const TCurveAppLayout &layout, const std::uint8_t *bytes, std::size_t size,
-                   TCurveAppData *out);
-// Field by field into the saved prefix (SavedBytes); slots and pointer zero.
-void WriteCurveData(const TCurveAppLayout &layout, const TCurveAppData &data, std::uint8_t *out);
 // The default block of the layout's app (static, stateBytes long).
 const std::uint8_t *DefaultCurveBlock(const TCurveAppLayout &layout);
 

@@ -1,6 +1,6 @@
-// The variable tables of the parameter apps: the parameter's three reals
-// followed by the Function app's fifteen plot variables, the numeric
-// variables over the range, and the Symbolic variables of the slots.
+// The variable tables of the parameter apps: the numeric variables over the
+// range and the Symbolic variables of the slots (the Plot group's window is
+// graphing_window_vars.h's).
 #pragma once
 
 #include "Tamsk/apps/graphing/graphing_curve_rows.h"
@@ -37,36 +37,6 @@ inline constexpr TBuiltinDesc SlotVariable(int app, const char16_t *name, int sl
 
 // The symbolic group's layout word: 3, 4, 30, 30 from its lowest byte.
 inline constexpr std::uint32_t SymbolicGroupLayout = 0x1E1E0403;
-
-// The Plot group: the parameter's minimum, maximum and step (above 0), then
-// the window, ticks, decorations, cursor, method and zooms.
-inline constexpr std::array<TBuiltinDesc, 18> PlotVariables(const TCurveAppLayout &layout,
-                                                           const char16_t *const names[3],
-                                                           const std::uintptr_t helps[3])
-{
-    const int app = layout.appNumber;
-    const std::uint32_t p = layout.ParameterOffset();
-    return {
-        TestedReal(app, names[0], p, 0, helps[0]),
-        TestedReal(app, names[1], p + 16, 0, helps[1]),
-        TestedReal(app, names[2], p + 32, 1, helps[2]),
-        TestedReal(app, u"Xmin", 0, 0, 27),
-        TestedReal(app, u"Xmax", 16, 0, 28),
-        TestedReal(app, u"Ymin", 32, 0, 29),
-        TestedReal(app, u"Ymax", 48, 0, 30),
-        TestedReal(app, u"Xtick", 96, 1, 31),
-        TestedReal(app, u"Ytick", 112, 1, 32),
-        FlagVariable(u"Axes", 0, 33),
-        FlagVariable(u"Labels", 1, 34),
-        FlagVariable(u"GridDots", 2, 35),
-        FlagVariable(u"GridLines", 3, 36),
-        Variable(u"Cursor", GetPlotOptionVar, SetPlotOptionVar, PlotOptionCursorMask, 37),
-        Variable(u"Method", GetPlotOptionVar, SetPlotOptionVar, PlotOptionMethodMask, 38),
-        FlagVariable(u"Recenter", 8, 39),
-        TestedReal(app, u"Xzoom", 64, 2, 40),
-        TestedReal(app, u"Yzoom", 80, 2, 41),
-    };
-}
 
 // The Numeric group over the range.
 inline constexpr std::array<TBuiltinDesc, 5> NumericVariables(const TCurveAppLayout &layout)

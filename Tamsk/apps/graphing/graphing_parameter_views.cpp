@@ -1,6 +1,6 @@
 #include "Tamsk/apps/graphing/graphing_parameter_views.h"
 
-#include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/graphing/graphing_app_views.h"
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/graphing/graphing_views.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
@@ -28,10 +28,7 @@ namespace graphing {
 
 namespace {
 
-constexpr std::uint32_t kStringEnterFunction = 446;
-constexpr std::uint32_t kStringSymbolicTitle = 1348;
 constexpr std::uint32_t kStringPlotSetup = 1352;
-constexpr std::uint32_t kNumViewFlags = 0x404000;
 constexpr int kHomeX = 23, kHomeY = 24;
 constexpr int kFirstPageFields = 9;
 
@@ -98,22 +95,13 @@ void RowToggle(int row, int)
 std::uint16_t RowPixel(int row, int)
 {
     const TParameterViews *v = Current();
-    const std::uint32_t c = v ? CurveColour(*v->layout, row) : 0;
-    const std::uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-    return static_cast<std::uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+    return RowColourPixel(v ? CurveColour(*v->layout, row) : 0);
 }
 
-const TEQListCell kCheckCell{.kind = kCellCheck, .selectable = 1, .widthShare = 0, .order = 0, .checkState = RowChecked};
-const TEQListCell kLabelCell{.kind = kCellLabel, .order = 1, .text = RowLabel, .rowColour = RowPixel};
-const TEQListCell kExpressionCell{.kind = kCellExpression,
-                                  .selectable = 1,
-                                  .widthShare = 100,
-                                  .order = 2,
-                                  .textId = kStringEnterFunction,
-                                  .getText = RowText,
-                                  .setObject = RowStore,
-                                  .clear = RowClear,
-                                  .rowColour = RowPixel};
+const TEQListCell kCheckCell = SymbolicCheckCell(RowChecked);
+const TEQListCell kLabelCell = SymbolicLabelCell(RowLabel, RowPixel, 1);
+const TEQListCell kExpressionCell =
+    SymbolicExpressionCell(StringEnterExpression, RowText, RowStore, RowClear, RowPixel);
 std::uint32_t RowColourValue(int row)
 {
     const TParameterViews *v = Current();
@@ -137,14 +125,8 @@ const TEQListDesc &SymbolicDescription(const TParameterViews &v)
 {
     static TEQListDesc descriptions[AppCount];
     TEQListDesc &d = descriptions[v.layout->appNumber];
-    d.title = kStringSymbolicTitle;
-    d.titleFn = SymbolicListTitle;
-    d.helpTopic = v.symbolicHelp;
-    d.rows = CurveCount;
-    d.cellsPerLine = static_cast<std::int8_t>(CellsPerLine(v));
-    d.linesPerRow = static_cast<std::int8_t>(v.layout->slotsPerCurve);
-    d.toggleCheck = RowToggle;
-    d.cells = v.layout->slotsPerCurve == 2 ? kTwoLines : kOneLine;
+    d = SymbolicListDesc(v.viewHelps[ParameterViewSymbolic], CurveCount, CellsPerLine(v), v.layout->slotsPerCurve, RowToggle,
+                         v.layout->slotsPerCurve == 2 ? kTwoLines : kOneLine);
     return d;
 }
 
@@ -193,17 +175,11 @@ const TDialogPage &FirstPage(const TParameterViews &v)
     e[6] = SetupNumberEdit(188, 128, 125, nullptr, 622);
     e[7] = SetupNumberEdit(62, 154, 250, u"X Tick", 624);
     e[8] = SetupNumberEdit(62, 180, 250, u"Y Tick", 625);
-    TDialogPage &p = pages[app];
-    p.flags = dialog_page::kStatusRoom;
-    p.editCount = kFirstPageFields;
-    p.edits = e;
-    p.initialKind = kDialogEdit;
-    p.next = &PlotSetupSecondPage(true);
-    p.event = FirstPageEvent;
-    p.userData = kStringPlotSetup;
-    p.title = SetupPageTitle;
-    p.helpTopic = v.plotSetupHelp;
-    return p;
+    pages[app] = SetupPage(dialog_page::kStatusRoom, kDialogEdit, FirstPageEvent, kStringPlotSetup)
+                     .Edits(e, kFirstPageFields)
+                     .Next(&PlotSetupSecondPage(true))
+                     .Help(v.viewHelps[ParameterViewPlotSetup]);
+    return pages[app];
 }
 
 // "Plot→": the table starts at the parameter's minimum in its plot step.
@@ -241,32 +217,23 @@ void EnterParameterSymbolic(const TAppViewEntry *)
     OpenSymbolicList(SymbolicDescription(*v));
 }
 
-namespace {
-Cbitmap *g_numParent = nullptr;
-} // namespace
-
 void EnterParameterNumeric(const TAppViewEntry *)
 {
     const TParameterViews *v = Current();
-    CApp *app = v ? CurveAppOf(*v->layout) : nullptr;
-    if (!g_desktop || !app)
+    const std::uint8_t *state = BeginNumericView(v ? CurveAppOf(*v->layout) : nullptr);
+    if (!state)
         return;
-    LeaveNumericWindow(nullptr);
-    app->flags |= AppFlagStateChanged;
-    TNumViewRange &range = LoadCurveRange(*v->layout, static_cast<const std::uint8_t *>(app->GetData()));
-    g_numParent = g_desktop;
-    auto *view = new CNumView(TLayout{&g_numParent, 0, 0, 320, 219}, &range, v->layout->variable,
-                              v->independentTextId, kNumViewFlags);
-    view->LoadColumnMask(v->ops, CheckedCurves(*v->layout));
-    ShowNumericWindow(view, v->numericHelp);
+    TNumViewRange &range = LoadCurveRange(*v->layout, state);
+    auto *view =
+        new CNumView(NumericViewLayout(), &range, v->layout->variable, v->independentTextId, CurveNumViewFlags);
+    ShowNumericView(view, v->ops, CheckedCurves(*v->layout), v->viewHelps[ParameterViewNumeric]);
 }
 
 void LeaveParameterNumeric(const TAppViewEntry *next)
 {
     const TParameterViews *v = Current();
-    CApp *app = v ? CurveAppOf(*v->layout) : nullptr;
-    if (app && CurrentNumericWindow())
-        StoreCurveRange(*v->layout, static_cast<std::uint8_t *>(app->GetDataForWrite()));
+    if (std::uint8_t *state = NumericStateToKeep(v ? CurveAppOf(*v->layout) : nullptr))
+        StoreCurveRange(*v->layout, state);
     LeaveNumericWindow(next);
 }
 
@@ -282,7 +249,7 @@ void EnterParameterNumSetup(const TAppViewEntry *)
     if (!v)
         return;
     const std::uint32_t r = v->layout->RangeOffset();
-    OpenNumSetup({r, r + RangeStep, r + RangeZoom, r + RangeType}, v->numSetupHelp, ParameterPlotRange);
+    OpenNumSetup({r, r + RangeStep, r + RangeZoom, r + RangeType}, v->viewHelps[ParameterViewNumSetup], ParameterPlotRange);
 }
 
 void LeaveParameterPlot(const TAppViewEntry *next)
@@ -340,63 +307,31 @@ TBcdReal CParameterPlotUI::GetXPixelWidth() const
     return BlockReal(static_cast<const std::uint8_t *>(app->GetData()), m_views.layout->ParameterOffset() + 32);
 }
 
-int CParameterPlotUI::Autoscale(std::uint32_t mask, TPlotWindow *window)
-{
-    return AutoscaleCurves(this, mask, window);
-}
-
-const Grapher::TMenuCommand *CParameterPlotUI::GetMenuCommand(int id) const
-{
-    if (id == PlotCommandZoom)
-        return &GraphingZoomCommand();
-    return Grapher::GetMenuCommand(id);
-}
-
-const TChooseItem *CParameterPlotUI::GetZoomMenu() const
-{
-    return GraphingZoomCommand().items(const_cast<CParameterPlotUI *>(this));
-}
-
-const TDialogPage *CParameterPlotUI::GetSetupForm(int page) const
-{
-    if (page == PlotPageZoomFactors)
-        return &ZoomFactorsPage();
-    return Grapher::GetSetupForm(page);
-}
-
 void CParameterPlotUI::Open(int plotMode)
 {
     LoadCurves(m_views.ops, CheckedCurves(*m_views.layout));
-    menu = PlotSoftMenu(plotMode, curves.loaded > 0, nullptr);
-    appMenu = &menu;
-    static constexpr std::uint32_t kLayouts[3] = {PlotLayoutFull, PlotLayoutPlotPlot, PlotLayoutPlotTable};
-    StartPlot(kLayouts[std::clamp(plotMode, 0, 2)]);
-    if (!curtain && g_system && !Mode())
-        g_system->menu.SetMenu(appMenu, false);
+    InstallMenu(plotMode);
+    StartInMode(plotMode);
 }
 
-void InstallParameterViews(TAppViewEntry *views, const TParameterPlotHooks &plots, int presetCount)
+void InstallParameterViews(TAppViewEntry *views, const TPlotHooks &plots, int presetCount)
 {
-    views[0].enter = EnterParameterSymbolic;
-    views[0].leave = LeaveViewWindow;
-    views[0].getState = ListViewGetState;
-    views[0].setState = ListViewSetState;
-    views[1].enter = plots.full;
-    views[6].enter = plots.detail;
-    views[7].enter = plots.table;
-    for (int v : {1, 6, 7})
-        views[v].leave = LeaveParameterPlot;
-    views[2].enter = EnterParameterNumeric;
-    views[2].leave = LeaveParameterNumeric;
-    appframe::UseSymbSetupView(views[3]);
-    views[4].enter = EnterParameterPlotSetup;
-    views[5].enter = EnterParameterNumSetup;
-    views[4].leave = views[5].leave = LeaveFormView;
-    void (*const presets[4])(const TAppViewEntry *) = {EnterAutoscalePreset, EnterDecimalPreset, EnterIntegerPreset,
-                                                       EnterTrigPreset};
-    for (int i = 0; i < presetCount && i < 4; ++i)
-        views[8 + i].enter = presets[i];
-    UseDefaultStateGetters(views, 8 + (presetCount < 4 ? presetCount : 4));
+    const int presets = presetCount < 4 ? presetCount : 4;
+    TGraphingViews table = {.viewCount = 8 + presets,
+                            .enterSymbolic = EnterParameterSymbolic,
+                            .leaveSymbolic = LeaveViewWindow,
+                            .plots = plots,
+                            .leavePlot = LeaveParameterPlot,
+                            .enterNumeric = EnterParameterNumeric,
+                            .leaveNumeric = LeaveParameterNumeric,
+                            .enterPlotSetup = EnterParameterPlotSetup,
+                            .enterNumSetup = EnterParameterNumSetup,
+                            .presetView = 8,
+                            .presets = {}};
+    const TViewHook zooms[4] = {EnterAutoscalePreset, EnterDecimalPreset, EnterIntegerPreset, EnterTrigPreset};
+    for (int i = 0; i < presets; ++i)
+        table.presets[i] = zooms[i];
+    InstallGraphingViews(views, table);
 }
 
 } // namespace graphing

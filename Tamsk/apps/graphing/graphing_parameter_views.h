@@ -7,7 +7,9 @@
 // the parameter in T or θ, the point in X and Y.
 #pragma once
 
+#include "Tamsk/apps/graphing/graphing_app_views.h"
 #include "Tamsk/apps/graphing/graphing_curve_rows.h"
+#include "Tamsk/apps/graphing/graphing_plot_ui.h"
 #include "Tamsk/plot/plot_view.h"
 #include "Tamsk/ui/popups/menu.h"
 
@@ -20,6 +22,15 @@ struct TAppViewEntry;
 namespace graphing {
 
 // What differs between the parameter apps' views.
+// The numbers of a parameter app's views whose help the views look up.
+enum TParameterView : int {
+    ParameterViewSymbolic = 0,
+    ParameterViewPlot = 1,
+    ParameterViewNumeric = 2,
+    ParameterViewPlotSetup = 4,
+    ParameterViewNumSetup = 5,
+};
+
 struct TParameterViews {
     const TCurveAppLayout *layout;
     const TCurveSetOps *ops;
@@ -30,7 +41,7 @@ struct TParameterViews {
     std::uint32_t stepMessage;          // "T step must be positive"
     std::uint32_t rangeMessage;         // "T rng minimum must be less than ..."
     std::uint32_t independentTextId;    // "Independent variable T"
-    std::uint32_t symbolicHelp, plotHelp, numericHelp, plotSetupHelp, numSetupHelp;
+    const std::uint32_t *viewHelps;     // the app's help of each view, by view number
     int homeVariable;                   // index of T or θ among the Home reals
 };
 
@@ -48,24 +59,25 @@ void EnterParameterNumSetup(const TAppViewEntry *entry);
 // Keeps the cursor in T or θ, X and Y, then leaves as the other plot views.
 void LeaveParameterPlot(const TAppViewEntry *next);
 
-// The enter hooks of an app's three Plot views (full, detail, table).
-struct TParameterPlotHooks {
-    void (*full)(const TAppViewEntry *entry);
-    void (*detail)(const TAppViewEntry *entry);
-    void (*table)(const TAppViewEntry *entry);
-};
 // Fills the hooks of a parameter app's view table: Symbolic (0), the Plot
 // views (1, 6, 7), Numeric (2), Symbolic Setup (3), Plot Setup (4), Num
 // Setup (5), then from view 8 the first presetCount of the zoom presets
 // Autoscale, Decimal, Integer and Trig.
-void InstallParameterViews(TAppViewEntry *views, const TParameterPlotHooks &plots, int presetCount);
+void InstallParameterViews(TAppViewEntry *views, const TPlotHooks &plots, int presetCount);
+// The same as the view table's install hook of an app whose Plot view
+// OpenPlot opens.
+template <auto OpenPlot, int PresetCount>
+void InstallParameterViewsWith(TAppViewEntry *views)
+{
+    InstallParameterViews(views, PlotHooksOf<OpenPlot>(), PresetCount);
+}
 
 // The open Symbolic list and Numeric view (null when not shown).
 CEQList *ParameterSymbolicList();
 CNumView *ParameterNumericView();
 
 // The Plot view's base: its x range and pixel width are the parameter's.
-class CParameterPlotUI : public Grapher {
+class CParameterPlotUI : public CGraphingPlotUI {
 public:
     explicit CParameterPlotUI(const TParameterViews &views) : m_views(views) {}
 
@@ -74,20 +86,24 @@ public:
     int CheckPlotSetup(std::uint32_t flags) override;
     TRealRange GetXRange() const override;
     TBcdReal GetXPixelWidth() const override;
-    int Autoscale(std::uint32_t mask, TPlotWindow *window) override;
-    int GetPlotHelpId() const override { return int(m_views.plotHelp); }
-    const TMenuCommand *GetMenuCommand(int id) const override;
-    const TChooseItem *GetZoomMenu() const override;
-    const TDialogPage *GetSetupForm(int page) const override;
+    int GetPlotHelpId() const override { return int(m_views.viewHelps[ParameterViewPlot]); }
 
     // Loads the checked curves, installs the soft menu and starts the plot
     // in plot mode 0 (full), 1 (detail) or 2 (table).
     void Open(int plotMode);
 
-    TMenuDef menu = {};
-
 protected:
     const TParameterViews &m_views;
 };
+
+// Opens a parameter app's Plot view in place of the current one.
+template <class TPlotUI>
+TPlotUI *OpenParameterPlot(int plotMode)
+{
+    delete GetCurrentGrapher();
+    auto *view = new TPlotUI();
+    view->Open(plotMode);
+    return view;
+}
 
 } // namespace graphing

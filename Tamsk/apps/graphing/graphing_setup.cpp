@@ -15,44 +15,6 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 
-TDialogEdit SetupEdit(int x, int y, int width, TDialogText label, std::uint32_t promptId)
-{
-    TDialogEdit e;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.flags = dialog_edit::kNumeric;
-    e.helpId = promptId;
-    e.label = label;
-    return e;
-}
-
-TDialogCheck SetupCheck(int x, int y, int width, TDialogText label, std::uint32_t promptId, const char16_t *prompt)
-{
-    TDialogCheck c;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    c.helpId = promptId;
-    c.helpText = prompt;
-    c.label = label;
-    return c;
-}
-
-TDialogChoose SetupChoose(int x, int y, int width, TDialogText label, std::uint32_t promptId,
-                          const TChooseItem *list, const char16_t *prompt)
-{
-    TDialogChoose c;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    c.list = list;
-    c.helpId = promptId;
-    c.helpText = prompt;
-    c.label = label;
-    return c;
-}
-
 namespace {
 
 constexpr std::uint32_t kStringPlotSetup = 1352, kStringNumSetup = 1353, kStringZoomFactors = 749;
@@ -145,18 +107,10 @@ TDialogPage &SecondPage(bool withMethod)
         Choose(94, 76, 219, 919, &cursors.list),
         Choose(94, 102, 219, 914, &methods.list),
     };
-    auto make = [](std::uint32_t chooseCount) {
-        TDialogPage p;
-        p.flags = dialog_page::kStatusRoom;
-        p.chooseCount = chooseCount;
-        p.chooses = chooses;
-        p.checkCount = 4;
-        p.checks = checks;
-        p.initialKind = kDialogCheck;
-        p.event = PlotSetupSecondEvent;
-        p.userData = kStringPlotSetup;
-        p.title = SetupPageTitle;
-        return p;
+    auto make = [](std::uint32_t chooseCount) -> TDialogPage {
+        return SetupPage(dialog_page::kStatusRoom, kDialogCheck, PlotSetupSecondEvent, kStringPlotSetup)
+            .Chooses(chooses, chooseCount)
+            .Checks(checks);
     };
     static TDialogPage withChooser = make(2);
     static TDialogPage withoutMethod = make(1);
@@ -165,7 +119,7 @@ TDialogPage &SecondPage(bool withMethod)
 
 // ---- Num Setup -----------------------------------------------------------------------------
 
-constexpr std::uint32_t kStringNumStart = 298, kStringNumStep = 301, kStringPlotTo = 843;
+constexpr std::uint32_t kStringNumStart = 298, kStringNumStep = 301;
 
 TNumSetupLayout g_numLayout = {};
 TPlotRangeFn g_plotRange = nullptr;
@@ -201,18 +155,6 @@ void PlotRangeKey(const TMenuKey *, int)
         FlashForbidden();
 }
 
-// The form menu with "Plot→" on key 5.
-const TMenuDef &NumSetupMenu()
-{
-    static const TMenuKey plotKey{nullptr, kStringPlotTo, {}, PlotRangeKey, nullptr};
-    static const TMenuDef menu = [] {
-        TMenuDef m = FormMenu();
-        m.keys[4] = &plotKey;
-        return m;
-    }();
-    return menu;
-}
-
 int NumSetupEvent(Cdialog *form, int code, void *value, int field)
 {
     const TSetupBinding bindings[3] = {
@@ -220,74 +162,28 @@ int NumSetupEvent(Cdialog *form, int code, void *value, int field)
         {g_numLayout.stepOffset, 1, StringNumStepPositive},
         {g_numLayout.zoomOffset, 2, StringNumZoomAboveOne},
     };
-    switch (code) {
-    case kDialogInit:
-        BoundPageEvent(form, code, value, field, bindings, 3);
-        form->state->choices[0] = ReadWord(g_numLayout.typeOffset, false) ? 1 : 0;
-        return 0;
-    case kDialogReset:
-        WriteWord(g_numLayout.typeOffset, 0);
-        BoundPageEvent(form, code, value, field, bindings, 3);
-        form->state->choices[0] = 0;
-        return 0;
-    case kDialogChanged:
-        if (field == 0x100) {
-            WriteWord(g_numLayout.typeOffset, std::uint32_t(reinterpret_cast<std::intptr_t>(value)) ? 1 : 0);
-            return 1;
-        }
-        return BoundPageEvent(form, code, value, field, bindings, 3);
-    case kDialogResetField:
-        if (field == kDialogChoose * 256) {
-            form->SetChoice(0);
-            return 1;
-        }
-        return BoundPageEvent(form, code, value, field, bindings, 3);
-    default:
-        return BoundPageEvent(form, code, value, field, bindings, 3);
-    }
+    static const TNumTypeWord type = {
+        [] { return ReadWord(g_numLayout.typeOffset, false); },
+        [](std::uint32_t value) { WriteWord(g_numLayout.typeOffset, value); },
+    };
+    return NumSetupPageEvent(form, code, value, field, bindings, 3, type);
 }
 
 const TDialogPage &NumSetupPage(std::uint32_t helpId, bool withPlotKey)
 {
-    static const struct TTypes {
-        TChooseItem rows[2];
-        const TChooseItem *pointers[2];
-        TChooseItem list;
-        TTypes()
-        {
-            for (int i = 0; i < 2; ++i) {
-                rows[i].word = ChooseWord(kChooseTextEntry, 0);
-                rows[i].sub.text = [](CChoose2 *, int index) -> const char16_t * {
-                    return index == 0 ? u"Automatic" : u"BuildYourOwn";
-                };
-                pointers[i] = &rows[i];
-            }
-            list.word = ChooseWord(kChooseList, 0);
-            list.sub.items = pointers;
-            list.count = 2;
-        }
-    } types;
+    static const TSetupTextList<2> types([](CChoose2 *, int index) -> const char16_t * {
+        return index == 0 ? u"Automatic" : u"BuildYourOwn";
+    });
     static const TDialogEdit edits[3] = {
         Edit(94, 24, 219, 298, 299),
         Edit(94, 50, 219, 301, 302),
         Edit(94, 102, 219, 305, 306),
     };
     static const TDialogChoose chooses[1] = {Choose(94, 154, 219, 311, &types.list)};
-    static TDialogPage page = [] {
-        TDialogPage p;
-        p.flags = dialog_page::kStatusRoom;
-        p.chooseCount = 1;
-        p.chooses = chooses;
-        p.editCount = 3;
-        p.edits = edits;
-        p.initialKind = kDialogEdit;
-        p.event = NumSetupEvent;
-        p.userData = kStringNumSetup;
-        p.title = SetupPageTitle;
-        return p;
-    }();
+    static TDialogPage page =
+        SetupPage(dialog_page::kStatusRoom, kDialogEdit, NumSetupEvent, kStringNumSetup).Chooses(chooses).Edits(edits);
     page.helpTopic = helpId;
-    page.menu = withPlotKey ? &NumSetupMenu() : nullptr;
+    page.menu = withPlotKey ? &NumSetupPlotMenu<PlotRangeKey>() : nullptr;
     return page;
 }
 
@@ -380,6 +276,43 @@ int BoundPageEvent(Cdialog *form, int code, void *value, int field, const TSetup
     }
 }
 
+int NumSetupPageEvent(Cdialog *form, int code, void *value, int field, const TSetupBinding *bindings, int count,
+                      const TNumTypeWord &type)
+{
+    switch (code) {
+    case kDialogInit:
+        BoundPageEvent(form, code, value, field, bindings, count);
+        form->state->choices[0] = type.read() ? 1 : 0;
+        return 0;
+    case kDialogReset:
+        type.write(0);
+        BoundPageEvent(form, code, value, field, bindings, count);
+        form->state->choices[0] = 0;
+        return 0;
+    case kDialogChanged:
+        if (field == kDialogChoose * 256) {
+            type.write(std::uint32_t(reinterpret_cast<std::intptr_t>(value)) ? 1 : 0);
+            return 1;
+        }
+        return BoundPageEvent(form, code, value, field, bindings, count);
+    case kDialogResetField:
+        if (field == kDialogChoose * 256) {
+            form->SetChoice(0);
+            return 1;
+        }
+        return BoundPageEvent(form, code, value, field, bindings, count);
+    default:
+        return BoundPageEvent(form, code, value, field, bindings, count);
+    }
+}
+
+TMenuDef NumSetupMenuWith(const TMenuKey &plotKey)
+{
+    TMenuDef menu = FormMenu();
+    menu.keys[4] = &plotKey;
+    return menu;
+}
+
 int PlotSetupSecondEvent(Cdialog *form, int code, void *value, int field)
 {
     const std::uint32_t defaults = ReadWord(PlotHeadOptionsOffset, true);
@@ -435,12 +368,7 @@ Cdialog *OpenPlotSetup(const TDialogPage &firstPage)
     // The shared second page goes back to this app's first page.
     if (firstPage.next == &SecondPage(true) || firstPage.next == &SecondPage(false))
         const_cast<TDialogPage *>(firstPage.next)->previous = &firstPage;
-    Cdialog *form = OpenDialog(&firstPage, 0);
-    if (form) {
-        SetCurrentViewWindow(form);
-        g_desktop->SetFocus(form);
-    }
-    return form;
+    return OpenSetupForm(firstPage);
 }
 
 Cdialog *OpenNumSetup(const TNumSetupLayout &layout, std::uint32_t helpId, TPlotRangeFn plotRange)
@@ -449,7 +377,14 @@ Cdialog *OpenNumSetup(const TNumSetupLayout &layout, std::uint32_t helpId, TPlot
         return nullptr;
     g_numLayout = layout;
     g_plotRange = plotRange;
-    Cdialog *form = OpenDialog(&NumSetupPage(helpId, plotRange != nullptr), 0);
+    return OpenSetupForm(NumSetupPage(helpId, plotRange != nullptr));
+}
+
+Cdialog *OpenSetupForm(const TDialogPage &page)
+{
+    if (!g_desktop)
+        return nullptr;
+    Cdialog *form = OpenDialog(&page, 0);
     if (form) {
         SetCurrentViewWindow(form);
         g_desktop->SetFocus(form);
@@ -464,20 +399,10 @@ const TDialogPage &ZoomFactorsPage()
         Edit(94, 46, 219, 752, 755),
     };
     static const TDialogCheck checks[1] = {Check(94, 68, 219, 757, 756)};
-    static const TDialogPage page = [] {
-        TDialogPage p;
-        p.flags = dialog_page::kModal;
-        p.checkCount = 1;
-        p.checks = checks;
-        p.editCount = 2;
-        p.edits = edits;
-        p.initialKind = kDialogEdit;
-        p.closeHook = ZoomFactorsClosed;
-        p.event = ZoomFactorsEvent;
-        p.userData = kStringZoomFactors;
-        p.title = SetupPageTitle;
-        return p;
-    }();
+    static const TDialogPage page = SetupPage(dialog_page::kModal, kDialogEdit, ZoomFactorsEvent, kStringZoomFactors)
+                                        .Checks(checks)
+                                        .Edits(edits)
+                                        .Closes(ZoomFactorsClosed);
     return page;
 }
 

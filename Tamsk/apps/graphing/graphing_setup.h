@@ -4,8 +4,10 @@
 // state block, whose plot head is laid out alike in these apps.
 #pragma once
 
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_item.h"
+#include "Tamsk/ui/popups/menu.h"
 
 #include <cstdint>
 
@@ -33,6 +35,8 @@ inline constexpr std::uint32_t StringNumStepPositive = 303;
 inline constexpr std::uint32_t StringNumZoomAboveOne = 307;
 inline constexpr std::uint32_t StringXZoomAboveOne = 751;
 inline constexpr std::uint32_t StringYZoomAboveOne = 753;
+// "Plot→"
+inline constexpr std::uint32_t StringPlotTo = 843;
 
 // Whether a value passes a binding's test.
 bool PassesSetupTest(const TBcdReal &value, int test);
@@ -49,6 +53,9 @@ int PlotSetupSecondEvent(Cdialog *form, int code, void *value, int field);
 // Opens an app's Plot Setup form (the first page given) as the current view
 // window with the focus; null when it cannot open.
 Cdialog *OpenPlotSetup(const TDialogPage &firstPage);
+// Opens a setup form at page as the current view window with the focus;
+// null when it cannot open.
+Cdialog *OpenSetupForm(const TDialogPage &page);
 
 // The start and step that a Num Setup's "Plot→" key offers, read from the
 // current app's plot setup; false when there is nothing to offer.
@@ -68,34 +75,90 @@ bool OfferPlotRangeToNumSetup(Cdialog *form, const TBcdReal &start, const TBcdRe
 // The text of that box (at most 99 characters).
 void PlotRangeOfferText(const TBcdReal &start, const TBcdReal &step, char16_t (&text)[100]);
 
+// The NumType word of a Num Setup page (0 Automatic, 1 BuildYourOwn), shown
+// by the page's one chooser: how the app reads and writes it.
+struct TNumTypeWord {
+    std::uint32_t (*read)();
+    void (*write)(std::uint32_t type);
+};
+// The event callback of a Num Setup page: the edits bound by the table, the
+// chooser the NumType word.
+int NumSetupPageEvent(Cdialog *form, int code, void *value, int field, const TSetupBinding *bindings, int count,
+                      const TNumTypeWord &type);
+// The form menu with plotKey on key 5; NumSetupPlotMenu is that menu, kept
+// for the app, whose "Plot→" key does Action.
+TMenuDef NumSetupMenuWith(const TMenuKey &plotKey);
+template <TMenuKey::TActionFn Action>
+const TMenuDef &NumSetupPlotMenu()
+{
+    static const TMenuKey plotKey{nullptr, StringPlotTo, {}, Action, nullptr};
+    static const TMenuDef menu = NumSetupMenuWith(plotKey);
+    return menu;
+}
+
 // The Zoom Factors form (plot-view form 13).
 const TDialogPage &ZoomFactorsPage();
 // The title of a page: its user word as a view title string.
 const char16_t *SetupPageTitle(Cdialog *form, std::uint32_t userData, char16_t *buffer, int room);
+// A setup page with flags, opening on its first field of initialKind, with
+// its event callback, titled by SetupPageTitle with the string titleId.
+constexpr TDialogPageBuilder SetupPage(std::uint32_t flags, TDialogKind initialKind, TDialogPage::TEventFn event,
+                                       std::uint32_t titleId)
+{
+    return DialogPage(flags, initialKind).Event(event).Title(SetupPageTitle, titleId);
+}
 
 // The fields the setup pages are made of, at x, y and width with a label:
 // a numeric edit, a check box and a chooser, each with its prompt (a help
 // string id, or prompt text).
-TDialogEdit SetupEdit(int x, int y, int width, TDialogText label, std::uint32_t promptId);
-TDialogCheck SetupCheck(int x, int y, int width, TDialogText label, std::uint32_t promptId,
-                        const char16_t *prompt = nullptr);
-TDialogChoose SetupChoose(int x, int y, int width, TDialogText label, std::uint32_t promptId,
-                          const TChooseItem *list, const char16_t *prompt = nullptr);
+constexpr TDialogEdit SetupEdit(int x, int y, int width, TDialogText label, std::uint32_t promptId)
+{
+    return {.x = x, .y = y, .width = width, .flags = dialog_edit::kNumeric, .helpId = promptId, .label = label};
+}
+constexpr TDialogCheck SetupCheck(int x, int y, int width, TDialogText label, std::uint32_t promptId,
+                                  const char16_t *prompt = nullptr)
+{
+    return {.x = x, .y = y, .width = width, .helpId = promptId, .label = label, .helpText = prompt};
+}
+constexpr TDialogChoose SetupChoose(int x, int y, int width, TDialogText label, std::uint32_t promptId,
+                                    const TChooseItem *list, const char16_t *prompt = nullptr)
+{
+    return {.x = x, .y = y, .width = width, .list = list, .helpId = promptId, .label = label, .helpText = prompt};
+}
 
-// A chooser's list of N fixed entries with the given string ids.
+// A chooser's list of N entries: fixed entries with the given string ids,
+// or entries whose texts come from one callback by index.
 template <int N>
-struct TSetupFixedList {
+struct TSetupList {
     TChooseItem rows[N];
     const TChooseItem *pointers[N];
     TChooseItem list;
-    explicit TSetupFixedList(const std::uint32_t (&ids)[N])
+    explicit TSetupList(const std::uint32_t (&ids)[N])
+    {
+        for (int i = 0; i < N; ++i)
+            rows[i].word = ChooseWord(kChooseFixedEntry, ids[i]);
+        Link();
+    }
+    explicit TSetupList(TChooseTextFn text)
     {
         for (int i = 0; i < N; ++i) {
-            rows[i].word = ChooseWord(kChooseFixedEntry, ids[i]);
-            pointers[i] = &rows[i];
+            rows[i].word = ChooseWord(kChooseTextEntry, 0);
+            rows[i].sub.text = text;
         }
+        Link();
+    }
+
+private:
+    void Link()
+    {
+        for (int i = 0; i < N; ++i)
+            pointers[i] = &rows[i];
         list.word = ChooseWord(kChooseList, 0);
         list.sub.items = pointers;
         list.count = N;
     }
 };
+template <int N>
+using TSetupFixedList = TSetupList<N>;
+template <int N>
+using TSetupTextList = TSetupList<N>;

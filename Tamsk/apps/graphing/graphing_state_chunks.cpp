@@ -4,8 +4,11 @@
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/plot/expr_def.h"
+#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,7 +21,111 @@ constexpr TCompactReal kEmptyEntry = 0x4000000000000000ull;
 
 std::uint8_t *Malloc(std::uint32_t bytes) { return static_cast<std::uint8_t *>(std::malloc(bytes ? bytes : 1)); }
 
+void FreeHeap(const TStateChunks &chunks, const void *state)
+{
+    if (chunks.freeHeap)
+        chunks.freeHeap(state);
+}
+
+bool ReadBlockChunk(const TStateChunks &chunks, std::uint8_t *state, const std::uint8_t *bytes, std::uint32_t length)
+{
+    const TStateLayout &layout = chunks.layout;
+    if (!AcceptableBlock(layout, bytes, length)) {
+        if (bytes == state) {
+            if (chunks.resetFreesHeap)
+                FreeHeap(chunks, state);
+            std::memcpy(state, chunks.defaults, layout.stateBytes);
+        }
+        return false;
+    }
+    FreeHeap(chunks, state);
+    CopyFields(layout, bytes, state);
+    SetStateWord(state, OffsetOwnFormat, 0);
+    SetStateWord(state, layout.countOffset, 0);
+    if (chunks.blockRead)
+        chunks.blockRead(state);
+    return true;
+}
+
+std::uint32_t CountOf(const TStateChunks &chunks, const void *state)
+{
+    if (chunks.range)
+        return static_cast<std::uint32_t>(std::max(chunks.range(chunks, state)->listCount, 0));
+    return chunks.count ? chunks.count(state) : 0;
+}
+
+int WriteBlockChunk(const TStateChunks &chunks, const std::uint8_t *state, std::uint32_t *length, void **data)
+{
+    const TStateLayout &layout = chunks.layout;
+    std::uint8_t *block = Malloc(layout.savedBytes);
+    if (!block)
+        return ChunkEnd;
+    CopyFields(layout, AcceptableBlock(layout, state, layout.savedBytes) ? state : chunks.defaults, block);
+    SetStateWord(block, layout.countOffset, CountOf(chunks, state));
+    *data = block;
+    *length = layout.savedBytes;
+    return ChunkWriteAndFree;
+}
+
 } // namespace
+
+bool ReadStateChunkOf(const TStateChunks &chunks, int index, const void *data, std::uint32_t length,
+                      TAppDescriptor *descriptor)
+{
+    auto *state = descriptor ? static_cast<std::uint8_t *>(descriptor->state) : nullptr;
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    if (!state || (length && !bytes))
+        return false;
+    if (index == 0)
+        return ReadBlockChunk(chunks, state, bytes, length);
+    if (index >= 1 && index <= chunks.definitionCount) {
+        bool accepted = false;
+        if (!ReadDefinitionChunk(chunks.definitions(chunks, state)[index - 1], bytes, length, &accepted) ||
+            (chunks.strictDefinitions && !accepted))
+            return false;
+        if (chunks.definitionRead)
+            chunks.definitionRead(state);
+        return true;
+    }
+    if (chunks.range)
+        return index == chunks.definitionCount + 1 &&
+               ReadListChunk(*chunks.range(chunks, state), bytes, length, state, chunks.layout.countOffset);
+    return chunks.readOwn && chunks.readOwn(index - chunks.definitionCount, state, bytes, length);
+}
+
+int WriteStateChunkOf(const TStateChunks &chunks, std::uint32_t *length, void **data, int index,
+                      TAppDescriptor *descriptor)
+{
+    const auto *state = descriptor ? static_cast<const std::uint8_t *>(descriptor->state) : nullptr;
+    const int last = chunks.definitionCount + (chunks.range ? 1 : chunks.ownChunks);
+    if (!state || index < 0 || index > last)
+        return ChunkEnd;
+    if (index == 0)
+        return WriteBlockChunk(chunks, state, length, data);
+    if (index <= chunks.definitionCount)
+        return WriteDefinitionChunk(chunks.definitions(chunks, state)[index - 1], length, data);
+    if (chunks.range) {
+        const TNumViewRange &range = *chunks.range(chunks, state);
+        return WritePackedChunk(range.listValues, CountOf(chunks, state), length, data);
+    }
+    return chunks.writeOwn ? chunks.writeOwn(index - chunks.definitionCount, state, length, data) : ChunkEnd;
+}
+
+void ResetStateHeapOf(const TStateChunks &chunks, CApp *app)
+{
+    if (!app)
+        return;
+    auto *state = static_cast<std::uint8_t *>(app->GetDataForWrite());
+    TExprDef *definitions = chunks.definitions(chunks, state);
+    for (int i = 0; i < chunks.definitionCount; ++i)
+        definitions[i].Clear();
+    if (chunks.range)
+        chunks.range(chunks, state)->FreeList();
+    SetStateWord(state, chunks.layout.countOffset, 0);
+    if (chunks.reset)
+        chunks.reset(state);
+    app->flags |= AppFlagStateChanged;
+}
 
 bool ReadDefinitionChunk(TExprDef &slot, const std::uint8_t *bytes, std::uint32_t length, bool *accepted)
 {
@@ -103,30 +210,6 @@ bool ReadListChunk(TNumViewRange &range, const std::uint8_t *bytes, std::uint32_
         range.listValues[i] = in.U64LE();
     SetStateWord(state, countOffset, static_cast<std::uint32_t>(count));
     return true;
-}
-
-bool ReadRangeWords(const std::uint8_t *at, std::uint32_t bytes, TNumViewRange &range, std::uint32_t *spare)
-{
-    tamsk::TByteReader in(at, bytes);
-    range.mode = in.I32LE();
-    range.firstColumn = in.I32LE();
-    range.columnCount = in.I32LE();
-    range.listCount = in.I32LE();
-    in.SkipPointerSlot();
-    range.listValues = nullptr;
-    *spare = in.U32LE();
-    return in.Ok();
-}
-
-void WriteRangeWords(std::uint8_t *at, std::uint32_t bytes, const TNumViewRange &range, std::uint32_t spare)
-{
-    tamsk::TByteWriter out(at, bytes);
-    out.U32LE(static_cast<std::uint32_t>(range.mode));
-    out.U32LE(static_cast<std::uint32_t>(range.firstColumn));
-    out.U32LE(static_cast<std::uint32_t>(range.columnCount));
-    out.U32LE(static_cast<std::uint32_t>(range.listCount));
-    out.WritePointerSlot();
-    out.U32LE(spare);
 }
 
 } // namespace graphing

@@ -1,5 +1,6 @@
 #include "Tamsk/apps/graphing/graphing_state_head.h"
 
+#include "Tamsk/apps/graphing/graphing_state_words.h"
 #include "Tamsk/numbers/real_convert.h"
 
 namespace graphing {
@@ -13,9 +14,17 @@ TBcdReal DecimalReal(double value)
 
 void DefaultHeadReals(TBcdReal (&head)[HeadReals])
 {
-    const double values[HeadReals] = {-15.9, 15.9, -10.9, 10.9, 2, 2, 1, 1};
     for (int i = 0; i < HeadReals; ++i)
-        head[i] = DecimalReal(values[i]);
+        head[i] = DecimalReal(DefaultWindow[i]);
+}
+
+void WriteDefaultHead(std::uint8_t *block, std::uint32_t flags, const double (&reals)[HeadReals])
+{
+    for (int i = 0; i < HeadReals; ++i)
+        SetStateReal(block, 16 * std::uint32_t(i), DecimalReal(reals[i]));
+    SetStateWord(block, OffsetFlags, flags);
+    for (int i = 0; i < HeadColours; ++i)
+        SetStateWord(block, OffsetColours + 4 * std::uint32_t(i), HeadDefaultColours[i]);
 }
 
 void ReadHeadWords(tamsk::TByteReader &in, std::uint32_t &flags, std::uint32_t &checked, std::uint32_t &own,

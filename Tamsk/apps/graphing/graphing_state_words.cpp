@@ -86,6 +86,16 @@ void StoreRangeAt(std::uint8_t *state, std::uint32_t at, TNumViewRange &r)
     SetStateWord(state, at + RangeListCount, static_cast<std::uint32_t>(r.listCount));
 }
 
+void WriteRangeAt(std::uint8_t *state, std::uint32_t at, const TNumViewRange &r)
+{
+    const TBcdReal reals[] = {r.start, r.step, r.zoomFactor, r.previousStart, r.previousStep};
+    for (std::uint32_t i = 0; i < 5; ++i)
+        SetStateReal(state, at + 16 * i, reals[i]);
+    const std::int32_t words[] = {r.mode, r.firstColumn, r.columnCount, r.listCount};
+    for (std::uint32_t i = 0; i < 4; ++i)
+        SetStateWord(state, at + RangeType + 4 * i, static_cast<std::uint32_t>(words[i]));
+}
+
 void StoreRangeRealsAt(std::uint8_t *state, std::uint32_t at, TNumViewRange &r) { StoreSettings(state, at, r, 0); }
 
 } // namespace graphing

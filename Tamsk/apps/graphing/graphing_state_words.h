@@ -29,6 +29,9 @@ void SetStateReal(std::uint8_t *state, std::uint32_t offset, const TBcdReal &val
 std::uint32_t StateWord(const std::uint8_t *state, std::uint32_t offset);
 void SetStateWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value);
 
+// r's reals, table type, first column, column count and list count at `at`
+// (a default block's range).
+void WriteRangeAt(std::uint8_t *state, std::uint32_t at, const TNumViewRange &r);
 // The range's values at `at` copied into r (its list and list count kept),
 // and r synced with them.
 void LoadRangeAt(const std::uint8_t *state, std::uint32_t at, TNumViewRange &r);

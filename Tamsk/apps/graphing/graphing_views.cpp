@@ -96,6 +96,15 @@ void MenuAction(const TMenuKey *, int)
         view->ShowAppMenu();
 }
 
+// The shared soft keys.
+const TMenuKey kZoomKey = {nullptr, kStringZoom, {}, ZoomAction, nullptr};
+const TMenuKey kTraceKey = {TraceLabel, 0, {}, TraceAction, nullptr};
+const TMenuKey kGoToKey = {nullptr, kStringGoTo, {}, GoToAction, nullptr};
+const TMenuKey kDefnKey = {nullptr, kStringDefn, {}, DefnAction, nullptr};
+const TMenuKey kBackToPlotKey = {nullptr, kStringBackToPlot, {}, BackToPlotAction, nullptr};
+const TMenuKey kSizeKey = {nullptr, kStringSize, {}, SizeAction, nullptr};
+const TMenuKey kMenuKey = {nullptr, kStringMenu, {}, MenuAction, nullptr};
+
 } // namespace
 
 void SetCurrentViewWindow(Cwindow *window) { g_viewWindow = window; }
@@ -153,41 +162,7 @@ void ShowAppPlotView()
         g_system->ShowAppView(1, nullptr);
 }
 
-const TMenuKey &ZoomSoftKey()
-{
-    static const TMenuKey key = {nullptr, kStringZoom, {}, ZoomAction, nullptr};
-    return key;
-}
-const TMenuKey &TraceSoftKey()
-{
-    static const TMenuKey key = {TraceLabel, 0, {}, TraceAction, nullptr};
-    return key;
-}
-const TMenuKey &GoToSoftKey()
-{
-    static const TMenuKey key = {nullptr, kStringGoTo, {}, GoToAction, nullptr};
-    return key;
-}
-const TMenuKey &DefnSoftKey()
-{
-    static const TMenuKey key = {nullptr, kStringDefn, {}, DefnAction, nullptr};
-    return key;
-}
-const TMenuKey &BackToPlotSoftKey()
-{
-    static const TMenuKey key = {nullptr, kStringBackToPlot, {}, BackToPlotAction, nullptr};
-    return key;
-}
-const TMenuKey &SizeSoftKey()
-{
-    static const TMenuKey key = {nullptr, kStringSize, {}, SizeAction, nullptr};
-    return key;
-}
-const TMenuKey &PlotMenuSoftKey()
-{
-    static const TMenuKey key = {nullptr, kStringMenu, {}, MenuAction, nullptr};
-    return key;
-}
+const TMenuKey &GoToSoftKey() { return kGoToKey; }
 
 TMenuDef PlotSoftMenu(int plotMode, bool withCurves, const TMenuKey *appKey)
 {
@@ -196,17 +171,17 @@ TMenuDef PlotSoftMenu(int plotMode, bool withCurves, const TMenuKey *appKey)
     for (const TMenuKey *&key : menu.keys)
         key = blank;
     menu.mask = kPlotMenuMask;
-    menu.keys[0] = &ZoomSoftKey();
+    menu.keys[0] = &kZoomKey;
     if (plotMode == GraphingPlotTable) {
-        menu.keys[1] = &SizeSoftKey();
+        menu.keys[1] = &kSizeKey;
     } else {
-        menu.keys[2] = plotMode == GraphingPlotDetail ? &BackToPlotSoftKey() : &GoToSoftKey();
-        menu.keys[5] = &PlotMenuSoftKey();
+        menu.keys[2] = plotMode == GraphingPlotDetail ? &kBackToPlotKey : &kGoToKey;
+        menu.keys[5] = &kMenuKey;
         if (withCurves)
-            menu.keys[1] = &TraceSoftKey();
+            menu.keys[1] = &kTraceKey;
     }
     if (withCurves) {
-        menu.keys[4] = &DefnSoftKey();
+        menu.keys[4] = &kDefnKey;
         if (appKey)
             menu.keys[3] = appKey;
     }

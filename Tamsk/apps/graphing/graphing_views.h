@@ -46,14 +46,8 @@ void ShowAppPlotView();
 // Plot modes of the Plot views.
 enum TGraphingPlotMode : int { GraphingPlotFull = 0, GraphingPlotDetail = 1, GraphingPlotTable = 2 };
 
-// The shared soft keys.
-const TMenuKey &ZoomSoftKey();
-const TMenuKey &TraceSoftKey();
+// The shared Go To soft key (the others are reached through the menus).
 const TMenuKey &GoToSoftKey();
-const TMenuKey &DefnSoftKey();
-const TMenuKey &BackToPlotSoftKey();
-const TMenuKey &SizeSoftKey();
-const TMenuKey &PlotMenuSoftKey();
 // The soft menu of a plot mode, with or without curves; appKey goes in
 // position 3 when curves are loaded (null: none).
 TMenuDef PlotSoftMenu(int plotMode, bool withCurves, const TMenuKey *appKey);

@@ -30,17 +30,10 @@ TWindowEdits WindowSetupEdits(int secondX, int secondWidth)
 
 TDialogPage WindowSetupPage(const TWindowEdits &edits, bool withMethod, std::uint32_t helpTopic)
 {
-    TDialogPage p;
-    p.flags = dialog_page::kStatusRoom;
-    p.editCount = WindowEditCount;
-    p.edits = edits.data();
-    p.initialKind = kDialogEdit;
-    p.next = &PlotSetupSecondPage(withMethod);
-    p.event = WindowSetupEvent;
-    p.userData = kStringPlotSetupTitle;
-    p.title = SetupPageTitle;
-    p.helpTopic = helpTopic;
-    return p;
+    return SetupPage(dialog_page::kStatusRoom, kDialogEdit, WindowSetupEvent, kStringPlotSetupTitle)
+        .Edits(edits.data(), WindowEditCount)
+        .Next(&PlotSetupSecondPage(withMethod))
+        .Help(helpTopic);
 }
 
 } // namespace graphing

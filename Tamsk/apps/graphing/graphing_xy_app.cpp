@@ -1,20 +1,24 @@
 #include "Tamsk/apps/graphing/graphing_xy_app.h"
 
-#include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/graphing/graphing_app_class.h"
+#include "Tamsk/apps/graphing/graphing_curve_rows.h"
 #include "Tamsk/apps/graphing/graphing_curve_vars.h"
+#include "Tamsk/apps/graphing/graphing_window_vars.h"
 #include "Tamsk/system/app_instance.h"
+
+#include <algorithm>
 
 namespace graphing {
 
 namespace {
 
-const TBuiltinDesc kFunctions[] = {
-    CheckFunctionEntry(u"CHECK", CheckHandler, 0),
-    CheckFunctionEntry(u"UNCHECK", UncheckHandler, 0),
-    CheckFunctionEntry(u"ISCHECK", IsCheckHandler, 0),
-};
+bool MayCheck(CApp *app, int row)
+{
+    const TCurveAppLayout *layout = LayoutOf(app->Number());
+    return layout && CurveComplete(*layout, row);
+}
 
-void ReleaseHeap(CApp *app) { FreeCurveHeap(app->Descriptor().state); }
+const TCheckDescriptor kCheckDescriptor = {OffsetChecked, CurveCount, MayCheck, nullptr};
 
 } // namespace
 
@@ -22,39 +26,35 @@ void InstallXYApp(const TXYAppTable &table, TXYAppGroups &groups)
 {
     const TCurveAppLayout &layout = *table.layout;
     const int app = layout.appNumber;
+    const std::size_t slots = std::min(table.slotNames.size(), groups.symbolic.size());
+    for (std::size_t i = 0; i < slots; ++i)
+        groups.symbolic[i] = SlotVariable(app, table.slotNames[i], static_cast<int>(i), table.slotHelp);
     RegisterCurveLayout(table.layout);
     RegisterParameterViews(table.parameterViews);
-    TAppClass c = appframe::AppClassFromTable(app, table.views, table.viewCount, false);
-    for (std::uint32_t v = 0; v < table.viewCount; ++v) {
-        table.views[v].nameId = table.viewNames[v];
-        table.views[v].helpId = table.viewHelps[v];
-    }
-    table.installViews(table.views);
-    groups.plot = PlotVariables(layout, table.parameterNames, table.parameterHelps);
+    // The parameter's minimum, maximum and step (above 0), then the window.
+    const std::uint32_t p = layout.ParameterOffset();
+    const char16_t *const *names = table.parameterNames;
+    const std::uintptr_t *helps = table.parameterHelps;
+    groups.plot = WindowVariables<3>(SetTestedReal, true,
+                                     {TestedReal(app, names[0], p, 0, helps[0]),
+                                      TestedReal(app, names[1], p + 16, 0, helps[1]),
+                                      TestedReal(app, names[2], p + 32, 1, helps[2])},
+                                     AppWord(app))
+                      .entries;
     groups.numeric = NumericVariables(layout);
-    groups.variables[0] = {AppGroupSymbolic, table.symbolicCount, table.symbolic, 0};
-    groups.variables[0].layout = SymbolicGroupLayout;
-    groups.variables[1] = {AppGroupPlot, static_cast<std::uint32_t>(groups.plot.size()), groups.plot.data(), 0};
-    groups.variables[2] = {AppGroupNumeric, static_cast<std::uint32_t>(groups.numeric.size()), groups.numeric.data(),
-                           0};
-    groups.variables[3] = AppModesGroup();
-    groups.functions = appframe::Group(AppGroupFunctions, kFunctions);
-    c.start = nullptr;
-    c.exit = nullptr;
-    c.readChunk = table.readChunk;
-    c.writeChunk = table.writeChunk;
-    c.viewCount = table.viewCount;
-    c.views = table.views;
-    c.varGroupCount = 4;
-    c.varGroups = groups.variables;
-    c.functionGroupCount = 1;
-    c.functionGroups = &groups.functions;
-    c.releaseState = ReleaseHeap;
-    c.stateSize = layout.stateBytes;
-    c.stateRecordSize = layout.SavedBytes();
-    InstallAppClass(app, c, DefaultCurveBlock(layout));
-    SetCheckDescriptor(app, table.check);
-    SetZoomExtras(app, table.zoom);
+    const TAppVarGroup variables[] = {
+        {AppGroupSymbolic, static_cast<std::uint32_t>(slots), groups.symbolic.data(), SymbolicGroupLayout},
+        {AppGroupPlot, static_cast<std::uint32_t>(groups.plot.size()), groups.plot.data(), 0},
+        {AppGroupNumeric, static_cast<std::uint32_t>(groups.numeric.size()), groups.numeric.data(), 0},
+    };
+    InstallGraphingClass({app,
+                          table.views,
+                          {nullptr, nullptr, table.readChunk, table.writeChunk,
+                           appframe::ReleaseStateWith<FreeCurveHeap>},
+                          variables,
+                          CheckFunctionGroup,
+                          layout.SavedBytes()},
+                         DefaultCurveBlock(layout), &kCheckDescriptor, table.zoom);
 }
 
 } // namespace graphing

@@ -4,6 +4,7 @@
 // state block, the CHECK descriptor and the Zoom presets of the Plot view.
 #pragma once
 
+#include "Tamsk/apps/app_class_table.h"
 #include "Tamsk/apps/graphing/graphing_check.h"
 #include "Tamsk/apps/graphing/graphing_curve_state.h"
 #include "Tamsk/apps/graphing/graphing_parameter_views.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace graphing {
 
@@ -20,35 +22,31 @@ namespace graphing {
 struct TXYAppTable {
     const TCurveAppLayout *layout;
     const TParameterViews *parameterViews;
-    // Fills the enter and leave hooks of the views.
-    void (*installViews)(TAppViewEntry *views);
-    // The view table (viewCount entries) and the views' name and help ids.
-    TAppViewEntry *views;
-    std::uint32_t viewCount;
-    const std::uint32_t *viewNames;
-    const std::uint32_t *viewHelps;
-    // The definition slots' variables.
-    const TBuiltinDesc *symbolic;
-    std::uint32_t symbolicCount;
+    // The views' count, name and help ids, and the hooks they get.
+    appframe::TAppViewsTable views;
+    // The names of the definition slots' variables (slot 0 first) and
+    // their help.
+    std::span<const char16_t *const> slotNames;
+    std::uintptr_t slotHelp;
     // The names and helps of the parameter's min, max and step.
     const char16_t *const *parameterNames;
     const std::uintptr_t *parameterHelps;
     TAppChunkReader readChunk;
     TAppChunkWriter writeChunk;
-    const TCheckDescriptor *check;
     TZoomExtras zoom;
 };
 
-// The app's variable and function groups, which the class block points at.
+// The app's Symbolic, Plot and Numeric variables, which the class block
+// points at.
 struct TXYAppGroups {
+    std::array<TBuiltinDesc, 20> symbolic{};
     std::array<TBuiltinDesc, 18> plot{};
     std::array<TBuiltinDesc, 5> numeric{};
-    TAppVarGroup variables[4]{};
-    TAppVarGroup functions{};
 };
 
-// Installs the app's class, its CHECK descriptor and its Zoom presets into
-// groups, which outlive the class. Calling it again does no harm.
+// Installs the app's class into groups, which outlive the class, then its
+// CHECK descriptor (a curve may be checked once complete) and its Zoom
+// presets. Calling it again does no harm.
 void InstallXYApp(const TXYAppTable &table, TXYAppGroups &groups);
 
 } // namespace graphing

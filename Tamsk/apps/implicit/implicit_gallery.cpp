@@ -219,39 +219,32 @@ void CGallery::CRoom::ShowEntry(int newEntry)
     onion.reset(new (std::nothrow) COnion(this, header.flags));
     if (!onion)
         return;
-    const char *cursor = header.records;
-    TGalleryRecord record;
-    bool parsing = true;
-    while (parsing && relations < GalleryMostRelations && NextGalleryRecord(&cursor, IsDarkTheme(), &record)) {
-        char16_t text[GalleryExpandRoom + 1];
-        TObjRef relation;
-        // A relation that does not parse ends the list.
-        if (!ExpandGalleryText(record.text, record.length, text) || !relation.ParseText(text))
-            break;
-        if (layout.count < 4) {
-            // Textbook display, placed by the layout below.
-            TEqwTreeSettings settings = EqwCentredDisplaySettings();
-            settings.alignment = 0;
-            auto *tree = new (std::nothrow) CEqw5Tree(settings);
-            if (tree) {
-                tree->SetObject(relation.Get(), true);
-                tree->Layout(g_desktop);
-                previews[layout.count] = tree;
-                layout.width[layout.count] = tree->GetWidth();
-                layout.height[layout.count] = tree->GetHeight();
-                ++layout.count;
-            }
+    auto preview = [this](const TObjRef &relation, const TGalleryRecord &) {
+        if (layout.count >= 4)
+            return;
+        // Textbook display, placed by the layout below.
+        TEqwTreeSettings settings = EqwCentredDisplaySettings();
+        settings.alignment = 0;
+        auto *tree = new (std::nothrow) CEqw5Tree(settings);
+        if (tree) {
+            tree->SetObject(relation.Get(), true);
+            tree->Layout(g_desktop);
+            previews[layout.count] = tree;
+            layout.width[layout.count] = tree->GetWidth();
+            layout.height[layout.count] = tree->GetHeight();
+            ++layout.count;
         }
-        for (int copy = 0; copy < record.copies && relations < GalleryMostRelations; ++copy) {
-            auto program = std::unique_ptr<TIntervalProgram>(new (std::nothrow) TIntervalProgram);
-            if (!program || !program->Compile(relation.Get(), false)) {
-                parsing = false;
-                break;
-            }
-            onion->colours[relations] = record.colour;
-            programs[relations++] = std::move(program);
-        }
-    }
+    };
+    auto compile = [this](const TObjRef &relation, const TGalleryRecord &record, int index) {
+        auto program = std::unique_ptr<TIntervalProgram>(new (std::nothrow) TIntervalProgram);
+        if (!program || !program->Compile(relation.Get(), false))
+            return false;
+        onion->colours[index] = record.colour;
+        programs[index] = std::move(program);
+        return true;
+    };
+    // A relation that does not parse ends the list.
+    relations = WalkGalleryRelations(header, IsDarkTheme(), GalleryMostRelations, preview, compile);
     LayoutPreviews(layout, ShrinkFirst, previews[0]);
     for (int i = layout.count; i < 4; ++i) {
         delete previews[i];
@@ -267,8 +260,7 @@ void CGallery::CRoom::ShowEntry(int newEntry)
     quarries.Build(onion.get(), axes, relations);
     // Axes and grid as the entry's flags ask, at the tick spacing that the
     // app saved from this entry starts with.
-    const TImplicitData defaults = DefaultData();
-    const TTickRecord ticks{defaults.head[6], defaults.head[7]};
+    const TTickRecord ticks{StateReal(DefaultState(), OffsetXtick), StateReal(DefaultState(), OffsetYtick)};
     onion->PlotInto(axes, &ticks);
     onion->RebuildColourTable();
     onion->CommitAll();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/plot/object_refs.h"
 
 #include <cstdint>
 
@@ -60,5 +61,35 @@ bool NextGalleryRecord(const char **cursor, bool dark, TGalleryRecord *out);
 // RGB555 to the apps' stored colour (red in bits 0-7), each channel
 // widened from 5 to 8 bits.
 std::uint32_t GalleryColourToStored(std::uint16_t rgb555);
+
+// Walks an entry's relations in order while fewer than `most` copies are
+// placed: each record's relation, expanded and parsed, goes once to
+// onRecord(relation, record), then once a copy to onCopy(relation, record,
+// index), which answers false to refuse it. The walk ends at the first
+// relation that does not expand or parse and at a refused copy. Answers the
+// number of copies placed.
+template <class TRecordFn, class TCopyFn>
+int WalkGalleryRelations(const TGalleryHeader &header, bool dark, int most, TRecordFn onRecord, TCopyFn onCopy)
+{
+    const char *cursor = header.records;
+    TGalleryRecord record;
+    int placed = 0;
+    bool parsing = true;
+    while (parsing && placed < most && NextGalleryRecord(&cursor, dark, &record)) {
+        char16_t text[GalleryExpandRoom + 1];
+        TObjRef relation;
+        if (!ExpandGalleryText(record.text, record.length, text) || !relation.ParseText(text))
+            break;
+        onRecord(relation, record);
+        for (int copy = 0; copy < record.copies && placed < most; ++copy) {
+            if (!onCopy(relation, record, placed)) {
+                parsing = false;
+                break;
+            }
+            ++placed;
+        }
+    }
+    return placed;
+}
 
 } // namespace implicitapp

@@ -28,26 +28,15 @@ bool LoadGalleryEntry(CApp *app, int entry)
     SetStateWord(state, OffsetFlags, header.flags);
     TImplicitHeap &heap = HeapOf(state);
     std::uint32_t checked = 0;
-    int slot = 0;
-    const char *cursor = header.records;
-    TGalleryRecord record;
-    bool parsing = true;
-    while (parsing && slot < RelationCount && NextGalleryRecord(&cursor, IsDarkTheme(), &record)) {
-        char16_t text[GalleryExpandRoom + 1];
-        TObjRef relation;
-        if (!ExpandGalleryText(record.text, record.length, text) || !relation.ParseText(text))
-            break;
-        for (int copy = 0; copy < record.copies && slot < RelationCount; ++copy) {
-            // A refused object answers the static error and stays the caller's.
-            if (heap.definitions[slot].SetObject(relation.Get())) {
-                parsing = false;
-                break;
-            }
-            SetStateWord(state, OffsetColours + 4 * std::uint32_t(slot), GalleryColourToStored(record.colour));
-            checked |= 1u << slot;
-            ++slot;
-        }
-    }
+    auto load = [&](const TObjRef &relation, const TGalleryRecord &record, int slot) {
+        // A refused object answers the static error and stays the caller's.
+        if (heap.definitions[slot].SetObject(relation.Get()))
+            return false;
+        SetStateWord(state, OffsetColours + 4 * std::uint32_t(slot), GalleryColourToStored(record.colour));
+        checked |= 1u << slot;
+        return true;
+    };
+    WalkGalleryRelations(header, IsDarkTheme(), RelationCount, [](const TObjRef &, const TGalleryRecord &) {}, load);
     SetStateWord(state, OffsetChecked, checked);
     app->flags |= AppFlagStateChanged;
     return true;

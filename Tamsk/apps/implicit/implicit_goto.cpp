@@ -8,6 +8,7 @@
 #include "Tamsk/plot/plot_own_texts.h"
 #include "Tamsk/plot/sketch.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 
@@ -73,18 +74,11 @@ const TDialogEdit kPointEdits[2] = {
 
 const TDialogPage &GoToPointPage()
 {
-    static const TDialogPage page = [] {
-        TDialogPage p;
-        p.flags = dialog_page::kModal;
-        p.editCount = 2;
-        p.edits = kPointEdits;
-        p.initialKind = kDialogEdit;
-        p.closeHook = PointClosed;
-        p.event = CursorPointFormEvent;
-        p.userData = StringGoToTitle;
-        p.title = PageTitle;
-        return p;
-    }();
+    static const TDialogPage page = DialogPage(dialog_page::kModal, kDialogEdit)
+                                        .Edits(kPointEdits)
+                                        .Closes(PointClosed)
+                                        .Event(CursorPointFormEvent)
+                                        .Title(PageTitle, StringGoToTitle);
     return page;
 }
 

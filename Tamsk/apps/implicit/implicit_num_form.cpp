@@ -1,5 +1,6 @@
 #include "Tamsk/apps/implicit/implicit_num_form.h"
 
+#include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/implicit/implicit_curves.h"
 #include "Tamsk/apps/implicit/implicit_num_view.h"
 #include "Tamsk/apps/implicit/implicit_state.h"
@@ -65,22 +66,11 @@ const TDialogPage &FormPage()
         static TDialogChoose chooses[2];
         const std::uint32_t labels[2] = {kStringIntersect, kStringAnd};
         const std::uint32_t helps[2] = {kStringIntersectHelp, kStringAndHelp};
-        for (int i = 0; i < 2; ++i) {
-            chooses[i].x = 100;
-            chooses[i].y = 46 + 30 * i;
-            chooses[i].width = 120;
-            chooses[i].list = &Choices().list;
-            chooses[i].helpId = helps[i];
-            chooses[i].label = TDialogText{nullptr, labels[i], nullptr};
-        }
-        TDialogPage p;
-        p.flags = dialog_page::kModal;
-        p.chooseCount = 2;
-        p.chooses = chooses;
-        p.initialKind = kDialogChoose;
-        p.closeHook = CloseForm;
-        p.title = FormTitle;
-        return p;
+        for (int i = 0; i < 2; ++i)
+            chooses[i] = SetupChoose(100, 46 + 30 * i, 120, TDialogText{nullptr, labels[i], nullptr}, helps[i],
+                                     &Choices().list);
+        return TDialogPage(
+            DialogPage(dialog_page::kModal, kDialogChoose).Chooses(chooses).Closes(CloseForm).Title(FormTitle));
     }();
     return page;
 }

@@ -267,12 +267,24 @@ int TakeChoice(CChoose2 *box, int code)
     return row == kNoSelection ? -1 : row;
 }
 
-int TracingChosen(CChoose2 *box, int code, std::intptr_t)
+// The row each list opens on, and what choosing a row does.
+int TracingRow(ABCImpNumView *view)
 {
-    const int row = TakeChoice(box, code);
-    ABCImpNumView *view = View();
-    if (row < 0 || !view)
-        return code == kChooseEventChoose ? 0 : code;
+    const int kind = KindOf(view);
+    return kind == NumTableOff ? 0 : kind == NumTableBoundary ? 1 : 2;
+}
+
+int EdgeRow(ABCImpNumView *view) { return KindOf(view) == NumTableBoundary ? int(view->code & 15) : 0; }
+
+int PoiRow(ABCImpNumView *view)
+{
+    const int n = view->relationCount;
+    const int item = PoiItemForCode(n, view->code >> 8);
+    return item < PoiItemCount(n) ? item : 0;
+}
+
+void ApplyTracing(ABCImpNumView *view, int row)
+{
     if (row == 0)
         SetAutoNumCode(PoiCodeOff);
     else if (row == 1 && view->relationCount == 1)
@@ -281,35 +293,21 @@ int TracingChosen(CChoose2 *box, int code, std::intptr_t)
         OpenEdgeList();
     else
         OpenPoiList();
-    return 0;
 }
 
-int EdgeChosen(CChoose2 *box, int code, std::intptr_t)
-{
-    const int row = TakeChoice(box, code);
-    ABCImpNumView *view = View();
-    if (row < 0 || !view)
-        return code == kChooseEventChoose ? 0 : code;
-    SetAutoNumCode(EdgeCodeFor(view->code, row));
-    return 0;
-}
+void ApplyEdge(ABCImpNumView *view, int row) { SetAutoNumCode(EdgeCodeFor(view->code, row)); }
 
-int PoiChosen(CChoose2 *box, int code, std::intptr_t)
+void ApplyPoi(ABCImpNumView *view, int row)
 {
-    const int row = TakeChoice(box, code);
-    ABCImpNumView *view = View();
-    if (row < 0 || !view)
-        return code == kChooseEventChoose ? 0 : code;
     const TPoiCode chosen = PoiCodeForItem(view->relationCount, row);
     if (chosen == 0xFFFF)
-        return 0;
+        return;
     if (PoiKind(chosen) == PoiIntersections) {
         if (!OpenIntersectionsForm())
             FlashForbidden();
-        return 0;
+        return;
     }
     SetAutoNumCode(chosen);
-    return 0;
 }
 
 CChoose2 *OpenList(const TChooseItem &list, CChoose2::TCallback callback, int selection)
@@ -318,6 +316,42 @@ CChoose2 *OpenList(const TChooseItem &list, CChoose2::TCallback callback, int se
         return nullptr;
     return NewChooseBox<CChoose2MenuSelection>(g_desktop, &list, callback, kTraceKey, selection, nullptr, 0u);
 }
+
+// A list the trace key opens: its title and rows, what choosing a row does,
+// and the row it opens on over a view.
+struct TTraceList {
+    std::uint32_t title;
+    TChooseItemFn row;
+    TChooseCountFn count;
+    void (*apply)(ABCImpNumView *view, int row);
+    int (*selection)(ABCImpNumView *view);
+};
+
+template <const TTraceList &Desc>
+int TraceListChosen(CChoose2 *box, int code, std::intptr_t)
+{
+    const int row = TakeChoice(box, code);
+    ABCImpNumView *view = View();
+    if (row < 0 || !view)
+        return code == kChooseEventChoose ? 0 : code;
+    Desc.apply(view, row);
+    return 0;
+}
+
+template <const TTraceList &Desc>
+CChoose2 *OpenTraceList()
+{
+    static const TChooseItem list =
+        CallbackList(ChooseWord(kChooseList, Desc.title, choose_word::kTitle), Desc.row, Desc.count);
+    ABCImpNumView *view = View();
+    if (!view)
+        return nullptr;
+    return OpenList(list, TraceListChosen<Desc>, Desc.selection(view));
+}
+
+constexpr TTraceList kTracingList = {StringTracingTitle, Row<TracingText>, TracingCount, ApplyTracing, TracingRow};
+constexpr TTraceList kEdgeList = {StringEdgeTitle, Row<EdgeText>, EdgeCount, ApplyEdge, EdgeRow};
+constexpr TTraceList kPoiList = {StringPoiTitleLong, Row<PoiText>, PoiCount, ApplyPoi, PoiRow};
 
 } // namespace
 
@@ -334,39 +368,10 @@ TPoiCode EdgeCodeFor(TPoiCode current, int k)
     return TPoiCode((EdgeListsByX(current) ? EdgeByXCode : EdgeByYCode) + std::clamp(k, 0, 9));
 }
 
-CChoose2 *OpenTracingList()
-{
-    static const TChooseItem list = CallbackList(ChooseWord(kChooseList, StringTracingTitle, choose_word::kTitle),
-                                                 Row<TracingText>, TracingCount);
-    ABCImpNumView *view = View();
-    if (!view)
-        return nullptr;
-    const int kind = KindOf(view);
-    const int selection = kind == NumTableOff ? 0 : kind == NumTableBoundary ? 1 : 2;
-    return OpenList(list, TracingChosen, selection);
-}
+CChoose2 *OpenTracingList() { return OpenTraceList<kTracingList>(); }
 
-CChoose2 *OpenEdgeList()
-{
-    static const TChooseItem list = CallbackList(ChooseWord(kChooseList, StringEdgeTitle, choose_word::kTitle),
-                                                 Row<EdgeText>, EdgeCount);
-    ABCImpNumView *view = View();
-    if (!view)
-        return nullptr;
-    const int selection = KindOf(view) == NumTableBoundary ? int(view->code & 15) : 0;
-    return OpenList(list, EdgeChosen, selection);
-}
+CChoose2 *OpenEdgeList() { return OpenTraceList<kEdgeList>(); }
 
-CChoose2 *OpenPoiList()
-{
-    static const TChooseItem list = CallbackList(ChooseWord(kChooseList, StringPoiTitleLong, choose_word::kTitle),
-                                                 Row<PoiText>, PoiCount);
-    ABCImpNumView *view = View();
-    if (!view)
-        return nullptr;
-    const int n = view->relationCount;
-    const int item = PoiItemForCode(n, view->code >> 8);
-    return OpenList(list, PoiChosen, item < PoiItemCount(n) ? item : 0);
-}
+CChoose2 *OpenPoiList() { return OpenTraceList<kPoiList>(); }
 
 } // namespace implicitapp

@@ -19,7 +19,7 @@ namespace implicitapp {
 
 namespace {
 
-constexpr std::uint32_t kNumSetupHelp = 90, kStringNumSetup = 1353, kStringPlotTo = 843;
+constexpr std::uint32_t kNumSetupHelp = 90, kStringNumSetup = 1353;
 constexpr std::uint32_t kStringNumType = 311, kStringTypeHelp = 312, kStringAutomatic = 309,
                         kStringBuildYourOwn = 310;
 constexpr int kXStepField = 2;
@@ -74,31 +74,8 @@ void WriteType(std::uint32_t type)
 
 int NumSetupEvent(Cdialog *form, int code, void *value, int field)
 {
-    switch (code) {
-    case kDialogInit:
-        BoundPageEvent(form, code, value, field, kBindings, NumSetupFields);
-        form->state->choices[0] = ReadType() ? 1 : 0;
-        return 0;
-    case kDialogReset:
-        WriteType(0);
-        BoundPageEvent(form, code, value, field, kBindings, NumSetupFields);
-        form->state->choices[0] = 0;
-        return 0;
-    case kDialogChanged:
-        if (field == kDialogChoose * 256) {
-            WriteType(std::uint32_t(reinterpret_cast<std::intptr_t>(value)));
-            return 1;
-        }
-        return BoundPageEvent(form, code, value, field, kBindings, NumSetupFields);
-    case kDialogResetField:
-        if (field == kDialogChoose * 256) {
-            form->SetChoice(0);
-            return 1;
-        }
-        return BoundPageEvent(form, code, value, field, kBindings, NumSetupFields);
-    default:
-        return BoundPageEvent(form, code, value, field, kBindings, NumSetupFields);
-    }
+    static const TNumTypeWord type = {ReadType, WriteType};
+    return NumSetupPageEvent(form, code, value, field, kBindings, NumSetupFields, type);
 }
 
 // "Plot→": Xmin and the x width of one plot pixel, offered for X.
@@ -112,37 +89,11 @@ void PlotToKey(const TMenuKey *, int)
         FlashForbidden();
 }
 
-const TMenuDef &NumSetupMenu()
-{
-    static const TMenuKey plotKey{nullptr, kStringPlotTo, {}, PlotToKey, nullptr};
-    static const TMenuDef menu = [] {
-        TMenuDef m = FormMenu();
-        m.keys[4] = &plotKey;
-        return m;
-    }();
-    return menu;
-}
-
 } // namespace
 
 const TDialogPage &NumSetupPage()
 {
-    static const struct TTypes {
-        TChooseItem rows[2];
-        const TChooseItem *pointers[2];
-        TChooseItem list;
-        TTypes()
-        {
-            for (int i = 0; i < 2; ++i) {
-                rows[i].word = ChooseWord(kChooseTextEntry, 0);
-                rows[i].sub.text = TypeText;
-                pointers[i] = &rows[i];
-            }
-            list.word = ChooseWord(kChooseList, 0);
-            list.sub.items = pointers;
-            list.count = 2;
-        }
-    } types;
+    static const TSetupTextList<2> types(TypeText);
     static const TDialogPage page = [] {
         static TDialogEdit edits[NumSetupFields];
         for (int i = 0; i < NumSetupFields; ++i) {
@@ -152,33 +103,18 @@ const TDialogPage &NumSetupPage()
         static const TDialogChoose chooses[1] = {
             SetupChoose(120, 24 + 22 * NumSetupFields + 4, 193, TDialogText{nullptr, kStringNumType, nullptr},
                         kStringTypeHelp, &types.list, u"Choose table type")};
-        TDialogPage p;
-        p.flags = dialog_page::kStatusRoom;
-        p.chooseCount = 1;
-        p.chooses = chooses;
-        p.editCount = NumSetupFields;
-        p.edits = edits;
-        p.initialKind = kDialogEdit;
-        p.event = NumSetupEvent;
-        p.userData = kStringNumSetup;
-        p.title = SetupPageTitle;
-        p.helpTopic = kNumSetupHelp;
-        p.menu = &NumSetupMenu();
-        return p;
+        return TDialogPage(SetupPage(dialog_page::kStatusRoom, kDialogEdit, NumSetupEvent, kStringNumSetup)
+                               .Chooses(chooses)
+                               .Edits(edits)
+                               .Help(kNumSetupHelp)
+                               .Menu(&NumSetupPlotMenu<PlotToKey>()));
     }();
     return page;
 }
 
 Cdialog *OpenImplicitNumSetup()
 {
-    if (!ImplicitApp() || !g_desktop)
-        return nullptr;
-    Cdialog *form = OpenDialog(&NumSetupPage(), 0);
-    if (form) {
-        SetCurrentViewWindow(form);
-        g_desktop->SetFocus(form);
-    }
-    return form;
+    return ImplicitApp() ? OpenSetupForm(NumSetupPage()) : nullptr;
 }
 
 } // namespace implicitapp

@@ -7,6 +7,7 @@
 // zero) and travel as chunks 1-10 and 11.
 #pragma once
 
+#include "Tamsk/apps/graphing/graphing_state_fields.h"
 #include "Tamsk/apps/graphing/graphing_state_words.h"
 #include "Tamsk/numbers/bcd_real.h"
 
@@ -19,6 +20,8 @@ struct TAppDescriptor;
 
 namespace implicitapp {
 
+using namespace graphing::head;
+
 inline constexpr std::uint32_t StateBytes = 500;
 inline constexpr std::uint32_t SavedBytes = 456;
 inline constexpr int RelationCount = 10;
@@ -26,70 +29,38 @@ inline constexpr int EntryChunk = 11;
 // BuildYourOwn entries are read in X, Y pairs.
 inline constexpr std::uint32_t EntryPairBytes = 16;
 
+// Byte offsets of the block after the head. The X range is laid out as the
+// other apps' numeric range, its list count the entries'.
 enum TImplicitOffset : std::uint32_t {
-    OffsetXmin = 0,
-    OffsetXmax = 16,
-    OffsetYmin = 32,
-    OffsetYmax = 48,
-    OffsetXzoom = 64,
-    OffsetYzoom = 80,
-    OffsetXtick = 96,
-    OffsetYtick = 112,
-    OffsetFlags = 128,
-    OffsetChecked = 132,
-    OffsetScratch = 136,
-    OffsetColours = 140,
-    OffsetDefinitions = 180,
+    OffsetScratch = OffsetOwnFormat,
     OffsetNumXStart = 264,
     OffsetNumXStep = 280,
     OffsetNumXZoom = 296,
-    OffsetNumXFourth = 312,
-    OffsetNumXFifth = 328,
     OffsetNumType = 344,
-    OffsetNumXWord = 348,
     OffsetNumRows = 352,
     OffsetEntryCount = 356,
     OffsetEntryPointer = 360,
-    OffsetNumXSpare = 364,
     OffsetNumYStart = 368,
     OffsetNumYStep = 384,
     OffsetNumYZoom = 400,
-    OffsetNumYFourth = 416,
-    OffsetNumYFifth = 432,
     OffsetAutoCode = 448,
-    OffsetTail = 452,
 };
 
 inline constexpr std::uint32_t DefaultFlags = 0x10D;
-inline constexpr std::uint32_t CheckedMask = 0x3FF;
+inline constexpr std::uint32_t CheckedMask = CheckedRowsMask;
 inline constexpr std::uint32_t PoiOffCode = 512;
 inline constexpr int NumRealCount = 5;
 
-// The saved part of the block as values.
-struct TImplicitData {
-    TBcdReal head[8]{};          // Xmin, Xmax, Ymin, Ymax, Xzoom, Yzoom, Xtick, Ytick
-    std::uint32_t flags = 0;
-    std::uint32_t checked = 0;
-    std::uint32_t scratch = 0;
-    std::uint32_t colours[RelationCount]{};
-    TBcdReal numX[NumRealCount]{};   // start, step, zoom, two more
-    std::uint32_t numType = 0;
-    std::uint32_t numXWord = 0;
-    std::uint32_t numRows = 0;
-    std::uint32_t entryCount = 0;
-    std::uint32_t numXSpare = 0;
-    TBcdReal numY[NumRealCount]{};
-    std::uint32_t autoCode = 0;
-    std::uint32_t tail = 0;
-};
+// The saved part: the head (a cursor style of 3 refused), the X range, the
+// Y range's five reals, the automatic code and the tail word; the
+// definition slots and the entry pointer are not kept.
+inline constexpr graphing::TStateLayout Layout =
+    graphing::TStateLayout{SavedBytes, StateBytes, OffsetEntryCount}
+        .AddHead(graphing::TestCursorStyle)
+        .AddRange(OffsetNumXStart, graphing::TestAny)
+        .Add(OffsetNumYStart, graphing::FieldReals, NumRealCount)
+        .Add(OffsetAutoCode, graphing::FieldWords, 2);
 
-TImplicitData DefaultData();
-// Field by field from the first 456 bytes; false (out unspecified) when the
-// size is not 456, a real is damaged or the cursor style is 3. The
-// definition slots and the entry pointer are ignored.
-bool ReadImplicitData(const std::uint8_t *bytes, std::size_t size, TImplicitData *out);
-// Field by field into 456 bytes; definition slots and pointer as zero.
-void WriteImplicitData(const TImplicitData &data, std::uint8_t out[SavedBytes]);
 // The default block (static, 500 bytes).
 const std::uint8_t *DefaultState();
 

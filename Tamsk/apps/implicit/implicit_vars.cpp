@@ -1,5 +1,6 @@
 #include "Tamsk/apps/implicit/implicit_vars.h"
 
+#include "Tamsk/apps/graphing/graphing_state_vars.h"
 #include "Tamsk/apps/implicit/implicit_curves.h"
 #include "Tamsk/apps/implicit/implicit_refs.h"
 #include "Tamsk/apps/implicit/implicit_state.h"
@@ -16,12 +17,7 @@ namespace implicitapp {
 
 namespace {
 
-CApp *OwnerApp(const TBuiltinDesc *desc)
-{
-    if (desc && desc->owner)
-        return reinterpret_cast<CApp *>(const_cast<TAppHandle *>(desc->owner));
-    return ImplicitApp();
-}
+CApp *OwnerApp(const TBuiltinDesc *desc) { return graphing::VariableOwner(desc, ImplicitApp); }
 
 int Row(const TBuiltinDesc *desc) { return static_cast<int>(desc->parameter); }
 
@@ -43,10 +39,7 @@ TVexaObj *GetRelationVar(const TBuiltinDesc *desc, TVexaObj **, int argc)
     if (!app || row < 0 || row >= RelationCount || argc != 0)
         return ErrorObject(ErrInvalidInput);
     // The caller holds what it keeps of the stored definition.
-    TVexaObj *object = HeapOf(app->GetData()).definitions[row].GetObject();
-    if (!object)
-        return NewStringFromText(u"", 0, false);
-    return object;
+    return graphing::DefinitionVar(HeapOf(app->GetData()).definitions[row], u"X", nullptr, 0);
 }
 
 TVexaObj *SetRelationVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
@@ -57,14 +50,7 @@ TVexaObj *SetRelationVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **,
     if (!app || !value || row < 0 || row >= RelationCount || ReferenceTestRunning())
         return ErrorObject(ErrInvalidInput);
     auto *state = static_cast<std::uint8_t *>(app->GetDataForWrite());
-    TExprDef &slot = HeapOf(state).definitions[row];
-    TObjRef ref(value);
-    if (slot.Store(ref) == 2)
-        return ref.Take();
-    const std::uint32_t word = StateWord(state, OffsetChecked);
-    const std::uint32_t bit = 1u << row;
-    SetStateWord(state, OffsetChecked, slot.Object() ? (word | bit) : (word & ~bit));
-    return value;
+    return graphing::StoreRowDefinitionVar(state, HeapOf(state).definitions[row], row, value);
 }
 
 TVexaObj *GetEntriesVar(const TBuiltinDesc *desc, TVexaObj **, int)

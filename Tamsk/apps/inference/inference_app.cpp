@@ -1,5 +1,6 @@
 #include "Tamsk/apps/inference/inference_app.h"
 
+#include "Tamsk/apps/app_class_table.h"
 #include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/inference/inference_functions.h"
 #include "Tamsk/apps/inference/inference_state.h"
@@ -78,40 +79,34 @@ const TBuiltinDesc kNumericVariables[] = {
     Variable(u"Xval", GetSlot, SetSlot, RealParameter(SlotXval, VarCheckNone)),
 };
 
-TAppVarGroup g_variableGroups[4];
-TAppVarGroup g_functionGroup;
-TAppViewEntry g_views[kViewCount];
+constexpr std::uint32_t kNames[kViewCount] = {1348, 1349, 1350, 1351, 1352, 1353};
+constexpr std::uint32_t kHelp[kViewCount] = {305, 306, 307, 18, 0, 0};
+
+constexpr TAppVarGroup kVariables[] = {appframe::Group(AppGroupResults, kResultVariables),
+                                       appframe::Group(AppGroupSymbolic, kSymbolicVariables),
+                                       appframe::Group(AppGroupNumeric, kNumericVariables)};
 
 bool StartQuietly(CApp *) { return true; }
+
+// The Symbolic view's form, then the Plot and Numeric views.
+void InstallAppViews(TAppViewEntry *views)
+{
+    InstallInferenceSymbolicView(views);
+    InstallInferenceViews(views);
+}
 
 } // namespace
 
 void InstallInferenceApp()
 {
-    TAppClass c = appframe::AppClassFromTable(AppInference, g_views, kViewCount);
-    static constexpr std::uint32_t kNames[kViewCount] = {1348, 1349, 1350, 1351, 1352, 1353};
-    static constexpr std::uint32_t kHelp[kViewCount] = {305, 306, 307, 18, 0, 0};
-    appframe::NameViews(g_views, kNames, kHelp);
-    InstallInferenceSymbolicView(g_views);
-    // The Plot and Numeric views.
-    InstallInferenceViews(g_views);
-    appframe::UseSymbSetupView(g_views[3]);
-    g_variableGroups[0] = appframe::Group(AppGroupResults, kResultVariables);
-    g_variableGroups[1] = appframe::Group(AppGroupSymbolic, kSymbolicVariables);
-    g_variableGroups[2] = appframe::Group(AppGroupNumeric, kNumericVariables);
-    g_variableGroups[3] = AppModesGroup();
     int functions = 0;
     const TBuiltinDesc *table = InferenceFunctionTable(&functions);
-    g_functionGroup = {AppGroupFunctions, static_cast<std::uint32_t>(functions), table, 0};
-    c.start = StartQuietly;
-    c.exit = appframe::ExitQuietly;
-    c.readChunk = ReadRecord;
-    c.writeChunk = WriteRecord;
-    c.varGroupCount = 4;
-    c.varGroups = g_variableGroups;
-    c.functionGroupCount = 1;
-    c.functionGroups = &g_functionGroup;
-    c.releaseState = ReleaseData;
-    c.stateRecordSize = StateBytes;
-    InstallAppClass(AppInference, c, DefaultStateBlock());
+    appframe::InstallClassTable(
+        {AppInference,
+         {kViewCount, kNames, kHelp, InstallAppViews, appframe::ViewsUnhooked | appframe::ViewsSetupForm},
+         {StartQuietly, appframe::ExitQuietly, ReadRecord, WriteRecord, ReleaseData},
+         kVariables,
+         {AppGroupFunctions, static_cast<std::uint32_t>(functions), table, 0},
+         StateBytes},
+        DefaultStateBlock());
 }

@@ -141,6 +141,26 @@ TErrorCode RegressionOfArguments(TVexaObj **args, int alternative, std::vector<S
     return code;
 }
 
+// A confidence function's two lists and the reals after them, the last a
+// level in (0, 1): the lists regressed, or the error to answer.
+struct TLevelRegression {
+    std::vector<StatPair> pairs;
+    TRegressionResults r{};
+    TBcdReal reals[2]{};
+};
+
+TErrorCode LevelRegression(TVexaObj **args, int argc, int realCount, TLevelRegression &out)
+{
+    if (argc != 2 + realCount)
+        return ErrInvalidInput;
+    for (int i = 0; i < realCount; ++i)
+        if (!GetRealValue(args[2 + i], &out.reals[i]))
+            return ErrInvalidInput;
+    if (!InOpenUnit(out.reals[realCount - 1]))
+        return ErrInvalidInput;
+    return RegressionOfArguments(args, AltLess, out.pairs, out.r);
+}
+
 } // namespace
 
 TVexaObj *DoInference(const TBuiltinDesc *desc, TVexaObj **, int)
@@ -223,14 +243,12 @@ TVexaObj *LinRegrTTestFunction(const TBuiltinDesc *, TVexaObj **args, int argc)
 
 TVexaObj *LinRegrTConfFunction(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    TBcdReal level{};
-    if (argc != 3 || !GetRealValue(args[2], &level) || !InOpenUnit(level))
-        return ErrorObject(ErrInvalidInput);
-    std::vector<StatPair> pairs;
-    TRegressionResults r{};
-    TErrorCode code = RegressionOfArguments(args, AltLess, pairs, r);
+    TLevelRegression call;
+    TErrorCode code = LevelRegression(args, argc, 1, call);
     if (!Succeeded(code))
         return ErrorObject(code);
+    const TRegressionResults &r = call.r;
+    const TBcdReal level = call.reals[0];
     TBcdReal critical{}, slopeLow{}, slopeHigh{}, interLow{}, interHigh{};
     code = LinRegrTConfSlopeReal(&r.slope, &r.intercept, &r.seSlope, &r.seIntercept, &r.df, &level, &critical,
                                  &slopeLow, &slopeHigh, &interLow, &interHigh);
@@ -243,14 +261,13 @@ TVexaObj *LinRegrTConfFunction(const TBuiltinDesc *desc, TVexaObj **args, int ar
 
 TVexaObj *LinRegrTMeanRespFunction(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    TBcdReal x0{}, level{};
-    if (argc != 4 || !GetRealValue(args[2], &x0) || !GetRealValue(args[3], &level) || !InOpenUnit(level))
-        return ErrorObject(ErrInvalidInput);
-    std::vector<StatPair> pairs;
-    TRegressionResults r{};
-    TErrorCode code = RegressionOfArguments(args, AltLess, pairs, r);
+    TLevelRegression call;
+    TErrorCode code = LevelRegression(args, argc, 2, call);
     if (!Succeeded(code))
         return ErrorObject(code);
+    const TRegressionResults &r = call.r;
+    std::vector<StatPair> &pairs = call.pairs;
+    const TBcdReal x0 = call.reals[0], level = call.reals[1];
     TBcdReal yHat{}, se{}, critical{}, low{}, high{};
     code = LinRegrTMeanRespReal(nullptr, &pairs, static_cast<std::int32_t>(pairs.size()), VectorPair,
                                 Parameter(desc) ? 1 : 0, &r.slope, &r.intercept, &r.s, &r.sxx, &x0, &level, &yHat,

@@ -8,6 +8,7 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/lists/choose_item.h"
 #include "Tamsk/ui/windows/desktop.h"
 
@@ -288,19 +289,14 @@ std::array<TImportPage, 4> &Pages()
                 l.text.callback = LabelCallback;
                 ip.labels.push_back(l);
             }
-            TDialogPage &page = ip.page;
-            page.flags = dialog_page::kModal;
-            page.labelCount = static_cast<std::uint32_t>(ip.labels.size());
-            page.labels = ip.labels.data();
-            page.chooseCount = static_cast<std::uint32_t>(ip.chooses.size());
-            page.chooses = ip.chooses.data();
-            page.initialKind = kDialogChoose;
-            page.initialIndex = 0;
-            page.event = ImportEvent;
-            page.closeHook = ImportClosed;
-            page.title = [](Cdialog *form, std::uint32_t, char16_t *buffer, int room) {
-                return FormatViewTitle(form, kStringTitle, buffer, room);
-            };
+            ip.page = DialogPage(dialog_page::kModal, kDialogChoose)
+                          .Labels(ip.labels.data(), static_cast<std::uint32_t>(ip.labels.size()))
+                          .Chooses(ip.chooses.data(), static_cast<std::uint32_t>(ip.chooses.size()))
+                          .Event(ImportEvent)
+                          .Closes(ImportClosed)
+                          .Title([](Cdialog *form, std::uint32_t, char16_t *buffer, int room) {
+                              return FormatViewTitle(form, kStringTitle, buffer, room);
+                          });
         }
         return out;
     }();

@@ -8,6 +8,7 @@
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
+#include "Tamsk/language/text_builder.h"
 #include "Tamsk/numbers/format_real.h"
 #include "Tamsk/numbers/matrix_record.h"
 #include "Tamsk/numbers/real_arithmetic.h"
@@ -52,13 +53,11 @@ TLayout ViewLayout()
     return TLayout{&parent, 0, 0, 320, 219};
 }
 
+// text into a buffer of room units, cut to fit.
 void CopyInto16(const char16_t *text, char16_t *buffer, int room)
 {
-    if (room <= 0)
-        return;
-    const int n = std::min<int>(static_cast<int>(std::char_traits<char16_t>::length(text)), room - 1);
-    std::copy(text, text + n, buffer);
-    buffer[n] = 0;
+    if (room > 0)
+        TTextBuilder(buffer, room - 1).AppendText(text);
 }
 
 void ShowComputeError(TErrorCode code)

@@ -7,6 +7,7 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_item.h"
 #include "Tamsk/ui/windows/desktop.h"
@@ -211,18 +212,12 @@ const TDialogPage &Page()
         Field(50, ItemList<kRegressionKinds, 5>(), 89, 2801),
         Field(76, ItemList<kAltSlope, 3>(), 90, 119),
     };
-    static const TDialogPage page = [] {
-        TDialogPage p;
-        p.chooseCount = FieldCount;
-        p.chooses = chooses;
-        p.initialKind = kDialogChoose;
-        p.initialIndex = FieldMethod;
-        p.event = FormEvent;
-        p.userData = kStringTitle;
-        p.title = appframe::ViewFormTitle<kStringTitle>;
-        p.helpTopic = kHelpTopic;
-        return p;
-    }();
+    static const TDialogPage page = DialogPage(0, kDialogChoose)
+                                        .Chooses(chooses)
+                                        .InitialIndex(FieldMethod)
+                                        .Event(FormEvent)
+                                        .Title(appframe::ViewFormTitle<kStringTitle>, kStringTitle)
+                                        .Help(kHelpTopic);
     return page;
 }
 

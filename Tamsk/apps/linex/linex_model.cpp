@@ -23,7 +23,8 @@ int MagnitudeIndex(std::int32_t slope)
     return kMagnitudeCount - 1;
 }
 
-bool InTest(const TLinExpState &s) { return s.Phase() != TestExploring; }
+using appframe::InTest;
+using appframe::OtherKey;
 
 void MoveIntercept(TLinExpState &s, int direction)
 {
@@ -70,7 +71,7 @@ std::uint32_t ActiveKeyMask(const TLinExpState &s)
 TKeyAction ApplyKey(TLinExpState &s, int &part, int key)
 {
     if (s.Phase() == TestOver)
-        return key == KeyEsc ? KeyActionEscape : KeyActionDefault;
+        return OtherKey(key);
     if (key == KeyShiftEsc && !InTest(s))
         return KeyActionAskReset;
     if (key == KeyShiftView)
@@ -101,11 +102,11 @@ TKeyAction ApplyKey(TLinExpState &s, int &part, int key)
     case KeyMinus:
     case KeyPlus:
         if (!s.graphMode)
-            return key == KeyEsc ? KeyActionEscape : KeyActionDefault;
+            return OtherKey(key);
         s.slope = key == KeyPlus ? Steeper(s.slope) : Flatter(s.slope);
         break;
     default:
-        return key == KeyEsc ? KeyActionEscape : KeyActionDefault;
+        return OtherKey(key);
     }
     s.changed = 1;
     return KeyActionDone;

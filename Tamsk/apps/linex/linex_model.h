@@ -11,8 +11,10 @@
 
 namespace linexapp {
 
-// Key indexes the explorer answers.
+// Key indexes the explorer answers, and what its keys do.
 using enum appframe::TExplorerKey;
+using appframe::TKeyAction;
+using enum appframe::TKeyAction;
 
 // The selected part of the equation in Eq mode.
 enum TEquationPart : int { PartSlope = 0, PartIntercept = 1 };
@@ -25,13 +27,6 @@ std::int32_t InterceptStep(const TLinExpState &s);
 // Bit 0 "←", 1 "→", 2 "↑", 3 "↓", 4 "+", 5 "-": the glyphs shown active.
 std::uint32_t ActiveKeyMask(const TLinExpState &s);
 
-enum TKeyAction : int {
-    KeyActionDone,      // the state changed (or the key counted as a change)
-    KeyActionDefault,   // the window's default handling
-    KeyActionEscape,    // the framework's escape handling
-    KeyActionAskReset,  // ask "Reset Parameters?" first
-    KeyActionCopy,      // the window's copy text to the clipboard
-};
 TKeyAction ApplyKey(TLinExpState &s, int &part, int key);
 
 // The default image, m selected.

@@ -1,6 +1,5 @@
 #include "Tamsk/apps/linex/linex_state.h"
 
-#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
@@ -16,13 +15,9 @@ bool ReadLinExpState(const std::uint8_t *bytes, std::size_t size, TLinExpState *
         return false;
     tamsk::TByteReader in(bytes, size);
     TLinExpState s;
-    s.slope = in.I32LE();
-    s.intercept = in.I32LE();
-    s.level = in.I32LE();
-    s.test = in.I32LE();
-    s.targetSlope = in.I32LE();
-    s.targetIntercept = in.I32LE();
-    s.increment = in.I32LE();
+    for (std::int32_t *field : {&s.slope, &s.intercept, &s.level, &s.test, &s.targetSlope, &s.targetIntercept,
+                                &s.increment})
+        *field = in.I32LE();
     s.graphMode = in.U8();
     s.changed = in.U8();
     in.Bytes(s.spare, sizeof s.spare);
@@ -45,23 +40,6 @@ void WriteLinExpState(const TLinExpState &s, std::uint8_t out[StateBytes])
     w.U8(s.graphMode);
     w.U8(s.changed);
     w.Bytes(s.spare, sizeof s.spare);
-}
-
-const std::uint8_t *DefaultState()
-{
-    return appframe::DefaultStateBlock<TLinExpState, StateBytes, WriteLinExpState>();
-}
-
-bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
-{
-    return appframe::ReadStateBlock<TLinExpState, StateBytes>(index, data, length, descriptor,
-                                                              ReadLinExpState, DefaultState(), nullptr);
-}
-
-int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
-{
-    return appframe::WriteStateBlock<TLinExpState, StateBytes>(length, data, index, descriptor,
-                                                               ReadLinExpState, WriteLinExpState);
 }
 
 } // namespace linexapp

@@ -3,6 +3,8 @@
 // two modes, kept as the app's 32-byte block.
 #pragma once
 
+#include "Tamsk/apps/app_state_hooks.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -47,10 +49,11 @@ bool IsTableSlope(std::int32_t slope);
 bool ReadLinExpState(const std::uint8_t *bytes, std::size_t size, TLinExpState *out);
 void WriteLinExpState(const TLinExpState &state, std::uint8_t out[StateBytes]);
 
-const std::uint8_t *DefaultState();
-
-// The app file's chunk hooks: chunk 0 is the whole block, nothing else.
-bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor);
-int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor);
+// The default block and the app file's chunk hooks: chunk 0 is the whole
+// block, nothing else.
+using TStateHooks = appframe::TBlockStateHooks<TLinExpState, StateBytes, ReadLinExpState, WriteLinExpState>;
+inline constexpr auto DefaultState = TStateHooks::DefaultState;
+inline constexpr TAppChunkReader ReadStateChunk = TStateHooks::ReadChunk;
+inline constexpr TAppChunkWriter WriteStateChunk = TStateHooks::WriteChunk;
 
 } // namespace linexapp

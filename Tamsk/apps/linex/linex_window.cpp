@@ -29,8 +29,6 @@ constexpr int kPixelsPerUnit = 16;
 constexpr int kHelpGraph = 458, kHelpEq = 459, kHelpTest = 460;
 constexpr std::uint32_t kStringResetAsk = 1131, kStringRight = 602, kStringTry = 406, kStringIncorrect = 404;
 
-CLinExp *g_window = nullptr;
-
 int FontSize() { return SystemTextSize(); }
 int LineHeight() { return GetFontHeight(FontSize()); }
 std::uint16_t Foreground() { return ThemeColour(kThemeText); }
@@ -41,54 +39,32 @@ std::uint16_t TitleColour() { return ThemeColour(kThemeSelection); }
 
 const char16_t *LevelLabel(const TMenuKey *)
 {
-    return g_window && g_window->state.level == 0 ? u"Lev 1" : u"Lev 2";
+    const CLinExp *window = CurrentExplorer();
+    return window && window->state.level == 0 ? u"Lev 1" : u"Lev 2";
 }
 
 const TMenuKey kLevelKey{LevelLabel, 0, {}, appframe::ActOnCurrent<CurrentExplorer, &CLinExp::ToggleLevel>, nullptr};
 
-const TMenuKey &kEqKey = appframe::TModeKeys<CurrentExplorer>::eq,
-               &kGraphKey = appframe::TModeKeys<CurrentExplorer>::graph,
-               &kIncrementKey = appframe::TModeKeys<CurrentExplorer>::increment;
 using TKeys = appframe::TTestKeys<CurrentExplorer, &CLinExp::StartTest, &CLinExp::Check, &CLinExp::Answer,
                                    &CLinExp::EndTest>;
-const TMenuKey &kTestKey = TKeys::test, &kCheckKey = TKeys::check, &kAnswerKey = TKeys::answer,
-               &kEndKey = TKeys::end;
-
-const TMenuDef &ExploringMenu()
-{
-    static const TMenuDef menu{{&kEqKey, &kGraphKey, &kIncrementKey, &kLevelKey, &kTestKey, &BlankMenuKey()}, 0,
-                               nullptr};
-    return menu;
-}
-const TMenuDef &TestMenu()
-{
-    static const TMenuDef menu{{&BlankMenuKey(), &BlankMenuKey(), &kLevelKey, &kCheckKey, &kAnswerKey, &kEndKey}, 0,
-                               nullptr};
-    return menu;
-}
-const TMenuDef &TestOverMenu()
-{
-    static const TMenuDef menu{
-        {&BlankMenuKey(), &BlankMenuKey(), &kLevelKey, &BlankMenuKey(), &BlankMenuKey(), &kEndKey}, 0, nullptr};
-    return menu;
-}
 
 int ConfirmReset(Cwindow *, int result, int)
 {
-    if (result == 1 && g_window) {
-        ResetExplorer(g_window->state, g_window->part);
-        g_window->SetHelpTopic(kHelpGraph);
-        g_window->flags |= kFlagNeedsRepaint;
+    CLinExp *window = CurrentExplorer();
+    if (result == 1 && window) {
+        ResetExplorer(window->state, window->part);
+        window->SetHelpTopic(kHelpGraph);
+        window->flags |= kFlagNeedsRepaint;
     }
     return 0;
 }
 
 int RightAnswerDismissed(Cwindow *, int, int)
 {
-    if (g_window) {
-        g_window->answerKeysEmpty = true;
-        g_window->UpdateMenu();
-        g_window->flags |= kFlagNeedsRepaint;
+    if (CLinExp *window = CurrentExplorer()) {
+        window->answerKeysEmpty = true;
+        window->UpdateMenu();
+        window->flags |= kFlagNeedsRepaint;
     }
     return 0;
 }
@@ -115,57 +91,30 @@ std::u16string InterceptText(const TBcdReal &value)
 
 } // namespace
 
-CLinExp::CLinExp()
+CLinExp::CLinExp() : CExplorerWindow(kHelpGraph, kHelpEq)
 {
-    g_window = this;
-    Load();
-    helpTopic = kHelpGraph;
-    if (state.Phase() != TestExploring)
-        helpTopic = kHelpTest;
-    else if (!state.graphMode)
-        helpTopic = kHelpEq;
-    answerKeysEmpty = state.Phase() == TestOver;
-    UpdateMenu();
-    flags |= kFlagNeedsRepaint;
+    Open(state.Phase() != TestExploring ? kHelpTest : state.graphMode ? kHelpGraph : kHelpEq);
 }
 
-CLinExp::~CLinExp()
+void CLinExp::UpdateMenu()
 {
-    if (g_window == this)
-        g_window = nullptr;
-}
-
-void CLinExp::UpdateMenu() { ShowPhaseMenu(ExploringMenu(), TestMenu(), TestOverMenu()); }
-
-void CLinExp::SetGraphMode(bool graph)
-{
-    state.graphMode = graph ? 1 : 0;
-    SetHelpTopic(graph ? kHelpGraph : kHelpEq);
-    Store();
-    UpdateMenu();
+    static const TMenuDef exploring = appframe::TModeKeys<CurrentExplorer>::Exploring(kLevelKey, TKeys::test);
+    static const appframe::TTestMenus test = TKeys::Menus(BlankMenuKey(), BlankMenuKey(), kLevelKey);
+    ShowPhaseMenu(exploring, test);
 }
 
 void CLinExp::ToggleLevel()
 {
-    const bool wasTest = state.Phase() != TestExploring;
-    linexapp::ToggleLevel(state, GetTicks());
-    if (wasTest) {
-        answerKeysEmpty = false;
+    if (ChangeLevel([this] { linexapp::ToggleLevel(state, GetTicks()); }))
         part = PartSlope;
-    }
-    Store();
-    UpdateMenu();
 }
 
 void CLinExp::StartTest()
 {
     linexapp::StartTest(state, GetTicks());
-    answerKeysEmpty = false;
     showUserLine = false;
     part = PartSlope;
-    SetHelpTopic(kHelpTest);
-    Store();
-    UpdateMenu();
+    Restart(kHelpTest);
 }
 
 void CLinExp::Check()
@@ -191,11 +140,8 @@ void CLinExp::Check()
 void CLinExp::EndTest()
 {
     linexapp::EndTest(state);
-    answerKeysEmpty = false;
     part = PartSlope;
-    SetHelpTopic(kHelpGraph);
-    Store();
-    UpdateMenu();
+    Restart(kHelpGraph);
 }
 
 void CLinExp::AskReset()
@@ -326,10 +272,6 @@ void CLinExp::Paint()
     flags &= ~kFlagNeedsRepaint;
 }
 
-CLinExp *CurrentExplorer() { return g_window; }
-
-void EnterPlotView(const TAppViewEntry *) { appframe::EnterExplorerView(g_window); }
-
-void LeavePlotView(const TAppViewEntry *) { appframe::LeaveExplorerView(g_window); }
+CLinExp *CurrentExplorer() { return appframe::CurrentWindow<CLinExp>(); }
 
 } // namespace linexapp

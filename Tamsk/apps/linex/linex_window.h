@@ -7,7 +7,6 @@
 #include "Tamsk/apps/linex/linex_model.h"
 #include "Tamsk/system/app_table.h"
 
-struct TAppViewEntry;
 struct TMenuDef;
 
 namespace linexapp {
@@ -17,13 +16,11 @@ class CLinExp
                                        WriteLinExpState> {
 public:
     CLinExp();
-    ~CLinExp() override;
 
     void Paint() override;
     bool OnPointer(TEvent *event, bool fromPopup) override;
 
     // The soft keys' actions.
-    void SetGraphMode(bool graph);
     void ToggleLevel();
     void StartTest();
     void Check();
@@ -44,8 +41,5 @@ private:
 
 // The window of the current view, or null.
 CLinExp *CurrentExplorer();
-// The Plot view's hooks (create and delete the window).
-void EnterPlotView(const TAppViewEntry *entry);
-void LeavePlotView(const TAppViewEntry *next);
 
 } // namespace linexapp

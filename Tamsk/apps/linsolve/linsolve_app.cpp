@@ -1,6 +1,6 @@
 #include "Tamsk/apps/linsolve/linsolve_app.h"
 
-#include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/app_class_table.h"
 #include "Tamsk/apps/linsolve/linsolve_functions.h"
 #include "Tamsk/apps/linsolve/linsolve_state.h"
 #include "Tamsk/apps/linsolve/linsolve_view.h"
@@ -9,8 +9,6 @@
 using namespace linsolveapp;
 
 namespace {
-
-constexpr std::uint32_t kViewCount = 6;
 
 constexpr TBuiltinDesc Variable(const char16_t *name, TBuiltinHandler read, TStoreHandler store)
 {
@@ -35,29 +33,11 @@ const TBuiltinDesc kFunctions[] = {
     Function(u"LinSolve", 1, 12),
 };
 
-TAppVarGroup g_variableGroups[2];
-TAppVarGroup g_functionGroup;
-TAppViewEntry g_views[kViewCount];
-
 } // namespace
 
 void InstallLinSolveApp()
 {
-    TAppClass c = appframe::AppClassFromTable(AppLinearSolver, g_views, kViewCount);
-    linsolveapp::InstallViews(g_views);
-    g_views[2].helpId = 400;
-    appframe::UseSymbSetupView(g_views[3]);
-    g_variableGroups[0] = appframe::Group(AppGroupNumeric, kNumericVariables);
-    g_variableGroups[1] = AppModesGroup();
-    g_functionGroup = appframe::Group(AppGroupFunctions, kFunctions);
-    c.start = appframe::StartOnView<2>;
-    c.exit = appframe::ExitQuietly;
-    c.readChunk = ReadStateChunk;
-    c.writeChunk = WriteStateChunk;
-    c.varGroupCount = 2;
-    c.varGroups = g_variableGroups;
-    c.functionGroupCount = 1;
-    c.functionGroups = &g_functionGroup;
-    c.releaseState = nullptr;
-    InstallAppClass(AppLinearSolver, c, DefaultState());
+    appframe::InstallSolverApp({AppLinearSolver, 400, InstallViews, kNumericVariables, kFunctions, ReadStateChunk,
+                                WriteStateChunk},
+                               DefaultState());
 }

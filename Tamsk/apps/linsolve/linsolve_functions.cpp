@@ -1,5 +1,6 @@
 #include "Tamsk/apps/linsolve/linsolve_functions.h"
 
+#include "Tamsk/apps/app_function_values.h"
 #include "Tamsk/apps/linsolve/linsolve_reduce.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/objects.h"
@@ -24,26 +25,11 @@ TVexaObj *ReductionError(int result)
     return ErrorObject(static_cast<TErrorCode>(-result));
 }
 
-TVexaObj *RealResult(const TBcdReal &value)
-{
-    TVexaObj *obj = NewRealObject(&value, 0, false);
-    return obj ? obj : ErrorObject(ErrInsufficientMemory);
-}
+using appframe::RealResult;
 
 TVexaObj *ValueList(const std::vector<TBcdReal> &values)
 {
-    std::vector<TVexaObj *> items;
-    for (const TBcdReal &v : values) {
-        TVexaObj *item = NewRealObject(&v, 0, false);
-        if (!item || IsErrorObject(item)) {
-            for (TVexaObj *made : items)
-                ReleaseObject(made);
-            return ErrorObject(ErrInsufficientMemory);
-        }
-        items.push_back(item);
-    }
-    TVexaObj *list = NewListFromItems(items.data(), static_cast<int>(items.size()));
-    return list ? list : ErrorObject(ErrInsufficientMemory);
+    return appframe::RealListResult(values.data(), static_cast<int>(values.size()));
 }
 
 TVexaObj *Solve(const TVexaMatrice *m)
@@ -61,34 +47,21 @@ int IndexOf(TVexaObj *arg, int count)
     return i;
 }
 
+// The system of a function's app; false when there is none.
+bool SystemOf(const TBuiltinDesc *desc, TLinSystem &s)
+{
+    CApp *app = LinSolveAppOf(desc);
+    s = LoadSystem(app);
+    return app != nullptr;
+}
+
 } // namespace
 
-CApp *LinSolveAppOf(const TBuiltinDesc *desc)
-{
-    if (desc && desc->owner) {
-        auto *owner = reinterpret_cast<CApp *>(const_cast<TAppHandle *>(desc->owner));
-        return owner->Number() == AppLinearSolver ? owner : nullptr;
-    }
-    if (!g_system)
-        return nullptr;
-    if (g_system->currentApp && g_system->currentApp->Number() == AppLinearSolver)
-        return g_system->currentApp;
-    return g_system->FindApp(u"Linear Solver");
-}
+CApp *LinSolveAppOf(const TBuiltinDesc *desc) { return appframe::OwnerApp(desc, AppLinearSolver, u"Linear Solver"); }
 
-TLinSystem LoadSystem(CApp *app)
-{
-    TLinSystem s;
-    if (!app || !ReadLinSystem(static_cast<const std::uint8_t *>(app->GetData()), StateBytes, &s))
-        s = TLinSystem{};
-    return s;
-}
+TLinSystem LoadSystem(CApp *app) { return TStateHooks::Load(app); }
 
-void StoreSystem(CApp *app, const TLinSystem &system)
-{
-    if (app)
-        WriteLinSystem(system, static_cast<std::uint8_t *>(app->GetDataForWrite()));
-}
+void StoreSystem(CApp *app, const TLinSystem &system) { TStateHooks::Store(app, system); }
 
 TVexaObj *SolveSystemFunction(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
@@ -124,10 +97,9 @@ TVexaObj *SolveSystemFunction(const TBuiltinDesc *, TVexaObj **args, int argc)
 
 TVexaObj *GetSystemVariable(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    CApp *app = LinSolveAppOf(desc);
-    if (!app)
+    TLinSystem s;
+    if (!SystemOf(desc, s))
         return ErrorObject(ErrInvalidInput);
-    const TLinSystem s = LoadSystem(app);
     if (argc == 0)
         return AdoptMatrix(SystemMatrix(s));
     const int row = argc == 2 ? IndexOf(args[0], s.size) : 0;
@@ -160,10 +132,9 @@ TVexaObj *SetSystemVariable(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj 
 
 TVexaObj *GetSolutionVariable(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    CApp *app = LinSolveAppOf(desc);
-    if (!app)
+    TLinSystem s;
+    if (!SystemOf(desc, s))
         return ErrorObject(ErrInvalidInput);
-    const TLinSystem s = LoadSystem(app);
     TVexaMatrice *m = SystemMatrix(s);
     if (!m)
         return ErrorObject(ErrInsufficientMemory);

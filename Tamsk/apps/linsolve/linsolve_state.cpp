@@ -1,6 +1,5 @@
 #include "Tamsk/apps/linsolve/linsolve_state.h"
 
-#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/numbers/matrix_record.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
@@ -141,24 +140,6 @@ bool TakeMatrix(TLinSystem &s, const TVexaMatrice *m)
     s.size = static_cast<int>(m->rows);
     s.blank = false;
     return true;
-}
-
-const std::uint8_t *DefaultState()
-{
-    static const std::uint8_t bytes[StateBytes] = {};
-    return bytes;
-}
-
-bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
-{
-    return appframe::ReadStateBlock<TLinSystem, StateBytes>(index, data, length, descriptor,
-                                                            ReadLinSystem, DefaultState(), WriteLinSystem);
-}
-
-int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
-{
-    return appframe::WriteStateBlock<TLinSystem, StateBytes>(length, data, index, descriptor,
-                                                             ReadLinSystem, WriteLinSystem);
 }
 
 } // namespace linsolveapp

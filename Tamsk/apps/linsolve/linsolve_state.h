@@ -6,6 +6,7 @@
 // that a third equation survives a turn through the 2 x 2 system.
 #pragma once
 
+#include "Tamsk/apps/app_state_hooks.h"
 #include "Tamsk/numbers/bcd_real.h"
 
 #include <cstddef>
@@ -57,10 +58,11 @@ TVexaMatrice *SystemMatrix(const TLinSystem &system);
 // Takes a real 2 x 3 or 3 x 4 matrix whole; false for any other.
 bool TakeMatrix(TLinSystem &system, const TVexaMatrice *m);
 
-const std::uint8_t *DefaultState();
-
-// The app file's chunk hooks: chunk 0 is the whole block, nothing else.
-bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor);
-int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor);
+// The default block (all zero, blank) and the app file's chunk hooks: chunk 0
+// is the whole block, read back in its own form.
+using TStateHooks = appframe::TBlockStateHooks<TLinSystem, StateBytes, ReadLinSystem, WriteLinSystem, appframe::ZeroStateBlock<StateBytes>, true>;
+inline constexpr auto DefaultState = TStateHooks::DefaultState;
+inline constexpr TAppChunkReader ReadStateChunk = TStateHooks::ReadChunk;
+inline constexpr TAppChunkWriter WriteStateChunk = TStateHooks::WriteChunk;
 
 } // namespace linsolveapp

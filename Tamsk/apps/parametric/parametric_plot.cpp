@@ -1,9 +1,8 @@
 #include "Tamsk/apps/parametric/parametric_plot.h"
 
 #include "Tamsk/apps/parametric/parametric_views.h"
-#include "Tamsk/plot/autoscaler.h"
-#include "Tamsk/plot/lazy_context.h"
 #include "Tamsk/plot/curve_evaluators.h"
+#include "Tamsk/plot/lazy_context.h"
 #include "Tamsk/plot/plot_tool_captions.h"
 #include "Tamsk/plot/popa_sketch.h"
 
@@ -28,10 +27,8 @@ Grapher::CCaption *CParametricPlotUI::CreateCaption(const TGeometry &geometry)
 
 void CParametricPlotUI::AddCurveToBounds(int index, void *scaler)
 {
-    if (index < 0 || index + 1 >= curves.loaded)
-        return;
-    if (std::unique_ptr<CParametricEvaluator> f = MakeParametricEvaluator(curves, index))
-        static_cast<CAutoscaler *>(scaler)->SampleCurve(*f);
+    if (index >= 0 && index + 1 < curves.loaded)
+        graphing::SampleCurveBounds(scaler, MakeParametricEvaluator(curves, index).get());
 }
 
 TBcdReal CParametricPlotUI::EvaluateCurve(int i, const TBcdReal &t, TLazyEvalContext &lazy)
@@ -44,10 +41,7 @@ TBcdReal CParametricPlotUI::EvaluateCurve(int i, const TBcdReal &t, TLazyEvalCon
 
 CParametricPlotUI *OpenParametricPlot(int plotMode)
 {
-    delete GetCurrentGrapher();
-    auto *view = new CParametricPlotUI();
-    view->Open(plotMode);
-    return view;
+    return graphing::OpenParameterPlot<CParametricPlotUI>(plotMode);
 }
 
 CParametricPlotUI *CurrentParametricPlot() { return dynamic_cast<CParametricPlotUI *>(GetCurrentGrapher()); }

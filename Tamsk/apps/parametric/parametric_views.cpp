@@ -1,21 +1,9 @@
 #include "Tamsk/apps/parametric/parametric_views.h"
 
-#include "Tamsk/apps/graphing/graphing_views.h"
-#include "Tamsk/apps/parametric/parametric_plot.h"
 #include "Tamsk/apps/parametric/parametric_state.h"
 #include "Tamsk/system/app_table.h"
 
 namespace parametricapp {
-
-namespace {
-
-constexpr int kHomeT = 19;
-
-void EnterPlotFull(const TAppViewEntry *) { OpenParametricPlot(GraphingPlotFull); }
-void EnterPlotDetail(const TAppViewEntry *) { OpenParametricPlot(GraphingPlotDetail); }
-void EnterPlotTable(const TAppViewEntry *) { OpenParametricPlot(GraphingPlotTable); }
-
-} // namespace
 
 const graphing::TParameterViews &ParametricViews()
 {
@@ -29,19 +17,10 @@ const graphing::TParameterViews &ParametricViews()
         .stepMessage = 910,
         .rangeMessage = 1154,
         .independentTextId = 1122,
-        .symbolicHelp = 464,
-        .plotHelp = 465,
-        .numericHelp = 467,
-        .plotSetupHelp = 466,
-        .numSetupHelp = 468,
-        .homeVariable = kHomeT,
+        .viewHelps = ViewHelps,
+        .homeVariable = 19,  // T among the Home reals
     };
     return views;
-}
-
-void InstallViews(TAppViewEntry *views)
-{
-    graphing::InstallParameterViews(views, {EnterPlotFull, EnterPlotDetail, EnterPlotTable}, 4);
 }
 
 } // namespace parametricapp

@@ -1,19 +1,19 @@
-// The Parametric app's views: the Symbolic list of X1/Y1 .. X0/Y0, the three
-// Plot views, the Numeric view over T, the setup forms and the four zoom
-// presets, as the entries of its view table.
+// The Parametric app's views: the labels, prompts and messages of its
+// Symbolic list, Plot Setup and Numeric view over T, the help of each view,
+// and the variable T the Plot view leaves its cursor in.
 #pragma once
 
 #include "Tamsk/apps/graphing/graphing_parameter_views.h"
 
-struct TAppViewEntry;
+#include <cstdint>
 
 namespace parametricapp {
 
 inline constexpr int ViewCount = 12;
+// The help of each view.
+inline constexpr std::uint32_t ViewHelps[ViewCount] = {464, 465, 467, 18, 466, 468, 1310, 1310, 1310, 1310, 1310, 1310};
 
 // The app's view texts, helps and curve callbacks.
 const graphing::TParameterViews &ParametricViews();
-// Fills the enter and leave hooks of the twelve views.
-void InstallViews(TAppViewEntry *views);
 
 } // namespace parametricapp

@@ -1,7 +1,6 @@
 #include "Tamsk/apps/polar/polar_plot.h"
 
 #include "Tamsk/apps/polar/polar_views.h"
-#include "Tamsk/plot/autoscaler.h"
 #include "Tamsk/plot/curve_evaluators.h"
 #include "Tamsk/plot/popa_sketch.h"
 
@@ -18,10 +17,8 @@ Grapher::CTable *CPolarPlotUI::CreateTable(const TGeometry &geometry) { return n
 
 void CPolarPlotUI::AddCurveToBounds(int index, void *scaler)
 {
-    if (index < 0 || index >= curves.loaded)
-        return;
-    if (std::unique_ptr<CPolarEvaluator> f = MakePolarEvaluator(curves, index))
-        static_cast<CAutoscaler *>(scaler)->SampleCurve(*f);
+    if (index >= 0 && index < curves.loaded)
+        graphing::SampleCurveBounds(scaler, MakePolarEvaluator(curves, index).get());
 }
 
 TBcdReal CPolarPlotUI::GetCursorY()
@@ -31,13 +28,7 @@ TBcdReal CPolarPlotUI::GetCursorY()
     return RealUndefined;
 }
 
-CPolarPlotUI *OpenPolarPlot(int plotMode)
-{
-    delete GetCurrentGrapher();
-    auto *view = new CPolarPlotUI();
-    view->Open(plotMode);
-    return view;
-}
+CPolarPlotUI *OpenPolarPlot(int plotMode) { return graphing::OpenParameterPlot<CPolarPlotUI>(plotMode); }
 
 CPolarPlotUI *CurrentPolarPlot() { return dynamic_cast<CPolarPlotUI *>(GetCurrentGrapher()); }
 

@@ -1,21 +1,9 @@
 #include "Tamsk/apps/polar/polar_views.h"
 
-#include "Tamsk/apps/graphing/graphing_views.h"
-#include "Tamsk/apps/polar/polar_plot.h"
 #include "Tamsk/apps/polar/polar_state.h"
 #include "Tamsk/system/app_table.h"
 
 namespace polarapp {
-
-namespace {
-
-constexpr int kHomeTheta = 26;
-
-void EnterPlotFull(const TAppViewEntry *) { OpenPolarPlot(GraphingPlotFull); }
-void EnterPlotDetail(const TAppViewEntry *) { OpenPolarPlot(GraphingPlotDetail); }
-void EnterPlotTable(const TAppViewEntry *) { OpenPolarPlot(GraphingPlotTable); }
-
-} // namespace
 
 const graphing::TParameterViews &PolarViews()
 {
@@ -29,19 +17,10 @@ const graphing::TParameterViews &PolarViews()
         .stepMessage = 904,
         .rangeMessage = 1153,
         .independentTextId = 1123,
-        .symbolicHelp = 478,
-        .plotHelp = 479,
-        .numericHelp = 481,
-        .plotSetupHelp = 480,
-        .numSetupHelp = 482,
-        .homeVariable = kHomeTheta,
+        .viewHelps = ViewHelps,
+        .homeVariable = 26,  // θ among the Home reals
     };
     return views;
-}
-
-void InstallViews(TAppViewEntry *views)
-{
-    graphing::InstallParameterViews(views, {EnterPlotFull, EnterPlotDetail, EnterPlotTable}, 2);
 }
 
 } // namespace polarapp

@@ -12,13 +12,9 @@ namespace quadexapp {
 
 namespace {
 
-bool InTest(const TQuadExpState &s) { return s.Phase() != TestExploring; }
-
-int Draw(const TRandomSource &random, int scale)
-{
-    const double r = random ? random() : 0.0;
-    return std::clamp(static_cast<int>(r * scale), 0, scale - 1);
-}
+using appframe::Draw;
+using appframe::InTest;
+using appframe::OtherKey;
 
 void Move(std::int32_t &value, std::int32_t step, std::int32_t limit)
 {
@@ -56,6 +52,21 @@ std::u16string Signed(std::int32_t tenths, char16_t mark)
     return text;
 }
 
+// A target within +-limit: a draw m of 0 .. 19 as 10m + easyBase (easy)
+// or 5m + hardBase; 0 when no draw lands in range. Each draw lands in range
+// often enough; the bound keeps a broken source from holding the explorer.
+std::int32_t DrawTarget(const TRandomSource &random, bool easy, std::int32_t easyBase, std::int32_t hardBase,
+                        std::int32_t limit)
+{
+    for (int tries = 0; tries < 1000; ++tries) {
+        const int m = Draw(random, 20);
+        const std::int32_t target = easy ? 10 * m + easyBase : 5 * m + hardBase;
+        if (target >= -limit && target <= limit)
+            return target;
+    }
+    return 0;
+}
+
 } // namespace
 
 std::int32_t IncrementStep(const TQuadExpState &s) { return s.increment == 1 ? 20 : s.increment == 2 ? 5 : 10; }
@@ -63,7 +74,7 @@ std::int32_t IncrementStep(const TQuadExpState &s) { return s.increment == 1 ? 2
 TKeyAction ApplyKey(TQuadExpState &s, int &part, int key)
 {
     if (s.Phase() == TestOver)
-        return key == KeyEsc ? KeyActionEscape : KeyActionDefault;
+        return OtherKey(key);
     if (key == KeyShiftEsc && !InTest(s)) {
         ResetExplorer(s, part);
         return KeyActionDone;
@@ -102,7 +113,7 @@ TKeyAction ApplyKey(TQuadExpState &s, int &part, int key)
         s.a = key == KeyPlus ? linexapp::Steeper(s.a) : linexapp::Flatter(s.a);
         break;
     default:
-        return key == KeyEsc ? KeyActionEscape : KeyActionDefault;
+        return OtherKey(key);
     }
     s.changed = 1;
     return KeyActionDone;
@@ -125,26 +136,8 @@ void NextLevel(TQuadExpState &s, int &part, const TRandomSource &random)
 void NewQuestion(TQuadExpState &s, int &part, const TRandomSource &random)
 {
     s.increment = s.easy ? 0 : 2;
-    // Each draw lands in range often enough; the bound keeps a broken
-    // source from holding the explorer.
-    s.targetH = 0;
-    for (int tries = 0; tries < 1000; ++tries) {
-        const int m = Draw(random, 20);
-        const std::int32_t h = s.easy ? 10 * m - 50 : 5 * m - 100;
-        if (h >= -ShiftLimit && h <= ShiftLimit) {
-            s.targetH = h;
-            break;
-        }
-    }
-    s.targetV = 0;
-    for (int tries = 0; tries < 1000; ++tries) {
-        const int m = Draw(random, 20);
-        const std::int32_t v = s.easy ? 10 * m - 100 : 5 * m - 50;
-        if (v >= -OffsetLimit && v <= OffsetLimit) {
-            s.targetV = v;
-            break;
-        }
-    }
+    s.targetH = DrawTarget(random, s.easy, -50, -100, ShiftLimit);
+    s.targetV = DrawTarget(random, s.easy, -100, -50, OffsetLimit);
     s.targetA = linexapp::Slopes[Draw(random, 14)];
     part = PartA;
     if (s.level == LevelA)

@@ -12,17 +12,18 @@
 
 namespace quadexapp {
 
-// Key indexes the explorer answers.
+// Key indexes the explorer answers, and what its keys do.
 using enum appframe::TExplorerKey;
+using appframe::TKeyAction;
+using enum appframe::TKeyAction;
 
 enum TQuadPart : int { PartA = 0, PartH = 1, PartV = 2 };
 
 // Random reals in [0, 1).
-using TRandomSource = std::function<double()>;
+using TRandomSource = appframe::TRandomSource;
 
 std::int32_t IncrementStep(const TQuadExpState &s);
 
-enum TKeyAction : int { KeyActionDone, KeyActionDefault, KeyActionEscape, KeyActionCopy };
 TKeyAction ApplyKey(TQuadExpState &s, int &part, int key);
 
 void ResetExplorer(TQuadExpState &s, int &part);

@@ -1,6 +1,5 @@
 #include "Tamsk/apps/quadex/quadex_state.h"
 
-#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/linex/linex_state.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
@@ -41,23 +40,6 @@ void WriteQuadExpState(const TQuadExpState &s, std::uint8_t out[StateBytes])
     w.U8(s.easy);
     w.U8(s.graphMode);
     w.U8(s.changed);
-}
-
-const std::uint8_t *DefaultState()
-{
-    return appframe::DefaultStateBlock<TQuadExpState, StateBytes, WriteQuadExpState>();
-}
-
-bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
-{
-    return appframe::ReadStateBlock<TQuadExpState, StateBytes>(index, data, length, descriptor,
-                                                               ReadQuadExpState, DefaultState(), nullptr);
-}
-
-int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
-{
-    return appframe::WriteStateBlock<TQuadExpState, StateBytes>(length, data, index, descriptor,
-                                                                ReadQuadExpState, WriteQuadExpState);
 }
 
 } // namespace quadexapp

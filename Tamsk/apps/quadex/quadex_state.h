@@ -3,6 +3,8 @@
 // increment and four flags, kept as the app's 40-byte block.
 #pragma once
 
+#include "Tamsk/apps/app_state_hooks.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -47,10 +49,11 @@ struct TQuadExpState {
 bool ReadQuadExpState(const std::uint8_t *bytes, std::size_t size, TQuadExpState *out);
 void WriteQuadExpState(const TQuadExpState &state, std::uint8_t out[StateBytes]);
 
-const std::uint8_t *DefaultState();
-
-// The app file's chunk hooks: chunk 0 is the whole block, nothing else.
-bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor);
-int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor);
+// The default block and the app file's chunk hooks: chunk 0 is the whole
+// block, nothing else.
+using TStateHooks = appframe::TBlockStateHooks<TQuadExpState, StateBytes, ReadQuadExpState, WriteQuadExpState>;
+inline constexpr auto DefaultState = TStateHooks::DefaultState;
+inline constexpr TAppChunkReader ReadStateChunk = TStateHooks::ReadChunk;
+inline constexpr TAppChunkWriter WriteStateChunk = TStateHooks::WriteChunk;
 
 } // namespace quadexapp

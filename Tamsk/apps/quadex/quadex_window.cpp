@@ -4,7 +4,6 @@
 #include "Tamsk/builtins/call_modes.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/format_real.h"
-#include "Tamsk/numbers/random_numbers.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/system/app_instance.h"
@@ -31,8 +30,6 @@ constexpr int kHelpPlot = 409, kHelpGraph = 410, kHelpEq = 411, kHelpTest = 412;
 constexpr std::uint32_t kStringTry = 406, kStringIncorrect = 404, kStringWellDone = 405;
 constexpr std::uint32_t kStringNoRealRoots = 129, kStringAllReals = 1706;
 
-CQuadExp *g_window = nullptr;
-
 int FontSize() { return SystemTextSize(); }
 int LineHeight() { return GetFontHeight(FontSize()); }
 std::uint16_t Foreground() { return ThemeColour(kThemeText); }
@@ -58,95 +55,51 @@ using appframe::CountText;
 const char16_t *LevelLabel(const TMenuKey *)
 {
     static const char16_t *const kLabels[4] = {u"Lev 1", u"Lev 2", u"Lev 3", u"Lev 4"};
-    return kLabels[g_window ? std::clamp(g_window->state.level, 0, 3) : 3];
+    const CQuadExp *window = CurrentExplorer();
+    return kLabels[window ? std::clamp(window->state.level, 0, 3) : 3];
 }
-const char16_t *HardLabel(const TMenuKey *) { return g_window && !g_window->state.easy ? u"Hard\u2022" : u"Hard"; }
-const char16_t *EasyLabel(const TMenuKey *) { return g_window && g_window->state.easy ? u"Easy\u2022" : u"Easy"; }
+// The Hard and Easy keys, the chosen one marked.
+template <bool Easy>
+const char16_t *DifficultyLabel(const TMenuKey *)
+{
+    const CQuadExp *window = CurrentExplorer();
+    const bool marked = window && (window->state.easy != 0) == Easy;
+    return Easy ? (marked ? u"Easy\u2022" : u"Easy") : (marked ? u"Hard\u2022" : u"Hard");
+}
+template <bool Easy>
+void ChooseDifficulty(const TMenuKey *, int)
+{
+    if (CQuadExp *window = CurrentExplorer())
+        window->SetEasy(Easy);
+}
 
 const TMenuKey kLevelKey{LevelLabel, 0, {}, appframe::ActOnCurrent<CurrentExplorer, &CQuadExp::NextLevel>, nullptr};
-const TMenuKey kHardKey{HardLabel, 0, {}, [](const TMenuKey *, int) { if (g_window) g_window->SetEasy(false); },
-                        nullptr};
-const TMenuKey kEasyKey{EasyLabel, 0, {}, [](const TMenuKey *, int) { if (g_window) g_window->SetEasy(true); },
-                        nullptr};
+const TMenuKey kHardKey{DifficultyLabel<false>, 0, {}, ChooseDifficulty<false>, nullptr};
+const TMenuKey kEasyKey{DifficultyLabel<true>, 0, {}, ChooseDifficulty<true>, nullptr};
 
-const TMenuKey &kEqKey = appframe::TModeKeys<CurrentExplorer>::eq,
-               &kGraphKey = appframe::TModeKeys<CurrentExplorer>::graph,
-               &kIncrementKey = appframe::TModeKeys<CurrentExplorer>::increment;
 using TKeys = appframe::TTestKeys<CurrentExplorer, &CQuadExp::StartTest, &CQuadExp::Check, &CQuadExp::Answer,
                                    &CQuadExp::EndTest>;
-const TMenuKey &kTestKey = TKeys::test, &kCheckKey = TKeys::check, &kAnswerKey = TKeys::answer,
-               &kEndKey = TKeys::end;
-
-const TMenuDef &ExploringMenu()
-{
-    static const TMenuDef menu{{&kEqKey, &kGraphKey, &kIncrementKey, &kLevelKey, &kTestKey, &BlankMenuKey()}, 0,
-                               nullptr};
-    return menu;
-}
-const TMenuDef &TestMenu()
-{
-    static const TMenuDef menu{{&kHardKey, &kEasyKey, &kLevelKey, &kCheckKey, &kAnswerKey, &kEndKey}, 0, nullptr};
-    return menu;
-}
-const TMenuDef &TestOverMenu()
-{
-    static const TMenuDef menu{{&kHardKey, &kEasyKey, &kLevelKey, &BlankMenuKey(), &BlankMenuKey(), &kEndKey}, 0,
-                               nullptr};
-    return menu;
-}
 
 } // namespace
 
-double SystemRandom()
-{
-    TBcdReal r{};
-    RandomReal(&r, RandomGeneratorNow().state);
-    return RealToDouble(&r);
-}
+CQuadExp::CQuadExp() : CExplorerWindow(kHelpGraph, kHelpEq) { Open(kHelpPlot); }
 
-CQuadExp::CQuadExp()
+void CQuadExp::UpdateMenu()
 {
-    g_window = this;
-    Load();
-    helpTopic = kHelpPlot;
-    answerKeysEmpty = state.Phase() == TestOver;
-    UpdateMenu();
-    flags |= kFlagNeedsRepaint;
-}
-
-CQuadExp::~CQuadExp()
-{
-    if (g_window == this)
-        g_window = nullptr;
-}
-
-void CQuadExp::UpdateMenu() { ShowPhaseMenu(ExploringMenu(), TestMenu(), TestOverMenu()); }
-
-void CQuadExp::SetGraphMode(bool graph)
-{
-    state.graphMode = graph ? 1 : 0;
-    SetHelpTopic(graph ? kHelpGraph : kHelpEq);
-    Store();
-    UpdateMenu();
+    static const TMenuDef exploring = appframe::TModeKeys<CurrentExplorer>::Exploring(kLevelKey, TKeys::test);
+    static const appframe::TTestMenus test = TKeys::Menus(kHardKey, kEasyKey, kLevelKey);
+    ShowPhaseMenu(exploring, test);
 }
 
 void CQuadExp::NextLevel()
 {
-    const bool testing = state.Phase() != TestExploring;
-    quadexapp::NextLevel(state, part, SystemRandom);
-    if (testing)
-        answerKeysEmpty = false;
-    Store();
-    UpdateMenu();
+    ChangeLevel([this] { quadexapp::NextLevel(state, part, SystemRandom); });
 }
 
 void CQuadExp::StartTest()
 {
     NewQuestion(state, part, SystemRandom);
-    answerKeysEmpty = false;
-    SetHelpTopic(kHelpTest);
-    Store();
-    UpdateMenu();
+    Restart(kHelpTest);
 }
 
 void CQuadExp::SetEasy(bool easy)
@@ -173,10 +126,7 @@ void CQuadExp::EndTest()
     int dummy = PartA;
     ResetExplorer(state, dummy);
     part = PartA;
-    answerKeysEmpty = false;
-    SetHelpTopic(kHelpPlot);
-    Store();
-    UpdateMenu();
+    Restart(kHelpPlot);
 }
 
 bool CQuadExp::OnPointer(TEvent *event, bool fromPopup)
@@ -341,10 +291,6 @@ void CQuadExp::Paint()
     flags &= ~kFlagNeedsRepaint;
 }
 
-CQuadExp *CurrentExplorer() { return g_window; }
-
-void EnterPlotView(const TAppViewEntry *) { appframe::EnterExplorerView(g_window); }
-
-void LeavePlotView(const TAppViewEntry *) { appframe::LeaveExplorerView(g_window); }
+CQuadExp *CurrentExplorer() { return appframe::CurrentWindow<CQuadExp>(); }
 
 } // namespace quadexapp

@@ -8,8 +8,6 @@
 #include "Tamsk/apps/quadex/quadex_model.h"
 #include "Tamsk/system/app_table.h"
 
-struct TAppViewEntry;
-
 namespace quadexapp {
 
 class CQuadExp
@@ -17,13 +15,11 @@ class CQuadExp
                                        WriteQuadExpState> {
 public:
     CQuadExp();
-    ~CQuadExp() override;
 
     void Paint() override;
     bool OnPointer(TEvent *event, bool fromPopup) override;
 
     // The soft keys' actions.
-    void SetGraphMode(bool graph);
     void NextLevel();
     void StartTest();
     void SetEasy(bool easy);
@@ -43,10 +39,8 @@ private:
 };
 
 CQuadExp *CurrentExplorer();
-void EnterPlotView(const TAppViewEntry *entry);
-void LeavePlotView(const TAppViewEntry *next);
 
 // Random reals of the calculator's generator.
-double SystemRandom();
+using appframe::SystemRandom;
 
 } // namespace quadexapp

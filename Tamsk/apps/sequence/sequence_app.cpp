@@ -1,9 +1,8 @@
 #include "Tamsk/apps/sequence/sequence_app.h"
 
-#include "Tamsk/apps/app_frame.h"
-#include "Tamsk/apps/graphing/graphing_check.h"
+#include "Tamsk/apps/graphing/graphing_app_class.h"
 #include "Tamsk/apps/graphing/graphing_curve_vars.h"
-#include "Tamsk/apps/graphing/graphing_zoom.h"
+#include "Tamsk/apps/graphing/graphing_window_vars.h"
 #include "Tamsk/apps/sequence/sequence_model.h"
 #include "Tamsk/apps/sequence/sequence_state.h"
 #include "Tamsk/apps/sequence/sequence_terms.h"
@@ -17,9 +16,6 @@
 using namespace sequenceapp;
 
 namespace {
-
-// The symbolic group's layout word: 3, 4, 30, 30 from its lowest byte.
-constexpr std::uint32_t kDefinitionLayout = 0x1E1E0403;
 
 using graphing::Variable;
 
@@ -40,24 +36,9 @@ const TBuiltinDesc kSymbolic[] = {
     Sequence(u"U6", 5), Sequence(u"U7", 6), Sequence(u"U8", 7), Sequence(u"U9", 8), Sequence(u"U0", 9),
 };
 
-const TBuiltinDesc kPlot[] = {
-    Real(u"Nmin", OffsetNmin, TestPositiveInteger, 45),
-    Real(u"Nmax", OffsetNmax, TestPositiveInteger, 45),
-    Real(u"Xmin", OffsetXmin, TestNone, 27),
-    Real(u"Xmax", OffsetXmax, TestNone, 28),
-    Real(u"Ymin", OffsetYmin, TestNone, 29),
-    Real(u"Ymax", OffsetYmax, TestNone, 30),
-    Real(u"Xtick", OffsetXtick, TestAboveZero, 31),
-    Real(u"Ytick", OffsetYtick, TestAboveZero, 32),
-    graphing::FlagVariable(u"Axes", 0, 33),
-    graphing::FlagVariable(u"Labels", 1, 34),
-    graphing::FlagVariable(u"GridDots", 2, 35),
-    graphing::FlagVariable(u"GridLines", 3, 36),
-    Variable(u"Cursor", GetPlotOptionVar, SetPlotOptionVar, PlotOptionCursorMask, 37),
-    graphing::FlagVariable(u"Recenter", 8, 39),
-    Real(u"Xzoom", OffsetXzoom, TestAboveOne, 40),
-    Real(u"Yzoom", OffsetYzoom, TestAboveOne, 41),
-};
+constexpr auto kPlot = graphing::WindowVariables<2>(SetTestedReal, false,
+                                                    {Real(u"Nmin", OffsetNmin, TestPositiveInteger, 45),
+                                                     Real(u"Nmax", OffsetNmax, TestPositiveInteger, 45)});
 
 const TBuiltinDesc kNumeric[] = {
     Real(u"NumStart", OffsetNumStart, TestNone, 51),
@@ -68,54 +49,27 @@ const TBuiltinDesc kNumeric[] = {
     Real(u"NumZoom", OffsetNumZoom, TestAboveOne, 55),
 };
 
-const TBuiltinDesc kFunctions[] = {
-    CheckFunctionEntry(u"CHECK", CheckHandler, 0),
-    CheckFunctionEntry(u"UNCHECK", UncheckHandler, 0),
-    CheckFunctionEntry(u"ISCHECK", IsCheckHandler, 0),
-};
-
-TAppVarGroup g_variableGroups[4];
-TAppVarGroup g_functionGroup;
-TAppViewEntry g_views[ViewCount];
-
-void ReleaseHeap(CApp *app) { FreeHeap(app->Descriptor().state); }
-
 bool MayCheck(CApp *, int row) { return IsComputable(row); }
 
 const TCheckDescriptor kCheckDescriptor = {OffsetChecked, SequenceCount, MayCheck, nullptr};
 
 void Analyse(std::uint8_t *state) { AnalyseSequences(state, false); }
 
+constexpr std::uint32_t kNames[ViewCount] = {1348, 1349, 1350, 1351, 1352, 1353, 726, 727, 744};
+constexpr std::uint32_t kHelp[ViewCount] = {471, 472, 474, 18, 473, 475, 1310, 1310, 1310};
+
+constexpr TAppVarGroup kVariables[] = {graphing::DefinitionGroup(kSymbolic), graphing::WindowGroup(kPlot),
+                                       appframe::Group(AppGroupNumeric, kNumeric)};
+
 } // namespace
 
 void InstallSequenceApp()
 {
-    TAppClass c = appframe::AppClassFromTable(AppSequence, g_views, ViewCount, false);
-    static constexpr std::uint32_t kNames[ViewCount] = {1348, 1349, 1350, 1351, 1352, 1353, 726, 727, 744};
-    static constexpr std::uint32_t kHelp[ViewCount] = {471, 472, 474, 18, 473, 475, 1310, 1310, 1310};
-    appframe::NameViews(g_views, kNames, kHelp);
-    InstallViews(g_views);
-    g_variableGroups[0] = appframe::Group(AppGroupSymbolic, kSymbolic);
-    g_variableGroups[0].layout = kDefinitionLayout;
-    g_variableGroups[1] = appframe::Group(AppGroupPlot, kPlot);
-    g_variableGroups[2] = appframe::Group(AppGroupNumeric, kNumeric);
-    g_variableGroups[3] = AppModesGroup();
-    g_functionGroup = appframe::Group(AppGroupFunctions, kFunctions);
-    c.start = appframe::StartOnView<0>;
-    c.exit = nullptr;
-    c.readChunk = ReadStateChunk;
-    c.writeChunk = WriteStateChunk;
-    c.viewCount = ViewCount;
-    c.views = g_views;
-    c.varGroupCount = 4;
-    c.varGroups = g_variableGroups;
-    c.functionGroupCount = 1;
-    c.functionGroups = &g_functionGroup;
-    c.releaseState = ReleaseHeap;
-    c.stateRecordSize = SavedBytes;
     SetSequenceDescriptors(kSymbolic);
     SetAnalysisHook(Analyse);
-    InstallAppClass(AppSequence, c, DefaultState());
-    SetCheckDescriptor(AppSequence, &kCheckDescriptor);
-    SetZoomExtras(AppSequence, {1, {ZoomInteger, 0, 0}});
+    graphing::InstallGraphingClass({AppSequence, {ViewCount, kNames, kHelp, InstallViews, 0},
+                                    {appframe::StartOnView<0>, nullptr, ReadStateChunk, WriteStateChunk,
+                                     appframe::ReleaseStateWith<FreeHeap>},
+                                    kVariables, graphing::CheckFunctionGroup, SavedBytes},
+                                   DefaultState(), &kCheckDescriptor, {1, {ZoomInteger, 0, 0}});
 }

@@ -1,5 +1,6 @@
 #include "Tamsk/apps/sequence/sequence_model.h"
 
+#include "Tamsk/apps/graphing/graphing_head_rows.h"
 #include "Tamsk/apps/sequence/sequence_analysis.h"
 #include "Tamsk/apps/sequence/sequence_cache.h"
 #include "Tamsk/apps/sequence/sequence_state.h"
@@ -74,16 +75,11 @@ void CurveSetColour(int curve, int, std::uint32_t colour) { SetRowColour(curve, 
 
 const TCurveSetOps kOps = {0, CurveName, CurveText, CurveObject, CurveStore, CurveColour, CurveSetColour};
 
+constexpr graphing::THeadRows kRows = {SequenceApp, SequenceCount};
+
 } // namespace
 
-CApp *SequenceApp()
-{
-    if (!g_system)
-        return nullptr;
-    if (g_system->currentApp && g_system->currentApp->Number() == AppSequence)
-        return g_system->currentApp;
-    return g_system->FindApp(u"Sequence");
-}
+CApp *SequenceApp() { return graphing::AppByNumber(AppSequence, u"Sequence"); }
 
 TExprDef *DefinitionSlot(int sequence, int row)
 {
@@ -106,20 +102,8 @@ const char16_t *DefinitionText(int sequence, int row)
     if (!app || !slot)
         return u"";
     std::uint8_t *state = StateForWrite(app);
-    TSequenceHeap &heap = HeapOf(state);
-    // The texts are caches of the number format they were printed in.
-    const std::uint32_t key = static_cast<std::uint32_t>(GetNumberFormatKey()) & 0xFF;
-    const std::uint32_t checked = StateWord(state, OffsetChecked);
-    if ((checked >> FormatKeyShift) != key) {
-        for (int i = 0; i < DefinitionCount; ++i)
-            if (heap.definitions[i].Object())
-                heap.definitions[i].RefreshText(false);
-        SetStateWord(state, OffsetChecked, (checked & 0x00FFFFFFu) | (key << FormatKeyShift));
-        SetStateWord(state, OffsetOwnFormat, 0);
-    }
-    if (!slot->Text() && slot->Object())
-        slot->RefreshText(false);
-    return slot->Text() ? slot->Text() : u"";
+    graphing::RefreshHeadTexts(state, HeapOf(state).definitions, DefinitionCount);
+    return graphing::DefinitionDisplayText(*slot);
 }
 
 bool StoreDefinition(int sequence, int row, TVexaObj *object)
@@ -211,54 +195,22 @@ TSequenceCache &TermCache()
     return *heap.cache;
 }
 
-std::uint32_t CheckedRows()
-{
-    CApp *app = SequenceApp();
-    return app ? StateWord(StateOf(app), OffsetChecked) & CheckedRowsMask : 0;
-}
+std::uint32_t CheckedRows() { return graphing::HeadCheckedRows(kRows); }
 
-void SetRowChecked(int sequence, bool on)
-{
-    CApp *app = SequenceApp();
-    if (!app || sequence < 0 || sequence >= SequenceCount)
-        return;
-    std::uint8_t *state = StateForWrite(app);
-    const std::uint32_t word = StateWord(state, OffsetChecked);
-    const std::uint32_t bit = 1u << sequence;
-    SetStateWord(state, OffsetChecked, on ? (word | bit) : (word & ~bit));
-}
+void SetRowChecked(int sequence, bool on) { graphing::SetHeadRowChecked(kRows, sequence, on); }
 
 void ToggleRowCheck(int sequence)
 {
     if (sequence < 0 || sequence >= SequenceCount)
         return;
-    if ((CheckedRows() >> sequence) & 1)
-        SetRowChecked(sequence, false);
-    else if (IsComputable(sequence))
-        SetRowChecked(sequence, true);
+    graphing::ToggleChecked(sequence, CheckedRows(), SetRowChecked, IsComputable);
 }
 
-std::uint32_t RowColour(int sequence)
-{
-    CApp *app = SequenceApp();
-    if (!app || sequence < 0 || sequence >= SequenceCount)
-        return 0;
-    return StateWord(StateOf(app), OffsetColours + 4 * static_cast<std::uint32_t>(sequence)) & 0xFFFFFF;
-}
+std::uint32_t RowColour(int sequence) { return graphing::HeadRowColour(kRows, sequence); }
 
-void SetRowColour(int sequence, std::uint32_t colour)
-{
-    CApp *app = SequenceApp();
-    if (!app || sequence < 0 || sequence >= SequenceCount)
-        return;
-    SetStateWord(StateForWrite(app), OffsetColours + 4 * static_cast<std::uint32_t>(sequence), colour & 0xFFFFFF);
-}
+void SetRowColour(int sequence, std::uint32_t colour) { graphing::SetHeadRowColour(kRows, sequence, colour); }
 
-std::uint16_t ColourPixel(std::uint32_t colour)
-{
-    const std::uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-    return static_cast<std::uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-}
+std::uint16_t ColourPixel(std::uint32_t colour) { return graphing::RowColourPixel(colour); }
 
 const TCurveSetOps &SequenceCurveOps() { return kOps; }
 

@@ -287,8 +287,6 @@ TBcdReal CSequencePlotUI::EvaluateCurve(int i, const TBcdReal &x, TLazyEvalConte
     return EvaluateSequenceTerm(curves.CurveIndex(i), x, lazy);
 }
 
-int CSequencePlotUI::Autoscale(std::uint32_t mask, TPlotWindow *window) { return AutoscaleCurves(this, mask, window); }
-
 void CSequencePlotUI::AddCurveToBounds(int index, void *scaler)
 {
     if (index < 0 || index >= curves.loaded)
@@ -296,31 +294,6 @@ void CSequencePlotUI::AddCurveToBounds(int index, void *scaler)
     std::unique_ptr<CStaircaseEvaluator> evaluator = MakeEvaluator(curves.CurveIndex(index));
     static_cast<CAutoscaler *>(scaler)->SampleCurve(*evaluator);
     evaluator->Lazy().Close();
-}
-
-const Grapher::TMenuCommand *CSequencePlotUI::GetMenuCommand(int id) const
-{
-    if (id == PlotCommandZoom)
-        return &GraphingZoomCommand();
-    return Grapher::GetMenuCommand(id);
-}
-
-const TChooseItem *CSequencePlotUI::GetZoomMenu() const
-{
-    return GraphingZoomCommand().items(const_cast<CSequencePlotUI *>(this));
-}
-
-const TDialogPage *CSequencePlotUI::GetSetupForm(int page) const
-{
-    if (page == PlotPageZoomFactors)
-        return &ZoomFactorsPage();
-    return Grapher::GetSetupForm(page);
-}
-
-void CSequencePlotUI::InstallMenu(int plotMode)
-{
-    menu = PlotSoftMenu(plotMode, curves.loaded > 0, nullptr);
-    appMenu = &menu;
 }
 
 CSequencePlotUI *OpenSequencePlot(int plotMode)
@@ -339,10 +312,7 @@ CSequencePlotUI *OpenSequencePlot(int plotMode)
         state.cursorX = view->GetXRange().min;
     if (!view->AcceptsX(state.cursorX))
         state.cursorX = RealOne;
-    static constexpr std::uint32_t kLayouts[3] = {PlotLayoutFull, PlotLayoutPlotPlot, PlotLayoutPlotTable};
-    view->StartPlot(kLayouts[std::clamp(plotMode, 0, 2)]);
-    if (!view->curtain && g_system && !view->Mode())
-        g_system->menu.SetMenu(view->appMenu, false);
+    view->StartInMode(plotMode);
     return view;
 }
 

@@ -5,6 +5,7 @@
 // with a 3 x 3 dot, and traced by an integer cursor N of at least 1.
 #pragma once
 
+#include "Tamsk/apps/graphing/graphing_plot_ui.h"
 #include "Tamsk/plot/curve_evaluators.h"
 #include "Tamsk/plot/fb_sketch.h"
 #include "Tamsk/plot/lazy_context.h"
@@ -63,7 +64,7 @@ public:
     void RefreshRows() override;
 };
 
-class CSequencePlotUI : public Grapher {
+class CSequencePlotUI : public graphing::CGraphingPlotUI {
 public:
     CSequencePlotUI() = default;
 
@@ -82,14 +83,7 @@ public:
     TBcdReal EvaluateCurve(int i, const TBcdReal &x, TLazyEvalContext &lazy) override;
     TBcdReal GetCursorY() override { return cursorY; }
     int GetPlotHelpId() const override { return 472; }
-    int Autoscale(std::uint32_t mask, TPlotWindow *window) override;
     void AddCurveToBounds(int index, void *scaler) override;
-    const TMenuCommand *GetMenuCommand(int id) const override;
-    const TChooseItem *GetZoomMenu() const override;
-    const TDialogPage *GetSetupForm(int page) const override;
-
-    void InstallMenu(int plotMode);
-    TMenuDef menu = {};
 };
 
 // The plot type of the app: 0 stairstep, 1 cobweb.

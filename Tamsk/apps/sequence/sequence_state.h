@@ -8,6 +8,7 @@
 // order and chunk 31 the list.
 #pragma once
 
+#include "Tamsk/apps/graphing/graphing_state_fields.h"
 #include "Tamsk/apps/graphing/graphing_state_words.h"
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/toolboxes/object_header.h"
@@ -22,6 +23,8 @@ struct TAppDescriptor;
 
 namespace sequenceapp {
 
+using namespace graphing::head;
+
 class TSequenceCache;
 
 inline constexpr std::uint32_t StateBytes = 756;
@@ -33,21 +36,8 @@ inline constexpr int DefinitionCount = SequenceCount * RowsPerSequence;
 // The rows of a sequence: its first term, its second term, its general term.
 enum TSequenceRow : int { RowFirst = 0, RowSecond = 1, RowGeneral = 2 };
 
-// Byte offsets of the block.
+// Byte offsets of the block after the head.
 enum TSequenceOffset : std::uint32_t {
-    OffsetXmin = 0,
-    OffsetXmax = 16,
-    OffsetYmin = 32,
-    OffsetYmax = 48,
-    OffsetXzoom = 64,
-    OffsetYzoom = 80,
-    OffsetXtick = 96,
-    OffsetYtick = 112,
-    OffsetFlags = 128,
-    OffsetChecked = 132,
-    OffsetOwnFormat = 136,
-    OffsetColours = 140,
-    OffsetDefinitions = 180,
     OffsetPlotType = 424,
     OffsetNmin = 432,
     OffsetNmax = 448,
@@ -57,20 +47,14 @@ enum TSequenceOffset : std::uint32_t {
     OffsetSymbolicRow = 521,
     OffsetSymbolicColumn = 522,
     OffsetNumStart = 528,
-    OffsetNumStep = 544,
-    OffsetNumZoom = 560,
-    OffsetNumPreviousStart = 576,
-    OffsetNumPreviousStep = 592,
-    OffsetNumType = 608,
-    OffsetNumFirstColumn = 612,
-    OffsetNumColumnCount = 616,
-    OffsetNumListCount = 620,
-    OffsetNumListPointer = 624,
+    OffsetNumStep = OffsetNumStart + graphing::RangeStep,
+    OffsetNumZoom = OffsetNumStart + graphing::RangeZoom,
+    OffsetNumType = OffsetNumStart + graphing::RangeType,
+    OffsetNumListCount = OffsetNumStart + graphing::RangeListCount,
+    OffsetNumListPointer = OffsetNumStart + graphing::RangeListPointer,
 };
 
 inline constexpr std::uint32_t DefaultFlags = 0x109;
-inline constexpr std::uint32_t CheckedRowsMask = 0x3FF;
-inline constexpr int FormatKeyShift = 24;
 
 // Plot types.
 inline constexpr std::uint32_t PlotStairstep = 0;
@@ -91,12 +75,25 @@ inline constexpr std::uint8_t SymbolicColumnLimit = 3 * RowsPerSequence - 1;
 // Index of a definition: 3 k + row.
 inline constexpr int DefinitionIndex(int sequence, int row) { return RowsPerSequence * sequence + row; }
 
+// The saved part: the head (cursor style and method at most 2), the plot
+// type (0 or 1) with the words beside it, Nmin and Nmax, the bytes from
+// there to the cache pointer (the status bytes among them), the Symbolic
+// position and the numeric range (table type 0 or 1). The definition slots,
+// the cache pointer and the list pointer are not kept.
+inline constexpr std::uint32_t OffsetDefinitionsEnd = OffsetDefinitions + 8 * DefinitionCount;
+inline constexpr graphing::TStateLayout Layout =
+    graphing::TStateLayout{SavedBytes, StateBytes, OffsetNumListCount}
+        .AddHead(graphing::TestPlotFlags)
+        .Add(OffsetDefinitionsEnd, graphing::FieldBytes, OffsetPlotType - OffsetDefinitionsEnd)
+        .Add(OffsetPlotType, graphing::FieldWords, 1, graphing::TestAtMostOne)
+        .Add(OffsetPlotType + 4, graphing::FieldBytes, OffsetNmin - OffsetPlotType - 4)
+        .Add(OffsetNmin, graphing::FieldReals, 2)
+        .Add(OffsetNmax + 16, graphing::FieldBytes, OffsetCachePointer - OffsetNmax - 16)
+        .Add(OffsetSymbolicPage, graphing::FieldBytes, OffsetNumStart - OffsetSymbolicPage)
+        .AddRange(OffsetNumStart, graphing::TestAtMostOne);
+
 // The default block (static, 756 bytes).
 const std::uint8_t *DefaultState();
-// Whether the first 632 bytes of a block are a state this app accepts: the
-// size exactly, every real valid, the plot type 0 or 1, the cursor style
-// and method at most 2, NumType 0 or 1.
-bool IsAcceptableState(const std::uint8_t *bytes, std::size_t size);
 
 // What the block keeps beside itself.
 struct TSequenceHeap {

@@ -1,13 +1,11 @@
 #include "Tamsk/apps/sequence/sequence_vars.h"
 
 #include "Tamsk/apps/graphing/graphing_setup.h"
+#include "Tamsk/apps/graphing/graphing_state_vars.h"
 #include "Tamsk/apps/sequence/sequence_model.h"
 #include "Tamsk/apps/sequence/sequence_state.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_vars.h"
 
 namespace sequenceapp {
 
@@ -20,42 +18,28 @@ bool Passes(const TBcdReal &x, int test)
     return PassesSetupTest(x, test);
 }
 
+CApp *App(const TBuiltinDesc *) { return SequenceApp(); }
+
+// The heap range of the app's block, null without the app.
+TNumViewRange *RangeOf(CApp *app) { return app ? &HeapOf(app->GetData()).range : nullptr; }
+
 } // namespace
 
 TVexaObj *SetTestedReal(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
 {
-    TBcdReal x{};
-    if (!value || !GetRealValue(value, &x))
-        return ErrorObject(ErrBadArgumentType);
-    if (!Passes(x, static_cast<int>((desc->parameter >> 8) & 0xF)))
-        return ErrorObject(ErrOutOfBounds);
-    CApp *app = SequenceApp();
-    if (!app)
-        return ErrorObject(ErrInvalidInput);
-    WriteStateReal(static_cast<std::uint8_t *>(app->GetDataForWrite()), app->Class().stateSize,
-                   static_cast<int>(desc->parameter & 0xFF), x);
-    return value;
+    return graphing::StoreTestedReal(desc, value, App, Passes);
 }
 
 TVexaObj *GetNumIndepVar(const TBuiltinDesc *, TVexaObj **, int)
 {
     CApp *app = SequenceApp();
-    if (!app)
-        return ErrorObject(ErrInvalidInput);
-    return GetNumIndep(LoadRange(static_cast<const std::uint8_t *>(app->GetData())), false);
+    return graphing::RangeListVar(app, OffsetNumStart, RangeOf(app));
 }
 
 TVexaObj *SetNumIndepVar(const TBuiltinDesc *, TVexaObj *value, TVexaObj **, int)
 {
     CApp *app = SequenceApp();
-    if (!app || !value)
-        return ErrorObject(ErrInvalidInput);
-    auto *state = static_cast<std::uint8_t *>(app->GetDataForWrite());
-    TNumViewRange &range = LoadRange(state);
-    if (TVexaObj *error = SetNumIndep(range, value, false))
-        return error;
-    StoreRange(state);
-    return value;
+    return graphing::StoreRangeListVar(app, value, OffsetNumStart, RangeOf(app));
 }
 
 } // namespace sequenceapp

@@ -1,6 +1,6 @@
 #include "Tamsk/apps/sequence/sequence_views.h"
 
-#include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/graphing/graphing_app_views.h"
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/graphing/graphing_views.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
@@ -30,14 +30,12 @@ namespace sequenceapp {
 
 namespace {
 
-constexpr std::uint32_t kStringEnterSequence = 446;
 constexpr std::uint32_t kStringIndependentN = 1374;
 constexpr std::uint32_t kNumViewFlags = 0x2000;
 constexpr std::uint32_t kNumHelp = 474;
 constexpr std::uint32_t kSymbolicHelp = 471;
 constexpr std::uint32_t kPlotSetupHelp = 473;
 constexpr std::uint32_t kNumSetupHelp = 475;
-constexpr std::uint32_t kStringSymbolicTitle = 1348;
 constexpr std::uint32_t kStringPlotSetupTitle = 1352;
 constexpr std::uint32_t kStringNminPositive = 850;
 constexpr std::uint32_t kStringNmaxPositive = 852;
@@ -57,28 +55,15 @@ void RowClear(int row, int cell) { StoreDefinition(row, RowOfCell(cell), nullptr
 void RowToggle(int row, int) { ToggleRowCheck(row); }
 std::uint16_t RowPixel(int row, int) { return ColourPixel(RowColour(row)); }
 
-constexpr TEQListCell Label(const char16_t *(*text)(int, int), std::uint8_t order)
+TEQListCell Label(const char16_t *(*text)(int, int)) { return graphing::SymbolicLabelCell(text, RowPixel, 1); }
+TEQListCell Expression()
 {
-    return TEQListCell{.kind = kCellLabel, .order = order, .text = text, .rowColour = RowPixel};
+    return graphing::SymbolicExpressionCell(graphing::StringEnterExpression, RowText, RowStore, RowClear, RowPixel);
 }
 
-constexpr TEQListCell Expression(std::uint8_t order)
-{
-    return TEQListCell{.kind = kCellExpression,
-                       .selectable = 1,
-                       .widthShare = 100,
-                       .order = order,
-                       .textId = kStringEnterSequence,
-                       .getText = RowText,
-                       .setObject = RowStore,
-                       .clear = RowClear,
-                       .rowColour = RowPixel};
-}
-
-const TEQListCell kCheckCell{
-    .kind = kCellCheck, .selectable = 1, .widthShare = 0, .order = 0, .checkState = RowChecked};
-const TEQListCell kLabels[kLines] = {Label(LabelFirst, 1), Label(LabelSecond, 1), Label(LabelGeneral, 1)};
-const TEQListCell kExpressions[kLines] = {Expression(2), Expression(2), Expression(2)};
+const TEQListCell kCheckCell = graphing::SymbolicCheckCell(RowChecked);
+const TEQListCell kLabels[kLines] = {Label(LabelFirst), Label(LabelSecond), Label(LabelGeneral)};
+const TEQListCell kExpressions[kLines] = {Expression(), Expression(), Expression()};
 // The colour sits under the check box; clearing it gives the row its
 // palette colour back.
 const TEQListCell kColourCell = TCurveColourCell<RowColour, SetRowColour>::Make(0, 5, true);
@@ -89,18 +74,8 @@ const TEQListCell *const kCells[kLines * CellsPerLine] = {
 
 const TEQListDesc &SymbolicDescription()
 {
-    static const TEQListDesc description = [] {
-        TEQListDesc d;
-        d.title = kStringSymbolicTitle;
-        d.titleFn = SymbolicListTitle;
-        d.helpTopic = kSymbolicHelp;
-        d.rows = SequenceCount;
-        d.cellsPerLine = CellsPerLine;
-        d.linesPerRow = kLines;
-        d.toggleCheck = RowToggle;
-        d.cells = kCells;
-        return d;
-    }();
+    static const TEQListDesc description =
+        graphing::SymbolicListDesc(kSymbolicHelp, SequenceCount, CellsPerLine, kLines, RowToggle, kCells);
     return description;
 }
 
@@ -157,12 +132,6 @@ void LeaveSymbolic(const TAppViewEntry *next)
     LeaveViewWindow(next);
 }
 
-// ---- the Plot views ---------------------------------------------------------------------
-
-void EnterPlotFull(const TAppViewEntry *) { OpenSequencePlot(GraphingPlotFull); }
-void EnterPlotDetail(const TAppViewEntry *) { OpenSequencePlot(GraphingPlotDetail); }
-void EnterPlotTable(const TAppViewEntry *) { OpenSequencePlot(GraphingPlotTable); }
-
 // ---- the Numeric view ------------------------------------------------------------------
 
 // The terms of the checked sequences, row n of column i from the i-th one.
@@ -190,8 +159,6 @@ private:
     std::uint32_t m_mask;
 };
 
-Cbitmap *g_numParent = nullptr;
-
 void LeaveNumeric(const TAppViewEntry *next)
 {
     if (std::uint8_t *state = StateForWrite(); state && CurrentNumericWindow())
@@ -201,21 +168,17 @@ void LeaveNumeric(const TAppViewEntry *next)
 
 void EnterNumeric(const TAppViewEntry *)
 {
-    CApp *app = SequenceApp();
-    if (!g_desktop || !app)
+    const std::uint8_t *state = graphing::BeginNumericView(SequenceApp());
+    if (!state)
         return;
-    LeaveNumericWindow(nullptr);
-    app->flags |= AppFlagStateChanged;
-    TNumViewRange &range = LoadRange(static_cast<const std::uint8_t *>(app->GetData()));
-    g_numParent = g_desktop;
+    TNumViewRange &range = LoadRange(state);
     std::uint32_t mask = 0;
     for (int k = 0; k < SequenceCount; ++k)
         if (((CheckedRows() >> k) & 1) && IsComputable(k))
             mask |= 1u << k;
-    auto *view = new CSequenceNumView(TLayout{&g_numParent, 0, 0, 320, 219}, &range, mask);
+    auto *view = new CSequenceNumView(graphing::NumericViewLayout(), &range, mask);
     view->minimum = RealOne;
-    view->LoadColumnMask(&SequenceCurveOps(), mask);
-    ShowNumericWindow(view, kNumHelp);
+    graphing::ShowNumericView(view, &SequenceCurveOps(), mask, kNumHelp);
 }
 
 // ---- the setup forms ---------------------------------------------------------------------
@@ -280,52 +243,20 @@ const char16_t *PlotTypeText(CChoose2 *, int index) { return index == 0 ? u"Stai
 
 const TDialogPage &PlotSetupFirstPage()
 {
-    static const struct TTypes {
-        TChooseItem rows[2];
-        const TChooseItem *pointers[2];
-        TChooseItem list;
-        TTypes()
-        {
-            for (int i = 0; i < 2; ++i) {
-                rows[i].word = ChooseWord(kChooseTextEntry, 0);
-                rows[i].sub.text = PlotTypeText;
-                pointers[i] = &rows[i];
-            }
-            list.word = ChooseWord(kChooseList, 0);
-            list.sub.items = pointers;
-            list.count = 2;
-        }
-    } types;
+    static const TSetupTextList<2> types(PlotTypeText);
     static const TDialogEdit edits[8] = {
         SetupNumberEdit(62, 50, 125, u"N Rng", 849),  SetupNumberEdit(194, 50, 119, nullptr, 851),
         SetupNumberEdit(62, 76, 125, u"X Rng", 619),  SetupNumberEdit(194, 76, 119, nullptr, 620),
         SetupNumberEdit(62, 102, 125, u"Y Rng", 621), SetupNumberEdit(194, 102, 119, nullptr, 622),
         SetupNumberEdit(62, 128, 250, u"X Tick", 624), SetupNumberEdit(62, 154, 250, u"Y Tick", 625),
     };
-    static const TDialogChoose chooser = [] {
-        TDialogChoose c;
-        c.x = 94;
-        c.y = 24;
-        c.width = 219;
-        c.list = &types.list;
-        c.label = {nullptr, 0, u"Seq Plot"};
-        return c;
-    }();
-    static const TDialogPage page = [] {
-        TDialogPage p;
-        p.flags = dialog_page::kStatusRoom;
-        p.chooseCount = 1;
-        p.chooses = &chooser;
-        p.editCount = 8;
-        p.edits = edits;
-        p.initialKind = kDialogChoose;
-        p.next = &PlotSetupSecondPage(false);
-        p.event = PlotSetupFirstEvent;
-        p.userData = kStringPlotSetupTitle;
-        p.title = SetupPageTitle;
-        p.helpTopic = kPlotSetupHelp;
-        return p;
-    }();
+    static const TDialogChoose chooser = SetupChoose(94, 24, 219, {nullptr, 0, u"Seq Plot"}, 0, &types.list);
+    static const TDialogPage page =
+        SetupPage(dialog_page::kStatusRoom, kDialogChoose, PlotSetupFirstEvent, kStringPlotSetupTitle)
+            .Chooses(&chooser, 1)
+            .Edits(edits, 8)
+            .Next(&PlotSetupSecondPage(false))
+            .Help(kPlotSetupHelp);
     return page;
 }
 
@@ -346,6 +277,21 @@ void EnterNumSetup(const TAppViewEntry *)
 {
     OpenNumSetup({OffsetNumStart, OffsetNumStep, OffsetNumZoom, OffsetNumType}, kNumSetupHelp, PlotRange);
 }
+
+// The view table.
+constexpr graphing::TGraphingViews kViews = {
+    .viewCount = ViewCount,
+    .enterSymbolic = EnterSymbolic,
+    .leaveSymbolic = LeaveSymbolic,
+    .plots = graphing::PlotHooksOf<OpenSequencePlot>(),
+    .leavePlot = LeavePlotView,
+    .enterNumeric = EnterNumeric,
+    .leaveNumeric = LeaveNumeric,
+    .enterPlotSetup = EnterPlotSetup,
+    .enterNumSetup = EnterNumSetup,
+    .presetView = 8,
+    .presets = {EnterAutoscalePreset},
+};
 
 } // namespace
 
@@ -369,23 +315,7 @@ void ApplyRowEnabling()
 
 void InstallViews(TAppViewEntry *views)
 {
-    views[0].enter = EnterSymbolic;
-    views[0].leave = LeaveSymbolic;
-    views[0].getState = ListViewGetState;
-    views[0].setState = ListViewSetState;
-    for (int v : {1, 6, 7})
-        views[v].leave = LeavePlotView;
-    views[1].enter = EnterPlotFull;
-    views[6].enter = EnterPlotDetail;
-    views[7].enter = EnterPlotTable;
-    views[2].enter = EnterNumeric;
-    views[2].leave = LeaveNumeric;
-    appframe::UseSymbSetupView(views[3]);
-    views[4].enter = EnterPlotSetup;
-    views[5].enter = EnterNumSetup;
-    views[4].leave = views[5].leave = LeaveFormView;
-    views[8].enter = EnterAutoscalePreset;
-    UseDefaultStateGetters(views, ViewCount);
+    graphing::InstallGraphingViews(views, kViews);
 }
 
 } // namespace sequenceapp

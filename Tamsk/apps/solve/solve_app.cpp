@@ -1,10 +1,9 @@
 #include "Tamsk/apps/solve/solve_app.h"
 
-#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/function/function_vars.h"
-#include "Tamsk/apps/graphing/graphing_check.h"
+#include "Tamsk/apps/graphing/graphing_app_class.h"
 #include "Tamsk/apps/graphing/graphing_curve_vars.h"
-#include "Tamsk/apps/graphing/graphing_zoom.h"
+#include "Tamsk/apps/graphing/graphing_window_vars.h"
 #include "Tamsk/apps/solve/solve_curves.h"
 #include "Tamsk/apps/solve/solve_state.h"
 #include "Tamsk/apps/solve/solve_views.h"
@@ -18,15 +17,6 @@
 using namespace solveapp;
 
 namespace {
-
-constexpr std::uint32_t kDefinitionLayout = 0x1E1E0403;
-
-using graphing::Variable;
-
-constexpr TBuiltinDesc Real(const char16_t *name, std::uint32_t offset, int test, std::uintptr_t help)
-{
-    return Variable(name, GetAppVarReal, functionapp::SetCheckedReal, functionapp::RealWord(offset, test), help);
-}
 
 // E1 .. E0: stored as the Function app's slots; a stored equation is
 // checked and its first name becomes the Solve variable.
@@ -51,23 +41,7 @@ const TBuiltinDesc kSymbolic[] = {
     Equation(u"E6", 5), Equation(u"E7", 6), Equation(u"E8", 7), Equation(u"E9", 8), Equation(u"E0", 9),
 };
 
-const TBuiltinDesc kPlot[] = {
-    Real(u"Xmin", 0, 0, 27),
-    Real(u"Xmax", 16, 0, 28),
-    Real(u"Ymin", 32, 0, 29),
-    Real(u"Ymax", 48, 0, 30),
-    Real(u"Xtick", 96, 1, 31),
-    Real(u"Ytick", 112, 1, 32),
-    graphing::FlagVariable(u"Axes", 0, 33),
-    graphing::FlagVariable(u"Labels", 1, 34),
-    graphing::FlagVariable(u"GridDots", 2, 35),
-    graphing::FlagVariable(u"GridLines", 3, 36),
-    Variable(u"Cursor", GetPlotOptionVar, SetPlotOptionVar, PlotOptionCursorMask, 37),
-    Variable(u"Method", GetPlotOptionVar, SetPlotOptionVar, PlotOptionMethodMask, 38),
-    graphing::FlagVariable(u"Recenter", 8, 39),
-    Real(u"Xzoom", 64, 2, 40),
-    Real(u"Yzoom", 80, 2, 41),
-};
+constexpr auto kPlot = graphing::WindowVariables(functionapp::SetCheckedReal, true);
 
 // CHECK(n): the shared check, then the Solve variable and the Numeric
 // view's memory as a newly checked equation sets them.
@@ -87,12 +61,6 @@ const TBuiltinDesc kFunctions[] = {
     CheckFunctionEntry(u"ISCHECK", IsCheckHandler, 0),
 };
 
-TAppVarGroup g_variableGroups[3];
-TAppVarGroup g_functionGroup;
-TAppViewEntry g_views[ViewCount];
-
-void ReleaseHeap(CApp *app) { FreeHeap(app->Descriptor().state); }
-
 bool MayCheck(CApp *, int row) { return RowHasDefinition(row); }
 
 // An unchecked equation takes the Numeric view's memory with it.
@@ -104,35 +72,19 @@ void Changed(CApp *, int row, bool checked)
 
 const TCheckDescriptor kCheckDescriptor = {OffsetChecked, EquationCount, MayCheck, Changed};
 
+constexpr std::uint32_t kNames[ViewCount] = {1348, 1349, 1350, 1351, 1352, 1353, 726, 744, 745, 746, 747};
+constexpr std::uint32_t kHelp[ViewCount] = {393, 394, 396, 18, 395, 1310, 1310, 1310, 1310, 1310, 1310};
+
+constexpr TAppVarGroup kVariables[] = {graphing::DefinitionGroup(kSymbolic), graphing::WindowGroup(kPlot)};
+
 } // namespace
 
 void InstallSolveApp()
 {
-    TAppClass c = appframe::AppClassFromTable(AppSolve, g_views, ViewCount, false);
-    static constexpr std::uint32_t kNames[ViewCount] = {1348, 1349, 1350, 1351, 1352, 1353, 726, 744, 745, 746, 747};
-    static constexpr std::uint32_t kHelp[ViewCount] = {393, 394, 396, 18, 395, 1310, 1310, 1310, 1310, 1310, 1310};
-    appframe::NameViews(g_views, kNames, kHelp);
-    InstallViews(g_views);
-    g_variableGroups[0] = appframe::Group(AppGroupSymbolic, kSymbolic);
-    g_variableGroups[0].layout = kDefinitionLayout;
-    g_variableGroups[1] = appframe::Group(AppGroupPlot, kPlot);
-    g_variableGroups[2] = AppModesGroup();
-    g_functionGroup = appframe::Group(AppGroupFunctions, kFunctions);
-    c.start = nullptr;
-    c.exit = nullptr;
-    c.readChunk = ReadStateChunk;
-    c.writeChunk = WriteStateChunk;
-    c.viewCount = ViewCount;
-    c.views = g_views;
-    c.varGroupCount = 3;
-    c.varGroups = g_variableGroups;
-    c.functionGroupCount = 1;
-    c.functionGroups = &g_functionGroup;
-    c.releaseState = ReleaseHeap;
-    c.stateSize = StateBytes;
-    c.stateRecordSize = SavedBytes;
-    InstallAppClass(AppSolve, c, DefaultState());
-    SetCheckDescriptor(AppSolve, &kCheckDescriptor);
-    SetZoomExtras(AppSolve, {3, {ZoomDecimal, ZoomInteger, ZoomTrig}});
+    graphing::InstallGraphingClass({AppSolve, {ViewCount, kNames, kHelp, InstallViews, 0},
+                                    {nullptr, nullptr, ReadStateChunk, WriteStateChunk,
+                                     appframe::ReleaseStateWith<FreeHeap>},
+                                    kVariables, appframe::Group(AppGroupFunctions, kFunctions), SavedBytes},
+                                   DefaultState(), &kCheckDescriptor, {3, {ZoomDecimal, ZoomInteger, ZoomTrig}});
     SetSolveVarSource(GetSolveVarBuffer);
 }

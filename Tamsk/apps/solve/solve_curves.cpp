@@ -1,6 +1,7 @@
 #include "Tamsk/apps/solve/solve_curves.h"
 
 #include "Tamsk/apps/function/function_state.h"
+#include "Tamsk/apps/graphing/graphing_head_rows.h"
 #include "Tamsk/apps/solve/solve_state.h"
 #include "Tamsk/language/identifiers.h"
 #include "Tamsk/language/text_builder.h"
@@ -10,7 +11,6 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/toolboxes/byte_io.h"
 
 #include <cstdlib>
 
@@ -18,22 +18,7 @@ namespace solveapp {
 
 namespace {
 
-constexpr int kFormatKeyShift = 24;
-constexpr std::uint32_t kRowsMask = 0x3FF;
-
 int g_sidesRow = 0;
-
-std::uint32_t Word(const std::uint8_t *state, std::uint32_t offset)
-{
-    tamsk::TByteReader in(state + offset, 4);
-    return in.U32LE();
-}
-
-void SetWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value)
-{
-    tamsk::TByteWriter out(state + offset, 4);
-    out.U32LE(value);
-}
 
 TExprDef *Slot(int row)
 {
@@ -42,20 +27,6 @@ TExprDef *Slot(int row)
         return nullptr;
     return &functionapp::HeapOf(state).definitions[row];
 }
-
-void EquationName(int curve, int, TTextBuilder &out) { out.AppendText(RowName(curve).c_str()); }
-const char16_t *EquationText(int curve, int) { return DefinitionText(curve); }
-TVexaObj *EquationObject(int curve, int) { return RowObject(curve); }
-bool EquationStore(int curve, int, TVexaObj *object)
-{
-    TExprDef *slot = Slot(curve);
-    return slot && object && slot->TrySetObject(object);
-}
-std::uint32_t EquationColour(int curve, int) { return RowColour(curve); }
-void EquationSetColour(int curve, int, std::uint32_t colour) { SetRowColour(curve, colour); }
-
-const TCurveSetOps kEquationOps = {0,           EquationName,   EquationText, EquationObject, EquationStore,
-                                   EquationColour, EquationSetColour};
 
 // The sides: curve 0 the left side, curve 1 the right side of the row's
 // equation (the static zero when it is no equation).
@@ -76,16 +47,18 @@ const TCurveSetOps kSidesOps = {0, SideName, SideText, SideObject, SideStore, Si
 
 char16_t g_variable[VariableUnits];
 
+constexpr graphing::THeadRows kRows = {SolveApp, EquationCount};
+
+// A row's check set or cleared with what follows from it.
+void CheckRow(int row, bool on)
+{
+    SetRowChecked(row, on);
+    AfterRowChecked(row, on);
+}
+
 } // namespace
 
-CApp *SolveApp()
-{
-    if (!g_system)
-        return nullptr;
-    if (g_system->currentApp && g_system->currentApp->Number() == AppSolve)
-        return g_system->currentApp;
-    return g_system->FindApp(u"Solve");
-}
+CApp *SolveApp() { return graphing::AppByNumber(AppSolve, u"Solve"); }
 
 const std::uint8_t *SolveState()
 {
@@ -99,21 +72,9 @@ std::uint8_t *SolveStateForWrite()
     return app ? static_cast<std::uint8_t *>(app->GetDataForWrite()) : nullptr;
 }
 
-std::uint32_t CheckedRows()
-{
-    const std::uint8_t *state = SolveState();
-    return state ? Word(state, OffsetChecked) & kRowsMask : 0;
-}
+std::uint32_t CheckedRows() { return graphing::HeadCheckedRows(kRows); }
 
-void SetRowChecked(int row, bool on)
-{
-    std::uint8_t *state = row >= 0 && row < EquationCount ? SolveStateForWrite() : nullptr;
-    if (!state)
-        return;
-    const std::uint32_t word = Word(state, OffsetChecked);
-    const std::uint32_t bit = 1u << row;
-    SetWord(state, OffsetChecked, on ? (word | bit) : (word & ~bit));
-}
+void SetRowChecked(int row, bool on) { graphing::SetHeadRowChecked(kRows, row, on); }
 
 TVexaObj *RowObject(int row)
 {
@@ -129,36 +90,13 @@ const char16_t *DefinitionText(int row)
     std::uint8_t *state = slot ? SolveStateForWrite() : nullptr;
     if (!state)
         return u"";
-    functionapp::TFunctionHeap &heap = functionapp::HeapOf(state);
-    // The texts are caches of the number format they were printed in.
-    const std::uint32_t key = static_cast<std::uint32_t>(GetNumberFormatKey()) & 0xFF;
-    const std::uint32_t checked = Word(state, OffsetChecked);
-    if ((checked >> kFormatKeyShift) != key) {
-        for (int i = 0; i < EquationCount; ++i)
-            if (heap.definitions[i].Object())
-                heap.definitions[i].RefreshText(false);
-        SetWord(state, OffsetChecked, (checked & 0x00FFFFFFu) | (key << kFormatKeyShift));
-        SetWord(state, OffsetOwnFormat, 0);
-    }
-    if (!slot->Text() && slot->Object())
-        slot->RefreshText(false);
-    return slot->Text() ? slot->Text() : u"";
+    graphing::RefreshHeadTexts(state, functionapp::HeapOf(state).definitions, EquationCount);
+    return graphing::DefinitionDisplayText(*slot);
 }
 
-std::uint32_t RowColour(int row)
-{
-    const std::uint8_t *state = SolveState();
-    if (!state || row < 0 || row >= EquationCount)
-        return 0;
-    return Word(state, OffsetColours + 4 * static_cast<std::uint32_t>(row)) & 0xFFFFFF;
-}
+std::uint32_t RowColour(int row) { return graphing::HeadRowColour(kRows, row); }
 
-void SetRowColour(int row, std::uint32_t colour)
-{
-    std::uint8_t *state = row >= 0 && row < EquationCount ? SolveStateForWrite() : nullptr;
-    if (state)
-        SetWord(state, OffsetColours + 4 * static_cast<std::uint32_t>(row), colour & 0xFFFFFF);
-}
+void SetRowColour(int row, std::uint32_t colour) { graphing::SetHeadRowColour(kRows, row, colour); }
 
 void AfterRowChecked(int row, bool checked)
 {
@@ -178,30 +116,12 @@ void ToggleRowCheck(int row)
 {
     if (row < 0 || row >= EquationCount)
         return;
-    if ((CheckedRows() >> row) & 1) {
-        SetRowChecked(row, false);
-        AfterRowChecked(row, false);
-    } else if (RowHasDefinition(row)) {
-        SetRowChecked(row, true);
-        AfterRowChecked(row, true);
-    }
+    graphing::ToggleChecked(row, CheckedRows(), CheckRow, RowHasDefinition);
 }
 
 bool StoreRow(int row, TVexaObj *object)
 {
-    TExprDef *slot = Slot(row);
-    if (!slot)
-        return false;
-    if (!object) {
-        DeleteRow(row);
-        return true;
-    }
-    if (!slot->TrySetObject(object))
-        return false;
-    const bool checked = slot->Object() != nullptr;
-    SetRowChecked(row, checked);
-    AfterRowChecked(row, checked);
-    return true;
+    return graphing::StoreRowObject(Slot(row), row, object, DeleteRow, CheckRow);
 }
 
 void DeleteRow(int row)
@@ -210,10 +130,8 @@ void DeleteRow(int row)
     if (!slot)
         return;
     slot->Clear();
-    if ((CheckedRows() >> row) & 1) {
-        SetRowChecked(row, false);
-        AfterRowChecked(row, false);
-    }
+    if ((CheckedRows() >> row) & 1)
+        CheckRow(row, false);
 }
 
 int LowestCheckedRow()
@@ -232,7 +150,10 @@ std::u16string RowName(int row)
     return name;
 }
 
-const TCurveSetOps &EquationCurveOps() { return kEquationOps; }
+const TCurveSetOps &EquationCurveOps()
+{
+    return graphing::RowCurveOps<u'E', Slot, DefinitionText, RowColour, SetRowColour>();
+}
 const TCurveSetOps &SidesCurveOps() { return kSidesOps; }
 void SetSidesRow(int row) { g_sidesRow = row; }
 

@@ -1,12 +1,12 @@
 #include "Tamsk/apps/solve/solve_form.h"
 
+#include "Tamsk/apps/app_eqw_viewer.h"
 #include "Tamsk/apps/app_form.h"
 #include "Tamsk/apps/solve/solve_curves.h"
 #include "Tamsk/apps/solve/solve_state.h"
 #include "Tamsk/apps/solve/solve_system.h"
 #include "Tamsk/apps/solve/solve_values.h"
 #include "Tamsk/builtins/calculus_builtins.h"
-#include "Tamsk/eqw/eqw_window.h"
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/identifiers.h"
 #include "Tamsk/language/objects.h"
@@ -17,6 +17,7 @@
 #include "Tamsk/system/entry_evaluation.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -24,7 +25,6 @@
 #include "Tamsk/ui/text/text.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"
-#include "Tamsk/ui/windows/key_classes.h"
 #include "Tamsk/ui/windows/title_bar.h"
 #include "Tamsk/ui/windows/ui_services.h"
 
@@ -287,16 +287,14 @@ void BuildPages(TFormState &s)
             s.checks[i / FieldsPerPage].push_back(c);
         }
     }
-    for (int p = 0; p < pageCount; ++p) {
-        TDialogPage &page = s.pages[p];
-        page.editCount = static_cast<std::uint32_t>(s.edits[p].size());
-        page.edits = s.edits[p].data();
-        page.checkCount = static_cast<std::uint32_t>(s.checks[p].size());
-        page.checks = s.checks[p].empty() ? nullptr : s.checks[p].data();
-        page.labelHook = DrawFieldLabel;
-        page.previous = p > 0 ? &s.pages[p - 1] : nullptr;
-        page.next = p + 1 < pageCount ? &s.pages[p + 1] : nullptr;
-    }
+    for (int p = 0; p < pageCount; ++p)
+        s.pages[p] = TDialogPageBuilder{s.pages[p]}
+                         .Edits(s.edits[p].data(), static_cast<std::uint32_t>(s.edits[p].size()))
+                         .Checks(s.checks[p].empty() ? nullptr : s.checks[p].data(),
+                                 static_cast<std::uint32_t>(s.checks[p].size()))
+                         .LabelHook(DrawFieldLabel)
+                         .Previous(p > 0 ? &s.pages[p - 1] : nullptr)
+                         .Next(p + 1 < pageCount ? &s.pages[p + 1] : nullptr);
 }
 
 int BackToSymbolic(Cwindow *, int, int)
@@ -317,35 +315,15 @@ void CloseForm()
     g_state.reset();
 }
 
-// The definition popup: the checked equations in a read-only equation
-// writer across the screen; view-switch keys are refused, Esc, Enter and
-// On close it.
-class CDefinitionPopup : public CEqw5 {
-public:
-    CDefinitionPopup(const char16_t *text)
-        : CEqw5(g_desktop, 0, kPopupY, g_desktop ? g_desktop->width : 320, kPopupHeight, true, text)
-    {
-    }
-    bool OnKey(TEvent *event) override
-    {
-        const int code = event ? event->KeyCode() : -1;
-        if (IsViewSwitchKey(code)) {
-            FlashForbidden();
-            return true;
-        }
-        if (code == kKeyEsc || code == kKeyEnter || code == kKeyOn) {
-            Cwindow *back = g_form;
-            g_popup = nullptr;
-            delete this;
-            if (back && g_desktop) {
-                g_desktop->SetFocus(back);
-                back->flags |= kFlagNeedsRepaint;
-            }
-            return true;
-        }
-        return CEqw5::OnKey(event);
-    }
-};
+// The definition popup: the checked equations in a read-only viewer across
+// the screen; closing it goes back to the form.
+const TEqwViewerHooks kDefinitionHooks = {[] { g_popup = nullptr; },
+                                          [] {
+                                              if (g_form && g_desktop) {
+                                                  g_desktop->SetFocus(g_form);
+                                                  g_form->flags |= kFlagNeedsRepaint;
+                                              }
+                                          }};
 
 } // namespace
 
@@ -535,7 +513,7 @@ void DefinitionKey()
         text += u"}";
     }
     delete g_popup;
-    g_popup = new CDefinitionPopup(text.c_str());
+    g_popup = new CEqwViewer(kPopupY, kPopupHeight, text.c_str(), kDefinitionHooks);
     g_desktop->SetFocus(g_popup);
 }
 

@@ -100,11 +100,9 @@ CSolvePlotUI *OpenSolvePlot(int plotMode)
     delete GetCurrentGrapher();
     auto *view = new CSolvePlotUI();
     view->LoadCurves(&EquationCurveOps(), CheckedRows());
-    view->menu = PlotSoftMenu(plotMode, view->curves.loaded > 0, nullptr);
-    view->appMenu = &view->menu;
-    view->StartPlot(plotMode == GraphingPlotDetail ? PlotLayoutPlotPlot : PlotLayoutFull);
-    if (!view->curtain && g_system && !view->Mode())
-        g_system->menu.SetMenu(view->appMenu, false);
+    // Without a Fcn key; there is no table mode.
+    view->CGraphingPlotUI::InstallMenu(plotMode);
+    view->StartInMode(plotMode == GraphingPlotDetail ? GraphingPlotDetail : GraphingPlotFull);
     return view;
 }
 

@@ -3,7 +3,7 @@
 #include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/function/function_state.h"
 #include "Tamsk/apps/graphing/graphing_state_chunks.h"
-#include "Tamsk/apps/graphing/graphing_state_head.h"
+#include "Tamsk/apps/graphing/graphing_state_heap.h"
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/plot/expr_def.h"
@@ -13,8 +13,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
 
 namespace solveapp {
 
@@ -28,26 +26,7 @@ struct TSelection {
     std::uint32_t pendingCount = 0;
 };
 
-// Never destroyed: apps may release their blocks while the program exits.
-std::map<const void *, std::unique_ptr<TSelection>> &Selections()
-{
-    static auto *selections = new std::map<const void *, std::unique_ptr<TSelection>>;
-    return *selections;
-}
-
-TSelection &SideOf(const void *state)
-{
-    std::unique_ptr<TSelection> &side = Selections()[state];
-    if (!side)
-        side = std::make_unique<TSelection>();
-    return *side;
-}
-
-void SetWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value)
-{
-    tamsk::TByteWriter out(state + offset, 4);
-    out.U32LE(value);
-}
+TSelection &SideOf(const void *state) { return graphing::HeapRecord<TSelection>(state); }
 
 // The count word and array together; the array slot stays zero.
 void InstallSelection(std::uint8_t *state, std::vector<std::uint8_t> bytes)
@@ -55,8 +34,8 @@ void InstallSelection(std::uint8_t *state, std::vector<std::uint8_t> bytes)
     TSelection &side = SideOf(state);
     side.bytes = std::move(bytes);
     side.countPending = false;
-    SetWord(state, OffsetCount, static_cast<std::uint32_t>(side.bytes.size()));
-    SetWord(state, OffsetArray, 0);
+    graphing::SetStateWord(state, OffsetCount, static_cast<std::uint32_t>(side.bytes.size()));
+    graphing::SetStateWord(state, OffsetArray, 0);
 }
 
 void DropSelection(std::uint8_t *state)
@@ -68,49 +47,32 @@ void DropSelection(std::uint8_t *state)
 
 TSolveData DefaultData()
 {
-    const functionapp::TFunctionData f = functionapp::DefaultData();
     TSolveData d;
-    for (int i = 0; i < 8; ++i)
-        d.head[i] = f.head[i];
-    d.flags = f.flags;
-    for (int i = 0; i < EquationCount; ++i)
-        d.colours[i] = f.colours[i];
-    d.variable[0] = u'A';
+    ReadSolveData(DefaultState(), SavedBytes, &d);
     return d;
 }
 
 bool ReadSolveData(const std::uint8_t *bytes, std::size_t size, TSolveData *out)
 {
-    if (!bytes || size != SavedBytes)
+    if (!graphing::AcceptableBlock(Layout, bytes, size))
         return false;
-    TSolveData d;
     tamsk::TByteReader in(bytes, size);
-    bool valid = true;
-    for (TBcdReal &r : d.head) {
+    for (TBcdReal &r : out->head)
         r = appframe::ReadBlockReal(in);
-        valid = valid && IsValidReal(&r);
-    }
-    graphing::ReadHeadWords(in, d.flags, d.checked, d.ownFormat, d.colours);
+    graphing::ReadHeadWords(in, out->flags, out->checked, out->ownFormat, out->colours);
     tamsk::TByteReader names(bytes + OffsetVariable, SavedBytes - OffsetVariable);
     bool ended = false;
-    for (char16_t &unit : d.variable) {
+    for (char16_t &unit : out->variable) {
         unit = ended ? char16_t(0) : static_cast<char16_t>(names.U16LE());
         ended = ended || unit == 0;
     }
-    if (!ended)
-        return false;
     tamsk::TByteReader tail(bytes + OffsetField, SavedBytes - OffsetField);
-    d.field = tail.U8();
-    d.page = tail.U8();
-    d.padding = tail.U16LE();
-    d.count = tail.U32LE();
+    out->field = tail.U8();
+    out->page = tail.U8();
+    out->padding = tail.U16LE();
+    out->count = tail.U32LE();
     tail.SkipPointerSlot();
-    d.spare = tail.U32LE();
-    valid = valid && in.Ok() && names.Ok() && tail.Ok();
-    valid = valid && ((d.flags >> 4) & 3) <= 2 && ((d.flags >> 6) & 3) <= 2;
-    if (!valid)
-        return false;
-    *out = d;
+    out->spare = tail.U32LE();
     return true;
 }
 
@@ -137,50 +99,20 @@ const std::uint8_t *DefaultState()
 {
     static const auto *block = [] {
         static std::uint8_t bytes[StateBytes] = {};
-        WriteSolveData(DefaultData(), bytes);
+        graphing::WriteDefaultHead(bytes, functionapp::DefaultFlags);
+        SetStateVariable(bytes, u"A");
         return bytes;
     }();
     return block;
 }
 
-std::vector<std::uint8_t> &SelectionOf(const void *state) { return SideOf(state).bytes; }
+namespace {
 
-void SetSelection(std::uint8_t *state, std::vector<std::uint8_t> bytes) { InstallSelection(state, std::move(bytes)); }
-
-void FreeHeap(const void *state)
+// The chunks after the definitions: the count (1), then the array (2).
+bool ReadSelection(int index, std::uint8_t *state, const std::uint8_t *bytes, std::uint32_t length)
 {
-    functionapp::FreeHeap(state);
-    Selections().erase(state);
-}
-
-bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
-{
-    auto *state = descriptor ? static_cast<std::uint8_t *>(descriptor->state) : nullptr;
-    const auto *bytes = static_cast<const std::uint8_t *>(data);
-    if (!state || (length && !bytes))
-        return false;
-    if (index == 0) {
-        TSolveData d;
-        if (!ReadSolveData(bytes, length, &d)) {
-            // Read in place from the app's file, a refused block is no
-            // state: the app starts from its defaults.
-            if (bytes == state) {
-                FreeHeap(state);
-                std::memcpy(state, DefaultState(), StateBytes);
-            }
-            return false;
-        }
-        // The cached texts, definitions, count and array are the heap's.
-        d.ownFormat = 0;
-        d.count = 0;
-        FreeHeap(state);
-        WriteSolveData(d, state);
-        return true;
-    }
-    if (index >= 1 && index <= EquationCount)
-        return graphing::ReadDefinitionChunk(functionapp::HeapOf(state).definitions[index - 1], bytes, length);
     TSelection &side = SideOf(state);
-    if (index == ChunkCount && length == 4) {
+    if (index == ChunkCount - EquationCount && length == 4) {
         // The count waits for its array: alone it would name bytes that
         // are not there.
         tamsk::TByteReader in(bytes, length);
@@ -190,7 +122,7 @@ bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescr
         side.countPending = true;
         return true;
     }
-    if (index == ChunkArray && side.countPending && length == side.pendingCount) {
+    if (index == ChunkArray - EquationCount && side.countPending && length == side.pendingCount) {
         InstallSelection(state, std::vector<std::uint8_t>(bytes, bytes + length));
         return true;
     }
@@ -199,34 +131,17 @@ bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescr
     return false;
 }
 
-int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
+int WriteSelection(int index, const std::uint8_t *state, std::uint32_t *length, void **data)
 {
-    const auto *state = descriptor ? static_cast<const std::uint8_t *>(descriptor->state) : nullptr;
-    if (!state || index < 0 || index > ChunkArray)
-        return ChunkEnd;
     const std::vector<std::uint8_t> &selection = SelectionOf(state);
-    if (index == 0) {
-        auto *block = static_cast<std::uint8_t *>(std::malloc(SavedBytes));
-        if (!block)
-            return ChunkEnd;
-        TSolveData d;
-        if (!ReadSolveData(state, SavedBytes, &d))
-            d = DefaultData();
-        d.count = static_cast<std::uint32_t>(selection.size());
-        WriteSolveData(d, block);
-        *data = block;
-        *length = SavedBytes;
-        return ChunkWriteAndFree;
-    }
-    if (index <= EquationCount)
-        return graphing::WriteDefinitionChunk(functionapp::HeapOf(state).definitions[index - 1], length, data);
     const std::uint32_t count = static_cast<std::uint32_t>(selection.size());
-    const std::uint32_t bytes = index == ChunkCount ? 4 : count;
+    const bool countChunk = index == ChunkCount - EquationCount;
+    const std::uint32_t bytes = countChunk ? 4 : count;
     auto *block = static_cast<std::uint8_t *>(std::malloc(bytes ? bytes : 1));
     if (!block)
         return ChunkEnd;
     tamsk::TByteWriter out(block, bytes);
-    if (index == ChunkCount)
+    if (countChunk)
         out.U32LE(count);
     else if (count)
         out.Bytes(selection.data(), count);
@@ -235,17 +150,49 @@ int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescripto
     return ChunkWriteAndFree;
 }
 
-void ResetHeap(CApp *app)
+// The definitions are kept in the Function app's heap record.
+const graphing::TStateChunks &Chunks()
 {
-    if (!app)
-        return;
-    auto *state = static_cast<std::uint8_t *>(app->GetDataForWrite());
-    functionapp::TFunctionHeap &heap = functionapp::HeapOf(state);
-    for (int i = 0; i < EquationCount; ++i)
-        heap.definitions[i].Clear();
-    DropSelection(state);
-    app->flags |= AppFlagStateChanged;
+    static const graphing::TStateChunks chunks = {
+        .layout = Layout,
+        .defaults = DefaultState(),
+        .definitionCount = EquationCount,
+        .definitions = [](const graphing::TStateChunks &,
+                          const void *state) { return functionapp::HeapOf(state).definitions; },
+        .freeHeap = FreeHeap,
+        .count = [](const void *state) { return static_cast<std::uint32_t>(SelectionOf(state).size()); },
+        .readOwn = ReadSelection,
+        .writeOwn = WriteSelection,
+        .ownChunks = ChunkArray - EquationCount,
+        .reset = DropSelection,
+        .resetFreesHeap = true,
+    };
+    return chunks;
 }
+
+} // namespace
+
+std::vector<std::uint8_t> &SelectionOf(const void *state) { return SideOf(state).bytes; }
+
+void SetSelection(std::uint8_t *state, std::vector<std::uint8_t> bytes) { InstallSelection(state, std::move(bytes)); }
+
+void FreeHeap(const void *state)
+{
+    functionapp::FreeHeap(state);
+    graphing::DropHeapRecord<TSelection>(state);
+}
+
+bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
+{
+    return graphing::ReadStateChunkOf(Chunks(), index, data, length, descriptor);
+}
+
+int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
+{
+    return graphing::WriteStateChunkOf(Chunks(), length, data, index, descriptor);
+}
+
+void ResetHeap(CApp *app) { graphing::ResetStateHeapOf(Chunks(), app); }
 
 std::u16string StateVariable(const std::uint8_t *state)
 {

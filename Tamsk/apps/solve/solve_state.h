@@ -10,6 +10,7 @@
 // chunk 11 the 4-byte count and chunk 12 the array of count bytes.
 #pragma once
 
+#include "Tamsk/apps/graphing/graphing_state_fields.h"
 #include "Tamsk/numbers/bcd_real.h"
 
 #include <cstddef>
@@ -22,17 +23,15 @@ struct TAppDescriptor;
 
 namespace solveapp {
 
+using namespace graphing::head;
+
 inline constexpr std::uint32_t StateBytes = 456;
 inline constexpr std::uint32_t SavedBytes = 408;
 inline constexpr int EquationCount = 10;
 inline constexpr int VariableUnits = 66;
 
+// Byte offsets of the block after the head.
 enum TSolveOffset : std::uint32_t {
-    OffsetFlags = 128,
-    OffsetChecked = 132,
-    OffsetOwnFormat = 136,
-    OffsetColours = 140,
-    OffsetDefinitions = 180,
     OffsetVariable = 260,
     OffsetField = 392,
     OffsetPage = 393,
@@ -40,6 +39,15 @@ enum TSolveOffset : std::uint32_t {
     OffsetArray = 400,
     OffsetSpare = 404,
 };
+
+// The saved part: the head (cursor style and method at most 2), the
+// variable (NUL-ended), field, page, padding and count, and the spare word;
+// the definition slots and the array pointer are not kept.
+inline constexpr graphing::TStateLayout Layout = graphing::TStateLayout{SavedBytes, StateBytes, OffsetCount}
+                                                     .AddHead(graphing::TestPlotFlags)
+                                                     .Add(OffsetVariable, graphing::FieldText, VariableUnits)
+                                                     .Add(OffsetField, graphing::FieldBytes, OffsetArray - OffsetField)
+                                                     .Add(OffsetSpare, graphing::FieldWords, 1);
 
 // Chunks of the app file.
 inline constexpr int ChunkCount = 11;

@@ -155,25 +155,38 @@ bool TSheetAppData::GetSelection(int *row1, int *column1, int *row2, int *column
     return false;
 }
 
+namespace {
+
+// Without a selection, one starts at (row, column) and the result is
+// false. With one, the result is true and (row, column) becomes a corner
+// that keeps a selection of whole rows (or columns) one.
+bool KeptSelectionShape(TSheetAppData &d, int &row, int &column)
+{
+    if (!d.selectionActive) {
+        d.anchorRow = d.cornerRow = row;
+        d.anchorColumn = d.cornerColumn = column;
+        d.selectionActive = 1;
+        return false;
+    }
+    if (d.anchorColumn == 0 || d.cornerColumn == 0)
+        column = 0;
+    else if (column == 0)
+        column = 1;
+    if (d.anchorRow == 0 || d.cornerRow == 0)
+        row = 0;
+    else if (row == 0)
+        row = 1;
+    return true;
+}
+
+} // namespace
+
 void TSheetAppData::ExtendSelection(int row, int column)
 {
     row = Clamp(row, SheetRowCount);
     column = Clamp(column, SheetColumnCount);
-    if (!selectionActive) {
-        anchorRow = cornerRow = row;
-        anchorColumn = cornerColumn = column;
-        selectionActive = 1;
+    if (!KeptSelectionShape(*this, row, column))
         return;
-    }
-    // A selection of whole rows (or columns) stays one.
-    if (anchorColumn == 0 || cornerColumn == 0)
-        column = 0;
-    else if (column == 0)
-        column = 1;
-    if (anchorRow == 0 || cornerRow == 0)
-        row = 0;
-    else if (row == 0)
-        row = 1;
     cornerRow = row;
     cornerColumn = column;
 }
@@ -186,20 +199,8 @@ void TSheetAppData::SetCursor(int row, int column, int how)
         cursorRow = row;
         cursorColumn = column;
     }
-    if (!selectionActive) {
-        anchorRow = cornerRow = row;
-        anchorColumn = cornerColumn = column;
-        selectionActive = 1;
+    if (!KeptSelectionShape(*this, row, column))
         return;
-    }
-    if (anchorColumn == 0 || cornerColumn == 0)
-        column = 0;
-    else if (column == 0)
-        column = 1;
-    if (anchorRow == 0 || cornerRow == 0)
-        row = 0;
-    else if (row == 0)
-        row = 1;
     anchorRow = row;
     anchorColumn = column;
 }

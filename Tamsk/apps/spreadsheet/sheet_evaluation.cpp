@@ -63,6 +63,34 @@ TVexaObj *CoveringFormula(TSheetAppData &sheet, int row, int column)
     return sheet.whole.HasContent() ? sheet.whole.content : nullptr;
 }
 
+// The block a reference names, and the arguments after it: a cell
+// variable's row and column are its first two of two or three arguments, a
+// range variable (one argument at most) has its block in its descriptor.
+// An error object for another count or an index that is not an integer.
+TVexaObj *ReferenceBlock(const TBuiltinDesc *desc, TVexaObj **&args, int &argc, int &row1, int &column1, int &row2,
+                         int &column2)
+{
+    if (IsCellVariable(desc)) {
+        std::int32_t row = 0, column = 0;
+        if (argc < 2 || argc > 3)
+            return ErrorObject(ErrBadArgumentCount);
+        if (!IntArgument(args[0], &row) || !IntArgument(args[1], &column))
+            return ErrorObject(ErrInvalidInput);
+        row1 = row2 = row;
+        column1 = column2 = column;
+        args += 2;
+        argc -= 2;
+        return nullptr;
+    }
+    if (argc > 1)
+        return ErrorObject(ErrBadArgumentCount);
+    row1 = static_cast<int>(desc->parameter & 0xFFFF);
+    column1 = static_cast<int>(desc->parameter >> 16);
+    row2 = static_cast<int>(desc->topic & 0xFFFF);
+    column2 = static_cast<int>(desc->topic >> 16);
+    return nullptr;
+}
+
 void DropList(TCellParserState *s)
 {
     if (s && s->list) {
@@ -77,26 +105,10 @@ TVexaObj *Begin(const TBuiltinDesc *desc, TVexaObj **args, int argc, TSheetAppDa
 {
     int row1 = 0, column1 = 0, row2 = 0, column2 = 0;
     int rest = argc;
-    if (IsCellVariable(desc)) {
-        std::int32_t row = 0, column = 0;
-        if (argc < 2 || argc > 3)
-            return ErrorObject(ErrBadArgumentCount);
-        if (!IntArgument(args[0], &row) || !IntArgument(args[1], &column))
-            return ErrorObject(ErrInvalidInput);
-        if (row < 1 || row > SheetRowCount || column < 1 || column > SheetColumnCount)
-            return g_emptyValue;
-        row1 = row2 = row;
-        column1 = column2 = column;
-        args += 2;
-        rest -= 2;
-    } else {
-        if (argc > 1)
-            return ErrorObject(ErrBadArgumentCount);
-        row1 = static_cast<int>(desc->parameter & 0xFFFF);
-        column1 = static_cast<int>(desc->parameter >> 16);
-        row2 = static_cast<int>(desc->topic & 0xFFFF);
-        column2 = static_cast<int>(desc->topic >> 16);
-    }
+    if (TVexaObj *error = ReferenceBlock(desc, args, rest, row1, column1, row2, column2))
+        return error;
+    if (IsCellVariable(desc) && (row1 < 1 || row1 > SheetRowCount || column1 < 1 || column1 > SheetColumnCount))
+        return g_emptyValue;
     if (row1 == 0)
         row1 = 1;
     if (row2 == 0)
@@ -287,26 +299,10 @@ TVexaObj *StoreReference(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **a
         return ErrorObject(ErrInvalidInput);
     int row1 = 0, column1 = 0, row2 = 0, column2 = 0;
     const bool cellVariable = IsCellVariable(desc);
-    if (cellVariable) {
-        std::int32_t row = 0, column = 0;
-        if (argc < 2 || argc > 3)
-            return ErrorObject(ErrBadArgumentCount);
-        if (!IntArgument(args[0], &row) || !IntArgument(args[1], &column))
-            return ErrorObject(ErrInvalidInput);
-        if (row < 0 || row > SheetRowCount || column < 0 || column > SheetColumnCount)
-            return ErrorObject(ErrInvalidInput);
-        row1 = row2 = row;
-        column1 = column2 = column;
-        args += 2;
-        argc -= 2;
-    } else {
-        if (argc > 1)
-            return ErrorObject(ErrBadArgumentCount);
-        row1 = static_cast<int>(desc->parameter & 0xFFFF);
-        column1 = static_cast<int>(desc->parameter >> 16);
-        row2 = static_cast<int>(desc->topic & 0xFFFF);
-        column2 = static_cast<int>(desc->topic >> 16);
-    }
+    if (TVexaObj *error = ReferenceBlock(desc, args, argc, row1, column1, row2, column2))
+        return error;
+    if (cellVariable && (row1 < 0 || row1 > SheetRowCount || column1 < 0 || column1 > SheetColumnCount))
+        return ErrorObject(ErrInvalidInput);
     MarkChanged(app);
     std::int32_t attribute = SheetAttrContent;
     if (argc == 1) {
@@ -364,21 +360,26 @@ TVexaObj *StoreReference(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **a
     return value;
 }
 
-TVexaObj *EvaluateCell(int row, int column)
+namespace {
+
+// The value of the reference to a block of the sheet, evaluated in the
+// sheet's name scope with the sheet's evaluations cut back after (held).
+// False when its descriptor or call node cannot be made; *out is then the
+// node if it is an error object, else null.
+bool EvaluateBlock(CApp *app, TSheetAppData &sheet, int row1, int column1, int row2, int column2, TVexaObj **out)
 {
-    CApp *app = CurrentSpreadsheetApp();
-    TSheetAppData *sheet = app ? SheetOf(app) : nullptr;
-    if (!sheet || row <= 0 || column <= 0 || row > SheetRowCount || column > SheetColumnCount)
-        return g_emptyValue;
-    TBuiltinDesc *desc = NewReferenceDescriptor(u"", 0, row, column, row, column, reinterpret_cast<TAppHandle *>(app));
+    *out = nullptr;
+    TBuiltinDesc *desc =
+        NewReferenceDescriptor(u"", 0, row1, column1, row2, column2, reinterpret_cast<TAppHandle *>(app));
     if (!desc)
-        return ErrorObject(ErrInsufficientMemory);
+        return false;
     TVexaObj *node = NewCallNode(desc, nullptr, 0);
     if (!node || IsErrorObject(node)) {
         FreeDescriptor(desc);
-        return node ? node : ErrorObject(ErrInsufficientMemory);
+        *out = node;
+        return false;
     }
-    const int depth = sheet->evaluationDepth;
+    const int depth = sheet.evaluationDepth;
     HoldObject(node);
     TVexaObj *result = nullptr;
     {
@@ -388,7 +389,22 @@ TVexaObj *EvaluateCell(int row, int column)
     HoldObject(result);
     DropObjectRef(node);
     FreeDescriptor(desc);
-    sheet->TruncateEvaluations(depth);
+    sheet.TruncateEvaluations(depth);
+    *out = result;
+    return true;
+}
+
+} // namespace
+
+TVexaObj *EvaluateCell(int row, int column)
+{
+    CApp *app = CurrentSpreadsheetApp();
+    TSheetAppData *sheet = app ? SheetOf(app) : nullptr;
+    if (!sheet || row <= 0 || column <= 0 || row > SheetRowCount || column > SheetColumnCount)
+        return g_emptyValue;
+    TVexaObj *result = nullptr;
+    if (!EvaluateBlock(app, *sheet, row, column, row, column, &result))
+        return result ? result : ErrorObject(ErrInsufficientMemory);
     return result;
 }
 
@@ -398,26 +414,9 @@ char16_t *EvaluateRangeText(int row1, int column1, int row2, int column2)
     TSheetAppData *sheet = app ? SheetOf(app) : nullptr;
     if (!sheet)
         return nullptr;
-    TBuiltinDesc *desc =
-        NewReferenceDescriptor(u"", 0, row1, column1, row2, column2, reinterpret_cast<TAppHandle *>(app));
-    if (!desc)
-        return nullptr;
-    TVexaObj *node = NewCallNode(desc, nullptr, 0);
-    if (!node || IsErrorObject(node)) {
-        FreeDescriptor(desc);
-        return nullptr;
-    }
-    const int depth = sheet->evaluationDepth;
-    HoldObject(node);
     TVexaObj *result = nullptr;
-    {
-        const CSheetNameScope names;
-        result = EvalObjectWith(node, EvalFlagNoInteraction, SystemEvalStepBudget);
-    }
-    HoldObject(result);
-    DropObjectRef(node);
-    FreeDescriptor(desc);
-    sheet->TruncateEvaluations(depth);
+    if (!EvaluateBlock(app, *sheet, row1, column1, row2, column2, &result))
+        return nullptr;
     char16_t *text = IsErrorObject(result) ? nullptr : ObjectToNewText(result, nullptr, 0);
     DropObjectRef(result);
     return text;

@@ -6,9 +6,35 @@
 #include "Tamsk/ui/text/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace spreadsheet {
+
+// The cursor, first cell and pixel offset of one axis in the sheet, with
+// the grid's measures along it: the header's size and where the cells end.
+struct TSheetGrid::TAxis {
+    std::int32_t TSheetAppData::*cursor;
+    std::int32_t TSheetAppData::*first;
+    std::int32_t TSheetAppData::*offset;
+    int count;
+    int (TSheetGrid::*header)() const;
+    int TSheetGrid::*end;
+    int (TSheetGrid::*span)(int) const;
+    bool (TSheetGrid::*hidden)(int) const;
+    int (TSheetGrid::*nextVisible)(int, int) const;
+};
+
+const TSheetGrid::TAxis TSheetGrid::kRows{&TSheetAppData::cursorRow, &TSheetAppData::topRow,
+                                          &TSheetAppData::yOffset,   SheetRowCount,
+                                          &TSheetGrid::HeaderHeight, &TSheetGrid::m_bottom,
+                                          &TSheetGrid::RowSpan,      &TSheetGrid::RowHidden,
+                                          &TSheetGrid::NextVisibleRow};
+const TSheetGrid::TAxis TSheetGrid::kColumns{&TSheetAppData::cursorColumn, &TSheetAppData::leftColumn,
+                                             &TSheetAppData::xOffset,      SheetColumnCount,
+                                             &TSheetGrid::RowHeaderWidth,  &TSheetGrid::m_width,
+                                             &TSheetGrid::ColumnSpan,      &TSheetGrid::ColumnHidden,
+                                             &TSheetGrid::NextVisibleColumn};
 
 TSheetGrid::TSheetGrid(TSheetAppData &sheet, int width, int height, int bottom)
     : m_sheet(sheet), m_width(width), m_height(height), m_bottom(bottom)
@@ -76,66 +102,67 @@ int TSheetGrid::RowHeaderWidth() const
     return widest + 1;
 }
 
-int TSheetGrid::RowAt(int y) const
+
+
+int TSheetGrid::At(const TAxis &axis, int position) const
 {
-    const int header = HeaderHeight();
-    if (y <= header)
+    const int header = (this->*axis.header)();
+    if (position <= header)
         return 0;
-    int top = header + 1 + m_sheet.yOffset;
-    int row = std::max(m_sheet.topRow, 1);
-    for (; row < SheetRowCount; ++row) {
-        top += RowSpan(row);
-        if (y < top && !RowHidden(row))
-            return row;
+    int edge = header + 1 + m_sheet.*axis.offset;
+    int at = std::max(m_sheet.*axis.first, 1);
+    for (; at < axis.count; ++at) {
+        edge += (this->*axis.span)(at);
+        if (position < edge && !(this->*axis.hidden)(at))
+            return at;
     }
-    return SheetRowCount;
+    return axis.count;
 }
 
-int TSheetGrid::ColumnAt(int x) const
-{
-    const int left = RowHeaderWidth();
-    if (x <= left)
-        return 0;
-    int edge = left + 1 + m_sheet.xOffset;
-    int column = std::max(m_sheet.leftColumn, 1);
-    for (; column < SheetColumnCount; ++column) {
-        edge += ColumnSpan(column);
-        if (x < edge && !ColumnHidden(column))
-            return column;
-    }
-    return SheetColumnCount;
-}
+int TSheetGrid::RowAt(int y) const { return At(kRows, y); }
 
-int TSheetGrid::LastVisibleRow() const
+int TSheetGrid::ColumnAt(int x) const { return At(kColumns, x); }
+
+int TSheetGrid::LastVisible(const TAxis &axis) const
 {
-    int y = HeaderHeight() + 1 + m_sheet.yOffset;
-    int row = std::max(m_sheet.topRow, 1);
-    int last = row;
-    for (; row <= SheetRowCount; ++row) {
-        if (RowHidden(row))
+    int edge = (this->*axis.header)() + 1 + m_sheet.*axis.offset;
+    int at = std::max(m_sheet.*axis.first, 1);
+    int last = at;
+    for (; at <= axis.count; ++at) {
+        if ((this->*axis.hidden)(at))
             continue;
-        last = row;
-        y += RowSpan(row);
-        if (y >= m_bottom)
-            return row;
+        last = at;
+        edge += (this->*axis.span)(at);
+        if (edge >= this->*axis.end)
+            return at;
     }
     return last;
 }
 
-int TSheetGrid::LastVisibleColumn() const
+int TSheetGrid::LastVisibleRow() const { return LastVisible(kRows); }
+
+int TSheetGrid::LastVisibleColumn() const { return LastVisible(kColumns); }
+
+int TSheetGrid::Space(const TAxis &axis) const { return this->*axis.end - (this->*axis.header)() - 1; }
+
+void TSheetGrid::ScrollIntoView(const TAxis &axis)
 {
-    int x = RowHeaderWidth() + 1 + m_sheet.xOffset;
-    int column = std::max(m_sheet.leftColumn, 1);
-    int last = column;
-    for (; column <= SheetColumnCount; ++column) {
-        if (ColumnHidden(column))
-            continue;
-        last = column;
-        x += ColumnSpan(column);
-        if (x >= m_width)
-            return column;
+    std::int32_t &first = m_sheet.*axis.first, &offset = m_sheet.*axis.offset;
+    const int cursor = m_sheet.*axis.cursor;
+    if (cursor <= 1) {
+        first = 1;
+        offset = 0;
+        return;
     }
-    return last;
+    int space = Space(axis);
+    for (int at = cursor; at >= 1; --at) {
+        space -= (this->*axis.span)(at);
+        if (space < 0) {
+            if (at > first || (at == first && space < offset))
+                first = at, offset = space;
+            break;
+        }
+    }
 }
 
 void TSheetGrid::ScrollCursorIntoView()
@@ -150,34 +177,9 @@ void TSheetGrid::ScrollCursorIntoView()
     else if (s.cursorRow < s.topRow)
         s.topRow = std::max(s.cursorRow, 1), s.yOffset = 0;
 
-    if (s.cursorRow <= 1) {
-        s.topRow = 1;
-        s.yOffset = 0;
-    } else {
-        int space = m_bottom - HeaderHeight() - 1;
-        for (int row = s.cursorRow; row >= 1; --row) {
-            space -= RowSpan(row);
-            if (space < 0) {
-                if (row > s.topRow || (row == s.topRow && space < s.yOffset))
-                    s.topRow = row, s.yOffset = space;
-                break;
-            }
-        }
-    }
-    if (s.cursorColumn <= 1) {
-        s.leftColumn = 1;
-        s.xOffset = 0;
-    } else {
-        int space = m_width - RowHeaderWidth() - 1;
-        for (int column = s.cursorColumn; column >= 1; --column) {
-            space -= ColumnSpan(column);
-            if (space < 0) {
-                if (column > s.leftColumn || (column == s.leftColumn && space < s.xOffset))
-                    s.leftColumn = column, s.xOffset = space;
-                break;
-            }
-        }
-    }
+    // The row header's width follows the rows shown.
+    ScrollIntoView(kRows);
+    ScrollIntoView(kColumns);
     if (s.selectionActive)
         s.ExtendSelection(s.cursorRow, s.cursorColumn);
 }
@@ -214,70 +216,44 @@ bool TSheetGrid::Step(int rows, int columns)
     return s.cursorRow != oldRow || s.cursorColumn != oldColumn;
 }
 
-void TSheetGrid::PageRows(int direction)
+void TSheetGrid::Page(const TAxis &axis, int direction)
 {
-    TSheetAppData &s = m_sheet;
-    const int space = m_bottom - HeaderHeight() - 1;
+    const int space = Space(axis);
+    std::int32_t &cursor = m_sheet.*axis.cursor;
+    auto span = [&](int at) { return (this->*axis.span)(at); };
     if (direction < 0) {
-        s.yOffset = 0;
-        if (s.cursorRow != s.topRow) {
-            s.cursorRow = s.topRow;
+        m_sheet.*axis.offset = 0;
+        if (cursor != m_sheet.*axis.first) {
+            cursor = m_sheet.*axis.first;
         } else {
             int left = space;
-            while (s.cursorRow > 1 && left - RowSpan(s.cursorRow - 1) >= 0) {
-                left -= RowSpan(s.cursorRow - 1);
-                --s.cursorRow;
+            while (cursor > 1 && left - span(cursor - 1) >= 0) {
+                left -= span(cursor - 1);
+                --cursor;
             }
         }
     } else {
-        const int last = LastVisibleRow();
-        if (s.cursorRow != last) {
-            s.cursorRow = last;
+        const int last = LastVisible(axis);
+        if (cursor != last) {
+            cursor = last;
         } else {
             int left = space;
-            while (s.cursorRow < SheetRowCount && left - RowSpan(s.cursorRow) >= 0) {
-                left -= RowSpan(s.cursorRow);
-                ++s.cursorRow;
+            while (cursor < axis.count && left - span(cursor) >= 0) {
+                left -= span(cursor);
+                ++cursor;
             }
         }
     }
-    if (RowHidden(s.cursorRow) && s.cursorRow > 0)
-        s.cursorRow = NextVisibleRow(s.cursorRow, -1) > 0 ? NextVisibleRow(s.cursorRow, -1) : NextVisibleRow(s.cursorRow, 1);
+    if ((this->*axis.hidden)(cursor) && cursor > 0) {
+        const int before = (this->*axis.nextVisible)(cursor, -1);
+        cursor = before > 0 ? before : (this->*axis.nextVisible)(cursor, 1);
+    }
     ScrollCursorIntoView();
 }
 
-void TSheetGrid::PageColumns(int direction)
-{
-    TSheetAppData &s = m_sheet;
-    const int space = m_width - RowHeaderWidth() - 1;
-    if (direction < 0) {
-        s.xOffset = 0;
-        if (s.cursorColumn != s.leftColumn) {
-            s.cursorColumn = s.leftColumn;
-        } else {
-            int left = space;
-            while (s.cursorColumn > 1 && left - ColumnSpan(s.cursorColumn - 1) >= 0) {
-                left -= ColumnSpan(s.cursorColumn - 1);
-                --s.cursorColumn;
-            }
-        }
-    } else {
-        const int last = LastVisibleColumn();
-        if (s.cursorColumn != last) {
-            s.cursorColumn = last;
-        } else {
-            int left = space;
-            while (s.cursorColumn < SheetColumnCount && left - ColumnSpan(s.cursorColumn) >= 0) {
-                left -= ColumnSpan(s.cursorColumn);
-                ++s.cursorColumn;
-            }
-        }
-    }
-    if (ColumnHidden(s.cursorColumn) && s.cursorColumn > 0)
-        s.cursorColumn = NextVisibleColumn(s.cursorColumn, -1) > 0 ? NextVisibleColumn(s.cursorColumn, -1)
-                                                                    : NextVisibleColumn(s.cursorColumn, 1);
-    ScrollCursorIntoView();
-}
+void TSheetGrid::PageRows(int direction) { Page(kRows, direction); }
+
+void TSheetGrid::PageColumns(int direction) { Page(kColumns, direction); }
 
 namespace {
 

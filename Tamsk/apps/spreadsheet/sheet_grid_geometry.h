@@ -57,6 +57,17 @@ private:
     int ColumnSpan(int column) const;
     int NextVisibleRow(int row, int direction) const;
     int NextVisibleColumn(int column, int direction) const;
+    // The rows or the columns: RowAt and ColumnAt, LastVisibleRow and
+    // LastVisibleColumn, the cursor's row (column) scrolled into view and
+    // the page moves, along them.
+    struct TAxis;
+    static const TAxis kRows, kColumns;
+    // The pixels the cells have along the axis.
+    int Space(const TAxis &axis) const;
+    int At(const TAxis &axis, int position) const;
+    int LastVisible(const TAxis &axis) const;
+    void ScrollIntoView(const TAxis &axis);
+    void Page(const TAxis &axis, int direction);
 
     TSheetAppData &m_sheet;
     int m_width;

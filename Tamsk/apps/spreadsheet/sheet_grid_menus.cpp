@@ -86,18 +86,16 @@ void EditAction(const TMenuKey *, int)
     else
         FlashForbidden();
 }
+// A key's action on the grid view (none when it is closed).
+template <void (CSpreadsheet::*Action)()>
+void OnGridView(const TMenuKey *, int)
+{
+    if (CSpreadsheet *view = CurrentGridView())
+        (view->*Action)();
+}
+
 void FormatAction(const TMenuKey *, int) { OpenFormatMenu(); }
 void GoToAction(const TMenuKey *, int) { OpenGoTo(); }
-void SelectAction(const TMenuKey *, int)
-{
-    if (CSpreadsheet *view = CurrentGridView())
-        view->ToggleSelection();
-}
-void GoAction(const TMenuKey *, int)
-{
-    if (CSpreadsheet *view = CurrentGridView())
-        view->ToggleGoDown();
-}
 void SixthAction(const TMenuKey *, int)
 {
     TSheetAppData *sheet = ViewSheet();
@@ -113,8 +111,8 @@ void SixthAction(const TMenuKey *, int)
 const TMenuKey kEditKey = {EditText, 0, {}, EditAction, nullptr};
 const TMenuKey kFormatKey = {FormatText, 0, {}, FormatAction, nullptr};
 const TMenuKey kGoToKey = {GoToText, 0, {}, GoToAction, nullptr};
-const TMenuKey kSelectKey = {SelectText, 0, {}, SelectAction, nullptr};
-const TMenuKey kGoKey = {GoText, 0, {}, GoAction, nullptr};
+const TMenuKey kSelectKey = {SelectText, 0, {}, OnGridView<&CSpreadsheet::ToggleSelection>, nullptr};
+const TMenuKey kGoKey = {GoText, 0, {}, OnGridView<&CSpreadsheet::ToggleGoDown>, nullptr};
 const TMenuKey kSixthKey = {SixthText, 0, {}, SixthAction, nullptr};
 
 // ---- The entry line's keys ----
@@ -125,11 +123,6 @@ const char16_t *CasText(const TMenuKey *)
     return view && view->casEntry ? u"CAS\u2022" : u"CAS";
 }
 
-void NameAction(const TMenuKey *, int)
-{
-    if (CSpreadsheet *view = CurrentGridView())
-        view->NameFromLine();
-}
 void CasAction(const TMenuKey *, int)
 {
     if (CSpreadsheet *view = CurrentGridView())
@@ -142,22 +135,12 @@ void DollarAction(const TMenuKey *, int)
     if (CCommandLine *line = SystemCommandLine())
         line->InsertText(false, u"$", 0);
 }
-void CancelAction(const TMenuKey *, int)
-{
-    if (CSpreadsheet *view = CurrentGridView())
-        view->CancelEdit();
-}
-void OkAction(const TMenuKey *, int)
-{
-    if (CSpreadsheet *view = CurrentGridView())
-        view->Commit();
-}
 
-const TMenuKey kNameKey = {nullptr, 0, u"Name", NameAction, nullptr};
+const TMenuKey kNameKey = {nullptr, 0, u"Name", OnGridView<&CSpreadsheet::NameFromLine>, nullptr};
 const TMenuKey kCasKey = {CasText, 0, {}, CasAction, nullptr};
 const TMenuKey kDollarKey = {nullptr, 0, u"$", DollarAction, nullptr};
-const TMenuKey kCancelKey = {nullptr, 0, u"Cancel", CancelAction, nullptr};
-const TMenuKey kOkKey = {nullptr, 0, u"OK", OkAction, nullptr};
+const TMenuKey kCancelKey = {nullptr, 0, u"Cancel", OnGridView<&CSpreadsheet::CancelEdit>, nullptr};
+const TMenuKey kOkKey = {nullptr, 0, u"OK", OnGridView<&CSpreadsheet::Commit>, nullptr};
 
 } // namespace
 

@@ -134,6 +134,28 @@ bool EntryKeyHook(Cwindow *window, TEvent *event, bool before)
     return false;
 }
 
+// A copy of the text into the entry history, which owns it.
+void KeepInHistory(const std::u16string &text)
+{
+    if (!g_system)
+        return;
+    auto *copy = static_cast<char16_t *>(std::malloc((text.size() + 1) * sizeof(char16_t)));
+    if (copy) {
+        std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+        g_system->PushEntryText(copy);
+    }
+}
+
+// The last of the used rows (columns) that is not hidden; 1 at the least.
+template <typename Hidden>
+int LastShown(int used, Hidden hidden)
+{
+    int at = std::max(used, 1);
+    while (at > 1 && hidden(at))
+        --at;
+    return at;
+}
+
 } // namespace
 
 CSpreadsheet::CSpreadsheet()
@@ -238,22 +260,14 @@ bool CSpreadsheet::OnKey(TEvent *event)
         sheet->cursorColumn = 0;
         grid.Step(0, 1);
         break;
-    case kShiftRight: {
-        int c = std::max(sheet->usedColumns, 1);
-        while (c > 1 && grid.ColumnHidden(c))
-            --c;
-        sheet->cursorColumn = c;
+    case kShiftRight:
+        sheet->cursorColumn = LastShown(sheet->usedColumns, [&](int c) { return grid.ColumnHidden(c); });
         grid.ScrollCursorIntoView();
         break;
-    }
-    case kShiftDown: {
-        int r = std::max(sheet->usedRows, 1);
-        while (r > 1 && grid.RowHidden(r))
-            --r;
-        sheet->cursorRow = r;
+    case kShiftDown:
+        sheet->cursorRow = LastShown(sheet->usedRows, [&](int r) { return grid.RowHidden(r); });
         grid.ScrollCursorIntoView();
         break;
-    }
     case kAlphaUp: grid.PageRows(-1); break;
     case kAlphaDown: grid.PageRows(1); break;
     case kAlphaLeft: grid.PageColumns(-1); break;
@@ -349,13 +363,8 @@ void CSpreadsheet::Commit()
     const TCommitReaction reaction = CommitReactionFor(answer);
     if (reaction.endSelection)
         sheet->selectionActive = 0;
-    if (reaction.keepInHistory && g_system && !text.empty()) {
-        auto *copy = static_cast<char16_t *>(std::malloc((text.size() + 1) * sizeof(char16_t)));
-        if (copy) {
-            std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-            g_system->PushEntryText(copy);
-        }
-    }
+    if (reaction.keepInHistory && !text.empty())
+        KeepInHistory(text);
     if (reaction.moveCursor) {
         TSheetGrid grid(*sheet, width, height, GridBottom());
         if (sheet->modes & SheetModeGoDown)
@@ -384,13 +393,7 @@ void CSpreadsheet::NameFromLine()
         line->SetCursor(cursorAt);
         return;
     case NameStored:
-        if (g_system) {
-            auto *copy = static_cast<char16_t *>(std::malloc((text.size() + 1) * sizeof(char16_t)));
-            if (copy) {
-                std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-                g_system->PushEntryText(copy);
-            }
-        }
+        KeepInHistory(text);
         break;
     case NameRemoved: break;
     }

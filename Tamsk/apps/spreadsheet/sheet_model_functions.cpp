@@ -64,6 +64,48 @@ bool ReadModelArguments(TVexaObj **args, int argc, int *model, TBcdReal *x, TBcd
 
 bool IsPolynomial(int model) { return model >= ModelQuadratic && model <= ModelQuartic; }
 
+// One direction of a prediction, by the kind of model: from the model, its
+// coefficients and the real given, the real predicted.
+using TPredict = TErrorCode (*)(int model, TBcdReal *coef, TBcdReal *in, TBcdReal *out);
+struct TPrediction {
+    TPredict simple, logistic, trigonometric, polynomial;
+};
+
+const TPrediction kPredictY{
+    [](int model, TBcdReal *coef, TBcdReal *x, TBcdReal *out) { return PredictY(model, &coef[0], &coef[1], x, out); },
+    [](int, TBcdReal *coef, TBcdReal *x, TBcdReal *out) { return LogisticValueReal(coef, x, out); },
+    [](int, TBcdReal *coef, TBcdReal *x, TBcdReal *out) { return SineModelValueReal(coef, x, out, AngleMode()); },
+    [](int model, TBcdReal *coef, TBcdReal *x, TBcdReal *out) {
+        return PolyValueReal(FitModelCoefficients(model), coef, x, out);
+    }};
+
+const TPrediction kPredictX{
+    [](int model, TBcdReal *coef, TBcdReal *y, TBcdReal *out) { return PredictX(model, &coef[0], &coef[1], out, y); },
+    [](int, TBcdReal *coef, TBcdReal *y, TBcdReal *out) { return LogisticPredictX(coef, y, out); },
+    [](int, TBcdReal *coef, TBcdReal *y, TBcdReal *out) { return SinePredictX(coef, y, out, AngleMode()); },
+    [](int model, TBcdReal *coef, TBcdReal *y, TBcdReal *out) {
+        return PredictXBySolve(FitModelCoefficients(model), coef, y, out, StopAfterLimit);
+    }};
+
+// The polynomial models are the ones left (model numbers 7 .. 9).
+TVexaObj *Predict(const TPrediction &p, TVexaObj **args, int argc)
+{
+    int model = 0;
+    TBcdReal in{}, out{}, coef[kMostCoefficients]{};
+    if (!ReadModelArguments(args, argc, &model, &in, coef))
+        return ErrorObject(ErrInvalidInput);
+    TErrorCode status = ErrNone;
+    if (model <= ModelInverse)
+        status = p.simple(model, coef, &in, &out);
+    else if (model == ModelLogistic)
+        status = p.logistic(model, coef, &in, &out);
+    else if (model == ModelTrigonometric)
+        status = p.trigonometric(model, coef, &in, &out);
+    else if (IsPolynomial(model))
+        status = p.polynomial(model, coef, &in, &out);
+    return RealResult(status, &out);
+}
+
 } // namespace
 
 int FitModelOfArgument(const TVexaObj *arg)
@@ -85,40 +127,8 @@ int FitModelCoefficients(int model)
     return model - ModelQuadratic + 3;
 }
 
-TVexaObj *PredYFunction(const TBuiltinDesc *, TVexaObj **args, int argc)
-{
-    int model = 0;
-    TBcdReal x{}, out{}, coef[kMostCoefficients]{};
-    if (!ReadModelArguments(args, argc, &model, &x, coef))
-        return ErrorObject(ErrInvalidInput);
-    TErrorCode status = ErrNone;
-    if (model <= ModelInverse)
-        status = PredictY(model, &coef[0], &coef[1], &x, &out);
-    else if (model == ModelLogistic)
-        status = LogisticValueReal(coef, &x, &out);
-    else if (model == ModelTrigonometric)
-        status = SineModelValueReal(coef, &x, &out, AngleMode());
-    else
-        status = PolyValueReal(FitModelCoefficients(model), coef, &x, &out);
-    return RealResult(status, &out);
-}
+TVexaObj *PredYFunction(const TBuiltinDesc *, TVexaObj **args, int argc) { return Predict(kPredictY, args, argc); }
 
-TVexaObj *PredXFunction(const TBuiltinDesc *, TVexaObj **args, int argc)
-{
-    int model = 0;
-    TBcdReal y{}, out{}, coef[kMostCoefficients]{};
-    if (!ReadModelArguments(args, argc, &model, &y, coef))
-        return ErrorObject(ErrInvalidInput);
-    TErrorCode status = ErrNone;
-    if (model <= ModelInverse)
-        status = PredictX(model, &coef[0], &coef[1], &out, &y);
-    else if (model == ModelLogistic)
-        status = LogisticPredictX(coef, &y, &out);
-    else if (model == ModelTrigonometric)
-        status = SinePredictX(coef, &y, &out, AngleMode());
-    else if (IsPolynomial(model))
-        status = PredictXBySolve(FitModelCoefficients(model), coef, &y, &out, StopAfterLimit);
-    return RealResult(status, &out);
-}
+TVexaObj *PredXFunction(const TBuiltinDesc *, TVexaObj **args, int argc) { return Predict(kPredictX, args, argc); }
 
 } // namespace spreadsheet

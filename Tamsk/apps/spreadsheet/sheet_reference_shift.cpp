@@ -175,6 +175,20 @@ TVexaObj *ShiftedIdentifier(const TVexaObj *id, int rowOffset, int columnOffset,
     return IdentifierOf(text);
 }
 
+void Shift(TVexaObj *obj, int rowOffset, int columnOffset, const TSheetAppData *sheet, int depth);
+
+// An item or argument of a node at depth: an identifier becomes its shifted
+// one, another object is shifted below.
+void ShiftSlot(TVexaObj **slot, int rowOffset, int columnOffset, const TSheetAppData *sheet, int depth)
+{
+    if (IsObjectOfType(*slot, ObjIdentifier)) {
+        if (TVexaObj *id = ShiftedIdentifier(*slot, rowOffset, columnOffset, sheet))
+            ReplaceSlot(slot, id);
+    } else {
+        Shift(*slot, rowOffset, columnOffset, sheet, depth + 1);
+    }
+}
+
 void Shift(TVexaObj *obj, int rowOffset, int columnOffset, const TSheetAppData *sheet, int depth)
 {
     if (!obj || depth > kDepthLimit)
@@ -182,15 +196,8 @@ void Shift(TVexaObj *obj, int rowOffset, int columnOffset, const TSheetAppData *
     switch (ObjectType(obj)) {
     case ObjList:
     case ObjProgram:
-        for (int i = 0; i < ListCount(obj); ++i) {
-            TVexaObj **slot = &ListItems(obj)[i];
-            if (IsObjectOfType(*slot, ObjIdentifier)) {
-                if (TVexaObj *id = ShiftedIdentifier(*slot, rowOffset, columnOffset, sheet))
-                    ReplaceSlot(slot, id);
-            } else {
-                Shift(*slot, rowOffset, columnOffset, sheet, depth + 1);
-            }
-        }
+        for (int i = 0; i < ListCount(obj); ++i)
+            ShiftSlot(&ListItems(obj)[i], rowOffset, columnOffset, sheet, depth);
         return;
     case ObjUnit: Shift(As<TUnitObj>(obj)->value, rowOffset, columnOffset, sheet, depth + 1); return;
     case ObjCall: {
@@ -200,15 +207,8 @@ void Shift(TVexaObj *obj, int rowOffset, int columnOffset, const TSheetAppData *
                 ReplaceLeading(obj, id);
         if (IsCasCall(obj) && IsObjectOfType(CallArgs(obj)[0], ObjString))
             spreadsheet::ShiftReferencesInText(&CallArgs(obj)[0], rowOffset, columnOffset, sheet);
-        for (int i = 0; i < CallArgCount(obj); ++i) {
-            TVexaObj **slot = &CallArgs(obj)[i];
-            if (IsObjectOfType(*slot, ObjIdentifier)) {
-                if (TVexaObj *id = ShiftedIdentifier(*slot, rowOffset, columnOffset, sheet))
-                    ReplaceSlot(slot, id);
-            } else {
-                Shift(*slot, rowOffset, columnOffset, sheet, depth + 1);
-            }
-        }
+        for (int i = 0; i < CallArgCount(obj); ++i)
+            ShiftSlot(&CallArgs(obj)[i], rowOffset, columnOffset, sheet, depth);
         return;
     }
     default: return;

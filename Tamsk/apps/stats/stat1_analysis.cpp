@@ -1,120 +1,36 @@
 #include "Tamsk/apps/stats/stat1_analysis.h"
 
-#include "Tamsk/apps/stats/stat_list_reals.h"
-#include "Tamsk/apps/stats/stat_reentry.h"
-
 #include "Tamsk/apps/stats/stat1_texts.h"
-#include "Tamsk/language/interpreter.h"
+#include "Tamsk/apps/stats/stat_analysis_core.h"
 #include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/language/printer.h"
-#include "Tamsk/numbers/one_var_stats.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
-
-#include <cstdlib>
 
 namespace stat1 {
 
 namespace {
 
-// Column index of a text "D0".."D9" (D0 is index 9); -1 otherwise.
-int ColumnOfText(const char16_t *text)
+TStatSide SideOf(TStat1Analysis &a, int which)
 {
-    if (!text || text[0] != u'D' || text[1] < u'0' || text[1] > u'9' || text[2] != 0)
-        return -1;
-    return text[1] == u'0' ? 9 : text[1] - u'1';
+    return which == 1 ? TStatSide{a.data, a.dataFlags, a.count, DataOwned, DataSingle}
+                      : TStatSide{a.freq, a.dataFlags, a.count, FreqOwned, FreqSingle};
 }
-
-TCompactReal *&Side(TStat1Analysis &a, int which) { return which == 1 ? a.data : a.freq; }
 
 bool Failed(TErrorCode code) { return code != ErrNone && code != ErrInexact; }
-
-// A new one-item array.
-TCompactReal *Single(const TBcdReal &value)
-{
-    auto *one = static_cast<TCompactReal *>(std::malloc(sizeof(TCompactReal)));
-    if (one)
-        one[0] = PackCompactReal(&value);
-    return one;
-}
-
-struct TColumnPairs {
-    const TStatColumn *column;
-    StatPair pair;
-};
-
-const StatPair *ColumnPair(void *, void *data, std::int32_t, std::int32_t index)
-{
-    auto &p = *static_cast<TColumnPairs *>(data);
-    UnpackCompactReal(p.column->elements[index], &p.pair.first);
-    p.pair.second = p.pair.first;
-    return &p.pair;
-}
 
 } // namespace
 
 TErrorCode EvaluateExpr(TStat1VarAppData &data, TVexaObj *obj, TStat1Analysis &analysis, int which, bool useDefault)
 {
-    const std::uint16_t owned = which == 1 ? DataOwned : FreqOwned;
-    const std::uint16_t single = which == 1 ? DataSingle : FreqSingle;
-    TCompactReal *&side = Side(analysis, which);
-    if (analysis.dataFlags & owned)
-        std::free(side);
-    side = nullptr;
-    analysis.dataFlags = static_cast<std::uint16_t>(analysis.dataFlags & ~(owned | single));
-    TBcdReal value{};
-    if (!obj) {
-        if (!useDefault)
-            return ErrInvalidInput;
-        IntToReal(1, &value);
-    } else {
-        char16_t *text = ObjectToNewTextStd(obj);
-        const int column = ColumnOfText(text);
-        std::free(text);
-        if (column >= 0) {
-            side = data.columns[column].elements;
-            analysis.count = data.columns[column].count;
-            return ErrNone;
-        }
-        if (!GetRealValue(obj, &value)) {
-            TVexaObj *result = EvalObject(obj);
-            TErrorCode code = ErrNone;
-            if (IsErrorObject(result)) {
-                code = ErrorObjectCode(result);
-                if (!Failed(code))
-                    code = ErrInvalidInput;
-            } else if (GetRealValue(result, &value)) {
-                // An expression of one real counts as one item.
-                ReleaseObject(result);
-                side = Single(value);
-                if (!side)
-                    return ErrInsufficientMemory;
-                analysis.dataFlags = static_cast<std::uint16_t>(analysis.dataFlags | owned | single);
-                analysis.count = 1;
-                return ErrNone;
-            } else if (!IsObjectOfType(result, ObjList)) {
-                code = ErrInvalidInput;
-            } else {
-                TCompactReal *items = nullptr;
-                std::uint32_t n = 0;
-                code = StatListReals(result, &items, &n);
-                if (code == ErrNone) {
-                    side = items;
-                    analysis.dataFlags = static_cast<std::uint16_t>(analysis.dataFlags | owned);
-                    analysis.count = n;
-                }
-            }
-            ReleaseObject(result);
-            return code;
-        }
-    }
-    side = Single(value);
-    if (!side)
-        return ErrInsufficientMemory;
-    analysis.dataFlags = static_cast<std::uint16_t>(analysis.dataFlags | owned | single);
-    analysis.count = 1;
-    return ErrNone;
+    const TStatSide side = SideOf(analysis, which);
+    StatClearSide(side);
+    if (obj)
+        return StatEvaluateSide(data.columns, u'D', obj, side, true);
+    if (!useDefault)
+        return ErrInvalidInput;
+    TBcdReal one{};
+    IntToReal(1, &one);
+    return StatSingleSide(side, one);
 }
 
 bool HasFrequency(TStat1VarAppData &data, int analysis)
@@ -151,49 +67,17 @@ TErrorCode EvaluateAnalysis(TStat1VarAppData &data, int i)
     return nd != 0 ? ErrStatDataSizeMismatch : ErrInsufficientStatData;
 }
 
-TErrorCode EvaluateAll(TStat1VarAppData &data, int *failing)
-{
-    *failing = -1;
-    const TAnalysisReentry<TStat1VarAppData> reentry(data);
-    if (!reentry.Entered())
-        return ErrCircularReference;
-    for (int i = 0; i < AnalysisCount; ++i) {
-        const TErrorCode code = EvaluateAnalysis(data, i);
-        if (Failed(code)) {
-            *failing = i;
-            return code;
-        }
-    }
-    return ErrNone;
-}
+TErrorCode EvaluateAll(TStat1VarAppData &data, int *failing) { return StatEvaluateAll(data, failing); }
 
 bool SetExpr(TStat1VarAppData &data, int analysis, int j, TVexaObj *obj)
 {
-    TExprDef &slot = data.Slot(analysis, j);
     DropText(data, analysis, j);
-    if (!obj) {
-        slot.Clear();
-        data.SetChecked(analysis, false);
-        return true;
-    }
-    if (!IsDefinitionObject(obj) || slot.SetObject(obj))
-        return false;
-    data.SetChecked(analysis, data.Slot(analysis, 0).GetObject() != nullptr);
-    return true;
+    return StatStoreExpr(data, analysis, j, obj);
 }
 
 bool SetExprText(TStat1VarAppData &data, int analysis, int j, const char16_t *text)
 {
-    const char16_t *errorPosition = nullptr;
-    TVexaObj *parsed = ParseText(text, &errorPosition, nullptr, nullptr, nullptr, false, true);
-    if (!parsed || IsErrorObject(parsed)) {
-        ReleaseObject(parsed);
-        return false;
-    }
-    RetainObject(parsed);
-    const bool stored = SetExpr(data, analysis, j, parsed);
-    ReleaseObjectRef(parsed);
-    return stored;
+    return StatSetExprText(data, analysis, j, text);
 }
 
 void ResetData(TStat1VarAppData &data, int analysis)
@@ -228,32 +112,13 @@ void SetPlotType(TStat1VarAppData &data, int analysis, int type)
     data.analyses[analysis].plotType = static_cast<std::uint16_t>(type);
 }
 
-void ToggleCheck(TStat1VarAppData &data, int analysis)
-{
-    if (data.Checked(analysis))
-        data.SetChecked(analysis, false);
-    else if (data.Slot(analysis, 0).GetObject())
-        data.SetChecked(analysis, true);
-}
+bool HasDefinitions(TStat1VarAppData &data, int analysis) { return data.Slot(analysis, 0).GetObject() != nullptr; }
 
-TErrorCode CheckAnalysis(TStat1VarAppData &data, int n)
-{
-    const int index = n == 0 ? 9 : n - 1;
-    if (n < 0 || index >= AnalysisCount)
-        return ErrOutOfBounds;
-    if (!data.Slot(index, 0).GetObject())
-        return ErrNoDefinition;
-    data.SetChecked(index, true);
-    return ErrNone;
-}
+void ToggleCheck(TStat1VarAppData &data, int analysis) { StatToggleCheck(data, analysis); }
 
-int LowestChecked(const TStat1VarAppData &data)
-{
-    for (int i = 0; i < AnalysisCount; ++i)
-        if (data.Checked(i))
-            return i;
-    return -1;
-}
+TErrorCode CheckAnalysis(TStat1VarAppData &data, int n) { return StatCheckAnalysis(data, n); }
+
+int LowestChecked(const TStat1VarAppData &data) { return StatLowestChecked(data); }
 
 int FindAnalysisOfType(const TStat1VarAppData &data, int type)
 {
@@ -265,20 +130,12 @@ int FindAnalysisOfType(const TStat1VarAppData &data, int type)
 
 std::uint32_t ColumnItemCount(const TStat1VarAppData &data, int column)
 {
-    return column >= 0 && column < ColumnCount ? data.columns[column].count : 0;
+    return StatColumnItemCount(data.columns, column);
 }
 
 bool ColumnSummary(const TStat1VarAppData &data, int column, TBcdReal *mean, TBcdReal *sampleSd, std::uint32_t *count)
 {
-    if (column < 0 || column >= ColumnCount || data.columns[column].count == 0)
-        return false;
-    TColumnPairs pairs{&data.columns[column], {}};
-    TBcdReal n{};
-    const TErrorCode code =
-        OneVarStats(nullptr, &pairs, static_cast<std::int32_t>(data.columns[column].count), ColumnPair, MomentFirst,
-                    nullptr, nullptr, mean, sampleSd, nullptr, nullptr, nullptr, nullptr, nullptr, &n);
-    *count = data.columns[column].count;
-    return !Failed(code) || code == ErrInsufficientStatData;
+    return StatColumnSummary(data.columns, column, mean, sampleSd, count);
 }
 
 } // namespace stat1

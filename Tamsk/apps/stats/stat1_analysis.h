@@ -22,8 +22,10 @@ TErrorCode EvaluateAnalysis(TStat1VarAppData &data, int i);
 // *failing (-1 when all pass).
 TErrorCode EvaluateAll(TStat1VarAppData &data, int *failing);
 
-// Whether the analysis reads a frequency expression that is set.
+// Whether the analysis reads a frequency expression that is set; whether
+// its data slot holds an object.
 bool HasFrequency(TStat1VarAppData &data, int analysis);
+bool HasDefinitions(TStat1VarAppData &data, int analysis);
 
 // Edits of the Symbolic view (j = 0 data, 1 frequency). With an object
 // (kept by the caller) the slot takes it when it may hold it; the analysis

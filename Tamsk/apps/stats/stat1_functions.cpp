@@ -4,27 +4,17 @@
 #include "Tamsk/apps/stats/stat1_compute.h"
 #include "Tamsk/apps/stats/stat1_state.h"
 #include "Tamsk/apps/stats/stat1_texts.h"
+#include "Tamsk/apps/stats/stat_app_class.h"
+#include "Tamsk/apps/stats/stat_app_tables.h"
 #include "Tamsk/apps/stats/stat_functions.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_vars.h"
-
 
 namespace stat1 {
 
 namespace {
 
-struct THooks {
-    using TData = TStat1VarAppData;
-    using TResults = TStat1Results;
-    static constexpr char16_t letter = u'H';
-    static constexpr int slotCount = 2;
-    static constexpr int analysisCount = AnalysisCount;
-    static constexpr std::uint32_t resultsValid = FlagResultsValid;
-
-    static CApp *AppOf(const TBuiltinDesc *desc) { return stat1::AppOf(desc); }
-    static TData *DataOf(CApp *app) { return stat1::DataOf(app); }
-    static TData *DataForWrite(CApp *app) { return stat1::DataForWrite(app); }
-
+struct THooks : TStatHooksOf<TStat1VarAppData> {
     // The texts and the evaluated data go with the old definition.
     static void DefinitionChanging(TData &data, int i)
     {
@@ -39,36 +29,12 @@ struct THooks {
         DropText(data, i, j);
         ClearAnalysisData(data.analyses[i]);
     }
+    // H1Type .. H5Type: the plot type, 1 .. 6.
+    static TVexaObj *GetType(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+    static TVexaObj *SetType(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);
 };
 
-} // namespace
-
-CApp *AppOf(const TBuiltinDesc *desc)
-{
-    return StatAppOf(desc, AppStatistics1Var, u"Statistics 1Var");
-}
-
-TVexaObj *GetColumn(const TBuiltinDesc *desc, TVexaObj **args, int argc)
-{
-    return StatGetColumn<THooks>(desc, args, argc);
-}
-
-TVexaObj *SetColumn(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n)
-{
-    return StatSetColumn<THooks>(desc, value, args, n);
-}
-
-TVexaObj *GetAnalysis(const TBuiltinDesc *desc, TVexaObj **args, int argc)
-{
-    return StatGetAnalysis<THooks>(desc, args, argc);
-}
-
-TVexaObj *SetAnalysis(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n)
-{
-    return StatSetAnalysis<THooks>(desc, value, args, n);
-}
-
-TVexaObj *GetPlotType(const TBuiltinDesc *desc, TVexaObj **, int)
+TVexaObj *THooks::GetType(const TBuiltinDesc *desc, TVexaObj **, int)
 {
     TStat1VarAppData *data = StatDataOf<THooks>(desc);
     if (!data)
@@ -76,7 +42,7 @@ TVexaObj *GetPlotType(const TBuiltinDesc *desc, TVexaObj **, int)
     return NewRealFromInt(data->analyses[StatParameter(desc)].plotType + 1, false);
 }
 
-TVexaObj *SetPlotTypeVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
+TVexaObj *THooks::SetType(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
 {
     const std::int32_t type = StatTypeNumber(value, PlotTypeCount);
     if (type == 0)
@@ -92,39 +58,39 @@ TVexaObj *SetPlotTypeVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **,
     return value;
 }
 
+// Hwidth: a positive real, like the ticks.
 TVexaObj *SetBinWidth(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
 {
     return SetAppVarReal(desc, value, AppTestPositiveReal);
 }
 
-TVexaObj *GetResult(const TBuiltinDesc *desc, TVexaObj **, int)
-{
-    return StatGetResult<THooks>(desc);
-}
+// Selector = results slot - 1, in the catalogue's order.
+constexpr TStatResultName kResultNames[] = {
+    {u"NbItem", 11}, {u"MinVal", 6}, {u"Q\u2081", 7}, {u"MedVal", 8}, {u"Q\u2083", 9}, {u"MaxVal", 10},
+    {u"\u03A3X", 4}, {u"\u03A3X2", 5}, {u"MeanX", 0}, {u"sX", 1}, {u"\u03C3X", 2}, {u"serrX", 3},
+};
+constexpr auto kResultVariables = StatResultVariables<THooks>(kResultNames);
 
-TVexaObj *Do1VStats(const TBuiltinDesc *desc, TVexaObj **args, int argc)
-{
-    return StatDoStats<THooks>(desc, args, argc);
-}
+constexpr auto kSymbolicVariables = StatSymbolicVariables<THooks>();
 
-TVexaObj *SetSide(const TBuiltinDesc *desc, TVexaObj **args, int argc)
-{
-    return StatSetSide<THooks>(desc, args, argc);
-}
+// The histogram's reals lead the plot variables.
+constexpr auto kPlotVariables = StatPlotVariables(
+    TStatDescs<3>{StatVariable(u"Hmin", GetAppVarReal, SetAppVarRealUnchecked, WordHmin),
+                  StatVariable(u"Hmax", GetAppVarReal, SetAppVarRealUnchecked, WordHmax),
+                  StatVariable(u"Hwidth", GetAppVarReal, SetBinWidth, WordHwidth)},
+    TStatDescs<0>{});
 
-TVexaObj *Check(const TBuiltinDesc *desc, TVexaObj **args, int argc)
-{
-    return StatCheck<THooks>(desc, args, argc);
-}
+constexpr auto kNumericVariables = StatNumericVariables<THooks>();
 
-TVexaObj *Uncheck(const TBuiltinDesc *desc, TVexaObj **args, int argc)
-{
-    return StatUncheck<THooks>(desc, args, argc);
-}
+constexpr auto kFunctions = StatFunctions<THooks>(u"Do1VStats", u"SetFreq", u"SetSample");
 
-TVexaObj *IsCheck(const TBuiltinDesc *desc, TVexaObj **args, int argc)
+} // namespace
+
+CApp *AppOf(const TBuiltinDesc *desc) { return THooks::AppOf(desc); }
+
+void FillGroups(TStatAppStorage &storage)
 {
-    return StatIsCheck<THooks>(desc, args, argc);
+    SetStatGroups(storage, kResultVariables, kSymbolicVariables, kPlotVariables, kNumericVariables, kFunctions);
 }
 
 } // namespace stat1

@@ -8,6 +8,7 @@
 #include "Tamsk/language/builtin_desc.h"
 
 class CApp;
+struct TStatAppStorage;
 
 namespace stat1 {
 
@@ -15,21 +16,8 @@ namespace stat1 {
 // current app when it is Statistics 1Var, else the library's.
 CApp *AppOf(const TBuiltinDesc *desc);
 
-TVexaObj *GetColumn(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *SetColumn(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);
-TVexaObj *GetAnalysis(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *SetAnalysis(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);
-TVexaObj *GetPlotType(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *SetPlotTypeVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);
-TVexaObj *GetResult(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-// Hwidth: a positive real, like the ticks.
-TVexaObj *SetBinWidth(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);
-
-TVexaObj *Do1VStats(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-// SetSample (parameter 0) and SetFreq (parameter 1).
-TVexaObj *SetSide(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *Check(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *Uncheck(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *IsCheck(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+// The Results, Symbolic, Plot and Numeric variable groups and the function
+// group into the app's class storage.
+void FillGroups(TStatAppStorage &storage);
 
 } // namespace stat1

@@ -1,13 +1,10 @@
 #include "Tamsk/apps/stats/stat1_plot.h"
 
 #include "Tamsk/apps/stats/stat1_plot_model.h"
-#include "Tamsk/language/error_objects.h"
 #include "Tamsk/plot/plot_state.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
-#include "Tamsk/toolboxes/ui_string_source.h"
-#include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>
@@ -22,17 +19,6 @@ CApp *CurrentStat1App()
 }
 
 } // namespace
-
-void ShowAnalysisError(TErrorCode code, int failing)
-{
-    const char16_t *text = UiString(static_cast<std::uint32_t>(ErrorMessageId(code)));
-    if (failing >= 0 && failing < AnalysisCount) {
-        const char16_t title[6] = {u'H', static_cast<char16_t>(u'1' + failing), u' ', u'-', u' ', 0};
-        CMessageBoxNew2(title, text, nullptr, nullptr, false);
-    } else {
-        CMessageBoxNew(text, nullptr, nullptr, false);
-    }
-}
 
 CStat1VarPlotUI *OpenPlotView(int plotMode)
 {

@@ -1,11 +1,9 @@
 // The Plot view of Statistics 1Var: opening and closing it (full screen,
-// split screen, autoscaled), the view of the current calculator screen,
-// and the box that tells why a computation failed. Nothing here waits for
-// a key.
+// split screen, autoscaled) and the view of the current calculator screen.
+// Nothing here waits for a key.
 #pragma once
 
 #include "Tamsk/apps/stats/stat1_plot_ui.h"
-#include "Tamsk/toolboxes/error_codes.h"
 
 namespace stat1 {
 
@@ -19,8 +17,5 @@ CStat1VarPlotUI *OpenAutoscaleView();
 void ClosePlotView();
 // The Plot view of the current calculator screen, or null.
 CStat1VarPlotUI *CurrentPlotView();
-// The failure of a computation in a box titled "H<n> - " when the failing
-// analysis is known; the box waits for no key.
-void ShowAnalysisError(TErrorCode code, int failing);
 
 } // namespace stat1

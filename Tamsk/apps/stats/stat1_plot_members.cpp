@@ -1,6 +1,7 @@
 #include "Tamsk/apps/stats/stat1_plot_members.h"
 
 #include "Tamsk/apps/stats/stat1_plot.h"
+#include "Tamsk/apps/stats/stat1_plot_sketches.h"
 #include "Tamsk/apps/stats/stat_plot_goto.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/plot_menus.h"

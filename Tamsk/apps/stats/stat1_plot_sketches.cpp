@@ -180,14 +180,29 @@ bool CStat1VarSketch::JumpToRangeEnd()
 
 // ---- the pictures ---------------------------------------------------------------------------
 
-void CStat1VarHistSketch::PlotAllCurves(CPlotter &plotter)
+void CStat1VarSketch::PlotAllCurves(CPlotter &plotter)
 {
+    using TPicture = void (CStat1VarSketch::*)(CPlotter &, CStat1VarPlotUI &, const TStat1VarAppData &);
+    // By plot type; the normal probability plot draws the model's pairs alone.
+    static constexpr TPicture kPictures[PlotTypeCount] = {
+        &CStat1VarSketch::DrawHistogram, &CStat1VarSketch::DrawBoxes, nullptr,
+        &CStat1VarSketch::DrawLines,     &CStat1VarSketch::DrawBars,  &CStat1VarSketch::DrawPareto,
+    };
     CStat1VarPlotUI *plot = Plot();
-    TStat1VarAppData *data = plot ? plot->Data() : nullptr;
-    if (!data || plot->model.analysis < 0)
+    if (!plot || plot->model.analysis < 0 || plot->PlotType() < 0 || plot->PlotType() >= PlotTypeCount)
         return;
-    const THistogram &h = plot->model.histogram;
-    TFillShades shades(data->Pixel(plot->model.analysis));
+    if (plot->PlotType() == PlotNormalProbability) {
+        DrawNormalProbability(plotter, *plot);
+        return;
+    }
+    if (const TStat1VarAppData *data = plot->Data())
+        (this->*kPictures[plot->PlotType()])(plotter, *plot, *data);
+}
+
+void CStat1VarSketch::DrawHistogram(CPlotter &plotter, CStat1VarPlotUI &plot, const TStat1VarAppData &data)
+{
+    const THistogram &h = plot.model.histogram;
+    TFillShades shades(data.Pixel(plot.model.analysis));
     for (const THistogramBin &bin : h.bins) {
         if (plotter.interrupt.Stopped())
             return;
@@ -195,21 +210,17 @@ void CStat1VarHistSketch::PlotAllCurves(CPlotter &plotter)
     }
 }
 
-void CStat1VarBoxWhiskSketch::PlotAllCurves(CPlotter &plotter)
+void CStat1VarSketch::DrawBoxes(CPlotter &plotter, CStat1VarPlotUI &plot, const TStat1VarAppData &data)
 {
-    CStat1VarPlotUI *plot = Plot();
-    TStat1VarAppData *data = plot ? plot->Data() : nullptr;
-    if (!data || plot->model.analysis < 0)
-        return;
     Cbitmap &bitmap = *plotter.bitmap;
-    for (int i : plot->model.Analyses(*data)) {
-        const TBcdReal *v = plot->model.boxes[i];
+    for (int i : plot.model.Analyses(data)) {
+        const TBcdReal *v = plot.model.boxes[i];
         const TBcdReal low = Int(2 * i + 1), high = Int(2 * i + 2);
         const int top = YPixel(high), bottom = YPixel(low), middle = YPixel(Half(2 * static_cast<std::uint64_t>(i) + 1));
         const int x[5] = {XPixel(v[0]), XPixel(v[1]), XPixel(v[2]), XPixel(v[3]), XPixel(v[4])};
         bitmap.DrawLine(x[0], top, x[0], bottom, kBlack);
         bitmap.DrawLine(x[0], middle, x[1], middle, kBlack);
-        const std::uint16_t colour = data->Pixel(i);
+        const std::uint16_t colour = data.Pixel(i);
         DrawBar(bitmap, v[1], v[2], low, high, colour);
         DrawBar(bitmap, v[2], v[3], low, high, DarkenedPixel(DarkenedPixel(colour)));
         bitmap.DrawLine(x[3], middle, x[4], middle, kBlack);
@@ -217,27 +228,20 @@ void CStat1VarBoxWhiskSketch::PlotAllCurves(CPlotter &plotter)
     }
 }
 
-void CStat1VarNPPSketch::PlotAllCurves(CPlotter &plotter)
+void CStat1VarSketch::DrawNormalProbability(CPlotter &plotter, CStat1VarPlotUI &plot)
 {
-    CStat1VarPlotUI *plot = Plot();
-    if (!plot || plot->model.analysis < 0)
-        return;
-    for (const TPlotPair &p : plot->model.pairs)
+    for (const TPlotPair &p : plot.model.pairs)
         DrawPoint(*plotter.bitmap, XPixel(p.x), YPixel(p.y), true);
 }
 
-void CStat1VarLineSketch::PlotAllCurves(CPlotter &plotter)
+void CStat1VarSketch::DrawLines(CPlotter &plotter, CStat1VarPlotUI &plot, const TStat1VarAppData &data)
 {
-    CStat1VarPlotUI *plot = Plot();
-    TStat1VarAppData *data = plot ? plot->Data() : nullptr;
-    if (!data || plot->model.analysis < 0)
-        return;
     Cbitmap &bitmap = *plotter.bitmap;
-    for (int i : plot->model.Analyses(*data)) {
+    for (int i : plot.model.Analyses(data)) {
         if (plotter.interrupt.Stopped())
             return;
-        const TStat1Analysis &a = data->analyses[i];
-        const std::uint16_t colour = data->Pixel(i);
+        const TStat1Analysis &a = data.analyses[i];
+        const std::uint16_t colour = data.Pixel(i);
         for (std::uint32_t j = 1; j < a.count; ++j)
             bitmap.DrawLine(XPixel(Int(j)), YPixel(Unpacked(a.Value(j - 1))), XPixel(Int(j + 1)),
                             YPixel(Unpacked(a.Value(j))), colour);
@@ -246,34 +250,26 @@ void CStat1VarLineSketch::PlotAllCurves(CPlotter &plotter)
     }
 }
 
-void CStat1VarBarSketch::PlotAllCurves(CPlotter &plotter)
+void CStat1VarSketch::DrawBars(CPlotter &plotter, CStat1VarPlotUI &plot, const TStat1VarAppData &data)
 {
-    CStat1VarPlotUI *plot = Plot();
-    TStat1VarAppData *data = plot ? plot->Data() : nullptr;
-    if (!data || plot->model.analysis < 0)
-        return;
-    const TBcdReal w = plot->model.barWidth;
-    for (int i : plot->model.Analyses(*data)) {
+    const TBcdReal w = plot.model.barWidth;
+    for (int i : plot.model.Analyses(data)) {
         if (plotter.interrupt.Stopped())
             return;
-        const TStat1Analysis &a = data->analyses[i];
-        TFillShades shades(data->Pixel(i));
+        const TStat1Analysis &a = data.analyses[i];
+        TFillShades shades(data.Pixel(i));
         for (std::uint32_t j = 0; j < a.count; ++j) {
-            const TBcdReal left = realv::Add(Int(j), plot->model.BarOffset(i));
+            const TBcdReal left = realv::Add(Int(j), plot.model.BarOffset(i));
             DrawBar(*plotter.bitmap, left, realv::Add(left, w), Int(0), Unpacked(a.Value(j)), shades.Next());
         }
     }
 }
 
-void CStat1VarParetoSketch::PlotAllCurves(CPlotter &plotter)
+void CStat1VarSketch::DrawPareto(CPlotter &plotter, CStat1VarPlotUI &plot, const TStat1VarAppData &data)
 {
-    CStat1VarPlotUI *plot = Plot();
-    TStat1VarAppData *data = plot ? plot->Data() : nullptr;
-    if (!data || plot->model.analysis < 0)
-        return;
     Cbitmap &bitmap = *plotter.bitmap;
-    const std::vector<TPlotPair> &pairs = plot->model.pairs;
-    const std::uint16_t colour = data->Pixel(plot->model.analysis);
+    const std::vector<TPlotPair> &pairs = plot.model.pairs;
+    const std::uint16_t colour = data.Pixel(plot.model.analysis);
     TFillShades shades(colour);
     for (std::size_t k = 0; k < pairs.size(); ++k)
         DrawBar(bitmap, Int(static_cast<std::int64_t>(k)), Int(static_cast<std::int64_t>(k + 1)), Int(0), pairs[k].x,

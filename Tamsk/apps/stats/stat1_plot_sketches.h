@@ -1,9 +1,9 @@
-// The sketches of the Statistics 1Var plots. CStat1VarSketch traces the
-// items of the plot's model (bins, summary values, points, bars) and keeps
-// the trace word in the plot state; each plot type draws its data in its
-// own PlotAllCurves.
+// The sketch of the Statistics 1Var plots. CStat1VarSketch traces the
+// items of the plot's model (bins, summary values, points, bars), keeps the
+// trace word in the plot state and draws the picture of the plot's type.
 #pragma once
 
+#include "Tamsk/apps/stats/stat1_state.h"
 #include "Tamsk/plot/sketch_x_function.h"
 
 #include <cstdint>
@@ -33,6 +33,8 @@ public:
     bool JumpToRangeEnd() override;
     // Traces the item nearest to a point, as a tap there does.
     void TraceNearest(const TPlotPoint &target);
+    // The picture of the plot's type.
+    void PlotAllCurves(CPlotter &plotter) override;
 
 protected:
     CStat1VarPlotUI *Plot() const;
@@ -48,44 +50,18 @@ protected:
 private:
     // Writes the model's trace into the plot state and places the cursor.
     void CommitTrace();
-};
 
-class CStat1VarHistSketch final : public CStat1VarSketch {
-public:
-    using CStat1VarSketch::CStat1VarSketch;
-    void PlotAllCurves(CPlotter &plotter) override;
-};
-
-class CStat1VarBoxWhiskSketch final : public CStat1VarSketch {
-public:
-    using CStat1VarSketch::CStat1VarSketch;
-    void PlotAllCurves(CPlotter &plotter) override;
-};
-
-class CStat1VarNPPSketch final : public CStat1VarSketch {
-public:
-    using CStat1VarSketch::CStat1VarSketch;
-    void PlotAllCurves(CPlotter &plotter) override;
-};
-
-class CStat1VarLineSketch final : public CStat1VarSketch {
-public:
-    using CStat1VarSketch::CStat1VarSketch;
-    void PlotAllCurves(CPlotter &plotter) override;
-};
-
-class CStat1VarBarSketch final : public CStat1VarSketch {
-public:
-    using CStat1VarSketch::CStat1VarSketch;
-    void PlotAllCurves(CPlotter &plotter) override;
-};
-
-// Bars of unit width and their own height and the cumulative line through
-// the bars' centres, as the trace and the autoscale take them.
-class CStat1VarParetoSketch final : public CStat1VarSketch {
-public:
-    using CStat1VarSketch::CStat1VarSketch;
-    void PlotAllCurves(CPlotter &plotter) override;
+    // The pictures: the histogram's bins, a box per analysis, the normal
+    // probability points, a line per analysis, bars per analysis, and the
+    // Pareto bars of unit width and their own height with the cumulative
+    // line through the bars' centres (as the trace and the autoscale take
+    // them).
+    void DrawHistogram(CPlotter &plotter, CStat1VarPlotUI &plot, const TStat1VarAppData &data);
+    void DrawBoxes(CPlotter &plotter, CStat1VarPlotUI &plot, const TStat1VarAppData &data);
+    void DrawNormalProbability(CPlotter &plotter, CStat1VarPlotUI &plot);
+    void DrawLines(CPlotter &plotter, CStat1VarPlotUI &plot, const TStat1VarAppData &data);
+    void DrawBars(CPlotter &plotter, CStat1VarPlotUI &plot, const TStat1VarAppData &data);
+    void DrawPareto(CPlotter &plotter, CStat1VarPlotUI &plot, const TStat1VarAppData &data);
 };
 
 } // namespace stat1

@@ -3,6 +3,8 @@
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/graphing/graphing_views.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
+#include "Tamsk/apps/stats/stat1_plot_captions.h"
+#include "Tamsk/apps/stats/stat1_plot_sketches.h"
 #include "Tamsk/apps/stats/stat1_texts.h"
 #include "Tamsk/apps/stats/stat_plot_goto.h"
 #include "Tamsk/language/error_objects.h"
@@ -57,19 +59,8 @@ TVexaObj *CurveObject(int, int) { return StaticZero(); }
 bool CurveStore(int, int, TVexaObj *) { return false; }
 
 // The colour bytes' top five bits of each component.
-std::uint32_t CurveColour(int curve, int)
-{
-    const TStat1VarAppData *data = CurrentData();
-    return data && InAnalysis(curve) ? StatPlotColour(data->colours[curve]) : 0;
-}
-
-void CurveSetColour(int curve, int, std::uint32_t colour)
-{
-    if (TStat1VarAppData *data = DataForWrite(CurrentStat1App()); data && InAnalysis(curve))
-        SetStatPlotColour(data->colours[curve], colour);
-}
-
-const TCurveSetOps kCurveOps = {0, CurveName, CurveText, CurveObject, CurveStore, CurveColour, CurveSetColour};
+const TCurveSetOps kCurveOps = {0, CurveName, CurveText, CurveObject, CurveStore, StatCurveColour<TStat1VarAppData>,
+                               StatCurveSetColour<TStat1VarAppData>};
 
 TBcdReal Real(double v)
 {
@@ -85,6 +76,16 @@ const TCurveSetOps &Stat1CurveOps() { return kCurveOps; }
 CStat1VarPlotUI::CStat1VarPlotUI(int plotType, int plotMode)
     : CStatPlotUI(plotMode), m_plotType(plotType), m_desktop(g_desktop)
 {
+}
+
+Grapher::CSketch *CStat1VarPlotUI::CreateSketch(const TGeometry &geometry, std::uint32_t sketchFlags)
+{
+    return new CStat1VarSketch(geometry, this, sketchFlags);
+}
+
+Grapher::CCaption *CStat1VarPlotUI::CreateCaption(const TGeometry &geometry)
+{
+    return new CStat1VarCaption(geometry, this);
 }
 
 TStat1VarAppData *CStat1VarPlotUI::Data() const { return CurrentData(); }

@@ -1,8 +1,8 @@
 // The Plot view of Statistics 1Var on the plotting framework: one plot UI
 // per plot type (histogram, box-and-whisker, normal probability, line, bar,
 // Pareto), made for the plot type of the lowest checked analysis. Each
-// computes its data into the shared TStat1PlotModel, draws it with its own
-// sketch and describes the trace with its own caption. When the data
+// computes its data into the shared TStat1PlotModel, which the app's sketch
+// draws as the type's picture and the app's caption describes. When the data
 // cannot be plotted, the start curtain, titled "H<n> - " when the failing
 // analysis is known, tells why.
 #pragma once
@@ -38,6 +38,10 @@ public:
     const TMenuCommand *GetMenuCommand(int id) const override;
     const TChooseItem *GetZoomMenu() const override;
     const TDialogPage *GetSetupForm(int page) const override;
+    // The app's sketch draws the picture of the plot type; the app's
+    // caption describes the trace.
+    CSketch *CreateSketch(const TGeometry &geometry, std::uint32_t sketchFlags) override;
+    CCaption *CreateCaption(const TGeometry &geometry) override;
 
     // Checks and computes the data of the plot type (the histogram's bins
     // from the data while a curve choice is pending); *failing is the
@@ -56,18 +60,6 @@ public:
 private:
     int m_plotType;
     CDesktop *m_desktop;
-};
-
-// The members of the family: the sketch and the caption of their type.
-template <class TSketch, class TCaption>
-class CStat1VarTypedPlotUI : public CStat1VarPlotUI {
-public:
-    using CStat1VarPlotUI::CStat1VarPlotUI;
-    CSketch *CreateSketch(const TGeometry &geometry, std::uint32_t sketchFlags) override
-    {
-        return new TSketch(geometry, this, sketchFlags);
-    }
-    CCaption *CreateCaption(const TGeometry &geometry) override { return new TCaption(geometry, this); }
 };
 
 // The curves of the plot: "H1" ... "H5", empty, in the analyses' colours.

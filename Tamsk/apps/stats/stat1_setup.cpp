@@ -43,19 +43,11 @@ const TDialogPage &PlotSetupFirstPage()
         Edit(62, 76, 125, 287, 619), Edit(194, 76, 119, 0, 620),    Edit(62, 102, 125, 288, 621),
         Edit(194, 102, 119, 0, 622), Edit(62, 128, 250, 289, 624),  Edit(62, 154, 250, 291, 625),
     };
-    static const TDialogPage page = [] {
-        TDialogPage p;
-        p.flags = dialog_page::kStatusRoom;
-        p.editCount = kFieldCount;
-        p.edits = edits;
-        p.initialKind = kDialogEdit;
-        p.next = &PlotSetupSecondPage(false);
-        p.event = FirstPageEvent;
-        p.userData = kStringPlotSetupTitle;
-        p.title = SetupPageTitle;
-        p.helpTopic = kPlotSetupHelp;
-        return p;
-    }();
+    static const TDialogPage page =
+        SetupPage(dialog_page::kStatusRoom, kDialogEdit, FirstPageEvent, kStringPlotSetupTitle)
+            .Edits(edits)
+            .Next(&PlotSetupSecondPage(false))
+            .Help(kPlotSetupHelp);
     return page;
 }
 

@@ -7,21 +7,21 @@
 // belongs to that block.
 #pragma once
 
+#include "Tamsk/apps/stats/stat_app_data.h"
 #include "Tamsk/apps/stats/stat_columns.h"
 #include "Tamsk/plot/expr_def.h"
+#include "Tamsk/system/app_table.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class CApp;
-struct TAppDescriptor;
 
 namespace stat1 {
 
-inline constexpr int AnalysisCount = 5;
+inline constexpr int AnalysisCount = StatAnalysisCount;
 inline constexpr int SlotCount = 10;
-inline constexpr int ColumnCount = 10;
+inline constexpr int ColumnCount = StatColumnCount;
 inline constexpr std::uint32_t StateBytes = 632;
 inline constexpr std::uint32_t RecordZeroBytes = 552;
 inline constexpr int RecordCount = 21;
@@ -76,6 +76,9 @@ struct TStat1Analysis {
     TCompactReal Freq(std::uint32_t i) const { return freq[(dataFlags & FreqSingle) ? 0 : i]; }
 };
 
+// Frees the owned arrays of an analysis and clears its data (not its type).
+void ClearAnalysisData(TStat1Analysis &analysis);
+
 // Results slots: 0 holds the analysis index in its low byte; slot
 // selector + 1 holds a statistic.
 inline constexpr int ResultSlots = 13;
@@ -87,43 +90,31 @@ struct TStat1Results {
     int Analysis() const { return static_cast<int>(slots[0] & 0xFF); }
 };
 
-struct TStat1VarAppData {
-    TStat1VarAppData() = default;
-    ~TStat1VarAppData();
-    TStat1VarAppData(const TStat1VarAppData &) = delete;
-    TStat1VarAppData &operator=(const TStat1VarAppData &) = delete;
-
-    // The app's state block, whose plot head and histogram reals this data
-    // goes with.
-    std::uint8_t *block = nullptr;
-    std::uint32_t analysisWord = 0;
-    std::uint32_t textForms = 0;
-    std::uint8_t colours[AnalysisCount][4] = {};
-    TExprDef slots[SlotCount];
-    TStat1Analysis analyses[AnalysisCount];
-    TStat1Results results;
-    TStatColumn columns[ColumnCount];
-    // Column counts of record 0, until each column's own record arrives.
-    std::uint32_t storedCounts[ColumnCount] = {};
-    // Bit k: slot k's text is a display text cached in the current format.
-    std::uint16_t cachedTexts = 0;
-    // The Stats view's results, one block per checked analysis.
-    std::vector<TStat1Results> viewResults;
-
-    // j = 0 data, 1 frequency.
-    TExprDef &Slot(int analysis, int j) { return slots[2 * analysis + j]; }
-    std::uint32_t Flags() const;
-    void SetFlags(std::uint32_t set, std::uint32_t clear);
-    bool Checked(int analysis) const { return (analysisWord >> analysis) & 1; }
-    void SetChecked(int analysis, bool on);
-    TBcdReal Real(int word) const;
-    void SetReal(int word, const TBcdReal &value);
-    // The colour of an analysis as a 15-bit pixel.
-    std::uint16_t Pixel(int analysis) const;
-};
-
 // The default state block (632 bytes) of the app table.
 const std::uint8_t *DefaultStateBlock();
+
+struct TStat1Layout {
+    using TAnalysis = TStat1Analysis;
+    using TResults = TStat1Results;
+    static constexpr int appNumber = AppStatistics1Var;
+    static constexpr const char16_t *appName = u"Statistics 1Var";
+    static constexpr char16_t analysisLetter = u'H';
+    static constexpr char16_t columnLetter = u'D';
+    // Per analysis: 0 data, 1 frequency.
+    static constexpr int slotsPerAnalysis = 2;
+    static constexpr std::uint32_t stateBytes = StateBytes;
+    static constexpr std::uint32_t recordZeroBytes = RecordZeroBytes;
+    static constexpr int recordCount = RecordCount;
+    static constexpr std::size_t flagsOffset = OffsetFlags;
+    static constexpr std::uint32_t resultsValid = FlagResultsValid;
+    // A stored record 0 names plot types 0-5 and columns of at most 999 items.
+    static bool RecordZeroValid(const std::uint8_t *record);
+    static const std::uint8_t *DefaultStateBlock() { return stat1::DefaultStateBlock(); }
+};
+
+// The data that goes with the app's state block, whose plot head and
+// histogram reals it reads there.
+struct TStat1VarAppData : TStatAppData<TStat1Layout> {};
 
 // Record 0 from the data and its block; the data from a record 0 (at least
 // 552 bytes), fixed up as after a read: no cached texts, no slots, no
@@ -137,13 +128,5 @@ void DecodeRecordZero(const std::uint8_t *record, TStat1VarAppData &data);
 TStat1VarAppData *DataOf(CApp *app);
 TStat1VarAppData *DataForWrite(CApp *app);
 TStat1VarAppData *FindData(const void *block);
-
-// The class hooks: the file's records, and the release of the data.
-bool ReadRecord(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor);
-int WriteRecord(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor);
-void ReleaseData(CApp *app);
-
-// Frees the owned arrays of an analysis and clears its data (not its type).
-void ClearAnalysisData(TStat1Analysis &analysis);
 
 } // namespace stat1

@@ -25,38 +25,19 @@ constexpr std::uint32_t kPlotTypeNames[PlotTypeCount] = {883, 884, 886, 885, 889
 
 CEQList *g_list = nullptr;
 
-TStat1VarAppData *Data(bool write)
-{
-    CApp *app = g_system ? g_system->currentApp : nullptr;
-    return write ? DataForWrite(app) : DataOf(app);
-}
+using TCells = TStatSymbolicCells<TStat1VarAppData>;
+
+TStat1VarAppData *Data(bool write) { return TCells::Data(write); }
 
 const char16_t *DataLabel(int, int) { return UiString(kStringDataLabel); }
 const char16_t *PlotLabel(int, int) { return UiString(kStringPlotLabel); }
-
-bool Checked(int row, int)
-{
-    const TStat1VarAppData *data = Data(false);
-    return data && data->Checked(row);
-}
-void Toggle(int row, int)
-{
-    if (TStat1VarAppData *data = Data(true))
-        ToggleCheck(*data, row);
-}
 
 const char16_t *DataText(int row, int, int)
 {
     TStat1VarAppData *data = Data(false);
     return data ? DisplayText(*data, row, 0, false) : u"";
 }
-bool DataStore(int row, int, TVexaObj *object)
-{
-    TStat1VarAppData *data = Data(true);
-    const bool stored = data && SetExpr(*data, row, 0, object);
-    ReleaseObject(object);
-    return stored;
-}
+bool DataStore(int row, int, TVexaObj *object) { return TCells::StoreSide(row, 0, object); }
 void DataClear(int row, int)
 {
     if (TStat1VarAppData *data = Data(true))
@@ -110,23 +91,12 @@ void ResetType(int row, int)
 
 const TChooseItem *TypeChoices(int, int)
 {
-    static const TChooseItem *list = [] {
-        static TChooseItem entries[PlotTypeCount];
-        static const TChooseItem *pointers[PlotTypeCount];
-        for (int t = 0; t < PlotTypeCount; ++t) {
-            entries[t].word = ChooseWord(kChooseFixedEntry, kPlotTypeNames[t]);
-            pointers[t] = &entries[t];
-        }
-        static TChooseItem all;
-        all.word = ChooseWord(kChooseList, kStringEnterFunction, 0, kSymbolicHelp);
-        all.sub.items = pointers;
-        all.count = PlotTypeCount;
-        return &all;
-    }();
-    return list;
+    static const TStatChoices<PlotTypeCount> choices([](int t) { return kPlotTypeNames[t]; }, kStringEnterFunction,
+                                                     kSymbolicHelp);
+    return &choices.all;
 }
 
-const TEQListCell kCheckCell{.kind = kCellCheck, .selectable = 1, .widthShare = 0, .order = 0, .checkState = Checked};
+const TEQListCell kCheckCell{.kind = kCellCheck, .selectable = 1, .widthShare = 0, .order = 0, .checkState = TCells::Checked};
 const TEQListCell kDataLabel{.kind = kCellLabel, .order = 1, .text = DataLabel};
 const TEQListCell kDataCell{.kind = kCellExpression, .selectable = 1, .widthShare = 50, .order = 2,
                             .textId = kStringEnterData, .getText = DataText, .setObject = DataStore, .clear = DataClear};
@@ -142,21 +112,13 @@ const TEQListCell *const kCells[8] = {&kCheckCell, &kDataLabel, &kDataCell, &kFr
 const TEQListDesc &Description()
 {
     static const TEQListDesc description =
-        StatSymbolicDescription(kStringSymbolicTitle, kSymbolicHelp, AnalysisCount, 2, Toggle, kCells);
+        StatSymbolicDescription(kStringSymbolicTitle, kSymbolicHelp, AnalysisCount, 2, TCells::Toggle, kCells);
     return description;
 }
 
 } // namespace
 
-CEQList *OpenSymbolicView()
-{
-    TStat1VarAppData *data = Data(true);
-    if (!g_desktop || !data)
-        return nullptr;
-    CloseSymbolicView();
-    data->SetFlags(0, FlagResultsValid);
-    return OpenStatSymbolicList(g_list, Description());
-}
+CEQList *OpenSymbolicView() { return OpenStatSymbolicView<TStat1VarAppData>(g_list, Description()); }
 
 void CloseSymbolicView() { CloseStatSymbolicList(g_list); }
 

@@ -4,10 +4,7 @@
 #pragma once
 
 #include "Tamsk/apps/stats/stat1_state.h"
-#include "Tamsk/toolboxes/error_codes.h"
-#include "Tamsk/ui/tables/num_view.h"
-
-#include <vector>
+#include "Tamsk/apps/stats/stat_stats_view.h"
 
 struct TAppViewEntry;
 
@@ -18,27 +15,7 @@ namespace stat1 {
 
 // The results of the checked analyses with data, one column each, twelve
 // rows: n, Min, Q1, Med, Q3, Max, ΣX, ΣX², the mean, sX, σX and serrX.
-class CStat1VarStatsView : public ABCNumView {
-public:
-    CStat1VarStatsView(TStat1VarAppData *data, std::vector<int> blocks);
-    ~CStat1VarStatsView() override;
-
-    const char16_t *GetTitle(char16_t *buffer, int room) override;
-    int GetFunctionColumnCount() override { return static_cast<int>(m_blocks.size()); }
-    void GetFunctionColumnHeader(int i, char16_t *buffer, int room) override;
-    TBcdReal GetFunctionCellValue(int i, const TBcdReal &x, TNumEvalContext &context) override;
-    const char16_t *GetCellText(TNumCell &cell) override;
-    bool OnKey(TEvent *event) override;
-    int GetHelpTopic() override { return 242; }
-
-    // The results slot of row r.
-    static int SlotOfRow(int row);
-
-private:
-    TStat1VarAppData *m_data;
-    std::vector<int> m_blocks;   // results block of each column
-    TNumViewRange m_rows{};
-};
+using CStat1VarStatsView = CStatStatsView<TStat1VarAppData>;
 
 // The statistics key of the Numeric view: computes, then shows the Stats
 // view, or a message box titled "H<n> - " with the error.

@@ -1,96 +1,18 @@
 #include "Tamsk/apps/stats/stat2_analysis.h"
 
-#include "Tamsk/apps/stats/stat_list_reals.h"
-#include "Tamsk/apps/stats/stat_reentry.h"
-
-#include "Tamsk/language/interpreter.h"
+#include "Tamsk/apps/stats/stat_analysis_core.h"
 #include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/language/printer.h"
-#include "Tamsk/numbers/one_var_stats.h"
-
-#include <cstdlib>
 
 namespace stat2 {
-
-namespace {
-
-// Column index of a text "C0".."C9" (C0 is index 9); -1 otherwise.
-int ColumnOfText(const char16_t *text)
-{
-    if (!text || text[0] != u'C' || text[1] < u'0' || text[1] > u'9' || text[2] != 0)
-        return -1;
-    return text[1] == u'0' ? 9 : text[1] - u'1';
-}
-
-TCompactReal *&Side(TStat2Analysis &a, int which) { return which == 1 ? a.x : a.y; }
-
-struct TColumnPairs {
-    const TStatColumn *column;
-    StatPair pair;
-};
-
-const StatPair *ColumnPair(void *, void *data, std::int32_t, std::int32_t index)
-{
-    auto &p = *static_cast<TColumnPairs *>(data);
-    UnpackCompactReal(p.column->elements[index], &p.pair.first);
-    p.pair.second = p.pair.first;
-    return &p.pair;
-}
-
-} // namespace
 
 TErrorCode EvaluateExpr(TStat2VarAppData &data, TVexaObj *obj, TStat2Analysis &analysis, int which)
 {
     if (!obj)
         return ErrInvalidInput;
-    const std::uint16_t owned = which == 1 ? DataXOwned : DataYOwned;
-    const std::uint16_t single = which == 1 ? DataXSingle : DataYSingle;
-    TCompactReal *&side = Side(analysis, which);
-    if (analysis.dataFlags & owned)
-        std::free(side);
-    side = nullptr;
-    analysis.dataFlags = static_cast<std::uint16_t>(analysis.dataFlags & ~(owned | single));
-
-    char16_t *text = ObjectToNewTextStd(obj);
-    const int column = ColumnOfText(text);
-    std::free(text);
-    if (column >= 0) {
-        side = data.columns[column].elements;
-        analysis.count = data.columns[column].count;
-        return ErrNone;
-    }
-    TBcdReal value{};
-    if (GetRealValue(obj, &value)) {
-        auto *one = static_cast<TCompactReal *>(std::malloc(sizeof(TCompactReal)));
-        if (!one)
-            return ErrInsufficientMemory;
-        one[0] = PackCompactReal(&value);
-        side = one;
-        analysis.dataFlags = static_cast<std::uint16_t>(analysis.dataFlags | owned | single);
-        analysis.count = 1;
-        return ErrNone;
-    }
-    TVexaObj *result = EvalObject(obj);
-    TErrorCode code = ErrNone;
-    if (IsErrorObject(result)) {
-        code = ErrorObjectCode(result);
-        if (code == ErrNone || code == ErrInexact)
-            code = ErrInvalidInput;
-    } else if (!IsObjectOfType(result, ObjList)) {
-        code = ErrInvalidInput;
-    } else {
-        TCompactReal *items = nullptr;
-        std::uint32_t n = 0;
-        code = StatListReals(result, &items, &n);
-        if (code == ErrNone) {
-            side = items;
-            analysis.dataFlags = static_cast<std::uint16_t>(analysis.dataFlags | owned);
-            analysis.count = n;
-        }
-    }
-    ReleaseObject(result);
-    return code;
+    const TStatSide side = which == 1 ? TStatSide{analysis.x, analysis.dataFlags, analysis.count, DataXOwned, DataXSingle}
+                                      : TStatSide{analysis.y, analysis.dataFlags, analysis.count, DataYOwned, DataYSingle};
+    StatClearSide(side);
+    return StatEvaluateSide(data.columns, u'C', obj, side, false);
 }
 
 TErrorCode EvaluateAnalysis(TStat2VarAppData &data, int i)
@@ -131,21 +53,7 @@ TErrorCode EvaluateAnalysis(TStat2VarAppData &data, int i)
     return ErrNone;
 }
 
-TErrorCode EvaluateAll(TStat2VarAppData &data, int *failing)
-{
-    *failing = -1;
-    const TAnalysisReentry<TStat2VarAppData> reentry(data);
-    if (!reentry.Entered())
-        return ErrCircularReference;
-    for (int i = 0; i < AnalysisCount; ++i) {
-        const TErrorCode code = EvaluateAnalysis(data, i);
-        if (code != ErrNone && code != ErrInexact) {
-            *failing = i;
-            return code;
-        }
-    }
-    return ErrNone;
-}
+TErrorCode EvaluateAll(TStat2VarAppData &data, int *failing) { return StatEvaluateAll(data, failing); }
 
 bool HasDefinitions(TStat2VarAppData &data, int analysis)
 {
@@ -154,31 +62,17 @@ bool HasDefinitions(TStat2VarAppData &data, int analysis)
 
 bool SetExpr(TStat2VarAppData &data, int analysis, int j, TVexaObj *obj)
 {
-    TExprDef &slot = data.Slot(analysis, j);
-    if (!obj) {
-        slot.Clear();
-        data.SetChecked(analysis, false);
-        return true;
-    }
-    if (!IsDefinitionObject(obj) || slot.SetObject(obj))
+    if (!StatStoreExpr(data, analysis, j, obj))
         return false;
-    data.cachedTexts = static_cast<std::uint16_t>(data.cachedTexts & ~(1u << (3 * analysis + j)));
-    data.SetChecked(analysis, HasDefinitions(data, analysis));
+    // A new definition's text is no longer the cached one.
+    if (obj)
+        data.cachedTexts = static_cast<std::uint16_t>(data.cachedTexts & ~(1u << (3 * analysis + j)));
     return true;
 }
 
 bool SetExprText(TStat2VarAppData &data, int analysis, int j, const char16_t *text)
 {
-    const char16_t *errorPosition = nullptr;
-    TVexaObj *parsed = ParseText(text, &errorPosition, nullptr, nullptr, nullptr, false, true);
-    if (!parsed || IsErrorObject(parsed)) {
-        ReleaseObject(parsed);
-        return false;
-    }
-    RetainObject(parsed);
-    const bool stored = SetExpr(data, analysis, j, parsed);
-    ReleaseObjectRef(parsed);
-    return stored;
+    return StatSetExprText(data, analysis, j, text);
 }
 
 void ResetExpr(TStat2VarAppData &data, int analysis, int j)
@@ -189,13 +83,7 @@ void ResetExpr(TStat2VarAppData &data, int analysis, int j)
         SetExpr(data, analysis, j, nullptr);
 }
 
-void ToggleCheck(TStat2VarAppData &data, int analysis)
-{
-    if (data.Checked(analysis))
-        data.SetChecked(analysis, false);
-    else if (HasDefinitions(data, analysis))
-        data.SetChecked(analysis, true);
-}
+void ToggleCheck(TStat2VarAppData &data, int analysis) { StatToggleCheck(data, analysis); }
 
 void SetUserFit(TStat2VarAppData &data, int analysis, TVexaObj *obj)
 {
@@ -218,33 +106,16 @@ void SetFitType(TStat2VarAppData &data, int analysis, int type)
     SetUserFit(data, analysis, nullptr);
 }
 
-TErrorCode CheckAnalysis(TStat2VarAppData &data, int n)
-{
-    const int index = n == 0 ? 9 : n - 1;
-    if (n < 0 || index >= AnalysisCount)
-        return ErrOutOfBounds;
-    if (!HasDefinitions(data, index))
-        return ErrNoDefinition;
-    data.SetChecked(index, true);
-    return ErrNone;
-}
+TErrorCode CheckAnalysis(TStat2VarAppData &data, int n) { return StatCheckAnalysis(data, n); }
 
 std::uint32_t ColumnItemCount(const TStat2VarAppData &data, int column)
 {
-    return column >= 0 && column < ColumnCount ? data.columns[column].count : 0;
+    return StatColumnItemCount(data.columns, column);
 }
 
 bool ColumnSummary(const TStat2VarAppData &data, int column, TBcdReal *mean, TBcdReal *sampleSd, std::uint32_t *count)
 {
-    if (column < 0 || column >= ColumnCount || data.columns[column].count == 0)
-        return false;
-    TColumnPairs pairs{&data.columns[column], {}};
-    TBcdReal n{};
-    const TErrorCode code =
-        OneVarStats(nullptr, &pairs, static_cast<std::int32_t>(data.columns[column].count), ColumnPair, MomentFirst,
-                    nullptr, nullptr, mean, sampleSd, nullptr, nullptr, nullptr, nullptr, nullptr, &n);
-    *count = data.columns[column].count;
-    return code == ErrNone || code == ErrInexact || code == ErrInsufficientStatData;
+    return StatColumnSummary(data.columns, column, mean, sampleSd, count);
 }
 
 } // namespace stat2

@@ -4,10 +4,6 @@
 // default state block.
 #pragma once
 
-class CApp;
-
-bool Stat2AppStart(CApp *app);
-
 // Installs the app's class. Called once by InstallFirmwareHooks; calling it
 // again does no harm.
 void InstallStatistics2VarApp();

@@ -2,6 +2,7 @@
 
 #include "Tamsk/apps/stats/stat2_analysis.h"
 #include "Tamsk/apps/stats/stat2_texts.h"
+#include "Tamsk/apps/stats/stat_analysis_core.h"
 #include "Tamsk/numbers/one_var_stats.h"
 #include "Tamsk/numbers/regressions.h"
 #include "Tamsk/system/system_object.h"
@@ -68,13 +69,7 @@ void Coefficients(const TStat2Results &results, TBcdReal *coef, int n)
 
 } // namespace
 
-int LowestChecked(const TStat2VarAppData &data)
-{
-    for (int i = 0; i < AnalysisCount; ++i)
-        if (data.Checked(i))
-            return i;
-    return -1;
-}
+int LowestChecked(const TStat2VarAppData &data) { return StatLowestChecked(data); }
 
 TErrorCode ComputeAnalysis(TStat2VarAppData &data, int i, int position, TStat2Results &out)
 {

@@ -3,27 +3,17 @@
 #include "Tamsk/apps/stats/stat2_analysis.h"
 #include "Tamsk/apps/stats/stat2_fits.h"
 #include "Tamsk/apps/stats/stat2_state.h"
+#include "Tamsk/apps/stats/stat_app_class.h"
+#include "Tamsk/apps/stats/stat_app_tables.h"
 #include "Tamsk/apps/stats/stat_functions.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/system/app_instance.h"
-
 
 namespace stat2 {
 
 namespace {
 
-struct THooks {
-    using TData = TStat2VarAppData;
-    using TResults = TStat2Results;
-    static constexpr char16_t letter = u'S';
-    static constexpr int slotCount = 3;
-    static constexpr int analysisCount = AnalysisCount;
-    static constexpr std::uint32_t resultsValid = FlagResultsValid;
-
-    static CApp *AppOf(const TBuiltinDesc *desc) { return stat2::AppOf(desc); }
-    static TData *DataOf(CApp *app) { return stat2::DataOf(app); }
-    static TData *DataForWrite(CApp *app) { return stat2::DataForWrite(app); }
-
+struct THooks : TStatHooksOf<TStat2VarAppData> {
     // The analysis's three cached texts go with the old definition.
     static void DefinitionChanging(TData &data, int i)
     {
@@ -44,7 +34,31 @@ struct THooks {
     {
         data.cachedTexts = static_cast<std::uint16_t>(data.cachedTexts & ~(1u << (3 * i + j)));
     }
+    // S1Type .. S5Type: the fit type, 1 .. 12 (12 the user's fit).
+    static TVexaObj *GetType(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+    static TVexaObj *SetType(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);
 };
+
+TVexaObj *THooks::GetType(const TBuiltinDesc *desc, TVexaObj **, int)
+{
+    TStat2VarAppData *data = StatDataOf<THooks>(desc);
+    if (!data)
+        return ErrorObject(ErrInvalidInput);
+    const TStat2Analysis &a = data->analyses[StatParameter(desc)];
+    return NewRealFromInt((a.fitFlags & FitUser) ? 12 : a.FitType() + 1, false);
+}
+
+TVexaObj *THooks::SetType(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
+{
+    const std::int32_t type = StatTypeNumber(value, 12);
+    if (type == 0)
+        return ErrorObject(ErrInvalidInput);
+    TStat2VarAppData *data = StatDataForWrite<THooks>(desc);
+    if (!data)
+        return ErrorObject(ErrInvalidInput);
+    SetFitType(*data, StatParameter(desc), type - 1);
+    return value;
+}
 
 bool Failed(TErrorCode code) { return StatCallFailed(code); }
 
@@ -102,59 +116,6 @@ TVexaObj *Predict(const TBuiltinDesc *desc, TVexaObj **args, int argc,
     return ErrorOrReal(code, out);
 }
 
-} // namespace
-
-CApp *AppOf(const TBuiltinDesc *desc)
-{
-    return StatAppOf(desc, AppStatistics2Var, u"Statistics 2Var");
-}
-
-TVexaObj *GetColumn(const TBuiltinDesc *desc, TVexaObj **args, int argc)
-{
-    return StatGetColumn<THooks>(desc, args, argc);
-}
-
-TVexaObj *SetColumn(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n)
-{
-    return StatSetColumn<THooks>(desc, value, args, n);
-}
-
-TVexaObj *GetAnalysis(const TBuiltinDesc *desc, TVexaObj **args, int argc)
-{
-    return StatGetAnalysis<THooks>(desc, args, argc);
-}
-
-TVexaObj *SetAnalysis(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n)
-{
-    return StatSetAnalysis<THooks>(desc, value, args, n);
-}
-
-TVexaObj *GetAnalysisType(const TBuiltinDesc *desc, TVexaObj **, int)
-{
-    TStat2VarAppData *data = StatDataOf<THooks>(desc);
-    if (!data)
-        return ErrorObject(ErrInvalidInput);
-    const TStat2Analysis &a = data->analyses[StatParameter(desc)];
-    return NewRealFromInt((a.fitFlags & FitUser) ? 12 : a.FitType() + 1, false);
-}
-
-TVexaObj *SetAnalysisType(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
-{
-    const std::int32_t type = StatTypeNumber(value, 12);
-    if (type == 0)
-        return ErrorObject(ErrInvalidInput);
-    TStat2VarAppData *data = StatDataForWrite<THooks>(desc);
-    if (!data)
-        return ErrorObject(ErrInvalidInput);
-    SetFitType(*data, StatParameter(desc), type - 1);
-    return value;
-}
-
-TVexaObj *GetResult(const TBuiltinDesc *desc, TVexaObj **, int)
-{
-    return StatGetResult<THooks>(desc);
-}
-
 TVexaObj *PredX(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     return Predict(desc, args, argc, FitInverse);
@@ -204,29 +165,34 @@ TVexaObj *Resid(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     return list;
 }
 
-TVexaObj *Do2VStats(const TBuiltinDesc *desc, TVexaObj **args, int argc)
-{
-    return StatDoStats<THooks>(desc, args, argc);
-}
+// Selector = results slot - 1, in the catalogue's order.
+constexpr TStatResultName kResultNames[] = {
+    {u"NbItem", 17}, {u"Corr", 15}, {u"CoefDet", 16}, {u"sCov", 13}, {u"\u03C3Cov", 14}, {u"\u03A3XY", 12},
+    {u"MeanX", 0}, {u"\u03A3X", 4}, {u"\u03A3X2", 5}, {u"sX", 1}, {u"\u03C3X", 2}, {u"serrX", 3}, {u"MeanY", 6},
+    {u"\u03A3Y", 10}, {u"\u03A3Y2", 11}, {u"sY", 7}, {u"\u03C3Y", 8}, {u"serrY", 9},
+};
+constexpr auto kResultVariables = StatResultVariables<THooks>(kResultNames);
 
-TVexaObj *SetSide(const TBuiltinDesc *desc, TVexaObj **args, int argc)
-{
-    return StatSetSide<THooks>(desc, args, argc);
-}
+constexpr auto kSymbolicVariables = StatSymbolicVariables<THooks>();
 
-TVexaObj *Check(const TBuiltinDesc *desc, TVexaObj **args, int argc)
-{
-    return StatCheck<THooks>(desc, args, argc);
-}
+// Method follows Cursor among the plot variables.
+constexpr auto kPlotVariables = StatPlotVariables(
+    TStatDescs<0>{}, TStatDescs<1>{StatVariable(u"Method", GetPlotOptionVar, SetPlotOptionVar, PlotOptionMethodMask)});
 
-TVexaObj *Uncheck(const TBuiltinDesc *desc, TVexaObj **args, int argc)
-{
-    return StatUncheck<THooks>(desc, args, argc);
-}
+constexpr auto kNumericVariables = StatNumericVariables<THooks>();
 
-TVexaObj *IsCheck(const TBuiltinDesc *desc, TVexaObj **args, int argc)
+constexpr auto kFunctions =
+    StatJoin(TStatDescs<3>{StatFunction(u"PredX", PredX, 1, 1, 0x1), StatFunction(u"PredY", PredY, 1, 1, 0x1),
+                           StatFunction(u"Resid", Resid, 0, 1, 0x0)},
+             StatFunctions<THooks>(u"Do2VStats", u"SetDepend", u"SetIndep"));
+
+} // namespace
+
+CApp *AppOf(const TBuiltinDesc *desc) { return THooks::AppOf(desc); }
+
+void FillGroups(TStatAppStorage &storage)
 {
-    return StatIsCheck<THooks>(desc, args, argc);
+    SetStatGroups(storage, kResultVariables, kSymbolicVariables, kPlotVariables, kNumericVariables, kFunctions);
 }
 
 } // namespace stat2

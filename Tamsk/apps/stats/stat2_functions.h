@@ -8,6 +8,7 @@
 #include "Tamsk/language/builtin_desc.h"
 
 class CApp;
+struct TStatAppStorage;
 
 namespace stat2 {
 
@@ -15,22 +16,8 @@ namespace stat2 {
 // current app when it is Statistics 2Var, else the library's.
 CApp *AppOf(const TBuiltinDesc *desc);
 
-TVexaObj *GetColumn(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *SetColumn(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);
-TVexaObj *GetAnalysis(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *SetAnalysis(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);
-TVexaObj *GetAnalysisType(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *SetAnalysisType(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);
-TVexaObj *GetResult(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-
-TVexaObj *PredX(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *PredY(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *Resid(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *Do2VStats(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-// SetIndep (parameter 0) and SetDepend (parameter 1).
-TVexaObj *SetSide(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *Check(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *Uncheck(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *IsCheck(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+// The Results, Symbolic, Plot and Numeric variable groups and the function
+// group into the app's class storage.
+void FillGroups(TStatAppStorage &storage);
 
 } // namespace stat2

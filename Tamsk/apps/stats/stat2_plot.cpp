@@ -103,19 +103,8 @@ bool CurveStore(int curve, int, TVexaObj *object)
     return true;
 }
 
-std::uint32_t CurveColour(int curve, int)
-{
-    const TStat2VarAppData *data = CurrentData();
-    return data && InAnalysis(curve) ? StatPlotColour(data->colours[curve]) : 0;
-}
-
-void CurveSetColour(int curve, int, std::uint32_t colour)
-{
-    if (TStat2VarAppData *data = DataForWrite(CurrentStat2App()); data && InAnalysis(curve))
-        SetStatPlotColour(data->colours[curve], colour);
-}
-
-const TCurveSetOps kCurveOps = {0, CurveName, CurveText, CurveObject, CurveStore, CurveColour, CurveSetColour};
+const TCurveSetOps kCurveOps = {0, CurveName, CurveText, CurveObject, CurveStore, StatCurveColour<TStat2VarAppData>,
+                               StatCurveSetColour<TStat2VarAppData>};
 
 // ---- the "Fit" key ------------------------------------------------------------------------
 

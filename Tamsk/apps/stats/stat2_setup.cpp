@@ -241,21 +241,12 @@ const TDialogPage &PlotSetupFirstPage()
         Edit(62, 76, 125, 287, 619), Edit(194, 76, 119, 0, 620),  Edit(62, 102, 125, 288, 621),
         Edit(194, 102, 119, 0, 622), Edit(62, 128, 250, 289, 624), Edit(62, 154, 250, 291, 625),
     };
-    static const TDialogPage page = [] {
-        TDialogPage p;
-        p.flags = dialog_page::kStatusRoom;
-        p.chooseCount = AnalysisCount;
-        p.chooses = chooses;
-        p.editCount = kEditCount;
-        p.edits = edits;
-        p.initialKind = kDialogChoose;
-        p.next = &PlotSetupSecondPage();
-        p.event = FirstPageEvent;
-        p.userData = kStringPlotSetupTitle;
-        p.title = SetupPageTitle;
-        p.helpTopic = kPlotSetupHelp;
-        return p;
-    }();
+    static const TDialogPage page =
+        SetupPage(dialog_page::kStatusRoom, kDialogChoose, FirstPageEvent, kStringPlotSetupTitle)
+            .Chooses(chooses)
+            .Edits(edits)
+            .Next(&PlotSetupSecondPage())
+            .Help(kPlotSetupHelp);
     return page;
 }
 
@@ -272,20 +263,10 @@ const TDialogPage &PlotSetupSecondPage()
         Choose(94, 102, 219, Text(919), 0, &cursors.list),
         Choose(94, 128, 219, Text(914), 0, &methods.list),
     };
-    static TDialogPage page = [] {
-        TDialogPage p;
-        p.flags = dialog_page::kStatusRoom;
-        p.chooseCount = 2;
-        p.chooses = chooses;
-        p.checkCount = 5;
-        p.checks = checks;
-        p.initialKind = kDialogCheck;
-        p.event = SecondPageEvent;
-        p.userData = kStringPlotSetupTitle;
-        p.title = SetupPageTitle;
-        p.helpTopic = kPlotSetupHelp;
-        return p;
-    }();
+    static TDialogPage page = SetupPage(dialog_page::kStatusRoom, kDialogCheck, SecondPageEvent, kStringPlotSetupTitle)
+                                  .Chooses(chooses)
+                                  .Checks(checks)
+                                  .Help(kPlotSetupHelp);
     return page;
 }
 

@@ -6,21 +6,21 @@
 // a TStat2VarAppData of native types that belongs to that block.
 #pragma once
 
+#include "Tamsk/apps/stats/stat_app_data.h"
 #include "Tamsk/apps/stats/stat_columns.h"
 #include "Tamsk/plot/expr_def.h"
+#include "Tamsk/system/app_table.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class CApp;
-struct TAppDescriptor;
 
 namespace stat2 {
 
-inline constexpr int AnalysisCount = 5;
+inline constexpr int AnalysisCount = StatAnalysisCount;
 inline constexpr int SlotCount = 15;
-inline constexpr int ColumnCount = 10;
+inline constexpr int ColumnCount = StatColumnCount;
 inline constexpr std::uint32_t StateBytes = 740;
 inline constexpr std::uint32_t RecordZeroBytes = 640;
 inline constexpr int RecordCount = 26;
@@ -70,6 +70,9 @@ struct TStat2Analysis {
     TCompactReal Y(std::uint32_t i) const { return y[(dataFlags & DataYSingle) ? 0 : i]; }
 };
 
+// Frees the owned X/Y arrays of an analysis and clears its data.
+void ClearAnalysisData(TStat2Analysis &analysis);
+
 // Results slots: 0 holds the analysis index in its low byte; 1-18 the
 // statistics (selector + 1); 19-23 the fit coefficients.
 inline constexpr int ResultSlots = 24;
@@ -83,37 +86,30 @@ struct TStat2Results {
     int Analysis() const { return static_cast<int>(slots[0] & 0xFF); }
 };
 
-struct TStat2VarAppData {
-    TStat2VarAppData() = default;
-    ~TStat2VarAppData();
-    TStat2VarAppData(const TStat2VarAppData &) = delete;
-    TStat2VarAppData &operator=(const TStat2VarAppData &) = delete;
-
-    // The app's state block, whose plot head this data goes with.
-    std::uint8_t *block = nullptr;
-    std::uint32_t analysisWord = 0;
-    std::uint32_t textForms = 0;
-    std::uint8_t colours[AnalysisCount][4] = {};
-    TExprDef slots[SlotCount];
-    TStatColumn columns[ColumnCount];
-    TStat2Analysis analyses[AnalysisCount];
-    TStat2Results results;
-    // Column counts of record 0, until each column's own record arrives.
-    std::uint32_t storedCounts[ColumnCount] = {};
-    // Bit k: slot k's text is a display text cached in the current format.
-    std::uint16_t cachedTexts = 0;
-    // The Stats view's results, one block per checked analysis.
-    std::vector<TStat2Results> viewResults;
-
-    TExprDef &Slot(int analysis, int j) { return slots[3 * analysis + j]; }
-    std::uint32_t Flags() const;
-    void SetFlags(std::uint32_t set, std::uint32_t clear);
-    bool Checked(int analysis) const { return (analysisWord >> analysis) & 1; }
-    void SetChecked(int analysis, bool on);
-};
-
 // The default state block (740 bytes) of the app table.
 const std::uint8_t *DefaultStateBlock();
+
+struct TStat2Layout {
+    using TAnalysis = TStat2Analysis;
+    using TResults = TStat2Results;
+    static constexpr int appNumber = AppStatistics2Var;
+    static constexpr const char16_t *appName = u"Statistics 2Var";
+    static constexpr char16_t analysisLetter = u'S';
+    static constexpr char16_t columnLetter = u'C';
+    // Per analysis: 0 X, 1 Y, 2 the user's fit.
+    static constexpr int slotsPerAnalysis = 3;
+    static constexpr std::uint32_t stateBytes = StateBytes;
+    static constexpr std::uint32_t recordZeroBytes = RecordZeroBytes;
+    static constexpr int recordCount = RecordCount;
+    static constexpr std::size_t flagsOffset = OffsetFlags;
+    static constexpr std::uint32_t resultsValid = FlagResultsValid;
+    static bool RecordZeroValid(const std::uint8_t *) { return true; }
+    static const std::uint8_t *DefaultStateBlock() { return stat2::DefaultStateBlock(); }
+};
+
+// The data that goes with the app's state block, whose plot head it reads
+// there.
+struct TStat2VarAppData : TStatAppData<TStat2Layout> {};
 
 // Record 0 from the data and its plot head; the data from a record 0 (at
 // least 640 bytes), fixed up as after a read: no cached texts, no slots, no
@@ -128,13 +124,5 @@ TStat2VarAppData *DataOf(CApp *app);
 TStat2VarAppData *DataForWrite(CApp *app);
 // The data that belongs to a state block, when any.
 TStat2VarAppData *FindData(const void *block);
-
-// The class hooks: the file's records, and the release of the data.
-bool ReadRecord(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor);
-int WriteRecord(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor);
-void ReleaseData(CApp *app);
-
-// Frees the owned X/Y arrays of an analysis and clears its data.
-void ClearAnalysisData(TStat2Analysis &analysis);
 
 } // namespace stat2

@@ -23,26 +23,13 @@ constexpr std::uint32_t kStringEnterX = 461, kStringEnterY = 462, kStringEnterFi
 
 CEQList *g_list = nullptr;
 
-TStat2VarAppData *Data(bool write)
-{
-    CApp *app = g_system ? g_system->currentApp : nullptr;
-    return write ? DataForWrite(app) : DataOf(app);
-}
+using TCells = TStatSymbolicCells<TStat2VarAppData>;
+
+TStat2VarAppData *Data(bool write) { return TCells::Data(write); }
 
 const char16_t *DataLabel(int, int) { return u"S\u25C7:"; }
 const char16_t *TypeLabel(int, int) { return u"Type\u25C7:"; }
 const char16_t *FitLabel(int, int) { return u"Fit\u25C7:"; }
-
-bool Checked(int row, int)
-{
-    const TStat2VarAppData *data = Data(false);
-    return data && data->Checked(row);
-}
-void Toggle(int row, int)
-{
-    if (TStat2VarAppData *data = Data(true))
-        ToggleCheck(*data, row);
-}
 
 // Cells 2 and 3 of the first line are X and Y.
 int SideOf(int cell) { return cell == 3 ? 1 : 0; }
@@ -52,13 +39,7 @@ const char16_t *SideText(int row, int cell, int)
     TStat2VarAppData *data = Data(false);
     return data ? DisplayText(*data, row, SideOf(cell), false) : u"";
 }
-bool SideStore(int row, int cell, TVexaObj *object)
-{
-    TStat2VarAppData *data = Data(true);
-    const bool stored = data && SetExpr(*data, row, SideOf(cell), object);
-    ReleaseObject(object);
-    return stored;
-}
+bool SideStore(int row, int cell, TVexaObj *object) { return TCells::StoreSide(row, SideOf(cell), object); }
 void SideClear(int row, int cell)
 {
     if (TStat2VarAppData *data = Data(true))
@@ -100,20 +81,8 @@ void ResetType(int row, int)
 // The twelve fit names in type order.
 const TChooseItem *FitChoices()
 {
-    static const TChooseItem *list = [] {
-        static TChooseItem entries[FitTypeCount];
-        static const TChooseItem *pointers[FitTypeCount];
-        for (int t = 0; t < FitTypeCount; ++t) {
-            entries[t].word = ChooseWord(kChooseFixedEntry, FitTypeNameId(t));
-            pointers[t] = &entries[t];
-        }
-        static TChooseItem all;
-        all.word = ChooseWord(kChooseList, kStringChooseFit, 0, kSymbolicHelp);
-        all.sub.items = pointers;
-        all.count = FitTypeCount;
-        return &all;
-    }();
-    return list;
+    static const TStatChoices<FitTypeCount> choices(FitTypeNameId, kStringChooseFit, kSymbolicHelp);
+    return &choices.all;
 }
 const TChooseItem *FitChoicesOf(int, int) { return FitChoices(); }
 
@@ -141,7 +110,7 @@ void FitClear(int row, int)
         SetUserFit(*data, row, nullptr);
 }
 
-const TEQListCell kCheckCell{.kind = kCellCheck, .selectable = 1, .widthShare = 0, .order = 0, .checkState = Checked};
+const TEQListCell kCheckCell{.kind = kCellCheck, .selectable = 1, .widthShare = 0, .order = 0, .checkState = TCells::Checked};
 const TEQListCell kDataLabel{.kind = kCellLabel, .order = 1, .text = DataLabel};
 const TEQListCell kXCell{.kind = kCellExpression, .selectable = 1, .widthShare = 50, .order = 2,
                          .textId = kStringEnterX, .getText = SideText, .setObject = SideStore, .clear = SideClear};
@@ -161,21 +130,13 @@ const TEQListCell *const kCells[12] = {&kCheckCell, &kDataLabel, &kXCell,   &kYC
 const TEQListDesc &Description()
 {
     static const TEQListDesc description =
-        StatSymbolicDescription(kStringSymbolicTitle, kSymbolicHelp, AnalysisCount, 3, Toggle, kCells);
+        StatSymbolicDescription(kStringSymbolicTitle, kSymbolicHelp, AnalysisCount, 3, TCells::Toggle, kCells);
     return description;
 }
 
 } // namespace
 
-CEQList *OpenSymbolicView()
-{
-    TStat2VarAppData *data = Data(true);
-    if (!g_desktop || !data)
-        return nullptr;
-    CloseSymbolicView();
-    data->SetFlags(0, FlagResultsValid);
-    return OpenStatSymbolicList(g_list, Description());
-}
+CEQList *OpenSymbolicView() { return OpenStatSymbolicView<TStat2VarAppData>(g_list, Description()); }
 
 void CloseSymbolicView() { CloseStatSymbolicList(g_list); }
 

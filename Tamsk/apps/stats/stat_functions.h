@@ -6,16 +6,19 @@
 // EvaluateAnalysis, ComputeAnalysis and ClearAnalysisData are found by the
 // data's namespace.
 //
-// A THooks record has:
+// A THooks record has (TStatHooksOf gives the first four lines from the
+// data's layout):
 //   TData, TResults            the app data and a results block
-//   letter, slotCount          the analysis letter (H, S); slots per analysis
-//   analysisCount, resultsValid
+//   letter, columnLetter       the analysis and column letters (H, D; S, C)
+//   slotCount, analysisCount, resultsValid
 //   AppOf, DataOf, DataForWrite
+//   GetType, SetType                   the analysis type variables
 //   DefinitionChanging(data, i)        before an analysis definition is written
 //   SlotStored(data, i, j, stored)     after slot j took a definition (Store's result)
 //   SideChanged(data, i, j)            after a side setter wrote slot j
 #pragma once
 
+#include "Tamsk/apps/stats/stat_app_data.h"
 #include "Tamsk/apps/stats/stat_variables.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/object_holds.h"
@@ -25,6 +28,24 @@
 #include "Tamsk/plot/object_refs.h"
 
 #include <cstdint>
+
+template <class TDataOf>
+struct TStatHooksOf {
+    using TData = TDataOf;
+    using TLayout = typename TData::TLayout;
+    using TResults = typename TData::TResults;
+    static constexpr char16_t letter = TLayout::analysisLetter;
+    static constexpr char16_t columnLetter = TLayout::columnLetter;
+    static constexpr int slotCount = TLayout::slotsPerAnalysis;
+    static constexpr int analysisCount = StatAnalysisCount;
+    static constexpr std::uint32_t resultsValid = TLayout::resultsValid;
+
+    // The app instance of a descriptor: its owner, else the current app when
+    // it is the layout's, else the library's.
+    static CApp *AppOf(const TBuiltinDesc *desc) { return StatAppOf(desc, TLayout::appNumber, TLayout::appName); }
+    static TData *DataOf(CApp *app) { return StatAppDataOf<TData>(app); }
+    static TData *DataForWrite(CApp *app) { return StatAppDataForWrite<TData>(app); }
+};
 
 inline bool StatCallFailed(TErrorCode code) { return code != ErrNone && code != ErrInexact; }
 
@@ -140,7 +161,7 @@ TVexaObj *StatSetAnalysis(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **
 }
 
 template <class THooks>
-TVexaObj *StatGetResult(const TBuiltinDesc *desc)
+TVexaObj *StatGetResult(const TBuiltinDesc *desc, TVexaObj **, int)
 {
     CApp *app = THooks::AppOf(desc);
     auto *data = THooks::DataOf(app);

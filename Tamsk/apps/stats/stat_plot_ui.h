@@ -1,11 +1,13 @@
 // What the statistics apps' Plot views share: CStatPlotUI, the base of
 // their views on the plotting framework (their decorations, a curve layout
 // of one entry per choice, their soft menu and the start curtain shown when
-// the data cannot be plotted) and the trace word they keep in the plot
-// state's current-curve word.
+// the data cannot be plotted), the curves' colours (the analyses') and the
+// trace word they keep in the plot state's current-curve word.
 #pragma once
 
+#include "Tamsk/apps/stats/stat_app_data.h"
 #include "Tamsk/plot/plot_view.h"
+#include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/error_codes.h"
 #include "Tamsk/ui/popups/menu.h"
 
@@ -48,6 +50,23 @@ private:
 // value, and a colour value written back into them.
 std::uint32_t StatPlotColour(const std::uint8_t *rgb);
 void SetStatPlotColour(std::uint8_t *rgb, std::uint32_t colour);
+
+// The colour of curve (an analysis) of the current app's data, 0 when it
+// has none; and the colour written to it.
+template <class TData>
+std::uint32_t StatCurveColour(int curve, int)
+{
+    const TData *data = StatAppDataOf<TData>(CurrentAppNumbered(TData::TLayout::appNumber));
+    return data && curve >= 0 && curve < StatAnalysisCount ? StatPlotColour(data->colours[curve]) : 0;
+}
+
+template <class TData>
+void StatCurveSetColour(int curve, int, std::uint32_t colour)
+{
+    TData *data = StatAppDataForWrite<TData>(CurrentAppNumbered(TData::TLayout::appNumber));
+    if (data && curve >= 0 && curve < StatAnalysisCount)
+        SetStatPlotColour(data->colours[curve], colour);
+}
 
 // The trace word: bit 0 the fit (1) or the data points (0) is traced, bits
 // 1-3 the analysis (5: none), from bit 4 the point.

@@ -1,8 +1,6 @@
 // The file records of a statistics app's state, written once over the app's
-// hooks: record 0 is the state block, then the slots, then the columns. The
-// app's state file supplies a THooks record with TData, recordZeroBytes,
-// recordCount, slotCount, columnCount, RecordZeroValid, DecodeRecordZero,
-// EncodeRecordZero, FindData and DefaultStateBlock.
+// data (stat_app_data.h): the default head of the state block, and the
+// class's record reader and writer.
 #pragma once
 
 #include "Tamsk/apps/app_data_table.h"
@@ -44,52 +42,58 @@ inline void WriteStatDefaultHead(std::uint8_t *block, std::uint32_t size, std::u
     }
 }
 
-template <class THooks>
+// The class's record hooks over the app's data: record 0 is the state
+// block, then the slots, then the columns. The data's TLayout gives
+// recordZeroBytes, recordCount, RecordZeroValid and DefaultStateBlock; the
+// app's EncodeRecordZero and DecodeRecordZero are found by the data's
+// namespace.
+template <class TData>
 bool StatReadRecord(int index, const void *bytes, std::uint32_t length, TAppDescriptor *descriptor)
 {
-    using TData = typename THooks::TData;
+    using TLayout = typename TData::TLayout;
     auto *block = static_cast<std::uint8_t *>(descriptor->state);
     if (index == 0) {
-        if (length != THooks::recordZeroBytes || !block ||
-            !THooks::RecordZeroValid(static_cast<const std::uint8_t *>(bytes)))
+        if (length != TLayout::recordZeroBytes || !block ||
+            !TLayout::RecordZeroValid(static_cast<const std::uint8_t *>(bytes)))
             return false;
         appframe::DropAppData<TData>(block);
         TData *data = appframe::RegisterAppData<TData>(block);
         if (!data)
             return false;
-        THooks::DecodeRecordZero(block, *data);
+        DecodeRecordZero(block, *data);
         return true;
     }
-    TData *data = THooks::FindData(block);
+    TData *data = appframe::FindAppData<TData>(block);
     if (!data)
         return false;
-    return ReadStatDataRecord(index, bytes, length, data->slots, THooks::slotCount, data->columns,
-                              data->storedCounts, THooks::columnCount);
+    return ReadStatDataRecord(index, bytes, length, data->slots, TData::slotCount, data->columns,
+                              data->storedCounts, static_cast<int>(std::size(data->columns)));
 }
 
-template <class THooks>
+template <class TData>
 int StatWriteRecord(std::uint32_t *length, void **out, int index, TAppDescriptor *descriptor)
 {
+    using TLayout = typename TData::TLayout;
     static std::uint8_t kEmpty[1] = {};
     const auto *block = static_cast<const std::uint8_t *>(descriptor->state);
-    auto *data = THooks::FindData(block);
+    auto *data = appframe::FindAppData<TData>(block);
     *length = 0;
     *out = kEmpty;
     if (index == 0) {
-        auto *record = static_cast<std::uint8_t *>(std::malloc(THooks::recordZeroBytes));
+        auto *record = static_cast<std::uint8_t *>(std::malloc(TLayout::recordZeroBytes));
         if (!record)
             return ChunkFailed;
         if (data)
-            THooks::EncodeRecordZero(*data, record);
+            EncodeRecordZero(*data, record);
         else
-            std::memcpy(record, block ? block : THooks::DefaultStateBlock(), THooks::recordZeroBytes);
+            std::memcpy(record, block ? block : TLayout::DefaultStateBlock(), TLayout::recordZeroBytes);
         *out = record;
-        *length = THooks::recordZeroBytes;
+        *length = TLayout::recordZeroBytes;
         return ChunkWriteAndFree;
     }
-    if (index >= THooks::recordCount)
+    if (index >= TLayout::recordCount)
         return ChunkEnd;
     if (!data)
         return ChunkWrite;
-    return WriteStatDataRecord(index, length, out, data->slots, THooks::slotCount, data->columns);
+    return WriteStatDataRecord(index, length, out, data->slots, TData::slotCount, data->columns);
 }

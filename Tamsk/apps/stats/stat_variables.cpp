@@ -1,5 +1,6 @@
 #include "Tamsk/apps/stats/stat_variables.h"
 
+#include "Tamsk/apps/app_function_values.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/object_records.h"
@@ -17,15 +18,7 @@
 
 CApp *StatAppOf(const TBuiltinDesc *desc, int appNumber, const char16_t *appName)
 {
-    if (desc && desc->owner) {
-        auto *owner = reinterpret_cast<CApp *>(const_cast<TAppHandle *>(desc->owner));
-        return owner->Number() == appNumber ? owner : nullptr;
-    }
-    if (!g_system)
-        return nullptr;
-    if (g_system->currentApp && g_system->currentApp->Number() == appNumber)
-        return g_system->currentApp;
-    return g_system->FindApp(appName);
+    return appframe::OwnerApp(desc, appNumber, appName);
 }
 
 int StatAnalysisOfArgument(const TVexaObj *arg, char16_t letter)

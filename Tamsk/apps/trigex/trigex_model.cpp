@@ -11,13 +11,9 @@ namespace trigexapp {
 
 namespace {
 
-bool InTest(const TTrigExpState &s) { return s.Phase() != TestExploring; }
-
-int Draw(const TRandomSource &random, int scale)
-{
-    const double r = random ? random() : 0.0;
-    return std::clamp(static_cast<int>(r * scale), 0, scale - 1);
-}
+using appframe::Draw;
+using appframe::InTest;
+using appframe::OtherKey;
 
 void Move(std::int32_t &value, std::int32_t step, std::int32_t least, std::int32_t most)
 {
@@ -90,7 +86,7 @@ std::int32_t PhaseStep(const TTrigExpState &s) { return s.step == 1 ? 30 : s.ste
 TKeyAction ApplyKey(TTrigExpState &s, int &part, int key)
 {
     if (s.Phase() == TestOver)
-        return key == KeyEsc ? KeyActionEscape : KeyActionDefault;
+        return OtherKey(key);
     if (key == KeyShiftEsc && !InTest(s))
         return KeyActionAskReset;
     s.test &= ~TestCheckPending;
@@ -108,7 +104,7 @@ TKeyAction ApplyKey(TTrigExpState &s, int &part, int key)
         case KeyRight: Move(s.curve.c, -step, -PhaseLimit, PhaseLimit); break;
         case KeyUp: Move(s.curve.d, 1, -AmplitudeLimit, AmplitudeLimit); break;
         case KeyDown: Move(s.curve.d, -1, -AmplitudeLimit, AmplitudeLimit); break;
-        default: return key == KeyEsc ? KeyActionEscape : KeyActionDefault;
+        default: return OtherKey(key);
         }
     } else if (!s.equationMode) {
         switch (key) {
@@ -124,7 +120,7 @@ TKeyAction ApplyKey(TTrigExpState &s, int &part, int key)
             part = (part + 1) % 4;
             Move(s.curve.b, -1, FrequencyLeast, FrequencyMost);
             break;
-        default: return key == KeyEsc ? KeyActionEscape : KeyActionDefault;
+        default: return OtherKey(key);
         }
     } else {
         int parts[4] = {};
@@ -139,7 +135,7 @@ TKeyAction ApplyKey(TTrigExpState &s, int &part, int key)
                 part = PartA;
             ChangePart(s, part, key == KeyUp ? 1 : -1);
             break;
-        default: return key == KeyEsc ? KeyActionEscape : KeyActionDefault;
+        default: return OtherKey(key);
         }
     }
     s.changed = 1;

@@ -12,17 +12,18 @@
 
 namespace trigexapp {
 
-// Key indexes the explorer answers.
+// Key indexes the explorer answers, and what its keys do.
 using enum appframe::TExplorerKey;
+using appframe::TKeyAction;
+using enum appframe::TKeyAction;
 
 enum TTrigPart : int { PartA = 0, PartB = 1, PartC = 2, PartD = 3 };
 
-using TRandomSource = std::function<double()>;
+using TRandomSource = appframe::TRandomSource;
 
 // The phase step in degrees: 20, 30 or 45.
 std::int32_t PhaseStep(const TTrigExpState &s);
 
-enum TKeyAction : int { KeyActionDone, KeyActionDefault, KeyActionEscape, KeyActionAskReset, KeyActionCopy };
 TKeyAction ApplyKey(TTrigExpState &s, int &part, int key);
 
 void ResetExplorer(TTrigExpState &s, int &part);

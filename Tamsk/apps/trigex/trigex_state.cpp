@@ -1,6 +1,5 @@
 #include "Tamsk/apps/trigex/trigex_state.h"
 
-#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
@@ -49,23 +48,6 @@ void WriteTrigExpState(const TTrigExpState &s, std::uint8_t out[StateBytes])
     for (std::uint8_t flag : {s.sine, s.originMode, s.equationMode, s.checkRequested, s.changed})
         w.U8(flag);
     w.Bytes(s.spare, sizeof s.spare);
-}
-
-const std::uint8_t *DefaultState()
-{
-    return appframe::DefaultStateBlock<TTrigExpState, StateBytes, WriteTrigExpState>();
-}
-
-bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
-{
-    return appframe::ReadStateBlock<TTrigExpState, StateBytes>(index, data, length, descriptor,
-                                                               ReadTrigExpState, DefaultState(), nullptr);
-}
-
-int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
-{
-    return appframe::WriteStateBlock<TTrigExpState, StateBytes>(length, data, index, descriptor,
-                                                                ReadTrigExpState, WriteTrigExpState);
 }
 
 } // namespace trigexapp

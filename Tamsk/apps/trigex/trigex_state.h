@@ -3,6 +3,8 @@
 // target curve, the phase step and five flags, kept as a 52-byte block.
 #pragma once
 
+#include "Tamsk/apps/app_state_hooks.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -54,9 +56,11 @@ struct TTrigExpState {
 bool ReadTrigExpState(const std::uint8_t *bytes, std::size_t size, TTrigExpState *out);
 void WriteTrigExpState(const TTrigExpState &state, std::uint8_t out[StateBytes]);
 
-const std::uint8_t *DefaultState();
-
-bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor);
-int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor);
+// The default block and the app file's chunk hooks: chunk 0 is the whole
+// block, nothing else.
+using TStateHooks = appframe::TBlockStateHooks<TTrigExpState, StateBytes, ReadTrigExpState, WriteTrigExpState>;
+inline constexpr auto DefaultState = TStateHooks::DefaultState;
+inline constexpr TAppChunkReader ReadStateChunk = TStateHooks::ReadChunk;
+inline constexpr TAppChunkWriter WriteStateChunk = TStateHooks::WriteChunk;
 
 } // namespace trigexapp

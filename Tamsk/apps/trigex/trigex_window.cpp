@@ -2,7 +2,6 @@
 
 #include "Tamsk/builtins/call_modes.h"
 #include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/random_numbers.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_functions.h"
 #include "Tamsk/system/app_instance.h"
@@ -30,35 +29,30 @@ constexpr std::uint32_t kStringResetAsk = 1131, kStringTry = 406, kStringRight =
 // "Lev 1" .. "Lev 4", then "Lev 5".
 constexpr std::uint32_t kStringLevels[LevelCount] = {634, 635, 636, 637, 633};
 
-CTrigExp *g_window = nullptr;
+CTrigExp *Window() { return CurrentExplorer(); }
 
 bool Degrees() { return g_system && g_system->GetAngleMode() == AngleDegrees; }
 
-double SystemRandom()
-{
-    TBcdReal r{};
-    RandomReal(&r, RandomGeneratorNow().state);
-    return RealToDouble(&r);
-}
+using appframe::SystemRandom;
 
 using appframe::CountText;
 
 // ---- soft menus ----
 
-const char16_t *ModeLabel(const TMenuKey *) { return g_window && g_window->state.equationMode ? u"Eq" : u"Graph"; }
-const char16_t *SineLabel(const TMenuKey *) { return g_window && !g_window->state.sine ? u"COS" : u"SIN"; }
+const char16_t *ModeLabel(const TMenuKey *) { return Window() && Window()->state.equationMode ? u"Eq" : u"Graph"; }
+const char16_t *SineLabel(const TMenuKey *) { return Window() && !Window()->state.sine ? u"COS" : u"SIN"; }
 const char16_t *AngleLabel(const TMenuKey *) { return Degrees() ? u"Deg" : u"Rad"; }
-const char16_t *OriginLabel(const TMenuKey *) { return g_window && !g_window->state.originMode ? u"Extr" : u"Orig"; }
+const char16_t *OriginLabel(const TMenuKey *) { return Window() && !Window()->state.originMode ? u"Extr" : u"Orig"; }
 const char16_t *StepLabel(const TMenuKey *)
 {
     static const char16_t *const kDegrees[3] = {u"20\u00B0", u"30\u00B0", u"45\u00B0"};
     static const char16_t *const kRadians[3] = {u"\u03C0/9", u"\u03C0/6", u"\u03C0/4"};
-    const int step = g_window ? std::clamp(g_window->state.step, 0, 2) : 0;
+    const int step = Window() ? std::clamp(Window()->state.step, 0, 2) : 0;
     return Degrees() ? kDegrees[step] : kRadians[step];
 }
 const char16_t *LevelLabel(const TMenuKey *)
 {
-    return UiString(kStringLevels[g_window ? std::clamp(g_window->state.level, 0, LevelCount - 1) : LevelAll]);
+    return UiString(kStringLevels[Window() ? std::clamp(Window()->state.level, 0, LevelCount - 1) : LevelAll]);
 }
 
 const TMenuKey kModeKey{ModeLabel, 0, {}, appframe::ActOnCurrent<CurrentExplorer, &CTrigExp::ToggleEquationMode>,
@@ -72,73 +66,50 @@ const TMenuKey kLevelKey{LevelLabel, 0, {}, appframe::ActOnCurrent<CurrentExplor
 
 using TKeys = appframe::TTestKeys<CurrentExplorer, &CTrigExp::StartTest, &CTrigExp::Check, &CTrigExp::Answer,
                                    &CTrigExp::EndTest>;
-const TMenuKey &kTestKey = TKeys::test, &kCheckKey = TKeys::check, &kAnswerKey = TKeys::answer,
-               &kEndKey = TKeys::end;
 
 int ConfirmReset(Cwindow *, int result, int)
 {
-    if (result == 1 && g_window)
-        g_window->Reset();
+    if (CTrigExp *window = Window(); result == 1 && window)
+        window->Reset();
     return 0;
 }
 
 int RightAnswerDismissed(Cwindow *, int, int)
 {
-    if (g_window) {
-        g_window->answerKeysEmpty = true;
-        g_window->UpdateMenu();
+    if (CTrigExp *window = Window()) {
+        window->answerKeysEmpty = true;
+        window->UpdateMenu();
     }
     return 0;
 }
 
 } // namespace
 
-CTrigExp::CTrigExp()
-{
-    g_window = this;
-    Load();
-    helpTopic = kHelpPlot;
-    answerKeysEmpty = state.Phase() == TestOver;
-    UpdateMenu();
-    flags |= kFlagNeedsRepaint;
-}
-
-CTrigExp::~CTrigExp()
-{
-    if (g_window == this)
-        g_window = nullptr;
-}
+CTrigExp::CTrigExp() { Open(kHelpPlot); }
 
 void CTrigExp::UpdateMenu()
 {
-    if (state.Phase() == TestExploring) {
-        static TMenuDef menu;
-        menu = {{&kModeKey, &kSineKey, &kAngleKey, state.equationMode ? &BlankMenuKey() : &kOriginKey, &kTestKey,
-                 &kStepKey},
-                0,
-                nullptr};
-        SetSystemMenu(&menu);
-        return;
-    }
-    static const TMenuDef running{{&kAngleKey, &kStepKey, &kLevelKey, &kCheckKey, &kAnswerKey, &kEndKey}, 0, nullptr};
-    static const TMenuDef over{
-        {&kAngleKey, &kStepKey, &kLevelKey, &BlankMenuKey(), &BlankMenuKey(), &kEndKey}, 0, nullptr};
-    SetSystemMenu(answerKeysEmpty ? &over : &running);
+    // The Orig key is blank in Eq mode.
+    static TMenuDef exploring;
+    exploring = {{&kModeKey, &kSineKey, &kAngleKey, state.equationMode ? &BlankMenuKey() : &kOriginKey, &TKeys::test,
+                  &kStepKey},
+                 0,
+                 nullptr};
+    static const appframe::TTestMenus test = TKeys::Menus(kAngleKey, kStepKey, kLevelKey);
+    ShowPhaseMenu(exploring, test);
 }
 
 void CTrigExp::ToggleEquationMode()
 {
     state.equationMode ^= 1;
     SetHelpTopic(state.equationMode ? kHelpEq : kHelpGraph);
-    Store();
-    UpdateMenu();
+    Changed();
 }
 
 void CTrigExp::ToggleSine()
 {
     state.sine ^= 1;
-    Store();
-    UpdateMenu();
+    Changed();
 }
 
 void CTrigExp::ToggleAngle()
@@ -152,32 +123,26 @@ void CTrigExp::ToggleAngle()
 void CTrigExp::ToggleOrigin()
 {
     state.originMode ^= 1;
-    Store();
-    UpdateMenu();
+    Changed();
 }
 
 void CTrigExp::NextStep()
 {
     state.step = (state.step + 1) % 3;
-    Store();
-    UpdateMenu();
+    Changed();
 }
 
 void CTrigExp::StartTest()
 {
     trigexapp::StartTest(state, part, SystemRandom);
-    answerKeysEmpty = false;
-    SetHelpTopic(kHelpTest);
-    Store();
-    UpdateMenu();
+    Restart(kHelpTest);
 }
 
 void CTrigExp::NextLevel()
 {
     trigexapp::NextLevel(state, part, SystemRandom);
     answerKeysEmpty = false;
-    Store();
-    UpdateMenu();
+    Changed();
 }
 
 void CTrigExp::Check()
@@ -201,10 +166,7 @@ void CTrigExp::EndTest()
 void CTrigExp::Reset()
 {
     ResetExplorer(state, part);
-    answerKeysEmpty = false;
-    SetHelpTopic(kHelpGraph);
-    Store();
-    UpdateMenu();
+    Restart(kHelpGraph);
 }
 
 void CTrigExp::AskReset() { CMessageBoxNew(UiString(kStringResetAsk), nullptr, ConfirmReset, true); }
@@ -293,10 +255,6 @@ void CTrigExp::Paint()
     feedback = FeedbackNone;
 }
 
-CTrigExp *CurrentExplorer() { return g_window; }
-
-void EnterPlotView(const TAppViewEntry *) { appframe::EnterExplorerView(g_window); }
-
-void LeavePlotView(const TAppViewEntry *) { appframe::LeaveExplorerView(g_window); }
+CTrigExp *CurrentExplorer() { return appframe::CurrentWindow<CTrigExp>(); }
 
 } // namespace trigexapp

@@ -7,8 +7,6 @@
 #include "Tamsk/apps/trigex/trigex_model.h"
 #include "Tamsk/system/app_table.h"
 
-struct TAppViewEntry;
-
 namespace trigexapp {
 
 class CTrigExp
@@ -16,7 +14,6 @@ class CTrigExp
                                        WriteTrigExpState> {
 public:
     CTrigExp();
-    ~CTrigExp() override;
 
     void Paint() override;
     bool OnPointer(TEvent *event, bool fromPopup) override;
@@ -44,7 +41,5 @@ public:
 };
 
 CTrigExp *CurrentExplorer();
-void EnterPlotView(const TAppViewEntry *entry);
-void LeavePlotView(const TAppViewEntry *next);
 
 } // namespace trigexapp

@@ -1,6 +1,6 @@
 #include "Tamsk/apps/trisolve/trisolve_app.h"
 
-#include "Tamsk/apps/app_frame.h"
+#include "Tamsk/apps/app_class_table.h"
 #include "Tamsk/apps/trisolve/trisolve_functions.h"
 #include "Tamsk/apps/trisolve/trisolve_state.h"
 #include "Tamsk/apps/trisolve/trisolve_view.h"
@@ -9,8 +9,6 @@
 using namespace trisolveapp;
 
 namespace {
-
-constexpr std::uint32_t kViewCount = 6;
 
 constexpr TBuiltinDesc Variable(const char16_t *name, int field)
 {
@@ -36,29 +34,11 @@ const TBuiltinDesc kFunctions[] = {
     Function(u"SSS", SolveCaseFunction, 3, CaseSss), Function(u"DoSolve", DoSolveFunction, 0, 0),
 };
 
-TAppVarGroup g_variableGroups[2];
-TAppVarGroup g_functionGroup;
-TAppViewEntry g_views[kViewCount];
-
 } // namespace
 
 void InstallTriSolveApp()
 {
-    TAppClass c = appframe::AppClassFromTable(AppTriangleSolver, g_views, kViewCount);
-    trisolveapp::InstallViews(g_views);
-    g_views[2].helpId = 419;
-    appframe::UseSymbSetupView(g_views[3]);
-    g_variableGroups[0] = appframe::Group(AppGroupNumeric, kNumericVariables);
-    g_variableGroups[1] = AppModesGroup();
-    g_functionGroup = appframe::Group(AppGroupFunctions, kFunctions);
-    c.start = appframe::StartOnView<2>;
-    c.exit = appframe::ExitQuietly;
-    c.readChunk = ReadStateChunk;
-    c.writeChunk = WriteStateChunk;
-    c.varGroupCount = 2;
-    c.varGroups = g_variableGroups;
-    c.functionGroupCount = 1;
-    c.functionGroups = &g_functionGroup;
-    c.releaseState = nullptr;
-    InstallAppClass(AppTriangleSolver, c, DefaultState());
+    appframe::InstallSolverApp({AppTriangleSolver, 419, InstallViews, kNumericVariables, kFunctions, ReadStateChunk,
+                                WriteStateChunk},
+                               DefaultState());
 }

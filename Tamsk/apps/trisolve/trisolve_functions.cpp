@@ -1,5 +1,6 @@
 #include "Tamsk/apps/trisolve/trisolve_functions.h"
 
+#include "Tamsk/apps/app_function_values.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/real_functions.h"
@@ -13,22 +14,6 @@
 namespace trisolveapp {
 
 namespace {
-
-TVexaObj *RealList(const TBcdReal *values, int count)
-{
-    std::vector<TVexaObj *> items;
-    for (int i = 0; i < count; ++i) {
-        TVexaObj *item = NewRealObject(&values[i], 0, false);
-        if (!item || IsErrorObject(item)) {
-            for (TVexaObj *made : items)
-                ReleaseObject(made);
-            return ErrorObject(ErrInsufficientMemory);
-        }
-        items.push_back(item);
-    }
-    TVexaObj *list = NewListFromItems(items.data(), count);
-    return list ? list : ErrorObject(ErrInsufficientMemory);
-}
 
 // The computed fields in field order.
 int Computed(const TBcdReal *values, int mask, TBcdReal out[FieldCount])
@@ -44,30 +29,12 @@ int Computed(const TBcdReal *values, int mask, TBcdReal out[FieldCount])
 
 CApp *TriangleAppOf(const TBuiltinDesc *desc)
 {
-    if (desc && desc->owner) {
-        auto *owner = reinterpret_cast<CApp *>(const_cast<TAppHandle *>(desc->owner));
-        return owner->Number() == AppTriangleSolver ? owner : nullptr;
-    }
-    if (!g_system)
-        return nullptr;
-    if (g_system->currentApp && g_system->currentApp->Number() == AppTriangleSolver)
-        return g_system->currentApp;
-    return g_system->FindApp(u"Triangle Solver");
+    return appframe::OwnerApp(desc, AppTriangleSolver, u"Triangle Solver");
 }
 
-TTriangleState LoadTriangle(CApp *app)
-{
-    TTriangleState s;
-    if (!app || !ReadTriangleState(static_cast<const std::uint8_t *>(app->GetData()), StateBytes, &s))
-        s = TTriangleState{};
-    return s;
-}
+TTriangleState LoadTriangle(CApp *app) { return TStateHooks::Load(app); }
 
-void StoreTriangle(CApp *app, const TTriangleState &state)
-{
-    if (app)
-        WriteTriangleState(state, static_cast<std::uint8_t *>(app->GetDataForWrite()));
-}
+void StoreTriangle(CApp *app, const TTriangleState &state) { TStateHooks::Store(app, state); }
 
 bool DegreesMode() { return g_system && g_system->GetAngleMode() == AngleDegrees; }
 
@@ -113,7 +80,7 @@ TVexaObj *SolveCaseFunction(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     case CaseSsa: code = routines.Ssa(v[1], v[0], v[2], out, second, &two); break;
     default: code = routines.Sss(v[0], v[1], v[2], out); break;
     }
-    return code == ErrNone ? RealList(out, 3) : ErrorObject(code);
+    return code == ErrNone ? appframe::RealListResult(out, 3) : ErrorObject(code);
 }
 
 TVexaObj *DoSolveFunction(const TBuiltinDesc *desc, TVexaObj **, int argc)
@@ -129,10 +96,10 @@ TVexaObj *DoSolveFunction(const TBuiltinDesc *desc, TVexaObj **, int argc)
         return ErrorObject(SolveResultError(result));
     TBcdReal values[FieldCount]{};
     const int n = Computed(solution.first, solution.computed, values);
-    TVexaObj *first = RealList(values, n);
+    TVexaObj *first = appframe::RealListResult(values, n);
     if (!solution.hasSecond || IsErrorObject(first))
         return first;
-    TVexaObj *second = RealList(values, Computed(solution.second, solution.computed, values));
+    TVexaObj *second = appframe::RealListResult(values, Computed(solution.second, solution.computed, values));
     if (IsErrorObject(second)) {
         ReleaseObject(first);
         return second;

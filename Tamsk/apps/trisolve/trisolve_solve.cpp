@@ -82,32 +82,49 @@ struct TCalc {
             return Check(ErrUndefinedResult, x);
         return x;
     }
+    // The third angle of a triangle with angles a and b.
+    TBcdReal ThirdAngle(const TBcdReal &a, const TBcdReal &b)
+    {
+        return Negative(SubRounded(SubRounded(r.HalfTurn(), a), b));
+    }
+    // By the law of sines, the sides opposite first and second from side,
+    // which is opposite the angle opposite.
+    void Sines(const TBcdReal &side, const TBcdReal &opposite, const TBcdReal &first, const TBcdReal &second,
+               TBcdReal out[2])
+    {
+        const TBcdReal sinOpposite = Sin(opposite);
+        out[0] = Div(MulRounded(side, Sin(first)), sinOpposite);
+        out[1] = Div(MulRounded(side, Sin(second)), sinOpposite);
+    }
 };
+
+// Two angles and a side, opposite alpha or between the two: the two other
+// sides and the third angle.
+TErrorCode TwoAngles(const TTriangleRoutines &r, const TBcdReal &alpha, const TBcdReal &beta, const TBcdReal &side,
+                     bool between, TBcdReal out[3])
+{
+    TCalc c{r};
+    const TBcdReal gamma = c.ThirdAngle(alpha, beta);
+    if (between)
+        c.Sines(side, gamma, alpha, beta, out);
+    else
+        c.Sines(side, alpha, beta, gamma, out);
+    out[2] = gamma;
+    return c.code;
+}
 
 } // namespace
 
 TErrorCode TTriangleRoutines::Aas(const TBcdReal &alpha, const TBcdReal &beta, const TBcdReal &side,
                                   TBcdReal out[3]) const
 {
-    TCalc c{*this};
-    const TBcdReal gamma = c.Negative(SubRounded(SubRounded(HalfTurn(), alpha), beta));
-    const TBcdReal sinAlpha = c.Sin(alpha);
-    out[0] = c.Div(MulRounded(side, c.Sin(beta)), sinAlpha);
-    out[1] = c.Div(MulRounded(side, c.Sin(gamma)), sinAlpha);
-    out[2] = gamma;
-    return c.code;
+    return TwoAngles(*this, alpha, beta, side, false, out);
 }
 
 TErrorCode TTriangleRoutines::Asa(const TBcdReal &alpha, const TBcdReal &side, const TBcdReal &beta,
                                   TBcdReal out[3]) const
 {
-    TCalc c{*this};
-    const TBcdReal gamma = c.Negative(SubRounded(SubRounded(HalfTurn(), alpha), beta));
-    const TBcdReal sinGamma = c.Sin(gamma);
-    out[0] = c.Div(MulRounded(side, c.Sin(alpha)), sinGamma);
-    out[1] = c.Div(MulRounded(side, c.Sin(beta)), sinGamma);
-    out[2] = gamma;
-    return c.code;
+    return TwoAngles(*this, alpha, beta, side, true, out);
 }
 
 TErrorCode TTriangleRoutines::Sas(const TBcdReal &s1, const TBcdReal &theta, const TBcdReal &s2,
@@ -122,7 +139,7 @@ TErrorCode TTriangleRoutines::Sas(const TBcdReal &s1, const TBcdReal &theta, con
               MulRounded(MulRounded(Int(2), third), s2));
     const TBcdReal opposite1 = c.Acos(cosine);
     out[0] = third;
-    out[1] = c.Negative(SubRounded(SubRounded(HalfTurn(), theta), opposite1));
+    out[1] = c.ThirdAngle(theta, opposite1);
     out[2] = opposite1;
     return c.code;
 }
@@ -149,7 +166,7 @@ TErrorCode TTriangleRoutines::Ssa(const TBcdReal &s1, const TBcdReal &s2, const 
             pair = true;
     }
     auto triangle = [&](const TBcdReal &phi, TBcdReal values[3]) {
-        const TBcdReal psi = c.Negative(SubRounded(SubRounded(HalfTurn(), theta), phi));
+        const TBcdReal psi = c.ThirdAngle(theta, phi);
         values[0] = MulRounded(s2, c.Div(c.Sin(psi), sinTheta));
         values[1] = phi;
         values[2] = psi;

@@ -43,22 +43,4 @@ void WriteTriangleState(const TTriangleState &s, std::uint8_t out[StateBytes])
     w.U32LE(s.spare);
 }
 
-const std::uint8_t *DefaultState()
-{
-    static const std::uint8_t bytes[StateBytes] = {};
-    return bytes;
-}
-
-bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor)
-{
-    return appframe::ReadStateBlock<TTriangleState, StateBytes>(index, data, length, descriptor,
-                                                                ReadTriangleState, DefaultState(), WriteTriangleState);
-}
-
-int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor)
-{
-    return appframe::WriteStateBlock<TTriangleState, StateBytes>(length, data, index, descriptor,
-                                                                 ReadTriangleState, WriteTriangleState);
-}
-
 } // namespace trisolveapp

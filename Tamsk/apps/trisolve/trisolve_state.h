@@ -4,6 +4,7 @@
 // right-triangle mode and four unused bytes: 104 bytes.
 #pragma once
 
+#include "Tamsk/apps/app_state_hooks.h"
 #include "Tamsk/numbers/bcd_real.h"
 
 #include <cstddef>
@@ -32,10 +33,11 @@ struct TTriangleState {
 bool ReadTriangleState(const std::uint8_t *bytes, std::size_t size, TTriangleState *out);
 void WriteTriangleState(const TTriangleState &state, std::uint8_t out[StateBytes]);
 
-const std::uint8_t *DefaultState();
-
-// The app file's chunk hooks: chunk 0 is the whole block, nothing else.
-bool ReadStateChunk(int index, const void *data, std::uint32_t length, TAppDescriptor *descriptor);
-int WriteStateChunk(std::uint32_t *length, void **data, int index, TAppDescriptor *descriptor);
+// The default block (all zero, blank) and the app file's chunk hooks: chunk 0
+// is the whole block, read back in its own form.
+using TStateHooks = appframe::TBlockStateHooks<TTriangleState, StateBytes, ReadTriangleState, WriteTriangleState, appframe::ZeroStateBlock<StateBytes>, true>;
+inline constexpr auto DefaultState = TStateHooks::DefaultState;
+inline constexpr TAppChunkReader ReadStateChunk = TStateHooks::ReadChunk;
+inline constexpr TAppChunkWriter WriteStateChunk = TStateHooks::WriteChunk;
 
 } // namespace trisolveapp
