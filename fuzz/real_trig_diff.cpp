@@ -1,10 +1,15 @@
 // Differential target: TrigReal on the binary worker against the
-// digit-by-digit TrigRealDigitwise for all four functions, on a finite real
-// and angle mode built from the input; and the rotated vector read off in
-// binary (with its fallback) against the step-by-step rotations, on a folded
-// angle with all 30 decimals. Any difference in record or code aborts.
+// digit-by-digit TrigRealDigitwise, and TrigRealRounded against
+// RoundReal12(TrigReal), for all four functions, on a finite real and angle
+// mode built from the input; and on a folded angle with all 30 decimals the
+// rotated vector read off in binary (with its fallback) against the
+// step-by-step rotations, and the 12-digit sine and cosine read off a double
+// against the 15-digit chain rounded. Any difference in record or code
+// aborts.
 #include "Tamsk/numbers/real_functions.h"
 #include "Tamsk/numbers/real_trig_core.h"
+#include "Tamsk/numbers/real_trig_rounded.h"
+#include "Tamsk/numbers/trig_rounded_binary.h"
 #include "Tamsk/numbers/trig_vector_binary.h"
 #include "fuzz/fuzz_reals.h"
 
@@ -64,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (TrigReal(&x, &fast, selector, mode) != TrigRealDigitwise(&x, &slow, selector, mode) ||
             std::memcmp(&fast, &slow, sizeof fast) != 0)
             std::abort();
+        TBcdReal rounded{}, composed{};
+        if (TrigRealRounded(&x, &rounded, selector, mode) !=
+                RoundReal12(TrigReal(&x, &composed, selector, mode), &composed, false) ||
+            std::memcmp(&rounded, &composed, sizeof rounded) != 0)
+            std::abort();
     }
     const TrigCore::TFixedAngle angle = TakeAngle(data, size);
     TrigCore::TDecimal15 fastX{}, fastY{}, stepX{}, stepY{};
@@ -71,5 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TrigCore::VectorDigitsStepwise(angle, &stepX, &stepY);
     if (fastX.m != stepX.m || fastX.e != stepX.e || fastY.m != stepY.m || fastY.e != stepY.e)
         std::abort();
+    for (bool sine : {false, true}) {
+        TBcdReal read{}, chain{};
+        if (!TrigCore::SineCosineRounded12(angle, sine, &read))
+            continue;
+        // From the cotangent the sine, from the tangent the cosine.
+        Decimal15ToReal(TrigCore::CosineOfTangent(sine ? TrigCore::Div15(stepX, stepY) : TrigCore::Div15(stepY, stepX)),
+                        &chain);
+        if (RoundReal12(ErrInexact, &read, false) != RoundReal12(ErrInexact, &chain, false) ||
+            std::memcmp(&read, &chain, sizeof read) != 0)
+            std::abort();
+    }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_functions.h"
+#include "Tamsk/numbers/real_trig_rounded.h"
 
 namespace {
 
@@ -82,6 +83,12 @@ TVexaObj *ApplyRule(const TFunctionRule &rule, TVexaObj **args, int argc)
     return ErrorObject(ErrBadArgumentType);
 }
 
+// RealAnswer for a value that TrigRealRounded has rounded already.
+TVexaObj *RoundedAnswer(TErrorCode status, TBcdReal *value)
+{
+    return IsMathOk(status) ? NewRealObject(value, 0, false) : StatusObject(status);
+}
+
 // The circular functions: a sexagesimal real counts in degrees, an angle
 // with a unit in radians, everything else in the angle mode.
 TVexaObj *Circular(int selector, TComplexRoutine complex, TVexaObj **args, int argc)
@@ -91,11 +98,11 @@ TVexaObj *Circular(int selector, TComplexRoutine complex, TVexaObj **args, int a
     if (arg && ObjectType(arg) == ObjUnit) {
         if (UnitValueToRadians(arg, &x))
             return ErrorObject(ErrInvalidInput);
-        return RealAnswer(TrigReal(&x, &out, selector, AngleRadians), &out, 0);
+        return RoundedAnswer(TrigRealRounded(&x, &out, selector, AngleRadians), &out);
     }
     if (ReadPlain(arg, &x)) {
         const bool marked = ObjectType(arg) == ObjReal && (ObjectFlags(arg) & RealSexagesimalFlag);
-        return RealAnswer(TrigReal(&x, &out, selector, marked ? AngleDegrees : AngleModeNow()), &out, 0);
+        return RoundedAnswer(TrigRealRounded(&x, &out, selector, marked ? AngleDegrees : AngleModeNow()), &out);
     }
     if (arg && ObjectType(arg) == ObjComplex)
         return ComplexFunction(complex, arg);

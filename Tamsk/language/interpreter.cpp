@@ -386,13 +386,16 @@ TState StepListInProgress(TRun &run, int frame)
     TVexaObj **args = context->FrameArgs(frame);
     const TBuiltinDesc *shared = context->FrameDesc(frame);
     const bool frameless = n <= FramelessArgLimit && !IsBuiltinDisabled(shared);
+    // Whether a pure row goes without a frame does not depend on the
+    // elements: asked once, not for each of them.
+    const bool pure = frameless && FramelessCallKind(shared, args, n) == TFramelessCall::Pure;
     for (;;) {
         bool plain = frameless;
         for (int i = 0; i < n; ++i) {
             elements[i] = IsObjectOfType(args[i], ObjList) ? ListItems(args[i])[record->fill] : args[i];
             plain = plain && IsPlainValue(elements[i]) && !IsObjectOfType(elements[i], ObjList);
         }
-        plain = plain && IsFramelessCall(shared, elements, n);
+        plain = plain && (pure || IsFramelessCall(shared, elements, n));
         TVexaObj *value = plain ? CallFrameless(context, shared, elements, n) : nullptr;
         if (!value)
             break;

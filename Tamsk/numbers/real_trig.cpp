@@ -1,15 +1,19 @@
 // Circular functions: 32-digit argument reduction, then pseudo-division of
 // the angle by the arc tangents of 10^-k and pseudo-multiplication of a
 // vector (the tangent workers of real_trig_core.h); sine and cosine come from
-// the tangent or cotangent as 1 / sqrt(1 + t^2).
+// the tangent or cotangent as 1 / sqrt(1 + t^2). Rounded to 12 digits, those
+// two are read off a double estimate where that is certain
+// (trig_rounded_binary.h).
 #include "Tamsk/numbers/real_functions.h"
 
-#include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/numbers/calendar.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real_rounding_inline.h"
 #include "Tamsk/numbers/real_trig_core.h"
+#include "Tamsk/numbers/real_trig_rounded.h"
+#include "Tamsk/toolboxes/object_header.h"
 
 using namespace TrigCore;
 
@@ -58,7 +62,10 @@ TErrorCode TinyAngleTrig(const TBcdReal *t, unsigned flags, TBcdReal *out)
     return FinishTrig(result, flags, out);
 }
 
-TErrorCode TrigRealWith(const TTrigWorker &worker, const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode)
+// rounded: the caller rounds the result to 12 digits (RoundReal12), so a
+// sine or cosine need only round the same way.
+TErrorCode TrigRealWith(const TTrigWorker &worker, const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode,
+                        bool rounded)
 {
     if (!IsFiniteReal(x)) {
         SetRealValue(out, &RealUndefined);
@@ -87,12 +94,15 @@ TErrorCode TrigRealWith(const TTrigWorker &worker, const TBcdReal *x, TBcdReal *
     TBcdReal radians = angle;
     if (degrees)
         MulReal15(&angle, &DegreesToRadians, &radians);
-    if (LessReal(&radians, &kTinyRadians))
+    // A leading digit at 1E-7 or above settles it without the comparison.
+    const bool plainlyAbove = radians.kind == KindPositive && (radians.mantissa >> 56) != 0 && radians.exponent >= -7;
+    if (!plainlyAbove && LessReal(&radians, &kTinyRadians))
         return TinyAngleTrig(&radians, flags, out);
 
     TBcdReal result;
     if ((flags & FlagSqrt) && worker.sineCosine) {
-        if (worker.sineCosine(&angle, degrees, &flags, &result) == ErrDivideByZero)
+        const auto sineCosine = rounded && worker.sineCosineRounded ? worker.sineCosineRounded : worker.sineCosine;
+        if (sineCosine(&angle, degrees, &flags, &result) == ErrDivideByZero)
             result = RealZero;
         return FinishTrig(result, flags, out);
     }
@@ -112,16 +122,24 @@ TErrorCode TrigRealWith(const TTrigWorker &worker, const TBcdReal *x, TBcdReal *
     return FinishTrig(result, flags, out);
 }
 
+constexpr TTrigWorker kBinaryWorker{TangentBinary, CosineFromTangentBinary, SineCosineBinary, SineCosineRoundedBinary};
+
 } // namespace
 
 TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode)
 {
-    return TrigRealWith({TangentBinary, CosineFromTangentBinary, SineCosineBinary}, x, out, selector, mode);
+    return TrigRealWith(kBinaryWorker, x, out, selector, mode, false);
+}
+
+TErrorCode TrigRealRounded(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode)
+{
+    return RoundReal12Inline(TrigRealWith(kBinaryWorker, x, out, selector, mode, true), out, false);
 }
 
 TErrorCode TrigRealDigitwise(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode)
 {
-    return TrigRealWith({TangentDigitwise, CosineFromTangentDigitwise, nullptr}, x, out, selector, mode);
+    return TrigRealWith({TangentDigitwise, CosineFromTangentDigitwise, nullptr, nullptr}, x, out, selector, mode,
+                        false);
 }
 
 namespace {
@@ -331,12 +349,12 @@ TErrorCode SubRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 
 TErrorCode SinRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode)
 {
-    return RoundReal12(TrigReal(x, out, TrigSin, mode), out, false);
+    return TrigRealRounded(x, out, TrigSin, mode);
 }
 
 TErrorCode CosRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode)
 {
-    return RoundReal12(TrigReal(x, out, TrigCos, mode), out, false);
+    return TrigRealRounded(x, out, TrigCos, mode);
 }
 
 TErrorCode TanRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode)

@@ -51,15 +51,19 @@ enum : unsigned {
 // (non-negative), and the code is ErrDivideByZero at a pole. Cosine: the
 // sine or cosine 1 / sqrt(1 + t^2) of that t. Sine/cosine, when given: both
 // steps in one, the same flags and result, ErrDivideByZero at the pole.
+// Rounded sine/cosine, when given: as sine/cosine, but its result need only
+// round to the same 12 digits (for the callers that round it so).
 struct TTrigWorker {
     TErrorCode (*tangent)(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *t);
     void (*cosine)(const TBcdReal *t, TBcdReal *out);
     TErrorCode (*sineCosine)(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out);
+    TErrorCode (*sineCosineRounded)(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out);
 };
 
 TErrorCode TangentBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *t);
 void CosineFromTangentBinary(const TBcdReal *t, TBcdReal *out);
 TErrorCode SineCosineBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out);
+TErrorCode SineCosineRoundedBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out);
 TErrorCode TangentDigitwise(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *t);
 void CosineFromTangentDigitwise(const TBcdReal *t, TBcdReal *out);
 

@@ -9,6 +9,7 @@
 
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/trig_decimal15.h"
+#include "Tamsk/numbers/trig_rounded_binary.h"
 #include "Tamsk/numbers/trig_vector_binary.h"
 
 #include <array>
@@ -540,24 +541,43 @@ TErrorCode TangentBinary(const TBcdReal *angle, bool degrees, unsigned *flags, T
     return ErrNone;
 }
 
-TErrorCode SineCosineBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out)
+namespace {
+
+// SineCosineBinary from the folded angle on.
+TErrorCode SineCosineOfFolded(TFix r, unsigned flags, TBcdReal *out)
 {
-    const TFix r = FoldedAngle(angle, degrees, flags);
     TBcdReal t;
     if (r >= kTinyAngle) {
         // The tangent stays a binary mantissa on its way into the cosine
         // when CosineFromTangentBinary would take it the same way.
-        const TDecimal15 v = FoldedTangent(r, *flags);
+        const TDecimal15 v = FoldedTangent(r, flags);
         if (v.m >= Decimal15::Ten14 && v.m < Decimal15::Ten15 && v.e >= -9999 && v.e <= 9999) {
             Decimal15ToReal(CosineOfTangent(v), out);
             return ErrNone;
         }
         Decimal15ToReal(v, &t);
-    } else if (TinyTangent(r, *flags, &t) == ErrDivideByZero) {
+    } else if (TinyTangent(r, flags, &t) == ErrDivideByZero) {
         return ErrDivideByZero;
     }
     CosineFromTangentBinary(&t, out);
     return ErrNone;
+}
+
+} // namespace
+
+TErrorCode SineCosineBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out)
+{
+    return SineCosineOfFolded(FoldedAngle(angle, degrees, flags), *flags, out);
+}
+
+TErrorCode SineCosineRoundedBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out)
+{
+    const TFix r = FoldedAngle(angle, degrees, flags);
+    // From the tangent 1 / sqrt(1 + t^2) is the cosine, from the cotangent
+    // the sine.
+    if (r >= kTinyAngle && SineCosineRounded12(r, (*flags & FlagCot) != 0, out)) [[likely]]
+        return ErrNone;
+    return SineCosineOfFolded(r, *flags, out);
 }
 
 void CosineFromTangentBinary(const TBcdReal *t, TBcdReal *out)

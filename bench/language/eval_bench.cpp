@@ -1,8 +1,9 @@
 // The evaluator on two everyday loads: a counting loop that stores into
 // home variables a million times, and SIN mapped over a 10,000-item list
-// (beside it the bare SIN arithmetic over the same values, so that the
-// mapping's own cost shows). giac_eval_bench.cpp runs the same computations
-// through giac's evaluator; counter x_giac is our CPU time over giac's.
+// (beside it the bare SIN arithmetic over the same values, and the unary
+// minus mapped over the list, so that the mapping's own cost shows).
+// giac_eval_bench.cpp runs the same computations through giac's evaluator;
+// counter x_giac is our CPU time over giac's.
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/interpreter.h"
@@ -79,13 +80,14 @@ void FirmwareForLoop(benchmark::State &state)
 }
 BENCHMARK(FirmwareForLoop)->Unit(benchmark::kMillisecond);
 
-void FirmwareSinOverList(benchmark::State &state)
+// A built-in mapped over the benchmark's list, its answers checked for count.
+void MapOverList(benchmark::State &state, const char16_t *name)
 {
     const std::vector<TBcdReal> inputs = SinInputs();
     TVexaObj *list = NewList(kListSize);
     for (int i = 0; i < kListSize; ++i)
         ListReplaceItem(list, i, NewRealObject(&inputs[i], 0, true));
-    TVexaObj *call = NewCallNode(FindBuiltinByName(u"SIN", 0), &list, 1);
+    TVexaObj *call = NewCallNode(FindBuiltinByName(name, 0), &list, 1);
     RetainObject(call);
     const CGiacRatio ratio(GiacSinOverListSeconds);
     for (auto _ : state) {
@@ -98,7 +100,13 @@ void FirmwareSinOverList(benchmark::State &state)
     ReleaseObjectRef(call);
     state.SetItemsProcessed(state.iterations() * kListSize);
 }
+
+void FirmwareSinOverList(benchmark::State &state) { MapOverList(state, u"SIN"); }
 BENCHMARK(FirmwareSinOverList)->Unit(benchmark::kMillisecond);
+
+// The mapping alone: a new real for each item, next to no arithmetic.
+void FirmwareNegOverList(benchmark::State &state) { MapOverList(state, u"NEG"); }
+BENCHMARK(FirmwareNegOverList)->Unit(benchmark::kMillisecond);
 
 // The SIN arithmetic alone over the same values: no objects, no evaluator.
 void FirmwareSinArithmetic(benchmark::State &state)

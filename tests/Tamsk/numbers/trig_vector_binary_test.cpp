@@ -7,6 +7,7 @@
 #include "Tamsk/numbers/real_functions.h"
 #include "Tamsk/numbers/real_trig_core.h"
 #include "Tamsk/numbers/trig_vector_binary.h"
+#include "tests/Tamsk/numbers/fixed_angle_text.h"
 #include "tests/Tamsk/numbers/random_real_digits.h"
 
 #include <gtest/gtest.h>
@@ -21,26 +22,7 @@ namespace {
 using TrigCore::TDecimal15;
 using TrigCore::TFixedAngle;
 
-constexpr TBcdReal kPoison{0xAAAA, 0, 0, 0, 0};
 constexpr std::uint64_t kTen15 = 1000000000000000ull;
-
-TFixedAngle Fixed(const char *digits)
-{
-    TFixedAngle v = 0;
-    for (const char *c = digits; *c; ++c)
-        v = v * 10 + static_cast<unsigned>(*c - '0');
-    return v;
-}
-
-std::string Describe(TFixedAngle v)
-{
-    std::string text;
-    do {
-        text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
-        v /= 10;
-    } while (v);
-    return text;
-}
 
 bool Same(TDecimal15 a, TDecimal15 b) { return a.m == b.m && a.e == b.e; }
 
