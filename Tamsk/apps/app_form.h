@@ -2,6 +2,7 @@
 // view's title and the app's string, starting on its first edit field.
 #pragma once
 
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 
 #include <cstdint>
@@ -14,17 +15,12 @@ const char16_t *ViewFormTitle(Cdialog *form, std::uint32_t, char16_t *buffer, in
     return FormatViewTitle(form, TitleId, buffer, room);
 }
 
-// A page with the event hook and help topic, and no fields yet.
+// A page with the event hook and help topic, and no fields yet: the
+// caller adds them to the builder.
 template <std::uint32_t TitleId>
-TDialogPage ViewFormPage(TDialogPage::TEventFn event, std::uint32_t helpTopic)
+constexpr TDialogPageBuilder ViewFormPage(TDialogPage::TEventFn event, std::uint32_t helpTopic)
 {
-    TDialogPage p;
-    p.initialKind = kDialogEdit;
-    p.initialIndex = 0;
-    p.event = event;
-    p.title = ViewFormTitle<TitleId>;
-    p.helpTopic = helpTopic;
-    return p;
+    return DialogPage(0, kDialogEdit).Event(event).Title(ViewFormTitle<TitleId>).Help(helpTopic);
 }
 
 } // namespace appframe

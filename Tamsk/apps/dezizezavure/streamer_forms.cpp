@@ -9,6 +9,7 @@
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/desktop.h"
@@ -237,16 +238,11 @@ const char16_t *Title(Cdialog *, std::uint32_t, char16_t *, int)
 template <std::uint32_t TitleId, TFormKind Kind, std::size_t N>
 TDialogPage Page(const TDialogEdit (&edits)[N])
 {
-    TDialogPage p;
-    p.flags = dialog_page::kModal;
-    p.initialKind = kDialogEdit;
-    p.editCount = static_cast<std::uint32_t>(N);
-    p.edits = edits;
-    p.event = FormEvent;
-    p.closeHook = CloseForm;
-    p.userData = Kind;
-    p.title = Title<TitleId>;
-    return p;
+    return DialogPage(dialog_page::kModal, kDialogEdit)
+        .Edits(edits)
+        .Event(FormEvent)
+        .Closes(CloseForm)
+        .Title(Title<TitleId>, Kind);
 }
 
 const TDialogPage &ExperimentPage()

@@ -172,14 +172,8 @@ const TDialogPage &FormPage()
         c.label.stringId = 240;
         return c;
     }()};
-    static const TDialogPage page = [] {
-        TDialogPage p = appframe::ViewFormPage<kStringTitle>(FormEvent, kFormHelp);
-        p.editCount = FormFieldCount;
-        p.edits = edits;
-        p.checkCount = 1;
-        p.checks = checks;
-        return p;
-    }();
+    static const TDialogPage page =
+        appframe::ViewFormPage<kStringTitle>(FormEvent, kFormHelp).Edits(edits).Checks(checks);
     return page;
 }
 

@@ -8,6 +8,7 @@
 #include "Tamsk/apps/geometry/geo_parameters.h"
 #include "Tamsk/apps/geometry/geo_plot_view.h"
 #include "Tamsk/apps/geometry/geo_setup.h"
+#include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/forms/input_form.h"
@@ -85,31 +86,8 @@ const char16_t *CountText(CChoose2 *, int index)
 }
 
 struct TChoiceLists {
-    TChooseItem modes[kModes];
-    const TChooseItem *modePointers[kModes];
-    TChooseItem modeList;
-    TChooseItem counts[kChoiceCount];
-    const TChooseItem *countPointers[kChoiceCount];
-    TChooseItem countList;
-
-    TChoiceLists()
-    {
-        for (int i = 0; i < kModes; ++i) {
-            modes[i].word = ChooseWord(kChooseFixedEntry, kStringNoAnimation + static_cast<std::uint32_t>(i));
-            modePointers[i] = &modes[i];
-        }
-        modeList.word = ChooseWord(kChooseList, 0);
-        modeList.sub.items = modePointers;
-        modeList.count = kModes;
-        for (int i = 0; i < kChoiceCount; ++i) {
-            counts[i].word = ChooseWord(kChooseTextEntry, 0);
-            counts[i].sub.text = CountText;
-            countPointers[i] = &counts[i];
-        }
-        countList.word = ChooseWord(kChooseList, 0);
-        countList.sub.items = countPointers;
-        countList.count = kChoiceCount;
-    }
+    TSetupFixedList<kModes> modes{{kStringNoAnimation, kStringNoAnimation + 1, kStringNoAnimation + 2}};
+    TSetupTextList<kChoiceCount> counts{CountText};
 };
 
 const TChoiceLists &Lists()
@@ -152,36 +130,23 @@ const TMenuDef &FormKeys()
     return menu;
 }
 
-TDialogChoose Choose(int y, int width, const TChooseItem *list, std::uint32_t labelId, std::uint32_t helpId)
+constexpr TDialogChoose Choose(int y, int width, const TChooseItem *list, std::uint32_t labelId,
+                               std::uint32_t helpId)
 {
-    TDialogChoose c;
-    c.x = 125;
-    c.y = y;
-    c.width = width;
-    c.list = list;
-    c.helpId = helpId;
-    c.label = {nullptr, labelId, nullptr};
-    return c;
+    return SetupChoose(125, y, width, {nullptr, labelId, nullptr}, helpId, list);
 }
 
-TDialogEdit Edit(int y, std::uint32_t labelId, std::uint32_t helpId)
+constexpr TDialogEdit Edit(int y, std::uint32_t labelId, std::uint32_t helpId)
 {
-    TDialogEdit e;
-    e.x = 125;
-    e.y = y;
-    e.width = 188;
-    e.flags = dialog_edit::kNumeric;
-    e.helpId = helpId;
-    e.label = {nullptr, labelId, nullptr};
-    return e;
+    return SetupEdit(125, y, 188, {nullptr, labelId, nullptr}, helpId);
 }
 
 const TDialogPage &Page()
 {
     static const TDialogChoose chooses[3] = {
-        Choose(24, 188, &Lists().modeList, 2775, 2774),
-        Choose(50, 60, &Lists().countList, 2777, 2776),
-        Choose(76, 60, &Lists().countList, 2779, 2778),
+        Choose(24, 188, &Lists().modes.list, 2775, 2774),
+        Choose(50, 60, &Lists().counts.list, 2777, 2776),
+        Choose(76, 60, &Lists().counts.list, 2779, 2778),
     };
     static const TDialogEdit edits[4] = {
         Edit(102, 2781, 2780),
@@ -189,21 +154,13 @@ const TDialogPage &Page()
         Edit(154, 2785, 2784),
         Edit(180, 2787, 2786),
     };
-    static const TDialogPage page = [] {
-        TDialogPage p;
-        p.flags = dialog_page::kModal;
-        p.chooseCount = 3;
-        p.chooses = chooses;
-        p.editCount = 4;
-        p.edits = edits;
-        p.initialKind = kDialogChoose;
-        p.initialIndex = 0;
-        p.closeHook = GeoParameterFormClose;
-        p.event = GeoParameterForm;
-        p.userData = kStringTitle;
-        p.menu = &FormKeys();
-        return p;
-    }();
+    static const TDialogPage page = DialogPage(dialog_page::kModal, kDialogChoose)
+                                        .Chooses(chooses)
+                                        .Edits(edits)
+                                        .Closes(GeoParameterFormClose)
+                                        .Event(GeoParameterForm)
+                                        .UserData(kStringTitle)
+                                        .Menu(&FormKeys());
     return page;
 }
 

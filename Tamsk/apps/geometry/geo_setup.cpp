@@ -5,6 +5,7 @@
 #include "Tamsk/apps/geometry/geo_setup.h"
 
 #include "Tamsk/apps/geometry/geo_app.h"
+#include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
@@ -158,27 +159,14 @@ int GeoSetupEvent(Cdialog *form, int code, void *value, int kind)
 
 namespace {
 
-TDialogEdit Edit(int x, int y, int width, std::uint32_t labelId, std::uint32_t helpId)
+constexpr TDialogEdit Edit(int x, int y, int width, std::uint32_t labelId, std::uint32_t helpId)
 {
-    TDialogEdit e;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.flags = dialog_edit::kNumeric;
-    e.helpId = helpId;
-    e.label = {nullptr, labelId, nullptr};
-    return e;
+    return SetupEdit(x, y, width, {nullptr, labelId, nullptr}, helpId);
 }
 
-TDialogCheck Check(int x, int y, std::uint32_t labelId, std::uint32_t helpId)
+constexpr TDialogCheck Check(int x, int y, std::uint32_t labelId, std::uint32_t helpId)
 {
-    TDialogCheck c;
-    c.x = x;
-    c.y = y;
-    c.width = 60;
-    c.helpId = helpId;
-    c.label = {nullptr, labelId, nullptr};
-    return c;
+    return SetupCheck(x, y, 60, {nullptr, labelId, nullptr}, helpId);
 }
 
 const TDialogPage &SetupPage()
@@ -192,17 +180,8 @@ const TDialogPage &SetupPage()
         Check(94, 128, 293, 627), Check(250, 128, 294, 630), Check(94, 154, 297, 628),
         Check(250, 154, 923, 924), Check(94, 180, 2760, 2759),
     };
-    static const TDialogPage page = [] {
-        TDialogPage p;
-        p.checkCount = 5;
-        p.checks = checks;
-        p.editCount = 7;
-        p.edits = edits;
-        p.initialKind = kDialogEdit;
-        p.event = GeoSetupEvent;
-        p.helpTopic = 105;
-        return p;
-    }();
+    static const TDialogPage page =
+        DialogPage(0, kDialogEdit).Checks(checks).Edits(edits).Event(GeoSetupEvent).Help(105);
     return page;
 }
 

@@ -1,8 +1,6 @@
 #include "Tamsk/apps/graphing/graphing_plot_ui.h"
 
-#include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/graphing/graphing_views.h"
-#include "Tamsk/apps/graphing/graphing_zoom.h"
 #include "Tamsk/plot/autoscaler.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/system/system_object.h"
@@ -10,30 +8,6 @@
 #include <algorithm>
 
 namespace graphing {
-
-const Grapher::TMenuCommand *CGraphingPlotUI::GetMenuCommand(int id) const
-{
-    if (id == PlotCommandZoom)
-        return &GraphingZoomCommand();
-    return Grapher::GetMenuCommand(id);
-}
-
-const TChooseItem *CGraphingPlotUI::GetZoomMenu() const
-{
-    return GraphingZoomCommand().items(const_cast<CGraphingPlotUI *>(this));
-}
-
-const TDialogPage *CGraphingPlotUI::GetSetupForm(int page) const
-{
-    if (page == PlotPageZoomFactors)
-        return &ZoomFactorsPage();
-    return Grapher::GetSetupForm(page);
-}
-
-int CGraphingPlotUI::Autoscale(std::uint32_t mask, TPlotWindow *window)
-{
-    return AutoscaleCurves(this, mask, window);
-}
 
 void CGraphingPlotUI::InstallMenu(int plotMode, const TMenuKey *appKey)
 {

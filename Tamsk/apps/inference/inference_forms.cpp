@@ -146,9 +146,8 @@ std::array<TBuiltForm, kFormCount> &Forms()
                 b.edits.push_back(e);
                 b.fields.push_back({s.slot, s.check});
             }
-            b.page = appframe::ViewFormPage<kStringTitle>(FormEvent, kHelpTopic);
-            b.page.editCount = static_cast<std::uint32_t>(b.edits.size());
-            b.page.edits = b.edits.data();
+            b.page = appframe::ViewFormPage<kStringTitle>(FormEvent, kHelpTopic)
+                         .Edits(b.edits.data(), static_cast<std::uint32_t>(b.edits.size()));
             if (f == kRegressionC)
                 b.page.flags = dialog_page::kModal | dialog_page::kCommitAccepts;
             else if (f == kRegressionXC)

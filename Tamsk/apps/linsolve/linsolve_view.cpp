@@ -265,14 +265,9 @@ const TDialogPage &FormPage()
         message.text.callback = SolutionLabel;
         return l;
     }();
-    static const TDialogPage page = [] {
-        TDialogPage p = appframe::ViewFormPage<kStringTitle>(FormEvent, kFormHelp);
-        p.labelCount = static_cast<std::uint32_t>(labels.size());
-        p.labels = labels.data();
-        p.editCount = static_cast<std::uint32_t>(edits.size());
-        p.edits = edits.data();
-        return p;
-    }();
+    static const TDialogPage page = appframe::ViewFormPage<kStringTitle>(FormEvent, kFormHelp)
+                                        .Labels(labels.data(), static_cast<std::uint32_t>(labels.size()))
+                                        .Edits(edits.data(), static_cast<std::uint32_t>(edits.size()));
     return page;
 }
 

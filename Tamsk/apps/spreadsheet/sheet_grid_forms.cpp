@@ -1,6 +1,7 @@
 // The choosers and forms that the grid's soft keys open: the format menu
 // and its value lists, the name, width and height forms, "Go To", sort and
 // the read-only viewer of a cell's value.
+#include "Tamsk/apps/app_eqw_viewer.h"
 #include "Tamsk/apps/spreadsheet/sheet_commands.h"
 #include "Tamsk/apps/spreadsheet/sheet_data.h"
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
@@ -16,6 +17,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/menu.h"
@@ -339,14 +341,11 @@ const TDialogPage &FormPage(TFormKind kind)
     static bool made = false;
     if (!made) {
         for (int k = 0; k < 4; ++k) {
-            TDialogPage &p = pages[k];
-            p.flags = dialog_page::kModal;
-            p.editCount = 1;
-            p.edits = &edits[k];
-            p.initialKind = kDialogEdit;
-            p.closeHook = FormClosed;
-            p.event = FormEvent;
-            p.title = FormTitle;
+            pages[k] = DialogPage(dialog_page::kModal, kDialogEdit)
+                           .Edits(&edits[k], 1)
+                           .Closes(FormClosed)
+                           .Event(FormEvent)
+                           .Title(FormTitle);
         }
         made = true;
     }
@@ -390,29 +389,15 @@ void SortNodeChosen(CChoose2 *, const TMenuNode &node)
 
 // ---- The value viewer ----
 
-class CValueViewer : public CEqw5 {
-public:
-    CValueViewer(int h, const char16_t *text) : CEqw5(g_desktop, 0, 0, g_desktop ? g_desktop->width : 320, h, true, text)
-    {
+// A cell's value, over the screen down to the grid's bottom; closing it
+// puts the focus back on the grid.
+void ValueViewerClosed()
+{
+    if (CSpreadsheet *view = CurrentGridView(); view && g_desktop) {
+        g_desktop->SetFocus(view);
+        view->Moved();
     }
-    bool OnKey(TEvent *event) override
-    {
-        const int code = event ? event->KeyCode() : -1;
-        if (IsViewSwitchKey(code)) {
-            FlashForbidden();
-            return true;
-        }
-        if (code == kKeyEsc || code == kKeyEnter || code == kKeyOn) {
-            delete this;
-            if (CSpreadsheet *view = CurrentGridView(); view && g_desktop) {
-                g_desktop->SetFocus(view);
-                view->Moved();
-            }
-            return true;
-        }
-        return CEqw5::OnKey(event);
-    }
-};
+}
 
 } // namespace
 
@@ -469,7 +454,8 @@ void CSpreadsheet::ShowValue()
         FlashForbidden();
         return;
     }
-    if (auto *viewer = new (std::nothrow) CValueViewer(y + height, text); viewer && g_desktop)
+    if (auto *viewer = new (std::nothrow) CEqwViewer(0, y + height, text, {nullptr, ValueViewerClosed});
+        viewer && g_desktop)
         g_desktop->SetFocus(viewer);
     std::free(text);
 }

@@ -133,8 +133,6 @@ TRealRange CStat1VarPlotUI::GetXRange() const
 
 TBcdReal CStat1VarPlotUI::GetXPixelWidth() const { return ::GetXPixelWidth(GetXRange()); }
 
-int CStat1VarPlotUI::Autoscale(std::uint32_t mask, TPlotWindow *window) { return AutoscaleCurves(this, mask, window); }
-
 void CStat1VarPlotUI::AddDataToBounds(void *scaler)
 {
     const TStat1VarAppData *data = Data();
@@ -146,26 +144,12 @@ void CStat1VarPlotUI::AddDataToBounds(void *scaler)
     autoscaler->AddPoint({Real(box.xMax), Real(box.yMax)});
 }
 
-const Grapher::TMenuCommand *CStat1VarPlotUI::GetMenuCommand(int id) const
-{
-    if (id == PlotCommandZoom)
-        return &GraphingZoomCommand();
-    return Grapher::GetMenuCommand(id);
-}
-
-const TChooseItem *CStat1VarPlotUI::GetZoomMenu() const
-{
-    return GraphingZoomCommand().items(const_cast<CStat1VarPlotUI *>(this));
-}
-
 const TDialogPage *CStat1VarPlotUI::GetSetupForm(int page) const
 {
-    if (page == PlotPageZoomFactors)
-        return &ZoomFactorsPage();
     // Go To is the histogram's alone.
     if (page == PlotPageAppGoTo)
         return nullptr;
-    return Grapher::GetSetupForm(page);
+    return CZoomPlotUI::GetSetupForm(page);
 }
 
 } // namespace stat1

@@ -31,12 +31,9 @@ public:
     TRealRange GetXRange() const override;
     TBcdReal GetXPixelWidth() const override;
     bool DefersSetupCheck() const override { return false; }
-    int Autoscale(std::uint32_t mask, TPlotWindow *window) override;
     // The autoscale box of the plot's data, with its margins.
     void AddDataToBounds(void *scaler) override;
     int GetPlotHelpId() const override { return 240; }
-    const TMenuCommand *GetMenuCommand(int id) const override;
-    const TChooseItem *GetZoomMenu() const override;
     const TDialogPage *GetSetupForm(int page) const override;
     // The app's sketch draws the picture of the plot type; the app's
     // caption describes the trace.

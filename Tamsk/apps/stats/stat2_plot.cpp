@@ -470,8 +470,6 @@ TBcdReal CStat2PlotUI::EvaluateCurve(int i, const TBcdReal &x, TLazyEvalContext 
     return RealUndefined;
 }
 
-int CStat2PlotUI::Autoscale(std::uint32_t mask, TPlotWindow *window) { return AutoscaleCurves(this, mask, window); }
-
 void CStat2PlotUI::AddDataToBounds(void *scaler)
 {
     const TStat2VarAppData *data = Data();
@@ -487,18 +485,6 @@ void CStat2PlotUI::AddDataToBounds(void *scaler)
     auto *autoscaler = static_cast<CAutoscaler *>(scaler);
     autoscaler->AddPoint({box.xMin, box.yMin});
     autoscaler->AddPoint({box.xMax, box.yMax});
-}
-
-const Grapher::TMenuCommand *CStat2PlotUI::GetMenuCommand(int id) const
-{
-    if (id == PlotCommandZoom)
-        return &GraphingZoomCommand();
-    return Grapher::GetMenuCommand(id);
-}
-
-const TChooseItem *CStat2PlotUI::GetZoomMenu() const
-{
-    return GraphingZoomCommand().items(const_cast<CStat2PlotUI *>(this));
 }
 
 namespace {
@@ -521,8 +507,6 @@ bool GoToPointClosed(Cdialog *form, bool accepted)
 
 const TDialogPage *CStat2PlotUI::GetSetupForm(int page) const
 {
-    if (page == PlotPageZoomFactors)
-        return &ZoomFactorsPage();
     if (page == PlotPageAppGoTo) {
         // The form loads the cursor from the plot state.
         const_cast<CStat2PlotUI *>(this)->SaveCursorToPlotState();
@@ -531,7 +515,7 @@ const TDialogPage *CStat2PlotUI::GetSetupForm(int page) const
             return Grapher::GetSetupForm(PlotPageGoTo);
         return &pointPage;
     }
-    return Grapher::GetSetupForm(page);
+    return CZoomPlotUI::GetSetupForm(page);
 }
 
 const TMenuKey *CStat2PlotUI::AppKey() const { return &kFitKey; }

@@ -69,13 +69,10 @@ public:
     bool DefersSetupCheck() const override { return false; }
     // The fit of analysis i (an index of the five) at x.
     TBcdReal EvaluateCurve(int i, const TBcdReal &x, TLazyEvalContext &lazy) override;
-    int Autoscale(std::uint32_t mask, TPlotWindow *window) override;
     // Every point of the analyses with data, with the margins.
     void AddDataToBounds(void *scaler) override;
     void SaveCursorToPlotState() override { PlotState().cursorX = cursorX; }
     int GetPlotHelpId() const override { return 272; }
-    const TMenuCommand *GetMenuCommand(int id) const override;
-    const TChooseItem *GetZoomMenu() const override;
     const TDialogPage *GetSetupForm(int page) const override;
 
     // The app's data (null when Statistics 2Var is not current).

@@ -1,12 +1,12 @@
 // What the statistics apps' Plot views share: CStatPlotUI, the base of
-// their views on the plotting framework (their decorations, a curve layout
-// of one entry per choice, their soft menu and the start curtain shown when
-// the data cannot be plotted), the curves' colours (the analyses') and the
-// trace word they keep in the plot state's current-curve word.
+// their views on the plotting framework (the graphing zoom, their
+// decorations, a curve layout of one entry per choice, their soft menu and
+// the start curtain shown when the data cannot be plotted), the curves'
+// colours (the analyses') and the trace word in the current-curve word.
 #pragma once
 
+#include "Tamsk/apps/graphing/graphing_zoom_ui.h"
 #include "Tamsk/apps/stats/stat_app_data.h"
-#include "Tamsk/plot/plot_view.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/error_codes.h"
 #include "Tamsk/ui/popups/menu.h"
@@ -15,7 +15,7 @@
 
 struct TCurveSetOps;
 
-class CStatPlotUI : public Grapher {
+class CStatPlotUI : public graphing::CZoomPlotUI {
 public:
     explicit CStatPlotUI(int plotMode);
     std::uint32_t GetDecoratorStyle() const override;

@@ -270,12 +270,7 @@ const TDialogPage &FormPage()
         labels[0].width = 220;
         labels[0].lines = 2;
         labels[0].text.callback = MessageLabel;
-        TDialogPage p = appframe::ViewFormPage<kStringTitle>(FormEvent, kFormHelp);
-        p.labelCount = 1;
-        p.labels = labels;
-        p.editCount = FieldCount;
-        p.edits = fields;
-        return p;
+        return appframe::ViewFormPage<kStringTitle>(FormEvent, kFormHelp).Labels(labels, 1).Edits(fields).page;
     }();
     return page;
 }
