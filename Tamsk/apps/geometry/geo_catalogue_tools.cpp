@@ -231,6 +231,19 @@ constexpr TWholePick kMedianPick = {GeoIsSegment, 1, true, MedianArguments};
 constexpr TWholePick kCircumcirclePick = {GeoIsTriangleObject, 0, true, nullptr};
 constexpr TWholePick kEquilateralPick = {GeoIsTriangleObject, 0, false, nullptr};
 
+// The tools of those rows, named as the tool catalogue names them.
+template <const TWholePick &Pick>
+class CWholePickTool : public CWholeOrPartsTool {
+public:
+    CWholePickTool(CGeoPlot2 *host, const TGeoToolDesc &d) : CWholeOrPartsTool(host, d, Pick) {}
+};
+using CmidpointActionSequence = CWholePickTool<kMidpointPick>;
+using CCircleActionSequence = CWholePickTool<kCirclePick>;
+using CtangentActionSequence = CWholePickTool<kTangentPick>;
+using Cmedian_lineActionSequence = CWholePickTool<kMedianPick>;
+using CCircumCircleActionSequence = CWholePickTool<kCircumcirclePick>;
+using Cis_equilateralActionSequence = CWholePickTool<kEquilateralPick>;
+
 // ---- lines ----------------------------------------------------------------------------
 
 // A point and a line in either order (parallel and perpendicular).
@@ -319,6 +332,18 @@ void FiveSides(std::vector<TCasRef> &args, std::size_t)
         args.emplace_back(geocas::Integer(5));
 }
 
+// The polygon tools, named as the tool catalogue names them.
+template <CPreviewActionSequence::TComplete Complete>
+class CPreviewTool : public CPreviewActionSequence {
+public:
+    CPreviewTool(CGeoPlot2 *host, const TGeoToolDesc &d) : CPreviewActionSequence(host, d, Complete) {}
+};
+using CtriangleActionSequence = CPreviewTool<RepeatLastVertex>;
+using CquadrilateralActionSequence = CPreviewTool<RepeatLastVertex>;
+using Cisosceles_triangleActionSequence = CPreviewTool<ValueOne>;
+using CrectangleActionSequence = CPreviewTool<RatioHalf>;
+using CisopolygonActionSequence = CPreviewTool<FiveSides>;
+
 // Whether a pick repeats the last one exactly: the end of a list of points.
 bool RepeatsLastPick(const CMultiStageActionSequence &tool, double x, double y, const TGeoObject *object)
 {
@@ -383,6 +408,11 @@ public:
 
 // ---- tests and measurements -----------------------------------------------------------
 
+// A test or measure whose whole behaviour is its row (the row says that
+// it measures); the collinearity test is the polygon of points measured.
+using CMesureActionSequence = CCatalogueTool;
+using Cis_collinearActionSequence = CpolygonActionSequence;
+
 // A circle takes one stage less than a line.
 class Cis_conjugateActionSequence : public CCatalogueTool {
 public:
@@ -440,28 +470,31 @@ CMultiStageActionSequence *MakeRowTool(CGeoPlot2 *view, const TGeoToolDesc &d)
     case GeoToolElement:
         return new CPointOnActionSequence(view, d);
     case GeoToolMidpoint:
-        return new CWholeOrPartsTool(view, d, kMidpointPick);
+        return new CmidpointActionSequence(view, d);
     case GeoToolCircle:
-        return new CWholeOrPartsTool(view, d, kCirclePick);
+        return new CCircleActionSequence(view, d);
     case GeoToolParallel:
         return new CParallelActionSequence(view, d);
     case GeoToolTangent:
-        return new CWholeOrPartsTool(view, d, kTangentPick);
+        return new CtangentActionSequence(view, d);
     case GeoToolMedian:
-        return new CWholeOrPartsTool(view, d, kMedianPick);
+        return new Cmedian_lineActionSequence(view, d);
     case GeoToolTriangle:
+        return new CtriangleActionSequence(view, d);
     case GeoToolQuadrilateral:
-        return new CPreviewActionSequence(view, d, RepeatLastVertex);
+        return new CquadrilateralActionSequence(view, d);
     case GeoToolIsosceles:
-        return new CPreviewActionSequence(view, d, ValueOne);
+        return new Cisosceles_triangleActionSequence(view, d);
     case GeoToolRectangle:
-        return new CPreviewActionSequence(view, d, RatioHalf);
+        return new CrectangleActionSequence(view, d);
     case GeoToolIsopolygon:
-        return new CPreviewActionSequence(view, d, FiveSides);
+        return new CisopolygonActionSequence(view, d);
     case GeoToolPolygon:
+        if (d.measure)
+            return new Cis_collinearActionSequence(view, d);
         return new CpolygonActionSequence(view, d);
     case GeoToolCircumcircle:
-        return new CWholeOrPartsTool(view, d, kCircumcirclePick);
+        return new CCircumCircleActionSequence(view, d);
     case GeoToolLocus:
         return new ClocusActionSequence(view, d);
     case GeoToolTranslation:
@@ -469,10 +502,12 @@ CMultiStageActionSequence *MakeRowTool(CGeoPlot2 *view, const TGeoToolDesc &d)
     case GeoToolConjugate:
         return new Cis_conjugateActionSequence(view, d);
     case GeoToolEquilateral:
-        return new CWholeOrPartsTool(view, d, kEquilateralPick);
+        return new Cis_equilateralActionSequence(view, d);
     case GeoToolArea:
         return new CareaActionSequence(view, d);
     default:
+        if (d.measure)
+            return new CMesureActionSequence(view, d);
         return new CCatalogueTool(view, d);
     }
 }

@@ -23,4 +23,12 @@ private:
     void DrawModelLine(TTextBuilder *text, bool values);
 };
 
+// Every plot type's caption is the one caption above.
+using CStat1VarHistCaption = CStat1VarCaption;
+using CStat1VarBoxWhiskCaption = CStat1VarCaption;
+using CStat1VarNPPCaption = CStat1VarCaption;
+using CStat1VarLineCaption = CStat1VarCaption;
+using CStat1VarBarCaption = CStat1VarCaption;
+using CStat1VarParetoCaption = CStat1VarCaption;
+
 } // namespace stat1

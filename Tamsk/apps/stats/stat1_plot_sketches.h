@@ -64,4 +64,13 @@ private:
     void DrawPareto(CPlotter &plotter, CStat1VarPlotUI &plot, const TStat1VarAppData &data);
 };
 
+// Every plot type's sketch is the one sketch above, which draws the picture
+// of the plot's type from the plot it belongs to.
+using CStat1VarHistSketch = CStat1VarSketch;
+using CStat1VarBoxWhiskSketch = CStat1VarSketch;
+using CStat1VarNPPSketch = CStat1VarSketch;
+using CStat1VarLineSketch = CStat1VarSketch;
+using CStat1VarBarSketch = CStat1VarSketch;
+using CStat1VarParetoSketch = CStat1VarSketch;
+
 } // namespace stat1
