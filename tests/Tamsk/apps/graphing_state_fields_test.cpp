@@ -157,4 +157,34 @@ TEST(GraphingStateFields, TheCodecKeepsTheFieldsAloneEvenInPlace)
     EXPECT_EQ(inPlace, expected);
 }
 
+// A chunk hook handed no descriptor, or one without its state block, reads
+// nothing and writes nothing (it used to follow the null pointer).
+TEST(GraphingStateFields, TheChunkHooksRefuseAMissingStateBlock)
+{
+    struct THooks {
+        const char *app;
+        bool (*read)(int, const void *, std::uint32_t, TAppDescriptor *);
+        int (*write)(std::uint32_t *, void **, int, TAppDescriptor *);
+    };
+    const THooks hooks[] = {
+        {"Function", functionapp::ReadStateChunk, functionapp::WriteStateChunk},
+        {"Sequence", sequenceapp::ReadStateChunk, sequenceapp::WriteStateChunk},
+        {"relation", implicitapp::ReadStateChunk, implicitapp::WriteStateChunk},
+        {"Solve", solveapp::ReadStateChunk, solveapp::WriteStateChunk},
+    };
+    const std::uint8_t bytes[16] = {};
+    TAppDescriptor noState{};
+    for (const THooks &h : hooks) {
+        for (TAppDescriptor *descriptor : {static_cast<TAppDescriptor *>(nullptr), &noState}) {
+            for (int index : {0, 1}) {
+                EXPECT_FALSE(h.read(index, bytes, sizeof bytes, descriptor)) << h.app << " chunk " << index;
+                std::uint32_t length = 7;
+                void *data = nullptr;
+                EXPECT_EQ(h.write(&length, &data, index, descriptor), 0) << h.app << " chunk " << index;
+                EXPECT_EQ(data, nullptr) << h.app;
+            }
+        }
+    }
+}
+
 } // namespace
