@@ -4,8 +4,10 @@
 // mode built from the input; and on a folded angle with all 30 decimals the
 // rotated vector read off in binary (with its fallback) against the
 // step-by-step rotations, and the 12-digit sine and cosine read off a double
-// against the 15-digit chain rounded. Any difference in record or code
+// against the 15-digit chain rounded; and TrigRealsRounded over a row
+// against TrigRealRounded one by one. Any difference in record or code
 // aborts.
+#include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/numbers/real_functions.h"
 #include "Tamsk/numbers/real_trig_core.h"
 #include "Tamsk/numbers/real_trig_rounded.h"
@@ -74,6 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 RoundReal12(TrigReal(&x, &composed, selector, mode), &composed, false) ||
             std::memcmp(&rounded, &composed, sizeof rounded) != 0)
             std::abort();
+        // A row of the real, its negation and zero at once against the
+        // single calls.
+        TBcdReal row[3] = {x, x, RealZero}, rowOut[3] = {};
+        NegateRealInPlace(&row[1]);
+        TErrorCode rowCodes[3];
+        TrigRealsRounded(row, rowOut, rowCodes, 3, selector, mode);
+        for (int i = 0; i < 3; ++i) {
+            TBcdReal single{};
+            if (TrigRealRounded(&row[i], &single, selector, mode) != rowCodes[i] ||
+                std::memcmp(&single, &rowOut[i], sizeof single) != 0)
+                std::abort();
+        }
     }
     const TrigCore::TFixedAngle angle = TakeAngle(data, size);
     TrigCore::TDecimal15 fastX{}, fastY{}, stepX{}, stepY{};

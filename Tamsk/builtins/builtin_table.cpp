@@ -589,8 +589,9 @@ const std::array<TFramelessCall, BuiltinTableSize> &FramelessRows()
 {
     static constexpr TBuiltinHandler kPure[] = {
         HomeVarGet,     AddHandler,      SubtractHandler, MultiplyHandler, DivideHandler, PowerHandler,
-        NegHandler,     SqrtHandler,     SquareHandler,   InverseHandler,  SinHandler,    EqualHandler,
-        NotEqualHandler, AndHandler,     OrHandler,       XorHandler,      NotHandler,    ModHandler};
+        NegHandler,     SqrtHandler,     SquareHandler,   InverseHandler,  SinHandler,    CosHandler,
+        EqualHandler,   NotEqualHandler, AndHandler,      OrHandler,       XorHandler,    NotHandler,
+        ModHandler};
     static const auto rows = [] {
         std::array<TFramelessCall, BuiltinTableSize> kinds{};
         for (int r = 0; r < BuiltinTableSize; ++r) {
@@ -635,6 +636,11 @@ TFramelessCall FramelessCallKind(const TBuiltinDesc *d, TVexaObj *const *args, i
 TRealBinaryOperation RowRealOperation(const TBuiltinDesc *d)
 {
     return RowKind(d) == TFramelessCall::Pure ? RealOperationOf(d->handler) : nullptr;
+}
+
+TRowItemsFunction RowItemsFunction(const TBuiltinDesc *d)
+{
+    return RowKind(d) == TFramelessCall::Pure ? ItemsFunctionOf(d->handler) : nullptr;
 }
 
 TVexaObj *FastVar(const TBuiltinDesc *, TVexaObj **args, int argc) { return argc > 0 ? args[0] : StaticZero(); }

@@ -5,6 +5,7 @@
 #include "Tamsk/builtins/handler_frame.h"
 #include "Tamsk/language/builtin_routines.h"
 #include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/eval_shortcuts.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/complex_ops.h"
@@ -107,6 +108,38 @@ TVexaObj *Circular(int selector, TComplexRoutine complex, TVexaObj **args, int a
     if (arg && ObjectType(arg) == ObjComplex)
         return ComplexFunction(complex, arg);
     return ErrorObject(ErrBadArgumentType);
+}
+
+// Circular over list items at once: the leading reals without the
+// sexagesimal mark, up to the first item whose answer is not a value.
+int CircularItems(int selector, TVexaObj *const *items, int count, TVexaObj **values)
+{
+    TBcdReal x[RowItemsMax], out[RowItemsMax];
+    TErrorCode codes[RowItemsMax];
+    count = count < RowItemsMax ? count : RowItemsMax;
+    int n = 0;
+    while (n < count && ObjectType(items[n]) == ObjReal && !(ObjectFlags(items[n]) & RealSexagesimalFlag) &&
+           ReadPlain(items[n], &x[n]))
+        ++n;
+    TrigRealsRounded(x, out, codes, n, selector, AngleModeNow());
+    for (int i = 0; i < n; ++i) {
+        TVexaObj *value = RoundedAnswer(codes[i], &out[i]);
+        if (!IsPlainValue(value)) {
+            DropObjectRef(value);
+            return i;
+        }
+        values[i] = value;
+    }
+    return n;
+}
+
+int SinItems(TVexaObj *const *items, int count, TVexaObj **values)
+{
+    return CircularItems(TrigSin, items, count, values);
+}
+int CosItems(TVexaObj *const *items, int count, TVexaObj **values)
+{
+    return CircularItems(TrigCos, items, count, values);
 }
 
 TErrorCode TanOfComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode) { return TanComplex(z, out, mode, true); }
@@ -275,4 +308,13 @@ TVexaObj *LogHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     DropObjectRef(lnB);
     UnholdObject(quotient);
     return quotient;
+}
+
+TRowItemsFunction ItemsFunctionOf(TBuiltinHandler handler)
+{
+    if (handler == SinHandler)
+        return SinItems;
+    if (handler == CosHandler)
+        return CosItems;
+    return nullptr;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/builtin_table.h"
 
 TVexaObj *SinHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 TVexaObj *CosHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
@@ -33,3 +34,6 @@ TVexaObj *Lnp1Handler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 // LOG(x) the common logarithm; LOG(x, b) LN(x) / LN(b).
 TVexaObj *LogHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 TVexaObj *AlogHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+// The function over many list items at once of a handler above (SIN, COS),
+// or null.
+TRowItemsFunction ItemsFunctionOf(TBuiltinHandler handler);

@@ -97,9 +97,9 @@ const TBuiltinDesc *FindBuiltinByName(const char16_t *name, int n);
 const TBuiltinDesc *FindBuiltinChar(char16_t c);
 // A call of row d over these n arguments whose handler reads only its
 // arguments and answers at once, changing nothing unless it succeeds (home
-// variables, arithmetic, SIN, a store into a home variable): the interpreter
-// may call it without a frame, and again through a frame when its answer is
-// not a plain value.
+// variables, arithmetic, SIN, COS, a store into a home variable): the
+// interpreter may call it without a frame, and again through a frame when its
+// answer is not a plain value.
 enum class TFramelessCall : std::uint8_t { None, Pure, HomeStore };
 TFramelessCall FramelessCallKind(const TBuiltinDesc *d, TVexaObj *const *args, int n);
 inline bool IsFramelessCall(const TBuiltinDesc *d, TVexaObj *const *args, int n)
@@ -113,6 +113,13 @@ bool IsHomeVariableRef(const TVexaObj *ref);
 // its handler reads two reals, applies the operation and answers RealResult.
 using TRealBinaryOperation = TErrorCode (*)(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TRealBinaryOperation RowRealOperation(const TBuiltinDesc *d);
+// A pure row of one argument that also answers many list items at once (SIN,
+// COS), or null: it writes values[i] for the leading items that it answers
+// as its handler answers each alone, all of them plain values, and says how
+// many; count is at most RowItemsMax.
+inline constexpr int RowItemsMax = 64;
+using TRowItemsFunction = int (*)(TVexaObj *const *items, int count, TVexaObj **values);
+TRowItemsFunction RowItemsFunction(const TBuiltinDesc *d);
 
 // Dynamic descriptors: zeroed blocks from a pool of 8, else from the heap.
 TBuiltinDesc *AllocDescriptor();

@@ -11,6 +11,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/unit_values.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -364,9 +365,26 @@ TState StepCall(TRun &run, int frame)
     return TakeHandlerResult(run, desc, n, result);
 }
 
+// Stores the values of the list's items from the record's fill on, as many
+// as the row's items function answers; true when the list is done.
+bool MapItemsAtOnce(TRowItemsFunction function, TVexaObj *list, TListInProgressObj *record)
+{
+    TVexaObj *values[RowItemsMax];
+    while (record->fill < record->count) {
+        const int want = std::min(RowItemsMax, record->count - record->fill);
+        const int got = function(ListItems(list) + record->fill, want, values);
+        for (int i = 0; i < got; ++i)
+            ListReplaceItem(record->result, record->fill++, values[i]);
+        if (got < want)
+            return false;
+    }
+    return true;
+}
+
 // A call mapped over lists: each element's value is stored into the result
 // list, which is delivered at the end. Elements whose call needs no frame
-// are answered in a row; any other gets a frame of the call.
+// are answered in a row, many at once where the row can; any other gets a
+// frame of the call.
 TState StepListInProgress(TRun &run, int frame)
 {
     TEvalContext *context = run.context;
@@ -389,7 +407,11 @@ TState StepListInProgress(TRun &run, int frame)
     // Whether a pure row goes without a frame does not depend on the
     // elements: asked once, not for each of them.
     const bool pure = frameless && FramelessCallKind(shared, args, n) == TFramelessCall::Pure;
+    const TRowItemsFunction atOnce = pure && n == 1 && IsObjectOfType(args[0], ObjList) ? RowItemsFunction(shared)
+                                                                                          : nullptr;
     for (;;) {
+        if (atOnce && MapItemsAtOnce(atOnce, args[0], record))
+            return TState::Step;
         bool plain = frameless;
         for (int i = 0; i < n; ++i) {
             elements[i] = IsObjectOfType(args[i], ObjList) ? ListItems(args[i])[record->fill] : args[i];

@@ -62,64 +62,84 @@ TErrorCode TinyAngleTrig(const TBcdReal *t, unsigned flags, TBcdReal *out)
     return FinishTrig(result, flags, out);
 }
 
+// TrigReal's general case: |x| in the unit of the mode, and the flags so far.
+struct TTrigAngle {
+    TBcdReal angle;
+    unsigned flags;
+    bool degrees;
+};
+
+// Reads x for TrigReal: true with the angle to fold; false with the answer
+// written where x is not finite or lies below 1E-8 rad.
+bool PrepareAngle(const TBcdReal *x, int selector, TAngleMode mode, TTrigAngle *a, TBcdReal *out, TErrorCode *code)
+{
+    if (!IsFiniteReal(x)) {
+        SetRealValue(out, &RealUndefined);
+        *code = ErrNone;
+        return false;
+    }
+    a->angle = *x;
+    if (mode == AngleDms)
+        HMSToDegrees(&a->angle, x);
+    else if (mode == AngleGrads)
+        MulReal15(x, &kGradsToDegrees, &a->angle);
+    a->degrees = mode != AngleRadians;
+
+    a->flags = static_cast<unsigned>(selector) & (FlagCot | FlagSqrt);
+    if (a->angle.mantissa != 0)
+        a->flags |= FlagInexact;
+    if (a->angle.kind < 0) {
+        a->flags |= FlagNegateTC;
+        if (a->flags & FlagCot)
+            a->flags |= FlagNegateSC;
+    }
+    AbsRealInPlace(&a->angle);
+
+    // Below 1E-8 rad no reduction applies and tan t = sin t = t, cos t = 1 at
+    // 15 digits; the angle stays a real so that no digit is lost to the fixed
+    // point.
+    TBcdReal radians = a->angle;
+    if (a->degrees)
+        MulReal15(&a->angle, &DegreesToRadians, &radians);
+    // A leading digit at 1E-7 or above settles it without the comparison.
+    const bool plainlyAbove = radians.kind == KindPositive && (radians.mantissa >> 56) != 0 && radians.exponent >= -7;
+    if (!plainlyAbove && LessReal(&radians, &kTinyRadians)) {
+        *code = TinyAngleTrig(&radians, a->flags, out);
+        return false;
+    }
+    return true;
+}
+
 // rounded: the caller rounds the result to 12 digits (RoundReal12), so a
 // sine or cosine need only round the same way.
 TErrorCode TrigRealWith(const TTrigWorker &worker, const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode,
                         bool rounded)
 {
-    if (!IsFiniteReal(x)) {
-        SetRealValue(out, &RealUndefined);
-        return ErrNone;
-    }
-    TBcdReal angle = *x;
-    if (mode == AngleDms)
-        HMSToDegrees(&angle, x);
-    else if (mode == AngleGrads)
-        MulReal15(x, &kGradsToDegrees, &angle);
-    const bool degrees = mode != AngleRadians;
-
-    unsigned flags = static_cast<unsigned>(selector) & (FlagCot | FlagSqrt);
-    if (angle.mantissa != 0)
-        flags |= FlagInexact;
-    if (angle.kind < 0) {
-        flags |= FlagNegateTC;
-        if (flags & FlagCot)
-            flags |= FlagNegateSC;
-    }
-    AbsRealInPlace(&angle);
-
-    // Below 1E-8 rad no reduction applies and tan t = sin t = t, cos t = 1 at
-    // 15 digits; the angle stays a real so that no digit is lost to the fixed
-    // point.
-    TBcdReal radians = angle;
-    if (degrees)
-        MulReal15(&angle, &DegreesToRadians, &radians);
-    // A leading digit at 1E-7 or above settles it without the comparison.
-    const bool plainlyAbove = radians.kind == KindPositive && (radians.mantissa >> 56) != 0 && radians.exponent >= -7;
-    if (!plainlyAbove && LessReal(&radians, &kTinyRadians))
-        return TinyAngleTrig(&radians, flags, out);
-
+    TTrigAngle a;
+    TErrorCode code;
+    if (!PrepareAngle(x, selector, mode, &a, out, &code))
+        return code;
     TBcdReal result;
-    if ((flags & FlagSqrt) && worker.sineCosine) {
+    if ((a.flags & FlagSqrt) && worker.sineCosine) {
         const auto sineCosine = rounded && worker.sineCosineRounded ? worker.sineCosineRounded : worker.sineCosine;
-        if (sineCosine(&angle, degrees, &flags, &result) == ErrDivideByZero)
+        if (sineCosine(&a.angle, a.degrees, &a.flags, &result) == ErrDivideByZero)
             result = RealZero;
-        return FinishTrig(result, flags, out);
+        return FinishTrig(result, a.flags, out);
     }
     TBcdReal t;
-    const bool pole = worker.tangent(&angle, degrees, &flags, &t) == ErrDivideByZero;
+    const bool pole = worker.tangent(&a.angle, a.degrees, &a.flags, &t) == ErrDivideByZero;
 
-    if (flags & FlagSqrt) {
+    if (a.flags & FlagSqrt) {
         if (pole)
             result = RealZero;
         else
             worker.cosine(&t, &result);
     } else if (pole) {
-        return TrigPole(flags, out);
+        return TrigPole(a.flags, out);
     } else {
         result = t;
     }
-    return FinishTrig(result, flags, out);
+    return FinishTrig(result, a.flags, out);
 }
 
 constexpr TTrigWorker kBinaryWorker{TangentBinary, CosineFromTangentBinary, SineCosineBinary, SineCosineRoundedBinary};
@@ -134,6 +154,37 @@ TErrorCode TrigReal(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode m
 TErrorCode TrigRealRounded(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode)
 {
     return RoundReal12Inline(TrigRealWith(kBinaryWorker, x, out, selector, mode, true), out, false);
+}
+
+void TrigRealsRounded(const TBcdReal *x, TBcdReal *out, TErrorCode *codes, int count, int selector, TAngleMode mode)
+{
+    if (!(selector & FlagSqrt)) {
+        for (int i = 0; i < count; ++i)
+            codes[i] = TrigRealRounded(&x[i], &out[i], selector, mode);
+        return;
+    }
+    for (int start = 0; start < count; start += TrigRowMax) {
+        const int end = count - start < TrigRowMax ? count : start + TrigRowMax;
+        TBcdReal angles[TrigRowMax], results[TrigRowMax];
+        unsigned flags[TrigRowMax];
+        int at[TrigRowMax];
+        int n = 0;
+        for (int i = start; i < end; ++i) {
+            TTrigAngle a;
+            if (PrepareAngle(&x[i], selector, mode, &a, &out[i], &codes[i])) {
+                angles[n] = a.angle;
+                flags[n] = a.flags;
+                at[n++] = i;
+            } else {
+                codes[i] = RoundReal12Inline(codes[i], &out[i], false);
+            }
+        }
+        SineCosineRoundedRow(angles, mode != AngleRadians, flags, results, n);
+        for (int j = 0; j < n; ++j) {
+            TBcdReal *o = &out[at[j]];
+            codes[at[j]] = RoundReal12Inline(FinishTrig(results[j], flags[j], o), o, false);
+        }
+    }
 }
 
 TErrorCode TrigRealDigitwise(const TBcdReal *x, TBcdReal *out, int selector, TAngleMode mode)

@@ -64,6 +64,10 @@ TErrorCode TangentBinary(const TBcdReal *angle, bool degrees, unsigned *flags, T
 void CosineFromTangentBinary(const TBcdReal *t, TBcdReal *out);
 TErrorCode SineCosineBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out);
 TErrorCode SineCosineRoundedBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out);
+// SineCosineRoundedBinary over count <= TrigRowMax angles at once, the pole
+// answered as zero (as TrigReal takes it).
+inline constexpr int TrigRowMax = 64;
+void SineCosineRoundedRow(const TBcdReal *angles, bool degrees, unsigned *flags, TBcdReal *out, int count);
 TErrorCode TangentDigitwise(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *t);
 void CosineFromTangentDigitwise(const TBcdReal *t, TBcdReal *out);
 

@@ -570,14 +570,34 @@ TErrorCode SineCosineBinary(const TBcdReal *angle, bool degrees, unsigned *flags
     return SineCosineOfFolded(FoldedAngle(angle, degrees, flags), *flags, out);
 }
 
-TErrorCode SineCosineRoundedBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out)
+namespace {
+
+TErrorCode SineCosineRoundedOfFolded(TFix r, unsigned flags, TBcdReal *out)
 {
-    const TFix r = FoldedAngle(angle, degrees, flags);
     // From the tangent 1 / sqrt(1 + t^2) is the cosine, from the cotangent
     // the sine.
-    if (r >= kTinyAngle && SineCosineRounded12(r, (*flags & FlagCot) != 0, out)) [[likely]]
+    if (r >= kTinyAngle && SineCosineRounded12(r, (flags & FlagCot) != 0, out)) [[likely]]
         return ErrNone;
-    return SineCosineOfFolded(r, *flags, out);
+    return SineCosineOfFolded(r, flags, out);
+}
+
+} // namespace
+
+TErrorCode SineCosineRoundedBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out)
+{
+    return SineCosineRoundedOfFolded(FoldedAngle(angle, degrees, flags), *flags, out);
+}
+
+void SineCosineRoundedRow(const TBcdReal *angles, bool degrees, unsigned *flags, TBcdReal *out, int count)
+{
+    // Folded first, then estimated: each pass is short enough for the
+    // processor to work on several angles at once.
+    TFix folded[TrigRowMax];
+    for (int i = 0; i < count; ++i)
+        folded[i] = FoldedAngle(&angles[i], degrees, &flags[i]);
+    for (int i = 0; i < count; ++i)
+        if (SineCosineRoundedOfFolded(folded[i], flags[i], &out[i]) == ErrDivideByZero)
+            out[i] = RealZero;
 }
 
 void CosineFromTangentBinary(const TBcdReal *t, TBcdReal *out)

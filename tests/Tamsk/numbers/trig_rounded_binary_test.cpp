@@ -2,8 +2,9 @@
 // worker's 15-digit chain rounded to 12 digits, which defines them: on folded
 // angles at random and on angles whose value lies next to a rounding
 // midpoint or a decade's edge; the chain's distance from the true value that
-// the read-off counts on; and TrigRealRounded against RoundReal12(TrigReal)
-// and the digit-by-digit worker for all four functions in every angle mode.
+// the read-off counts on; TrigRealRounded against RoundReal12(TrigReal) and
+// the digit-by-digit worker for all four functions in every angle mode; and
+// TrigRealsRounded over a row against TrigRealRounded one by one.
 #include "Tamsk/numbers/real_functions.h"
 #include "Tamsk/numbers/real_trig_core.h"
 #include "Tamsk/numbers/real_trig_rounded.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -173,11 +175,11 @@ void ExpectSameRounded(const TBcdReal &x, TAngleMode mode)
     }
 }
 
-} // namespace
-
-TEST(TrigRoundedBinary, RoundedFunctionsAgreeOnEdges)
+// Zero, ones, infinities, undefined, a date, the small-angle threshold, the
+// poles and folds in every unit, a long reduction.
+std::vector<TBcdReal> EdgeArguments()
 {
-    const TBcdReal cases[] = {
+    std::vector<TBcdReal> cases = {
         RealZero,
         RealOne,
         RealMinusOne,
@@ -201,13 +203,19 @@ TEST(TrigRoundedBinary, RoundedFunctionsAgreeOnEdges)
         RealFromDigits(141421356237310ull, -6, false),   // cosine next to 1
         RealFromDigits(100000000000000ull, 0, false),
     };
-    for (const TBcdReal &x : cases)
-        for (TAngleMode mode : kModes)
-            ExpectSameRounded(x, mode);
     TBcdReal date = RealFromDigits(202401150000000ull, 7, false);
     date.kind = KindDate;
-    for (TAngleMode mode : kModes)
-        ExpectSameRounded(date, mode);
+    cases.push_back(date);
+    return cases;
+}
+
+} // namespace
+
+TEST(TrigRoundedBinary, RoundedFunctionsAgreeOnEdges)
+{
+    for (const TBcdReal &x : EdgeArguments())
+        for (TAngleMode mode : kModes)
+            ExpectSameRounded(x, mode);
 }
 
 TEST(TrigRoundedBinary, RoundedFunctionsAgreeOnRandomArguments)
@@ -220,5 +228,33 @@ TEST(TrigRoundedBinary, RoundedFunctionsAgreeOnRandomArguments)
         ExpectSameRounded(RealFromDigits(RandomDigits(rng), exponent, rng() % 2), kModes[i % 4]);
         if (HasFailure())
             return;
+    }
+}
+
+TEST(TrigRoundedBinary, RowsAgreeWithSingleArguments)
+{
+    // The edges and random arguments, in one row of more than three chunks.
+    std::vector<TBcdReal> row = EdgeArguments();
+    std::mt19937_64 rng(77);
+    while (row.size() < 3 * TrigCore::TrigRowMax + 5) {
+        const auto exponent = static_cast<std::int32_t>(rng() % 12) - 9;
+        row.push_back(RealFromDigits(RandomDigits(rng), row.size() % 50 ? exponent : 250, rng() % 2));
+    }
+    const int n = static_cast<int>(row.size());
+    for (TAngleMode mode : kModes) {
+        for (int selector : kSelectors) {
+            std::vector<TBcdReal> out(row.size(), kPoison);
+            std::vector<TErrorCode> codes(row.size(), ErrNone);
+            TrigRealsRounded(row.data(), out.data(), codes.data(), n, selector, mode);
+            for (int i = 0; i < n; ++i) {
+                TBcdReal single = kPoison;
+                const TErrorCode code = TrigRealRounded(&row[i], &single, selector, mode);
+                ASSERT_TRUE(code == codes[i] && std::memcmp(&single, &out[i], sizeof single) == 0)
+                    << "selector " << selector << " mode " << mode << " item " << i << ": " << std::hex
+                    << out[i].mantissa << std::dec << "e" << out[i].exponent << " code " << int{codes[i]}
+                    << ", single " << std::hex << single.mantissa << std::dec << "e" << single.exponent << " code "
+                    << int{code};
+            }
+        }
     }
 }
