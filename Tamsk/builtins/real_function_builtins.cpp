@@ -125,7 +125,7 @@ int CircularItems(int selector, TVexaObj *const *items, int count, TVexaObj **va
     for (int i = 0; i < n; ++i) {
         TVexaObj *value = RoundedAnswer(codes[i], &out[i]);
         if (!IsPlainValue(value)) {
-            DropObjectRef(value);
+            DropUnheld(value);
             return i;
         }
         values[i] = value;

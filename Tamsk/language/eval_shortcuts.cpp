@@ -7,14 +7,6 @@
 
 namespace {
 
-
-// Frees a value that nobody holds.
-void Drop(TVexaObj *obj)
-{
-    if (obj && IsHeapObject(obj) && obj->refCount == 0)
-        ReleaseObject(obj);
-}
-
 // X:=Y op Z into a home variable whose real nobody else holds (+, -, *, /
 // of two reals): the value goes into X's object in place, as the full store
 // would have put an equal new object there. Null when the full way must run.
@@ -36,7 +28,7 @@ TVexaObj *StoreRealInPlace(TEvalContext *context, const TBuiltinDesc *store, con
                                                : nullptr;
         const bool read = value && GetRealValue(value, &x[i]);
         if (value != operand)
-            Drop(value);
+            DropUnheld(value);
         if (!read)
             return nullptr;
     }
@@ -69,7 +61,7 @@ TVexaObj *CallFrameless(TEvalContext *context, const TBuiltinDesc *desc, TVexaOb
     TVexaObj *result = desc->handler(desc, args, n);
     if (result && IsPlainValue(result))
         return result;
-    Drop(result);
+    DropUnheld(result);
     return nullptr;
 }
 

@@ -31,13 +31,6 @@ TBuiltinHandler g_appFunction2 = nullptr;
 // The innermost run, whose flags and budget nested evaluations inherit.
 TEvalContext *g_activeRun = nullptr;
 
-// Frees a value that nobody holds.
-void Drop(TVexaObj *obj)
-{
-    if (obj && IsHeapObject(obj) && obj->refCount == 0)
-        ReleaseObject(obj);
-}
-
 bool IsTableDesc(const TBuiltinDesc *desc)
 {
     return desc >= g_builtinTable && desc < g_builtinTable + BuiltinTableSize;
@@ -142,7 +135,7 @@ void TestBreakKey(TRun &run)
         context->flags &= ~EvalFlagBreakHeldAtStart;
     if (!(context->flags & EvalFlagBreakHeldAtStart) && EvalIsKeyHeld(kBreakKey)) {
         context->flags |= EvalFlagBreakSeen | EvalFlagBreakHeldAtStart;
-        Drop(run.p);
+        DropUnheld(run.p);
         run.p = ErrorObject(ErrProgramInterrupted);
     }
 }
@@ -178,7 +171,7 @@ TState EnterCall(TRun &run)
 TState EnterUnit(TRun &run)
 {
     if (EvalIsExamDisabled(ExamFeatureUnits)) {
-        Drop(run.p);
+        DropUnheld(run.p);
         run.p = ErrorObject(ErrFunctionDisabled);
         return TState::Top;
     }
@@ -199,7 +192,7 @@ TState OnTop(TRun &run)
 {
     TestBreakKey(run);
     if (!TakeStep(run.context)) {
-        Drop(run.p);
+        DropUnheld(run.p);
         run.p = ErrorObject(ErrProgramInterrupted);
         return TState::Finish;
     }
@@ -212,7 +205,7 @@ TState OnTop(TRun &run)
             if (run.p == run.context->evaluateThis.target) {
                 run.context->evaluateThis.target = nullptr;
                 HoldObject(value);
-                Drop(run.p);
+                DropUnheld(run.p);
                 UnholdObject(value);
             }
             run.p = value;
@@ -238,7 +231,7 @@ TState OnDeliver(TRun &run)
     if (IsErrorObject(p))
         return TState::Unwind;
     if (IsValueDisabled(p)) {
-        Drop(p);
+        DropUnheld(p);
         return Raise(run, ErrFunctionDisabled);
     }
     const int frame = context->top;
@@ -325,7 +318,7 @@ TState TakeHandlerResult(TRun &run, const TBuiltinDesc *desc, int n, TVexaObj *r
     TVexaObj **args = context->FrameArgs(context->top);
     if (IsErrorObject(result) && ErrorObjectCode(result) == ErrBadArgumentType && IsTableDesc(desc) &&
         HasSymbolicArgument(desc, args, n)) {
-        Drop(result);
+        DropUnheld(result);
         result = NewCallNode(desc, args, n);
     }
     run.p = result ? result : ErrorObject(ErrInsufficientMemory);
@@ -474,7 +467,7 @@ TState StepProgram(TRun &run, int frame)
     if (statement == context->stepTarget)
         context->stepFlag = true;
     context->SetBits(frame + FrameState, (bits & ~ProgramNextMask) | static_cast<std::uintptr_t>(index + 1));
-    Drop(run.p);
+    DropUnheld(run.p);
     run.p = *statement;
     if (!context->stepFlag)
         return TState::Top;
@@ -511,7 +504,7 @@ TState HandCaughtError(TRun &run, int frame, const TBuiltinDesc *desc)
     TEvalContext *context = run.context;
     const int n = CallArgCount(context->FrameObj(frame));
     const TErrorObj caught = *As<TErrorObj>(run.p);
-    Drop(run.p);
+    DropUnheld(run.p);
     context->caughtError = caught;
     context->caughtError.head.refCount = 1;
     context->caughtError.head.type = ObjError;

@@ -32,6 +32,13 @@ inline void DropObjectRef(TVexaObj *obj)
     ReleaseObject(obj);
 }
 
+// Frees a value that nobody holds (a new answer not taken up).
+inline void DropUnheld(TVexaObj *obj)
+{
+    if (obj && IsHeapObject(obj) && obj->refCount == 0)
+        ReleaseObject(obj);
+}
+
 // Takes back one reference without freeing the object.
 inline void UnholdObject(TVexaObj *obj)
 {

@@ -5,18 +5,7 @@
 
 #include "Tamsk/builtins/cas/giac_lib.h"
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Weverything"
-#elif defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#endif
+GIAC_HEADERS_BEGIN
 #include <giac/input_lexer.h>
 #include <giac/input_parser.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#elif defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+GIAC_HEADERS_END

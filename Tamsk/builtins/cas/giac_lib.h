@@ -9,21 +9,24 @@
 // inside an evaluation go on.
 #pragma once
 
+// Around giac's own headers: their warnings are not ours.
 #if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Weverything"
+#define GIAC_HEADERS_BEGIN _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Weverything\"")
+#define GIAC_HEADERS_END _Pragma("clang diagnostic pop")
 #elif defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
+#define GIAC_HEADERS_BEGIN                                                                                            \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wall\"")                                        \
+        _Pragma("GCC diagnostic ignored \"-Wextra\"")
+#define GIAC_HEADERS_END _Pragma("GCC diagnostic pop")
+#else
+#define GIAC_HEADERS_BEGIN
+#define GIAC_HEADERS_END
 #endif
+
+GIAC_HEADERS_BEGIN
 #include <giac/config.h>
 #include <giac/giac.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#elif defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+GIAC_HEADERS_END
 
 #include <cstdint>
 #include <mutex>
