@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -34,6 +35,50 @@ constexpr TObjectFileKind kObjectFileKinds[] = {
 };
 
 std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+// A send's user value: the object type in the low byte, above it the index
+// the object had in its system list when the whole content was listed
+// (plus one; 0 for none), so that finding it again costs one comparison
+// instead of a search of the list.
+constexpr int kTypeBits = 8;
+constexpr int kListedIndexMax = (1 << 22) - 2;
+
+int SendUser(int type, int listed)
+{
+    return type | (listed >= 0 && listed <= kListedIndexMax ? listed + 1 : 0) << kTypeBits;
+}
+int UserType(int user) { return user & ((1 << kTypeBits) - 1); }
+int UserListed(int user) { return (user >> kTypeBits) - 1; }
+
+// The object of the name, tried first at index `listed` of its list (-1:
+// nowhere) and searched for when it is not there. An index the whole
+// content's send gives is the first one of the name, the one the search
+// finds. Apps are always searched: an app answers to more than its own
+// name (a built-in app to its local names too), and they are few.
+CProgram *ProgramListed(const char16_t *name, int listed)
+{
+    if (listed >= 0 && listed < g_system->programCount && View(name).size() < ProgramNameUnits &&
+        g_system->programs[listed]->NameIs(name))
+        return g_system->programs[listed];
+    return g_system->ProgramByName(name);
+}
+
+int NoteListed(const char16_t *name, int listed)
+{
+    if (listed >= 0 && listed < g_system->noteCount &&
+        View(g_system->notes[listed].name) == View(name).substr(0, NoteNameUnits))
+        return listed;
+    return g_system->FindNoteIndex(name);
+}
+
+ExamConfig *ExamModeListed(const char16_t *name, int listed)
+{
+    std::vector<ExamConfig> &modes = g_system->examModes;
+    if (name && listed >= 0 && static_cast<std::size_t>(listed) < modes.size() &&
+        View(modes[static_cast<std::size_t>(listed)].name) == View(name))
+        return &modes[static_cast<std::size_t>(listed)];
+    return g_system->FindExamMode(name);
+}
 
 // A whole file of the calculator's folder, as a restore or clone sends it:
 // a system file, or an object's file (its name and its kind's extension).
@@ -111,10 +156,65 @@ bool AppData(CApp &app, std::vector<std::uint8_t> &out)
     return true;
 }
 
-int SendNow(int type, const char16_t *name, std::span<const std::uint8_t>)
+// LinkObjectData with the object's index in its list tried first.
+bool ObjectData(const char16_t *name, int type, int listed, std::vector<std::uint8_t> &data)
 {
+    if (!g_system || !LinkObjectNameAllowed(type, name))
+        return false;
+    data.clear();
+    const int index = LinkVariableIndex(type, name);
+    switch (type) {
+    case 0: return ReadWholeFile(FileKindSystem, name, data);
+    case 2: {
+        CApp *app = g_system->FindApp(name);
+        return app && AppData(*app, data);
+    }
+    case 3: {
+        TVexaObj **slot = g_system->ListVarSlot(index);
+        return slot && AppendFlat(*slot, data);
+    }
+    case 4: {
+        TVexaObj **slot = g_system->MatrixVarSlot(index);
+        return slot && AppendFlat(*slot, data);
+    }
+    case 5: {
+        const int i = NoteListed(name, listed);
+        if (i < 0)
+            return false;
+        const char16_t *text = g_system->GetNoteText(i);
+        if (!text)
+            text = u"";
+        // With its terminator.
+        AppendText(data, text, View(text).size() + 1);
+        return true;
+    }
+    case 6: {
+        CProgram *program = ProgramListed(name, listed);
+        if (!program)
+            return false;
+        const char16_t *text = program->GetText();
+        AppendText(data, text, View(text).size());
+        return true;
+    }
+    case 9: return AppendFlat(g_system->complexVars[index], data);
+    case 10: return AppendFlat(g_system->realVars[index], data);
+    case 11: {
+        const ExamConfig *config = ExamModeListed(name, listed);
+        if (!config)
+            return false;
+        data.resize(ExamConfigBytes);
+        config->WriteBytes(data.data());
+        return true;
+    }
+    default: return false;
+    }
+}
+
+int SendNow(int user, const char16_t *name, std::span<const std::uint8_t>)
+{
+    const int type = UserType(user);
     std::vector<std::uint8_t> data;
-    if (!LinkObjectData(name, type, data) || data.size() > LINK_MAX_OBJECT_DATA)
+    if (!ObjectData(name, type, UserListed(user), data) || data.size() > LINK_MAX_OBJECT_DATA)
         return 0;
     std::vector<std::uint8_t> message = LinkObjectMessage(name, type, data.size());
     std::copy(data.begin(), data.end(), message.end() - static_cast<std::ptrdiff_t>(data.size()));
@@ -145,6 +245,40 @@ void OpenViews(int type, const char16_t *name, int &a, int &b)
     case 11: a = SystemViewHomeSettings; break;
     default: break;
     }
+}
+
+// LinkSendObject with the object's index in its list tried first.
+bool SendObject(const char16_t *name, int type, int listed, bool immediate)
+{
+    if (!g_system || LinkExamRefuses())
+        return false;
+    // No object has a type beyond a byte (nor room for one in a user value).
+    if (type < 0 || type > 0xFF)
+        return false;
+    const bool needsObject = type == 2 || type == 5 || type == 6;
+    if (needsObject && !LinkObjectNameAllowed(type, name))
+        return false;
+    if ((type == 2 && !g_system->FindApp(name)) || (type == 5 && NoteListed(name, listed) < 0) ||
+        (type == 6 && !ProgramListed(name, listed)))
+        return false;
+    const int user = SendUser(type, listed);
+    if (immediate)
+        return SendNow(user, name, {}) == 1;
+    int a, b;
+    OpenViews(type, name, a, b);
+    return LinkRunOrDefer(a, b, SendNow, user, name, {}, nullptr) == 1;
+}
+
+// Sends the objects of one of the system's lists by their names, each
+// with the first index of its name in the list.
+void SendListed(int type, const std::vector<std::u16string> &names)
+{
+    std::unordered_map<std::u16string_view, int> first;
+    first.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        first.emplace(names[i], static_cast<int>(i));
+    for (const std::u16string &name : names)
+        SendObject(name.c_str(), type, first[name], false);
 }
 
 } // namespace
@@ -209,74 +343,36 @@ std::vector<std::uint8_t> LinkObjectMessage(const char16_t *name, int type, std:
 
 bool LinkObjectData(const char16_t *name, int type, std::vector<std::uint8_t> &data)
 {
-    if (!g_system || !LinkObjectNameAllowed(type, name))
-        return false;
-    data.clear();
-    const int index = LinkVariableIndex(type, name);
-    switch (type) {
-    case 0: return ReadWholeFile(FileKindSystem, name, data);
-    case 2: {
-        CApp *app = g_system->FindApp(name);
-        return app && AppData(*app, data);
-    }
-    case 3: {
-        TVexaObj **slot = g_system->ListVarSlot(index);
-        return slot && AppendFlat(*slot, data);
-    }
-    case 4: {
-        TVexaObj **slot = g_system->MatrixVarSlot(index);
-        return slot && AppendFlat(*slot, data);
-    }
-    case 5: {
-        const int i = g_system->FindNoteIndex(name);
-        if (i < 0)
-            return false;
-        const char16_t *text = g_system->GetNoteText(i);
-        if (!text)
-            text = u"";
-        // With its terminator.
-        AppendText(data, text, View(text).size() + 1);
-        return true;
-    }
-    case 6: {
-        CProgram *program = g_system->ProgramByName(name);
-        if (!program)
-            return false;
-        const char16_t *text = program->GetText();
-        AppendText(data, text, View(text).size());
-        return true;
-    }
-    case 9: return AppendFlat(g_system->complexVars[index], data);
-    case 10: return AppendFlat(g_system->realVars[index], data);
-    case 11: {
-        const ExamConfig *config = g_system->FindExamMode(name);
-        if (!config)
-            return false;
-        data.resize(ExamConfigBytes);
-        config->WriteBytes(data.data());
-        return true;
-    }
-    default: return false;
-    }
+    return ObjectData(name, type, -1, data);
 }
 
 bool LinkSendObject(const char16_t *name, int type, int timeoutMs, int flag, bool immediate)
 {
     (void)timeoutMs;
     (void)flag;
+    return SendObject(name, type, -1, immediate);
+}
+
+void LinkSendListedObjects(int type)
+{
     if (!g_system || LinkExamRefuses())
-        return false;
-    const bool needsObject = type == 2 || type == 5 || type == 6;
-    if (needsObject && !LinkObjectNameAllowed(type, name))
-        return false;
-    if ((type == 2 && !g_system->FindApp(name)) || (type == 5 && g_system->FindNoteIndex(name) < 0) ||
-        (type == 6 && !g_system->ProgramByName(name)))
-        return false;
-    if (immediate)
-        return SendNow(type, name, {}) == 1;
-    int a, b;
-    OpenViews(type, name, a, b);
-    return LinkRunOrDefer(a, b, SendNow, type, name, {}, nullptr) == 1;
+        return;
+    // Names are copied first: a send may reorder or reload the lists.
+    std::vector<std::u16string> names;
+    if (type == 6) {
+        for (int i = 0; i < g_system->programCount; ++i)
+            names.emplace_back(View(g_system->programs[i]->GetName()));
+    } else if (type == 5) {
+        for (int i = 0; i < g_system->noteCount; ++i)
+            names.emplace_back(View(g_system->notes[i].name));
+    } else if (type == 11) {
+        for (const ExamConfig &config : g_system->examModes)
+            names.emplace_back(View(config.name));
+    } else if (type == 2) {
+        for (std::uint32_t i = 0; i < g_system->settings.appCount; ++i)
+            names.emplace_back(View(g_system->apps[i]->Name()));
+    }
+    SendListed(type, names);
 }
 
 void LinkSendAllContent()
@@ -293,27 +389,10 @@ void LinkSendAllContent()
         const char16_t matrix[] = {u'M', n, 0};
         LinkSendObject(matrix, 4, LinkObjectTimeoutMs, kLinkFlag, false);
     }
-    // Names are copied first: a send may reorder or reload the lists.
-    std::vector<std::u16string> names;
-    for (int i = 0; i < g_system->programCount; ++i)
-        names.emplace_back(View(g_system->programs[i]->GetName()));
-    for (const std::u16string &name : names)
-        LinkSendObject(name.c_str(), 6, LinkObjectTimeoutMs, kLinkFlag, false);
-    names.clear();
-    for (int i = 0; i < g_system->noteCount; ++i)
-        names.emplace_back(View(g_system->notes[i].name));
-    for (const std::u16string &name : names)
-        LinkSendObject(name.c_str(), 5, LinkObjectTimeoutMs, kLinkFlag, false);
-    names.clear();
-    for (const ExamConfig &config : g_system->examModes)
-        names.emplace_back(View(config.name));
-    for (const std::u16string &name : names)
-        LinkSendObject(name.c_str(), 11, LinkObjectTimeoutMs, kLinkFlag, false);
-    names.clear();
-    for (std::uint32_t i = 0; i < g_system->settings.appCount; ++i)
-        names.emplace_back(View(g_system->apps[i]->Name()));
-    for (const std::u16string &name : names)
-        LinkSendObject(name.c_str(), 2, LinkObjectTimeoutMs, kLinkFlag, false);
+    LinkSendListedObjects(6);
+    LinkSendListedObjects(5);
+    LinkSendListedObjects(11);
+    LinkSendListedObjects(2);
     const std::uint8_t end[LINK_HEAD_SIZE] = {LinkListContent, static_cast<std::uint8_t>(GetLinkProtocolVersion()),
                                               0, 0, 0, 0};
     LinkSend(end, sizeof end);

@@ -32,6 +32,13 @@ std::vector<std::uint8_t> LinkObjectMessage(const char16_t *name, int type, std:
 bool LinkObjectData(const char16_t *name, int type, std::vector<std::uint8_t> &data);
 
 bool LinkSendObject(const char16_t *name, int type, int timeoutMs, int flag, bool immediate);
+// Every app (2), program (6), note (5) or exam configuration (11), in the
+// order of its list; programs, notes and configurations in time that grows
+// with their number.
+void LinkSendListedObjects(int type);
+// Everything, then the end marker (249): the system files, L0-L9, M0-M9,
+// then the programs, notes, exam configurations and apps in the order of
+// their lists.
 void LinkSendAllContent();
 // A received 247 message (size bytes): 1 stored or ignored in exam mode,
 // 0 deferred, refused, on a CRC mismatch or for an unknown type.

@@ -744,18 +744,9 @@ void Send(int row)
         }
     };
     switch (kind) {
-    case kApps:
-        for (std::uint32_t i = 0; i < g_system->settings.appCount; ++i)
-            LinkSendObject(g_system->apps[i]->Name(), kLinkApp, kSendTimeoutMs, 0, false);
-        break;
-    case kPrograms:
-        for (int i = 0; i < g_system->programCount; ++i)
-            LinkSendObject(g_system->programs[i]->GetName(), kLinkProgram, kSendTimeoutMs, 0, false);
-        break;
-    case kNotes:
-        for (int i = 0; i < g_system->noteCount; ++i)
-            LinkSendObject(g_system->notes[i].name, kLinkNote, kSendTimeoutMs, 0, false);
-        break;
+    case kApps: LinkSendListedObjects(kLinkApp); break;
+    case kPrograms: LinkSendListedObjects(kLinkProgram); break;
+    case kNotes: LinkSendListedObjects(kLinkNote); break;
     case kMatrices: sendHome(u'M', kLinkMatrix); break;
     case kLists: sendHome(u'L', kLinkList); break;
     default: break;
@@ -779,12 +770,9 @@ void Clone()
         const char16_t matrix[3] = {u'M', char16_t(u'0' + n), 0};
         LinkSendObject(matrix, kLinkMatrix, kSendTimeoutMs, 0, false);
     }
-    for (int i = 0; i < g_system->noteCount; ++i)
-        LinkSendObject(g_system->notes[i].name, kLinkNote, kSendTimeoutMs, 0, false);
-    for (int i = 0; i < g_system->programCount; ++i)
-        LinkSendObject(g_system->programs[i]->GetName(), kLinkProgram, kSendTimeoutMs, 0, false);
-    for (std::uint32_t i = 0; i < g_system->settings.appCount; ++i)
-        LinkSendObject(g_system->apps[i]->Name(), kLinkApp, kSendTimeoutMs, 0, false);
+    LinkSendListedObjects(kLinkNote);
+    LinkSendListedObjects(kLinkProgram);
+    LinkSendListedObjects(kLinkApp);
 }
 
 CChoose2 *OpenVariableScreen(int kind)
