@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <iterator>
@@ -146,6 +145,7 @@ CFileBrowserView::CFileBrowserView(QWidget *parent) : QTreeView(parent)
 
 CFileBrowserView::~CFileBrowserView()
 {
+    stopZipSend();
     setModel(nullptr);
     delete m_model;
     delete m_keyHandler;
@@ -418,23 +418,51 @@ void CFileBrowserView::onFileBrowserSendClass()
     }
     if (m_tempFolder.isEmpty())
         return;
+    // One archive at a time.
+    if (m_zipJob) {
+        emit statusMessage(file.fileName() + QStringLiteral(": not sent, another archive is still being unpacked"), 0);
+        return;
+    }
     // Unpacked into a folder of its own, removed with everything in it at
-    // the end; an archive with any unsafe entry unpacks nothing.
-    QTemporaryDir folder(m_tempFolder + QStringLiteral("/VXLD_XXXXXX"));
-    if (!folder.isValid())
+    // the end; an archive with any unsafe entry unpacks nothing. Archives
+    // inside the archive are not unpacked again.
+    auto job =
+        std::make_unique<CZipUnpackJob>(file.canonicalFilePath(), file.fileName(), m_tempFolder, m_unpackZip, this);
+    connect(job.get(), &CZipUnpackJob::finished, this, &CFileBrowserView::sendUnpackedZip);
+    if (job->start())
+        m_zipJob = std::move(job);
+}
+
+void CFileBrowserView::sendUnpackedZip()
+{
+    if (!m_zipJob || m_zipSending)
         return;
-    QStringList files;
-    const TZipResult result = ExtractZip(file.canonicalFilePath(), folder.path(), &files);
-    if (result != TZipResult::Ok) {
-        emit statusMessage(file.fileName() + QStringLiteral(": ") + ZipResultText(result), 0);
+    const TZipNest &nest = m_zipJob->result();
+    if (nest.result != TZipResult::Ok) {
+        emit statusMessage(m_zipJob->shownName() + QStringLiteral(": ") + ZipResultText(nest.result), 0);
+    } else {
+        // The calculators of the class now, not those of when it started.
+        m_zipSending = true;
+        for (const QString &path : nest.files) {
+            if (m_zipJob->stopRequested())
+                break;
+            sendFileToClass(QFileInfo(path), false);
+        }
+        m_zipSending = false;
+    }
+    // The files go now; the job itself once its signal has returned.
+    m_zipJob->removeFiles();
+    m_zipJob.release()->deleteLater();
+}
+
+void CFileBrowserView::stopZipSend()
+{
+    if (!m_zipJob)
         return;
-    }
-    for (const QString &path : files) {
-        const QFileInfo extracted(path);
-        // Archives inside the archive are not unpacked again.
-        if (extracted.suffix() != QLatin1String("zip"))
-            sendFileToClass(extracted, false);
-    }
+    m_zipJob->requestStop();
+    // While its files are sent the sending loop ends it.
+    if (!m_zipSending)
+        m_zipJob.reset();
 }
 
 QList<CCalcTreeModelItem *> CFileBrowserView::localItems() const

@@ -10,6 +10,8 @@
 // folder, or with a longer name, never reuses it.
 #pragma once
 
+#include "source/desktop/browser/zip_unpack_job.h"
+
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QList>
@@ -21,6 +23,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <memory>
 
 class CCalcTreeModel;
 class CCalcTreeModelItem;
@@ -82,6 +85,17 @@ public:
     // false when the user cancels. The name box by default.
     using TNameAsker = std::function<bool(const QString &initial, QString *name)>;
     void setNameAsker(TNameAsker asker) { m_askName = std::move(asker); }
+
+    // How a zip archive is unpacked for Send to class, on a worker thread
+    // while the window goes on; the files are sent once it is done. The
+    // archive alone with the default limits by default.
+    using TZipUnpacker = CZipUnpackJob::TUnpacker;
+    void setZipUnpacker(TZipUnpacker unpacker) { m_unpackZip = std::move(unpacker); }
+    // An archive of Send to class is being unpacked or its files sent.
+    bool zipSendRunning() const { return m_zipJob != nullptr; }
+    // The archive being unpacked stops and nothing of it is sent; the
+    // main window calls it as it closes.
+    void stopZipSend();
 
     static bool isOpenableFile(const QFileInfo &file);
     static bool isSendableFile(const QFileInfo &file);
@@ -159,6 +173,9 @@ private:
     bool newPollFile(CCalcTreeModelItem *item, const QString &folder, const QString &name);
     // keepFolder false: an unpacked file whose folder goes away.
     void sendFileToClass(const QFileInfo &file, bool keepFolder);
+    // The end of the archive's unpacking: its files to the class, or why
+    // it was refused to the status bar.
+    void sendUnpackedZip();
     void startOrStop(bool start);
     // The local items below the local calculator's content groups.
     QList<CCalcTreeModelItem *> localItems() const;
@@ -177,6 +194,10 @@ private:
     CClassSender *m_classSender = nullptr;
     QAction *m_newPollAct = nullptr;
     TNameAsker m_askName;
+    TZipUnpacker m_unpackZip;
+    std::unique_ptr<CZipUnpackJob> m_zipJob;
+    // Its files are being sent: the job stays until the last one went.
+    bool m_zipSending = false;
 };
 
 // Moves the entries to the desktop's trash, one at a time; the number that

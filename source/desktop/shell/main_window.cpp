@@ -97,6 +97,8 @@ CLindekApp::CLindekApp(QWidget *parent)
 CLindekApp::~CLindekApp()
 {
     stopCopyJob();
+    if (m_fileBrowser)
+        m_fileBrowser->stopZipSend();
     // The error box has no parent: it goes with the window.
     delete m_ioErrorBox.data();
     stopDeviceLayer();
@@ -536,6 +538,9 @@ void CLindekApp::shutdown()
     if (m_shuttingDown)
         return;
     m_shuttingDown = true;
+    // An archive still unpacking for the class is not sent.
+    if (m_fileBrowser)
+        m_fileBrowser->stopZipSend();
     stopDeviceLayer();
     // Ending a loop that does not run would end the next one at once.
     if (QThread::currentThread()->loopLevel() > 0)

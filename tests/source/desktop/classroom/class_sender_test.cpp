@@ -277,13 +277,17 @@ TEST_F(ClassOfTwo, TheBrowserSendsFilesAndSafeArchivesOnly)
     status.clear();
     browser->setCurrentIndex(browser->fileModel()->index(content + QStringLiteral("/unsafe.zip")));
     browser->onFileBrowserSendClass();
+    ASSERT_TRUE(pumpUntil([&] { return !browser->zipSendRunning(); }));
     EXPECT_TRUE(status.isEmpty()) << "nothing of it was sent";
+    EXPECT_EQ(app->statusBar()->currentMessage(),
+              QStringLiteral("unsafe.zip: an entry's name leaves the archive's folder"));
     EXPECT_FALSE(QFile::exists(app->folders().temp + QStringLiteral("/Escape.vexanote")));
     EXPECT_EQ(QDir(app->folders().temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList())
         << "the unpacking folder is gone";
 
     browser->setCurrentIndex(browser->fileModel()->index(content + QStringLiteral("/bundle.zip")));
     browser->onFileBrowserSendClass();
+    ASSERT_TRUE(pumpUntil([&] { return !browser->zipSendRunning(); }));
     EXPECT_EQ(status, QStringList{QStringLiteral("Done/2000")});
     EXPECT_TRUE(pumpUntil([&] { return bothGot(6, 1); }));
     pumpUntil([] { return false; }, 300);
