@@ -292,3 +292,26 @@ void CAppEditWindow::discardChanges()
 }
 
 bool CAppEditWindow::hasSelection() { return m_noteView->hasSelection() || m_programView->hasSelection(); }
+
+CSpreadsheetView *CAppEditWindow::shownSheet() const
+{
+    return m_spreadsheetView && m_tabs->currentWidget() == m_spreadsheetView ? m_spreadsheetView : nullptr;
+}
+
+void CAppEditWindow::cut()
+{
+    if (CSpreadsheetView *sheet = shownSheet())
+        sheet->cut();
+}
+
+void CAppEditWindow::copy()
+{
+    if (CSpreadsheetView *sheet = shownSheet())
+        sheet->copy();
+}
+
+void CAppEditWindow::paste()
+{
+    if (CSpreadsheetView *sheet = shownSheet())
+        sheet->paste();
+}

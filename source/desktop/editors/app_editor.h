@@ -34,6 +34,11 @@ public:
     bool save() override;
     void discardChanges() override;
     bool hasSelection() override;
+    // The main window's Cut, Copy and Paste act on the sheet while its tab
+    // is the one shown.
+    void cut() override;
+    void copy() override;
+    void paste() override;
 
     QTabWidget *tabs() const { return m_tabs; }
     CNoteEditorView *noteView() const { return m_noteView; }
@@ -56,6 +61,8 @@ private:
     CApp *selectApp() const;
     void addGroupTab(int group);
     QString appName() const;
+    // The sheet when its tab is the one shown, else null.
+    CSpreadsheetView *shownSheet() const;
 
     struct TSavedVariable {
         CCalcGridModel *model;

@@ -4,6 +4,7 @@
 #include "source/desktop/screens/screen_view.h"
 #include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/main_window.h"
+#include "source/desktop/shell/window_keys.h"
 #include "source/device/protocol/calc_protocol.h"
 
 #include <QAction>
@@ -99,6 +100,9 @@ void CCalcScreenCaptureWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeMo
     m_refreshAct = makeAction(QKeySequence::Refresh);
     m_copyAct = makeAction(QKeySequence::Copy);
     m_saveAct = makeAction(QKeySequence::SaveAs);
+    // Ctrl+C is the main window's Copy as well: inside this window it is
+    // this window's.
+    new CWindowKeys(this);
     updateTitle();
     connect(m_refreshAct, &QAction::triggered, this, &CCalcScreenCaptureWindow::onRefresh);
     connect(m_refreshButton, &QPushButton::clicked, this, &CCalcScreenCaptureWindow::onRefresh);
@@ -140,6 +144,8 @@ void CCalcScreenCaptureWindow::requestScreen() const
 }
 
 void CCalcScreenCaptureWindow::onRefresh() { requestScreen(); }
+
+void CCalcScreenCaptureWindow::copy() { onCopy(); }
 
 void CCalcScreenCaptureWindow::onCopy() { QGuiApplication::clipboard()->setImage(m_view->copyImage()); }
 

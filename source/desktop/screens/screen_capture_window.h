@@ -43,6 +43,8 @@ public:
     void setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem *content) override;
     void updateTitle() override;
     void showScreen(const std::uint8_t *image, std::size_t size);
+    // The main window's Copy while this window is the active one.
+    void copy() override;
 
     CCalcScreenView *view() const { return m_view; }
     QSlider *borderSlider() const { return m_borderSlider; }

@@ -7,6 +7,7 @@
 #include "source/desktop/screens/screen_view.h"
 #include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/main_window.h"
+#include "source/desktop/shell/window_keys.h"
 #include "source/device/protocol/calc_protocol.h"
 
 #include <QAction>
@@ -141,6 +142,12 @@ void CCalcScreenMonitorWindow::setupUi()
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CCalcScreenMonitorWindow::onSelectionChanged);
     connect(m_refreshTimer, &QTimer::timeout, this, &CCalcScreenMonitorWindow::onTimer);
     addAction(m_refreshAct);
+    addAction(m_copyAct);
+    addAction(m_saveAsAct);
+    // Ctrl+C is the main window's Copy as well: inside the monitor it is
+    // the monitor's, ahead of the list's own copy of an entry's name.
+    auto *keys = new CWindowKeys(this);
+    keys->watch(m_list);
     m_autoRefreshAct->setChecked(true);
     m_refreshTimer->start(TimerMs);
 }
