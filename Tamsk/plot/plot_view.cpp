@@ -138,8 +138,9 @@ bool Grapher::LoadCurves(const TCurveSetOps *ops, std::uint32_t mask)
 
 void Grapher::CheckHaveCurves(std::uint32_t flags)
 {
+    // Closing the message starts the empty plot: it does not ask again.
     if (curves.loaded == 0)
-        ShowStartCurtain(flags, 0, GetNoCurvesMessage());
+        ShowStartCurtain(flags | PlotSkipCurveCheck, 0, GetNoCurvesMessage());
 }
 
 int Grapher::CheckPlotSetup(std::uint32_t flags)
@@ -231,8 +232,9 @@ void Grapher::StartPlot(std::uint32_t flags)
 {
     if (g_system)
         g_system->menu.PopMenu(true);
+    // A bad setup is mended in Plot Setup, where closing the message leads.
     if (int id = CheckPlotSetup(flags)) {
-        ShowStartCurtain(flags, 0, std::uint32_t(id));
+        ShowPlotSetupCurtain(this, std::uint32_t(id));
         return;
     }
     SyncPlotState();

@@ -205,7 +205,11 @@ void EnterPlot(const TAppViewEntry *)
         return;
     const auto *state = static_cast<const std::uint8_t *>(app->GetData());
     if (const std::uint32_t message = PlotCheck(state)) {
-        ShowError(message, BackToForm);
+        // Nothing to draw: the form comes back at once and the message
+        // shows over it, not over an empty screen.
+        if (g_system)
+            g_system->ShowAppView(2, nullptr);
+        ShowError(message, nullptr);
         return;
     }
     delete g_plot;

@@ -3,11 +3,20 @@
 #include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/graphing/graphing_views.h"
 #include "Tamsk/home/settings/form_view.h"
+#include "Tamsk/plot/curve_set.h"
+#include "Tamsk/plot/plot_view.h"
+#include "Tamsk/plot/plot_view_data.h"
+#include "Tamsk/plot/plot_view_state.h"
+#include "Tamsk/plot/sketch.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/views.h"
 #include "Tamsk/ui/tables/num_view.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/state_serializer.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace graphing {
 
@@ -16,6 +25,104 @@ namespace {
 constexpr std::uint32_t kStringSymbolicTitle = 1348;
 
 Cbitmap *g_numParent = nullptr;
+
+// The default record's two words (app number and view index) that open a
+// Plot view's record.
+constexpr std::uint32_t kViewWordsBytes = 8;
+
+bool SameReal(const TBcdReal &a, const TBcdReal &b)
+{
+    return a.kind == b.kind && a.exponent == b.exponent && a.mantissa == b.mantissa;
+}
+
+bool SameWindow(const TPlotWindow &a, const TPlotWindow &b)
+{
+    return SameReal(a.xMin, b.xMin) && SameReal(a.xMax, b.xMax) && SameReal(a.yMin, b.yMin) &&
+           SameReal(a.yMax, b.yMax);
+}
+
+// What the view plots: each loaded curve's index and definition texts.
+std::u16string CurvesShown(const Grapher &view)
+{
+    const TCurveSet &set = view.curves;
+    std::u16string out;
+    for (int k = 0; k < set.loaded; ++k) {
+        const int curve = set.CurveIndex(k);
+        out.push_back(static_cast<char16_t>(u'0' + curve));
+        for (int second = 0; second < (set.Pairs() ? 2 : 1); ++second) {
+            const char16_t *text = set.ops && set.ops->definitionText ? set.ops->definitionText(curve, second) : nullptr;
+            out += text ? text : u"";
+            out.push_back(u'\n');
+        }
+    }
+    return out;
+}
+
+// The window the view leaves in the app and the curves it plots, then the
+// view's own state (cursor, axes, trace, open tool, what the app adds such
+// as the tangent). Reading stops before the view's state.
+bool TransferPlotRecord(TStateSerializer &s, TPlotWindow &window, std::u16string &curves, Grapher *view)
+{
+    for (TBcdReal *r : {&window.xMin, &window.xMax, &window.yMin, &window.yMax})
+        if (!TransferPlotReal(s, *r))
+            return false;
+    char16_t *text = s.IsReading() ? nullptr : curves.data();
+    const bool read = s.TransferText(text);
+    if (s.IsReading()) {
+        curves = text ? text : u"";
+        std::free(text);
+        return read;
+    }
+    return read && view->SaveLoadViewState(s);
+}
+
+// The Plot views' record: the default record, then the plot record.
+void PlotViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data)
+{
+    DefaultViewEvent(entry, length, data);
+    Grapher *view = GetCurrentGrapher();
+    if (!view || !view->primarySketch || !*data || *length != kViewWordsBytes)
+        return;
+    TPlotWindow window = view->primarySketch->axes.Window();
+    std::u16string curves = CurvesShown(*view);
+    TStateSerializer measure = TStateSerializer::Measure();
+    if (!TransferPlotRecord(measure, window, curves, view))
+        return;
+    const std::uint32_t body = measure.Size();
+    void *grown = std::realloc(*data, kViewWordsBytes + body);
+    if (!grown)
+        return;
+    *data = grown;
+    TStateSerializer writer = TStateSerializer::Writer(static_cast<std::uint8_t *>(grown) + kViewWordsBytes, body);
+    if (TransferPlotRecord(writer, window, curves, view))
+        *length = kViewWordsBytes + body;
+}
+
+// The view just opened takes its record back while it shows what it
+// showed: the app's window still the one it left there and the same
+// curves. A window changed meanwhile (Plot Setup, a variable, a zoom
+// preset) or other curves open the view anew; a record that does not fit
+// the view (another layout) changes nothing.
+void PlotViewSetState(const TAppViewEntry *, std::uint32_t length, const void *data)
+{
+    Grapher *view = GetCurrentGrapher();
+    if (!view || !view->primarySketch || !data || length <= kViewWordsBytes)
+        return;
+    TStateSerializer reader =
+        TStateSerializer::Reader(static_cast<const std::uint8_t *>(data) + kViewWordsBytes, length - kViewWordsBytes);
+    TPlotWindow left{};
+    std::u16string curves;
+    if (!TransferPlotRecord(reader, left, curves, view) || !SameWindow(left, ReadPlotAppHead().window) ||
+        curves != CurvesShown(*view))
+        return;
+    view->SaveLoadViewState(reader);
+}
+
+void UsePlotViewState(TAppViewEntry &view)
+{
+    view.getState = PlotViewGetState;
+    view.setState = PlotViewSetState;
+}
 
 } // namespace
 
@@ -104,9 +211,12 @@ void InstallGraphingViews(TAppViewEntry *views, const TGraphingViews &table)
     views[1].enter = table.plots.full;
     views[6].enter = table.plots.detail;
     views[1].leave = views[6].leave = table.leavePlot;
+    UsePlotViewState(views[1]);
+    UsePlotViewState(views[6]);
     if (table.plots.table) {
         views[7].enter = table.plots.table;
         views[7].leave = table.leavePlot;
+        UsePlotViewState(views[7]);
     }
     views[2].enter = table.enterNumeric;
     views[2].leave = table.leaveNumeric;

@@ -155,7 +155,9 @@ struct TGraphingViews {
     TViewHook presets[4];
 };
 
-// Fills the hooks of a view table; each view not named keeps its own.
+// Fills the hooks of a view table; each view not named keeps its own. The
+// Plot views come back as they were left (cursor, trace, tool, the app's
+// own state) while the app's plot window stays the one they left.
 void InstallGraphingViews(TAppViewEntry *views, const TGraphingViews &table);
 
 } // namespace graphing

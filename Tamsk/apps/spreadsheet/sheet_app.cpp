@@ -1,5 +1,6 @@
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 
+#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
 #include "Tamsk/apps/spreadsheet/sheet_functions.h"
@@ -203,6 +204,8 @@ void InstallSpreadsheetApp()
     g_functionGroup = {AppGroupFunctions, static_cast<std::uint32_t>(std::size(kFunctions)), kFunctions, 0};
     c.functionGroupCount = 1;
     c.functionGroups = &g_functionGroup;
+    // The app has no Symbolic view: it starts on its grid, the Numeric view.
+    c.start = appframe::StartOnView<2>;
     c.readChunk = spreadsheet::RestoreChunk;
     c.writeChunk = spreadsheet::SaveChunk;
     c.releaseState = ReleaseSheet;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Tamsk/home/app_library/app_library_screen.h"
+#include "Tamsk/home/menus/toolbox_tree.h"
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/numbers/format_real.h"
 #include "Tamsk/numbers/real_convert.h"
@@ -68,6 +69,8 @@ protected:
     }
     void TearDown() override
     {
+        // No menu box outlives the test's desktop.
+        toolmenu::CloseMenu();
         for (int i = 0; i < 8 && dynamic_cast<CMessageBox *>(g_desktop->Focus()); ++i)
             MessageBoxOk();
         system->GoHome();

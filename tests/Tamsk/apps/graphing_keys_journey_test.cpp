@@ -336,10 +336,12 @@ TEST_F(FunctionKeysJourney, TheTangentComesBackWithTheViewState)
         TStateSerializer writer = TStateSerializer::Writer(bytes.data(), std::uint32_t(bytes.size()));
         ASSERT_TRUE(Plot()->SaveLoadViewState(writer));
     }
-    // The view again, without the tangent; the state brings it back.
+    // The view again keeps it; turned off, the state brings it back.
     system->ShowAppView(0, nullptr);
     system->ShowAppView(1, nullptr);
     ASSERT_NE(Plot(), nullptr);
+    EXPECT_TRUE(Plot()->tangentOn);
+    Plot()->SetTangent(false);
     EXPECT_FALSE(Plot()->tangentOn);
     {
         TStateSerializer reader = TStateSerializer::Reader(bytes.data(), std::uint32_t(bytes.size()));

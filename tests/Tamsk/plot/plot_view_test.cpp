@@ -50,10 +50,12 @@ TEST_F(PlotViewTest, ABadWindowShowsTheSetupMessageInstead)
     SetWindow(5, 5, -1, 1);
     TestGrapher &v = OpenView();
     v.StartPlot(PlotLayoutFull);
-    auto *start = dynamic_cast<CMsgCurtainStartPlot *>(v.curtain);
-    ASSERT_NE(start, nullptr);
-    ASSERT_NE(start->Box(), nullptr);
-    EXPECT_EQ(start->StartFlags(), PlotLayoutFull);
+    // The setup curtain, which leads to Plot Setup: a start curtain would
+    // start the same bad window again when closed.
+    auto *setup = dynamic_cast<CMsgCurtainPlotSetup *>(v.curtain);
+    ASSERT_NE(setup, nullptr);
+    ASSERT_NE(setup->Box(), nullptr);
+    EXPECT_EQ(std::u16string(setup->Box()->Text()), u"X rng minimum must be less than X rng maximum");
     EXPECT_EQ(v.primarySketch, nullptr);
 }
 

@@ -103,6 +103,32 @@ TEST_F(StringTable, BuiltInEnglishTexts)
     EXPECT_EQ(GetStringById(0), nullptr);
 }
 
+// Texts that screens show by id alone, with no text of their own to fall
+// back on: the plot views' setup and autoscale messages, the relation app's
+// check messages, Inference's result help, the graphing Zoom menu's title.
+TEST_F(StringTable, TextsShownByIdAloneExist)
+{
+    const struct {
+        std::uint32_t id;
+        const char16_t *text;
+    } cases[] = {
+        {523, u"Invalid syntax"},
+        {632, u"Calculated degrees of freedom"},
+        {733, u"Zoom"},
+        {758, u"Insufficient numerical resolution"},
+        {766, u"Numeric"},
+        {1149, u"X rng minimum must be less than X rng maximum"},
+        {1150, u"X rng is too narrow"},
+        {1151, u"Y rng minimum must be less than Y rng maximum"},
+        {1152, u"Y rng is too narrow"},
+        {1700, u"Y rng is too broad for a split-screen view"},
+        {1330, u"No points found"},
+        {1333, u"Only one Y value found"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Text(GetStringById(c.id)), Text(c.text)) << c.id;
+}
+
 TEST_F(StringTable, InstalledTablesReplaceTheBuiltInOnesCompletely)
 {
     std::vector<std::u16string> english(100), german(100);
