@@ -137,8 +137,8 @@ protected:
         auto *box = dynamic_cast<CMessageBox *>(g_desktop->Focus());
         return box && box->Text() ? box->Text() : u"";
     }
-    // The App Library, the arrows to the app, then Symb.
-    void OpenSymbolic(int number)
+    // The App Library with the arrows moved onto the app.
+    void SelectInLibrary(int number)
     {
         system->SetView(SystemViewEntry(SystemViewAppLibrary));
         Drain();
@@ -146,7 +146,13 @@ protected:
             Press(kKeyRight);
         ASSERT_NE(applib::SelectedApp(), nullptr);
         ASSERT_EQ(applib::SelectedApp()->Number(), number);
-        Press(app_journey::KeySymb);
+    }
+    // The App Library, the arrows to the app, then Symb.
+    void OpenSymbolic(int number)
+    {
+        SelectInLibrary(number);
+        if (!HasFatalFailure())
+            Press(app_journey::KeySymb);
     }
     // The app's first Symbolic row gets a definition.
     void Define(int number, const char16_t *definition)

@@ -42,16 +42,6 @@ protected:
         Press(kKeyVars);
         SoftKey(kAppSoftKey);
     }
-    // The App Library with the arrows moved onto the app.
-    void SelectInLibrary(int number)
-    {
-        system->SetView(SystemViewEntry(SystemViewAppLibrary));
-        Drain();
-        for (int i = 0; i < 40 && applib::SelectedApp() && applib::SelectedApp()->Number() != number; ++i)
-            Press(kKeyRight);
-        ASSERT_NE(applib::SelectedApp(), nullptr);
-        ASSERT_EQ(applib::SelectedApp()->Number(), number);
-    }
     static std::uint16_t Pixel(int x, int y) { return g_desktop->Row(y)[x]; }
 };
 

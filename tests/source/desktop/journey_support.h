@@ -54,6 +54,17 @@ inline TFileBytes folderBytes(const QString &folder)
     return out;
 }
 
+// The names of the folder's files whose bytes hold the text (as UTF-16).
+inline QStringList filesHolding(const QString &folder, const QString &text)
+{
+    QStringList out;
+    const TFileBytes files = folderBytes(folder);
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        if (it.value().contains(utf16(text)))
+            out << it.key();
+    return out;
+}
+
 // Every entry of the archive; empty when it cannot be read.
 inline TFileBytes archiveBytes(const QString &archive)
 {

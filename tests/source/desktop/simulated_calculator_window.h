@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QDir>
+#include <QTest>
+#include <QWidget>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -55,6 +58,29 @@ protected:
         g_mainWindow = app.get();
         app->treeView()->expand(app->treeProxy()->mapFromSource(calc->index()));
         ASSERT_TRUE(pumpUntil([&] { return calc->contentLoaded; }));
+    }
+    // StartWith and ShowContentInMainWindow, then the window made active:
+    // keys reach its shortcuts and focus only while it is.
+    void StartActiveWithContent(void (*logAndProcess)())
+    {
+        StartWith(logAndProcess);
+        if (HasFatalFailure())
+            return;
+        ShowContentInMainWindow();
+        if (HasFatalFailure())
+            return;
+        app->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get(), 5000));
+    }
+    // A picture of the widget in the folder LINKDESK_SCREENSHOTS names, when
+    // it names one, once the window has settled.
+    static void shoot(QWidget *widget, const char *name)
+    {
+        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        pumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name)));
     }
     void TearDown() override
     {

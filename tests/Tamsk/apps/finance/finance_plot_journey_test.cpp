@@ -27,12 +27,9 @@ protected:
     // The App Library, the arrows to Finance, then Enter: its TVM form.
     void OpenFinance()
     {
-        system->SetView(SystemViewEntry(SystemViewAppLibrary));
-        Drain();
-        for (int i = 0; i < 40 && applib::SelectedApp() && applib::SelectedApp()->Number() != AppFinance; ++i)
-            Press(kKeyRight);
-        ASSERT_NE(applib::SelectedApp(), nullptr);
-        ASSERT_EQ(applib::SelectedApp()->Number(), AppFinance);
+        SelectInLibrary(AppFinance);
+        if (HasFatalFailure())
+            return;
         Press(kKeyEnter);
         ASSERT_NE(financeapp::CurrentForm(), nullptr);
         ASSERT_EQ(g_desktop->Focus(), financeapp::CurrentForm());

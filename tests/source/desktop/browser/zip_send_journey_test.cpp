@@ -18,17 +18,6 @@
 
 namespace {
 
-// The names of the folder's files whose bytes hold the text (as UTF-16).
-QStringList filesHolding(const QString &folder, const QString &text)
-{
-    QStringList out;
-    const TFileBytes files = folderBytes(folder);
-    for (auto it = files.cbegin(); it != files.cend(); ++it)
-        if (it.value().contains(utf16(text)))
-            out << it.key();
-    return out;
-}
-
 const QString kNoteText = QStringLiteral("Read chapter 7 before Monday");
 const QString kProgramText = QStringLiteral("EXPORT ZIPPED() BEGIN RETURN 7; END;");
 const QString kInnerText = QStringLiteral("Only inside the inner archive");
@@ -40,30 +29,6 @@ TZipEntries lessonEntries()
             {QStringLiteral("code/Zipped.vexaprgm"), utf16(kProgramText)},
             {QStringLiteral("inner.zip"), zipBytes({{QStringLiteral("Inner.vexanote"), utf16(kInnerText)}})}};
 }
-
-// Holds the unpacking on its worker thread until opened (or stopped), then
-// unpacks as the browser does; notes the thread it ran on.
-struct TUnpackGate {
-    std::atomic<bool> open{false};
-    std::atomic<bool> entered{false};
-    std::atomic<QThread *> thread{nullptr};
-
-    CFileBrowserView::TZipUnpacker unpacker()
-    {
-        return [this](const QString &archive, const QString &folder, const std::atomic<bool> *stop,
-                      const TZipProgress &progress) {
-            thread.store(QThread::currentThread());
-            entered.store(true);
-            // Never held on the GUI thread: unpacking there fails the
-            // test instead of hanging it.
-            if (QThread::currentThread() == QCoreApplication::instance()->thread())
-                open.store(true);
-            while (!open.load() && !(stop && stop->load()))
-                QThread::msleep(2);
-            return CZipUnpackJob::UnpackArchiveOnly(archive, folder, stop, progress);
-        };
-    }
-};
 
 class ZipSendJourney : public JourneyTest {
 protected:

@@ -22,29 +22,6 @@
 
 namespace {
 
-// Holds the unpacking until opened or stopped; notes the thread it ran on.
-struct TGate {
-    std::atomic<bool> open{false};
-    std::atomic<bool> entered{false};
-    std::atomic<QThread *> thread{nullptr};
-
-    CZipUnpackJob::TUnpacker unpacker()
-    {
-        return [this](const QString &archive, const QString &folder, const std::atomic<bool> *stop,
-                      const TZipProgress &progress) {
-            thread.store(QThread::currentThread());
-            entered.store(true);
-            // Never held on the GUI thread: unpacking there fails the
-            // test instead of hanging it.
-            if (QThread::currentThread() == QCoreApplication::instance()->thread())
-                open.store(true);
-            while (!open.load() && !stop->load())
-                QThread::msleep(1);
-            return CZipUnpackJob::UnpackArchiveOnly(archive, folder, stop, progress);
-        };
-    }
-};
-
 class ZipUnpackJob : public ::testing::Test {
 protected:
     void SetUp() override
@@ -79,7 +56,7 @@ protected:
     QString temp;
     QString archive;
     // Outlives every job: a job waits for its worker.
-    TGate gate;
+    TUnpackGate gate;
     int finished = 0;
     QThread *finishedOn = nullptr;
 };

@@ -49,17 +49,6 @@ void choose(CLindekApp &app, CCalcTreeModelItem *item, const QString &text)
     action->trigger();
 }
 
-// The names of the folder's files whose bytes hold the text (as UTF-16).
-QStringList filesHolding(const QString &folder, const QString &text)
-{
-    QStringList out;
-    const TFileBytes files = folderBytes(folder);
-    for (auto it = files.cbegin(); it != files.cend(); ++it)
-        if (it.value().contains(utf16(text)))
-            out << it.key();
-    return out;
-}
-
 // Appends the text at the end of an editor, as typing there does.
 void typeAtEnd(QTextEdit *editor, const QString &text)
 {

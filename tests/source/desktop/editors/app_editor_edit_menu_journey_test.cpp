@@ -29,14 +29,7 @@ class AppEditorEditMenu : public SimulatedCalculatorWindow {
 protected:
     void SetUp() override
     {
-        StartWith(LogAndProcess);
-        if (HasFatalFailure())
-            return;
-        ShowContentInMainWindow();
-        if (HasFatalFailure())
-            return;
-        app->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get(), 5000));
+        StartActiveWithContent(LogAndProcess);
     }
 
     CAppEditWindow *openSpreadsheet()
@@ -64,14 +57,6 @@ protected:
         sheet->clearSelection();
         sheet->setCurrentCell(range.topRow(), range.leftColumn(), QItemSelectionModel::NoUpdate);
         sheet->setRangeSelected(range, true);
-    }
-    static void shoot(QWidget *widget, const char *name)
-    {
-        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        pumpUntil([] { return false; }, 300);
-        EXPECT_TRUE(widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name)));
     }
 };
 

@@ -50,15 +50,7 @@ class ContentWindowsEndToEnd : public SimulatedCalculatorWindow {
 protected:
     void SetUp() override
     {
-        StartWith(LogAndProcess);
-        if (HasFatalFailure())
-            return;
-        ShowContentInMainWindow();
-        if (HasFatalFailure())
-            return;
-        // Keys reach the main window's shortcuts only while it is active.
-        app->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(app.get(), 5000));
+        StartActiveWithContent(LogAndProcess);
     }
     QString title(const char *name) const { return calc->text() + QStringLiteral(" : ") + QLatin1String(name); }
     QStringList logged(const QString &prefix)

@@ -77,15 +77,7 @@ class TypedEdits : public SimulatedCalculatorWindow {
 protected:
     void SetUp() override
     {
-        StartWith(LogAndProcess);
-        if (HasFatalFailure())
-            return;
-        ShowContentInMainWindow();
-        if (HasFatalFailure())
-            return;
-        // Keys reach the window's shortcuts and focus only while it is active.
-        app->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get(), 5000));
+        StartActiveWithContent(LogAndProcess);
     }
 
     CCalcGridWindow *openLists()
@@ -140,14 +132,6 @@ protected:
         return int(readSimulatedLog(log).filter(ofType).size());
     }
     QString status() const { return app->statusBar()->currentMessage(); }
-    static void shoot(QWidget *widget, const char *name)
-    {
-        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        pumpUntil([] { return false; }, 200);
-        EXPECT_TRUE(widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name)));
-    }
 };
 
 TEST_F(TypedEdits, EveryValueTypedDownAnEmptyListColumnIsStored)

@@ -48,16 +48,10 @@ class ScreenCopyKeys : public SimulatedCalculatorWindow {
 protected:
     void SetUp() override
     {
-        StartWith(LogAndProcess);
-        if (HasFatalFailure())
-            return;
-        ShowContentInMainWindow();
+        StartActiveWithContent(LogAndProcess);
         if (HasFatalFailure())
             return;
         monitor = app->monitorWindow();
-        // Keys reach the window's shortcuts and focus only while it is active.
-        app->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get(), 5000));
     }
 
     // The list grid on L3 = {4, 8}, its first element current.
@@ -109,14 +103,6 @@ protected:
         ASSERT_FALSE(clipboard->image().isNull()) << "no picture; the clipboard has " << clipboard->text().toStdString();
         EXPECT_EQ(clipboard->image().convertToFormat(QImage::Format_ARGB32),
                   each.picture.convertToFormat(QImage::Format_ARGB32));
-    }
-    static void shoot(QWidget *widget, const char *name)
-    {
-        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        pumpUntil([] { return false; }, 300);
-        EXPECT_TRUE(widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name)));
     }
 
     CCalcScreenMonitorWindow *monitor = nullptr;

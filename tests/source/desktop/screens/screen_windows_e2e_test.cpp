@@ -56,14 +56,6 @@ protected:
         g_mainWindow = app.get();
         monitor = app->monitorWindow();
     }
-    void shoot(QWidget *widget, const char *name)
-    {
-        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        pumpUntil([] { return false; }, 300);
-        EXPECT_TRUE(widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name)));
-    }
     std::vector<std::uint16_t> calculatorScreen() const
     {
         QFile file(QString::fromLocal8Bit(g_screenDump));
