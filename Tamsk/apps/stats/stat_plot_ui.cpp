@@ -48,7 +48,8 @@ void CStatPlotUI::ShowCurvesOrCurtain(std::uint32_t flags, TErrorCode code, int 
         std::copy(title, title + 6, m_title);
     }
     DeleteCurtain();
-    curtain = new CMsgCurtainStartPlot(this, flags, m_title[0] ? m_title : nullptr,
+    // Closing the message starts the empty plot: it does not ask again.
+    curtain = new CMsgCurtainStartPlot(this, flags | PlotSkipCurveCheck, m_title[0] ? m_title : nullptr,
                                        UiString(static_cast<std::uint32_t>(ErrorMessageId(code))));
 }
 

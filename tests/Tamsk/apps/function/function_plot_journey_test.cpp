@@ -1,6 +1,6 @@
-// The graphing apps' Plot view reached by keys on a started calculator:
-// without a checked row the Plot key shows the app's message once and then
-// the empty plot; a bad Plot Setup shows its message once and then Plot
+// The graphing and statistics apps' Plot view reached by keys on a started
+// calculator: without a checked row (or its data) the Plot key shows the
+// app's message once and then the empty plot; a bad Plot Setup shows its message once and then Plot
 // Setup; the Function app's tangent is on again when the user comes back to
 // the Plot view that showed it.
 #include "Tamsk/apps/function/function_plot.h"
@@ -52,13 +52,19 @@ TEST_F(GraphingPlotJourney, WithoutACheckedRowTheMessageShowsOnceThenTheEmptyPlo
         {"parametric", AppParametric, u"No functions checked."},
         {"polar", AppPolar, u"No functions checked."},
         {"sequence", AppSequence, u"No sequences checked."},
+        {"statistics_1var", AppStatistics1Var, nullptr},
+        {"statistics_2var", AppStatistics2Var, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         OpenSymbolic(c.app);
         Press(app_journey::KeyPlot);
         ASSERT_NE(GetCurrentGrapher(), nullptr);
-        EXPECT_EQ(Narrow(MessageText()), Narrow(c.message));
+        // The statistics apps say which analysis lacks its data.
+        if (c.message)
+            EXPECT_EQ(Narrow(MessageText()), Narrow(c.message));
+        else
+            EXPECT_NE(Narrow(MessageText()), "");
         Save(std::string(c.name) + "_no_rows_message.png");
         // OK once: no message comes back, the plot shows with its axes.
         Press(kKeyEnter);
