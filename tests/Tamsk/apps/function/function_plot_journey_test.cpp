@@ -1,8 +1,8 @@
 // The graphing and statistics apps' Plot view reached by keys on a started
 // calculator: without a checked row (or its data) the Plot key shows the
-// app's message once and then the empty plot; a bad Plot Setup shows its message once and then Plot
-// Setup; the Function app's tangent is on again when the user comes back to
-// the Plot view that showed it.
+// app's message once and then the empty plot; a bad Plot Setup shows its
+// message once and then Plot Setup; the Function app's tangent is on again
+// when the user comes back to the Plot view that showed it.
 #include "Tamsk/apps/function/function_plot.h"
 #include "Tamsk/plot/msg_curtains.h"
 #include "Tamsk/plot/plot_view.h"
