@@ -20,13 +20,16 @@ TSystemKeyHooks g_previousKeys;
 
 // Home and CAS share the Home view entry: when it is already showing, the
 // view switch does not enter it again, so the window is replaced here when
-// its kind no longer matches the CAS flag.
+// its kind no longer matches the CAS flag or, on Home, the entry mode
+// (Entry:=2 typed on Home takes effect at the next Home key).
 void ReopenHomeKind()
 {
     if (!g_system || !g_system->IsSystemView(SystemViewHome))
         return;
-    const bool cas = dynamic_cast<HomeScreen::CHomeCAS *>(HomeScreen::CurrentHomeList()) != nullptr;
-    if (cas != (g_system->settings.casMode != 0))
+    HomeScreen::CHomeList *home = HomeScreen::CurrentHomeList();
+    const bool cas = dynamic_cast<HomeScreen::CHomeCAS *>(home) != nullptr;
+    const bool rpn = dynamic_cast<HomeScreen::CHomeRPN *>(home) != nullptr;
+    if (cas != (g_system->settings.casMode != 0) || (!cas && rpn != (g_system->settings.EntryMode() == 2)))
         HomeScreen::OpenHomeView();
 }
 
