@@ -83,10 +83,13 @@ TEST_F(Stat2PlotTest, TheStartCurtainTellsWhyNothingIsPlotted)
         EXPECT_FALSE(plot->NormalMenu());
         EXPECT_EQ(plot->curves.loaded, 0);
         Shot(c.png);
-        // Closing the box starts the plot again, which still cannot show.
+        // Closing the box shows the empty plot; the message does not come
+        // back.
         MessageBoxOk();
-        EXPECT_NE(CurrentPlotView()->curtain, nullptr);
-        EXPECT_NE(dynamic_cast<CMessageBox *>(g_desktop->Focus()), nullptr);
+        EXPECT_EQ(CurrentPlotView()->curtain, nullptr);
+        EXPECT_EQ(dynamic_cast<CMessageBox *>(g_desktop->Focus()), nullptr);
+        EXPECT_NE(CurrentPlotView()->primarySketch, nullptr);
+        EXPECT_EQ(CurrentPlotView()->curves.loaded, 0);
     }
 }
 
