@@ -1,6 +1,7 @@
 #include "Tamsk/builtins/cas/giac_lib.h"
 
 #include "Tamsk/builtins/cas/cas_binding.h"
+#include "Tamsk/builtins/cas/cas_home_calls.h"
 
 #include "Tamsk/builtins/cas/cas_system_view.h"
 #include "Tamsk/builtins/cas/giac_confine.h"
@@ -177,6 +178,9 @@ void *CreateCasContextHandle()
     try {
         auto *context = new TCasContext;
         Quiet(&context->giac);
+        // A new calculator's evaluation level is the settings' default, not
+        // giac's own.
+        giac::eval_level(&context->giac) = TCasSettings{}.evalLevel;
         return context;
     } catch (const std::exception &) {
         return nullptr;

@@ -32,6 +32,22 @@ protected:
     }
 };
 
+// A new calculator's CAS context, before anything set it: the settings'
+// defaults, which the form's Reset also gives.
+class NewCasContext : public SettingsFormTest {};
+
+TEST_F(NewCasContext, HasTheSettingsDefaults)
+{
+    const TCasSettings got = GetCasSettings(), want;
+    EXPECT_EQ(got.evalLevel, want.evalLevel);
+    EXPECT_EQ(got.progEvalLevel, want.progEvalLevel);
+    EXPECT_EQ(got.digits, want.digits);
+    EXPECT_EQ(got.epsilon, want.epsilon);
+    EXPECT_EQ(got.probaEpsilon, want.probaEpsilon);
+    EXPECT_EQ(got.withSqrt, want.withSqrt);
+    EXPECT_EQ(got.approximate, want.approximate);
+}
+
 TEST_F(CasSettingsForm, IntegerFieldsRefuseValuesOutsideTheirRangeAndKeepTheIntegerPart)
 {
     SecondPage();
