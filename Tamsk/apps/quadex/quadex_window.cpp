@@ -174,9 +174,12 @@ void CQuadExp::PaintGraph(std::int32_t a, std::int32_t h, std::int32_t v)
     auto segment = [&](int x, std::int64_t y0, std::int64_t y1, std::uint16_t colour) {
         if (y1 < y0)
             std::swap(y0, y1);
+        // Steep parts fill the rows between neighbouring columns; a part
+        // above or below the window draws nothing.
+        y1 = std::max(y0, y1 - 1);
         y0 = std::max<std::int64_t>(y0, 0);
-        y1 = std::min<std::int64_t>(std::max(y0, y1 - 1), height - 1);
-        if (y0 <= y1 && y0 < height)
+        y1 = std::min<std::int64_t>(y1, height - 1);
+        if (y0 <= y1)
             VLine(x, static_cast<int>(y0), static_cast<int>(y1), colour, 255);
     };
     // The reference parabola y = x², every other segment.
