@@ -260,12 +260,13 @@ void CInferPlot::Paint()
     m_drawn = false;
     m_top.clear();
     m_bottom.clear();
+    const std::uint16_t back = ThemeColour(kThemeBackground), ink = ThemeColour(kThemeText),
+                        fill = ThemeColour(kThemeSelection);
+    // Without results the view is empty, not the screen it covers.
+    Rect(0, 0, width, height, back, back);
     const TInferAppData *data = CurrentData();
     if (!data || !data->ResultsValid())
         return;
-    const std::uint16_t back = ThemeColour(kThemeBackground), ink = ThemeColour(kThemeText),
-                        fill = ThemeColour(kThemeSelection);
-    Rect(0, 0, width, height, back, back);
     TPlotInputs in;
     const int h = GetFontHeight(kFont);
     TPlotModel model;

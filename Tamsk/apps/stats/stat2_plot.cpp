@@ -299,6 +299,9 @@ bool CStatisticsSketch::StepCurve(int step)
         return false;
     const bool toFit = !word.fit;
     int analysis = InAnalysis(word.analysis) ? word.analysis : 0;
+    // The fit is traced on from the x of the point traced until now.
+    if (toFit && InAnalysis(word.analysis) && data->analyses[analysis].count != 0)
+        state.cursorX = PointX(data->analyses[analysis], std::min(word.point, data->analyses[analysis].count - 1));
     if (!((toFit && step > 0) || (!toFit && step < 0))) {
         const int d = step > 0 ? 1 : -1;
         for (int tries = 0; tries < AnalysisCount; ++tries) {
