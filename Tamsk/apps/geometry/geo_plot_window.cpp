@@ -3,6 +3,7 @@
 // one-step window history, the animation timer and the view's life.
 #include "Tamsk/apps/geometry/geo_plot_view.h"
 
+#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_parameter_form.h"
 #include "Tamsk/apps/geometry/geo_parameters.h"
@@ -498,6 +499,9 @@ void InstallGeometryPlotViews(TAppClass &c)
         g_views[1].leave = LeavePlot;
         g_views[1].keyHook = PlotViewKeys;
     }
+    // Shift+Symb: the modes form that every app shares.
+    if (n > 3)
+        appframe::UseSymbSetupView(g_views[3]);
     if (n > 4) {
         g_views[4].enter = EnterGeometrySetup;
         g_views[4].leave = LeaveGeometrySetup;

@@ -159,6 +159,8 @@ int GeoSetupEvent(Cdialog *form, int code, void *value, int kind)
 
 namespace {
 
+constexpr std::uint32_t kStringPlotSetupTitle = 1352;   // "◇ Plot Setup"
+
 constexpr TDialogEdit Edit(int x, int y, int width, std::uint32_t labelId, std::uint32_t helpId)
 {
     return SetupEdit(x, y, width, {nullptr, labelId, nullptr}, helpId);
@@ -180,8 +182,9 @@ const TDialogPage &SetupPage()
         Check(94, 128, 293, 627), Check(250, 128, 294, 630), Check(94, 154, 297, 628),
         Check(250, 154, 923, 924), Check(94, 180, 2760, 2759),
     };
+    // Titled "Geometry Plot Setup" like the other apps' setup views.
     static const TDialogPage page =
-        DialogPage(0, kDialogEdit).Checks(checks).Edits(edits).Event(GeoSetupEvent).Help(105);
+        SetupPage(0, kDialogEdit, GeoSetupEvent, kStringPlotSetupTitle).Checks(checks).Edits(edits).Help(105);
     return page;
 }
 

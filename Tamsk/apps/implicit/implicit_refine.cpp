@@ -75,8 +75,16 @@ void TImplicitQuarrySet::Step(TIntervalProgram *const *programs, std::uint64_t d
     int highest = 0;
     ++steps;
     for (int r = 0; r < count; ++r) {
-        if (!holders[r].first || !programs[r] || programs[r]->IsEmpty())
+        if (!holders[r].first)
             continue;
+        if (!programs[r] || programs[r]->IsEmpty()) {
+            // A relation that did not compile is not drawn: its quarries go
+            // and its plane is left empty, so the refinement can end.
+            holders[r].Free();
+            const TPlaneShape shape = onion->LayerShape();
+            onion->ClearRelationRect(r, {0, 0, shape.Width(), shape.Height()});
+            continue;
+        }
         TQuarryWork work;
         work.onion = onion;
         work.box = &box;

@@ -263,6 +263,8 @@ const char16_t *ItemText(TFormatItem item)
 enum TFormKind : int { FormGoTo, FormName, FormWidth, FormHeight };
 TFormKind g_form = FormGoTo;
 std::u16string g_goToText;
+// The open form, until it closes or the grid view is left.
+Cdialog *g_openForm = nullptr;
 
 const char16_t *FormTitle(Cdialog *, std::uint32_t, char16_t *, int)
 {
@@ -302,7 +304,7 @@ int FormEvent(Cdialog *form, int code, void *, int)
     return 0;
 }
 
-bool FormClosed(Cdialog *form, bool accepted)
+bool FormAccepts(Cdialog *form, bool accepted)
 {
     TSheetAppData *sheet = ViewSheet();
     if (!accepted || !sheet)
@@ -327,6 +329,15 @@ bool FormClosed(Cdialog *form, bool accepted)
     }
     Repaint();
     return true;
+}
+
+// True when the form closes.
+bool FormClosed(Cdialog *form, bool accepted)
+{
+    const bool closes = FormAccepts(form, accepted);
+    if (closes && form == g_openForm)
+        g_openForm = nullptr;
+    return closes;
 }
 
 const TDialogPage &FormPage(TFormKind kind)
@@ -354,9 +365,12 @@ const TDialogPage &FormPage(TFormKind kind)
 
 void OpenForm(TFormKind kind)
 {
+    CloseGridForm();
     g_form = kind;
-    if (auto *form = new (std::nothrow) Cdialog(&FormPage(kind), 0))
+    if (auto *form = new (std::nothrow) Cdialog(&FormPage(kind), 0)) {
+        g_openForm = form;
         form->InitAllPages(kDialogInit);
+    }
 }
 
 void OpenNameForm() { OpenForm(FormName); }
@@ -415,6 +429,13 @@ void OpenFormatMenu()
 }
 
 void OpenGoTo() { OpenForm(FormGoTo); }
+
+void CloseGridForm()
+{
+    Cdialog *form = g_openForm;
+    g_openForm = nullptr;
+    delete form;
+}
 
 void OpenSortMenu()
 {

@@ -14,5 +14,7 @@ const TMenuDef &EntryMenu(bool withName);
 void OpenFormatMenu();
 void OpenGoTo();
 void OpenSortMenu();
+// Closes a form of the grid that is still open (the view is being left).
+void CloseGridForm();
 
 } // namespace spreadsheet

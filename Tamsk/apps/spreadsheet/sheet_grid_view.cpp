@@ -1,5 +1,6 @@
 #include "Tamsk/apps/spreadsheet/sheet_grid_view.h"
 
+#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_clipboard_block.h"
 #include "Tamsk/apps/spreadsheet/sheet_commands.h"
@@ -714,7 +715,12 @@ void EnterGridView(const TAppViewEntry *)
     new CSpreadsheet;
 }
 
-void LeaveGridView(const TAppViewEntry *) { delete CurrentGridView(); }
+void LeaveGridView(const TAppViewEntry *)
+{
+    // A form of the grid goes with it.
+    CloseGridForm();
+    delete CurrentGridView();
+}
 
 void CloseGridViewOf(const CApp *app)
 {
@@ -726,7 +732,7 @@ void CloseGridViewOf(const CApp *app)
 
 void InstallGridView(TAppClass &appClass)
 {
-    constexpr std::uint32_t kNumericView = 2;
+    constexpr std::uint32_t kNumericView = 2, kSymbolicSetupView = 3;
     static TAppViewEntry views[16];
     const std::uint32_t count = std::min<std::uint32_t>(appClass.viewCount, 16);
     if (count <= kNumericView)
@@ -738,6 +744,9 @@ void InstallGridView(TAppClass &appClass)
     views[kNumericView].leave = LeaveGridView;
     views[kNumericView].helpId = kHelpTopic;
     InstallGridViewHooks(views[kNumericView]);
+    // Shift+Symb: the modes form that every app shares.
+    if (count > kSymbolicSetupView)
+        appframe::UseSymbSetupView(views[kSymbolicSetupView]);
     appClass.views = views;
     appClass.viewCount = count;
 }
