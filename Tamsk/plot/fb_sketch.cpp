@@ -8,6 +8,7 @@
 #include "Tamsk/plot/sketch_common.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 #include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
@@ -192,6 +193,17 @@ void Grapher::ABCFramebufferSketch::DecorateAfter(ABCPlotDecorator &decorator)
     TLabelBox boxes[LabelBoxCount]{};
     ComputeLabels(decorator, labels, boxes);
     DrawLabels(decorator, labels, boxes);
+}
+
+void Grapher::ABCFramebufferSketch::RedrawArea(TRedrawRequest &request)
+{
+    // Nothing of the picture is kept in the popup's record: one mark per
+    // span, so that the record reads back as it was written.
+    std::uint8_t mark = 1;
+    if (request.serializer)
+        request.serializer->TransferU8(mark);
+    if (!request.serializer || request.serializer->IsReading())
+        flags |= SketchRepaintPending;
 }
 
 void Grapher::ABCFramebufferSketch::FlushPending()

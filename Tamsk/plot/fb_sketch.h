@@ -31,6 +31,9 @@ public:
     void ToggleCrosshair(bool on) override;
     void StepCrosshair(int oldPhase) override;
     void FlushPending() override;
+    // A closing popup gives back the area it covered: the picture is
+    // plotted again there (the popup drew over the window's pixels).
+    void RedrawArea(TRedrawRequest &request) override;
     // Shifts the picture and plots the uncovered band, or jumps (see
     // sketch_scroll.h); false when the window shown would not be valid.
     bool Scroll(TPoint delta, TPoint &target) override;

@@ -63,6 +63,10 @@ bool Grapher::HandleCommonKey(CSketch *sketch, TEvent *event)
         primarySketch->flags |= SketchRepaintPending | kFlagNeedsRepaint;
         return true;
     case kKeyView:
+        // A view without a list of its own leaves the key to the system,
+        // whose Views menu lists the app's views.
+        if (!GetViewsMenu())
+            return false;
         RunMenuCommand(kViewsCommand, kCentredBoxMode);
         return true;
     case kKeyEnter:

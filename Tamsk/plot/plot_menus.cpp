@@ -369,6 +369,9 @@ bool Grapher::ApplySetupFormValue(Cdialog *form, bool commit)
     const int page = view->m_formPage;
     const TBcdReal value = commit && page != PlotPageZoomFactors ? form->GetFieldReal(0) : RealUndefined;
     view->ForgetForm();
+    // The form goes first, giving back its menu and the picture under it;
+    // the trace, caption and menu below are then the ones that stay.
+    delete form;
     if (value.kind != KindUndefined && view->primarySketch)
         view->primarySketch->MoveToValue(value);
     if (page == PlotPageGoTo && view->caption && view->ModeIndex() != PlotModeSignedArea)
@@ -377,7 +380,8 @@ bool Grapher::ApplySetupFormValue(Cdialog *form, bool commit)
         ShowSignedAreaMenu(view);
     if (g_system)
         g_system->menu.keyColour = Grapher::MenuKeyColour;
-    return true;
+    // Freed above: the closing form has nothing left to delete.
+    return false;
 }
 
 // ---- option variables ---------------------------------------------------------------------

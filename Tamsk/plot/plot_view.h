@@ -266,8 +266,9 @@ public:
     virtual const TDialogPage *GetSetupForm(int page) const;
     // Opens page 13-15; null when there is no such page.
     Cdialog *OpenSetupForm(int page);
-    // The close hook of the framework's pages: a committed value moves the
-    // trace there (page 15 shows the caption again); the form goes.
+    // The close hook of the framework's pages: the form is freed (false:
+    // nothing left for the closing form to do), then a committed value moves
+    // the trace there (page 15 shows the caption again).
     static bool ApplySetupFormValue(Cdialog *form, bool commit);
     // The label of loaded curve k, as the choosers show it.
     virtual void CurveLabel(int k, TTextBuilder &out) const;

@@ -19,8 +19,10 @@ void CGraphingPlotUI::StartInMode(int plotMode)
 {
     static constexpr std::uint32_t kLayouts[3] = {PlotLayoutFull, PlotLayoutPlotPlot, PlotLayoutPlotTable};
     StartPlot(kLayouts[std::clamp(plotMode, 0, 2)]);
-    if (!curtain && g_system && !Mode())
-        g_system->menu.SetMenu(appMenu, false);
+    // The menu's keys are drawn where the caption would be: the caption
+    // goes, else it would hide the keys that still act.
+    if (!curtain && !Mode())
+        ShowAppMenu();
 }
 
 void SampleCurveBounds(void *scaler, ABCEvaluator *evaluator)
