@@ -131,6 +131,21 @@ protected:
         const char16_t *text = key ? key->Label(scratch) : nullptr;
         return text ? text : u"";
     }
+    // Idle ticks (the system's idle hook, a paint before each) until done
+    // answers true; false when they run out or nothing is left to do.
+    template <typename TDone>
+    bool Idle(TDone done, int ticks = 20000)
+    {
+        for (int i = 0; i < ticks; ++i) {
+            Paint();
+            if (done())
+                return true;
+            if (!system->idleHook)
+                return false;
+            system->idleHook(system->idleArgument);
+        }
+        return false;
+    }
     // The focused message box's text, empty without one.
     std::u16string MessageText()
     {

@@ -56,20 +56,6 @@ protected:
                                                   : UiString(form->page->userData);
         return Narrow(title ? title : u"");
     }
-    // Idle ticks until done answers true; false when they run out.
-    template <typename TDone>
-    bool Idle(TDone done)
-    {
-        for (int i = 0; i < 2000; ++i) {
-            Paint();
-            if (done())
-                return true;
-            if (!system->idleHook)
-                return false;
-            system->idleHook(system->idleArgument);
-        }
-        return false;
-    }
     static bool PlaneEmpty(implicitapp::CImplicitPlotUI *view, int relation)
     {
         implicitapp::CImplicitSketch *sketch = view->Sketch(0);

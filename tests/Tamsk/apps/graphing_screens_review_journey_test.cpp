@@ -47,6 +47,21 @@ protected:
         AppJourney::SetUp();
     }
 
+    // The app's Symbolic view with the case's definitions entered on Home.
+    void EnterDefinitions(const TScreensCase &c)
+    {
+        OpenSymbolic(c.app);
+        for (const char16_t *line : c.definitions)
+            OnHome(line);
+    }
+    // The same, then its Plot view.
+    Grapher *OpenPlot(const TScreensCase &c)
+    {
+        EnterDefinitions(c);
+        Press(app_journey::KeyPlot);
+        return GetCurrentGrapher();
+    }
+
     // The plot area as the user sees it, painted afresh.
     std::vector<std::uint16_t> PlotPixels()
     {
@@ -96,9 +111,7 @@ TEST_F(GraphingScreensReview, EachViewShowsTheKeysItOffers)
     for (const auto &c : kScreenApps) {
         SCOPED_TRACE(c.name);
         const std::string n = c.name;
-        OpenSymbolic(c.app);
-        for (const char16_t *line : c.definitions)
-            OnHome(line);
+        EnterDefinitions(c);
         Press(app_journey::KeySymb);
         Save(n + "_symb.png");
         Press(app_journey::KeyPlot);
@@ -145,11 +158,7 @@ TEST_F(GraphingScreensReview, APopupClosedOverThePlotLeavesThePlotAsItWas)
     } popups[] = {{"zoom_menu", 0}, {"fcn_menu", 3}, {"goto", 2}};
     for (const auto &c : kScreenApps) {
         SCOPED_TRACE(c.name);
-        OpenSymbolic(c.app);
-        for (const char16_t *line : c.definitions)
-            OnHome(line);
-        Press(app_journey::KeyPlot);
-        ASSERT_NE(GetCurrentGrapher(), nullptr);
+        ASSERT_NE(OpenPlot(c), nullptr);
         for (const auto &popup : popups) {
             SCOPED_TRACE(popup.name);
             if (SoftLabel(popup.key).empty())
@@ -172,11 +181,7 @@ TEST_F(GraphingScreensReview, GoToMovesTheCursorAndShowsItsCaptionWithItsOneKey)
 {
     for (const auto &c : kScreenApps) {
         SCOPED_TRACE(c.name);
-        OpenSymbolic(c.app);
-        for (const char16_t *line : c.definitions)
-            OnHome(line);
-        Press(app_journey::KeyPlot);
-        Grapher *view = GetCurrentGrapher();
+        Grapher *view = OpenPlot(c);
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(SoftLabel(2), u"Go To");
         SoftKey(2);
@@ -196,11 +201,7 @@ TEST_F(GraphingScreensReview, ThePlotStartsWithItsMenuShownAndNoCaptionOverIt)
 {
     for (const auto &c : kScreenApps) {
         SCOPED_TRACE(c.name);
-        OpenSymbolic(c.app);
-        for (const char16_t *line : c.definitions)
-            OnHome(line);
-        Press(app_journey::KeyPlot);
-        Grapher *view = GetCurrentGrapher();
+        Grapher *view = OpenPlot(c);
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->caption, nullptr);
         // The keys that act are the keys drawn: no caption over them.
@@ -230,9 +231,7 @@ TEST_F(GraphingScreensReview, EveryFieldOfTheSetupFormsHasItsPrompt)
 {
     for (const auto &c : kScreenApps) {
         SCOPED_TRACE(c.name);
-        OpenSymbolic(c.app);
-        for (const char16_t *line : c.definitions)
-            OnHome(line);
+        EnterDefinitions(c);
         const struct {
             const char *name;
             int key;
@@ -270,11 +269,7 @@ TEST_F(GraphingScreensReview, TheViewKeyOnThePlotOpensTheAppsViews)
 {
     for (const auto &c : kScreenApps) {
         SCOPED_TRACE(c.name);
-        OpenSymbolic(c.app);
-        for (const char16_t *line : c.definitions)
-            OnHome(line);
-        Press(app_journey::KeyPlot);
-        ASSERT_NE(GetCurrentGrapher(), nullptr);
+        ASSERT_NE(OpenPlot(c), nullptr);
         Press(app_journey::KeyView);
         ASSERT_NE(dynamic_cast<CChoose2 *>(g_desktop->Focus()), nullptr);
         Save(std::string(c.name) + "_plot_views_menu.png");

@@ -47,20 +47,6 @@ protected:
         }
         return view;
     }
-    // Idle ticks until done answers true; false when they run out.
-    template <typename TDone>
-    bool Idle(TDone done)
-    {
-        for (int i = 0; i < 20000; ++i) {
-            Paint();
-            if (done())
-                return true;
-            if (!system->idleHook)
-                return false;
-            system->idleHook(system->idleArgument);
-        }
-        return false;
-    }
     std::u16string CaptionText(CImplicitPlotUI *view)
     {
         auto *caption = dynamic_cast<CRenderedCaption *>(view->caption);
