@@ -39,14 +39,19 @@ TPlotAppHead ReadPlotAppHead()
     return head;
 }
 
+bool SamePlotWindow(const TPlotWindow &a, const TPlotWindow &b)
+{
+    return SameReal(a.xMin, b.xMin) && SameReal(a.xMax, b.xMax) && SameReal(a.yMin, b.yMin) &&
+           SameReal(a.yMax, b.yMax);
+}
+
 bool WritePlotAppWindow(const TPlotWindow &window)
 {
     CApp *app = CurrentApp();
     if (!app || app->Class().stateSize < PlotHeadBytes)
         return false;
     const TPlotAppHead old = ReadPlotAppHead();
-    if (SameReal(old.window.xMin, window.xMin) && SameReal(old.window.xMax, window.xMax) &&
-        SameReal(old.window.yMin, window.yMin) && SameReal(old.window.yMax, window.yMax))
+    if (SamePlotWindow(old.window, window))
         return false;
     auto *state = static_cast<std::uint8_t *>(app->GetDataForWrite());
     if (!state)

@@ -45,6 +45,8 @@ inline constexpr std::uint32_t PlotHeadBytes = 132;
 // The current app's head; the default window and zero elsewhere when there
 // is no current app or its state is too small to hold one.
 TPlotAppHead ReadPlotAppHead();
+// Whether two windows hold the same four reals (kind, exponent, digits).
+bool SamePlotWindow(const TPlotWindow &a, const TPlotWindow &b);
 // Writes the window into the current app's state when it differs, marking
 // the data and the window changed; false when nothing was written.
 bool WritePlotAppWindow(const TPlotWindow &window);

@@ -30,17 +30,6 @@ Cbitmap *g_numParent = nullptr;
 // Plot view's record.
 constexpr std::uint32_t kViewWordsBytes = 8;
 
-bool SameReal(const TBcdReal &a, const TBcdReal &b)
-{
-    return a.kind == b.kind && a.exponent == b.exponent && a.mantissa == b.mantissa;
-}
-
-bool SameWindow(const TPlotWindow &a, const TPlotWindow &b)
-{
-    return SameReal(a.xMin, b.xMin) && SameReal(a.xMax, b.xMax) && SameReal(a.yMin, b.yMin) &&
-           SameReal(a.yMax, b.yMax);
-}
-
 // What the view plots: each loaded curve's index and definition texts.
 std::u16string CurvesShown(const Grapher &view)
 {
@@ -112,7 +101,7 @@ void PlotViewSetState(const TAppViewEntry *, std::uint32_t length, const void *d
         TStateSerializer::Reader(static_cast<const std::uint8_t *>(data) + kViewWordsBytes, length - kViewWordsBytes);
     TPlotWindow left{};
     std::u16string curves;
-    if (!TransferPlotRecord(reader, left, curves, view) || !SameWindow(left, ReadPlotAppHead().window) ||
+    if (!TransferPlotRecord(reader, left, curves, view) || !SamePlotWindow(left, ReadPlotAppHead().window) ||
         curves != CurvesShown(*view))
         return;
     view->SaveLoadViewState(reader);
