@@ -28,6 +28,12 @@ function(linkdesk_add_test_folder)
   add_executable(${T_NAME} ${srcs} ${T_EXTRA})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} linkdesk_test_support
                         GTest::gtest GTest::gmock GTest::gtest_main)
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    # The programs under test keep their full debug information; the tests'
+    # own code keeps line tables, all that a failure's backtrace needs, and
+    # compiles a good deal faster.
+    target_compile_options(${T_NAME} PRIVATE -g1)
+  endif()
   # GoogleTest's headers dominate the compile time of a test file.
   target_precompile_headers(${T_NAME} PRIVATE
     <gtest/gtest.h> <gmock/gmock.h> <cstdint> <functional> <memory> <string> <vector>)

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=${LINKDESK_RUN_BUILD:-build/release}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKDESK_TESTS=OFF
+bash scripts/release_build.sh "$build" -DLINKDESK_TESTS=OFF
 cmake --build "$build" --target linkdesk updater linkdesk_simcalc
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/source/linkdesk" "$@"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and UBSan
-# (clang, libFuzzer targets included) and threaded code once more with
-# ThreadSanitizer, runs every test and replays every fuzz corpus.
-# Exit status 0 only when all pass.
+# Installs what is missing and runs every test on three builds: the build
+# users run (scripts/release_build.sh: the system's default compiler,
+# RelWithDebInfo, with the benchmarks built too), clang with AddressSanitizer
+# and UBSan (libFuzzer targets included, every fuzz corpus replayed), and
+# the threaded code once more under ThreadSanitizer. Every build treats a
+# compiler warning as an error. Exit status 0 only when all pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,23 +16,32 @@ jobs=${LINKDESK_JOBS:-$(nproc)}
 shards=${LINKDESK_TEST_SHARDS:-4}
 # Test targets compile on a precompiled header; ccache may reuse those objects.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Paths are hashed relative to the checkout, so that a clone in another
+# folder reuses what the compiler cache holds.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+release=${LINKDESK_RELEASE_TEST_BUILD:-build/release-test}
 asan=${LINKDESK_TEST_BUILD:-build/test}
 tsan=${LINKDESK_TSAN_BUILD:-build/tsan}
-export CC=clang CXX=clang++
-cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DLINKDESK_SANITIZE=ON -DLINKDESK_FUZZ=ON -DLINKDESK_TESTS=ON \
-      -DLINKDESK_TEST_SHARDS="$shards"
-cmake --build "$asan" -j "$jobs"
-cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DLINKDESK_TSAN=ON -DLINKDESK_DESKTOP=OFF -DLINKDESK_TESTS=ON \
-      -DLINKDESK_TEST_SHARDS="$shards"
-cmake --build "$tsan" -j "$jobs"
+common=(-DLINKDESK_TESTS=ON -DLINKDESK_TEST_SHARDS="$shards" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+bash scripts/release_build.sh "$release" "${common[@]}" -DLINKDESK_BENCH=ON
+cmake --build "$release" -j "$jobs"
+echo "== all tests on the build users run"
+ctest --test-dir "$release" -j "$jobs" --output-on-failure --timeout 600
+
+export CC=clang CXX=clang++
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${common[@]}" \
+      -DLINKDESK_SANITIZE=ON -DLINKDESK_FUZZ=ON
+cmake --build "$asan" -j "$jobs"
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${common[@]}" \
+      -DLINKDESK_TSAN=ON -DLINKDESK_DESKTOP=OFF
+cmake --build "$tsan" -j "$jobs"
 
 echo "== threaded code under ThreadSanitizer"
 ctest --test-dir "$tsan" -j "$jobs" --output-on-failure --timeout 600 --no-tests=ignore

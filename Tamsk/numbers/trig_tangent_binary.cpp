@@ -567,7 +567,9 @@ TErrorCode SineCosineOfFolded(TFix r, unsigned flags, TBcdReal *out)
 
 TErrorCode SineCosineBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out)
 {
-    return SineCosineOfFolded(FoldedAngle(angle, degrees, flags), *flags, out);
+    // The fold sets the flags the rest reads: it runs first.
+    const TFix r = FoldedAngle(angle, degrees, flags);
+    return SineCosineOfFolded(r, *flags, out);
 }
 
 namespace {
@@ -585,7 +587,8 @@ TErrorCode SineCosineRoundedOfFolded(TFix r, unsigned flags, TBcdReal *out)
 
 TErrorCode SineCosineRoundedBinary(const TBcdReal *angle, bool degrees, unsigned *flags, TBcdReal *out)
 {
-    return SineCosineRoundedOfFolded(FoldedAngle(angle, degrees, flags), *flags, out);
+    const TFix r = FoldedAngle(angle, degrees, flags);
+    return SineCosineRoundedOfFolded(r, *flags, out);
 }
 
 void SineCosineRoundedRow(const TBcdReal *angles, bool degrees, unsigned *flags, TBcdReal *out, int count)

@@ -17,7 +17,11 @@ TInternalNode *Constructor(TNodePool &pool, double lo, double hi)
 {
     if (lo == hi)
         return pool.NewConstant(lo);
-    return pool.NewOperation(OpInterval, pool.NewConstant(lo), pool.NewConstant(hi));
+    // One node after the other: the pool's order is the same whatever the
+    // compiler's order of arguments.
+    TInternalNode *low = pool.NewConstant(lo);
+    TInternalNode *high = pool.NewConstant(hi);
+    return pool.NewOperation(OpInterval, low, high);
 }
 
 // A decimal that has no exact double but is a short decimal fraction
@@ -38,7 +42,9 @@ TInternalNode *ConvertReal(TNodePool &pool, const TBcdReal *real)
             double power = 1.0;   // 10^k is exact up to 10^22
             for (std::int64_t k = 0; k < -e; k++)
                 power *= 10.0;
-            return pool.NewOperation(OpMul, pool.NewConstant(digits), pool.NewOperation(2007, pool.NewConstant(power)));
+            TInternalNode *mantissa = pool.NewConstant(digits);
+            TInternalNode *scale = pool.NewOperation(2007, pool.NewConstant(power));
+            return pool.NewOperation(OpMul, mantissa, scale);
         }
     }
     return Constructor(pool, lo, hi);

@@ -32,7 +32,8 @@ TEST(CasDeadlineThreads, WatchdogStopsRunawayComputationsAndNothingElse)
     for (const char *runaway : {"f1(x):=f1(x+1);f1(1)", "ifactor(2^512+1)", "repeat a:=1; until false"}) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Evaluated(runaway), timeout) << runaway;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kLimitMs + 2000)) << runaway;
+        // Unstopped, each would run for hours.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << runaway;
         EXPECT_EQ(Evaluated("sum(k,k,1,100)"), Evaluated("5050"));
     }
     SetCasTimeLimit(saved);

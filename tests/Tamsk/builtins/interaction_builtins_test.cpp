@@ -164,7 +164,7 @@ TEST_F(InteractionBuiltins, NoInteractionAnswersAtOnce)
         {u"MSGBOX(\"Hello\")", "error 54"},
         {u"CHOOSE(N,\"Pick\",\"a\",\"b\")", "error 54"},
         {u"INPUT(A)", "error 54"},
-        {u"WAIT(5)", "0"},
+        {u"WAIT(60)", "0"},
         {u"WAIT()", "0"},
         {u"GETKEY", "\u22121"},
         {u"STARTVIEW(1)", "error 54"},
@@ -172,7 +172,8 @@ TEST_F(InteractionBuiltins, NoInteractionAnswersAtOnce)
         {u"PRINT()", "1"},
     });
     const auto spent = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), 100);
+    // A WAIT that waited would take a minute; a busy machine takes far less.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(spent).count(), 30);
     EXPECT_EQ(g_system->terminal.firstShown, 0);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -137,11 +138,12 @@ TEST(EqwStyle, ParagraphAttributesOfEveryCoveredParagraph)
     auto note = NoteOf(u"a\nb\nc");
     Select(*note, RunWith(note->root, u"a"), 0, RunWith(note->root, u"b"), 1);
     note->selection->actual->SetParagraphAttributes(2, 1, EqwStateListLevel | EqwStateParagraphAlignment);
-    int levels[3], alignments[3], i = 0;
-    for (CEqw5Node *p = note->root->firstChild; p; p = p->next, ++i) {
-        levels[i] = static_cast<CEqw5NodeParagraph *>(p)->listLevel;
-        alignments[i] = static_cast<CEqw5NodeParagraph *>(p)->alignment;
+    std::vector<int> levels, alignments;
+    for (CEqw5Node *p = note->root->firstChild; p; p = p->next) {
+        levels.push_back(static_cast<CEqw5NodeParagraph *>(p)->listLevel);
+        alignments.push_back(static_cast<CEqw5NodeParagraph *>(p)->alignment);
     }
+    ASSERT_EQ(levels.size(), 3u);
     EXPECT_EQ(levels[0], 2);
     EXPECT_EQ(levels[1], 2);
     EXPECT_EQ(levels[2], 0);

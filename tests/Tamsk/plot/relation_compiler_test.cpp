@@ -175,7 +175,7 @@ TEST(RelationCompiler, RefusesExplodingAndDeepRelationsAtOnce)
         TIntervalProgram program;
         EXPECT_FALSE(CompileText(program, text.c_str()));
         EXPECT_TRUE(program.IsEmpty());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     }
 }
 

@@ -77,7 +77,7 @@ inline pid_t startSimulatedCalculator(Socket_server &server, const std::string &
 }
 
 // Pumps the events until done, or for limitMs at most; whether done.
-inline bool pumpUntil(const std::function<bool()> &done, int limitMs = 15000)
+inline bool pumpUntil(const std::function<bool()> &done, int limitMs = 60000)
 {
     QElapsedTimer timer;
     timer.start();

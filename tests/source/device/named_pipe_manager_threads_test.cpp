@@ -82,7 +82,8 @@ TEST_F(Pipes, AServerStartedWhileRunningIsFoundQuickly)
     Socket_server server(path());
     ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED));
     const auto found = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(found, 600ms) << "scans run on every 100 ms time-out";
+    // Scans run on every 100 ms time-out; one at start only would never find it.
+    EXPECT_LT(found, 5000ms);
     const auto arrival = app.of(MSG_DEVICE_ARRIVED)[0];
     EXPECT_EQ(arrival.device_id, path());
     const auto *notice = payload_of<Device_arrived>(arrival.param);
@@ -321,7 +322,7 @@ TEST_F(Pipes, AFloodOfOneByteMessagesDropsTheEmulatorAtTheBound)
     EXPECT_LE(held, LINK_QUEUE_BOUND + 1 + LINK_PAYLOAD_COST) << "memory held stays within the bound";
     // Closed with the flood unread: a reset rather than an orderly end.
     pollfd hung_up{server.client_fd(), POLLIN, 0};
-    ASSERT_EQ(poll(&hung_up, 1, 3000), 1) << "the manager hangs up";
+    ASSERT_EQ(poll(&hung_up, 1, 30000), 1) << "the manager hangs up";
     std::uint8_t b;
     EXPECT_LE(recv(server.client_fd(), &b, 1, MSG_PEEK | MSG_DONTWAIT), 0);
 

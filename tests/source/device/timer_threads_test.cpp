@@ -42,6 +42,16 @@ private:
     std::atomic<bool> *m_done;
 };
 
+// Waits until done, or for half a minute at most (far longer than any
+// timer here takes, however busy the machine); whether done.
+template <typename F>
+bool eventually(F done)
+{
+    for (int i = 0; i < 6000 && !done(); ++i)
+        std::this_thread::sleep_for(5ms);
+    return done();
+}
+
 class Counting_timer : public Timer {
 public:
     std::atomic<int> expiries{0};
@@ -63,7 +73,9 @@ TEST(MessageTimer, RestartDeliversOnlyTheNewValue)
     timer.set(2, 0, "dongle", &target);
     target.current = 2;
     timer.start(10);
-    std::this_thread::sleep_for(120ms);
+    ASSERT_TRUE(eventually([&] { return target.accepted > 0; }));
+    // Past the first duration too: the replaced expiry never comes.
+    std::this_thread::sleep_for(80ms);
     EXPECT_EQ(target.accepted, 1);
     EXPECT_EQ(target.stale, 0);
     EXPECT_EQ(timer.state(), Timer::expired);
@@ -90,9 +102,10 @@ TEST(MessageTimer, CancelledTimerPostsNothingAndWithoutTargetIsSilent)
     cancelled.cancel();
     EXPECT_EQ(cancelled.state(), Timer::idle);
     silent.start(1);
-    std::this_thread::sleep_for(60ms);
+    ASSERT_TRUE(eventually([&] { return silent.state() == Timer::expired; }));
+    // Past the cancelled timer's duration too.
+    std::this_thread::sleep_for(40ms);
     EXPECT_EQ(target.count(MSG_TIMER), 0u);
-    EXPECT_EQ(silent.state(), Timer::expired);
     silent.cancel();
     EXPECT_EQ(silent.state(), Timer::expired) << "cancelling an expired timer does nothing";
 }
@@ -101,9 +114,7 @@ TEST(Timer, DestroyingATimerInsideItsOwnCallbackIsSafe)
 {
     std::atomic<bool> done{false};
     (new Self_destroying_timer(&done))->start(1);
-    for (int i = 0; i < 200 && !done; ++i)
-        std::this_thread::sleep_for(5ms);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(eventually([&] { return done.load(); }));
 }
 
 TEST(Timer, RapidRestartsFromAnotherThreadExpireOnce)
@@ -112,8 +123,7 @@ TEST(Timer, RapidRestartsFromAnotherThreadExpireOnce)
     for (int i = 0; i < 200; ++i)
         timer.start(i % 3);
     timer.start(5);
-    std::this_thread::sleep_for(60ms);
-    EXPECT_GE(timer.expiries, 1);
+    ASSERT_TRUE(eventually([&] { return timer.expiries >= 1; }));
     const int seen = timer.expiries;
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(timer.expiries, seen) << "no expiry after the last one";

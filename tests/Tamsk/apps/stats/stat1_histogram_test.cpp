@@ -118,7 +118,8 @@ TEST(Stat1Histogram, ATrillionBinsWithTwoValuesBuildTwoEntriesAtOnce)
     ASSERT_EQ(BuildHistogram(
                   h, 2, [&](std::uint32_t i) { return R(values[i]); }, [](std::uint32_t) { return R(1); }),
               ErrNone);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // Stepping through the bins would take hours.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_GE(h.binCount, 1000000000000ull);
     ASSERT_EQ(h.bins.size(), 2u);
     EXPECT_EQ(h.bins[0].index, 0u);

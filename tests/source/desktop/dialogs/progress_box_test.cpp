@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -47,14 +48,19 @@ TEST(ProgressBoxTest, ReportsAddUpToAPercentage)
 TEST(ProgressBoxTest, ShowsItselfOnlyWhenSlow)
 {
     desktopApplication();
+    QElapsedTimer waited;
+    waited.start();
     ProgressBox fast(QStringLiteral("Copying..."));
     ProgressBox slow(QStringLiteral("Copying..."));
     fast.update(60, 100, QString());
     slow.update(49, 100, QString());
     EXPECT_FALSE(slow.isVisible()) << "hidden for the first second";
-    QTest::qWait(1200);
-    EXPECT_FALSE(fast.isVisible());
+    // A second at the least; however busy the machine, far less than this.
+    while (!slow.isVisible() && waited.elapsed() < 30000)
+        QTest::qWait(20);
+    EXPECT_GE(waited.elapsed(), 900) << "coarse timers may fire 5% early";
     EXPECT_TRUE(slow.isVisible());
+    EXPECT_FALSE(fast.isVisible());
 }
 
 TEST(ProgressBoxTest, CancelStopsTheJobAndEscapeOnlyHides)

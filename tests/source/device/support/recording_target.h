@@ -69,7 +69,7 @@ public:
 
     // Waits until n messages of the code are there; false on time-out.
     bool wait_for(int code, std::size_t n = 1,
-                  std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+                  std::chrono::milliseconds timeout = std::chrono::milliseconds(30000))
     {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, timeout, [&] { return count_locked(code) >= n; });

@@ -47,7 +47,7 @@ public:
     ~Socket_server() { stop(); }
 
     // Waits for the manager to connect; false on time-out.
-    bool accept_client(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000))
+    bool accept_client(std::chrono::milliseconds timeout = std::chrono::milliseconds(30000))
     {
         pollfd p{m_listen, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(timeout.count())) != 1)
