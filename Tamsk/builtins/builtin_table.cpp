@@ -313,7 +313,7 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     WithHandler(D(u"TRIANGLE", 0, 15, 0xFFFF, 0, 0, kFunction, 1220), TriangleHandler),
     WithHandler(D(u"TRIANGLE_P", 0, 15, 0xFFFF, 1, 0, kFunction, 1221), TriangleHandler),
     WithHandler(D(u"DRAWMENU", 1, 6, 0xFFFF, 1, 0, kFunction, 1222), DrawMenuHandler),
-    D(u"FREEZE", 0, 0, 0x0, 0, 0, kFunction, 1223),
+    WithHandler(D(u"FREEZE", 0, 0, 0x0, 0, 0, kFunction, 1223), FreezeHandler),
     WithHandler(D(u"C→PX", 1, 2, 0xFFFF, 1, 0, kFunction, 1224), PlotToPixelHandler),
     WithHandler(D(u"PX→C", 1, 2, 0xFFFF, 1, 0, kFunction, 1225), PixelToPlotHandler),
     WithHandler(D(u"ADDCOL", 3, 3, 0x6, 0, BuiltinMapsLists, kFunction, 1226), AddColHandler),

@@ -482,6 +482,16 @@ TVexaObj *StartViewHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     return StaticReal(1);
 }
 
+TVexaObj *FreezeHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
+{
+    if (MayInteract(args, argc) && g_desktop) {
+        g_desktop->flags |= kDesktopUnchanged;
+        g_desktop->HideCursor();
+        g_desktop->KillRefreshTimer();
+    }
+    return StaticReal(1);
+}
+
 TVexaObj *StartAppHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     // Starting an app runs its start actions and shows its first view: not

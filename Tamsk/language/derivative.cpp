@@ -149,27 +149,89 @@ TVexaObj *DerivUserFunction(const TVexaObj *node, const TVexaObj *variable, bool
     return result;
 }
 
+namespace {
+
+// The app definitions being differentiated, outermost first. A definition
+// that reaches itself (a sequence defined by its earlier terms, F1 through
+// F2 back to F1) is refused instead of being expanded again; definitions
+// nested deeper than this many are refused as too deep to walk.
+constexpr int kMostNestedDefinitions = 64;
+const TVexaObj *g_definitions[kMostNestedDefinitions];
+int g_definitionCount = 0;
+
+bool BeingDifferentiated(const TVexaObj *definition)
+{
+    for (int i = 0; i < g_definitionCount; ++i)
+        if (g_definitions[i] == definition)
+            return true;
+    return false;
+}
+
+// Marks a definition as being differentiated for its lifetime.
+class TDifferentiating {
+public:
+    explicit TDifferentiating(const TVexaObj *definition) { g_definitions[g_definitionCount++] = definition; }
+    ~TDifferentiating() { --g_definitionCount; }
+    TDifferentiating(const TDifferentiating &) = delete;
+    TDifferentiating &operator=(const TDifferentiating &) = delete;
+};
+
+// The formal variable of an app's definitions, told by the first letter of
+// the function's name: θ for R, N for U, T for X and Y, else X.
+const char16_t *FormalVariableName(char16_t letter)
+{
+    switch (letter) {
+    case u'R': return u"θ";
+    case u'U': return u"N";
+    case u'X':
+    case u'Y': return u"T";
+    default: return u"X";
+    }
+}
+
+} // namespace
+
+TVexaObj *DifferentiateDefinition(TVexaObj *definition, const char16_t *formalName, TVexaObj *argument,
+                                  const TVexaObj *variable, bool noEvaluation)
+{
+    if (BeingDifferentiated(definition))
+        return ErrorObject(ErrCircularReference);
+    if (g_definitionCount >= kMostNestedDefinitions)
+        return ErrorObject(ErrInsufficientMemory);
+    const TDifferentiating differentiating(definition);
+    if (!argument)
+        return DifferentiateObject(definition, variable, noEvaluation);
+    TVexaObj *formal = NewCallNode(FindBuiltinByName(formalName, 0), nullptr, 0);
+    if (IsErrorObject(formal))
+        return formal;
+    HoldObject(formal);
+    TVexaObj *substituted = SubstituteObject(definition, formal, argument, false);
+    HoldObject(substituted);
+    DropObjectRef(formal);
+    TVexaObj *result =
+        IsErrorObject(substituted) ? substituted : DifferentiateObject(substituted, variable, noEvaluation);
+    HoldObject(result);
+    DropObjectRef(substituted);
+    UnholdObject(result);
+    return result;
+}
+
 TVexaObj *DerivAppFunction(const TVexaObj *node, const TVexaObj *variable, bool noEvaluation)
 {
     const TBuiltinDesc *desc = As<TCallObj>(node)->desc;
-    if (CallArgCount(node) != 1 || !desc || !desc->name)
+    const int count = CallArgCount(node);
+    if (count > 1 || !desc || !desc->name)
         return ErrorObject(ErrInvalidInput);
     TVexaObj *none[1] = {nullptr};
     TVexaObj *definition = CallBuiltin(desc, none, 0);
     if (!definition || IsErrorObject(definition))
         return definition ? definition : ErrorObject(ErrInvalidInput);
     HoldObject(definition);
-    const char16_t letter = desc->name[0];
-    const char16_t formalName[2] = {letter == u'R' ? u'θ' : letter == u'U' ? u'N' : letter == u'X' || letter == u'Y' ? u'T' : u'X', 0};
-    TVexaObj *formal = NewCallNode(FindBuiltinByName(formalName, 0), nullptr, 0);
-    HoldObject(formal);
-    TVexaObj *substituted = SubstituteObject(definition, formal, CallArgs(node)[0], false);
-    HoldObject(substituted);
-    DropObjectRef(formal);
-    DropObjectRef(definition);
-    TVexaObj *result = IsErrorObject(substituted) ? substituted : DifferentiateObject(substituted, variable, noEvaluation);
+    TVexaObj *argument = count == 1 ? CallArgs(node)[0] : nullptr;
+    TVexaObj *result =
+        DifferentiateDefinition(definition, FormalVariableName(desc->name[0]), argument, variable, noEvaluation);
     HoldObject(result);
-    DropObjectRef(substituted);
+    DropObjectRef(definition);
     UnholdObject(result);
     return result;
 }

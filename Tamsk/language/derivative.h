@@ -26,9 +26,15 @@ TVexaObj *FinishDerivative(TVexaObj *result, bool noEvaluation);
 // the statement with the parameters replaced by the node's arguments is
 // differentiated.
 TVexaObj *DerivUserFunction(const TVexaObj *node, const TVexaObj *variable, bool noEvaluation);
-// Rule of app functions (F1, R1, U1, X1, Y1 ...) called with one argument:
-// the definition the descriptor's handler gives when called with no
-// argument, with the app's formal variable (X for F, θ for R, N for U, T
-// for X and Y) replaced by the argument, is differentiated. Error 24 for
-// any other argument count.
+// Rule of app functions (F1, R1, U1, X1, Y1, E1, V1 ...) called with at
+// most one argument: the definition the descriptor's handler gives when
+// called with no argument, with the app's formal variable (X for F and E, θ
+// for R, N for U, T for X and Y) replaced by the argument when there is
+// one, is differentiated. Error 24 for more arguments.
 TVexaObj *DerivAppFunction(const TVexaObj *node, const TVexaObj *variable, bool noEvaluation);
+// The work of an app's rule on a definition its caller holds: with an
+// argument the call node of formalName is first replaced by it. A
+// definition reached again while it is being differentiated gives error 49
+// (circular reference).
+TVexaObj *DifferentiateDefinition(TVexaObj *definition, const char16_t *formalName, TVexaObj *argument,
+                                  const TVexaObj *variable, bool noEvaluation);

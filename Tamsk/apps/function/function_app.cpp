@@ -9,6 +9,7 @@
 #include "Tamsk/apps/graphing/graphing_app_class.h"
 #include "Tamsk/apps/graphing/graphing_curve_vars.h"
 #include "Tamsk/apps/graphing/graphing_window_vars.h"
+#include "Tamsk/language/derivative.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
@@ -23,7 +24,8 @@ using graphing::Variable;
 
 constexpr TBuiltinDesc Definition(const char16_t *name, int row)
 {
-    return {name, GetFunctionVar, SetFunctionVar, 0, 1, 0x1, row, nullptr, 0, nullptr, 68, 0, 0, nullptr, nullptr, 0};
+    return {name,    GetFunctionVar,   SetFunctionVar, 0, 1, 0x1, row, nullptr, 0, nullptr, 68, 0, 0,
+            nullptr, DerivAppFunction, 0};
 }
 
 const TBuiltinDesc kResults[] = {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Tamsk/apps/graphing/graphing_curve_rows.h"
+#include "Tamsk/language/derivative.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/system/app_vars.h"
 
@@ -32,7 +33,7 @@ inline constexpr TBuiltinDesc FlagVariable(const char16_t *name, int bit, std::u
 inline constexpr TBuiltinDesc SlotVariable(int app, const char16_t *name, int slot, std::uintptr_t help)
 {
     return {name, GetSlotVar, SetSlotVar, 0, 1, 0x1, slot | AppWord(app), nullptr, 0, nullptr, help, 0, 0,
-            nullptr, nullptr, 0};
+            nullptr, DerivAppFunction, 0};
 }
 
 // The symbolic group's layout word: 3, 4, 30, 30 from its lowest byte.

@@ -8,6 +8,7 @@
 #include "Tamsk/apps/implicit/implicit_state.h"
 #include "Tamsk/apps/implicit/implicit_vars.h"
 #include "Tamsk/apps/implicit/implicit_views.h"
+#include "Tamsk/language/derivative.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
@@ -22,7 +23,8 @@ using graphing::Variable;
 
 constexpr TBuiltinDesc Definition(const char16_t *name, int row)
 {
-    return {name, GetRelationVar, SetRelationVar, 0, 0, 0, row, nullptr, 0, nullptr, 68, 0, 0, nullptr, nullptr, 0};
+    return {name,    GetRelationVar,   SetRelationVar, 0, 0, 0, row, nullptr, 0, nullptr, 68, 0, 0,
+            nullptr, DerivAppFunction, 0};
 }
 
 const TBuiltinDesc kSymbolic[] = {

@@ -8,6 +8,7 @@
 #include "Tamsk/apps/sequence/sequence_terms.h"
 #include "Tamsk/apps/sequence/sequence_vars.h"
 #include "Tamsk/apps/sequence/sequence_views.h"
+#include "Tamsk/language/derivative.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
@@ -28,7 +29,8 @@ constexpr TBuiltinDesc Real(const char16_t *name, std::uint32_t offset, int test
 // mask 0), so that Uk(COLOR) and Uk(N) := ... can be told apart.
 constexpr TBuiltinDesc Sequence(const char16_t *name, int k)
 {
-    return {name, GetSequenceVar, SetSequenceVar, 0, 1, 0, k, nullptr, 0, nullptr, 476, 0, 0, nullptr, nullptr, 0};
+    return {name,    GetSequenceVar,   SetSequenceVar, 0, 1, 0, k, nullptr, 0, nullptr, 476, 0, 0,
+            nullptr, DerivAppFunction, 0};
 }
 
 const TBuiltinDesc kSymbolic[] = {

@@ -8,6 +8,7 @@
 #include "Tamsk/apps/solve/solve_state.h"
 #include "Tamsk/apps/solve/solve_views.h"
 #include "Tamsk/builtins/calculus_builtins.h"
+#include "Tamsk/language/derivative.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/system/app_instance.h"
@@ -33,7 +34,7 @@ TVexaObj *SetEquationVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **a
 constexpr TBuiltinDesc Equation(const char16_t *name, int row)
 {
     return {name,    functionapp::GetFunctionVar, SetEquationVar, 0, 1, 0x1, row, nullptr, 0, nullptr, 397, 0, 0,
-            nullptr, nullptr,                     0};
+            nullptr, DerivAppFunction,            0};
 }
 
 const TBuiltinDesc kSymbolic[] = {

@@ -6,6 +6,8 @@
 #include "Tamsk/apps/stats/stat_app_class.h"
 #include "Tamsk/apps/stats/stat_app_tables.h"
 #include "Tamsk/apps/stats/stat_functions.h"
+#include "Tamsk/language/derivative.h"
+#include "Tamsk/language/object_holds.h"
 #include "Tamsk/numbers/real_arithmetic.h"
 #include "Tamsk/system/app_instance.h"
 
@@ -126,6 +128,39 @@ TVexaObj *PredY(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     return Predict(desc, args, argc, FitValue);
 }
 
+// PredY's derivative rule: the current fit as its analysis keeps it (an
+// expression of X, the one the Plot view draws) with X replaced by the
+// argument, differentiated. A user-defined fit has no value through PredY,
+// so no derivative either.
+TVexaObj *PredYDerivative(const TVexaObj *node, const TVexaObj *variable, bool noEvaluation)
+{
+    if (CallArgCount(node) != 1)
+        return ErrorObject(ErrInvalidInput);
+    TErrorCode code = ErrNone;
+    TStat2VarAppData *data = EvaluatedData(As<TCallObj>(node)->desc, &code);
+    if (!data)
+        return ErrorObject(code);
+    const int i = data->results.Analysis();
+    if (CurrentFitType(*data) == FitUserDefined || !(data->analyses[i].fitFlags & FitSet))
+        return ErrorObject(ErrInvalidInput);
+    TVexaObj *fit = data->Slot(i, 2).GetObject();
+    if (!fit)
+        return ErrorObject(ErrInvalidInput);
+    // Evaluating the derivative may compute the fit again into its slot.
+    HoldObject(fit);
+    TVexaObj *result = DifferentiateDefinition(fit, u"X", CallArgs(node)[0], variable, noEvaluation);
+    HoldObject(result);
+    DropObjectRef(fit);
+    UnholdObject(result);
+    return result;
+}
+
+constexpr TBuiltinDesc WithDerivative(TBuiltinDesc desc, TDerivativeRule rule)
+{
+    desc.derivative = rule;
+    return desc;
+}
+
 TVexaObj *Resid(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     TErrorCode code = ErrNone;
@@ -182,7 +217,8 @@ constexpr auto kPlotVariables = StatPlotVariables(
 constexpr auto kNumericVariables = StatNumericVariables<THooks>();
 
 constexpr auto kFunctions =
-    StatJoin(TStatDescs<3>{StatFunction(u"PredX", PredX, 1, 1, 0x1), StatFunction(u"PredY", PredY, 1, 1, 0x1),
+    StatJoin(TStatDescs<3>{StatFunction(u"PredX", PredX, 1, 1, 0x1),
+                           WithDerivative(StatFunction(u"PredY", PredY, 1, 1, 0x1), PredYDerivative),
                            StatFunction(u"Resid", Resid, 0, 1, 0x0)},
              StatFunctions<THooks>(u"Do2VStats", u"SetDepend", u"SetIndep"));
 
