@@ -446,7 +446,7 @@ TVexaObj *StoreHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     // Only a name, or a name with indices, of something that can be stored into.
     if (!IsObjectOfType(args[0], ObjCall) || (As<TCallObj>(args[0])->desc && !As<TCallObj>(args[0])->desc->store))
         return ErrorObject(ErrBadArgumentType);
-    return StoreReference(HandlerContext(args, argc), args[0], args[1]);
+    return StoreFromHandler(args, argc, args[0], args[1]);
 }
 
 TVexaObj *EvalListHandler(const TBuiltinDesc *, TVexaObj **args, int argc)

@@ -34,7 +34,7 @@ TVexaObj *StoreIntoHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     const TBuiltinDesc *record = As<TCallObj>(target)->desc;
     if (record && !record->store)
         return ErrorObject(ErrBadArgumentType);
-    return StoreReference(in.Context(), target, in[0]);
+    return StoreFromHandler(args, argc, target, in[0]);
 }
 
 TVexaObj *ArrowHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc) { return OwnCall(desc, args, argc); }

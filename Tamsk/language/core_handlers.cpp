@@ -4,8 +4,10 @@
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/eval_services.h"
+#include "Tamsk/language/eval_teller.h"
 #include "Tamsk/language/interpreter.h"
 #include "Tamsk/language/name_resolution.h"
+#include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
 
 #include <cstdlib>
@@ -64,6 +66,44 @@ void FreeIfDynamic(const TBuiltinDesc *desc)
 {
     if (desc && (desc->flags & BuiltinDynamic))
         FreeDescriptor(desc);
+}
+
+// Whether some index of ref is an expression that evaluation changes.
+bool HasComputedIndex(const TVexaObj *ref)
+{
+    if (!IsObjectOfType(ref, ObjCall))
+        return false;
+    for (int i = 0; i < CallArgCount(ref); ++i) {
+        const TObjType type = ObjectType(CallArgs(ref)[i]);
+        if (type == ObjCall || type == ObjUnit || type == ObjProgram)
+            return true;
+    }
+    return false;
+}
+
+// A store node for ref whose indices the interpreter evaluates with the
+// descriptor that it resolves again, value in the spare slot; null when the
+// variable does not take evaluated indices that way.
+TVexaObj *NewStoreNode(TEvalContext *context, TVexaObj *ref, TVexaObj *value)
+{
+    const TCallObj *node = As<TCallObj>(ref);
+    const int n = CallArgCount(ref);
+    if (n > 16)
+        return nullptr;
+    const TBuiltinDesc *desc = ReferenceDesc(context, ref);
+    const std::uint32_t all = (std::uint32_t{1} << n) - 1;
+    const bool fits = desc && desc->store && (desc->evalMask & all) == all && !(desc->flags & BuiltinMapsLists);
+    if (desc != node->desc)
+        FreeIfDynamic(desc);
+    if (!fits)
+        return nullptr;
+    TVexaObj *store = node->desc ? NewCallNode(node->desc, CallArgs(ref), ~n)
+                                 : NewFunctionNode(node->leading, CallArgs(ref), ~n);
+    if (IsErrorObject(store))
+        return nullptr;
+    RetainObject(value);
+    CallArgs(store)[n] = value;
+    return store;
 }
 
 } // namespace
@@ -293,4 +333,22 @@ TVexaObj *StoreReference(TEvalContext *context, TVexaObj *ref, TVexaObj *value)
     if (result && IsHeapObject(result) && result->refCount > 0)
         --result->refCount;
     return result;
+}
+
+TVexaObj *StoreFromHandler(TVexaObj **args, int argc, TVexaObj *ref, TVexaObj *value)
+{
+    TEvalContext *context = HandlerContext(args, argc);
+    if (!context || context->top < 0 || !HasComputedIndex(ref))
+        return StoreReference(context, ref, value);
+    EvalTeller teller(args, argc);
+    if (teller.Phase() != 0)
+        return *teller.TakeSlot();
+    TVexaObj *store = NewStoreNode(context, ref, value);
+    if (!store)
+        return StoreReference(context, ref, value);
+    teller.SetPhase(1);
+    TVexaObj *asked = teller.ClearSlot(store);
+    if (IsErrorObject(asked))
+        DropUnheld(store);
+    return asked;
 }

@@ -24,3 +24,9 @@ TVexaObj *RecallReference(TEvalContext *context, TVexaObj *ref);
 // Stores value into the variable that ref names (its own arguments are
 // evaluated as indices); the stored object or an error object.
 TVexaObj *StoreReference(TEvalContext *context, TVexaObj *ref, TVexaObj *value);
+// The store of a handler on top of the frame stack (:= and its kin; args and
+// argc are the handler's own). When ref has indices to compute, a store node
+// over them is handed to the interpreter, which computes them where the
+// handler runs (its locals, parameters and program), and the handler's next
+// call answers the store's result; otherwise as StoreReference.
+TVexaObj *StoreFromHandler(TVexaObj **args, int argc, TVexaObj *ref, TVexaObj *value);

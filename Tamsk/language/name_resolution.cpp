@@ -195,6 +195,24 @@ TVexaObj *SubscriptRange(const TVexaMatrice *m, const TVexaObj *range)
                      static_cast<std::uint32_t>(c1 - 1), static_cast<std::uint32_t>(c2 - 1), 2);
 }
 
+// The program whose function body or top level is the innermost one on the
+// frame stack; null outside programs and in a function kept in a user
+// variable, which belongs to none.
+TProgramHandle *RunningProgram(const TEvalContext *context)
+{
+    if (!context)
+        return nullptr;
+    for (int p = context->programFrameCount; p-- > 0;) {
+        const int frame = context->programFrames[p];
+        if (frame > context->top || context->FrameType(frame) != ObjProgram)
+            continue;
+        const std::uintptr_t owner = context->Bits(frame + FrameOwner);
+        if (owner || (context->Bits(frame + FrameState) & ProgramFunctionBody))
+            return reinterpret_cast<TProgramHandle *>(owner);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool FindLocalVar(const TEvalContext *context, std::u16string_view name, bool functionBodyEnds, TLocalVar *out)
@@ -299,6 +317,10 @@ bool ResolveName(TEvalContext *context, const TVexaObj *name, const TBuiltinDesc
         return ResolveQualified(IdentifierQualifier(name), text, name, out, noFunctions);
     const TEvalServices &services = EvalServices();
     if (ResolveLocal(context, name, out))
+        return true;
+    // A running program sees all of its own declarations before anyone's
+    // exported names.
+    if (ResolveInProgram(RunningProgram(context), text, out, 0, noFunctions))
         return true;
     if (services.currentApp && ResolveInApp(services.currentApp(), text, out, 2, noFunctions))
         return true;
