@@ -211,17 +211,23 @@ bool CHomeCAS::Evaluate(const char16_t *text, int *errorPosition, bool noInput, 
         Release(result);
         result = numeric;
     }
+    int added = 0;
     if (!noInput) {
         const std::int32_t serial = CasHistoryNextSerial(system);
         CasHistoryPush(system, input, SerialFlags(serial));
         input = nullptr;
+        ++added;
     }
     Release(input);
     if (result) {
         SetCasLastAnswer(system, CopyValue(result));
         const std::int32_t serial = system.casHistory.serial < 0 ? 0 : system.casHistory.serial;
         CasHistoryPush(system, result, SerialFlags(serial) | EntryIsResult);
+        ++added;
     }
+    // The evaluation may have closed this view, or shown it anew.
+    if (CHomeRowCache *rows = ShownHomeRows(HomeKindCas))
+        rows->ShiftRows(added);
     return true;
 }
 

@@ -25,7 +25,7 @@ public:
     bool Evaluate(const char16_t *text, int *errorPosition, bool noInput, bool approximate) override;
     const TMenuDef *GetIdleMenu() override;
     const TMenuDef *GetSelectionMenu() override;
-    int HomeKind() const override { return 1; }
+    int HomeKind() const override { return HomeKindCas; }
 
     // The operations on the selected entry; false when there is no entry.
     bool Approximate();

@@ -28,6 +28,19 @@ constexpr int kRepeatStep = 15;
 
 CCommandLine *EntryLine() { return g_system ? &g_system->commandLine : nullptr; }
 
+// The entry line's text that a view switch during an evaluation kept for
+// the next Home view, when it is the text evaluated: taken, to go where the
+// entry line's text goes after an evaluation. Null otherwise.
+char16_t *TakeKeptEntryText(const std::u16string &evaluated)
+{
+    char16_t *&kept = g_system->homeEntryText;
+    if (!kept || evaluated != kept)
+        return nullptr;
+    char16_t *taken = kept;
+    kept = nullptr;
+    return taken;
+}
+
 // What Copy takes from the Home view or its entry line: the line's text, or
 // the newest entry when the line is empty.
 bool HomeCopyHook(Cwindow *, TTextBuffer &buffer)
@@ -45,6 +58,12 @@ bool HomeCopyHook(Cwindow *, TTextBuffer &buffer)
 } // namespace
 
 CHomeList *CurrentHomeList() { return g_system ? dynamic_cast<CHomeList *>(g_system->homeListWindow) : nullptr; }
+
+CHomeRowCache *ShownHomeRows(THomeKind kind)
+{
+    CHomeList *home = CurrentHomeList();
+    return home && !home->IsPopup() && home->HomeKind() == kind ? &home->rows : nullptr;
+}
 
 CHomeList::CHomeList(Cbitmap *parent, int px, int py, int w, int h) : Cwindow(parent, px, py, w, h)
 {
@@ -289,7 +308,12 @@ bool CHomeList::EvaluateFromHome(bool fromHistory)
     CCommandLine *line = EntryLine();
     if (!g_system || !line)
         return false;
+    // What runs may show another view, which deletes this window: all that
+    // is needed of it is taken first. The evaluation keeps the rows of the
+    // view shown in step with the store itself.
     std::u16string &last = g_system->lastHomeText[HomeKind()];
+    const bool rpn = ShowsLevelNumbers();
+    const bool rpnTextTaken = (line->flags & WindowRpnTextTaken) != 0;
     const bool noInput = line->IsEmpty();
     const std::u16string text = noInput ? last : std::u16string(line->Text());
     int errorPosition = 0;
@@ -297,23 +321,33 @@ bool CHomeList::EvaluateFromHome(bool fromHistory)
         line->SetCursor(errorPosition);
         return false;
     }
-    const bool rpn = ShowsLevelNumbers();
     if (rpn) {
-        char16_t *taken = line->GetText(true);
-        if (line->flags & WindowRpnTextTaken)
+        char16_t *kept = TakeKeptEntryText(text);
+        char16_t *taken = kept ? kept : line->GetText(true);
+        if (rpnTextTaken)
             g_system->PushEntryText(taken);
         else
             std::free(taken);
-        line->flags |= WindowRpnTextTaken;
     } else if (!noInput) {
         last = text;
-        g_system->PushCommandLineHistory();
+        if (char16_t *kept = TakeKeptEntryText(text))
+            g_system->PushEntryText(kept);
+        else
+            g_system->PushCommandLineHistory();
         if (!line->IsEmpty())
             line->Clear();
     }
-    if (!rpn)
-        EntriesAdded(noInput ? 1 : 2);
-    FocusEntryLine();
+    // Home may have been left, or shown anew, meanwhile.
+    CHomeList *home = CurrentHomeList();
+    if (!home)
+        return true;
+    if (rpn)
+        line->flags |= WindowRpnTextTaken;
+    // A window that the program left in front (the terminal, a menu) keeps
+    // the focus.
+    Cwindow *focus = g_desktop ? g_desktop->Focus() : nullptr;
+    if (!focus || focus == home || focus == line)
+        home->FocusEntryLine();
     return true;
 }
 

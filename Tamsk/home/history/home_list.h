@@ -23,6 +23,13 @@ enum THistoryPopupKind : int {
     HistoryPopupCas = 1,
 };
 
+// Kinds of Home, each with the last text evaluated in it.
+enum THomeKind : int {
+    HomeKindAlgebraic = 0,
+    HomeKindCas = 1,
+    HomeKindRpn = 2,
+};
+
 inline constexpr int HomeTitleHeight = 20;
 inline constexpr int GroupGap = 3;
 inline constexpr int PopupX = 10, PopupY = 10, PopupWidth = 300, PopupHeight = 199;
@@ -74,10 +81,12 @@ public:
     int RowAt(int px, int py);
     // 15 while the row moved, 0 at its end or when it fits.
     int ScrollRowHorizontally(int i, int d);
-    // Evaluation as from the entry line or, with fromHistory, Enter in the list.
+    // Evaluation as from the entry line or, with fromHistory, Enter in the
+    // list. What runs may show another view, which deletes this window: the
+    // caller uses nothing of it afterwards.
     bool EvaluateFromHome(bool fromHistory);
     void CopyEntryToEntryLine();
-    // n entries were added to the store by this window's evaluation.
+    // n entries were added to the store by one of this window's operations.
     void EntriesAdded(int n) { rows.ShiftRows(n); }
     // Closes a pop-up (deleting it); pastes the selection first with paste.
     void ClosePopup(bool paste);
@@ -88,7 +97,7 @@ public:
     int AreaWidth() const { return popup ? width - 4 : width; }
     int AreaHeight() const { return popup ? height - 24 : height - HomeTitleHeight; }
     // The last text evaluated in this kind of Home (index of lastHomeText).
-    virtual int HomeKind() const { return 0; }
+    virtual int HomeKind() const { return HomeKindAlgebraic; }
 
     Cwindow *focusBefore = nullptr;
     int newestVisible = -1, oldestVisible = -1;
@@ -122,5 +131,7 @@ private:
 
 // The window that the system holds as its current Home window, or null.
 CHomeList *CurrentHomeList();
+// The row cache of the Home view that shows a kind of Home now, or null.
+CHomeRowCache *ShownHomeRows(THomeKind kind);
 
 } // namespace HomeScreen

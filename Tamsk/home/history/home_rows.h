@@ -75,3 +75,9 @@ public:
 private:
     THomeRow m_rows[HistoryCapacity] = {};
 };
+
+// Finds the row cache to keep in step with a store at the moment an entry
+// arrives or goes (null: none). An evaluation from Home looks it up at each
+// change, because what it runs may close the view it started in, or open
+// another one.
+using THomeRowsLookup = CHomeRowCache *(*)();

@@ -1,7 +1,6 @@
 #include "Tamsk/home/history/home_store.h"
 
 #include "Tamsk/home/history/home_entry_flags.h"
-#include "Tamsk/language/eval_context.h"
 #include "Tamsk/language/interpreter.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
@@ -35,6 +34,12 @@ std::uint32_t &Count(CSystem &system, THomeStoreKind kind)
 }
 
 bool InRange(const CSystem &system, THomeStoreKind kind, int i) { return i >= 0 && i < HomeEntryCount(system, kind); }
+
+void FollowNewEntry(THomeRowsLookup shownRows)
+{
+    if (CHomeRowCache *rows = shownRows ? shownRows() : nullptr)
+        rows->ShiftRows(1);
+}
 
 } // namespace
 
@@ -118,7 +123,8 @@ void ShowErrorObjectMessage(const TVexaObj *error)
 
 void ShowBadArgumentCount() { ShowMessage(StringBadArgumentCount, ErrorIcon(), nullptr, false); }
 
-bool EvaluateHomeText(CSystem &system, const char16_t *text, int *errorPosition, bool noInput)
+bool EvaluateHomeText(CSystem &system, const char16_t *text, int *errorPosition, bool noInput,
+                      THomeRowsLookup shownRows)
 {
     InitHomeSerial(system, HomeStoreAlgebraic);
     const char16_t *source = text ? text : u"";
@@ -136,8 +142,10 @@ bool EvaluateHomeText(CSystem &system, const char16_t *text, int *errorPosition,
     if (!noInput) {
         ++serial;
         system.AddHistoryEntry(parsed, SerialFlags(serial), false);
+        FollowNewEntry(shownRows);
     }
-    TVexaObj *result = EvalObjectWith(parsed, EvalFlagNoInteraction, SystemEvalStepBudget);
+    // What runs may talk to the user, as from the Program Catalog's Run.
+    TVexaObj *result = EvalObjectWith(parsed, 0, SystemEvalStepBudget);
     HoldObject(result);
     DropObjectRef(parsed);
     // A result that something else holds too becomes a private Ans.
@@ -149,5 +157,6 @@ bool EvaluateHomeText(CSystem &system, const char16_t *text, int *errorPosition,
     DropObjectRef(system.ans);
     system.ans = answer;
     system.AddHistoryEntry(answer, SerialFlags(serial) | EntryIsResult, false);
+    FollowNewEntry(shownRows);
     return true;
 }

@@ -5,6 +5,8 @@
 // store, and the algebraic evaluation that appends an input and its result.
 #pragma once
 
+#include "Tamsk/home/history/home_rows.h"
+
 #include <cstdint>
 
 class CSystem;
@@ -43,11 +45,14 @@ char16_t *HomeEntryText(CSystem &system, THomeStoreKind kind, int i, THomeTextMo
 std::int32_t &HomeSerial(CSystem &system, THomeStoreKind kind);
 void InitHomeSerial(CSystem &system, THomeStoreKind kind);
 
-// Parses and evaluates an algebraic text: unless noInput, the parsed object
-// is appended as an input; the result becomes Ans and is appended in the
-// same group (an error result too). False after a syntax error, which is
-// shown, with *errorPosition at it; nothing is appended then.
-bool EvaluateHomeText(CSystem &system, const char16_t *text, int *errorPosition, bool noInput);
+// Parses and evaluates an algebraic text as Home does: what runs may talk
+// to the user and show other views. Unless noInput, the parsed object is
+// appended as an input; the result becomes Ans and is appended in the same
+// group (an error result too). The rows that shownRows finds, when given,
+// follow each entry appended. False after a syntax error, which is shown,
+// with *errorPosition at it; nothing is appended then.
+bool EvaluateHomeText(CSystem &system, const char16_t *text, int *errorPosition, bool noInput,
+                      THomeRowsLookup shownRows = nullptr);
 
 // Shows the message of an error object (UI string 653 + code).
 void ShowErrorObjectMessage(const TVexaObj *error);

@@ -383,7 +383,8 @@ bool CHomeAlg::OnEntryKey(int key, int i)
 
 bool CHomeAlg::Evaluate(const char16_t *text, int *errorPosition, bool noInput, bool)
 {
-    return g_system && EvaluateHomeText(*g_system, text, errorPosition, noInput);
+    return g_system &&
+           EvaluateHomeText(*g_system, text, errorPosition, noInput, [] { return ShownHomeRows(HomeKindAlgebraic); });
 }
 
 const TMenuDef *CHomeAlg::GetIdleMenu() { return popup ? &EmptyMenu() : &AlgIdleMenu(); }
@@ -459,7 +460,8 @@ bool CHomeRPN::OnEntryKey(int key, int i)
 
 bool CHomeRPN::Evaluate(const char16_t *text, int *errorPosition, bool, bool)
 {
-    return g_system && EvaluateRpnText(*g_system, text, errorPosition, &rows);
+    return g_system &&
+           EvaluateRpnHomeEntry(*g_system, text, errorPosition, [] { return ShownHomeRows(HomeKindRpn); });
 }
 
 const TMenuDef *CHomeRPN::GetIdleMenu() { return &EmptyMenu(); }

@@ -42,7 +42,7 @@ public:
     const TMenuDef *GetIdleMenu() override;
     const TMenuDef *GetSelectionMenu() override;
     THomeStoreKind Store() const override { return HomeStoreRpn; }
-    int HomeKind() const override { return 2; }
+    int HomeKind() const override { return HomeKindRpn; }
 };
 
 // Window flag of the RPN Home and of the entry line while it shows.

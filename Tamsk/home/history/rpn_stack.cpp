@@ -19,12 +19,12 @@
 
 namespace {
 
-TVexaObj *Evaluate(TVexaObj *obj) { return EvalObjectWith(obj, EvalFlagNoInteraction, SystemEvalStepBudget); }
-
 // The levels a command works on: the system's RPN stack or a local one.
 class CRpnLevels {
 public:
     virtual ~CRpnLevels() = default;
+    // What the items are evaluated with.
+    virtual std::uint32_t EvalFlags() const { return EvalFlagNoInteraction; }
     virtual int Count() const = 0;
     // Index 0 is level 1; no reference is given.
     virtual TVexaObj *At(int index) = 0;
@@ -42,16 +42,18 @@ public:
     TVexaObj *At(int index) override { return HomeEntryObject(m_system, HomeStoreRpn, index); }
     void DropTop() override
     {
-        if (DeleteHomeEntry(m_system, HomeStoreRpn, 0) && m_rows)
-            m_rows->RemoveRow(0);
+        if (!DeleteHomeEntry(m_system, HomeStoreRpn, 0))
+            return;
+        if (CHomeRowCache *rows = Rows())
+            rows->RemoveRow(0);
     }
     void Push(TVexaObj *obj) override
     {
         InitHomeSerial(m_system, HomeStoreRpn);
         const std::int32_t serial = ++m_system.rpnSerial;
         m_system.AddHistoryEntry(obj, SerialFlags(serial) | EntryIsResult, true);
-        if (m_rows)
-            m_rows->ShiftRows(1);
+        if (CHomeRowCache *rows = Rows())
+            rows->ShiftRows(1);
     }
     void SetLastArguments(TVexaObj *list) override
     {
@@ -60,9 +62,30 @@ public:
         m_system.rpnAns = list;
     }
 
+protected:
+    // The row cache kept in step with the stack, null: none.
+    virtual CHomeRowCache *Rows() const { return m_rows; }
+
 private:
     CSystem &m_system;
     CHomeRowCache *m_rows;
+};
+
+// The stack as the RPN Home's entry runs on it: what runs may talk to the
+// user and show other views, so the rows kept in step are those of the view
+// that shows the stack at each change.
+class CHomeEntryLevels final : public CSystemLevels {
+public:
+    CHomeEntryLevels(CSystem &system, THomeRowsLookup shownRows) : CSystemLevels(system, nullptr), m_shownRows(shownRows)
+    {
+    }
+    std::uint32_t EvalFlags() const override { return 0; }
+
+protected:
+    CHomeRowCache *Rows() const override { return m_shownRows ? m_shownRows() : nullptr; }
+
+private:
+    THomeRowsLookup m_shownRows;
 };
 
 class CLocalLevels : public CRpnLevels {
@@ -100,7 +123,7 @@ private:
 void EvaluateAndPush(CRpnLevels &levels, TVexaObj *obj)
 {
     HoldObject(obj);
-    TVexaObj *result = Evaluate(obj);
+    TVexaObj *result = EvalObjectWith(obj, levels.EvalFlags(), SystemEvalStepBudget);
     HoldObject(result);
     levels.Push(result);
     DropObjectRef(result);
@@ -122,7 +145,7 @@ bool ApplyCommand(CRpnLevels &levels, TVexaObj *node)
         DropObjectRef(args[k]);
         args[k] = level;
     }
-    TVexaObj *result = Evaluate(node);
+    TVexaObj *result = EvalObjectWith(node, levels.EvalFlags(), SystemEvalStepBudget);
     HoldObject(result);
     if (IsErrorObject(result)) {
         ShowErrorObjectMessage(result);
@@ -156,6 +179,19 @@ bool RunItems(CRpnLevels &levels, TVexaObj *parsed)
         }
     }
     return true;
+}
+
+// Parses text as RPN entry and runs its items on the system's stack.
+bool RunEntry(CSystem &system, const char16_t *text, int *errorPosition, CSystemLevels &levels)
+{
+    TVexaObj *parsed = ParseRpnEntry(text, errorPosition);
+    if (!parsed)
+        return false;
+    InitHomeSerial(system, HomeStoreRpn);
+    HoldObject(parsed);
+    const bool ok = RunItems(levels, parsed);
+    DropObjectRef(parsed);
+    return ok;
 }
 
 // Rows 0..n of the cache hold other levels now: they are measured again.
@@ -223,15 +259,14 @@ TVexaObj *ParseRpnEntry(const char16_t *text, int *errorPosition)
 
 bool EvaluateRpnText(CSystem &system, const char16_t *text, int *errorPosition, CHomeRowCache *rows)
 {
-    TVexaObj *parsed = ParseRpnEntry(text, errorPosition);
-    if (!parsed)
-        return false;
-    InitHomeSerial(system, HomeStoreRpn);
-    HoldObject(parsed);
     CSystemLevels levels(system, rows);
-    const bool ok = RunItems(levels, parsed);
-    DropObjectRef(parsed);
-    return ok;
+    return RunEntry(system, text, errorPosition, levels);
+}
+
+bool EvaluateRpnHomeEntry(CSystem &system, const char16_t *text, int *errorPosition, THomeRowsLookup shownRows)
+{
+    CHomeEntryLevels levels(system, shownRows);
+    return RunEntry(system, text, errorPosition, levels);
 }
 
 TVexaObj *EvaluateRpnTextLocally(CSystem &system, const char16_t *text, int *errorPosition)

@@ -6,9 +6,10 @@
 // and leave the stack as it was.
 #pragma once
 
+#include "Tamsk/home/history/home_rows.h"
+
 #include <cstdint>
 
-class CHomeRowCache;
 class CSystem;
 class Cwindow;
 struct TVexaObj;
@@ -29,6 +30,10 @@ bool RpnApplyCommand(CSystem &system, TVexaObj *node, CHomeRowCache *rows);
 // failure (items done stay done), or after a syntax error with
 // *errorPosition set.
 bool EvaluateRpnText(CSystem &system, const char16_t *text, int *errorPosition, CHomeRowCache *rows);
+// The RPN Home's evaluation of its entry: the same, but what runs may talk
+// to the user and show other views; the rows that shownRows finds follow
+// each change of the stack.
+bool EvaluateRpnHomeEntry(CSystem &system, const char16_t *text, int *errorPosition, THomeRowsLookup shownRows);
 
 // Stack operations on store index n (level n + 1); false with the message
 // "Error: Bad argument count" when n names no level.

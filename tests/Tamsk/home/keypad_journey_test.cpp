@@ -8,11 +8,8 @@
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/system/views.h"
-#include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_box.h"
-#include "Tamsk/ui/popups/char_chooser.h"
 #include "Tamsk/ui/popups/message_box.h"
-#include "Tamsk/ui/text/terminal.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/home/desktop_png.h"
 #include "tests/Tamsk/home/home_test_support.h"
@@ -34,24 +31,6 @@ const char *const kClassNames[kFocusClasses] = {"Home history", "entry line", "C
 constexpr int kKeyApps = 0, kKeyHelp = 3, kKeyEsc = 4, kKeyCas = 10, kKeyMenu = 13, kKeyMath = 15, kKeyXttn = 17;
 constexpr int kKeySin = 21, kKeyEnter = 30, kKeyEex = 31, kKey7 = 32, kKeyDown = 12, kKey2 = 43, kKey3 = 44;
 constexpr int kShift7 = 83, kShift4 = 88;
-
-std::string Utf8(const std::u16string &text)
-{
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 class KeypadJourney : public KeyedHomeTest {
 protected:
@@ -76,58 +55,10 @@ protected:
         if (focus == kNoTextWindow)
             Press(kKeyApps);
     }
-    std::u16string Line() { return system->commandLine.Text(); }
-    std::string ViewName()
-    {
-        static const char *const kSystemViews[SystemViewCount] = {
-            "Home",    "Home Settings", "Memory",         "App Library", "App Info",    "Matrices",
-            "matrix",  "Lists",         "list",           "Programs",    "program",     "Notes",
-            "note",    "CAS Settings",  "Chat"};
-        static const char *const kAppViews[] = {"Symb", "Plot", "Num", "SymbSetup", "PlotSetup", "NumSetup"};
-        const TAppViewEntry *view = system->currentView;
-        if (!view)
-            return "none";
-        if (view->app < 0 && view->view == SystemViewHome && system->settings.casMode)
-            return "CAS";
-        if (view->app < 0)
-            return view->view >= 0 && view->view < SystemViewCount ? kSystemViews[view->view] : "system view";
-        return view->view >= 0 && view->view < 6 ? kAppViews[view->view] : "app view " + std::to_string(view->view);
-    }
-    static std::string FocusKind()
-    {
-        Cwindow *focus = g_desktop->Focus();
-        if (!focus)
-            return "nothing";
-        if (dynamic_cast<CCommandLine *>(focus))
-            return "line";
-        if (dynamic_cast<CMessageBox *>(focus))
-            return "message";
-        if (dynamic_cast<CTerminal *>(focus))
-            return "terminal";
-        if (dynamic_cast<CCharChooser *>(focus))
-            return "characters";
-        if (auto *form = dynamic_cast<Cdialog *>(focus))
-            return "form page " + std::to_string(form->PageIndex());
-        if (dynamic_cast<CChoose2Fullscreen *>(focus) || dynamic_cast<CChoose2FullscreenGrid *>(focus))
-            return "catalog";
-        if (dynamic_cast<CChoose2Grid *>(focus))
-            return "palette";
-        if (dynamic_cast<CChoose2 *>(focus))
-            return "menu";
-        return "window";
-    }
-    // What the user sees after a key: the view, the focused window's kind
-    // and the entry line's text.
-    std::string Seen()
-    {
-        const std::u16string line = Line();
-        return ViewName() + ", " + FocusKind() + (line.empty() ? "" : ", '" + Utf8(line) + "'");
-    }
     std::u16string LastResult()
     {
         return HomeEntryCount(*system, HomeStoreAlgebraic) > 0 ? Text(HomeStoreAlgebraic, 0) : u"<none>";
     }
-
 };
 
 // One key of the key table and what it leads to in each focus class.
