@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 // Texts of the table are handed out in place.
@@ -567,9 +568,11 @@ TVexaObj *CProgram::FunctionAt(int view)
     if (view < 0 || static_cast<std::uint32_t>(view) >= ViewCount())
         return nullptr;
     const int entry = static_cast<int>(VarCount() + FunctionCount()) + view;
-    const char16_t *function = GetExportName(2 * entry + 1, 0);
+    // Loading may rebuild the table, so the name is copied first.
+    const char16_t *text = GetExportName(2 * entry + 1, 0);
+    const std::u16string function = text ? text : u"";
     EnsureLoaded();
-    return m_compiled ? FindFunction(function) : nullptr;
+    return m_compiled ? FindFunction(function.c_str()) : nullptr;
 }
 
 TVexaObj *CProgram::FindKeyFunction(const char16_t *name)

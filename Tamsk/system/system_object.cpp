@@ -141,6 +141,7 @@ CSystem::~CSystem()
     FreeText(programOrder);
     FreeText(noteOrder);
     FreeText(storedText);
+    FreeText(lastErrorText);
     FreeBlock(poll);
     FreeBlock(pollAnswers);
     for (char16_t *&message : chatMessages)
@@ -189,6 +190,12 @@ void CSystem::SetStoredText(char16_t *text)
 {
     std::free(storedText);
     storedText = text;
+}
+
+void CSystem::SetLastErrorText(char16_t *text)
+{
+    std::free(lastErrorText);
+    lastErrorText = text;
 }
 
 void CSystem::UnpackHomeVars(bool reals, bool complexes)

@@ -143,6 +143,9 @@ public:
     void ClearEntryTexts();
     // Takes the text (std::malloc), freeing the one held.
     void SetStoredText(char16_t *text);
+    // Takes the text (std::malloc) that tells where the last run's error
+    // happened, freeing the one held; null forgets it.
+    void SetLastErrorText(char16_t *text);
 
     // --- Variables: M0-M9 and L0-L9 read on first use, user variables ---
     // Slots of Mn and Ln (n 0-9), read from their files on first use; null
@@ -341,6 +344,10 @@ public:
     std::uint32_t menuPosition = 0;
     char16_t scratchText[34] = {};
     char16_t *storedText = nullptr;
+    // Where the latest evaluation error happened: the failing call and the
+    // program around it (std::malloc); a program run from the catalog
+    // starts without one.
+    char16_t *lastErrorText = nullptr;
     void (*deferredAction)(void *argument) = nullptr;
     void *deferredArgument = nullptr;
     char16_t *programOrder = nullptr;  // read from calc.settings, for the program scan

@@ -85,6 +85,17 @@ TVexaObj **ComplexVarSlot(int index)
     return g_system && index >= 0 && index < HomeComplexVarCount ? &g_system->complexVars[index] : nullptr;
 }
 
+// Where a run's first error happened, kept by the current calculator.
+void KeepLastErrorText(char16_t *text)
+{
+    if (g_system)
+        g_system->SetLastErrorText(text);
+    else
+        std::free(text);
+}
+
+char16_t *ObjectText(const TVexaObj *obj) { return ObjectToNewText(obj, nullptr, 0); }
+
 // The state the title bar and the boxes read. A UI without a system keeps
 // its own modifier and battery bytes, so these go in only while a system is
 // current.
@@ -206,6 +217,8 @@ void InstallSystemServices()
     TEvalServices eval = EvalServices();
     eval.homeVarSlot = HomeVarSlot;
     eval.complexVarSlot = ComplexVarSlot;
+    eval.setLastErrorText = KeepLastErrorText;
+    eval.objectToText = ObjectText;
     SetEvalServices(eval);
     InstallProgramServices();
     InstallAppServices();

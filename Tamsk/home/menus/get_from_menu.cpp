@@ -6,6 +6,9 @@
 #include "Tamsk/home/history/home_views.h"
 #include "Tamsk/home/menus/toolbox_tree.h"
 #include "Tamsk/home/messages/chat_window.h"
+#include "Tamsk/language/interpreter.h"
+#include "Tamsk/language/object_holds.h"
+#include "Tamsk/language/program_store.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
@@ -90,6 +93,41 @@ void Choose(CChoose2 *box, int row)
     }
 }
 
+// The Views menu's entries: a view of the app's own, by its index, or a
+// view function of the app's program, by its place among them.
+void ShowBuiltInView(CChoose2 *box, const TMenuNode &chosen)
+{
+    const int view = chosen.code;
+    box->CloseWithParents();
+    toolmenu::CloseMenu();
+    if (g_system && g_system->currentApp)
+        g_system->SetView(&g_system->currentApp->Class().views[view]);
+}
+
+void RunProgramView(CChoose2 *box, const TMenuNode &chosen)
+{
+    const int index = chosen.code;
+    box->CloseWithParents();
+    toolmenu::CloseMenu();
+    if (!g_system || !g_system->currentApp)
+        return;
+    CProgram &program = g_system->currentApp->Program();
+    TVexaObj *function = program.FunctionAt(index);
+    if (!function) {
+        FlashForbidden();
+        return;
+    }
+    DropUnheld(CallFunctionByName(function, reinterpret_cast<TProgramHandle *>(&program), nullptr, 0, false));
+}
+
+// The title of view entry i of a program: its A text after the marker.
+std::u16string ProgramViewTitle(const CProgram &program, int i)
+{
+    const int entry = int(program.VarCount() + program.FunctionCount()) + i;
+    const char16_t *text = program.GetExportName(2 * entry, 0);
+    return text && text[0] ? text + 1 : u"";
+}
+
 int GetFromChoice(CChoose2 *box, int code, std::intptr_t argument)
 {
     if (code == kChooseEventKey) {
@@ -169,7 +207,8 @@ CChoose2 *OpenAppViewsMenu()
 {
     CApp *app = g_system ? g_system->currentApp : nullptr;
     const TAppClass *appClass = app ? &app->Class() : nullptr;
-    if (!appClass || int(appClass->viewCount) <= kBuiltInViewLimit) {
+    const int programViews = app ? int(app->Program().ViewCount()) : 0;
+    if (!appClass || (int(appClass->viewCount) <= kBuiltInViewLimit && programViews == 0)) {
         FlashForbidden();
         return nullptr;
     }
@@ -178,21 +217,22 @@ CChoose2 *OpenAppViewsMenu()
     tree.SetTitle(root, kTitleViews);
     int selection = 0;
     const int current = UiServices().currentAppView ? UiServices().currentAppView() : -1;
-    for (int v = kBuiltInViewLimit; v < int(appClass->viewCount); ++v) {
+    // The app's program, when it defines views, offers them in place of the
+    // app's own extra views.
+    for (int v = kBuiltInViewLimit; programViews == 0 && v < int(appClass->viewCount); ++v) {
         const TAppViewEntry &entry = appClass->views[v];
         if (!entry.nameId && v == int(appClass->viewCount) - 1)
             break;
         const int node = tree.AddEntry(root, Ui(entry.nameId), u"");
         tree.Node(node).code = v;
-        tree.Node(node).action = [](CChoose2 *box, const TMenuNode &chosen) {
-            const int view = chosen.code;
-            box->CloseWithParents();
-            toolmenu::CloseMenu();
-            if (g_system && g_system->currentApp)
-                g_system->SetView(&g_system->currentApp->Class().views[view]);
-        };
+        tree.Node(node).action = ShowBuiltInView;
         if (v == current)
             selection = v - kBuiltInViewLimit;
+    }
+    for (int i = 0; i < programViews; ++i) {
+        const int node = tree.AddEntry(root, ProgramViewTitle(app->Program(), i), u"");
+        tree.Node(node).code = i;
+        tree.Node(node).action = RunProgramView;
     }
     tree.Finish();
     if (tree.Node(root).children.empty()) {

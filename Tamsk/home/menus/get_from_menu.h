@@ -1,6 +1,6 @@
 // The Get-from menu of the Menu key (Home and CAS histories, the chat
 // window, the held poll, then the focused window's own entries) and the
-// Views menu of the current app's extra views.
+// Views menu of the current app's program views or extra views.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +45,9 @@ std::vector<int> GetFromRows();
 bool HomeHistoryEmpty();
 bool CasHistoryEmpty();
 
-// The current app's Views menu; refused (null) when the app has at most six
-// views.
+// The current app's Views menu: the view functions of the app's program
+// when it defines any, else the app's views after the sixth; refused (null)
+// when there are none.
 CChoose2 *OpenAppViewsMenu();
 
 } // namespace getFrom

@@ -1,5 +1,6 @@
 // Run and Debug of the Program Catalog: the choice of an exported function,
-// the form of its parameters, and the result shown when the terminal is not.
+// the form of its parameters, and the result shown when the terminal is not,
+// with Info telling where a failed run stopped.
 #include "Tamsk/home/programs/program_catalog.h"
 
 #include "Tamsk/language/interpreter.h"
@@ -15,6 +16,7 @@
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/lists/choose_item.h"
 #include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_icons.h"
 #include "Tamsk/ui/windows/desktop.h"
 
@@ -29,7 +31,8 @@ namespace {
 
 constexpr std::uint32_t kStringChooseFunction = 1403, kStringParameters = 1391;
 constexpr int kMaxParameters = 16;
-constexpr int kDebugKey = 4, kRunKey = 5;
+constexpr std::uint32_t kStringInfo = 286;
+constexpr int kDebugKey = 4, kRunKey = 5, kInfoKeyIndex = 4;
 
 // What Run is about to call: the program (by name: the list may change),
 // the function, the debug flag; and the choices of the function list.
@@ -41,6 +44,8 @@ struct TRun {
     std::vector<std::u16string> parameters;
 };
 TRun g_run;
+// What the Info key of the last result box shows.
+std::u16string g_info;
 
 // Entry V + f of the name table: its first text is a marker, then the name.
 std::u16string FunctionName(CProgram &program, int f)
@@ -51,13 +56,29 @@ std::u16string FunctionName(CProgram &program, int f)
 
 CProgram *RunProgram() { return g_system ? g_system->ProgramByName(g_run.program.c_str()) : nullptr; }
 
+// Info on the result box: where the run's error happened.
+void ShowErrorLocation(const TMenuKey *, int)
+{
+    if (!g_info.empty())
+        CMessageBoxNew(g_info.c_str(), nullptr, nullptr, false);
+}
+
+const TMenuKey kInfoKey = {nullptr, kStringInfo, {}, ShowErrorLocation, nullptr};
+
 void ShowResult(CProgram *program, TVexaObj *result)
 {
     if (!g_system || (g_system->terminal.flags & kFlagHidden) == 0)
         return;
     char16_t *text = result ? ObjectToNewText(result, nullptr, 0) : nullptr;
-    CMessageBoxNew2(program->GetName(), text ? text : u"", nullptr, nullptr, false);
+    CMessageBox *box = CMessageBoxNew2(program->GetName(), text ? text : u"", nullptr, nullptr, false);
     std::free(text);
+    g_info = g_system->lastErrorText ? g_system->lastErrorText : u"";
+    if (box && !g_info.empty()) {
+        if (Cmenu *menu = SystemMenu()) {
+            menu->current.keys[kInfoKeyIndex] = &kInfoKey;
+            menu->flags |= kFlagNeedsRepaint;
+        }
+    }
 }
 
 void Call(CProgram *program, const std::u16string &name, TVexaObj *const *args, int count, bool debug)
