@@ -6,43 +6,19 @@
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
-#include "Tamsk/native/host_files.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
-#include "tests/Tamsk/language/object_leak_guard.h"
-#include "tests/support/host_root.h"
+#include "tests/Tamsk/system/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
-class AppFunctionDerivatives : public ObjectLeakGuard {
+class AppFunctionDerivatives : public StartedCalculator {
 protected:
-    void SetUp() override
-    {
-        ObjectLeakGuard::SetUp();
-        m_root = TestHostRoot() + "/app_function_derivatives";
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        SetHostFileRoot(m_root);
-        m_context = std::make_unique<CFirmwareContext>();
-        m_context->select();
-        std::snprintf(m_context->System()->folderName, sizeof m_context->System()->folderName, "%s", "Deriv");
-        m_context->System()->Start(false);
-    }
-    void TearDown() override
-    {
-        m_context.reset();
-        SetHostFileRoot(TestHostRoot());
-        ObjectLeakGuard::TearDown();
-    }
     // The app whose unqualified names the next lines use, as STARTAPP
     // starts it; null keeps the current one.
     void Use(const char16_t *app)
@@ -65,11 +41,6 @@ protected:
         DropObjectRef(result);
         return shown;
     }
-
-    std::unique_ptr<CFirmwareContext> m_context;
-
-private:
-    std::string m_root;
 };
 
 TEST_F(AppFunctionDerivatives, EqualTheDerivativeOfTheDefinitionWrittenOut)

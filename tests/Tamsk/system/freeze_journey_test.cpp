@@ -6,15 +6,11 @@
 // alone.
 #include "Tamsk/home/programs/program_catalog.h"
 #include "Tamsk/language/program_store.h"
-#include "Tamsk/native/host_files.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "Tamsk/ui/windows/timer_table.h"
-#include "tests/Tamsk/language/object_leak_guard.h"
-#include "tests/support/host_root.h"
+#include "tests/Tamsk/system/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -22,42 +18,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace {
 
-class FreezeJourney : public ObjectLeakGuard {
+class FreezeJourney : public StartedCalculator {
 protected:
     void SetUp() override
     {
-        ObjectLeakGuard::SetUp();
-        m_root = TestHostRoot() + "/freeze_journey";
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        SetHostFileRoot(m_root);
         // The process-wide timers and input queue, as the desktop's main
         // makes them before any calculator.
         m_savedTimers = g_timers;
         m_savedQueue = g_eventQueue;
         g_timers = &m_timers;
         g_eventQueue = &m_queue;
-        m_context = std::make_unique<CFirmwareContext>();
-        m_context->select();
-        std::snprintf(m_context->System()->folderName, sizeof m_context->System()->folderName, "%s", "Freeze");
-        m_context->System()->Start(false);
+        StartedCalculator::SetUp();
     }
     void TearDown() override
     {
         while (dynamic_cast<CMessageBox *>(Desktop()->Focus()))
             MessageBoxOk();
-        m_context.reset();
+        StartedCalculator::TearDown();
         g_eventQueue = m_savedQueue;
         g_timers = m_savedTimers;
-        SetHostFileRoot(TestHostRoot());
-        ObjectLeakGuard::TearDown();
     }
     CDesktop *Desktop() const { return m_context->Desktop(); }
     // The screen as shown, then one character typed on Home's entry line
@@ -70,22 +55,8 @@ protected:
             m_queue.DispatchPending(nullptr);
         Desktop()->PaintTree();
     }
-    void AddProgram(const char16_t *name, std::u16string_view text)
-    {
-        auto *program = new CProgram;
-        program->Init(name, true, nullptr, 0);
-        ASSERT_TRUE(m_context->System()->AddProgram(program));
-        auto *copy = static_cast<char16_t *>(std::malloc(2 * (text.size() + 1)));
-        std::memcpy(copy, text.data(), 2 * text.size());
-        copy[text.size()] = 0;
-        ASSERT_TRUE(program->SetText(copy, true, false));
-        program->SaveIfChanged();
-    }
-
-    std::unique_ptr<CFirmwareContext> m_context;
 
 private:
-    std::string m_root;
     TTimerTable m_timers;
     TEventQueue m_queue;
     TTimerTable *m_savedTimers = nullptr;
@@ -94,7 +65,7 @@ private:
 
 TEST_F(FreezeJourney, ProgramsFreezeTheScreenAndTheDesktopsEvaluationsDoNot)
 {
-    AddProgram(u"Still", u"EXPORT Still()\nBEGIN\n RECT_P(0,0,20,20,#FF0000h);\n FREEZE;\nEND;");
+    ASSERT_TRUE(AddProgram(u"Still", u"EXPORT Still()\nBEGIN\n RECT_P(0,0,20,20,#FF0000h);\n FREEZE;\nEND;"));
     const struct {
         const char *how;
         std::function<std::u16string()> run;

@@ -8,19 +8,13 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
 #include "Tamsk/language/program_store.h"
-#include "Tamsk/native/host_files.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
-#include "tests/Tamsk/language/object_leak_guard.h"
-#include "tests/support/host_root.h"
+#include "tests/Tamsk/system/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,54 +26,9 @@ struct TProgramFile {
     const char16_t *text;
 };
 
-class ProgramNames : public ObjectLeakGuard {
+class ProgramNames : public StartedCalculator {
 protected:
-    void SetUp() override
-    {
-        ObjectLeakGuard::SetUp();
-        m_root = TestHostRoot() + "/program_names/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        SetHostFileRoot(m_root);
-        Start();
-    }
-    void TearDown() override
-    {
-        m_context.reset();
-        SetHostFileRoot(TestHostRoot());
-        ObjectLeakGuard::TearDown();
-    }
-
-    void Start()
-    {
-        m_context = std::make_unique<CFirmwareContext>();
-        m_context->select();
-        std::snprintf(m_context->System()->folderName, sizeof m_context->System()->folderName, "%s", "Names");
-        m_context->System()->Start(false);
-    }
-    // The calculator is shut down (its programs written) and started again.
-    void Restart()
-    {
-        m_context.reset();
-        Start();
-    }
-
-    // A new program with the text, as the desktop adds one; whether it
-    // compiled.
-    bool Add(const TProgramFile &file)
-    {
-        auto *program = new CProgram;
-        program->Init(file.name, true, nullptr, 0);
-        if (!m_context->System()->AddProgram(program))
-            return false;
-        const std::u16string_view text(file.text);
-        auto *owned = static_cast<char16_t *>(std::malloc(2 * (text.size() + 1)));
-        std::memcpy(owned, text.data(), 2 * text.size());
-        owned[text.size()] = 0;
-        const bool compiled = program->SetText(owned, true, false);
-        program->SaveIfChanged();
-        return compiled;
-    }
+    bool Add(const TProgramFile &file) { return AddProgram(file.name, file.text); }
 
     // The answer as the calculator prints it, or the error's message.
     std::string Run(const char16_t *text)
@@ -97,11 +46,6 @@ protected:
         DropObjectRef(result);
         return answer;
     }
-
-    std::unique_ptr<CFirmwareContext> m_context;
-
-private:
-    std::string m_root;
 };
 
 TEST_F(ProgramNames, AProgramUsesItsOwnFunctionsAndVariables)

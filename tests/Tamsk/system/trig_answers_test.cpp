@@ -2,48 +2,16 @@
 // started as the desktop starts one, in each angle mode, single values,
 // lists and complex exponentials. The answers must not depend on the
 // compiler the program was built with.
-#include "Tamsk/native/host_files.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
-#include "tests/Tamsk/language/object_leak_guard.h"
-#include "tests/support/host_root.h"
+#include "tests/Tamsk/system/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
 
-class TrigAnswers : public ObjectLeakGuard {
-protected:
-    void SetUp() override
-    {
-        ObjectLeakGuard::SetUp();
-        m_root = TestHostRoot() + "/trig_answers";
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        SetHostFileRoot(m_root);
-        m_context = std::make_unique<CFirmwareContext>();
-        m_context->select();
-        std::snprintf(m_context->System()->folderName, sizeof m_context->System()->folderName, "%s", "Trig");
-        m_context->System()->Start(false);
-    }
-    void TearDown() override
-    {
-        m_context.reset();
-        SetHostFileRoot(TestHostRoot());
-        ObjectLeakGuard::TearDown();
-    }
-
-    std::unique_ptr<CFirmwareContext> m_context;
-
-private:
-    std::string m_root;
-};
+using TrigAnswers = StartedCalculator;
 
 TEST_F(TrigAnswers, SinesAndCosinesInEveryAngleMode)
 {

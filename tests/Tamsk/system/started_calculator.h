@@ -1,0 +1,76 @@
+// A calculator started as the desktop starts one (a firmware context, its
+// content folder named, CSystem::Start), in a folder of the test's own that
+// is emptied first; Restart shuts it down, writing what it holds, and starts
+// it again on the same folder. Objects left behind fail the test.
+#pragma once
+
+#include "Tamsk/language/program_store.h"
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/system_object.h"
+#include "tests/Tamsk/language/object_leak_guard.h"
+#include "tests/support/host_root.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class StartedCalculator : public ObjectLeakGuard {
+protected:
+    void SetUp() override
+    {
+        ObjectLeakGuard::SetUp();
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_root = TestHostRoot() + "/started/" + info->test_suite_name() + "/" + info->name();
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        SetHostFileRoot(m_root);
+        Start();
+    }
+    void TearDown() override
+    {
+        m_context.reset();
+        SetHostFileRoot(TestHostRoot());
+        ObjectLeakGuard::TearDown();
+    }
+
+    void Start()
+    {
+        m_context = std::make_unique<CFirmwareContext>();
+        m_context->select();
+        std::snprintf(m_context->System()->folderName, sizeof m_context->System()->folderName, "%s", "Calc");
+        m_context->System()->Start(false);
+    }
+    void Restart()
+    {
+        m_context.reset();
+        Start();
+    }
+
+    // A new program with the text, added and written as the desktop adds
+    // one; whether it compiled.
+    bool AddProgram(const char16_t *name, std::u16string_view text)
+    {
+        auto *program = new CProgram;
+        program->Init(name, true, nullptr, 0);
+        if (!m_context->System()->AddProgram(program))
+            return false;
+        auto *owned = static_cast<char16_t *>(std::malloc(2 * (text.size() + 1)));
+        std::memcpy(owned, text.data(), 2 * text.size());
+        owned[text.size()] = 0;
+        const bool compiled = program->SetText(owned, true, false);
+        program->SaveIfChanged();
+        return compiled;
+    }
+
+    std::unique_ptr<CFirmwareContext> m_context;
+
+private:
+    std::string m_root;
+};
