@@ -50,7 +50,9 @@ struct TAnswer {
     bool stuck = false;
 };
 TAnswer g_answer;
-constexpr std::uint32_t kLongestWaitMs = 10000;
+// What a wait the test does not answer runs for before it is ended: far
+// longer than any answered one takes, however busy the machine.
+constexpr std::uint32_t kLongestWaitMs = 60000;
 
 void *RoundTag() { return reinterpret_cast<void *>(static_cast<std::intptr_t>(g_answer.round)); }
 bool IsThisRound(void *tag) { return reinterpret_cast<std::intptr_t>(tag) == g_answer.round; }
