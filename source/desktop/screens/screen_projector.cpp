@@ -31,9 +31,21 @@ void sleepMs(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
 
 CCalcScreenProjectorWindow::TPause g_pause = sleepMs;
 
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+CCalcScreenProjectorWindow::TClock g_clock = monotonicMs;
+
 } // namespace
 
 void CCalcScreenProjectorWindow::setPause(TPause pause) { g_pause = pause ? pause : sleepMs; }
+
+void CCalcScreenProjectorWindow::setClock(TClock clock) { g_clock = clock ? clock : monotonicMs; }
 
 QSize CCalcScreenProjectorWindow::windowSize(int factor)
 {
@@ -62,7 +74,7 @@ CCalcScreenProjectorWindow::CCalcScreenProjectorWindow()
 {
     setWindowIcon(QIcon(QStringLiteral(":/projector.ico")));
     setMinimumSize(windowSize(1));
-    m_frameClock.start();
+    m_lastFrameMs = g_clock();
     setContextMenuPolicy(Qt::CustomContextMenu);
     createSizeActions();
     m_smallAct->setChecked(true);
@@ -159,7 +171,9 @@ void CCalcScreenProjectorWindow::showScreen(const std::uint8_t *image, std::size
     requestNextFrame();
     m_view->setScaledContents(true);
     m_view->setScreenData(image, size);
-    const qint64 interval = m_frameClock.restart();
+    const qint64 now = g_clock();
+    const qint64 interval = now - m_lastFrameMs;
+    m_lastFrameMs = now;
     ++m_requestCounter;
     if (pausesAfter(interval))
         g_pause(PauseMs);

@@ -53,6 +53,10 @@ public:
     // The pause itself; tests count pauses instead of sleeping.
     using TPause = void (*)(int ms);
     static void setPause(TPause pause);
+    // The clock that times frames, in milliseconds; tests set frames apart
+    // on a clock of their own. Null restores the monotonic clock.
+    using TClock = qint64 (*)();
+    static void setClock(TClock clock);
 
     int sizeFactor() const { return m_sizeFactor; }
     int requestCounter() const { return m_requestCounter; }
@@ -86,7 +90,7 @@ private:
     CCalcScreenView *m_view = nullptr;
     QString m_deviceId;
     QTimer *m_watchdog = nullptr;
-    QElapsedTimer m_frameClock;
+    qint64 m_lastFrameMs = 0;
     int m_requestCounter = 0;
     CCalcTreeModel *m_linkModel = nullptr;
 };

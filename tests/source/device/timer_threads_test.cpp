@@ -123,7 +123,8 @@ TEST(Timer, RapidRestartsFromAnotherThreadExpireOnce)
     for (int i = 0; i < 200; ++i)
         timer.start(i % 3);
     timer.start(5);
-    ASSERT_TRUE(eventually([&] { return timer.expiries >= 1; }));
+    // The last start has expired: nothing is armed any more.
+    ASSERT_TRUE(eventually([&] { return timer.expiries >= 1 && timer.state() == Timer::expired; }));
     const int seen = timer.expiries;
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(timer.expiries, seen) << "no expiry after the last one";

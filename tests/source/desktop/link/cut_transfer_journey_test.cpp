@@ -43,6 +43,20 @@ std::u16string bigNoteText()
     return text;
 }
 
+// Bytes of a long message past which the calculator's ends stop moving
+// it: the test cuts the link while the message is half way, however slow or
+// fast the machine.
+constexpr std::uint32_t kStallAfter = 4 * kPaceBytes;
+// Bytes of a long message received since it started to arrive.
+std::uint32_t g_longReceived = 0;
+bool g_receivingLong = false;
+
+[[noreturn]] void StallUntilKilled()
+{
+    for (;;)
+        pause();
+}
+
 // The calculator's ends of the link, paced, logging "sending" as a long
 // message starts to go out.
 void installPacedEnds()
@@ -63,6 +77,8 @@ void installPacedEnds()
             if (n <= 0)
                 break;
             at += std::uint32_t(n);
+            if (paced && at > kStallAfter)
+                StallUntilKilled();
             if (paced)
                 usleep(kPaceMicroseconds);
         }
@@ -72,7 +88,11 @@ void installPacedEnds()
         pollfd p{g_simulatedCalcFd, POLLIN, 0};
         if (poll(&p, 1, 2000) != 1)
             return 0;
+        if (g_receivingLong && g_longReceived > kStallAfter)
+            StallUntilKilled();
         const ssize_t got = recv(g_simulatedCalcFd, buffer, std::min(n, kPaceBytes), 0);
+        if (got > 0 && g_receivingLong)
+            g_longReceived += std::uint32_t(got);
         if (got >= ssize_t(kPaceBytes))
             usleep(kPaceMicroseconds);
         return got > 0 ? std::uint32_t(got) : 0;
@@ -85,8 +105,10 @@ void LogLongMessages()
 {
     std::uint8_t head[LINK_HEAD_SIZE] = {};
     if (peekSimulatedCommand(head, sizeof head) == ssize_t(sizeof head) && head[0] == CMD_OBJECT &&
-        ReadBigEndian32(head + 2) > kLongMessage)
+        ReadBigEndian32(head + 2) > kLongMessage) {
+        g_receivingLong = true;
         logSimulatedLine("receiving");
+    }
     logAndProcessSimulatedCommand();
 }
 

@@ -19,6 +19,9 @@
 namespace {
 
 int g_pauses = 0;
+// The frames' clock, which the tests move.
+qint64 g_nowMs = 0;
+qint64 testNow() { return g_nowMs; }
 void countPause(int ms)
 {
     EXPECT_EQ(ms, CCalcScreenProjectorWindow::PauseMs);
@@ -33,6 +36,8 @@ protected:
         setDesktopLanguageIndex(1);
         g_pauses = 0;
         CCalcScreenProjectorWindow::setPause(countPause);
+        g_nowMs = 1000;
+        CCalcScreenProjectorWindow::setClock(testNow);
         link.add(QStringLiteral("Alice"));
         link.add(QStringLiteral("Bob"));
         projector = std::make_unique<CCalcScreenProjectorWindow>();
@@ -44,6 +49,7 @@ protected:
     {
         projector.reset();
         CCalcScreenProjectorWindow::setPause(nullptr);
+        CCalcScreenProjectorWindow::setClock(nullptr);
         setDesktopLanguageIndex(-1);
     }
     void frame(const char *id, bool decoded = true)
@@ -135,20 +141,18 @@ TEST_F(Projector, AProjectionAsksForTheWholeScreenThenForChangesAfterEachFrame)
 TEST_F(Projector, FastFramesArePausedAndSlowOnesAreNot)
 {
     projector->project(QStringLiteral("dev-1"), QStringLiteral("Alice"));
-    // Frames well apart are never paused, however slow the machine.
+    // Frames well apart are never paused.
     for (int i = 0; i < 3; ++i) {
-        QTest::qWait(40);
+        g_nowMs += 40;
         frame("dev-1", false);
     }
-    EXPECT_EQ(g_pauses, 0) << "40 ms and more apart";
-    // Back to back: paused (a few tries, as a busy machine may be slower
-    // than 25 ms between two calls).
-    for (int i = 0; i < 5 && g_pauses == 0; ++i) {
-        QTest::qWait(40);
-        frame("dev-1", false);
-        frame("dev-1", false);
-    }
-    EXPECT_GE(g_pauses, 1) << "at once after the previous frame";
+    EXPECT_EQ(g_pauses, 0) << "40 ms apart";
+    // Back to back: paused.
+    g_nowMs += 40;
+    frame("dev-1", false);
+    g_nowMs += 5;
+    frame("dev-1", false);
+    EXPECT_EQ(g_pauses, 1) << "5 ms after the previous frame";
 }
 
 TEST_F(Projector, ProjectingAnotherCalculatorIdlesTheFirstAndStartsOver)
