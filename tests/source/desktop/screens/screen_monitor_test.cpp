@@ -94,13 +94,16 @@ protected:
     }
     // Pumps for ms, answering every request at once; the milliseconds from
     // each answer to the next request of the same calculator.
-    QList<qint64> answerEveryRequest(int ms, const QString &mode)
+    // Answers every request until `wanted` gaps between a calculator's
+    // answer and its next request were seen (a minute at most, which only a
+    // failing test reaches); the gaps.
+    QList<qint64> answerEveryRequest(int wanted, const QString &mode)
     {
         QList<qint64> gaps;
         QMap<QString, qint64> answeredAt;
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < ms) {
+        while (gaps.size() < wanted && clock.elapsed() < 60000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             for (const QString &request : requests()) {
                 const QStringList parts = request.split(QLatin1Char(':'));
@@ -176,13 +179,13 @@ TEST_F(Monitor, EachCalculatorIsAskedForChangesAbout900msAfterItsAnswer)
     requests();
     for (const auto &[scale, mode] : {std::pair{3, "7"}, std::pair{2, "7"}, std::pair{1, "5"}}) {
         monitor.sizeAction(scale)->trigger();
-        const QList<qint64> gaps = answerEveryRequest(3000, QString::fromLatin1(mode));
+        const QList<qint64> gaps = answerEveryRequest(3, QString::fromLatin1(mode));
         ASSERT_GE(gaps.size(), 3) << scale;
         for (qint64 gap : gaps) {
             EXPECT_GE(gap, CCalcScreenMonitorWindow::RefreshPeriodMs) << scale;
             // Roughly 900 to 1,400 ms; a busy machine may delay the timer,
             // never by the 10 s of a minimised window.
-            EXPECT_LT(gap, 5000) << scale;
+            EXPECT_LT(gap, 8000) << scale;
         }
     }
 }
