@@ -4,13 +4,15 @@ namespace {
 
 TLanguageSettings DefaultSource() { return DefaultLanguageSettings; }
 
-TLanguageSettings (*g_settingsSource)() = DefaultSource;
+TLanguageSettingsSource g_settingsSource = DefaultSource;
 
 bool UsesDecimalComma(int setting) { return setting >= 4 && setting <= 8; }
 
 } // namespace
 
-void SetLanguageSettingsSource(TLanguageSettings (*source)()) { g_settingsSource = source ? source : DefaultSource; }
+void SetLanguageSettingsSource(TLanguageSettingsSource source) { g_settingsSource = source ? source : DefaultSource; }
+
+TLanguageSettingsSource LanguageSettingsSource() { return g_settingsSource; }
 
 TLanguageSettings CurrentLanguageSettings() { return g_settingsSource(); }
 

@@ -16,7 +16,9 @@ struct TLanguageSettings {
 
 inline constexpr TLanguageSettings DefaultLanguageSettings{0, 2, 32, 0};
 
-void SetLanguageSettingsSource(TLanguageSettings (*source)());
+using TLanguageSettingsSource = TLanguageSettings (*)();
+void SetLanguageSettingsSource(TLanguageSettingsSource source);
+TLanguageSettingsSource LanguageSettingsSource();
 TLanguageSettings CurrentLanguageSettings();
 
 // Settings 4-8 write "," as decimal mark and ";" between list items; the

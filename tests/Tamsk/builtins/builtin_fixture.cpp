@@ -29,6 +29,8 @@ void BuiltinFixture::SetUp()
 {
     ObjectLeakGuard::SetUp();
     g_fixture = this;
+    m_savedEval = EvalServices();
+    m_savedLanguage = LanguageSettingsSource();
     TEvalServices services;
     services.isExamDisabled = [](int feature) { return Disabled(feature); };
     services.homeVarSlot = [](int i) { return &g_home[i]; };
@@ -48,9 +50,10 @@ void BuiltinFixture::TearDown()
         ReleaseObjectRef(slot);
         slot = nullptr;
     }
+    // The services the firmware installed at load are back for the tests after.
     SetComplexResultsSource(nullptr);
-    SetLanguageSettingsSource(nullptr);
-    SetEvalServices(TEvalServices{});
+    SetLanguageSettingsSource(m_savedLanguage);
+    SetEvalServices(m_savedEval);
     g_fixture = nullptr;
     ObjectLeakGuard::TearDown();
 }

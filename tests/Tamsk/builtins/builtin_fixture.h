@@ -5,6 +5,7 @@
 // guard's check that every object made was freed.
 #pragma once
 
+#include "Tamsk/language/eval_services.h"
 #include "Tamsk/language/language_settings.h"
 #include "Tamsk/toolboxes/object_header.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
@@ -36,6 +37,10 @@ public:
     // Home integer width that the language settings report.
     int angleMode = 0;
     int homeBits = DefaultLanguageSettings.integerWidth;
+
+private:
+    TEvalServices m_savedEval;
+    TLanguageSettingsSource m_savedLanguage = nullptr;
 };
 
 // One row of a table of evaluations: the text and what it must show.
