@@ -65,7 +65,7 @@ constexpr const char *kCasCommandNames[] = {
     "covariance", "covariance_correlation", "cpartfrac", "crationalroot", "critical", "cross", "crossP",
     "cross_correlation", "cross_ratio", "crossproduct", "csc", "csch", "csolve", "cube", "cumSum", "cumsum",
     "cumulated_frequencies", "curl", "curvature", "curve", "cyan", "cycle2perm", "cycle_basis", "cycle_graph",
-    "cycleinv", "cycles2permu", "cyclotomic", "cylinder", "czeros", "dayofweek", "de", "deSolve", "decrement",
+    "cycleinv", "cycles2permu", "cyclotomic", "cylinder", "czeros", "dayofweek", "de", "deSolve", "debug", "decrement",
     "degree", "degree_centrality", "degree_sequence", "degrees", "del", "delcols", "delete_arc",
     "delete_edge", "delete_vertex", "delrows", "deltalist", "denom", "densityplot", "deriver", "desolve",
     "det", "det_minor", "developper", "developper_transcendant", "dfc", "dfc2f", "diag", "diff", "digraph",

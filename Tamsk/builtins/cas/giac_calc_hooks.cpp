@@ -26,11 +26,11 @@ giac::gen BadArgument(const giac::context *ctx) { return giac::gensizeerr(ctx); 
 
 bool IsErrorValue(const giac::gen &g) { return g.type == giac::_STRNG && g.subtype == -1; }
 
-// Names that stay the CAS's own symbols: the one-letter names A-Z and θ and
-// L0-L9, M0-M9 and Z0-Z9, and the graphics names G0-G9. The CAS computes with them symbolically (X is the
-// default variable of its commands), so the calculator's values never
-// replace them.
-bool IsCasOwnName(const char *name)
+// The calculator's reserved Home names: the one-letter names A-Z and θ,
+// L0-L9, M0-M9, Z0-Z9 and the graphics G0-G9. giac reads them as the
+// calculator's when it parses, without asking. When giac holds no value of
+// its own for one, reading and storing it reach the Home variable.
+bool IsHomeReservedName(const char *name)
 {
     const std::size_t n = std::strlen(name);
     if (n == 1)
@@ -162,6 +162,21 @@ bool RecallGeoObject(giac::gen &value, const std::u16string &qualifier, const ch
     return true;
 }
 
+// An index of giac's brackets, evaluated and counted from 1 as the
+// calculator counts (giac counts its brackets from 0); a sequence of
+// indexes element by element.
+giac::gen CalculatorIndex(const giac::gen &index, const giac::context *ctx)
+{
+    giac::gen evaluated = giac::protecteval(index, giac::eval_level(ctx), const_cast<giac::context *>(ctx));
+    if (evaluated.type == giac::_VECT && evaluated.subtype == giac::_SEQ__VECT) {
+        giac::vecteur counted;
+        for (const giac::gen &e : *evaluated._VECTptr)
+            counted.push_back(e + giac::gen(1));
+        return giac::gen(counted, giac::_SEQ__VECT);
+    }
+    return evaluated + giac::gen(1);
+}
+
 bool Recall(giac::gen &value, const char *qualifier, const char *name, const giac::gen &args, bool call,
             const giac::context *ctx)
 {
@@ -172,9 +187,12 @@ bool Recall(giac::gen &value, const char *qualifier, const char *name, const gia
     if (q.empty() && HomeUserFunction(value, n, args, call, ctx))
         return true;
     const int kind = CalcGraphingKind(q.c_str(), n.c_str());
-    const bool callHere = call && kind == 0;
+    // name[index] arrives with its index and no call: the calculator's
+    // name(index), the index counted from 1.
+    const bool indexed = !call && !giac::is_undef(args) && kind == 0;
+    const bool callHere = (call || indexed) && kind == 0;
     TObjects converted;
-    if (callHere && !ConvertArguments(args, &converted)) {
+    if (callHere && !ConvertArguments(indexed ? CalculatorIndex(args, ctx) : args, &converted)) {
         value = BadArgument(ctx);
         return true;
     }
@@ -219,11 +237,10 @@ bool Store(giac::gen &value, const char *qualifier, const char *name, const giac
         const giac::gen &operands = index._SYMBptr->feuille;
         const giac::gen last = operands.type == giac::_VECT && !operands._VECTptr->empty() ? operands._VECTptr->back()
                                                                                           : operands;
-        giac::gen evaluated = giac::protecteval(last, giac::eval_level(ctx), const_cast<giac::context *>(ctx));
-        if (index._SYMBptr->sommet == giac::at_at) {
-            // giac counts its brackets from 0, the calculator from 1.
-            evaluated = evaluated + giac::gen(1);
-        }
+        const giac::gen evaluated =
+            index._SYMBptr->sommet == giac::at_at
+                ? CalculatorIndex(last, ctx)
+                : giac::protecteval(last, giac::eval_level(ctx), const_cast<giac::context *>(ctx));
         if (!ConvertArguments(evaluated, &converted)) {
             value = BadArgument(ctx);
             return true;
@@ -259,8 +276,6 @@ bool StoreOrRecall(giac::gen &value, const char *qualifier, const char *name, gi
     // Program locals reach the CAS already replaced by their values.
     if (onlyLocal || !name || !*name)
         return false;
-    if ((!qualifier || !*qualifier) && IsCasOwnName(name))
-        return false;
     bool answered = true;
     try {
         answered = sto ? Store(value, qualifier, name, index, *sto, ctx) : Recall(value, qualifier, name, index, atOf, ctx);
@@ -280,7 +295,7 @@ int IsKnownName(const char *qualifier, const char *name)
 {
     if (!name || !*name)
         return 0;
-    if ((!qualifier || !*qualifier) && IsCasOwnName(name))
+    if ((!qualifier || !*qualifier) && IsHomeReservedName(name))
         return 3;
     try {
         const std::u16string q = Wide(qualifier);

@@ -5,6 +5,7 @@
 
 #include "Tamsk/builtins/cas/cas_system_view.h"
 #include "Tamsk/builtins/cas/giac_confine.h"
+#include "Tamsk/builtins/cas/giac_debugger.h"
 
 #include <atomic>
 #include <cctype>
@@ -36,11 +37,12 @@ std::ostream &NullStream()
     return stream;
 }
 
-// giac's messages go nowhere, and giac's own debugger loop is never entered.
+// giac's messages go nowhere; a program run under the debugger stops at the
+// calculator's prompt.
 void Quiet(giac::context *ctx)
 {
     giac::logptr(&NullStream(), ctx);
-    giac::debug_ptr(ctx)->debug_allowed = false;
+    AllowCasDebugger(ctx);
 }
 
 TCasContext *DefaultContext()

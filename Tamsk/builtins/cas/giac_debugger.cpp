@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 namespace casbind {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 struct TListing {
     std::vector<std::string> lines;
     giac::gen program = 0;
+    giac::gen name = 0;
 };
 
 TListing &Listing()
@@ -74,8 +76,9 @@ giac::gen NameValue(const giac::gen &name, giac::debug_struct &state, giac::cont
 void FollowProgram(const giac::gen &call, giac::gen &program, giac::debug_struct &state, giac::context *ctx)
 {
     const giac::gen name = call._VECTptr->front();
-    giac::gen *stored = state.debug_prog_name;
-    if (!stored || name == *stored)
+    // giac's state keeps the name when it has room for it; else the listing does.
+    giac::gen *stored = state.debug_prog_name ? state.debug_prog_name : &Listing().name;
+    if (name == *stored)
         return;
     *stored = name;
     giac::gen value = name;
@@ -180,7 +183,32 @@ bool CasDebuggerPrompt(giac::gen &result, giac::context *ctx, std::string *pageT
     return true;
 }
 
+void AllowCasDebugger(giac::context *ctx) { giac::debug_ptr(ctx)->debug_allowed = true; }
+
 } // namespace casbind
+
+// giac calls its debugger loop before each statement of a program that runs
+// under its debugger (debug(...), a breakpoint). This definition replaces
+// giac's own loop, which talks to a console, in the whole process: the stop
+// is the calculator's prompt.
+namespace giac {
+void debug_loop(gen &res, const context *ctx)
+{
+    const auto isError = [](const gen &g) { return g.type == _STRNG && g.subtype == -1; };
+    const bool wasError = isError(res);
+    try {
+        casbind::CasDebuggerPrompt(res, const_cast<context *>(ctx), nullptr);
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (const std::exception &) {
+        // A stop that cannot be shown lets the program go on.
+        return;
+    }
+    // Killed at the stop: the program ends with the kill's error.
+    if (!wasError && isError(res))
+        throw std::runtime_error(*res._STRNGptr);
+}
+} // namespace giac
 
 using namespace casbind;
 

@@ -15,4 +15,9 @@ namespace casbind {
 // kill answer.
 bool CasDebuggerPrompt(giac::gen &result, giac::context *ctx, std::string *pageText);
 
+// Lets programs run under giac's debugger in a new context stop at the
+// prompt above, which stands in for giac's own console debugger in every
+// program that links the binding.
+void AllowCasDebugger(giac::context *ctx);
+
 } // namespace casbind

@@ -237,12 +237,16 @@ TEST_F(CasCalcHooks, QualifiedAppVariableIsStoredThroughTheCalculator)
 
 TEST_F(CasCalcHooks, StoresWrittenInTheCalculatorsSyntaxStoreInTheCas)
 {
-    // := and ▶ inside CAS(...) are the CAS's own store.
+    // := and ▶ inside CAS(...) are the CAS's store, which gives a reserved
+    // Home name to Home.
     EXPECT_EQ(Eval(u"CAS(X:=7)"), "7");
     EXPECT_EQ(Cas("X+1"), "8");
     EXPECT_EQ(Eval(u"CAS(9▶Y)"), "9");
     EXPECT_EQ(Cas("Y*2"), "18");
-    EXPECT_EQ(Eval(u"X"), "0") << "Home X is not the CAS's";
+    EXPECT_EQ(Eval(u"X"), "7") << "the CAS stored Home's X";
+    // A name that is not the calculator's stays the CAS's.
+    EXPECT_EQ(Cas("k:=4"), "4");
+    EXPECT_EQ(Cas("k+1"), "5");
     // An app's variable named in the calculator's syntax is the app's.
     EXPECT_EQ(Eval(u"CAS(Function.Xmin:=4)"), "4");
     EXPECT_EQ(Eval(u"Function.Xmin"), "4");
@@ -280,10 +284,10 @@ TEST_F(CasCalcHooks, NameKinds)
         EXPECT_EQ(CalcNameKind(c.qualifier, c.name), c.kind) << Narrow(c.name);
 }
 
-TEST_F(CasCalcHooks, CasSymbolsStayTheCasOwn)
+TEST_F(CasCalcHooks, ReservedHomeNamesReadHomesValues)
 {
-    // A-Z stay symbols of the CAS even with a Home value.
-    EXPECT_EQ(Eval(u"X:=5;CAS(\"X+X\")"), "X+X");
+    // A-Z read Home's value when the CAS holds none; lower case stays symbolic.
+    EXPECT_EQ(Eval(u"X:=5;CAS(\"X+X\")"), "10");
     EXPECT_EQ(Cas("factor(x^2-1)"), "(x-1)*(x+1)");
 }
 

@@ -150,7 +150,7 @@ TEST(CasDebugKeys, EachKeyLeavesOrWaitsWithItsFlags)
     }
 }
 
-TEST_F(CasDebugger, EveryContextKeepsTheDebuggerOff) { EXPECT_FALSE(CasDebuggerAllowed()); }
+TEST_F(CasDebugger, EveryContextAllowsTheDebugger) { EXPECT_TRUE(CasDebuggerAllowed()); }
 
 TEST_F(CasDebugger, PageOfAStopInAProgramCall)
 {

@@ -3,7 +3,9 @@
 // waiting in the queue) and may show another view or start an app, from the
 // algebraic Home, the RPN Home and the CAS view, which come back afterwards
 // with the entry and its answer in their history. The desktop's own
-// evaluations of the same texts never wait for anyone.
+// evaluations of the same texts never wait for anyone. In the CAS view a
+// program run under the debugger stops at each line for the user's keys,
+// and a reserved name stored there is the Home variable.
 #include "Tamsk/home/history/cas_view.h"
 #include "Tamsk/home/history/home_views.h"
 #include "Tamsk/language/error_objects.h"
@@ -274,6 +276,92 @@ TEST_F(HomeEvaluationJourney, AnEvaluationThatLeavesHomeFinishesInItsHistory)
             EXPECT_EQ(Entries(), before + 3) << name << " again";
             EXPECT_EQ(Newest(), u"1") << name << " again";
         }
+}
+
+// The debugger's keys at a stop: step over, help, continue, kill.
+constexpr int kDebugStep = 1, kDebugContinue = 3, kDebugKill = 4, kDebugHelp = 5;
+
+// The user at the debugger's stops: one key each time the prompt looks for
+// one (the prompt's wait runs the host timers), the first stop's screen saved.
+struct TDebugKeys {
+    std::vector<int> keys;
+    std::size_t next = 0;
+    const char *png = nullptr;
+};
+TDebugKeys g_debugKeys;
+
+std::uint32_t PressNextDebugKey(void *)
+{
+    if (g_debugKeys.next == 0 && g_debugKeys.png)
+        SaveDesktopPng(g_debugKeys.png);
+    if (g_debugKeys.next < g_debugKeys.keys.size())
+        g_eventQueue->Post(nullptr, kEventKey, g_debugKeys.keys[g_debugKeys.next++]);
+    return g_debugKeys.next < g_debugKeys.keys.size() ? 1 : 0;
+}
+
+TEST_F(HomeEvaluationJourney, ACasProgramUnderTheDebuggerStopsForTheUser)
+{
+    // A CAS function of three statements, defined from Home.
+    Show(kAlgebraic);
+    Run(u"CAS(\"f(x):=BEGIN LOCAL a; a:=x+1; RETURN a*2; END\")");
+    Show(kCas);
+    const struct {
+        std::vector<int> keys;
+        const char *lastPage;  // the terminal at the last stop: the line, the listing around it
+        const char *locals;    // and the local variables there
+        const char16_t *answer;
+        const char *png;
+    } cases[] = {
+        // Stops at line 1, steps to line 2, asks for help there and goes on to the end.
+        {{kDebugStep, kDebugHelp, kDebugContinue},
+         "=== line 2 in f(2)\n_1 LOCAL a\n>2   a:=x+1\n 3   RETURN(a*2)\n",
+         "*** F2: next, F6: help | local vars:\na := ",
+         u"6",
+         "cas_debugger_stop.png"},
+        // Killed at the first stop: the program ends without its answer.
+        {{kDebugKill},
+         "=== line 1 in f(2)\n>1 LOCAL a\n 2   a:=x+1\n 3   RETURN(a*2)\n",
+         "*** F2: next, F6: help | local vars:\nx := 2,",
+         nullptr,
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        const int before = Entries();
+        g_debugKeys = {c.keys, 0, c.png};
+        const int user = StartTimer(1, PressNextDebugKey);
+        ASSERT_GE(user, 0);
+        Run(u"debug(f(2))");
+        StopTimer(user);
+        EXPECT_EQ(g_debugKeys.next, c.keys.size()) << "every key went to a stop";
+        const char16_t *shown = system->terminal.Text();
+        const std::string page = shown ? Utf8(shown) : "";
+        EXPECT_EQ(page.rfind(c.lastPage, 0), 0u) << page;
+        EXPECT_NE(page.find(c.locals), std::string::npos) << page;
+        if (c.keys.back() == kDebugContinue) {
+            EXPECT_NE(page.find("F2: step over, F3: step in"), std::string::npos) << page;
+        }
+        if (FocusKind() == "terminal")
+            Press(kKeyEsc);
+        EXPECT_EQ(Entries(), before + 2);
+        if (c.answer) {
+            EXPECT_EQ(Newest(), c.answer);
+        } else {
+            EXPECT_NE(Newest(), u"6");
+        }
+        EXPECT_EQ(queue.Count(), 0);
+    }
+}
+
+TEST_F(HomeEvaluationJourney, AReservedNameStoredInTheCasViewIsHomes)
+{
+    Show(kCas);
+    Run(u"L1:=[1,2]");
+    Run(u"A:=L1[2]+5");
+    Show(kAlgebraic);
+    Run(u"L1");
+    EXPECT_EQ(Newest(), u"{1,2}");
+    Run(u"A");
+    EXPECT_EQ(Newest(), u"7");
 }
 
 // The desktop's calculator has no input source and evaluates without
