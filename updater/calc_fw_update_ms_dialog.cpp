@@ -25,6 +25,8 @@ QLabel *newLine(const char *name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
+    // Folder and file names come from outside: never read as markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -113,7 +115,7 @@ void CCalcFWUpdateMSDialog::startCurrentFile()
     const UpdateFileEntry &entry = m_files.at(m_current);
     m_cancel->hide();
     m_line3->setText(entry.path);
-    m_thread->setFile(entry.path, entry.diskOffset);
+    m_thread->setFile(m_files, m_current);
     m_thread->start();
     m_monitor->stop();
     m_monitor->start(m_monitorMs);
@@ -132,6 +134,11 @@ void CCalcFWUpdateMSDialog::onMonitorTimer()
     // show them before its result, so the last percentage is never lost.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     const int result = m_thread->result();
+    if (result == UPD_PACKAGE_REFUSED) {
+        // Nothing was written, and another attempt would be refused alike.
+        finishUpdate(m_writerMessage);
+        return;
+    }
     if (result != UPD_OK) {
         const int before = m_retries++;
         if (before < kMaxRetries) {
@@ -178,6 +185,8 @@ void CCalcFWUpdateMSDialog::onCancel()
 
 void CCalcFWUpdateMSDialog::onUpdateMessage(const QString &pMsg)
 {
+    // A refusal is the writer's last message of its attempt.
+    m_writerMessage = pMsg;
     m_line3->setText(pMsg);
 }
 

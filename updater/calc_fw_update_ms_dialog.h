@@ -75,4 +75,5 @@ private:
     QString m_folder;
     UpdateDiskSystem m_system;
     int m_monitorMs = 1000;
+    QString m_writerMessage;  // the last one; a refusal names the refused file
 };

@@ -1,5 +1,7 @@
 #include "updater/firmware_package.h"
 
+#include "updater/command_block.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,6 +19,17 @@ constexpr PackageFile kPackageFiles[] = {
 };
 
 } // namespace
+
+quint64 packageFileRoom(quint64 offset)
+{
+    quint64 end = std::numeric_limits<quint64>::max();
+    if (offset < kCommandBlockOffset)
+        end = kCommandBlockOffset;
+    for (const PackageFile &file : kPackageFiles)
+        if (file.diskOffset > offset && file.diskOffset < end)
+            end = file.diskOffset;
+    return end == std::numeric_limits<quint64>::max() ? end : end - offset;
+}
 
 bool packageFileOffset(const QString &fileName, quint64 &offset)
 {
@@ -36,16 +49,19 @@ QList<UpdateFileEntry> selectPackageFiles(const QString &folder)
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return entries;
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // Links, pipes and devices are listed too (QDir::System), so that one
+    // standing in for a package file is seen and refused.
+    const QFileInfoList files = dir.entryInfoList(
+        QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QList<quint64> offsets;
     for (const QFileInfo &file : files) {
         quint64 offset = 0;
-        if (!packageFileOffset(file.fileName(), offset))
+        if ((file.isDir() && !file.isSymLink()) || !packageFileOffset(file.fileName(), offset))
             continue;
         if (offsets.contains(offset))
             return {};
         offsets.append(offset);
-        entries.append(UpdateFileEntry{file.absoluteFilePath(), offset});
+        entries.append(UpdateFileEntry{file.absoluteFilePath(), offset, packageFileRoom(offset)});
     }
     return entries;
 }

@@ -28,9 +28,11 @@ int openDiskExclusive(const std::string &path)
     return fd;
 }
 
+// A package file is read as the file itself: a link put in its place is not
+// followed, and a pipe put there cannot hold the writer up.
 int openForReading(const std::string &path)
 {
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
 }
 
 long readAt(int fd, void *data, std::size_t size, std::uint64_t offset)
@@ -73,6 +75,12 @@ std::string blockDeviceNumber(int fd)
     return std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
 }
 
+std::uint64_t endOfDisk(int fd)
+{
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    return end < 0 ? 0 : static_cast<std::uint64_t>(end);
+}
+
 void *allocateAligned(std::size_t size)
 {
     const std::size_t rounded = (size + kBufferAlignment - 1) / kBufferAlignment * kBufferAlignment;
@@ -96,16 +104,20 @@ UpdateDiskSystem standardDiskSystem()
     sys.flushDisk = [](int fd) { ::fsync(fd); };
     sys.deviceNumber = blockDeviceNumber;
     sys.sectorSize = logicalSectorSize;
+    sys.diskSize = endOfDisk;
     sys.allocate = allocateAligned;
     sys.release = [](void *buffer) { std::free(buffer); };
     sys.startThread = [](std::function<void()> body) { return std::thread(std::move(body)); };
     return sys;
 }
 
-std::uint64_t sourceFileSize(const std::string &path)
+SourceFileKind sourceFileKind(const std::string &path, std::uint64_t &size)
 {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return 0;
-    return static_cast<std::uint64_t>(st.st_size);
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? SourceFileKind::Missing : SourceFileKind::Other;
+    if (!S_ISREG(st.st_mode))
+        return SourceFileKind::Other;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return SourceFileKind::Regular;
 }

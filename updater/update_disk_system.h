@@ -29,6 +29,8 @@ struct UpdateDiskSystem {
     std::function<std::string(int fd)> deviceNumber;
     // Bytes per sector for transfers on an opened disk.
     std::function<std::size_t(int fd)> sectorSize;
+    // Bytes an opened disk holds; 0 when that cannot be told.
+    std::function<std::uint64_t(int fd)> diskSize;
     // Buffers aligned for unbuffered transfers; allocate answers null on failure.
     std::function<void *(std::size_t size)> allocate;
     std::function<void(void *buffer)> release;
@@ -38,5 +40,8 @@ struct UpdateDiskSystem {
 
 UpdateDiskSystem standardDiskSystem();
 
-// Size of a file opened for reading, 0 when it cannot be opened.
-std::uint64_t sourceFileSize(const std::string &path);
+// What lies at a source file's path, a symbolic link not followed: a
+// regular file (with its size), nothing, or anything else (a link, a
+// folder, a device, a pipe).
+enum class SourceFileKind { Missing, Regular, Other };
+SourceFileKind sourceFileKind(const std::string &path, std::uint64_t &size);

@@ -276,27 +276,110 @@ private:
     std::vector<UpdateDisk> m_disks;
 };
 
+std::string fileName(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool overlapsCommandBlock(std::uint64_t offset, std::uint64_t length)
+{
+    const std::uint64_t blockEnd = kCommandBlockOffset + kCommandBlockSize;
+    return length != 0 && offset < blockEnd &&
+           (offset >= kCommandBlockOffset || length > kCommandBlockOffset - offset);
+}
+
+// An empty file writes nothing and fits anywhere; any other stays within its
+// room and the end of every disk, and off the command block.
+bool fitsPlace(const PackageFilePlace &file, std::uint64_t length,
+               const std::vector<std::uint64_t> &diskSizes)
+{
+    if (length == 0)
+        return true;
+    if (length > file.room || overlapsCommandBlock(file.diskOffset, length))
+        return false;
+    return std::all_of(diskSizes.begin(), diskSizes.end(), [&](std::uint64_t size) {
+        return file.diskOffset <= size && length <= size - file.diskOffset;
+    });
+}
+
+// Why a package file may not be written: empty when it may. A missing file
+// is not refused here; its writers answer that it cannot be opened.
+std::string refusalOf(const PackageFilePlace &file, const std::vector<std::uint64_t> &diskSizes,
+                      std::uint64_t &length)
+{
+    length = 0;
+    switch (sourceFileKind(file.path, length)) {
+    case SourceFileKind::Missing:
+        return {};
+    case SourceFileKind::Other:
+        return "Update refused: " + fileName(file.path) + " is not a regular file.";
+    case SourceFileKind::Regular:
+        break;
+    }
+    if (!fitsPlace(file, length, diskSizes))
+        return "Update refused: " + fileName(file.path) + " does not fit its place on the disk.";
+    return {};
+}
+
+std::vector<std::uint64_t> openedDiskSizes(const UpdateDiskSystem &sys,
+                                           const std::vector<UpdateDisk> &disks)
+{
+    std::vector<std::uint64_t> sizes;
+    for (const UpdateDisk &disk : disks)
+        if (disk.fd >= 0)
+            sizes.push_back(sys.diskSize(disk.fd));
+    return sizes;
+}
+
 } // namespace
+
+UpdateResult writePackageFile(const UpdateDiskSystem &sys, const std::string &vendor,
+                              const std::string &product,
+                              const std::vector<PackageFilePlace> &package, std::size_t index,
+                              const UpdateProgressFn &progress, const UpdateMessageFn &message)
+{
+    if (index >= package.size())
+        return UPD_SOURCE_OPEN_FAILED;
+    const std::vector<std::string> paths = findUpdateDisks(sys, vendor, product);
+    if (paths.empty())
+        return UPD_NO_DISK;
+    const OpenedDisks opened(sys, paths);
+
+    // The whole package is checked before the first byte of any file goes out.
+    const std::vector<std::uint64_t> diskSizes = openedDiskSizes(sys, opened.disks());
+    std::uint64_t length = 0;
+    for (std::size_t i = 0; i < package.size(); ++i) {
+        std::uint64_t fileLength = 0;
+        const std::string refusal = refusalOf(package[i], diskSizes, fileLength);
+        if (!refusal.empty()) {
+            if (message)
+                message(refusal.c_str());
+            return UPD_PACKAGE_REFUSED;
+        }
+        if (i == index)
+            length = fileLength;
+    }
+
+    const PackageFilePlace &file = package[index];
+    DiskWriteJob job;
+    job.diskOffset = file.diskOffset;
+    job.sourceStart = 0;
+    job.length = length;
+    job.path = file.path;
+    job.messageText = "Update: " + file.path + ".";
+    job.onProgress = progress;
+    job.onMessage = message;
+    return runWriterThreads(sys, opened.disks(), job);
+}
 
 UpdateResult writeFirmwareFile(const UpdateDiskSystem &sys, const std::string &vendor,
                                const std::string &product, const std::string &path,
                                std::uint64_t diskOffset, const UpdateProgressFn &progress,
                                const UpdateMessageFn &message)
 {
-    const std::vector<std::string> paths = findUpdateDisks(sys, vendor, product);
-    if (paths.empty())
-        return UPD_NO_DISK;
-    const OpenedDisks opened(sys, paths);
-
-    DiskWriteJob job;
-    job.diskOffset = diskOffset;
-    job.sourceStart = 0;
-    job.length = sourceFileSize(path);
-    job.path = path;
-    job.messageText = "Update: " + path + ".";
-    job.onProgress = progress;
-    job.onMessage = message;
-    return runWriterThreads(sys, opened.disks(), job);
+    const std::vector<PackageFilePlace> package{PackageFilePlace{path, diskOffset, UINT64_MAX}};
+    return writePackageFile(sys, vendor, product, package, 0, progress, message);
 }
 
 UpdateResult endFirmwareUpdate(const UpdateDiskSystem &sys, const std::string &vendor,

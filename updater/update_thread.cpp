@@ -14,10 +14,10 @@ CUpdateThread::~CUpdateThread()
     wait();
 }
 
-void CUpdateThread::setFile(const QString &path, quint64 diskOffset)
+void CUpdateThread::setFile(const QList<UpdateFileEntry> &package, qsizetype index)
 {
-    m_path = path;
-    m_diskOffset = diskOffset;
+    m_package = package;
+    m_index = index;
 }
 
 void CUpdateThread::run()
@@ -26,9 +26,12 @@ void CUpdateThread::run()
     m_result = UPD_RUNNING;
     try {
         // The file system's own encoding, so that any folder name works.
-        const std::string path = QFile::encodeName(m_path).toStdString();
-        m_result = writeFirmwareFile(m_system, kUpdateDiskVendor, kUpdateDiskProduct, path,
-                                     m_diskOffset, m_progress, m_message);
+        std::vector<PackageFilePlace> package;
+        for (const UpdateFileEntry &entry : m_package)
+            package.push_back(PackageFilePlace{QFile::encodeName(entry.path).toStdString(),
+                                               entry.diskOffset, entry.room});
+        m_result = writePackageFile(m_system, kUpdateDiskVendor, kUpdateDiskProduct, package,
+                                    static_cast<std::size_t>(m_index), m_progress, m_message);
     } catch (...) {
         m_result = UPD_EXCEPTION;
     }

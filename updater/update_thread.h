@@ -1,8 +1,10 @@
 // CUpdateThread writes one firmware file to the update disks off the GUI
-// thread. The dialog gives it a file and its disk offset and starts it once
-// per attempt; it reads the result only after the thread has finished.
+// thread. The dialog gives it the package and which of its files to write
+// (the writer checks the whole package first) and starts it once per
+// attempt; it reads the result only after the thread has finished.
 #pragma once
 
+#include "updater/firmware_package.h"
 #include "updater/update_disk_system.h"
 #include "updater/update_disk_writer.h"
 
@@ -24,7 +26,7 @@ public:
     CUpdateThread &operator=(const CUpdateThread &) = delete;
 
     // Only while the thread is not running.
-    void setFile(const QString &path, quint64 diskOffset);
+    void setFile(const QList<UpdateFileEntry> &package, qsizetype index);
     // -1 while running, then the writer's code, or -2 after an exception.
     UpdateResult result() const { return m_result.load(); }
 
@@ -35,7 +37,7 @@ private:
     UpdateDiskSystem m_system;
     UpdateProgressFn m_progress;
     UpdateMessageFn m_message;
-    QString m_path;
-    quint64 m_diskOffset = 0;
+    QList<UpdateFileEntry> m_package;
+    qsizetype m_index = 0;
     std::atomic<UpdateResult> m_result{UPD_RUNNING};
 };

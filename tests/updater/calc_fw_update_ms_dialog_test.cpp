@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -107,7 +108,8 @@ TEST_F(UpdaterDialog, AFolderWithOnlyTheBootLoaderHasNoUpdates)
 
 TEST_F(UpdaterDialog, WritesEachPackageFileAtItsOffsetThenSaysDone)
 {
-    const std::string disk = tree.addDisk({"sdb"}, 100000, 0xEE);
+    // Room for the last file behind its place.
+    const std::string disk = tree.addDisk({"sdb"}, 0x500000 + 4096, 0xEE);
     std::atomic<int> endCommands{0};
     sys.writeDisk = [&endCommands](int fd, const void *data, std::size_t size, std::uint64_t offset) {
         if (offset == kCommandBlockOffset &&
@@ -193,6 +195,43 @@ TEST_F(UpdaterDialog, RefusesToCloseWhileAFileIsWritten)
     EXPECT_EQ(line(dialog, "line1"), QStringLiteral("Done"));
     EXPECT_TRUE(dialog.close());
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(UpdaterDialog, APackageThatDoesNotFitIsRefusedAtOnceAndNamesTheFile)
+{
+    const std::string disk = tree.addDisk({"sdb"}, 200000, 0xEE);
+    const std::vector<std::uint8_t> before = readFileBytes(disk);
+    CCalcFWUpdateMSDialog dialog(packageFolder({{"KORVAARM.ROM", 87041}}), 1, sys);
+    dialog.setMonitorInterval(5);
+    dialog.startUpdate();
+    ASSERT_TRUE(waitFor([&] { return !dialog.isBusy(); }));
+
+    EXPECT_EQ(line(dialog, "line1"),
+              QStringLiteral("Update refused: KORVAARM.ROM does not fit its place on the disk."));
+    const std::vector<int> sleeps = tree.sleeps();
+    EXPECT_TRUE(std::find(sleeps.begin(), sleeps.end(), 2000) == sleeps.end()) << "retried";
+    // Only the end step's command block differs.
+    const std::vector<std::uint8_t> after = readFileBytes(disk);
+    ASSERT_EQ(after.size(), before.size());
+    const auto blockStart = static_cast<std::ptrdiff_t>(kCommandBlockOffset);
+    const auto blockEnd = blockStart + static_cast<std::ptrdiff_t>(kCommandBlockSize);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + blockStart, after.begin()));
+    EXPECT_TRUE(std::equal(before.begin() + blockEnd, before.end(), after.begin() + blockEnd));
+    EXPECT_EQ(decodeCommandReply({after.data() + blockStart, kCommandBlockSize}).command, UPD_CMD_END);
+}
+
+TEST_F(UpdaterDialog, ShowsFolderNamesAsPlainText)
+{
+    const std::string folder = tree.folder("<b>BOLD</b>");
+    writeFileBytes(folder + "/MASTER.DAT", patternBytes(100));
+    CCalcFWUpdateMSDialog dialog(QString::fromStdString(folder), 1, sys);
+    dialog.setMonitorInterval(1);
+    dialog.show();
+    dialog.startUpdate();
+    EXPECT_EQ(line(dialog, "line3"), QString::fromStdString(folder + "/MASTER.DAT"));
+    for (const char *name : {"line1", "line2", "line3", "line4"})
+        EXPECT_EQ(dialog.findChild<QLabel *>(QLatin1String(name))->textFormat(), Qt::PlainText) << name;
+    ASSERT_TRUE(waitFor([&] { return !dialog.isBusy(); }));
 }
 
 } // namespace

@@ -6,6 +6,11 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <limits>
+
 namespace {
 
 TEST(FirmwarePackage, PlacesTheThreeFilesByNameInAnyCase)
@@ -47,6 +52,44 @@ TEST(FirmwarePackage, SelectsOnlyPackageFilesOfTheFolder)
                                   QStringLiteral("appsdisk.dat@5242880")}));
     EXPECT_TRUE(selectPackageFiles(folder + QStringLiteral("/missing")).isEmpty());
     EXPECT_TRUE(selectPackageFiles(QString()).isEmpty());
+}
+
+TEST(FirmwarePackage, EachFileHasTheRoomUpToTheNextPlace)
+{
+    const struct {
+        const char *name;
+        quint64 room;
+    } cases[] = {
+        {"KORVAARM.ROM", 87040},                               // the command block follows
+        {"MASTER.DAT", 0x400000},                              // APPSDISK.DAT's place follows
+        {"APPSDISK.DAT", std::numeric_limits<quint64>::max()}, // the end of the disk decides
+    };
+    for (const auto &c : cases) {
+        quint64 offset = 0;
+        ASSERT_TRUE(packageFileOffset(QString::fromLatin1(c.name), offset)) << c.name;
+        EXPECT_EQ(packageFileRoom(offset), c.room) << c.name;
+    }
+}
+
+// A link or a pipe under a package file's name is selected, so that the
+// writer refuses the package instead of writing the rest of it.
+TEST(FirmwarePackage, KeepsALinkOrAPipeInPlaceOfAPackageFile)
+{
+    FakeUpdateDiskTree tree;
+    const QString folder = QString::fromStdString(tree.folder("Firmware"));
+    const std::string target = tree.folder("elsewhere") + "/master";
+    writeFileBytes(target, {1});
+    const std::string base = folder.toStdString();
+    ASSERT_EQ(::symlink(target.c_str(), (base + "/MASTER.DAT").c_str()), 0);
+    ASSERT_EQ(::symlink("/nonexistent", (base + "/APPSDISK.DAT").c_str()), 0);
+    ASSERT_EQ(::mkfifo((base + "/KORVAARM.ROM").c_str(), 0600), 0);
+
+    QStringList names;
+    for (const UpdateFileEntry &entry : selectPackageFiles(folder))
+        names << QFileInfo(entry.path).fileName();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("APPSDISK.DAT"), QStringLiteral("KORVAARM.ROM"),
+                                  QStringLiteral("MASTER.DAT")}));
 }
 
 TEST(FirmwarePackage, RefusesAFolderHoldingAFileTwiceInDifferentCase)

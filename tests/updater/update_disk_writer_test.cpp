@@ -1,6 +1,7 @@
 #include "updater/update_disk_writer.h"
 
 #include "updater/command_block.h"
+#include "updater/firmware_package.h"
 #include "tests/updater/fake_update_disk.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <atomic>
 #include <stdexcept>
 #include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -344,6 +348,115 @@ TEST(Writer, EndOfUpdateSkipsADiskWithoutABuffer)
     run.sys.allocate = [](std::size_t) -> void * { return nullptr; };
     EXPECT_EQ(endFirmwareUpdate(run.sys, kVendor, kProduct), UPD_OK);
     EXPECT_TRUE(run.commands.empty());
+}
+
+// A package on a scratch disk: each file at its place with its room, as
+// the package folder gives them; the first file is the one being written.
+enum class Stand { File, Link, Pipe };
+
+struct PackageRow {
+    const char *name;
+    std::size_t size;
+    Stand stand = Stand::File;
+};
+
+struct PackageCase {
+    const char *what;
+    std::size_t diskSize;
+    std::vector<PackageRow> files;
+    const char *refused;  // the file the refusal names; null: the first file is written
+};
+
+constexpr std::size_t kPlaces = 0x500000 + 65536;  // APPSDISK.DAT has 64 KiB to the end
+
+const PackageCase kPackages[] = {
+    {"ROM up to the command block", kPlaces, {{"KORVAARM.ROM", 87040}}, nullptr},
+    {"ROM over the command block", kPlaces, {{"KORVAARM.ROM", 87041}}, "KORVAARM.ROM"},
+    {"MASTER up to the next place", kPlaces, {{"MASTER.DAT", 0x400000}}, nullptr},
+    {"MASTER into the next place", kPlaces, {{"MASTER.DAT", 0x400001}}, "MASTER.DAT"},
+    {"APPSDISK up to the end of the disk", kPlaces, {{"APPSDISK.DAT", 65536}}, nullptr},
+    {"APPSDISK past the end of the disk", kPlaces, {{"APPSDISK.DAT", 65537}}, "APPSDISK.DAT"},
+    {"APPSDISK on a disk ending before its place", 3 * 1024 * 1024, {{"APPSDISK.DAT", 1}},
+     "APPSDISK.DAT"},
+    {"MASTER past the end of a small disk", 3 * 1024 * 1024, {{"MASTER.DAT", 2 * 1024 * 1024 + 1}},
+     "MASTER.DAT"},
+    {"a fitting ROM in a package whose APPSDISK does not fit", kPlaces,
+     {{"KORVAARM.ROM", 1000}, {"APPSDISK.DAT", 65537}}, "APPSDISK.DAT"},
+    {"a link to a small file", kPlaces, {{"MASTER.DAT", 1000, Stand::Link}}, "MASTER.DAT"},
+    {"a fitting ROM in a package holding a link", kPlaces,
+     {{"KORVAARM.ROM", 1000}, {"MASTER.DAT", 1000, Stand::Link}}, "MASTER.DAT"},
+    {"a pipe", kPlaces, {{"KORVAARM.ROM", 0, Stand::Pipe}}, "KORVAARM.ROM"},
+};
+
+std::vector<PackageFilePlace> makePackage(const PackageCase &c, FakeUpdateDiskTree &tree)
+{
+    const std::string folder = tree.folder("package");
+    const std::string elsewhere = tree.folder("elsewhere");
+    std::vector<PackageFilePlace> package;
+    for (const PackageRow &row : c.files) {
+        const std::string path = folder + "/" + row.name;
+        const std::vector<std::uint8_t> bytes = patternBytes(row.size, 3);
+        if (row.stand == Stand::Link) {
+            const std::string target = elsewhere + "/" + row.name;
+            writeFileBytes(target, bytes);
+            EXPECT_EQ(::symlink(target.c_str(), path.c_str()), 0) << c.what;
+        } else if (row.stand == Stand::Pipe) {
+            EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << c.what;
+        } else {
+            writeFileBytes(path, bytes);
+        }
+        quint64 offset = 0;
+        EXPECT_TRUE(packageFileOffset(QString::fromLatin1(row.name), offset)) << row.name;
+        package.push_back(PackageFilePlace{path, offset, packageFileRoom(offset)});
+    }
+    return package;
+}
+
+TEST(Writer, RefusesAPackageThatDoesNotFitOrHoldsALinkBeforeWritingAnything)
+{
+    for (const PackageCase &c : kPackages) {
+        WriterRun run(0);
+        run.nodes.push_back(run.tree.addDisk({"sdb"}, c.diskSize, 0xEE));
+        const std::vector<std::uint8_t> before = readFileBytes(run.nodes[0]);
+        const std::vector<PackageFilePlace> package = makePackage(c, run.tree);
+        const UpdateResult result = writePackageFile(
+            run.sys, kVendor, kProduct, package, 0,
+            [&run](int percent) { run.progress.push_back(percent); },
+            [&run](const char *text) { run.messages.push_back(text); });
+
+        if (!c.refused) {
+            EXPECT_EQ(result, UPD_OK) << c.what;
+            EXPECT_EQ(readFileBytes(run.nodes[0], package[0].diskOffset, c.files[0].size),
+                      patternBytes(c.files[0].size, 3)) << c.what;
+            continue;
+        }
+        EXPECT_EQ(result, UPD_PACKAGE_REFUSED) << c.what;
+        EXPECT_TRUE(readFileBytes(run.nodes[0]) == before) << c.what << ": the disk was written";
+        EXPECT_TRUE(run.commands.empty() && run.dataWrites.empty() && run.progress.empty()) << c.what;
+        ASSERT_EQ(run.messages.size(), 1u) << c.what;
+        EXPECT_EQ(run.messages[0].rfind("Update refused: " + std::string(c.refused) + " ", 0), 0u)
+            << c.what << ": " << run.messages[0];
+    }
+}
+
+// Whatever place a caller gives, a file never runs over the command block.
+TEST(Writer, RefusesAFileRunningOverTheCommandBlock)
+{
+    const struct {
+        std::uint64_t offset;
+        bool refused;
+    } cases[] = {
+        {kCommandBlockOffset - 1000, false}, // ends where the block starts
+        {kCommandBlockOffset - 999, true},
+        {kCommandBlockOffset + 511, true},
+        {kCommandBlockOffset + 512, false},  // starts behind it
+    };
+    for (const auto &c : cases) {
+        WriterRun run;
+        EXPECT_EQ(run.write(run.source(1000), c.offset), c.refused ? UPD_PACKAGE_REFUSED : UPD_OK)
+            << c.offset;
+        EXPECT_EQ(run.dataWrites.empty(), c.refused) << c.offset;
+    }
 }
 
 } // namespace
