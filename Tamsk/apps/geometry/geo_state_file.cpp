@@ -54,19 +54,26 @@ void Reserve(std::vector<std::uint8_t> &buffer, std::size_t need)
 }
 
 // The definition archived after the fixed bytes; null when it does not
-// read back or reads back undefined.
-void *Definition(tamsk::TByteReader &in)
+// read back or reads back undefined. The reader moves past a whole
+// archive, read back or not; *whole tells whether there was one (the
+// records after it can then still be read).
+void *Definition(tamsk::TByteReader &in, bool *whole)
 {
     std::size_t used = 0;
+    const std::size_t start = in.Position();
     const std::span<const std::uint8_t> rest = in.Take(in.Remaining());
     void *handle = geocas::ReadArchivePrefix(rest.data(), rest.size(), &used);
+    *whole = in.Ok() && used > 0;
+    if (!*whole) {
+        if (handle)
+            CasHooks().release(handle);
+        return nullptr;
+    }
+    in.Seek(start + used);
     if (handle && geocas::IsUndefined(handle)) {
         CasHooks().release(handle);
         handle = nullptr;
     }
-    if (!handle)
-        return nullptr;
-    in.Seek(in.Position() - rest.size() + used);
     return handle;
 }
 
@@ -103,20 +110,27 @@ std::vector<std::uint8_t> SaveRecords(const std::vector<std::unique_ptr<T>> &rec
     return buffer;
 }
 
-// Reads records while the rest of the block holds a whole fixed part and
-// readOne answers one (it reads the name, the fixed bytes and the
-// definition; null when they do not read).
+// Reads records while the rest of the block holds a whole fixed part.
+// readOne reads the name, the fixed bytes and the definition: null when
+// they do not make a record, with *whole telling whether the record was
+// whole all the same, its definition's archive only refused. Such a
+// record is passed over, so that one unreadable definition costs no other
+// record; the block ends at any other bad record.
 template <typename T>
 int RestoreRecords(TGeoAppData &data, const std::uint8_t *bytes, std::size_t size, std::size_t recordBytes,
-                   std::unique_ptr<T> (*readOne)(tamsk::TByteReader &, TGeoAppData &),
+                   std::unique_ptr<T> (*readOne)(tamsk::TByteReader &, TGeoAppData &, bool *),
                    std::vector<std::unique_ptr<T>> &into)
 {
     tamsk::TByteReader r(bytes, size);
     int read = 0;
     while (!r.AtEnd() && r.Has(recordBytes)) {
-        std::unique_ptr<T> record = readOne(r, data);
-        if (!record)
+        bool whole = false;
+        std::unique_ptr<T> record = readOne(r, data, &whole);
+        if (!record) {
+            if (whole)
+                continue;
             break;
+        }
         into.push_back(std::move(record));
         ++read;
     }
@@ -142,8 +156,9 @@ void WriteObject(tamsk::TByteWriter &w, const TGeoObject &o)
     }
 }
 
-std::unique_ptr<TGeoObject> ReadObject(tamsk::TByteReader &r, TGeoAppData &data)
+std::unique_ptr<TGeoObject> ReadObject(tamsk::TByteReader &r, TGeoAppData &data, bool *whole)
 {
+    *whole = false;
     // The fixed bytes are copied over what the constructor derived.
     TGeoObject fixed;
     if (!Name(r, fixed.name))
@@ -164,8 +179,8 @@ std::unique_ptr<TGeoObject> ReadObject(tamsk::TByteReader &r, TGeoAppData &data)
         p.px = r.I32LE();
         p.py = r.I32LE();
     }
-    TCasRef definition(Definition(r));
-    if (!definition.Get() || !r.Ok())
+    TCasRef definition(Definition(r, whole));
+    if (!definition.Get())
         return nullptr;
     auto object = std::make_unique<TGeoObject>(definition.Get(), u"", &data);
     std::copy(std::begin(fixed.name), std::end(fixed.name), object->name);
@@ -190,8 +205,9 @@ void WriteMeasure(tamsk::TByteWriter &w, const TGeoMeasure &m)
     w.U16LE(m.colour);
 }
 
-std::unique_ptr<TGeoMeasure> ReadMeasure(tamsk::TByteReader &r, TGeoAppData &)
+std::unique_ptr<TGeoMeasure> ReadMeasure(tamsk::TByteReader &r, TGeoAppData &, bool *whole)
 {
+    *whole = false;
     char16_t name[GeoNameUnits];
     if (!Name(r, name))
         return nullptr;
@@ -202,8 +218,8 @@ std::unique_ptr<TGeoMeasure> ReadMeasure(tamsk::TByteReader &r, TGeoAppData &)
     const double labelY = Double(r);
     const double labelUnitsPerPixel = Double(r);
     const std::uint16_t colour = r.U16LE();
-    TCasRef definition(Definition(r));
-    if (!definition.Get() || !r.Ok())
+    TCasRef definition(Definition(r, whole));
+    if (!definition.Get())
         return nullptr;
     auto measure = std::make_unique<TGeoMeasure>(definition.Get(), labelUnitsPerPixel);
     std::copy(std::begin(name), std::end(name), measure->name);
@@ -279,6 +295,17 @@ const std::uint8_t *GeoDefaultBlock()
         return bytes;
     }();
     return block;
+}
+
+bool GeoDefinitionReadsBack(const void *definition)
+{
+    std::vector<std::uint8_t> archive;
+    if (!Archive(definition, &archive))
+        return false;
+    std::size_t used = 0;
+    void *handle = geocas::ReadArchivePrefix(archive.data(), archive.size(), &used);
+    const TCasRef read(handle);
+    return handle && used == archive.size() && !geocas::IsUndefined(handle);
 }
 
 std::vector<std::uint8_t> SaveGeoObjects(const TGeoAppData &data, int *dropped)

@@ -30,6 +30,10 @@ bool ReadGeoBlock(const std::uint8_t *bytes, std::size_t size, TGeoAppData *data
 // The default block of a new or reset app.
 const std::uint8_t *GeoDefaultBlock();
 
+// Whether a definition's archive reads back as a definition, so that a
+// saved construction keeps it.
+bool GeoDefinitionReadsBack(const void *definition);
+
 // Block 1 and block 2. A record whose definition has no archive (one past
 // the largest object) is left out, so that the rest of the construction
 // stays readable; *dropped, when given, counts those records so that the
@@ -38,8 +42,9 @@ std::vector<std::uint8_t> SaveGeoObjects(const TGeoAppData &data, int *dropped =
 std::vector<std::uint8_t> SaveGeoMeasures(const TGeoAppData &data, int *dropped = nullptr);
 // Appends the records of a block, up to the first that does not fit in
 // the rest of the block, whose name does not end within its 32 units or
-// whose archive does not read back (or reads back undefined). Answers the
-// number of records read.
+// whose archive is not whole. A record whose whole archive does not read
+// back (or reads back undefined) is passed over. Answers the number of
+// records read.
 int RestoreGeoObjects(TGeoAppData &data, const std::uint8_t *bytes, std::size_t size);
 int RestoreGeoMeasures(TGeoAppData &data, const std::uint8_t *bytes, std::size_t size);
 

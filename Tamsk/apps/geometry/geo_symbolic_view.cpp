@@ -4,6 +4,7 @@
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
 
 #include "Tamsk/apps/geometry/geo_parameters.h"
+#include "Tamsk/apps/geometry/geo_state_file.h"
 #include "Tamsk/builtins/cas/geo_cas_values.h"
 #include "Tamsk/language/cas_services.h"
 #include "Tamsk/language/parser.h"
@@ -61,7 +62,9 @@ TCasRef GeoParseDefinition(const char16_t *text, int *errorAt)
     }
     // An empty line reads as the undefined value, which a saved
     // construction cannot hold: its record would end the reading.
-    if (geocas::IsUndefined(expression.Get())) {
+    // Nor can it hold what the CAS's archive does not read back (such as
+    // the : of 1:2): the record would be lost when the app is read again.
+    if (geocas::IsUndefined(expression.Get()) || !GeoDefinitionReadsBack(expression.Get())) {
         *errorAt = 0;
         return TCasRef();
     }

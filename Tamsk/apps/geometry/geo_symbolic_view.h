@@ -18,8 +18,9 @@ namespace geometry {
 // A CAS value printed as text (empty without a value or a CAS).
 std::u16string GeoPrintedValue(const void *handle);
 // A typed definition read by the CAS; empty, with *errorAt the error's
-// position in the text (0 when unknown), when it does not parse or reads
-// as the undefined value (an empty line).
+// position in the text (0 when unknown), when it does not parse, reads
+// as the undefined value (an empty line) or could not be saved (its
+// archive does not read back).
 TCasRef GeoParseDefinition(const char16_t *text, int *errorAt);
 // The colour and display comment ending a line of a list's text form.
 std::u16string GeoCopyLineEnd(bool shown, std::uint16_t colour);

@@ -89,8 +89,9 @@ std::size_t InputHistoryCount();
 int ClassifyValue(const void *handle);
 
 // An archive at the start of bytes (the binding's archive of one value):
-// a new handle and the number of bytes it takes; null when the bytes do
-// not begin with an archive the binding reads.
+// a new handle, null when the bytes do not begin with an archive the
+// binding reads. *used is the number of bytes the archive takes, also for
+// a whole archive whose value is refused; 0 when the bytes hold none.
 void *ReadArchivePrefix(const std::uint8_t *bytes, std::size_t size, std::size_t *used);
 
 } // namespace geocas

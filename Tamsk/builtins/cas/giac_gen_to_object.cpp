@@ -2,6 +2,7 @@
 #include "Tamsk/builtins/cas/giac_converter.h"
 
 #include "Tamsk/builtins/cas/cas_messages.h"
+#include "Tamsk/builtins/cas/giac_calls.h"
 
 #include "Tamsk/builtins/handler_frame.h"
 #include "Tamsk/language/builtin_desc.h"
@@ -57,6 +58,20 @@ int CodeOf(TVexaObj *obj)
 }
 
 int Worse(int code, int part) { return part == ConvertApproximated ? ConvertApproximated : code; }
+
+// giac's numeric value of g. Evaluating may read the calculator's names,
+// whose values come back through this converter, so a value that names
+// itself (a Geometry object defined by a call on itself) would go round
+// without end: each evaluation here counts as a CAS evaluation entered,
+// and past the nesting limit there is none (false).
+bool Approximated(const giac::gen &g, bool toDouble, giac::gen *out, const giac::context *ctx)
+{
+    const TCasNesting nesting;
+    if (!nesting.Entered())
+        return false;
+    *out = toDouble ? giac::evalf_double(g, 1, ctx) : giac::evalf(g, 1, ctx);
+    return true;
+}
 
 // Decimal digits (most significant first, at least one) of a magnitude
 // whose first digit stands for 10^exponent, with their sign, as a real of
@@ -187,8 +202,8 @@ bool NumberToComplex(const giac::gen &g, TBcdComplex *out, const giac::context *
         case giac::_REAL:
             return ExtendedToReal(p, r, ctx);
         default: {
-            const giac::gen d = giac::evalf_double(p, 1, ctx);
-            if (d.type != giac::_DOUBLE_ || std::isnan(d._DOUBLE_val))
+            giac::gen d;
+            if (!Approximated(p, true, &d, ctx) || d.type != giac::_DOUBLE_ || std::isnan(d._DOUBLE_val))
                 return false;
             DoubleToReal(d._DOUBLE_val, r);
             return true;
@@ -479,7 +494,9 @@ int CGenToObject::VectorToObject(TVexaObj **out, const giac::gen &g, int flags, 
         return MakeNode(out, AdoptMatrix(m));
     }
     if (!m_keepCasValues && (flags & TopLevelFlag) && !isList) {
-        giac::gen approximate = giac::evalf(g, 1, &m_context->giac);
+        giac::gen approximate;
+        if (!Approximated(g, false, &approximate, &m_context->giac))
+            return ConvertFailed;
         if (approximate.type == giac::_VECT && approximate.subtype != subtype)
             approximate.subtype = static_cast<signed char>(subtype);
         return GenToObject(out, approximate, flags & ~TopLevelFlag, depth + 1);
@@ -740,9 +757,9 @@ int CGenToObject::CasUnitToObject(TVexaObj **out, const giac::vecteur &pair, int
                 } else {
                     // A whole power written otherwise; a non-whole one has no
                     // unit item and is refused rather than truncated.
-                    const giac::gen d = giac::evalf_double(e, 1, &m_context->giac);
-                    if (d.type != giac::_DOUBLE_ || !(std::fabs(d._DOUBLE_val) <= 127) ||
-                        d._DOUBLE_val != std::trunc(d._DOUBLE_val))
+                    giac::gen d;
+                    if (!Approximated(e, true, &d, &m_context->giac) || d.type != giac::_DOUBLE_ ||
+                        !(std::fabs(d._DOUBLE_val) <= 127) || d._DOUBLE_val != std::trunc(d._DOUBLE_val))
                         return ConvertFailed;
                     power = static_cast<int>(d._DOUBLE_val);
                 }

@@ -537,6 +537,7 @@ int ClassifyValue(const void *handle)
 void *ReadArchivePrefix(const std::uint8_t *bytes, std::size_t size, std::size_t *used)
 {
     const std::size_t span = ArchiveSpan(bytes, size);
+    *used = span;
     if (span == 0)
         return nullptr;
     TCasLock lock;
@@ -544,7 +545,6 @@ void *ReadArchivePrefix(const std::uint8_t *bytes, std::size_t size, std::size_t
         giac::gen g;
         if (!ReadCasArchive(bytes, span, &g, CurrentGiac()))
             return nullptr;
-        *used = span;
         return NewCasValue(g);
     } catch (const std::exception &) {
         return nullptr;
