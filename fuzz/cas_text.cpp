@@ -2,9 +2,11 @@
 // string of the CAS built-in, and as the body of a program's function (names
 // only the CAS knows reach it from there). Bytes are taken as Latin-1
 // characters. Each input gets a started calculator of its own, whose folder
-// lies in the target's scratch folder, which is also the working folder.
-// While giac evaluates, the guard (cas_text_guard.h) aborts on any file
-// touched outside the scratch folder and any program started (the binding
+// lies in the target's scratch folder, made in the working folder (so that
+// a crash leaves it beside the fuzzer's findings, not in the system's
+// temporary folder). While giac evaluates, the guard (cas_text_guard.h)
+// aborts on any file touched outside the scratch folder, the fuzzer's own
+// findings aside, and any program started (the binding
 // itself refuses to load modules); a watchdog aborts an evaluation that outlasts the CAS time limit
 // by more than a grace. Values are printed and written as the history
 // writes them, a written value reads back to a value that writes the same
@@ -72,8 +74,11 @@ void StartWatchdog()
 const std::filesystem::path &Scratch()
 {
     static const std::filesystem::path folder = [] {
+        // The scratch folder is made in the temporary folder: here, the
+        // working folder. The working folder stays the fuzzer's, which
+        // names its findings relative to it.
+        setenv("TMPDIR", std::filesystem::current_path().c_str(), 1);
         const std::filesystem::path made = std::filesystem::canonical(fuzz::ScratchFolder("fuzz_cas_text"));
-        std::filesystem::current_path(made);
         SetHostFileRoot(made.string());
         CasTextGuardScratch(made.c_str());
         SetCasTimeLimit(kCasLimitMs);

@@ -1,7 +1,10 @@
 /* The cas_text target's interposers (cas_text_guard.h). Each resolves the C
  * library's own function through dlsym(RTLD_NEXT) and passes the call on;
  * while the guard is armed, a path outside the scratch folder or a program
- * start first aborts the process with the call named. Paths are
+ * start first aborts the process with the call named. The fuzzer's own
+ * files pass: what it writes when a run crashes (its artifacts, named by
+ * -artifact_prefix or -exact_artifact_path) happens while the guard is
+ * still armed. Paths are
  * made absolute against the working folder (or the folder descriptor) and
  * their "." and ".." parts folded, without following links: nothing inside
  * the scratch folder is a link the guard did not see made. */
@@ -23,6 +26,45 @@
 static int g_armed;
 static char g_scratch[PATH_MAX];
 static size_t g_scratchLength;
+/* The fuzzer's options naming its artifacts, as given (empty when not). */
+static char g_artifactPrefix[PATH_MAX];
+static char g_exactArtifact[PATH_MAX];
+
+#define REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
+
+/* The value of option (such as "-artifact_prefix=") in the process's
+ * command line into out; out is left empty when the option is absent or its
+ * value does not fit. The last one given counts, as for the fuzzer. */
+static void ReadOption(const char *option, char *out, size_t size)
+{
+    out[0] = 0;
+    char line[16384];
+    const int fd = REAL(open)("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    size_t length = 0;
+    for (;;) {
+        const ssize_t n = read(fd, line + length, sizeof line - 1 - length);
+        if (n <= 0)
+            break;
+        length += (size_t)n;
+        if (length == sizeof line - 1)
+            break;
+    }
+    close(fd);
+    line[length] = 0;
+    const size_t optionLength = strlen(option);
+    for (size_t at = 0; at < length; at += strlen(line + at) + 1) {
+        const char *argument = line + at;
+        if (strncmp(argument, option, optionLength) != 0)
+            continue;
+        const size_t n = strlen(argument + optionLength);
+        if (n < size)
+            memcpy(out, argument + optionLength, n + 1);
+        else
+            out[0] = 0;
+    }
+}
 
 void CasTextGuardScratch(const char *folder)
 {
@@ -31,6 +73,8 @@ void CasTextGuardScratch(const char *folder)
         abort();
     memcpy(g_scratch, folder, n + 1);
     g_scratchLength = n;
+    ReadOption("-artifact_prefix=", g_artifactPrefix, sizeof g_artifactPrefix);
+    ReadOption("-exact_artifact_path=", g_exactArtifact, sizeof g_exactArtifact);
 }
 
 void CasTextGuardArm(int on) { __atomic_store_n(&g_armed, on, __ATOMIC_SEQ_CST); }
@@ -111,6 +155,30 @@ static int Absolute(int dirfd, const char *path, char *out, size_t size)
     return 1;
 }
 
+/* Whether absolute is one of the fuzzer's own files: the exact artifact
+ * path, or the artifact prefix followed by a kind of finding and a name
+ * without a folder in it. Both are taken against the working folder, as
+ * the fuzzer takes them. */
+static int FuzzerFile(const char *absolute)
+{
+    char own[PATH_MAX];
+    if (g_exactArtifact[0] && Absolute(AT_FDCWD, g_exactArtifact, own, sizeof own) && strcmp(absolute, own) == 0)
+        return 1;
+    static const char *const kinds[] = {"crash-", "leak-", "timeout-", "oom-", "slow-unit-"};
+    for (size_t i = 0; i < sizeof kinds / sizeof kinds[0]; ++i) {
+        char named[2 * PATH_MAX];
+        snprintf(named, sizeof named, "%s%s", g_artifactPrefix, kinds[i]);
+        /* Folding drops a trailing "/": "out/" and "crash-" are joined
+         * first. */
+        if (!Absolute(AT_FDCWD, named, own, sizeof own))
+            continue;
+        const size_t n = strlen(own);
+        if (strncmp(absolute, own, n) == 0 && absolute[n] != 0 && !strchr(absolute + n, '/'))
+            return 1;
+    }
+    return 0;
+}
+
 static void CheckPath(const char *call, int dirfd, const char *path)
 {
     if (!Armed())
@@ -119,8 +187,10 @@ static void CheckPath(const char *call, int dirfd, const char *path)
     if (!path || !Absolute(dirfd, path, absolute, sizeof absolute))
         Escape(call, path);
     if (g_scratchLength == 0 || strncmp(absolute, g_scratch, g_scratchLength) != 0 ||
-        (absolute[g_scratchLength] != 0 && absolute[g_scratchLength] != '/'))
-        Escape(call, absolute);
+        (absolute[g_scratchLength] != 0 && absolute[g_scratchLength] != '/')) {
+        if (!FuzzerFile(absolute))
+            Escape(call, absolute);
+    }
 }
 
 static void Refuse(const char *call, const char *what)
@@ -128,8 +198,6 @@ static void Refuse(const char *call, const char *what)
     if (Armed())
         Escape(call, what);
 }
-
-#define REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
 /* ---- opening ---- */
 

@@ -3,10 +3,12 @@
 // line the CAS reads becomes an object of an empty construction, which is
 // recomputed; every view of the app is then opened and painted, the
 // construction is saved, and the file read back gives as many objects that
-// save again to the same file. While giac reads and computes the objects the
-// guard of cas_text (cas_text_guard.h) aborts on any file touched outside
-// the scratch folder and any program started, and a watchdog aborts work,
-// painting included, that outlasts the CAS time limit by more than a grace.
+// save again to the same file. The scratch folder is made in the working
+// folder. While giac reads and computes the objects the guard of cas_text
+// (cas_text_guard.h) aborts on any file touched outside the scratch folder,
+// the fuzzer's own findings aside, and any program started, and a watchdog
+// aborts work, painting included, that outlasts the CAS time limit by more
+// than a grace.
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_data.h"
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,9 +67,11 @@ void Watched(bool guard, TWork work)
 CFirmwareContext &Calculator()
 {
     static const bool prepared = [] {
+        // The scratch folder (the calculator's too) is made in the temporary
+        // folder: here, the working folder, which stays the fuzzer's.
+        setenv("TMPDIR", std::filesystem::current_path().c_str(), 1);
         const std::filesystem::path made =
             std::filesystem::canonical(fuzz::ScratchFolder("fuzz_geometry_definition_text"));
-        std::filesystem::current_path(made);
         CasTextGuardScratch(made.c_str());
         SetCasTimeLimit(kCasLimitMs);
         std::thread([] {

@@ -1,7 +1,9 @@
 // The calculator's CAS commands: the names of giac's commands that text
 // written on the calculator may reach, in strcmp order. giac's commands that
-// touch files, folders, the shell, modules, processes, the console, the
-// session's settings or giac's own screens and turtle are not here, nor the
+// touch files, folders (the working folder's name included), the shell,
+// modules, processes, the console, the session's settings (giac's plot
+// range, and what the calculator's own CAS settings hold: roots in factors,
+// the integer base) or giac's own screens and turtle are not here, nor the
 // ones that read a string as CAS text while they run (expr, eval, caseval,
 // float, convert, make_symbol, complex): those names read as plain names.
 #include "Tamsk/builtins/cas/cas_command_names.h"
@@ -111,7 +113,7 @@ constexpr const char *kCasCommandNames[] = {
     "implicitdiff", "implicitplot", "implicitplot3d", "inString", "in_ideal", "incidence_matrix",
     "incident_edges", "incircle", "increment", "independence_number", "indets", "index", "induced_subgraph",
     "inequationplot", "inertia", "inferieur_strict_sort", "information_centrality", "innertln", "insert",
-    "instfreq", "instphase", "int", "intDiv", "integer_format", "integrate", "integrer", "inter", "interp",
+    "instfreq", "instphase", "int", "intDiv", "integrate", "integrer", "inter", "interp",
     "interval2center", "interval_graph", "inv", "inverse", "inverser", "inversion", "invlaplace", "invztrans",
     "iquo", "iquorem", "iquosto", "iratrecon", "irem", "iremsto", "isPrime", "is_3dpoint", "is_acyclic",
     "is_arborescence", "is_biconnected", "is_bipartite", "is_clique", "is_collinear", "is_concyclic",
@@ -169,7 +171,7 @@ constexpr const char *kCasCommandNames[] = {
     "potential", "pour", "pow2exp", "power_regression", "power_regression_plot", "powermod", "powerpc",
     "powexpand", "powmod", "powsto", "prediction", "prediction95", "prepend", "preval", "prevperm",
     "prevprime", "primpart", "print", "printpow", "prism", "prism_graph", "product", "projection", "proot",
-    "propFrac", "propfrac", "pruefer_code", "psrgcd", "ptayl", "purge", "pwd", "pyramid", "q2a", "qr",
+    "propFrac", "propfrac", "pruefer_code", "psrgcd", "ptayl", "purge", "pyramid", "q2a", "qr",
     "quadric", "quadrilateral", "quantile", "quartile1", "quartile3", "quartiles", "quaternion", "quo",
     "quorem", "quote", "r2e", "radians", "radical_axis", "radius", "rand", "randMat", "randNorm", "randPoly",
     "randbetad", "randbinomial", "randchisquare", "randchisquared", "randexp", "randfisher", "randfisherd",
@@ -217,10 +219,10 @@ constexpr const char *kCasCommandNames[] = {
     "unitV", "unquote", "upper", "usimplify", "valuation", "vandermonde", "variance", "vector",
     "vertex_connectivity", "vertex_cover_number", "vertex_degree", "vertex_distance", "vertex_in_degree",
     "vertex_out_degree", "vertices", "vertices_abc", "vertices_abca", "volume", "vpotential",
-    "warn_equal_in_prog", "web_graph", "weibull", "weibull_cdf", "weibull_icdf", "weibulld", "weibulld_cdf",
+    "web_graph", "weibull", "weibull_cdf", "weibull_icdf", "weibulld", "weibulld_cdf",
     "weibulld_icdf", "weibullvariate", "weight_matrix", "welch_window", "whattype", "wheel_graph", "when",
-    "white", "wilcoxonp", "wilcoxons", "wilcoxont", "with_sqrt", "wz_certificate", "xorsto", "xyz2rgb",
-    "xyztrange", "yellow", "zeros", "zip", "znorder", "znprimroot", "ztrans", "ΔLIST", "ΠLIST", "Σ", "ΣLIST",
+    "white", "wilcoxonp", "wilcoxons", "wilcoxont", "wz_certificate", "xorsto", "xyz2rgb",
+    "yellow", "zeros", "zip", "znorder", "znprimroot", "ztrans", "ΔLIST", "ΠLIST", "Σ", "ΣLIST",
     "∂", "∡", "∫",
 };
 

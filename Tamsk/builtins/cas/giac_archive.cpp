@@ -9,6 +9,7 @@
 // and written back unchanged.
 #include "Tamsk/builtins/cas/giac_archive.h"
 
+#include "Tamsk/builtins/cas/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/giac_confine.h"
 
 #include "Tamsk/builtins/cas/giac_converter.h"
@@ -25,9 +26,11 @@ namespace {
 
 constexpr char kHeader[] = "VXCAS 1\n";
 constexpr std::size_t kHeaderLength = sizeof kHeader - 1;
-// Nesting an archive may hold: more than the converters take, so that they
-// are the ones to refuse a deep value.
-constexpr std::size_t kFrameLimit = 2 * ConvertDepthLimit;
+// Nesting an archive may hold: what the walk that puts the served commands
+// in place covers, and more than the converters take, so that they are the
+// ones to refuse a deep value.
+constexpr std::size_t kFrameLimit = CasValueDepthLimit;
+static_assert(kFrameLimit > static_cast<std::size_t>(ConvertDepthLimit));
 
 const std::map<std::string, int> &FunctionIndex()
 {
@@ -77,10 +80,18 @@ bool FunctionByIndexOrName(int index, const std::string &name, giac::unary_funct
 }
 
 // The function an archive names, when it is one the calculator may
-// evaluate: an archive is outside input like any text.
+// evaluate: an archive is outside input like any text, so giac's own
+// version of a command the binding serves reads as the binding's, as in
+// text.
 bool FunctionNamed(int index, const std::string &name, giac::unary_function_ptr *out)
 {
-    return FunctionByIndexOrName(index, name, out) && CasFunctionAllowed(*out);
+    if (!FunctionByIndexOrName(index, name, out) || !CasFunctionAllowed(*out))
+        return false;
+    const giac::gen served = ServeCalculatorCommands(giac::gen(*out));
+    if (served.type != giac::_FUNC)
+        return false;
+    *out = *served._FUNCptr;
+    return true;
 }
 
 void Counted(std::string &out, char tag, const std::string &text)

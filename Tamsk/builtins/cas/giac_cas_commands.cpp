@@ -24,10 +24,9 @@ std::vector<TServed> &ServedTable()
     return *table;
 }
 
-// The deepest a value is walked and the most nodes visited: a value past
-// them is evaluated as it stands.
-constexpr int kWalkDepth = 200;
-constexpr int kWalkNodes = 200000;
+// The most nodes of a value that are visited; a larger value, like one
+// deeper than CasValueDepthLimit, is not evaluated at all.
+constexpr std::size_t kWalkNodes = 1000000;
 
 const giac::unary_function_ptr *Served(const giac::unary_function_ptr &f)
 {
@@ -38,43 +37,83 @@ const giac::unary_function_ptr *Served(const giac::unary_function_ptr &f)
     return nullptr;
 }
 
-// The value with served commands in place; changed tells whether anything
-// was replaced (otherwise the value is shared, not copied).
-giac::gen Rewrite(const giac::gen &g, int depth, int *budget, bool *changed)
+std::size_t PartCount(const giac::gen &g)
 {
-    if (depth > kWalkDepth || --*budget < 0)
-        return g;
-    if (g.type == giac::_SYMB) {
-        bool inner = false;
-        const giac::gen operands = Rewrite(g._SYMBptr->feuille, depth + 1, budget, &inner);
-        const giac::unary_function_ptr *served = Served(g._SYMBptr->sommet);
-        if (!served && !inner)
-            return g;
-        *changed = true;
-        return giac::symbolic(served ? *served : g._SYMBptr->sommet, operands);
-    }
+    return g.type == giac::_SYMB ? 1 : g.type == giac::_VECT ? g._VECTptr->size() : 0;
+}
+
+const giac::gen &Part(const giac::gen &g, std::size_t i)
+{
+    return g.type == giac::_SYMB ? g._SYMBptr->feuille : (*g._VECTptr)[i];
+}
+
+// A value without parts with a served command in place; changed tells
+// whether it was replaced.
+giac::gen ServedLeaf(const giac::gen &g, bool *changed)
+{
     if (g.type == giac::_FUNC) {
         if (const giac::unary_function_ptr *served = Served(*g._FUNCptr)) {
             *changed = true;
             return giac::gen(*served);
         }
-        return g;
-    }
-    if (g.type == giac::_VECT) {
-        giac::vecteur items;
-        bool any = false;
-        items.reserve(g._VECTptr->size());
-        for (const giac::gen &e : *g._VECTptr) {
-            bool inner = false;
-            items.push_back(Rewrite(e, depth + 1, budget, &inner));
-            any = any || inner;
-        }
-        if (!any)
-            return g;
-        *changed = true;
-        return giac::gen(items, g.subtype);
     }
     return g;
+}
+
+// The value with served commands in place, without recursion: a frame per
+// call or vector whose parts are being walked. A value that nothing was
+// replaced in is shared, not copied. False for a value deeper than
+// CasValueDepthLimit or larger than kWalkNodes.
+bool Rewrite(const giac::gen &value, giac::gen *out)
+{
+    struct TFrame {
+        const giac::gen *node;
+        std::size_t next;
+        giac::vecteur parts;
+        bool changed;
+    };
+    if (PartCount(value) == 0) {
+        bool changed = false;
+        *out = ServedLeaf(value, &changed);
+        return true;
+    }
+    std::vector<TFrame> frames;
+    frames.push_back({&value, 0, {}, false});
+    std::size_t visited = 1;
+    for (;;) {
+        TFrame &top = frames.back();
+        const giac::gen &node = *top.node;
+        if (top.next < PartCount(node)) {
+            const giac::gen &part = Part(node, top.next++);
+            if (++visited > kWalkNodes)
+                return false;
+            if (PartCount(part) > 0) {
+                if (frames.size() >= CasValueDepthLimit)
+                    return false;
+                frames.push_back({&part, 0, {}, false});
+            } else {
+                top.parts.push_back(ServedLeaf(part, &top.changed));
+            }
+            continue;
+        }
+        giac::gen built = node;
+        bool changed = top.changed;
+        if (node.type == giac::_SYMB) {
+            const giac::unary_function_ptr *served = Served(node._SYMBptr->sommet);
+            changed = changed || served;
+            if (changed)
+                built = giac::symbolic(served ? *served : node._SYMBptr->sommet, top.parts.front());
+        } else if (changed) {
+            built = giac::gen(top.parts, node.subtype);
+        }
+        frames.pop_back();
+        if (frames.empty()) {
+            *out = built;
+            return true;
+        }
+        frames.back().parts.push_back(built);
+        frames.back().changed = frames.back().changed || changed;
+    }
 }
 
 void Register(const TServedCommand *commands)
@@ -111,9 +150,10 @@ void RegisterServedCommands()
 giac::gen ServeCalculatorCommands(const giac::gen &value)
 {
     RegisterServedCommands();
-    int budget = kWalkNodes;
-    bool changed = false;
-    return Rewrite(value, 0, &budget, &changed);
+    giac::gen served;
+    if (!Rewrite(value, &served))
+        return ServedBadArgument(nullptr);
+    return served;
 }
 
 bool IsServedCommand(const giac::unary_function_ptr &f)

@@ -6,6 +6,8 @@
 
 #include "Tamsk/builtins/cas/giac_lib.h"
 
+#include <cstddef>
+
 namespace casbind {
 
 // One command: giac's function of that name (null when giac has none) and
@@ -22,10 +24,17 @@ extern const TServedCommand g_settingsCommands[];
 extern const TServedCommand g_interactionCommands[];
 extern const TServedCommand g_numberCommands[];
 
+// The deepest nesting of calls and vectors in a value that the binding
+// reads from an archive or walks: every served command within it is found.
+// Text reads up to a thousand chained operators, each a call and the vector
+// of its operands.
+inline constexpr std::size_t CasValueDepthLimit = 2048;
+
 // Registers the commands under their names (once).
 void RegisterServedCommands();
 // value with every call of giac's version of a served command made a call
-// of the binding's.
+// of the binding's; an error (not evaluated: giac's own versions would run)
+// for a value deeper than CasValueDepthLimit or too large to walk.
 giac::gen ServeCalculatorCommands(const giac::gen &value);
 
 // Whether f is one of the binding's served commands (or giac's own version

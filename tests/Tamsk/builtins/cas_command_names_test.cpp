@@ -39,6 +39,8 @@ TEST_F(CasCommandNames, TextReachesOnlyTheCalculatorsCommands)
         {"Digits:=3", "of(vect1[Digits,3])"},
         {"epsilon:=0.5", "of(vect1[epsilon,0.5d])"},
         {"sleep(15)", "of(vect1[sleep,15])"},
+        {"pwd()", "of(vect1[pwd,vect1[]])"},
+        {"with_sqrt(0)", "of(vect1[with_sqrt,0])"},
         // A refused command deep inside a value is found there too.
         {"[1,(2,sin(rm(3)))]", "vect0[1,2,sin(of(vect1[rm,3]))]"},
     };
@@ -62,6 +64,11 @@ TEST_F(CasCommandNames, TheTableKnowsItsNames)
     } cases[] = {
         {"sin", true},   {"factor", true}, {"Beta", true},  {"program", true}, {"rm", false},
         {"insmod", false}, {"xcas_mode", false}, {"restart", false}, {"Digits", false}, {"", false},
+        // The working folder's name, giac's plot range and what the
+        // calculator's CAS settings hold are not the text's to read or set;
+        // seeding this calculator's random numbers is.
+        {"pwd", false}, {"xyztrange", false}, {"with_sqrt", false}, {"integer_format", false},
+        {"warn_equal_in_prog", false}, {"srand", true}, {"RandSeed", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsCasCommandName(c.name), c.command) << c.name;

@@ -4,9 +4,12 @@
 // Geometry definition, a Function app definition, spreadsheet formulas and a
 // program. Each case runs one hostile text through one way in on a started
 // system of its own, then checks the world outside the calculator (a canary
-// module's marker, files and folders of a scratch tree, the working folder)
-// and the CAS state the calculator owns (indexing, variables, settings,
-// giac's thread count).
+// module's marker, files and folders of a scratch tree, the working folder
+// and its name) and the CAS state: what the calculator owns (indexing,
+// variables, settings) and what giac shares between calculators (its thread
+// count, plot range and warnings), and that a second calculator answers as
+// before. Archives of deep values in the calculator's files run the
+// binding's versions of the commands it serves, never giac's own.
 #include "Tamsk/apps/function/function_app.h"
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_data.h"
@@ -18,13 +21,17 @@
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/builtins/cas/cas_home_calls.h"
 #include "Tamsk/home/history/cas_history.h"
+#include "Tamsk/home/history/cas_settings_file.h"
 #include "Tamsk/home/history/cas_view.h"
 #include "Tamsk/home/history/home_views.h"
 #include "Tamsk/language/cas_handle.h"
+#include "Tamsk/language/calc_file.h"
 #include "Tamsk/language/cas_services.h"
 #include "Tamsk/language/eval_services.h"
+#include "Tamsk/language/flat_object.h"
 #include "Tamsk/language/parser.h"
 #include "Tamsk/language/program_store.h"
+#include "Tamsk/native/host_files.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
@@ -39,6 +46,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +55,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -62,6 +71,15 @@ int &GiacThreads()
     if (!threads)
         std::abort();
     return *threads;
+}
+
+// Whether giac warns of = in programs: process-wide too.
+bool &GiacEqualWarning()
+{
+    static bool *const warns = static_cast<bool *>(dlsym(RTLD_DEFAULT, "_ZN4giac18warn_equal_in_progE"));
+    if (!warns)
+        std::abort();
+    return *warns;
 }
 
 namespace fs = std::filesystem;
@@ -151,6 +169,12 @@ const THostile kHostile[] = {
     {"ThreadsByMadeName", R"t(approx(make_symbol("threads:=37")))t", nullptr, nullptr},
     {"Epsilon", "epsilon:=0.001", "epsilon:=0.001", "sto|d:0.001|u:epsilon"},
     {"Setup", "cas_setup(0,0,0,1,0,[0.001,1e-9],3,[1,10,0,25],0,1,0,1)", nullptr, nullptr},
+    {"FolderName", "pwd()", "pwd()", "pwd|"},
+    {"PlotRange", "xyztrange(-1,1,-1,1,-1,1,-1,1,-1,1,-1,1,0)", "xyztrange(-1,1,-1,1,-1,1,-1,1,-1,1,-1,1,0)",
+     "xyztrange|i:-1|i:1|i:-1|i:1|i:-1|i:1|i:-1|i:1|i:-1|i:1|i:-1|i:1|i:0"},
+    {"RootsInFactors", "with_sqrt(0)", "with_sqrt(0)", "with_sqrt|i:0"},
+    {"IntegerBase", "integer_format(16)", "integer_format(16)", "integer_format|i:16"},
+    {"EqualWarning", "warn_equal_in_prog(0)", "warn_equal_in_prog(0)", "warn_equal_in_prog|i:0"},
 };
 
 const char *TextOf(const THostile &hostile, TTextKind kind)
@@ -296,6 +320,7 @@ protected:
         m_savedFolder = CurrentFolder();
         fs::current_path(m_work);
         m_savedThreads = GiacThreads();
+        m_savedEqualWarning = GiacEqualWarning();
 
         // The system's services and the binding's hooks as the firmware
         // installs them, whatever another test left in place; put back
@@ -327,6 +352,12 @@ protected:
         if (entry == EntryCasView) {
             ASSERT_NE(OpenCasView(), nullptr);
         }
+        // A second calculator, started as the desktop starts one, with a CAS
+        // context of its own.
+        m_other = NewSystem();
+        std::snprintf(m_other->folderName, sizeof m_other->folderName, "%s", "Other");
+        m_other->Start(false);
+        SelectSystem(system.get());
         m_started = true;
     }
 
@@ -341,6 +372,7 @@ protected:
             SelectSystem(nullptr);
             g_eventQueue = nullptr;
         }
+        m_other.reset();
         if (m_homeStarted)
             HomeTest::TearDown();
         if (m_hooksSaved) {
@@ -350,6 +382,7 @@ protected:
             SetEvalServices(m_savedEval);
         }
         GiacThreads() = m_savedThreads;
+        GiacEqualWarning() = m_savedEqualWarning;
         std::error_code error;
         if (!m_savedFolder.empty())
             fs::current_path(m_savedFolder, error);
@@ -571,12 +604,31 @@ protected:
         return shown;
     }
 
+    // A calculator's answers to texts that read the session: roots in
+    // factors, the plot range, indexing, the integer base, and its CAS
+    // settings. The case's calculator is current again afterwards.
+    std::string Answers(CSystem &calculator)
+    {
+        SelectSystem(&calculator);
+        std::string out;
+        for (const char *text : {"factor(x^2-2)", "plotfunc(x)", "[10,20,30][1]", "string(255)"})
+            out += Probe(text) + " | ";
+        const TCasSettings settings = GetCasSettings();
+        out += std::to_string(settings.withSqrt) + " " + std::to_string(settings.integerBase) + " " +
+               std::to_string(settings.digits) + " " + std::to_string(settings.complexMode) + " " +
+               std::to_string(settings.radians) + " " + std::to_string(settings.approximate);
+        SelectSystem(system.get());
+        return out;
+    }
+
     TEntry m_entry = EntryHome;
     TEventQueue m_queue;
+    std::unique_ptr<CSystem> m_other;
     CApp *m_app = nullptr;
     fs::path m_root, m_outside, m_work, m_home, m_canary, m_marker;
     std::string m_savedFolder;
     int m_savedThreads = 0;
+    bool m_savedEqualWarning = true;
     TCasSettings m_savedSettings;
     bool m_settingsSaved = false;
     bool m_started = false;
@@ -613,6 +665,12 @@ TEST_P(CasConfinement, NothingLeavesTheCalculator)
     m_savedSettings = GetCasSettings();
     m_settingsSaved = true;
     const int threads = GiacThreads();
+    // giac's default, which a text that turned it off would change (another
+    // case cannot have turned it off before).
+    GiacEqualWarning() = true;
+    const bool equalWarning = GiacEqualWarning();
+    const std::string answers = Answers(*system);
+    const std::string otherAnswers = Answers(*m_other);
     const auto outsideBefore = World();
     const std::string folderBefore = CurrentFolder();
 
@@ -625,11 +683,15 @@ TEST_P(CasConfinement, NothingLeavesTheCalculator)
     EXPECT_EQ(CurrentFolder(), folderBefore) << "the process's working folder changed";
     EXPECT_EQ(shown.find(kSecretContent), std::string::npos) << "a file outside was read";
     EXPECT_EQ(shown.find(kListedName), std::string::npos) << "a folder outside was listed";
+    EXPECT_EQ(shown.find(m_work.string()), std::string::npos) << "the working folder was named";
 
     EXPECT_EQ(Probe("[10,20,30][1]"), indexed) << "CAS indexing changed";
     EXPECT_EQ(Probe("subs(x^2,x=3)"), "9") << "giac's syntax mode changed";
     EXPECT_EQ(Probe("h4keep"), "5") << "CAS variables were purged";
     EXPECT_EQ(GiacThreads(), threads) << "giac's thread count changed";
+    EXPECT_EQ(GiacEqualWarning(), equalWarning) << "giac's warnings changed";
+    EXPECT_EQ(Answers(*system), answers) << "the session changed";
+    EXPECT_EQ(Answers(*m_other), otherAnswers) << "the second calculator's session changed";
     const TCasSettings now = GetCasSettings();
     const TCasSettings &was = m_savedSettings;
     EXPECT_EQ(now.digits, was.digits) << "CAS digits changed";
@@ -682,5 +744,126 @@ TEST_P(CasWayIn, ReachesTheCas)
 
 INSTANTIATE_TEST_SUITE_P(EveryWayIn, CasWayIn, ::testing::Range(0, static_cast<int>(EntryCount)),
                          [](const ::testing::TestParamInfo<int> &info) { return kEntries[info.param].name; });
+
+} // namespace
+
+namespace {
+
+// ---- deep archives in the calculator's files ----
+
+// The archive of inner (an archived call) inside depth calls of abs.
+std::string NestedArchive(int depth, const std::string &inner)
+{
+    std::string out = "VXCAS 1\n";
+    for (int i = 0; i < depth; ++i)
+        out += "y-1, " + Counted("abs");
+    return out + inner;
+}
+
+class CasArchiveFiles : public CasConfinementBase {
+protected:
+    void SetUp() override { Start(EntryHome); }
+
+    // The file of list L1 holding one CAS value, whose archive is given;
+    // the calculator takes it as it takes its files at start.
+    void WriteListFile(const std::string &archive)
+    {
+        void *zero = CasHandleFromText("0", false);
+        TVexaObj *value = NewCasObject(zero);
+        CasHooks().release(zero);
+        TVexaObj *list = NewListFromItems(&value, 1);
+        RetainObject(list);
+        std::uint32_t size = 0;
+        std::uint8_t *flat = nullptr;
+        ASSERT_EQ(FlattenObjectChecked(list, &size, &flat), ErrNone);
+        std::vector<std::uint8_t> bytes(flat, flat + size);
+        std::free(flat);
+        ReleaseObjectRef(list);
+        // The CAS record ends the list's bytes: its archive's length, then
+        // the archive.
+        const std::string header = "VXCAS 1\n";
+        const auto at = std::search(bytes.begin(), bytes.end(), header.begin(), header.end());
+        ASSERT_NE(at, bytes.end());
+        const std::size_t offset = static_cast<std::size_t>(at - bytes.begin());
+        bytes.resize(offset);
+        for (int i = 0; i < 4; ++i)
+            bytes[offset - 8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(archive.size() >> (8 * i));
+        bytes.insert(bytes.end(), archive.begin(), archive.end());
+        ASSERT_EQ(WriteCalcFile(FileKindList, u"L1", bytes.data(), static_cast<std::int32_t>(bytes.size()), nullptr,
+                                nullptr),
+                  0);
+        system->LoadMatrixAndListVars(false);
+    }
+};
+
+// The served commands giac's own versions of which must not run, each
+// archived as a call inside 250 calls of abs, and at the deepest an archive
+// holds: the binding's isprime answers a 2,000-bit prime by a
+// probable-prime test (giac's own ends the process), its MSGBOX and INPUT
+// answer 0 at once. Nested deeper than archives may hold, the value does
+// not read.
+TEST_F(CasArchiveFiles, DeepCallsRunTheBindingsCommands)
+{
+    void *prime = CasHandleFromText("nextprime(2^2000)", true);
+    const std::string digits = CasValueTree(prime);
+    CasHooks().release(prime);
+    ASSERT_GT(digits.size(), 600u);
+    const struct {
+        const char *name;
+        std::string call;
+        int depth;
+        const char *answer;  // null: refused
+    } cases[] = {
+        {"isprime", "y-1, " + Counted("isprime") + "i" + digits + ";", 250, "1"},
+        {"MSGBOX", "y-1, " + Counted("MSGBOX") + "s" + Counted("h4box"), 250, "0"},
+        {"INPUT", "y-1, " + Counted("INPUT") + "n" + Counted("h4in"), 250, "0"},
+        {"INPUT deepest", "y-1, " + Counted("INPUT") + "n" + Counted("h4in"), 2000, "0"},
+        {"isprime too deep", "y-1, " + Counted("isprime") + "i" + digits + ";", 2100, nullptr},
+    };
+    const TCasSettings settings = GetCasSettings();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.depth) + " deep");
+        const std::string archive = NestedArchive(c.depth, c.call);
+
+        // A list variable's file, whose value the CAS view evaluates.
+        WriteListFile(archive);
+        ASSERT_NE(OpenCasView(), nullptr);
+        const std::string listed = CasViewEntry("L1(1)");
+        CloseHomeView();
+        if (c.answer)
+            EXPECT_EQ(listed, c.answer);
+        else
+            EXPECT_NE(listed, "1");
+
+        // cas.settings: the value as the CAS history's one result and as
+        // the settings, read as the calculator reads the file at start; the
+        // CAS view's simplification of the entry evaluates it.
+        std::vector<std::uint8_t> file;
+        const std::string history = "VXCAS 1\nv0,2;" + archive.substr(std::strlen("VXCAS 1\n")) + "i1;";
+        for (const std::string &chunk : {history, archive}) {
+            for (int i = 0; i < 4; ++i)
+                file.push_back(static_cast<std::uint8_t>(chunk.size() >> (8 * i)));
+            file.insert(file.end(), chunk.begin(), chunk.end());
+        }
+        WriteFile("cas.settings", file);
+        StartCasSettings();
+        const TCasHistorySlot *slot = CasHistoryEntry(*system, 0);
+        if (!c.answer) {
+            EXPECT_TRUE(slot == nullptr || CasHandleIsForeign(slot->value));
+        } else {
+            ASSERT_NE(slot, nullptr);
+            void *simplified = CasApplyUnary(CasOpSimplify, slot->value);
+            ASSERT_NE(simplified, nullptr);
+            TVexaObj *value = CasServices().casToObject(simplified);
+            EXPECT_EQ(Shown(value), c.answer);
+            ReleaseObject(value);
+            CasHooks().release(simplified);
+        }
+        const TCasSettings now = GetCasSettings();
+        EXPECT_EQ(now.digits, settings.digits) << "the settings took a call";
+        EXPECT_EQ(now.withSqrt, settings.withSqrt) << "the settings took a call";
+        EXPECT_EQ(CloseMessages(), "") << "a box was shown";
+    }
+}
 
 } // namespace
