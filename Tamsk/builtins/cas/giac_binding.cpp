@@ -4,6 +4,7 @@
 #include "Tamsk/builtins/cas/cas_home_calls.h"
 #include "Tamsk/builtins/cas/cas_module_guard.h"
 #include "Tamsk/builtins/cas/cas_pari_guard.h"
+#include "Tamsk/builtins/cas/cas_size_guard.h"
 
 #include "Tamsk/builtins/cas/cas_numbers.h"
 #include "Tamsk/numbers/real_convert.h"
@@ -226,6 +227,7 @@ void InstallCasBinding()
 {
     InstallCasModuleGuard();
     InstallCasPariGuard();
+    InstallCasSizeGuard();
     TCasHooks hooks;
     hooks.acquire = Acquire;
     hooks.release = Release;

@@ -9,6 +9,13 @@
 // makes its error values becomes a stop point too: the pause it takes
 // there (it waits a millisecond before each error) throws instead, with an
 // exception of the binding's own that giac's levels do not catch.
+//
+// A few of giac's walks over a value never look at the interruption. The
+// walk that lists a value's names goes once down every path, and a value
+// made of shared parts (a list substituted into itself, say) has far more
+// paths than parts: giac's walk through a list passes through the
+// program's entry of it, which is a stop point too once the budget is
+// spent.
 #include "Tamsk/builtins/cas/giac_lib.h"
 
 #include "Tamsk/builtins/cas/cas_binding.h"
@@ -125,6 +132,10 @@ bool CalledFromErrorMaker(const void *returnAddress)
 }
 
 using TUsleep = int (*)(useconds_t);
+using TListNames = void (*)(const giac::gen &, giac::vecteur &, bool);
+
+// Whether the calling thread runs a computation that is being stopped.
+bool StopHere() { return g_stopping.load(std::memory_order_relaxed) && InsideCasBinding(); }
 
 TUsleep SystemUsleep()
 {
@@ -214,9 +225,22 @@ int CasTimeLimit() { return casbind::g_timeLimitMs.load(); }
 // by a call that may throw, and nothing else pauses inside a computation.
 extern "C" int usleep(useconds_t microseconds)
 {
-    if (casbind::g_stopping.load(std::memory_order_relaxed) && casbind::InsideCasBinding() &&
-        casbind::CalledFromErrorMaker(__builtin_return_address(0)))
+    if (casbind::StopHere() && casbind::CalledFromErrorMaker(__builtin_return_address(0)))
         casbind::TCasDeadline::Stop();
     const casbind::TUsleep system = casbind::SystemUsleep();
     return system ? system(microseconds) : 0;
 }
+
+namespace giac {
+
+// giac's walk listing the names of a value, stopped once the budget is spent.
+void lidnt(const gen &value, vecteur &names, bool withAt)
+{
+    static const auto library =
+        reinterpret_cast<casbind::TListNames>(dlsym(RTLD_NEXT, "_ZN4giac5lidntERKNS_3genERNS_15dbgprint_vectorIS0_EEb"));
+    if (casbind::StopHere() || !library)
+        casbind::TCasDeadline::Stop();
+    library(value, names, withAt);
+}
+
+} // namespace giac

@@ -88,6 +88,10 @@ TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
         // Factoring left to PARI, which does not look at giac's
         // interruption.
         u"CAS(\"ifactor(2^512+1)\")",
+        // A list substituted into itself: giac lists its names once per
+        // path through its shared parts, without looking at the
+        // interruption.
+        u"CAS(\"((k->subst(k,y=k))@@16)([y,y])\")",
     };
     for (const char16_t *text : cases) {
         const long long ms = Timed([&] { CheckTable({{text, kTimeout}}); });
@@ -182,6 +186,45 @@ TEST_F(CasTimeLimits, ComputationsLeftToPariAnswerAndLeaveSignalsAlone)
     });
     EXPECT_EQ(SignalDispositions(), before);
     sigaction(SIGPIPE, &saved, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Precision and nesting that no calculator answer needs are refused before
+// giac starts: within an ample limit the refusal itself answers, where the
+// computations would answer after minutes or end the program.
+TEST_F(CasTimeLimits, SizesNoAnswerNeedsAreRefusedBeforeGiacStarts)
+{
+    const char *const tooManyDigits = "\"Too many digits\"";
+    const char *const tooDeep = "\"Too deeply nested\"";
+    const struct {
+        const char16_t *text;
+        const char *shown;
+    } cases[] = {
+        // Arbitrary-precision floats, which giac's interruption does not stop.
+        {u"CAS(\"evalf(pi,40000000)>3\")", tooManyDigits},
+        {u"CAS(\"evalf(pi,10000000)\")", tooManyDigits},
+        {u"CAS(\"approx(pi,4*10^7)\")", tooManyDigits},
+        {u"CAS(\"evalf(pi,10^30)\")", tooManyDigits},
+        {u"CAS(\"evalf(pi,1001)>3\")", tooManyDigits},
+        {u"CAS(\"evalf(pi,1000)>3\")", "1"},
+        // Polynomials of long coefficient lists, one level of nesting per
+        // coefficient: giac frees them by recursion.
+        {u"CAS(\"size(poly2symb(seq(1,k,1,10000),y))\")", tooDeep},
+        {u"CAS(\"degree(poly2symb(seq(1,k,1,100000),y))\")", tooDeep},
+        {u"CAS(\"r2e(seq(1,k,1,100000),y)\")", tooDeep},
+        {u"CAS(\"size(poly2symb(seq(1,k,1,1001),y))\")", tooDeep},
+        {u"CAS(\"degree(poly2symb(seq(1,k,1,1000),y),y)\")", "999"},
+        {u"CAS(\"r2e([1,-2,1],y)\")", "(y-2)*y+1"},
+    };
+    SetCasTimeLimit(kAmpleLimitMs);
+    for (const auto &c : cases) {
+        const long long ms = Timed([&] { CheckTable({{c.text, c.shown}}); });
+        EXPECT_LT(ms, kGraceMs) << Narrow(c.text);
+    }
+    CheckCasAnswers();
 }
 
 } // namespace
