@@ -9,7 +9,6 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event_queue.h"
-#include "Tamsk/ui/windows/timer_table.h"
 #include "tests/Tamsk/system/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
@@ -24,25 +23,13 @@
 
 namespace {
 
-class FreezeJourney : public StartedCalculator {
+class FreezeJourney : public KeyedStartedCalculator {
 protected:
-    void SetUp() override
-    {
-        // The process-wide timers and input queue, as the desktop's main
-        // makes them before any calculator.
-        m_savedTimers = g_timers;
-        m_savedQueue = g_eventQueue;
-        g_timers = &m_timers;
-        g_eventQueue = &m_queue;
-        StartedCalculator::SetUp();
-    }
     void TearDown() override
     {
         while (dynamic_cast<CMessageBox *>(Desktop()->Focus()))
             MessageBoxOk();
-        StartedCalculator::TearDown();
-        g_eventQueue = m_savedQueue;
-        g_timers = m_savedTimers;
+        KeyedStartedCalculator::TearDown();
     }
     CDesktop *Desktop() const { return m_context->Desktop(); }
     // The screen as shown, then one character typed on Home's entry line
@@ -55,12 +42,6 @@ protected:
             m_queue.DispatchPending(nullptr);
         Desktop()->PaintTree();
     }
-
-private:
-    TTimerTable m_timers;
-    TEventQueue m_queue;
-    TTimerTable *m_savedTimers = nullptr;
-    TEventQueue *m_savedQueue = nullptr;
 };
 
 TEST_F(FreezeJourney, ProgramsFreezeTheScreenAndTheDesktopsEvaluationsDoNot)

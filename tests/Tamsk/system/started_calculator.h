@@ -8,6 +8,8 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/timer_table.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
 #include "tests/support/host_root.h"
 
@@ -73,4 +75,32 @@ protected:
 
 private:
     std::string m_root;
+};
+
+// A started calculator whose keys and timers run on the process-wide input
+// queue and timer table of the test's own, made before the calculator as
+// the desktop's main makes them.
+class KeyedStartedCalculator : public StartedCalculator {
+protected:
+    void SetUp() override
+    {
+        m_savedTimers = g_timers;
+        m_savedQueue = g_eventQueue;
+        g_timers = &m_timers;
+        g_eventQueue = &m_queue;
+        StartedCalculator::SetUp();
+    }
+    void TearDown() override
+    {
+        StartedCalculator::TearDown();
+        g_eventQueue = m_savedQueue;
+        g_timers = m_savedTimers;
+    }
+
+    TEventQueue m_queue;
+
+private:
+    TTimerTable m_timers;
+    TTimerTable *m_savedTimers = nullptr;
+    TEventQueue *m_savedQueue = nullptr;
 };

@@ -13,7 +13,6 @@
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"
 #include "Tamsk/ui/windows/event_queue.h"
-#include "Tamsk/ui/windows/timer_table.h"
 #include "tests/Tamsk/system/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
@@ -66,25 +65,13 @@ std::size_t Find(const std::vector<std::uint8_t> &bytes, const std::string &text
     return found == bytes.end() ? std::string::npos : static_cast<std::size_t>(found - bytes.begin());
 }
 
-class GeometrySavedDefinitions : public StartedCalculator {
+class GeometrySavedDefinitions : public KeyedStartedCalculator {
 protected:
-    void SetUp() override
-    {
-        // The process-wide timers and input queue, as the desktop's main
-        // makes them before any calculator.
-        m_savedTimers = g_timers;
-        m_savedQueue = g_eventQueue;
-        g_timers = &m_timers;
-        g_eventQueue = &m_queue;
-        StartedCalculator::SetUp();
-    }
     void TearDown() override
     {
         CloseMessages();
         m_context->System()->GoHome();
-        StartedCalculator::TearDown();
-        g_eventQueue = m_savedQueue;
-        g_timers = m_savedTimers;
+        KeyedStartedCalculator::TearDown();
     }
     void CloseMessages()
     {
@@ -180,10 +167,6 @@ protected:
     }
 
     std::u16string m_app = u"Geometry";
-    TTimerTable m_timers;
-    TEventQueue m_queue;
-    TTimerTable *m_savedTimers = nullptr;
-    TEventQueue *m_savedQueue = nullptr;
 };
 
 std::u16string Wide(const std::string &text) { return std::u16string(text.begin(), text.end()); }
