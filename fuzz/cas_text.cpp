@@ -41,10 +41,9 @@ namespace {
 
 using fuzz::Check;
 
-// The CAS time limit of an evaluation, and how much longer one may take
-// (a sanitizer build, a loaded machine) before it counts as not ending.
+// The CAS time limit of an evaluation (how much longer one may take before
+// it counts as not ending: fuzz::WatchdogGraceMs).
 constexpr int kCasLimitMs = 250;
-constexpr auto kGrace = std::chrono::seconds(10);
 // Longer inputs are cut.
 constexpr std::size_t kTextLimit = 4096;
 
@@ -61,7 +60,7 @@ long long NowMs()
 void StartWatchdog()
 {
     std::thread([] {
-        const long long allowed = kCasLimitMs + std::chrono::milliseconds(kGrace).count();
+        const long long allowed = kCasLimitMs + fuzz::WatchdogGraceMs();
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             const long long start = g_evaluationStart.load();

@@ -44,4 +44,15 @@ inline const std::filesystem::path &ScratchFolder(const char *target)
     return folder.path;
 }
 
+// How long past the CAS time limit a piece of work may run before the
+// watchdog counts it as not ending: one second while fuzzing
+// (scripts/fuzz.sh sets LINKDESK_FUZZ_GRACE_MS), ten when the seeds are
+// replayed among the tests on a machine that may be loaded.
+inline long long WatchdogGraceMs()
+{
+    const char *set = std::getenv("LINKDESK_FUZZ_GRACE_MS");
+    const long long ms = set ? std::atoll(set) : 0;
+    return ms > 0 ? ms : 10000;
+}
+
 } // namespace fuzz

@@ -38,7 +38,6 @@ namespace {
 using fuzz::Check;
 
 constexpr int kCasLimitMs = 250;
-constexpr auto kGrace = std::chrono::seconds(10);
 constexpr std::size_t kTextLimit = 2048;
 constexpr int kLines = 8;
 constexpr char16_t kName[] = u"Fuzzed";
@@ -75,7 +74,7 @@ CFirmwareContext &Calculator()
         CasTextGuardScratch(made.c_str());
         SetCasTimeLimit(kCasLimitMs);
         std::thread([] {
-            const long long allowed = kCasLimitMs + std::chrono::milliseconds(kGrace).count();
+            const long long allowed = kCasLimitMs + fuzz::WatchdogGraceMs();
             for (;;) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 const long long start = g_workStart.load();

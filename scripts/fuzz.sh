@@ -51,6 +51,8 @@ done
 ((${#targets[@]})) || { echo "nothing to fuzz"; exit 0; }
 cmake --build "$build" -j "$parallel" --target "${targets[@]/#/fuzz_}"
 
+# The CAS targets' watchdog: work may outlast the CAS time limit by a second.
+export LINKDESK_FUZZ_GRACE_MS=${LINKDESK_FUZZ_GRACE_MS:-1000}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp
