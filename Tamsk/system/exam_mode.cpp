@@ -122,6 +122,8 @@ void StopTimer(CSystem &system)
 
 void SetExamHooks(const TExamHooks &hooks) { g_examHooks = hooks; }
 
+const TExamHooks &ExamHooks() { return g_examHooks; }
+
 bool IsExamDisabled(int feature) { return g_system && g_system->examState.IsDisabled(feature); }
 
 void CSystem::LoadExamModes()

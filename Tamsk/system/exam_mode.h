@@ -26,3 +26,4 @@ struct TExamHooks {
     void (*clearCasVariables)() = nullptr;
 };
 void SetExamHooks(const TExamHooks &hooks);
+const TExamHooks &ExamHooks();

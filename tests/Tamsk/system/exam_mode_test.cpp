@@ -31,6 +31,8 @@ protected:
         SetHostSource(source);
         g_eventQueue = &m_queue;
         g_timers = &m_timers;
+        m_savedKeyHooks = SystemKeyHooks();
+        m_savedExamHooks = ExamHooks();
     }
     void TearDown() override
     {
@@ -39,9 +41,13 @@ protected:
         g_timers = nullptr;
         ResetHostSource();
         FreeLoadedStrings();
-        SetSystemKeyHooks({});
+        // The hooks the firmware installed are back for the tests after.
+        SetSystemKeyHooks(m_savedKeyHooks);
+        SetExamHooks(m_savedExamHooks);
         SystemTest::TearDown();
     }
+    TSystemKeyHooks m_savedKeyHooks;
+    TExamHooks m_savedExamHooks;
     // testmode.settings of an active exam ending after the given seconds.
     void WriteActiveState(std::int64_t secondsLeft, std::uint8_t options, std::initializer_list<int> features)
     {
@@ -331,7 +337,6 @@ TEST_F(ExamMode, BeginOverTheLinkErasesMemoryAndKeepsThePeerName)
     EXPECT_EQ(system->noteCount, 0);
     EXPECT_FALSE(std::filesystem::exists(PathOf("Notes.vexanote")));
     EXPECT_EQ(RealOf(system->realVars[0]), 0.0);
-    SetExamHooks({});
     system->EndExamMode();
 }
 

@@ -27,6 +27,7 @@ protected:
         SystemTest::SetUp();
         g_eventQueue = &m_queue;
         g_entry = TEntryState{};
+        m_savedHooks = SystemKeyHooks();
         TSystemKeyHooks hooks;
         hooks.entryContext = [] { return g_entry.context; };
         hooks.entryEmpty = [] { return g_entry.before == 0; };
@@ -39,9 +40,11 @@ protected:
     {
         system.reset();
         g_eventQueue = nullptr;
-        SetSystemKeyHooks({});
+        // The hooks the firmware installed are back for the tests after.
+        SetSystemKeyHooks(m_savedHooks);
         SystemTest::TearDown();
     }
+    TSystemKeyHooks m_savedHooks;
     // The key through the filter: its plane code, or -1 when the filter
     // kept it.
     int Filter(int key)
