@@ -7,11 +7,13 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
 #include "Tamsk/native/host_files.h"
+#include "Tamsk/system/app_table.h"
 #include "Tamsk/system/exam_config.h"
 #include "Tamsk/system/firmware_context_names.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
+#include "Tamsk/system/views.h"
 #include "Tamsk/ui/windows/desktop.h"
 
 #include <cstdlib>
@@ -40,6 +42,20 @@ void SetNoteText(TNote &note, char16_t *text, std::size_t units)
     note.changed = 0;
 }
 
+// The current view leaves as it leaves for Home, entering none: its
+// windows and the objects they hold go while the apps they belong to are
+// still there.
+void LeaveCurrentView(CSystem &system)
+{
+    const TAppViewEntry *view = system.currentView;
+    if (!view)
+        return;
+    KeepViewState(system, view);
+    if (view->leave)
+        view->leave(SystemViewEntry(SystemViewHome));
+    system.currentView = nullptr;
+}
+
 } // namespace
 
 CFirmwareContext::CFirmwareContext()
@@ -58,6 +74,7 @@ CFirmwareContext::~CFirmwareContext()
     // Its windows leave its own screen, and whatever its apps write on the
     // way out goes to its own folder.
     select();
+    LeaveCurrentView(*m_system);
     delete m_system;
     delete m_desktop;
     SelectSystem(otherSystem);

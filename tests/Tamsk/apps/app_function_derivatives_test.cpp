@@ -19,14 +19,6 @@ namespace {
 
 class AppFunctionDerivatives : public StartedCalculator {
 protected:
-    void TearDown() override
-    {
-        // Home first: a calculator destroyed on a statistics view still
-        // leaks that view's objects.
-        m_context->System()->ReturnToHome();
-        m_context->System()->GoHome();
-        StartedCalculator::TearDown();
-    }
     // The app whose unqualified names the next lines use, as STARTAPP
     // starts it; null keeps the current one.
     void Use(const char16_t *app)
