@@ -7,7 +7,6 @@
 #include "Tamsk/home/settings/theme_accent.h"
 #include "Tamsk/home/variables/define_form.h"
 #include "Tamsk/system/app_table.h"
-#include "Tamsk/system/event_loop.h"
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/views.h"
@@ -75,12 +74,9 @@ void InstallHomeScreenHooks()
     RememberCasContextMaker();
     TSystemStartHooks start = SystemStartHooks();
     start.loadCasSettings = StartCasSettings;
+    start.saveCasSettings = SaveCasSettings;
     start.applyAccent = ApplyAccentHook;
     SetSystemStartHooks(start);
-
-    TEventLoopHooks loop = EventLoopHooks();
-    loop.saveCasSettings = SaveCurrentCasSettings;
-    SetEventLoopHooks(loop);
 
     UiServices().casViewShown = [] { return g_system && g_system->casViewShown; };
 

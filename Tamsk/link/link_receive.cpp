@@ -68,6 +68,10 @@ int StoreSystemFile(int, const char16_t *name, TData data)
         return 0;
     if (settings)
         g_system->ApplyCalcSettings(received, true, true);
+    // The CAS history and settings are taken from the new file, so that the
+    // next save writes them back rather than those held before.
+    if (std::u16string_view(name) == u"cas.settings" && SystemStartHooks().loadCasSettings)
+        SystemStartHooks().loadCasSettings();
     return 1;
 }
 

@@ -111,8 +111,6 @@ void HandlePowerOff(TLoopPass &pass)
     if (s.saveBeforePowerOff) {
         s.feedbackSuppressed = 0;
         s.SaveAll();
-        if (g_loopHooks.saveCasSettings)
-            g_loopHooks.saveCasSettings();
         HostFlushFiles();
     }
     s.saveBeforePowerOff = 0;

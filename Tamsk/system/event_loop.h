@@ -1,10 +1,9 @@
 // The system's modal event loop and what runs around it: the busy indicator
 // drawn in the title row while firmware code works, WaitKey, and the hooks
-// through which the loop reaches the calculator side of the link and the
-// CAS settings above it. Code that waits for the user runs
-// CSystem::RunEventLoop until its callback sets the done flag. Without an
-// input source (the desktop program) nothing can set that flag, so the loop
-// returns at once and WaitKey answers -1.
+// through which the loop reaches the calculator side of the link. Code that
+// waits for the user runs CSystem::RunEventLoop until its callback sets the
+// done flag. Without an input source (the desktop program) nothing can set
+// that flag, so the loop returns at once and WaitKey answers -1.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +14,6 @@ struct TEventLoopHooks {
     // command of the calculator side of the link.
     bool (*linkDataWaiting)() = nullptr;
     void (*processLinkCommand)() = nullptr;
-    // Writes the CAS settings file (power off).
-    void (*saveCasSettings)() = nullptr;
 };
 void SetEventLoopHooks(const TEventLoopHooks &hooks);
 const TEventLoopHooks &EventLoopHooks();

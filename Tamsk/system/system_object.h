@@ -23,6 +23,7 @@
 
 class CApp;
 class CProgram;
+class CSystem;
 struct TAppDescriptor;
 struct TAppViewEntry;
 struct TNote;
@@ -90,10 +91,12 @@ struct TCasContextHooks {
 void SetCasContextHooks(const TCasContextHooks &hooks);
 const TCasContextHooks &CasContextHooks();
 
-// What the start asks of the layers above: the CAS settings file, the
-// setup wizard (run as the deferred action) and the accent colours.
+// What the start asks of the layers above: the CAS settings file (read at
+// the start, written with everything else by SaveAll), the setup wizard
+// (run as the deferred action) and the accent colours.
 struct TSystemStartHooks {
     void (*loadCasSettings)() = nullptr;
+    void (*saveCasSettings)(CSystem &system) = nullptr;
     void (*setupWizard)(void *argument) = nullptr;
     void (*applyAccent)(int accent, bool dark) = nullptr;
 };
@@ -115,6 +118,7 @@ public:
     // Packs the home variables into the image and writes calc.settings.
     void SaveRealVars();
     void SaveComplexVars();
+    // Writes everything that can change, the CAS history and settings too.
     void SaveAll();
     // Frees programs, Home history objects and apps.
     void ReleaseContent();

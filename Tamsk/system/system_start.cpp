@@ -185,6 +185,8 @@ void CSystem::SaveAll()
     SaveListVar(-1);
     SaveNotes();
     SavePrograms();
+    if (g_startHooks.saveCasSettings)
+        g_startHooks.saveCasSettings(*this);
 }
 
 const TCalcSettings &CSystem::ApplyCalcSettings(const TCalcSettings &received, bool withReals, bool withComplex)

@@ -217,12 +217,6 @@ void LoadCurrentCasSettings()
         LoadCasSettings(*g_system);
 }
 
-void SaveCurrentCasSettings()
-{
-    if (g_system)
-        SaveCasSettings(*g_system);
-}
-
 void StartCasSettings()
 {
     if (!g_system)

@@ -127,6 +127,10 @@ void StoreFile(const std::u16string &name, TData data)
 {
     if (WriteCalcFile(FileKindSystem, name.c_str(), data.data(), DataSize(data), nullptr, nullptr) != 0)
         return;
+    // The calculator's CAS history and settings are taken from its file, so
+    // that the next save writes them back rather than those held before.
+    if (name == u"cas.settings" && SystemStartHooks().loadCasSettings)
+        SystemStartHooks().loadCasSettings();
     // A whole settings image is taken; a shorter file is only kept.
     if (name != CalcSettingsFileName || data.size() < CalcSettingsImageSize)
         return;

@@ -1,7 +1,11 @@
 // Whole files over the link (object type 0), as a restore or clone sends a
 // calculator's folder: the calculator's system files and the files of its
 // objects, named with their kind's extension, are stored byte for byte;
-// any other name is refused and writes nothing.
+// any other name is refused and writes nothing. A cas.settings received
+// becomes the calculator's CAS history and settings.
+#include "Tamsk/builtins/cas/cas_binding.h"
+#include "Tamsk/builtins/cas/cas_home_calls.h"
+#include "Tamsk/home/history/cas_history.h"
 #include "Tamsk/link/link_objects.h"
 #include "Tamsk/link/link_senders.h"
 #include "tests/Tamsk/link/link_test_support.h"
@@ -88,6 +92,27 @@ TEST_F(LinkWholeFiles, OtherNamesAreRefusedAndWriteNothing)
         EXPECT_EQ(Receive(name, {1, 2, 3}), 0) << std::string(name.begin(), name.end());
     }
     EXPECT_EQ(Files(), before) << "no file was written anywhere";
+}
+
+TEST_F(LinkWholeFiles, AReceivedCasSettingsFileIsWhatTheNextSaveWritesBack)
+{
+    // A file holding an entry and a changed setting, as a calculator writes it.
+    ASSERT_TRUE(CasHistoryPush(System(), CasHandleFromText("x+1", false), 0));
+    TCasSettings settings = GetCasSettings();
+    settings.digits = 7;
+    SetCasSettings(settings);
+    System().SaveAll();
+    const Bytes sent = FileBytes("cas.settings");
+    CasHistoryClear(System());
+    SetCasSettings(TCasSettings{});
+    System().SaveAll();
+    ASSERT_NE(FileBytes("cas.settings"), sent);
+
+    ASSERT_EQ(Receive(u"cas.settings", sent), 1);
+    EXPECT_EQ(CasHistoryCount(System()), 1);
+    EXPECT_EQ(GetCasSettings().digits, 7);
+    System().SaveAll();
+    EXPECT_EQ(FileBytes("cas.settings"), sent) << "the history held before went over the file received";
 }
 
 TEST_F(LinkWholeFiles, AWholeFileIsSentBackAsStored)

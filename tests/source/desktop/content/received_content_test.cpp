@@ -11,6 +11,9 @@
 #include "tests/source/device/support/recording_host.h"
 #include "tests/source/device/support/recording_target.h"
 
+#include "Tamsk/builtins/cas/cas_binding.h"
+#include "Tamsk/builtins/cas/cas_home_calls.h"
+#include "Tamsk/home/history/cas_history.h"
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context.h"
@@ -181,6 +184,41 @@ TEST_F(ReceivedContent, APathLongerThanTheFileLayerTakesIsRefusedAloud)
             EXPECT_TRUE(childNames(calc->group(c.group)).isEmpty());
         }
     }
+}
+
+// The calculator's cas.settings, as its content list brings it, is what the
+// desktop's copy of its firmware writes back when it saves (a backup, the
+// calculator preferences), not the empty history that copy started with.
+TEST_F(ReceivedContent, AReceivedCasSettingsFileSurvivesTheNextSave)
+{
+    CCalcTreeModelItem *calc = connect(kId, QStringLiteral("Ann"));
+    const QString path = folders.calculators + QStringLiteral("/Ann/cas.settings");
+    auto fileBytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // The file of a calculator with an entry and a changed setting.
+    calc->selectContext();
+    ASSERT_TRUE(CasHistoryPush(*g_system, CasHandleFromText("x+1", false), 0));
+    TCasSettings settings = GetCasSettings();
+    settings.digits = 7;
+    SetCasSettings(settings);
+    g_system->SaveAll();
+    const QByteArray calculators = fileBytes();
+    CasHistoryClear(*g_system);
+    SetCasSettings(TCasSettings{});
+    g_system->SaveAll();
+    ASSERT_NE(fileBytes(), calculators);
+    calc->context->detach();
+
+    model.storeReceivedObject(kId, 0, u"cas.settings", reinterpret_cast<const std::uint8_t *>(calculators.data()),
+                              std::size_t(calculators.size()), QString());
+    calc->selectContext();
+    EXPECT_EQ(CasHistoryCount(*g_system), 1);
+    EXPECT_EQ(GetCasSettings().digits, 7);
+    g_system->SaveAll();
+    EXPECT_EQ(fileBytes(), calculators);
+    calc->context->detach();
 }
 
 } // namespace
