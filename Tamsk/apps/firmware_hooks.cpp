@@ -30,6 +30,7 @@
 #include "Tamsk/home/keypad_hooks.h"
 #include "Tamsk/home/menus/vars_menu.h"
 #include "Tamsk/link/link_commands.h"
+#include "Tamsk/link/link_senders.h"
 #include "Tamsk/numbers/glyph_width_source.h"
 #include "Tamsk/plot/curve_vars.h"
 #include "Tamsk/plot/num_columns.h"
@@ -57,6 +58,8 @@ void InstallCasVariables()
 
     TExamHooks exam;
     exam.clearCasVariables = CasVariablesClear;
+    // The link lends the name of the computer at its other end.
+    exam.linkPeerName = LinkPeerName;
     SetExamHooks(exam);
 }
 

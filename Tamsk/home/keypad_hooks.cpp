@@ -116,5 +116,10 @@ void InstallKeypadHooks()
     SetSystemKeyHooks(keys);
 
     UiServices().showFormPage = ShowFormPage;
+    // Without a tree the entry line counts as a plain (two-dimensional) place.
+    UiServices().entryCursorContext = [] {
+        const int context = EntryContext();
+        return context == EntryContextNone ? 0 : context;
+    };
     clipboardPopup::InstallClipboardPopup();
 }

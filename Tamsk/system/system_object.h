@@ -352,6 +352,9 @@ public:
     // program around it (std::malloc); a program run from the catalog
     // starts without one.
     char16_t *lastErrorText = nullptr;
+    // Set to 1 when an evaluation ends by a user abort or an interruption
+    // (the On key, KILL, a BREAK outside any loop).
+    std::uint8_t abortFlag = 0;
     void (*deferredAction)(void *argument) = nullptr;
     void *deferredArgument = nullptr;
     char16_t *programOrder = nullptr;  // read from calc.settings, for the program scan

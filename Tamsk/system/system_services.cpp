@@ -12,10 +12,12 @@
 #include "Tamsk/system/help_topic.h"
 #include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/system/ui_string_table.h"
 #include "Tamsk/system/views.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/forms/integer_editor.h"
 #include "Tamsk/ui/popups/char_chooser.h"
+#include "Tamsk/ui/windows/event_queue.h"
 #include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstdlib>
@@ -219,12 +221,28 @@ void InstallSystemServices()
     eval.complexVarSlot = ComplexVarSlot;
     eval.setLastErrorText = KeepLastErrorText;
     eval.objectToText = ObjectText;
+    // The On key breaks a run; the host tells whether it is held.
+    eval.isKeyHeld = IsKeyHeld;
+    // The key press that broke a run reaches nobody.
+    eval.clearEventQueue = [] {
+        if (g_eventQueue)
+            g_eventQueue->Clear();
+    };
+    eval.setAbortFlag = [] {
+        if (g_system)
+            g_system->abortFlag = 1;
+    };
     SetEvalServices(eval);
     InstallProgramServices();
     InstallAppServices();
     InstallViewServices();
     InstallEntryLineServices(ui);
     ui.examActive = [] { return g_system && g_system->examState.active != 0; };
+    ui.systemTerminal = [] { return g_system ? &g_system->terminal : nullptr; };
+    ui.linkMode = [] { return g_system ? static_cast<int>(g_system->linkMode) : 0; };
+    // Language 0 in a string id is the calculator's own language field.
+    SetCurrentLanguageSource(
+        [] { return g_system ? static_cast<int>(g_system->settings.language) : int(kLanguageEnglish); });
 }
 
 void SelectSystem(CSystem *system)

@@ -22,7 +22,7 @@ struct TLoadedTables {
 };
 
 TLoadedTables g_loaded;
-int (*g_languageSource)() = nullptr;
+TLanguageSource g_languageSource = nullptr;
 
 const char16_t *NonEmpty(const char16_t *text) { return text && text[0] ? text : nullptr; }
 
@@ -69,7 +69,12 @@ bool EqualNoCase(const char16_t *a, const char16_t *b)
 
 } // namespace
 
-void SetCurrentLanguageSource(int (*source)()) { g_languageSource = source; }
+TLanguageSource SetCurrentLanguageSource(TLanguageSource source)
+{
+    const TLanguageSource previous = g_languageSource;
+    g_languageSource = source;
+    return previous;
+}
 
 int CurrentLanguage() { return g_languageSource ? g_languageSource() : kLanguageEnglish; }
 

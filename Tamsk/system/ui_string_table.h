@@ -31,7 +31,9 @@ struct TStringTable {
 };
 
 // The current system's language number (the settings image installs it).
-void SetCurrentLanguageSource(int (*source)());
+// Answers the source it replaces, so that a caller can put it back.
+using TLanguageSource = int (*)();
+TLanguageSource SetCurrentLanguageSource(TLanguageSource source);
 int CurrentLanguage();
 
 const char16_t *GetStringById(std::uint32_t idWord);

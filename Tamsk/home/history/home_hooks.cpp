@@ -2,6 +2,7 @@
 
 #include "Tamsk/home/app_library/app_library_screen.h"
 #include "Tamsk/home/help/help_viewer.h"
+#include "Tamsk/home/history/home_list.h"
 #include "Tamsk/home/history/home_views.h"
 #include "Tamsk/home/history/rpn_stack.h"
 #include "Tamsk/home/home_screen_hooks.h"
@@ -28,4 +29,12 @@ void InstallHomeHooks()
     SetupWizard::InstallSetupWizard();
     toolbox::InstallToolboxMenus();
     programs::InstallNoteAndProgramScreens();
+    // A Home history with an entry selected is still being worked in: Escape
+    // leaves that first.
+    TViewHooks views = ViewHooks();
+    views.homeListEditing = [] {
+        const HomeScreen::CHomeList *home = HomeScreen::CurrentHomeList();
+        return home && home->Selection() >= 0;
+    };
+    SetViewHooks(views);
 }

@@ -97,13 +97,15 @@ protected:
     void SetUp() override
     {
         g_language = kLanguageEnglish;
-        SetCurrentLanguageSource([] { return g_language; });
+        m_savedSource = SetCurrentLanguageSource([] { return g_language; });
     }
     void TearDown() override
     {
-        SetCurrentLanguageSource(nullptr);
+        SetCurrentLanguageSource(m_savedSource);
         SetHelpData(nullptr);
     }
+
+    TLanguageSource m_savedSource = nullptr;
 };
 
 TEST_F(HelpText, EveryTopicAndLanguageDecodesToTheTopicsFile)

@@ -38,6 +38,9 @@ const char *const kHomeNames[] = {"Home", "RPN Home", "CAS"};
 
 // A program that talks to the user, called by its name.
 constexpr const char16_t *kTalkingProgram = u"EXPORT HI()\nBEGIN\n RETURN MSGBOX(\"hi\");\nEND;";
+// One that prints to the terminal before it talks.
+constexpr const char16_t *kPrintingProgram =
+    u"EXPORT SHOUT()\nBEGIN\n PRINT(\"out\");\n RETURN MSGBOX(\"hi\");\nEND;";
 
 // What the user meets while a program waits for an answer: the first pass
 // of the waiting loop records it, saves a picture of the screen and presses
@@ -49,6 +52,7 @@ struct TAnswer {
     std::vector<int> keys;
     const char *png = nullptr;
     std::string seen;
+    bool terminalShown = false;
     bool stuck = false;
 };
 TAnswer g_answer;
@@ -79,6 +83,7 @@ protected:
         if (!IsThisRound(tag))
             return;
         g_answer.seen = FocusKind() + MessageText();
+        g_answer.terminalShown = g_system && !g_system->terminal.IsHidden();
         if (g_answer.png)
             SaveDesktopPng(g_answer.png);
         for (int key : g_answer.keys)
@@ -225,6 +230,28 @@ TEST_F(HomeEvaluationJourney, ProgramsTypedOnHomeTalkToTheUser)
         }
     EXPECT_EQ(RealOf(system->realVars['N' - 'A']), 2.0) << "CHOOSE stored the choice";
     EXPECT_EQ(RealOf(system->realVars['A' - 'A']), 7.0) << "INPUT stored the value typed";
+}
+
+// A message box put up by a program that printed is drawn on the screen the
+// terminal leaves: the terminal steps aside, keeping its text, and the box
+// has the user's keys.
+TEST_F(HomeEvaluationJourney, AMessageBoxPutsTheTerminalAside)
+{
+    AddProgram(*system, u"SHOUT", kPrintingProgram);
+    for (THome home : {kAlgebraic, kRpn}) {
+        const std::string name = kHomeNames[home];
+        Show(home);
+        system->terminal.Clear();
+        AnswerWith({kKeyEnter}, home == kAlgebraic ? "home_evaluation_terminal_message_box.png" : nullptr);
+        Run(home == kRpn ? u"SHOUT" : u"SHOUT()");
+        EXPECT_EQ(g_answer.seen, "message 'hi'") << name;
+        EXPECT_FALSE(g_answer.terminalShown) << name << ": the terminal stayed over the box";
+        EXPECT_FALSE(g_answer.stuck) << name;
+        EXPECT_EQ(Seen(), "Home, line") << name;
+        EXPECT_EQ(Newest(), u"1") << name;
+        EXPECT_EQ(std::u16string(system->terminal.Text()), u"out\n") << name;
+        CloseMessages();
+    }
 }
 
 struct TSwitchCase {

@@ -17,14 +17,16 @@ protected:
     void SetUp() override
     {
         g_language = kLanguageEnglish;
-        SetCurrentLanguageSource([] { return g_language; });
+        m_savedSource = SetCurrentLanguageSource([] { return g_language; });
         FreeLoadedStrings();
     }
     void TearDown() override
     {
         FreeLoadedStrings();
-        SetCurrentLanguageSource(nullptr);
+        SetCurrentLanguageSource(m_savedSource);
     }
+
+    TLanguageSource m_savedSource = nullptr;
 };
 
 std::u16string Text(const char16_t *t) { return t ? t : u"(null)"; }
