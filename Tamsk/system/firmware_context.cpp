@@ -42,20 +42,6 @@ void SetNoteText(TNote &note, char16_t *text, std::size_t units)
     note.changed = 0;
 }
 
-// The current view leaves as it leaves for Home, entering none: its
-// windows and the objects they hold go while the apps they belong to are
-// still there.
-void LeaveCurrentView(CSystem &system)
-{
-    const TAppViewEntry *view = system.currentView;
-    if (!view)
-        return;
-    KeepViewState(system, view);
-    if (view->leave)
-        view->leave(SystemViewEntry(SystemViewHome));
-    system.currentView = nullptr;
-}
-
 } // namespace
 
 CFirmwareContext::CFirmwareContext()
@@ -74,7 +60,11 @@ CFirmwareContext::~CFirmwareContext()
     // Its windows leave its own screen, and whatever its apps write on the
     // way out goes to its own folder.
     select();
-    LeaveCurrentView(*m_system);
+    // The current view leaves as it leaves for Home, entering none: its
+    // windows and the objects they hold go while the apps they belong to
+    // are still there.
+    m_system->LeaveView(SystemViewEntry(SystemViewHome));
+    m_system->currentView = nullptr;
     delete m_system;
     delete m_desktop;
     SelectSystem(otherSystem);

@@ -264,6 +264,8 @@ public:
     // Shows a view (null: Home); false when a nested loop refuses to close
     // the popups. A view exam mode disables gives Home and the refusal.
     bool SetView(const TAppViewEntry *entry);
+    // The current view keeps its state and leaves for next (it stays current).
+    void LeaveView(const TAppViewEntry *next);
     void GoHome();
     bool GoCAS();
     bool IsSystemView(int index) const;

@@ -150,10 +150,7 @@ bool CSystem::SetView(const TAppViewEntry *entry)
         entry = HomeView();
     }
     if (entry != currentView) {
-        if (currentView)
-            KeepViewState(*this, currentView);
-        if (currentView && currentView->leave)
-            currentView->leave(entry);
+        LeaveView(entry);
         if (CCommandLine *line = SystemCommandLine())
             line->Hide();
         currentView = entry;
@@ -165,6 +162,15 @@ bool CSystem::SetView(const TAppViewEntry *entry)
     if (terminalClosed)
         terminal.Show();
     return true;
+}
+
+void CSystem::LeaveView(const TAppViewEntry *next)
+{
+    if (!currentView)
+        return;
+    KeepViewState(*this, currentView);
+    if (currentView->leave)
+        currentView->leave(next);
 }
 
 void CSystem::GoHome()
