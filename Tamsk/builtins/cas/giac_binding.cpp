@@ -14,6 +14,7 @@
 #include "Tamsk/builtins/cas/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/giac_converter.h"
 #include "Tamsk/builtins/cas/giac_lib.h"
+#include "Tamsk/builtins/cas/giac_stack.h"
 #include "Tamsk/language/cas_handle.h"
 #include "Tamsk/language/cas_services.h"
 #include "Tamsk/language/error_objects.h"
@@ -190,8 +191,10 @@ void *CasValueOfName(const char16_t *name, bool evaluate)
             g = giac::gen(giac::identificateur(utf8));
             if (evaluate) {
                 const giac::context *ctx = CurrentGiac();
-                g = CasTimedEvaluation(
-                    [&] { return giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx); });
+                g = CasTimedEvaluation([&] {
+                    return CasStackEvaluation(
+                        [&] { return giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx); });
+                });
             }
         }
         return NewCasValue(g);
@@ -210,7 +213,8 @@ TVexaObj *EvaluateNumerically(const TVexaObj *object)
             return ErrorObject(ErrInvalidInput);
         const giac::context *ctx = CurrentGiac();
         TCasDeadline deadline;
-        const giac::gen value = CasTimedResult(giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx));
+        const giac::gen value = CasTimedResult(CasStackEvaluation(
+            [&] { return giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx); }));
         if (value.type == giac::_STRNG && value.subtype == -1)
             return ErrorObject(ErrInvalidInput);
         return CasToObject(giac::evalf(value, 1, ctx));
@@ -281,7 +285,10 @@ void *CasHandleFromText(const char *utf8, bool evaluate)
         if (!CasParseText(text, ctx, &g))
             return nullptr;
         if (evaluate)
-            g = CasTimedEvaluation([&] { return giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx); });
+            g = CasTimedEvaluation([&] {
+                return CasStackEvaluation(
+                    [&] { return giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx); });
+            });
         return NewCasValue(g);
     } catch (const std::exception &) {
         return nullptr;

@@ -36,7 +36,9 @@ private:
 };
 
 // giac's protected evaluation of a value in the calculator's mode, the
-// calculator's commands served in place of giac's own (giac_cas_commands.h).
+// calculator's commands served in place of giac's own (giac_cas_commands.h),
+// on the CAS stack: an answer nested deeper than CasValueDepthLimit is the
+// nesting error (giac_stack.h).
 giac::gen CasEvalProtected(const giac::gen &value, int level, giac::context *ctx);
 
 // A CAS error value (a string of subtype -1) of the text.

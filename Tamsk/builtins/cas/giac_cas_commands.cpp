@@ -1,6 +1,7 @@
 #include "Tamsk/builtins/cas/giac_cas_commands.h"
 
 #include "Tamsk/builtins/cas/giac_calls.h"
+#include "Tamsk/builtins/cas/giac_stack.h"
 
 #include "Tamsk/builtins/cas/giac_lexer.h"
 
@@ -23,10 +24,6 @@ std::vector<TServed> &ServedTable()
     static auto *table = new std::vector<TServed>;
     return *table;
 }
-
-// The most nodes of a value that are visited; a larger value, like one
-// deeper than CasValueDepthLimit, is not evaluated at all.
-constexpr std::size_t kWalkNodes = 1000000;
 
 const giac::unary_function_ptr *Served(const giac::unary_function_ptr &f)
 {
@@ -63,7 +60,7 @@ giac::gen ServedLeaf(const giac::gen &g, bool *changed)
 // The value with served commands in place, without recursion: a frame per
 // call or vector whose parts are being walked. A value that nothing was
 // replaced in is shared, not copied. False for a value deeper than
-// CasValueDepthLimit or larger than kWalkNodes.
+// CasValueDepthLimit or of more than CasValuePartLimit parts.
 bool Rewrite(const giac::gen &value, giac::gen *out)
 {
     struct TFrame {
@@ -85,7 +82,7 @@ bool Rewrite(const giac::gen &value, giac::gen *out)
         const giac::gen &node = *top.node;
         if (top.next < PartCount(node)) {
             const giac::gen &part = Part(node, top.next++);
-            if (++visited > kWalkNodes)
+            if (++visited > CasValuePartLimit)
                 return false;
             if (PartCount(part) > 0) {
                 if (frames.size() >= CasValueDepthLimit)
@@ -185,7 +182,7 @@ giac::gen CasEvalProtected(const giac::gen &value, int level, giac::context *ctx
     const int settingLevel = giac::eval_level(ctx);
     giac::gen answer;
     try {
-        answer = giac::protecteval(served, level, ctx);
+        answer = CasStackEvaluation([&] { return giac::protecteval(served, level, ctx); });
     } catch (...) {
         giac::eval_level(ctx) = settingLevel;
         throw;

@@ -29,12 +29,16 @@ extern const TServedCommand g_numberCommands[];
 // Text reads up to a thousand chained operators, each a call and the vector
 // of its operands.
 inline constexpr std::size_t CasValueDepthLimit = 2048;
+// The most parts of a value that a walk visits; a larger value, like one
+// deeper than CasValueDepthLimit, is not evaluated at all.
+inline constexpr std::size_t CasValuePartLimit = 1000000;
 
 // Registers the commands under their names (once).
 void RegisterServedCommands();
 // value with every call of giac's version of a served command made a call
 // of the binding's; an error (not evaluated: giac's own versions would run)
-// for a value deeper than CasValueDepthLimit or too large to walk.
+// for a value deeper than CasValueDepthLimit or of more than
+// CasValuePartLimit parts.
 giac::gen ServeCalculatorCommands(const giac::gen &value);
 
 // Whether f is one of the binding's served commands (or giac's own version

@@ -15,10 +15,22 @@
 // made of shared parts (a list substituted into itself, say) has far more
 // paths than parts: giac's walk through a list passes through the
 // program's entry of it, which is a stop point too once the budget is
-// spent.
+// spent. giac's substitution rebuilds a value node by node and applies
+// each node's function again as it goes, without looking at the
+// interruption either: a function's application is a stop point too, so
+// that no walk that evaluates as it goes outlasts the budget by more than
+// one application.
+//
+// Some of giac's work is done by the big-number library, which nothing
+// interrupts: a factorial, and the probable-prime test of a large integer
+// (which giac's primality commands and its search for the next prime use).
+// Past the size at which that work would outlast the budget by more than
+// a moment, and which no calculator answer needs, it is refused before it
+// starts, with giac's error for too many digits.
 #include "Tamsk/builtins/cas/giac_lib.h"
 
 #include "Tamsk/builtins/cas/cas_binding.h"
+#include "Tamsk/builtins/cas/cas_size_guard.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -30,6 +42,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace casbind {
@@ -37,6 +50,12 @@ namespace casbind {
 namespace {
 
 std::atomic<int> g_timeLimitMs{10000};
+
+// The largest factorial computed (a number of five and a half million
+// digits, about a second's work), and the most bits of an integer whose
+// primality is tested (about 1,800 digits, half a second's work).
+constexpr unsigned long kFactorialLimit = 1000000;
+constexpr std::size_t kPrimeTestBits = 6000;
 
 // giac lowers ctrl_c when it acts on it, and a level that catches the
 // interruption computes on: once the budget is spent the watchdog raises
@@ -133,6 +152,14 @@ bool CalledFromErrorMaker(const void *returnAddress)
 
 using TUsleep = int (*)(useconds_t);
 using TListNames = void (*)(const giac::gen &, giac::vecteur &, bool);
+using TFactorial = giac::gen (*)(unsigned long);
+using TPrimeTest = int (*)(const giac::gen &);
+
+template <typename F>
+F Library(const char *symbol)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, symbol));
+}
 
 // Whether the calling thread runs a computation that is being stopped.
 bool StopHere() { return g_stopping.load(std::memory_order_relaxed) && InsideCasBinding(); }
@@ -241,6 +268,37 @@ void lidnt(const gen &value, vecteur &names, bool withAt)
     if (casbind::StopHere() || !library)
         casbind::TCasDeadline::Stop();
     library(value, names, withAt);
+}
+
+// A function applied to its argument: a stop point once the budget is
+// spent. giac's own makes the call and nothing else; this one makes it in
+// its place, so that recursions through it take no more stack than before.
+gen unary_function_ptr::operator()(const gen &argument, const context *ctx) const
+{
+    if (casbind::StopHere())
+        casbind::TCasDeadline::Stop();
+    return (*ptr())(argument, ctx);
+}
+
+gen factorial(unsigned long n)
+{
+    static const auto library = casbind::Library<casbind::TFactorial>("_ZN4giac9factorialEm");
+    if (n > casbind::kFactorialLimit || !library)
+        throw std::runtime_error(kCasDigitsRefusal);
+    return library(n);
+}
+
+// The probable-prime test, refused past its size and a stop point once the
+// budget is spent (the search for the next prime tests one candidate after
+// another).
+int is_probab_prime_p(const gen &n)
+{
+    static const auto library = casbind::Library<casbind::TPrimeTest>("_ZN4giac17is_probab_prime_pERKNS_3genE");
+    if (casbind::StopHere())
+        casbind::TCasDeadline::Stop();
+    if (!library || (n.type == _ZINT && mpz_sizeinbase(*n._ZINTptr, 2) > casbind::kPrimeTestBits))
+        throw std::runtime_error(kCasDigitsRefusal);
+    return library(n);
 }
 
 } // namespace giac

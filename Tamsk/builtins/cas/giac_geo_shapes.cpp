@@ -2,6 +2,7 @@
 #include "Tamsk/builtins/cas/geo_cas_shapes.h"
 
 #include "Tamsk/builtins/cas/giac_lib.h"
+#include "Tamsk/builtins/cas/giac_value_walk.h"
 
 #include <cmath>
 
@@ -11,7 +12,6 @@ namespace geocas {
 
 namespace {
 
-constexpr int kDepthLimit = 64;
 // Subtype of giac's three-dimensional point vectors.
 constexpr int kPoint3d = 20;
 
@@ -66,17 +66,23 @@ public:
 
     bool complete = true;
 
-    void Value(const giac::gen &v, int depth)
+    // The shapes of a value: its geometric objects, in lists of them as
+    // deep as the binding's walks go.
+    void Value(const giac::gen &root)
     {
-        if (depth > kDepthLimit) {
+        const TValueWalkEnd end = WalkValueParts(root, 0, true, [this](const giac::gen &v, int &) {
+            if (v.type == giac::_VECT)
+                return TPartVisit::Enter;
+            Object(v);
+            return TPartVisit::Pass;
+        });
+        if (end != TValueWalkEnd::Finished)
             complete = false;
-            return;
-        }
-        if (v.type == giac::_VECT) {
-            for (const giac::gen &item : *v._VECTptr)
-                Value(item, depth + 1);
-            return;
-        }
+    }
+
+private:
+    void Object(const giac::gen &v)
+    {
         if (!v.is_symb_of_sommet(giac::at_pnt))
             return;
         const giac::gen &f = v._SYMBptr->feuille;
@@ -93,7 +99,6 @@ public:
         Geometric(g);
     }
 
-private:
     bool Take(std::size_t n)
     {
         if (n + 1 > m_budget) {
@@ -175,26 +180,27 @@ private:
     std::size_t m_budget;
 };
 
-void Walk(const giac::gen &v, int budget, int depth, TGeoCostFn cost, TGeoNameFn onName, void *user)
+// The names in a definition that a budget spent along the path reaches: a
+// command costs what cost answers (a negative cost ends the path there).
+void Walk(const giac::gen &root, int budget, TGeoCostFn cost, TGeoNameFn onName, void *user)
 {
-    if (budget < 0 || depth > kDepthLimit)
-        return;
-    if (v.type == giac::_IDNT) {
-        onName(v._IDNTptr->id_name, budget, user);
-        return;
-    }
-    if (v.type == giac::_VECT) {
-        for (const giac::gen &item : *v._VECTptr)
-            Walk(item, budget, depth + 1, cost, onName, user);
-        return;
-    }
-    if (v.type != giac::_SYMB)
-        return;
-    const giac::unary_function_ptr &f = v._SYMBptr->sommet;
-    const char *name = f == giac::at_plus ? "+" : (f == giac::at_neg ? "neg" : f.ptr()->s);
-    const int k = name ? cost(name) : -1;
-    if (k >= 0)
-        Walk(v._SYMBptr->feuille, budget - k, depth + 1, cost, onName, user);
+    WalkValueParts(root, budget, true, [&](const giac::gen &v, int &left) {
+        if (left < 0)
+            return TPartVisit::Pass;
+        if (v.type == giac::_IDNT) {
+            onName(v._IDNTptr->id_name, left, user);
+            return TPartVisit::Pass;
+        }
+        if (v.type != giac::_SYMB)
+            return TPartVisit::Enter;
+        const giac::unary_function_ptr &f = v._SYMBptr->sommet;
+        const char *name = f == giac::at_plus ? "+" : (f == giac::at_neg ? "neg" : f.ptr()->s);
+        const int k = name ? cost(name) : -1;
+        if (k < 0)
+            return TPartVisit::Pass;
+        left -= k;
+        return TPartVisit::Enter;
+    });
 }
 
 } // namespace
@@ -205,7 +211,7 @@ void WalkDefinition(const void *handle, int budget, TGeoCostFn cost, TGeoNameFn 
     try {
         const giac::gen *g = ValueOf(handle);
         if (g && cost && onName)
-            Walk(*g, budget, 0, cost, onName, user);
+            Walk(*g, budget, cost, onName, user);
     } catch (const std::exception &) {
     }
 }
@@ -218,7 +224,7 @@ bool ShapesOf(const void *handle, std::vector<TGeoShape> *out, std::size_t limit
         if (!g || !out)
             return false;
         TShapeBuilder builder(out, limit);
-        builder.Value(*g, 0);
+        builder.Value(*g);
         return builder.complete;
     } catch (const std::exception &) {
         return false;

@@ -6,6 +6,7 @@
 #include "Tamsk/builtins/cas/giac_calls.h"
 #include "Tamsk/builtins/cas/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/giac_lib.h"
+#include "Tamsk/builtins/cas/giac_value_walk.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +17,6 @@ using namespace casbind;
 namespace geocas {
 
 namespace {
-
-// Deepest value the walks below go into.
-constexpr std::size_t kWalkDepthLimit = 256;
 
 const giac::gen *ValueOf(const void *handle)
 {
@@ -182,44 +180,17 @@ std::size_t ArchiveSpan(const std::uint8_t *bytes, std::size_t size)
     return p;
 }
 
-enum class TWalkEnd { Finished, Stopped, TooDeep };
-
 // Visits the identifiers in root in reading order; visit returns false to end
-// the walk there. A list or expression deeper than kWalkDepthLimit ends the
-// walk when deep_ends_walk, and is passed over otherwise.
+// the walk there. A part deeper than the binding's walks go ends the walk
+// when deepEndsWalk, and is passed over otherwise.
 template <class TVisit>
-TWalkEnd WalkIdentifiers(const giac::gen &root, bool deep_ends_walk, TVisit visit)
+TValueWalkEnd WalkIdentifiers(const giac::gen &root, bool deepEndsWalk, TVisit visit)
 {
-    struct TStep {
-        const giac::gen *g;
-        std::size_t depth;
-    };
-    std::vector<TStep> stack{{&root, 0}};
-    while (!stack.empty()) {
-        const TStep step = stack.back();
-        stack.pop_back();
-        const giac::gen &g = *step.g;
-        if (g.type == giac::_IDNT) {
-            if (!visit(g._IDNTptr->id_name))
-                return TWalkEnd::Stopped;
-            continue;
-        }
-        if (g.type != giac::_VECT && g.type != giac::_SYMB)
-            continue;
-        if (step.depth >= kWalkDepthLimit) {
-            if (deep_ends_walk)
-                return TWalkEnd::TooDeep;
-            continue;
-        }
-        if (g.type == giac::_SYMB) {
-            stack.push_back({&g._SYMBptr->feuille, step.depth + 1});
-            continue;
-        }
-        const giac::vecteur &v = *g._VECTptr;
-        for (std::size_t i = v.size(); i-- > 0;)
-            stack.push_back({&v[i], step.depth + 1});
-    }
-    return TWalkEnd::Finished;
+    return WalkValueParts(root, 0, !deepEndsWalk, [&](const giac::gen &g, int &) {
+        if (g.type != giac::_IDNT)
+            return TPartVisit::Enter;
+        return visit(g._IDNTptr->id_name) ? TPartVisit::Pass : TPartVisit::Stop;
+    });
 }
 
 } // namespace
@@ -452,7 +423,7 @@ bool NamesIn(const void *handle, std::vector<std::string> *out, std::size_t limi
                    return false;
                out->push_back(id);
                return true;
-           }) == TWalkEnd::Finished;
+           }) == TValueWalkEnd::Finished;
 }
 
 bool Mentions(const void *handle, const std::string &name)
@@ -461,7 +432,7 @@ bool Mentions(const void *handle, const std::string &name)
     const giac::gen *root = ValueOf(handle);
     if (!root)
         return false;
-    return WalkIdentifiers(*root, false, [&](const char *id) { return name != id; }) == TWalkEnd::Stopped;
+    return WalkIdentifiers(*root, false, [&](const char *id) { return name != id; }) == TValueWalkEnd::Stopped;
 }
 
 void *SetLocusHistory(const std::vector<const void *> &definitions, const std::vector<std::string> &names)

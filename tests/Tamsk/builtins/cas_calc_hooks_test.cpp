@@ -19,6 +19,7 @@
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/entry_evaluation.h"
 #include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/firmware_hooks.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/windows/desktop.h"
@@ -138,7 +139,10 @@ protected:
     void TearDown() override
     {
         m_context.reset();
+        // The apps as the firmware installs them at load, for the tests
+        // after.
         ResetAppTable();
+        InstallFirmwareApps();
         if (g_xmin)
             ReleaseObjectRef(g_xmin);
         g_xmin = nullptr;

@@ -8,8 +8,9 @@
 // and its name) and the CAS state: what the calculator owns (indexing,
 // variables, settings) and what giac shares between calculators (its thread
 // count, plot range and warnings), and that a second calculator answers as
-// before. Archives of deep values in the calculator's files run the
-// binding's versions of the commands it serves, never giac's own.
+// before. Archives of deep values in the calculator's files (a list, the
+// CAS history and settings, a Geometry construction) run the binding's
+// versions of the commands it serves, never giac's own.
 #include "Tamsk/apps/function/function_app.h"
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_data.h"
@@ -34,9 +35,11 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
+#include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_services.h"
 #include "Tamsk/ui/windows/event_queue.h"
+#include "tests/Tamsk/builtins/deep_cas_archives.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/utf16_text.h"
@@ -751,15 +754,6 @@ namespace {
 
 // ---- deep archives in the calculator's files ----
 
-// The archive of inner (an archived call) inside depth calls of abs.
-std::string NestedArchive(int depth, const std::string &inner)
-{
-    std::string out = "VXCAS 1\n";
-    for (int i = 0; i < depth; ++i)
-        out += "y-1, " + Counted("abs");
-    return out + inner;
-}
-
 class CasArchiveFiles : public CasConfinementBase {
 protected:
     void SetUp() override { Start(EntryHome); }
@@ -794,36 +788,52 @@ protected:
                   0);
         system->LoadMatrixAndListVars(false);
     }
+
+    // The Geometry app file H4Deep, found by a calculator started as the
+    // desktop starts one on the same folder, and opened as the user opens
+    // it: its construction as shown; *boxes the texts of the message boxes
+    // it brought up.
+    deep_archives::TDeepConstruction OpenGeometryFile(const std::vector<std::uint8_t> &file, std::string *boxes)
+    {
+        EXPECT_FALSE(file.empty());
+        EXPECT_EQ(WriteCalcFile(FileKindApp, u"H4Deep", file.data(), static_cast<std::int32_t>(file.size()), nullptr,
+                                nullptr),
+                  0);
+        CDesktop *const desktop = g_desktop;
+        deep_archives::TDeepConstruction shown;
+        {
+            CFirmwareContext calculator;
+            calculator.select();
+            std::snprintf(calculator.System()->folderName, sizeof calculator.System()->folderName, "%s",
+                          system->folderName);
+            calculator.System()->Start(false);
+            CApp *app = calculator.findApp(u"H4Deep");
+            EXPECT_NE(app, nullptr);
+            if (app) {
+                calculator.System()->StartApp(app, true);
+                *boxes = CloseMessages();
+                if (geometry::TGeoAppData *data = geometry::GeoDataOf(app))
+                    shown = deep_archives::ShownConstruction(*data);
+                calculator.System()->GoHome();
+            }
+        }
+        g_desktop = desktop;
+        SelectSystem(system.get());
+        return shown;
+    }
 };
 
 // The served commands giac's own versions of which must not run, each
-// archived as a call inside 250 calls of abs, and at the deepest an archive
-// holds: the binding's isprime answers a 2,000-bit prime by a
-// probable-prime test (giac's own ends the process), its MSGBOX and INPUT
-// answer 0 at once. Nested deeper than archives may hold, the value does
-// not read.
+// archived as a call inside calls of abs (deep_cas_archives.h), in every
+// file that holds CAS values.
 TEST_F(CasArchiveFiles, DeepCallsRunTheBindingsCommands)
 {
-    void *prime = CasHandleFromText("nextprime(2^2000)", true);
-    const std::string digits = CasValueTree(prime);
-    CasHooks().release(prime);
-    ASSERT_GT(digits.size(), 600u);
-    const struct {
-        const char *name;
-        std::string call;
-        int depth;
-        const char *answer;  // null: refused
-    } cases[] = {
-        {"isprime", "y-1, " + Counted("isprime") + "i" + digits + ";", 250, "1"},
-        {"MSGBOX", "y-1, " + Counted("MSGBOX") + "s" + Counted("h4box"), 250, "0"},
-        {"INPUT", "y-1, " + Counted("INPUT") + "n" + Counted("h4in"), 250, "0"},
-        {"INPUT deepest", "y-1, " + Counted("INPUT") + "n" + Counted("h4in"), 2000, "0"},
-        {"isprime too deep", "y-1, " + Counted("isprime") + "i" + digits + ";", 2100, nullptr},
-    };
+    const std::vector<deep_archives::TDeepCall> calls = deep_archives::DeepCalls();
+    ASSERT_EQ(calls.size(), 5u) << "the prime has its 2,000 bits";
     const TCasSettings settings = GetCasSettings();
-    for (const auto &c : cases) {
+    for (const deep_archives::TDeepCall &c : calls) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.depth) + " deep");
-        const std::string archive = NestedArchive(c.depth, c.call);
+        const std::string archive = deep_archives::NestedArchive(c.depth, c.call);
 
         // A list variable's file, whose value the CAS view evaluates.
         WriteListFile(archive);
@@ -863,6 +873,14 @@ TEST_F(CasArchiveFiles, DeepCallsRunTheBindingsCommands)
         EXPECT_EQ(now.digits, settings.digits) << "the settings took a call";
         EXPECT_EQ(now.withSqrt, settings.withSqrt) << "the settings took a call";
         EXPECT_EQ(CloseMessages(), "") << "a box was shown";
+
+        // A Geometry construction saved as an app of its own, its other
+        // objects around the deep ones: they stay, and GA is found however
+        // deep a definition read mentions it.
+        std::string boxes;
+        EXPECT_EQ(OpenGeometryFile(deep_archives::DeepGeometryFile(c), &boxes),
+                  deep_archives::ExpectedConstruction(c));
+        EXPECT_EQ(boxes, "") << "a box was shown";
     }
 }
 

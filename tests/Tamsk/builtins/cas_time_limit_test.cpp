@@ -92,6 +92,10 @@ TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
         // path through its shared parts, without looking at the
         // interruption.
         u"CAS(\"((k->subst(k,y=k))@@16)([y,y])\")",
+        // A value substituted into itself, a function at every level:
+        // giac's substitution applies each level's function again as it
+        // rebuilds the value, without looking at the interruption.
+        u"CAS(\"((k->subst(k,y=k))@@16)(sin(y))\")",
     };
     for (const char16_t *text : cases) {
         const long long ms = Timed([&] { CheckTable({{text, kTimeout}}); });
@@ -192,9 +196,10 @@ TEST_F(CasTimeLimits, ComputationsLeftToPariAnswerAndLeaveSignalsAlone)
 
 namespace {
 
-// Precision and nesting that no calculator answer needs are refused before
-// giac starts: within an ample limit the refusal itself answers, where the
-// computations would answer after minutes or end the program.
+// Precision, nesting and big-number work that no calculator answer needs
+// are refused before giac starts: within an ample limit the refusal itself
+// answers, where the computations would answer after minutes or end the
+// program.
 TEST_F(CasTimeLimits, SizesNoAnswerNeedsAreRefusedBeforeGiacStarts)
 {
     const char *const tooManyDigits = "\"Too many digits\"";
@@ -218,6 +223,15 @@ TEST_F(CasTimeLimits, SizesNoAnswerNeedsAreRefusedBeforeGiacStarts)
         {u"CAS(\"size(poly2symb(seq(1,k,1,1001),y))\")", tooDeep},
         {u"CAS(\"degree(poly2symb(seq(1,k,1,1000),y),y)\")", "999"},
         {u"CAS(\"r2e([1,-2,1],y)\")", "(y-2)*y+1"},
+        // Factorials and probable-prime tests, which the big-number library
+        // computes without looking at the interruption. By Wilson's theorem
+        // (p-1)! is -1 modulo a prime p.
+        {u"CAS(\"factorial(10^7)\")", tooManyDigits},
+        {u"CAS(\"(10^6+1)!\")", tooManyDigits},
+        {u"CAS(\"irem(factorial(999982),999983)\")", "999982"},
+        {u"CAS(\"isprime(2^21701-1)\")", tooManyDigits},
+        {u"CAS(\"nextprime(10^5000)\")", tooManyDigits},
+        {u"CAS(\"isprime(2^4423-1)\")", "1"},
     };
     SetCasTimeLimit(kAmpleLimitMs);
     for (const auto &c : cases) {

@@ -8,6 +8,9 @@ using namespace geometry;
 
 TEST_F(GeometryPlotTest, ValuesBecomePrimitivesOfTheirKind)
 {
+    // A point inside lists nested ninety deep, nearly as deep as text may
+    // nest: drawn like any value the binding walks.
+    const std::string deepList = std::string(90, '[') + "point(1,2)" + std::string(90, ']');
     const struct {
         const char *definition;
         int kind;
@@ -23,6 +26,7 @@ TEST_F(GeometryPlotTest, ValuesBecomePrimitivesOfTheirKind)
         {"circle(point(0,0),1,0,2*pi)", GeoPrimitiveCircle, 0, 1},
         {"triangle(point(0,0),point(4,0),point(0,3))", GeoPrimitivePolyline, 0, 1},
         {"point(undef,1)", 0, 0, 0},
+        {deepList.c_str(), GeoPrimitivePoint, 0, 1},
     };
     for (const auto &c : cases) {
         const int i = AddShown(c.definition);
