@@ -1,6 +1,7 @@
 // The state records of views: the default one (which view it is), the
 // catalogs' and menus' one (which row of the focused list was selected and
-// the menu position) and the expression lists' one. Records are
+// the menu position), the expression lists' one, and the input blocks of
+// forms, numeric views and column editors (view_input_state.h). Records are
 // little-endian byte blocks (std::malloc) that the caller frees. The system
 // keeps the record of every view it leaves until the view shows again.
 #include "Tamsk/system/views.h"
@@ -13,9 +14,11 @@
 #include "Tamsk/ui/lists/expression_list.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/view_input_state.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,53 @@ TViewStates::TRecord *FindRecord(const CSystem &system, const TAppViewEntry *ent
             return &record;
     return nullptr;
 }
+
+using TInputCapture = bool (*)(const std::int32_t *viewWords, std::uint32_t &length, TViewInputState *&block);
+
+// The input block a capture takes of the focused view as the record; null,
+// and the default record given instead, when the focus shows none of the
+// views a block keeps (or memory ran out).
+TViewInputState *CaptureInputRecord(const TAppViewEntry *entry, TInputCapture capture, std::uint32_t *length,
+                                    void **data)
+{
+    const std::int32_t words[2] = {entry ? entry->app : -1, entry ? entry->view : 0};
+    std::uint32_t size = 0;
+    TViewInputState *block = nullptr;
+    if (capture(words, size, block) && block && block->kind != kViewInputNone) {
+        *length = size;
+        *data = block;
+        return block;
+    }
+    std::free(block);
+    DefaultViewEvent(entry, length, data);
+    return nullptr;
+}
+
+// A record handed to a setter, copied into memory of its own so that the
+// block's fields are read where they are aligned. Block() is null for a
+// record that is no input block (the default record, a damaged one).
+class TInputRecord {
+public:
+    TInputRecord(const void *data, std::uint32_t length) : m_length(length)
+    {
+        if (data && length >= sizeof(TViewInputState) && (m_memory = std::malloc(length)))
+            std::memcpy(m_memory, data, length);
+    }
+    ~TInputRecord() { std::free(m_memory); }
+    TInputRecord(const TInputRecord &) = delete;
+    TInputRecord &operator=(const TInputRecord &) = delete;
+
+    const TViewInputState *Block() const
+    {
+        const auto *block = static_cast<const TViewInputState *>(m_memory);
+        return IsViewInputBlock(block, m_length) ? block : nullptr;
+    }
+    std::uint32_t Length() const { return m_length; }
+
+private:
+    void *m_memory = nullptr;
+    std::uint32_t m_length;
+};
 
 } // namespace
 
@@ -239,4 +289,64 @@ void MenuViewSetState(const TAppViewEntry *, std::uint32_t length, const void *d
         list->SetSelection(static_cast<int>(row));
     if (g_system)
         g_system->menuPosition = menuPosition;
+}
+
+void FormViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data)
+{
+    CaptureInputRecord(entry, CaptureFormInputState, length, data);
+}
+
+void FormViewSetState(const TAppViewEntry *, std::uint32_t length, const void *data)
+{
+    const TInputRecord record(data, length);
+    if (const TViewInputState *block = record.Block())
+        ApplyFormInputState(block, record.Length());
+}
+
+void EditorViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data)
+{
+    CaptureInputRecord(entry, CaptureEditorState, length, data);
+}
+
+void EditorViewSetState(const TAppViewEntry *, std::uint32_t length, const void *data)
+{
+    const TInputRecord record(data, length);
+    const TViewInputState *block = record.Block();
+    if (!block)
+        return;
+    bool editing = false;
+    Cwindow *editor = InputStateView(editing);
+    ApplyEditorState(editor, block, record.Length(), nullptr);
+}
+
+void CaptureViewState(const TAppViewEntry *entry, std::uint32_t *length, void **data, bool rebuild, bool reopen)
+{
+    if (ViewHooks().closeHelp)
+        ViewHooks().closeHelp();
+    TViewInputState *block = CaptureInputRecord(entry, CaptureEditorState, length, data);
+    if (!block)
+        return;
+    block->rebuild = rebuild && block->kind == kViewInputNumView ? 1 : 0;
+    block->reopen = reopen && block->kind == kViewInputForm ? 1 : 0;
+}
+
+void RestoreViewState(const TAppViewEntry *, std::uint32_t length, const void *data, void (*rebuild)(),
+                      void (*reopen)())
+{
+    const TInputRecord record(data, length);
+    const TViewInputState *block = record.Block();
+    if (!block)
+        return;
+    const bool form = block->kind == kViewInputForm;
+    // A form of the column editor's is opened again by the editor; any
+    // other form is the one the view has just opened.
+    if (form && block->reopener == kReopenNone) {
+        ApplyFormInputState(block, record.Length());
+    } else {
+        bool editing = false;
+        Cwindow *view = InputStateView(editing);
+        ApplyEditorState(view, block, record.Length(), block->rebuild ? rebuild : nullptr);
+    }
+    if (form && block->reopen && reopen)
+        reopen();
 }

@@ -75,6 +75,30 @@ void UseDefaultStateGetters(TAppViewEntry *views, int count);
 void ListViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data);
 void ListViewSetState(const TAppViewEntry *entry, std::uint32_t length, const void *data);
 
+// Views that show an input form (the setup forms, the settings): the
+// focused form's page, field and an open entry-line edit with its text; the
+// setter puts them back on the form the view has just opened. Without a
+// focused form, as DefaultViewEvent.
+void FormViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data);
+void FormViewSetState(const TAppViewEntry *entry, std::uint32_t length, const void *data);
+
+// The statistics apps' Numeric views: the column editor's cursor, layout
+// and edit, or the Sort or Make form it has open (view_input_state.h);
+// without either, as DefaultViewEvent. The setter applies the block to the
+// focused column editor.
+void EditorViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data);
+void EditorViewSetState(const TAppViewEntry *entry, std::uint32_t length, const void *data);
+
+// Views that show a numeric view or an input form: after closing the help,
+// the focused numeric view's or form's state with an open entry-line edit
+// (view_input_state.h); without either, as DefaultViewEvent. rebuild asks
+// the restore to call its rebuild action before a numeric view's state goes
+// back, reopen to call its reopen action after a form's. The restore applies
+// the block to the focused view; either action may be null.
+void CaptureViewState(const TAppViewEntry *entry, std::uint32_t *length, void **data, bool rebuild, bool reopen);
+void RestoreViewState(const TAppViewEntry *entry, std::uint32_t length, const void *data, void (*rebuild)(),
+                      void (*reopen)());
+
 // The records of the views left. SetView keeps the record of the view it
 // leaves (its state getter's) and hands it to the view's state setter when
 // the view shows again; an app's views keep one record per app instance.

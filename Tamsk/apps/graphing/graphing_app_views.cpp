@@ -14,8 +14,10 @@
 #include "Tamsk/ui/tables/num_view.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/state_serializer.h"
+#include "Tamsk/ui/windows/view_input_state.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace graphing {
@@ -111,6 +113,47 @@ void UsePlotViewState(TAppViewEntry &view)
 {
     view.getState = PlotViewGetState;
     view.setState = PlotViewSetState;
+}
+
+bool SameReal(const TBcdReal &a, const TBcdReal &b)
+{
+    return a.kind == b.kind && a.exponent == b.exponent && a.mantissa == b.mantissa;
+}
+
+// Whether a table kept in a Numeric view's block starts where the view just
+// opened starts: same start, step, zoom factor and mode.
+bool SameTable(const TNumViewInputPart &kept, const TNumViewRange &range)
+{
+    return kept.mode == range.mode && SameReal(kept.start, range.start) && SameReal(kept.step, range.step) &&
+           SameReal(kept.zoomFactor, range.zoomFactor);
+}
+
+// The Numeric view's record: the table's cursor and an open edit, or the
+// state of the form that is the view of some apps.
+void NumericViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data)
+{
+    CaptureViewState(entry, length, data, false, false);
+}
+
+// The view just opened takes its record back while its table is the one it
+// left: a table changed meanwhile (Num Setup, a variable such as NumStart)
+// opens anew, as the Plot views do for another window.
+void NumericViewSetState(const TAppViewEntry *entry, std::uint32_t length, const void *data)
+{
+    const auto *view = dynamic_cast<const ABCNumView *>(CurrentNumericWindow());
+    if (view && view->range && data && length >= sizeof(TViewInputState)) {
+        TViewInputState kept;
+        std::memcpy(static_cast<void *>(&kept), data, sizeof kept);
+        if (kept.kind == kViewInputNumView && !SameTable(kept.num, *view->range))
+            return;
+    }
+    RestoreViewState(entry, length, data, nullptr, nullptr);
+}
+
+void UseFormViewState(TAppViewEntry &view)
+{
+    view.getState = FormViewGetState;
+    view.setState = FormViewSetState;
 }
 
 } // namespace
@@ -209,11 +252,16 @@ void InstallGraphingViews(TAppViewEntry *views, const TGraphingViews &table)
     }
     views[2].enter = table.enterNumeric;
     views[2].leave = table.leaveNumeric;
+    views[2].getState = NumericViewGetState;
+    views[2].setState = NumericViewSetState;
     appframe::UseSymbSetupView(views[3]);
     views[4].enter = table.enterPlotSetup;
     views[4].leave = LeaveFormView;
+    UseFormViewState(views[4]);
     views[5].enter = table.enterNumSetup;
     views[5].leave = table.enterNumSetup ? LeaveFormView : nullptr;
+    if (table.enterNumSetup)
+        UseFormViewState(views[5]);
     for (int i = 0; i < 4 && table.presets[i]; ++i)
         views[table.presetView + i].enter = table.presets[i];
     UseDefaultStateGetters(views, table.viewCount);

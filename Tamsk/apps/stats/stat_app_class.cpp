@@ -1,6 +1,7 @@
 #include "Tamsk/apps/stats/stat_app_class.h"
 
 #include "Tamsk/apps/app_frame.h"
+#include "Tamsk/system/views.h"
 
 void InstallStatAppClass(const TStatAppTable &table, const TStatStateHooks &state, TStatAppStorage &storage)
 {
@@ -8,6 +9,12 @@ void InstallStatAppClass(const TStatAppTable &table, const TStatStateHooks &stat
     appframe::NameViews(storage.views, table.viewNames, table.viewHelp);
     table.installViews(storage.views);
     appframe::UseSymbSetupView(storage.views[3]);
+    // The column editor (with its Sort or Make form) and the Plot Setup form
+    // come back as they were left, an edit under way included.
+    storage.views[2].getState = EditorViewGetState;
+    storage.views[2].setState = EditorViewSetState;
+    storage.views[4].getState = FormViewGetState;
+    storage.views[4].setState = FormViewSetState;
     table.fillGroups(storage);
     storage.variableGroups[4] = AppModesGroup();
     c.start = appframe::StartOnView<2>;

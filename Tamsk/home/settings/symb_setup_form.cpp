@@ -7,6 +7,7 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/system/views.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/windows/desktop.h"
 
@@ -157,6 +158,8 @@ TAppViewEntry AppSymbSetupView()
     TAppViewEntry entry;
     entry.enter = EnterView;
     entry.leave = LeaveFormView;
+    entry.getState = FormViewGetState;
+    entry.setState = FormViewSetState;
     entry.view = 3;
     entry.nameId = kStringTitle;
     entry.helpId = kHelpTopic;

@@ -1,6 +1,7 @@
 // The borrowed entry-line edit the numeric views and the column editor share:
-// its key hook, its soft menu (Cancel, OK) and its opening. TEditor has
-// AcceptEdit() and CancelEdit(); Focused returns the focused TEditor or null.
+// its key hook, its soft menu (Cancel, OK), its opening and its end with the
+// editor. TEditor has AcceptEdit() and CancelEdit(); Focused returns the
+// focused TEditor or null.
 #pragma once
 
 #include "Tamsk/ui/entry_line/entry_line.h"
@@ -58,6 +59,19 @@ template <class TEditor, TEditor *(*Focused)()> const TMenuDef &EntryEditMenu()
                                   0,
                                   nullptr};
     return menu;
+}
+
+// Ends an edit that still borrows the entry line for owner, from the owner's
+// destructor: a view deleted while its edit is open (a switch of view made
+// by other than its keys) leaves the line empty, as closing the edit does.
+inline void EndEntryEditOf(Cwindow *owner)
+{
+    CCommandLine *line = SystemCommandLine();
+    if (!line || line->previousFocus != owner)
+        return;
+    if (!line->IsHidden())
+        CloseCommandLineEdit(owner);
+    line->previousFocus = nullptr;
 }
 
 // Lends the entry line to the focused TEditor with firstText typed into it;

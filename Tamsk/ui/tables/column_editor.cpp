@@ -5,6 +5,7 @@
 #include "Tamsk/language/text_builder.h"
 #include "Tamsk/numbers/format_real.h"
 #include "Tamsk/numbers/print_data.h"
+#include "Tamsk/ui/entry_line/entry_edit.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -121,6 +122,7 @@ CStatEditor::CStatEditor(TStatColumns *columns, int count, int visible)
 CStatEditor::~CStatEditor()
 {
     ForgetStatEditorForms(this);
+    EndEntryEditOf(this);
     if (g_desktop)
         g_desktop->ForgetWindow(this);
     delete record;

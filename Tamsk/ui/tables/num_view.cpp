@@ -6,6 +6,7 @@
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/entry_line/entry_edit.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -60,6 +61,7 @@ ABCNumView::ABCNumView(const TLayout &layout, TNumViewRange *model, const char16
 
 ABCNumView::~ABCNumView()
 {
+    EndEntryEditOf(this);
     if (flags & kEntryFontFollows)
         if (CCommandLine *line = SystemCommandLine())
             line->SetSizeMode(EntrySizeModeOfFont(SystemTextSize()));

@@ -131,8 +131,10 @@ void ABCNumView::ApplyState(const TViewInputState &record, const std::uint32_t *
                                   &part.topValue})
         if (!PlausibleReal(*value))
             return;
+    // The view may show fewer columns than the one the block was taken of.
     if (part.selectedRow < 0 || part.selectedRow >= kRowLimit || std::abs(part.firstRow) >= kRowLimit ||
-        part.selectedColumn < 1 - nX || part.columnCount < 1 || part.columnCount > 4 || part.firstColumn < 0 ||
+        part.selectedColumn < 1 - nX || part.selectedColumn > std::max(0, GetFunctionColumnCount()) ||
+        part.columnCount < 1 || part.columnCount > 4 || part.firstColumn < 0 ||
         (part.mode != kNumModeComputed && part.mode != kNumModeList))
         return;
     selectedRow = part.selectedRow;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 namespace {
 
@@ -170,6 +171,7 @@ bool CaptureEditorState(const std::int32_t *viewWords, std::uint32_t &length, TV
     } else if (auto *numeric = dynamic_cast<ABCNumView *>(view)) {
         block->kind = kViewInputNumView;
         block->isNumView = 1;
+        block->numViewClass = typeid(*numeric).hash_code();
         numeric->CaptureState(*block, kNumViewStateFlags);
     }
     return true;
@@ -185,7 +187,7 @@ void ApplyEditorState(Cwindow *view, const TViewInputState *block, std::uint32_t
             rebuilder();
         bool editing = false;
         auto *numeric = dynamic_cast<ABCNumView *>(InputStateView(editing));
-        if (!numeric)
+        if (!numeric || typeid(*numeric).hash_code() != block->numViewClass)
             return;
         numeric->ApplyState(*block, kNumViewStateFlags);
         break;

@@ -55,7 +55,13 @@ struct TViewInputState {
     std::int32_t formIndex = 0, formKind = 0;
     std::int32_t dropDownSelection = -1;   // the form-only variant (not applied)
     std::uint8_t editing = 0, isForm = 0, isNumView = 0;
+    // Set by the view-state getter that made the block: its setter rebuilds
+    // the numeric view first, or runs its reopen action after a form's state.
+    std::uint8_t rebuild = 0, reopen = 0;
     TNumViewInputPart num;
+    // The class of the numeric view the block was taken of: a block applies
+    // only to a view of that class (another table kind reads other fields).
+    std::uint64_t numViewClass = 0;
     std::int32_t reopener = kReopenNone;
     std::uint32_t editorFlags = 0;
 
