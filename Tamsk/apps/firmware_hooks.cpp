@@ -6,7 +6,9 @@
 #include "Tamsk/apps/finance/finance_app.h"
 #include "Tamsk/apps/function/function_app.h"
 #include "Tamsk/apps/geometry/geo_app.h"
+#include "Tamsk/apps/function/function_vars.h"
 #include "Tamsk/apps/implicit/implicit_app.h"
+#include "Tamsk/apps/implicit/implicit_vars.h"
 #include "Tamsk/apps/inference/inference_app.h"
 #include "Tamsk/apps/linex/linex_app.h"
 #include "Tamsk/apps/linsolve/linsolve_app.h"
@@ -26,6 +28,7 @@
 #include "Tamsk/builtins/program_debugger.h"
 #include "Tamsk/eqw/eqw_entry_line_tree.h"
 #include "Tamsk/eqw/eqw_list_hooks.h"
+#include "Tamsk/language/interpreter.h"
 #include "Tamsk/home/history/home_hooks.h"
 #include "Tamsk/home/keypad_hooks.h"
 #include "Tamsk/home/menus/vars_menu.h"
@@ -81,6 +84,9 @@ void InstallAll()
     InstallKeypadHooks();
     InstallCasVariables();
     InstallFirmwareApps();
+    // F1 .. F0 and V1 .. V0 named without arguments inside a command's
+    // expression (MAKELIST(F1,X,1,3)) stand for their definitions.
+    SetAppFunctionHandlers(functionapp::GetFunctionVar, implicitapp::GetRelationVar);
 }
 
 } // namespace

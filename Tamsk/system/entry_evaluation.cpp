@@ -59,8 +59,10 @@ TVexaObj *Evaluate(TVexaObj *obj) { return EvalObjectWith(obj, EvalFlagNoInterac
 } // namespace
 
 void SetEntryLineHooks(const TEntryLineHooks &hooks) { g_entryLine = hooks; }
+const TEntryLineHooks &EntryLineHooks() { return g_entryLine; }
 
 void SetCasParseHooks(const TCasParseHooks &hooks) { g_casParse = hooks; }
+const TCasParseHooks &CasParseHooks() { return g_casParse; }
 
 int CasParseErrorIndex(const char16_t *text, void **value)
 {

@@ -20,6 +20,7 @@ struct TEntryLineHooks {
     char16_t *(*takeText)() = nullptr;
 };
 void SetEntryLineHooks(const TEntryLineHooks &hooks);
+const TEntryLineHooks &EntryLineHooks();
 
 struct TCasParseHooks {
     // Parses UTF-8 text in a CAS context into *value; false on an error,
@@ -27,6 +28,7 @@ struct TCasParseHooks {
     bool (*parse)(void *context, const char *utf8, void **value, int *errorByte, const char **errorToken) = nullptr;
 };
 void SetCasParseHooks(const TCasParseHooks &hooks);
+const TCasParseHooks &CasParseHooks();
 
 // -1 when the text parses as a CAS expression in the current system's
 // context (a syntax error when there is no CAS), else the error's position.

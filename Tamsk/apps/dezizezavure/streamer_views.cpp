@@ -11,6 +11,7 @@
 #include "Tamsk/native/host_streamer.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
+#include "Tamsk/system/event_loop.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -715,4 +716,6 @@ void InstallStreamerViews(TAppViewEntry *views)
     g_streamerHooks.destroyPlot = DestroyPlot;
     g_streamerHooks.experimentFinished = ExperimentFinished;
     g_streamerHooks.traceModeFallback = TraceFallback;
+    // Each tick begins by stopping the busy indicator.
+    g_streamerHooks.stopBusy = StopBusyIndicator;
 }

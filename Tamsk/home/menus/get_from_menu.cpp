@@ -144,6 +144,7 @@ int GetFromChoice(CChoose2 *box, int code, std::intptr_t argument)
 } // namespace
 
 void SetPollHooks(const TPollHooks &hooks) { g_pollHooks = hooks; }
+const TPollHooks &PollHooks() { return g_pollHooks; }
 
 void SetWindowEntries(Cwindow *window, const TWindowEntries &entries) { g_windows[window] = entries; }
 void ForgetWindowEntries(Cwindow *window) { g_windows.erase(window); }

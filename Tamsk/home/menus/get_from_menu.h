@@ -20,6 +20,7 @@ struct TPollHooks {
     void (*showPoll)() = nullptr;
 };
 void SetPollHooks(const TPollHooks &hooks);
+const TPollHooks &PollHooks();
 
 // What a window adds to the menu: where it opens (x, y), its entries, and
 // the callback that gets the chosen entry's index among all rows, and

@@ -617,6 +617,7 @@ std::uint32_t KindSize(int kind)
 }
 
 void SetCatalogHooks(const TCatalogHooks &hooks) { g_catalogHooks = hooks; }
+const TCatalogHooks &CatalogHooks() { return g_catalogHooks; }
 
 void SetClearObserver(void (*observer)(int kind)) { g_observer = observer; }
 

@@ -62,6 +62,7 @@ struct TCatalogHooks {
     void (*openNotes)() = nullptr;
 };
 void SetCatalogHooks(const TCatalogHooks &hooks);
+const TCatalogHooks &CatalogHooks();
 
 // The variable screens (User Variables, CAS Vars): their box and rows.
 CChoose2 *OpenVariableScreen(int kind);

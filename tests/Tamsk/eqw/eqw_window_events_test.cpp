@@ -265,12 +265,14 @@ TEST_F(EqwWindowEvents, ShiftedMinusTypesTheChosenIntegerAndCopyTakesTheSelectio
     const std::u16string expected = u"x+" + std::u16string(printed);
     std::free(printed);
     EXPECT_EQ(expected.substr(0, 5), u"x+#1A");
+    const auto popup = UiServices().openIntegerEditor;
     UiServices().openIntegerEditor = ChooseAnInteger;
     Key(96);
     UiServices().openIntegerEditor = nullptr;
     EXPECT_EQ(TextOf(*editor.tree), expected);
     // Without the popup the key is still taken.
     Key(96);
+    UiServices().openIntegerEditor = popup;
     EXPECT_EQ(TextOf(*editor.tree), expected);
     TTextBuffer all;
     ASSERT_TRUE(editor.Copy(all));

@@ -31,6 +31,7 @@ protected:
         MenusTest::SetUp();
         g_casNames.clear();
         g_cleared.clear();
+        m_savedCasVariables = varsMenu::CasVariableHooks();
         varsMenu::TCasVariableHooks hooks;
         hooks.names = [](bool programsOnly) { return programsOnly ? std::vector<std::u16string>{} : g_casNames; };
         hooks.purge = [](const std::u16string &name) { std::erase(g_casNames, name); };
@@ -42,7 +43,7 @@ protected:
     {
         Close();
         SetClearObserver(nullptr);
-        varsMenu::SetCasVariableHooks({});
+        varsMenu::SetCasVariableHooks(m_savedCasVariables);
         MenusTest::TearDown();
     }
     std::u16string Labels()
@@ -59,6 +60,10 @@ protected:
         std::free(text);
         return out;
     }
+
+private:
+    // The started program's own CAS variables, back after the test.
+    varsMenu::TCasVariableHooks m_savedCasVariables;
 };
 
 TEST_F(Memory, TheRowsGrowWithUserAndCasVariables)

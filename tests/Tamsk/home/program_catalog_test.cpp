@@ -49,6 +49,7 @@ protected:
     {
         CatalogTest::SetUp();
         g_cas.clear();
+        m_savedCasVariables = varsMenu::CasVariableHooks();
         varsMenu::TCasVariableHooks hooks;
         hooks.names = [](bool) {
             std::vector<std::u16string> names;
@@ -71,7 +72,7 @@ protected:
         programs::SetCasProgramParser(FakeCasParse);
         CloseForms();
         system->SetView(nullptr);
-        varsMenu::SetCasVariableHooks({});
+        varsMenu::SetCasVariableHooks(m_savedCasVariables);
         programs::SetCasProgramParser(nullptr);
         CatalogTest::TearDown();
     }
@@ -128,6 +129,10 @@ protected:
         ASSERT_NE(programs::ProgramEditor(), nullptr);
     }
     std::u16string AppName() { return system->currentApp ? system->currentApp->GetName() : u""; }
+
+private:
+    // The started program's own CAS variables, back after the test.
+    varsMenu::TCasVariableHooks m_savedCasVariables;
 };
 
 TEST_F(ProgramCatalog, ListsTheAppProgramThenUserProgramsThenCasFunctions)

@@ -44,6 +44,7 @@ protected:
     {
         MenusTest::SetUp();
         TFakeCas::names = {};
+        m_savedCasVariables = varsMenu::CasVariableHooks();
         varsMenu::TCasVariableHooks hooks;
         hooks.names = TFakeCas::Names;
         hooks.valueText = TFakeCas::Value;
@@ -52,7 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        varsMenu::SetCasVariableHooks({});
+        varsMenu::SetCasVariableHooks(m_savedCasVariables);
         MenusTest::TearDown();
     }
     CApp *OtherApp(const char16_t *name)
@@ -62,6 +63,10 @@ protected:
                 return system->apps[a];
         return nullptr;
     }
+
+private:
+    // The started program's own CAS variables, back after the test.
+    varsMenu::TCasVariableHooks m_savedCasVariables;
 };
 
 TEST(VarsPrefix, SpacesOfAnAppNameBecomeUnderscores)

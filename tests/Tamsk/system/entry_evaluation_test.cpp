@@ -30,6 +30,8 @@ protected:
         SystemTest::SetUp();
         g_line = TLine{};
         g_cas = TCas{};
+        m_savedLine = EntryLineHooks();
+        m_savedCas = CasParseHooks();
         TEntryLineHooks hooks;
         hooks.text = [] { return static_cast<const char16_t *>(g_line.text.c_str()); };
         hooks.setCursor = [](int position) { g_line.cursor = position; };
@@ -52,8 +54,8 @@ protected:
     void TearDown() override
     {
         CloseMessage();
-        SetEntryLineHooks({});
-        SetCasParseHooks({});
+        SetEntryLineHooks(m_savedLine);
+        SetCasParseHooks(m_savedCas);
         SystemTest::TearDown();
     }
     // The text of the message box on show, which is then closed.
@@ -66,6 +68,11 @@ protected:
         MessageBoxOk();
         return text;
     }
+
+private:
+    // The started program's own entry line and CAS parser, back after the test.
+    TEntryLineHooks m_savedLine;
+    TCasParseHooks m_savedCas;
 };
 
 TEST_F(EntryEvaluation, ASyntaxErrorPutsTheCursorAtIt)
