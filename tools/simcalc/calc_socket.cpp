@@ -16,6 +16,9 @@ namespace {
 // A peer that says nothing this long after connecting is still taken; one
 // that hangs up within it was only looking (another calculator probing).
 constexpr int kFirstWordMs = 50;
+// How long a probe of a name may take to be answered where connecting is
+// not answered at once.
+constexpr int kProbeMs = 200;
 
 bool FillAddress(const std::string &path, sockaddr_un &address)
 {
@@ -27,19 +30,30 @@ bool FillAddress(const std::string &path, sockaddr_un &address)
     return true;
 }
 
-// A socket at the path that nobody listens on any more.
+// A socket at the path that nobody listens on any more. The probe never
+// waits on the listener: a calculator in a session takes no connection,
+// and once its queue is full a blocking connect would wait for as long as
+// the session lasts. A full queue answers at once, and means someone is
+// there.
 bool StaleSocket(const std::string &path)
 {
     sockaddr_un address;
     if (!FillAddress(path, address))
         return false;
-    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (probe < 0)
         return false;
-    const bool refused = connect(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 &&
-                         errno == ECONNREFUSED;
+    int failure = 0;
+    if (connect(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        failure = errno;
+    if (failure == EINPROGRESS) {
+        pollfd p{probe, POLLOUT, 0};
+        socklen_t size = sizeof failure;
+        if (poll(&p, 1, kProbeMs) != 1 || getsockopt(probe, SOL_SOCKET, SO_ERROR, &failure, &size) != 0)
+            failure = 0;
+    }
     close(probe);
-    return refused;
+    return failure == ECONNREFUSED;
 }
 
 bool PeerIsThisUser(int fd)

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -32,7 +33,22 @@ constexpr std::uint8_t kModeRestore = 1;
 // which the session's handler wraps; only the calculator's thread uses them.
 int g_sessionFd = -1;
 void (*g_firmwareProcess)() = nullptr;
+bool (*g_firmwareWaiting)() = nullptr;
 bool g_inTransfer = false;
+// Set by the program's thread when the session ends. Linkdesk may still be
+// sending, and the calculator's thread may be in the event loops of screens
+// that wait for the user: served as the next command, the end takes away
+// the calculator's input, so that every loop returns at once and none
+// serves the link any longer.
+std::atomic<bool> g_ending{false};
+
+// The end waits as a command does until it was served; then nothing does.
+bool LinkWaitingOrEnding()
+{
+    if (g_ending.load())
+        return g_eventQueue && g_eventQueue->HasInputSource();
+    return g_firmwareWaiting();
+}
 
 // The mode of a set-mode message waiting on the socket; -1 for any other.
 int WaitingSetMode()
@@ -49,6 +65,10 @@ int WaitingSetMode()
 // the calculator again from the files it was sent.
 void ProcessWithRestart()
 {
+    if (g_ending.load()) {
+        g_eventQueue->SetInputSource(false);
+        return;
+    }
     const int mode = WaitingSetMode();
     g_firmwareProcess();
     if (mode == kModeRestore) {
@@ -152,13 +172,17 @@ void RunSimulatedSession(const TSimcalcFolder &folder, int fd, const volatile st
     CSimulatedCalculator calculator(folder.root, folder.name.c_str(), fd);
     g_sessionFd = fd;
     g_inTransfer = false;
+    g_ending = false;
     TEventLoopHooks hooks = EventLoopHooks();
     g_firmwareProcess = hooks.processLinkCommand;
+    g_firmwareWaiting = hooks.linkDataWaiting;
     hooks.processLinkCommand = ProcessWithRestart;
+    hooks.linkDataWaiting = LinkWaitingOrEnding;
     SetEventLoopHooks(hooks);
     calculator.Run();
     while (!stop && !CalcSocketHungUp(fd, kHangUpPollMs)) {
     }
+    g_ending = true;
     calculator.Stop();
     // Cut off during a restore or clone, its folder holds newer files than
     // its memory does: they stay.

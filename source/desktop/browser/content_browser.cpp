@@ -287,8 +287,13 @@ QMenu *CFileBrowserView::makeContextMenu(const QModelIndex &index)
 void CFileBrowserView::onContextMenuFileViewBrowser(const QPoint &point)
 {
     QMenu *menu = makeContextMenu(indexAt(point));
+    m_menuOpen = true;
     menu->exec(QCursor::pos());
+    m_menuOpen = false;
     delete menu;
+    // What was chosen ran inside the menu: its entry goes with it, and the
+    // New button then makes content where the user looks.
+    m_contextEntry = QFileInfo();
 }
 
 QString CFileBrowserView::sourceFileOf(const CCalcTreeModelItem *item)

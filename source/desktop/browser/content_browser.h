@@ -12,6 +12,7 @@
 
 #include "source/desktop/browser/zip_unpack_job.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QList>
@@ -75,6 +76,9 @@ public:
     // Roots the browser at the Content folder.
     void setContentFolder(const QString &path);
     QString contentFolder() const { return m_contentFolder; }
+    // The Exam Modes folder of the Content folder, where New puts an exam
+    // configuration that no folder's menu placed.
+    void setExamModesFolder(const QString &path) { m_examModesFolder = QDir::cleanPath(path); }
     // The Temp folder, where zip archives are unpacked for sending.
     void setTempFolder(const QString &path) { m_tempFolder = path; }
     void setLocalModel(CCalcTreeModel *model) { m_localModel = model; }
@@ -183,12 +187,16 @@ private:
     void followRenamedFolder(const QString &oldPath, const QString &newPath);
 
     QFileInfo m_contextEntry;
+    // A context menu is open: its New makes in its entry, or the Content
+    // folder for empty space.
+    bool m_menuOpen = false;
     MyFileSystemModel *m_model = nullptr;
     FileBrowserKeyHandler *m_keyHandler = nullptr;
     QAction *m_openAct = nullptr, *m_deleteAct = nullptr, *m_renameAct = nullptr, *m_sendAct = nullptr,
             *m_startAct = nullptr, *m_stopAct = nullptr, *m_newFolderAct = nullptr, *m_newExamModeAct = nullptr,
             *m_newNoteAct = nullptr, *m_newProgramAct = nullptr;
     QString m_contentFolder;
+    QString m_examModesFolder;
     QString m_tempFolder;
     CCalcTreeModel *m_localModel = nullptr;
     CClassSender *m_classSender = nullptr;

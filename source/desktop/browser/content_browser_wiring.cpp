@@ -34,6 +34,7 @@ void CLindekApp::connectFileBrowser()
     CFileBrowserView *browser = m_fileBrowser;
     browser->setLocalModel(m_localModel);
     browser->setTempFolder(m_folders.temp);
+    browser->setExamModesFolder(m_folders.examModes);
     browser->setClassSender(m_classSender);
     connect(browser, &CFileBrowserView::statusMessage, this, &CLindekApp::showStatusMessage);
     connect(browser->fileModel(), &MyFileSystemModel::DragDrop, this, &CLindekApp::LaunchCopyMove);

@@ -90,9 +90,18 @@ bool CFileBrowserView::askName(const QString &initial, QString *name)
 
 QString CFileBrowserView::newTargetFolder()
 {
-    if (m_contextEntry.filePath().isEmpty())
-        m_contextEntry = QFileInfo(m_contentFolder);
-    return cleanPath(m_contextEntry.absoluteFilePath());
+    QFileInfo entry = m_contextEntry;
+    // The New button, no menu being open: where the user looks, the
+    // current entry.
+    if (entry.filePath().isEmpty() && !m_menuOpen && currentIndex().isValid())
+        entry = entryAt(currentIndex());
+    if (entry.filePath().isEmpty())
+        entry = QFileInfo(m_contentFolder);
+    // A file stands for the folder that shows it; a folder gone since for
+    // the one that held it.
+    const QString path = cleanPath(entry.absoluteFilePath());
+    const QString folder = QFileInfo(path).isDir() ? path : cleanPath(QFileInfo(path).absolutePath());
+    return isInside(folder, m_contentFolder) && QFileInfo(folder).isDir() ? folder : m_contentFolder;
 }
 
 void CFileBrowserView::onFileBrowserNewFolder()
@@ -128,7 +137,12 @@ void CFileBrowserView::newContentFile(int kind)
     CCalcTreeModelItem *root = m_localModel ? m_localModel->findCalculator(LocalCalculatorId) : nullptr;
     if (!row || !root)
         return;
-    const QString target = newTargetFolder();
+    // An exam configuration goes where they are kept, unless a folder's own
+    // menu made it.
+    const bool placed = m_contextEntry.isDir();
+    QString target = newTargetFolder();
+    if (kind == KindExamMode && !placed && !m_examModesFolder.isEmpty() && QDir().mkpath(m_examModesFolder))
+        target = m_examModesFolder;
     QString typed;
     if (!askName(trSid(row->english, row->textId), &typed))
         return;

@@ -7,6 +7,7 @@
 #include "source/desktop/shell/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <algorithm>
 #include <memory>
 #include <QIcon>
@@ -132,6 +133,19 @@ void CPollResultsWindow::onTargetStringChanged(const QString &text)
     for (CQuestionResultView *v : m_views)
         if (v)
             v->setTargetText(text);
+}
+
+void CPollResultsWindow::closeEvent(QCloseEvent *event)
+{
+    CCalcTreeModelItem *results = contentItem();
+    if (results && results->windowOpen) {
+        results->windowOpen = false;
+        // The item goes with its window; nothing of it may be used after.
+        storeItems(calculatorItem(), nullptr);
+        if (results->deviceId == LocalCalculatorId && results->parent())
+            results->parent()->removeRow(results->row());
+    }
+    QMdiSubWindow::closeEvent(event);
 }
 
 QWidget *openPollResultsWindow(CCalcTreeModel *model, CCalcTreeModelItem *calculator, CCalcTreeModelItem *item)

@@ -46,6 +46,11 @@ public:
 public slots:
     void onTargetStringChanged(const QString &text);
 
+protected:
+    // Closing lets the Results item go, never its result file: the answers
+    // in it are the user's, and answers still to come make the item again.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QTabWidget *m_tabs;
     std::array<CQuestionResultView *, MaxQuestions> m_views{};

@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
@@ -20,17 +21,52 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kFailureMessageMs = 5000;
+// A calculator answers a screen request at once; one that has said nothing
+// this long sends none (exam mode keeps the screen to the calculator).
+constexpr int kScreenWaitMs = 3000;
+
+// The user's pictures folder, else the Content folder.
+QString pictureFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    if (g_mainWindow && QFileInfo(g_mainWindow->folders().content).isDir())
+        return g_mainWindow->folders().content;
+    return QDir::homePath();
+}
+
+// The extension of a filter's first pattern: "png" of "PNG picture(*.png)".
+QString filterSuffix(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    return pattern.match(filter).captured(1);
+}
 
 QString askWithDialog(QWidget *parent)
 {
-    return QFileDialog::getSaveFileName(parent, trSid("Save image", 2086), QDir::currentPath(),
-                                        trSid("PNG picture(*.png);;Bitmap picture (*.bmp);;JPEG picture (*.jpg)", 2087));
+    QFileDialog dialog(parent, trSid("Save image", 2086), pictureFolder(),
+                       trSid("PNG picture(*.png);;Bitmap picture (*.bmp);;JPEG picture (*.jpg)", 2087));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed without an extension takes the chosen filter's, before
+    // the dialog asks about replacing a file of that name.
+    dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &filter) { dialog.setDefaultSuffix(filterSuffix(filter)); });
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.constFirst();
 }
 
 TImageFileAsk g_imageFileAsk = askWithDialog;
@@ -60,8 +96,15 @@ bool saveScreenPicture(const QImage &picture, const QString &fileName, QWidget *
 
 CCalcScreenCaptureWindow::CCalcScreenCaptureWindow()
     : m_view(new CCalcScreenView), m_refreshButton(new QPushButton), m_copyButton(new QPushButton),
-      m_saveButton(new QPushButton), m_borderSlider(new QSlider(Qt::Horizontal)), m_borderLabel(new QLabel)
+      m_saveButton(new QPushButton), m_borderSlider(new QSlider(Qt::Horizontal)), m_borderLabel(new QLabel),
+      m_noScreenLabel(new QLabel), m_screenWait(new QTimer(this))
 {
+    m_noScreenLabel->setObjectName(QStringLiteral("noScreen"));
+    m_noScreenLabel->setWordWrap(true);
+    m_noScreenLabel->hide();
+    m_screenWait->setSingleShot(true);
+    m_screenWait->setInterval(kScreenWaitMs);
+    connect(m_screenWait, &QTimer::timeout, m_noScreenLabel, &QWidget::show);
     m_borderSlider->setTickPosition(QSlider::TicksBelow);
     m_borderSlider->setTickInterval(1);
     m_borderSlider->setRange(0, CCalcScreenView::MaxBorder);
@@ -78,6 +121,7 @@ void CCalcScreenCaptureWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeMo
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->addWidget(m_view);
+    column->addWidget(m_noScreenLabel);
     column->addWidget(m_borderLabel);
     column->addWidget(m_borderSlider);
     auto *buttons = new QHBoxLayout;
@@ -126,24 +170,40 @@ void CCalcScreenCaptureWindow::updateTitle()
     m_saveButton->setText(trSid("Save As", 2093) + QStringLiteral("..."));
     m_refreshButton->setText(trSid("Refresh", 2051));
     m_borderLabel->setText(trSid("Border", 2100) + QLatin1Char(':'));
+    m_noScreenLabel->setText(
+        QStringLiteral("The calculator has not sent its screen. A calculator in exam mode sends none."));
 }
 
 void CCalcScreenCaptureWindow::showScreen(const std::uint8_t *image, std::size_t size)
 {
+    m_screenWait->stop();
+    m_noScreenLabel->hide();
     m_view->setScreenData(image, size);
 }
 
-void CCalcScreenCaptureWindow::requestScreen() const
+void CCalcScreenCaptureWindow::awaitScreen()
+{
+    if (!m_screenWait->isActive())
+        m_screenWait->start();
+}
+
+bool CCalcScreenCaptureWindow::requestScreen() const
 {
     const CCalcTreeModelItem *calculator = calculatorItem();
     const CCalcTreeModel *model = contentModel();
     if (!calculator || !model)
-        return;
-    if (Calc_protocol *link = model->linkOf(calculator->deviceId))
+        return false;
+    Calc_protocol *link = model->linkOf(calculator->deviceId);
+    if (link)
         link->request_screen(calculator->deviceId, ScreenModeWholeWords);
+    return link != nullptr;
 }
 
-void CCalcScreenCaptureWindow::onRefresh() { requestScreen(); }
+void CCalcScreenCaptureWindow::onRefresh()
+{
+    if (requestScreen())
+        awaitScreen();
+}
 
 void CCalcScreenCaptureWindow::copy() { onCopy(); }
 
@@ -171,6 +231,7 @@ void CCalcScreenCaptureWindow::onContextMenu(const QPoint &)
 
 void CCalcScreenCaptureWindow::closeEvent(QCloseEvent *event)
 {
+    m_screenWait->stop();
     if (g_mainWindow)
         g_mainWindow->setMonitorDisabled(false);
     if (CCalcTreeModelItem *calculator = calculatorItem()) {
@@ -187,9 +248,12 @@ void openScreenCapture(CCalcTreeModel &model, const QModelIndex &index)
     CCalcTreeModelItem *item = model.itemAt(index);
     if (!item || !item->isCalculator())
         return;
-    if (Calc_protocol *link = model.linkOf(item->deviceId))
+    Calc_protocol *link = model.linkOf(item->deviceId);
+    if (link)
         link->request_screen(item->deviceId, ScreenModeWholeWords);
     if (item->windowOpen && item->window) {
+        if (auto *open = qobject_cast<CCalcScreenCaptureWindow *>(item->window.data()); open && link)
+            open->awaitScreen();
         item->window->showNormal();
         item->window->setFocus();
         return;
@@ -200,6 +264,8 @@ void openScreenCapture(CCalcTreeModel &model, const QModelIndex &index)
     item->window = window;
     item->windowOpen = true;
     window->setup(item, nullptr);
+    if (link)
+        window->awaitScreen();
     if (g_mainWindow) {
         g_mainWindow->addMdiWindow(window);
         g_mainWindow->setMonitorDisabled(true);

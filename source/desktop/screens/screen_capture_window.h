@@ -18,6 +18,7 @@ class QLabel;
 class QModelIndex;
 class QPushButton;
 class QSlider;
+class QTimer;
 
 // The screen request of the capture window and the projector's first one.
 inline constexpr std::uint8_t ScreenModeWholeWords = 8;
@@ -43,6 +44,9 @@ public:
     void setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem *content) override;
     void updateTitle() override;
     void showScreen(const std::uint8_t *image, std::size_t size);
+    // A screen was asked for: when none comes, the window says so (a
+    // calculator in exam mode sends none), until one does.
+    void awaitScreen();
     // The main window's Copy while this window is the active one.
     void copy() override;
 
@@ -60,7 +64,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void requestScreen() const;
+    // Asks the calculator for a whole screen; false without a link to it.
+    bool requestScreen() const;
 
     CCalcScreenView *m_view = nullptr;
     QPushButton *m_refreshButton = nullptr;
@@ -68,6 +73,8 @@ private:
     QPushButton *m_saveButton = nullptr;
     QSlider *m_borderSlider = nullptr;
     QLabel *m_borderLabel = nullptr;
+    QLabel *m_noScreenLabel = nullptr;
+    QTimer *m_screenWait = nullptr;
     QAction *m_refreshAct = nullptr;
     QAction *m_copyAct = nullptr;
     QAction *m_saveAct = nullptr;

@@ -294,12 +294,13 @@ TEST_F(ContentBrowser, NewNoteTakesTheNextFreeNumberAndOpens)
     EXPECT_EQ(readFile(content + QStringLiteral("/new note.vexanote")), utf16(QStringLiteral("one")));
     EXPECT_TRUE(QFile::exists(content + QStringLiteral("/new note 4.vexanote")));
 
-    // Programs and exam configurations are made the same way.
+    // Programs and exam configurations are made the same way, exam
+    // configurations in the Exam Modes folder.
     names = {QStringLiteral("P1"), QStringLiteral("Final")};
     browser->onFileBrowserNewProgram();
     browser->onFileBrowserNewExamMode();
     EXPECT_TRUE(QFile::exists(content + QStringLiteral("/P1.vexaprgm")));
-    EXPECT_TRUE(QFile::exists(content + QStringLiteral("/Final.vexaexammode")));
+    EXPECT_TRUE(QFile::exists(app->folders().examModes + QStringLiteral("/Final.vexaexammode")));
 }
 
 TEST_F(ContentBrowser, NamesThatAreNotOnePlainComponentAreRefused)
@@ -438,7 +439,7 @@ TEST_F(ContentBrowser, RenamingAnExamConfigurationRenamesItInsideItsFile)
 {
     names = {QStringLiteral("Final")};
     browser->onFileBrowserNewExamMode();
-    const QString made = content + QStringLiteral("/Final.vexaexammode");
+    const QString made = app->folders().examModes + QStringLiteral("/Final.vexaexammode");
     ASSERT_TRUE(QFile::exists(made));
     // A copy in another folder: not the local item's file, so it is loaded,
     // renamed inside, and no editor stays open.

@@ -10,8 +10,10 @@
 #include "source/desktop/polls/poll_data.h"
 #include "source/desktop/polls/poll_results_window.h"
 #include "source/desktop/polls/question_result_view.h"
+#include "source/desktop/polls/result_file_registry.h"
 #include "source/desktop/shell/main_window.h"
 #include "source/device/protocol/calc_commands.h"
+#include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/simulated_calculators_window.h"
 #include "tests/source/desktop/simulated_command_log.h"
 
@@ -22,8 +24,10 @@
 
 #include <QFileSystemModel>
 #include <QMap>
+#include <QPointer>
 #include <QRandomGenerator>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -132,6 +136,53 @@ TEST_F(PollJourney, TwoCalculatorsAnswerAndTheResultsWindowShowsBoth)
     EXPECT_EQ(rows(window, 1), (QStringList{QStringLiteral("Room A: Ada"), QStringLiteral("Room B: Bob")}));
     EXPECT_EQ(rows(window, 2), (QStringList{QStringLiteral("Room A: 2"), QStringLiteral("Room B: 3")}));
     EXPECT_TRUE(readSimulatedLog(calcs[0].log).contains(QStringLiteral("answered")));
+}
+
+TEST_F(PollJourney, ClosingTheResultsWindowKeepsTheResultFileByteForByte)
+{
+    StartWith({answering(QStringLiteral("Room A"), u"Ada", 0), answering(QStringLiteral("Room B"), u"Bob", 1)});
+    if (HasFatalFailure())
+        return;
+    const QString poll = writePoll(QStringLiteral("Quiz2"));
+    CFileBrowserView *browser = app->fileBrowser();
+    ASSERT_TRUE(pumpUntil([&] { return browser->fileModel()->index(poll).isValid(); }));
+    browser->setCurrentIndex(browser->fileModel()->index(poll));
+    browser->sendAction()->trigger();
+
+    CCalcTreeModel *local = app->localModel();
+    CCalcTreeModelItem *group = local->rootItem()->group(GroupResults);
+    CCalcTreeModelItem *results = CCalcTreeModel::findChildByName(group, QStringLiteral("Quiz2"));
+    ASSERT_NE(results, nullptr);
+    const int resultId = results->resultId;
+    const QString file = app->pollRegistry().pathOf(resultId);
+    ASSERT_TRUE(pumpUntil([&] {
+        const std::unique_ptr<PollResultFile> read = app->pollRegistry().open(resultId);
+        return read && read->question(2).answers.size() == 2;
+    })) << "both answers are filed";
+    const QByteArray answered = fileBytes(file);
+    ASSERT_FALSE(answered.isEmpty());
+
+    // The result file opened from the browser, as a teacher looks at it.
+    ASSERT_TRUE(pumpUntil([&] { return browser->fileModel()->index(file).isValid(); }));
+    browser->setCurrentIndex(browser->fileModel()->index(file));
+    browser->openAction()->trigger();
+    QPointer<CPollResultsWindow> window = qobject_cast<CPollResultsWindow *>(results->window.data());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(rows(window, 1), (QStringList{QStringLiteral("Room A: Ada"), QStringLiteral("Room B: Bob")}));
+
+    // Closed as its close button does, without a question.
+    BoxAnswerer boxes;
+    window->close();
+    pumpUntil([&] { return window.isNull(); }, 2000);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(fileBytes(file), answered) << file.toStdString();
+    EXPECT_EQ(CCalcTreeModel::findChildByName(group, QStringLiteral("Quiz2")), nullptr) << "only its item goes";
+
+    // The result stays registered: its file reads back with both answers.
+    const std::unique_ptr<PollResultFile> kept = app->pollRegistry().open(resultId);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->question(1).answers.size(), 2u);
+    EXPECT_EQ(kept->question(2).answers.size(), 2u);
 }
 
 } // namespace

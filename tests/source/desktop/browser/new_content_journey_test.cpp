@@ -1,0 +1,162 @@
+// The New button after a right-click on a file of the content browser, with
+// a simulated calculator in the class: the new program lands in the folder
+// that shows the file, its editor opens on it, and it reaches the
+// calculator as written; a new exam configuration lands in Exam Modes.
+#include "source/desktop/browser/content_browser.h"
+#include "tests/source/desktop/content_operations_support.h"
+#include "tests/source/desktop/journey_support.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class NewContentJourney : public JourneyTest {
+protected:
+    void SetUp() override
+    {
+        JourneyTest::SetUp();
+        student = startCalculator(QStringLiteral("Ann"), false);
+        startDesktop();
+        g_mainWindow = app.get();
+        ASSERT_NE(listed(QStringLiteral("Ann")), nullptr);
+        browser = app->fileBrowser();
+        browser->setNameAsker([this](const QString &, QString *name) {
+            if (typed.isEmpty())
+                return false;
+            *name = typed.takeFirst();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        g_mainWindow = nullptr;
+        JourneyTest::TearDown();
+    }
+    // Right-clicks the entry where the view shows it and, in its menu,
+    // chooses the item the texts lead to (New, then Exam Mode, ...); with
+    // no texts lets the menu go, as a user changing their mind.
+    void rightClick(const QString &path, const QStringList &choice = {})
+    {
+        const QModelIndex parent = browser->fileModel()->index(QFileInfo(path).absolutePath());
+        browser->expand(parent);
+        QModelIndex index;
+        ASSERT_TRUE(pumpUntil([&] {
+            index = browser->fileModel()->index(path);
+            return index.isValid() && !browser->visualRect(index).isEmpty();
+        }));
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&user, choice] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            user.stop();
+            QAction *chosen = nullptr;
+            for (const QString &text : choice) {
+                chosen = nullptr;
+                for (QAction *action : menu ? menu->actions() : QList<QAction *>())
+                    if (action->text() == text)
+                        chosen = action;
+                menu = chosen ? chosen->menu() : nullptr;
+            }
+            QApplication::activePopupWidget()->close();
+            if (chosen)
+                chosen->trigger();
+        });
+        user.start(5);
+        const QPoint at = browser->visualRect(index).center();
+        QTest::mouseClick(browser->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, browser->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(browser->viewport(), &event);
+        EXPECT_FALSE(user.isActive()) << "no menu opened";
+        EXPECT_EQ(browser->entryAt(browser->currentIndex()).absoluteFilePath(), path);
+    }
+    // The New button's item of that text.
+    void newFromToolBar(const QString &text)
+    {
+        auto *button = app->findChild<QToolButton *>(QStringLiteral("newButton"));
+        ASSERT_NE(button, nullptr);
+        for (QAction *action : button->menu()->actions())
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no New item " << text.toStdString();
+    }
+    CCalcTreeModelItem *localItem(TTreeGroup group, const QString &name) const
+    {
+        return CCalcTreeModel::findChildByName(app->localModel()->rootItem()->group(group), name);
+    }
+
+    int student = -1;
+    CFileBrowserView *browser = nullptr;
+    QStringList typed;
+};
+
+TEST_F(NewContentJourney, NewAfterARightClickOnAFileMakesItInTheFolderThatShowsTheFile)
+{
+    const QString geometry = app->folders().content + QStringLiteral("/Geometry");
+    QDir().mkpath(geometry);
+    const QString area = geometry + QStringLiteral("/AREA.vexaprgm");
+    writeFile(area, utf16(QStringLiteral("EXPORT AREA(r) BEGIN RETURN 3.14159*r^2; END;")));
+    const TFileBytes before = folderBytes(geometry);
+    rightClick(area);
+
+    BoxAnswerer boxes;
+    typed = {QStringLiteral("NP1")};
+    newFromToolBar(QStringLiteral("Program"));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    const QString made = geometry + QStringLiteral("/NP1.vexaprgm");
+    ASSERT_TRUE(QFileInfo(made).isFile()) << names(QDir(geometry).entryList(QDir::Files));
+    EXPECT_EQ(differingFiles(before, folderBytes(geometry)), "") << "the right-clicked file is left alone";
+    CCalcTreeModelItem *program = localItem(GroupPrograms, QStringLiteral("NP1"));
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(program->windowOpen) << "its editor opens";
+    EXPECT_EQ(CFileBrowserView::sourceFileOf(program), made);
+
+    // The new file goes to the class as any other, and arrives as written.
+    ASSERT_TRUE(pumpUntil([&] { return browser->fileModel()->index(made).isValid(); }));
+    browser->setCurrentIndex(browser->fileModel()->index(made));
+    browser->sendAction()->trigger();
+    const QString received = calculators[std::size_t(student)].folder + QStringLiteral("/NP1.vexaprgm");
+    EXPECT_TRUE(pumpUntil([&] { return QFile::exists(received); })) << "the calculator got no NP1";
+    EXPECT_EQ(folderBytes(calculators[std::size_t(student)].folder).value(QStringLiteral("NP1.vexaprgm")),
+              folderBytes(geometry).value(QStringLiteral("NP1.vexaprgm")));
+}
+
+TEST_F(NewContentJourney, AnExamConfigurationMadeWithNewGoesIntoExamModesUnlessAFoldersMenuPlacesIt)
+{
+    const QString geometry = app->folders().content + QStringLiteral("/Geometry");
+    QDir().mkpath(geometry);
+    const QString area = geometry + QStringLiteral("/AREA.vexaprgm");
+    writeFile(area, utf16(QStringLiteral("EXPORT AREA(r) BEGIN RETURN 3.14159*r^2; END;")));
+    BoxAnswerer boxes;
+    const struct {
+        const char *name;
+        const char *rightClicked; // below the Content folder; "" for none
+        QStringList menuChoice;   // empty: the New button after the menu
+        QString folder;
+    } cases[] = {
+        {"Final", "Geometry/AREA.vexaprgm", {}, app->folders().examModes},
+        {"Quiz", "", {}, app->folders().examModes},
+        {"Unit 4", "Geometry", {QStringLiteral("New"), QStringLiteral("Exam Mode")}, geometry},
+    };
+    for (const auto &c : cases) {
+        typed = {QString::fromLatin1(c.name)};
+        if (*c.rightClicked)
+            rightClick(app->folders().content + QLatin1Char('/') + QLatin1String(c.rightClicked), c.menuChoice);
+        if (c.menuChoice.isEmpty())
+            newFromToolBar(QStringLiteral("Exam Mode"));
+        const QString file = c.folder + QLatin1Char('/') + QLatin1String(c.name) + QStringLiteral(".vexaexammode");
+        EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+        EXPECT_NE(localItem(GroupExamModes, QLatin1String(c.name)), nullptr) << c.name;
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QDir(geometry).entryList(QDir::Files),
+              (QStringList{QStringLiteral("AREA.vexaprgm"), QStringLiteral("Unit 4.vexaexammode")}));
+    EXPECT_TRUE(QDir(app->folders().content).entryList(QStringList{QStringLiteral("*.vexaexammode")}).isEmpty());
+}
+
+} // namespace
