@@ -2,7 +2,10 @@
 // be taken only when every count and text lies within it; loading (which
 // compiles the text and runs its top level under a step budget, without
 // user interaction) must stay within bounds and leak nothing; what is
-// written back must read again to the same table.
+// written back must read again to the same table. The same bytes read in
+// memory (as the desktop reads a program file before it stores anything)
+// give the text the store reads from the file, or none when the store
+// takes no table from them.
 #include "Tamsk/language/object_memory.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/program_store.h"
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -47,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Prepare();
     const int live = ObjRegistryLiveCount();
     {
+        char16_t *inMemory = CProgram::TextOfImage(data, static_cast<std::uint32_t>(size));
         CProgram p;
         p.Init(u"F", false, data, static_cast<std::uint32_t>(size));
         CheckTable(p);
@@ -54,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         p.GetSize();
         const char16_t *text = p.GetText();
         CheckTable(p);
+        if (inMemory)
+            Check(text && std::u16string_view(text) == std::u16string_view(inMemory), "the text read in memory");
+        std::free(inMemory);
         for (std::uint32_t i = 0; i < p.VarCount(); ++i)
             Check(p.ValueSlot(static_cast<int>(i)) && *p.ValueSlot(static_cast<int>(i)));
         if (text && p.VarCount())

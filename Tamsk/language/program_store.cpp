@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -595,6 +596,43 @@ void CProgram::MarkChanged()
 {
     m_flags |= ProgramFlagChanged;
     m_cachedSize = -1;
+}
+
+char16_t *CProgram::TextOfImage(const void *image, std::uint32_t size)
+{
+    tamsk::TByteReader in(image, size);
+    const std::uint32_t tableSize = in.U32LE();
+    const std::span<const std::uint8_t> table = in.Take(tableSize);
+    if (!in.Ok() || tableSize < ProgramTableHeader)
+        return nullptr;
+    // Checked as the program takes its table, on a copy it owns.
+    auto *copy = static_cast<std::uint8_t *>(std::malloc(tableSize));
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy, table.data(), tableSize);
+    CProgram probe;
+    if (!probe.TakeTable(copy, tableSize))
+        return nullptr;
+    for (std::uint32_t v = 0; v < probe.VarCount(); ++v)
+        in.Skip(in.U32LE());
+    const std::uint32_t textSize = in.U32LE();
+    const std::span<const std::uint8_t> text = in.Take(textSize);
+    if (!in.Ok() || textSize > 0x7FFFFFFF)
+        return nullptr;
+    return DupWideText(text.data(), static_cast<int>(textSize));
+}
+
+bool ProgramTextFits(const char16_t *text)
+{
+    if (!text || !text[0])
+        return true;
+    // Read as a program file is; the probe is only the parser's mark.
+    CProgram probe;
+    const char16_t *errorAt = nullptr;
+    TVexaObj *compiled = ParseText(text, &errorAt, &probe);
+    const bool fits = !IsErrorObject(compiled) || ErrorObjectCode(compiled) != ErrInsufficientMemory;
+    ReleaseObject(compiled);
+    return fits;
 }
 
 char16_t *ReadProgramFileText(const char16_t *path)

@@ -84,6 +84,12 @@ public:
     TVexaObj **ValueSlot(int i);
     void MarkChanged();
 
+    // The source text of a program file held in memory (std::malloc, the
+    // caller frees it), read as the program's own file is read; null unless
+    // the bytes are a whole program file: a name table whose counts and
+    // texts lie within it, every chunk whole, and the text after the values.
+    static char16_t *TextOfImage(const void *image, std::uint32_t size);
+
     std::uint32_t Flags() const { return m_flags; }
     const std::uint8_t *Table() const { return m_table; }
     std::uint32_t TableUsed() const { return m_tableUsed; }
@@ -117,6 +123,12 @@ private:
     std::uint32_t m_counts[4] = {};    // V, F, W, K
     std::vector<std::uint32_t> m_textOffsets;
 };
+
+// Whether the text compiles within what the firmware can hold: false when
+// it needs more (a block of more than 10000 statements, say), and would
+// then be kept without its name table. A text with a syntax error fits; it
+// is kept with its error, as the editor keeps it.
+bool ProgramTextFits(const char16_t *text);
 
 // The source text of a program file given by full path, read without any
 // CProgram (std::malloc, the caller frees it); null when absent.

@@ -246,7 +246,13 @@ int DeleteCommand(const TMessage &m)
 {
     if (m.size() < LINK_HEADER_SIZE)
         return 0;
-    return LinkDeleteObject(NameOf(m, LINK_MAX_NAME_CHARS).c_str(), m[6]);
+    // A NUL inside the name would make it stand for the shorter name before
+    // it, which is not the object meant: nothing is deleted.
+    const std::size_t units = std::min<std::size_t>(m[7], m.size() - LINK_HEADER_SIZE) / 2;
+    const std::u16string name = NameOf(m, LINK_MAX_NAME_CHARS);
+    if (name.size() < std::min<std::size_t>(units, LINK_MAX_NAME_CHARS))
+        return 0;
+    return LinkDeleteObject(name.c_str(), m[6]);
 }
 
 int ChatCommand(const TMessage &m)

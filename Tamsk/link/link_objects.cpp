@@ -2,6 +2,7 @@
 
 #include "Tamsk/language/calc_file.h"
 #include "Tamsk/language/flat_object.h"
+#include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/link/link_deferred.h"
 #include "Tamsk/link/link_ends.h"
@@ -9,6 +10,7 @@
 #include "Tamsk/link/link_senders.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/matrix_list_files.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/views.h"
@@ -130,6 +132,40 @@ bool AppendFlat(const TVexaObj *obj, std::vector<std::uint8_t> &out)
     return true;
 }
 
+// L0-L9 or M0-M9 as the calculator holds it, without reading it in: one
+// never used since the start goes as its file holds it (a list file is its
+// flat stream), or as its default when it has no file. Listing the content
+// then neither changes the bytes that come back nor has the next save write
+// files the calculator did not hold. A file that does not read back goes as
+// the variable reads it, as before.
+bool VariableData(int type, int index, std::vector<std::uint8_t> &out)
+{
+    const bool list = type == 3;
+    std::uint8_t &state = list ? g_system->listState[index] : g_system->matrixState[index];
+    TVexaObj *held = list ? g_system->listVars[index] : g_system->matrixVars[index];
+    if (state == VarDefault && held)
+        return AppendFlat(held, out);
+    if (state == VarPending) {
+        const char16_t name[] = {list ? u'L' : u'M', static_cast<char16_t>(u'0' + index), 0};
+        std::vector<std::uint8_t> file;
+        TVexaObj *read = nullptr;
+        if (ReadWholeFile(list ? FileKindList : FileKindMatrix, name, file))
+            read = list ? ListFromFileBytes(file.data(), file.size()) : MatrixFromFileBytes(file.data(), file.size());
+        if (read) {
+            HoldObject(read);
+            bool taken = true;
+            if (list)
+                out.insert(out.end(), file.begin(), file.end());
+            else
+                taken = AppendFlat(read, out);
+            DropObjectRef(read);
+            return taken;
+        }
+    }
+    TVexaObj **slot = list ? g_system->ListVarSlot(index) : g_system->MatrixVarSlot(index);
+    return slot && AppendFlat(*slot, out);
+}
+
 // An app with its state brought up to date: [u32 a][file][u32 b][note][u32 c][program].
 bool AppData(CApp &app, std::vector<std::uint8_t> &out)
 {
@@ -169,23 +205,19 @@ bool ObjectData(const char16_t *name, int type, int listed, std::vector<std::uin
         CApp *app = g_system->FindApp(name);
         return app && AppData(*app, data);
     }
-    case 3: {
-        TVexaObj **slot = g_system->ListVarSlot(index);
-        return slot && AppendFlat(*slot, data);
-    }
-    case 4: {
-        TVexaObj **slot = g_system->MatrixVarSlot(index);
-        return slot && AppendFlat(*slot, data);
-    }
+    case 3:
+    case 4: return VariableData(type, index, data);
     case 5: {
         const int i = NoteListed(name, listed);
         if (i < 0)
             return false;
-        const char16_t *text = g_system->GetNoteText(i);
-        if (!text)
-            text = u"";
-        // With its terminator.
-        AppendText(data, text, View(text).size() + 1);
+        // The note as it is stored, so that its styled form (kept after the
+        // text's terminator) goes with it; with its terminator.
+        const TNote *note = g_system->GetNote(i);
+        const std::size_t units = note && note->text ? note->size / 2 : 0;
+        AppendText(data, note && note->text ? note->text : u"", units);
+        if (units == 0 || note->text[units - 1] != 0)
+            AppendText(data, u"", 1);
         return true;
     }
     case 6: {

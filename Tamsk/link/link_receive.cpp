@@ -86,6 +86,11 @@ int StoreApp(int, const char16_t *name, TData data)
     const TData program = in.Take(c);
     if (!in.Ok() || std::uint64_t{a} + b + c + kAppSizeWords != data.size())
         return 0;
+    char16_t *programText = c > 0 ? DupWideText(program.data(), DataSize(program)) : nullptr;
+    const bool programFits = programText && ProgramTextFits(programText);
+    std::free(programText);
+    if (c > 0 && !programFits)
+        return 0;
     bool builtInReset = false;
     if (CApp *old = g_system->FindApp(name)) {
         builtInReset = old->IsBuiltIn();
@@ -100,10 +105,11 @@ int StoreApp(int, const char16_t *name, TData data)
         delete app;
         return 0;
     }
-    if (b > 0) {
+    // The note is written even when empty, as saving an app writes it: the
+    // app then has the same files however it came.
+    if (b > 0)
         WriteCalcFile(FileKindAppNote, name, note.data(), DataSize(note), nullptr, nullptr);
-        app->SetNote(DupWideText(note.data(), DataSize(note)));
-    }
+    app->SetNote(DupWideText(note.data(), DataSize(note)));
     if (c > 0) {
         app->Program().SetText(DupWideText(program.data(), DataSize(program)), true, false);
         app->Program().SaveIfChanged();
@@ -155,14 +161,25 @@ int StoreNote(int, const char16_t *name, TData data)
 
 int StoreProgram(int, const char16_t *name, TData data)
 {
+    // A text the firmware cannot compile whole is refused before the
+    // program of that name goes, rather than kept without its table.
+    char16_t *text = DupWideText(data.data(), DataSize(data));
+    if (!text || !ProgramTextFits(text)) {
+        std::free(text);
+        return 0;
+    }
     g_system->DeleteProgramByName(name);
     auto *program = new (std::nothrow) CProgram;
-    if (!program)
+    if (!program) {
+        std::free(text);
         return 0;
+    }
     program->Init(name, true, nullptr, 0);
-    if (!g_system->AddProgram(program))
+    if (!g_system->AddProgram(program)) {
+        std::free(text);
         return 0;
-    program->SetText(DupWideText(data.data(), DataSize(data)), true, false);
+    }
+    program->SetText(text, true, false);
     program->SaveIfChanged();
     return 1;
 }

@@ -214,13 +214,21 @@ TVexaObj *CFirmwareContext::matrixVar(std::u16string_view name)
     select();
     if (name.size() != 2 || name[0] != u'M' || name[1] < u'0' || name[1] > u'9')
         return nullptr;
-    TVexaObj **slot = m_system->MatrixVarSlot(name[1] - u'0');
+    const int n = name[1] - u'0';
+    // Read only: a matrix that never left its default stays so, and the next
+    // save writes no file for it (the tree shows every matrix's size).
+    if (m_system->matrixState[n] == VarDefault)
+        return m_system->matrixVars[n];
+    TVexaObj **slot = m_system->MatrixVarSlot(n);
     return slot ? *slot : nullptr;
 }
 
 TVexaObj *CFirmwareContext::listVar(int index)
 {
     select();
+    // Read only, as matrixVar.
+    if (index >= 0 && index < HomeListVarCount && m_system->listState[index] == VarDefault)
+        return m_system->listVars[index];
     TVexaObj **slot = m_system->ListVarSlot(index);
     return slot ? *slot : nullptr;
 }

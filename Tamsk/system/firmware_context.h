@@ -76,9 +76,11 @@ public:
     // Z0-Z9; false, out untouched, for another index.
     bool complexVar(int index, TBcdComplex *out);
     // The matrix of "M0".."M9" as its slot holds it (no reference added);
-    // null for any other name.
+    // null for any other name. For reading: one that holds its default is
+    // not marked used, so no save writes a file for it.
     TVexaObj *matrixVar(std::u16string_view name);
     // Ln (0-9), read from its file on first use; null for another index.
+    // For reading, as matrixVar.
     TVexaObj *listVar(int index);
     // Appends the text of every element of Ln to texts.
     void listElementTexts(int index, std::vector<std::u16string> &texts);

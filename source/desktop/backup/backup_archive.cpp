@@ -1,5 +1,8 @@
 #include "source/desktop/backup/backup_archive.h"
 
+#include "Tamsk/link/link_header.h"
+#include "Tamsk/link/link_objects.h"
+#include "Tamsk/system/calc_settings.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <QFile>
@@ -12,6 +15,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -106,6 +111,48 @@ bool isEmptyArchive(const QString &archive)
            qint64(commentBytes) == bytes.size() - kEndRecordBytes;
 }
 
+// A file a calculator takes whole, as a restore sends it.
+bool isCalculatorFile(const QString &name)
+{
+    return LinkObjectNameAllowed(OBJ_TYPE_FILE, reinterpret_cast<const char16_t *>(name.utf16()));
+}
+
+// Whether the staged marker file holds a whole settings image of this
+// version, as the calculator takes one.
+bool isSettingsImage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(CalcSettingsImageSize);
+    TCalcSettings settings{};
+    return ReadCalcSettingsImage(std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                           std::size_t(bytes.size())),
+                                 settings) &&
+           settings.version == CalcSettingsVersion;
+}
+
+// Why the files taken are no backup of a calculator; empty when they are one.
+QString backupRefusal(const QStringList &files, const QStringList &skipped)
+{
+    if (files.isEmpty() && skipped.isEmpty())
+        return QStringLiteral("the archive holds no files: it is no backup of a calculator");
+    QString marker;
+    for (const QString &path : files) {
+        const QString name = QFileInfo(path).fileName();
+        if (!isCalculatorFile(name))
+            return QStringLiteral("%1 is not a file of a calculator: the archive is no backup of one").arg(name);
+        if (name == QLatin1String(BackupMarkerFile))
+            marker = path;
+    }
+    if (marker.isEmpty())
+        return QStringLiteral("the archive holds no %1: it is no backup of a calculator")
+            .arg(QLatin1String(BackupMarkerFile));
+    if (!isSettingsImage(marker))
+        return QStringLiteral("its %1 is damaged or of another version").arg(QLatin1String(BackupMarkerFile));
+    return QString();
+}
+
 } // namespace
 
 void collectFolderFiles(const QDir &folder, QStringList &out) { collectInto(folder.path(), out, 0); }
@@ -160,8 +207,10 @@ TBackupContents stageBackupArchive(const QString &archive, const QString &stagin
     limits.maxTotalBytes = maxTotalBytes;
     limits.nameCodec = BackupLegacyNameCodec;
     QStringList unpacked;
-    if (isEmptyArchive(archive))
+    if (isEmptyArchive(archive)) {
+        contents.refusal = backupRefusal({}, {});
         return contents;
+    }
     contents.result = ExtractZip(archive, staging, &unpacked, limits);
     if (contents.result != TZipResult::Ok)
         return contents;
@@ -180,5 +229,12 @@ TBackupContents stageBackupArchive(const QString &archive, const QString &stagin
     for (const QFileInfo &entry : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         if (!entry.isSymLink())
             QDir(entry.filePath()).removeRecursively();
+    contents.refusal = backupRefusal(contents.files, contents.skipped);
+    if (!contents.refusal.isEmpty()) {
+        for (const QString &path : std::as_const(contents.files))
+            QFile::remove(path);
+        contents.files.clear();
+        contents.skipped.clear();
+    }
     return contents;
 }

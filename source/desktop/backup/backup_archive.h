@@ -1,6 +1,7 @@
 // The zip archives of a calculator's folder: writing a backup, and taking a
-// backup apart for a restore. Only Qt Core and QuaZip: no widgets and no
-// firmware, so the archive checks can run on their own.
+// backup apart for a restore. Qt Core, QuaZip and the firmware's rules for
+// the names and settings image of a calculator's files: no widgets, so the
+// archive checks can run on their own.
 //
 // A backup holds one deflated entry per file under the folder (folders get
 // none), named by its path relative to the folder with "/" separators,
@@ -42,10 +43,17 @@ bool writeBackupZip(const QString &archivePath, const QDir &folder);
 // true when the folder did not exist, else whether it was removed.
 bool removeFolder(const QString &folder);
 
+// The one file every backup holds: Backup saves the calculator's whole
+// state first, which always writes it.
+inline constexpr char BackupMarkerFile[] = "calc.settings";
+
 // What a restore may take from an archive.
 struct TBackupContents {
     // Ok, or why the archive cannot be used at all (then nothing was taken).
     TZipResult result = TZipResult::Ok;
+    // Why a readable archive is no backup of a calculator, in a few English
+    // words; empty when it is one. Then too nothing was taken.
+    QString refusal;
     // The staged files taken, in archive order: plain names of one path
     // component, at most BackupEntryMaxBytes each.
     QStringList files;
@@ -55,8 +63,12 @@ struct TBackupContents {
 
 // Unpacks and checks the whole archive (names, sizes, CRCs) into the
 // staging folder, which must exist and be empty, through the content
-// archives' safe extractor. An archive the extractor refuses leaves the
-// staging folder empty; otherwise it ends holding exactly the files taken.
-// At most maxTotalBytes are unpacked in all.
+// archives' safe extractor. A backup of a calculator holds files and
+// nothing but a calculator's files (its settings files and files named by
+// an object and its kind's suffix, as the calculator takes them whole), the
+// marker file among them, a whole settings image of this version. An archive
+// the extractor refuses, or one that is no backup, leaves the staging folder
+// empty; otherwise it ends holding exactly the files taken. At most
+// maxTotalBytes are unpacked in all.
 TBackupContents stageBackupArchive(const QString &archive, const QString &staging,
                                    std::int64_t maxTotalBytes = BackupStagedBytesMax);

@@ -9,6 +9,7 @@
 
 #include "Tamsk/system/system_object.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -84,20 +85,49 @@ QString skippedText(const QStringList &skipped)
         .arg(shown.join(QStringLiteral(", ")));
 }
 
-// Replaces the calculator's folder by the staged one: a rename when both
-// lie on one disk, else a copy of each file.
-bool replaceFolder(const QString &folder, const QString &staging, const QStringList &files)
+// The names of the files, in their order, at most kSkippedNamesShown of them.
+QString someNames(const QStringList &names)
 {
-    if (!removeFolderTree(folder))
-        return false;
-    if (QDir().rename(staging, folder))
-        return true;
-    if (!QDir().mkpath(folder))
-        return false;
-    bool copied = true;
-    for (const QString &path : files)
-        copied = QFile::copy(path, folder + QLatin1Char('/') + QFileInfo(path).fileName()) && copied;
-    return copied;
+    QStringList shown = names.mid(0, kSkippedNamesShown);
+    if (names.size() > kSkippedNamesShown)
+        shown << QStringLiteral("...");
+    return shown.join(QStringLiteral(", "));
+}
+
+bool askReplaceContent(QWidget *parent, const QString &calculator, const QString &archive)
+{
+    QMessageBox box(QMessageBox::Question, trSid("Restore", 2006),
+                    QStringLiteral("Do you want to restore the backup %1 onto %2?\nIts files replace those of the "
+                                   "same names on the calculator.")
+                        .arg(QDir::toNativeSeparators(archive), calculator),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(trSid("Yes", 2528));
+    box.button(QMessageBox::No)->setText(trSid("No", 2529));
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+// A restore cut short: what went, what did not, and what the calculator
+// holds now.
+void showRestoreCut(QWidget *parent, const TRestoreReport &report, const QString &calculator, const QString &archive)
+{
+    const int files = int(report.restored.size() + report.notRestored.size());
+    QString text = report.cut ? QStringLiteral("The restore of %1 onto %2 was cut short: the calculator left after "
+                                               "%3 of %4 files.")
+                              : QStringLiteral("The restore of %1 onto %2 was cancelled after %3 of %4 files.");
+    text = text.arg(QDir::toNativeSeparators(archive), calculator).arg(report.restored.size()).arg(files);
+    text += QStringLiteral("\n\nRestored (%1): %2").arg(report.restored.size()).arg(someNames(report.restored));
+    text += QStringLiteral("\nNot restored (%1): %2").arg(report.notRestored.size()).arg(someNames(report.notRestored));
+    text += report.cut ? QStringLiteral("\n\nThe calculator holds its earlier content, with the restored files "
+                                        "replacing those of the same names, and may still be in its restore mode. "
+                                        "Connect it again and restore the backup once more.")
+                       : QStringLiteral("\n\nThe calculator holds its earlier content, with the restored files "
+                                        "replacing those of the same names; it has left its restore mode. Restore "
+                                        "the backup once more to finish.");
+    QMessageBox box(QMessageBox::Warning, trSid("Restore", 2006), text, QMessageBox::Ok, parent);
+    box.setDetailedText(QStringLiteral("Restored:\n%1\n\nNot restored:\n%2")
+                            .arg(report.restored.join(QLatin1Char('\n')), report.notRestored.join(QLatin1Char('\n'))));
+    box.exec();
 }
 
 } // namespace
@@ -189,7 +219,8 @@ void BackupCalculatorAt(CCalcTreeModel &model, const QModelIndex &index, QWidget
     }
 }
 
-TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive)
+TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive,
+                                 const TRestoreConfirm &confirm)
 {
     TRestoreReport report;
     CCalcTreeModel &model = *transfer.model;
@@ -211,32 +242,43 @@ TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string devi
     if (folder.isEmpty() || !staging.isValid())
         return fail(ZipResultText(TZipResult::WriteFailed));
 
-    // The whole archive first: one that cannot be used changes nothing.
+    // The whole archive first: one that cannot be used, or is no backup of
+    // a calculator, changes nothing.
     const TBackupContents contents = stageBackupArchive(archive, staging.path());
     if (contents.result != TZipResult::Ok)
         return fail(ZipResultText(contents.result));
+    if (!contents.refusal.isEmpty())
+        return fail(contents.refusal);
+    if (confirm && !confirm(calculator->text(), archive)) {
+        report.declined = true;
+        return report;
+    }
+    // The answer took its time: the calculator may have gone meanwhile.
+    if (!CalculatorPresent(transfer, deviceId))
+        return fail(QStringLiteral("the calculator is not connected"));
     report.used = true;
     report.skipped = contents.skipped;
 
+    // Each file is written into the desktop's copy as it goes (the local
+    // copy of the whole-file send): the copy never holds a file the
+    // calculator did not get, and keeps those the backup lacks, as the
+    // calculator does.
     SendCalcMode(transfer, deviceId, CalcModeRestore);
-    if (!replaceFolder(folder, staging.path(), contents.files)) {
-        SendCalcMode(transfer, deviceId, CalcModeNormal);
-        report.used = false;
-        return fail(ZipResultText(TZipResult::WriteFailed));
-    }
-    QStringList files;
-    for (const QString &path : contents.files)
-        files << folder + QLatin1Char('/') + QFileInfo(path).fileName();
-    const TRestoreSendResult sent = SendEntriesToCalculator(transfer, deviceId, files, trSid("Restore", 2006));
+    const TRestoreSendResult sent =
+        SendEntriesToCalculator(transfer, deviceId, contents.files, trSid("Restore", 2006));
     report.sent = sent.sent;
     report.cut = sent.cut;
     report.cancelled = sent.cancelled;
-    for (const QString &path : sent.unsent)
-        report.notRestored << QFileInfo(path).fileName();
+    for (const QString &path : contents.files)
+        (sent.unsent.contains(path) ? report.notRestored : report.restored) << QFileInfo(path).fileName();
     SendCalcMode(transfer, deviceId, CalcModeNormal);
+    // What the calculator now holds is no longer the content list the
+    // desktop holds: a backup lists it again first.
+    if (CCalcTreeModelItem *item = CalculatorPresent(transfer, deviceId) ? model.findCalculator(deviceId) : nullptr)
+        item->contentLoaded = false;
 
     // Only a restore that sent every file says it restored the backup.
-    const QString stopped = TransferStopText(sent, int(files.size()), QStringLiteral("not restored"));
+    const QString stopped = TransferStopText(sent, int(contents.files.size()), QStringLiteral("not restored"));
     QString status = (stopped.isEmpty() ? trSid("Backup restored", 2005) : trSid("Restore", 2006)) +
                      QStringLiteral(" : ") + shownPath;
     if (!stopped.isEmpty())
@@ -249,12 +291,28 @@ TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string devi
 
 void RestoreCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index, QWidget *parent)
 {
-    const CCalcTreeModelItem *item = transfer.model->itemAt(index);
+    CCalcTreeModel &model = *transfer.model;
+    const CCalcTreeModelItem *item = model.itemAt(index);
     if (!item || !item->isCalculator())
         return;
     const std::string deviceId = item->deviceId;
-    const QString archive = QFileDialog::getOpenFileName(parent, trSid("Restore", 2006),
-                                                         transfer.model->folders().backups, backupFilter());
-    if (!archive.isEmpty())
-        RestoreCalculator(transfer, deviceId, archive);
+    const QString name = item->text();
+    const QString archive =
+        QFileDialog::getOpenFileName(parent, trSid("Restore", 2006), model.folders().backups, backupFilter());
+    if (archive.isEmpty())
+        return;
+    const TRestoreReport report = RestoreCalculator(
+        transfer, deviceId, archive,
+        [parent](const QString &calculator, const QString &path) { return askReplaceContent(parent, calculator, path); });
+    if (!report.used) {
+        if (!report.declined)
+            showItemError(QStringLiteral("%1 : %2\n%3")
+                              .arg(trSid("Restore", 2006), QDir::toNativeSeparators(archive), report.failure));
+        return;
+    }
+    // Listed again, the tree and the desktop's copy show what it now holds.
+    if (CalculatorPresent(transfer, deviceId))
+        model.refreshCalculator(model.findCalculator(deviceId), true);
+    if (report.cut || report.cancelled)
+        showRestoreCut(parent, report, name, archive);
 }

@@ -3,10 +3,13 @@
 // calculator's firmware state into its folder (the settings files stay as
 // the calculator sent them) and packs the folder into a zip archive the
 // user names. A restore checks the whole archive the user picks into a
-// staging folder first; only an archive that can be used puts the
-// calculator into its restore mode, replaces its folder by the staged files
-// and sends each of them, then ends the restore mode. Both show a progress
-// box whose Cancel stops them.
+// staging folder first; only a backup of a calculator, once the user
+// agrees, puts the calculator into its restore mode and sends each of its
+// files, then ends the restore mode. Each file that goes is also written
+// into the desktop's copy of the calculator, so that the copy holds what the
+// calculator holds, whole or cut short; files of the calculator that the
+// backup lacks stay on both. Both show a progress box whose Cancel stops
+// them.
 #pragma once
 
 #include "source/desktop/backup/restore_sending.h"
@@ -14,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 
 class CCalcTreeModelItem;
@@ -45,31 +49,49 @@ TContentListWait FetchContentList(CCalcTreeModel &model, std::string deviceId, Q
 void BackupCalculatorAt(CCalcTreeModel &model, const QModelIndex &index, QWidget *parent);
 
 struct TRestoreReport {
-    // The archive could be read and checked: the restore took place.
+    // The archive is a backup and the user agreed: the restore took place.
     bool used = false;
     // Why it could not, in a few English words.
     QString failure;
+    // The user did not want the calculator's content replaced.
+    bool declined = false;
     int sent = 0;
-    // The calculator left part way; its folder holds the whole archive.
+    // The calculator left part way.
     bool cut = false;
     // The user stopped it part way.
     bool cancelled = false;
     // Entry names the restore left out.
     QStringList skipped;
-    // The archive's files that did not reach the calculator.
+    // The archive's files that reached the calculator, and those that did
+    // not, in archive order.
+    QStringList restored;
     QStringList notRestored;
 };
 
+// Asked once the archive proved a backup, before anything changes: whether
+// the backup may replace the calculator's content (its display text).
+using TRestoreConfirm = std::function<bool(const QString &calculator, const QString &archive)>;
+
 // Restores the archive onto the calculator of that id. An archive that
-// cannot be used sends nothing, changes nothing and says why in the status
-// bar; otherwise set-mode 1, the calculator's folder replaced by the
-// archive's files, one whole-file object per file, set-mode 0, and "Backup
-// restored : <path>" (with what was left out). A restore cut short (the
-// calculator left, or Cancel) says "Restore : <path>", that it was cut
-// short or cancelled, and which files were not restored.
+// cannot be used or is no backup of a calculator (backup_archive.h) sends
+// nothing, changes nothing and says why in the status bar; so does a No to
+// confirm. Otherwise set-mode 1, one whole-file object per file (each also
+// written into the desktop's copy of the calculator; the "settings" record
+// with the calculator's own name, so that it keeps its name), set-mode 0,
+// and "Backup restored : <path>" (with what was left out). A restore cut
+// short (the calculator left, or Cancel) says "Restore : <path>", that it
+// was cut short or cancelled, and which files were not restored. The
+// calculator's content list is then no longer the one the desktop holds:
+// it is to be listed again (contentLoaded is cleared).
 // The id is a copy: the calculator's item may go while the restore runs.
-TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive);
+TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive,
+                                 const TRestoreConfirm &confirm = {});
 
 // The Restore action: asks for the archive (starting in the Backups
-// folder), then RestoreCalculator. Nothing happens on Cancel.
+// folder), then RestoreCalculator, asking in a question box before the
+// calculator's content is replaced. An archive that is refused is shown in
+// a critical box with the reason; a restore cut short ends with a box
+// telling what was and was not restored and what the calculator now holds.
+// A calculator still connected is listed again, so that the tree and the
+// desktop's copy show what it now holds. Nothing happens on Cancel.
 void RestoreCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index, QWidget *parent);

@@ -35,6 +35,9 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
     const TRestoreSendResult result =
         SendEntriesToCalculator(transfer, deviceId, entries, trSid("Clone to here", 2053));
     SendCalcMode(transfer, deviceId, CalcModeNormal);
+    // The target's content list is no longer the one the desktop holds.
+    if (CalculatorPresent(transfer, deviceId))
+        transfer.model->findCalculator(deviceId)->contentLoaded = false;
     // A clone that went whole says nothing; one that stopped says what did not go.
     const int files = int(entries.size() - entries.count(QString()));
     const QString stopped = TransferStopText(result, files, QStringLiteral("not cloned"));
@@ -45,6 +48,12 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
 
 void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index)
 {
-    if (const CCalcTreeModelItem *item = transfer.model->itemAt(index); item && item->isCalculator())
-        CloneToCalculator(transfer, item->deviceId);
+    const CCalcTreeModelItem *item = transfer.model->itemAt(index);
+    if (!item || !item->isCalculator())
+        return;
+    const std::string deviceId = item->deviceId;
+    CloneToCalculator(transfer, deviceId);
+    // Listed again, the tree and the desktop's copy show what it now holds.
+    if (CalculatorPresent(transfer, deviceId))
+        transfer.model->refreshCalculator(transfer.model->findCalculator(deviceId), true);
 }

@@ -18,12 +18,17 @@ QString CloneSourceFolder(const CCalcTreeModel &model);
 // Sends the clone source's folder to the calculator of that id: set-mode 1,
 // the progress maximum the number of its entries (folders first, then by
 // name; hidden files too), a whole-file object for each file (folders are
-// counted and send nothing), set-mode 0. Nothing at all without a source.
+// counted and send nothing; the "settings" record with the target's own
+// name, so that it keeps its name), set-mode 0; the target's content is
+// then to be listed again (contentLoaded is cleared). Nothing at all
+// without a source.
 // The result says how many files went; when the calculator left, the user
 // cancelled or a file could not be read, the status bar says which files
 // did not go.
 // The id is a copy: the calculator's item may go while the clone runs.
 TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string deviceId);
 
-// The Clone to here action on the calculator item at the index.
+// The Clone to here action on the calculator item at the index; a target
+// still connected is listed again, so that the tree and the desktop's copy
+// show what it now holds.
 void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index);

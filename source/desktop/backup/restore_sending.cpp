@@ -1,16 +1,23 @@
 #include "source/desktop/backup/restore_sending.h"
 
+#include "source/desktop/content/content_folders.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/dialogs/progress_box.h"
 #include "source/device/protocol/calc_protocol.h"
 
+#include "Tamsk/language/settings_record.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -21,7 +28,55 @@ constexpr int kWaitSliceMs = 10;
 // File names listed in a status text, at most.
 constexpr int kUnsentNamesShown = 5;
 
+std::span<const std::uint8_t> bytesOf(const QByteArray &bytes)
+{
+    return {reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())};
+}
+
+// Sends the file; a "settings" record goes from a copy in a scratch folder
+// with the calculator's own name in it. Whether it could be read.
+bool sendEntry(CCalcTreeModel &model, const CCalcTreeModelItem *item, const QString &path)
+{
+    // For a calculator that never gave its name the record goes as it is.
+    if (QFileInfo(path).fileName() != QLatin1String(CalcNameFile) || !item->infoReceived)
+        return model.sendFileObject(item, path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray record = file.readAll();
+    const QByteArray named = SettingsRecordNamed(record, item->reportedName);
+    if (named == record)
+        return model.sendFileObject(item, path);
+    const ContentFolders &folders = model.folders();
+    const QString root = folders.temp.isEmpty() ? folders.calculators : folders.temp;
+    if (root.isEmpty())
+        return false;
+    const QTemporaryDir scratch(root + QStringLiteral("/VXLD_XXXXXX"));
+    QSaveFile copy(scratch.filePath(QLatin1String(CalcNameFile)));
+    if (!scratch.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(named) != named.size() || !copy.commit())
+        return false;
+    return model.sendFileObject(item, copy.fileName());
+}
+
 } // namespace
+
+QByteArray SettingsRecordNamed(const QByteArray &record, const QString &name)
+{
+    TSettingsRecord parsed;
+    if (!ParseSettingsRecord(bytesOf(record), &parsed))
+        return record;
+    TSettingsState state;
+    state.language = parsed.language;
+    const std::u16string units = name.left(CalcNameUnits).toStdU16String();
+    std::copy(units.begin(), units.end(), state.calcName);
+    if (std::u16string_view(state.calcName) == std::u16string_view(parsed.calcName))
+        return record;
+    state.theme = std::uint8_t(parsed.accent << 1 | (parsed.dark ? 1u : 0u));
+    QByteArray named(int(SettingsRecordSize), '\0');
+    BuildSettingsRecord(state, reinterpret_cast<std::uint8_t *>(named.data()));
+    // Bytes past the record are the file's own.
+    return named + record.mid(int(SettingsRecordSize));
+}
 
 CTransferProgress::CTransferProgress(const QString &title, QWidget *window) : m_box(new ProgressBox(title))
 {
@@ -98,7 +153,7 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
         }
         if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
-        if (model->sendFileObject(item, path))
+        if (sendEntry(*model, item, path))
             ++result.sent;
         else
             result.unsent << path;

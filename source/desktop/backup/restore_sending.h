@@ -4,9 +4,12 @@
 // bar counting the entries and a progress box whose Cancel stops the
 // sending. Between entries the device layer's events are handled, so a
 // calculator that leaves is noticed: the sending stops there and nothing
-// more goes to it. The window takes no input meanwhile but the box's.
+// more goes to it. The window takes no input meanwhile but the box's. The
+// calculator keeps its name: the "settings" record, which holds it, goes
+// with the calculator's own name in it.
 #pragma once
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -51,9 +54,19 @@ bool CalculatorPresent(const TCalcTransfer &transfer, const std::string &deviceI
 // Sends the set-mode message; nothing for a calculator that is gone.
 void SendCalcMode(const TCalcTransfer &transfer, const std::string &deviceId, int mode);
 
+// The name of the file that holds a calculator's name (with its language
+// and theme): the "settings" record.
+inline constexpr char CalcNameFile[] = "settings";
+
+// The "settings" record with the name in it instead of its own (at most the
+// record's 32 units of it); a record that does not read as one, or that
+// holds that name already, comes back as it is.
+QByteArray SettingsRecordNamed(const QByteArray &record, const QString &name);
+
 // Sets the progress maximum to the number of entries and, for entry n =
 // 1, 2, ...: steps the bar to n, pauses, and sends the entry when it is a
-// file (an empty path is counted and sends nothing). A progress box of that
+// file (an empty path is counted and sends nothing); a "settings" record
+// goes with the name the calculator reported (SettingsRecordNamed). A progress box of that
 // title shows itself when the sending takes more than a second; it cannot
 // be dismissed but by its Cancel. Stops when the calculator leaves or on
 // Cancel; hides the bar at the end. The modes are the caller's.

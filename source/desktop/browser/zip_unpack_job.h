@@ -29,8 +29,9 @@ public:
     using TUnpacker = std::function<TZipNest(const QString &archive, const QString &folder,
                                              const std::atomic<bool> *stop, const TZipProgress &progress)>;
 
-    // The archive alone with the default limits: archives inside it stay
-    // packed and are left out of the files.
+    // The archive alone with the default limits, no entry larger than the
+    // largest object: archives inside it stay packed and are left out of
+    // the files.
     static TZipNest UnpackArchiveOnly(const QString &archive, const QString &folder, const std::atomic<bool> *stop,
                                       const TZipProgress &progress);
 

@@ -183,6 +183,10 @@ public:
     int appRevision = 0;
     QString osVersion;
     QString serialNumber;
+    // The name the calculator gave in its information answer, as it gave it
+    // (the display text stands in for an empty one and replaces characters
+    // a folder name cannot hold).
+    QString reportedName;
     // Not owned; forgotten by itself when the window is deleted.
     QPointer<QWidget> window;
 

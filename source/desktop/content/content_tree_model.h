@@ -99,8 +99,9 @@ public:
     bool sendSettingsFile(const CCalcTreeModelItem *item, const QString &fileName, const QString &folderName);
 
     // Stores a received object in the calculator's content and gives it its
-    // tree item; origin is the folder a local copy came from.
-    void storeReceivedObject(const std::string &deviceId, int type, const std::u16string &name,
+    // tree item; origin is the folder a local copy came from. False when it
+    // was refused whole (said in the status bar).
+    bool storeReceivedObject(const std::string &deviceId, int type, const std::u16string &name,
                              const std::uint8_t *data, std::size_t size, const QString &origin);
 
     // --- Item operations ---

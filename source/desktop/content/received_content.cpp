@@ -6,16 +6,19 @@
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/link/link_objects.h"
 #include "Tamsk/native/host_files.h"
+#include "Tamsk/numbers/matrix_record.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/calc_settings.h"
 #include "Tamsk/system/calc_settings_file.h"
 #include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/matrix_list_files.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <span>
 #include <string_view>
@@ -30,6 +33,8 @@ const char kAppNoteTooLarge[] = "App (%1) note size (%2) too large - ignored";
 const char kAppProgramTooLarge[] = "App (%1) program size (%2) too large - ignored";
 const char kNameRefused[] = "Object (%1) name not usable - ignored";
 const char kPathTooLong[] = "Object (%1) path too long - ignored";
+const char kProgramTooLarge[] = "Program (%1) too large for the calculator - ignored";
+const char kAppProgramUncompiled[] = "App (%1) program too large for the calculator - ignored";
 
 // The files each type is written as: file kinds named by the object, or,
 // for the variables kept in the settings file, that one file.
@@ -96,6 +101,7 @@ TReceivedResult Refused(const std::u16string &name)
 {
     TReceivedResult result;
     result.status = Format(kNameRefused, name);
+    result.refused = true;
     return result;
 }
 
@@ -139,15 +145,39 @@ void StoreFile(const std::u16string &name, TData data)
         g_system->ApplyCalcSettings(received, true, true);
 }
 
+// Whether the program text that the app object carries (laid out as
+// StoreApp reads it) compiles within what the firmware can hold; one that
+// did not arrive whole is StoreApp's to report.
+bool AppProgramFits(TData data)
+{
+    tamsk::TByteReader in(data);
+    for (int part = 0; part < 2; ++part)
+        in.Skip(in.Has(4) ? in.U32BE() : 0);
+    const std::uint32_t programLength = in.Has(4) ? in.U32BE() : 0;
+    const TData program = in.Take(programLength);
+    if (!in.Ok() || programLength == 0)
+        return true;
+    char16_t *text = DupWideText(program.data(), DataSize(program));
+    const bool fits = !text || ProgramTextFits(text);
+    std::free(text);
+    return fits;
+}
+
 // [u32 BE app file length][app file][u32 BE note length][note]
 // [u32 BE program length][program text]. A length field that did not
 // arrive counts as 0.
 void StoreApp(const std::u16string &name, TData data, TReceivedResult &result)
 {
+    if (!AppProgramFits(data)) {
+        result.status = Format(kAppProgramUncompiled, name);
+        result.refused = true;
+        return;
+    }
     tamsk::TByteReader in(data);
     const std::uint32_t fileLength = in.Has(4) ? in.U32BE() : 0;
     if (fileLength > ReceivedAppFileMax || !in.Has(fileLength)) {
         result.status = Format(kAppTooLarge, name, fileLength);
+        result.refused = true;
         return;
     }
     const TData file = in.Take(fileLength);
@@ -177,11 +207,12 @@ void StoreApp(const std::u16string &name, TData data, TReceivedResult &result)
         app->Save();
         return;
     }
-    if (noteLength > 0) {
-        const TData note = in.Take(noteLength);
+    const TData note = in.Take(noteLength);
+    if (noteLength > 0)
         WriteCalcFile(FileKindAppNote, name.c_str(), note.data(), DataSize(note), nullptr, nullptr);
-        app->SetNote(DupWideText(note.data(), DataSize(note)));
-    }
+    // An empty note is written too (by the app's save): the calculator keeps
+    // a note file beside every app it saved, and so does its copy here.
+    app->SetNote(DupWideText(note.data(), DataSize(note)));
     const std::uint32_t programLength = in.Has(4) ? in.U32BE() : 0;
     if (programLength > 0 && !in.Has(programLength)) {
         result.status = Format(kAppProgramTooLarge, name, programLength);
@@ -217,19 +248,53 @@ void Replace(TVexaObj *&slot, TVexaObj *obj)
     slot = obj;
 }
 
+// Whether L0-L9 or M0-M9 holds what it holds without a file: an empty
+// list, a real 1 x 1 matrix of 0.
+bool HoldsDefault(const TVexaObj *obj)
+{
+    if (IsObjectOfType(obj, ObjList))
+        return ListCount(obj) == 0;
+    const TVexaMatrice *m = MatrixOf(obj);
+    return m && m->dimensions == 2 && m->rows == 1 && m->columns == 1 && !IsComplexMatrix(m) &&
+           MatrixWords(m)[0] == 0;
+}
+
+// L0-L9 and M0-M9 end as the calculator keeps them, file for file. A list's
+// file is its flat stream, which also carries the reference counts and marks
+// its objects had: the bytes are kept as they came, and the list is read
+// from them when it is next used, so that no save writes it again in other
+// bytes. A variable holding its default gets no file where none is: the
+// calculator keeps none for it either.
+bool StoreListOrMatrix(int type, int index, TData data)
+{
+    const bool list = type == ReceivedList;
+    TVexaObj **slot = list ? g_system->ListVarSlot(index) : g_system->MatrixVarSlot(index);
+    TVexaObj *obj = !slot   ? nullptr
+                    : list ? ListFromFileBytes(data.data(), data.size())
+                           : FlatObjectOfType(data, ObjMatrix);
+    if (!obj)
+        return false;
+    const TFileKind kind = list ? FileKindList : FileKindMatrix;
+    const char16_t name[] = {list ? u'L' : u'M', char16_t(u'0' + index), 0};
+    const bool noFile = HoldsDefault(obj) && CalcFileSize(kind, name) == 0;
+    Replace(*slot, obj);
+    std::uint8_t &state = list ? g_system->listState[index] : g_system->matrixState[index];
+    if (noFile)
+        state = VarDefault;
+    else if (!list)
+        g_system->SaveMatrixVar(index);
+    else if (WriteCalcFile(kind, name, data.data(), DataSize(data), nullptr, nullptr) == 0)
+        state = VarPending;
+    return true;
+}
+
 bool StoreVariable(int type, int index, TData data)
 {
     TVexaObj **slot = nullptr;
     TObjType wanted = ObjReal;
     switch (type) {
     case ReceivedList:
-        slot = g_system->ListVarSlot(index);
-        wanted = ObjList;
-        break;
-    case ReceivedMatrix:
-        slot = g_system->MatrixVarSlot(index);
-        wanted = ObjMatrix;
-        break;
+    case ReceivedMatrix: return StoreListOrMatrix(type, index, data);
     case ReceivedComplex:
         slot = &g_system->complexVars[index];
         wanted = ObjComplex;
@@ -244,25 +309,37 @@ bool StoreVariable(int type, int index, TData data)
     if (!obj)
         return false;
     Replace(*slot, obj);
-    switch (type) {
-    case ReceivedList: g_system->SaveListVar(-1); break;
-    case ReceivedMatrix: g_system->SaveMatrixVar(-1); break;
-    case ReceivedComplex: g_system->SaveComplexVars(); break;
-    default: g_system->SaveRealVars(); break;
-    }
+    if (type == ReceivedComplex)
+        g_system->SaveComplexVars();
+    else
+        g_system->SaveRealVars();
     return true;
 }
 
-void StoreProgram(const std::u16string &name, TData data)
+// A text the firmware cannot compile whole is refused before the program
+// of that name goes, rather than kept without its table.
+void StoreProgram(const std::u16string &name, TData data, TReceivedResult &result)
 {
+    char16_t *text = DupWideText(data.data(), DataSize(data));
+    if (text && !ProgramTextFits(text)) {
+        std::free(text);
+        result.status = Format(kProgramTooLarge, name);
+        result.refused = true;
+        return;
+    }
+    result.group = TReceivedGroup::Programs;
     g_system->DeleteProgramByName(name.c_str());
     auto *program = new (std::nothrow) CProgram;
-    if (!program)
+    if (!program) {
+        std::free(text);
         return;
+    }
     program->Init(name.c_str(), true, nullptr, 0);
-    if (!g_system->AddProgram(program))
+    if (!g_system->AddProgram(program)) {
+        std::free(text);
         return;
-    program->SetText(DupWideText(data.data(), DataSize(data)), true, false);
+    }
+    program->SetText(text, true, false);
     program->SaveIfChanged();
 }
 
@@ -279,6 +356,7 @@ TReceivedResult StoreReceivedContent(CFirmwareContext &context, int type, const 
     const TData bytes(data, data ? size : 0);
     if (std::string refusal = StorageRefusal(type, name); !refusal.empty()) {
         result.status = std::move(refusal);
+        result.refused = true;
         return result;
     }
     switch (type) {
@@ -323,8 +401,7 @@ TReceivedResult StoreReceivedContent(CFirmwareContext &context, int type, const 
         break;
     }
     case ReceivedProgram:
-        StoreProgram(name, bytes);
-        result.group = TReceivedGroup::Programs;
+        StoreProgram(name, bytes, result);
         break;
     default:
         if (WriteCalcFile(FileKindExamMode, name.c_str(), bytes.data(), DataSize(bytes), nullptr, nullptr) != 0)

@@ -11,7 +11,8 @@
 // fits a file name, in a path that fits the path buffer); content names
 // must be names the firmware accepts; L0-L9, M0-M9, Z0-Z9, A-Z and θ are
 // the only variables. An app's three lengths are checked against the bytes
-// that arrived.
+// that arrived. A program (or an app's program) whose text the firmware
+// cannot compile whole is refused too, and the one held stays.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +48,8 @@ struct TReceivedResult {
     bool builtInApp = false;
     // A status-bar text (UTF-8), shown without time-out; empty: none.
     std::string status;
+    // Nothing of the object was stored: a sender does not send it on.
+    bool refused = false;
 };
 
 // Makes the context current and stores the object in it.

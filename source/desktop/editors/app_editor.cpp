@@ -246,8 +246,11 @@ bool CAppEditWindow::save()
         reportSaveFailure(QStringLiteral("The app"));
         return false;
     }
-    const QString note = m_noteView->toPlainText();
-    m_app->SetNote(DupWideText(note.utf16(), int(note.size() * 2)));
+    // A note whose text was not edited is kept as the app holds it.
+    if (m_noteView->textEdited()) {
+        const QString note = m_noteView->toPlainText();
+        m_app->SetNote(DupWideText(note.utf16(), int(note.size() * 2)));
+    }
     const QString program = CProgramEditorView::storedText(m_programView->toPlainText());
     m_app->Program().SetText(DupWideText(program.utf16(), int(program.size() * 2)), true, true);
     if (m_app->Program().SaveIfChanged() == -1) {

@@ -290,9 +290,11 @@ void CCalcWindow::sendTextObject(int type, const QString &name, const std::u16st
         link->send_text_object(m_calculator->deviceId, type, name.toStdU16String(), text);
 }
 
-void CCalcWindow::reportSaveFailure(const QString &what)
+void CCalcWindow::reportSaveFailure(const QString &what, const QString &why)
 {
-    const QString text = QStringLiteral("%1 could not be saved.").arg(what);
+    QString text = QStringLiteral("%1 could not be saved.").arg(what);
+    if (!why.isEmpty())
+        text += QLatin1Char(' ') + why;
     if (g_mainWindow)
         g_mainWindow->showStatusMessage(text, kFailureMessageMs);
     QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok);

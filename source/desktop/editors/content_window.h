@@ -74,8 +74,9 @@ public:
     // a local window as it closes, its link carries what the window sends.
     void setContentModel(CCalcTreeModel *model) { m_model = model; }
     CCalcTreeModel *contentModel() const;
-    // Shows that the content could not be saved (status bar and box).
-    static void reportSaveFailure(const QString &what);
+    // Shows that the content could not be saved (status bar and box), and
+    // why when a reason is given.
+    static void reportSaveFailure(const QString &what, const QString &why = QString());
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,5 +1,6 @@
 #include "source/desktop/editors/note_editor.h"
 
+#include "Tamsk/eqw/eqw_note_record.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/note_table.h"
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLabel>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -34,6 +36,30 @@ QAction *formatAction(QObject *parent, const char *text, const char *shortcut, v
     return action;
 }
 
+// Whether the note keeps the styled form of its text (the structured text
+// the calculator's own editor stores after the text's terminator).
+bool hasStyledForm(const TNote *note)
+{
+    if (!note || !note->text)
+        return false;
+    TNoteData data;
+    data.size = note->size;
+    data.texts = note->text;
+    const char16_t *linear = nullptr, *structured = nullptr;
+    int linearLength = 0, structuredLength = 0;
+    return EqwSplitNoteData(data, &linear, &linearLength, &structured, &structuredLength) && structured;
+}
+
+// The note's text as stored, its styled form included, without the last
+// terminator: what the calculator stores again as it was.
+std::u16string storedNoteText(const TNote &note)
+{
+    std::u16string text(note.text, note.size / 2);
+    if (!text.empty() && text.back() == u'\0')
+        text.pop_back();
+    return text;
+}
+
 } // namespace
 
 CNoteEditorView::CNoteEditorView() : QTextEdit(nullptr) { setAcceptRichText(false); }
@@ -45,19 +71,24 @@ void CNoteEditorView::setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem *
     m_calculator = calculator;
     m_content = content;
     m_note = nullptr;
+    m_styled = false;
     TNote *note = calculator && calculator->context ? calculator->context->findNote(noteName().toStdU16String())
                                                     : nullptr;
     setFont(noteFont());
     if (note)
         showNote(note);
+    takeShownText();
 }
 
 void CNoteEditorView::showNote(TNote *note)
 {
     m_note = note;
+    m_styled = hasStyledForm(note);
     if (note)
         showNoteText(note->text, note->size);
 }
+
+void CNoteEditorView::takeShownText() { m_shownText = toPlainText(); }
 
 void CNoteEditorView::showNoteText(const char16_t *text, std::uint32_t byteLength)
 {
@@ -66,6 +97,7 @@ void CNoteEditorView::showNoteText(const char16_t *text, std::uint32_t byteLengt
     const std::u16string_view whole(text, byteLength / 2);
     // Plain text: a note that looks like markup keeps its exact text.
     setPlainText(QString::fromStdU16String(std::u16string(whole.substr(0, whole.find(u'\0')))));
+    takeShownText();
 }
 
 bool CNoteEditorView::storeNote()
@@ -78,11 +110,24 @@ bool CNoteEditorView::storeNote()
     if (!stored)
         return false;
     m_note = stored;
+    m_styled = false;
+    takeShownText();
     return true;
 }
 
 bool CNoteEditorView::saveNote()
 {
+    // An unchanged text keeps the note as stored: nothing is written, and
+    // what is sent is the note whole, its styled form included.
+    TNote *held = !textEdited() && m_calculator && m_calculator->context
+                      ? m_calculator->context->findNote(noteName().toStdU16String())
+                      : nullptr;
+    if (held && held->text) {
+        m_note = held;
+        if (m_sender)
+            m_sender(noteName(), storedNoteText(*held));
+        return true;
+    }
     if (!storeNote())
         return false;
     if (m_sender)
@@ -94,6 +139,8 @@ bool CNoteEditorView::replaceNoteText(const char16_t *text)
 {
     const QString given = QString::fromUtf16(text);
     setPlainText(given);
+    takeShownText();
+    m_styled = false;
     if (!m_calculator || !m_calculator->context)
         return false;
     m_note = m_calculator->context->storeNote(noteName().toStdU16String(), given.toStdU16String());
@@ -146,6 +193,11 @@ void CNoteEditorWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem
     layout->setContentsMargins(0, 0, 0, 0);
     m_toolBar = new QToolBar(container);
     layout->addWidget(m_toolBar);
+    m_stylesNotice =
+        new QLabel(QStringLiteral("Styles are not kept: a changed note is saved as plain text."), container);
+    m_stylesNotice->setWordWrap(true);
+    m_stylesNotice->setVisible(m_view->hasStyles());
+    layout->addWidget(m_stylesNotice);
     layout->addWidget(m_view);
     setWidget(container);
 
@@ -170,11 +222,13 @@ void CNoteEditorWindow::contentChanged() { CCalcWindow::contentChanged(); }
 
 bool CNoteEditorWindow::save()
 {
+    // A save that changes no text leaves the file it came from alone too.
+    const bool edited = m_view && m_view->textEdited();
     if (!m_view || !m_view->saveNote()) {
         reportSaveFailure(QStringLiteral("The note"));
         return false;
     }
-    if (contentItem() && !contentItem()->copyToOrigin())
+    if (edited && contentItem() && !contentItem()->copyToOrigin())
         return false;
     markSaved();
     return true;
@@ -197,8 +251,26 @@ QStringList CNoteEditorWindow::writeEditFiles()
 
 bool CNoteEditorWindow::hasSelection() { return m_view && m_view->hasSelection(); }
 
-void CNoteEditorWindow::textBold() { m_view->setBold(m_boldAct->isChecked()); }
+void CNoteEditorWindow::showStylesNotice()
+{
+    if (m_stylesNotice)
+        m_stylesNotice->show();
+}
 
-void CNoteEditorWindow::textUnderline() { m_view->setUnderline(m_underlineAct->isChecked()); }
+void CNoteEditorWindow::textBold()
+{
+    m_view->setBold(m_boldAct->isChecked());
+    showStylesNotice();
+}
 
-void CNoteEditorWindow::textItalic() { m_view->setItalic(m_italicAct->isChecked()); }
+void CNoteEditorWindow::textUnderline()
+{
+    m_view->setUnderline(m_underlineAct->isChecked());
+    showStylesNotice();
+}
+
+void CNoteEditorWindow::textItalic()
+{
+    m_view->setItalic(m_italicAct->isChecked());
+    showStylesNotice();
+}

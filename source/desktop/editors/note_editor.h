@@ -1,7 +1,12 @@
 // The note editor: CNoteEditorView shows and edits one calculator note as
 // plain text (also the Info tab of the app editor); CNoteEditorWindow is
 // the MDI window of a note item, a tool bar with Save above the view.
-// Saving stores the note in the calculator's context and sends it.
+// Saving stores the note in the calculator's context and sends it. Styles
+// are never stored: a note whose text was changed is saved as its plain
+// text, which the calculator reads as a note without styles, and the
+// window says so over a note that has styles or once Bold, Italic or
+// Underline is used. A save that changes no text writes nothing and sends
+// the note as it is stored, its styled form included.
 #pragma once
 
 #include "source/desktop/editors/content_window.h"
@@ -12,6 +17,7 @@
 #include <string>
 
 class QAction;
+class QLabel;
 class QToolBar;
 struct TNote;
 
@@ -29,7 +35,8 @@ public:
     void showNoteText(const char16_t *text, std::uint32_t byteLength);
     // Stores the plain text as the note (its file written), then sends it
     // as a note object (type 5); false, nothing sent, when it could not be
-    // stored.
+    // stored. Unless the text was edited, nothing is written and the note
+    // is sent as stored.
     bool saveNote();
     // Only stores it; false when it could not be stored.
     bool storeNote();
@@ -39,6 +46,11 @@ public:
     void setUnderline(bool on);
     void setItalic(bool on);
     bool hasSelection() const { return textCursor().hasSelection(); }
+    // The text differs from what was shown or last stored.
+    bool textEdited() const { return toPlainText() != m_shownText; }
+    // The note shown keeps a styled form beside its text, which saving a
+    // changed text does not keep.
+    bool hasStyles() const { return m_styled; }
 
     // Where a saved note goes: its name and text.
     using TSender = std::function<void(const QString &name, const std::u16string &text)>;
@@ -48,8 +60,12 @@ public:
 private:
     void mergeFormatOnWordOrSelection(const QTextCharFormat &format);
     QString noteName() const;
+    // The text shown is what is stored from here on.
+    void takeShownText();
 
     TNote *m_note = nullptr;
+    QString m_shownText;
+    bool m_styled = false;
     CCalcTreeModelItem *m_calculator = nullptr;
     CCalcTreeModelItem *m_content = nullptr;
     TSender m_sender;
@@ -71,6 +87,8 @@ public:
     QAction *boldAction() const { return m_boldAct; }
     QAction *underlineAction() const { return m_underlineAct; }
     QAction *italicAction() const { return m_italicAct; }
+    // Over the text: styles are not kept.
+    QLabel *stylesNotice() const { return m_stylesNotice; }
 
 public slots:
     bool save() override;
@@ -84,8 +102,11 @@ protected:
     QStringList writeEditFiles() override;
 
 private:
+    void showStylesNotice();
+
     CNoteEditorView *m_view = nullptr;
     QToolBar *m_toolBar = nullptr;
+    QLabel *m_stylesNotice = nullptr;
     QAction *m_saveAct = nullptr;
     QAction *m_boldAct = nullptr;
     QAction *m_underlineAct = nullptr;

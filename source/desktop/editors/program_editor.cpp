@@ -8,6 +8,8 @@
 
 #include <QIcon>
 
+#include <cstdlib>
+
 namespace {
 
 const char kProgramFontFamily[] = "Droid Sans Mono";
@@ -74,11 +76,18 @@ bool CProgramEditorView::storeProgram()
 {
     // Looked up again: the calculator may have deleted it meanwhile.
     m_program = findProgram();
+    m_refusal.clear();
     if (!m_program)
         return false;
     char16_t *copy = storeCopy(storedText(toPlainText()));
     if (!copy)
         return false;
+    // Kept whole or not at all: the program held stays as it was.
+    if (!ProgramTextFits(copy)) {
+        std::free(copy);
+        m_refusal = QStringLiteral("It is too large for the calculator to compile.");
+        return false;
+    }
     m_program->SetText(copy, true, false);
     return m_program->SaveIfChanged() != kWriteFailed;
 }
@@ -133,7 +142,7 @@ void CProgramEditorWindow::contentChanged()
 bool CProgramEditorWindow::save()
 {
     if (!m_view || !m_view->saveProgram()) {
-        reportSaveFailure(QStringLiteral("The program"));
+        reportSaveFailure(QStringLiteral("The program"), m_view ? m_view->refusal() : QString());
         return false;
     }
     if (contentItem() && !contentItem()->copyToOrigin())

@@ -32,8 +32,12 @@ public:
     // False, nothing sent, when the program is gone or its file could not
     // be written.
     bool saveProgram();
-    // Only compiles and writes it; false as above.
+    // Only compiles and writes it; false as above, and when the firmware
+    // cannot compile the text whole (then nothing is stored; refusal says
+    // why).
     bool storeProgram();
+    // Why the last store refused the text; empty when it did not.
+    const QString &refusal() const { return m_refusal; }
     // The text as the program's source (written, not sent), then shown.
     bool replaceProgramText(const char16_t *text);
     virtual bool hasSelection() const;
@@ -56,6 +60,7 @@ private:
     CCalcTreeModelItem *m_calculator = nullptr;
     CCalcTreeModelItem *m_content = nullptr;
     TSender m_sender;
+    QString m_refusal;
 };
 
 class CProgramEditorWindow : public CCalcWindow {

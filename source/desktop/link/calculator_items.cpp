@@ -117,6 +117,7 @@ void CCalcTreeModel::setCalculatorName(const std::string &deviceId, const QStrin
     CCalcTreeModelItem *item = findCalculator(deviceId);
     if (!item || item == m_rootItem.get())
         return;
+    item->reportedName = givenName;
     QString name = givenName;
     if (name.isEmpty() && item->helloReplyKnown)
         name = item->helloReply == HELLO_REPLY_CALCULATOR ? kCalculatorText
@@ -314,13 +315,13 @@ bool CCalcTreeModel::sendSettingsFile(const CCalcTreeModelItem *item, const QStr
     return sendFileObject(item, folder + QLatin1Char('/') + fileName);
 }
 
-void CCalcTreeModel::storeReceivedObject(const std::string &deviceId, int type, const std::u16string &name,
+bool CCalcTreeModel::storeReceivedObject(const std::string &deviceId, int type, const std::u16string &name,
                                          const std::uint8_t *data, std::size_t size, const QString &origin)
 {
     CCalcTreeModelItem *calculator = findCalculator(deviceId);
     // A calculator without its information answer has no context yet.
     if (!calculator || !calculator->context)
-        return;
+        return true;
     const TReceivedResult result = StoreReceivedContent(*calculator->context, type, name, data, size);
     if (!result.status.empty())
         emit statusText(QString::fromStdString(result.status));
@@ -341,4 +342,5 @@ void CCalcTreeModel::storeReceivedObject(const std::string &deviceId, int type, 
         }
     }
     calculator->context->detach();
+    return !result.refused;
 }

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -81,6 +82,31 @@ void appendUtf16(std::vector<std::uint8_t> &out, const char16_t *text)
     }
 }
 
+// The source text (UTF-16, no terminator) of a program file's bytes: the
+// text of a whole program file, or the bytes themselves when they are
+// plain UTF-16 text (an even count, no NUL but a last one; none at all for
+// an empty program). False for anything else, which is no program.
+bool programFileText(const QByteArray &bytes, std::vector<std::uint8_t> &text)
+{
+    text.clear();
+    if (char16_t *source = CProgram::TextOfImage(bytes.constData(), std::uint32_t(bytes.size()))) {
+        appendUtf16(text, source);
+        std::free(source);
+        return true;
+    }
+    if (bytes.size() % 2 != 0)
+        return false;
+    std::u16string plain(std::size_t(bytes.size() / 2), u'\0');
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        plain[i] = char16_t(std::uint8_t(bytes[qsizetype(2 * i)]) | std::uint8_t(bytes[qsizetype(2 * i + 1)]) << 8);
+    if (!plain.empty() && plain.back() == u'\0')
+        plain.pop_back();
+    if (plain.find(u'\0') != std::u16string::npos)
+        return false;
+    appendUtf16(text, plain.c_str());
+    return true;
+}
+
 // Whether the bytes hold one flat object of that type.
 bool holdsObjectOfType(const QByteArray &bytes, TObjType type)
 {
@@ -101,8 +127,9 @@ bool CCalcTreeModel::sendObject(const std::string &deviceId, int type, const std
 {
     if (size > LINK_MAX_OBJECT_DATA)
         return false;
-    if (localCopy)
-        storeReceivedObject(deviceId, type, name, data, size, folder);
+    // What the calculator's own copy refuses is not sent to it either.
+    if (localCopy && !storeReceivedObject(deviceId, type, name, data, size, folder))
+        return false;
     if (Calc_protocol *link = linkFor(deviceId))
         link->send_object(deviceId, type, name, data, size, false, std::string());
     return true;
@@ -115,6 +142,11 @@ bool CCalcTreeModel::readConversionFile(const QFileInfo &file, const std::string
     if (!*calculator || !(*calculator)->context)
         return false;
     (*calculator)->selectContext();
+    if (file.size() > qint64(LINK_MAX_OBJECT_DATA)) {
+        emit statusText(
+            QStringLiteral("Object (%1) size (%2) too large - ignored").arg(file.fileName()).arg(file.size()));
+        return false;
+    }
     return readAll(file.filePath(), bytes);
 }
 
@@ -140,12 +172,11 @@ bool CCalcTreeModel::sendProgramFile(const QFileInfo &file, const std::string &d
     const std::u16string name = file.baseName().toStdU16String();
     if (!LinkObjectNameAllowed(6, name.c_str()) || !readConversionFile(file, deviceId, bytes, &calculator))
         return false;
+    // Read in memory: a file that is no program replaces nothing.
     std::vector<std::uint8_t> text;
-    {
-        CProgram program;
-        program.Init(name.c_str(), false, bytes.constData(), std::uint32_t(bytes.size()));
-        appendUtf16(text, program.GetText());
-        program.Close();
+    if (!programFileText(bytes, text)) {
+        emit statusText(QStringLiteral("Program (%1) file damaged - ignored").arg(file.fileName()));
+        return false;
     }
     return sendObject(deviceId, 6, name, text.data(), text.size(), true, folderText(file, keepFolder));
 }

@@ -69,6 +69,10 @@ TFirmwareInstallResult installFirmwarePackage(const QString &archive, const QStr
             result.status = TFirmwareInstall::TwoFilesOneName;
             return result;
         }
+        if (isMarker && !marker.isEmpty()) {
+            result.status = TFirmwareInstall::TwoMarkers;
+            return result;
+        }
         taken.insert(key, path);
         if (isMarker)
             marker = name;
@@ -135,6 +139,7 @@ QString firmwareInstallText(const TFirmwareInstallResult &result)
         return QStringLiteral("The firmware package was refused: %1").arg(ZipResultText(result.zip));
     case TFirmwareInstall::NoPackageFiles: return QStringLiteral("The firmware package holds no firmware files");
     case TFirmwareInstall::TwoFilesOneName: return QStringLiteral("The firmware package holds a firmware file twice");
+    case TFirmwareInstall::TwoMarkers: return QStringLiteral("The firmware package holds two version markers");
     case TFirmwareInstall::StagingFailed: return QStringLiteral("The firmware package could not be unpacked");
     case TFirmwareInstall::ReplaceFailed: return QStringLiteral("The Firmware folder could not be changed");
     }

@@ -17,6 +17,7 @@ enum class TFirmwareInstall {
     BadArchive,      // the extractor refused the archive (see zip)
     NoPackageFiles,  // none of the files Updater writes
     TwoFilesOneName, // one package file in two folders of the archive
+    TwoMarkers,      // two version markers: which version it is is unknown
     StagingFailed,   // the Temp folder cannot take the unpacked package
     ReplaceFailed,   // the Firmware folder could not be changed (restored)
 };

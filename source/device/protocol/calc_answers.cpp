@@ -169,7 +169,13 @@ Object_name read_object_name(Serialiser &s)
     s >> Serialiser::big_endian >> out.length >> record;
     out.type = record.type;
     out.crc = record.crc;
-    out.name = read_text16(s, record.name_length / 2u);
+    // The name has no terminator: every unit counts, so a name with a NUL
+    // inside reaches the receiver whole, never as the shorter name before it.
+    for (std::size_t i = 0; i < record.name_length / 2u; ++i) {
+        std::uint8_t low, high;
+        s >> low >> high;
+        out.name.push_back(static_cast<char16_t>(low | high << 8));
+    }
     return out;
 }
 

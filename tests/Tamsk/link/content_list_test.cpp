@@ -2,7 +2,10 @@
 // thousands of programs and notes it is, message for message, what sending
 // each object found by its name sends (the rule the list was first made
 // by); and sends that waited while their editor was open still find their
-// own objects once the lists have changed.
+// own objects once the lists have changed; lists and matrices go without
+// being read in, so that listing changes neither their bytes nor the files
+// the next save writes.
+#include "Tamsk/language/objects.h"
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/link/link_objects.h"
 #include "Tamsk/link/link_senders.h"
@@ -16,7 +19,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -152,6 +159,54 @@ TEST_F(ContentList, ThousandsOfItemsAreSentAsEachFoundByItsName)
     EXPECT_EQ(programTexts[1234], Utf16(u"// program 1234"));
     EXPECT_EQ(programNames[kEach], u"P7");
     EXPECT_EQ(programTexts[kEach], Utf16(u"// program 7"));
+}
+
+TEST_F(ContentList, ListsGoAsTheirFilesHoldThemAndListingWritesNoNewFiles)
+{
+    // L1 and M1 typed and saved; the calculator starts again, so that both
+    // wait in their files to be read on first use.
+    for (std::u16string_view store : {u"L1:={1,2.5,-3}", u"M1:=[[1,2],[3,4]]"})
+        ReleaseObjectRef(context->evaluate(store, true, false));
+    System().SaveAll();
+    const std::filesystem::path folder = Folder();
+    auto read = [&](const char *name) {
+        std::ifstream in(folder / name, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    };
+    const Bytes l1 = read("L1.vexalist");
+    ASSERT_FALSE(l1.empty());
+    System().Start(false);
+    std::set<std::string> before;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        before.insert(entry.path().filename().string());
+
+    std::map<std::u16string, Bytes> sent;
+    for (const Bytes &message : SentAsTheList()) {
+        if (message[0] != LinkObject)
+            continue;
+        std::u16string name;
+        int type = -1;
+        Bytes data = ObjectData(message, &name, &type);
+        if (type == 3 || type == 4)
+            sent[name] = data;
+    }
+    ASSERT_EQ(sent.size(), 20u) << "L0-L9 and M0-M9 all go";
+    EXPECT_EQ(sent[u"L1"], l1) << "L1 as its file holds it, byte for byte";
+
+    // Listing read nothing in: the next save writes no file the calculator
+    // did not hold, for L0 or M0 either, and leaves L1's bytes.
+    System().SaveAll();
+    std::set<std::string> after;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        after.insert(entry.path().filename().string());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(read("L1.vexalist"), l1);
+    // The values are those the calculator held.
+    EXPECT_EQ(ListCount(*System().ListVarSlot(1)), 3);
+    TVexaObj *m1 = *System().MatrixVarSlot(1);
+    ASSERT_TRUE(IsObjectOfType(m1, ObjMatrix));
+    EXPECT_EQ(MatrixOf(m1)->rows, 2u);
+    EXPECT_EQ(sent[u"M1"].size(), 4u + 12u + 4u * 8u) << "M1's record";
 }
 
 TEST_F(ContentList, WaitingSendsFindTheirObjectsAfterTheListChanged)

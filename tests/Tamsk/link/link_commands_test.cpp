@@ -1,8 +1,8 @@
 // The command handler: one- and two-byte commands, the protocol version,
 // the clock, messages of a newer version and exam mode (refusals skip the
 // whole payload, so the message after one is read right), texts that end
-// in their data, names cut to their field, scripts, and lengths no message
-// can have.
+// in their data, names cut to their field, deletes refused for a name with
+// a NUL inside, scripts, and lengths no message can have.
 #include "Tamsk/link/link_commands.h"
 #include "Tamsk/link/link_senders.h"
 #include "Tamsk/native/host_clock.h"
@@ -246,6 +246,19 @@ TEST_F(LinkCommands, TextsEndInTheirDataAndNamesAreCut)
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent[0][6 + 60], 'N') << "the 31st character";
     EXPECT_EQ(link.sent[0][6 + 62], 0) << "the information block keeps a terminator";
+}
+
+// A name with a NUL inside is not the shorter name before it.
+TEST_F(LinkCommands, ADeleteWhoseNameHoldsANulDeletesNothing)
+{
+    context->storeNote(u"Victim", u"kept");
+    link.Push(ObjectMessage(LinkDeleteObjectCommand, 5, std::u16string(u"Victim\0x", 8), {}));
+    link.Push(ObjectMessage(LinkDeleteObjectCommand, 5, std::u16string(u"Victim\0", 7), {}));
+    EXPECT_EQ(ProcessAll(), (std::vector<int>{0, 0}));
+    ASSERT_GE(System().FindNoteIndex(u"Victim"), 0);
+    link.Push(ObjectMessage(LinkDeleteObjectCommand, 5, u"Victim", {}));
+    EXPECT_EQ(ProcessAll(), std::vector<int>{1});
+    EXPECT_LT(System().FindNoteIndex(u"Victim"), 0);
 }
 
 TEST_F(LinkCommands, ExchangeSettingsAndScripts)

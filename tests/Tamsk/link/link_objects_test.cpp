@@ -1,8 +1,10 @@
-// Objects over the link: the message layout, what each type sends, storing
-// received objects of every type and deleting them, the checks on names,
-// settings files and app sizes (nothing outside the calculator's folder is
-// ever touched), exam mode, and objects changed only once their view can
-// be left.
+// Objects over the link: the message layout, what each type sends (a note
+// whole, with its styled form), storing received objects of every type and
+// deleting them, the checks on names, settings files and app sizes (nothing
+// outside the calculator's folder is ever touched), programs the firmware
+// cannot compile whole refused, exam mode, and objects changed only once
+// their view can be left.
+#include "Tamsk/language/calc_file.h"
 #include "Tamsk/language/flat_object.h"
 #include "Tamsk/language/object_holds.h"
 #include "Tamsk/language/objects.h"
@@ -103,6 +105,36 @@ TEST_F(LinkObjects, SentDataOfEachType)
     EXPECT_FALSE(LinkSendObject(u"Absent", 6, 1000, 0, true));
     EXPECT_FALSE(LinkSendObject(u"Absent", 2, 1000, 0, true));
     EXPECT_EQ(link.sent.size(), 1u);
+}
+
+// A note goes as its file holds it: the styled form that the calculator's
+// editor keeps after the text's terminator goes with the text.
+TEST_F(LinkObjects, ANoteIsSentWholeWithItsTerminator)
+{
+    const struct {
+        const char *what;
+        Bytes file;
+        Bytes sent;
+    } cases[] = {
+        {"plain", Utf16(u"Plain", true), Utf16(u"Plain", true)},
+        {"with its styled form", Utf16(std::u16string(u"Text\0CSW", 8), true),
+         Utf16(std::u16string(u"Text\0CSW", 8), true)},
+        {"saved without a terminator", Utf16(u"Old"), Utf16(u"Old", true)},
+        {"empty", {}, Utf16(u"", true)},
+    };
+    for (const auto &c : cases) {
+        System().DeleteNote(0, true);
+        ASSERT_EQ(WriteCalcFile(FileKindNote, u"Memo", c.file.data(), static_cast<std::int32_t>(c.file.size()),
+                                nullptr, nullptr),
+                  0);
+        System().SearchNotes();
+        EXPECT_EQ(DataOf(u"Memo", 5), c.sent) << c.what;
+        // Received back, the calculator holds the same bytes again.
+        System().DeleteNote(0, true);
+        ASSERT_EQ(Receive(5, u"Memo", c.sent), 1) << c.what;
+        std::ifstream file(Folder() + "/Memo.vexanote", std::ios::binary);
+        EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()), c.sent) << c.what;
+    }
 }
 
 TEST_F(LinkObjects, RoundTripsOfEveryType)
@@ -237,6 +269,68 @@ TEST_F(LinkObjects, BadNamesSizesAndCrcsAreRefusedWithNothingOutsideTheFolder)
     EXPECT_EQ(System().FindApp(u"Other"), nullptr);
 }
 
+// A program of n statements in one block, exporting Long5.
+std::u16string LongProgram(int statements)
+{
+    std::u16string text = u"EXPORT Long5()\nBEGIN\n";
+    for (int i = 0; i < statements; ++i)
+        text += u"  A:=A+1;\n";
+    return text + u"END;";
+}
+
+// The name table's length, the first four bytes of a program file.
+std::uint32_t TableLength(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const Bytes head((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return head.size() < 4 ? 0 : head[0] | head[1] << 8 | head[2] << 16 | std::uint32_t{head[3]} << 24;
+}
+
+TEST_F(LinkObjects, AProgramTooLargeToCompileWholeIsRefusedAndTheHeldOneStays)
+{
+    const std::u16string held = u"EXPORT Long5()\nBEGIN\nRETURN 1;\nEND;";
+    ASSERT_EQ(Receive(6, u"Long5", Utf16(held)), 1);
+    const std::string path = Folder() + "/Long5.vexaprgm";
+    std::ifstream heldFile(path, std::ios::binary);
+    const Bytes heldBytes((std::istreambuf_iterator<char>(heldFile)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(TableLength(path), 28u) << "12 bytes of counts and the entry of Long5";
+
+    // One block holds at most 10000 statements.
+    EXPECT_EQ(Receive(6, u"Long5", Utf16(LongProgram(10001))), 0);
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), heldBytes);
+    ASSERT_NE(System().ProgramByName(u"Long5"), nullptr);
+    EXPECT_EQ(std::u16string(System().ProgramByName(u"Long5")->GetText()), held);
+
+    // The same in an app's program: the app is not made.
+    const Bytes app = DataOf(u"&Function", 2);
+    const std::uint32_t a = BigEndian32(app, 0);
+    Bytes copy(app.begin(), app.begin() + 4 + a);
+    const Bytes program = Utf16(LongProgram(10001));
+    // No note, then the program.
+    for (std::uint32_t n : {0u, static_cast<std::uint32_t>(program.size())})
+        copy.insert(copy.end(), {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+                                 static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+    copy.insert(copy.end(), program.begin(), program.end());
+    EXPECT_EQ(Receive(2, u"LongApp", copy), 0);
+    EXPECT_EQ(System().FindApp(u"LongApp"), nullptr);
+
+    // At the bound, and with a syntax error, the program is kept as sent.
+    const struct {
+        const char *what;
+        std::u16string text;
+        std::uint32_t table;
+    } kept[] = {
+        {"10000 statements", LongProgram(10000), 28},
+        {"a syntax error", u"EXPORT Long5()\nBEGIN\nRETURN 1+;\nEND;", 12},
+    };
+    for (const auto &k : kept) {
+        EXPECT_EQ(Receive(6, u"Long5", Utf16(k.text)), 1) << k.what;
+        EXPECT_EQ(std::u16string(System().ProgramByName(u"Long5")->GetText()), k.text) << k.what;
+        EXPECT_EQ(TableLength(path), k.table) << k.what;
+    }
+}
+
 TEST_F(LinkObjects, CalcSettingsAreAppliedWhenWhole)
 {
     System().SaveAll();
@@ -334,6 +428,20 @@ TEST_F(LinkObjects, AtMost254ActionsWait)
         entry.callback(entry.argument);
     }
     EXPECT_EQ(ListCount(*System().ListVarSlot(1)), 0);
+}
+
+// An app saved on the calculator keeps a note file, empty or not; one that
+// arrives with an empty note gets one too, the terminator alone, so that the
+// calculator's folder holds the same files however the app came.
+TEST_F(LinkObjects, AnAppArrivingWithAnEmptyNoteGetsItsNoteFile)
+{
+    const Bytes app = DataOf(u"&Function", 2);
+    Bytes copy(app.begin(), app.begin() + 4 + BigEndian32(app, 0));
+    copy.insert(copy.end(), 8, 0); // no note, no program
+    ASSERT_EQ(Receive(2, u"MyApp", copy), 1);
+    std::ifstream in(Folder() + "/MyApp.vexaappnote", std::ios::binary);
+    ASSERT_TRUE(in) << "MyApp's note file";
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), Bytes(2, 0));
 }
 
 } // namespace

@@ -276,6 +276,28 @@ TEST_F(Protocol, ObjectsAreCheckedAndDecompressed)
     EXPECT_EQ(host.objects[0].name, u"Z");
 }
 
+// Names carry no terminator: a NUL inside one is handed on with the rest,
+// so the receiver never takes it for the shorter name before it.
+TEST_F(Protocol, AnObjectNameIsHandedOnWholeWithANulInside)
+{
+    const struct {
+        const char *what;
+        Bytes name;
+        std::u16string handed;
+    } cases[] = {
+        {"plain", {'V', 0, 'i', 0}, u"Vi"},
+        {"a NUL inside", {'V', 0, 'i', 0, 0, 0, 'x', 0}, std::u16string(u"Vi\0x", 4)},
+        {"a NUL at the end", {'V', 0, 'i', 0, 0, 0}, std::u16string(u"Vi\0", 3)},
+    };
+    for (const auto &c : cases) {
+        host.objects.clear();
+        receive(object_message(247, 2, 6, c.name, {'d', 0}));
+        ASSERT_EQ(host.objects.size(), 1u) << c.what;
+        EXPECT_EQ(host.objects[0].name, c.handed) << c.what;
+        EXPECT_EQ(host.objects[0].data, (Bytes{'d', 0})) << c.what;
+    }
+}
+
 TEST_F(Protocol, ScreenAnswersAreCheckedAtTheirBounds)
 {
     auto screen = [](std::uint32_t length, const Bytes &image, int crc_delta = 0) {

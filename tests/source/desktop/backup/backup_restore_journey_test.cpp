@@ -1,9 +1,11 @@
 // Backup and restore as a teacher does them, with simulated calculator
 // programs: a backup of a calculator with content restored onto a fresh
-// one, a backup taken before the calculator's content was ever listed, and
-// a calculator pulled out during a backup and during a restore. Each
-// journey compares the bytes of the calculators' folders with the archive.
+// one (which keeps its name), a backup taken before the calculator's
+// content was ever listed, and a calculator pulled out during a backup and
+// during a restore. Each journey compares the bytes of the calculators'
+// folders with the archive.
 #include "source/desktop/backup/backup_restore.h"
+#include "source/desktop/backup/restore_sending.h"
 #include "tests/source/desktop/journey_support.h"
 
 #include <QFileInfo>
@@ -70,21 +72,28 @@ TEST_P(BackupThenRestore, OntoAFreshCalculatorGivesItEveryFileAndTheContent)
     EXPECT_TRUE(report.used) << report.failure.toStdString();
     EXPECT_EQ(report.sent, int(saved.size()));
     EXPECT_FALSE(report.cut);
+    // The settings record comes with the fresh calculator's own name.
+    TFileBytes expected = saved;
+    expected[QStringLiteral("settings")] =
+        SettingsRecordNamed(saved.value(QStringLiteral("settings")), QStringLiteral("Fresh"));
     const QString freshFolder = calculators[fresh].folder;
-    pumpUntil([&] { return folderBytes(freshFolder) == saved; }, 8000);
+    pumpUntil([&] { return folderBytes(freshFolder) == expected; }, 8000);
     const TFileBytes restored = folderBytes(freshFolder);
     EXPECT_EQ(names(restored.keys()), names(saved.keys())) << "exactly the archive's files";
-    EXPECT_EQ(differingFiles(saved, restored), "") << "byte for byte";
+    EXPECT_EQ(differingFiles(expected, restored), "") << "byte for byte";
 
     // Listed again, the fresh calculator holds what the source holds: the
     // desktop stores the same bytes for both.
     for (CCalcTreeModelItem *item : {sourceItem, freshItem})
         model->refreshCalculator(item, true);
     ASSERT_TRUE(pumpUntil([&] { return sourceItem->contentLoaded && freshItem->contentLoaded; }, 20000));
-    const TFileBytes sourceCopy = folderBytes(mirror(sourceItem));
+    TFileBytes sourceCopy = folderBytes(mirror(sourceItem));
     const TFileBytes freshCopy = folderBytes(mirror(freshItem));
+    sourceCopy[QStringLiteral("settings")] =
+        SettingsRecordNamed(sourceCopy.value(QStringLiteral("settings")), QStringLiteral("Fresh"));
     EXPECT_EQ(names(freshCopy.keys()), names(sourceCopy.keys()));
     EXPECT_EQ(differingFiles(sourceCopy, freshCopy), "");
+    EXPECT_EQ(freshItem->text(), QStringLiteral("Fresh")) << "the calculator keeps its name";
     EXPECT_NE(CCalcTreeModel::findChildByName(freshItem->group(GroupNotes), QStringLiteral("BigNote")), nullptr);
 }
 
@@ -128,6 +137,7 @@ TEST_F(BackupRestoreJourney, ACalculatorPulledOutDuringARestoreIsToldWhatWasNotR
     const TFileBytes saved = archiveBytes(archive);
     const QStringList order = archiveNames(archive);
     const QString targetMirror = mirror(targetItem);
+    const TFileBytes copyBefore = folderBytes(targetMirror);
 
     const QObject scope;
     QObject::connect(model, &CCalcTreeModel::progressStep, &scope, [&](int step) {
@@ -139,10 +149,15 @@ TEST_F(BackupRestoreJourney, ACalculatorPulledOutDuringARestoreIsToldWhatWasNotR
     EXPECT_TRUE(report.cut);
     ASSERT_LT(report.sent, int(saved.size()));
     EXPECT_TRUE(pumpUntil([&] { return model->rowCount() == 1; })) << "the calculator's item went";
-    // The desktop's copy of the calculator holds the whole archive.
+    // The desktop's copy of the calculator holds what the calculator holds:
+    // the files restored, and the rest as before.
+    EXPECT_EQ(report.restored, order.mid(0, report.sent));
+    TFileBytes expected = copyBefore;
+    for (const QString &name : report.restored)
+        expected[name] = saved.value(name);
     const TFileBytes copy = folderBytes(targetMirror);
-    EXPECT_EQ(names(copy.keys()), names(saved.keys()));
-    EXPECT_EQ(differingFiles(saved, copy), "");
+    EXPECT_EQ(names(copy.keys()), names(expected.keys()));
+    EXPECT_EQ(differingFiles(expected, copy), "");
     // Cut short, with the files that did not go.
     const QString text = status();
     EXPECT_FALSE(text.startsWith(QStringLiteral("Backup restored"))) << text.toStdString();

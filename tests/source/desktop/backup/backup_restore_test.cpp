@@ -8,12 +8,14 @@
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/desktop_test_support.h"
 
+#include "Tamsk/language/settings_record.h"
 #include "Tamsk/system/system_object.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <quazip/quazip.h>
@@ -41,6 +43,20 @@ protected:
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
+    // Stores the copies of the objects sent that the link handed over into
+    // the model, as the main window does before each object goes.
+    void storeLocalCopies()
+    {
+        for (const Stored_object &object : host.objects)
+            model.storeReceivedObject(object.id, object.type, object.name, object.data.data(), object.data.size(),
+                                      QString());
+        host.objects.clear();
+    }
+    QSet<QString> folderFileSet() const
+    {
+        const QStringList files = folderFiles();
+        return QSet<QString>(files.cbegin(), files.cend());
+    }
 
     // The calculator's saved state, a file with a Chinese name and count notes.
     void saveAndAdd(int count)
@@ -58,13 +74,27 @@ protected:
             writeFile(where + QStringLiteral("/N%1.vexanote").arg(i, 2, 10, QLatin1Char('0')),
                       QByteArray("note ") + QByteArray::number(i));
     }
-    // A plain folder of 40 files, one with a Chinese name, archived.
+    // The calculator's settings image as its save writes it: the file every
+    // backup holds.
+    QByteArray savedCalcSettings()
+    {
+        {
+            TCurrentCalculator current(calc);
+            g_system->SaveAll();
+        }
+        QFile file(folder + QStringLiteral("/calc.settings"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+    // A folder of 40 files, one with a Chinese name, the settings image
+    // among them, archived.
     QString fortyFileArchive()
     {
         const QString forty = store.dir.path() + QStringLiteral("/forty");
         QDir().mkpath(forty);
+        writeFile(forty + QStringLiteral("/calc.settings"), savedCalcSettings());
         writeFile(forty + QLatin1Char('/') + kChineseName, "Chinese");
-        writeNotes(forty, 39);
+        writeNotes(forty, 38);
         const QString archive = folders.backups + QStringLiteral("/forty.zip");
         EXPECT_TRUE(writeBackupZip(archive, QDir(forty)));
         return archive;
@@ -173,15 +203,23 @@ TEST_F(BackupRestore, ACalculatorsBackupHoldsItsSavedStateAndComesBackWhole)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         before[name] = file.readAll();
     }
-    // What the folder holds later differs: the restore brings back the archive.
+    // What the folder holds later differs: the restore brings back the
+    // archive's files and, as the calculator does, keeps the one it lacks.
     writeFile(folder + QStringLiteral("/Later.vexanote"), "not in the archive");
     QFile::remove(folder + QLatin1Char('/') + kChineseName);
     EXPECT_TRUE(RestoreCalculator(transfer, calc->deviceId, archive).used);
-    EXPECT_EQ(folderFiles(), files);
+    storeLocalCopies();
+    QStringList expected = files;
+    expected << QStringLiteral("Later.vexanote");
+    EXPECT_EQ(folderFileSet(),
+              QSet<QString>(expected.cbegin(), expected.cend()));
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         QFile file(folder + QLatin1Char('/') + it.key());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << it.key().toStdString();
-        EXPECT_EQ(file.readAll(), it.value()) << it.key().toStdString();
+        // The settings record comes back with the calculator's own name.
+        const QByteArray want =
+            it.key() == QLatin1String("settings") ? SettingsRecordNamed(it.value(), QStringLiteral("Alice")) : it.value();
+        EXPECT_EQ(file.readAll(), want) << it.key().toStdString();
     }
 }
 
@@ -229,12 +267,14 @@ TEST_F(BackupRestore, RestoreSendsTheModesAroundEveryFileAndCountsTheBar)
     saveAndAdd(2);
     const QString archive = fortyFileArchive();
     const QStringList files = QDir(store.dir.path() + QStringLiteral("/forty")).entryList(QDir::Files, QDir::Name);
+    const QStringList filesBefore = folderFiles();
     sent();
 
     QSignalSpy maximum(&model, &CCalcTreeModel::progressMaximum);
     QSignalSpy steps(&model, &CCalcTreeModel::progressStep);
     QSignalSpy status(&model, &CCalcTreeModel::statusText);
     const TRestoreReport report = RestoreCalculator(transfer, calc->deviceId, archive);
+    storeLocalCopies();
     EXPECT_TRUE(report.used);
     EXPECT_EQ(report.sent, 40);
     EXPECT_FALSE(report.cut);
@@ -253,19 +293,113 @@ TEST_F(BackupRestore, RestoreSendsTheModesAroundEveryFileAndCountsTheBar)
         EXPECT_EQ(steps.at(n).at(0).toInt(), n + 1);
     ASSERT_FALSE(status.isEmpty());
     EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Backup restored : ") + QDir::toNativeSeparators(archive));
-    // The folder holds exactly the archive's files.
-    EXPECT_EQ(folderFiles(), files);
+    // The folder holds the archive's files and keeps the others it held.
+    QSet<QString> held(filesBefore.cbegin(), filesBefore.cend());
+    held.unite(QSet<QString>(files.cbegin(), files.cend()));
+    EXPECT_EQ(folderFileSet(), held);
+    EXPECT_EQ(report.restored, files);
+    EXPECT_TRUE(report.notRestored.isEmpty());
 }
 
-TEST_F(BackupRestore, AnEmptyArchiveEmptiesTheFolderAndSendsOnlyTheModes)
+TEST_F(BackupRestore, ArchivesThatAreNoBackupOfACalculatorAreRefusedAndChangeNothing)
 {
     saveAndAdd(3);
-    const QString archive = makeArchive(QStringLiteral("empty.zip"), {});
+    const QByteArray settings = savedCalcSettings();
+    const QStringList filesBefore = folderFiles();
+    const struct {
+        const char *name;
+        QList<QPair<QString, QByteArray>> entries;
+        const char *reason;
+    } cases[] = {
+        {"empty.zip", {}, "holds no files"},
+        {"readme.zip", {{QStringLiteral("readme.txt"), "read me"}, {QStringLiteral("notes.md"), "# notes"}},
+         "readme.txt is not a file of a calculator"},
+        {"unmarked.zip", {{QStringLiteral("Memo.vexanote"), "a"}}, "holds no calc.settings"},
+        {"stranger.zip", {{QStringLiteral("calc.settings"), settings}, {QStringLiteral("photo.png"), "png"}},
+         "photo.png is not a file of a calculator"},
+        {"damaged.zip", {{QStringLiteral("calc.settings"), settings.left(100)}, {QStringLiteral("Memo.vexanote"), "a"}},
+         "calc.settings is damaged"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = makeArchive(QLatin1String(c.name), c.entries);
+        sent();
+        QSignalSpy status(&model, &CCalcTreeModel::statusText);
+        const TRestoreReport report = RestoreCalculator(transfer, calc->deviceId, archive);
+        storeLocalCopies();
+        EXPECT_FALSE(report.used);
+        EXPECT_TRUE(report.failure.contains(QLatin1String(c.reason))) << report.failure.toStdString();
+        EXPECT_TRUE(linkSummary().isEmpty()) << linkSummary().join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(folderFiles(), filesBefore);
+        ASSERT_EQ(status.size(), 1);
+        EXPECT_TRUE(status.at(0).at(0).toString().contains(QLatin1String(c.reason)));
+    }
+    EXPECT_TRUE(QDir(folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        << "the staging folders are gone";
+}
+
+TEST_F(BackupRestore, AConfirmationRefusedChangesNothing)
+{
+    saveAndAdd(2);
+    const QString archive = fortyFileArchive();
+    const QStringList filesBefore = folderFiles();
     sent();
-    const TRestoreReport report = RestoreCalculator(transfer, calc->deviceId, archive);
-    EXPECT_TRUE(report.used) << report.failure.toStdString();
-    EXPECT_EQ(linkSummary(), (QStringList{QStringLiteral("mode 1"), QStringLiteral("mode 0")}));
-    EXPECT_TRUE(folderFiles().isEmpty());
+    QString asked;
+    const TRestoreReport report =
+        RestoreCalculator(transfer, calc->deviceId, archive, [&](const QString &calculator, const QString &) {
+            asked = calculator;
+            return false;
+        });
+    storeLocalCopies();
+    EXPECT_EQ(asked, QStringLiteral("Alice"));
+    EXPECT_TRUE(report.declined);
+    EXPECT_FALSE(report.used);
+    EXPECT_TRUE(linkSummary().isEmpty());
+    EXPECT_EQ(folderFiles(), filesBefore);
+}
+
+TEST_F(BackupRestore, TheSettingsRecordTakesTheCalculatorsOwnName)
+{
+    TSettingsState state;
+    state.language = 3;
+    state.theme = 5;
+    const std::u16string source = u"Source";
+    std::copy(source.begin(), source.end(), state.calcName);
+    QByteArray record(int(SettingsRecordSize), '\0');
+    BuildSettingsRecord(state, reinterpret_cast<std::uint8_t *>(record.data()));
+    const QString longName(40, QLatin1Char('n'));
+    const struct {
+        const char *name;
+        QByteArray record;
+        QString given;
+        // Whether the record changes, and the name it then holds.
+        bool renamed;
+        QString named;
+    } cases[] = {
+        {"another name", record, QStringLiteral("Target"), true, QStringLiteral("Target")},
+        {"an empty name", record, QString(), true, QString()},
+        {"a name too long", record, longName, true, longName.left(CalcNameUnits)},
+        {"a record with bytes after it", record + "tail", QStringLiteral("Target"), true, QStringLiteral("Target")},
+        {"its own name", record, QStringLiteral("Source"), false, QString()},
+        {"no record", QByteArray("not a record"), QStringLiteral("Target"), false, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray named = SettingsRecordNamed(c.record, c.given);
+        if (!c.renamed) {
+            EXPECT_EQ(named, c.record);
+            continue;
+        }
+        TSettingsRecord parsed;
+        ASSERT_TRUE(ParseSettingsRecord(std::span(reinterpret_cast<const std::uint8_t *>(named.constData()),
+                                                  std::size_t(named.size())),
+                                        &parsed));
+        EXPECT_EQ(QString::fromStdU16String(parsed.calcName), c.named);
+        EXPECT_EQ(parsed.language, 3u);
+        EXPECT_TRUE(parsed.dark);
+        EXPECT_EQ(parsed.accent, 2u);
+        EXPECT_EQ(named.mid(int(SettingsRecordSize)), c.record.mid(int(SettingsRecordSize)));
+    }
 }
 
 TEST_F(BackupRestore, AnArchiveThatCannotBeUsedSendsAndChangesNothing)
@@ -295,6 +429,7 @@ TEST_F(BackupRestore, AnArchiveThatCannotBeUsedSendsAndChangesNothing)
         sent();
         QSignalSpy status(&model, &CCalcTreeModel::statusText);
         const TRestoreReport report = RestoreCalculator(transfer, calc->deviceId, archive);
+        storeLocalCopies();
         EXPECT_FALSE(report.used);
         EXPECT_TRUE(linkSummary().isEmpty()) << linkSummary().join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(folderFiles(), filesBefore);
@@ -310,35 +445,46 @@ TEST_F(BackupRestore, OnlyPlainEntriesUpToTheObjectLimitAreTakenAndTheOthersRepo
 {
     const QByteArray largest(int(BackupEntryMaxBytes), 'x');
     const QString archive = makeArchive(QStringLiteral("mixed.zip"),
-                                        {{QStringLiteral("A.vexanote"), "a"},
+                                        {{QStringLiteral("Memo.vexanote"), "a"},
                                          {QStringLiteral("sub/B.vexanote"), "b"},
-                                         {QStringLiteral("Big.bin"), largest + 'y'},
-                                         {QStringLiteral("Largest.bin"), largest}});
+                                         {QStringLiteral("Big.vexanote"), largest + 'y'},
+                                         {QStringLiteral("Largest.vexanote"), largest},
+                                         {QStringLiteral("calc.settings"), savedCalcSettings()}});
+    for (const QString &name : folderFiles())
+        QFile::remove(folder + QLatin1Char('/') + name);
     sent();
     QSignalSpy status(&model, &CCalcTreeModel::statusText);
     const TRestoreReport report = RestoreCalculator(transfer, calc->deviceId, archive);
+    storeLocalCopies();
     EXPECT_TRUE(report.used);
-    EXPECT_EQ(report.skipped, (QStringList{QStringLiteral("sub/B.vexanote"), QStringLiteral("Big.bin")}));
-    EXPECT_EQ(linkSummary(), (QStringList{QStringLiteral("mode 1"), QStringLiteral("0:A.vexanote"),
-                                          QStringLiteral("0:Largest.bin"), QStringLiteral("mode 0")}));
-    EXPECT_EQ(folderFiles(), (QStringList{QStringLiteral("A.vexanote"), QStringLiteral("Largest.bin")}));
+    EXPECT_EQ(report.skipped, (QStringList{QStringLiteral("sub/B.vexanote"), QStringLiteral("Big.vexanote")}));
+    EXPECT_EQ(linkSummary(), (QStringList{QStringLiteral("mode 1"), QStringLiteral("0:Memo.vexanote"),
+                                          QStringLiteral("0:Largest.vexanote"), QStringLiteral("0:calc.settings"),
+                                          QStringLiteral("mode 0")}));
+    EXPECT_EQ(folderFiles(), (QStringList{QStringLiteral("Largest.vexanote"), QStringLiteral("Memo.vexanote"),
+                                          QStringLiteral("calc.settings")}));
     EXPECT_TRUE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     ASSERT_FALSE(status.isEmpty());
     const QString text = status.last().at(0).toString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Backup restored : "))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("sub/B.vexanote")) && text.contains(QStringLiteral("Big.bin")))
+    EXPECT_TRUE(text.contains(QStringLiteral("sub/B.vexanote")) && text.contains(QStringLiteral("Big.vexanote")))
         << text.toStdString();
 }
 
 TEST_F(BackupRestore, NamesWithoutTheUtf8FlagAreReadAsWindows1250)
 {
     const QString czech = QString::fromUtf8("P\xc5\x99\xc3\xad" "klad.vexanote"); // Příklad
-    const QString archive = makeArchive(QStringLiteral("old.zip"), {{czech, "old"}}, BackupLegacyNameCodec);
+    const QString archive = makeArchive(QStringLiteral("old.zip"),
+                                        {{czech, "old"}, {QStringLiteral("calc.settings"), savedCalcSettings()}},
+                                        BackupLegacyNameCodec);
+    QSet<QString> expected = folderFileSet();
+    expected << czech << QStringLiteral("calc.settings");
     sent();
     EXPECT_TRUE(RestoreCalculator(transfer, calc->deviceId, archive).used);
-    EXPECT_EQ(folderFiles(), QStringList{czech});
+    storeLocalCopies();
+    EXPECT_EQ(folderFileSet(), expected);
     EXPECT_EQ(linkSummary(), (QStringList{QStringLiteral("mode 1"), QStringLiteral("0:") + czech,
-                                          QStringLiteral("mode 0")}));
+                                          QStringLiteral("0:calc.settings"), QStringLiteral("mode 0")}));
 }
 
 TEST_F(BackupRestore, ACalculatorThatLeavesStopsTheSendingAndKeepsTheWholeFolder)

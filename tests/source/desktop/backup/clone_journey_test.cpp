@@ -1,7 +1,8 @@
 // Cloning as a teacher does it, with simulated calculator programs: Clone
 // from here on a calculator with content, Clone to here on a fresh one. The
 // fresh calculator's folder then holds every file the desktop keeps of the
-// source, byte for byte, and listed again it holds what the source holds.
+// source, byte for byte (the settings record with its own name), and listed
+// again it holds what the source holds.
 #include "source/desktop/backup/clone_calculator.h"
 #include "tests/source/desktop/journey_support.h"
 
@@ -30,17 +31,24 @@ TEST_F(CloneJourney, TheTargetHoldsTheSourcesContent)
     EXPECT_FALSE(result.cut);
     EXPECT_EQ(result.sent, int(sent.size()));
 
+    // The settings record goes with the target's own name.
+    TFileBytes expected = sent;
+    expected[QStringLiteral("settings")] =
+        SettingsRecordNamed(sent.value(QStringLiteral("settings")), QStringLiteral("Target"));
     const QString targetFolder = calculators[target].folder;
-    pumpUntil([&] { return differingFiles(sent, folderBytes(targetFolder)).empty(); }, 8000);
-    EXPECT_EQ(differingFiles(sent, folderBytes(targetFolder)), "");
+    pumpUntil([&] { return differingFiles(expected, folderBytes(targetFolder)).empty(); }, 8000);
+    EXPECT_EQ(differingFiles(expected, folderBytes(targetFolder)), "");
 
     for (CCalcTreeModelItem *item : {sourceItem, targetItem})
         model->refreshCalculator(item, true);
     ASSERT_TRUE(pumpUntil([&] { return sourceItem->contentLoaded && targetItem->contentLoaded; }, 20000));
-    const TFileBytes sourceCopy = folderBytes(mirror(sourceItem));
+    TFileBytes sourceCopy = folderBytes(mirror(sourceItem));
     const TFileBytes targetCopy = folderBytes(mirror(targetItem));
+    sourceCopy[QStringLiteral("settings")] =
+        SettingsRecordNamed(sourceCopy.value(QStringLiteral("settings")), QStringLiteral("Target"));
     EXPECT_EQ(names(targetCopy.keys()), names(sourceCopy.keys()));
     EXPECT_EQ(differingFiles(sourceCopy, targetCopy), "");
+    EXPECT_EQ(targetItem->text(), QStringLiteral("Target")) << "the target keeps its name";
     for (const auto &[group, name] : {std::pair{GroupNotes, QStringLiteral("Welcome")},
                                       std::pair{GroupPrograms, QStringLiteral("SQUARES")},
                                       std::pair{GroupMatrices, QStringLiteral("M2")}})

@@ -6,9 +6,12 @@
 #include "source/desktop/backup/backup_archive.h"
 #include "source/desktop/backup/backup_restore.h"
 #include "source/desktop/backup/clone_calculator.h"
+#include "source/desktop/content/item_operations.h"
 #include "source/desktop/dialogs/progress_box.h"
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
+
+#include "Tamsk/system/system_object.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -61,10 +64,17 @@ protected:
         transfer.link = &protocol;
         // Forty files at this pace take four seconds: the box shows after one.
         transfer.paceMs = 100;
+        // A backup holds the calculator's settings image, which sorts last.
         const QString forty = store.dir.path() + QStringLiteral("/forty");
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 39; ++i)
             writeFile(forty + QStringLiteral("/N%1.vexanote").arg(i, 2, 10, QLatin1Char('0')),
                       QByteArray("note ") + QByteArray::number(i));
+        {
+            TCurrentCalculator current(calc);
+            g_system->SaveAll();
+        }
+        ASSERT_TRUE(QFile::copy(calculatorFolder(folders, calc->folderName()) + QStringLiteral("/calc.settings"),
+                                forty + QStringLiteral("/calc.settings")));
         archive = folders.backups + QStringLiteral("/forty.zip");
         ASSERT_TRUE(writeBackupZip(archive, QDir(forty)));
         sent();

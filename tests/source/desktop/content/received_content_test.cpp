@@ -1,7 +1,8 @@
 // Objects whose files cannot be written in a calculator's folder: each is
 // refused with a status text before anything is stored, gets no tree item,
 // and leaves the calculator's folder byte for byte as it was; a name with a
-// NUL inside never stands for the shorter name before it.
+// NUL inside never stands for the shorter name before it. Objects stored
+// leave the files the calculator keeps for them.
 #include "source/desktop/content/content_folders.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
@@ -14,8 +15,11 @@
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/builtins/cas/cas_home_calls.h"
 #include "Tamsk/home/history/cas_history.h"
+#include "Tamsk/language/flat_object.h"
+#include "Tamsk/language/objects.h"
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/native/host_files.h"
+#include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_object.h"
@@ -28,6 +32,7 @@
 #include <QMap>
 #include <QSignalSpy>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -219,6 +224,118 @@ TEST_F(ReceivedContent, AReceivedCasSettingsFileSurvivesTheNextSave)
     g_system->SaveAll();
     EXPECT_EQ(fileBytes(), calculators);
     calc->context->detach();
+}
+
+// Flat bytes of what the text evaluates to in the calculator's firmware.
+QByteArray flatOf(CCalcTreeModelItem *calc, std::u16string_view text)
+{
+    calc->selectContext();
+    TVexaObj *obj = calc->context->evaluate(text, true, false);
+    std::uint32_t size = 0;
+    std::uint8_t *bytes = nullptr;
+    QByteArray flat;
+    if (FlattenObjectChecked(obj, &size, &bytes) == ErrNone)
+        flat = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(size));
+    std::free(bytes);
+    ReleaseObjectRef(obj);
+    calc->context->detach();
+    return flat;
+}
+
+// L0-L9 and M0-M9 leave the files the calculator keeps: a list's bytes as
+// they came (its items' headers carry counts and marks that reading and
+// writing again would change), no file for a variable holding its default
+// where there was none, and the default written over a file that was there.
+// A later save of the whole calculator, as a backup makes, and the tree
+// showing each matrix's size, change none of it.
+TEST_F(ReceivedContent, ListsAndMatricesLeaveTheFilesTheCalculatorKeeps)
+{
+    CCalcTreeModelItem *calc = connect(kId, QStringLiteral("Ann"));
+    const QString folder = folders.calculators + QStringLiteral("/Ann");
+    // A list as a calculator that typed it sends it: its items counted once
+    // and marked as its own.
+    QByteArray typed = flatOf(calc, u"{1,2}");
+    ASSERT_EQ(typed.size(), 8 + 2 * 4 + 2 * 16);
+    for (const int item : {16, 32}) {
+        typed[item] = 1;
+        typed[item + 2] = char(typed[item + 2] | 0x10);
+    }
+    const QByteArray five = flatOf(calc, u"[[5]]");
+    const QByteArray zero = flatOf(calc, u"[[0]]");
+    model.storeReceivedObject(kId, 4, u"M3", reinterpret_cast<const std::uint8_t *>(five.data()),
+                              std::size_t(five.size()), QString());
+    const QByteArray m3Before = snapshot(folder).value(QStringLiteral("M3.vexamat"));
+    ASSERT_FALSE(m3Before.isEmpty());
+
+    const struct {
+        const char *what;
+        int type;
+        std::u16string name;
+        QByteArray data;
+        QString file;
+    } cases[] = {
+        {"a typed list", 3, u"L1", typed, QStringLiteral("L1.vexalist")},
+        {"an empty list", 3, u"L0", flatOf(calc, u"{}"), QStringLiteral("L0.vexalist")},
+        {"a 1 x 1 zero matrix", 4, u"M0", zero, QStringLiteral("M0.vexamat")},
+        {"a 1 x 1 zero matrix over a file", 4, u"M3", zero, QStringLiteral("M3.vexamat")},
+    };
+    for (const auto &c : cases)
+        model.storeReceivedObject(kId, c.type, c.name, reinterpret_cast<const std::uint8_t *>(c.data.data()),
+                                  std::size_t(c.data.size()), QString());
+    for (const CCalcTreeModelItem *matrix : {CCalcTreeModel::findChildByName(calc->group(GroupMatrices), QStringLiteral("M0")),
+                                              CCalcTreeModel::findChildByName(calc->group(GroupMatrices), QStringLiteral("M3"))}) {
+        ASSERT_NE(matrix, nullptr);
+        EXPECT_TRUE(model.data(matrix->index(), Qt::DisplayRole).toString().endsWith(QStringLiteral("(1,1)")));
+    }
+    calc->selectContext();
+    g_system->SaveAll();
+    calc->context->detach();
+
+    const QMap<QString, QByteArray> files = snapshot(folder);
+    EXPECT_EQ(files.value(QStringLiteral("L1.vexalist")), typed) << "the list's bytes as they came";
+    EXPECT_FALSE(files.contains(QStringLiteral("L0.vexalist")));
+    EXPECT_FALSE(files.contains(QStringLiteral("M0.vexamat")));
+    const QByteArray m3 = files.value(QStringLiteral("M3.vexamat"));
+    EXPECT_EQ(m3.size(), m3Before.size());
+    EXPECT_NE(m3, m3Before) << "M3 holds the zero matrix now";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        calc->selectContext();
+        const bool list = c.type == 3;
+        TVexaObj *held = list ? calc->context->listVar(c.name[1] - u'0') : calc->context->matrixVar(c.name);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(list ? ListCount(held) : int(MatrixOf(held)->rows), list ? (c.name == u"L1" ? 2 : 0) : 1);
+        calc->context->detach();
+    }
+}
+
+// An app arrives with an empty note: its note file is written as the
+// calculator keeps it beside every app it saved, the terminator alone.
+TEST_F(ReceivedContent, AnAppWithAnEmptyNoteGetsItsNoteFile)
+{
+    CCalcTreeModelItem *calc = connect(kId, QStringLiteral("Ann"));
+    const QString folder = folders.calculators + QStringLiteral("/Ann");
+    calc->selectContext();
+    ASSERT_TRUE(g_system->FindApp(u"Function")->SaveAsCopy(u"Copy", 0));
+    calc->context->detach();
+    const QByteArray appFile = snapshot(folder).value(QStringLiteral("Copy.vexaapp"));
+    ASSERT_FALSE(appFile.isEmpty());
+    QByteArray data;
+    auto u32 = [&data](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            data.append(char(v >> shift));
+    };
+    u32(std::uint32_t(appFile.size()));
+    data.append(appFile);
+    u32(0);
+    u32(0);
+    model.storeReceivedObject(kId, 2, u"MyApp", reinterpret_cast<const std::uint8_t *>(data.data()),
+                              std::size_t(data.size()), QString());
+    const QMap<QString, QByteArray> files = snapshot(folder);
+    EXPECT_EQ(files.value(QStringLiteral("MyApp.vexaapp")), appFile);
+    ASSERT_TRUE(files.contains(QStringLiteral("MyApp.vexaappnote")));
+    EXPECT_EQ(files.value(QStringLiteral("MyApp.vexaappnote")), QByteArray(2, '\0'));
+    EXPECT_NE(CCalcTreeModel::findChildByName(calc->group(GroupApps), QStringLiteral("MyApp")), nullptr);
 }
 
 } // namespace

@@ -85,6 +85,11 @@ protected:
         calc->context->detach();
         return out;
     }
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     // Every file under the folder, relative to it.
     static QStringList filesUnder(const QString &folder)
     {
@@ -160,14 +165,60 @@ TEST_F(Conversions, TheLocalCalculatorRemembersTheFolderAndGetsNoMessage)
     EXPECT_TRUE(sent().empty());
 }
 
-TEST_F(Conversions, ProgramsAreSentAsTheirSourceText)
+TEST_F(Conversions, ProgramsAreSentAsTheirSourceTextAndFilesThatAreNoProgramAreRefusedAloud)
 {
-    // Not a program file: the program store makes an empty program of it.
-    EXPECT_TRUE(model.sendProgramFile(write(QStringLiteral("Prg.vexaprgm"), "not a program"), kId, false));
-    const std::vector<TSentMessage> messages = sent();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].type, 6);
-    EXPECT_EQ(messages[0].name, u"Prg");
+    const QString text = QStringLiteral("EXPORT Prg()\nBEGIN\nEND;");
+    const QByteArray source = utf16(text) + QByteArray(2, '\0');
+    auto u32 = [](std::uint32_t v) {
+        QByteArray out(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            out[i] = char(v >> (8 * i));
+        return out;
+    };
+    // A program file as a program not yet compiled is written.
+    const QByteArray whole = u32(12) + QByteArray(12, '\0') + u32(std::uint32_t(source.size())) + source;
+    QByteArray counts = whole;
+    counts[4] = 1;  // one variable, whose entry the table does not hold
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool sent;
+        QString sentText;
+    } cases[] = {
+        {"a whole program file", whole, true, text},
+        {"plain UTF-16 text", utf16(text), true, text},
+        {"plain text with its terminator", source, true, text},
+        {"an empty file, an empty program", QByteArray(), true, QString()},
+        {"seven bytes", QByteArray("\x01\x02\x03\x04\x05\x06\x07", 7), false, {}},
+        {"a program file cut short", whole.left(whole.size() - 6), false, {}},
+        {"a table whose counts pass it", counts, false, {}},
+        {"text with a NUL inside", utf16(QStringLiteral("a")) + QByteArray(2, '\0') + utf16(QStringLiteral("b")),
+         false, {}},
+    };
+    const QString file = folders.calculators + QStringLiteral("/Bea/Prg.vexaprgm");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(model.sendProgramFile(write(QStringLiteral("Prg.vexaprgm"), whole), kId, false));
+        sent();
+        const QByteArray held = bytesOf(file);
+        ASSERT_FALSE(held.isEmpty());
+        QSignalSpy said(&model, &CCalcTreeModel::statusText);
+        EXPECT_EQ(model.sendProgramFile(write(QStringLiteral("Prg.vexaprgm"), c.bytes), kId, false), c.sent);
+        const std::vector<TSentMessage> messages = sent();
+        if (c.sent) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].type, 6);
+            EXPECT_EQ(messages[0].name, u"Prg");
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(messages[0].data.data()), int(messages[0].data.size())),
+                      utf16(c.sentText));
+            EXPECT_TRUE(said.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(messages.empty()) << "nothing sent";
+        ASSERT_EQ(said.size(), 1) << "refused aloud";
+        EXPECT_EQ(said.at(0).at(0).toString(), QStringLiteral("Program (Prg.vexaprgm) file damaged - ignored"));
+        EXPECT_EQ(bytesOf(file), held) << "the program held stays";
+    }
     EXPECT_TRUE(calc->group(GroupPrograms)->hasChildNamed(QStringLiteral("Prg")));
     // The base name becomes a program file only when it is a valid name.
     EXPECT_FALSE(model.sendProgramFile(write(QStringLiteral("a*b.vexaprgm"), ""), kId, false));

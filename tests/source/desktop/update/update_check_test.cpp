@@ -264,6 +264,10 @@ TEST_F(FirmwarePackageTest, ABadPackageLeavesTheFirmwareFolderAsItWas)
         {"a marker alone", {{QStringLiteral("version_20270101"), {}}}, TFirmwareInstall::NoPackageFiles},
         {"one file twice", {{QStringLiteral("a/MASTER.DAT"), "1"}, {QStringLiteral("b/master.dat"), "2"}},
          TFirmwareInstall::TwoFilesOneName},
+        {"two version markers",
+         {{QStringLiteral("MASTER.DAT"), "m"}, {QStringLiteral("version_11111111"), {}},
+          {QStringLiteral("more/version_22222222"), {}}},
+         TFirmwareInstall::TwoMarkers},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,6 +368,28 @@ TEST_F(UpdateCheckTest, ANewerFirmwareIsAskedDownloadedAndInstalled)
     EXPECT_TRUE(has("NLST"));
     EXPECT_TRUE(has("RETR Vexa_Orvane_Calculator_Firmware_20261201.zip"));
     EXPECT_FALSE(has("RETR Vexa_Orvane_Linkdesk_20260301.exe"));
+}
+
+TEST_F(UpdateCheckTest, APackageWithTwoVersionMarkersIsRefusedAndTheFirmwareFolderStays)
+{
+    FakeFtpServer server("teacher", "secret", "/pub/updates");
+    QByteArray package;
+    {
+        const QString scratch = dir.path() + QStringLiteral("/built.zip");
+        package = zipOf({{QStringLiteral("MASTER.DAT"), QByteArray(5000, 'm')},
+                         {QStringLiteral("version_11111111"), {}},
+                         {QStringLiteral("version_22222222"), {}}},
+                        scratch);
+    }
+    server.addFile("Vexa_Orvane_Calculator_Firmware_20261201.zip", package.toStdString());
+    useServer(server.port());
+
+    CCheckForUpdateDialog dialog;
+    runCheck(dialog, true);
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("The firmware package holds two version markers"));
+    EXPECT_EQ(firmwareFiles(), (QStringList{"MASTER.DAT", "version_20200101"}));
+    EXPECT_EQ(readFile(firmware + QStringLiteral("/MASTER.DAT")), "former");
 }
 
 TEST_F(UpdateCheckTest, ANewerProgramIsReportedNeverDownloaded)
