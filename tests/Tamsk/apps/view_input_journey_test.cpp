@@ -99,21 +99,6 @@ void PrintTo(const TInputShown &s, std::ostream *out)
 class ViewInputJourney : public KeyedStartedCalculator {
 protected:
     CSystem &System() { return *m_context->System(); }
-    void Drain()
-    {
-        for (int i = 0; i < 50 && m_queue.Count() > 0; ++i)
-            m_queue.DispatchPending(SystemKeyDispatcher);
-    }
-    void Press(int code)
-    {
-        m_queue.Post(nullptr, kEventKey, code);
-        Drain();
-    }
-    void Type(const char16_t *text)
-    {
-        m_queue.PostText(nullptr, text, 0, 0);
-        Drain();
-    }
     void Paint()
     {
         m_context->Desktop()->flags &= ~kDesktopUnchanged;

@@ -98,19 +98,7 @@ std::string CaseName(const testing::TestParamInfo<TCase> &info)
     return name + "_" + info.param.view.name;
 }
 
-class DestroyedCalculator : public KeyedStartedCalculator, public testing::WithParamInterface<TCase> {
-protected:
-    void Drain()
-    {
-        for (int i = 0; i < 50 && m_queue.Count() > 0; ++i)
-            m_queue.DispatchPending(SystemKeyDispatcher);
-    }
-    void Press(int code)
-    {
-        m_queue.Post(nullptr, kEventKey, code);
-        Drain();
-    }
-};
+class DestroyedCalculator : public KeyedStartedCalculator, public testing::WithParamInterface<TCase> {};
 
 TEST_P(DestroyedCalculator, LeavesNoObjectOfTheCurrentViewBehind)
 {

@@ -7,6 +7,7 @@
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "Tamsk/ui/windows/timer_table.h"
@@ -95,6 +96,23 @@ protected:
         StartedCalculator::TearDown();
         g_eventQueue = m_savedQueue;
         g_timers = m_savedTimers;
+    }
+
+    // Runs what the queue holds as the system's key handling would.
+    void Drain()
+    {
+        for (int i = 0; i < 50 && m_queue.Count() > 0; ++i)
+            m_queue.DispatchPending(SystemKeyDispatcher);
+    }
+    void Press(int code)
+    {
+        m_queue.Post(nullptr, kEventKey, code);
+        Drain();
+    }
+    void Type(const char16_t *text)
+    {
+        m_queue.PostText(nullptr, text, 0, 0);
+        Drain();
     }
 
     TEventQueue m_queue;
