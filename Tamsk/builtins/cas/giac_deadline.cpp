@@ -28,6 +28,7 @@
 // a moment, and which no calculator answer needs, it is refused before it
 // starts, with giac's error for too many digits.
 #include "Tamsk/builtins/cas/giac_lib.h"
+#include "Tamsk/builtins/cas/giac_interposed.h"
 
 #include "Tamsk/builtins/cas/cas_binding.h"
 #include "Tamsk/builtins/cas/cas_size_guard.h"
@@ -154,12 +155,6 @@ using TUsleep = int (*)(useconds_t);
 using TListNames = void (*)(const giac::gen &, giac::vecteur &, bool);
 using TFactorial = giac::gen (*)(unsigned long);
 using TPrimeTest = int (*)(const giac::gen &);
-
-template <typename F>
-F Library(const char *symbol)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, symbol));
-}
 
 // Whether the calling thread runs a computation that is being stopped.
 bool StopHere() { return g_stopping.load(std::memory_order_relaxed) && InsideCasBinding(); }

@@ -11,6 +11,7 @@
 #include "Tamsk/builtins/cas/cas_pari_guard.h"
 
 #include "Tamsk/builtins/cas/giac_lib.h"
+#include "Tamsk/builtins/cas/giac_interposed.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -23,6 +24,8 @@
 #include <stdexcept>
 #include <string>
 
+using casbind::Library;
+
 namespace {
 
 // PARI's start-up options: its own signal handling, and its error
@@ -33,12 +36,6 @@ constexpr unsigned long kPariJumpsAndDefaults = 1 | 4;
 using TPariInit = void (*)(std::size_t, unsigned long, unsigned long);
 using TPariClose = void (*)(unsigned long);
 using TIntegerFactors = std::string (*)(const giac::gen &);
-
-template <typename F>
-F Library(const char *symbol)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, symbol));
-}
 
 // The longest answer a factoring child may give.
 constexpr std::size_t kAnswerLimit = 1 << 20;

@@ -25,6 +25,7 @@
 #include "Tamsk/builtins/cas/cas_size_guard.h"
 
 #include "Tamsk/builtins/cas/giac_lib.h"
+#include "Tamsk/builtins/cas/giac_interposed.h"
 
 #include <dlfcn.h>
 
@@ -32,13 +33,9 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace {
+using casbind::Library;
 
-template <typename F>
-F Library(const char *symbol)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, symbol));
-}
+namespace {
 
 using TCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 
