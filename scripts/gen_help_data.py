@@ -10,7 +10,8 @@ Usage: gen_help_data.py <topics.txt> <output.cpp>
        gen_help_data.py --expected <topics.txt> <table.txt>
 The second form writes the tests' reference table: one line per topic,
 number, name, title and body separated by tabs, with backslash, tab and
-newline escaped with a backslash (\\\\, \\t, \\n).
+newline escaped with a backslash (\\\\, \\t, \\n); the record shown for a
+topic without texts ("@missing") is the line numbered 1311.
 """
 import heapq
 import itertools
@@ -18,6 +19,13 @@ import sys
 
 TOPIC_LIMIT = 1310
 LANGUAGES = 9
+MISSING = "missing"
+# The number by which the firmware reads the missing record.
+MISSING_NUMBER = TOPIC_LIMIT + 1
+
+
+def new_record():
+    return {"name": "", "title": "", "children": [], "related": [], "examples": None, "body": []}
 
 
 def parse(path):
@@ -30,11 +38,19 @@ def parse(path):
                 number = int(line.split()[1])
                 if not 0 <= number < TOPIC_LIMIT or number in topics:
                     sys.exit("bad or repeated topic %d" % number)
-                current = {"name": "", "title": "", "children": [], "related": [], "examples": None, "body": []}
+                current = new_record()
                 topics[number] = current
+                in_body = False
+            elif line.strip() == "@missing":
+                if MISSING in topics:
+                    sys.exit("repeated @missing")
+                current = new_record()
+                topics[MISSING] = current
                 in_body = False
             elif line.startswith("@key "):
                 _, code, topic = line.split()
+                if int(code) in [k for k, _ in keys]:
+                    sys.exit("repeated key " + code)
                 keys.append((int(code), int(topic)))
                 current, in_body = None, False
             elif in_body:
@@ -57,9 +73,13 @@ def parse(path):
     for number, topic in topics.items():
         for other in topic["children"] + topic["related"]:
             if other not in topics:
-                sys.exit("topic %d names missing topic %d" % (number, other))
+                sys.exit("topic %s names missing topic %d" % (number, other))
         topic["body"] = "\n".join(topic["body"]).strip("\n")
-    return topics, keys
+    for code, topic in keys:
+        if topic not in topics:
+            sys.exit("key %d names missing topic %d" % (code, topic))
+    missing = topics.pop(MISSING, None)
+    return topics, keys, missing
 
 
 def units(text):
@@ -133,16 +153,40 @@ def c_bytes(values):
     return ", ".join(str(v) for v in values)
 
 
+def packed_record(name, topic, languages):
+    """The C++ lines of a topic's packed blocks, lists and examples."""
+    lines, blocks = [], []
+    for language, (_, codes) in enumerate(languages):
+        packed = pack(strings_of(topic if language == 0 else None), codes)
+        blocks += [len(packed) & 0xFF, len(packed) >> 8] + packed
+    lines.append("constexpr std::uint8_t kPacked%s[] = {%s};" % (name, c_bytes(blocks)))
+    topic["packed_size"] = len(blocks)
+    for field in ("children", "related"):
+        if topic[field]:
+            values = [len(topic[field])] + topic[field]
+            lines.append("constexpr std::uint16_t k%s%s[] = {%s};" % (field.title(), name, c_bytes(values)))
+    if topic["examples"]:
+        lines.append("constexpr char16_t kExamples%s[] = {%s, 0};" % (name, c_bytes(units(topic["examples"]))))
+    return lines
+
+
+def record_initializer(name, topic):
+    children = "kChildren%s" % name if topic["children"] else "nullptr"
+    related = "kRelated%s" % name if topic["related"] else "nullptr"
+    examples = "kExamples%s" % name if topic["examples"] else "nullptr"
+    return "{kPacked%s, %d, %s, %s, %s}" % (name, topic["packed_size"], children, related, examples)
+
+
 def main(source, target):
-    topics, keys = parse(source)
+    topics, keys, missing = parse(source)
+    everything = list(topics.values()) + ([missing] if missing else [])
     languages = []
     for language in range(LANGUAGES):
         counts = {}
-        for number in range(TOPIC_LIMIT):
-            if number in topics:
-                text = strings_of(topics[number] if language == 0 else None)
-                for unit in text:
-                    counts[unit] = counts.get(unit, 0) + 1
+        for topic in everything:
+            text = strings_of(topic if language == 0 else None)
+            for unit in text:
+                counts[unit] = counts.get(unit, 0) + 1
         counts.setdefault(0, 1)
         tree = build_tree(counts)
         codes = {}
@@ -166,19 +210,10 @@ def main(source, target):
     lines.append("};")
     lines.append("")
     for number in sorted(topics):
-        topic = topics[number]
-        blocks = []
-        for language, (_, codes) in enumerate(languages):
-            packed = pack(strings_of(topic if language == 0 else None), codes)
-            blocks += [len(packed) & 0xFF, len(packed) >> 8] + packed
-        lines.append("constexpr std::uint8_t kPacked%d[] = {%s};" % (number, c_bytes(blocks)))
-        topic["packed_size"] = len(blocks)
-        for field in ("children", "related"):
-            if topic[field]:
-                values = [len(topic[field])] + topic[field]
-                lines.append("constexpr std::uint16_t k%s%d[] = {%s};" % (field.title(), number, c_bytes(values)))
-        if topic["examples"]:
-            lines.append("constexpr char16_t kExamples%d[] = {%s, 0};" % (number, c_bytes(units(topic["examples"]))))
+        lines += packed_record(str(number), topics[number], languages)
+    if missing:
+        lines += packed_record("Missing", missing, languages)
+        lines.append("constexpr THelpTopicRecord kMissing = %s;" % record_initializer("Missing", missing))
     lines.append("")
     lines.append("constexpr THelpTopicRecord kTopics[HelpTopicLimit] = {")
     for number in range(TOPIC_LIMIT):
@@ -186,10 +221,7 @@ def main(source, target):
         if topic is None:
             lines.append("    {},")
             continue
-        children = "kChildren%d" % number if topic["children"] else "nullptr"
-        related = "kRelated%d" % number if topic["related"] else "nullptr"
-        examples = "kExamples%d" % number if topic["examples"] else "nullptr"
-        lines.append("    {kPacked%d, %d, %s, %s, %s}," % (number, topic["packed_size"], children, related, examples))
+        lines.append("    %s," % record_initializer(str(number), topic))
     lines.append("};")
     lines.append("")
     lines.append("constexpr std::uint16_t kKeyTopics[] = {%s};" % c_bytes([v for pair in keys for v in pair]))
@@ -198,7 +230,8 @@ def main(source, target):
     lines.append("")
     lines.append("const THelpData &BuiltInHelpData()")
     lines.append("{")
-    lines.append("    static constexpr THelpData data = {kTopics, HelpTopicLimit, kTrees, kKeyTopics, %d};" % len(keys))
+    lines.append("    static constexpr THelpData data = {kTopics, HelpTopicLimit, kTrees, kKeyTopics, %d, %s};"
+                 % (len(keys), "&kMissing" if missing else "nullptr"))
     lines.append("    return data;")
     lines.append("}")
     lines.append("")
@@ -208,7 +241,9 @@ def main(source, target):
 
 
 def expected(source, target):
-    topics, _ = parse(source)
+    topics, _, missing = parse(source)
+    if missing:
+        topics[MISSING_NUMBER] = missing
     escape = lambda t: t.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
     with open(target, "w", encoding="utf-8") as f:
         for number in sorted(topics):

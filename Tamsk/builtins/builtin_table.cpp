@@ -46,6 +46,16 @@ constinit TRealObj g_constE = {{0, ObjReal, KindPositive}, 0, 0x0271828182846000
 constinit TRealObj g_constPi = {{0, ObjReal, KindPositive}, 0, 0x0314159265359000ull};
 constinit TComplexObj g_constI = {{0, ObjComplex, KindPositive}, 0, 0, {0, 0, KindPositive, 0, MantissaOne}};
 
+// The built-ins' help topics are a block of their own, clear of the
+// screens' and the keys' topics: one topic per feature number (alternate
+// spellings share their main name's), 0 for a row without one.
+constexpr std::uint32_t kFirstFeature = 1000, kLastFeature = 1299, kFirstHelpTopic = 800;
+
+constexpr std::uint32_t BuiltinHelpTopic(std::uint32_t feature)
+{
+    return feature >= kFirstFeature && feature <= kLastFeature ? feature - kFirstFeature + kFirstHelpTopic : 0;
+}
+
 constexpr TBuiltinDesc D(const char16_t *name, int minArgs, int maxArgs, std::uint16_t mask, std::intptr_t parameter,
                          std::uint32_t flags, TSyntaxClass syntax, std::uint32_t feature)
 {
@@ -58,6 +68,7 @@ constexpr TBuiltinDesc D(const char16_t *name, int minArgs, int maxArgs, std::ui
     d.flags = flags;
     d.category = (static_cast<std::uint32_t>(syntax) << 16) | kNoGroup;
     d.features = feature;
+    d.topic = BuiltinHelpTopic(feature);
     return d;
 }
 
@@ -85,14 +96,21 @@ constexpr TBuiltinDesc WithDerivative(TBuiltinDesc d, TDerivativeRule rule)
     return d;
 }
 
-constexpr TBuiltinDesc Keyword(const char16_t *name, std::uint32_t category, std::uint32_t flags)
+// A keyword carries the help of its construct: the feature number of the
+// construct's row (0: none).
+constexpr TBuiltinDesc Keyword(const char16_t *name, std::uint32_t category, std::uint32_t flags,
+                               std::uint32_t constructFeature = 0)
 {
     TBuiltinDesc d{};
     d.name = name;
     d.flags = flags;
     d.category = category;
+    d.topic = BuiltinHelpTopic(constructFeature);
     return d;
 }
+
+// The feature numbers of the constructs whose keywords stand alone.
+constexpr std::uint32_t kIfFeature = 1031, kForFeature = 1033, kUntilFeature = 1034;
 
 constexpr TBuiltinDesc Separator()
 {
@@ -444,15 +462,15 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     WithHandler(D(u"TYPE", 1, 1, 0x1, 0, 0, kFunction, 1274), TypeHandler),
     Separator(),
     // Keywords.
-    Keyword(u"THEN", kNoGroup, 0),
-    Keyword(u"ELSE", kNoGroup, 0),
+    Keyword(u"THEN", kNoGroup, 0, kIfFeature),
+    Keyword(u"ELSE", kNoGroup, 0, kIfFeature),
     Keyword(u"END", kNoGroup, 0),
     Keyword(u"BEGIN", kNoGroup, 0),
     Keyword(u"END", kNoGroup, BuiltinSectionMark),
-    Keyword(u"TO", kNoGroup, 0),
-    Keyword(u"STEP", kNoGroup, 0),
-    Keyword(u"DO", kNoGroup, 0),
-    Keyword(u"REPEAT", kNoGroup, 0),
+    Keyword(u"TO", kNoGroup, 0, kForFeature),
+    Keyword(u"STEP", kNoGroup, 0, kForFeature),
+    Keyword(u"DO", kNoGroup, 0, kForFeature),
+    Keyword(u"REPEAT", kNoGroup, 0, kUntilFeature),
     Keyword(u"CHECK", 0x40, 0),
     Keyword(u"UNCHECK", 0x40, 0),
     Keyword(u"VIEW", 0x40, 0),

@@ -13,6 +13,9 @@ namespace help {
 
 inline constexpr int HelpTopicLimit = 1310;
 inline constexpr int HelpLanguageCount = 9;
+// The page shown for a topic that has no text: the data's missing record,
+// reached by this number, which is no topic of the table.
+inline constexpr int HelpMissingTopic = HelpTopicLimit + 1;
 
 struct THelpBytes {
     const std::uint8_t *bytes = nullptr;
@@ -39,6 +42,8 @@ struct THelpData {
     // Pairs of key code and topic for key help.
     const std::uint16_t *keyTopics = nullptr;
     int keyTopicCount = 0;
+    // The texts of HelpMissingTopic; null: none.
+    const THelpTopicRecord *missing = nullptr;
 };
 
 const THelpData &BuiltInHelpData();

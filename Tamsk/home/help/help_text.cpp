@@ -64,12 +64,20 @@ long NextCharacter(TBitReader &bits, const THelpBytes &tree)
 }
 
 // The bytes of a topic's block in a language; size 0 when there is none.
-THelpBytes LanguageBlock(int topic, int languageIndex)
+const THelpTopicRecord *RecordOf(int topic)
 {
     const THelpData &data = HelpData();
-    if (topic < 0 || topic >= data.topicCount || languageIndex < 0 || languageIndex >= HelpLanguageCount)
+    if (topic == HelpMissingTopic)
+        return data.missing;
+    return topic >= 0 && topic < data.topicCount && data.topics ? &data.topics[topic] : nullptr;
+}
+
+THelpBytes LanguageBlock(int topic, int languageIndex)
+{
+    const THelpTopicRecord *found = RecordOf(topic);
+    if (!found || languageIndex < 0 || languageIndex >= HelpLanguageCount)
         return {};
-    const THelpTopicRecord &record = data.topics[topic];
+    const THelpTopicRecord &record = *found;
     if (!record.packed)
         return {};
     std::uint32_t position = 0;
@@ -351,6 +359,17 @@ bool HelpTopicExists(int topic)
 {
     const THelpData &data = HelpData();
     return topic >= 0 && topic < data.topicCount && data.topics[topic].packed;
+}
+
+bool HelpTopicHasText(int topic)
+{
+    char16_t title[HelpTitleCapacity];
+    if (GetHelpTopicTitle(topic, title))
+        return true;
+    char16_t *body = GetHelpTopicText(topic);
+    const bool has = body && body[0];
+    std::free(body);
+    return has;
 }
 
 int HelpTopicOfKey(int code)

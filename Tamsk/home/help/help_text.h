@@ -19,8 +19,8 @@ inline constexpr int HelpTitleCapacity = 40;
 // The topic whose body carries the version markers.
 inline constexpr int HelpAboutTopic = 1;
 
-// String n (1-3) of a topic in a language (index 0-8, the language code
-// less 1). Into buffer (cut to capacity - 1 characters, always
+// String n (1-3) of a topic (or of the missing page, HelpMissingTopic) in
+// a language (index 0-8, the language code less 1). Into buffer (cut to capacity - 1 characters, always
 // NUL-terminated; answered as it is), or, without one, into a new buffer
 // (std::malloc, the caller frees it; null when memory runs out). A topic,
 // block or tree that ends early ends the string there.
@@ -59,6 +59,9 @@ int HelpListCount(const std::uint16_t *list);
 int HelpListEntry(const std::uint16_t *list, int i);
 // Whether a topic number has a record with texts.
 bool HelpTopicExists(int topic);
+// Whether a topic (or HelpMissingTopic) has a title or a body in any
+// language.
+bool HelpTopicHasText(int topic);
 // The topic of a key in key help (its record's, else the data's); -1: none.
 int HelpTopicOfKey(int code);
 

@@ -6,6 +6,7 @@
 #include "Tamsk/home/history/cas_view.h"
 #include "Tamsk/home/history/home_list.h"
 #include "Tamsk/home/settings/form_fields.h"
+#include "Tamsk/system/app_table.h"
 #include "Tamsk/system/exam_mode.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/ui_string_table.h"
@@ -290,6 +291,24 @@ std::u16string LocalisedExample(const char16_t *example)
     return text;
 }
 
+// A window without a topic of its own takes its view's, and a view without
+// one its app's.
+int OwnTopic(int topic)
+{
+    const auto usable = [](std::uint32_t t) { return t > 0 && t < std::uint32_t(HelpTopicLimit); };
+    if (topic >= 0 && topic < HelpTopicLimit)
+        return topic;
+    const TAppViewEntry *view = GetCurrentView();
+    if (!view)
+        return topic;
+    if (usable(view->helpId))
+        return int(view->helpId);
+    const TAppDescriptor *app = AppTableEntry(view->app);
+    if (app && app->appClass && usable(app->appClass->helpBase))
+        return int(app->appClass->helpBase);
+    return topic;
+}
+
 } // namespace
 
 // ---- the viewer ----
@@ -379,9 +398,11 @@ void CHelp::ShowHelpTopic(int t)
             m_topic = t;
         delete m_topicWindow;
         m_topicWindow = nullptr;
-        if (!GetHelpTopicTitle(m_topic, m_title))
+        // A topic without texts says so rather than showing a blank page.
+        const int shown = HelpTopicHasText(m_topic) ? m_topic : HelpMissingTopic;
+        if (!GetHelpTopicTitle(shown, m_title))
             m_title[0] = 0;
-        char16_t *text = GetHelpTopicText(m_topic);
+        char16_t *text = GetHelpTopicText(shown);
         TEqwEditState state;
         state.settings = EqwDisplaySettings();
         state.settings.mode = 2;
@@ -684,7 +705,7 @@ bool OpenHelp(int topic)
         FlashForbidden();
         return false;
     }
-    return new (std::nothrow) CHelp(topic) != nullptr;
+    return new (std::nothrow) CHelp(OwnTopic(topic)) != nullptr;
 }
 
 bool CloseHelp()

@@ -124,22 +124,29 @@ TEST_F(HelpText, EveryTopicAndLanguageDecodesToTheTopicsFile)
         }
         withText += it != expected.end();
     }
-    EXPECT_EQ(withText, int(expected.size()));
+    // The page of a topic without text, read by its own number.
+    const auto missing = expected.find(HelpMissingTopic);
+    ASSERT_NE(missing, expected.end());
+    EXPECT_EQ(Decode(HelpMissingTopic, 0, HelpStringTitle), missing->second.title);
+    EXPECT_EQ(Decode(HelpMissingTopic, 0, HelpStringBody), missing->second.body);
+    EXPECT_TRUE(HelpTopicHasText(HelpMissingTopic));
+    EXPECT_EQ(withText + 1, int(expected.size()));
 }
 
 TEST_F(HelpText, AnEmptyLanguageFallsBackToTheFirstWithText)
 {
     g_language = kLanguageFrench;
     char16_t title[HelpTitleCapacity];
-    ASSERT_NE(GetHelpTopicTitle(1077, title), nullptr);
+    ASSERT_NE(GetHelpTopicTitle(877, title), nullptr);
     EXPECT_EQ(std::u16string(title), u"SIN");
-    EXPECT_EQ(Own(GetHelpTopicText(1077)), u"SIN(value)\nSine of a value in the current angle mode.");
+    EXPECT_EQ(Own(GetHelpTopicText(877)), u"SIN(value)\nSine of a value in the current angle mode.");
     EXPECT_EQ(std::u16string(GetHelpTreeName(1, title)), u"About");
     // Without a name of its own, the tree shows the title.
     EXPECT_EQ(std::u16string(GetHelpTreeName(61, title)), u"Function app");
     // A topic number without texts: no title, an empty body.
-    EXPECT_EQ(GetHelpTopicTitle(5, title), nullptr);
-    EXPECT_EQ(Own(GetHelpTopicText(5)), u"");
+    EXPECT_EQ(GetHelpTopicTitle(7, title), nullptr);
+    EXPECT_EQ(Own(GetHelpTopicText(7)), u"");
+    EXPECT_FALSE(HelpTopicHasText(7));
     EXPECT_EQ(Own(GetHelpTopicText(-3)), u"");
     EXPECT_EQ(Own(GetHelpTopicText(HelpTopicLimit)), u"");
 }
@@ -204,15 +211,15 @@ TEST_F(HelpText, ACallersBufferIsCutAndAlwaysTerminated)
 
 TEST_F(HelpText, ExamplesSplitAtSemicolonsWithoutLeadingBlanks)
 {
-    EXPECT_EQ(HelpExampleCount(1170), 2);
+    EXPECT_EQ(HelpExampleCount(970), 2);
     char16_t out[32];
-    ASSERT_TRUE(HelpExample(1170, 1, out, 32));
+    ASSERT_TRUE(HelpExample(970, 1, out, 32));
     EXPECT_EQ(std::u16string(out), u"ROUND(-2.5,0)");
-    ASSERT_TRUE(HelpExample(1170, 0, out, 6));
+    ASSERT_TRUE(HelpExample(970, 0, out, 6));
     EXPECT_EQ(std::u16string(out), u"ROUND");
-    EXPECT_FALSE(HelpExample(1170, 2, out, 32));
+    EXPECT_FALSE(HelpExample(970, 2, out, 32));
     EXPECT_EQ(HelpExampleCount(61), 0);
-    EXPECT_EQ(HelpTopicOfKey(0), 10);
+    EXPECT_EQ(HelpTopicOfKey(0), 500);
     EXPECT_EQ(HelpTopicOfKey(200), -1);
 }
 

@@ -1,6 +1,7 @@
 // The help viewer on a started system: topic, tree and key help with
 // their soft keys, the search and "Next", related topics, pasting an
 // example, exam mode and closing what lies over the viewer.
+#include "Tamsk/eqw/eqw_tree.h"
 #include "Tamsk/eqw/eqw_window.h"
 #include "Tamsk/home/help/help_viewer.h"
 #include "Tamsk/system/exam_config.h"
@@ -92,7 +93,7 @@ private:
 
 TEST_F(HelpViewer, OpensOnATopicAndClosesWithOnGivingTheFocusBack)
 {
-    ASSERT_TRUE(OpenHelp(1077));
+    ASSERT_TRUE(OpenHelp(877));
     ASSERT_NE(Help(), nullptr);
     EXPECT_EQ(Help()->Mode(), HelpModeTopic);
     EXPECT_EQ(std::u16string(Help()->Title()), u"SIN");
@@ -123,20 +124,20 @@ TEST_F(HelpViewer, OpensOnATopicAndClosesWithOnGivingTheFocusBack)
 
 TEST_F(HelpViewer, TheTreeSelectsTheCurrentTopicAndShowsTheChosenOne)
 {
-    ASSERT_TRUE(OpenHelp(1077));
+    ASSERT_TRUE(OpenHelp(877));
     Press(0);
     ASSERT_EQ(Help()->Mode(), HelpModeTree);
     CTreeControl *tree = Help()->TreeWindow();
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(g_desktop->Focus(), tree);
     ASSERT_NE(tree->Current(), nullptr);
-    EXPECT_EQ(tree->Current()->value, 1077);
+    EXPECT_EQ(tree->Current()->value, 877);
     EXPECT_EQ(std::u16string(tree->Root()->text), u"Help Topics");
     EXPECT_EQ(Labels(), (std::vector<std::u16string>{u"", u"Keys", u"Search", u"", u"Cancel", u"OK"}));
     Png("help_tree.png");
     Press(4);   // Cancel: back to the topic
     EXPECT_EQ(Help()->Mode(), HelpModeTopic);
-    EXPECT_EQ(Help()->Topic(), 1077);
+    EXPECT_EQ(Help()->Topic(), 877);
     Press(0);
     ASSERT_TRUE(tree->Select(tree->Root()->FindByValue(61)));
     Press(5);   // OK shows the selected node's topic
@@ -187,11 +188,11 @@ TEST_F(HelpViewer, NextWalksTheMatchesAndFlashesAfterTheLast)
     Help()->SetSearch(u"APP", false);
     EXPECT_EQ(Label(3), u"Next");
     const std::vector<int> titles = WalkMatches();
-    ASSERT_EQ(titles.size(), 20u);
-    EXPECT_EQ(std::vector<int>(titles.begin(), titles.begin() + 5), (std::vector<int>{2, 10, 61, 81, 102}));
-    EXPECT_EQ(titles.back(), 477);
+    ASSERT_EQ(titles.size(), 21u);
+    EXPECT_EQ(std::vector<int>(titles.begin(), titles.begin() + 5), (std::vector<int>{2, 61, 81, 102, 197}));
+    EXPECT_EQ(titles.back(), 750);
     EXPECT_EQ(Help()->Mode(), HelpModeTree);
-    EXPECT_EQ(Help()->TreeWindow()->Current()->value, 477) << "the last match stays selected";
+    EXPECT_EQ(Help()->TreeWindow()->Current()->value, 750) << "the last match stays selected";
 
     // Bodies count only with "Find in content".
     ASSERT_TRUE(Help()->TreeWindow()->Select(Help()->TreeWindow()->Root()));
@@ -200,7 +201,7 @@ TEST_F(HelpViewer, NextWalksTheMatchesAndFlashesAfterTheLast)
     ASSERT_TRUE(Help()->TreeWindow()->Select(Help()->TreeWindow()->Root()));
     Help()->SetSearch(u"sine", true);
     // "Cosine" holds "sine" too.
-    EXPECT_EQ(WalkMatches(), (std::vector<int>{16, 413, 1076, 1077}));
+    EXPECT_EQ(WalkMatches(), (std::vector<int>{413, 414, 521, 873, 874, 876, 877}));
 }
 
 TEST_F(HelpViewer, TheSearchFormSetsTheTextAndSearchesOnceClosed)
@@ -226,14 +227,14 @@ TEST_F(HelpViewer, TheSearchFormSetsTheTextAndSearchesOnceClosed)
 
 TEST_F(HelpViewer, OtherListsTheRelatedTopics)
 {
-    ASSERT_TRUE(OpenHelp(1077));
+    ASSERT_TRUE(OpenHelp(877));
     Press(4);
     auto *box = dynamic_cast<CChoose2 *>(g_desktop->Focus());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Help()->ChoiceTexts(), (std::vector<std::u16string>{u"COS", u"TAN"}));
     box->SetSelection(1);
     box->SendEvent(kChooseEventChoose, 1);
-    EXPECT_EQ(Help()->Topic(), 1078);
+    EXPECT_EQ(Help()->Topic(), 878);
     EXPECT_EQ(g_desktop->Focus(), Help()->TopicWindow());
 }
 
@@ -246,7 +247,7 @@ TEST_F(HelpViewer, AnExamplePastedUnderTheCommaMarkGetsTheCalculatorsSeparators)
     for (const auto &c : cases) {
         system->settings.separator = c.separator;
         sink->typed.clear();
-        ASSERT_TRUE(OpenHelp(1170));
+        ASSERT_TRUE(OpenHelp(970));
         Press(1);   // Example
         auto *box = dynamic_cast<CChoose2 *>(g_desktop->Focus());
         ASSERT_NE(box, nullptr);
@@ -259,7 +260,7 @@ TEST_F(HelpViewer, AnExamplePastedUnderTheCommaMarkGetsTheCalculatorsSeparators)
     }
     // A window that takes no text refuses.
     sink->flags |= kFlagNoText;
-    ASSERT_TRUE(OpenHelp(1170));
+    ASSERT_TRUE(OpenHelp(970));
     Press(1);
     auto *box = dynamic_cast<CChoose2 *>(g_desktop->Focus());
     ASSERT_NE(box, nullptr);
@@ -289,7 +290,7 @@ TEST_F(HelpViewer, ExamModeWithHelpDisabledRefuses)
 
 TEST_F(HelpViewer, CloseHelpFirstClosesWhatLiesOverTheViewer)
 {
-    ASSERT_TRUE(OpenHelp(1077));
+    ASSERT_TRUE(OpenHelp(877));
     Press(4);   // the Other box over the viewer
     ASSERT_NE(dynamic_cast<CChoose2 *>(g_desktop->Focus()), nullptr);
     CMessageBoxNew(u"over", nullptr, nullptr, false);
@@ -302,6 +303,20 @@ TEST_F(HelpViewer, CloseHelpFirstClosesWhatLiesOverTheViewer)
     ASSERT_TRUE(OpenHelp(61));
     EXPECT_TRUE(ViewHooks().closeHelp());
     EXPECT_EQ(Help(), nullptr);
+}
+
+TEST_F(HelpViewer, ATopicWithoutTextSaysSo)
+{
+    // Topic 7 has no record.
+    ASSERT_TRUE(OpenHelp(7));
+    EXPECT_EQ(Help()->Topic(), 7);
+    EXPECT_EQ(std::u16string(Help()->Title()), u"No help");
+    ASSERT_NE(Help()->TopicWindow(), nullptr);
+    char16_t *text = Help()->TopicWindow()->tree->GetText();
+    EXPECT_NE(std::u16string(text ? text : u""), u"");
+    delete[] text;
+    EXPECT_EQ(Label(1), u"Keys");
+    Png("help_no_help.png");
 }
 
 } // namespace
