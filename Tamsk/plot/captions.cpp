@@ -89,6 +89,29 @@ void Clip(const char16_t *s, int n, char16_t (&out)[N])
     out[i] = 0;
 }
 
+// The label of one component of an app curve (-1: none) and ": ": its
+// name, then, when asked and the view's labels show it, its variable
+// ("F1(X)", "R1(θ)"), at most 7 characters of it.
+void ComponentLabel(const Grapher &view, int curve, int second, bool variable, char16_t (&out)[16])
+{
+    char16_t name[32] = {};
+    TTextBuilder b(name, 31);
+    const TCurveSet &set = view.curves;
+    if (curve >= 0 && set.ops && set.ops->curveName) {
+        set.ops->curveName(curve, second, b);
+        if (variable && name[0] && view.LabelsShowVariable()) {
+            b.AppendText(u"(");
+            b.AppendText(view.GetIndependentVarName());
+            b.AppendText(u")");
+        }
+    }
+    char16_t clipped[16];
+    Clip(name, kLabelChars, clipped);
+    TTextBuilder o(out, 15);
+    o.AppendText(clipped);
+    o.AppendText(u": ");
+}
+
 } // namespace
 
 CRenderedCaption::CRenderedCaption(const TGeometry &geometry, Grapher *view)
@@ -214,20 +237,10 @@ void CCursorCaption::Render(TTextBuilder *text)
 
 void CCursorCaption::CurveLabel(char16_t (&out)[16]) const
 {
-    char16_t name[16] = {};
     const TCurveSet &set = m_view->curves;
     const int k = m_view->GetCurrentCurve();
-    if (k >= 0 && k < CurveSetMaxCurves && set.ops && set.ops->curveName) {
-        TTextBuilder b(name, 15);
-        const int curve = set.CurveIndex(k);
-        if (curve >= 0)
-            set.ops->curveName(curve, 0, b);
-    }
-    char16_t clipped[16];
-    Clip(name, kLabelChars, clipped);
-    TTextBuilder b(out, 15);
-    b.AppendText(clipped);
-    b.AppendText(u": ");
+    const int curve = k >= 0 && k < CurveSetMaxCurves ? set.CurveIndex(k) : -1;
+    ComponentLabel(*m_view, curve, 0, true, out);
 }
 
 void CCursorCaption::RenderCurveLabel(TTextBuilder *text)
@@ -275,15 +288,7 @@ void CCursorCaption::RenderPairTraceInfo(TTextBuilder *text)
     char16_t labels[2][16] = {};
     const char16_t *definitions[2] = {u"", u""};
     for (int c = 0; c < 2; ++c) {
-        char16_t name[16] = {};
-        TTextBuilder n(name, 15);
-        if (set.ops->curveName)
-            set.ops->curveName(curve, c, n);
-        char16_t clipped[16];
-        Clip(name, kLabelChars, clipped);
-        TTextBuilder b(labels[c], 15);
-        b.AppendText(clipped);
-        b.AppendText(u": ");
+        ComponentLabel(*m_view, curve, c, false, labels[c]);
         if (set.ops->definitionText)
             if (const char16_t *d = set.ops->definitionText(curve, c))
                 definitions[c] = d;

@@ -1,7 +1,9 @@
 #include "Tamsk/plot/plot_tool_captions.h"
 
 #include "Tamsk/language/text_builder.h"
+#include "Tamsk/numbers/format_real.h"
 #include "Tamsk/plot/plot_tools.h"
+#include "Tamsk/system/system_format.h"
 
 CWaypointCaption::CWaypointCaption(const TGeometry &geometry, Grapher *view, std::uint32_t stringId,
                                    const TPlotPoint &point)
@@ -45,16 +47,15 @@ void CNoWaypointCaption::Render(TTextBuilder *text) { DrawBandText(text, PlotToo
 void CParametricCaption::RenderCurveLabel(TTextBuilder *text)
 {
     ClearBand(text);
-    const int w = InnerWidth();
     char16_t label[16] = {};
     TTextBuilder b(label, 15);
     b.AppendText(m_view->GetIndependentVarName());
     b.AppendText(u": ");
-    DrawLabelValue(text, 0, w / 3 - 2, label, m_view->PlotState().cursorX);
-    if (text)
-        text->AppendText(u" ");
-    DrawLabelValue(text, w / 3 + 2, 2 * w / 3 - 2, u"X: ", m_view->cursorX);
-    if (text)
-        text->AppendText(u" ");
-    DrawLabelValue(text, 2 * w / 3 + 2, w, u"Y: ", m_view->cursorY);
+    // The parameter in up to a third of the band, the point in the rest.
+    const int third = InnerWidth() / 3;
+    char16_t value[FormatRealBufferSize] = {};
+    FormatRealDefault(&m_view->PlotState().cursorX, value);
+    int x = DrawCaptionText(text, label, 0, third);
+    x = DrawCaptionText(text, value, x, third);
+    DrawPointPair(text, x, 0);
 }

@@ -40,8 +40,8 @@ private:
     std::uint32_t m_string;
 };
 
-// The trace of a parametric pair: "T: " the parameter, then the point
-// ("X: ", "Y: "); the free cursor as the cursor caption shows it.
+// The trace of a parametric pair: "T: " the parameter, then the point as
+// " (x y)"; the free cursor as the cursor caption shows it.
 class CParametricCaption : public CCursorCaption {
 public:
     using CCursorCaption::CCursorCaption;

@@ -63,6 +63,9 @@ bool Grapher::DesktopPaintHook(Cwindow *, bool) { return true; }
 
 Grapher::~Grapher()
 {
+    // The caption asks the app's part of the view, which is gone by now: it
+    // goes first, so that no focus change below paints it.
+    delete std::exchange(caption, nullptr);
     // The view's own chooser and form go with it (no choice is made).
     if (OpenCommand()) {
         m_chooserSelected = true;
@@ -108,7 +111,9 @@ TObjRef Grapher::GetIndependentVar() const
     return ref;
 }
 
-Grapher::CCaption *Grapher::CreateCaption(const TGeometry &geometry) { return new CCaption(geometry, this); }
+// The cursor caption: the free cursor's values, the traced curve's name and
+// value, or its definition after "Defn".
+Grapher::CCaption *Grapher::CreateCaption(const TGeometry &geometry) { return new CCursorCaption(geometry, this); }
 
 bool Grapher::SetCurrentCurve(int i)
 {

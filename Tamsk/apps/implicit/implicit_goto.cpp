@@ -4,6 +4,7 @@
 #include "Tamsk/apps/graphing/graphing_views.h"
 #include "Tamsk/apps/implicit/implicit_plot.h"
 #include "Tamsk/home/menus/get_from_menu.h"
+#include "Tamsk/plot/defn_popup.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/plot_own_texts.h"
 #include "Tamsk/plot/sketch.h"
@@ -63,6 +64,18 @@ bool PointClosed(Cdialog *form, bool accepted)
     return true;
 }
 
+// "Defn" of this app: the traced relation in the definition popup, where it
+// can be edited, rather than on the caption line.
+constexpr std::uint32_t kStringDefn = 250;
+
+void DefinitionPopupAction(const TMenuKey *, int)
+{
+    if (Grapher *view = GetCurrentGrapher())
+        OpenDefinitionPopup(view);
+}
+
+const TMenuKey kDefinitionPopupKey = {nullptr, kStringDefn, {}, DefinitionPopupAction, nullptr};
+
 const TDialogEdit kPointEdits[2] = {
     {100, 40, 160, nullptr, 0, nullptr, {}, dialog_edit::kNumeric, 0, {FieldLabel, 0, nullptr},
      u"Enter the X value to which to jump"},
@@ -87,6 +100,8 @@ TMenuDef ImplicitPlotMenu(int plotMode, bool withRelations)
     TMenuDef menu = PlotSoftMenu(plotMode, withRelations, nullptr);
     if (plotMode == GraphingPlotFull)
         menu.keys[2] = &GoToPointSoftKey();
+    if (withRelations)
+        menu.keys[4] = &kDefinitionPopupKey;
     return menu;
 }
 

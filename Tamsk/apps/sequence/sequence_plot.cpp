@@ -10,6 +10,7 @@
 #include "Tamsk/numbers/real_parts.h"
 #include "Tamsk/numbers/real_value_ops.h"
 #include "Tamsk/plot/autoscaler.h"
+#include "Tamsk/plot/captions.h"
 #include "Tamsk/plot/plot_colours.h"
 #include "Tamsk/plot/plot_menus.h"
 #include "Tamsk/plot/plot_table.h"
@@ -229,6 +230,38 @@ Grapher::CSketch *CSequencePlotUI::CreateSketch(const TGeometry &geometry, std::
 Grapher::CTable *CSequencePlotUI::CreateTable(const TGeometry &geometry)
 {
     return new CSequenceTable(geometry, this);
+}
+
+Grapher::CCaption *CSequencePlotUI::CreateCaption(const TGeometry &geometry)
+{
+    return new CSequenceCaption(geometry, this);
+}
+
+// ---- the caption -----------------------------------------------------------------------
+
+void CSequenceCaption::RenderTraceInfo(TTextBuilder *text)
+{
+    ClearBand(text);
+    const TCurveSet &set = m_view->curves;
+    const int k = m_view->GetCurrentCurve();
+    const int sequence = k >= 0 && k < set.loaded ? set.CurveIndex(k) : -1;
+    if (sequence < 0 || sequence >= SequenceCount)
+        return;
+    const char16_t label[] = {u'U', char16_t(u'0' + (sequence + 1) % 10), u'(', u'1', u',', u'2', u',', u'N',
+                              u')', u':', u' ', 0};
+    const int right = InnerWidth();
+    int pen = DrawCaptionText(text, label, 0, right);
+    // The three definitions while the band has room; the last one shown may
+    // be cut at its end.
+    bool first = true;
+    for (const int row : {RowFirst, RowSecond, RowGeneral}) {
+        if (!text && pen >= right)
+            break;
+        if (!first)
+            pen = DrawCaptionText(text, u", ", pen, right);
+        pen = DrawCaptionText(text, DefinitionText(sequence, row), pen, right);
+        first = false;
+    }
 }
 
 // ---- the table -------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Tamsk/apps/graphing/graphing_plot_ui.h"
+#include "Tamsk/plot/captions.h"
 #include "Tamsk/plot/curve_evaluators.h"
 #include "Tamsk/plot/fb_sketch.h"
 #include "Tamsk/plot/lazy_context.h"
@@ -64,6 +65,18 @@ public:
     void RefreshRows() override;
 };
 
+// The caption of the Sequence app: the trace names N and the traced
+// sequence ("N: 3  U1(N): 8"); its definition line ("Defn") shows
+// "U1(1,2,N): " and the texts of U1(1), U1(2) and U1(N) while the band has
+// room.
+class CSequenceCaption : public CCursorCaption {
+public:
+    using CCursorCaption::CCursorCaption;
+
+protected:
+    void RenderTraceInfo(TTextBuilder *text) override;
+};
+
 class CSequencePlotUI : public graphing::CGraphingPlotUI {
 public:
     CSequencePlotUI() = default;
@@ -71,6 +84,7 @@ public:
     const char16_t *GetIndependentVarName() const override { return u"N"; }
     CSketch *CreateSketch(const TGeometry &geometry, std::uint32_t flags) override;
     CTable *CreateTable(const TGeometry &geometry) override;
+    CCaption *CreateCaption(const TGeometry &geometry) override;
     std::uint32_t GetNoCurvesMessage() const override { return StringNoSequencesChecked; }
     int CheckPlotSetup(std::uint32_t flags) override;
     std::uint32_t GetDecoratorStyle() const override;
