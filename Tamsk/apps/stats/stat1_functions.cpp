@@ -10,6 +10,10 @@
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_vars.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
 namespace stat1 {
 
 namespace {
@@ -69,7 +73,16 @@ constexpr TStatResultName kResultNames[] = {
     {u"NbItem", 11}, {u"MinVal", 6}, {u"Q\u2081", 7}, {u"MedVal", 8}, {u"Q\u2083", 9}, {u"MaxVal", 10},
     {u"\u03A3X", 4}, {u"\u03A3X2", 5}, {u"MeanX", 0}, {u"sX", 1}, {u"\u03C3X", 2}, {u"serrX", 3},
 };
-constexpr auto kResultVariables = StatResultVariables<THooks>(kResultNames);
+// The menus' descriptive names of the Results variables, in the same order:
+// the Stats view's row descriptions.
+constexpr std::uint32_t kResultDescriptions[] = {794, 808, 810, 812, 814, 816, 774, 776, 772, 796, 800, 804};
+static_assert(std::size(kResultDescriptions) == std::size(kResultNames));
+constexpr auto kResultVariables = [] {
+    auto descs = StatResultVariables<THooks>(kResultNames);
+    for (std::size_t k = 0; k < descs.size(); ++k)
+        descs[k].menuEntry = kResultDescriptions[k];
+    return descs;
+}();
 
 constexpr auto kSymbolicVariables = StatSymbolicVariables<THooks>();
 

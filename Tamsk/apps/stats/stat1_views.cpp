@@ -14,8 +14,11 @@ namespace {
 
 constexpr int kRowCount = 12;
 
-constexpr TStatRowLabel kRows[kRowCount] = {{11, 793}, {6, 807}, {7, 809}, {8, 811}, {9, 813}, {10, 815},
-                                            {4, 773},  {5, 775}, {0, 771}, {1, 795}, {2, 799}, {3, 803}};
+// The selector, short label and description of each row.
+constexpr TStatRowLabel kRows[kRowCount] = {
+    {11, 793, 794}, {6, 807, 808}, {7, 809, 810}, {8, 811, 812}, {9, 813, 814}, {10, 815, 816},
+    {4, 773, 774},  {5, 775, 776}, {0, 771, 772}, {1, 795, 796}, {2, 799, 800}, {3, 803, 804},
+};
 
 const TMenuDef kStatsMenu{{&BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(),
                            &StatStatsOkKey<TStat1VarAppData>},

@@ -30,10 +30,12 @@ struct TMenuDef;
 
 inline constexpr std::uint32_t StatStringStats = 432;
 
-// A row of the Stats view: its results selector (slot - 1) and short label.
+// A row of the Stats view: its results selector (slot - 1), short label
+// and, when the app has one, its description (both UI string ids).
 struct TStatRowLabel {
     int selector;
     std::uint32_t shortId;
+    std::uint32_t longId = 0;
 };
 
 template <class TData>
@@ -131,7 +133,7 @@ public:
         return out;
     }
     // The row header shows the short label; selected, the long one (when
-    // the app has long labels).
+    // the app has long labels or the row a description).
     const char16_t *GetCellText(TNumCell &cell) override
     {
         const int row = RowOf(cell);
@@ -146,6 +148,10 @@ public:
         const int row = RowOf(cell);
         if (m_table.longLabels && cell.column == 0 && row >= 0) {
             StatCopyLabel(m_table.longLabels[m_mode * m_table.rowCount + row], cell.text, 72);
+            return cell.text;
+        }
+        if (cell.column == 0 && row >= 0 && RowLabel(row).longId != 0) {
+            StatCopyLabel(UiString(RowLabel(row).longId), cell.text, 72);
             return cell.text;
         }
         return ABCNumView::GetSelectedCellText(cell);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace casbind {
@@ -634,8 +635,117 @@ int CGenToObject::SymbolicToObject(TVexaObj **out, const giac::gen &g, int flags
         return code;
     } else if (m_keepCasValues && (name == u".+" || name == u".-") && pair) {
         name = std::u16string(name == u".+" ? u"+" : u"-");
+    } else if (name == u"pnt" && n >= 1 && !giac::is3d(g) && !args[0].is_symb_of_sommet(giac::at_curve)) {
+        // The attributes that follow the data (colour, name) are the
+        // drawing's, not the value's.
+        return GeometryToObject(out, g, args[0], depth + 1);
     }
     return GeneralCall(out, name, args.data(), n, depth);
+}
+
+int CGenToObject::PointToObject(TVexaObj **out, const giac::gen &z, int depth)
+{
+    const bool number = z.type <= giac::_POLY || z.type == giac::_FRAC;
+    TMadeObjects made;
+    int code = ConvertOk;
+    if (number && !giac::complex_mode(&m_context->giac)) {
+        for (const giac::gen &part : {giac::re(z, &m_context->giac), giac::im(z, &m_context->giac)}) {
+            TVexaObj *obj = nullptr;
+            const int c = GenToObject(&obj, part, TopLevelFlag, depth + 1);
+            if (!ConvertSucceeded(c))
+                return c;
+            made.Add(obj);
+            code = Worse(code, c);
+        }
+    } else {
+        TVexaObj *obj = nullptr;
+        code = GenToObject(&obj, z, TopLevelFlag, depth + 1);
+        if (!ConvertSucceeded(code))
+            return code;
+        made.Add(obj);
+    }
+    const int result = MakeNode(out, UserCall(u"point", made.Data(), made.Count()));
+    if (result != ConvertOk)
+        return result;
+    made.Clear();
+    return code;
+}
+
+int CGenToObject::GeometryToObject(TVexaObj **out, const giac::gen &pnt, const giac::gen &data, int depth)
+{
+    if (depth > ConvertDepthLimit)
+        return ConvertFailed;
+    const giac::context *ctx = &m_context->giac;
+    TMadeObjects made;
+    std::u16string name;
+    int code = ConvertOk;
+    auto add = [&](int c, TVexaObj *obj) {
+        if (ConvertSucceeded(c)) {
+            made.Add(obj);
+            code = Worse(code, c);
+        }
+        return ConvertSucceeded(c);
+    };
+    if (data.is_symb_of_sommet(giac::at_cercle) && data._SYMBptr->feuille.type == giac::_VECT) {
+        giac::gen centre, radius;
+        if (!giac::centre_rayon(data, centre, radius, true, ctx)) {
+            const std::u16string text = u"circle_error";
+            TVexaObj *s = NewStringFromText(text.c_str(), static_cast<int>(text.size()), false);
+            return MakeNode(out, s ? s : ErrorObject(ErrInsufficientMemory));
+        }
+        name = u"circle";
+        TVexaObj *obj = nullptr;
+        const int c = PointToObject(&obj, centre, depth + 1);
+        if (!add(c, obj))
+            return c;
+        obj = nullptr;
+        const int r = GenToObject(&obj, radius, TopLevelFlag, depth + 1);
+        if (!add(r, obj))
+            return r;
+    } else if (data.type == giac::_VECT && data.subtype != giac::_POINT__VECT) {
+        const giac::vecteur &vertices = *data._VECTptr;
+        name = u"polygon";
+        if (vertices.size() == 2) {
+            if (data.subtype == giac::_GROUP__VECT)
+                name = u"segment";
+            else if (data.subtype == giac::_LINE__VECT)
+                name = u"line";
+            else if (data.subtype == giac::_HALFLINE__VECT)
+                name = u"half_line";
+        }
+        // A line is written by its equation; by its two points when the
+        // CAS gives none.
+        giac::gen equation;
+        if (name == u"line" && vertices.front().type != giac::_VECT) {
+            try {
+                equation = giac::_equation(pnt, ctx);
+            } catch (const std::runtime_error &) {
+                equation = giac::gen();
+            }
+        }
+        if (equation.is_symb_of_sommet(giac::at_equal)) {
+            TVexaObj *obj = nullptr;
+            const int c = GenToObject(&obj, equation, TopLevelFlag, depth + 1);
+            if (!add(c, obj))
+                return c;
+        } else {
+            if (vertices.size() > static_cast<std::size_t>(ListItemLimit))
+                return ConvertNoMemory;
+            for (const giac::gen &vertex : vertices) {
+                TVexaObj *obj = nullptr;
+                const int c = PointToObject(&obj, vertex, depth + 1);
+                if (!add(c, obj))
+                    return c;
+            }
+        }
+    } else {
+        return PointToObject(out, data, depth + 1);
+    }
+    const int result = MakeNode(out, UserCall(name, made.Data(), made.Count()));
+    if (result != ConvertOk)
+        return result;
+    made.Clear();
+    return code;
 }
 
 int CGenToObject::GeneralCall(TVexaObj **out, const std::u16string &name, const giac::gen *args, int n, int depth)

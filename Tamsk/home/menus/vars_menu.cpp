@@ -15,6 +15,7 @@
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_table.h"
+#include "Tamsk/system/calc_settings.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/system_variables.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
@@ -24,6 +25,7 @@
 #include "Tamsk/ui/windows/event.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace varsMenu {
@@ -42,15 +44,19 @@ constexpr int kKeyShiftBackspace = 70;
 // A user variable's entry (Backspace deletes it); a CAS variable's entry.
 constexpr std::int32_t kUserVariableEntry = 1, kCasVariableEntry = 2;
 
-// What the App Functions menu asks an app through its menu-query hook. An
-// app that does not answer (a negative answer) is listed from its class's
+// What the App Vars and App Functions menus ask an app through its
+// menu-query hook, each menu with its own codes. An app that does not
+// answer (a negative answer) is listed from its class's variable or
 // function groups.
-enum TAppFunctionsQuery : int {
-    AppFunctionsGroupCount = 5,   // the number of groups
-    AppFunctionsGroups = 6,       // the groups (a const TAppVarGroup * written to the argument)
-    AppFunctionsDone = 7,         // the menu closed: the app may free its groups
-    AppFunctionsUnqualified = 9,  // a byte: nonzero when the entries go in without the app's name
+struct TAppMenuQueries {
+    int groupCount;    // the number of groups
+    int groups;        // the groups (a const TAppVarGroup * written to the argument)
+    int done;          // the menu closed: the app may free its groups
+    int text;          // the text an entry inserts (a const char16_t * the app may replace)
+    int unqualified;   // a byte: nonzero when the entries go in without the app's name; -1 never asked
 };
+constexpr TAppMenuQueries kAppVarsQueries = {0, 1, 2, 3, -1};
+constexpr TAppMenuQueries kAppFunctionsQueries = {5, 6, 7, 8, 9};
 // Bounds on what an app's hook hands over.
 constexpr std::intptr_t kMostAppGroups = 64;
 constexpr std::uint32_t kMostGroupEntries = 1024;
@@ -209,42 +215,77 @@ struct TAppGroups {
     bool unqualified = false;
 };
 
-// The App Functions menu asks the app's hook first; the class's groups
-// otherwise (and always for the App Vars menu).
+const TAppMenuQueries &QueriesOf(bool functions) { return functions ? kAppFunctionsQueries : kAppVarsQueries; }
+
+// The menu asks the app's hook first; the class's groups otherwise.
 TAppGroups GroupsOf(CApp &app, bool functions)
 {
     const TAppClass &appClass = app.Class();
+    const TAppMenuQueries &query = QueriesOf(functions);
     TAppGroups out;
     out.count = functions ? appClass.functionGroupCount : appClass.varGroupCount;
     out.groups = functions ? appClass.functionGroups : appClass.varGroups;
-    if (!functions || !appClass.hook16)
+    if (!appClass.hook16)
         return out;
-    const std::intptr_t count = appClass.hook16(&app, AppFunctionsGroupCount, nullptr);
+    const std::intptr_t count = appClass.hook16(&app, query.groupCount, nullptr);
     if (count < 0)
         return out;
     const TAppVarGroup *groups = nullptr;
-    const std::intptr_t answer = appClass.hook16(&app, AppFunctionsGroups, &groups);
+    const std::intptr_t answer = appClass.hook16(&app, query.groups, &groups);
     out.count = answer < 0 || !groups ? 0 : std::uint32_t(std::min({count, answer, kMostAppGroups}));
     out.groups = out.count ? groups : nullptr;
     std::uint8_t unqualified = 0;
-    out.unqualified = appClass.hook16(&app, AppFunctionsUnqualified, &unqualified) >= 0 && unqualified != 0;
+    out.unqualified = query.unqualified >= 0 && appClass.hook16(&app, query.unqualified, &unqualified) >= 0 &&
+                      unqualified != 0;
     return out;
 }
 
 // The menu closed: every app that answers the menu's queries is told.
-void NotifyAppFunctionsDone()
+void NotifyAppMenuDone(bool functions)
 {
     const int count = g_system && g_system->apps ? int(g_system->settings.appCount) : 0;
     for (int a = 0; a < count; ++a)
         if (CApp *app = g_system->apps[a]; app && app->Class().hook16)
-            app->Class().hook16(app, AppFunctionsDone, nullptr);
+            app->Class().hook16(app, QueriesOf(functions).done, nullptr);
 }
 
 int AppFunctionsChoice(CChoose2 *box, int code, std::intptr_t argument)
 {
     if (code == kChooseEventClosing && argument == 0)
-        NotifyAppFunctionsDone();
+        NotifyAppMenuDone(true);
     return toolmenu::TreeChoice(box, code, argument);
+}
+
+int AppVarsChoice(CChoose2 *box, int code, std::intptr_t argument)
+{
+    if (code == kChooseEventClosing && argument == 0)
+        NotifyAppMenuDone(false);
+    return VarsChoice(box, code, argument, kRowAppVars);
+}
+
+// Whether the menus show their entries' descriptive names (the Home
+// setting "Menu Display") instead of the names they insert.
+bool DescriptiveMenus() { return g_system && (g_system->settings.homeFlags & HomeFlagDescriptiveMenus) != 0; }
+
+// What an entry of an app's group shows: its descriptive name when the
+// setting asks for it and the entry has one, else its name.
+std::u16string EntryTitle(const TBuiltinDesc &entry)
+{
+    const std::uint32_t description = entry.menuEntry & 0xFFFFu;
+    if (description != 0 && DescriptiveMenus())
+        if (const char16_t *text = UiString(description); text && *text)
+            return text;
+    return entry.name;
+}
+
+// The name an entry of an app's group inserts: its own, unless the app
+// gives another through its hook.
+std::u16string EntryText(CApp &app, const TBuiltinDesc &entry, bool functions)
+{
+    const char16_t *text = entry.name;
+    if (const TAppExtraHook hook = app.Class().hook16; hook && hook(&app, QueriesOf(functions).text, &text) < 0)
+        text = entry.name;
+    return text ? text : entry.name;
 }
 
 // One app's entries, as the App Vars or App Functions menu lists them.
@@ -272,13 +313,13 @@ void AddAppEntries(CMenuTree &tree, int list, CApp &app, bool functions)
             const TBuiltinDesc &entry = groups[g].entries[e];
             if (!entry.name)
                 continue;
-            std::u16string text = groupPrefix + entry.name;
+            std::u16string text = groupPrefix + EntryText(app, entry, functions);
             int cursor = 0;
             if (functions && entry.maxArgs > 0) {
                 text += u"()";
                 cursor = -1;
             }
-            const int node = tree.AddEntry(target, entry.name, text, cursor);
+            const int node = tree.AddEntry(target, EntryTitle(entry), text, cursor);
             if (!functions)
                 tree.Node(node).action = InsertNameOrValue;
         }
@@ -305,12 +346,12 @@ CChoose2 *OpenAppList(bool functions)
         AddAppEntries(tree, tree.AddList(root, app->GetName() ? app->GetName() : u""), *app, functions);
     }
     tree.Finish();
-    if (functions)
-        return toolmenu::OpenMenuTree(root, 2, 0, &ToolboxSoftMenu(), AppFunctionsChoice);
-    return toolmenu::OpenMenuTree(root, 2, Row(kRowAppVars), &VarsSoftMenu(),
-                                  [](CChoose2 *box, int code, std::intptr_t argument) {
-                                      return VarsChoice(box, code, argument, kRowAppVars);
-                                  });
+    CChoose2 *box = functions ? toolmenu::OpenMenuTree(root, 2, 0, &ToolboxSoftMenu(), AppFunctionsChoice)
+                              : toolmenu::OpenMenuTree(root, 2, Row(kRowAppVars), &VarsSoftMenu(), AppVarsChoice);
+    // A menu that did not open never closes: the apps are told now.
+    if (!box)
+        NotifyAppMenuDone(functions);
+    return box;
 }
 
 void Reopen()

@@ -187,6 +187,24 @@ TEST_F(CasConverter, CasValuesToObjects)
         EXPECT_EQ(FromCas(c.cas, c.evaluate), c.shown) << c.cas;
 }
 
+// Geometric objects come in as the calculator writes them: their shape,
+// point by point, without the attributes the drawing keeps beside them.
+TEST_F(CasConverter, GeometricObjectsToTheirShapes)
+{
+    const TFromCasCase cases[] = {
+        {"point(1,2)", true, "point(1,2)"},
+        {"point(1/2+3*i)", true, "point(1/2,3)"},
+        {"segment(0,1+i)", true, "segment(point(0,0),point(1,1))"},
+        {"half_line(0,1+i)", true, "half_line(point(0,0),point(1,1))"},
+        {"line(i,1+2*i)", true, "line(y=x+1)"},
+        {"triangle(0,4,3*i)", true, "polygon(point(0,0),point(4,0),point(0,3),point(0,0))"},
+        {"circle(1+2*i,3)", true, "circle(point(1,2),3)"},
+        {"[point(1,2),point(3,4)]", true, "{point(1,2),point(3,4)}"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FromCas(c.cas, c.evaluate), c.shown) << c.cas;
+}
+
 // Reals that no double holds go to the CAS whole and come back unchanged.
 TEST_F(CasConverter, RealsPastTheDoubleRangeKeepTheirValue)
 {
