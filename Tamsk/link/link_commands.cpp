@@ -505,5 +505,6 @@ void InstallLinkServices()
     TEventLoopHooks hooks = EventLoopHooks();
     hooks.linkDataWaiting = LinkDataWaiting;
     hooks.processLinkCommand = LinkServeOneCommand;
+    hooks.linkConnected = IsUSBConnected;
     SetEventLoopHooks(hooks);
 }

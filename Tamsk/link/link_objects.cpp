@@ -14,7 +14,9 @@
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/views.h"
+#include "Tamsk/toolboxes/byte_io.h"
 
+#include <array>
 #include <cstdlib>
 #include <string_view>
 #include <unordered_map>
@@ -242,8 +244,38 @@ bool ObjectData(const char16_t *name, int type, int listed, std::vector<std::uin
     }
 }
 
-int SendNow(int user, const char16_t *name, std::span<const std::uint8_t>)
+// What a send gives USBSend, carried as the action's data so that a send
+// that waits for its view keeps them: the time-out in milliseconds and the
+// flag, each 32-bit little-endian.
+struct TSendTerms {
+    int timeoutMs = LinkObjectTimeoutMs;
+    int flag = kLinkFlag;
+};
+constexpr std::size_t kSendTermsSize = 8;
+
+std::array<std::uint8_t, kSendTermsSize> PackSendTerms(const TSendTerms &terms)
 {
+    std::array<std::uint8_t, kSendTermsSize> bytes{};
+    tamsk::TByteWriter w(bytes.data(), bytes.size());
+    w.U32LE(static_cast<std::uint32_t>(terms.timeoutMs));
+    w.U32LE(static_cast<std::uint32_t>(terms.flag));
+    return bytes;
+}
+
+TSendTerms UnpackSendTerms(std::span<const std::uint8_t> bytes)
+{
+    TSendTerms terms;
+    if (bytes.size() != kSendTermsSize)
+        return terms;
+    tamsk::TByteReader in(bytes);
+    terms.timeoutMs = in.I32LE();
+    terms.flag = in.I32LE();
+    return in.Ok() ? terms : TSendTerms{};
+}
+
+int SendNow(int user, const char16_t *name, std::span<const std::uint8_t> termBytes)
+{
+    const TSendTerms terms = UnpackSendTerms(termBytes);
     const int type = UserType(user);
     std::vector<std::uint8_t> data;
     if (!ObjectData(name, type, UserListed(user), data) || data.size() > LINK_MAX_OBJECT_DATA)
@@ -255,7 +287,7 @@ int SendNow(int user, const char16_t *name, std::span<const std::uint8_t>)
     header.SetCrc(crc);
     message.resize(std::size_t{header.Compress()} + LINK_HEAD_SIZE);
     const auto size = static_cast<std::uint32_t>(message.size());
-    return USBSend(message.data(), size, LinkObjectTimeoutMs, kLinkFlag) == size ? 1 : 0;
+    return USBSend(message.data(), size, terms.timeoutMs, terms.flag) == size ? 1 : 0;
 }
 
 // The views that show the object, for a send that must not catch it open.
@@ -280,7 +312,7 @@ void OpenViews(int type, const char16_t *name, int &a, int &b)
 }
 
 // LinkSendObject with the object's index in its list tried first.
-bool SendObject(const char16_t *name, int type, int listed, bool immediate)
+bool SendObject(const char16_t *name, int type, int listed, bool immediate, const TSendTerms &terms = {})
 {
     if (!g_system || LinkExamRefuses())
         return false;
@@ -294,11 +326,12 @@ bool SendObject(const char16_t *name, int type, int listed, bool immediate)
         (type == 6 && !ProgramListed(name, listed)))
         return false;
     const int user = SendUser(type, listed);
+    const std::array<std::uint8_t, kSendTermsSize> termBytes = PackSendTerms(terms);
     if (immediate)
-        return SendNow(user, name, {}) == 1;
+        return SendNow(user, name, termBytes) == 1;
     int a, b;
     OpenViews(type, name, a, b);
-    return LinkRunOrDefer(a, b, SendNow, user, name, {}, nullptr) == 1;
+    return LinkRunOrDefer(a, b, SendNow, user, name, termBytes, nullptr) == 1;
 }
 
 // Sends the objects of one of the system's lists by their names, each
@@ -378,11 +411,18 @@ bool LinkObjectData(const char16_t *name, int type, std::vector<std::uint8_t> &d
     return ObjectData(name, type, -1, data);
 }
 
+namespace {
+// The firmware runs on one thread, and a screen's send is over when its
+// call returns.
+bool g_linkBusy = false;
+} // namespace
+
+bool LinkBusy() { return g_linkBusy; }
+void SetLinkBusy(bool busy) { g_linkBusy = busy; }
+
 bool LinkSendObject(const char16_t *name, int type, int timeoutMs, int flag, bool immediate)
 {
-    (void)timeoutMs;
-    (void)flag;
-    return SendObject(name, type, -1, immediate);
+    return SendObject(name, type, -1, immediate, TSendTerms{timeoutMs, flag});
 }
 
 void LinkSendListedObjects(int type)

@@ -31,6 +31,12 @@ std::vector<std::uint8_t> LinkObjectMessage(const char16_t *name, int type, std:
 // no such object.
 bool LinkObjectData(const char16_t *name, int type, std::vector<std::uint8_t> &data);
 
+// The link-busy mark: set by a screen for as long as its Send of an
+// object lasts (the list and matrix catalogs, the App Library).
+bool LinkBusy();
+void SetLinkBusy(bool busy);
+// Sends the object now (immediate) or once its view can be left; the link
+// end gets timeoutMs and flag either way. False when it is not sent now.
 bool LinkSendObject(const char16_t *name, int type, int timeoutMs, int flag, bool immediate);
 // Every app (2), program (6), note (5) or exam configuration (11), in the
 // order of its list; programs, notes and configurations in time that grows

@@ -14,6 +14,8 @@ struct TEventLoopHooks {
     // command of the calculator side of the link.
     bool (*linkDataWaiting)() = nullptr;
     void (*processLinkCommand)() = nullptr;
+    // Whether a cable links the calculator to a computer (never on the PC).
+    bool (*linkConnected)() = nullptr;
 };
 void SetEventLoopHooks(const TEventLoopHooks &hooks);
 const TEventLoopHooks &EventLoopHooks();

@@ -3,6 +3,7 @@
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/bcd_real.h"
 #include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/event_loop.h"
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/program_table.h"
 #include "Tamsk/system/system_services.h"
@@ -23,9 +24,6 @@ CApp *CurrentAppNumbered(int number)
 namespace {
 
 TCasContextHooks g_casContextHooks;
-
-// The host reports no calculator link on the PC.
-constexpr bool kHostLinkConnected = false;
 
 // The four Home overrides of an app's descriptor copy, 0 = use Home: angle
 // + 1, format + 1, digits (with the format), complex (1 = not allowed).
@@ -272,7 +270,12 @@ void CSystem::SyncCasAngle()
     g_casContextHooks.setRadians(nullptr, radians);
 }
 
-bool CSystem::CanSend() const { return kHostLinkConnected && linkMode != 1; }
+// Only while the link reports a cable (the PC itself has none).
+bool CSystem::CanSend() const
+{
+    const TEventLoopHooks &hooks = EventLoopHooks();
+    return hooks.linkConnected && hooks.linkConnected() && linkMode != 1;
+}
 
 int GetLinkProtocolVersion() { return g_system ? g_system->linkProtocolVersion : 1; }
 

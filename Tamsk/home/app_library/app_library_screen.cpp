@@ -4,6 +4,7 @@
 #include "Tamsk/home/settings/form_fields.h"
 #include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/eval_services.h"
+#include "Tamsk/link/link_ends.h"
 #include "Tamsk/link/link_objects.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/app_library.h"
@@ -670,7 +671,13 @@ void SendSelected()
         FlashForbidden();
         return;
     }
+    // As the catalogs do: no send without a cable, and the link is busy for
+    // as long as the send lasts.
+    if (!CheckUSBConnection())
+        return;
+    SetLinkBusy(true);
     LinkSendObject(app->Name(), kAppObjectKind, kSendTimeoutMs, 0, false);
+    SetLinkBusy(false);
 }
 
 } // namespace applib

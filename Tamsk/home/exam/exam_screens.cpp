@@ -564,7 +564,9 @@ const TDialogPage *PageAfterSettings(const TDialogPage *previous)
     TDialogPage &exam = active ? ExamInForcePageRecord() : ExamModePageRecord();
     TDialogPage &wireless = WirelessPageRecord();
     exam.previous = previous;
-    exam.next = &wireless;
+    // The wireless page follows unless the link mode is 1.
+    const bool wirelessShown = !System() || System()->GetLinkMode() != 1;
+    exam.next = wirelessShown ? &wireless : nullptr;
     wireless.previous = &exam;
     return &exam;
 }

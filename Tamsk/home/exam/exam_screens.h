@@ -53,7 +53,8 @@ std::optional<std::u16string> RemainingTimeText(std::int64_t now, std::int64_t e
 std::uint64_t PcIdentity();
 
 // The settings form's page after its own pages: the Exam Mode page, or the
-// exam-in-force page while an exam runs, followed by the wireless page.
+// exam-in-force page while an exam runs, followed by the wireless page
+// unless the link mode is 1.
 const TDialogPage *PageAfterSettings(const TDialogPage *previous);
 const TDialogPage &ExamModePage();
 const TDialogPage &ExamInForcePage();

@@ -341,7 +341,10 @@ void SendSelectedVariable()
     }
     if (!CheckUSBConnection())
         return;
+    // The link is busy for as long as the send lasts.
+    SetLinkBusy(true);
     LinkSendObject(g_catalog.variables->entries[row].name, g_catalog.kind->linkType, kSendTimeoutMs, 0, false);
+    SetLinkBusy(false);
 }
 
 void CatalogSizeText(const TCatalogKind &kind, TVariableList *list, int row, char16_t *out, int capacity)

@@ -111,10 +111,12 @@ std::optional<TPollContent> pollContentOf(const PollForm &form)
     content.title = form.Title();
     content.immediatePopup = (form.Flags() & PollFlagImmediatePopup) != 0;
     content.sendOnce = (form.Flags() & PollFlagSendOnce) != 0;
-    content.questions.resize(std::size_t(pages - 1));
+    // Page 0 opens with the instructions label; a record without it is not
+    // one the editor wrote, and is not shown.
     const std::optional<TPollItem> first = form.ItemAt(0, 0);
     if (!first || first->type != PollLabel)
-        return content;
+        return std::nullopt;
+    content.questions.resize(std::size_t(pages - 1));
     content.instructions = form.ItemText(*first).value_or(std::u16string());
     for (int page = 1; page < pages; ++page) {
         TPollQuestion &q = content.questions[std::size_t(page - 1)];

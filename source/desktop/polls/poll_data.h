@@ -43,8 +43,7 @@ TPollContent defaultPollContent(std::uint32_t id);
 std::optional<PollForm> readPollFile(const QString &path);
 
 // What the editor shows of a record: none when its page count is outside
-// 2 to 11. When page 0 does not open with a text item, only the title, the
-// options and the question count (questions with no content) are given.
+// 2 to 11 or when page 0 does not open with a label (the instructions).
 // At most ten choices are read for a question.
 std::optional<TPollContent> pollContentOf(const PollForm &form);
 

@@ -30,6 +30,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct TMemoryLink {
     std::deque<std::uint8_t> input;
     std::vector<Bytes> sent;
+    std::vector<int> timeouts;  // the time-out of each entry of `sent`
     std::size_t received = 0;   // bytes the calculator read
 
     void Install()
@@ -38,8 +39,9 @@ struct TMemoryLink {
         TLinkEnds ends;
         ends.connected = [] { return true; };
         ends.dataPending = [] { return static_cast<int>(Current()->input.size()); };
-        ends.send = [](const std::uint8_t *bytes, std::uint32_t size, int, int) {
+        ends.send = [](const std::uint8_t *bytes, std::uint32_t size, int timeoutMs, int) {
             Current()->sent.emplace_back(bytes, bytes + size);
+            Current()->timeouts.push_back(timeoutMs);
             return size;
         };
         ends.receive = [](std::uint8_t *buffer, std::uint32_t n) {

@@ -228,6 +228,7 @@ static_assert(CoversTable<TCasParseHooks>(kCasParseSlots), "every slot of TCasPa
 constexpr TSlot kEventLoopSlots[] = {
     HOOK_SLOT(TEventLoopHooks, linkDataWaiting),
     HOOK_SLOT(TEventLoopHooks, processLinkCommand),
+    HOOK_SLOT(TEventLoopHooks, linkConnected),
 };
 static_assert(CoversTable<TEventLoopHooks>(kEventLoopSlots), "every slot of TEventLoopHooks is listed once");
 

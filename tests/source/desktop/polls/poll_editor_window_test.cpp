@@ -173,6 +173,29 @@ TEST_F(PollEditorWindow, AFileItCannotShowIsLeftAloneUntilTheUserSaves)
     EXPECT_EQ(std::uint8_t(pollFile()[68]), 2);
 }
 
+TEST_F(PollEditorWindow, ARecordWhoseFirstItemIsNoLabelIsNotShown)
+{
+    TPollContent content = defaultPollContent(0x40);
+    content.title = u"Quiz 7";
+    ASSERT_TRUE(savePoll(content, folders.content, "quiz", registry).pollWritten);
+    QByteArray bytes = pollFile();
+    // Page 0's one item becomes an edit field (type 4) instead of the
+    // instructions label; the record stays whole.
+    const std::size_t pages = std::uint8_t(bytes[qsizetype(PollPageCountAt)]);
+    const auto firstItem = qsizetype(PollHeaderSize + PollPageSize * pages);
+    bytes[firstItem] = char(PollEdit << 4);
+    bytes[firstItem + 1] = 0;
+    {
+        QFile f(path(".vexapoll"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    ASSERT_TRUE(readPollFile(path(".vexapoll"))) << "the record itself reads";
+    const auto window = open();
+    EXPECT_EQ(window->titleEdit()->text(), QStringLiteral("Title")) << "refused: the defaults, not \"Quiz 7\"";
+    EXPECT_EQ(idOf(pollFile()), window->pollId());
+}
+
 TEST_F(PollEditorWindow, ASaveThatCannotWriteReportsFailure)
 {
     const auto window = open();
