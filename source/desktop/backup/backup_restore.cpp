@@ -164,7 +164,7 @@ QString BackupArchivePath(const QString &typed)
     return typed + suffix;
 }
 
-TContentListWait FetchContentList(CCalcTreeModel &model, std::string deviceId, QWidget *window)
+TContentListWait FetchContentList(CCalcTreeModel &model, std::string deviceId, QWidget *window, const QString &title)
 {
     auto present = [&]() -> CCalcTreeModelItem * {
         CCalcTreeModelItem *item = model.findCalculator(deviceId);
@@ -175,7 +175,7 @@ TContentListWait FetchContentList(CCalcTreeModel &model, std::string deviceId, Q
         return TContentListWait::Left;
     if (item->contentLoaded)
         return TContentListWait::Listed;
-    CTransferProgress progress(trSid("Backup", 2003), window);
+    CTransferProgress progress(title.isEmpty() ? trSid("Backup", 2003) : title, window);
     progress.step(0, 1, item->text());
     bool asked = false;
     for (;;) {

@@ -39,8 +39,10 @@ QString BackupArchivePath(const QString &typed);
 enum class TContentListWait { Listed, Left, Cancelled };
 
 // Has the calculator's content list come, when it never came, and waits
-// for it with a progress box (of the window) whose Cancel stops waiting.
-TContentListWait FetchContentList(CCalcTreeModel &model, std::string deviceId, QWidget *window);
+// for it with a progress box (of the window) whose Cancel stops waiting;
+// the box has the title given, else "Backup".
+TContentListWait FetchContentList(CCalcTreeModel &model, std::string deviceId, QWidget *window,
+                                  const QString &title = QString());
 
 // The Backup action: asks for the archive's name (starting in the Backups
 // folder, ".zip" added), has the content list come first, then

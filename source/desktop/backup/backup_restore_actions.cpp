@@ -8,6 +8,7 @@
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/content_tree_view.h"
+#include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/main_window.h"
 #include "source/desktop/update/firmware_update.h"
 
@@ -30,8 +31,16 @@ void CLindekApp::connectTransferOperations()
             [this, model, view] { BackupCalculatorAt(*model, view->currentSourceIndex(), this); });
     connect(m_restoreAct, &QAction::triggered, this,
             [this, view] { RestoreCalculatorAt(calcTransfer(), view->currentSourceIndex(), this); });
-    connect(m_cloneFromAct, &QAction::triggered, this,
-            [model, view] { model->setCloneSource(view->currentSourceIndex()); });
+    // The clone source's folder must hold what the calculator holds: its
+    // content list comes first when it never came.
+    connect(m_cloneFromAct, &QAction::triggered, this, [this, model, view] {
+        const CCalcTreeModelItem *item = model->itemAt(view->currentSourceIndex());
+        if (!item || !item->isCalculator())
+            return;
+        const std::string deviceId = item->deviceId;
+        if (FetchContentList(*model, deviceId, this, trSid("Clone from here", 2052)) == TContentListWait::Listed)
+            model->setCloneSource(model->findCalculator(deviceId)->index());
+    });
     connect(m_cloneToAct, &QAction::triggered, this,
             [this, view] { CloneToCalculatorAt(calcTransfer(), view->currentSourceIndex()); });
     connect(m_startAct, &QAction::triggered, this,

@@ -7,6 +7,89 @@
 #include "source/desktop/shell/languages.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+// File names listed in the box's text, at most; its details list them all.
+constexpr int kNamesShown = 5;
+
+QString cloneTitle() { return trSid("Clone to here", 2053); }
+
+// The source as the user knows it: the display text of the calculator
+// whose folder it is while that one is listed, else the folder's name.
+QString sourceName(const CCalcTreeModel &model)
+{
+    const QString folder = model.cloneSource();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const auto *item = static_cast<const CCalcTreeModelItem *>(model.item(row));
+        if (item && item->isCalculator() && item->folderName() == folder)
+            return item->text();
+    }
+    return folder;
+}
+
+QString targetName(const CCalcTreeModel &model, const std::string &deviceId)
+{
+    const CCalcTreeModelItem *item = model.findCalculator(deviceId);
+    return item && item != model.rootItem() ? item->text() : QString::fromStdString(deviceId);
+}
+
+QStringList fileNames(const QStringList &paths)
+{
+    QStringList names;
+    for (const QString &path : paths)
+        names << QFileInfo(path).fileName();
+    return names;
+}
+
+QString someNames(const QStringList &names)
+{
+    QStringList shown = names.mid(0, kNamesShown);
+    if (names.size() > kNamesShown)
+        shown << QStringLiteral("...");
+    return shown.join(QStringLiteral(", "));
+}
+
+// A clone that did not go whole: what went, what did not, and what the
+// target holds now.
+void showCloneStopped(QWidget *parent, const TRestoreSendResult &result, const QString &source,
+                      const QString &target)
+{
+    const QStringList done = fileNames(result.done);
+    const QStringList notDone = fileNames(result.unsent);
+    const int files = int(done.size() + notDone.size());
+    QString text;
+    if (result.cut)
+        text = QStringLiteral("The clone of %1 onto %2 was cut short: the calculator left after %3 of %4 files.");
+    else if (result.cancelled)
+        text = QStringLiteral("The clone of %1 onto %2 was cancelled after %3 of %4 files.");
+    else
+        text = QStringLiteral("The clone of %1 onto %2 is not whole: %3 of %4 files went; the others could not be "
+                              "read.");
+    // One pass: a name holding "%3" stays as it is.
+    text = text.arg(source, target, QString::number(done.size()), QString::number(files));
+    text += QStringLiteral("\n\nCloned (%1): %2").arg(done.size()).arg(someNames(done));
+    text += QStringLiteral("\nNot cloned (%1): %2").arg(notDone.size()).arg(someNames(notDone));
+    if (result.cut)
+        text += QStringLiteral("\n\n%1 holds its earlier content, with the cloned files replacing those of the same "
+                               "names, and may still be in its restore mode. Connect it again and clone once more.")
+                    .arg(target);
+    else if (result.cancelled)
+        text += QStringLiteral("\n\n%1 holds its earlier content, with the cloned files replacing those of the same "
+                               "names; it has left its restore mode. Clone once more to finish.")
+                    .arg(target);
+    else
+        text += QStringLiteral("\n\n%1 holds the cloned files; its files of the names not cloned are as they were.")
+                    .arg(target);
+    QMessageBox box(QMessageBox::Warning, cloneTitle(), text, QMessageBox::Ok, parent);
+    box.setDetailedText(QStringLiteral("Cloned:\n%1\n\nNot cloned:\n%2")
+                            .arg(done.join(QLatin1Char('\n')), notDone.join(QLatin1Char('\n'))));
+    box.exec();
+}
+
+} // namespace
 
 QString CloneSourceFolder(const CCalcTreeModel &model)
 {
@@ -17,9 +100,20 @@ QString CloneSourceFolder(const CCalcTreeModel &model)
 
 TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string deviceId)
 {
-    const QString folder = CloneSourceFolder(*transfer.model);
-    if (folder.isEmpty() || RestoreSendingBusy() || !CalculatorPresent(transfer, deviceId))
-        return {};
+    CCalcTreeModel &model = *transfer.model;
+    const QString folder = CloneSourceFolder(model);
+    const QString source = sourceName(model);
+    const QString target = targetName(model, deviceId);
+    auto refuse = [&](const QString &why) {
+        emit model.statusText(cloneTitle() + QStringLiteral(" : ") + target + QStringLiteral(" - ") + why);
+        return TRestoreSendResult{};
+    };
+    if (folder.isEmpty())
+        return refuse(QStringLiteral("no calculator was chosen with Clone from here; nothing was sent"));
+    if (RestoreSendingBusy())
+        return refuse(QStringLiteral("another restore or clone is running; nothing was sent"));
+    if (!CalculatorPresent(transfer, deviceId))
+        return refuse(QStringLiteral("the calculator is not connected; nothing was sent"));
     // The calculators' folders first take what their open windows show.
     for (int row = 0; row < transfer.model->rowCount(); ++row)
         saveOpenWindowsBelow(static_cast<const CCalcTreeModelItem *>(transfer.model->item(row)));
@@ -38,11 +132,19 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
     // The target's content list is no longer the one the desktop holds.
     if (CalculatorPresent(transfer, deviceId))
         transfer.model->findCalculator(deviceId)->contentLoaded = false;
-    // A clone that went whole says nothing; one that stopped says what did not go.
+    // Whole or not, the clone ends with a word naming both calculators.
     const int files = int(entries.size() - entries.count(QString()));
     const QString stopped = TransferStopText(result, files, QStringLiteral("not cloned"));
-    if (!stopped.isEmpty())
-        emit transfer.model->statusText(trSid("Clone to here", 2053) + QStringLiteral(" : ") + stopped);
+    if (files == 0 && stopped.isEmpty())
+        emit model.statusText(cloneTitle() + QStringLiteral(" : ") +
+                              QStringLiteral("%1 holds no file; nothing was cloned onto %2").arg(source, target));
+    else if (stopped.isEmpty())
+        emit model.statusText(cloneTitle() + QStringLiteral(" : ") +
+                              QStringLiteral("%1 now holds the content of %2 (%3 files)")
+                                  .arg(target, source, QString::number(files)));
+    else
+        emit model.statusText(cloneTitle() + QStringLiteral(" : ") + source + QStringLiteral(" onto ") + target +
+                              QStringLiteral(" - ") + stopped);
     return result;
 }
 
@@ -52,8 +154,12 @@ void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
     if (!item || !item->isCalculator())
         return;
     const std::string deviceId = item->deviceId;
-    CloneToCalculator(transfer, deviceId);
+    const QString source = sourceName(*transfer.model);
+    const QString target = item->text();
+    const TRestoreSendResult result = CloneToCalculator(transfer, deviceId);
     // Listed again, the tree and the desktop's copy show what it now holds.
     if (CalculatorPresent(transfer, deviceId))
         transfer.model->refreshCalculator(transfer.model->findCalculator(deviceId), true);
+    if (result.cut || result.cancelled || !result.unsent.isEmpty())
+        showCloneStopped(transfer.window, result, source, target);
 }

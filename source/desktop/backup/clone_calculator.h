@@ -22,13 +22,16 @@ QString CloneSourceFolder(const CCalcTreeModel &model);
 // name, so that it keeps its name), set-mode 0; the target's content is
 // then to be listed again (contentLoaded is cleared). Nothing at all
 // without a source.
-// The result says how many files went; when the calculator left, the user
-// cancelled or a file could not be read, the status bar says which files
-// did not go.
+// The result says how many files went. The status bar names the target
+// and the source: that the target now holds the source's content, or why
+// nothing was sent (no source, another restore or clone running, the
+// target gone), or, when the calculator left, the user cancelled or a file
+// could not be read, which files did not go.
 // The id is a copy: the calculator's item may go while the clone runs.
 TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string deviceId);
 
 // The Clone to here action on the calculator item at the index; a target
 // still connected is listed again, so that the tree and the desktop's copy
-// show what it now holds.
+// show what it now holds. A clone that did not go whole ends with a box
+// telling what was and was not cloned and what the target now holds.
 void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index);

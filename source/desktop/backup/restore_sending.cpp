@@ -153,9 +153,10 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
         }
         if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
-        if (sendEntry(*model, item, path))
+        if (sendEntry(*model, item, path)) {
             ++result.sent;
-        else
+            result.done << path;
+        } else
             result.unsent << path;
     }
     for (; n <= entries.size(); ++n)

@@ -40,6 +40,8 @@ struct TCalcTransfer {
 
 struct TRestoreSendResult {
     int sent = 0;
+    // The files that went, in their order.
+    QStringList done;
     // The calculator left before every entry was sent.
     bool cut = false;
     // The user stopped the sending with Cancel.

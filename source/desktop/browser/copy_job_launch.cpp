@@ -4,6 +4,7 @@
 // failed once it ends. Files dropped on the content tree go to calculators.
 #include "source/desktop/browser/copy_job.h"
 #include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/tree_drops.h"
 #include "source/desktop/dialogs/progress_box.h"
 #include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/main_window.h"
@@ -13,12 +14,23 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QThreadPool>
 
 namespace {
 
 // Errors listed in the box at most; the rest are counted.
 constexpr int kErrorsShown = 20;
+// Names listed in the status line at most.
+constexpr int kNamesShown = 5;
+
+QString someNames(const QStringList &names)
+{
+    QStringList shown = names.mid(0, kNamesShown);
+    if (names.size() > kNamesShown)
+        shown << QStringLiteral("... (%1 in all)").arg(names.size());
+    return shown.join(QStringLiteral(", "));
+}
 
 QString absolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
@@ -28,10 +40,11 @@ bool entryExists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-QString describe(const QString &path, const char *format)
+// label: how the file is named to the user; empty: by its path.
+QString describe(const QString &path, const char *format, const QString &label = QString())
 {
     const QFileInfo info(path);
-    return QString::fromLatin1(format).arg(path.toHtmlEscaped(), trSid("Modified", 2508),
+    return QString::fromLatin1(format).arg((label.isEmpty() ? path : label).toHtmlEscaped(), trSid("Modified", 2508),
                                            info.lastModified().toString(), trSid("Size", 313),
                                            CLindekApp::sizeText(info.size()));
 }
@@ -48,12 +61,13 @@ QMessageBox::StandardButton askFolder(const QString &existing)
     return QMessageBox::StandardButton(box.exec());
 }
 
-QMessageBox::StandardButton askFile(const QString &existing, const QString &source)
+// A file in a calculator's folder is named by the calculator, not the folder.
+QMessageBox::StandardButton askFile(const QString &existing, const QString &source, const QString &sourceLabel)
 {
     QMessageBox box(QMessageBox::Question, trSid("Replace", 2505),
                     trSid("Replace:%1with:%2", 2507)
                         .arg(describe(existing, "<p><b>%1</p><p>%2: %3<br>%4: %5<p><p>"),
-                             describe(source, "<p><b>%1</p><p>%2: %3<br>%4: %5")),
+                             describe(source, "<p><b>%1</p><p>%2: %3<br>%4: %5", sourceLabel)),
                     QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll |
                         QMessageBox::Cancel);
     box.button(QMessageBox::Yes)->setText(trSid("Yes", 2528));
@@ -113,7 +127,8 @@ void CLindekApp::LaunchCopyMove(const QMimeData *data, const QString &targetFold
             const QMessageBox::StandardButton answer =
                 last == QMessageBox::YesToAll || last == QMessageBox::NoToAll
                     ? last
-                    : askFile(existing, sourceFolder + QLatin1Char('/') + name);
+                    : askFile(existing, sourceFolder + QLatin1Char('/') + name,
+                              CalculatorFileLabel(*m_contentModel, sourceFolder + QLatin1Char('/') + name));
             last = answer;
             if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape || answer == QMessageBox::NoButton)
                 return;
@@ -122,6 +137,13 @@ void CLindekApp::LaunchCopyMove(const QMimeData *data, const QString &targetFold
                 replaced << existing;
         }
     }
+    // What an earlier action said is not this drop's word.
+    statusBar()->clearMessage();
+    m_copyTarget = QDir::toNativeSeparators(target);
+    m_copyMoves = !movedPaths.isEmpty();
+    m_copyNames.clear();
+    for (const QUrl &url : urls)
+        m_copyNames << QFileInfo(url.toLocalFile()).fileName();
     m_progressBox = new ProgressBox(movedPaths.isEmpty() ? QStringLiteral("Copying...") : QStringLiteral("Moving..."));
     connect(this, &CLindekApp::FileCopyUpdate, m_progressBox, &ProgressBox::update);
     if (!m_copyPool)
@@ -136,10 +158,26 @@ void CLindekApp::LaunchCopyMove(const QMimeData *data, const QString &targetFold
 
 void CLindekApp::FileProgressFinishedSlot(int, const QStringList &errors)
 {
+    const bool stopped = m_progressBox && m_progressBox->stopRequest()->load();
     if (m_progressBox) {
         m_progressBox->close();
         delete m_progressBox.data();
     }
+    // The job's last word: done, stopped or failed, and where.
+    const QString what = m_copyMoves ? QStringLiteral("Move") : QStringLiteral("Copy");
+    const QString names = someNames(m_copyNames);
+    if (!errors.isEmpty())
+        showStatusMessage(
+            QStringLiteral("%1 to %2 failed (%3 errors): %4").arg(what, m_copyTarget, QString::number(errors.size()), names),
+            0);
+    else if (stopped)
+        showStatusMessage(QStringLiteral("%1 to %2 cancelled; a file not copied whole was taken back: %3")
+                              .arg(what, m_copyTarget, names),
+                          0);
+    else
+        showStatusMessage((m_copyMoves ? QStringLiteral("Moved to %1: %2") : QStringLiteral("Copied to %1: %2"))
+                              .arg(m_copyTarget, names),
+                          0);
     if (errors.isEmpty())
         return;
     QStringList shown = errors.mid(0, kErrorsShown);
@@ -166,6 +204,8 @@ void CLindekApp::sendFilesToCalculators(const QList<QUrl> &urls, const QList<std
 
 void CLindekApp::LaunchSendDragData(const QMimeData *data, QList<std::string> deviceIds)
 {
+    // Checked first: what a calculator cannot take is said, and what would
+    // replace its content goes only when the user agrees.
     if (data)
-        sendFilesToCalculators(data->urls(), deviceIds);
+        SendDroppedFiles(*m_contentModel, data->urls(), deviceIds, this);
 }

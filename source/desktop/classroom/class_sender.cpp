@@ -23,7 +23,8 @@ namespace {
 // Object types of the object message.
 enum : int { TypeList = 3, TypeMatrix = 4, TypeNote = 5, TypeProgram = 6, TypeComplex = 9, TypeReal = 10 };
 
-constexpr int kDoneMs = 2000;
+// A sending that went says so for this long; one that did not stays.
+constexpr int kDoneMs = 10000;
 
 // An editor that can save offers a save() slot.
 void saveOpenEditor(CCalcTreeModelItem *item)
@@ -78,6 +79,8 @@ int CClassSender::sendToClass(CCalcTreeModelItem *item, int listNumber)
     if (!item)
         return 0;
     saveOpenEditor(item);
+    // The class as it is when the sending starts, for the last word.
+    const QStringList targets = classTargets();
     int sent = 0;
     switch (item->kind) {
     case KindRealGroup: sent = sendRealsToClass(item); break;
@@ -89,11 +92,33 @@ int CClassSender::sendToClass(CCalcTreeModelItem *item, int listNumber)
     case KindApp: sent = sendAppToClass(item); break;
     case KindExamMode: sent = sendExamModeToClass(item); break;
     case KindPoll: sent = sendPollToClass(item); break;
-    default: break;
+    // A kind that Send to class is not offered for.
+    default: return 0;
+    }
+    const QString what = item->kind == KindListGroup && listNumber > 0 && listNumber < ContextListVarCount
+                             ? QStringLiteral("L%1").arg(listNumber)
+                             : item->text();
+    report(what, sent, targets);
+    return sent;
+}
+
+void CClassSender::report(const QString &what, int sent, const QStringList &targets)
+{
+    QStringList names;
+    for (const QString &id : targets) {
+        const CCalcTreeModelItem *calculator = m_model->findCalculator(id.toStdString());
+        names << (calculator && calculator != m_model->rootItem() ? calculator->text() : id);
     }
     if (sent > 0)
-        emit statusMessage(trSid("Done", 2464), kDoneMs);
-    return sent;
+        emit statusMessage(trSid("Done", 2464) + QStringLiteral(" : ") +
+                               QStringLiteral("%1 sent to %2").arg(what, names.join(QStringLiteral(", "))),
+                           kDoneMs);
+    else if (targets.isEmpty())
+        emit statusMessage(QStringLiteral("%1 was not sent: no calculator of the class is connected").arg(what), 0);
+    else
+        emit statusMessage(QStringLiteral("%1 was not sent to %2: it could not be read")
+                               .arg(what, names.join(QStringLiteral(", "))),
+                           0);
 }
 
 int CClassSender::sendFlatToEach(const QStringList &targets, int type, const std::u16string &name,
@@ -159,9 +184,9 @@ int CClassSender::sendOneListToClass(CCalcTreeModelItem *group, int n)
     if (!group || group->kind != KindListGroup || n < 0 || n >= ContextListVarCount)
         return 0;
     saveOpenEditor(group);
+    const QStringList targets = classTargets();
     const int sent = sendListRange(group, n, n);
-    if (sent > 0)
-        emit statusMessage(trSid("Done", 2464), kDoneMs);
+    report(QStringLiteral("L%1").arg(n), sent, targets);
     return sent;
 }
 

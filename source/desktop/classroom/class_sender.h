@@ -40,7 +40,9 @@ public:
 
     // Sends the item of the index (of the connected model) to the class. The list
     // number matters only for the List group: 0 or less sends L0-L9, n from
-    // 1 to 9 only Ln. Shows "Done" for two seconds when something was sent.
+    // 1 to 9 only Ln. Ends with a status message: "Done" with what went to
+    // which calculators for ten seconds, or, to stay, why nothing was sent
+    // (no calculator of the class, or content that could not be read).
     // The number of messages sent.
     int sendToClass(const QModelIndex &index, int listNumber);
     int sendToClass(CCalcTreeModelItem *item, int listNumber);
@@ -49,8 +51,8 @@ public:
     int sendRealsToClass(const CCalcTreeModelItem *item);
     int sendComplexToClass(const CCalcTreeModelItem *item);
     int sendListsToClass(const CCalcTreeModelItem *item, int listNumber);
-    // Only Ln (0-9) of the List group's calculator, with "Done" as above:
-    // a list file sent from the browser.
+    // Only Ln (0-9) of the List group's calculator, with the status message
+    // as above: a list file sent from the browser.
     int sendOneListToClass(CCalcTreeModelItem *group, int n);
     int sendMatrixToClass(const CCalcTreeModelItem *item);
     int sendNoteToClass(const CCalcTreeModelItem *item);
@@ -69,6 +71,8 @@ signals:
 
 private:
     QStringList classTargets() const;
+    // The status message of a sending of that many messages to the targets.
+    void report(const QString &what, int sent, const QStringList &targets);
     void step(int number);
     // One flat object of each variable to every target, one step per
     // variable.

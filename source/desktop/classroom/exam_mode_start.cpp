@@ -37,6 +37,17 @@ ExamConfig *configOf(const CCalcTreeModelItem *item)
     return item->context->findExamMode(item->firmwareName().toStdU16String());
 }
 
+// The display texts of the calculators of those ids, in their order.
+QStringList calculatorNames(const CCalcTreeModel &model, const QStringList &deviceIds)
+{
+    QStringList names;
+    for (const QString &id : deviceIds) {
+        const CCalcTreeModelItem *calculator = model.findCalculator(id.toStdString());
+        names << (calculator && calculator != model.rootItem() ? calculator->text() : id);
+    }
+    return names;
+}
+
 void sendFromItem(CCalcTreeModel &model, const CCalcTreeModelItem *item, const TCalcTransfer &connected, bool start)
 {
     TCurrentCalculator current(item);
@@ -65,10 +76,27 @@ void sendFromItem(CCalcTreeModel &model, const CCalcTreeModelItem *item, const T
     } else {
         targets << QString::fromStdString(item->deviceId);
     }
-    SendExamState(model, targets, connected);
+    const QStringList sent = SendExamState(model, targets, connected);
+    const QStringList names = calculatorNames(connected.model ? *connected.model : model, sent);
+    emit model.statusText(examModeText(start, item->text(), names));
 }
 
 } // namespace
+
+QString examModeText(bool start, const QString &config, const QStringList &calculators)
+{
+    if (calculators.isEmpty())
+        return (start ? QStringLiteral("Exam mode not started with %1: no calculator is connected")
+                      : QStringLiteral("Exam mode not stopped with %1: no calculator is connected"))
+            .arg(config);
+    const QString where = calculators.size() == 1
+                              ? calculators.constFirst()
+                              : QStringLiteral("%1 calculators: %2")
+                                    .arg(QString::number(calculators.size()), calculators.join(QStringLiteral(", ")));
+    const QString text =
+        start ? QStringLiteral("Exam mode started with %1 on %2") : QStringLiteral("Exam mode stopped with %1 on %2");
+    return text.arg(config, where);
+}
 
 void StartExamMode(CCalcTreeModel &model, const QModelIndex &index, const TCalcTransfer &connected)
 {
@@ -90,10 +118,11 @@ void StopExamMode(CCalcTreeModel &model, const CCalcTreeModelItem *item, const T
     sendFromItem(model, item, connected, false);
 }
 
-void SendExamState(CCalcTreeModel &model, const QStringList &deviceIds, const TCalcTransfer &connected)
+QStringList SendExamState(CCalcTreeModel &model, const QStringList &deviceIds, const TCalcTransfer &connected)
 {
+    QStringList sent;
     if (!g_system)
-        return;
+        return sent;
     std::uint8_t state[ExamStateBytes];
     g_system->examState.WriteBytes(state);
     emit model.progressMaximum(int(deviceIds.size()));
@@ -101,13 +130,16 @@ void SendExamState(CCalcTreeModel &model, const QStringList &deviceIds, const TC
         std::uint8_t clock[6];
         clockBytesOf(QDateTime::currentDateTime(), clock);
         const std::string id = deviceIds.at(n - 1).toStdString();
-        if (connected.link && id != LocalCalculatorId)
+        if (connected.link && id != LocalCalculatorId) {
             connected.link->send_exam_mode(id, state, ExamStateBlockBytes, clock);
+            sent << deviceIds.at(n - 1);
+        }
         emit model.progressStep(n);
         pace(connected.paceMs);
     }
     std::fill(std::begin(state), std::end(state), std::uint8_t{0});
     emit model.progressMaximum(-1);
+    return sent;
 }
 
 void ResetExamConfig(CCalcTreeModel &model, CCalcTreeModelItem *item)

@@ -23,7 +23,9 @@ inline constexpr std::size_t ExamStateBlockBytes = 1112;
 
 // Start (true) or Stop (false) for the configuration item at the index of
 // the model. Start with an empty password shows "The password is invalid"
-// and sends nothing; Stop sends whatever the password. connected gives the
+// and sends nothing; Stop sends whatever the password. Either ends with a
+// status message naming the configuration and the calculators it went to,
+// or saying that none was connected (examModeText). connected gives the
 // model of connected calculators (the targets of a local configuration),
 // the message builders and the pace of the progress bar.
 void StartExamMode(CCalcTreeModel &model, const QModelIndex &index, const TCalcTransfer &connected);
@@ -35,8 +37,12 @@ void StopExamMode(CCalcTreeModel &model, const CCalcTreeModelItem *item, const T
 
 // Sends the current firmware system's exam state block to every listed
 // calculator, stepping the model's progress bar once per calculator, and
-// hides the bar.
-void SendExamState(CCalcTreeModel &model, const QStringList &deviceIds, const TCalcTransfer &connected);
+// hides the bar. The ids it went to (none without a link).
+QStringList SendExamState(CCalcTreeModel &model, const QStringList &deviceIds, const TCalcTransfer &connected);
+
+// What a Start or Stop with the configuration of that name says once it
+// went to the calculators of those display texts.
+QString examModeText(bool start, const QString &config, const QStringList &calculators);
 
 // Reset of a configuration item: every feature enabled, time-out 15
 // minutes, no password, options 0; its window closes, the configurations

@@ -201,7 +201,16 @@ bool CCalcTreeModel::setData(const QModelIndex &index, const QVariant &value, in
     CCalcTreeModelItem *item = itemAt(index);
     if (!item)
         return false;
-    const QString newName = value.toString().left(kNameChars);
+    const QString typed = value.toString();
+    // A longer calculator name would be cut where the calculator stores it:
+    // it is refused aloud, and the calculator keeps its name.
+    if (item->kind == KindCalculator && typed.size() > kNameChars) {
+        showItemError(QStringLiteral("A calculator's name has at most %1 characters; \"%2\" has %3. "
+                                     "The calculator keeps its name.")
+                          .arg(QString::number(kNameChars), typed, QString::number(typed.size())));
+        return false;
+    }
+    const QString newName = typed.left(kNameChars);
     const QString oldName = item->name();
     if (item->kind != KindCalculator && !validName(newName)) {
         showItemError(trSid("Error: Invalid input", 677));

@@ -42,11 +42,12 @@ QList<QAction *> CLindekApp::treeContextActions(const CCalcTreeModelItem *item) 
         {m_openAct, item->canOpen()},
         {m_renameAct, item->canRename()},
         {m_screenCaptureAct, calculator},
-        {m_backupAct, loadedCalculator},
-        {m_restoreAct, loadedCalculator},
-        {m_cloneFromAct, loadedCalculator},
-        {m_cloneToAct, loadedCalculator && !cloneSource.isEmpty()
-                           && cloneSource != item->folderName()},
+        // Whole-calculator transfers need no open tree: Backup and Clone
+        // from here have the content list come first when it never came.
+        {m_backupAct, calculator},
+        {m_restoreAct, calculator},
+        {m_cloneFromAct, calculator},
+        {m_cloneToAct, calculator && !cloneSource.isEmpty() && cloneSource != item->folderName()},
         {m_refreshAct, item->canRefresh()},
         {m_treeNewAct, item->canCreateChild()},
         {m_startAct, item->isExamMode()},

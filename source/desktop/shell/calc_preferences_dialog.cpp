@@ -3,6 +3,7 @@
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/item_operations.h"
 #include "source/desktop/shell/languages.h"
+#include "source/desktop/shell/status_line.h"
 
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/system/app_instance.h"
@@ -110,7 +111,7 @@ CCalcPreferencesDialog::CCalcPreferencesDialog(CCalcTreeModel *model, const CCal
 
 void CCalcPreferencesDialog::createWidgets()
 {
-    m_statusBar = new QStatusBar(this);
+    m_statusBar = new CStatusLine(this);
     m_statusBar->setSizeGripEnabled(false);
     for (QPushButton **button : {&m_save, &m_reset, &m_cancel}) {
         *button = new QPushButton(this);
@@ -339,17 +340,36 @@ void CCalcPreferencesDialog::setDateTime()
 
 void CCalcPreferencesDialog::onSave()
 {
+    const QString name = m_calculator ? m_calculator->text() : QString();
     {
         TCurrentCalculator current(m_calculator);
-        if (!current.ok() || !g_system)
+        if (!current.ok() || !g_system) {
+            tell(QStringLiteral("The preferences of %1 could not be saved").arg(name));
             return;
+        }
         applySettings();
         g_system->SaveAll();
     }
-    if (m_model && m_calculator) {
-        m_model->sendSettingsFile(m_calculator, QStringLiteral("calc.settings"), QString());
-        m_model->sendSettingsFile(m_calculator, QStringLiteral("cas.settings"), QString());
-    }
+    QStringList unsent;
+    if (m_model && m_calculator)
+        for (const QString &file : {QStringLiteral("calc.settings"), QStringLiteral("cas.settings")})
+            if (!m_model->sendSettingsFile(m_calculator, file, QString()))
+                unsent << file;
+    // The local calculator's settings reach no device.
+    if (!m_model || m_model->isLocal())
+        tell(QStringLiteral("Preferences of %1 saved").arg(name));
+    else if (unsent.isEmpty())
+        tell(QStringLiteral("Preferences of %1 saved and sent to the calculator").arg(name));
+    else
+        tell(QStringLiteral("Preferences of %1 saved; %2 could not be sent to the calculator")
+                 .arg(name, unsent.join(QStringLiteral(", "))));
+}
+
+void CCalcPreferencesDialog::tell(const QString &text)
+{
+    m_statusBar->showMessage(text);
+    if (m_model)
+        emit m_model->statusText(text);
 }
 
 void CCalcPreferencesDialog::onReset()

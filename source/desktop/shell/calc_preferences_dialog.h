@@ -3,7 +3,9 @@
 // language, font, textbook and menu display, clock, time and date formats,
 // colour theme), read from and written to the calculator's settings image
 // through its firmware context. Save stores the calculator's content and
-// sends calc.settings, then cas.settings, to the calculator. A stored
+// sends calc.settings, then cas.settings, to the calculator, and says how
+// that went, naming the calculator, in the dialog's status bar and the
+// main window's. A stored
 // value that no list entry shows stays as it is unless its list is changed.
 #pragma once
 
@@ -60,6 +62,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Shows how Save went in this dialog's status bar and the window's.
+    void tell(const QString &text);
     void createWidgets();
     void setupTexts();
     QWidget *buildHomePage();

@@ -12,6 +12,7 @@
 #include "source/desktop/screens/screen_monitor.h"
 #include "source/desktop/shell/build_identity.h"
 #include "source/desktop/shell/languages.h"
+#include "source/desktop/shell/status_line.h"
 #include "source/desktop/shell/window_menu.h"
 #include "source/device/message_codes.h"
 #include "source/device/protocol/calc_protocol.h"
@@ -185,6 +186,9 @@ QAction *CLindekApp::newAction(const char *icon)
     auto *action = new QAction(this);
     if (icon)
         action->setIcon(QIcon(QString::fromLatin1(icon)));
+    // Connected before the action's own work: what an earlier action said
+    // does not stay as if this one had said it.
+    connect(action, &QAction::triggered, this, [this] { statusBar()->clearMessage(); });
     return action;
 }
 
@@ -210,7 +214,7 @@ void CLindekApp::createActions()
     m_newExamModeAct = newAction(":/E_32x32.png");
     m_newProgramAct = newAction(":/P_32x32.png");
     m_newNotesAct = newAction(":/N_32x32.png");
-    m_newPollAct = newAction(":/P_32x32.png");
+    m_newPollAct = newAction(":/poll.png");
     m_newFolderAct = newAction();
     m_preferencesAct = newAction(":/preferences.png");
     m_openAct = newAction();
@@ -269,6 +273,7 @@ void CLindekApp::createToolBar()
 
 void CLindekApp::createStatusBar()
 {
+    setStatusBar(new CStatusLine(this));
     m_progress = new QProgressBar(this);
     m_progress->hide();
     statusBar()->addPermanentWidget(m_progress);
@@ -568,6 +573,12 @@ void CLindekApp::showStatusMessage(const QString &text, int timeoutMs)
     statusBar()->showMessage(text, timeoutMs);
 }
 
+QString CLindekApp::shownStatusMessage() const
+{
+    const auto *line = dynamic_cast<const CStatusLine *>(statusBar());
+    return line ? line->shownMessage() : statusBar()->currentMessage();
+}
+
 void CLindekApp::setProgress(int value)
 {
     m_progress->show();
@@ -598,7 +609,13 @@ void CLindekApp::onHelp()
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("File not found"), path, QMessageBox::Ok);
+    // This build has no guide: the user is told so, not shown a path.
+    QMessageBox box(QMessageBox::Information, trSid("User guide", 2499),
+                    QStringLiteral("The user guide is not installed with this copy of %1.")
+                        .arg(trSid("Vexa Linkdesk", 2035)),
+                    QMessageBox::Ok);
+    // Where it was looked for, behind Show Details.
+    box.setDetailedText(path);
     box.exec();
 }
 

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -100,7 +101,10 @@ public:
     // The local time now: year - 2000, month, day, hour, minute, second.
     static void makeClockBytes(std::uint8_t (&out)[6]);
 
+    // The status line's message; one wider than the line ends in an
+    // ellipsis there, and the line's tool tip holds it whole.
     void showStatusMessage(const QString &text, int timeoutMs);
+    QString shownStatusMessage() const;
     void setProgress(int value);
     QProgressBar *progressBar() const { return m_progress; }
     void addMdiWindow(QWidget *window);
@@ -271,6 +275,10 @@ private:
     bool m_shuttingDown = false;
     QPointer<ProgressBox> m_progressBox;
     QThreadPool *m_copyPool = nullptr;
+    // What the running copy or move was asked to do, for its last word.
+    QString m_copyTarget;
+    QStringList m_copyNames;
+    bool m_copyMoves = false;
 
     // Widgets.
     QSplitter *m_mainSplitter = nullptr;

@@ -100,7 +100,7 @@ TEST_F(ClassSending, TheRealGroupSendsTwentySevenVariablesToEachCalculator)
     EXPECT_EQ(names.at(25), QStringLiteral("Z"));
     EXPECT_EQ(names.constLast(), QString(QChar(0x03B8)));
     EXPECT_GE(paused, 27 * 200) << "one paced step per variable";
-    EXPECT_EQ(status, QStringList{QStringLiteral("Done/2000")});
+    EXPECT_EQ(status, QStringList{QStringLiteral("Done : Real sent to Ann, Bob/10000")});
 }
 
 TEST_F(ClassSending, EachKindSendsItsOwnObjects)
@@ -160,7 +160,8 @@ TEST_F(ClassSending, AnEmptyClassSendsNothingAndDoesNotWait)
     EXPECT_EQ(sender.sendToClass(group(GroupReal), -1), 0);
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(paused, 0);
-    EXPECT_TRUE(status.isEmpty());
+    EXPECT_EQ(status, QStringList{QStringLiteral("Real was not sent: no calculator of the class is connected/0")})
+        << "it says why nothing went";
 }
 
 // --- Two simulated calculators ---
@@ -250,8 +251,11 @@ TEST_F(ClassOfTwo, TheRealGroupReachesBothCalculatorsPaced)
     EXPECT_EQ(app->progressBar()->maximum(), 27);
     EXPECT_EQ(steps.size(), 27u);
     EXPECT_FALSE(app->progressBar()->isVisible());
-    EXPECT_EQ(status, QStringList{QStringLiteral("Done/2000")});
-    EXPECT_EQ(app->statusBar()->currentMessage(), QStringLiteral("Done"));
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_TRUE(status.constFirst().startsWith(QStringLiteral("Done : Real sent to ")) &&
+                status.constFirst().endsWith(QStringLiteral("/10000")))
+        << status.constFirst().toStdString();
+    EXPECT_TRUE(app->statusBar()->currentMessage().startsWith(QStringLiteral("Done : Real sent to ")));
     EXPECT_TRUE(pumpUntil([&] { return bothGot(10, 27); }));
     pumpUntil([] { return false; }, 300);
     EXPECT_EQ(loggedType(logs[0], 10), 27);
@@ -288,7 +292,9 @@ TEST_F(ClassOfTwo, TheBrowserSendsFilesAndSafeArchivesOnly)
     browser->setCurrentIndex(browser->fileModel()->index(content + QStringLiteral("/bundle.zip")));
     browser->onFileBrowserSendClass();
     ASSERT_TRUE(pumpUntil([&] { return !browser->zipSendRunning(); }));
-    EXPECT_EQ(status, QStringList{QStringLiteral("Done/2000")});
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_TRUE(status.constFirst().startsWith(QStringLiteral("Done : Bundled sent to ")))
+        << status.constFirst().toStdString();
     EXPECT_TRUE(pumpUntil([&] { return bothGot(6, 1); }));
     pumpUntil([] { return false; }, 300);
     EXPECT_EQ(loggedType(logs[0], 5), 1) << "only the plain note; the unsafe archive sent nothing";

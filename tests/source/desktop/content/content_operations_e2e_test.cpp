@@ -144,19 +144,27 @@ TEST_F(ContentOperationsEndToEnd, TreeOperationsReachTheCalculator)
     EXPECT_TRUE(pumpUntil([&] { return loggedType(CMD_DELETE_OBJECT, 6) == programs; }));
 }
 
-TEST_F(ContentOperationsEndToEnd, ALongCalculatorNameArrivesCut)
+TEST_F(ContentOperationsEndToEnd, ALongerCalculatorNameIsRefusedAndOneOf32Arrives)
 {
-    const QString name = QStringLiteral("Room 12 calculator with a long name");
-    ASSERT_GT(name.size(), 32);
+    const QString longName = QStringLiteral("Room 12 calculator with a long name");
+    ASSERT_GT(longName.size(), 32);
+    const QString before = calc->text();
+    {
+        BoxAnswerer boxes;
+        EXPECT_FALSE(model->setData(calc->index(), longName, Qt::EditRole));
+        EXPECT_EQ(boxes.texts.size(), 1);
+    }
+    EXPECT_EQ(calc->text(), before);
+    const QString name = longName.left(32);
     EXPECT_TRUE(model->setData(calc->index(), name, Qt::EditRole));
-    EXPECT_EQ(calc->text(), name) << "shown whole until the next information answer";
     ASSERT_TRUE(pumpUntil([&] { return !logged(CMD_SET_CALC_NAME).isEmpty(); }));
+    EXPECT_EQ(logged(CMD_SET_CALC_NAME).size(), 1) << "only the name that fits was sent";
     calc->infoReceived = false;
     model->refreshCalculator(calc, true);
     ASSERT_TRUE(pumpUntil([&] { return calc->infoReceived && calc->contentLoaded; }));
     // The 32 characters sent, as far as the calculator's own name field holds them.
     EXPECT_GE(calc->text().size(), 31);
-    EXPECT_TRUE(name.left(32).startsWith(calc->text())) << calc->text().toStdString();
+    EXPECT_TRUE(name.startsWith(calc->text())) << calc->text().toStdString();
 }
 
 TEST_F(ContentOperationsEndToEnd, AnAppToTwoCalculatorsTakesItsTime)

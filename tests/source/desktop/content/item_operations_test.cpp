@@ -172,10 +172,19 @@ TEST_F(ItemOperations, ExamConfigurationsAreMadeAndRenamedWithTheirSettings)
     EXPECT_EQ(messages[1].data.size(), ExamConfigBytes);
 }
 
-TEST_F(ItemOperations, ACalculatorNameIsSentCutTo32AndShownWhole)
+TEST_F(ItemOperations, ACalculatorNameOver32IsRefusedAndOf32IsSent)
 {
     sent();
-    const QString name(40, QLatin1Char('x'));
+    const QString oldName = calc->text();
+    {
+        BoxAnswerer boxes;
+        EXPECT_FALSE(model.setData(calc->index(), QString(33, QLatin1Char('x')), Qt::EditRole));
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.constFirst().contains(QStringLiteral("at most 32 characters")));
+    }
+    EXPECT_EQ(calc->text(), oldName);
+    EXPECT_TRUE(sent().empty()) << "nothing goes to the calculator";
+    const QString name(32, QLatin1Char('x'));
     EXPECT_TRUE(model.setData(calc->index(), name, Qt::EditRole));
     EXPECT_EQ(calc->text(), name);
     const std::vector<TSentMessage> messages = sent();

@@ -362,7 +362,7 @@ void answerMessageBox(QString *title, QString *text)
     });
 }
 
-TEST_F(MainWindow, UserGuideThatIsMissingShowsItsPath)
+TEST_F(MainWindow, UserGuideThatIsMissingSaysSoWithThePathInItsDetails)
 {
     struct Case {
         int language;
@@ -371,11 +371,19 @@ TEST_F(MainWindow, UserGuideThatIsMissingShowsItsPath)
     for (const Case &c : cases) {
         store.set(QStringLiteral("Language"), c.language);
         auto app = start();
-        QString title, text;
-        answerMessageBox(&title, &text);
+        QString title, text, details;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            details = box->detailedText();
+            box->accept();
+        });
         app->onHelp();
-        EXPECT_EQ(title, QStringLiteral("File not found"));
-        EXPECT_EQ(text, QCoreApplication::applicationDirPath() + QLatin1String(c.file));
+        EXPECT_EQ(title, QStringLiteral("User guide"));
+        EXPECT_TRUE(text.contains(QStringLiteral("not installed"))) << text.toStdString();
+        EXPECT_EQ(details, QCoreApplication::applicationDirPath() + QLatin1String(c.file));
     }
 }
 
@@ -439,8 +447,10 @@ TEST_F(MainWindow, TreeContextMenuOffersWhatTheItemAllows)
         QStringList menu;
     } cases[] = {
         {nullptr, {}},
-        // Content not loaded yet: no whole-calculator transfer.
-        {&calculator, {"Rename", "Get screen capture", "Refresh", "Properties"}},
+        // Content not loaded yet: the whole-calculator transfers all the
+        // same (Backup and Clone from here have the content list come).
+        {&calculator,
+         {"Rename", "Get screen capture", "Backup", "Restore", "Clone from here", "Refresh", "Properties"}},
         {&note, {"Open", "Rename", "Copy", "Send to class: (All)", "Delete"}},
         // An empty group offers New but nothing to clear or send.
         {&notes, {"New"}},

@@ -1,0 +1,294 @@
+#include "source/desktop/content/tree_drops.h"
+
+#include "source/desktop/backup/backup_restore.h"
+#include "source/desktop/browser/copy_job.h"
+#include "source/desktop/content/content_tree_item.h"
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/shell/languages.h"
+
+#include "Tamsk/system/note_table.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+// What the calculator makes of a file of each extension (exact case, as
+// the sending worker compares): the group its object is listed in, and a
+// fixed variable name ("L" or "M" and a digit) where the kind has one.
+enum class TDropKind { Named, Variable, Judged };
+
+struct TDropSuffix {
+    const char *suffix;
+    TDropKind kind;
+    TTreeGroup group;     // Named: where an object of that name is listed
+    const char *variable; // Variable: the letter of L0-L9 or M0-M9
+    const char *whatItIs; // Variable: for the refusal
+};
+
+constexpr TDropSuffix kDropSuffixes[] = {
+    {"vexanote", TDropKind::Named, GroupNotes, nullptr, nullptr},
+    {"vexaprgm", TDropKind::Named, GroupPrograms, nullptr, nullptr},
+    {"vexaapp", TDropKind::Named, GroupApps, nullptr, nullptr},
+    {"vexaexammode", TDropKind::Named, GroupExamModes, nullptr, nullptr},
+    {"vexalist", TDropKind::Variable, GroupCount, "L", "a list"},
+    {"vexamat", TDropKind::Variable, GroupCount, "M", "a matrix"},
+    {"vexaappnote", TDropKind::Judged, GroupCount, nullptr, nullptr},
+    {"vexaappprgm", TDropKind::Judged, GroupCount, nullptr, nullptr},
+    {"zip", TDropKind::Judged, GroupCount, nullptr, nullptr},
+};
+
+// Names longer than this are cut in the box, in their middle.
+constexpr int kShownNameChars = 60;
+constexpr int kShownNameTail = 16;
+// The calculator takes names of at most this many characters.
+constexpr int kContentNameChars = 29;
+
+const TDropSuffix *dropSuffix(const QString &suffix)
+{
+    for (const TDropSuffix &row : kDropSuffixes)
+        if (suffix == QLatin1String(row.suffix))
+            return &row;
+    return nullptr;
+}
+
+// A file name as the box shows it: a control character (a line break
+// among them) as U+FFFD, so the name never reads as another; a long name
+// cut in its middle.
+QString shownName(const QString &name)
+{
+    QString shown = name;
+    for (QChar &c : shown)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QChar(QChar::ReplacementCharacter);
+    if (shown.size() > kShownNameChars)
+        shown = shown.left(kShownNameChars - kShownNameTail - 1) + QChar(0x2026) + shown.right(kShownNameTail);
+    return shown;
+}
+
+QString nameRefusal(const QString &name)
+{
+    if (name.size() > kContentNameChars)
+        return QStringLiteral("its name is longer than the %1 characters a calculator takes").arg(kContentNameChars);
+    for (const QChar c : name)
+        if (c.unicode() < 0x20)
+            return QStringLiteral("its name holds a line break or another control character");
+    if (!IsValidName(reinterpret_cast<const char16_t *>(name.utf16())))
+        return QStringLiteral("a calculator does not take \"%1\" as a name").arg(shownName(name));
+    return QString();
+}
+
+QString plainText(const CCalcTreeModelItem *item)
+{
+    QString text = item->text();
+    const QString busy = QString::fromLatin1(BusyMarker);
+    if (text.endsWith(busy))
+        text.chop(busy.size());
+    return text;
+}
+
+CCalcTreeModelItem *connectedCalculator(const CCalcTreeModel &model, const std::string &deviceId)
+{
+    CCalcTreeModelItem *item = model.findCalculator(deviceId);
+    return item && item != model.rootItem() ? item : nullptr;
+}
+
+// The object of that name the calculator lists in the group; a built-in
+// app is listed under its mark.
+const CCalcTreeModelItem *listedObject(const CCalcTreeModelItem *calculator, TTreeGroup group, const QString &name)
+{
+    const CCalcTreeModelItem *items = calculator->group(group);
+    if (!items)
+        return nullptr;
+    if (const CCalcTreeModelItem *found = items->childNamed(name))
+        return found;
+    return group == GroupApps ? items->childNamed(QChar(BuiltInAppMark) + name) : nullptr;
+}
+
+QString describeObject(const CCalcTreeModel &model, const CCalcTreeModelItem *calculator, const QString &name,
+                       const QString &suffix)
+{
+    const QFileInfo mirror(model.folders().calculators + QLatin1Char('/') + calculator->folderName() +
+                           QLatin1Char('/') + name + QLatin1Char('.') + suffix);
+    QString text =
+        QStringLiteral("<p><b>%1</b></p>").arg((plainText(calculator) + QStringLiteral(" : ") + name).toHtmlEscaped());
+    if (mirror.isFile())
+        text += QStringLiteral("<p>%1: %2").arg(trSid("Size", 313), sizeText(mirror.size()));
+    return text + QStringLiteral("<p><p>");
+}
+
+QString describeFile(const CCalcTreeModel &model, const QFileInfo &file)
+{
+    const QString label = CalculatorFileLabel(model, file.filePath());
+    return QStringLiteral("<p><b>%1</b></p><p>%2: %3<br>%4: %5")
+        .arg((label.isEmpty() ? QDir::toNativeSeparators(file.filePath()) : label).toHtmlEscaped(),
+             trSid("Modified", 2508), file.lastModified().toString(), trSid("Size", 313), sizeText(file.size()));
+}
+
+bool isOwnMirrorFile(const CCalcTreeModel &model, const CCalcTreeModelItem *calculator, const QFileInfo &file)
+{
+    const QString own = QDir::cleanPath(model.folders().calculators + QLatin1Char('/') + calculator->folderName());
+    return QDir::cleanPath(file.absolutePath()) == own;
+}
+
+// One dropped file that goes on, and the targets it goes to.
+struct TDropped {
+    QUrl url;
+    std::vector<bool> toTarget;
+};
+
+} // namespace
+
+QString DroppedFileRefusal(const QFileInfo &file)
+{
+    if (file.isDir())
+        return QString();
+    const QString suffix = file.suffix();
+    if (suffix.isEmpty())
+        return QStringLiteral("it has no extension, so it is no calculator content");
+    const TDropSuffix *row = dropSuffix(suffix);
+    if (!row)
+        return QStringLiteral("a calculator takes no .%1 files").arg(shownName(suffix));
+    const QString name = file.baseName();
+    switch (row->kind) {
+    case TDropKind::Judged: return QString();
+    case TDropKind::Variable: {
+        const QString letter = QLatin1String(row->variable);
+        if (name.size() != 2 || !name.startsWith(letter) || name.at(1) < QLatin1Char('0') ||
+            name.at(1) > QLatin1Char('9'))
+            return QStringLiteral("%1 is named %2")
+                .arg(QLatin1String(row->whatItIs), letter + QStringLiteral("0 to ") + letter + QStringLiteral("9"));
+        return QString();
+    }
+    case TDropKind::Named: return nameRefusal(name);
+    }
+    return QString();
+}
+
+QString CalculatorFileLabel(const CCalcTreeModel &model, const QString &path)
+{
+    const QFileInfo file(path);
+    const QString root = QDir::cleanPath(model.folders().calculators);
+    const QString folder = QDir::cleanPath(file.absolutePath());
+    if (root.isEmpty() || QDir::cleanPath(QFileInfo(folder).absolutePath()) != root)
+        return QString();
+    const QString folderName = QFileInfo(folder).fileName();
+    QString calculator = folderName;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const auto *item = static_cast<const CCalcTreeModelItem *>(model.item(row));
+        if (item && item->isCalculator() && item->folderName() == folderName)
+            calculator = plainText(item);
+    }
+    return calculator + QStringLiteral(" : ") + file.fileName();
+}
+
+QMessageBox::StandardButton AskDropReplace(const QString &existing, const QString &replacement)
+{
+    QMessageBox box(
+        QMessageBox::Question, trSid("Replace", 2505), trSid("Replace:%1with:%2", 2507).arg(existing, replacement),
+        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText(trSid("Yes", 2528));
+    box.button(QMessageBox::YesToAll)->setText(trSid("Yes To All", 2509));
+    box.button(QMessageBox::No)->setText(trSid("No", 2529));
+    box.button(QMessageBox::NoToAll)->setText(trSid("No To All", 2510));
+    box.button(QMessageBox::Cancel)->setText(trSid("Cancel", 5));
+    box.setDefaultButton(QMessageBox::No);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QList<std::string> &deviceIds,
+                      QWidget *window, const TDropReplaceQuestion &ask)
+{
+    QStringList refused;
+    std::vector<TDropped> going;
+    bool namedContent = false;
+    for (const QUrl &url : urls) {
+        const QFileInfo file(url.toLocalFile());
+        const QString why = url.isLocalFile() ? DroppedFileRefusal(file) : QString();
+        if (!why.isEmpty()) {
+            refused << QStringLiteral("%1: %2").arg(shownName(file.fileName()), why);
+            continue;
+        }
+        const TDropSuffix *row = dropSuffix(file.suffix());
+        namedContent = namedContent || (row && row->kind == TDropKind::Named && !file.isDir());
+        going.push_back({url, std::vector<bool>(std::size_t(deviceIds.size()), true)});
+    }
+    if (!refused.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QString(),
+                        QStringLiteral("Not sent to the calculator:\n") + refused.join(QLatin1Char('\n')),
+                        QMessageBox::Ok);
+        box.exec();
+    }
+    if (going.empty())
+        return;
+
+    if (namedContent) {
+        // What a target holds is known once its content list came.
+        for (const std::string &id : deviceIds) {
+            const CCalcTreeModelItem *calculator = connectedCalculator(model, id);
+            if (!calculator || calculator->contentLoaded)
+                continue;
+            if (FetchContentList(model, id, window, trSid("Send", 124)) == TContentListWait::Cancelled) {
+                emit model.statusText(QStringLiteral("The drop was cancelled: nothing was sent"));
+                return;
+            }
+        }
+        QMessageBox::StandardButton last = QMessageBox::NoButton;
+        for (TDropped &dropped : going) {
+            const QFileInfo file(dropped.url.toLocalFile());
+            const TDropSuffix *row = dropSuffix(file.suffix());
+            if (file.isDir() || !row || row->kind != TDropKind::Named)
+                continue;
+            for (int t = 0; t < deviceIds.size(); ++t) {
+                const CCalcTreeModelItem *calculator = connectedCalculator(model, deviceIds[t]);
+                if (!calculator || !listedObject(calculator, row->group, file.baseName()))
+                    continue;
+                // The calculator's own file dropped back on it changes nothing.
+                if (isOwnMirrorFile(model, calculator, file)) {
+                    dropped.toTarget[std::size_t(t)] = false;
+                    continue;
+                }
+                const QMessageBox::StandardButton answer =
+                    last == QMessageBox::YesToAll || last == QMessageBox::NoToAll
+                        ? last
+                        : ask(describeObject(model, calculator, file.baseName(), file.suffix()),
+                              describeFile(model, file));
+                last = answer;
+                if (answer == QMessageBox::No || answer == QMessageBox::NoToAll) {
+                    dropped.toTarget[std::size_t(t)] = false;
+                } else if (answer != QMessageBox::Yes && answer != QMessageBox::YesToAll) {
+                    emit model.statusText(QStringLiteral("The drop was cancelled: nothing was sent"));
+                    return;
+                }
+            }
+        }
+    }
+
+    // Targets that take the same files go together, each file to every one
+    // of them before the next file, as the worker sends.
+    std::vector<bool> done(std::size_t(deviceIds.size()), false);
+    for (int t = 0; t < deviceIds.size(); ++t) {
+        if (done[std::size_t(t)])
+            continue;
+        QList<std::string> targets;
+        for (int u = t; u < deviceIds.size(); ++u) {
+            bool same = true;
+            for (const TDropped &dropped : going)
+                same = same && dropped.toTarget[std::size_t(u)] == dropped.toTarget[std::size_t(t)];
+            if (same) {
+                targets << deviceIds[u];
+                done[std::size_t(u)] = true;
+            }
+        }
+        QList<QUrl> files;
+        for (const TDropped &dropped : going)
+            if (dropped.toTarget[std::size_t(t)])
+                files << dropped.url;
+        if (!files.isEmpty())
+            model.sendFilesToCalculators(files, targets);
+    }
+}

@@ -1,0 +1,69 @@
+#include "source/desktop/shell/status_line.h"
+
+#include <QPainter>
+#include <QSizeGrip>
+#include <QStyleOption>
+
+#include <algorithm>
+
+namespace {
+
+// The margins QStatusBar keeps around its message.
+constexpr int kLeftMargin = 6;
+constexpr int kRightMargin = 12;
+constexpr int kWidgetGap = 2;
+
+} // namespace
+
+CStatusLine::CStatusLine(QWidget *parent) : QStatusBar(parent)
+{
+    connect(this, &QStatusBar::messageChanged, this, [this](const QString &text) { setToolTip(text); });
+}
+
+QRect CStatusLine::messageRect() const
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    int left = kLeftMargin;
+    int right = width() - kRightMargin;
+    if (const QSizeGrip *grip = findChild<QSizeGrip *>(); grip && grip->isVisible()) {
+        if (rtl)
+            left = grip->geometry().right() + 1;
+        else
+            right = grip->x();
+    }
+    for (const QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible() || qobject_cast<const QSizeGrip *>(child))
+            continue;
+        if (rtl)
+            left = std::max(left, child->geometry().right() + 1 + kWidgetGap);
+        else
+            right = std::min(right, child->x() - kWidgetGap);
+    }
+    return QRect(left, 0, std::max(right - left, 0), height());
+}
+
+QString CStatusLine::shownMessage() const
+{
+    return fontMetrics().elidedText(currentMessage(), Qt::ElideRight, messageRect().width());
+}
+
+void CStatusLine::paintEvent(QPaintEvent *event)
+{
+    const QString shown = shownMessage();
+    if (shown == currentMessage()) {
+        QStatusBar::paintEvent(event);
+        return;
+    }
+    // The frame and the widgets as the status bar draws them, then the
+    // message's place drawn again with the shortened text.
+    QStatusBar::paintEvent(event);
+    const QRect rect = messageRect();
+    QPainter painter(this);
+    painter.setClipRect(rect);
+    painter.fillRect(rect, palette().brush(backgroundRole()));
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_PanelStatusBar, &option, &painter, this);
+    painter.setPen(palette().windowText().color());
+    painter.drawText(rect, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
