@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   libgsl-dev libboost-dev python3 python3-mpmath python3-scipy python3-numpy
   # running headless, fonts
-  xvfb xauth imagemagick fonts-droid-fallback fonts-dejavu-core xfonts-base fonts-wqy-microhei
+  xvfb xauth xdotool imagemagick fonts-droid-fallback fonts-dejavu-core xfonts-base fonts-wqy-microhei
   # character data (the pinyin reading table's source)
   unicode-data
 )

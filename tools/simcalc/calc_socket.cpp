@@ -124,3 +124,5 @@ bool CalcSocketHungUp(int fd, int waitMs)
     pollfd p{fd, POLLRDHUP, 0};
     return poll(&p, 1, waitMs) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
+
+void CutCalcSocket(int fd) { shutdown(fd, SHUT_RDWR); }

@@ -29,3 +29,7 @@ private:
 
 // Whether the connected socket's peer has hung up, waiting up to waitMs.
 bool CalcSocketHungUp(int fd, int waitMs);
+
+// Ends the connection both ways at once: a send blocked on a peer that
+// reads no more, or a receive waiting for one, returns on the spot.
+void CutCalcSocket(int fd);

@@ -183,6 +183,11 @@ void RunSimulatedSession(const TSimcalcFolder &folder, int fd, const volatile st
     while (!stop && !CalcSocketHungUp(fd, kHangUpPollMs)) {
     }
     g_ending = true;
+    // Ended by a signal, the calculator's thread may be in the middle of an
+    // answer to a peer that reads no more, with the socket's buffer full:
+    // the connection goes first, or that send would never return.
+    if (stop)
+        CutCalcSocket(fd);
     calculator.Stop();
     // Cut off during a restore or clone, its folder holds newer files than
     // its memory does: they stay.

@@ -25,6 +25,20 @@ bool askWithBox(const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
+struct TFtpStateText {
+    EUpdateFtpState state;
+    int sid;
+    const char *english;
+};
+
+constexpr TFtpStateText kFtpStateTexts[] = {
+    {UpdateFtpHostLookup, 2066, "Host lookup"},
+    {UpdateFtpConnecting, 2067, "Connecting"},
+    {UpdateFtpConnected,  2068, "Connected"},
+    {UpdateFtpLoggedIn,   2069, "Logging in"},
+    {UpdateFtpClosing,    2070, "Closing"},
+};
+
 QString checkOnlineHint()
 {
     return trSid("Click the Check Online button below to manually check for an update in a web browser", 2072) +
@@ -65,8 +79,7 @@ CCheckForUpdateDialog::CCheckForUpdateDialog()
     m_checkOnline->hide();
     m_progress->hide();
 
-    connect(m_transfer, &CUpdateTransfer::connecting, this,
-            [this] { showStatus(trSid("Connecting", 2067)); });
+    connect(m_transfer, &CUpdateTransfer::stateChanged, this, &CCheckForUpdateDialog::onFtpStateChanged);
     connect(m_transfer, &CUpdateTransfer::listed, this, &CCheckForUpdateDialog::onListed);
     connect(m_transfer, &CUpdateTransfer::progress, this, &CCheckForUpdateDialog::onProgress);
     connect(m_transfer, &CUpdateTransfer::finished, this, &CCheckForUpdateDialog::onDownloadsFinished);
@@ -116,9 +129,15 @@ void CCheckForUpdateDialog::checkForUpdate()
     m_transfer->startListing();
 }
 
+void CCheckForUpdateDialog::onFtpStateChanged(int state)
+{
+    for (const TFtpStateText &text : kFtpStateTexts)
+        if (text.state == state)
+            showStatus(trSid(text.english, text.sid));
+}
+
 void CCheckForUpdateDialog::onListed(const QByteArray &names)
 {
-    showStatus(trSid("Connected", 2068));
     m_best = pickUpdateNames(names);
     m_offer = updateOffer(m_best, m_ownVersion, m_firmwareVersion);
     if (!m_offer.installer && !m_offer.firmware) {

@@ -54,6 +54,9 @@ signals:
     void checkEnded();
 
 public slots:
+    // Shows the FTP connection's state (EUpdateFtpState); unconnected
+    // leaves the text as it is.
+    void onFtpStateChanged(int state);
     void onListed(const QByteArray &names);
     void onProgress(qint64 done, qint64 total);
     void onDownloadsFinished();

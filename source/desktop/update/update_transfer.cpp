@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -35,7 +36,56 @@ struct TTransferSink {
     qint64 written = 0;
     std::function<void(qint64, qint64)> progress;
     std::chrono::steady_clock::time_point lastReport;
+    // The control connection's state, told to the owner as it moves on.
+    std::function<void(int)> stateChanged;
+    int state = UpdateFtpUnconnected;
 };
+
+// States only move forward: the data connections of passive transfers and
+// a multi-line reply change nothing that was already told.
+void reachState(TTransferSink &sink, EUpdateFtpState state)
+{
+    if (state <= sink.state)
+        return;
+    sink.state = state;
+    if (sink.stateChanged)
+        sink.stateChanged(state);
+}
+
+int onResolverStart(void *, void *, void *user)
+{
+    reachState(*static_cast<TTransferSink *>(user), UpdateFtpHostLookup);
+    return 0;
+}
+
+// Called once a socket is made and before it connects.
+int onSocketMade(void *user, curl_socket_t, curlsocktype purpose)
+{
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        reachState(*static_cast<TTransferSink *>(user), UpdateFtpConnecting);
+    return CURL_SOCKOPT_OK;
+}
+
+bool startsWith(const char *data, size_t size, std::string_view prefix)
+{
+    return size >= prefix.size() && std::string_view(data, prefix.size()) == prefix;
+}
+
+// The control connection's lines as libcurl passes them: the server's
+// greeting, its answer to a login and our QUIT. Only the reply codes and
+// the command's verb are looked at; nothing is kept (a PASS line carries
+// the password).
+int onControlLine(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    auto *sink = static_cast<TTransferSink *>(user);
+    if (type == CURLINFO_HEADER_IN && startsWith(data, size, "220"))
+        reachState(*sink, UpdateFtpConnected);
+    else if (type == CURLINFO_HEADER_IN && startsWith(data, size, "230"))
+        reachState(*sink, UpdateFtpLoggedIn);
+    else if (type == CURLINFO_HEADER_OUT && startsWith(data, size, "QUIT"))
+        reachState(*sink, UpdateFtpClosing);
+    return 0;
+}
 
 size_t writeToSink(char *data, size_t size, size_t count, void *user)
 {
@@ -101,6 +151,18 @@ TCurl openServer(const TUpdateServerConfig &server, const QString &name, TTransf
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &reportProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_RESOLVER_START_FUNCTION, &onResolverStart);
+    curl_easy_setopt(h, CURLOPT_RESOLVER_START_DATA, &sink);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &onSocketMade);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &sink);
+    // libcurl hands the control connection's lines only to a verbose
+    // handle's debug function, which prints nothing itself.
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &onControlLine);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &sink);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    // The connection is closed (QUIT) within the transfer, not later when
+    // the handle goes, so that closing is reported with it.
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     return curl;
 }
 
@@ -136,7 +198,6 @@ template <class Work> void CUpdateTransfer::run(Work work)
     join();
     m_cancel = false;
     m_done = false;
-    emit connecting();
     m_worker = std::thread([this, work, server = m_server] {
         work(server);
         m_done = true;
@@ -151,6 +212,10 @@ void CUpdateTransfer::startListing()
         sink.cancel = &m_cancel;
         sink.buffer = &names;
         sink.bufferCap = MaxListingBytes;
+        sink.stateChanged = [this](int state) {
+            if (!m_cancel.load())
+                emit stateChanged(state);
+        };
         QString failure;
         TCurl curl = openServer(server, QString(), sink, failure);
         if (!curl) {
@@ -181,6 +246,10 @@ void CUpdateTransfer::startDownloads(const QList<TUpdateDownload> &downloads)
             sink.cancel = &m_cancel;
             sink.file = &file;
             sink.progress = [this](qint64 done, qint64 total) { emit progress(done, total); };
+            sink.stateChanged = [this](int state) {
+                if (!m_cancel.load())
+                    emit stateChanged(state);
+            };
             QString failure;
             TCurl curl = openServer(server, download.serverName, sink, failure);
             if (!curl) {

@@ -5,6 +5,8 @@
 // from updateServerAddress; a configuration it refuses fails the transfer
 // before any connection. The password goes to libcurl as an option, never
 // into a URL or a message. Only FTP is spoken; listings and files are capped.
+// Each transfer reports the states of its control connection as it passes
+// them: host lookup, connecting, connected, logged in, closing.
 #pragma once
 
 #include "source/desktop/update/update_server.h"
@@ -17,6 +19,16 @@
 #include <thread>
 
 inline constexpr qint64 MaxUpdateDownloadBytes = qint64{1} << 30;
+
+// The states of the FTP control connection, in the order a transfer passes them.
+enum EUpdateFtpState : int {
+    UpdateFtpUnconnected = 0,
+    UpdateFtpHostLookup = 1,
+    UpdateFtpConnecting = 2,
+    UpdateFtpConnected = 3,
+    UpdateFtpLoggedIn = 4,
+    UpdateFtpClosing = 5,
+};
 
 struct TUpdateDownload {
     QString serverName;  // a plain name checked by isUpdateFileName
@@ -42,7 +54,8 @@ public:
     bool isRunning() const { return m_worker.joinable() && !m_done.load(); }
 
 signals:
-    void connecting();
+    // An EUpdateFtpState the control connection has come to.
+    void stateChanged(int state);
     void listed(const QByteArray &names);
     void progress(qint64 done, qint64 total);
     void finished();

@@ -7,6 +7,7 @@
 #include "source/desktop/update/firmware_package_install.h"
 #include "source/desktop/update/update_address.h"
 #include "source/desktop/update/update_server.h"
+#include "source/desktop/update/update_transfer.h"
 #include "tests/source/desktop/desktop_test_support.h"
 #include "tests/source/desktop/fake_ftp_server.h"
 
@@ -474,6 +475,53 @@ TEST_F(UpdateCheckTest, ARefusedConfigurationReachesNoServer)
     EXPECT_TRUE(dialog.statusText().startsWith(QStringLiteral("Could not connect to the update server (127.0.0.1)")));
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_TRUE(server.commands().empty());
+}
+
+TEST_F(UpdateCheckTest, TheStatusFollowsTheConnectionFromLookupToClosing)
+{
+    const QStringList oneConnection{"Host lookup", "Connecting", "Connected", "Logging in", "Closing"};
+    const struct {
+        const char *name;
+        const char *password;
+        const char *firmwareOnServer;
+        QStringList shown;
+        QString end;
+    } cases[] = {
+        {"nothing newer", "secret", "Vexa_Orvane_Calculator_Firmware_20200101.zip", oneConnection,
+         QStringLiteral("No updates are available")},
+        {"a listing, then a download", "secret", "Vexa_Orvane_Calculator_Firmware_20261201.zip",
+         oneConnection + oneConnection, QStringLiteral("Done")},
+        // A refused login drops the connection without a QUIT.
+        {"a refused login", "wrong", "Vexa_Orvane_Calculator_Firmware_20261201.zip",
+         {"Host lookup", "Connecting", "Connected"},
+         QStringLiteral("Could not connect to the update server")},
+    };
+    QByteArray package;
+    {
+        const QString scratch = dir.path() + QStringLiteral("/built.zip");
+        package = zipOf({{QStringLiteral("MASTER.DAT"), QByteArray(100, 'm')}}, scratch);
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFtpServer server("teacher", "secret", "/pub/updates");
+        server.addFile(c.firmwareOnServer, package.toStdString());
+        useServer(server.port(), c.password);
+        CCheckForUpdateDialog dialog;
+        auto *transfer = dialog.findChild<CUpdateTransfer *>();
+        ASSERT_NE(transfer, nullptr);
+        // Connected after the dialog's own slot: reads what that slot showed.
+        QStringList shown;
+        QObject::connect(transfer, &CUpdateTransfer::stateChanged, &dialog,
+                         [&] { shown << dialog.statusText(); });
+        runCheck(dialog, true);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(dialog.statusText().startsWith(c.end)) << dialog.statusText().toStdString();
+    }
+    // Unconnected leaves the text as it was.
+    CCheckForUpdateDialog dialog;
+    dialog.onFtpStateChanged(UpdateFtpLoggedIn);
+    dialog.onFtpStateChanged(UpdateFtpUnconnected);
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("Logging in"));
 }
 
 TEST_F(UpdateCheckTest, ProgressShowsSizesAndDone)
