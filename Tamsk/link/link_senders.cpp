@@ -7,6 +7,8 @@
 #include "Tamsk/toolboxes/byte_io.h"
 #include "Tamsk/ui/windows/desktop.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 using tamsk::TByteWriter;
@@ -39,7 +41,38 @@ std::size_t Length16(const char16_t *text, std::size_t max)
     return n;
 }
 
+TLinkIdentity MakeIdentity(const char *osVersion, const char *serial)
+{
+    TLinkIdentity identity;
+    std::snprintf(identity.osVersion, sizeof identity.osVersion, "%s", osVersion ? osVersion : "");
+    std::snprintf(identity.serial, sizeof identity.serial, "%s", serial ? serial : "");
+    return identity;
+}
+
+TLinkIdentity g_identity = MakeIdentity("", LinkModelText);
+
+// A 16-byte text field: the text, then zeros; the last byte is always 0.
+void WriteInfoText(TByteWriter &out, const char *text)
+{
+    const std::size_t n = std::char_traits<char>::length(text);
+    out.Bytes(text, n);
+    out.Zeros(kInfoTextBytes - n);
+}
+
 } // namespace
+
+void SetLinkIdentity(const char *osVersion, const char *serial) { g_identity = MakeIdentity(osVersion, serial); }
+
+const TLinkIdentity &LinkIdentity() { return g_identity; }
+
+void LinkFirmwareVersionText(char (&out)[LinkInfoTextMax + 1])
+{
+    // The build code keeps year, day and month as hexadecimal digits.
+    const std::uint32_t code = LinkFirmwareVersionCode;
+    std::snprintf(out, sizeof out, "%X.%X.%X-%u", static_cast<unsigned>(code & 0xFFFFu),
+                  static_cast<unsigned>((code >> 24) & 0x0Fu), static_cast<unsigned>((code >> 16) & 0xFFu),
+                  static_cast<unsigned>(LinkRevision));
+}
 
 bool LinkExamActive() { return g_system && g_system->examState.active; }
 
@@ -83,10 +116,8 @@ void LinkSendInfo()
     out.U32LE(0);
     out.U32LE(LinkFirmwareVersionCode);
     out.U32LE(LinkRevision);
-    out.Zeros(kInfoTextBytes); // the empty operating-system text
-    const std::size_t model = std::char_traits<char>::length(LinkModelText);
-    out.Bytes(LinkModelText, model);
-    out.Zeros(kInfoTextBytes - model);
+    WriteInfoText(out, g_identity.osVersion);
+    WriteInfoText(out, g_identity.serial);
     LinkSendAlways(block, out.Position());
 }
 

@@ -53,6 +53,22 @@ bool LinkSendAlways(const std::uint8_t *bytes, std::size_t size);
 // The same unless exam mode refuses.
 bool LinkSend(const std::uint8_t *bytes, std::size_t size);
 
+// What the information block tells of the calculator besides its name and
+// firmware: its operating-system text (offset 82) and its serial number
+// (the model field, offset 98), 8-bit texts of at most LinkInfoTextMax
+// characters, cut when longer. Until a calculator is given its own, it
+// sends an empty operating-system text and LinkModelText.
+inline constexpr std::size_t LinkInfoTextMax = 15;
+struct TLinkIdentity {
+    char osVersion[LinkInfoTextMax + 1] = {};
+    char serial[LinkInfoTextMax + 1] = {};
+};
+void SetLinkIdentity(const char *osVersion, const char *serial);
+const TLinkIdentity &LinkIdentity();
+// The firmware's own version, year, month and day of its build code and its
+// revision: "2014.3.31-6026".
+void LinkFirmwareVersionText(char (&out)[LinkInfoTextMax + 1]);
+
 void LinkSendHelloReply();
 void LinkSendInfo();
 // [242][version][u32 length][UTF-16 text with its terminator]; null sends

@@ -3,6 +3,7 @@
 // under the emulator's socket name, for Linkdesk to connect; Linkdesk lists
 // it as it lists a calculator. Built beside Linkdesk, never installed.
 #include "tools/simcalc/calc_socket.h"
+#include "tools/simcalc/simcalc_identity.h"
 #include "tools/simcalc/simcalc_options.h"
 #include "tools/simcalc/simcalc_session.h"
 
@@ -84,6 +85,7 @@ int main(int argc, char **argv)
     if (!SimcalcFolderOf(contentFolder, folder, error) || !LockSimcalcFolder(folder, error) ||
         !SocketFolder(options.socketFolder, sockets, error))
         return Fail(error);
+    SetSimcalcIdentity(folder);
     if (!PrepareSimulatedCalculator(folder, options, name, error))
         return Fail(error);
     CCalcSocket socket;

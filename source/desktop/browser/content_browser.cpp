@@ -1,5 +1,6 @@
 #include "source/desktop/browser/content_browser.h"
 
+#include "source/desktop/browser/file_dialog_columns.h"
 #include "source/desktop/browser/zip_extract.h"
 #include "source/desktop/classroom/class_sender.h"
 #include "source/desktop/content/content_tree_item.h"
@@ -141,6 +142,7 @@ CFileBrowserView::CFileBrowserView(QWidget *parent) : QTreeView(parent)
     header()->setStretchLastSection(false);
     header()->setMinimumSectionSize(kSizeColumnWidth);
     connect(this, &QWidget::customContextMenuRequested, this, &CFileBrowserView::onContextMenuFileViewBrowser);
+    fitFileDialogSizeColumns();
 }
 
 CFileBrowserView::~CFileBrowserView()
@@ -177,7 +179,7 @@ void CFileBrowserView::createActions()
     m_newExamModeAct = make(":/E_32x32.png");
     m_newNoteAct = make(":/N_32x32.png");
     m_newProgramAct = make(":/P_32x32.png");
-    m_newPollAct = make(":/P_32x32.png");
+    m_newPollAct = make(":/poll.png");
 }
 
 void CFileBrowserView::connectActions()
@@ -244,7 +246,8 @@ void CFileBrowserView::dir_loaded(const QString &)
     hideColumn(2);
     hideColumn(3);
     resizeColumnToContents(0);
-    setColumnWidth(1, kSizeColumnWidth);
+    // As wide as its widest size, which a fixed width would cut.
+    resizeColumnToContents(1);
 }
 
 QFileInfo CFileBrowserView::entryAt(const QModelIndex &index) const

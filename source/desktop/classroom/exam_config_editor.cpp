@@ -176,6 +176,8 @@ void CExamModeEditWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeModelIt
                                                    {m_angleLabel, m_angle}};
     int row = 0;
     for (const auto &[label, control] : rows) {
+        // The label names its field, for the keyboard and for screen readers.
+        label->setBuddy(control);
         grid->addWidget(label, row, 0);
         grid->addWidget(control, row++, 1);
     }

@@ -39,11 +39,12 @@ constexpr TKindRow kKinds[] = {
     {KindProgramsGroup, ":/P_32x32.png", KindProgram},
     {KindAppsGroup, ":/A_32x32.png", KindApp},
     {KindExamModesGroup, ":/E_32x32.png", KindExamMode},
-    {KindPollGroup, ":/P_32x32.png", KindPoll},
+    {KindPollGroup, ":/poll.png", KindPoll},
     {KindResultsGroup, ":/results.png", KindResult},
     {KindNote, ":/Note.ico", 0},
     {KindMatrix, ":/table.ico", 0},
-    {KindPoll, ":/P_32x32.png", 0},
+    {KindProgram, ":/program.ico", 0},
+    {KindPoll, ":/poll.png", 0},
     {KindResult, ":/results.png", 0},
 };
 

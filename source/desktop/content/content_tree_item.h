@@ -100,6 +100,9 @@ public:
 
     void applyKind();
     void setBold();
+    // Tells the views that the display text changed although the item's own
+    // text did not (a matrix's label shows its current size).
+    void refreshLabel() { emitDataChanged(); }
     QIcon icon() const;
     static QIcon appIcon(int appNumber);
     static QString appIconName(int appNumber);

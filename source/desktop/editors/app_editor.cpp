@@ -14,6 +14,7 @@
 #include "Tamsk/language/object_records.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
+#include "Tamsk/language/program_store.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/app_instance.h"
 #include "Tamsk/system/firmware_context.h"
@@ -246,12 +247,19 @@ bool CAppEditWindow::save()
         reportSaveFailure(QStringLiteral("The app"));
         return false;
     }
+    // Kept whole or not at all: a program the firmware cannot compile whole
+    // would lose its table, so nothing of the app is stored or sent.
+    const QString program = CProgramEditorView::storedText(m_programView->toPlainText());
+    if (!ProgramTextFits(reinterpret_cast<const char16_t *>(program.utf16()))) {
+        reportSaveFailure(QStringLiteral("The app's program"),
+                          QStringLiteral("It is too large for the calculator to compile."));
+        return false;
+    }
     // A note whose text was not edited is kept as the app holds it.
     if (m_noteView->textEdited()) {
         const QString note = m_noteView->toPlainText();
         m_app->SetNote(DupWideText(note.utf16(), int(note.size() * 2)));
     }
-    const QString program = CProgramEditorView::storedText(m_programView->toPlainText());
     m_app->Program().SetText(DupWideText(program.utf16(), int(program.size() * 2)), true, true);
     if (m_app->Program().SaveIfChanged() == -1) {
         reportSaveFailure(QStringLiteral("The app's program"));

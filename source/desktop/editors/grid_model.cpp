@@ -1,10 +1,13 @@
 #include "source/desktop/editors/grid_model.h"
 
+#include "Tamsk/language/calc_file.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/flat_object.h"
 #include "Tamsk/language/object_holds.h"
+#include "Tamsk/language/object_records.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/printer.h"
+#include "Tamsk/native/host_files.h"
 #include "Tamsk/numbers/format_real.h"
 #include "Tamsk/numbers/matrix_record.h"
 #include "Tamsk/system/firmware_context.h"
@@ -389,6 +392,8 @@ bool CCalcGridModel::editCell(const QModelIndex &index, const QString &entered)
     TVexaObj *assigned = context->evaluate(wide(assignment), true, false);
     const bool stored = assigned && !IsErrorObject(assigned);
     DropObjectRef(assigned);
+    if (contentKind() == KindListGroup)
+        markListEdited((column + 1) % ContextListVarCount);
     if (stored) {
         target->setText(valueText);
         if (target->data(HasColourRole).toBool() && target->checkState() != Qt::Checked &&
@@ -458,6 +463,7 @@ void CCalcGridModel::structuralEdit(const QModelIndex &index, bool insert, bool 
     CSystem *system = context->System();
     if (contentKind() == KindListGroup && row) {
         const int n = (index.column() + 1) % ContextListVarCount;
+        markListEdited(n);
         const TVexaObj *list = context->listVar(n);
         const int count = list ? ListCount(list) : 0;
         if (count >= index.row()) {
@@ -526,22 +532,61 @@ bool CCalcGridModel::save()
     // The files are written here too: the local calculator is no row of
     // its model, and a matrix is copied from its file to where it came from.
     case KindListGroup:
-        context->System()->SaveListVar(-1);
-        if (tree)
-            tree->sendLists(m_calculator);
+        // Only what was edited goes: a list sent again comes back from the
+        // calculator's store in other bytes.
+        for (int n = 0; n < ContextListVarCount; ++n) {
+            if (!(m_editedLists & (1u << n)) || !listIsKept(n))
+                continue;
+            context->System()->SaveListVar(n);
+            std::uint32_t size = 0;
+            std::uint8_t *buffer = nullptr;
+            TVexaObj **slot = context->System()->ListVarSlot(n);
+            if (tree && slot && FlattenObjectToNew(*slot, &size, &buffer) && buffer)
+                tree->sendObject(m_calculator->deviceId, TypeList, wide(QStringLiteral("L%1").arg(n)), buffer, size,
+                                 false, QString());
+            std::free(buffer);
+        }
+        m_editedLists = 0;
         break;
     case KindMatrix:
         context->System()->SaveMatrixVar(matrixNumber());
         if (tree)
             tree->sendMatrix(m_calculator, matrixNumber());
+        // Its label in the tree shows the size saved.
+        if (m_content)
+            m_content->refreshLabel();
         break;
     default: break;
     }
     return true;
 }
 
+// A list the calculator keeps a file of, or one that holds something now.
+// An empty list that has no file is what every list is before it is first
+// given a value: it is neither written nor sent, or the calculator would
+// gain a file for it.
+bool CCalcGridModel::listIsKept(int n) const
+{
+    CSystem *system = m_calculator->context->System();
+    if (system->listState[n] == VarDefault)
+        return false;
+    TVexaObj **slot = system->ListVarSlot(n);
+    if (!slot || !*slot)
+        return false;
+    if (!IsObjectOfType(*slot, ObjList) || ListCount(*slot) > 0)
+        return true;
+    const char16_t name[] = {u'L', char16_t(u'0' + n), 0};
+    if (CalcFileSize(FileKindList, name) > 0)
+        return true;
+    system->listState[n] = VarDefault;
+    return false;
+}
+
+void CCalcGridModel::markListEdited(int n) { m_editedLists |= 1u << n; }
+
 void CCalcGridModel::requestFromCalculator()
 {
+    m_editedLists = 0;
     if (!m_calculator || !m_link)
         return;
     m_calculator->selectContext();

@@ -93,10 +93,15 @@ private:
     bool editCell(const QModelIndex &index, const QString &entered);
     void structuralEdit(const QModelIndex &index, bool insert, bool row);
     void report(const QString &text);
+    // Whether saving the lists writes and sends list n (current calculator).
+    bool listIsKept(int n) const;
+    // Lists edited since the last save, by bit n of Ln: only these are sent.
+    void markListEdited(int n);
 
     CCalcTreeModelItem *m_calculator;
     CCalcTreeModelItem *m_content;
     QAbstractItemView *m_view;
     bool m_grown = false;
+    unsigned m_editedLists = 0;
     Calc_protocol *m_link = nullptr;
 };

@@ -39,6 +39,25 @@ QString targetText()
     return QStringLiteral(": (%1)").arg(trSid("All", 434));
 }
 
+// The result file the window shows: the registry's file of the item's id,
+// or else, for a result opened from a file that no poll of this run saved,
+// the file itself in the folder it came from.
+std::unique_ptr<PollResultFile> resultFileOf(const CCalcTreeModelItem *item)
+{
+    if (!item)
+        return nullptr;
+    const PollResultRegistry *files = registry();
+    if (files && files->knows(item->resultId))
+        return files->open(item->resultId);
+    if (item->originFolder.isEmpty() || item->name().isEmpty())
+        return nullptr;
+    auto file = std::make_unique<PollResultFile>(item->originFolder + QLatin1Char('/') + item->name() +
+                                                 QStringLiteral(".vexaresult"));
+    if (file->load() < 0)
+        return nullptr;
+    return file;
+}
+
 } // namespace
 
 void CPollResultsWindow::setServices(const TServices &services)
@@ -84,9 +103,8 @@ CQuestionResultView *CPollResultsWindow::view(int number) const
 void CPollResultsWindow::refresh()
 {
     setCursor(Qt::WaitCursor);
-    const PollResultRegistry *files = registry();
     CCalcTreeModelItem *results = contentItem();
-    std::unique_ptr<PollResultFile> file = files && results ? files->open(results->resultId) : nullptr;
+    std::unique_ptr<PollResultFile> file = resultFileOf(results);
     if (file) {
         // More questions than views are left out: a poll has at most ten.
         const int count = std::min(int(file->questions().size()), MaxQuestions);
@@ -118,8 +136,7 @@ void CPollResultsWindow::refresh()
 
 void CPollResultsWindow::updateAnswers()
 {
-    const PollResultRegistry *files = registry();
-    std::unique_ptr<PollResultFile> file = files && contentItem() ? files->open(contentItem()->resultId) : nullptr;
+    std::unique_ptr<PollResultFile> file = resultFileOf(contentItem());
     if (!file)
         return;
     const int count = std::min(int(file->questions().size()), MaxQuestions);

@@ -101,6 +101,40 @@ TEST_F(LinkCommands, HelloInformationAndVersionHandshake)
     }
 }
 
+TEST_F(LinkCommands, TheInformationBlockCarriesTheCalculatorsOwnVersionAndSerial)
+{
+    // The identity is the process's: the next test gets the usual one.
+    struct TUsualIdentity {
+        ~TUsualIdentity() { SetLinkIdentity("", LinkModelText); }
+    } usual;
+    char version[LinkInfoTextMax + 1];
+    LinkFirmwareVersionText(version);
+    EXPECT_STREQ(version, "2014.3.31-6026") << "the build code's year, month and day, then the revision";
+    struct Case {
+        const char *os;
+        const char *serial;
+        std::string sentOs, sentSerial;
+    } cases[] = {
+        {version, "SIM0123456789AB", version, "SIM0123456789AB"},
+        {"", "", "", ""},
+        // Cut to the field, which keeps its terminator.
+        {"0123456789ABCDEFGH", "SERIAL-0123456789", "0123456789ABCDE", "SERIAL-01234567"},
+    };
+    for (const Case &c : cases) {
+        SetLinkIdentity(c.os, c.serial);
+        link.sent.clear();
+        link.Push({250});
+        ASSERT_EQ(ProcessAll(), std::vector<int>{1});
+        ASSERT_EQ(link.sent.size(), 1u);
+        const Bytes &info = link.sent[0];
+        ASSERT_EQ(info.size(), 114u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(&info[82])), c.sentOs) << c.os;
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(&info[98])), c.sentSerial) << c.serial;
+        EXPECT_EQ(info[97], 0);
+        EXPECT_EQ(info[113], 0);
+    }
+}
+
 TEST_F(LinkCommands, ClockCommandSetsTheCalculatorClock)
 {
     link.Push(ObjectMessage(LinkSetClock, 0, u"", {24, 3, 15, 10, 30, 0}));

@@ -54,6 +54,8 @@ MOTIFS = {
     'curve': lambda u, v: near(v, .7 - .4 * ((u - .2) / .6) ** 3, .05) and .2 < u < .8 or seg(u, v, .2, .7, .2, .25, .02),
     'compass': lambda u, v: seg(u, v, .5, .2, .28, .8, .045) or seg(u, v, .5, .2, .72, .8, .045) or math.hypot(u - .5, v - .2) < .07,
     'sheet': lambda u, v: (.18 < u < .82 and .2 < v < .8) and (near(u, .18, .03) or near(u, .82, .03) or near(u, .4, .025) or near(u, .61, .025) or any(near(v, r, .025) for r in (.2, .35, .5, .65, .8))),
+    'code': lambda u, v: seg(u, v, .42, .3, .24, .5, .05) or seg(u, v, .24, .5, .42, .7, .05) or seg(u, v, .58, .3, .76, .5, .05) or seg(u, v, .76, .5, .58, .7, .05),
+    'ballot': lambda u, v: any(math.hypot(u - .3, v - r) < .07 or seg(u, v, .44, r, .78, r, .035) for r in (.3, .5, .7)),
     'axes': lambda u, v: seg(u, v, .2, .8, .2, .2, .03) or seg(u, v, .2, .8, .8, .8, .03) or near(math.hypot(u - .55, v - .5), .18, .045),
 }
 
@@ -68,6 +70,8 @@ ICONS = {  # name: (size, colour, motif)
     'Note.ico': (32, (200, 150, 40), 'page'),
     'table.ico': (32, (170, 90, 50), 'grid'),
     'app.ico': (32, (60, 120, 190), 'squares'),
+    'program.ico': (32, (70, 140, 70), 'code'),
+    'poll.png': (32, (200, 110, 40), 'ballot'),
 }
 
 APPS = [  # by the firmware's app number

@@ -138,7 +138,7 @@ TEST_F(ContentBrowser, RootsAtContentAndOpensANoteThatSavesBackIntoItsFolder)
     writeFile(content + QStringLiteral("/E1.vexaexammode"), QByteArray(20, '\0'));
     EXPECT_EQ(browser->fileModel()->filePath(browser->rootIndex()), content);
     ASSERT_TRUE(pumpUntil([&] { return browser->isColumnHidden(2) && browser->isColumnHidden(3); }));
-    EXPECT_EQ(browser->columnWidth(1), 25);
+    EXPECT_GT(browser->columnWidth(1), 25) << "sized to its content, not to a width that cuts it";
     EXPECT_FALSE(browser->isColumnHidden(0));
     EXPECT_EQ(browser->fileModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
     EXPECT_EQ(browser->fileModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Size"));

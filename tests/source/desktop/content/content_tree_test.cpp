@@ -211,9 +211,9 @@ TEST_F(ContentTree, KindsGiveFlagsIconsAndChildKinds)
     // Every icon the table names is one of ours, and so is each app's.
     for (int kind : {KindCalculator, KindRealGroup, KindComplexGroup, KindListGroup, KindNotesGroup, KindMatricesGroup,
                      KindProgramsGroup, KindAppsGroup, KindExamModesGroup, KindPollGroup, KindResultsGroup, KindNote,
-                     KindMatrix, KindPoll, KindResult})
+                     KindMatrix, KindProgram, KindPoll, KindResult})
         EXPECT_TRUE(QFile::exists(CCalcTreeModelItem::iconName(kind))) << kind;
-    for (int kind : {KindRoot, KindProgram, KindExamMode})
+    for (int kind : {KindRoot, KindExamMode})
         EXPECT_TRUE(CCalcTreeModelItem::iconName(kind).isEmpty()) << kind;
     for (int number = 0; number < 18; ++number)
         EXPECT_TRUE(QFile::exists(CCalcTreeModelItem::appIconName(number))) << number;

@@ -135,17 +135,19 @@ TEST_F(ListWindow, EachKindSelectsSavesAndAsksAgainForItsOwnObjects)
         TTreeGroup group; // GroupCount: the matrix M1
         QAbstractItemView::SelectionMode selection;
         int objects;
+        int saved; // sent by a save without edits
     } cases[] = {
-        {"reals", GroupReal, QAbstractItemView::ContiguousSelection, 27},
-        {"complexes", GroupComplex, QAbstractItemView::ContiguousSelection, 10},
-        {"lists", GroupList, QAbstractItemView::SingleSelection, 10},
-        {"matrix", GroupCount, QAbstractItemView::ContiguousSelection, 1},
+        {"reals", GroupReal, QAbstractItemView::ContiguousSelection, 27, 27},
+        {"complexes", GroupComplex, QAbstractItemView::ContiguousSelection, 10, 10},
+        // Only edited lists go, or the calculator would gain empty list files.
+        {"lists", GroupList, QAbstractItemView::SingleSelection, 10, 0},
+        {"matrix", GroupCount, QAbstractItemView::ContiguousSelection, 1, 1},
     };
     for (const auto &c : cases) {
         CCalcGridWindow &w = open(c.group == GroupCount ? matrix(1, 2, 3) : calc->group(c.group));
         EXPECT_EQ(w.view()->selectionMode(), c.selection) << c.what;
         EXPECT_TRUE(w.save()) << c.what;
-        EXPECT_EQ(sentOfKind(QStringLiteral("object")), c.objects) << c.what;
+        EXPECT_EQ(sentOfKind(QStringLiteral("object")), c.saved) << c.what;
         // No: the calculator sends its unedited values back.
         w.discardChanges();
         EXPECT_EQ(sentOfKind(QStringLiteral("request")), c.objects) << c.what;
