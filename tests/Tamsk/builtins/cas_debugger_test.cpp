@@ -231,11 +231,12 @@ TEST_F(CasDebugger, WithoutInputThePromptReturnsAtOnce)
 
 TEST_F(CasDebugger, DebugAndHaltInCasProgramsDoNotBlock)
 {
+    const bool allowed = CasDebuggerAllowed();
     EXPECT_EQ(Eval(u"CAS(\"q(x):={local b; halt(); b:=x+1; return b;}\")").empty(), false);
     EXPECT_EQ(Eval(u"CAS(\"q(2)\")"), "3");
     EXPECT_EQ(Eval(u"CAS(\"debug(q(4))\")"), "5");
     EXPECT_EQ(Eval(u"CAS(\"halt()\")").empty(), false);
-    EXPECT_FALSE(CasDebuggerAllowed());
+    EXPECT_EQ(CasDebuggerAllowed(), allowed) << "the debugger's permission is as it was";
 }
 
 } // namespace
