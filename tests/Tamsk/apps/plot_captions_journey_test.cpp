@@ -54,31 +54,6 @@ protected:
         KeyedStartedCalculator::TearDown();
     }
 
-    CSystem &System() { return *m_context->System(); }
-    void Paint()
-    {
-        m_context->Desktop()->flags &= ~kDesktopUnchanged;
-        m_context->Desktop()->PaintTree();
-    }
-    void SoftKey(int index)
-    {
-        Paint();
-        Cmenu *menu = SystemMenu();
-        ASSERT_NE(menu, nullptr);
-        const TMenuKey *key = menu->current.keys[index];
-        ASSERT_NE(key, nullptr);
-        key->Press(index);
-        Drain();
-    }
-    std::u16string SoftLabel(int index)
-    {
-        Paint();
-        Cmenu *menu = SystemMenu();
-        const TMenuKey *key = menu ? menu->current.keys[index] : nullptr;
-        char16_t scratch[11] = {};
-        const char16_t *text = key ? key->Label(scratch) : nullptr;
-        return text ? text : u"";
-    }
     // The app started as the App Library starts it, then its Symbolic view
     // by its key, each row typed in turn (null: the row is left empty); or,
     // given a Home line, that line typed on Home.

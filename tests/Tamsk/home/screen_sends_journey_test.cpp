@@ -65,30 +65,6 @@ protected:
         static bool cable = true;
         return cable;
     }
-    CSystem &System() { return *m_context->System(); }
-    void Paint()
-    {
-        m_context->Desktop()->flags &= ~kDesktopUnchanged;
-        m_context->Desktop()->PaintTree();
-    }
-    std::u16string SoftLabel(int index)
-    {
-        Paint();
-        Cmenu *menu = SystemMenu();
-        const TMenuKey *key = menu ? menu->current.keys[index] : nullptr;
-        char16_t scratch[11] = {};
-        const char16_t *text = key ? key->Label(scratch) : nullptr;
-        return text ? text : u"";
-    }
-    void SoftKey(int index)
-    {
-        Paint();
-        Cmenu *menu = SystemMenu();
-        ASSERT_NE(menu, nullptr);
-        ASSERT_NE(menu->current.keys[index], nullptr);
-        menu->current.keys[index]->Press(index);
-        Drain();
-    }
     void EnterOnHome(const char16_t *line)
     {
         Type(line);

@@ -44,12 +44,6 @@ protected:
         System().GoHome();
         KeyedStartedCalculator::TearDown();
     }
-    CSystem &System() { return *m_context->System(); }
-    void Paint()
-    {
-        m_context->Desktop()->flags &= ~kDesktopUnchanged;
-        m_context->Desktop()->PaintTree();
-    }
     void Save(const std::string &name)
     {
         Paint();
@@ -57,16 +51,6 @@ protected:
         ASSERT_TRUE(test_support::WriteRgb555Png(
             test_support::OutputPath(std::string(LINKDESK_TEST_OUTPUT_DIR) + "/vars_app_journey", name),
             desktop->pixels, desktop->width, desktop->height, desktop->stride));
-    }
-    void SoftKey(int index)
-    {
-        Paint();
-        Cmenu *menu = SystemMenu();
-        ASSERT_NE(menu, nullptr);
-        const TMenuKey *key = menu->current.keys[index];
-        ASSERT_NE(key, nullptr) << index;
-        key->Press(index);
-        Drain();
     }
     CChoose2 *Menu() { return dynamic_cast<CChoose2 *>(m_context->Desktop()->Focus()); }
     // The rows of the open list, separated by ",".

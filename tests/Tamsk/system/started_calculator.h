@@ -9,8 +9,11 @@
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/key_handling.h"
 #include "Tamsk/system/system_object.h"
+#include "Tamsk/ui/popups/menu.h"
+#include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "Tamsk/ui/windows/timer_table.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/language/object_leak_guard.h"
 #include "tests/support/host_root.h"
 
@@ -113,6 +116,35 @@ protected:
     {
         m_queue.PostText(nullptr, text, 0, 0);
         Drain();
+    }
+
+    CSystem &System() { return *m_context->System(); }
+    // Paints the whole screen again, as after a change a user sees.
+    void Paint()
+    {
+        m_context->Desktop()->flags &= ~kDesktopUnchanged;
+        m_context->Desktop()->PaintTree();
+    }
+    // Soft key 0-5 as shown, pressed.
+    void SoftKey(int index)
+    {
+        Paint();
+        Cmenu *menu = SystemMenu();
+        ASSERT_NE(menu, nullptr);
+        const TMenuKey *key = menu->current.keys[index];
+        ASSERT_NE(key, nullptr) << index;
+        key->Press(index);
+        Drain();
+    }
+    // Soft key 0-5's label as shown, empty without one.
+    std::u16string SoftLabel(int index)
+    {
+        Paint();
+        Cmenu *menu = SystemMenu();
+        const TMenuKey *key = menu ? menu->current.keys[index] : nullptr;
+        char16_t scratch[11] = {};
+        const char16_t *text = key ? key->Label(scratch) : nullptr;
+        return text ? text : u"";
     }
 
     TEventQueue m_queue;

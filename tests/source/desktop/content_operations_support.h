@@ -43,10 +43,13 @@ struct TSentMessage {
 };
 
 // Presses a button in each modal box as it opens, in order (Ok when the
-// list has run out), and records the boxes' texts.
+// list has run out), and records the boxes' titles and texts. Given a name
+// and with LINKDESK_SCREENSHOTS naming a folder, each box is saved there
+// first as <name>-<n>.png.
 class BoxAnswerer : public QObject {
 public:
-    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {}) : answers(std::move(answers))
+    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {}, QString name = QString())
+        : answers(std::move(answers)), name(std::move(name))
     {
         connect(&timer, &QTimer::timeout, this, [this] { poll(); });
         timer.start(5);
@@ -59,6 +62,10 @@ public:
         box->setProperty("answered", true);
         texts << box->text();
         titles << box->windowTitle();
+        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
+        if (!folder.isEmpty() && !name.isEmpty())
+            box->grab().save(
+                QStringLiteral("%1/%2-%3.png").arg(QString::fromLocal8Bit(folder), name).arg(texts.size()));
         const QMessageBox::StandardButton answer = answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
         if (QAbstractButton *button = box->button(answer))
             button->click();
@@ -66,6 +73,7 @@ public:
             box->reject();
     }
     QList<QMessageBox::StandardButton> answers;
+    QString name;
     QStringList texts;
     QStringList titles;
     QTimer timer;

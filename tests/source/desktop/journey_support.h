@@ -160,11 +160,12 @@ protected:
     }
 
     // Starts a calculator program and waits until it listens; its index.
-    int startCalculator(const QString &name, bool sample)
+    // Its content folder is named after it unless folderName is given.
+    int startCalculator(const QString &name, bool sample, const QString &folderName = QString())
     {
         TCalculator calculator;
         calculator.name = name;
-        calculator.folder = store.dir.path() + QStringLiteral("/calculators/") + name;
+        calculator.folder = store.dir.path() + QStringLiteral("/calculators/") + (folderName.isEmpty() ? name : folderName);
         calculator.process = std::make_unique<QProcess>();
         calculator.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Ends with the test, however the test ends.

@@ -34,11 +34,6 @@ protected:
         m_context->System()->GoHome();
         KeyedStartedCalculator::TearDown();
     }
-    void Paint()
-    {
-        m_context->Desktop()->flags &= ~kDesktopUnchanged;
-        m_context->Desktop()->PaintTree();
-    }
     void Save(const std::string &name)
     {
         Paint();
@@ -46,16 +41,6 @@ protected:
         ASSERT_TRUE(test_support::WriteRgb555Png(
             test_support::OutputPath(std::string(LINKDESK_TEST_OUTPUT_DIR) + "/stat1_stats_rows_journey", name),
             desktop->pixels, desktop->width, desktop->height, desktop->stride));
-    }
-    void SoftKey(int index)
-    {
-        Paint();
-        Cmenu *menu = SystemMenu();
-        ASSERT_NE(menu, nullptr);
-        const TMenuKey *key = menu->current.keys[index];
-        ASSERT_NE(key, nullptr) << index;
-        key->Press(index);
-        Drain();
     }
 };
 

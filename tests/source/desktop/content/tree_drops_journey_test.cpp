@@ -8,6 +8,7 @@
 // guide says it is not installed.
 #include "source/desktop/browser/content_browser.h"
 #include "source/desktop/editors/program_editor.h"
+#include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
 
 #include <QAbstractButton>
@@ -19,42 +20,6 @@
 #include <functional>
 
 namespace {
-
-// Answers each message box as it opens, in turn (OK when no answer is
-// left), and keeps its title and text. With LINKDESK_SCREENSHOTS naming a
-// folder, each box is saved there first as <name>-<n>.png.
-class BoxUser : public QObject {
-public:
-    explicit BoxUser(QList<QMessageBox::StandardButton> answers = {}, QString name = QString())
-        : answers(std::move(answers)), name(std::move(name))
-    {
-        connect(&timer, &QTimer::timeout, this, [this] { poll(); });
-        timer.start(5);
-    }
-    void poll()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box->property("answered").toBool())
-            return;
-        box->setProperty("answered", true);
-        texts << box->text();
-        titles << box->windowTitle();
-        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
-        if (!folder.isEmpty() && !name.isEmpty())
-            box->grab().save(
-                QStringLiteral("%1/%2-%3.png").arg(QString::fromLocal8Bit(folder), name).arg(texts.size()));
-        const QMessageBox::StandardButton answer = answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
-        if (QAbstractButton *button = box->button(answer))
-            button->click();
-        else
-            box->reject();
-    }
-    QList<QMessageBox::StandardButton> answers;
-    QString name;
-    QStringList texts;
-    QStringList titles;
-    QTimer timer;
-};
 
 QByteArray fileBytes(const QString &path)
 {
@@ -75,31 +40,6 @@ protected:
     {
         g_mainWindow = nullptr;
         JourneyTest::TearDown();
-    }
-    // Starts a calculator of that name whose own folder has another name.
-    void startCalculator(const QString &name, bool sample, const QString &folderName = QString())
-    {
-        if (folderName.isEmpty()) {
-            JourneyTest::startCalculator(name, sample);
-            return;
-        }
-        TCalculator calculator;
-        calculator.name = name;
-        calculator.folder = store.dir.path() + QStringLiteral("/calculators/") + folderName;
-        calculator.process = std::make_unique<QProcess>();
-        calculator.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        calculator.process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        QStringList arguments{QStringLiteral("--content-folder"), calculator.folder, QStringLiteral("--name"), name,
-                              QStringLiteral("--socket-folder"), sockets};
-        if (sample)
-            arguments << QStringLiteral("--sample");
-        calculator.process->start(program(), arguments);
-        QProcess *process = calculator.process.get();
-        EXPECT_TRUE(process->waitForStarted(10000) && pumpUntil([process] {
-                        process->waitForReadyRead(10);
-                        return process->canReadLine() && process->readLine().contains("waits for Linkdesk");
-                    }, 20000));
-        calculators.push_back(std::move(calculator));
     }
     void startWindow()
     {
@@ -197,7 +137,7 @@ TEST_F(TreeDropsJourney, ADropThatWouldReplaceAProgramAsksAndNoKeepsTheCalculato
 
     // No: the other file goes, the calculator's AREA stays as it was.
     {
-        BoxUser user({QMessageBox::No}, QStringLiteral("replace-question"));
+        BoxAnswerer user({QMessageBox::No}, QStringLiteral("replace-question"));
         dropOn(alpha, {area, fresh});
         ASSERT_EQ(user.texts.size(), 1) << names(user.texts);
         EXPECT_EQ(user.titles.constFirst(), QStringLiteral("Replace"));
@@ -214,7 +154,7 @@ TEST_F(TreeDropsJourney, ADropThatWouldReplaceAProgramAsksAndNoKeepsTheCalculato
 
     // Cancel: nothing of the drop goes, not even the file without a namesake.
     {
-        BoxUser user({QMessageBox::Cancel});
+        BoxAnswerer user({QMessageBox::Cancel});
         dropOn(alpha, {later, area});
         EXPECT_EQ(user.texts.size(), 1);
     }
@@ -223,7 +163,7 @@ TEST_F(TreeDropsJourney, ADropThatWouldReplaceAProgramAsksAndNoKeepsTheCalculato
 
     // Yes: the dropped program replaces the calculator's.
     {
-        BoxUser user({QMessageBox::Yes});
+        BoxAnswerer user({QMessageBox::Yes});
         dropOn(alpha, {area});
         EXPECT_EQ(user.texts.size(), 1);
     }
@@ -267,7 +207,7 @@ TEST_F(TreeDropsJourney, TheReplaceQuestionsNameTheCalculatorNeverItsFolder)
          QStringLiteral("Alpha : AREA")},
     };
     for (const auto &c : cases) {
-        BoxUser user({QMessageBox::No}, QStringLiteral("replace-names"));
+        BoxAnswerer user({QMessageBox::No}, QStringLiteral("replace-names"));
         c.drop();
         ASSERT_EQ(user.texts.size(), 1) << c.what;
         const QString text = user.texts.constFirst();
@@ -335,7 +275,7 @@ TEST_F(TreeDropsJourney, FilesACalculatorCannotTakeAreRefusedAloudByName)
     dropped << good;
     const QStringList before = calculatorFiles(0);
     {
-        BoxUser user({}, QStringLiteral("refused-names"));
+        BoxAnswerer user({}, QStringLiteral("refused-names"));
         dropOn(alpha, dropped);
         ASSERT_EQ(user.texts.size(), 1) << names(user.texts);
         const QStringList lines = user.texts.constFirst().split(QLatin1Char('\n'));
@@ -379,7 +319,7 @@ TEST_F(TreeDropsJourney, ACalculatorNameOver32CharactersIsRefusedInABox)
         ASSERT_TRUE(pumpUntil([&] { return !open || !open->isVisible(); }, 20000));
     };
     {
-        BoxUser user({}, QStringLiteral("long-name"));
+        BoxAnswerer user({}, QStringLiteral("long-name"));
         rename(tooLong);
         ASSERT_EQ(user.texts.size(), 1);
         EXPECT_TRUE(user.texts.constFirst().contains(QStringLiteral("at most 32 characters")))
@@ -388,7 +328,7 @@ TEST_F(TreeDropsJourney, ACalculatorNameOver32CharactersIsRefusedInABox)
     }
     EXPECT_EQ(alpha->text(), QStringLiteral("Alpha"));
     {
-        BoxUser user;
+        BoxAnswerer user;
         rename(longest);
         EXPECT_TRUE(user.texts.isEmpty()) << names(user.texts);
     }
@@ -406,7 +346,7 @@ TEST_F(TreeDropsJourney, HelpUserGuideSaysTheGuideIsNotInstalled)
         if (action->text() == QStringLiteral("Vexa Linkdesk User guide"))
             help = action;
     ASSERT_NE(help, nullptr);
-    BoxUser user({}, QStringLiteral("user-guide"));
+    BoxAnswerer user({}, QStringLiteral("user-guide"));
     help->trigger();
     ASSERT_EQ(user.texts.size(), 1);
     EXPECT_EQ(user.titles.constFirst(), QStringLiteral("User guide"));
