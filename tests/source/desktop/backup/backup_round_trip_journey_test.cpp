@@ -215,11 +215,16 @@ TEST_F(BackupRoundTrip, ARestoreCutShortEndsWithABoxAndTheCopyHoldsWhatTheCalcul
     ASSERT_EQ(differingFiles(folderBytes(targetFolder), folderBytes(targetCopy)), "")
         << "listed, the copy holds what the calculator holds";
 
-    // Pulled out while the bar shows 6: five files went.
+    // Pulled out while the bar shows 6, once the calculator has stored the
+    // fifth file: a file is handed to the link, not yet stored, when the bar
+    // moves on.
     const QObject scope;
     QObject::connect(model, &CCalcTreeModel::progressStep, &scope, [&](int step) {
-        if (step == 6)
-            kill(calculators[target]);
+        if (step != 6)
+            return;
+        const QString fifth = order.at(4);
+        EXPECT_TRUE(pumpUntil([&] { return folderBytes(targetFolder).value(fifth) == saved.value(fifth); }, 30000));
+        kill(calculators[target]);
     });
     const QStringList boxes = restoreByAction(targetItem, archive, {QMessageBox::Yes, QMessageBox::Ok});
     targetItem = nullptr;
