@@ -70,6 +70,7 @@ int CSystem::AddNote(const char16_t *name, char16_t *text, std::uint32_t size, b
     note.size = size;
     note.text = text;
     note.changed = changed ? 1 : 0;
+    noteNames.Appended(View(note.name), noteCount);
     return noteCount++;
 }
 
@@ -78,6 +79,7 @@ void CSystem::SearchNotes()
     FindFiles(FileKindNote, FoundNote, this);
     ApplyOrderText(noteOrder, notes, noteCount,
                    [](const TNote &note, const char16_t *name) { return View(note.name) == View(name); });
+    noteNames.Forget();
     std::free(noteOrder);
     noteOrder = nullptr;
 }
@@ -113,14 +115,12 @@ const char16_t *CSystem::GetNoteText(int i)
 int CSystem::FindNoteIndex(const char16_t *name) const
 {
     const std::u16string_view wanted = View(name).substr(0, NoteNameUnits);
-    for (int i = 0; i < noteCount; ++i)
-        if (View(notes[i].name) == wanted)
-            return i;
-    return -1;
+    return noteNames.Find(wanted, noteCount, [this](int i) { return View(notes[i].name); });
 }
 
 void CSystem::DeleteNote(int i, bool all)
 {
+    noteNames.Forget();
     if (all) {
         for (int k = 0; k < noteCount; ++k) {
             FileDelete(FileKindNote, notes[k].name);

@@ -70,6 +70,7 @@ void CSystem::SearchPrograms()
     FindFiles(FileKindProgram, FoundProgram, this);
     ApplyOrderText(programOrder, programs, programCount,
                    [](const CProgram *program, const char16_t *name) { return program->NameIs(name); });
+    programNames.Forget();
     std::free(programOrder);
     programOrder = nullptr;
 }
@@ -93,12 +94,11 @@ CProgram *CSystem::FindProgram(const char16_t *name, int lengthBytes) const
 
 int CSystem::FindProgramIndexByName(const char16_t *name) const
 {
+    // A name shorter than a program's name field is one NameIs compares
+    // whole: the first program that holds exactly that name.
     if (!name || View(name).size() >= ProgramNameUnits)
         return -1;
-    for (int i = 0; i < programCount; ++i)
-        if (programs[i]->NameIs(name))
-            return i;
-    return -1;
+    return programNames.Find(View(name), programCount, [this](int i) { return View(programs[i]->GetName()); });
 }
 
 CProgram *CSystem::ProgramByName(const char16_t *name) const
@@ -115,12 +115,15 @@ bool CSystem::AddProgram(CProgram *program)
         return false;
     }
     programs = grown;
-    programs[programCount++] = program;
+    programs[programCount] = program;
+    programNames.Appended(View(program->GetName()), programCount);
+    ++programCount;
     return true;
 }
 
 void CSystem::DeleteProgram(int i, bool all)
 {
+    programNames.Forget();
     if (all) {
         for (int k = 0; k < programCount; ++k) {
             programs[k]->Delete();
@@ -162,6 +165,7 @@ void ReleasePrograms(CSystem &system)
     std::free(system.programs);
     system.programs = nullptr;
     system.programCount = 0;
+    system.programNames.Forget();
     if (g_system != current)
         SelectSystem(current);
 }

@@ -11,6 +11,7 @@
 #include "Tamsk/system/calc_settings.h"
 #include "Tamsk/system/cas_history_store.h"
 #include "Tamsk/system/exam_config.h"
+#include "Tamsk/system/name_index.h"
 #include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/popups/menu.h"
@@ -330,6 +331,11 @@ public:
     TNote *notes = nullptr;
     std::int32_t programCount = 0;
     CProgram **programs = nullptr;
+    // The names of the notes and of the programs, for finding one without
+    // a search (FindNoteIndex, FindProgramIndexByName); the routines above
+    // that change either list forget its table.
+    mutable CNameIndex noteNames;
+    mutable CNameIndex programNames;
     TVexaObj *matrixVars[HomeMatrixVarCount] = {};
     TVexaObj *listVars[HomeListVarCount] = {};
     std::int32_t userVarCount = 0;

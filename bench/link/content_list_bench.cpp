@@ -2,8 +2,10 @@
 // holds n items (half programs, half notes), its sends taken by link ends
 // that only count the bytes: the list as the firmware makes it, and beside
 // it the programs and notes alone, each sent on its own and found by its
-// name (the rule the list was first made by). Items per second of the list
-// should not fall as n grows; those of the one-by-one rule fall with n.
+// name (the rule the list was first made by), as a PC that asks for each
+// object by its name has them sent. Items per second of either should not
+// fall as n grows: finding an object by its name takes no search of the
+// list.
 #include "Tamsk/language/program_store.h"
 #include "Tamsk/link/link_ends.h"
 #include "Tamsk/link/link_objects.h"
