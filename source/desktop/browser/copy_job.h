@@ -3,9 +3,11 @@
 // aside first and deleted only once its new copy is complete; a failed or
 // stopped copy takes back its partial file and restores what was moved
 // aside. Symbolic links are copied as links and never entered. Every
-// failure is listed for the user.
+// failure is listed for the user. The kernel copies the bytes where it can;
+// elsewhere the job reads and writes them through its own buffer.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,10 @@ public:
     // 43 characters.
     static QString progressLabel(const QString &target);
 
+    // Off: every file goes through the job's buffer, as where the kernel
+    // refuses to copy.
+    void setKernelCopy(bool allowed) { m_kernelCopy = allowed; }
+
 private:
     bool stopped() const { return m_stop && m_stop->load(); }
     bool isReplaced(const QString &path) const;
@@ -56,7 +62,9 @@ private:
     QString moveAside(const QString &path);
     // The backup goes when the new copy is complete, else comes back.
     void finishReplace(const QString &path, const QString &backup, bool complete);
-    bool copyLink(const QString &source, const QString &target, bool removeSource);
+    // Paths in the file system's encoding.
+    bool copyFile(const QByteArray &source, const QByteArray &target, qint64 total, bool removeSource);
+    bool copyLink(const QByteArray &source, const QByteArray &target, bool removeSource);
     bool moveEntry(const QString &source, const QString &target, qint64 total, bool isFolder);
     void fail(const QString &path, const QString &why);
 
@@ -64,6 +72,8 @@ private:
     TProgress m_progress;
     QStringList m_replaced;
     QStringList m_errors;
+    bool m_kernelCopy = true;
+    QByteArray m_buffer;
 };
 
 // A byte count as the replace question shows it, in the default locale.

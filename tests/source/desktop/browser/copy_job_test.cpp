@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 class CopyJobTest : public ::testing::Test {
@@ -46,6 +48,7 @@ protected:
             if (stopAfterReports && int(reports.size()) >= stopAfterReports)
                 stop->store(true);
         });
+        job.setKernelCopy(kernelCopy);
         const int code = job.run(request);
         errors = job.errors();
         return code;
@@ -65,6 +68,7 @@ protected:
     QStringList labels;
     QStringList errors;
     int stopAfterReports = 0;
+    bool kernelCopy = true;
 };
 
 TEST_F(CopyJobTest, CopiesIntoTheirOwnFolderGetNumberedNames)
@@ -212,6 +216,71 @@ TEST_F(CopyJobTest, AReplacedFolderComesBackWhenItsCopyStops)
     EXPECT_EQ(run({urls({folder}), target, {}, {target + QStringLiteral("/tree")}}), 0);
     EXPECT_EQ(QDir(target + QStringLiteral("/tree")).entryList(QDir::Files), (QStringList{"a", "b"}));
     EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"tree"});
+}
+
+TEST_F(CopyJobTest, TheKernelsCopyAndTheJobsBufferGiveTheSameBytes)
+{
+    // Sizes around the pieces a file goes over in, an empty file among them.
+    const qint64 sizes[] = {0, 1, 100, 64 * 1024, 64 * 1024 + 1, 3 * 1024 * 1024 + 7};
+    const QString folder = source + QStringLiteral("/tree");
+    qint64 bytes = 0;
+    for (const qint64 size : sizes) {
+        QByteArray content(size, '\0');
+        for (qint64 i = 0; i < size; ++i)
+            content[i] = char((i * 131 + size) % 251);
+        write(folder + QStringLiteral("/sub/f%1").arg(size), content);
+        bytes += size;
+    }
+    for (const bool byKernel : {true, false}) {
+        SCOPED_TRACE(byKernel ? "kernel copy" : "through the buffer");
+        kernelCopy = byKernel;
+        reports.clear();
+        const QString into = target + (byKernel ? QStringLiteral("/k") : QStringLiteral("/b"));
+        QDir().mkpath(into);
+        EXPECT_EQ(run({urls({folder}), into, {}, {}}), 0);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        for (const qint64 size : sizes) {
+            const QString name = QStringLiteral("/sub/f%1").arg(size);
+            EXPECT_EQ(read(into + QStringLiteral("/tree") + name), read(folder + name)) << size;
+        }
+        qint64 sum = 0;
+        for (const auto &report : reports) {
+            sum += report.first;
+            EXPECT_EQ(report.second, bytes);
+        }
+        EXPECT_EQ(sum, bytes);
+        // The 3 MiB file alone is reported in pieces, not byte blocks.
+        EXPECT_LE(reports.size(), std::size(sizes) * 2 + 64);
+
+        // A stop between pieces takes back the partial file either way.
+        reports.clear();
+        QDir(into + QStringLiteral("/tree")).removeRecursively();
+        const QString large = folder + QStringLiteral("/sub/f%1").arg(sizes[std::size(sizes) - 1]);
+        stopAfterReports = 3;
+        EXPECT_EQ(run({urls({large}), into, {}, {}}), 0);
+        EXPECT_EQ(reports.size(), 4u) << "stopped after three pieces, then the rest reported";
+        EXPECT_FALSE(QFileInfo::exists(into + QStringLiteral("/f%1").arg(sizes[std::size(sizes) - 1])));
+        EXPECT_TRUE(errors.isEmpty());
+        stop->store(false);
+        stopAfterReports = 0;
+    }
+}
+
+TEST_F(CopyJobTest, PipesAndOtherSpecialFilesAreListedNotOpened)
+{
+    // Opening a pipe for reading would wait for a writer that never comes.
+    const QString folder = source + QStringLiteral("/tree");
+    write(folder + QStringLiteral("/f.txt"), "f");
+    const QString inside = folder + QStringLiteral("/pipe");
+    const QString dropped = source + QStringLiteral("/dropped pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(inside).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dropped).constData(), 0600), 0);
+    EXPECT_EQ(run({urls({folder, dropped}), target, {}, {}}), 0);
+    EXPECT_EQ(errors, (QStringList{inside + QStringLiteral(": is not a regular file"),
+                                   dropped + QStringLiteral(": is not a regular file")}));
+    EXPECT_EQ(read(target + QStringLiteral("/tree/f.txt")), QByteArray("f"));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/tree/pipe")));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/dropped pipe")));
 }
 
 } // namespace
