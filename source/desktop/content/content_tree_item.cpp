@@ -9,6 +9,7 @@
 #include "Tamsk/system/system_object.h"
 #include "Tamsk/system/ui_string_table.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +85,26 @@ constexpr TGroupRow kGroups[GroupCount] = {
     {KindPollGroup, "Poll", 2009},
     {KindResultsGroup, "Results", 2496},
 };
+
+// The icons made so far, by file. Making an icon reads its resource, and a
+// listing gives thousands of items a handful of icons; copies share one.
+// Dropped with the application, before its pixmaps can no longer go.
+QHash<QString, QIcon> *g_icons = nullptr;
+
+QIcon cachedIcon(const QString &file)
+{
+    if (!g_icons) {
+        g_icons = new QHash<QString, QIcon>;
+        qAddPostRoutine([] {
+            delete g_icons;
+            g_icons = nullptr;
+        });
+    }
+    auto found = g_icons->constFind(file);
+    if (found == g_icons->cend())
+        found = g_icons->insert(file, QIcon(file));
+    return found.value();
+}
 
 const QString kBusy = QString::fromLatin1(BusyMarker);
 const QString kDerivedFolder = QStringLiteral("--");
@@ -205,7 +226,7 @@ QString CCalcTreeModelItem::appIconName(int number)
     return QStringLiteral(":/app.ico");
 }
 
-QIcon CCalcTreeModelItem::appIcon(int number) { return QIcon(appIconName(number)); }
+QIcon CCalcTreeModelItem::appIcon(int number) { return cachedIcon(appIconName(number)); }
 
 QString CCalcTreeModelItem::iconName(int itemKind)
 {
@@ -218,7 +239,7 @@ QIcon CCalcTreeModelItem::icon() const
     if (kind == KindApp)
         return appIcon(appNumber);
     const QString file = iconName(kind);
-    return file.isEmpty() ? QIcon() : QIcon(file);
+    return file.isEmpty() ? QIcon() : cachedIcon(file);
 }
 
 void CCalcTreeModelItem::setBusy(bool on)
