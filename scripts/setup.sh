@@ -11,7 +11,7 @@ packages=(
   libgiac-dev libgmp-dev zlib1g-dev liblodepng-dev libfreetype-dev
   libhidapi-dev libcurl4-openssl-dev libudev-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libxcb1-dev
   libgsl-dev libboost-dev python3 python3-mpmath python3-scipy python3-numpy
   # running headless, fonts
   xvfb xauth xdotool imagemagick fonts-droid-fallback fonts-dejavu-core xfonts-base fonts-wqy-microhei

@@ -28,12 +28,14 @@ inline constexpr int CalcModeRestore = 1;
 inline constexpr int CalcModeUpdate = 3;
 
 // Where a transfer goes: the content model that holds the calculator, the
-// message builders (none: nothing is sent) and the pause after each
-// progress step.
+// message builders (none: nothing is sent) and how long each progress step
+// handles events before the next message. The device layer delivers the
+// queued messages in order on its own threads, so none is needed; events
+// are handled between steps all the same.
 struct TCalcTransfer {
     CCalcTreeModel *model = nullptr;
     Calc_protocol *link = nullptr;
-    int paceMs = 200;
+    int paceMs = 0;
     // The window a transfer's progress box belongs to; none: a box alone.
     QWidget *window = nullptr;
 };

@@ -13,7 +13,6 @@
 #include "Tamsk/system/note_table.h"
 #include "Tamsk/system/system_object.h"
 
-#include <QThread>
 #include <QWidget>
 
 #include <cstdlib>
@@ -48,7 +47,7 @@ std::uint8_t *flatten(const TVexaObj *obj, std::uint32_t *size)
 } // namespace
 
 CClassSender::CClassSender(CCalcTreeModel *model, QObject *parent)
-    : QObject(parent), m_model(model), m_pause([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); })
+    : QObject(parent), m_model(model)
 {
 }
 
@@ -60,12 +59,7 @@ QStringList CClassSender::classTargets() const
     return targets;
 }
 
-void CClassSender::step(int number)
-{
-    emit progressStep(number);
-    if (m_pause)
-        m_pause(StepPauseMs);
-}
+void CClassSender::step(int number) { emit progressStep(number); }
 
 int CClassSender::sendToClass(const QModelIndex &index, int listNumber)
 {

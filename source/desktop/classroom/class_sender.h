@@ -1,8 +1,10 @@
 // CClassSender: one content item of a content model sent to every
-// calculator of the class, one message after another, each step of the
-// status bar's progress bar followed by a pause so that the link is not
-// flooded. The item's open editor is saved first, so that what goes out is
-// what the editor shows. The calculators only receive: no answer is awaited.
+// calculator of the class, one message after another, the status bar's
+// progress bar counting the steps. Each message is only queued for the
+// device layer, whose threads deliver it to each calculator in order, so a
+// sending never holds the GUI thread. The item's open editor is saved
+// first, so that what goes out is what the editor shows. The calculators
+// only receive: no answer is awaited.
 #pragma once
 
 #include <QModelIndex>
@@ -23,9 +25,6 @@ class PollResultRegistry;
 class CClassSender : public QObject {
     Q_OBJECT
 public:
-    // The pause after each progress step.
-    static constexpr int StepPauseMs = 200;
-
     // The class is what the connected model names as its targets; the items
     // sent may belong to either model.
     explicit CClassSender(CCalcTreeModel *connected, QObject *parent = nullptr);
@@ -35,8 +34,6 @@ public:
     // Where a poll sent with its editor closed registers its new result id.
     void setPollRegistry(PollResultRegistry *registry) { m_pollRegistry = registry; }
     PollResultRegistry *pollRegistry() const { return m_pollRegistry; }
-    // How a progress step waits (the GUI thread sleeps by default).
-    void setPause(std::function<void(int ms)> pause) { m_pause = std::move(pause); }
 
     // Sends the item of the index (of the connected model) to the class. The list
     // number matters only for the List group: 0 or less sends L0-L9, n from
@@ -85,6 +82,5 @@ private:
 
     CCalcTreeModel *m_model;
     std::function<Calc_protocol *()> m_link;
-    std::function<void(int)> m_pause;
     PollResultRegistry *m_pollRegistry = nullptr;
 };

@@ -12,8 +12,6 @@
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <iterator>
 
@@ -21,12 +19,6 @@ namespace {
 
 constexpr std::uint16_t kResetTimeoutMinutes = 15;
 constexpr std::int64_t kSecondsPerMinute = 60;
-
-void pace(int milliseconds)
-{
-    if (milliseconds > 0)
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
-}
 
 // The configuration of the item, found through (and making current) the
 // item's firmware context; null when there is none.
@@ -134,8 +126,8 @@ QStringList SendExamState(CCalcTreeModel &model, const QStringList &deviceIds, c
             connected.link->send_exam_mode(id, state, ExamStateBlockBytes, clock);
             sent << deviceIds.at(n - 1);
         }
+        // Only queued for the device layer: the next goes at once.
         emit model.progressStep(n);
-        pace(connected.paceMs);
     }
     std::fill(std::begin(state), std::end(state), std::uint8_t{0});
     emit model.progressMaximum(-1);

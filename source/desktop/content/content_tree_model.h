@@ -215,7 +215,6 @@ private:
     void deletePoll(CCalcTreeModelItem *item, bool ask);
     bool deleteResult(CCalcTreeModelItem *item, bool ask);
     void retitleWindow(const CCalcTreeModelItem *item) const;
-    void progressStepPause(int step);
     // The message builders for one calculator; nothing for the local one.
     Calc_protocol *linkFor(const std::string &deviceId) const;
     void sendTextObject(const std::string &deviceId, int type, const QString &name, const std::u16string &text);

@@ -2,7 +2,8 @@
 // target rules, the sending worker that hands dropped files to the file
 // conversions once per target, the senders of an app and of an exam
 // configuration to a list of calculators, and the monitor's screen
-// request. Nothing here waits for an answer.
+// request. Nothing here waits for an answer, nor between messages: each is
+// queued for the device layer, which delivers it on its own threads.
 #include "source/desktop/content/content_tree_model.h"
 
 #include "source/desktop/content/item_operations.h"
@@ -16,14 +17,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QThread>
 
 #include <vector>
 
 namespace {
 
-// The pacing between consecutive messages to many calculators.
-constexpr unsigned long kProgressPauseMs = 200;
 constexpr std::uint8_t kScreenFull = 9;
 constexpr std::uint8_t kScreenHalf = 11;
 
@@ -63,12 +61,6 @@ void CCalcTreeModel::sendDeleteObject(const std::string &deviceId, int type, con
 {
     if (Calc_protocol *link = linkFor(deviceId))
         link->send_delete_object(deviceId, type, name.toStdU16String());
-}
-
-void CCalcTreeModel::progressStepPause(int step)
-{
-    emit progressStep(step);
-    QThread::msleep(kProgressPauseMs);
 }
 
 void CCalcTreeModel::connectedCalculators(QStringList &out) const
@@ -128,7 +120,7 @@ void CCalcTreeModel::sendApp(CApp *app, const QStringList &deviceIds)
     emit progressMaximum(int(deviceIds.size()));
     for (int i = 0; made && i < deviceIds.size(); ++i) {
         sendObject(deviceIds[i].toStdString(), 2, app->Name(), data.data(), data.size(), false, QString());
-        progressStepPause(i + 1);
+        emit progressStep(i + 1);
     }
     emit progressMaximum(-1);
 }
@@ -163,7 +155,7 @@ void CCalcTreeModel::sendExamConfig(const std::u16string &name, const QStringLis
     emit progressMaximum(int(deviceIds.size()));
     for (int i = 0; made && i < deviceIds.size(); ++i) {
         sendObject(deviceIds[i].toStdString(), 11, name, data.data(), data.size(), false, QString());
-        progressStepPause(i + 1);
+        emit progressStep(i + 1);
     }
     emit progressMaximum(-1);
 }

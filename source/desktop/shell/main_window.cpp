@@ -72,8 +72,6 @@ constexpr const char *kFontFiles[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
 };
 
-constexpr int kProgressPauseMs = 200;
-
 // The window whose status bar shows the firmware's messages.
 CLindekApp *g_firmwareStatusWindow = nullptr;
 
@@ -579,11 +577,12 @@ QString CLindekApp::shownStatusMessage() const
     return line ? line->shownMessage() : statusBar()->currentMessage();
 }
 
+// A step of a sending to many calculators: the messages are only queued
+// for the device layer, so nothing waits here.
 void CLindekApp::setProgress(int value)
 {
     m_progress->show();
     m_progress->setValue(value);
-    QThread::msleep(kProgressPauseMs);
 }
 
 void CLindekApp::addMdiWindow(QWidget *window)

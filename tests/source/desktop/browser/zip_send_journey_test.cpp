@@ -39,7 +39,6 @@ protected:
             students << startCalculator(QString::fromLatin1(name), false);
         startDesktop();
         ASSERT_TRUE(listed(QStringLiteral("Ann")) && listed(QStringLiteral("Bob")));
-        app->classSender()->setPause([](int) {});
         app->fileBrowser()->setZipUnpacker(gate.unpacker());
     }
     QString writeContent(const QString &name, const QByteArray &bytes)
@@ -183,7 +182,6 @@ TEST_F(ZipSendJourney, EndingTheWindowWhileTheArchiveUnpacksSendsNothing)
         if (!app) {
             startDesktop();
             ASSERT_TRUE(listed(QStringLiteral("Ann")) && listed(QStringLiteral("Bob")));
-            app->classSender()->setPause([](int) {});
             app->fileBrowser()->setZipUnpacker(gate.unpacker());
         }
         gate.entered = false;

@@ -1,5 +1,5 @@
 // Sending to the class: what each kind sends to every calculator of the
-// class through a recorded link, paced by an injected pause; then the main
+// class through a recorded link, one progress step per message; then the main
 // window with two simulated calculators, each in a child process of its own,
 // receiving the Real group and the files the browser sends, zip archives
 // included.
@@ -64,7 +64,7 @@ protected:
         local.setFolders(folders);
         local.setLocal(true);
         sender.setLink([this] { return &protocol; });
-        sender.setPause([this](int ms) { paused += ms; });
+        QObject::connect(&sender, &CClassSender::progressStep, [this](int) { ++steps; });
         QObject::connect(&sender, &CClassSender::statusMessage,
                          [this](const QString &text, int ms) { status << QStringLiteral("%1/%2").arg(text).arg(ms); });
         sent();
@@ -78,7 +78,7 @@ protected:
 
     CCalcTreeModel local;
     CClassSender sender{&model};
-    int paused = 0;
+    int steps = 0;
     QStringList status;
 };
 
@@ -99,7 +99,7 @@ TEST_F(ClassSending, TheRealGroupSendsTwentySevenVariablesToEachCalculator)
     EXPECT_EQ(names.constFirst(), QStringLiteral("A"));
     EXPECT_EQ(names.at(25), QStringLiteral("Z"));
     EXPECT_EQ(names.constLast(), QString(QChar(0x03B8)));
-    EXPECT_GE(paused, 27 * 200) << "one paced step per variable";
+    EXPECT_EQ(steps, 27) << "one progress step per variable";
     EXPECT_EQ(status, QStringList{QStringLiteral("Done : Real sent to Ann, Bob/10000")});
 }
 
@@ -125,10 +125,10 @@ TEST_F(ClassSending, EachKindSendsItsOwnObjects)
     };
     for (const auto &c : cases) {
         status.clear();
-        paused = 0;
+        steps = 0;
         sender.sendToClass(c.item, c.listNumber);
         EXPECT_EQ(sentSummary(), c.summary) << c.what;
-        EXPECT_EQ(paused, 200 * int(c.summary.size())) << c.what;
+        EXPECT_EQ(steps, int(c.summary.size())) << c.what;
         EXPECT_EQ(status.size(), c.summary.isEmpty() ? 0 : 1) << c.what << ": Done only after sending";
     }
     sender.sendToClass(group(GroupList), 0);
@@ -159,7 +159,7 @@ TEST_F(ClassSending, AnEmptyClassSendsNothingAndDoesNotWait)
     sent();
     EXPECT_EQ(sender.sendToClass(group(GroupReal), -1), 0);
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(steps, 0);
     EXPECT_EQ(status, QStringList{QStringLiteral("Real was not sent: no calculator of the class is connected/0")})
         << "it says why nothing went";
 }
@@ -213,7 +213,6 @@ protected:
                     return false;
             return true;
         }, 20000));
-        app->classSender()->setPause([this](int ms) { paused += ms; });
         QObject::connect(app->classSender(), &CClassSender::statusMessage,
                          [this](const QString &text, int ms) { status << QStringLiteral("%1/%2").arg(text).arg(ms); });
     }
@@ -237,17 +236,15 @@ protected:
     std::vector<pid_t> children;
     Scripted_transport noUsb;
     std::unique_ptr<CLindekApp> app;
-    int paused = 0;
     QStringList status;
 };
 
-TEST_F(ClassOfTwo, TheRealGroupReachesBothCalculatorsPaced)
+TEST_F(ClassOfTwo, TheRealGroupReachesBothCalculators)
 {
     CCalcTreeModelItem *reals = app->localModel()->rootItem()->group(GroupReal);
     std::vector<int> steps;
     QObject::connect(app->progressBar(), &QProgressBar::valueChanged, [&](int value) { steps.push_back(value); });
     EXPECT_EQ(app->classSender()->sendToClass(reals, -1), 54);
-    EXPECT_GE(paused, 5400) << "27 steps of 200 ms";
     EXPECT_EQ(app->progressBar()->maximum(), 27);
     EXPECT_EQ(steps.size(), 27u);
     EXPECT_FALSE(app->progressBar()->isVisible());

@@ -167,15 +167,12 @@ TEST_F(ContentOperationsEndToEnd, ALongerCalculatorNameIsRefusedAndOneOf32Arrive
     EXPECT_TRUE(name.startsWith(calc->text())) << calc->text().toStdString();
 }
 
-TEST_F(ContentOperationsEndToEnd, AnAppToTwoCalculatorsTakesItsTime)
+TEST_F(ContentOperationsEndToEnd, AnAppToTwoCalculatorsGoesToTheOneThatIsThere)
 {
     CCalcTreeModelItem *apps = calc->group(GroupApps);
     ASSERT_GT(apps->rowCount(), 0);
     const int before = int(logged(CMD_OBJECT).size());
-    QElapsedTimer timer;
-    timer.start();
     model->sendAppItem(apps->child(0), {QString::fromStdString(calc->deviceId), QStringLiteral("nobody")});
-    EXPECT_GE(timer.elapsed(), 400);
     EXPECT_FALSE(app->progressBar()->isVisible());
     EXPECT_EQ(app->progressBar()->maximum(), 2);
     // An app message goes compressed: only its command is in the log.

@@ -74,7 +74,6 @@ TEST_F(TreeActionsJourney, SendToClassFromTheTreeReachesEveryCalculator)
     CCalcTreeModelItem *teacher = listed(QStringLiteral("Teacher"));
     ASSERT_TRUE(teacher && listed(QStringLiteral("Student")));
     expand(teacher);
-    app->classSender()->setPause([](int) {});
 
     const QString welcome = QStringLiteral("try Linkdesk's backup, restore and clone");
     ASSERT_TRUE(filesHolding(calculators[student].folder, welcome).isEmpty());

@@ -370,7 +370,6 @@ TEST_F(WholeContentJourney, AZipHoldingAFileLargerThanTheLargestObjectIsRefusedA
     StartWith({{QStringLiteral("Room A")}});
     if (HasFatalFailure())
         return;
-    app->classSender()->setPause([](int) {});
     // One byte pair past the largest object, beside a small note.
     const QByteArray big(int(LINK_MAX_OBJECT_DATA) + 2, 'a');
     const QByteArray zip = zipBytes({{QStringLiteral("Small.vexanote"), utf16(QStringLiteral("small"))},

@@ -8,7 +8,6 @@
 #include "Tamsk/system/firmware_context.h"
 #include "Tamsk/system/system_object.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -66,16 +65,13 @@ TEST_F(Sending, AnAppPartAloneIsRefusedWithABox)
     EXPECT_EQ(boxes.texts.size(), 1);
 }
 
-TEST_F(Sending, AnAppToTwoCalculatorsIsPaced)
+TEST_F(Sending, AnAppToTwoCalculatorsStepsTheBarOncePerCalculator)
 {
     CCalcTreeModelItem *calc = model.findCalculator("calc-1");
     CCalcTreeModelItem *function = calc->group(GroupApps)->addContentChild(QStringLiteral("&Function"), QString());
     QSignalSpy maximum(&model, &CCalcTreeModel::progressMaximum);
     QSignalSpy steps(&model, &CCalcTreeModel::progressStep);
-    QElapsedTimer timer;
-    timer.start();
     model.sendAppItem(function, {QStringLiteral("calc-2"), QStringLiteral("calc-3")});
-    EXPECT_GE(timer.elapsed(), 400);
     EXPECT_EQ(sentSummary(), (QStringList{"247:2:&Function", "247:2:&Function"}));
     ASSERT_EQ(maximum.size(), 2);
     EXPECT_EQ(maximum.at(0).at(0).toInt(), 2);

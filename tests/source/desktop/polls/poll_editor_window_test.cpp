@@ -222,7 +222,6 @@ TEST_F(PollEditorWindow, SendingSavesTheOpenEditorFirst)
         connect(std::string("calc-") + name, QString::fromLatin1(name));
     CClassSender sender{&model};
     sender.setLink([this] { return &protocol; });
-    sender.setPause([](int) {});
     sender.setPollRegistry(&registry);
     sent();
 

@@ -59,7 +59,6 @@ protected:
         local.setFolders(folders);
         local.setLocal(true);
         sender.setLink([this] { return &protocol; });
-        sender.setPause([](int) {});
         sender.setPollRegistry(&registry);
         CPollResultsWindow::setServices({&registry, {}});
         setPollResultsModel(&local);

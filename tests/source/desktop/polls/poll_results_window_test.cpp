@@ -43,7 +43,6 @@ protected:
         local.setFolders(folders);
         local.setLocal(true);
         sender.setLink([this] { return &protocol; });
-        sender.setPause([](int) {});
         CPollResultsWindow::setServices({&registry, {&sender, &model}});
         sent();
     }

@@ -27,7 +27,6 @@ protected:
         local.setFolders(folders);
         local.setLocal(true);
         sender.setLink([this] { return &protocol; });
-        sender.setPause([](int) {});
         sender.setPollRegistry(&registry);
         registry.setStatusReport([this](const QString &text, int) { status << text; });
         poll = local.rootItem()->group(GroupPoll)->addContentChild(QStringLiteral("quiz"), folders.content);

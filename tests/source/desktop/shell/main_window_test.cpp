@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -274,15 +273,12 @@ TEST_F(MainWindow, ExitWithAWindowThatRefusesDoesNotEnd)
     EXPECT_NE(app->deviceLayer(), nullptr);
 }
 
-TEST_F(MainWindow, ProgressStepShowsTheBarAndPauses)
+TEST_F(MainWindow, ProgressStepShowsTheBar)
 {
     auto app = start();
     EXPECT_TRUE(app->progressBar()->isHidden());
-    QElapsedTimer clock;
-    clock.start();
     app->progressBar()->setMaximum(3);
     app->setProgress(2);
-    EXPECT_GE(clock.elapsed(), 200);
     EXPECT_FALSE(app->progressBar()->isHidden());
     EXPECT_EQ(app->progressBar()->value(), 2);
     app->showStatusMessage(QStringLiteral("Pending"), 0);
