@@ -1,6 +1,7 @@
 #include "Tamsk/builtins/interaction_builtins.h"
 
 #include "Tamsk/builtins/handler_frame.h"
+#include "Tamsk/language/builtin_support.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/eval_teller.h"
 #include "Tamsk/language/object_records.h"
@@ -261,19 +262,14 @@ TVexaObj *PrintHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 
 namespace {
 
-struct TMessageWait {
-    bool done = false;
-    std::uint8_t value = 0;
-};
+// The records of the boxes open one above the other, by the box's argument.
 constexpr int kMessageNesting = 16;
-TMessageWait *g_messageWaits[kMessageNesting] = {};
+TMsgBoxResult *g_messageWaits[kMessageNesting] = {};
 
-int MessageClosed(Cwindow *, int result, int argument)
+int MessageClosed(Cwindow *box, int result, int argument)
 {
-    if (argument >= 0 && argument < kMessageNesting && g_messageWaits[argument]) {
-        g_messageWaits[argument]->value = static_cast<std::uint8_t>(result);
-        g_messageWaits[argument]->done = true;
-    }
+    if (argument >= 0 && argument < kMessageNesting)
+        MsgBoxDone(box, result, g_messageWaits[argument]);
     return 1;
 }
 
@@ -295,7 +291,7 @@ TVexaObj *MsgBoxHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     char16_t *text = TextOf(args[0]);
     if (!text)
         return ErrorObject(ErrInsufficientMemory);
-    TMessageWait wait;
+    TMsgBoxResult wait;
     g_messageWaits[level] = &wait;
     CMessageBox *box = CMessageBoxNew(text, nullptr, MessageClosed, okCancel != 0);
     std::free(text);

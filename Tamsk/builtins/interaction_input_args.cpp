@@ -1,6 +1,7 @@
 // INPUT's arguments: the variables with their options and positions, page
 // titles, labels, help texts, reset and initial values.
 #include "Tamsk/builtins/interaction_input.h"
+#include "Tamsk/language/builtin_support.h"
 #include "Tamsk/language/builtin_desc.h"
 #include "Tamsk/language/object_records.h"
 #include "Tamsk/language/printer.h"
@@ -51,12 +52,30 @@ bool IsVariableName(const TVexaObj *obj)
 // The i-th element of a per-variable argument, or null when it gives none.
 const TVexaObj *Element(TVexaObj **args, int argc, int a, int i)
 {
-    if (a >= argc)
-        return nullptr;
-    const TVexaObj *arg = args[a];
-    if (!IsObjectOfType(arg, ObjList))
-        return i == 0 ? arg : nullptr;
-    return i < ListCount(arg) ? ListItems(arg)[i] : nullptr;
+    int count = 0;
+    TVexaObj *const *items = nullptr;
+    InputSpreadArg(a, &count, args, &items, argc);
+    return i < count ? items[i] : nullptr;
+}
+
+// Takes the variable of one element of the first argument as written into a
+// new field: a name given directly, or the first item of a {name, options}
+// list, which *options then holds (null for a bare name). False, with no
+// field added, when the element names no variable.
+bool InputAddVariable(const TVexaObj *element, std::vector<TInputField> &fields, const TVexaObj **options)
+{
+    const TVexaObj *withOptions = WrittenList(element);
+    const TVexaObj *name = element;
+    if (withOptions) {
+        if (ListCount(withOptions) < 2)
+            return false;
+        name = ListItems(withOptions)[0];
+    }
+    if (!IsVariableName(name))
+        return false;
+    fields.emplace_back().name = const_cast<TVexaObj *>(name);
+    *options = withOptions;
+    return true;
 }
 
 // The flags word of a field that accepts the types listed in a real matrix,
@@ -294,24 +313,22 @@ bool ReadInputArguments(TInputRun &run, TVexaObj *written, TVexaObj **args, int 
     }
 
     const std::u16string helpPattern = UiString(kStringInputHelp);
-    run.fields.resize(static_cast<std::size_t>(n));
+    run.fields.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        TInputField &f = run.fields[static_cast<std::size_t>(i)];
         const TVexaObj *element = list ? ListItems(list)[i] : written;
         const TVexaObj *value = list ? ListItems(values)[i] : values;
-        if (const TVexaObj *withOptions = WrittenList(element)) {
+        const TVexaObj *withOptions = nullptr;
+        if (!InputAddVariable(element, run.fields, &withOptions))
+            return false;
+        TInputField &f = run.fields.back();
+        if (withOptions) {
             // {name, options}: the evaluated element holds the value first.
-            if (ListCount(withOptions) < 2 || !IsVariableName(ListItems(withOptions)[0]) ||
-                !IsObjectOfType(value, ObjList) || ListCount(value) != ListCount(withOptions))
+            if (!IsObjectOfType(value, ObjList) || ListCount(value) != ListCount(withOptions))
                 return false;
-            f.name = ListItems(withOptions)[0];
             f.current = ListItems(value)[0];
             if (!ReadOptions(f, ListItems(value) + 1, ListCount(value) - 1))
                 return false;
         } else {
-            if (!IsVariableName(element))
-                return false;
-            f.name = const_cast<TVexaObj *>(element);
             f.current = value;
             f.flags = ValueFlags(value);
             f.kind = EditKind(f.flags);

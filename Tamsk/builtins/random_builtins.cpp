@@ -2,6 +2,7 @@
 
 #include "Tamsk/builtins/call_modes.h"
 #include "Tamsk/builtins/handler_frame.h"
+#include "Tamsk/language/builtin_support.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/native/host_clock.h"
@@ -9,6 +10,8 @@
 #include "Tamsk/numbers/real_compare.h"
 #include "Tamsk/numbers/real_convert.h"
 #include "Tamsk/numbers/real_parts.h"
+#include "Tamsk/system/calc_settings.h"
+#include "Tamsk/system/system_object.h"
 
 namespace {
 
@@ -19,6 +22,17 @@ std::uint64_t (*g_seedClock)() = nullptr;
 std::uint64_t HostClockWord()
 {
     return static_cast<std::uint64_t>(GetUnixTime()) * 1000 + GetTicks() % 1000;
+}
+
+// The source of state a seed value hands the seeding routine: the current
+// calculator's settings image summed. The routine reads it only for a zero
+// seed, which RANDSEED stores itself.
+std::uint64_t SettingsStateWord()
+{
+    std::uint8_t image[CalcSettingsImageSize] = {};
+    if (g_system)
+        WriteCalcSettingsImage(g_system->settings, image);
+    return RandSeedFromState(image, sizeof image);
 }
 
 TBcdReal Draw()
@@ -263,7 +277,7 @@ TVexaObj *RandSeedHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
         TBcdReal x{};
         if (in.Count() != 1 || !GetRealValue(in[0], &x))
             return ErrorObject(ErrBadArgumentType);
-        *generator.state = IsRealZero(&x) ? 0 : SeedFromReal(&x, nullptr);
+        *generator.state = IsRealZero(&x) ? 0 : SeedFromReal(&x, SettingsStateWord);
     }
     *generator.keptNormal = RealUndefined;
     return StaticReal(1);

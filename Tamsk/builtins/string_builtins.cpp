@@ -1,8 +1,8 @@
 #include "Tamsk/builtins/string_builtins.h"
 
+#include "Tamsk/language/builtin_support.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/eval_teller.h"
-#include "Tamsk/language/name_resolution.h"
 #include "Tamsk/language/object_records.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/language/parser.h"
@@ -100,17 +100,6 @@ TVexaObj *CharFromReals(const TVexaObj *x)
         }
     }
     return out;
-}
-
-// The parser's local-name callback: a local of the running program is a
-// variable that takes up to 16 subscripts.
-int LocalArity(const char16_t *name, int length, void *user)
-{
-    TLocalVar local{};
-    const auto *context = static_cast<const TEvalContext *>(user);
-    if (!context || !FindLocalVar(context, std::u16string_view(name, static_cast<std::size_t>(length)), false, &local))
-        return -1;
-    return 16 << 8;
 }
 
 // STRING's separators argument (a string, -1..10, or a list led by one).
@@ -346,7 +335,7 @@ TVexaObj *ExprHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (!IsString(args[0]))
         return ErrorObject(ErrBadArgumentType);
     const char16_t *errorAt = nullptr;
-    TVexaObj *parsed = ParseText(StringText(args[0]), &errorAt, nullptr, LocalArity, teller.Context());
+    TVexaObj *parsed = ParseText(StringText(args[0]), &errorAt, nullptr, ExprNameKind, teller.Context());
     if (IsErrorObject(parsed))
         return parsed;
     teller.SetPhase(1);

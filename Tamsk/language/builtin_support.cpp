@@ -1,6 +1,5 @@
 #include "Tamsk/language/builtin_support.h"
 
-#include "Tamsk/language/builtin_table.h"
 #include "Tamsk/language/error_objects.h"
 #include "Tamsk/language/eval_teller.h"
 #include "Tamsk/language/name_resolution.h"
@@ -14,10 +13,7 @@
 namespace {
 
 constexpr std::uint64_t kSeedMask = 0x0777777777777777ull;
-constexpr int kExprNameUnits = 31;
-constexpr int kLocalFound = 512;
 constexpr int kTriangleListLimit = 4;
-constexpr int kInputVariableStep = 16;
 
 } // namespace
 
@@ -79,12 +75,12 @@ bool IsTriangleShapeArg(const TVexaObj *object)
     return true;
 }
 
-void MsgBoxDone(void *, int value, std::uint8_t *result)
+void MsgBoxDone(void *, int value, TMsgBoxResult *result)
 {
     if (!result)
         return;
-    result[0] = 1;
-    result[1] = static_cast<std::uint8_t>(value);
+    result->value = static_cast<std::uint8_t>(value);
+    result->done = true;
 }
 
 std::uint64_t RandSeedFromState(const std::uint8_t *image, std::size_t size)
@@ -100,14 +96,14 @@ std::uint64_t RandSeedFromState(const std::uint8_t *image, std::size_t size)
     return sum & kSeedMask;
 }
 
-int ExprNameKind(const char16_t *name, int length, const TEvalContext *context)
+int ExprNameKind(const char16_t *name, int length, void *context)
 {
-    // A name longer than any local's could only match by being cut short.
-    if (!name || !context || length <= 0 || length > kExprNameUnits)
+    if (!name || !context || length <= 0)
         return -1;
-    TLocalVar local;
-    if (FindLocalVar(context, std::u16string_view(name, static_cast<std::size_t>(length)), false, &local))
-        return kLocalFound;
+    TLocalVar local{};
+    if (FindLocalVar(static_cast<const TEvalContext *>(context),
+                     std::u16string_view(name, static_cast<std::size_t>(length)), false, &local))
+        return ExprLocalKind;
     return -1;
 }
 
@@ -124,56 +120,6 @@ void InputSpreadArg(int i, int *count, TVexaObj *const *args, TVexaObj *const **
     }
     *count = 1;
     *items = &args[i];
-}
-
-bool InputAddVariable(TVexaObj *object, TInputVariables *variables)
-{
-    static const TBuiltinDesc *const evalList = BuiltinAt(RowEvalList);
-    if (IsObjectOfType(object, ObjCall) && As<TCallObj>(object)->desc == evalList && CallArgCount(object) == 1 &&
-        IsObjectOfType(CallArgs(object)[0], ObjList))
-        object = CallArgs(object)[0];
-    const bool inList = IsObjectOfType(object, ObjList);
-    if (inList) {
-        if (ListCount(object) == 0)
-            return false;
-        object = ListItems(object)[0];
-    }
-    if (!IsObjectOfType(object, ObjCall))
-        return false;
-    const TBuiltinDesc *desc = As<TCallObj>(object)->desc;
-    if (desc && !desc->store)
-        return false;
-    if (variables->count == variables->capacity) {
-        const int grown = variables->capacity + kInputVariableStep;
-        auto *items = static_cast<TVexaObj **>(std::realloc(variables->items, sizeof(TVexaObj *) * static_cast<std::size_t>(grown)));
-        if (!items)
-            return false;
-        variables->items = items;
-        if (variables->capacity % 32 == 0) {
-            const std::size_t words = static_cast<std::size_t>(variables->capacity) / 32 + 1;
-            auto *bits = static_cast<std::uint32_t *>(std::realloc(variables->inList, sizeof(std::uint32_t) * words));
-            if (!bits)
-                return false;
-            bits[words - 1] = 0;
-            variables->inList = bits;
-        }
-        variables->capacity = grown;
-    }
-    const int at = variables->count++;
-    variables->items[at] = object;
-    const std::uint32_t bit = 1u << (at % 32);
-    if (inList)
-        variables->inList[at / 32] |= bit;
-    else
-        variables->inList[at / 32] &= ~bit;
-    return true;
-}
-
-void FreeInputVariables(TInputVariables *variables)
-{
-    std::free(variables->items);
-    std::free(variables->inList);
-    *variables = TInputVariables{};
 }
 
 void *FrameAtIndex(void *store, int index)

@@ -25,38 +25,30 @@ TErrorCode DetachMatrixArg(TVexaObj **slot);
 // matrix.
 bool IsTriangleShapeArg(const TVexaObj *object);
 
-// MSGBOX's close callback: byte 0 of the result record 1 (done), byte 1
-// the key or button that closed the box.
-void MsgBoxDone(void *box, int value, std::uint8_t *result);
+// The record MSGBOX waits on while its box is open: done, and the key or
+// button that closed the box (its low byte).
+struct TMsgBoxResult {
+    bool done = false;
+    std::uint8_t value = 0;
+};
+// MSGBOX's close callback: marks the record done with the value.
+void MsgBoxDone(void *box, int value, TMsgBoxResult *result);
 // RANDSEED's source of state: the 64-bit sum of the little-endian words of
 // the system's settings image (a partial last word padded with zeros),
 // masked to fifteen 4-bit digits of 0-7 under a zero top digit.
 std::uint64_t RandSeedFromState(const std::uint8_t *image, std::size_t size);
-// EXPR's question whether a name is a local variable: 512 when a program
+// What EXPR's parser learns of a name that is a local variable: a variable
+// taking up to 16 subscripts (the parser's maximum * 256 + minimum).
+inline constexpr int ExprLocalKind = 16 << 8;
+// EXPR's question whether a name is a local variable, asked by the parser
+// with the evaluation context EXPR runs in: ExprLocalKind when a program
 // frame of the context (from the current frame out, up to the frame of a
-// stored program) declares a local of that name, else -1. Names of more
-// than 31 units never match.
-int ExprNameKind(const char16_t *name, int length, const TEvalContext *context);
+// stored program) declares a local of that name, else -1.
+int ExprNameKind(const char16_t *name, int length, void *context);
 
 // INPUT's view of argument i as items: the items of a list, or the
 // argument alone; no item beyond the arguments.
 void InputSpreadArg(int i, int *count, TVexaObj *const *args, TVexaObj *const **items, int argc);
-// The variables an INPUT form edits, in order, with one bit each telling
-// whether the variable came as the first item of a list. The objects are
-// the caller's (not retained). std::malloc'ed arrays, grown 16 pointers and
-// 32 bits at a time; FreeInputVariables frees them.
-struct TInputVariables {
-    TVexaObj **items = nullptr;
-    int count = 0;
-    int capacity = 0;
-    std::uint32_t *inList = nullptr;
-};
-// Accepts a variable given directly or as the first item of a non-empty
-// list (an EVALLIST of a list is looked through): a call node whose
-// descriptor, when it has one, can store. False (nothing added) otherwise
-// or when memory runs out.
-bool InputAddVariable(TVexaObj *object, TInputVariables *variables);
-void FreeInputVariables(TInputVariables *variables);
 
 // The address of word index of store, null for -1.
 void *FrameAtIndex(void *store, int index);

@@ -28,18 +28,6 @@ int TextWidth(const char16_t *text, int fontSize)
 
 } // namespace
 
-int TTextTokenizer::Next(const char16_t **start)
-{
-    *start = cursor;
-    int length = 0;
-    while (cursor[length] && cursor[length] != separator)
-        ++length;
-    cursor += length;
-    if (*cursor)
-        ++cursor;
-    return length;
-}
-
 TTextBuilder::TTextBuilder(char16_t *buffer, std::int32_t roomUnits)
     : room(roomUnits < 0 ? 0 : roomUnits), start(buffer), cursor(buffer)
 {
@@ -76,14 +64,6 @@ void TTextBuilder::AppendClipped(const char16_t *text, std::int32_t n)
     if (i == n - 1 && text[i])
         AppendUnit(text[i + 1] ? kEllipsis : text[i]);
     *cursor = 0;
-}
-
-void TTextBuilder::AppendToken(TTextTokenizer &tokenizer)
-{
-    const char16_t *token = nullptr;
-    const int length = tokenizer.Next(&token);
-    if (length > 0)
-        Append(token, length);
 }
 
 void TTextBuilder::AppendUnsigned(std::uint32_t value)

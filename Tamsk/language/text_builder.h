@@ -1,21 +1,12 @@
 // TTextBuilder: a bounded UTF-16 appender over a caller's buffer of room + 1
 // units. Every append stops when the room is used up and leaves a 0 at the
 // cursor. Numbers are written by the number formatter, points fitted into a
-// pixel width of a screen font. TTextTokenizer cuts a text at a separator.
+// pixel width of a screen font.
 #pragma once
 
 #include "Tamsk/numbers/bcd_real.h"
 
 #include <cstdint>
-
-struct TTextTokenizer {
-    const char16_t *cursor;
-    char16_t separator;
-
-    // start = cursor; moves past the next separator (or to the end of the
-    // text); answers the token's length without the separator.
-    int Next(const char16_t **start);
-};
 
 // A point to fit: the font size in bits 0-7 of the word, the pixel width in
 // bits 8-29, Standard format forced by bit 30, no digit grouping by bit 31.
@@ -44,7 +35,6 @@ public:
     // n - 1 units, then the n-th unit of the text or "…" when the text goes
     // on beyond it; n is first reduced to the room.
     void AppendClipped(const char16_t *text, std::int32_t n);
-    void AppendToken(TTextTokenizer &tokenizer);
     void AppendUnsigned(std::uint32_t value);
     void AppendSigned(std::int32_t value);
     void AppendIntPair(std::int32_t a, std::int32_t b);

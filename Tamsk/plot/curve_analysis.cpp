@@ -49,12 +49,13 @@ TCurveResultKind CurveResultKind(TErrorCode status, TCurveSearchMode mode)
     return CurveFoundNothing;
 }
 
-void AnalyzeCurve(TCurveEval &curve, TCurveAnalysisResult *out, TCurveSearchMode mode, TObjRef compiled,
+bool AnalyzeCurve(TCurveEval &curve, TCurveAnalysisResult *out, TCurveSearchMode mode, TObjRef compiled,
                   const TBcdReal &start)
 {
     if (mode == CurveSearchExtremum)
         compiled = curve.Differentiate(compiled.Get());
     TErrorCode status;
+    bool completed;
     {
         TCurveSolveContext context(curve, compiled.Get());
         TBcdReal other;
@@ -63,10 +64,12 @@ void AnalyzeCurve(TCurveEval &curve, TCurveAnalysisResult *out, TCurveSearchMode
         // Once the curve could not be evaluated to the end (the break key,
         // or the budget spent) the search ended on undefined values,
         // whatever the solver made of them.
-        if (context.Lazy().failed)
+        completed = !context.Lazy().failed;
+        if (!completed)
             status = ErrUserAbort;
     }
     out->kind = CurveResultKind(status, mode);
+    return completed;
 }
 
 void IntegrateCurve(TCurveEval &curve, TBcdReal *out, TObjRef compiled, const TBcdReal &lower,
@@ -83,10 +86,12 @@ void IntegrateCurve(TCurveEval &curve, TBcdReal *out, TObjRef compiled, const TB
         *out = RealUndefined;
 }
 
-void EvaluateSlope(TCurveEval &curve, TBcdReal *out, const TBcdReal &x)
+bool EvaluateSlope(TCurveEval &curve, TBcdReal *out, const TBcdReal &x)
 {
     curve.SetFirstValue(x);
     TLazyEvalContext lazy;
     *out = EvalToReal(curve.expr.Get(), lazy);
+    const bool completed = !lazy.failed;
     lazy.Close();
+    return completed;
 }

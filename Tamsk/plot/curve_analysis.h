@@ -34,13 +34,16 @@ struct TCurveAnalysisResult {
 TCurveResultKind CurveResultKind(TErrorCode status, TCurveSearchMode mode);
 
 // A root (mode 0) or extremum (mode 1, the search runs on the derivative)
-// of the compiled expression, searched from start.
-void AnalyzeCurve(TCurveEval &curve, TCurveAnalysisResult *out, TCurveSearchMode mode, TObjRef compiled,
+// of the compiled expression, searched from start. False when the curve
+// could not be evaluated to the end (the break key, or the step budget
+// spent); the kind is then CurveFoundNothing.
+bool AnalyzeCurve(TCurveEval &curve, TCurveAnalysisResult *out, TCurveSearchMode mode, TObjRef compiled,
                   const TBcdReal &start);
 // The integral of the compiled expression from lower to upper; undefined
 // when the integral has no real value. The reference is dropped.
 void IntegrateCurve(TCurveEval &curve, TBcdReal *out, TObjRef compiled, const TBcdReal &lower,
                     const TBcdReal &upper);
 // The curve's expression (the caller has made it the derivative) at x, in
-// a fresh lazy context.
-void EvaluateSlope(TCurveEval &curve, TBcdReal *out, const TBcdReal &x);
+// a fresh lazy context. False when the evaluation could not run to its end
+// (the break key, or the step budget spent).
+bool EvaluateSlope(TCurveEval &curve, TBcdReal *out, const TBcdReal &x);

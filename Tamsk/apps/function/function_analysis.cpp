@@ -6,7 +6,6 @@
 #include "Tamsk/language/interpreter.h"
 #include "Tamsk/language/objects.h"
 #include "Tamsk/numbers/numeric_integration.h"
-#include "Tamsk/numbers/root_finder.h"
 #include "Tamsk/plot/curve_eval.h"
 #include "Tamsk/plot/lazy_context.h"
 
@@ -18,11 +17,6 @@ int EvaluateForSolver(const TBcdReal *x, void *data, TBcdReal *value)
 {
     *value = static_cast<TCurveSolveContext *>(data)->Evaluate(*x);
     return 0;
-}
-
-bool SolverInterrupted(const TBcdReal *, const TBcdReal *, const TBcdReal *, const TBcdReal *, void *data, int)
-{
-    return static_cast<TCurveSolveContext *>(data)->Interrupted();
 }
 
 // The relative tolerance of the integrals: 1E-10.
@@ -100,18 +94,10 @@ TAnalysis AnalyzeExpression(TVexaObj *expression, TCurveSearchMode mode, const T
 {
     TAnalysis out;
     TCurveEval curve(u"X", expression);
-    TObjRef compiled(curve.expr.Get());
-    if (mode == CurveSearchExtremum)
-        compiled = curve.Differentiate(compiled.Get());
-    TErrorCode status;
-    {
-        TCurveSolveContext context(curve, compiled.Get());
-        TBcdReal other;
-        out.x = RealZero;
-        status = SolveRoot(&start, &start, EvaluateForSolver, SolverInterrupted, &context, &out.x, &other);
-        out.interrupted = context.Lazy().failed != 0;
-    }
-    out.kind = out.interrupted ? CurveFoundNothing : CurveResultKind(status, mode);
+    TCurveAnalysisResult found{};
+    out.interrupted = !AnalyzeCurve(curve, &found, mode, TObjRef(curve.expr.Get()), start);
+    out.kind = found.kind;
+    out.x = found.x;
     return out;
 }
 
@@ -143,11 +129,7 @@ TAnalysis SlopeOfExpression(TVexaObj *expression, const TBcdReal &x)
     TAnalysis out;
     TCurveEval curve(u"X", expression);
     curve.expr = curve.Differentiate(curve.expr.Get());
-    curve.SetFirstValue(x);
-    TLazyEvalContext lazy;
-    out.x = EvalToReal(curve.expr.Get(), lazy);
-    out.interrupted = lazy.failed != 0;
-    lazy.Close();
+    out.interrupted = !EvaluateSlope(curve, &out.x, x);
     out.kind = out.x.kind == KindUndefined ? CurveFoundNothing : CurveFoundRoot;
     return out;
 }

@@ -475,6 +475,11 @@ TEST_F(InteractionBuiltins, InputOptionErrors)
         {u"INPUT({{A,0,{0,50}},B})", "error 24"},
         {u"INPUT({{A,0,5}})", "error 24"},
         {u"INPUT({{5,0}})", "error 24"},
+        // A name alone in braces, and a built-in that stores nothing.
+        {u"INPUT({{A}})", "error 24"},
+        {u"INPUT(\u03C0)", "error 24"},
+        {u"INPUT({A,\u03C0})", "error 24"},
+        {u"INPUT({{\u03C0,0}})", "error 24"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(Interactive(cases[i].text), cases[i].shown) << "case " << i;

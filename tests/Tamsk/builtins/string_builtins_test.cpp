@@ -115,4 +115,15 @@ TEST_F(StringBuiltins, ExprParsesAndEvaluates)
     });
 }
 
+// The text sees the locals of the program EXPR runs in, subscripted ones too.
+TEST_F(StringBuiltins, ExprReadsTheLocalsOfItsProgram)
+{
+    CheckTable({
+        {u"LOCAL s:=7;EXPR(\"s+1\")", "8"},
+        {u"LOCAL l:={5,6,7};EXPR(\"l(2)*10\")", "60"},
+        {u"LOCAL m:=[[1,2],[3,4]];EXPR(\"m(2,1)\")", "3"},
+        {u"LOCAL l:={{{1,2},{3,4}},{{5,6},{7,8}}};EXPR(\"l(2,1,2)\")", "6"},
+    });
+}
+
 } // namespace

@@ -166,9 +166,15 @@ TEST_F(BuiltinSupport, ExprNameKindStopsAtAStoredProgram)
         int length;
         int kind;
     } cases[] = {
-        {u"inner", 5, 512},  {u"other", 5, 512}, {u"mine", 4, 512}, {u"caller", 6, -1},
-        {u"innerX", 5, 512}, {u"inn", 3, -1},    {u"none", 4, -1},  {longName.c_str(), 40, -1},
-        {longest.c_str(), 31, 512},
+        {u"inner", 5, ExprLocalKind},
+        {u"other", 5, ExprLocalKind},
+        {u"mine", 4, ExprLocalKind},
+        {u"caller", 6, -1},
+        {u"innerX", 5, ExprLocalKind},
+        {u"inn", 3, -1},
+        {u"none", 4, -1},
+        {longName.c_str(), 40, -1},
+        {longest.c_str(), 31, ExprLocalKind},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ExprNameKind(c.name, c.length, &context), c.kind) << static_cast<int>(c.length);
@@ -356,10 +362,10 @@ TEST_F(BuiltinSupport, ShapesPackersAndCallbacks)
     EXPECT_FALSE(IsTriangleShapeArg(complex));
     ReleaseObject(complex);
 
-    std::uint8_t result[2] = {0, 0};
-    MsgBoxDone(nullptr, 7, result);
-    EXPECT_EQ(result[0], 1);
-    EXPECT_EQ(result[1], 7);
+    TMsgBoxResult result;
+    MsgBoxDone(nullptr, 0x107, &result);
+    EXPECT_TRUE(result.done);
+    EXPECT_EQ(result.value, 7);
 
     std::uint8_t image[20] = {};
     image[0] = 1;
@@ -376,34 +382,12 @@ TEST_F(BuiltinSupport, ShapesPackersAndCallbacks)
     EXPECT_EQ(FrameAtIndex(store, -1), nullptr);
 }
 
-TEST_F(BuiltinSupport, InputTakesVariablesDirectlyOrFirstInAList)
+TEST_F(BuiltinSupport, InputSpreadsAListArgumentIntoItems)
 {
     TVexaObj *x = NewCallNode(FindBuiltinByName(u"X", 0), nullptr, 0);
-    TVexaObj *pi = NewCallNode(FindBuiltinByName(u"π", 0), nullptr, 0);
-    TVexaObj *named = NewFunctionNode(NewIdentifier(u"v", -1, u'.'), nullptr, 0);
     TVexaObj *inList = NewList2(x, StaticReal(3));
-    TVexaObj *evalList = NewCallNode(BuiltinAt(RowEvalList), &inList, 1);
-    TVexaObj *empty = NewList(0);
-    TVexaObj *all[] = {x, pi, named, inList, evalList, empty};
-    for (TVexaObj *obj : all)
-        RetainObject(obj);
-    TInputVariables variables;
-    EXPECT_TRUE(InputAddVariable(x, &variables));
-    EXPECT_FALSE(InputAddVariable(pi, &variables));
-    EXPECT_FALSE(InputAddVariable(StaticReal(1), &variables));
-    EXPECT_FALSE(InputAddVariable(empty, &variables));
-    EXPECT_TRUE(InputAddVariable(named, &variables));
-    EXPECT_TRUE(InputAddVariable(evalList, &variables));
-    for (int i = 0; i < 40; ++i)
-        EXPECT_TRUE(InputAddVariable(inList, &variables));
-    ASSERT_EQ(variables.count, 43);
-    EXPECT_EQ(variables.capacity, 48);
-    EXPECT_EQ(variables.items[1], named);
-    EXPECT_EQ(variables.items[2], x);
-    EXPECT_EQ(variables.inList[0] & 0x7u, 0x4u);
-    EXPECT_EQ(variables.inList[1] & 0x7FFu, 0x7FFu);
-    FreeInputVariables(&variables);
-
+    RetainObject(x);
+    RetainObject(inList);
     TVexaObj *args[3] = {inList, x, nullptr};
     int count = -1;
     TVexaObj *const *items = nullptr;
@@ -415,8 +399,8 @@ TEST_F(BuiltinSupport, InputTakesVariablesDirectlyOrFirstInAList)
     EXPECT_EQ(items[0], x);
     InputSpreadArg(2, &count, args, &items, 2);
     EXPECT_EQ(count, 0);
-    for (TVexaObj *obj : all)
-        ReleaseObjectRef(obj);
+    ReleaseObjectRef(inList);
+    ReleaseObjectRef(x);
 }
 
 TEST_F(BuiltinSupport, TransferBlocksCheckTheirLengths)

@@ -88,25 +88,6 @@ TEST(TextBuilder, AppendsStopAtTheRoomAndKeepTheTerminator)
     EXPECT_EQ(Narrow(numbers), "4000000000 -3,12");
 }
 
-TEST(TextBuilder, TokensBetweenSeparators)
-{
-    TTextTokenizer tokens{u"a,b", u','};
-    const char16_t *start = nullptr;
-    EXPECT_EQ(tokens.Next(&start), 1);
-    EXPECT_EQ(*start, u'a');
-    EXPECT_EQ(tokens.Next(&start), 1);
-    EXPECT_EQ(*start, u'b');
-    EXPECT_EQ(tokens.Next(&start), 0);
-
-    char16_t buffer[16];
-    TTextBuilder builder(buffer, 15);
-    TTextTokenizer words{u"one,,three", u','};
-    builder.AppendToken(words);
-    builder.AppendToken(words);
-    builder.AppendToken(words);
-    EXPECT_EQ(Narrow(buffer), "onethree");
-}
-
 TEST(TextBuilder, NumbersVectorsAndRanges)
 {
     const TBcdReal one = RealOf(1), two = RealOf(2), minus = RealOf(-3), four = RealOf(4);
