@@ -3,7 +3,7 @@
 // forced so that the record is normalised.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstdint>
 

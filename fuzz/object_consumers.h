@@ -6,14 +6,14 @@
 // contract; the caller checks that no object was left behind.
 #pragma once
 
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/eval_context.h"
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/language/flat_object.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/printer.h"
-#include "Tamsk/language/text_sink.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/interpreter/eval_context.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/files/flat_object.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/printer.h"
+#include "Tamsk/language/printer/text_sink.h"
 #include "fuzz/fuzz_checks.h"
 
 #include <cstdint>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"

@@ -23,13 +23,13 @@ timeout=${LINKDESK_FUZZ_TIMEOUT:-10}
 
 names=("$@")
 if ((${#names[@]} == 0)); then
-  for src in fuzz/*.cpp; do
+  for src in fuzz/*/*.cpp; do
     name=${src##*/}
     names+=("${name%.cpp}")
   done
 fi
 for name in "${names[@]}"; do
-  [ -f "fuzz/$name.cpp" ] || { echo "no fuzz target named $name (fuzz/$name.cpp)" >&2; exit 2; }
+  compgen -G "fuzz/*/$name.cpp" > /dev/null || { echo "no fuzz target named $name (fuzz/*/$name.cpp)" >&2; exit 2; }
 done
 
 export CC=clang CXX=clang++

@@ -4,7 +4,7 @@
 // last, and its function group. Each app fills a TAppClassTable.
 #pragma once
 
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 #include <cstdint>
 #include <span>

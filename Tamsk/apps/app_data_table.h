@@ -4,7 +4,7 @@
 // the block (ReleaseAppData).
 #pragma once
 
-#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/apps/app_instance.h"
 
 #include <algorithm>
 #include <cstdint>

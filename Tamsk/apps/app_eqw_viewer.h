@@ -4,7 +4,7 @@
 // goes and puts its own window back in focus just after.
 #pragma once
 
-#include "Tamsk/eqw/eqw_window.h"
+#include "Tamsk/eqw/tree/eqw_window.h"
 
 struct TEqwViewerHooks {
     void (*forget)() = nullptr;     // before the viewer is deleted

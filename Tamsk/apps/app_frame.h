@@ -5,11 +5,11 @@
 #pragma once
 
 #include "Tamsk/home/settings/symb_setup_form.h"
-#include "Tamsk/language/calc_file.h"
-#include "Tamsk/numbers/bcd_real.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/files/calc_file.h"
+#include "Tamsk/numbers/real/bcd_real.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <cstddef>

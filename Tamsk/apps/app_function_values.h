@@ -3,8 +3,8 @@
 // error when one cannot be made).
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 class CApp;
 

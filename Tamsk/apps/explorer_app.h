@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Tamsk/apps/explorer_window.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "Tamsk/apps/explorer_common.h"
 
-#include "Tamsk/builtins/call_modes.h"
-#include "Tamsk/numbers/bcd_real.h"
-#include "Tamsk/numbers/random_numbers.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/builtins/core/call_modes.h"
+#include "Tamsk/numbers/real/bcd_real.h"
+#include "Tamsk/numbers/statistics/random_numbers.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 namespace appframe {
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "Tamsk/apps/app_state_hooks.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/desktop.h"

@@ -1,8 +1,8 @@
 #include "Tamsk/link/link_deferred.h"
 
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/views_keys/views.h"
 
 #include <new>
 

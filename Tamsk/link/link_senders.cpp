@@ -3,7 +3,7 @@
 #include "Tamsk/link/link_ends.h"
 #include "Tamsk/link/link_header.h"
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "Tamsk/ui/windows/desktop.h"
 

@@ -2,7 +2,7 @@
 
 #include "Tamsk/link/link_header.h"
 #include "Tamsk/link/link_senders.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/crc16.h"
 #include "Tamsk/ui/windows/desktop.h"
 

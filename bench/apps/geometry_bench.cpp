@@ -5,11 +5,11 @@
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_data.h"
 #include "Tamsk/apps/geometry/geo_parameters.h"
-#include "Tamsk/builtins/cas/cas_binding.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/system_services.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/windows/desktop.h"
 
 #include <benchmark/benchmark.h>

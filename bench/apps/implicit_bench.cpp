@@ -4,11 +4,11 @@
 // fit in the 30 ms a tick gives a search (line and plane).
 #include "Tamsk/apps/implicit/implicit_refine.h"
 #include "Tamsk/apps/implicit/implicit_snap.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/plot/plot_axis.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/plot/drawing/plot_axis.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/apps/implicit/compiled_relation.h"
 

@@ -5,10 +5,10 @@
 #include "Tamsk/apps/sequence/sequence_cache.h"
 #include "Tamsk/apps/sequence/sequence_model.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/system_services.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/windows/desktop.h"
 
 #include <benchmark/benchmark.h>

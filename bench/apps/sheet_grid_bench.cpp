@@ -5,7 +5,7 @@
 #include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
 #include "Tamsk/apps/spreadsheet/sheet_grid_view.h"
 #include "Tamsk/apps/spreadsheet/sheet_sort.h"
-#include "Tamsk/language/objects.h"
+#include "Tamsk/language/objects/objects.h"
 #include "bench/apps/sheet_bench_fixture.h"
 
 #include <benchmark/benchmark.h>

@@ -2,16 +2,16 @@
 // makes: the statistics with quartiles (plain and weighted), and the
 // histogram's bins, evaluated as a Results variable or the Plot view does
 // after a data edit.
-#include "Tamsk/apps/stats/stat1_analysis.h"
-#include "Tamsk/apps/stats/stat1_app.h"
-#include "Tamsk/apps/stats/stat1_compute.h"
-#include "Tamsk/apps/stats/stat1_plot_model.h"
-#include "Tamsk/apps/stats/stat1_state.h"
+#include "Tamsk/apps/stats/one_var/stat1_analysis.h"
+#include "Tamsk/apps/stats/one_var/stat1_app.h"
+#include "Tamsk/apps/stats/one_var/stat1_compute.h"
+#include "Tamsk/apps/stats/one_var/stat1_plot_model.h"
+#include "Tamsk/apps/stats/one_var/stat1_state.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/system_services.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/windows/desktop.h"
 
 #include <benchmark/benchmark.h>

@@ -1,14 +1,14 @@
 // Statistics 2Var computations: every fit type (logistic and sine
 // included) over 10,000 pairs that list expressions make, evaluated and
 // computed as a Results variable does after a data edit.
-#include "Tamsk/apps/stats/stat2_analysis.h"
-#include "Tamsk/apps/stats/stat2_app.h"
-#include "Tamsk/apps/stats/stat2_fits.h"
-#include "Tamsk/apps/stats/stat2_state.h"
+#include "Tamsk/apps/stats/two_var/stat2_analysis.h"
+#include "Tamsk/apps/stats/two_var/stat2_app.h"
+#include "Tamsk/apps/stats/two_var/stat2_fits.h"
+#include "Tamsk/apps/stats/two_var/stat2_state.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/system_services.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/windows/desktop.h"
 
 #include <benchmark/benchmark.h>

@@ -4,17 +4,17 @@
 // function of X, which giac applies) and while another app is (the
 // calculator computes each F1(k)), beside giac alone summing its own
 // f(k). Counter x_giac: our time over giac's.
-#include "Tamsk/builtins/cas/cas_binding.h"
-#include "Tamsk/language/cas_handle.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 #include "bench/support/thread_cpu_clock.h"
 
 #include <benchmark/benchmark.h>

@@ -3,13 +3,13 @@
 // them, giac's own copies of the same values: the shared copy of a handle
 // acquired from another, and a deep copy rebuilt node by node from the
 // binding's archive of the value.
-#include "Tamsk/builtins/cas/cas_binding.h"
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/builtins/handler_frame.h"
-#include "Tamsk/language/cas_handle.h"
-#include "Tamsk/language/cas_services.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/builtins/core/handler_frame.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <benchmark/benchmark.h>
 

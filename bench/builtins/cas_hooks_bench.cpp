@@ -3,12 +3,12 @@
 // converted back), through a CAS-qualified call (arguments converted from
 // calculator objects) and evaluated by the binding directly from giac's
 // text. Counter x_giac: our time over giac's.
-#include "Tamsk/builtins/cas/cas_binding.h"
-#include "Tamsk/language/cas_handle.h"
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
 #include "bench/support/thread_cpu_clock.h"
 
 #include <benchmark/benchmark.h>

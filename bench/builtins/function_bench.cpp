@@ -2,10 +2,10 @@
 // inside a FOR loop, the value stored in another. giac_function_bench.cpp
 // runs the same loops through giac's evaluator; counter x_giac is our time
 // over giac's.
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
 #include "bench/builtins/function_bench_loads.h"
 #include "bench/support/thread_cpu_clock.h"
 

@@ -2,10 +2,10 @@
 // 10,000 list elements through the parser and the interpreter. The first two
 // carry counter x_giac: our time over giac's seq and sum of the same terms
 // (giac_iterating_bench.cpp).
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
 #include "bench/builtins/iterating_bench_loads.h"
 #include "bench/support/thread_cpu_clock.h"
 

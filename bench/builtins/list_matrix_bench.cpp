@@ -3,11 +3,11 @@
 // halves (each beside the pairwise matching that they answer exactly like),
 // and SORT of 10,000 random reals beside std::sort on the same values as
 // doubles (counter x_std: our time over std::sort's).
-#include "Tamsk/builtins/handler_frame.h"
-#include "Tamsk/builtins/list_builtins.h"
-#include "Tamsk/builtins/list_set_operations.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/builtins/core/handler_frame.h"
+#include "Tamsk/builtins/lists_matrices/list_builtins.h"
+#include "Tamsk/builtins/lists_matrices/list_set_operations.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,12 +3,12 @@
 // lists (mapped element by element), and .* of two 141x141 matrices.
 // giac_operator_bench.cpp runs the same loads through giac's evaluator;
 // counter x_giac is our time over giac's.
-#include "Tamsk/builtins/handler_frame.h"
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/numbers/matrix_record.h"
+#include "Tamsk/builtins/core/handler_frame.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/numbers/complex_matrix/matrix_record.h"
 #include "bench/builtins/operator_bench_loads.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // A 1,000-triangle 3D TRIANGLE_P: a wavy 26 x 21 grid of vertices projected
 // into a scene and drawn with a depth buffer, then the same triangles drawn
 // again from the kept scene, which skips the projection.
-#include "Tamsk/builtins/handler_frame.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/builtins/core/handler_frame.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/ui/windows/desktop.h"
 
 #include <benchmark/benchmark.h>

@@ -15,12 +15,12 @@
 #include "source/device/protocol/calc_protocol.h"
 #include "source/device/tamsk_calculator.h"
 
-#include "Tamsk/language/program_store.h"
+#include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/link/link_ends.h"
 #include "Tamsk/link/link_objects.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/windows/event_queue.h"
 
 #include <benchmark/benchmark.h>

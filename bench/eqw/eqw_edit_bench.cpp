@@ -2,7 +2,7 @@
 // 2,000-line program and a 2,000-paragraph note, each followed by the
 // cursor's offset in the linear text as the entry line and the editors
 // ask for it.
-#include "Tamsk/eqw/eqw_tree.h"
+#include "Tamsk/eqw/tree/eqw_tree.h"
 #include "Tamsk/ui/windows/event.h"
 
 #include <benchmark/benchmark.h>

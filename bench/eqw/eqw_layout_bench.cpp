@@ -2,9 +2,9 @@
 // matrix laid out as a list view would on every repaint, a 2,000-line note
 // flowed at the screen width, and that note written to and read back from
 // its structured text.
-#include "Tamsk/eqw/eqw_node_kinds.h"
-#include "Tamsk/eqw/eqw_structured_text.h"
-#include "Tamsk/eqw/eqw_tree.h"
+#include "Tamsk/eqw/nodes/eqw_node_kinds.h"
+#include "Tamsk/eqw/notes/eqw_structured_text.h"
+#include "Tamsk/eqw/tree/eqw_tree.h"
 #include "Tamsk/ui/drawing/bitmap.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // The equation writer on text of everyday size: a program of 2,000 lines
 // with fractions, powers, roots, calls and blocks, and a 20 x 20 matrix,
 // each turned into nodes and the nodes written back as linear text.
-#include "Tamsk/eqw/eqw_linear_text.h"
-#include "Tamsk/eqw/eqw_node_kinds.h"
-#include "Tamsk/eqw/eqw_text_parser.h"
+#include "Tamsk/eqw/text/eqw_linear_text.h"
+#include "Tamsk/eqw/nodes/eqw_node_kinds.h"
+#include "Tamsk/eqw/text/eqw_text_parser.h"
 
 #include <benchmark/benchmark.h>
 

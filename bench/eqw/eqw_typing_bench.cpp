@@ -2,10 +2,10 @@
 // and a 2,000-line program set into a tree from their objects, and one
 // character typed (then taken back) in the middle of a sum of 2,000
 // fractions, laid out each time as the window does.
-#include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/numbers/matrix_record.h"
+#include "Tamsk/eqw/tree/eqw_tree.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/numbers/complex_matrix/matrix_record.h"
 #include "Tamsk/ui/drawing/bitmap.h"
 #include "Tamsk/ui/windows/event.h"
 

@@ -3,8 +3,8 @@
 // measures every row from scratch; repaint draws from the row cache.
 #include "Tamsk/home/history/home_views.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/system_services.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_services.h"
 
 #include "bench/ui/bench_screen.h"
 

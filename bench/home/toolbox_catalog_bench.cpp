@@ -4,10 +4,10 @@
 #include "Tamsk/home/menus/toolbox.h"
 #include "Tamsk/home/menus/toolbox_entries.h"
 #include "Tamsk/home/menus/toolbox_tree.h"
-#include "Tamsk/language/builtin_table.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/system_services.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/lists/choose_box.h"
 
 #include "bench/ui/bench_screen.h"

@@ -4,14 +4,14 @@
 // minus mapped over the list, so that the mapping's own cost shows).
 // giac_eval_bench.cpp runs the same computations through giac's evaluator;
 // counter x_giac is our CPU time over giac's.
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/language_settings.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/real_functions.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/parser/language_settings.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/functions/real_functions.h"
 #include "bench/language/eval_bench_sizes.h"
 #include "bench/support/thread_cpu_clock.h"
 

@@ -1,8 +1,8 @@
 // Throughput of the flat byte format: flattening and reading back a list of
 // about 1 MB (10,000 items: strings and reals) and a 141 x 141 real matrix.
-#include "Tamsk/language/flat_object.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/language/files/flat_object.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Allocation and release of the interpreter's many short-lived objects: small
 // reals (object pool) and small lists, with the live-object registry on as in
 // normal runs, and once with it off to show its cost.
-#include "Tamsk/language/object_memory.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/language/objects/object_memory.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Reading and printing a generated program of 2,000 lines: functions with
 // loops, conditions and expressions, as a long user program would have.
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/language/printer.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/language/printer/printer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // 1,000-term polynomial (as a tree and evaluated at a point), and the
 // definition-expanding transform over a 10,000-node tree that it leaves
 // unchanged, which must cost a walk and no allocation.
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/derivative.h"
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/tree_transform.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/transforms/derivative.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/transforms/tree_transform.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,13 +6,13 @@
 // object by its name has them sent. Items per second of either should not
 // fall as n grows: finding an object by its name takes no search of the
 // list.
-#include "Tamsk/language/program_store.h"
+#include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/link/link_ends.h"
 #include "Tamsk/link/link_objects.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/note_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/windows/event_queue.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // FormatReal throughput: 100,000 random 12-digit reals per number format,
 // default marks, no width limit.
-#include "Tamsk/numbers/format_real.h"
+#include "Tamsk/numbers/format/format_real.h"
 
 #include <benchmark/benchmark.h>
 

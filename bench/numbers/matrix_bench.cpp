@@ -1,9 +1,9 @@
 // 50 x 50 matrix work in the calculator's decimal arithmetic: the product,
 // the determinant (by elimination, and the exact path of an integer matrix),
 // the inverse and the reduction of a 50-unknown system.
-#include "Tamsk/numbers/matrix_product.h"
-#include "Tamsk/numbers/matrix_solve.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/complex_matrix/matrix_product.h"
+#include "Tamsk/numbers/complex_matrix/matrix_solve.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <benchmark/benchmark.h>
 

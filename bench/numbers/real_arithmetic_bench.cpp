@@ -12,8 +12,8 @@
 #pragma GCC diagnostic ignored "-Wrestrict"
 #endif
 
-#include "Tamsk/numbers/real_arithmetic.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_arithmetic.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/multiprecision/cpp_dec_float.hpp>

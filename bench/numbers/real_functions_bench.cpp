@@ -1,9 +1,9 @@
 // EXP, LN and SIN per call: the calculator's decimal real (15-digit result,
 // radians) side by side with Boost's cpp_dec_float<15> and binary double.
-#include "Tamsk/numbers/exp_binary.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/real_functions.h"
-#include "Tamsk/numbers/real_trig_core.h"
+#include "Tamsk/numbers/functions/exp_binary.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/functions/real_functions.h"
+#include "Tamsk/numbers/functions/real_trig_core.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/multiprecision/cpp_dec_float.hpp>

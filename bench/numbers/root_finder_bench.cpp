@@ -1,10 +1,10 @@
 // SolveRoot and IntegrateReal on the cases their tests use: time per call and,
 // as counters, the evaluations of the caller's function each one needs.
-#include "Tamsk/numbers/numeric_integration.h"
-#include "Tamsk/numbers/real_arithmetic.h"
-#include "Tamsk/numbers/real_functions.h"
-#include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/numbers/root_finder.h"
+#include "Tamsk/numbers/solvers/numeric_integration.h"
+#include "Tamsk/numbers/real/real_arithmetic.h"
+#include "Tamsk/numbers/functions/real_functions.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
+#include "Tamsk/numbers/solvers/root_finder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Quantiles of each distribution over a grid of probabilities, and a linear
 // fit over 100,000 points.
-#include "Tamsk/numbers/distributions.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/regressions.h"
+#include "Tamsk/numbers/statistics/distributions.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/statistics/regressions.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,14 +2,14 @@
 // EvalToReal of the curve compiled once against its value slot, beside the
 // way without compiling (the variable substituted by the sample in the tree,
 // then the copy evaluated), for X^2-4, SIN(X)/X and a user function.
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/language/substitute.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/plot/curve_eval.h"
-#include "Tamsk/plot/lazy_context.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/language/transforms/substitute.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/plot/curves/curve_eval.h"
+#include "Tamsk/plot/curves/lazy_context.h"
 
 #include <benchmark/benchmark.h>
 

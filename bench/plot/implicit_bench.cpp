@@ -3,13 +3,13 @@
 // SIN(X^2+Y^2)=COS(X*Y)) beside a brute-force sampler that evaluates 4 x 4
 // points per pixel and marks a pixel where the sign of the relation
 // changes, and a full commit of the store with 1, 5 and 10 relations.
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
 #include "Tamsk/plot/implicit/onion.h"
 #include "Tamsk/plot/implicit/quarry.h"
-#include "Tamsk/plot/plot_axis.h"
+#include "Tamsk/plot/drawing/plot_axis.h"
 #include "Tamsk/ui/windows/desktop.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 // divide, square root, sine, power) beside Boost.Interval's equivalents on
 // the same operands, and whole program runs per second of two relations
 // over a grid of boxes.
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
 #include "Tamsk/plot/implicit/interval_ops.h"
 #include "Tamsk/plot/implicit/interval_program.h"
 #include "Tamsk/plot/implicit/interval_rounding.h"

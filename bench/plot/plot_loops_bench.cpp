@@ -2,13 +2,13 @@
 // curves a run, beside the same sampling done on doubles (the floor a
 // binary renderer would have); and one stretched frame of a full-screen
 // picture, enlarging and shrinking.
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/numbers/real_literal.h"
-#include "Tamsk/plot/curve_set.h"
-#include "Tamsk/plot/plot_loops.h"
-#include "Tamsk/plot/stretch_map.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/numbers/real/real_literal.h"
+#include "Tamsk/plot/curves/curve_set.h"
+#include "Tamsk/plot/drawing/plot_loops.h"
+#include "Tamsk/plot/drawing/stretch_map.h"
 #include "Tamsk/ui/drawing/bitmap.h"
 #include "bench/support/ten_curves.h"
 

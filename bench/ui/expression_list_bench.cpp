@@ -1,6 +1,6 @@
 // Expression list speed with textbook display: laying out and painting ten
 // rows whose equations come from the tree cache (hits after the first pass).
-#include "Tamsk/eqw/eqw_list_hooks.h"
+#include "Tamsk/eqw/tree/eqw_list_hooks.h"
 #include "Tamsk/ui/lists/expression_list.h"
 #include "Tamsk/ui/windows/ui_services.h"
 

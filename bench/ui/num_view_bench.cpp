@@ -1,8 +1,8 @@
 // Numeric view speed: a whole repaint of a table with four function columns
 // (every visible cell computed and formatted), and sorting 999 list rows by
 // the x column and by a function column.
-#include "Tamsk/numbers/real_arithmetic.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_arithmetic.h"
+#include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/ui/tables/num_view.h"
 
 #include "bench/ui/bench_screen.h"

@@ -1,9 +1,9 @@
 #include "tests/support/same_tree.h"
 
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/unit_values.h"
-#include "Tamsk/numbers/matrix_record.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/objects/unit_values.h"
+#include "Tamsk/numbers/complex_matrix/matrix_record.h"
 
 #include <cstring>
 

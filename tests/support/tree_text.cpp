@@ -1,11 +1,11 @@
 #include "tests/support/tree_text.h"
 
-#include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
 
 #include <gtest/gtest.h>
-#include "Tamsk/language/unit_values.h"
+#include "Tamsk/language/objects/unit_values.h"
 
 #include <cstdint>
 

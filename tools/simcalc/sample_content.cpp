@@ -1,10 +1,10 @@
 #include "tools/simcalc/sample_content.h"
 
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/program_store.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/programs/program_store.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <cstdlib>
 #include <cstring>

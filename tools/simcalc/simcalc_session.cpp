@@ -4,7 +4,7 @@
 #include "tools/simcalc/calc_socket.h"
 #include "tools/simcalc/sample_content.h"
 
-#include "Tamsk/language/settings_record.h"
+#include "Tamsk/language/files/settings_record.h"
 #include "Tamsk/link/link_header.h"
 #include "Tamsk/link/link_senders.h"
 #include "Tamsk/native/host_files.h"

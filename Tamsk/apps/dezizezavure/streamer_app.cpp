@@ -5,8 +5,8 @@
 #include "Tamsk/apps/dezizezavure/streamer_engine.h"
 #include "Tamsk/apps/dezizezavure/streamer_state.h"
 #include "Tamsk/apps/dezizezavure/streamer_views.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "Tamsk/apps/dezizezavure/streamer_channels.h"
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstdint>
 

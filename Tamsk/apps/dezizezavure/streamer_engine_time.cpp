@@ -3,9 +3,9 @@
 // reading a trace, and the values and times shown for a sample.
 #include "Tamsk/apps/dezizezavure/streamer_engine.h"
 
-#include "Tamsk/numbers/real_arithmetic.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/real_parts.h"
+#include "Tamsk/numbers/real/real_arithmetic.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/real/real_parts.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 // is parsed), so a name cannot run anything.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstdint>
 #include <string>

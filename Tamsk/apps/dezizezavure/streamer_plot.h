@@ -5,7 +5,7 @@
 // and runs the tick's timer while it has the focus.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>

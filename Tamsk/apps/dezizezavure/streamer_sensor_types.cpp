@@ -1,9 +1,9 @@
 #include "Tamsk/apps/dezizezavure/streamer_sensor_types.h"
 
-#include "Tamsk/numbers/real_arithmetic.h"
-#include "Tamsk/numbers/real_compare.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/real_parts.h"
+#include "Tamsk/numbers/real/real_arithmetic.h"
+#include "Tamsk/numbers/real/real_compare.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/real/real_parts.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // reported ID, and the conversion of a raw sample into a decimal value.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstdint>
 

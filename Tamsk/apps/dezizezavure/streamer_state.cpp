@@ -2,10 +2,10 @@
 
 #include "Tamsk/apps/app_data_table.h"
 #include "Tamsk/apps/app_frame.h"
-#include "Tamsk/language/calc_file.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/language/files/calc_file.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <cstdlib>

@@ -5,7 +5,7 @@
 // block's address; the block's own name slot (offset 116) is always 0.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstddef>
 #include <cstdint>

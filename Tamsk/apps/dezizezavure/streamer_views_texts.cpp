@@ -1,6 +1,6 @@
 #include "Tamsk/apps/dezizezavure/streamer_views_texts.h"
 
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 
 namespace streamer_text {
 

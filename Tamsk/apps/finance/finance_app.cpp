@@ -5,9 +5,9 @@
 #include "Tamsk/apps/finance/finance_functions.h"
 #include "Tamsk/apps/finance/finance_state.h"
 #include "Tamsk/apps/finance/finance_views.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/app_vars.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_vars.h"
 
 using namespace financeapp;
 

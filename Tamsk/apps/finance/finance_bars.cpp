@@ -2,9 +2,9 @@
 
 #include "Tamsk/apps/finance/finance_form_rules.h"
 #include "Tamsk/apps/finance/finance_solve.h"
-#include "Tamsk/numbers/amortization.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/numbers/finance/amortization.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <algorithm>

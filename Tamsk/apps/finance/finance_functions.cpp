@@ -2,12 +2,12 @@
 
 #include "Tamsk/apps/app_function_values.h"
 #include "Tamsk/apps/finance/finance_solve.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/object_records.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <string_view>
 

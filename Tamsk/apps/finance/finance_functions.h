@@ -3,7 +3,7 @@
 // the setters of P/YR, C/YR, the group size and BEG.
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
 
 class CApp;
 

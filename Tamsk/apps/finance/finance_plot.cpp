@@ -1,8 +1,8 @@
 #include "Tamsk/apps/finance/finance_plot.h"
 
-#include "Tamsk/system/system_format.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/core/system_format.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 #include "Tamsk/ui/text/fonts.h"
 #include "Tamsk/ui/text/text.h"
 #include "Tamsk/ui/windows/desktop.h"

@@ -1,7 +1,7 @@
 #include "Tamsk/apps/finance/finance_solve.h"
 
-#include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/numbers/tvm.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
+#include "Tamsk/numbers/finance/tvm.h"
 
 namespace financeapp {
 

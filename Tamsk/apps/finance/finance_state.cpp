@@ -1,9 +1,9 @@
 #include "Tamsk/apps/finance/finance_state.h"
 
 #include "Tamsk/apps/app_frame.h"
-#include "Tamsk/language/calc_file.h"
-#include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/language/files/calc_file.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // in memory it is kept beside the block, whose pointer slot stays zero.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/ui/tables/num_view_range.h"
 
 #include <cstddef>

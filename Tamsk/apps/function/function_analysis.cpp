@@ -1,13 +1,13 @@
 #include "Tamsk/apps/function/function_analysis.h"
 
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/eval_teller.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/numeric_integration.h"
-#include "Tamsk/plot/curve_eval.h"
-#include "Tamsk/plot/lazy_context.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/interpreter/eval_teller.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/solvers/numeric_integration.h"
+#include "Tamsk/plot/curves/curve_eval.h"
+#include "Tamsk/plot/curves/lazy_context.h"
 
 namespace functionapp {
 

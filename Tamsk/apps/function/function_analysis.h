@@ -6,9 +6,9 @@
 // "Program interrupted" rather than a value of undefined samples.
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/numbers/bcd_real.h"
-#include "Tamsk/plot/curve_analysis.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
+#include "Tamsk/numbers/real/bcd_real.h"
+#include "Tamsk/plot/curves/curve_analysis.h"
 
 namespace functionapp {
 

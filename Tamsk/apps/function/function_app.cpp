@@ -9,12 +9,12 @@
 #include "Tamsk/apps/graphing/graphing_app_class.h"
 #include "Tamsk/apps/graphing/graphing_curve_vars.h"
 #include "Tamsk/apps/graphing/graphing_window_vars.h"
-#include "Tamsk/language/derivative.h"
-#include "Tamsk/plot/plot_menus.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/app_vars.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/transforms/derivative.h"
+#include "Tamsk/plot/view/plot_menus.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_vars.h"
+#include "Tamsk/system/core/system_object.h"
 
 using namespace functionapp;
 

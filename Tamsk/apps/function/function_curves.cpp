@@ -2,13 +2,13 @@
 
 #include "Tamsk/apps/function/function_state.h"
 #include "Tamsk/apps/graphing/graphing_head_rows.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/text_builder.h"
-#include "Tamsk/plot/expr_def.h"
-#include "Tamsk/plot/plot_helpers.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/text_builder.h"
+#include "Tamsk/plot/curves/expr_def.h"
+#include "Tamsk/plot/view/plot_helpers.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_object.h"
 
 namespace functionapp {
 

@@ -4,7 +4,7 @@
 // format they were printed in, and the rows' check marks.
 #pragma once
 
-#include "Tamsk/plot/curve_set.h"
+#include "Tamsk/plot/curves/curve_set.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "Tamsk/apps/graphing/graphing_plot_ui.h"
-#include "Tamsk/plot/captions.h"
-#include "Tamsk/plot/sketch_x_function.h"
+#include "Tamsk/plot/view/captions.h"
+#include "Tamsk/plot/sketch/sketch_x_function.h"
 
 #include <cstdint>
 

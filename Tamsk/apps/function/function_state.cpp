@@ -2,7 +2,7 @@
 
 #include "Tamsk/apps/graphing/graphing_state_chunks.h"
 #include "Tamsk/apps/graphing/graphing_state_heap.h"
-#include "Tamsk/plot/expr_def.h"
+#include "Tamsk/plot/curves/expr_def.h"
 
 namespace functionapp {
 

@@ -9,7 +9,7 @@
 
 #include "Tamsk/apps/graphing/graphing_state_fields.h"
 #include "Tamsk/apps/graphing/graphing_state_words.h"
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/ui/tables/num_view_range.h"
 
 #include <cstddef>

@@ -4,9 +4,9 @@
 #include "Tamsk/apps/function/function_state.h"
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/graphing/graphing_state_vars.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/plot/expr_def.h"
-#include "Tamsk/system/app_instance.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/plot/curves/expr_def.h"
+#include "Tamsk/system/apps/app_instance.h"
 
 namespace functionapp {
 

@@ -3,7 +3,7 @@
 // above 0, the zooms above 1), and NumIndep over the numeric list.
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
 
 namespace functionapp {
 

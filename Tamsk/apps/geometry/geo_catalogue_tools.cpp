@@ -4,9 +4,9 @@
 // that work alike.
 #include "Tamsk/apps/geometry/geo_catalogue.h"
 
-#include "Tamsk/builtins/cas/geo_cas_shapes.h"
-#include "Tamsk/builtins/cas/geo_cas_tools.h"
-#include "Tamsk/builtins/cas/geo_cas_values.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_shapes.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_tools.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 
 #include <algorithm>

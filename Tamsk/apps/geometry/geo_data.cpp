@@ -1,11 +1,11 @@
 #include "Tamsk/apps/geometry/geo_data.h"
 
 #include "Tamsk/apps/geometry/geo_parameters.h"
-#include "Tamsk/builtins/cas/geo_cas_values.h"
-#include "Tamsk/language/cas_handle.h"
-#include "Tamsk/language/cas_services.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/utf8_encode.h"
 #include "Tamsk/toolboxes/utf8_to_wide.h"
 

@@ -4,7 +4,7 @@
 // measure and parameter texts and the rubber band.
 #include "Tamsk/apps/geometry/geo_plot_view.h"
 
-#include "Tamsk/builtins/cas/geo_cas_shapes.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_shapes.h"
 #include "Tamsk/ui/drawing/colour.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/menu.h"

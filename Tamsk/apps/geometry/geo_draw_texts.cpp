@@ -5,7 +5,7 @@
 #include "Tamsk/apps/geometry/geo_plot_view.h"
 
 #include "Tamsk/apps/geometry/geo_parameters.h"
-#include "Tamsk/builtins/cas/geo_cas_values.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
 #include "Tamsk/ui/text/fonts.h"
 #include "Tamsk/ui/text/text.h"
 #include "Tamsk/ui/windows/ui_services.h"

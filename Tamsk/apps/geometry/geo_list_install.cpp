@@ -3,7 +3,7 @@
 // and deletes it when the view is left.
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
 
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>

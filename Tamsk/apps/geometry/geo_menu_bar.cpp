@@ -4,7 +4,7 @@
 // value; texts too long for their room scroll.
 #include "Tamsk/apps/geometry/geo_tool_host.h"
 
-#include "Tamsk/language/cas_services.h"
+#include "Tamsk/language/interpreter/cas_services.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/popups/menu.h"

@@ -9,7 +9,7 @@
 #include "Tamsk/apps/geometry/geo_plot_view.h"
 #include "Tamsk/apps/geometry/geo_setup.h"
 #include "Tamsk/apps/graphing/graphing_setup.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/forms/input_form_menu.h"

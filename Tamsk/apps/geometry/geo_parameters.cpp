@@ -1,6 +1,6 @@
 #include "Tamsk/apps/geometry/geo_parameters.h"
 
-#include "Tamsk/builtins/cas/geo_cas_values.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
 #include "Tamsk/ui/windows/timer_table.h"
 
 #include <climits>

@@ -5,8 +5,8 @@
 #include "Tamsk/apps/geometry/geo_pick.h"
 
 #include "Tamsk/apps/geometry/geo_tool_host.h"
-#include "Tamsk/builtins/cas/geo_cas_shapes.h"
-#include "Tamsk/builtins/cas/geo_cas_values.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_shapes.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
 #include "Tamsk/ui/windows/touch_input.h"
 
 #include <algorithm>

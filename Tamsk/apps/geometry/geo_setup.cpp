@@ -6,8 +6,8 @@
 
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/graphing/graphing_setup.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/windows/desktop.h"

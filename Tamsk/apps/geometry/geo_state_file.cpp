@@ -1,7 +1,7 @@
 #include "Tamsk/apps/geometry/geo_state_file.h"
 
-#include "Tamsk/builtins/cas/geo_cas_values.h"
-#include "Tamsk/language/cas_handle.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
+#include "Tamsk/language/objects/cas_handle.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <algorithm>

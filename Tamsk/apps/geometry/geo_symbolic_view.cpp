@@ -5,10 +5,10 @@
 
 #include "Tamsk/apps/geometry/geo_parameters.h"
 #include "Tamsk/apps/geometry/geo_state_file.h"
-#include "Tamsk/builtins/cas/geo_cas_values.h"
-#include "Tamsk/language/cas_services.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/system/entry_evaluation.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
+#include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/system/core/entry_evaluation.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // and the command built from the picks.
 #include "Tamsk/apps/geometry/geo_tool.h"
 
-#include "Tamsk/builtins/cas/geo_cas_tools.h"
-#include "Tamsk/builtins/cas/geo_cas_values.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_tools.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 #include "Tamsk/apps/graphing/graphing_check.h"
 
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/app_vars.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_vars.h"
+#include "Tamsk/system/core/system_object.h"
 
 namespace {
 

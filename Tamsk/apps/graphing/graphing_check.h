@@ -5,7 +5,7 @@
 // owns the call (else the current app).
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
 
 #include <cstdint>
 

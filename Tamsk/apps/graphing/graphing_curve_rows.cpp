@@ -2,15 +2,15 @@
 
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/graphing/graphing_state_vars.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/text_builder.h"
-#include "Tamsk/plot/expr_def.h"
-#include "Tamsk/plot/plot_helpers.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/app_vars.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/text_builder.h"
+#include "Tamsk/plot/curves/expr_def.h"
+#include "Tamsk/plot/view/plot_helpers.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_vars.h"
+#include "Tamsk/system/core/system_object.h"
 
 namespace graphing {
 

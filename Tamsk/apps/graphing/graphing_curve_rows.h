@@ -7,8 +7,8 @@
 #pragma once
 
 #include "Tamsk/apps/graphing/graphing_curve_state.h"
-#include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/plot/curve_set.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
+#include "Tamsk/plot/curves/curve_set.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 #include "Tamsk/apps/graphing/graphing_state_chunks.h"
 #include "Tamsk/apps/graphing/graphing_state_heap.h"
-#include "Tamsk/plot/expr_def.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/plot/curves/expr_def.h"
+#include "Tamsk/system/apps/app_table.h"
 
 #include <cstring>
 #include <map>

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "Tamsk/apps/graphing/graphing_curve_rows.h"
-#include "Tamsk/language/derivative.h"
-#include "Tamsk/plot/plot_menus.h"
-#include "Tamsk/system/app_vars.h"
+#include "Tamsk/language/transforms/derivative.h"
+#include "Tamsk/plot/view/plot_menus.h"
+#include "Tamsk/system/apps/app_vars.h"
 
 #include <array>
 

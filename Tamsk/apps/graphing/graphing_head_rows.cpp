@@ -2,10 +2,10 @@
 
 #include "Tamsk/apps/graphing/graphing_state_head.h"
 #include "Tamsk/apps/graphing/graphing_state_words.h"
-#include "Tamsk/plot/expr_def.h"
-#include "Tamsk/plot/plot_helpers.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/plot/curves/expr_def.h"
+#include "Tamsk/plot/view/plot_helpers.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/core/system_object.h"
 
 namespace graphing {
 

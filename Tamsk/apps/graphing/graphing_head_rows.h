@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Tamsk/apps/graphing/graphing_curve_rows.h"
-#include "Tamsk/plot/curve_set.h"
+#include "Tamsk/plot/curves/curve_set.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "Tamsk/apps/graphing/graphing_app_views.h"
 #include "Tamsk/apps/graphing/graphing_curve_rows.h"
 #include "Tamsk/apps/graphing/graphing_plot_ui.h"
-#include "Tamsk/plot/plot_view.h"
+#include "Tamsk/plot/view/plot_view.h"
 #include "Tamsk/ui/popups/menu.h"
 
 #include <cstdint>

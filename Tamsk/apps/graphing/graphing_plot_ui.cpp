@@ -1,9 +1,9 @@
 #include "Tamsk/apps/graphing/graphing_plot_ui.h"
 
 #include "Tamsk/apps/graphing/graphing_views.h"
-#include "Tamsk/plot/autoscaler.h"
-#include "Tamsk/plot/plot_menus.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/plot/tools/autoscaler.h"
+#include "Tamsk/plot/view/plot_menus.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "Tamsk/apps/graphing/graphing_point_form.h"
 
 #include "Tamsk/apps/graphing/graphing_views.h"
-#include "Tamsk/plot/plot_menus.h"
-#include "Tamsk/plot/plot_view.h"
+#include "Tamsk/plot/view/plot_menus.h"
+#include "Tamsk/plot/view/plot_view.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/desktop.h"
 

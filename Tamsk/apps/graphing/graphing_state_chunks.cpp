@@ -1,11 +1,11 @@
 #include "Tamsk/apps/graphing/graphing_state_chunks.h"
 
 #include "Tamsk/apps/graphing/graphing_state_words.h"
-#include "Tamsk/language/calc_file.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/plot/expr_def.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/language/files/calc_file.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/plot/curves/expr_def.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Tamsk/apps/graphing/graphing_state_fields.h"
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/ui/tables/num_view_range.h"
 
 #include <cstdint>

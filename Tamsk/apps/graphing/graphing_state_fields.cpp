@@ -1,6 +1,6 @@
 #include "Tamsk/apps/graphing/graphing_state_fields.h"
 
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <cstring>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Tamsk/apps/graphing/graphing_state_head.h"
 
 #include "Tamsk/apps/graphing/graphing_state_words.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 namespace graphing {
 

@@ -4,7 +4,7 @@
 // the defaults the apps start from.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <cstdint>

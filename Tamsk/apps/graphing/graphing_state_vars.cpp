@@ -2,14 +2,14 @@
 
 #include "Tamsk/apps/graphing/graphing_state_head.h"
 #include "Tamsk/apps/graphing/graphing_state_words.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/plot/definition_value.h"
-#include "Tamsk/plot/expr_def.h"
-#include "Tamsk/plot/object_refs.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_vars.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/plot/curves/definition_value.h"
+#include "Tamsk/plot/curves/expr_def.h"
+#include "Tamsk/plot/curves/object_refs.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_vars.h"
+#include "Tamsk/system/core/system_object.h"
 
 namespace graphing {
 

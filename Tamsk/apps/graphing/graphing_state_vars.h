@@ -4,8 +4,8 @@
 // the numeric view's own list (NumIndep) of a range the block keeps.
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/ui/tables/num_view_range.h"
 
 #include <cstdint>

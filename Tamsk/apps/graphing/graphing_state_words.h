@@ -4,7 +4,7 @@
 // count, list count, list pointer and a spare word.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/ui/tables/num_view_range.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "Tamsk/apps/graphing/graphing_curve_rows.h"
 #include "Tamsk/apps/graphing/graphing_curve_vars.h"
 #include "Tamsk/apps/graphing/graphing_window_vars.h"
-#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/apps/app_instance.h"
 
 #include <algorithm>
 

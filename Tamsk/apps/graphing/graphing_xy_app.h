@@ -9,7 +9,7 @@
 #include "Tamsk/apps/graphing/graphing_curve_state.h"
 #include "Tamsk/apps/graphing/graphing_parameter_views.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 #include <array>
 #include <cstddef>

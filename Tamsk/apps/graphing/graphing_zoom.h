@@ -4,7 +4,7 @@
 // presets, then "Undo Zoom" when there is a window to go back to.
 #pragma once
 
-#include "Tamsk/plot/plot_menus.h"
+#include "Tamsk/plot/view/plot_menus.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/graphing/graphing_zoom.h"
-#include "Tamsk/plot/autoscaler.h"
-#include "Tamsk/plot/plot_menus.h"
+#include "Tamsk/plot/tools/autoscaler.h"
+#include "Tamsk/plot/view/plot_menus.h"
 
 namespace graphing {
 

@@ -4,7 +4,7 @@
 // view bases derive from it.
 #pragma once
 
-#include "Tamsk/plot/plot_view.h"
+#include "Tamsk/plot/view/plot_view.h"
 
 namespace graphing {
 

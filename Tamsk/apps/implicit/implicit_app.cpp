@@ -8,11 +8,11 @@
 #include "Tamsk/apps/implicit/implicit_state.h"
 #include "Tamsk/apps/implicit/implicit_vars.h"
 #include "Tamsk/apps/implicit/implicit_views.h"
-#include "Tamsk/language/derivative.h"
-#include "Tamsk/plot/plot_menus.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/app_vars.h"
+#include "Tamsk/language/transforms/derivative.h"
+#include "Tamsk/plot/view/plot_menus.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_vars.h"
 
 using namespace implicitapp;
 

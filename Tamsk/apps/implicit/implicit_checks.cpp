@@ -1,12 +1,12 @@
 #include "Tamsk/apps/implicit/implicit_checks.h"
 
-#include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/printer.h"
-#include "Tamsk/language/text_builder.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
+#include "Tamsk/language/objects/object_records.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/printer.h"
+#include "Tamsk/language/printer/text_builder.h"
 #include "Tamsk/plot/implicit/relation_terms.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 #include "Tamsk/ui/popups/message_box.h"
 
 #include <cstdlib>

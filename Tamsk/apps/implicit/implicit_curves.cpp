@@ -2,11 +2,11 @@
 
 #include "Tamsk/apps/graphing/graphing_head_rows.h"
 #include "Tamsk/apps/implicit/implicit_state.h"
-#include "Tamsk/language/text_builder.h"
-#include "Tamsk/plot/expr_def.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/printer/text_builder.h"
+#include "Tamsk/plot/curves/expr_def.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_object.h"
 
 namespace implicitapp {
 

@@ -3,7 +3,7 @@
 // check marks.
 #pragma once
 
-#include "Tamsk/plot/curve_set.h"
+#include "Tamsk/plot/curves/curve_set.h"
 
 #include <cstdint>
 

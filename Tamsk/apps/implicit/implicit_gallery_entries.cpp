@@ -1,8 +1,8 @@
 #include "Tamsk/apps/implicit/implicit_gallery_entries.h"
 
-#include "Tamsk/language/language_settings.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/parser/language_settings.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <cstring>
 

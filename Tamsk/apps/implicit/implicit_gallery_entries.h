@@ -9,8 +9,8 @@
 // it is parsed.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
-#include "Tamsk/plot/object_refs.h"
+#include "Tamsk/numbers/real/bcd_real.h"
+#include "Tamsk/plot/curves/object_refs.h"
 
 #include <cstdint>
 

@@ -2,11 +2,11 @@
 
 #include "Tamsk/apps/implicit/implicit_gallery_entries.h"
 #include "Tamsk/apps/implicit/implicit_state.h"
-#include "Tamsk/plot/expr_def.h"
-#include "Tamsk/plot/object_refs.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/note_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/plot/curves/expr_def.h"
+#include "Tamsk/plot/curves/object_refs.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstring>

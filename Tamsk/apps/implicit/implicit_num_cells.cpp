@@ -1,7 +1,7 @@
 #include "Tamsk/apps/implicit/implicit_num_cells.h"
 
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <algorithm>
 #include <new>

@@ -4,7 +4,7 @@
 // when the table scrolls, so that found values survive.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,10 +4,10 @@
 #include "Tamsk/apps/implicit/implicit_curves.h"
 #include "Tamsk/apps/implicit/implicit_num_view.h"
 
-#include "Tamsk/language/text_builder.h"
-#include "Tamsk/numbers/format_real.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/language/printer/text_builder.h"
+#include "Tamsk/numbers/format/format_real.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 
 #include <iterator>
 

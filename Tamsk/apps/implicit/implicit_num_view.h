@@ -9,7 +9,7 @@
 #include "Tamsk/apps/implicit/implicit_num_cells.h"
 #include "Tamsk/apps/implicit/implicit_num_code.h"
 #include "Tamsk/apps/implicit/implicit_num_scan.h"
-#include "Tamsk/plot/curve_set.h"
+#include "Tamsk/plot/curves/curve_set.h"
 #include "Tamsk/plot/implicit/interval_program.h"
 #include "Tamsk/ui/tables/num_view.h"
 

@@ -10,7 +10,7 @@
 #include "Tamsk/apps/implicit/implicit_poi.h"
 #include "Tamsk/apps/implicit/implicit_refine.h"
 #include "Tamsk/apps/implicit/implicit_snap.h"
-#include "Tamsk/plot/onion_sketch.h"
+#include "Tamsk/plot/sketch/onion_sketch.h"
 
 #include <cstdint>
 #include <memory>

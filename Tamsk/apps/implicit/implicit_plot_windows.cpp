@@ -1,8 +1,8 @@
 #include "Tamsk/apps/implicit/implicit_plot_windows.h"
 
 #include "Tamsk/apps/implicit/implicit_plot.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
 #include "Tamsk/ui/windows/desktop.h"
 
 namespace implicitapp {

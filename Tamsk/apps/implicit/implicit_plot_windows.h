@@ -6,8 +6,8 @@
 // the trace moves it.
 #pragma once
 
-#include "Tamsk/plot/captions.h"
-#include "Tamsk/plot/plot_table.h"
+#include "Tamsk/plot/view/captions.h"
+#include "Tamsk/plot/view/plot_table.h"
 
 namespace implicitapp {
 

@@ -1,7 +1,7 @@
 #include "Tamsk/apps/implicit/implicit_poi.h"
 
-#include "Tamsk/language/text_builder.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/language/printer/text_builder.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 
 namespace implicitapp {
 

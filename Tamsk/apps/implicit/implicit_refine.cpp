@@ -1,7 +1,7 @@
 #include "Tamsk/apps/implicit/implicit_refine.h"
 
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/plot/plot_axis.h"
+#include "Tamsk/plot/drawing/plot_axis.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "Tamsk/ui/windows/timer_table.h"
 

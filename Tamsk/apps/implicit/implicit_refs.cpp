@@ -1,13 +1,13 @@
 #include "Tamsk/apps/implicit/implicit_refs.h"
 
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/core_handlers.h"
-#include "Tamsk/language/eval_context.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/name_resolution.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/language/objects.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/interpreter/core_handlers.h"
+#include "Tamsk/language/interpreter/eval_context.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/interpreter/name_resolution.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/object_records.h"
+#include "Tamsk/language/objects/objects.h"
 
 namespace implicitapp {
 

@@ -4,11 +4,11 @@
 #include "Tamsk/apps/implicit/implicit_curves.h"
 #include "Tamsk/apps/implicit/implicit_refs.h"
 #include "Tamsk/apps/implicit/implicit_state.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/plot/expr_def.h"
-#include "Tamsk/plot/object_refs.h"
-#include "Tamsk/system/app_instance.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/plot/curves/expr_def.h"
+#include "Tamsk/plot/curves/object_refs.h"
+#include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/ui/tables/num_view_range.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // BuildYourOwn entries as a list of [X, Y] pairs).
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
 
 namespace implicitapp {
 

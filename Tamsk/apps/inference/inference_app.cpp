@@ -7,9 +7,9 @@
 #include "Tamsk/apps/inference/inference_symbolic.h"
 #include "Tamsk/apps/inference/inference_variables.h"
 #include "Tamsk/apps/inference/inference_views.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/app_vars.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_vars.h"
 
 using namespace inference;
 

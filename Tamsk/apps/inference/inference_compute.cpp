@@ -1,17 +1,17 @@
 #include "Tamsk/apps/inference/inference_compute.h"
 
 #include "Tamsk/apps/inference/inference_kinds.h"
-#include "Tamsk/apps/stats/stat1_analysis.h"
-#include "Tamsk/apps/stats/stat1_state.h"
-#include "Tamsk/apps/stats/stat2_analysis.h"
-#include "Tamsk/apps/stats/stat2_state.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/chi_square_tests.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/regression_inference.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/apps/stats/one_var/stat1_analysis.h"
+#include "Tamsk/apps/stats/one_var/stat1_state.h"
+#include "Tamsk/apps/stats/two_var/stat2_analysis.h"
+#include "Tamsk/apps/stats/two_var/stat2_state.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/statistics/chi_square_tests.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/statistics/regression_inference.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <new>
 #include <vector>

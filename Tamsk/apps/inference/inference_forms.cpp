@@ -3,9 +3,9 @@
 #include "Tamsk/apps/app_form.h"
 #include "Tamsk/apps/inference/inference_numeric_view.h"
 #include "Tamsk/apps/inference/inference_state.h"
-#include "Tamsk/numbers/real_arithmetic.h"
-#include "Tamsk/numbers/real_compare.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_arithmetic.h"
+#include "Tamsk/numbers/real/real_compare.h"
+#include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/ui/lists/choose_box.h"
 
 #include <array>

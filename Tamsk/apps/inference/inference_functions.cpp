@@ -3,14 +3,14 @@
 #include "Tamsk/apps/inference/inference_compute.h"
 #include "Tamsk/apps/inference/inference_kinds.h"
 #include "Tamsk/apps/inference/inference_variables.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/chi_square_tests.h"
-#include "Tamsk/numbers/real_compare.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/regression_inference.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/object_records.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/statistics/chi_square_tests.h"
+#include "Tamsk/numbers/real/real_compare.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/statistics/regression_inference.h"
+#include "Tamsk/system/apps/app_table.h"
 
 #include <initializer_list>
 #include <vector>

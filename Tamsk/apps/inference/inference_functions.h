@@ -5,7 +5,7 @@
 // of LinRegrTMeanResp / LinRegrTPredInt 0 / 1.
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
 
 namespace inference {
 

@@ -3,8 +3,8 @@
 // share.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
-#include "Tamsk/numbers/inference_tests.h"
+#include "Tamsk/numbers/real/bcd_real.h"
+#include "Tamsk/numbers/statistics/inference_tests.h"
 
 namespace inference {
 

@@ -1,7 +1,7 @@
 #include "Tamsk/apps/inference/inference_plot_model.h"
 
-#include "Tamsk/numbers/distributions.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/statistics/distributions.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <algorithm>
 #include <cmath>

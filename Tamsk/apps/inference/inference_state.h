@@ -10,9 +10,9 @@
 // block. Pointers of a stored block are never read.
 #pragma once
 
-#include "Tamsk/apps/stats/stat_columns.h"
-#include "Tamsk/numbers/bcd_real.h"
-#include "Tamsk/plot/expr_def.h"
+#include "Tamsk/apps/stats/core/stat_columns.h"
+#include "Tamsk/numbers/real/bcd_real.h"
+#include "Tamsk/plot/curves/expr_def.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "Tamsk/apps/inference/inference_variables.h"
 
 #include "Tamsk/apps/inference/inference_state.h"
-#include "Tamsk/apps/stats/stat_variables.h"
-#include "Tamsk/language/builtin_routines.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_compare.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/apps/stats/core/stat_variables.h"
+#include "Tamsk/language/interpreter/builtin_routines.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/real/real_compare.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_table.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 // of a variable is its slot, field, list or matrix.
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
 
 class CApp;
 

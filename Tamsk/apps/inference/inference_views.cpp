@@ -2,7 +2,7 @@
 
 #include "Tamsk/apps/inference/inference_numeric_view.h"
 #include "Tamsk/apps/inference/inference_plot.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 namespace inference {
 

@@ -2,7 +2,7 @@
 // intercept of a line through a point.
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
 
 namespace linexapp {
 

@@ -5,7 +5,7 @@
 
 #include "Tamsk/apps/explorer_window.h"
 #include "Tamsk/apps/linex/linex_model.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 struct TMenuDef;
 

@@ -4,7 +4,7 @@
 #include "Tamsk/apps/linsolve/linsolve_functions.h"
 #include "Tamsk/apps/linsolve/linsolve_state.h"
 #include "Tamsk/apps/linsolve/linsolve_view.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 using namespace linsolveapp;
 

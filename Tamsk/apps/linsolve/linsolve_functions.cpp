@@ -2,12 +2,12 @@
 
 #include "Tamsk/apps/app_function_values.h"
 #include "Tamsk/apps/linsolve/linsolve_reduce.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/matrix_record.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/complex_matrix/matrix_record.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <cstdlib>
 #include <vector>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Tamsk/apps/linsolve/linsolve_state.h"
-#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
 
 class CApp;
 

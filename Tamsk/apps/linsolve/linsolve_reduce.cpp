@@ -1,7 +1,7 @@
 #include "Tamsk/apps/linsolve/linsolve_reduce.h"
 
-#include "Tamsk/numbers/matrix_record.h"
-#include "Tamsk/numbers/matrix_solve.h"
+#include "Tamsk/numbers/complex_matrix/matrix_record.h"
+#include "Tamsk/numbers/complex_matrix/matrix_solve.h"
 
 #include <cstdlib>
 

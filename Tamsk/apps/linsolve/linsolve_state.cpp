@@ -1,7 +1,7 @@
 #include "Tamsk/apps/linsolve/linsolve_state.h"
 
-#include "Tamsk/numbers/matrix_record.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/numbers/complex_matrix/matrix_record.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "Tamsk/apps/parametric/parametric_plot.h"
 #include "Tamsk/apps/parametric/parametric_state.h"
 #include "Tamsk/apps/parametric/parametric_views.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 using namespace parametricapp;
 

@@ -1,10 +1,10 @@
 #include "Tamsk/apps/parametric/parametric_plot.h"
 
 #include "Tamsk/apps/parametric/parametric_views.h"
-#include "Tamsk/plot/curve_evaluators.h"
-#include "Tamsk/plot/lazy_context.h"
-#include "Tamsk/plot/plot_tool_captions.h"
-#include "Tamsk/plot/popa_sketch.h"
+#include "Tamsk/plot/curves/curve_evaluators.h"
+#include "Tamsk/plot/curves/lazy_context.h"
+#include "Tamsk/plot/tools/plot_tool_captions.h"
+#include "Tamsk/plot/sketch/popa_sketch.h"
 
 namespace parametricapp {
 

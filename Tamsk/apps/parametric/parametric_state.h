@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Tamsk/apps/graphing/graphing_curve_state.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 namespace parametricapp {
 

@@ -1,7 +1,7 @@
 #include "Tamsk/apps/parametric/parametric_views.h"
 
 #include "Tamsk/apps/parametric/parametric_state.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 namespace parametricapp {
 

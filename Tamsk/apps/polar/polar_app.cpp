@@ -4,7 +4,7 @@
 #include "Tamsk/apps/polar/polar_plot.h"
 #include "Tamsk/apps/polar/polar_state.h"
 #include "Tamsk/apps/polar/polar_views.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 using namespace polarapp;
 

@@ -1,8 +1,8 @@
 #include "Tamsk/apps/polar/polar_plot.h"
 
 #include "Tamsk/apps/polar/polar_views.h"
-#include "Tamsk/plot/curve_evaluators.h"
-#include "Tamsk/plot/popa_sketch.h"
+#include "Tamsk/plot/curves/curve_evaluators.h"
+#include "Tamsk/plot/sketch/popa_sketch.h"
 
 namespace polarapp {
 

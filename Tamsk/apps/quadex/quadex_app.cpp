@@ -3,7 +3,7 @@
 #include "Tamsk/apps/explorer_app.h"
 #include "Tamsk/apps/quadex/quadex_functions.h"
 #include "Tamsk/apps/quadex/quadex_window.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 #include <iterator>
 

@@ -1,9 +1,9 @@
 #include "Tamsk/apps/quadex/quadex_functions.h"
 
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_arithmetic.h"
-#include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/real/real_arithmetic.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
 
 using namespace realv;
 

@@ -2,7 +2,7 @@
 // its discriminant.
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
 
 namespace quadexapp {
 

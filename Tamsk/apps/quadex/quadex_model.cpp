@@ -2,8 +2,8 @@
 
 #include "Tamsk/apps/linex/linex_model.h"
 #include "Tamsk/apps/linex/linex_state.h"
-#include "Tamsk/numbers/format_real.h"
-#include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/numbers/format/format_real.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
 
 #include <algorithm>
 #include <cmath>

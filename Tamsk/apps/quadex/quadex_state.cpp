@@ -1,7 +1,7 @@
 #include "Tamsk/apps/quadex/quadex_state.h"
 
 #include "Tamsk/apps/linex/linex_state.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 namespace quadexapp {

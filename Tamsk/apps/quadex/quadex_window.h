@@ -6,7 +6,7 @@
 
 #include "Tamsk/apps/explorer_window.h"
 #include "Tamsk/apps/quadex/quadex_model.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 namespace quadexapp {
 

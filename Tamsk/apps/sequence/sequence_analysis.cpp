@@ -1,12 +1,12 @@
 #include "Tamsk/apps/sequence/sequence_analysis.h"
 
 #include "Tamsk/apps/sequence/sequence_state.h"
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/substitute.h"
-#include "Tamsk/numbers/real_compare.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/objects/object_records.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/transforms/substitute.h"
+#include "Tamsk/numbers/real/real_compare.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <vector>
 

@@ -8,11 +8,11 @@
 #include "Tamsk/apps/sequence/sequence_terms.h"
 #include "Tamsk/apps/sequence/sequence_vars.h"
 #include "Tamsk/apps/sequence/sequence_views.h"
-#include "Tamsk/language/derivative.h"
-#include "Tamsk/plot/plot_menus.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/app_vars.h"
+#include "Tamsk/language/transforms/derivative.h"
+#include "Tamsk/plot/view/plot_menus.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_vars.h"
 
 using namespace sequenceapp;
 

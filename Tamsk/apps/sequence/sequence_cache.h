@@ -6,7 +6,7 @@
 // the packed value that no real gives. Indexes are 1 .. 32767.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstdint>
 

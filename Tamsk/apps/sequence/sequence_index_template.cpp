@@ -1,13 +1,13 @@
 #include "Tamsk/apps/sequence/sequence_index_template.h"
 
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/substitute.h"
-#include "Tamsk/language/tree_depth.h"
-#include "Tamsk/language/tree_nodes.h"
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/object_records.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/transforms/substitute.h"
+#include "Tamsk/language/transforms/tree_depth.h"
+#include "Tamsk/language/transforms/tree_nodes.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <unordered_map>
 #include <utility>

@@ -6,7 +6,7 @@
 // a curve set).
 #pragma once
 
-#include "Tamsk/plot/curve_set.h"
+#include "Tamsk/plot/curves/curve_set.h"
 
 #include <cstdint>
 

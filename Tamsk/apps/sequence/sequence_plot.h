@@ -6,11 +6,11 @@
 #pragma once
 
 #include "Tamsk/apps/graphing/graphing_plot_ui.h"
-#include "Tamsk/plot/captions.h"
-#include "Tamsk/plot/curve_evaluators.h"
-#include "Tamsk/plot/fb_sketch.h"
-#include "Tamsk/plot/lazy_context.h"
-#include "Tamsk/plot/plot_table.h"
+#include "Tamsk/plot/view/captions.h"
+#include "Tamsk/plot/curves/curve_evaluators.h"
+#include "Tamsk/plot/sketch/fb_sketch.h"
+#include "Tamsk/plot/curves/lazy_context.h"
+#include "Tamsk/plot/view/plot_table.h"
 
 #include <cstdint>
 

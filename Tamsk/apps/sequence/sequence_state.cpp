@@ -3,8 +3,8 @@
 #include "Tamsk/apps/graphing/graphing_state_chunks.h"
 #include "Tamsk/apps/graphing/graphing_state_heap.h"
 #include "Tamsk/apps/sequence/sequence_cache.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/plot/expr_def.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/plot/curves/expr_def.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,8 +5,8 @@
 // evaluation of the plot and numeric views.
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 struct TLazyEvalContext;
 

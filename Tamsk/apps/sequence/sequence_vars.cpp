@@ -4,8 +4,8 @@
 #include "Tamsk/apps/graphing/graphing_state_vars.h"
 #include "Tamsk/apps/sequence/sequence_model.h"
 #include "Tamsk/apps/sequence/sequence_state.h"
-#include "Tamsk/numbers/real_compare.h"
-#include "Tamsk/system/app_instance.h"
+#include "Tamsk/numbers/real/real_compare.h"
+#include "Tamsk/system/apps/app_instance.h"
 
 namespace sequenceapp {
 

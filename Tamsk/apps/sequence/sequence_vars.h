@@ -3,7 +3,7 @@
 // and NumIndep over the numeric view's list.
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
 
 #include <cstdint>
 

@@ -7,13 +7,13 @@
 #include "Tamsk/apps/solve/solve_curves.h"
 #include "Tamsk/apps/solve/solve_state.h"
 #include "Tamsk/apps/solve/solve_views.h"
-#include "Tamsk/builtins/calculus_builtins.h"
-#include "Tamsk/language/derivative.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/plot/plot_menus.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/app_vars.h"
+#include "Tamsk/builtins/functions/calculus_builtins.h"
+#include "Tamsk/language/transforms/derivative.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/plot/view/plot_menus.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_vars.h"
 
 using namespace solveapp;
 

@@ -3,14 +3,14 @@
 #include "Tamsk/apps/function/function_state.h"
 #include "Tamsk/apps/graphing/graphing_head_rows.h"
 #include "Tamsk/apps/solve/solve_state.h"
-#include "Tamsk/language/identifiers.h"
-#include "Tamsk/language/text_builder.h"
-#include "Tamsk/language/tree_nodes.h"
-#include "Tamsk/plot/expr_def.h"
-#include "Tamsk/plot/plot_helpers.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/transforms/identifiers.h"
+#include "Tamsk/language/printer/text_builder.h"
+#include "Tamsk/language/transforms/tree_nodes.h"
+#include "Tamsk/plot/curves/expr_def.h"
+#include "Tamsk/plot/view/plot_helpers.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <cstdlib>
 

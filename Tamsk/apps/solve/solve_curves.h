@@ -5,7 +5,7 @@
 // variable that the Plot view uses as x.
 #pragma once
 
-#include "Tamsk/plot/curve_set.h"
+#include "Tamsk/plot/curves/curve_set.h"
 #include "Tamsk/toolboxes/object_header.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // and tell about the last root.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstdint>
 #include <string>

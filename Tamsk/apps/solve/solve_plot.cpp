@@ -3,10 +3,10 @@
 #include "Tamsk/apps/graphing/graphing_views.h"
 #include "Tamsk/apps/solve/solve_curves.h"
 #include "Tamsk/apps/solve/solve_values.h"
-#include "Tamsk/language/text_builder.h"
-#include "Tamsk/language/tree_nodes.h"
-#include "Tamsk/plot/plot_view_data.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/printer/text_builder.h"
+#include "Tamsk/language/transforms/tree_nodes.h"
+#include "Tamsk/plot/view/plot_view_data.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Tamsk/apps/function/function_plot.h"
-#include "Tamsk/plot/captions.h"
+#include "Tamsk/plot/view/captions.h"
 
 #include <string>
 

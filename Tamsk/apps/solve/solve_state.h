@@ -11,7 +11,7 @@
 #pragma once
 
 #include "Tamsk/apps/graphing/graphing_state_fields.h"
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "Tamsk/apps/solve/solve_system.h"
 
 #include "Tamsk/apps/solve/solve_values.h"
-#include "Tamsk/builtins/cas/cas_fsolve.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/printer.h"
-#include "Tamsk/plot/object_refs.h"
+#include "Tamsk/builtins/cas/calls/cas_fsolve.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/printer.h"
+#include "Tamsk/plot/curves/object_refs.h"
 
 #include <cstdlib>
 

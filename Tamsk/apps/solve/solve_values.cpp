@@ -1,12 +1,12 @@
 #include "Tamsk/apps/solve/solve_values.h"
 
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/eval_context.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/plot/object_refs.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/system_variables.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/interpreter/eval_context.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/plot/curves/object_refs.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_variables.h"
 
 namespace solveapp {
 

@@ -3,7 +3,7 @@
 // and the decimal mark held at "." while texts are built for the CAS.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/toolboxes/object_header.h"
 
 #include <cstdint>

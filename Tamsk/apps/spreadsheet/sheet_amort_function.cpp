@@ -8,16 +8,16 @@
 #include "Tamsk/apps/spreadsheet/sheet_functions.h"
 #include "Tamsk/apps/spreadsheet/sheet_table_output.h"
 
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/eval_context.h"
-#include "Tamsk/language/name_resolution.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/amortization.h"
-#include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/interpreter/eval_context.h"
+#include "Tamsk/language/interpreter/name_resolution.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/finance/amortization.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,12 +9,12 @@
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
 #include "Tamsk/apps/spreadsheet/sheet_state_file.h"
 #include "Tamsk/apps/spreadsheet/sheet_table_functions.h"
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/app_vars.h"
-#include "Tamsk/system/clipboard.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_vars.h"
+#include "Tamsk/system/core/clipboard.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <algorithm>
 #include <new>

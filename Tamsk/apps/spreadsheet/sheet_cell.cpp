@@ -2,10 +2,10 @@
 
 #include "Tamsk/apps/spreadsheet/sheet_data.h"
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/system/calc_settings.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/system/content/calc_settings.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/windows/ui_services.h"
 
 #include <cstdint>

@@ -2,14 +2,14 @@
 
 #include "Tamsk/apps/spreadsheet/sheet_cell.h"
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
-#include "Tamsk/language/eval_context.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/printer.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/system_variables.h"
+#include "Tamsk/language/interpreter/eval_context.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/object_records.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/printer.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/core/system_variables.h"
 
 #include <algorithm>
 #include <cmath>

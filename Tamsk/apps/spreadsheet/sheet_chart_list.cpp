@@ -2,7 +2,7 @@
 
 #include "Tamsk/apps/spreadsheet/sheet_data.h"
 #include "Tamsk/apps/spreadsheet/sheet_state_file.h"
-#include "Tamsk/language/objects.h"
+#include "Tamsk/language/objects/objects.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <algorithm>

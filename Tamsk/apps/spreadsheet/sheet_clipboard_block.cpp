@@ -4,11 +4,11 @@
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
 #include "Tamsk/apps/spreadsheet/sheet_reference_shift.h"
 #include "Tamsk/apps/spreadsheet/sheet_state_file.h"
-#include "Tamsk/language/flat_object.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/system/clipboard.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/files/flat_object.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/system/core/clipboard.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 // entry's length.
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
 
-#include "Tamsk/language/flat_object.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/printer.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/files/flat_object.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/printer.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "Tamsk/ui/popups/message_box.h"
 

@@ -2,9 +2,9 @@
 
 #include "Tamsk/apps/spreadsheet/sheet_chart_window.h"
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/system/calc_settings.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/system/content/calc_settings.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/text/fonts.h"
 #include "Tamsk/ui/windows/desktop.h"
 

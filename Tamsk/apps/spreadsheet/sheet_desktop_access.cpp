@@ -3,9 +3,9 @@
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
 #include "Tamsk/apps/spreadsheet/sheet_state_file.h"
-#include "Tamsk/language/calc_file.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/files/calc_file.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <algorithm>
 #include <cstdlib>

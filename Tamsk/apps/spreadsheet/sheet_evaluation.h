@@ -6,7 +6,7 @@
 // handlers serve the Cell variable and stores into references.
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
 #include "Tamsk/toolboxes/object_header.h"
 
 #include <cstdint>

@@ -4,10 +4,10 @@
 #include "Tamsk/apps/spreadsheet/sheet_functions.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_cell.h"
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/eval_teller.h"
-#include "Tamsk/language/objects.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/interpreter/eval_teller.h"
+#include "Tamsk/language/objects/objects.h"
 
 #include <cstdint>
 

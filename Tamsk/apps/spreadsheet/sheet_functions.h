@@ -6,8 +6,8 @@
 // rows.
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/toolboxes/object_header.h"
 
 namespace spreadsheet {

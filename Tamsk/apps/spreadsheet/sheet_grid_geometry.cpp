@@ -1,7 +1,7 @@
 #include "Tamsk/apps/spreadsheet/sheet_grid_geometry.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_data.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/text/fonts.h"
 #include "Tamsk/ui/text/text.h"
 

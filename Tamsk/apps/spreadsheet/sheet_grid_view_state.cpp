@@ -4,7 +4,7 @@
 #include "Tamsk/apps/spreadsheet/sheet_clipboard_block.h"
 #include "Tamsk/apps/spreadsheet/sheet_grid_view.h"
 #include "Tamsk/home/menus/clipboard_popup.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/windows/desktop.h"

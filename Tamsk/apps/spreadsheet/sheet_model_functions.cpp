@@ -5,10 +5,10 @@
 // polynomial is a root search that gives up after 2,000 steps.
 #include "Tamsk/apps/spreadsheet/sheet_functions.h"
 
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/regressions.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/statistics/regressions.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <algorithm>
 #include <cstdint>

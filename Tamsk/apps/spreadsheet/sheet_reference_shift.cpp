@@ -2,9 +2,9 @@
 
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
-#include "Tamsk/builtins/cas/cas_calls.h"
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/language/objects.h"
+#include "Tamsk/builtins/cas/calls/cas_calls.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/objects/objects.h"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,8 @@
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_data.h"
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/eval_services.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/interpreter/eval_services.h"
 
 #include <string_view>
 #include <vector>

@@ -3,10 +3,10 @@
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_functions.h"
 
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "Tamsk/apps/spreadsheet/sheet_state_file.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
-#include "Tamsk/language/calc_file.h"
-#include "Tamsk/language/flat_object.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/language/files/calc_file.h"
+#include "Tamsk/language/files/flat_object.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // last record before bisecting, insertion at the sorted place, removal.
 #include "Tamsk/apps/spreadsheet/sheet_data.h"
 
-#include "Tamsk/language/objects.h"
+#include "Tamsk/language/objects/objects.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -8,7 +8,7 @@
 // name ("H") and the labels ("h") appear.
 #pragma once
 
-#include "Tamsk/language/builtin_desc.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
 #include "Tamsk/toolboxes/object_header.h"
 
 namespace spreadsheet {

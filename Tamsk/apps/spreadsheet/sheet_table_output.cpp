@@ -1,7 +1,7 @@
 #include "Tamsk/apps/spreadsheet/sheet_table_output.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
-#include "Tamsk/language/objects.h"
+#include "Tamsk/language/objects/objects.h"
 
 namespace spreadsheet {
 

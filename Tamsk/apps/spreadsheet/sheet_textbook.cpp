@@ -1,10 +1,10 @@
 #include "Tamsk/apps/spreadsheet/sheet_textbook.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_cell.h"
-#include "Tamsk/eqw/eqw_node_kinds.h"
-#include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/print_data.h"
+#include "Tamsk/eqw/nodes/eqw_node_kinds.h"
+#include "Tamsk/eqw/tree/eqw_tree.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/format/print_data.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/window.h"
 

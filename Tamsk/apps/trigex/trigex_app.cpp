@@ -2,7 +2,7 @@
 
 #include "Tamsk/apps/explorer_app.h"
 #include "Tamsk/apps/trigex/trigex_window.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 using namespace trigexapp;
 

@@ -1,6 +1,6 @@
 #include "Tamsk/apps/trigex/trigex_state.h"
 
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 namespace trigexapp {

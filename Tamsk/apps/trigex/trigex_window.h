@@ -5,7 +5,7 @@
 
 #include "Tamsk/apps/explorer_window.h"
 #include "Tamsk/apps/trigex/trigex_model.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 namespace trigexapp {
 

@@ -4,7 +4,7 @@
 #include "Tamsk/apps/trisolve/trisolve_functions.h"
 #include "Tamsk/apps/trisolve/trisolve_state.h"
 #include "Tamsk/apps/trisolve/trisolve_view.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 using namespace trisolveapp;
 

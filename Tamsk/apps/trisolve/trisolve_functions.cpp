@@ -1,13 +1,13 @@
 #include "Tamsk/apps/trisolve/trisolve_functions.h"
 
 #include "Tamsk/apps/app_function_values.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_functions.h"
-#include "Tamsk/numbers/real_value_ops.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/functions/real_functions.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <vector>
 

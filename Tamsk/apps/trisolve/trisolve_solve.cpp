@@ -1,7 +1,7 @@
 #include "Tamsk/apps/trisolve/trisolve_solve.h"
 
-#include "Tamsk/numbers/real_functions.h"
-#include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/numbers/functions/real_functions.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "Tamsk/apps/trisolve/trisolve_state.h"
 
 #include "Tamsk/apps/app_frame.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 namespace trisolveapp {

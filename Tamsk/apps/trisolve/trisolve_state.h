@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Tamsk/apps/app_state_hooks.h"
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstddef>
 #include <cstdint>

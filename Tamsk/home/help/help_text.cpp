@@ -1,8 +1,8 @@
 #include "Tamsk/home/help/help_text.h"
 
 #include "Tamsk/home/help/help_data.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 #include "Tamsk/toolboxes/wide_text.h"
 
 #include <sys/utsname.h>

@@ -2,10 +2,10 @@
 
 #include "Tamsk/home/history/cas_settings_file.h"
 #include "Tamsk/home/history/home_entry_flags.h"
-#include "Tamsk/language/calc_file.h"
+#include "Tamsk/language/files/calc_file.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/cas_history_store.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/cas_history_store.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "Tamsk/home/history/cas_settings_file.h"
 
-#include "Tamsk/builtins/cas/cas_home_calls.h"
+#include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/home/history/home_entry_flags.h"
-#include "Tamsk/language/cas_handle.h"
+#include "Tamsk/language/objects/cas_handle.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/cas_history_store.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/cas_history_store.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Tamsk/home/history/home_entry_flags.h"
 
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/print_data.h"
-#include "Tamsk/numbers/real_compare.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/format/print_data.h"
+#include "Tamsk/numbers/real/real_compare.h"
 
 std::uint32_t NextDisplayOverride(std::uint32_t flags, const TVexaObj *obj)
 {

@@ -12,8 +12,8 @@
 #include "Tamsk/home/messages/poll_screens.h"
 #include "Tamsk/home/programs/program_catalog.h"
 #include "Tamsk/home/settings/setup_wizard.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/windows/ui_services.h"
 
 void InstallHomeHooks()

@@ -2,12 +2,12 @@
 // selection and scrolling, removing entries and evaluation from the Home.
 #include "Tamsk/home/history/home_list.h"
 
-#include "Tamsk/eqw/eqw_cache.h"
-#include "Tamsk/eqw/eqw_tree.h"
+#include "Tamsk/eqw/layout/eqw_cache.h"
+#include "Tamsk/eqw/tree/eqw_tree.h"
 #include "Tamsk/home/history/home_entry_flags.h"
 #include "Tamsk/home/history/home_store.h"
 #include "Tamsk/home/history/rpn_stack.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/text/fonts.h"
 #include "Tamsk/ui/text/text.h"

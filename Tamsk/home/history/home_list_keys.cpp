@@ -5,7 +5,7 @@
 
 #include "Tamsk/home/history/home_entry_flags.h"
 #include "Tamsk/home/history/home_store.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"

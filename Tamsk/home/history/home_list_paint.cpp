@@ -4,7 +4,7 @@
 // title.
 #include "Tamsk/home/history/home_list.h"
 
-#include "Tamsk/eqw/eqw_tree.h"
+#include "Tamsk/eqw/tree/eqw_tree.h"
 #include "Tamsk/home/history/home_entry_flags.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/text/fonts.h"

@@ -7,7 +7,7 @@
 // goes, InvalidateRows when an entry's display changes.
 #pragma once
 
-#include "Tamsk/system/calc_settings.h"
+#include "Tamsk/system/content/calc_settings.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "Tamsk/home/history/home_view_state.h"
 
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/windows/desktop.h"

@@ -2,11 +2,11 @@
 // views, and the editors that EDITLIST and EDITMAT open.
 #include "Tamsk/home/lists_matrices/list_catalog.h"
 
-#include "Tamsk/builtins/editor_commands.h"
+#include "Tamsk/builtins/lists_matrices/editor_commands.h"
 #include "Tamsk/home/lists_matrices/list_editor.h"
 #include "Tamsk/home/lists_matrices/matrix_editor.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/views_keys/views.h"
 
 namespace listview {
 

@@ -2,8 +2,8 @@
 // editors share.
 #include "Tamsk/home/lists_matrices/list_editor_base.h"
 
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/system_variables.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_variables.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/text/fonts.h"
 #include "Tamsk/ui/text/text.h"

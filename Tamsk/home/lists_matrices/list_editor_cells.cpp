@@ -1,10 +1,10 @@
 // The choice lists of the editors' soft keys and the CAS cell helpers.
 #include "Tamsk/home/lists_matrices/list_editor_cells.h"
 
-#include "Tamsk/builtins/cas/cas_binding.h"
-#include "Tamsk/builtins/cas/cas_vectors.h"
-#include "Tamsk/language/cas_handle.h"
-#include "Tamsk/language/cas_services.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/builtins/cas/conversion/cas_vectors.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/language/interpreter/cas_services.h"
 #include "Tamsk/toolboxes/utf8_encode.h"
 #include "Tamsk/ui/lists/choose_item.h"
 

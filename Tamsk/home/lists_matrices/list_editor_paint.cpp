@@ -5,7 +5,7 @@
 #include "Tamsk/home/lists_matrices/list_editor.h"
 
 #include "Tamsk/home/lists_matrices/list_editor_paint.h"
-#include "Tamsk/system/system_variables.h"
+#include "Tamsk/system/core/system_variables.h"
 #include "Tamsk/ui/text/fonts.h"
 #include "Tamsk/ui/text/text.h"
 #include "Tamsk/ui/windows/title_bar.h"

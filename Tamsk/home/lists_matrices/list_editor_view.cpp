@@ -4,9 +4,9 @@
 
 #include "Tamsk/home/lists_matrices/list_editor_state.h"
 #include "Tamsk/home/lists_matrices/list_editor_view.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/message_box.h"

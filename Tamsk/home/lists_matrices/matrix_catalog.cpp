@@ -2,9 +2,9 @@
 // vector/matrix switch, and the switch itself.
 #include "Tamsk/home/lists_matrices/list_catalog.h"
 
-#include "Tamsk/language/builtin_support.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/system/system_variables.h"
+#include "Tamsk/language/interpreter/builtin_support.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/system/core/system_variables.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/menu.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Tamsk/home/lists_matrices/list_editor_base.h"
-#include "Tamsk/numbers/bcd_complex.h"
+#include "Tamsk/numbers/complex_matrix/bcd_complex.h"
 
 #include <cstdint>
 

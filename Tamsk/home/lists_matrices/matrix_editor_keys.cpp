@@ -3,8 +3,8 @@
 #include "Tamsk/home/lists_matrices/matrix_editor.h"
 
 #include "Tamsk/home/lists_matrices/list_editor_cells.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/system_variables.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_variables.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/lists/choose_box.h"

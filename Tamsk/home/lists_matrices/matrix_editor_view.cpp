@@ -4,10 +4,10 @@
 
 #include "Tamsk/home/lists_matrices/list_editor_state.h"
 #include "Tamsk/home/lists_matrices/list_editor_view.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/system_variables.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_variables.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/windows/desktop.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "Tamsk/home/menus/clipboard_popup.h"
 
-#include "Tamsk/eqw/eqw_window.h"
+#include "Tamsk/eqw/tree/eqw_window.h"
 #include "Tamsk/home/menus/toolbox_tree.h"
-#include "Tamsk/system/clipboard.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/clipboard.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_box.h"

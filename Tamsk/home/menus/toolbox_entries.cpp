@@ -1,7 +1,7 @@
 #include "Tamsk/home/menus/toolbox_entries.h"
 
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/system/exam_mode.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/system/exam/exam_mode.h"
 
 #include <algorithm>
 #include <array>

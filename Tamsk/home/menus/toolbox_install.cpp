@@ -5,9 +5,9 @@
 #include "Tamsk/home/menus/toolbox.h"
 #include "Tamsk/home/messages/poll_screens.h"
 #include "Tamsk/home/variables/memory_manager.h"
-#include "Tamsk/system/key_handling.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/views_keys/key_handling.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/views_keys/views.h"
 
 namespace toolbox {
 

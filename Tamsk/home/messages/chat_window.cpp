@@ -2,7 +2,7 @@
 
 #include "Tamsk/link/link_ends.h"
 #include "Tamsk/link/link_senders.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/popups/menu.h"

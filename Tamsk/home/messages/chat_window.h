@@ -5,7 +5,7 @@
 // window exists; the message list outlives it, the wrapped lines are its own.
 #pragma once
 
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/text/text.h"
 #include "Tamsk/ui/windows/window.h"
 

@@ -4,7 +4,7 @@
 // view is left.
 #pragma once
 
-#include "Tamsk/eqw/eqw_window.h"
+#include "Tamsk/eqw/tree/eqw_window.h"
 
 #include <cstddef>
 #include <cstdint>

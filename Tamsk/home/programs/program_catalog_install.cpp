@@ -5,9 +5,9 @@
 #include "Tamsk/home/notes/note_catalog.h"
 #include "Tamsk/home/programs/program_editor.h"
 #include "Tamsk/home/variables/memory_manager.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/views_keys/views.h"
 
 namespace programs {
 

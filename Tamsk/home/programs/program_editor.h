@@ -5,7 +5,7 @@
 // "Create user key" and "Insert pragma". Leaving stores the text back.
 #pragma once
 
-#include "Tamsk/eqw/eqw_window.h"
+#include "Tamsk/eqw/tree/eqw_window.h"
 
 #include <cstdint>
 #include <string>

@@ -1,13 +1,13 @@
 #include "Tamsk/home/settings/cas_settings_form.h"
 
-#include "Tamsk/builtins/cas/cas_home_calls.h"
+#include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/home/settings/form_fields.h"
 #include "Tamsk/home/settings/form_view.h"
 #include "Tamsk/home/settings/settings_choices.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/calc_settings.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/content/calc_settings.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/forms/input_form.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "Tamsk/home/settings/clock_settings.h"
 
 #include "Tamsk/home/settings/theme_accent.h"
-#include "Tamsk/language/settings_record.h"
+#include "Tamsk/language/files/settings_record.h"
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/numbers/calendar.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/calc_settings.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/numbers/functions/calendar.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/content/calc_settings.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/forms/input_form.h"
 
 #include <algorithm>

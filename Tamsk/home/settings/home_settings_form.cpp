@@ -1,17 +1,17 @@
 #include "Tamsk/home/settings/home_settings_form.h"
 
-#include "Tamsk/eqw/eqw_cache.h"
+#include "Tamsk/eqw/layout/eqw_cache.h"
 #include "Tamsk/home/exam/exam_screens.h"
 #include "Tamsk/home/settings/clock_settings.h"
 #include "Tamsk/home/settings/form_fields.h"
 #include "Tamsk/home/settings/form_view.h"
 #include "Tamsk/home/settings/settings_choices.h"
 #include "Tamsk/home/settings/settings_items.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/calc_settings.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/content/calc_settings.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/forms/input_form.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Tamsk/home/settings/settings_items.h"
 
 #include "Tamsk/home/settings/settings_choices.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #include "Tamsk/home/settings/setup_wizard.h"
 
 #include "Tamsk/home/settings/home_settings_form.h"
-#include "Tamsk/language/settings_record.h"
-#include "Tamsk/system/key_handling.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/files/settings_record.h"
+#include "Tamsk/system/views_keys/key_handling.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/message_box.h"

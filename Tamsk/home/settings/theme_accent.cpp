@@ -1,6 +1,6 @@
 #include "Tamsk/home/settings/theme_accent.h"
 
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/system_object.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Tamsk/language/language_settings.h"
+#include "Tamsk/language/parser/language_settings.h"
 #include "Tamsk/plot/implicit/interval_program.h"
 #include "Tamsk/plot/implicit/interval_rounding.h"
 #include "Tamsk/plot/implicit/relation_codegen.h"

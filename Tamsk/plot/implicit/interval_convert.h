@@ -4,7 +4,7 @@
 // caller's rounding mode and restores it before returning.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstdint>
 

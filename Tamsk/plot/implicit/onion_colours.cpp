@@ -2,8 +2,8 @@
 // RGB555 pixels (commits).
 #include "Tamsk/plot/implicit/onion.h"
 #include "Tamsk/plot/implicit/onion_compose.h"
-#include "Tamsk/plot/plot_colours.h"
-#include "Tamsk/plot/plot_decorator.h"
+#include "Tamsk/plot/drawing/plot_colours.h"
+#include "Tamsk/plot/drawing/plot_decorator.h"
 #include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>

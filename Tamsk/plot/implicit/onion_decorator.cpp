@@ -1,7 +1,7 @@
 #include "Tamsk/plot/implicit/onion_decorator.h"
 
-#include "Tamsk/plot/axes_labels.h"
-#include "Tamsk/plot/axes_ticks.h"
+#include "Tamsk/plot/drawing/axes_labels.h"
+#include "Tamsk/plot/drawing/axes_ticks.h"
 #include "Tamsk/ui/text/fonts.h"
 
 #include <algorithm>

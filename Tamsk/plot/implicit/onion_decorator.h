@@ -10,7 +10,7 @@
 #pragma once
 
 #include "Tamsk/plot/implicit/onion.h"
-#include "Tamsk/plot/plot_decorator.h"
+#include "Tamsk/plot/drawing/plot_decorator.h"
 
 class ABCOnion::CPlotDecorator : public ABCPlotDecorator {
 public:

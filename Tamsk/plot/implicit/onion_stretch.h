@@ -8,6 +8,6 @@
 #pragma once
 
 #include "Tamsk/plot/implicit/onion.h"
-#include "Tamsk/plot/stretch_map.h"
+#include "Tamsk/plot/drawing/stretch_map.h"
 
 void DrawStretchedOnion(const ABCOnion *onion, const TStretchMap &map, std::uint32_t *const *substitutes);

@@ -7,7 +7,7 @@
 #include "Tamsk/plot/implicit/interval_ops.h"
 #include "Tamsk/plot/implicit/interval_rounding.h"
 #include "Tamsk/plot/implicit/quarry.h"
-#include "Tamsk/plot/plot_axis.h"
+#include "Tamsk/plot/drawing/plot_axis.h"
 
 #include <algorithm>
 #include <new>

@@ -1,7 +1,7 @@
 #include "Tamsk/plot/implicit/relation_terms.h"
 
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/objects.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/objects/objects.h"
 #include "Tamsk/plot/implicit/interval_opcodes.h"
 
 #include <cstring>

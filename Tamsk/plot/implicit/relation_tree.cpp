@@ -1,6 +1,6 @@
 #include "Tamsk/plot/implicit/relation_tree.h"
 
-#include "Tamsk/language/objects.h"
+#include "Tamsk/language/objects/objects.h"
 #include "Tamsk/plot/implicit/exact_rational.h"
 #include "Tamsk/plot/implicit/interval_bounds.h"
 #include "Tamsk/plot/implicit/interval_constants.h"

@@ -1,6 +1,6 @@
 #include "Tamsk/ui/entry_line/entry_real.h"
 
-#include "Tamsk/language/objects.h"
+#include "Tamsk/language/objects/objects.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/ui_services.h"

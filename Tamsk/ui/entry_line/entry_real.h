@@ -4,7 +4,7 @@
 // "Error: Invalid input" and the line keeps its text.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 class Cwindow;
 

@@ -2,8 +2,8 @@
 // field operations owners call, and the soft-key actions.
 #include "Tamsk/ui/forms/input_form.h"
 
-#include "Tamsk/numbers/format_real.h"
-#include "Tamsk/numbers/print_data.h"
+#include "Tamsk/numbers/format/format_real.h"
+#include "Tamsk/numbers/format/print_data.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/forms/input_form_menu.h"

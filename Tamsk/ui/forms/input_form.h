@@ -6,7 +6,7 @@
 // change and may veto, format or redirect it.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/windows/window.h"
 

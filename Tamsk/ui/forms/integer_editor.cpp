@@ -1,8 +1,8 @@
 #include "Tamsk/ui/forms/integer_editor.h"
 
-#include "Tamsk/language/language_settings.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/printer.h"
+#include "Tamsk/language/parser/language_settings.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/printer.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/text/fonts.h"

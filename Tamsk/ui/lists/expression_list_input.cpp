@@ -2,9 +2,9 @@
 // edit of an expression cell with its commit, and the view-state hooks.
 #include "Tamsk/ui/lists/expression_list.h"
 
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/language/tree_transform.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/language/transforms/tree_transform.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/forms/input_form.h"

@@ -1,7 +1,7 @@
 #include "Tamsk/ui/popups/title_popups.h"
 
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/numbers/calendar.h"
+#include "Tamsk/numbers/functions/calendar.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/drawing/colour.h"
 #include "Tamsk/ui/lists/entry_painters.h"

@@ -2,9 +2,9 @@
 // and the cell operations (store, insert, delete, clear).
 #include "Tamsk/ui/tables/column_editor.h"
 
-#include "Tamsk/language/text_builder.h"
-#include "Tamsk/numbers/format_real.h"
-#include "Tamsk/numbers/print_data.h"
+#include "Tamsk/language/printer/text_builder.h"
+#include "Tamsk/numbers/format/format_real.h"
+#include "Tamsk/numbers/format/print_data.h"
 #include "Tamsk/ui/entry_line/entry_edit.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/forms/input_form.h"

@@ -9,7 +9,7 @@
 // editor behind the focused entry line or form).
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // its Clear and Size popups.
 #include "Tamsk/ui/tables/column_editor.h"
 
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/entry_line/entry_edit.h"
 #include "Tamsk/ui/entry_line/entry_line.h"

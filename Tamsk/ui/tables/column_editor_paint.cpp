@@ -3,7 +3,7 @@
 // double frame of the current cell, the status row and the title bar.
 #include "Tamsk/ui/tables/column_editor.h"
 
-#include "Tamsk/numbers/format_real.h"
+#include "Tamsk/numbers/format/format_real.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/forms/input_form.h"

@@ -5,7 +5,7 @@
 // factory; without one a numeric view has no function columns.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstdint>
 

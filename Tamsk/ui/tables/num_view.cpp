@@ -2,9 +2,9 @@
 // the movement of the cursor.
 #include "Tamsk/ui/tables/num_view.h"
 
-#include "Tamsk/numbers/real_arithmetic.h"
-#include "Tamsk/numbers/real_compare.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_arithmetic.h"
+#include "Tamsk/numbers/real/real_compare.h"
+#include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/entry_line/entry_edit.h"
 #include "Tamsk/ui/entry_line/entry_line.h"

@@ -8,7 +8,7 @@
 // as TNumMenuCommand records.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/ui/tables/num_column_set.h"
 #include "Tamsk/ui/tables/num_view_range.h"
 #include "Tamsk/ui/windows/window.h"

@@ -2,8 +2,8 @@
 // list rows (list mode).
 #include "Tamsk/ui/tables/num_view.h"
 
-#include "Tamsk/language/text_builder.h"
-#include "Tamsk/numbers/format_real.h"
+#include "Tamsk/language/printer/text_builder.h"
+#include "Tamsk/numbers/format/format_real.h"
 #include "Tamsk/ui/entry_line/entry_edit.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/entry_line/entry_real.h"

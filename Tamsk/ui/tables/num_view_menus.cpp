@@ -2,11 +2,11 @@
 // count, sort order) and the zoom itself.
 #include "Tamsk/ui/tables/num_view.h"
 
-#include "Tamsk/language/text_builder.h"
-#include "Tamsk/numbers/format_real.h"
-#include "Tamsk/numbers/real_arithmetic.h"
-#include "Tamsk/numbers/real_compare.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/language/printer/text_builder.h"
+#include "Tamsk/numbers/format/format_real.h"
+#include "Tamsk/numbers/real/real_arithmetic.h"
+#include "Tamsk/numbers/real/real_compare.h"
+#include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/menu_drawing.h"

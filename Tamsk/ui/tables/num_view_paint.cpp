@@ -4,7 +4,7 @@
 // selected cell's text to copying.
 #include "Tamsk/ui/tables/num_view.h"
 
-#include "Tamsk/language/text_builder.h"
+#include "Tamsk/language/printer/text_builder.h"
 #include "Tamsk/ui/text/fonts.h"
 #include "Tamsk/ui/text/text.h"
 #include "Tamsk/ui/windows/title_bar.h"

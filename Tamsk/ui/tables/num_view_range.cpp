@@ -1,9 +1,9 @@
 #include "Tamsk/ui/tables/num_view_range.h"
 
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/object_records.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <cstdlib>
 #include <cstring>

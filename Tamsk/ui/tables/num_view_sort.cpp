@@ -4,7 +4,7 @@
 // stably: undefined keys first in both directions.
 #include "Tamsk/ui/tables/num_view.h"
 
-#include "Tamsk/numbers/real_compare.h"
+#include "Tamsk/numbers/real/real_compare.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "Tamsk/ui/windows/keypad_map.h"
 
-#include "Tamsk/language/language_settings.h"
+#include "Tamsk/language/parser/language_settings.h"
 
 #include <array>
 #include <string>

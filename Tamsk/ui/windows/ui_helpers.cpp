@@ -1,7 +1,7 @@
 #include "Tamsk/ui/windows/ui_helpers.h"
 
-#include "Tamsk/numbers/real_arithmetic.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_arithmetic.h"
+#include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/text/text.h"
 #include "Tamsk/ui/windows/ui_services.h"

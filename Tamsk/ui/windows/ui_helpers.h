@@ -3,7 +3,7 @@
 // into a list, and the position of a decimal real on a pixel scale.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 // nothing and a block of no kind restores only the entry cursor.
 #pragma once
 
-#include "Tamsk/numbers/bcd_real.h"
+#include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Tamsk/ui/windows/window.h"
 
-#include "Tamsk/language/text_builder.h"
-#include "Tamsk/numbers/format_real.h"
+#include "Tamsk/language/printer/text_builder.h"
+#include "Tamsk/numbers/format/format_real.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event_queue.h"

@@ -2,7 +2,7 @@
 
 #include "Tamsk/link/link_header.h"
 #include "Tamsk/link/link_objects.h"
-#include "Tamsk/system/calc_settings.h"
+#include "Tamsk/system/content/calc_settings.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <QFile>

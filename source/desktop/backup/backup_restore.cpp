@@ -7,7 +7,7 @@
 #include "source/desktop/content/item_operations.h"
 #include "source/desktop/shell/languages.h"
 
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "source/desktop/dialogs/progress_box.h"
 #include "source/device/protocol/calc_protocol.h"
 
-#include "Tamsk/language/settings_record.h"
+#include "Tamsk/language/files/settings_record.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -6,12 +6,12 @@
 #include "source/desktop/shell/languages.h"
 #include "source/device/protocol/calc_protocol.h"
 
-#include "Tamsk/language/flat_object.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/program_store.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/note_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/files/flat_object.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/programs/program_store.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QWidget>
 

@@ -9,13 +9,13 @@
 
 #include "Tamsk/home/menus/math_categories.h"
 #include "Tamsk/home/menus/toolbox_entries.h"
-#include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/language/builtin_table.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,10 +7,10 @@
 #include "source/desktop/shell/languages.h"
 #include "source/device/protocol/calc_protocol.h"
 
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/exam_identity.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/exam/exam_identity.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <algorithm>
 #include <iterator>

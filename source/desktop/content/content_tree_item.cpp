@@ -5,9 +5,9 @@
 #include "source/desktop/shell/languages.h"
 
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "source/desktop/shell/languages.h"
 
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/matrix_record.h"
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/complex_matrix/matrix_record.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 
 #include <QMimeData>
 #include <QWidget>

@@ -7,7 +7,7 @@
 #include "source/desktop/editors/content_window.h"
 #include "source/desktop/shell/languages.h"
 
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 
 namespace {
 

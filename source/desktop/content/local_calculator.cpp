@@ -5,12 +5,12 @@
 #include "source/desktop/shell/languages.h"
 
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/note_table.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/shell/languages.h"
 
-#include "Tamsk/system/note_table.h"
+#include "Tamsk/system/content/note_table.h"
 
 #include <QAbstractButton>
 #include <QDateTime>

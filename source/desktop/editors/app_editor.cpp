@@ -9,17 +9,17 @@
 #include "source/desktop/shell/languages.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
-#include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/printer.h"
-#include "Tamsk/language/program_store.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/object_records.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/printer.h"
+#include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/note_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QTabWidget>
 #include <QTextDocument>

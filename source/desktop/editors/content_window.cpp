@@ -8,7 +8,7 @@
 #include "source/device/protocol/calc_protocol.h"
 
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

@@ -6,8 +6,8 @@
 #include "source/desktop/editors/grid_view.h"
 
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

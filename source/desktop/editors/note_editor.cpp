@@ -1,9 +1,9 @@
 #include "source/desktop/editors/note_editor.h"
 
-#include "Tamsk/eqw/eqw_note_record.h"
+#include "Tamsk/eqw/notes/eqw_note_record.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/note_table.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/content/note_table.h"
 
 #include <QAction>
 #include <QFontDatabase>

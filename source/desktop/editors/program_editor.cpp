@@ -2,9 +2,9 @@
 
 #include "source/desktop/editors/program_highlighter.h"
 
-#include "Tamsk/language/program_store.h"
+#include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 
 #include <QIcon>
 

@@ -5,7 +5,7 @@
 #include "source/desktop/shell/main_window.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 

@@ -13,9 +13,9 @@
 #include "source/device/protocol/calc_protocol.h"
 
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,13 +12,13 @@
 #include "source/desktop/dialogs/progress_box.h"
 #include "source/device/protocol/calc_protocol.h"
 
-#include "Tamsk/language/flat_object.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/program_store.h"
+#include "Tamsk/language/files/flat_object.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/link/link_header.h"
 #include "Tamsk/link/link_objects.h"
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -10,10 +10,10 @@
 #include "source/device/protocol/calc_protocol.h"
 
 #include "Tamsk/link/link_objects.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "source/desktop/polls/answer_statistics.h"
 
-#include "Tamsk/system/note_table.h"
+#include "Tamsk/system/content/note_table.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 #include "source/desktop/screens/screen_view.h"
 #include "source/desktop/shell/languages.h"
 
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 
 #include <QComboBox>
 #include <QGridLayout>

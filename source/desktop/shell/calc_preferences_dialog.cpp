@@ -6,10 +6,10 @@
 #include "source/desktop/shell/status_line.h"
 
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/calc_settings.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/content/calc_settings.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 
 #include <QCheckBox>
 #include <QComboBox>

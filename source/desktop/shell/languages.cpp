@@ -1,6 +1,6 @@
 #include "source/desktop/shell/languages.h"
 
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 
 #include <QLocale>
 

@@ -14,7 +14,7 @@
 #include "Tamsk/apps/sequence/sequence_app.h"
 #include "Tamsk/apps/solve/solve_app.h"
 #include "Tamsk/apps/trisolve/trisolve_app.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // started as the desktop starts one: each must equal the derivative of its
 // definition written out, and a definition that reaches itself is refused
 // instead of being expanded without end.
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/printer.h"
-#include "tests/Tamsk/system/started_calculator.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/printer.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>

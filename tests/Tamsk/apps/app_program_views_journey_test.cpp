@@ -1,7 +1,7 @@
 // An app program's VIEW functions as the user meets them: the program set,
 // the app started from the App Library, View pressed; the Views menu lists
 // the program's views after the app's own, and choosing one runs it.
-#include "Tamsk/language/program_store.h"
+#include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
 

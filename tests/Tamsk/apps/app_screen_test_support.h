@@ -3,14 +3,14 @@
 // picture of the screen.
 #pragma once
 
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/system_services.h"
-#include "Tamsk/system/system_variables.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/core/system_services.h"
+#include "Tamsk/system/core/system_variables.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"

@@ -5,8 +5,8 @@
 #include "Tamsk/apps/quadex/quadex_window.h"
 #include "Tamsk/apps/trigex/trigex_app.h"
 #include "Tamsk/apps/trigex/trigex_window.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 

@@ -6,7 +6,7 @@
 // its grid. Pictures go to the test output.
 #include "Tamsk/apps/implicit/implicit_plot.h"
 #include "Tamsk/plot/implicit/onion.h"
-#include "Tamsk/system/firmware_hooks.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/apps/app_journey_support.h"

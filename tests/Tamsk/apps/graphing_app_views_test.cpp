@@ -5,7 +5,7 @@
 #include "Tamsk/apps/graphing/graphing_app_views.h"
 #include "Tamsk/apps/graphing/graphing_head_rows.h"
 #include "Tamsk/home/settings/form_view.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 #include <gtest/gtest.h>
 

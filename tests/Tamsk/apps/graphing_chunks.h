@@ -4,8 +4,8 @@
 // shared by their state tests and import fuzzers.
 #pragma once
 
-#include "Tamsk/language/calc_file.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/language/files/calc_file.h"
+#include "Tamsk/system/apps/app_table.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,10 +4,10 @@
 // it leaves the picture as it was, and its View key opens the app's views;
 // every field of the setup forms has its prompt. Screens go to the test
 // output.
-#include "Tamsk/plot/captions.h"
-#include "Tamsk/plot/plot_view.h"
-#include "Tamsk/plot/sketch.h"
-#include "Tamsk/system/firmware_hooks.h"
+#include "Tamsk/plot/view/captions.h"
+#include "Tamsk/plot/view/plot_view.h"
+#include "Tamsk/plot/sketch/sketch.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_box.h"

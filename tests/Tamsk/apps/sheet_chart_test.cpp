@@ -11,9 +11,9 @@
 #include "Tamsk/apps/spreadsheet/sheet_chart_list.h"
 #include "Tamsk/apps/spreadsheet/sheet_chart_window.h"
 #include "Tamsk/apps/spreadsheet/sheet_state_file.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/language/parser/parser.h"
 #include "Tamsk/ui/windows/desktop.h"
-#include "tests/Tamsk/system/app_test_support.h"
+#include "tests/Tamsk/system/apps/app_test_support.h"
 #include "tests/support/png_writer.h"
 
 #include <chrono>

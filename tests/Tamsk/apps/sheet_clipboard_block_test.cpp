@@ -5,7 +5,7 @@
 #include "tests/Tamsk/apps/sheet_test_support.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_clipboard_block.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <cstdlib>
 #include <vector>

@@ -4,12 +4,12 @@
 // points; the text of a clipboard list of cells.
 #include "tests/Tamsk/apps/sheet_test_support.h"
 
-#include "Tamsk/language/cas_services.h"
-#include "Tamsk/language/flat_object.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/system/clipboard.h"
-#include "Tamsk/system/entry_evaluation.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/language/files/flat_object.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/system/core/clipboard.h"
+#include "Tamsk/system/core/entry_evaluation.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 #include "tests/Tamsk/apps/sheet_test_support.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/parser/parser.h"
 
 #include <map>
 #include <optional>

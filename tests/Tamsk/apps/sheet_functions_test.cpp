@@ -3,10 +3,10 @@
 // AMORT fills a block with the rows the amortization routine reports.
 #include "tests/Tamsk/apps/sheet_test_support.h"
 
-#include "Tamsk/language/parser.h"
-#include "Tamsk/numbers/amortization.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/numbers/finance/amortization.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
 
 #include <vector>
 

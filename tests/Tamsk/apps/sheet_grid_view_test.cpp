@@ -9,12 +9,12 @@
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
 #include "Tamsk/apps/spreadsheet/sheet_grid_geometry.h"
 #include "Tamsk/apps/spreadsheet/sheet_grid_view.h"
-#include "Tamsk/language/cas_services.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/language/printer.h"
+#include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/language/printer/printer.h"
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/system/entry_evaluation.h"
+#include "Tamsk/system/core/entry_evaluation.h"
 #include "tests/support/png_writer.h"
 
 #include <cstdlib>

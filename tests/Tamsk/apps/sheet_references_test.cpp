@@ -5,8 +5,8 @@
 
 #include "Tamsk/apps/spreadsheet/sheet_reference_shift.h"
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/parser/parser.h"
 
 namespace {
 

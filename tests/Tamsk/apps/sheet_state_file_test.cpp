@@ -5,9 +5,9 @@
 #include "tests/Tamsk/apps/sheet_test_support.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_state_file.h"
-#include "Tamsk/language/flat_object.h"
-#include "Tamsk/language/parser.h"
-#include "tests/Tamsk/system/app_test_support.h"
+#include "Tamsk/language/files/flat_object.h"
+#include "Tamsk/language/parser/parser.h"
+#include "tests/Tamsk/system/apps/app_test_support.h"
 
 #include <functional>
 #include <limits>

@@ -3,8 +3,8 @@
 // stack and the release of everything a sheet holds.
 #include "tests/Tamsk/apps/sheet_test_support.h"
 
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/parser/parser.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // tests and intervals against the inference routines, and the refusals.
 #include "tests/Tamsk/apps/sheet_test_support.h"
 
-#include "Tamsk/language/parser.h"
-#include "Tamsk/numbers/inference_tests.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/app_vars.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/numbers/statistics/inference_tests.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_vars.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 #include "tests/support/data_lines.h"
 
 #include <cmath>

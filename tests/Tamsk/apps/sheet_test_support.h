@@ -6,10 +6,10 @@
 #include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/language/printer.h"
-#include "Tamsk/system/app_instance.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/language/printer/printer.h"
+#include "Tamsk/system/apps/app_instance.h"
 #include "tests/Tamsk/home/home_test_support.h"
 
 #include <cstdlib>

@@ -7,8 +7,8 @@
 #include "Tamsk/apps/inference/inference_numeric_view.h"
 #include "Tamsk/apps/inference/inference_plot.h"
 #include "Tamsk/apps/inference/inference_state.h"
-#include "Tamsk/plot/plot_view.h"
-#include "Tamsk/system/firmware_hooks.h"
+#include "Tamsk/plot/view/plot_view.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
 

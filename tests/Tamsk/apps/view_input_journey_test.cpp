@@ -6,13 +6,13 @@
 // (they are refused during one); a view with a half-typed value is left by
 // a switch from elsewhere, as the link and programs make. A Numeric view
 // whose table was changed meanwhile opens anew instead.
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/key_handling.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/views_keys/key_handling.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/popups/menu.h"
@@ -22,7 +22,7 @@
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "Tamsk/ui/windows/view_input_state.h"
-#include "tests/Tamsk/system/started_calculator.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
 

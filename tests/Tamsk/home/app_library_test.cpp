@@ -4,12 +4,12 @@
 // catalogs.
 #include "Tamsk/home/app_library/app_library_screen.h"
 #include "Tamsk/home/size_text.h"
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"
 

@@ -2,13 +2,13 @@
 // desktop starts one come back after a restart once the calculator has
 // saved: by Shift+On, as the user turns it off, and by SaveAll, which the
 // desktop's saves of a calculator and the simulated calculator's exit run.
-#include "Tamsk/builtins/cas/cas_binding.h"
-#include "Tamsk/builtins/cas/cas_home_calls.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/home/history/cas_history.h"
 #include "Tamsk/home/history/home_entry_flags.h"
-#include "Tamsk/system/key_handling.h"
+#include "Tamsk/system/views_keys/key_handling.h"
 #include "Tamsk/ui/windows/keypad_map.h"
-#include "tests/Tamsk/system/started_calculator.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
 
 #include <gtest/gtest.h>
 

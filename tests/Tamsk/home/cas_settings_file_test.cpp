@@ -1,12 +1,12 @@
 // cas.settings: the CAS history and the CAS context's settings of one
 // calculator, written and read back through the calculator's content folder.
-#include "Tamsk/builtins/cas/cas_binding.h"
-#include "Tamsk/builtins/cas/cas_home_calls.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/home/history/cas_history.h"
 #include "Tamsk/home/history/cas_settings_file.h"
 #include "Tamsk/home/history/home_entry_flags.h"
-#include "Tamsk/language/cas_handle.h"
-#include "Tamsk/system/system_services.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/system/core/system_services.h"
 #include "tests/Tamsk/home/home_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The CAS Settings form over the calculator's CAS context.
-#include "Tamsk/builtins/cas/cas_binding.h"
-#include "Tamsk/builtins/cas/cas_home_calls.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/home/settings/cas_settings_form.h"
-#include "Tamsk/language/cas_handle.h"
-#include "Tamsk/system/calc_settings.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/system/content/calc_settings.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // the bad token and nothing enters the history.
 #include "Tamsk/home/history/cas_history.h"
 #include "Tamsk/home/history/cas_view.h"
-#include "Tamsk/system/key_handling.h"
-#include "Tamsk/system/system_services.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/views_keys/key_handling.h"
+#include "Tamsk/system/core/system_services.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/home/home_test_support.h"
 

@@ -1,13 +1,13 @@
 // The CAS view driven by keys: evaluation into the calculator's CAS history,
 // the approximate, exact and simplify operations, syntax errors and the
 // screen it paints.
-#include "Tamsk/builtins/cas/cas_binding.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
 #include "Tamsk/home/history/cas_history.h"
 #include "Tamsk/home/history/cas_view.h"
 #include "Tamsk/home/history/home_entry_flags.h"
-#include "Tamsk/system/key_handling.h"
-#include "Tamsk/system/system_services.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/views_keys/key_handling.h"
+#include "Tamsk/system/core/system_services.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/home/desktop_png.h"

@@ -3,7 +3,7 @@
 // and closes the forms left open.
 #pragma once
 
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/home/menus_test_support.h"
 

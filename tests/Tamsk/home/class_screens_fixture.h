@@ -6,8 +6,8 @@
 
 #include "Tamsk/link/link_commands.h"
 #include "Tamsk/link/link_ends.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"

@@ -1,14 +1,14 @@
 // The clipboard popup of the shifted Menu key on a started calculator: what
 // it lists, pasting into the entry line, deleting entries with and without
 // confirmation, and the Show key's read-only viewer.
-#include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/eqw/eqw_window.h"
+#include "Tamsk/eqw/tree/eqw_tree.h"
+#include "Tamsk/eqw/tree/eqw_window.h"
 #include "Tamsk/home/history/home_views.h"
 #include "Tamsk/home/menus/clipboard_popup.h"
 #include "Tamsk/home/menus/toolbox_tree.h"
-#include "Tamsk/system/clipboard.h"
-#include "Tamsk/system/key_handling.h"
-#include "Tamsk/system/system_services.h"
+#include "Tamsk/system/core/clipboard.h"
+#include "Tamsk/system/views_keys/key_handling.h"
+#include "Tamsk/system/core/system_services.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/menu.h"

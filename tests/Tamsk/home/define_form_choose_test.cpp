@@ -2,8 +2,8 @@
 // box under the fourth soft key; choosing one loads it into the form and
 // Bksp deletes the highlighted one.
 #include "Tamsk/home/variables/define_form.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/system/key_handling.h"
+#include "Tamsk/language/objects/object_records.h"
+#include "Tamsk/system/views_keys/key_handling.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/menu.h"

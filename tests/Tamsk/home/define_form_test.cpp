@@ -2,10 +2,10 @@
 // variables are its arguments.
 #include "Tamsk/home/history/home_views.h"
 #include "Tamsk/home/variables/define_form.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/language/printer.h"
-#include "Tamsk/system/key_handling.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/language/objects/object_records.h"
+#include "Tamsk/language/printer/printer.h"
+#include "Tamsk/system/views_keys/key_handling.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"
 
 namespace {

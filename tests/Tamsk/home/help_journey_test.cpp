@@ -2,20 +2,20 @@
 // command typed on Home or in the program editor opens its own page, every
 // screen opens a page with a title and a text, and a key's page is not a
 // screen's.
-#include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/eqw/eqw_window.h"
+#include "Tamsk/eqw/tree/eqw_tree.h"
+#include "Tamsk/eqw/tree/eqw_window.h"
 #include "Tamsk/home/help/help_viewer.h"
 #include "Tamsk/home/programs/program_catalog.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/ui_services.h"
-#include "tests/Tamsk/system/started_calculator.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
 

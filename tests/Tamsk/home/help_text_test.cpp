@@ -3,7 +3,7 @@
 // fallbacks, the "About" markers, the search and damaged data.
 #include "Tamsk/home/help/help_data.h"
 #include "Tamsk/home/help/help_text.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 
 #include <gtest/gtest.h>
 

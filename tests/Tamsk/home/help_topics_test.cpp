@@ -5,7 +5,7 @@
 // a command's.
 #include "Tamsk/home/help/help_data.h"
 #include "Tamsk/home/help/help_text.h"
-#include "Tamsk/language/builtin_table.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The help viewer on a started system: topic, tree and key help with
 // their soft keys, the search and "Next", related topics, pasting an
 // example, exam mode and closing what lies over the viewer.
-#include "Tamsk/eqw/eqw_tree.h"
-#include "Tamsk/eqw/eqw_window.h"
+#include "Tamsk/eqw/tree/eqw_tree.h"
+#include "Tamsk/eqw/tree/eqw_window.h"
 #include "Tamsk/home/help/help_viewer.h"
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/lists/tree_control.h"
 #include "Tamsk/ui/popups/menu.h"

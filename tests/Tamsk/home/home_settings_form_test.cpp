@@ -4,12 +4,12 @@
 #include "Tamsk/home/settings/home_settings_form.h"
 #include "Tamsk/home/settings/symb_setup_form.h"
 #include "Tamsk/home/settings/theme_accent.h"
-#include "Tamsk/language/settings_record.h"
+#include "Tamsk/language/files/settings_record.h"
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/calc_settings.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/content/calc_settings.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"
 
 namespace {

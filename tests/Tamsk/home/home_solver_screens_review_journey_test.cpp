@@ -8,7 +8,7 @@
 #include "Tamsk/apps/quadex/quadex_window.h"
 #include "Tamsk/apps/trigex/trigex_window.h"
 #include "Tamsk/apps/trisolve/trisolve_view.h"
-#include "Tamsk/system/firmware_hooks.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
 

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "Tamsk/home/history/home_store.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/printer.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/printer.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "tests/Tamsk/home/process_hooks.h"
-#include "tests/Tamsk/system/system_fixture.h"
+#include "tests/Tamsk/system/core/system_fixture.h"
 
 #include <cstdlib>
 #include <string>

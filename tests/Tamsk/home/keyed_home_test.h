@@ -5,8 +5,8 @@
 // and the entry line's text.
 #pragma once
 
-#include "Tamsk/system/key_handling.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/views_keys/key_handling.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_box.h"

@@ -3,9 +3,9 @@
 // editors; and the screens they paint.
 #include "tests/Tamsk/home/list_matrix_test_support.h"
 
-#include "Tamsk/numbers/format_real.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/system_format.h"
+#include "Tamsk/numbers/format/format_real.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_format.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/menu.h"
 

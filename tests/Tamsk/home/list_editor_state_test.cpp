@@ -4,7 +4,7 @@
 #include "tests/Tamsk/home/list_matrix_test_support.h"
 
 #include "Tamsk/home/lists_matrices/list_editor_state.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 

@@ -3,8 +3,8 @@
 // lists present, and the screen it paints.
 #include "tests/Tamsk/home/list_matrix_test_support.h"
 
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/parser/parser.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/windows/touch_input.h"
 

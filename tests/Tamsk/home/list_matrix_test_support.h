@@ -4,14 +4,14 @@
 // numbers, and the screen saved as a PNG.
 #pragma once
 
-#include "Tamsk/builtins/editor_commands.h"
+#include "Tamsk/builtins/lists_matrices/editor_commands.h"
 #include "Tamsk/home/history/home_hooks.h"
 #include "Tamsk/home/lists_matrices/list_catalog.h"
 #include "Tamsk/home/lists_matrices/list_editor.h"
 #include "Tamsk/home/lists_matrices/matrix_editor.h"
-#include "Tamsk/system/system_services.h"
-#include "Tamsk/system/system_variables.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/core/system_services.h"
+#include "Tamsk/system/core/system_variables.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/home/desktop_png.h"

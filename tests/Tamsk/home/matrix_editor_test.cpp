@@ -3,11 +3,11 @@
 // screen with a number cut to fit.
 #include "tests/Tamsk/home/list_matrix_test_support.h"
 
-#include "Tamsk/builtins/cas/cas_binding.h"
-#include "Tamsk/builtins/cas/cas_vectors.h"
-#include "Tamsk/language/cas_handle.h"
-#include "Tamsk/numbers/real_arithmetic.h"
-#include "Tamsk/system/entry_evaluation.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/builtins/cas/conversion/cas_vectors.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/numbers/real/real_arithmetic.h"
+#include "Tamsk/system/core/entry_evaluation.h"
 #include "Tamsk/ui/lists/choose_box.h"
 
 using namespace list_matrix_test;

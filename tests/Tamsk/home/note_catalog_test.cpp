@@ -3,10 +3,10 @@
 // restore), and a renamed note's text across a restart.
 #include "Tamsk/home/notes/note_catalog.h"
 #include "Tamsk/home/notes/note_editor.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/note_table.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/home/catalog_test_support.h"
 

@@ -3,16 +3,16 @@
 // the cursor, the current value marked when a sub-list opens (the nearest
 // swatch for a colour), the style toggles, the formula, the keys blanked by
 // an exam, and the formats kept across saving and a restart.
-#include "Tamsk/eqw/eqw_note_menus.h"
-#include "Tamsk/eqw/eqw_note_record.h"
-#include "Tamsk/eqw/eqw_style.h"
+#include "Tamsk/eqw/notes/eqw_note_menus.h"
+#include "Tamsk/eqw/notes/eqw_note_record.h"
+#include "Tamsk/eqw/notes/eqw_style.h"
 #include "Tamsk/home/notes/note_catalog.h"
 #include "Tamsk/home/notes/note_editor.h"
-#include "Tamsk/language/calc_file.h"
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/note_table.h"
-#include "Tamsk/system/views.h"
-#include "tests/Tamsk/eqw/eqw_edit_support.h"
+#include "Tamsk/language/files/calc_file.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/views_keys/views.h"
+#include "tests/Tamsk/eqw/editing/eqw_edit_support.h"
 #include "tests/Tamsk/home/catalog_test_support.h"
 
 #include <gtest/gtest.h>

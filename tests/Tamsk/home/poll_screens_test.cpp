@@ -2,7 +2,7 @@
 
 #include "Tamsk/home/messages/poll_answers.h"
 #include "Tamsk/home/messages/poll_form_writer.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "tests/Tamsk/home/class_screens_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,17 +4,17 @@
 // nothing to the tests after it.
 #pragma once
 
-#include "Tamsk/builtins/editor_commands.h"
+#include "Tamsk/builtins/lists_matrices/editor_commands.h"
 #include "Tamsk/home/menus/vars_menu.h"
-#include "Tamsk/language/cas_handle.h"
-#include "Tamsk/language/cas_services.h"
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/event_loop.h"
-#include "Tamsk/system/firmware_hooks.h"
-#include "Tamsk/system/key_handling.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/views_keys/event_loop.h"
+#include "Tamsk/system/core/firmware_hooks.h"
+#include "Tamsk/system/views_keys/key_handling.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/entry_line/entry_line_tree.h"
 #include "Tamsk/ui/windows/ui_services.h"
 

@@ -2,9 +2,9 @@
 // calculator: the catalog opened by its key, Run pressed, the result box
 // and its Info key, which tells where a failed run stopped.
 #include "Tamsk/home/programs/program_catalog.h"
-#include "Tamsk/language/program_store.h"
-#include "Tamsk/system/system_services.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/language/programs/program_store.h"
+#include "Tamsk/system/core/system_services.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "tests/Tamsk/home/keyed_home_test.h"
 

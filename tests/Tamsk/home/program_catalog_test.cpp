@@ -1,17 +1,17 @@
 // The Program Catalog and the program editor: the rows by kind, renaming a
 // program inside its own text, Run's function order, Clear, new programs
 // and CAS functions, the templates, Check, and the pragma line.
-#include "Tamsk/builtins/cas/cas_home_calls.h"
+#include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/home/menus/get_from_menu.h"
 #include "Tamsk/home/menus/vars_menu.h"
 #include "Tamsk/home/programs/program_catalog.h"
 #include "Tamsk/home/programs/program_editor.h"
-#include "Tamsk/language/cas_handle.h"
-#include "Tamsk/language/program_store.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/home/catalog_test_support.h"
 

@@ -4,13 +4,13 @@
 // run that fails on an error tells where through Info and leaves the flag
 // down, as does a run that ends well.
 #include "Tamsk/home/programs/program_catalog.h"
-#include "Tamsk/system/key_handling.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/views_keys/key_handling.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"
-#include "tests/Tamsk/system/started_calculator.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>

@@ -6,13 +6,13 @@
 #include "Tamsk/home/app_library/app_library_screen.h"
 #include "Tamsk/link/link_ends.h"
 #include "Tamsk/link/link_objects.h"
-#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/link/link_test_support.h"
-#include "tests/Tamsk/system/started_calculator.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/png_writer.h"
 
 #include <gtest/gtest.h>

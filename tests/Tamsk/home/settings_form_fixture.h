@@ -3,7 +3,7 @@
 // desktop, and the screen is saved as a PNG.
 #pragma once
 
-#include "Tamsk/system/system_services.h"
+#include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/home/desktop_png.h"

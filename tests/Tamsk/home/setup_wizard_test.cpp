@@ -3,8 +3,8 @@
 // choice and the "Initial Configuration" pages; a context without input
 // never shows it.
 #include "Tamsk/home/settings/setup_wizard.h"
-#include "Tamsk/language/settings_record.h"
-#include "Tamsk/system/exam_config.h"
+#include "Tamsk/language/files/settings_record.h"
+#include "Tamsk/system/exam/exam_config.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/windows/timer_table.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"

@@ -2,7 +2,7 @@
 // descending into a group, Esc one level back, and what confirming a
 // command does with and without a choice callback.
 #include "Tamsk/home/menus/toolbox_catalog.h"
-#include "Tamsk/system/key_handling.h"
+#include "Tamsk/system/views_keys/key_handling.h"
 #include "tests/Tamsk/home/menus_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // inserts, the menu the key reopens, exam-disabled entries and the
 // palettes.
 #include "Tamsk/home/menus/toolbox_entries.h"
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/exam_mode.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/exam/exam_mode.h"
 #include "tests/Tamsk/home/menus_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // with a string source that answers every id with a mark of its own, each
 // label, help line, item, title and row shows the mark of its id. Inline
 // texts would show unchanged.
-#include "Tamsk/eqw/eqw_note_menus.h"
+#include "Tamsk/eqw/notes/eqw_note_menus.h"
 #include "Tamsk/home/exam/exam_screens.h"
 #include "Tamsk/home/menus/units_menu.h"
 #include "Tamsk/home/notes/note_catalog.h"
@@ -13,8 +13,8 @@
 #include "Tamsk/home/settings/setup_wizard.h"
 #include "Tamsk/home/settings/symb_setup_form.h"
 #include "Tamsk/home/variables/define_form.h"
-#include "Tamsk/system/ui_string_table.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "tests/Tamsk/home/catalog_test_support.h"
 

@@ -2,9 +2,9 @@
 // cursor, the prefixes, the tools, the constants in value mode, and the
 // menus exam mode leaves.
 #include "Tamsk/home/menus/units_menu.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/language/printer.h"
-#include "Tamsk/system/exam_config.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/language/printer/printer.h"
+#include "Tamsk/system/exam/exam_config.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/home/menus_test_support.h"
 

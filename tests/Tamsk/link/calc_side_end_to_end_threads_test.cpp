@@ -1,18 +1,18 @@
 // End to end over the emulator socket: the desktop's device layer and
 // protocol commands talk to a simulated calculator whose firmware answers
 // through the calculator side of the link, run by its own event loop.
-#include "Tamsk/language/object_records.h"
+#include "Tamsk/language/objects/object_records.h"
 #include "Tamsk/link/link_header.h"
 #include "Tamsk/link/link_senders.h"
-#include "Tamsk/system/exam_identity.h"
-#include "Tamsk/system/note_table.h"
+#include "Tamsk/system/exam/exam_identity.h"
+#include "Tamsk/system/content/note_table.h"
 #include "source/device/device_layer.h"
 #include "source/device/message_codes.h"
 #include "source/device/message_queue.h"
 #include "source/device/payloads.h"
 #include "source/device/protocol/calc_commands.h"
 #include "source/device/protocol/calc_protocol.h"
-#include "tests/Tamsk/language/object_leak_guard.h"
+#include "tests/Tamsk/language/objects/object_leak_guard.h"
 #include "tests/Tamsk/link/png_reading.h"
 #include "tests/Tamsk/link/simulated_calculator.h"
 #include "tests/source/device/support/recording_host.h"

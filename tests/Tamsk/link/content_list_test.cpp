@@ -5,14 +5,14 @@
 // own objects once the lists have changed; lists and matrices go without
 // being read in, so that listing changes neither their bytes nor the files
 // the next save writes.
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/program_store.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/link/link_objects.h"
 #include "Tamsk/link/link_senders.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/note_table.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "tests/Tamsk/link/link_test_support.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 // (run in the build folder; it writes the files into the source tree).
 #include "Tamsk/link/link_objects.h"
 #include "tests/Tamsk/link/link_test_support.h"
-#include "tests/Tamsk/system/started_calculator.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
 
 #include <gtest/gtest.h>
 

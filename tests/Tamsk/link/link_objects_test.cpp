@@ -4,20 +4,20 @@
 // outside the calculator's folder is ever touched), programs the firmware
 // cannot compile whole refused, exam mode, and objects changed only once
 // their view can be left.
-#include "Tamsk/language/calc_file.h"
-#include "Tamsk/language/flat_object.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/objects.h"
+#include "Tamsk/language/files/calc_file.h"
+#include "Tamsk/language/files/flat_object.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
 #include "Tamsk/link/link_deferred.h"
 #include "Tamsk/link/link_objects.h"
 #include "Tamsk/link/link_senders.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/numbers/matrix_complex_helpers.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/calc_settings.h"
-#include "Tamsk/system/note_table.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/language/objects/object_records.h"
+#include "Tamsk/numbers/complex_matrix/matrix_complex_helpers.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/content/calc_settings.h"
+#include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "tests/Tamsk/link/link_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // it goes at once or waits until the view that shows the object can be
 // left; the whole content's send keeps the link's own time-out.
 #include "Tamsk/link/link_objects.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "tests/Tamsk/link/link_test_support.h"
 
 #include <gtest/gtest.h>

@@ -8,10 +8,10 @@
 #include "Tamsk/link/link_ends.h"
 #include "Tamsk/link/link_header.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/windows/event_queue.h"
-#include "tests/Tamsk/language/object_leak_guard.h"
+#include "tests/Tamsk/language/objects/object_leak_guard.h"
 #include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>

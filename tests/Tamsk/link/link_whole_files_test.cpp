@@ -3,8 +3,8 @@
 // objects, named with their kind's extension, are stored byte for byte;
 // any other name is refused and writes nothing. A cas.settings received
 // becomes the calculator's CAS history and settings.
-#include "Tamsk/builtins/cas/cas_binding.h"
-#include "Tamsk/builtins/cas/cas_home_calls.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/home/history/cas_history.h"
 #include "Tamsk/link/link_objects.h"
 #include "Tamsk/link/link_senders.h"

@@ -5,12 +5,12 @@
 #include "Tamsk/home/notes/note_catalog.h"
 #include "Tamsk/home/programs/program_catalog.h"
 #include "Tamsk/link/link_objects.h"
-#include "Tamsk/system/note_table.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/link/link_test_support.h"
-#include "tests/Tamsk/system/started_calculator.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
 
 #include <gtest/gtest.h>
 

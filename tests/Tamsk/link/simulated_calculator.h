@@ -10,9 +10,9 @@
 #include "Tamsk/link/link_commands.h"
 #include "Tamsk/link/link_ends.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/event_loop.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/views_keys/event_loop.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/windows/event_queue.h"
 
 #include <poll.h>

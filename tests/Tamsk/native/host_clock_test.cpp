@@ -1,4 +1,4 @@
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "tests/Tamsk/ui/fake_host.h"
 

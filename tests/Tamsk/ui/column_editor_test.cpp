@@ -5,9 +5,9 @@
 // comma decimal mark, and a picture with the Sort form open.
 #include "Tamsk/ui/tables/column_editor.h"
 
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/language/language_settings.h"
-#include "Tamsk/numbers/print_data.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/parser/language_settings.h"
+#include "Tamsk/numbers/format/print_data.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_box.h"

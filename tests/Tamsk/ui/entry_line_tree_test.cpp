@@ -1,6 +1,6 @@
 // The entry line in its tree form, on the equation writer's tree: typed
 // text and "Ans", the cursor, Backspace, contexts and the picture.
-#include "Tamsk/eqw/eqw_entry_line_tree.h"
+#include "Tamsk/eqw/tree/eqw_entry_line_tree.h"
 #include "Tamsk/ui/entry_line/entry_line_tree.h"
 #include "tests/Tamsk/ui/entry_line_fixture.h"
 

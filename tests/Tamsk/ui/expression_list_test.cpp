@@ -4,10 +4,10 @@
 // display, driven by queued keys and taps.
 #include "Tamsk/ui/lists/expression_list.h"
 
-#include "Tamsk/eqw/eqw_list_hooks.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/language/printer.h"
+#include "Tamsk/eqw/tree/eqw_list_hooks.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/language/printer/printer.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/lists/choose_item.h"
 #include "Tamsk/ui/popups/message_box.h"

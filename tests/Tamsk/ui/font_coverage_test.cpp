@@ -2,13 +2,13 @@
 // a glyph in every size and bank: the faces, their fallbacks, or the
 // composer of the calculator's private characters (x̄, p̂, the imaginary
 // unit, ⁻¹). A character no face has would draw as a box.
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/printer.h"
-#include "Tamsk/numbers/print_data.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/printer.h"
+#include "Tamsk/numbers/format/print_data.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 #include "Tamsk/ui/text/fonts.h"
 #include "Tamsk/ui/text/private_glyphs.h"
 #include "Tamsk/ui/text/text.h"

@@ -4,8 +4,8 @@
 // taps.
 #include "Tamsk/ui/forms/input_form.h"
 
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/lists/choose_item.h"
 #include "Tamsk/ui/popups/message_box.h"

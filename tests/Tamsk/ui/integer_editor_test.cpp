@@ -3,7 +3,7 @@
 // leave in the target and report to the owner.
 #include "Tamsk/ui/forms/integer_editor.h"
 
-#include "Tamsk/language/objects.h"
+#include "Tamsk/language/objects/objects.h"
 #include "Tamsk/ui/text/fonts.h"
 #include "tests/Tamsk/ui/screen_hash.h"
 #include "tests/Tamsk/ui/standard_windows_fixture.h"

@@ -4,8 +4,8 @@
 // and pictures of one, four and paired columns.
 #include "Tamsk/ui/tables/num_view.h"
 
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/object_records.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/object_records.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/windows/state_serializer.h"

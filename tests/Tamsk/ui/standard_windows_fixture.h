@@ -3,7 +3,7 @@
 // dispatched as the event loop would, and the refusal feedback is counted.
 #pragma once
 
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/ui_services.h"

@@ -4,10 +4,10 @@
 // messages are read and dismissed, and the UI strings are the system's.
 #pragma once
 
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/numbers/real_compare.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/numbers/real/real_compare.h"
+#include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "tests/Tamsk/ui/entry_line_fixture.h"
 

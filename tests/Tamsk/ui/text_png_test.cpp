@@ -1,6 +1,6 @@
 // A screen with text in three scripts above the soft-key row, written as a
 // PNG for a person to look at.
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 #include "Tamsk/ui/drawing/scroll_bar.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/menu_drawing.h"

@@ -1,6 +1,6 @@
 // The title bar's status blocks and battery, the status detail area and the
 // month calendar, driven by taps and keys.
-#include "Tamsk/numbers/calendar.h"
+#include "Tamsk/numbers/functions/calendar.h"
 #include "Tamsk/ui/drawing/colour.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/popups/title_popups.h"

@@ -1,4 +1,4 @@
-#include "Tamsk/numbers/real_literal.h"
+#include "Tamsk/numbers/real/real_literal.h"
 #include "Tamsk/ui/text/fonts.h"
 #include "Tamsk/ui/windows/ui_helpers.h"
 #include "Tamsk/ui/windows/ui_services.h"

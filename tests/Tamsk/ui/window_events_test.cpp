@@ -197,7 +197,7 @@ TEST(TextBuffer, GrowsByTheRuleAndKeepsATerminator)
     EXPECT_EQ(buffer.capacity, 21) << "needed + 1 >= room left grows to 2c + 2n + 1";
 }
 
-#include "Tamsk/numbers/real_literal.h"
+#include "Tamsk/numbers/real/real_literal.h"
 
 namespace {
 

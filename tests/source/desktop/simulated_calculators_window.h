@@ -13,7 +13,7 @@
 #include "tests/source/device/support/scripted_transport.h"
 #include "tests/source/device/support/socket_server.h"
 
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include "Tamsk/apps/dezizezavure/streamer_app.h"
 #include "Tamsk/apps/dezizezavure/streamer_engine.h"
 #include "Tamsk/apps/dezizezavure/streamer_state.h"
-#include "Tamsk/apps/stats/stat1_app.h"
-#include "Tamsk/apps/stats/stat2_app.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/apps/stats/one_var/stat1_app.h"
+#include "Tamsk/apps/stats/two_var/stat2_app.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 #include "tests/Tamsk/apps/dezizezavure/fake_sensor.h"
-#include "tests/Tamsk/apps/stats/stat2_test_support.h"
+#include "tests/Tamsk/apps/stats/two_var/stat2_test_support.h"
 #include "tests/Tamsk/home/home_test_support.h"
 
 #include <filesystem>

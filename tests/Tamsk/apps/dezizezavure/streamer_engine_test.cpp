@@ -3,7 +3,7 @@
 // rate of long runs, the live filters, and the timed experiment.
 #include "tests/Tamsk/apps/dezizezavure/streamer_test_support.h"
 
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <cmath>
 

@@ -4,10 +4,10 @@
 // of the event columns, and names that must never run as program text.
 #include "Tamsk/apps/dezizezavure/streamer_export.h"
 #include "Tamsk/apps/dezizezavure/streamer_navigation.h"
-#include "Tamsk/language/calc_file.h"
+#include "Tamsk/language/files/calc_file.h"
 #include "tests/Tamsk/apps/dezizezavure/fake_sensor.h"
 #include "tests/Tamsk/apps/dezizezavure/streamer_app_test_support.h"
-#include "tests/Tamsk/system/app_test_support.h"
+#include "tests/Tamsk/system/apps/app_test_support.h"
 
 #include "Tamsk/ui/windows/event_queue.h"
 

@@ -2,7 +2,7 @@
 // the reference table of data/make_streamer_raw_values.py (exact rational
 // arithmetic, rounded half away from zero to 4 places).
 #include "Tamsk/apps/dezizezavure/streamer_sensor_types.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // exponent it was written with, a real that is no finished value reads as
 // the initial one, and the rest of the block stays byte for byte.
 #include "tests/Tamsk/apps/dezizezavure/streamer_app_test_support.h"
-#include "tests/Tamsk/apps/stats/stat_file_test_support.h"
+#include "tests/Tamsk/apps/stats/core/stat_file_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // back byte for byte, a name record counts only as whole UTF-16 text ending
 // in a 0 unit, and a block of another size is not the app's.
 #include "tests/Tamsk/apps/dezizezavure/streamer_app_test_support.h"
-#include "tests/Tamsk/apps/stats/stat_file_test_support.h"
+#include "tests/Tamsk/apps/stats/core/stat_file_test_support.h"
 
 #include <gtest/gtest.h>
 

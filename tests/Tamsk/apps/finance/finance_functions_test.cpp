@@ -1,8 +1,8 @@
 // The app's functions and variables: the solvers fed from arguments, the
 // name-driven DoFinance, and the setters' refusals.
 #include "Tamsk/apps/finance/finance_functions.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/system/app_vars.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/system/apps/app_vars.h"
 #include "tests/Tamsk/apps/finance/finance_test_support.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Tamsk/apps/finance/finance_plot.h"
 #include "Tamsk/apps/finance/finance_state.h"
 #include "Tamsk/apps/finance/finance_views.h"
-#include "Tamsk/system/firmware_hooks.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
 

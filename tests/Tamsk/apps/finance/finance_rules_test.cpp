@@ -2,8 +2,8 @@
 // chart of the Plot view.
 #include "Tamsk/apps/finance/finance_bars.h"
 #include "Tamsk/apps/finance/finance_form_rules.h"
-#include "Tamsk/numbers/amortization.h"
-#include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/numbers/finance/amortization.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
 #include "tests/Tamsk/apps/finance/finance_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // come back byte for byte; damaged blocks and lists are refused.
 #include "Tamsk/apps/finance/finance_app.h"
 #include "Tamsk/apps/finance/finance_state.h"
-#include "Tamsk/numbers/real_value_ops.h"
+#include "Tamsk/numbers/real/real_value_ops.h"
 #include "tests/Tamsk/home/home_test_support.h"
-#include "tests/Tamsk/system/app_test_support.h"
+#include "tests/Tamsk/system/apps/app_test_support.h"
 
 #include <gtest/gtest.h>
 

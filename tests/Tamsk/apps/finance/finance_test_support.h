@@ -4,8 +4,8 @@
 
 #include "Tamsk/apps/finance/finance_app.h"
 #include "Tamsk/apps/finance/finance_state.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/app_instance.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_instance.h"
 #include "tests/Tamsk/home/home_test_support.h"
 
 #include <initializer_list>

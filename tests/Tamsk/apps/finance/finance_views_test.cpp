@@ -4,7 +4,7 @@
 #include "Tamsk/apps/finance/finance_form_rules.h"
 #include "Tamsk/apps/finance/finance_plot.h"
 #include "Tamsk/apps/finance/finance_views.h"
-#include "Tamsk/system/system_services.h"
+#include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/event_queue.h"

@@ -4,9 +4,9 @@
 // message once and then Plot Setup; the Function app's tangent is on again
 // when the user comes back to the Plot view that showed it.
 #include "Tamsk/apps/function/function_plot.h"
-#include "Tamsk/plot/msg_curtains.h"
-#include "Tamsk/plot/plot_view.h"
-#include "Tamsk/system/firmware_hooks.h"
+#include "Tamsk/plot/view/msg_curtains.h"
+#include "Tamsk/plot/view/plot_view.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
 
 #include <gtest/gtest.h>

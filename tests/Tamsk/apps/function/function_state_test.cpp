@@ -4,9 +4,9 @@
 #include "tests/Tamsk/apps/function/function_chunks.h"
 #include "tests/Tamsk/apps/function/function_test_support.h"
 
-#include "Tamsk/language/calc_file.h"
-#include "Tamsk/plot/expr_def.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/language/files/calc_file.h"
+#include "Tamsk/plot/curves/expr_def.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <gtest/gtest.h>

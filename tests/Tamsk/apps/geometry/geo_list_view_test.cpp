@@ -4,7 +4,7 @@
 #include "tests/Tamsk/apps/geometry/geo_list_test_support.h"
 
 #include "Tamsk/apps/geometry/geo_plot_view.h"
-#include "Tamsk/system/clipboard.h"
+#include "Tamsk/system/core/clipboard.h"
 #include "Tamsk/ui/windows/touch_input.h"
 
 #include <cstdlib>

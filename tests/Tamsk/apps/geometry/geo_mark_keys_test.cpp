@@ -5,7 +5,7 @@
 #include "Tamsk/apps/geometry/geo_pick.h"
 #include "Tamsk/apps/geometry/geo_plot_view.h"
 #include "Tamsk/apps/geometry/geo_state_file.h"
-#include "Tamsk/language/cas_handle.h"
+#include "Tamsk/language/objects/cas_handle.h"
 #include "tests/Tamsk/apps/geometry/geo_list_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // system's soft keys, so the bottom of the screen does not change under it.
 #include "tests/Tamsk/apps/geometry/geometry_plot_support.h"
 
-#include "Tamsk/system/key_handling.h"
+#include "Tamsk/system/views_keys/key_handling.h"
 #include "Tamsk/ui/lists/choose_box.h"
 
 #include <vector>

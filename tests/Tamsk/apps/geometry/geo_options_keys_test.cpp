@@ -4,7 +4,7 @@
 #include "tests/Tamsk/apps/geometry/geometry_plot_support.h"
 
 #include "Tamsk/apps/geometry/geo_pick.h"
-#include "Tamsk/system/key_handling.h"
+#include "Tamsk/system/views_keys/key_handling.h"
 #include "Tamsk/ui/lists/choose_box.h"
 
 using namespace geometry;

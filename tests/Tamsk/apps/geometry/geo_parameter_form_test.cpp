@@ -5,7 +5,7 @@
 
 #include "Tamsk/apps/geometry/geo_parameter_form.h"
 #include "Tamsk/apps/geometry/geo_parameters.h"
-#include "Tamsk/builtins/cas/geo_cas_values.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/forms/input_form_menu.h"
 #include "Tamsk/ui/windows/timer_table.h"

@@ -5,7 +5,7 @@
 
 #include "Tamsk/apps/geometry/geo_parameters.h"
 #include "Tamsk/apps/geometry/geo_pick.h"
-#include "Tamsk/builtins/cas/geo_cas_values.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/touch_input.h"

@@ -8,7 +8,7 @@
 #include "Tamsk/apps/geometry/geo_entry_tools.h"
 #include "Tamsk/apps/geometry/geo_tool.h"
 #include "Tamsk/apps/geometry/geo_tool_host.h"
-#include "Tamsk/builtins/cas/cas_binding.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include "Tamsk/apps/geometry/geo_tool_host.h"
 #include "Tamsk/apps/geometry/geo_toolbox_groups.h"
 #include "Tamsk/home/menus/toolbox_tree.h"
-#include "Tamsk/system/key_handling.h"
+#include "Tamsk/system/views_keys/key_handling.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "tests/Tamsk/apps/geometry/geo_list_test_support.h"
 #include "tests/Tamsk/apps/geometry/geometry_plot_support.h"

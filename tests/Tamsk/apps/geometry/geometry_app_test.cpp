@@ -1,11 +1,11 @@
 // The app's variables, Vars menu groups and the names of its objects as the
 // calculator language and the CAS reach them.
-#include "Tamsk/builtins/cas/cas_calc_names.h"
-#include "Tamsk/builtins/cas/geo_cas_values.h"
-#include "Tamsk/language/builtin_table.h"
-#include "Tamsk/language/cas_handle.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
+#include "Tamsk/builtins/cas/callbacks/cas_calc_names.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/objects.h"
 #include "tests/Tamsk/apps/geometry/geometry_test_support.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 // The construction: naming, recomputing (sliders, exact and numeric
 // evaluation, the locus history), dependency walks and measures.
-#include "Tamsk/builtins/cas/geo_cas_values.h"
+#include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
 #include "tests/Tamsk/apps/geometry/geometry_test_support.h"
 
 #include <utility>

@@ -8,12 +8,12 @@
 #include "Tamsk/apps/geometry/geo_data.h"
 #include "Tamsk/apps/geometry/geo_list_view.h"
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
-#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"
 #include "Tamsk/ui/windows/event_queue.h"
-#include "tests/Tamsk/system/started_calculator.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>

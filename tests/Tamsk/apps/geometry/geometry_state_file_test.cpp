@@ -1,7 +1,7 @@
 // The app file: the default blocks, the record layout, a byte-exact round
 // trip through the app, and damaged files that load cleanly.
 #include "Tamsk/apps/geometry/geo_state_file.h"
-#include "Tamsk/language/cas_handle.h"
+#include "Tamsk/language/objects/cas_handle.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "tests/Tamsk/apps/geometry/geometry_test_support.h"
 

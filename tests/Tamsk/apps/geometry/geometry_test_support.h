@@ -4,8 +4,8 @@
 
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_data.h"
-#include "Tamsk/builtins/cas/cas_binding.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 
 #include <string>

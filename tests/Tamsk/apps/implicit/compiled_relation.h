@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Tamsk/plot/implicit/interval_program.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
 
 #include <memory>
 

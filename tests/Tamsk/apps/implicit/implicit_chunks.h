@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Tamsk/apps/implicit/implicit_state.h"
-#include "Tamsk/language/calc_file.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/language/files/calc_file.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "tests/Tamsk/apps/graphing_chunks.h"
 
 #include <cstdint>

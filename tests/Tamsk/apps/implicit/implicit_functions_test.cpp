@@ -5,8 +5,8 @@
 
 #include "Tamsk/apps/implicit/implicit_checks.h"
 #include "Tamsk/apps/implicit/implicit_poi.h"
-#include "Tamsk/language/text_builder.h"
-#include "Tamsk/plot/object_refs.h"
+#include "Tamsk/language/printer/text_builder.h"
+#include "Tamsk/plot/curves/object_refs.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "Tamsk/apps/implicit/implicit_gallery_entries.h"
 #include "Tamsk/apps/implicit/implicit_gallery_save.h"
 #include "Tamsk/apps/implicit/implicit_gallery_strip.h"
-#include "Tamsk/plot/expr_def.h"
+#include "Tamsk/plot/curves/expr_def.h"
 #include "Tamsk/plot/implicit/interval_program.h"
-#include "Tamsk/plot/object_refs.h"
-#include "Tamsk/system/app_instance.h"
+#include "Tamsk/plot/curves/object_refs.h"
+#include "Tamsk/system/apps/app_instance.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "Tamsk/apps/implicit/implicit_gallery.h"
 #include "Tamsk/apps/implicit/implicit_gallery_entries.h"
-#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"

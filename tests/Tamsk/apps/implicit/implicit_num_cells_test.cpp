@@ -5,7 +5,7 @@
 #include "Tamsk/apps/implicit/implicit_num_cells.h"
 #include "Tamsk/apps/implicit/implicit_num_scan.h"
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/plot/object_refs.h"
+#include "Tamsk/plot/curves/object_refs.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "tests/Tamsk/apps/implicit/implicit_num_test_support.h"
 
 #include "Tamsk/apps/implicit/implicit_num_view.h"
-#include "Tamsk/system/ui_string_table.h"
+#include "Tamsk/system/ui_strings/ui_string_table.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"

@@ -3,8 +3,8 @@
 // chunks, and damaged chunks are refused.
 #include "tests/Tamsk/apps/implicit/implicit_test_support.h"
 
-#include "Tamsk/plot/expr_def.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/plot/curves/expr_def.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // and plane searches that find the nearest accepted point of a relation.
 #include "Tamsk/apps/implicit/implicit_snap.h"
 #include "Tamsk/apps/implicit/snap_heap.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
 #include "tests/Tamsk/apps/implicit/compiled_relation.h"
 
 #include <gtest/gtest.h>

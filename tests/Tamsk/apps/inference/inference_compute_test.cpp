@@ -3,9 +3,9 @@
 // lists, matrices and slots only on success, and the import reads a
 // statistics app's column with the current app kept.
 #include "Tamsk/apps/inference/inference_compute.h"
-#include "Tamsk/apps/stats/stat1_state.h"
-#include "Tamsk/apps/stats/stat2_state.h"
-#include "Tamsk/numbers/real_literal.h"
+#include "Tamsk/apps/stats/one_var/stat1_state.h"
+#include "Tamsk/apps/stats/two_var/stat2_state.h"
+#include "Tamsk/numbers/real/real_literal.h"
 #include "tests/Tamsk/apps/inference/inference_test_support.h"
 
 #include <gtest/gtest.h>

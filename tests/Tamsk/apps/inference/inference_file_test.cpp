@@ -1,10 +1,10 @@
 // The Inference app file: record 0 and records 1-10 come back byte for
 // byte, and damaged files load without stale pointers.
 #include "Tamsk/apps/inference/inference_compute.h"
-#include "Tamsk/language/flat_object.h"
+#include "Tamsk/language/files/flat_object.h"
 #include "tests/Tamsk/apps/inference/inference_test_support.h"
-#include "tests/Tamsk/apps/stats/stat_file_test_support.h"
-#include "tests/Tamsk/system/app_test_support.h"
+#include "tests/Tamsk/apps/stats/core/stat_file_test_support.h"
+#include "tests/Tamsk/system/apps/app_test_support.h"
 
 #include <gtest/gtest.h>
 

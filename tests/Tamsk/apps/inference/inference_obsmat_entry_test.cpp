@@ -1,8 +1,8 @@
 // The two-way table's ObsMat editor edits its cells on the entry line: what
 // the line held before the editor opened comes back when it closes.
 #include "Tamsk/apps/inference/inference_numeric_view.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/numbers/matrix_record.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/complex_matrix/matrix_record.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/apps/inference/inference_view_test_support.h"

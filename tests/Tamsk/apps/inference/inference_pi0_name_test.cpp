@@ -1,6 +1,6 @@
 // The app's variable π₀ typed as text: read, assigned and used beside the
 // constant π.
-#include "Tamsk/system/system_services.h"
+#include "Tamsk/system/core/system_services.h"
 #include "tests/Tamsk/apps/inference/inference_view_test_support.h"
 
 #include <gtest/gtest.h>

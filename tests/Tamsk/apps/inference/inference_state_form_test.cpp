@@ -4,7 +4,7 @@
 #include "Tamsk/apps/inference/inference_state.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
-#include "tests/Tamsk/apps/stats/stat2_test_support.h"
+#include "tests/Tamsk/apps/stats/two_var/stat2_test_support.h"
 
 #include <gtest/gtest.h>
 

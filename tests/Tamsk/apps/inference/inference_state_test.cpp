@@ -2,8 +2,8 @@
 // reals with their checks, the data lists, the results-valid flag and the
 // reset.
 #include "Tamsk/apps/inference/inference_compute.h"
-#include "Tamsk/numbers/real_literal.h"
-#include "Tamsk/system/app_vars.h"
+#include "Tamsk/numbers/real/real_literal.h"
+#include "Tamsk/system/apps/app_vars.h"
 #include "tests/Tamsk/apps/inference/inference_test_support.h"
 
 #include <gtest/gtest.h>

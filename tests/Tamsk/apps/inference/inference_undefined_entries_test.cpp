@@ -2,7 +2,7 @@
 // result undefined (a T interval of one observation has zero degrees of
 // freedom: no critical T and no bounds); the undefined entries show as
 // NaN and the defined ones keep their values.
-#include "Tamsk/system/key_handling.h"
+#include "Tamsk/system/views_keys/key_handling.h"
 #include "tests/Tamsk/apps/inference/inference_test_support.h"
 #include "tests/Tamsk/apps/inference/inference_view_test_support.h"
 

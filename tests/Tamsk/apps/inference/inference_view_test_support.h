@@ -5,8 +5,8 @@
 
 #include "Tamsk/apps/inference/inference_app.h"
 #include "Tamsk/apps/inference/inference_state.h"
-#include "Tamsk/apps/stats/stat1_app.h"
-#include "Tamsk/apps/stats/stat2_app.h"
+#include "Tamsk/apps/stats/one_var/stat1_app.h"
+#include "Tamsk/apps/stats/two_var/stat2_app.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 
 #include <string>

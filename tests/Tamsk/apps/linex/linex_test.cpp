@@ -4,15 +4,15 @@
 #include "Tamsk/apps/linex/linex_functions.h"
 #include "Tamsk/apps/linex/linex_model.h"
 #include "Tamsk/apps/linex/linex_window.h"
-#include "Tamsk/language/error_objects.h"
+#include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/system/app_instance.h"
+#include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 #include "tests/Tamsk/home/home_test_support.h"
-#include "tests/Tamsk/system/app_test_support.h"
+#include "tests/Tamsk/system/apps/app_test_support.h"
 #include "tests/support/png_writer.h"
 
 #include <gtest/gtest.h>

@@ -6,12 +6,12 @@
 
 #include "Tamsk/apps/graphing/graphing_curve_rows.h"
 #include "Tamsk/apps/graphing/graphing_parameter_views.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/system/system_variables.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/system/core/system_variables.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "Tamsk/apps/parametric/parametric_state.h"
 #include "Tamsk/apps/polar/polar_app.h"
 #include "Tamsk/apps/polar/polar_state.h"
-#include "Tamsk/plot/expr_def.h"
+#include "Tamsk/plot/curves/expr_def.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "tests/Tamsk/apps/parametric/curve_app_chunks.h"
 #include "tests/Tamsk/apps/parametric/curve_app_test_support.h"

@@ -4,8 +4,8 @@
 #include "Tamsk/apps/polar/polar_app.h"
 #include "Tamsk/apps/polar/polar_plot.h"
 #include "Tamsk/apps/polar/polar_state.h"
-#include "Tamsk/language/parse_real_text.h"
-#include "Tamsk/numbers/real_compare.h"
+#include "Tamsk/language/parser/parse_real_text.h"
+#include "Tamsk/numbers/real/real_compare.h"
 #include "tests/Tamsk/apps/parametric/curve_app_test_support.h"
 
 #include <gtest/gtest.h>

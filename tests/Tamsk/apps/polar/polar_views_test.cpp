@@ -6,7 +6,7 @@
 #include "Tamsk/apps/polar/polar_app.h"
 #include "Tamsk/apps/polar/polar_plot.h"
 #include "Tamsk/apps/polar/polar_state.h"
-#include "Tamsk/plot/plot_menus.h"
+#include "Tamsk/plot/view/plot_menus.h"
 #include "Tamsk/ui/lists/expression_list.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/tables/num_column_set.h"

@@ -5,9 +5,9 @@
 #include "Tamsk/apps/quadex/quadex_functions.h"
 #include "Tamsk/apps/quadex/quadex_model.h"
 #include "Tamsk/apps/quadex/quadex_window.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // slots and cached terms after every store, with slides below and beyond
 // the windows by one entry, by several and by more than a window.
 #include "Tamsk/apps/sequence/sequence_cache.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The term cache on its own: slots share the 200 entries, windows slide
 // down and up to take a term, and terms come back rounded to 12 digits.
 #include "Tamsk/apps/sequence/sequence_cache.h"
-#include "Tamsk/numbers/real_convert.h"
+#include "Tamsk/numbers/real/real_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "tests/Tamsk/apps/sequence/sequence_test_support.h"
 
 #include "Tamsk/apps/sequence/sequence_index_template.h"
-#include "Tamsk/builtins/object_compare.h"
-#include "Tamsk/language/printer.h"
-#include "Tamsk/language/substitute.h"
+#include "Tamsk/builtins/operators/object_compare.h"
+#include "Tamsk/language/printer/printer.h"
+#include "Tamsk/language/transforms/substitute.h"
 
 #include <gtest/gtest.h>
 

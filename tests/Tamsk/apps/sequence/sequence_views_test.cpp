@@ -5,7 +5,7 @@
 // N = 1), and the Numeric view of the terms.
 #include "Tamsk/apps/sequence/sequence_plot.h"
 #include "Tamsk/apps/sequence/sequence_views.h"
-#include "Tamsk/plot/plot_colours.h"
+#include "Tamsk/plot/drawing/plot_colours.h"
 #include "Tamsk/ui/lists/expression_list.h"
 #include "Tamsk/ui/tables/num_view.h"
 #include "Tamsk/ui/windows/desktop.h"

@@ -4,9 +4,9 @@
 // started), with "Error: User abort" and the interpreter's abort flag.
 #include "Tamsk/apps/solve/solve_form.h"
 #include "Tamsk/apps/solve/solve_plot.h"
-#include "Tamsk/language/eval_services.h"
-#include "Tamsk/language/text_builder.h"
-#include "Tamsk/plot/captions.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/printer/text_builder.h"
+#include "Tamsk/plot/view/captions.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
 

@@ -4,7 +4,7 @@
 // answers it must refuse, and the form of many variables with check boxes.
 #include "Tamsk/apps/solve/solve_form.h"
 #include "Tamsk/apps/solve/solve_system.h"
-#include "Tamsk/builtins/cas/cas_fsolve.h"
+#include "Tamsk/builtins/cas/calls/cas_fsolve.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/desktop.h"

@@ -2,10 +2,10 @@
 // block, the definitions, the count and the selection array; the imports
 // refused; a count that arrives without its array.
 #include "Tamsk/apps/function/function_state.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/plot/expr_def.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/plot/curves/expr_def.h"
 #include "Tamsk/toolboxes/byte_io.h"
 #include "tests/Tamsk/apps/solve/solve_chunks.h"
 #include "tests/Tamsk/apps/solve/solve_test_support.h"

@@ -8,11 +8,11 @@
 #include "Tamsk/apps/solve/solve_curves.h"
 #include "Tamsk/apps/solve/solve_state.h"
 #include "Tamsk/apps/solve/solve_values.h"
-#include "Tamsk/language/interpreter.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/language/parser.h"
-#include "Tamsk/system/system_variables.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
+#include "Tamsk/system/core/system_variables.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 
 #include <string>

@@ -4,8 +4,8 @@
 #include "Tamsk/apps/trigex/trigex_app.h"
 #include "Tamsk/apps/trigex/trigex_model.h"
 #include "Tamsk/apps/trigex/trigex_window.h"
-#include "Tamsk/numbers/real_functions.h"
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/numbers/functions/real_functions.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 
 #include <gtest/gtest.h>

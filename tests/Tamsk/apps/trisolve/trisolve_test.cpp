@@ -5,11 +5,11 @@
 #include "Tamsk/apps/trisolve/trisolve_solve.h"
 #include "Tamsk/apps/trisolve/trisolve_state.h"
 #include "Tamsk/apps/trisolve/trisolve_view.h"
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/numbers/real_convert.h"
-#include "Tamsk/numbers/real_functions.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/app_vars.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/functions/real_functions.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_vars.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/desktop_test_support.h"
 
-#include "Tamsk/language/settings_record.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/files/settings_record.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
 
-#include "Tamsk/language/settings_record.h"
+#include "Tamsk/language/files/settings_record.h"
 
 #include <quazip/quazipnewinfo.h>
 

@@ -11,7 +11,7 @@
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
 
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -14,8 +14,8 @@
 #include "tests/source/desktop/simulated_link_support.h"
 #include "tests/source/device/support/scripted_transport.h"
 
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/note_table.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/content/note_table.h"
 
 #include <QDir>
 #include <QDirIterator>

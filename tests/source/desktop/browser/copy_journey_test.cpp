@@ -12,7 +12,7 @@
 #include "tests/source/desktop/desktop_test_support.h"
 #include "tests/source/desktop/simulated_calculators_window.h"
 
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 
 #include <QMimeData>
 #include <QUrl>

@@ -4,8 +4,8 @@
 #include "source/desktop/classroom/exam_config_editor.h"
 #include "tests/source/desktop/content_operations_support.h"
 
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 
 #include <QCheckBox>
 #include <QComboBox>

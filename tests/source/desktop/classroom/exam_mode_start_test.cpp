@@ -3,10 +3,10 @@
 #include "source/desktop/classroom/exam_mode_start.h"
 #include "tests/source/desktop/content_operations_support.h"
 
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/exam_identity.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/exam/exam_identity.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QSignalSpy>
 #include <QWidget>

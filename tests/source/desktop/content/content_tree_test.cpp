@@ -10,12 +10,12 @@
 #include "source/desktop/shell/languages.h"
 #include "tests/source/desktop/desktop_test_support.h"
 
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/objects.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/numbers/matrix_record.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/numbers/complex_matrix/matrix_record.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 #include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>

@@ -6,12 +6,12 @@
 #include "source/desktop/content/content_tree_proxy.h"
 #include "source/desktop/content/content_tree_view.h"
 
-#include "Tamsk/language/program_store.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/note_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/programs/program_store.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -12,9 +12,9 @@
 #include "tests/source/device/support/scripted_transport.h"
 
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 #include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>

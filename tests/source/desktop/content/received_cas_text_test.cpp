@@ -17,14 +17,14 @@
 #include "Tamsk/apps/spreadsheet/sheet_data.h"
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
-#include "Tamsk/language/cas_handle.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/objects.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
 #include "Tamsk/link/link_objects.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QCoreApplication>
 

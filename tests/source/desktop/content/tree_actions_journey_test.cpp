@@ -16,8 +16,8 @@
 #include "tests/source/desktop/simulated_calculator_window.h"
 #include "tests/source/desktop/simulated_command_log.h"
 
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 
 #include <QRegularExpression>
 

@@ -17,14 +17,14 @@
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/simulated_calculators_window.h"
 #include "tests/source/desktop/simulated_command_log.h"
-#include "tests/Tamsk/eqw/eqw_edit_support.h"
+#include "tests/Tamsk/eqw/editing/eqw_edit_support.h"
 
-#include "Tamsk/eqw/eqw_note_record.h"
-#include "Tamsk/language/program_store.h"
+#include "Tamsk/eqw/notes/eqw_note_record.h"
+#include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/link/link_header.h"
 #include "Tamsk/native/host_files.h"
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 
 #include <QLabel>
 #include <QMdiArea>

@@ -11,7 +11,7 @@
 #include "tests/source/desktop/simulated_calculator_window.h"
 #include "tests/source/desktop/simulated_command_log.h"
 
-#include "Tamsk/system/app_table.h"
+#include "Tamsk/system/apps/app_table.h"
 
 #include <QAction>
 #include <QApplication>

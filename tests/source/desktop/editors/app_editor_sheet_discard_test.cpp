@@ -6,9 +6,9 @@
 #include "source/desktop/editors/spreadsheet_view.h"
 #include "tests/source/desktop/content_operations_support.h"
 
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/firmware_hooks.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 
 #include <QApplication>
 #include <QLineEdit>

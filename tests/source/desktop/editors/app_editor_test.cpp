@@ -9,13 +9,13 @@
 #include "source/desktop/editors/program_editor.h"
 #include "tests/source/desktop/content_operations_support.h"
 
-#include "Tamsk/language/builtin_desc.h"
-#include "Tamsk/language/object_records.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/firmware_hooks.h"
+#include "Tamsk/language/interpreter/builtin_desc.h"
+#include "Tamsk/language/objects/object_records.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 
 #include <QTabWidget>
 

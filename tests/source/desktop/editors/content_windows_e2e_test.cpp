@@ -16,10 +16,10 @@
 #include "tests/source/desktop/simulated_calculator_window.h"
 #include "tests/source/desktop/simulated_command_log.h"
 
-#include "Tamsk/language/program_store.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/programs/program_store.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QClipboard>
 #include <QMdiArea>

@@ -5,8 +5,8 @@
 #include "source/desktop/editors/note_editor.h"
 #include "tests/source/desktop/content_operations_support.h"
 
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/note_table.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/content/note_table.h"
 
 #include <QAction>
 #include <QToolBar>

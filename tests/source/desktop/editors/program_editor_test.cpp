@@ -5,8 +5,8 @@
 #include "source/desktop/editors/program_editor.h"
 #include "tests/source/desktop/content_operations_support.h"
 
-#include "Tamsk/language/program_store.h"
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/language/programs/program_store.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 
 #include <QTest>
 

@@ -9,10 +9,10 @@
 #include "tests/source/desktop/content_operations_support.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
-#include "Tamsk/system/app_instance.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QClipboard>
 

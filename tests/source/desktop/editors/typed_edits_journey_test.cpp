@@ -18,11 +18,11 @@
 #include "tests/source/desktop/simulated_calculator_window.h"
 #include "tests/source/desktop/simulated_command_log.h"
 
-#include "Tamsk/language/error_objects.h"
-#include "Tamsk/language/object_holds.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/system/app_table.h"
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 
 #include <QApplication>
 #include <QClipboard>

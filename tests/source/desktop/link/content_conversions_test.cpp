@@ -6,12 +6,12 @@
 
 #include "source/desktop/browser/zip_extract.h"
 
-#include "Tamsk/language/flat_object.h"
-#include "Tamsk/language/objects.h"
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/note_table.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/language/files/flat_object.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -4,9 +4,9 @@
 // calculators at a steady pace, and drops on the tree pick their targets.
 #include "tests/source/desktop/content_operations_support.h"
 
-#include "Tamsk/system/exam_config.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/exam/exam_config.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QFile>
 #include <QMimeData>

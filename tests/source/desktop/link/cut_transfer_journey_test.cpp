@@ -11,7 +11,7 @@
 #include "tests/source/desktop/simulated_command_log.h"
 
 #include "Tamsk/link/link_ends.h"
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 
 #include <QRandomGenerator>
 #include <QStatusBar>

@@ -18,8 +18,8 @@
 #include "tests/source/desktop/simulated_command_log.h"
 
 #include "Tamsk/home/messages/poll_screens.h"
-#include "Tamsk/system/system_object.h"
-#include "Tamsk/system/views.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/forms/input_form.h"
 
 #include <QFileSystemModel>

@@ -10,10 +10,10 @@
 #include "source/desktop/screens/screen_view.h"
 #include "tests/source/desktop/content_operations_support.h"
 
-#include "Tamsk/apps/stats/stat1_app.h"
-#include "Tamsk/apps/stats/stat2_app.h"
-#include "Tamsk/system/firmware_context.h"
-#include "Tamsk/system/firmware_hooks.h"
+#include "Tamsk/apps/stats/one_var/stat1_app.h"
+#include "Tamsk/apps/stats/two_var/stat2_app.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 
 #include <QComboBox>
 #include <QDir>

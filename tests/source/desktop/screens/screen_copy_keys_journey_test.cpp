@@ -16,7 +16,7 @@
 #include "tests/source/desktop/simulated_calculator_window.h"
 #include "tests/source/desktop/simulated_command_log.h"
 
-#include "Tamsk/system/firmware_context.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
 
 #include <QAction>
 #include <QApplication>

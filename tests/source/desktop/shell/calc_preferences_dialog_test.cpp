@@ -7,8 +7,8 @@
 #include "tests/source/desktop/content_operations_support.h"
 
 #include "Tamsk/native/host_clock.h"
-#include "Tamsk/system/calc_settings.h"
-#include "Tamsk/system/system_object.h"
+#include "Tamsk/system/content/calc_settings.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,0 +1,397 @@
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+
+#include "Tamsk/builtins/cas/calls/cas_calls.h"
+#include "Tamsk/builtins/cas/calls/cas_home_calls.h"
+#include "Tamsk/builtins/cas/guards/cas_module_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+
+#include "Tamsk/builtins/cas/conversion/cas_numbers.h"
+#include "Tamsk/numbers/real/real_convert.h"
+
+#include "Tamsk/builtins/cas/conversion/giac_archive.h"
+#include "Tamsk/builtins/cas/core/giac_calls.h"
+#include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
+#include "Tamsk/builtins/cas/conversion/giac_converter.h"
+#include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_stack.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/system/core/entry_evaluation.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace casbind {
+void *CreateCasContextHandle();
+void DestroyCasContextHandle(void *context);
+void SetCasRadians(void *context, bool radians);
+void InstallCasContextHooks(void *(*create)(), void (*destroy)(void *), void (*setRadians)(void *, bool));
+} // namespace casbind
+
+using namespace casbind;
+
+namespace {
+
+const TCasValue *Value(const void *handle) { return static_cast<const TCasValue *>(handle); }
+
+// Hooks of the object layer.
+
+void *Acquire(const void *handle)
+{
+    if (!handle)
+        return nullptr;
+    TCasLock lock;
+    try {
+        return new TCasValue(*Value(handle));
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+// The flat writer asks for an archive's size and then for its bytes: the
+// archive made for the size is kept (under the lock) for the write that
+// follows.
+struct TLastArchive {
+    const void *handle = nullptr;
+    std::string bytes;
+} g_lastArchive;
+
+void Release(void *handle)
+{
+    if (!handle)
+        return;
+    TCasLock lock;
+    if (g_lastArchive.handle == handle)
+        g_lastArchive = {};
+    delete static_cast<TCasValue *>(handle);
+}
+
+bool Archive(const TCasValue *value, std::string *out)
+{
+    try {
+        if (value->foreign) {
+            out->assign(value->bytes.begin(), value->bytes.end());
+            return true;
+        }
+        return WriteCasArchive(value->value, out, CurrentGiac());
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+std::uint32_t ArchiveSize(const void *handle)
+{
+    TCasLock lock;
+    g_lastArchive = {};
+    if (!handle || !Archive(Value(handle), &g_lastArchive.bytes))
+        return 0;
+    g_lastArchive.handle = handle;
+    return static_cast<std::uint32_t>(g_lastArchive.bytes.size());
+}
+
+bool ArchiveWrite(const void *handle, std::uint8_t *out, std::uint32_t size)
+{
+    TCasLock lock;
+    std::string archive;
+    if (handle && g_lastArchive.handle == handle)
+        archive = std::move(g_lastArchive.bytes);
+    else if (!handle || !Archive(Value(handle), &archive))
+        return false;
+    g_lastArchive = {};
+    if (archive.size() != size)
+        return false;
+    if (size)
+        std::memcpy(out, archive.data(), size);
+    return true;
+}
+
+void *ArchiveRead(const std::uint8_t *archive, std::uint32_t size)
+{
+    TCasLock lock;
+    try {
+        auto *handle = new TCasValue;
+        if (!ReadCasArchive(archive, size, &handle->value, CurrentGiac())) {
+            handle->foreign = true;
+            if (archive && size)
+                handle->bytes.assign(archive, archive + size);
+        }
+        return handle;
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+// Services of the language.
+
+void *ObjectToCasHandle(const TVexaObj *object)
+{
+    TCasLock lock;
+    try {
+        int code = ConvertFailed;
+        const giac::gen g = ObjectToCas(object, &code);
+        return code == ConvertOk ? NewCasValue(g) : nullptr;
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+TVexaObj *CasHandleToObject(const void *handle)
+{
+    if (!handle || Value(handle)->foreign)
+        return ErrorObject(ErrInvalidInput);
+    TCasLock lock;
+    return CasToObject(Value(handle)->value);
+}
+
+char16_t *CasHandleText(const void *handle)
+{
+    if (!handle || Value(handle)->foreign)
+        return nullptr;
+    TCasLock lock;
+    try {
+        const giac::gen &value = Value(handle)->value;
+        std::string utf8;
+        if (value.type == giac::_DOUBLE_) {
+            // A number alone is written in the calculator's conventions.
+            TBcdReal x;
+            DoubleToReal(value._DOUBLE_val, &x);
+            char buffer[CasFloatTextSize];
+            CasPrintFloat(&x, buffer);
+            utf8 = buffer;
+        } else {
+            utf8 = value.print(CurrentGiac());
+        }
+        const std::u16string text = Utf8ToWide(utf8);
+        auto *out = static_cast<char16_t *>(std::malloc(2 * (text.size() + 1)));
+        if (out) {
+            std::memcpy(out, text.data(), 2 * text.size());
+            out[text.size()] = 0;
+        }
+        return out;
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+void *CasValueOfName(const char16_t *name, bool evaluate)
+{
+    if (!name || !*name)
+        return nullptr;
+    TCasLock lock;
+    try {
+        const std::string utf8 = WideToUtf8(name);
+        giac::gen g;
+        if (!FindCasCommand(utf8.c_str(), &g)) {
+            g = giac::gen(giac::identificateur(utf8));
+            if (evaluate) {
+                const giac::context *ctx = CurrentGiac();
+                g = CasTimedEvaluation([&] {
+                    return CasStackEvaluation(
+                        [&] { return giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx); });
+                });
+            }
+        }
+        return NewCasValue(g);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+TVexaObj *EvaluateNumerically(const TVexaObj *object)
+{
+    TCasLock lock;
+    try {
+        int code = ConvertFailed;
+        const giac::gen g = ObjectToCas(object, &code);
+        if (code != ConvertOk)
+            return ErrorObject(ErrInvalidInput);
+        const giac::context *ctx = CurrentGiac();
+        TCasDeadline deadline;
+        const giac::gen value = CasTimedResult(CasStackEvaluation(
+            [&] { return giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx); }));
+        if (value.type == giac::_STRNG && value.subtype == -1)
+            return ErrorObject(ErrInvalidInput);
+        return CasToObject(giac::evalf(value, 1, ctx));
+    } catch (const std::bad_alloc &) {
+        return ErrorObject(ErrInsufficientMemory);
+    } catch (const std::exception &) {
+        return ErrorObject(ErrInvalidInput);
+    }
+}
+
+} // namespace
+
+void InstallCasBinding()
+{
+    InstallCasModuleGuard();
+    InstallCasPariGuard();
+    InstallCasSizeGuard();
+    TCasHooks hooks;
+    hooks.acquire = Acquire;
+    hooks.release = Release;
+    hooks.archiveSize = ArchiveSize;
+    hooks.archiveWrite = ArchiveWrite;
+    hooks.archiveRead = ArchiveRead;
+    SetCasHooks(hooks);
+
+    TCasServices services;
+    services.objectToCas = ObjectToCasHandle;
+    services.casToObject = CasHandleToObject;
+    services.casValueToText = CasHandleText;
+    services.casValueOfName = CasValueOfName;
+    services.evaluateNumerically = EvaluateNumerically;
+    SetCasServices(services);
+
+    InstallCasContextHooks(CreateCasContextHandle, DestroyCasContextHandle, SetCasRadians);
+    InstallCalcHooks();
+    RegisterServedCommands();
+
+    TEvalServices eval = EvalServices();
+    eval.casName = CasNameDescriptor;
+    SetEvalServices(eval);
+
+    TCasParseHooks parse;
+    parse.parse = CasParseInContext;
+    SetCasParseHooks(parse);
+}
+
+void SetCasExactIntegers(bool on)
+{
+    TCasLock lock;
+    CurrentCasContext()->exactIntegers = on;
+}
+
+bool CasExactIntegers()
+{
+    TCasLock lock;
+    return CurrentCasContext()->exactIntegers;
+}
+
+void *CasHandleFromText(const char *utf8, bool evaluate)
+{
+    if (!utf8)
+        return nullptr;
+    TCasLock lock;
+    try {
+        const giac::context *ctx = CurrentGiac();
+        const std::string text(utf8);
+        giac::gen g;
+        if (!CasParseText(text, ctx, &g))
+            return nullptr;
+        if (evaluate)
+            g = CasTimedEvaluation([&] {
+                return CasStackEvaluation(
+                    [&] { return giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx); });
+            });
+        return NewCasValue(g);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+bool CasHandleIsForeign(const void *handle) { return handle && Value(handle)->foreign; }
+
+bool CasHandlesEqual(const void *a, const void *b)
+{
+    if (!a || !b)
+        return a == b;
+    TCasLock lock;
+    const TCasValue *x = Value(a);
+    const TCasValue *y = Value(b);
+    if (x->foreign || y->foreign)
+        return x->foreign == y->foreign && x->bytes == y->bytes;
+    try {
+        return x->value.type == y->value.type && x->value == y->value;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+namespace {
+
+void Tree(const giac::gen &g, std::string &out, int depth)
+{
+    if (depth > 64) {
+        out += "...";
+        return;
+    }
+    switch (g.type) {
+    case giac::_INT_:
+        out += std::to_string(g.val);
+        break;
+    case giac::_ZINT:
+        out += g.print(CurrentGiac());
+        break;
+    case giac::_DOUBLE_:
+        out += giac::gen(g._DOUBLE_val).print(CurrentGiac()) + "d";
+        break;
+    case giac::_CPLX:
+        out += "cplx(";
+        Tree(g._CPLXptr[0], out, depth + 1);
+        out += ",";
+        Tree(g._CPLXptr[1], out, depth + 1);
+        out += ")";
+        break;
+    case giac::_FRAC:
+        out += "frac(";
+        Tree(g._FRACptr->num, out, depth + 1);
+        out += ",";
+        Tree(g._FRACptr->den, out, depth + 1);
+        out += ")";
+        break;
+    case giac::_IDNT:
+        out += g._IDNTptr->id_name;
+        break;
+    case giac::_STRNG:
+        out += (g.subtype == -1 ? "error\"" : "\"") + *g._STRNGptr + "\"";
+        break;
+    case giac::_VECT: {
+        out += "vect" + std::to_string(static_cast<int>(g.subtype)) + "[";
+        bool first = true;
+        for (const giac::gen &e : *g._VECTptr) {
+            if (!first)
+                out += ",";
+            first = false;
+            Tree(e, out, depth + 1);
+        }
+        out += "]";
+        break;
+    }
+    case giac::_SYMB:
+        out += std::string(g._SYMBptr->sommet.ptr()->s) + "(";
+        Tree(g._SYMBptr->feuille, out, depth + 1);
+        out += ")";
+        break;
+    case giac::_FUNC:
+        out += "'" + std::string(g._FUNCptr->ptr()->s) + "'";
+        break;
+    default:
+        out += "kind" + std::to_string(static_cast<int>(g.type)) + ":" + g.print(CurrentGiac());
+        break;
+    }
+}
+
+} // namespace
+
+std::string CasValueTree(const void *handle)
+{
+    if (!handle)
+        return "null";
+    const TCasValue *value = Value(handle);
+    if (value->foreign)
+        return "foreign(" + std::to_string(value->bytes.size()) + ")";
+    TCasLock lock;
+    std::string out;
+    try {
+        Tree(value->value, out, 0);
+    } catch (const std::exception &) {
+        out += "!";
+    }
+    return out;
+}

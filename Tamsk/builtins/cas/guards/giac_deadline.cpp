@@ -1,0 +1,299 @@
+// The time budget of giac computations: a watchdog thread interrupts giac
+// once a computation has run for the calculator's CAS time limit, and goes
+// on interrupting it until the computation returns.
+//
+// giac answers an interruption with an error value, and some of its loops
+// compute on with that value: evaluating a user function that calls itself
+// past giac's recursion depth steps through a loop of its own that grows
+// without end. So, once the budget is spent, the routine with which giac
+// makes its error values becomes a stop point too: the pause it takes
+// there (it waits a millisecond before each error) throws instead, with an
+// exception of the binding's own that giac's levels do not catch.
+//
+// A few of giac's walks over a value never look at the interruption. The
+// walk that lists a value's names goes once down every path, and a value
+// made of shared parts (a list substituted into itself, say) has far more
+// paths than parts: giac's walk through a list passes through the
+// program's entry of it, which is a stop point too once the budget is
+// spent. giac's substitution rebuilds a value node by node and applies
+// each node's function again as it goes, without looking at the
+// interruption either: a function's application is a stop point too, so
+// that no walk that evaluates as it goes outlasts the budget by more than
+// one application.
+//
+// Some of giac's work is done by the big-number library, which nothing
+// interrupts: a factorial, and the probable-prime test of a large integer
+// (which giac's primality commands and its search for the next prime use).
+// Past the size at which that work would outlast the budget by more than
+// a moment, and which no calculator answer needs, it is refused before it
+// starts, with giac's error for too many digits.
+#include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_interposed.h"
+
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace casbind {
+
+namespace {
+
+std::atomic<int> g_timeLimitMs{10000};
+
+// The largest factorial computed (a number of five and a half million
+// digits, about a second's work), and the most bits of an integer whose
+// primality is tested (about 1,800 digits, half a second's work).
+constexpr unsigned long kFactorialLimit = 1000000;
+constexpr std::size_t kPrimeTestBits = 6000;
+
+// giac lowers ctrl_c when it acts on it, and a level that catches the
+// interruption computes on: once the budget is spent the watchdog raises
+// the flags again this often, until the guarded computation returns.
+constexpr std::chrono::milliseconds kRepeat{2};
+
+// giac's flags are plain globals that its computation reads; the binding
+// reads and writes them atomically.
+void SetInterruption(bool on)
+{
+    __atomic_store_n(&giac::ctrl_c, on, __ATOMIC_RELAXED);
+    __atomic_store_n(&giac::interrupted, on, __ATOMIC_RELAXED);
+}
+
+// Deadlines nest (giac calls the calculator, which may evaluate in the CAS
+// again): the inner ones share the outermost one's budget. Deadlines live
+// under the binding's lock; the mutex only orders the counts.
+std::mutex g_nestingMutex;
+int g_depth = 0;
+// Whether the outermost deadline's budget ran out; kept after it ends,
+// until the next one begins.
+std::atomic<bool> g_timedOut{false};
+// Whether a live deadline ran out: giac is then stopped at its errors.
+std::atomic<bool> g_stopping{false};
+
+// What stops a computation past its budget. giac's levels catch
+// std::runtime_error and compute on; the binding's entry points catch
+// std::exception.
+struct TCasStopped : std::exception {
+    const char *what() const noexcept override { return kCasTimeoutText; }
+};
+
+// Program evaluation pushes a level on the context's debugging stacks and
+// pops it on the way out; a stopped computation leaves its levels there,
+// and giac would count them against its recursion depth from then on.
+struct TDebugMark {
+    giac::debug_struct *debug = nullptr;
+    std::size_t arguments = 0;
+    std::size_t instructions = 0;
+    std::size_t stepPoints = 0;
+    int current = 0;
+};
+TDebugMark g_debugMark;
+
+TDebugMark MarkOf(giac::debug_struct *debug)
+{
+    return {debug, debug->args_stack.size(), debug->current_instruction_stack.size(), debug->sst_at_stack.size(),
+            debug->current_instruction};
+}
+
+void RewindTo(const TDebugMark &mark)
+{
+    giac::debug_struct *debug = mark.debug;
+    if (debug->args_stack.size() > mark.arguments)
+        debug->args_stack.resize(mark.arguments);
+    if (debug->current_instruction_stack.size() > mark.instructions)
+        debug->current_instruction_stack.resize(mark.instructions);
+    if (debug->sst_at_stack.size() > mark.stepPoints)
+        debug->sst_at_stack.resize(mark.stepPoints);
+    debug->current_instruction = mark.current;
+}
+
+// The code of giac's routine that makes its error values, where the stop
+// point is.
+struct TCodeRange {
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+};
+
+TCodeRange ErrorMakerCode()
+{
+    static const TCodeRange range = [] {
+        TCodeRange code;
+        const auto maker = reinterpret_cast<giac::gen (*)(const std::string &)>(&giac::undeferr);
+        void *address = reinterpret_cast<void *>(maker);
+        Dl_info info{};
+        ElfW(Sym) *symbol = nullptr;
+        if (dladdr1(address, &info, reinterpret_cast<void **>(&symbol), RTLD_DL_SYMENT) && symbol &&
+            info.dli_saddr == address) {
+            code.begin = reinterpret_cast<std::uintptr_t>(address);
+            code.end = code.begin + symbol->st_size;
+        }
+        return code;
+    }();
+    return range;
+}
+
+bool CalledFromErrorMaker(const void *returnAddress)
+{
+    const TCodeRange code = ErrorMakerCode();
+    const auto at = reinterpret_cast<std::uintptr_t>(returnAddress);
+    return at > code.begin && at < code.end;
+}
+
+using TUsleep = int (*)(useconds_t);
+using TListNames = void (*)(const giac::gen &, giac::vecteur &, bool);
+using TFactorial = giac::gen (*)(unsigned long);
+using TPrimeTest = int (*)(const giac::gen &);
+
+// Whether the calling thread runs a computation that is being stopped.
+bool StopHere() { return g_stopping.load(std::memory_order_relaxed) && InsideCasBinding(); }
+
+TUsleep SystemUsleep()
+{
+    static const auto system = reinterpret_cast<TUsleep>(dlsym(RTLD_NEXT, "usleep"));
+    return system;
+}
+
+} // namespace
+
+struct TCasDeadline::TState {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread watchdog;
+};
+
+TCasDeadline::TCasDeadline()
+{
+    std::lock_guard<std::mutex> nesting(g_nestingMutex);
+    if (g_depth++ > 0)
+        return;
+    g_timedOut.store(false);
+    g_stopping.store(false);
+    SetInterruption(false);
+    g_debugMark = MarkOf(giac::debug_ptr(CurrentGiac()));
+    const int limit = g_timeLimitMs.load();
+    if (limit <= 0)
+        return;
+    m_state = new TState;
+    TState *state = m_state;
+    m_state->watchdog = std::thread([state, limit] {
+        const auto finished = [state] { return state->finished; };
+        std::unique_lock<std::mutex> lock(state->mutex);
+        if (state->done.wait_for(lock, std::chrono::milliseconds(limit), finished))
+            return;
+        g_timedOut.store(true);
+        g_stopping.store(true);
+        do
+            SetInterruption(true);
+        while (!state->done.wait_for(lock, kRepeat, finished));
+    });
+}
+
+TCasDeadline::~TCasDeadline()
+{
+    std::lock_guard<std::mutex> nesting(g_nestingMutex);
+    if (--g_depth > 0)
+        return;
+    if (m_state) {
+        {
+            std::lock_guard<std::mutex> lock(m_state->mutex);
+            m_state->finished = true;
+        }
+        m_state->done.notify_one();
+        m_state->watchdog.join();
+        delete m_state;
+    }
+    if (g_stopping.exchange(false))
+        RewindTo(g_debugMark);
+    SetInterruption(false);
+}
+
+bool TCasDeadline::TimedOut() { return g_timedOut.load(); }
+
+bool TCasDeadline::Stopping() { return g_stopping.load(); }
+
+void TCasDeadline::Stop() { throw TCasStopped(); }
+
+giac::gen CasTimeoutValue()
+{
+    giac::gen error = giac::string2gen(kCasTimeoutText, false);
+    error.subtype = -1;
+    return error;
+}
+
+giac::gen CasTimedResult(const giac::gen &value) { return TCasDeadline::TimedOut() ? CasTimeoutValue() : value; }
+
+} // namespace casbind
+
+void SetCasTimeLimit(int milliseconds) { casbind::g_timeLimitMs.store(milliseconds); }
+
+int CasTimeLimit() { return casbind::g_timeLimitMs.load(); }
+
+// The program's usleep: the system's, except for giac's pause before an
+// error on the thread whose computation ran out of time, which throws. The
+// exception leaves only through giac's C++ code: the pause is taken there
+// by a call that may throw, and nothing else pauses inside a computation.
+extern "C" int usleep(useconds_t microseconds)
+{
+    if (casbind::StopHere() && casbind::CalledFromErrorMaker(__builtin_return_address(0)))
+        casbind::TCasDeadline::Stop();
+    const casbind::TUsleep system = casbind::SystemUsleep();
+    return system ? system(microseconds) : 0;
+}
+
+namespace giac {
+
+// giac's walk listing the names of a value, stopped once the budget is spent.
+void lidnt(const gen &value, vecteur &names, bool withAt)
+{
+    static const auto library =
+        reinterpret_cast<casbind::TListNames>(dlsym(RTLD_NEXT, "_ZN4giac5lidntERKNS_3genERNS_15dbgprint_vectorIS0_EEb"));
+    if (casbind::StopHere() || !library)
+        casbind::TCasDeadline::Stop();
+    library(value, names, withAt);
+}
+
+// A function applied to its argument: a stop point once the budget is
+// spent. giac's own makes the call and nothing else; this one makes it in
+// its place, so that recursions through it take no more stack than before.
+gen unary_function_ptr::operator()(const gen &argument, const context *ctx) const
+{
+    if (casbind::StopHere())
+        casbind::TCasDeadline::Stop();
+    return (*ptr())(argument, ctx);
+}
+
+gen factorial(unsigned long n)
+{
+    static const auto library = casbind::Library<casbind::TFactorial>("_ZN4giac9factorialEm");
+    if (n > casbind::kFactorialLimit || !library)
+        throw std::runtime_error(kCasDigitsRefusal);
+    return library(n);
+}
+
+// The probable-prime test, refused past its size and a stop point once the
+// budget is spent (the search for the next prime tests one candidate after
+// another).
+int is_probab_prime_p(const gen &n)
+{
+    static const auto library = casbind::Library<casbind::TPrimeTest>("_ZN4giac17is_probab_prime_pERKNS_3genE");
+    if (casbind::StopHere())
+        casbind::TCasDeadline::Stop();
+    if (!library || (n.type == _ZINT && mpz_sizeinbase(*n._ZINTptr, 2) > casbind::kPrimeTestBits))
+        throw std::runtime_error(kCasDigitsRefusal);
+    return library(n);
+}
+
+} // namespace giac

@@ -1,0 +1,56 @@
+// The stack giac evaluates on. giac walks the values it works on by
+// recursion, a call or more per level, and a computation builds values far
+// deeper than text or an archive may be before its time runs out. Each
+// evaluation the calculator asks of giac therefore runs on a stack of its
+// own, on the same thread (the firmware keeps state in thread-locals and
+// giac calls back into the calculator): CasStackSize bytes reserved once per
+// thread and committed only as they are used. Its answer is measured there,
+// and one nested deeper than CasValueDepthLimit never leaves it.
+#pragma once
+
+#include "Tamsk/builtins/cas/core/giac_lib.h"
+
+#include <cstddef>
+#include <type_traits>
+
+namespace casbind {
+
+// The bytes a thread's CAS stack reserves: giac's recursions through values
+// of a million levels and more, however deep the value that an evaluation
+// builds within its time limit.
+inline constexpr std::size_t CasStackSize = std::size_t{256} << 20;
+
+// Runs body(data) on the calling thread's CAS stack; in place when the
+// thread already runs on it (the calculator asking the CAS again from inside
+// an evaluation) or when no stack can be reserved. An exception that body
+// throws is thrown again once back on the thread's own stack.
+void RunOnCasStack(void (*body)(void *), void *data);
+
+// Whether a value nests deeper than CasValueDepthLimit, or has too many
+// parts to tell (CasValuePartLimit), measured without recursion.
+bool CasValueTooDeep(const giac::gen &value);
+
+// The error value of a value nested too deeply (cas_size_guard.h's text).
+giac::gen CasNestingError();
+
+// compute() (a giac evaluation) run on the CAS stack: its answer, or giac's
+// nesting error in place of an answer that CasValueTooDeep refuses, which is
+// let go on that stack.
+template <class F>
+giac::gen CasStackEvaluation(F &&compute)
+{
+    struct TJob {
+        std::remove_reference_t<F> *compute;
+        giac::gen answer;
+    } job{&compute, giac::gen()};
+    RunOnCasStack(
+        [](void *data) {
+            auto *job = static_cast<TJob *>(data);
+            giac::gen answer = (*job->compute)();
+            job->answer = CasValueTooDeep(answer) ? CasNestingError() : answer;
+        },
+        &job);
+    return job.answer;
+}
+
+} // namespace casbind

@@ -1,0 +1,307 @@
+#include "Tamsk/builtins/functions/calculus_builtins.h"
+
+#include "Tamsk/builtins/operators/arithmetic_operators.h"
+#include "Tamsk/builtins/core/handler_frame.h"
+#include "Tamsk/language/interpreter/builtin_routines.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/language/transforms/derivative.h"
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/transforms/substitute.h"
+#include "Tamsk/language/transforms/tree_nodes.h"
+#include "Tamsk/language/transforms/tree_transform.h"
+#include "Tamsk/numbers/complex_matrix/matrix_elementwise.h"
+#include "Tamsk/numbers/solvers/numeric_integration.h"
+#include "Tamsk/numbers/solvers/root_finder.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTransformDepth = 40;
+// Calls and statements that one evaluation of the function may take (less
+// when the run around it has less left); it never waits for a key.
+constexpr std::uint64_t kCallbackStepBudget = 1000000;
+// Two estimates of an integral agree when their difference lies this many
+// decimal places below the larger of them.
+constexpr int kAgreementDigits = 9;
+constexpr TBcdReal kIntegralTolerance = {0, 0, KindPositive, -10, MantissaOne};
+
+// A function of one real variable made of an expression: the variable
+// replaced by a private real that each evaluation writes first.
+class TPreparedFunction {
+public:
+    // expression is held by the caller while this lives.
+    TPreparedFunction(TVexaObj *expression, TVexaObj *variable, bool equationAsDifference)
+    {
+        TBcdReal zero = RealZero;
+        m_slot = NewRealObject(&zero, 0, true);
+        if (IsErrorObject(m_slot)) {
+            m_prepared = m_slot;
+            return;
+        }
+        HoldObject(m_slot);
+        TVexaObj *prepared = SubstituteObject(expression, variable, m_slot, false);
+        const TVexaObj *left = nullptr, *right = nullptr;
+        if (equationAsDifference && SplitEquation(prepared, &left, &right)) {
+            HoldObject(prepared);
+            TVexaObj *difference = NewCallNode2(BuiltinAt(RowSubtract), const_cast<TVexaObj *>(left),
+                                                const_cast<TVexaObj *>(right));
+            HoldObject(difference);
+            DropObjectRef(prepared);
+            UnholdObject(difference);
+            prepared = difference;
+        }
+        m_prepared = prepared;
+        HoldObject(m_prepared);
+    }
+    ~TPreparedFunction()
+    {
+        DropObjectRef(m_prepared);
+        DropObjectRef(m_slot);
+    }
+    TPreparedFunction(const TPreparedFunction &) = delete;
+    TPreparedFunction &operator=(const TPreparedFunction &) = delete;
+
+    TVexaObj *Failure() const { return IsErrorObject(m_prepared) ? m_prepared : nullptr; }
+
+    // f(x). Where the expression has no real value (an error, a complex
+    // number) f is undefined, so that the solver and the integrator see a
+    // gap or a pole there rather than a zero.
+    static int Evaluate(const TBcdReal *x, void *self, TBcdReal *value)
+    {
+        auto *f = static_cast<TPreparedFunction *>(self);
+        TRealObj *slot = As<TRealObj>(f->m_slot);
+        slot->head.extra = static_cast<std::uint8_t>(x->kind);
+        slot->exponent = x->exponent;
+        slot->mantissa = x->mantissa;
+        TVexaObj *result = EvalObjectWith(f->m_prepared, EvalFlagNoInteraction, kCallbackStepBudget);
+        HoldObject(result);
+        if (!GetRealValue(result, value))
+            *value = RealUndefined;
+        DropObjectRef(result);
+        return 0;
+    }
+
+private:
+    TVexaObj *m_slot = nullptr;
+    TVexaObj *m_prepared = nullptr;
+};
+
+bool NeverStop(const TBcdReal *, const TBcdReal *, const TBcdReal *, const TBcdReal *, void *, int) { return false; }
+
+// The transform's callback of the root finder: the variable is neither
+// expanded nor entered.
+bool NotTheVariable(const TVexaObj *object, int *, void *variable)
+{
+    return ObjectsDiffer(object, static_cast<const TVexaObj *>(variable)) != 0;
+}
+
+// Two estimates [I, E] of the integral that agree to about nine digits.
+bool AgreeingPair(const TVexaObj *result, TBcdReal *integral)
+{
+    if (!IsObjectOfType(result, ObjMatrix))
+        return false;
+    const TVexaMatrice *m = MatrixOf(result);
+    if (IsComplexMatrix(m) || std::uint64_t{m->rows} * m->columns != 2)
+        return false;
+    TBcdComplex first, second;
+    GetMatrixElement(m, 0, 0, &first);
+    GetMatrixElement(m, m->rows == 2 ? 1 : 0, m->rows == 2 ? 0 : 1, &second);
+    TBcdReal difference;
+    RealSub(&first.re, &second.re, &difference);
+    *integral = first.re;
+    if (IsRealZero(&difference))
+        return true;
+    return difference.exponent <= std::max(first.re.exponent, second.re.exponent) - kAgreementDigits;
+}
+
+// The calculator's own integration of integrand over [a, b].
+TVexaObj *IntegrateOwn(TVexaObj *integrand, TVexaObj *variable, const TVexaObj *a, const TVexaObj *b)
+{
+    TBcdReal lower, upper;
+    if (!IsObjectOfType(a, ObjReal) || !IsObjectOfType(b, ObjReal) || !GetRealValue(a, &lower) ||
+        !GetRealValue(b, &upper))
+        return ErrorObject(ErrInvalidInput);
+    TPreparedFunction f(integrand, variable, false);
+    if (TVexaObj *failure = f.Failure())
+        return failure;
+    TBcdReal integral = RealZero;
+    const TErrorCode status =
+        IntegrateReal(TPreparedFunction::Evaluate, &f, &kIntegralTolerance, &lower, &upper, &integral, nullptr);
+    if (!IsMathOk(status))
+        return ErrorObject(status);
+    return NewRealFromValueRounded(&integral, false);
+}
+
+// The CAS's integral of the node, or null when the calculator's own
+// integrator is to run.
+// Set while the CAS works on an integral: the CAS may call the calculator's
+// own integral back for a function it does not know, which then integrates
+// by itself instead of asking the CAS again, round and round.
+thread_local bool g_integralInCas = false;
+
+TVexaObj *IntegrateByCas(TVexaObj *node, bool *own)
+{
+    *own = true;
+    const TCasServices &cas = CasServices();
+    if (!cas.evaluateNumerically || g_integralInCas)
+        return nullptr;
+    g_integralInCas = true;
+    TVexaObj *result = cas.evaluateNumerically(node);
+    g_integralInCas = false;
+    if (!result)
+        return ErrorObject(ErrInvalidInput);
+    *own = false;
+    if (IsObjectOfType(result, ObjReal))
+        return result;
+    HoldObject(result);
+    TBcdReal integral;
+    TVexaObj *answer = nullptr;
+    if (AgreeingPair(result, &integral))
+        answer = NewRealFromValueRounded(&integral, false);
+    else if (IsObjectOfType(result, ObjMatrix) && !IsComplexMatrix(MatrixOf(result)) &&
+             std::uint64_t{MatrixOf(result)->rows} * MatrixOf(result)->columns == 2)
+        *own = true;
+    else
+        answer = ErrorObject(ErrInvalidInput);
+    DropObjectRef(result);
+    return answer;
+}
+
+TVexaObj *RootAnswer(TErrorCode code, const TBcdReal *root, const TBcdReal *other)
+{
+    if (code == ErrNone)
+        return NewRealObject(root, 0, false);
+    if (code != ErrExtremumFound && code != ErrPoleFound && code != ErrGapFound)
+        return ErrorObject(code);
+    TVexaObj *items[3] = {ErrorObject(code), NewRealObject(root, 0, false), nullptr};
+    int n = 2;
+    if (code == ErrGapFound)
+        items[n++] = NewRealObject(other, 0, false);
+    TVexaObj *list = NewListFromItems(items, n);
+    if (IsErrorObject(list))
+        for (int i = 0; i < n; ++i)
+            ReleaseObject(items[i]);
+    return list;
+}
+
+} // namespace
+
+TVexaObj *DerivativeHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
+{
+    const THandlerArgs in(args, argc);
+    if (in.Count() != 2)
+        return ErrorObject(ErrBadArgumentCount);
+    return DifferentiateAt(in[0], in[1], false);
+}
+
+TVexaObj *IntegralHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
+{
+    const THandlerArgs in(args, argc);
+    if (in.Count() != 4)
+        return ErrorObject(ErrBadArgumentCount);
+    TVexaObj *copy = CopyObject(in[0]);
+    if (IsErrorObject(copy))
+        return copy;
+    HoldObject(copy);
+    TVexaObj *expanded = TransformObject(copy, kTransformDepth, nullptr, nullptr, 0, nullptr);
+    HoldObject(expanded);
+    DropObjectRef(copy);
+    if (IsErrorObject(expanded))
+        return expanded;
+    TVexaObj *answer;
+    if (!desc || desc->minArgs > 4 || desc->maxArgs < 4) {
+        answer = ErrorObject(ErrBadArgumentCount);
+    } else {
+        TVexaObj *const callArgs[4] = {expanded, in[1], in[2], in[3]};
+        TVexaObj *node = NewCallNode(desc, callArgs, 4);
+        HoldObject(node);
+        bool own = true;
+        answer = IsErrorObject(node) ? node : IntegrateByCas(node, &own);
+        if (own && !IsErrorObject(node))
+            answer = IntegrateOwn(expanded, in[1], in[2], in[3]);
+        HoldObject(answer);
+        DropObjectRef(node);
+        UnholdObject(answer);
+    }
+    HoldObject(answer);
+    DropObjectRef(expanded);
+    UnholdObject(answer);
+    return answer;
+}
+
+TErrorCode SolveExpression(TVexaObj *f, TVexaObj *x, const TBcdReal *guess1, const TBcdReal *guess2, TBcdReal *root,
+                           TBcdReal *other, TSearchProgress progress)
+{
+    *root = RealZero;
+    *other = RealZero;
+    TVexaObj *expanded = TransformObject(f, kTransformDepth, NotTheVariable, nullptr, 0, x);
+    if (IsErrorObject(expanded))
+        return ErrorObjectCode(expanded);
+    HoldObject(expanded);
+    TErrorCode code;
+    {
+        TPreparedFunction prepared(expanded, x, true);
+        if (TVexaObj *failure = prepared.Failure()) {
+            code = ErrorObjectCode(failure);
+        } else {
+            const TBcdReal first = guess1 ? *guess1 : RealZero;
+            const TBcdReal second = guess2 ? *guess2 : first;
+            code = SolveRoot(&first, &second, TPreparedFunction::Evaluate, progress ? progress : NeverStop, &prepared,
+                             root, other);
+        }
+    }
+    DropObjectRef(expanded);
+    RoundReal12(ErrNone, root, false);
+    RoundReal12(ErrNone, other, false);
+    return code;
+}
+
+TVexaObj *FnRootHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
+{
+    const THandlerArgs in(args, argc);
+    const int n = in.Count();
+    if (n < 2 || n > 4)
+        return ErrorObject(ErrBadArgumentCount);
+    TVexaObj *x = in[1];
+    if (!IsObjectOfType(x, ObjCall) || CallArgCount(x) != 0)
+        return ErrorObject(ErrBadArgumentType);
+    TBcdReal guess1 = RealZero, guess2;
+    if (n >= 3 && !GetRealValue(in[2], &guess1))
+        return ErrorObject(ErrBadArgumentType);
+    guess2 = guess1;
+    if (n == 4 && !GetRealValue(in[3], &guess2))
+        return ErrorObject(ErrBadArgumentType);
+    TBcdReal root, other;
+    const TErrorCode code = SolveExpression(in[0], x, &guess1, &guess2, &root, &other);
+    return RootAnswer(code, &root, &other);
+}
+
+TVexaObj *ElementAddHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
+{
+    const THandlerArgs in(args, argc);
+    if (in.Count() != 2)
+        return ErrorObject(ErrBadArgumentCount);
+    const TVexaObj *a = in[0], *b = in[1];
+    const auto scalar = [](const TVexaObj *obj) {
+        const TObjType t = ObjectType(obj);
+        return t == ObjReal || t == ObjInteger || t == ObjComplex;
+    };
+    const bool left = ObjectType(a) == ObjMatrix && scalar(b);
+    const bool right = scalar(a) && ObjectType(b) == ObjMatrix;
+    if (!left && !right)
+        return AddHandler(BuiltinAt(RowAdd), args, argc);
+    const TVexaMatrice *m = MatrixOf(left ? a : b);
+    const TVexaObj *s = left ? b : a;
+    TVexaMatrice *block = nullptr;
+    TBcdReal real;
+    if (ObjectType(s) != ObjComplex && ReadReal(s, &real))
+        return MatrixAnswer(AddMatrixScalar(m, &real, &block, false, right), &block);
+    TBcdComplex z;
+    ReadComplex(s, &z);
+    return MatrixAnswer(AddMatrixComplexScalar(m, &z, &block, false, right), &block);
+}

@@ -1,0 +1,33 @@
+// Handlers of the built-ins through which a program talks to the person at
+// the calculator: WAIT, GETKEY, ISKEYDOWN, MOUSE, PRINT, MSGBOX, CHOOSE,
+// INPUT, DEBUG, STARTVIEW, STARTAPP and FREEZE. While the evaluation context
+// forbids interaction (plots, tables, solvers, the desktop's own
+// evaluations) none of them waits: the dialogs and STARTVIEW answer error
+// 54, GETKEY -1, WAIT 0, PRINT prints nothing and FREEZE leaves the screen
+// alone. The dialogs wait by nesting the system's event loop on a done flag
+// that their callback sets.
+#pragma once
+
+#include "Tamsk/language/interpreter/builtin_desc.h"
+
+TVexaObj *WaitHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+TVexaObj *GetKeyHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+TVexaObj *IsKeyDownHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+TVexaObj *MouseHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+TVexaObj *PrintHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+TVexaObj *MsgBoxHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+// Re-entrant: the box runs on the first entry, var := answer on the second.
+TVexaObj *ChooseHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+TVexaObj *InputHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+TVexaObj *DebugHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+TVexaObj *StartViewHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+// STARTAPP(name): 1 when the app was started, 0 for an unknown name.
+TVexaObj *StartAppHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+// FREEZE: the screen keeps what the program drew until the next key: the
+// desktop counts as unchanged, the cursor stops blinking and the title
+// clock stops refreshing. Always 1.
+TVexaObj *FreezeHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+
+// WAIT(t)'s sleep of one slice (at most 200 ms); tests install a stand-in
+// that moves an injected clock. Null: the thread sleeps.
+void SetWaitSleeper(void (*sleeper)(int ms));

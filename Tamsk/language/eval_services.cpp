@@ -1,5 +1,0 @@
-#include "Tamsk/language/eval_services.h"
-
-TEvalServices g_evalServices;
-
-void SetEvalServices(const TEvalServices &services) { g_evalServices = services; }

@@ -1,0 +1,170 @@
+#include "Tamsk/language/interpreter/builtin_support.h"
+
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/interpreter/eval_teller.h"
+#include "Tamsk/language/interpreter/name_resolution.h"
+#include "Tamsk/language/objects/objects.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::uint64_t kSeedMask = 0x0777777777777777ull;
+constexpr int kTriangleListLimit = 4;
+
+} // namespace
+
+bool FetchMatrixArg(TVexaObj **args, int argc, int n, TVexaObj **out)
+{
+    EvalTeller teller(args, argc);
+    const int phase = teller.Phase();
+    if (phase == 0) {
+        if (!teller.Context() || n < 0 || n >= teller.Count()) {
+            *out = ErrorObject(ErrInvalidInput);
+            return false;
+        }
+        teller.SetPhase(1);
+        *out = teller.ClearSlot(args[n]);
+        return false;
+    }
+    TVexaObj **slot = teller.TakeSlot();
+    TVexaObj *value = *slot;
+    *slot = StaticZero();
+    if (phase == 1) {
+        teller.SetPhase(2);
+        if (IsObjectOfType(value, ObjMatrix)) {
+            *out = value;
+            return true;
+        }
+        if (!IsErrorObject(value)) {
+            ReleaseObject(value);
+            value = ErrorObject(ErrInvalidInput);
+        }
+    }
+    *out = value;
+    return false;
+}
+
+TErrorCode DetachMatrixArg(TVexaObj **slot)
+{
+    TVexaObj *old = *slot;
+    if (!IsObjectOfType(old, ObjMatrix))
+        return ErrInvalidInput;
+    TVexaObj *copy = CopyObject(old);
+    if (!IsObjectOfType(copy, ObjMatrix)) {
+        ReleaseObject(copy);
+        return ErrInsufficientMemory;
+    }
+    RetainObject(copy);
+    *slot = copy;
+    ReleaseObjectRef(old);
+    return ErrNone;
+}
+
+bool IsTriangleShapeArg(const TVexaObj *object)
+{
+    if (IsObjectOfType(object, ObjList))
+        return ListCount(object) > 0 && ListCount(object) <= kTriangleListLimit;
+    if (IsObjectOfType(object, ObjMatrix)) {
+        const TVexaMatrice *m = MatrixOf(object);
+        return !(IsComplexMatrix(m) && std::uint64_t{m->rows} * m->columns > 0);
+    }
+    return true;
+}
+
+void MsgBoxDone(void *, int value, TMsgBoxResult *result)
+{
+    if (!result)
+        return;
+    result->value = static_cast<std::uint8_t>(value);
+    result->done = true;
+}
+
+std::uint64_t RandSeedFromState(const std::uint8_t *image, std::size_t size)
+{
+    std::uint64_t sum = 0;
+    for (std::size_t at = 0; image && at < size; at += 8) {
+        std::uint64_t word = 0;
+        const std::size_t n = std::min<std::size_t>(8, size - at);
+        for (std::size_t i = 0; i < n; ++i)
+            word |= std::uint64_t{image[at + i]} << (8 * i);
+        sum += word;
+    }
+    return sum & kSeedMask;
+}
+
+int ExprNameKind(const char16_t *name, int length, void *context)
+{
+    if (!name || !context || length <= 0)
+        return -1;
+    TLocalVar local{};
+    if (FindLocalVar(static_cast<const TEvalContext *>(context),
+                     std::u16string_view(name, static_cast<std::size_t>(length)), false, &local))
+        return ExprLocalKind;
+    return -1;
+}
+
+void InputSpreadArg(int i, int *count, TVexaObj *const *args, TVexaObj *const **items, int argc)
+{
+    *count = 0;
+    *items = nullptr;
+    if (i < 0 || i >= argc || !args)
+        return;
+    if (IsObjectOfType(args[i], ObjList)) {
+        *count = ListCount(args[i]);
+        *items = ListItems(args[i]);
+        return;
+    }
+    *count = 1;
+    *items = &args[i];
+}
+
+void *FrameAtIndex(void *store, int index)
+{
+    if (!store || index == -1)
+        return nullptr;
+    return static_cast<std::uint32_t *>(store) + index;
+}
+
+std::uint64_t PackTextAttributes(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t e)
+{
+    const std::uint32_t size = e <= 127 ? e << 21 : 0x0FE00000u;
+    const std::uint32_t low = (a ^ 0x10000000u) | b | size;
+    const std::uint32_t high = (d << 16) | (c & 0xFFFFu);
+    return (std::uint64_t{high} << 32) | low;
+}
+
+TTransferBlock NewTransferBlock(std::uint32_t length, std::size_t payloadBytes)
+{
+    TTransferBlock block;
+    if (length == 0 || length > TransferLengthLimit)
+        return block;
+    const std::size_t size = payloadBytes + 3;
+    auto *bytes = static_cast<std::uint8_t *>(std::calloc(std::max<std::size_t>(size, 4), 1));
+    if (!bytes)
+        return block;
+    bytes[0] = static_cast<std::uint8_t>(length >> 16);
+    bytes[1] = static_cast<std::uint8_t>(length >> 8);
+    bytes[2] = static_cast<std::uint8_t>(length);
+    block.bytes = bytes;
+    block.size = size;
+    return block;
+}
+
+bool ReadTransferBlock(const std::uint8_t *block, std::size_t size, int bytesPerUnit, std::uint32_t *length,
+                       const std::uint8_t **payload)
+{
+    if (!block || size < 3)
+        return false;
+    const std::uint32_t n = (std::uint32_t{block[0]} << 16) | (std::uint32_t{block[1]} << 8) | block[2];
+    const std::uint64_t needed = bytesPerUnit > 0 ? std::uint64_t{n} * static_cast<std::uint64_t>(bytesPerUnit)
+                                                  : (std::uint64_t{n} + 3) / 4;
+    if (needed > size - 3)
+        return false;
+    *length = n;
+    *payload = block + 3;
+    return true;
+}

@@ -1,0 +1,142 @@
+// Value-returning shorthands over the pointer routines of the decimal
+// arithmetic, for the long formulas of the statistics library. Each works at
+// 15 digits and drops the status; code that must pass a status on calls the
+// pointer routine itself.
+#pragma once
+
+#include "Tamsk/numbers/real/real_arithmetic.h"
+#include "Tamsk/numbers/real/real_compare.h"
+#include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/numbers/functions/real_functions.h"
+#include "Tamsk/numbers/real/real_literal.h"
+
+namespace realv {
+
+inline TBcdReal Add(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    AddReal(&x, &y, &r, false);
+    return r;
+}
+inline TBcdReal Sub(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    AddReal(&x, &y, &r, true);
+    return r;
+}
+inline TBcdReal Mul(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    MulReal(&x, &y, &r);
+    return r;
+}
+inline TBcdReal Div(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    DivReal(&x, &y, &r);
+    return r;
+}
+inline TBcdReal Sqrt(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    SqrtReal(&x, &r);
+    return r;
+}
+inline TBcdReal Ln(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    LnReal(&x, &r);
+    return r;
+}
+inline TBcdReal Exp(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    ExpReal(&x, &r, nullptr);
+    return r;
+}
+inline TBcdReal Pow(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    PowReal(&x, &y, &r, PowInfiniteRules);
+    return r;
+}
+inline TBcdReal Neg(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    NegReal(&x, &r);
+    return r;
+}
+inline TBcdReal Abs(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    AbsReal(&x, &r);
+    return r;
+}
+inline TBcdReal Half(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    HalveReal(&x, &r);
+    return r;
+}
+inline TBcdReal Twice(const TBcdReal &x)
+{
+    TBcdReal r = RealZero;
+    TwiceReal(&x, &r);
+    return r;
+}
+inline TBcdReal Int(std::int64_t n)
+{
+    TBcdReal r = RealZero;
+    Int64ToReal(n, &r);
+    return r;
+}
+// The same, each rounded to the calculator's 12 digits.
+inline TBcdReal AddRounded(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    AddRealRounded(&x, &y, &r);
+    return r;
+}
+inline TBcdReal SubRounded(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    SubRealRounded(&x, &y, &r);
+    return r;
+}
+inline TBcdReal MulRounded(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    MulRealRounded(&x, &y, &r);
+    return r;
+}
+inline TBcdReal DivRounded(const TBcdReal &x, const TBcdReal &y)
+{
+    TBcdReal r = RealZero;
+    DivRealRounded(&x, &y, &r);
+    return r;
+}
+
+inline bool Less(const TBcdReal &x, const TBcdReal &y) { return LessReal(&x, &y); }
+inline bool LessEq(const TBcdReal &x, const TBcdReal &y) { return LessEqualReal(&x, &y); }
+inline bool Equal(const TBcdReal &x, const TBcdReal &y) { return EqualReal(&x, &y); }
+inline bool IsZero(const TBcdReal &x) { return IsRealZero(&x); }
+inline bool IsNegative(const TBcdReal &x) { return x.kind == KindNegative || x.kind == KindMinusInfinity; }
+inline bool IsDefined(const TBcdReal &x) { return x.kind != KindUndefined; }
+inline bool IsFinite(const TBcdReal &x) { return IsFiniteReal(&x); }
+
+// Result writers for routines that return a status: the value goes to out
+// (its spare bytes untouched) and the code comes back.
+inline TErrorCode SetResult(TBcdReal *out, const TBcdReal &value, TErrorCode code = ErrNone)
+{
+    SetRealValue(out, &value);
+    return code;
+}
+inline TErrorCode SetRounded(TBcdReal *out, TBcdReal value, TErrorCode code = ErrNone)
+{
+    code = RoundReal12(code, &value, false);
+    return SetResult(out, value, code);
+}
+// An argument outside the routine's domain: undefined, error 24.
+inline TErrorCode Invalid(TBcdReal *out) { return SetResult(out, RealUndefined, ErrInvalidInput); }
+
+} // namespace realv

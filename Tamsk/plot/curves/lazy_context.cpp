@@ -1,0 +1,44 @@
+#include "Tamsk/plot/curves/lazy_context.h"
+
+#include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+
+void TLazyEvalContext::Close()
+{
+    if (opened)
+        context.Clear();
+    opened = 0;
+}
+
+TBcdReal EvalToReal(TVexaObj *compiled, TLazyEvalContext &lazy)
+{
+    if (lazy.failed || !compiled)
+        return RealUndefined;
+    TVexaObj *result = compiled;
+    const TObjType type = ObjectType(compiled);
+    if (type == ObjCall || type == ObjUnit || type == ObjProgram) {
+        if (lazy.opened) {
+            lazy.context.Reset();
+        } else {
+            lazy.opened = 1;
+            lazy.context.stepBudget = lazy.budget;
+            lazy.context.stepsLeft = lazy.budget;
+        }
+        lazy.context.flags |= EvalFlagNoInteraction | EvalFlagForPlot;
+        HoldObject(compiled);
+        result = RunInterpreter(compiled, &lazy.context);
+        HoldObject(result);
+        UnholdObject(compiled);
+        UnholdObject(result);
+    }
+    TBcdReal value;
+    if (!GetRealValue(result, &value)) {
+        value = RealUndefined;
+        if (IsErrorObject(result) && ErrorObjectCode(result) == ErrProgramInterrupted)
+            lazy.failed = 1;
+    }
+    if (result != compiled)
+        ReleaseObject(result);
+    return value;
+}

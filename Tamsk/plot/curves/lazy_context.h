@@ -1,0 +1,37 @@
+// TLazyEvalContext is the evaluation context of plots, tables and curve
+// tools: set up on the first evaluation that needs the interpreter, reset
+// for each later one, and closed by its owner. It never waits for the user:
+// every run has the no-interaction and plot flags, and the context holds
+// one budget of calls and statements for its whole life (resets do not
+// refill it). An interrupted run (the break key, or the budget used up)
+// marks the context failed, and from then on every evaluation is undefined
+// at once.
+#pragma once
+
+#include "Tamsk/language/interpreter/eval_context.h"
+#include "Tamsk/numbers/real/bcd_real.h"
+
+#include <cstdint>
+
+// Calls and statements that one lazy context may run in all.
+inline constexpr std::uint64_t LazyEvalStepBudget = 2000000;
+
+struct TLazyEvalContext {
+    TLazyEvalContext() = default;
+    ~TLazyEvalContext() { Close(); }
+    TLazyEvalContext(const TLazyEvalContext &) = delete;
+    TLazyEvalContext &operator=(const TLazyEvalContext &) = delete;
+
+    // Clears the context when it was opened; the failed mark stays.
+    void Close();
+
+    TEvalContext context;
+    std::uint64_t budget = LazyEvalStepBudget;
+    std::uint8_t opened = 0;
+    std::uint8_t failed = 0;
+};
+
+// The real value of a compiled curve: call nodes, values with units and
+// programs run in the context, anything else is its own value. Undefined
+// (16 zero bytes) when the context has failed or the value is no real.
+TBcdReal EvalToReal(TVexaObj *compiled, TLazyEvalContext &lazy);

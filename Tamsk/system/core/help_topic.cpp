@@ -1,0 +1,96 @@
+#include "Tamsk/system/core/help_topic.h"
+
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/toolboxes/wide_text.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr int kLongestWord = 99;
+
+int (*g_casHelp)(const char16_t *word) = nullptr;
+
+bool IsWordChar(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'%' || c == u'_' || c > 0x7F;
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The first unit of the word the position points at, -1 for none.
+int WordStart(const char16_t *text, int length, int position)
+{
+    int i = position;
+    if (i > 0 && IsWordChar(text[i - 1])) {
+        while (i > 0 && IsWordChar(text[i - 1]))
+            --i;
+        return i;
+    }
+    if (i < length && IsWordChar(text[i]))
+        return i;
+    // Back over an argument list and what stands between it and its name.
+    int depth = 0;
+    while (i > 0) {
+        const char16_t c = text[i - 1];
+        if (c == u')')
+            ++depth;
+        else if (c == u'(' && depth > 0)
+            --depth;
+        else if (depth == 0 && IsWordChar(c))
+            break;
+        --i;
+    }
+    if (i == 0)
+        return -1;
+    while (i > 0 && IsWordChar(text[i - 1]))
+        --i;
+    return i;
+}
+
+// App entries with help whose name is the word, exactly or with ASCII
+// letters in either case.
+int AppEntryTopic(const TAppVarGroup *groups, std::uint32_t count, const char16_t *word)
+{
+    for (std::uint32_t g = 0; groups && g < count; ++g)
+        for (std::uint32_t i = 0; i < groups[g].count; ++i) {
+            const TBuiltinDesc &entry = groups[g].entries[i];
+            if ((entry.flags & AppEntryHasHelp) && entry.name && CompareTextNoCase(entry.name, word) == 0)
+                return static_cast<int>(entry.topic);
+        }
+    return -1;
+}
+
+} // namespace
+
+void SetCasHelpTopicSource(int (*source)(const char16_t *word)) { g_casHelp = source; }
+
+int FindHelpTopicForWord(const char16_t *text, int position)
+{
+    if (!text)
+        return 0;
+    const int length = WStrLen(text);
+    if (position < 0 || position > length)
+        return 0;
+    const int start = WordStart(text, length, position);
+    if (start < 0 || start >= length || !IsWordChar(text[start]))
+        return 0;
+    char16_t word[kLongestWord + 1] = {};
+    int n = 0;
+    while (n < kLongestWord && start + n < length && (IsWordChar(text[start + n]) || IsDigit(text[start + n]))) {
+        word[n] = text[start + n];
+        ++n;
+    }
+    if (const TBuiltinDesc *found = FindBuiltinByName(word, 1))
+        return static_cast<int>(found->topic);
+    for (int number = 0; number < AppCount; ++number) {
+        const TAppClass &c = *AppTableEntry(number)->appClass;
+        int topic = AppEntryTopic(c.functionGroups, c.functionGroupCount, word);
+        if (topic < 0)
+            topic = AppEntryTopic(c.varGroups, c.varGroupCount, word);
+        if (topic >= 0)
+            return topic;
+    }
+    return g_casHelp ? g_casHelp(word) : 0;
+}

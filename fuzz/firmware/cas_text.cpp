@@ -1,0 +1,184 @@
+// CAS text from outside, the two ways a calculator hands text to giac: as the
+// string of the CAS built-in, and as the body of a program's function (names
+// only the CAS knows reach it from there). Bytes are taken as Latin-1
+// characters. Each input gets a started calculator of its own, whose folder
+// lies in the target's scratch folder, made in the working folder (so that
+// a crash leaves it beside the fuzzer's findings, not in the system's
+// temporary folder). While giac evaluates, the guard (cas_text_guard.h)
+// aborts on any file touched outside the scratch folder, the fuzzer's own
+// findings aside, and any program started (the binding
+// itself refuses to load modules); a watchdog aborts an evaluation that outlasts the CAS time limit
+// by more than a grace. Values are printed and written as the history
+// writes them, a written value reads back to a value that writes the same
+// again, and no calculator object may be left behind.
+#include "fuzz/firmware/cas_text_guard.h"
+#include "fuzz/fuzz_checks.h"
+#include "fuzz/object_consumers.h"
+
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/object_memory.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/printer.h"
+#include "Tamsk/language/programs/program_store.h"
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+using fuzz::Check;
+
+// The CAS time limit of an evaluation (how much longer one may take before
+// it counts as not ending: fuzz::WatchdogGraceMs).
+constexpr int kCasLimitMs = 250;
+// Longer inputs are cut.
+constexpr std::size_t kTextLimit = 4096;
+
+// When the evaluation under way started (steady clock, milliseconds); 0 for
+// none. A watchdog thread aborts the run once one has gone on too long.
+std::atomic<long long> g_evaluationStart{0};
+
+long long NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void StartWatchdog()
+{
+    std::thread([] {
+        const long long allowed = kCasLimitMs + fuzz::WatchdogGraceMs();
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const long long start = g_evaluationStart.load();
+            if (start != 0 && NowMs() - start > allowed)
+                fuzz::Fail("an evaluation ends within the CAS time limit");
+        }
+    }).detach();
+}
+
+const std::filesystem::path &Scratch()
+{
+    static const std::filesystem::path folder = [] {
+        // The scratch folder is made in the temporary folder: here, the
+        // working folder. The working folder stays the fuzzer's, which
+        // names its findings relative to it.
+        setenv("TMPDIR", std::filesystem::current_path().c_str(), 1);
+        const std::filesystem::path made = std::filesystem::canonical(fuzz::ScratchFolder("fuzz_cas_text"));
+        SetHostFileRoot(made.string());
+        CasTextGuardScratch(made.c_str());
+        SetCasTimeLimit(kCasLimitMs);
+        StartWatchdog();
+        return made;
+    }();
+    return folder;
+}
+
+void CloseBoxes()
+{
+    for (int i = 0; i < 64 && g_desktop && g_desktop->Focus(); ++i) {
+        auto *box = dynamic_cast<CMessageBox *>(g_desktop->Focus());
+        if (!box)
+            break;
+        box->Close(0);
+    }
+}
+
+// text inside a calculator string literal.
+std::u16string Quoted(const std::u16string &text)
+{
+    std::u16string out = u"\"";
+    for (char16_t c : text) {
+        out += c;
+        if (c == u'"')
+            out += u'"';
+    }
+    return out + u"\"";
+}
+
+// Evaluates a line under the guard and prints its value (a reference the
+// evaluation hands over).
+void Evaluate(CFirmwareContext &calculator, const std::u16string &line)
+{
+    g_evaluationStart.store(NowMs());
+    CasTextGuardArm(1);
+    TVexaObj *value = calculator.evaluate(line, false, false);
+    CasTextGuardArm(0);
+    g_evaluationStart.store(0);
+    if (value) {
+        // What the history does with an answer: shows it and archives it.
+        std::free(ObjectToNewTextStd(value));
+        fuzz::PrintCapped(value, SinkMultiLine);
+        fuzz::CheckFlatRoundTrip(value, false);
+        DropObjectRef(value);
+    }
+    CloseBoxes();
+}
+
+// The text both ways on a started calculator of its own.
+void RunText(const std::u16string &text)
+{
+    CFirmwareContext calculator;
+    calculator.select();
+    std::snprintf(calculator.System()->folderName, sizeof calculator.System()->folderName, "%s", "Calc");
+    calculator.System()->Start(false);
+
+    // The CAS built-in with the text as its string.
+    Evaluate(calculator, u"CAS(" + Quoted(text) + u")");
+
+    // A program whose function returns the text.
+    auto *program = new CProgram;
+    program->Init(u"CASTEXT", true, nullptr, 0);
+    const std::u16string source = u"EXPORT CASTEXT()\nBEGIN\n RETURN " + text + u";\nEND;";
+    auto *owned = static_cast<char16_t *>(std::malloc(2 * (source.size() + 1)));
+    Check(owned != nullptr, "memory for the program text");
+    std::memcpy(owned, source.c_str(), 2 * (source.size() + 1));
+    g_evaluationStart.store(NowMs());
+    CasTextGuardArm(1);
+    const bool compiled = program->SetText(owned, true, false);
+    CasTextGuardArm(0);
+    g_evaluationStart.store(0);
+    CloseBoxes();
+    if (calculator.System()->AddProgram(program)) {
+        if (compiled)
+            Evaluate(calculator, u"CASTEXT()");
+    } else {
+        delete program;
+    }
+    calculator.detach();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    // What the first calculators make once and keep (caches of names and
+    // values met for the first time) is made before counting.
+    static const bool warm = [] {
+        Scratch();
+        for (const char16_t *text : {u"1", u"x+1", u"[1,2]", u"factor(x^2-1)", u"limit(sin(x)/x,x,0)"})
+            RunText(text);
+        return true;
+    }();
+    (void)warm;
+    std::u16string text;
+    for (std::size_t i = 0; i < size && i < kTextLimit; ++i)
+        text += static_cast<char16_t>(data[i]);
+    const int live = ObjRegistryLiveCount();
+    RunText(text);
+    Check(ObjRegistryLiveCount() == live, "no calculator object is left behind");
+    return 0;
+}

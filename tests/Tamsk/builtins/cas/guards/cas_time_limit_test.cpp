@@ -1,0 +1,244 @@
+// The CAS time limit: a computation that runs past it ends soon after,
+// wherever giac was when it was stopped, answers the time-out error rather
+// than what giac made of its interruption, and leaves the CAS answering
+// right.
+#include "tests/Tamsk/builtins/cas/core/cas_fixture.h"
+
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "tests/support/utf16_text.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kLimitMs = 400;
+// What a stopped computation may take past its limit here: far more than it
+// needs, so that a busy machine passes, and far less than any of the
+// computations below would run unstopped.
+constexpr int kGraceMs = 30000;
+// A limit no computation that should answer comes near, however busy the
+// machine.
+constexpr int kAmpleLimitMs = 120000;
+// The time-out error as the calculator shows it.
+const char *const kTimeout = "\"Error: Timeout\"";
+
+class CasTimeLimits : public CasFixture {
+protected:
+    void SetUp() override
+    {
+        CasFixture::SetUp();
+        m_savedLimit = CasTimeLimit();
+        SetCasTimeLimit(kLimitMs);
+    }
+    void TearDown() override
+    {
+        SetCasTimeLimit(m_savedLimit);
+        CasFixture::TearDown();
+    }
+
+    // Milliseconds that f takes.
+    template <typename F>
+    static long long Timed(F &&f)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // What the CAS answers right after a computation ran out of time: an
+    // interruption left raised would fail these.
+    void CheckCasAnswers()
+    {
+        CheckTable({
+            {u"CAS(\"factor(x^2-1)\")", FromCas("factor(x^2-1)").c_str()},
+            {u"CAS(\"sum(k,k,1,100)\")", "5050"},
+            {u"CAS(\"b:=0; for k from 1 to 100 do b:=b+k; od\")", "[0,5050]"},
+            // Recursion as deep as giac allows: a stopped computation
+            // leaves none of its levels counted against it.
+            {u"CAS(\"fa(n):=when(n<1,1,n*fa(n-1))\");CAS(\"fa(10)\")", "3628800"},
+            {u"CAS(\"sd(n):=when(n<1,0,1+sd(n-1))\");CAS(\"sd(80)\")", "80"},
+        });
+    }
+
+private:
+    int m_savedLimit = 0;
+};
+
+TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
+{
+    const char16_t *const cases[] = {
+        u"CAS(\"repeat a:=1; until false\")",
+        u"CAS(\"while true do a:=1; od\")",
+        // Stopped loops used to answer the value they had reached.
+        u"CAS(\"for k from 1 to 10^9 do a:=k; od\")",
+        // A recursive user function that calls itself twice at each level.
+        u"CAS(\"g2(n):=when(n<1,0,g2(n-1)+g2(n-1))\");CAS(\"g2(60)\")",
+        // A CAS-qualified call, stopped while giac builds its list.
+        u"CAS.seq(\"k^2\",\"k\",1,10^8)",
+        // A user function that calls itself without end: past giac's
+        // recursion depth it is evaluated in a loop of giac's own, which
+        // computes on with the error an interruption gives.
+        u"CAS(\"f1(x):=f1(x+1);f1(1)\")",
+        u"CAS(\"h1(x):=h1(x+1)+1\");CAS(\"h1(1)\")",
+        // Factoring left to PARI, which does not look at giac's
+        // interruption.
+        u"CAS(\"ifactor(2^512+1)\")",
+        // A list substituted into itself: giac lists its names once per
+        // path through its shared parts, without looking at the
+        // interruption.
+        u"CAS(\"((k->subst(k,y=k))@@16)([y,y])\")",
+        // A value substituted into itself, a function at every level:
+        // giac's substitution applies each level's function again as it
+        // rebuilds the value, without looking at the interruption.
+        u"CAS(\"((k->subst(k,y=k))@@16)(sin(y))\")",
+    };
+    for (const char16_t *text : cases) {
+        const long long ms = Timed([&] { CheckTable({{text, kTimeout}}); });
+        EXPECT_LT(ms, kLimitMs + kGraceMs) << Narrow(text);
+        CheckCasAnswers();
+    }
+}
+
+TEST_F(CasTimeLimits, CasValuesMadeFromTextEndWithTheTimeout)
+{
+    std::string shown;
+    const long long ms = Timed([&] { shown = FromCas("repeat a:=1; until false"); });
+    EXPECT_EQ(shown, kTimeout);
+    EXPECT_LT(ms, kLimitMs + kGraceMs);
+    CheckCasAnswers();
+}
+
+TEST_F(CasTimeLimits, ComputationsWithinTheLimitAreNotStopped)
+{
+    // A computation stopped at its limit leaves nothing behind that stops
+    // the next ones: each starts with a budget of its own.
+    CheckTable({{u"CAS(\"repeat a:=1; until false\")", kTimeout}});
+    SetCasTimeLimit(kAmpleLimitMs);
+    for (int i = 0; i < 5; ++i)
+        CheckTable({{u"CAS(\"b:=0; for k from 1 to 2000 do b:=b+k; od\")", "[0,2001000]"}});
+    SetCasTimeLimit(0);
+    CheckTable({{u"CAS(\"factor(x^4-1)\")", FromCas("factor(x^4-1)").c_str()}});
+}
+
+} // namespace
+
+namespace {
+
+// giac proves primality with a routine that neither stops at the limit nor
+// copes with thousands of bits; large integers get a probable-prime test.
+TEST_F(CasTimeLimits, PrimalityOfLargeIntegersIsAnsweredInTime)
+{
+    const struct {
+        const char16_t *text;
+        const char *shown;
+    } cases[] = {
+        {u"CAS(\"isprime(97)\")", "1"},
+        {u"CAS(\"isprime(91)\")", "0"},
+        {u"CAS(\"isprime(2^127-1)\")", "1"},
+        {u"CAS(\"isprime(2^2203-1)\")", "1"},
+        {u"CAS(\"isprime(2^2203+1)\")", "0"},
+        {u"CAS(\"is_prime(2^2281-1)\")", "1"},
+        {u"CAS(\"isPrime(2^2281-3)\")", "0"},
+    };
+    // giac's own proof of the large ones runs for hours: within an ample
+    // limit they answer, not time out.
+    SetCasTimeLimit(kAmpleLimitMs);
+    for (const auto &c : cases)
+        CheckTable({{c.text, c.shown}});
+}
+
+} // namespace
+
+namespace {
+
+// The dispositions of the signals that PARI handles when it is started
+// with its own signal handling.
+std::vector<void (*)(int)> SignalDispositions()
+{
+    std::vector<void (*)(int)> dispositions;
+    for (int signal : {SIGINT, SIGSEGV, SIGFPE, SIGBUS, SIGPIPE}) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        dispositions.push_back(action.sa_handler);
+    }
+    return dispositions;
+}
+
+// giac hands large integers to PARI to factor, and some numerical
+// functions too: the answers are PARI's, and the program's signal handling
+// is as it was (a broken pipe stays ignored).
+TEST_F(CasTimeLimits, ComputationsLeftToPariAnswerAndLeaveSignalsAlone)
+{
+    SetCasTimeLimit(kAmpleLimitMs);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction saved {};
+    sigaction(SIGPIPE, &ignore, &saved);
+    const std::vector<void (*)(int)> before = SignalDispositions();
+    CheckTable({
+        {u"CAS(\"string(ifactor(2^256+1))\")",
+         "\"1238926361552897*93461639715357977769163558199606896584051237541638188580280321\""},
+        {u"CAS(\"ifactors(2^300+1)[0..15]\")",
+         "[17,1,241,1,401,1,61681,1,340801,1,2787601,1,3173389601,1,4562284561,1]"},
+        {u"CAS(\"isprime(2^607-1)\")", "1"},
+        {u"CAS(\"approx(Gamma(2.5+i))\")", FromCas("approx(Gamma(2.5+i))").c_str()},
+    });
+    EXPECT_EQ(SignalDispositions(), before);
+    sigaction(SIGPIPE, &saved, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Precision, nesting and big-number work that no calculator answer needs
+// are refused before giac starts: within an ample limit the refusal itself
+// answers, where the computations would answer after minutes or end the
+// program.
+TEST_F(CasTimeLimits, SizesNoAnswerNeedsAreRefusedBeforeGiacStarts)
+{
+    const char *const tooManyDigits = "\"Too many digits\"";
+    const char *const tooDeep = "\"Too deeply nested\"";
+    const struct {
+        const char16_t *text;
+        const char *shown;
+    } cases[] = {
+        // Arbitrary-precision floats, which giac's interruption does not stop.
+        {u"CAS(\"evalf(pi,40000000)>3\")", tooManyDigits},
+        {u"CAS(\"evalf(pi,10000000)\")", tooManyDigits},
+        {u"CAS(\"approx(pi,4*10^7)\")", tooManyDigits},
+        {u"CAS(\"evalf(pi,10^30)\")", tooManyDigits},
+        {u"CAS(\"evalf(pi,1001)>3\")", tooManyDigits},
+        {u"CAS(\"evalf(pi,1000)>3\")", "1"},
+        // Polynomials of long coefficient lists, one level of nesting per
+        // coefficient: giac frees them by recursion.
+        {u"CAS(\"size(poly2symb(seq(1,k,1,10000),y))\")", tooDeep},
+        {u"CAS(\"degree(poly2symb(seq(1,k,1,100000),y))\")", tooDeep},
+        {u"CAS(\"r2e(seq(1,k,1,100000),y)\")", tooDeep},
+        {u"CAS(\"size(poly2symb(seq(1,k,1,1001),y))\")", tooDeep},
+        {u"CAS(\"degree(poly2symb(seq(1,k,1,1000),y),y)\")", "999"},
+        {u"CAS(\"r2e([1,-2,1],y)\")", "(y-2)*y+1"},
+        // Factorials and probable-prime tests, which the big-number library
+        // computes without looking at the interruption. By Wilson's theorem
+        // (p-1)! is -1 modulo a prime p.
+        {u"CAS(\"factorial(10^7)\")", tooManyDigits},
+        {u"CAS(\"(10^6+1)!\")", tooManyDigits},
+        {u"CAS(\"irem(factorial(999982),999983)\")", "999982"},
+        {u"CAS(\"isprime(2^21701-1)\")", tooManyDigits},
+        {u"CAS(\"nextprime(10^5000)\")", tooManyDigits},
+        {u"CAS(\"isprime(2^4423-1)\")", "1"},
+    };
+    SetCasTimeLimit(kAmpleLimitMs);
+    for (const auto &c : cases) {
+        const long long ms = Timed([&] { CheckTable({{c.text, c.shown}}); });
+        EXPECT_LT(ms, kGraceMs) << Narrow(c.text);
+    }
+    CheckCasAnswers();
+}
+
+} // namespace
