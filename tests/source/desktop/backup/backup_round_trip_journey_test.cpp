@@ -217,7 +217,8 @@ TEST_F(BackupRoundTrip, ARestoreCutShortEndsWithABoxAndTheCopyHoldsWhatTheCalcul
 
     // Pulled out while the bar shows 6, once the calculator has stored the
     // fifth file: a file is handed to the link, not yet stored, when the bar
-    // moves on.
+    // moves on. The desktop has seen it leave before the sixth would go.
+    const std::string targetId = targetItem->deviceId;
     const QObject scope;
     QObject::connect(model, &CCalcTreeModel::progressStep, &scope, [&](int step) {
         if (step != 6)
@@ -225,6 +226,12 @@ TEST_F(BackupRoundTrip, ARestoreCutShortEndsWithABoxAndTheCopyHoldsWhatTheCalcul
         const QString fifth = order.at(4);
         EXPECT_TRUE(pumpUntil([&] { return folderBytes(targetFolder).value(fifth) == saved.value(fifth); }, 30000));
         kill(calculators[target]);
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                const CCalcTreeModelItem *gone = model->findCalculator(targetId);
+                return !gone || gone == model->rootItem();
+            },
+            30000));
     });
     const QStringList boxes = restoreByAction(targetItem, archive, {QMessageBox::Yes, QMessageBox::Ok});
     targetItem = nullptr;
