@@ -35,7 +35,10 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -489,18 +492,71 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     Separator(),
 };
 
+namespace {
+
+char16_t FoldCase(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+
+} // namespace
+
 int CompareTextNoCase(const char16_t *a, const char16_t *b)
 {
-    const auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
     for (;; ++a, ++b) {
-        const char16_t x = fold(*a), y = fold(*b);
+        const char16_t x = FoldCase(*a), y = FoldCase(*b);
         if (x != y || !x)
             return static_cast<int>(x) - static_cast<int>(y);
     }
 }
 
+namespace {
+
+std::u16string Folded(const char16_t *name)
+{
+    std::u16string out;
+    for (; *name; ++name)
+        out += FoldCase(*name);
+    return out;
+}
+
+// The table's first section by name: every name a user gives is checked
+// against it, and it is found without a pass over the section.
+struct TFirstSection {
+    std::unordered_map<std::u16string, const TBuiltinDesc *> exact;
+    std::unordered_map<std::u16string, const TBuiltinDesc *> folded;
+};
+
+const TFirstSection &FirstSection()
+{
+    static const TFirstSection section = [] {
+        TFirstSection made;
+        const TBuiltinDesc *end = g_builtinTable + BuiltinTableSize;
+        for (const TBuiltinDesc *d = g_builtinTable; d != end && !IsSeparatorDesc(d); ++d) {
+            if (d->flags & BuiltinExactName)
+                made.exact.try_emplace(d->name, d);
+            else
+                made.folded.try_emplace(Folded(d->name), d);
+        }
+        return made;
+    }();
+    return section;
+}
+
+// The first entry of the first section the name matches, as the pass finds it.
+const TBuiltinDesc *FindInFirstSection(const char16_t *name)
+{
+    const TFirstSection &section = FirstSection();
+    const auto exact = section.exact.find(name);
+    const auto folded = section.folded.find(Folded(name));
+    const TBuiltinDesc *a = exact == section.exact.end() ? nullptr : exact->second;
+    const TBuiltinDesc *b = folded == section.folded.end() ? nullptr : folded->second;
+    return !a ? b : !b ? a : std::less<>()(a, b) ? a : b;
+}
+
+} // namespace
+
 const TBuiltinDesc *FindBuiltin(const char16_t *name, const TBuiltinDesc *first, int n)
 {
+    if (first == g_builtinTable && n == 0)
+        return FindInFirstSection(name);
     const TBuiltinDesc *end = g_builtinTable + BuiltinTableSize - 1;
     for (const TBuiltinDesc *d = first; d; ++d) {
         if (IsSeparatorDesc(d)) {

@@ -296,6 +296,7 @@ void MoveNoteToFront(int i)
     TNote moved = g_system->notes[i];
     std::memmove(&g_system->notes[1], &g_system->notes[0], std::size_t(i) * sizeof(TNote));
     g_system->notes[0] = moved;
+    g_system->noteNames.Forget();
 }
 
 int InsertNoteAtFront(const char16_t *name, char16_t *text, std::uint32_t size, bool changed)

@@ -122,6 +122,7 @@ bool Accept(const std::u16string &name)
         FileDelete(FileKindNote, note->name);
         std::memset(note->name, 0, sizeof note->name);
         name.copy(note->name, name.size());
+        system->noteNames.Forget();
         note->changed = 1;
         RefreshNoteCatalog();
         return true;

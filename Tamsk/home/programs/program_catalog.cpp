@@ -307,6 +307,7 @@ void MoveProgramToFront(CProgram *program)
     for (int i = 1; i < system->programCount; ++i) {
         if (system->programs[i] == program) {
             std::rotate(system->programs, system->programs + i, system->programs + i + 1);
+            system->programNames.Forget();
             return;
         }
     }

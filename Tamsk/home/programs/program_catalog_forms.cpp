@@ -158,6 +158,7 @@ bool AcceptRename(const std::u16string &name)
     // takes the old one's place under the new name.
     renamed->SaveIfChanged();
     system->programs[index] = renamed;
+    system->programNames.Forget();
     old->Delete();
     old->Close();
     delete old;

@@ -118,11 +118,16 @@ void CProgram::ResetTable()
     IndexTable();
 }
 
-void CProgram::StartEmpty()
+void CProgram::MakeEmpty()
 {
     ReleaseValues();
     ResetTable();
     m_flags = ProgramFlagChanged | ProgramFlagLoaded;
+}
+
+void CProgram::StartEmpty()
+{
+    MakeEmpty();
     SaveIfChanged();
 }
 
@@ -191,13 +196,24 @@ void CProgram::MakeValueSlots()
         m_values[i] = StaticZero();
 }
 
-void CProgram::Init(const char16_t *name, bool create, const void *image, std::uint32_t imageSize)
+void CProgram::TakeName(const char16_t *name)
 {
     std::u16string_view given = View(name).substr(0, ProgramNameUnits - 1);
     std::fill(std::begin(m_name), std::end(m_name), u'\0');
     given.copy(m_name, given.size());
     m_flags = 0;
     m_cachedSize = -1;
+}
+
+void CProgram::InitUnwritten(const char16_t *name)
+{
+    TakeName(name);
+    MakeEmpty();
+}
+
+void CProgram::Init(const char16_t *name, bool create, const void *image, std::uint32_t imageSize)
+{
+    TakeName(name);
     if (!create) {
         if (image)
             WriteCalcFile(FileKind(), GetName(), image, static_cast<std::int32_t>(imageSize), nullptr, nullptr);

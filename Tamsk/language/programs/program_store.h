@@ -43,6 +43,10 @@ public:
     // given image is first written as the whole file. Created, or without a
     // valid table in the file, the program starts empty and is written.
     void Init(const char16_t *name, bool create, const void *image, std::uint32_t imageSize);
+    // A new standalone program named name that starts empty and is written
+    // by its first save rather than at once: for a program whose text
+    // follows straight away.
+    void InitUnwritten(const char16_t *name);
     // An app's program, in the file fileName of kind 8; app is the owner.
     void InitAppProgram(const char16_t *fileName, void *app);
 
@@ -97,6 +101,8 @@ public:
 
 private:
     int FileKind() const;
+    void TakeName(const char16_t *name);
+    void MakeEmpty();
     void StartEmpty();
     void ResetTable();
     bool TakeTable(std::uint8_t *bytes, std::uint32_t size);

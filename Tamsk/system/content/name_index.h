@@ -3,13 +3,13 @@
 // index of the first item that holds it, made from the list on first use
 // and made again once the list changed.
 //
-// The system's routines that add, delete, reload or reorder items forget
-// the table (Forget). The catalogs also rename and move items in place;
-// that is caught at the next look-up: the item at the index the table gives
-// must still hold the name, and a name the table does not know is searched
-// for in the list, as every look-up once was. A name that two or more items
-// hold is always searched for, so that the first of them is the one found
-// whatever moved since.
+// Whatever adds, deletes, reloads, reorders, moves or renames items forgets
+// the table (Forget), the catalogs' moves and renames in place among them,
+// so a name the table does not know is held by no item: filling a list
+// with new names stays linear. The item at the index the table gives must
+// still hold the name all the same, else the list is searched. A name that
+// two or more items hold is always searched for, so that the first of them
+// is the one found whatever moved since.
 #pragma once
 
 #include <cstddef>
@@ -46,13 +46,13 @@ public:
         if (!m_made || m_count != count)
             Make(count, nameAt);
         const auto found = m_first.find(wanted);
-        if (found != m_first.end() && found->second != kHeldTwice && found->second < count &&
-            nameAt(found->second) == wanted)
+        if (found == m_first.end())
+            return -1;
+        if (found->second != kHeldTwice && found->second < count && nameAt(found->second) == wanted)
             return found->second;
         const int searched = Search(wanted, count, nameAt);
-        // A name found where the table does not have it: an item was
-        // renamed or moved since the table was made.
-        if (found == m_first.end() ? searched >= 0 : found->second != kHeldTwice)
+        // Not where the table has it: the table is made again next time.
+        if (found->second != kHeldTwice)
             m_made = false;
         return searched;
     }

@@ -120,8 +120,8 @@ int CSystem::FindNoteIndex(const char16_t *name) const
 
 void CSystem::DeleteNote(int i, bool all)
 {
-    noteNames.Forget();
     if (all) {
+        noteNames.Forget();
         for (int k = 0; k < noteCount; ++k) {
             FileDelete(FileKindNote, notes[k].name);
             std::free(notes[k].text);
@@ -133,6 +133,7 @@ void CSystem::DeleteNote(int i, bool all)
     }
     if (i < 0 || i >= noteCount)
         return;
+    noteNames.Forget();
     FileDelete(FileKindNote, notes[i].name);
     std::free(notes[i].text);
     std::memmove(&notes[i], &notes[i + 1], (noteCount - i - 1) * sizeof(TNote));

@@ -123,8 +123,8 @@ bool CSystem::AddProgram(CProgram *program)
 
 void CSystem::DeleteProgram(int i, bool all)
 {
-    programNames.Forget();
     if (all) {
+        programNames.Forget();
         for (int k = 0; k < programCount; ++k) {
             programs[k]->Delete();
             programs[k]->Close();
@@ -137,6 +137,7 @@ void CSystem::DeleteProgram(int i, bool all)
     }
     if (i < 0 || i >= programCount)
         return;
+    programNames.Forget();
     programs[i]->Delete();
     programs[i]->Close();
     delete programs[i];

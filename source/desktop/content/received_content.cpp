@@ -334,7 +334,8 @@ void StoreProgram(const std::u16string &name, TData data, TReceivedResult &resul
         std::free(text);
         return;
     }
-    program->Init(name.c_str(), true, nullptr, 0);
+    // Written once, with its text.
+    program->InitUnwritten(name.c_str());
     if (!g_system->AddProgram(program)) {
         std::free(text);
         return;

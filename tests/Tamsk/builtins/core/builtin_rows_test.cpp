@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,42 @@ TEST(BuiltinRows, NamesMatchTheirRows)
     for (const auto &r : rows)
         EXPECT_EQ(std::u16string_view(BuiltinAt(r.row)->name), r.name) << Narrow(r.name);
     EXPECT_EQ(BuiltinAt(RowSubtract), RecordNamed(u"-"));
+}
+
+// Every name of the first section, as written, in upper and in lower case,
+// and names it does not hold, each found as a pass over the section finds
+// it: the first entry whose name matches, exactly where the entry asks so.
+TEST(BuiltinRows, NamesAreFoundAsAPassOverTheFirstSectionFindsThem)
+{
+    const auto pass = [](std::u16string_view name) -> const TBuiltinDesc * {
+        for (const TBuiltinDesc *d = g_builtinTable; !IsSeparatorDesc(d); ++d) {
+            const std::u16string_view own(d->name);
+            const bool match = (d->flags & BuiltinExactName)
+                                   ? own == name
+                                   : own.size() == name.size() &&
+                                         std::equal(own.begin(), own.end(), name.begin(), [](char16_t a, char16_t b) {
+                                             const auto up = [](char16_t c) {
+                                                 return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+                                             };
+                                             return up(a) == up(b);
+                                         });
+            if (match)
+                return d;
+        }
+        return nullptr;
+    };
+    std::vector<std::u16string> names = {u"", u"NOSUCHNAME", u"x", u"\u00E9", u"time", u"TIME", u"Time", u"E", u"I"};
+    for (const TBuiltinDesc *d = g_builtinTable; !IsSeparatorDesc(d); ++d) {
+        std::u16string upper(d->name), lower(d->name);
+        for (char16_t &c : upper)
+            c = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+        for (char16_t &c : lower)
+            c = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        names.insert(names.end(), {d->name, upper, lower});
+    }
+    ASSERT_GT(names.size(), 300u);
+    for (const std::u16string &name : names)
+        EXPECT_EQ(FindBuiltinByName(name.c_str(), 0), pass(name)) << Narrow(name.c_str());
 }
 
 } // namespace
