@@ -1,18 +1,29 @@
 #include "Tamsk/native/host_files.h"
 
+#include "Tamsk/native/host_file_writer.h"
+
 #include "Tamsk/toolboxes/utf8_encode.h"
 #include "Tamsk/toolboxes/utf8_to_wide.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
+// A file on disk (stream), or one in memory: written behind (the path it
+// goes to and the bytes written), or read from the bytes held for it.
 struct TCalcFile {
-    std::FILE *stream;
+    std::FILE *stream = nullptr;
+    std::string path;
+    std::string written;
+    std::shared_ptr<const std::string> held;
+    std::size_t at = 0;
 };
 
 namespace {
@@ -63,26 +74,57 @@ bool IsOneComponent(std::u16string_view name)
                         [](char16_t c) { return c < 0x20 || c == 0x7F || c == u'/' || c == u'\\'; });
 }
 
-// The current calculator's folder (UTF-8); false when its name is refused.
-bool CalculatorFolder(std::string &folder)
+// The current calculator's folder, kept for the root and folder name it was
+// made for: the files of one calculator are asked for one after another.
+struct TFolderSeen {
+    std::string root;
+    std::string name;
+    bool usable = false;
+    std::string folder;
+    // Its path's length in UTF-16 units; npos when it is not UTF-8.
+    std::size_t units = std::u16string::npos;
+};
+thread_local TFolderSeen t_folderSeen;
+
+// The current calculator's folder (UTF-8) and the UTF-16 length of its
+// path; false when its name is refused.
+bool CalculatorFolder(std::string &folder, std::size_t *units = nullptr)
 {
-    folder = g_root;
     const char *name = g_folderNameSource ? g_folderNameSource() : nullptr;
-    if (!name || !*name)
-        return true;
-    const std::size_t length = std::strlen(name);
-    std::u16string wide;
-    if (length > HostFolderNameMax || !ToUtf16(name, wide) || !IsOneComponent(wide))
-        return false;
-    folder += '/';
-    folder += name;
-    return true;
+    const std::string_view given = name ? std::string_view(name) : std::string_view();
+    TFolderSeen &seen = t_folderSeen;
+    if (seen.root != g_root || seen.name != given || seen.folder.empty()) {
+        seen.root = g_root;
+        seen.name = given;
+        seen.folder = g_root;
+        std::u16string wide;
+        seen.usable = given.empty() || (given.size() <= HostFolderNameMax && ToUtf16(seen.name, wide) &&
+                                        IsOneComponent(wide));
+        if (!given.empty()) {
+            seen.folder += '/';
+            seen.folder += given;
+        }
+        std::u16string path16;
+        seen.units = ToUtf16(seen.folder, path16) ? path16.size() : std::u16string::npos;
+    }
+    folder = seen.folder;
+    if (units)
+        *units = seen.units;
+    return seen.usable;
 }
 
-void CreateFolder(const std::string &folder)
+// The folder this thread made last: the files of one calculator go one after
+// another, and its folder is not looked up again for each of them. A file
+// that cannot be created for want of its folder makes it again (FileOpen).
+thread_local std::string t_madeFolder;
+
+void CreateFolder(const std::string &folder, bool again = false)
 {
+    if (!again && folder == t_madeFolder)
+        return;
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(folder), ignored);
+    t_madeFolder = folder;
 }
 
 // The file name of the kind in UTF-8, extension included; false when the
@@ -97,23 +139,37 @@ bool FileName8(int kind, std::u16string_view name, std::string &file8)
     return file8.size() <= static_cast<std::size_t>(HostFileNameBytesMax);
 }
 
-// The path in both encodings; false when anything in it is refused.
-bool BuildPath(int kind, const char16_t *name, std::string &path8, std::u16string &path16)
+// The path in UTF-8, and in UTF-16 when asked for; false when anything in
+// it is refused or the path passes the path buffer.
+bool BuildPath(int kind, const char16_t *name, std::string &path8, std::u16string *path16)
 {
     if (!name)
         return false;
     const std::u16string_view text(name);
+    std::size_t units = std::u16string::npos;
     if (kind == FileKindFullPath) {
         if (text.empty() || !ToUtf8(text, path8))
             return false;
     } else {
         std::string file8, folder;
-        if (!FileName8(kind, text, file8) || !CalculatorFolder(folder))
+        std::size_t folderUnits = 0;
+        if (!FileName8(kind, text, file8) || !CalculatorFolder(folder, &folderUnits))
             return false;
         CreateFolder(folder);
         path8 = folder + "/" + file8;
+        // The name came as UTF-16: its length and the extension's are known.
+        if (folderUnits != std::u16string::npos)
+            units = folderUnits + 1 + text.size() + std::char_traits<char16_t>::length(FileKindExtension(kind));
     }
-    return ToUtf16(path8, path16) && path16.size() < static_cast<std::size_t>(HostPathUnits);
+    if (path16 || units == std::u16string::npos) {
+        std::u16string converted;
+        if (!ToUtf16(path8, converted))
+            return false;
+        units = converted.size();
+        if (path16)
+            *path16 = std::move(converted);
+    }
+    return units < static_cast<std::size_t>(HostPathUnits);
 }
 
 } // namespace
@@ -134,7 +190,7 @@ char16_t *MakeFilePath(char16_t *destination, int kind, const char16_t *name)
     destination[0] = 0;
     std::string path8;
     std::u16string path16;
-    if (kind == FileKindFullPath || !BuildPath(kind, name, path8, path16))
+    if (kind == FileKindFullPath || !BuildPath(kind, name, path8, &path16))
         return nullptr;
     std::copy(path16.begin(), path16.end(), destination);
     destination[path16.size()] = 0;
@@ -144,8 +200,7 @@ char16_t *MakeFilePath(char16_t *destination, int kind, const char16_t *name)
 std::string HostFilePath(int kind, const char16_t *name)
 {
     std::string path8;
-    std::u16string path16;
-    return BuildPath(kind, name, path8, path16) ? path8 : std::string();
+    return BuildPath(kind, name, path8, nullptr) ? path8 : std::string();
 }
 
 bool HostFileNameUsable(int kind, std::u16string_view name)
@@ -160,27 +215,74 @@ bool FileOpen(int kind, const char16_t *name, TCalcFile **file, bool write, bool
     const std::string path = HostFilePath(kind, name);
     if (path.empty())
         return false;
-    std::FILE *stream = std::fopen(path.c_str(), !write ? "rb" : replace ? "wb" : "ab");
+    const bool behind = write && replace && kind != FileKindFullPath && HostFilesWrittenBehind();
+    if (behind) {
+        *file = new TCalcFile;
+        (*file)->path = path;
+        return true;
+    }
+    if (HostFilesHeld()) {
+        // Written or appended at once, or named by a full path (which may
+        // name a held file in other words): after what is held.
+        if (write || kind == FileKindFullPath)
+            FlushHostFiles();
+        const host_files_behind::THeld held = write ? host_files_behind::THeld{} : host_files_behind::Held(path);
+        if (held.removed)
+            return false;
+        if (held.held) {
+            *file = new TCalcFile;
+            (*file)->held = held.bytes;
+            return true;
+        }
+    }
+    const char *mode = !write ? "rb" : replace ? "wb" : "ab";
+    std::FILE *stream = std::fopen(path.c_str(), mode);
+    // The folder went away since this thread made it.
+    if (!stream && write && errno == ENOENT && kind != FileKindFullPath) {
+        CreateFolder(path.substr(0, path.rfind('/')), true);
+        stream = std::fopen(path.c_str(), mode);
+    }
     if (!stream)
         return false;
-    *file = new TCalcFile{stream};
+    *file = new TCalcFile;
+    (*file)->stream = stream;
     return true;
 }
 
 std::uint32_t FileRead(TCalcFile *file, void *buffer, std::uint32_t n)
 {
-    return file && n ? static_cast<std::uint32_t>(std::fread(buffer, 1, n, file->stream)) : 0;
+    if (!file || !n)
+        return 0;
+    if (file->stream)
+        return static_cast<std::uint32_t>(std::fread(buffer, 1, n, file->stream));
+    if (!file->held || file->at >= file->held->size())
+        return 0;
+    const std::size_t count = std::min<std::size_t>(n, file->held->size() - file->at);
+    std::memcpy(buffer, file->held->data() + file->at, count);
+    file->at += count;
+    return static_cast<std::uint32_t>(count);
 }
 
 std::uint32_t FileWrite(TCalcFile *file, const void *buffer, std::uint32_t n)
 {
-    return file && n ? static_cast<std::uint32_t>(std::fwrite(buffer, 1, n, file->stream)) : 0;
+    if (!file || !n)
+        return 0;
+    if (file->stream)
+        return static_cast<std::uint32_t>(std::fwrite(buffer, 1, n, file->stream));
+    if (file->held)
+        return 0;
+    file->written.append(static_cast<const char *>(buffer), n);
+    return n;
 }
 
 std::uint32_t FileSize(TCalcFile *file)
 {
     if (!file)
         return 0;
+    if (!file->stream) {
+        const std::size_t size = file->held ? file->held->size() : file->written.size();
+        return static_cast<std::uint32_t>(std::min<std::size_t>(size, 0xFFFFFFFFu));
+    }
     const long at = std::ftell(file->stream);
     if (std::fseek(file->stream, 0, SEEK_END) != 0)
         return 0;
@@ -193,14 +295,27 @@ void FileClose(TCalcFile *file)
 {
     if (!file)
         return;
-    std::fclose(file->stream);
+    if (file->stream)
+        std::fclose(file->stream);
+    else if (!file->held)
+        host_files_behind::Put(file->path, std::move(file->written));
     delete file;
 }
 
 int FileDelete(int kind, const char16_t *name)
 {
     const std::string path = kind == FileKindFullPath ? std::string() : HostFilePath(kind, name);
-    return !path.empty() && std::remove(path.c_str()) == 0 ? 1 : 0;
+    if (path.empty())
+        return 0;
+    // A file held goes behind the writes before it.
+    if (!HostFilesWrittenBehind() && !HostFilesHeld())
+        return std::remove(path.c_str()) == 0 ? 1 : 0;
+    const host_files_behind::THeld held = host_files_behind::Held(path);
+    std::error_code error;
+    const bool there = held.held ? !held.removed : std::filesystem::exists(path, error);
+    if (there)
+        host_files_behind::Remove(path);
+    return there ? 1 : 0;
 }
 
 void FindFiles(int kind, TFoundFileFn found, void *user)
@@ -211,24 +326,52 @@ void FindFiles(int kind, TFoundFileFn found, void *user)
         return;
     CreateFolder(folder);
     const std::u16string_view wanted(extension);
+    // The extensions are ASCII: a file of another kind is passed over
+    // before its name is converted.
+    const std::string wanted8(wanted.begin(), wanted.end());
+    const auto ofKind = [&](const std::string &file8) {
+        return wanted8.empty() || (file8.size() > wanted8.size() && file8.ends_with(wanted8));
+    };
+    // Files written or deleted behind count as done.
+    std::map<std::string, bool> held;
+    if (HostFilesHeld())
+        host_files_behind::ForEachHeldIn(folder, [&](const std::string &file, bool removed) {
+            if (ofKind(file))
+                held[file] = removed;
+        });
+    // Whether the search ends there.
+    const auto offer = [&](const std::string &file8) {
+        if (!ofKind(file8))
+            return false;
+        std::u16string entry;
+        if (!ToUtf16(file8, entry))
+            return false;
+        const std::size_t dot = entry.rfind(u'.');
+        if (!wanted.empty() && (dot == std::u16string::npos || std::u16string_view(entry).substr(dot) != wanted))
+            return false;
+        const std::u16string name = entry.substr(0, dot);
+        // Only names that can be opened again are handed out.
+        return IsOneComponent(name) && found(name.c_str(), user);
+    };
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code typeError;
         if (!it->is_regular_file(typeError))
             continue;
-        std::u16string entry;
-        if (!ToUtf16(it->path().filename().string(), entry))
-            continue;
-        const std::size_t dot = entry.rfind(u'.');
-        if (!wanted.empty() && (dot == std::u16string::npos || std::u16string_view(entry).substr(dot) != wanted))
-            continue;
-        const std::u16string name = entry.substr(0, dot);
-        // Only names that can be opened again are handed out.
-        if (!IsOneComponent(name))
-            continue;
-        if (found(name.c_str(), user))
+        const std::string file8 = it->path().filename().string();
+        const auto heldFile = held.find(file8);
+        if (heldFile != held.end()) {
+            const bool removed = heldFile->second;
+            held.erase(heldFile);
+            if (removed)
+                continue;
+        }
+        if (offer(file8))
             return;
     }
+    for (const auto &[file8, removed] : held)
+        if (!removed && offer(file8))
+            return;
 }
 
 char16_t *DupWideText(const void *bytes, int n)

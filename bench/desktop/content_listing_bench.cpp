@@ -18,6 +18,7 @@
 #include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/link/link_ends.h"
 #include "Tamsk/link/link_objects.h"
+#include "Tamsk/native/host_file_writer.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context/firmware_context.h"
 #include "Tamsk/system/core/system_object.h"
@@ -259,6 +260,8 @@ void BM_ListIntoContentTree(benchmark::State &state)
         auto *arrived = new Device_arrived(16, 0, 0, &dropper);
         arrived->add_ref();
         device->handle_message(MSG_DEVICE_ARRIVED, param_of(arrived));
+        // Opened in the tree: the list is asked for (the request is dropped).
+        model->onItemExpanded(model->findCalculator(kId)->index());
         state.ResumeTiming();
 
         CopyThroughSocket(bytes, [&](const std::uint8_t *data, std::size_t n) {
@@ -269,6 +272,9 @@ void BM_ListIntoContentTree(benchmark::State &state)
         });
 
         state.PauseTiming();
+        // What the copy still writes goes on behind the list, as it does in
+        // the program; it ends before the next run.
+        FlushHostFiles();
         const CCalcTreeModelItem *calc = model->findCalculator(kId);
         items = calc->group(GroupPrograms)->rowCount() + calc->group(GroupNotes)->rowCount();
         listed = listed && desktop.listed;

@@ -5,6 +5,7 @@
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/files/settings_record.h"
 #include "Tamsk/native/host_clock.h"
+#include "Tamsk/native/host_file_writer.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/numbers/functions/real_functions.h"
 #include "Tamsk/system/apps/app_instance.h"
@@ -38,9 +39,13 @@ bool WritePrivateFile(int kind, const char16_t *name, const std::uint8_t *bytes,
     const std::string path = HostFilePath(kind, name);
     if (path.empty())
         return false;
+    // The file's mode is set on disk: what is written behind gets there first.
+    FlushHostFiles();
     std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (!std::filesystem::exists(path, error)) {
         WriteCalcFile(kind, name, bytes, 0, nullptr, nullptr);
+        FlushHostFiles();
+    }
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, error);
     return WriteCalcFile(kind, name, bytes, static_cast<std::int32_t>(size), nullptr, nullptr) == 0;

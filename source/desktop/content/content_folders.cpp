@@ -2,6 +2,8 @@
 
 #include "source/desktop/shell/languages.h"
 
+#include "Tamsk/native/host_file_writer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +54,8 @@ QString calculatorFolder(const ContentFolders &folders, const QString &name)
         return QString();
     const QString path = folders.calculators + QLatin1Char('/') + name;
     makeFolder(path);
+    // Whoever asks for the folder reads or writes its files directly.
+    FlushHostFiles();
     return path;
 }
 

@@ -4,6 +4,7 @@
 #include "source/desktop/content/folder_names.h"
 #include "source/desktop/shell/languages.h"
 
+#include "Tamsk/native/host_file_writer.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context/firmware_context.h"
 #include "Tamsk/system/core/system_object.h"
@@ -441,6 +442,7 @@ bool CCalcTreeModelItem::copyToOrigin() const
         error = m_firmwareName;
     } else {
         const char *folder = g_system->folderName;
+        FlushHostFiles();
         const QString source = QString::fromStdString(HostFileRoot()) + QLatin1Char('/') +
                                QString::fromUtf8(folder, qstrnlen(folder, sizeof g_system->folderName)) +
                                QLatin1Char('/') + m_firmwareName;

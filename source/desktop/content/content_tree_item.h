@@ -173,6 +173,8 @@ public:
     bool infoReceived = false;
     bool contentLoaded = false;
     bool contentRequested = false;
+    // A content list was asked for and has not ended yet.
+    bool listing = false;
     bool helloReplyKnown = false;
     std::string deviceId;
     // "--": derived from the device id (folderName()).

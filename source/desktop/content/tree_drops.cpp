@@ -6,6 +6,7 @@
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/shell/languages.h"
 
+#include "Tamsk/native/host_file_writer.h"
 #include "Tamsk/system/content/note_table.h"
 
 #include <QAbstractButton>
@@ -112,6 +113,7 @@ const CCalcTreeModelItem *listedObject(const CCalcTreeModelItem *calculator, TTr
 QString describeObject(const CCalcTreeModel &model, const CCalcTreeModelItem *calculator, const QString &name,
                        const QString &suffix)
 {
+    FlushHostFiles();
     const QFileInfo mirror(model.folders().calculators + QLatin1Char('/') + calculator->folderName() +
                            QLatin1Char('/') + name + QLatin1Char('.') + suffix);
     QString text =

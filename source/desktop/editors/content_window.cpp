@@ -7,6 +7,7 @@
 #include "source/desktop/shell/main_window.h"
 #include "source/device/protocol/calc_protocol.h"
 
+#include "Tamsk/native/host_file_writer.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/core/system_object.h"
 
@@ -55,6 +56,7 @@ QString currentSystemFolder()
     if (!g_system)
         return QString();
     const char *folder = g_system->folderName;
+    FlushHostFiles();
     return QString::fromStdString(HostFileRoot()) + QLatin1Char('/') +
            QString::fromUtf8(folder, qstrnlen(folder, sizeof g_system->folderName));
 }

@@ -12,6 +12,7 @@
 #include "source/device/protocol/calc_commands.h"
 #include "source/device/protocol/calc_protocol.h"
 
+#include "Tamsk/native/host_file_writer.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context/firmware_context.h"
 #include "Tamsk/system/core/system_object.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -224,6 +226,7 @@ void CCalcTreeModel::onItemExpanded(const QModelIndex &index)
     if (m_link) {
         m_link->set_link_busy(item->deviceId, LINK_BUSY_BULK);
         m_link->request_content_list(item->deviceId);
+        item->listing = true;
     }
     item->contentRequested = true;
     item->setBusy(true);
@@ -239,6 +242,7 @@ void CCalcTreeModel::refreshCalculator(CCalcTreeModelItem *item, bool loadConten
     if (loadContent && m_link) {
         m_link->set_link_busy(item->deviceId, LINK_BUSY_BULK);
         m_link->request_content_list(item->deviceId);
+        item->listing = true;
     }
 }
 
@@ -270,6 +274,7 @@ void CCalcTreeModel::onContentListDone(const std::string &deviceId)
     if (!item || item == m_rootItem.get())
         return;
     item->contentLoaded = true;
+    item->listing = false;
     item->setBusy(false);
     if (m_link)
         m_link->set_link_busy(deviceId, LINK_BUSY_IDLE);
@@ -292,6 +297,7 @@ bool CCalcTreeModel::sendFileObject(const CCalcTreeModelItem *item, const QStrin
 {
     if (!item)
         return false;
+    FlushHostFiles();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -322,6 +328,10 @@ bool CCalcTreeModel::storeReceivedObject(const std::string &deviceId, int type, 
     // A calculator without its information answer has no context yet.
     if (!calculator || !calculator->context)
         return true;
+    // A whole content list comes at once: its files go to disk behind it.
+    std::optional<THostFilesBehind> behind;
+    if (calculator->listing)
+        behind.emplace();
     const TReceivedResult result = StoreReceivedContent(*calculator->context, type, name, data, size);
     if (!result.status.empty())
         emit statusText(QString::fromStdString(result.status));

@@ -1,4 +1,5 @@
 #include "Tamsk/native/host_files.h"
+#include "Tamsk/native/host_file_writer.h"
 #include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -20,10 +22,14 @@ namespace fs = std::filesystem;
 std::string g_folderName;
 const char *FolderName() { return g_folderName.c_str(); }
 
-class HostFiles : public ::testing::Test {
+// Every case runs with files written at once and written behind: the
+// firmware sees the same either way.
+class HostFiles : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
+        if (GetParam())
+            m_behind.emplace();
         m_root = TestHostRoot() + "/host_files/" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(m_root);
@@ -34,23 +40,31 @@ protected:
     }
     void TearDown() override
     {
+        m_behind.reset();
+        EXPECT_TRUE(FlushHostFiles());
         SetHostFolderNameSource(nullptr);
         SetHostFileRoot(TestHostRoot());
     }
     std::string Folder() const { return m_root + "/Calc"; }
+    // What the disk holds once the files written behind are there.
     std::string Contents(const std::string &path) const
     {
+        FlushHostFiles();
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     void Touch(const std::string &file) const { std::ofstream(Folder() + "/" + file) << "x"; }
 
     std::string m_root;
+    std::optional<THostFilesBehind> m_behind;
 };
+
+INSTANTIATE_TEST_SUITE_P(, HostFiles, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Behind" : "AtOnce"; });
 
 std::u16string Utf16(const std::string &ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-TEST_F(HostFiles, PathsOfEveryKind)
+TEST_P(HostFiles, PathsOfEveryKind)
 {
     struct Case {
         int kind;
@@ -80,7 +94,7 @@ TEST_F(HostFiles, PathsOfEveryKind)
     }
 }
 
-TEST_F(HostFiles, FirstPathRequestCreatesTheCalculatorsFolder)
+TEST_P(HostFiles, FirstPathRequestCreatesTheCalculatorsFolder)
 {
     EXPECT_FALSE(fs::exists(Folder()));
     char16_t path[HostPathUnits];
@@ -89,13 +103,13 @@ TEST_F(HostFiles, FirstPathRequestCreatesTheCalculatorsFolder)
     EXPECT_FALSE(fs::exists(Folder() + "/P1.vexaprgm"));
 }
 
-TEST_F(HostFiles, WithoutAFolderNameFilesLiveInTheRoot)
+TEST_P(HostFiles, WithoutAFolderNameFilesLiveInTheRoot)
 {
     g_folderName.clear();
     EXPECT_EQ(HostFilePath(0, u"settings"), m_root + "/settings");
 }
 
-TEST_F(HostFiles, FolderNamesAreOneComponent)
+TEST_P(HostFiles, FolderNamesAreOneComponent)
 {
     for (const char *name : {"..", ".", "a/b", "..\\x", "../Calc", "tab\there", "\xC3"}) {
         SCOPED_TRACE(name);
@@ -110,7 +124,7 @@ TEST_F(HostFiles, FolderNamesAreOneComponent)
     EXPECT_EQ(HostFilePath(0, u"x"), m_root + "/Caf\xC3\xA9 1/x");
 }
 
-TEST_F(HostFiles, OpenModes)
+TEST_P(HostFiles, OpenModes)
 {
     TCalcFile *file = nullptr;
     EXPECT_FALSE(FileOpen(5, u"Absent", &file, false, false));
@@ -146,7 +160,7 @@ TEST_F(HostFiles, OpenModes)
     FileClose(nullptr);
 }
 
-TEST_F(HostFiles, FullPathKindOpensTheNameItself)
+TEST_P(HostFiles, FullPathKindOpensTheNameItself)
 {
     const std::string path = m_root + "/elsewhere.bin";
     std::ofstream(path) << "data";
@@ -159,11 +173,13 @@ TEST_F(HostFiles, FullPathKindOpensTheNameItself)
     EXPECT_EQ(FileDelete(FileKindFullPath, Utf16(path).c_str()), 0);
 }
 
-TEST_F(HostFiles, DeleteAnswersWhetherAFileWent)
+TEST_P(HostFiles, DeleteAnswersWhetherAFileWent)
 {
     EXPECT_EQ(FileDelete(6, u"P1"), 0);
     Touch("P1.vexaprgm");
     EXPECT_NE(FileDelete(6, u"P1"), 0);
+    EXPECT_EQ(FileDelete(6, u"P1"), 0);
+    FlushHostFiles();
     EXPECT_FALSE(fs::exists(Folder() + "/P1.vexaprgm"));
     EXPECT_EQ(FileDelete(6, u"../P1"), 0);
 }
@@ -185,7 +201,7 @@ std::set<std::u16string> Found(int kind, int stopAfter = 1000)
     return state.names;
 }
 
-TEST_F(HostFiles, FindFilesMatchesTheExtensionExactly)
+TEST_P(HostFiles, FindFilesMatchesTheExtensionExactly)
 {
     EXPECT_TRUE(Found(5).empty());
     fs::create_directories(Folder());
@@ -202,7 +218,7 @@ TEST_F(HostFiles, FindFilesMatchesTheExtensionExactly)
     EXPECT_TRUE(Found(99).empty());
 }
 
-TEST_F(HostFiles, TooLongPathsAreRefusedNeverCut)
+TEST_P(HostFiles, TooLongPathsAreRefusedNeverCut)
 {
     const std::size_t prefix = Utf16(Folder() + "/").size();
     ASSERT_LT(prefix + 4, static_cast<std::size_t>(HostPathUnits));
@@ -221,7 +237,7 @@ TEST_F(HostFiles, TooLongPathsAreRefusedNeverCut)
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 0);
 }
 
-TEST_F(HostFiles, FileNamesFitTheFileSystemsNameLength)
+TEST_P(HostFiles, FileNamesFitTheFileSystemsNameLength)
 {
     // 255 bytes of UTF-8 in all, the extension included.
     struct Case {
@@ -263,7 +279,7 @@ TEST_F(HostFiles, FileNamesFitTheFileSystemsNameLength)
 // Names made of the pieces that could lead out of a folder: whatever the
 // name, a path is refused or names a file right inside the calculator's
 // folder with the kind's extension.
-TEST_F(HostFiles, NoNameLeavesTheFolder)
+TEST_P(HostFiles, NoNameLeavesTheFolder)
 {
     const std::vector<std::u16string> pieces = {
         u"/", u"\\", u"..", u".", u"a", u"Prog", std::u16string(1, u'\0'), u"\x01", u"\x1F", u"\x7F",
@@ -301,11 +317,129 @@ TEST_F(HostFiles, NoNameLeavesTheFolder)
         }
     }
     EXPECT_GT(accepted, 100);
+    FlushHostFiles();
     // Everything written landed in the calculator's folder.
     for (const auto &entry : fs::recursive_directory_iterator(m_root))
         EXPECT_EQ(entry.path().parent_path().lexically_normal(),
                   entry.is_directory() ? fs::path(m_root).lexically_normal() : folder)
             << entry.path();
+}
+
+// A note file written whole, and read back: nullopt when it cannot be opened.
+void WriteNote(const char16_t *name, const std::string &bytes)
+{
+    TCalcFile *file = nullptr;
+    ASSERT_TRUE(FileOpen(5, name, &file, true, true));
+    EXPECT_EQ(FileWrite(file, bytes.data(), std::uint32_t(bytes.size())), bytes.size());
+    FileClose(file);
+}
+
+std::optional<std::string> ReadNote(const char16_t *name)
+{
+    TCalcFile *file = nullptr;
+    if (!FileOpen(5, name, &file, false, false))
+        return std::nullopt;
+    std::string bytes(FileSize(file), '\0');
+    bytes.resize(FileRead(file, bytes.data(), std::uint32_t(bytes.size())));
+    FileClose(file);
+    return bytes;
+}
+
+// Written behind, every step is seen by the next at once, whether or not it
+// reached the disk yet, and the disk ends as the last step left each file.
+TEST_P(HostFiles, WritesAndDeletesAreSeenAtOnceAndLandInTheirOrder)
+{
+    fs::create_directories(Folder());
+    Touch("Old.vexanote");
+    struct Step {
+        const char *what;
+        const char16_t *name;
+        const char *bytes;  // null: deleted
+        std::set<std::u16string> listed;
+    } const steps[] = {
+        {"written", u"N1", "a", {u"Old", u"N1"}},
+        {"written again", u"N1", "bb", {u"Old", u"N1"}},
+        {"deleted", u"N1", nullptr, {u"Old"}},
+        {"a file of the disk deleted", u"Old", nullptr, {}},
+        {"written anew", u"Old", "o", {u"Old"}},
+        {"another written", u"N2", "c", {u"Old", u"N2"}},
+        {"deleted", u"N2", nullptr, {u"Old"}},
+        {"written after its delete", u"N2", "d", {u"Old", u"N2"}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.bytes)
+            WriteNote(step.name, step.bytes);
+        else
+            EXPECT_NE(FileDelete(5, step.name), 0);
+        EXPECT_EQ(ReadNote(step.name), step.bytes ? std::optional<std::string>(step.bytes) : std::nullopt);
+        EXPECT_EQ(Found(5), step.listed);
+    }
+    EXPECT_EQ(FileDelete(5, u"N1"), 0) << "deleted already";
+    EXPECT_EQ(Contents(Folder() + "/N2.vexanote"), "d");
+    EXPECT_EQ(Contents(Folder() + "/Old.vexanote"), "o");
+    EXPECT_FALSE(fs::exists(Folder() + "/N1.vexanote"));
+}
+
+// A file written at once after one written behind under its name is the
+// one that stays; so is a delete at once.
+TEST(HostFilesBehind, WhatIsDoneAtOnceComesAfterWhatIsHeld)
+{
+    const std::string root = TestHostRoot() + "/host_files/AtOnceAfterHeld";
+    fs::remove_all(root);
+    SetHostFileRoot(root);
+    g_folderName = "Calc";
+    SetHostFolderNameSource(FolderName);
+    for (int round = 0; round < 50; ++round) {
+        {
+            const THostFilesBehind behind;
+            WriteNote(u"N", "held");
+            WriteNote(u"Gone", "held");
+        }
+        WriteNote(u"N", "now");
+        EXPECT_NE(FileDelete(5, u"Gone"), 0);
+        ASSERT_TRUE(FlushHostFiles());
+        std::ifstream in(root + "/Calc/N.vexanote", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "now") << round;
+        EXPECT_FALSE(fs::exists(root + "/Calc/Gone.vexanote")) << round;
+    }
+    SetHostFolderNameSource(nullptr);
+    SetHostFileRoot(TestHostRoot());
+}
+
+// A file that cannot reach the disk stays held: the firmware reads it as
+// written, and the wait for the disk says so. Written or deleted again once
+// its folder is usable, it lands.
+TEST(HostFilesBehind, AFileThatCannotBeWrittenStaysHeld)
+{
+    const std::string root = TestHostRoot() + "/host_files/CannotBeWritten";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    SetHostFileRoot(root);
+    g_folderName = "Calc";
+    SetHostFolderNameSource(FolderName);
+    // The calculator's folder is taken by a file.
+    HostFilePath(5, u"N");
+    fs::remove_all(root + "/Calc");
+    std::ofstream(root + "/Calc") << "in the way";
+    {
+        const THostFilesBehind behind;
+        WriteNote(u"N", "kept");
+    }
+    EXPECT_FALSE(FlushHostFiles());
+    EXPECT_EQ(ReadNote(u"N"), std::optional<std::string>("kept"));
+    EXPECT_EQ(Found(5), (std::set<std::u16string>{u"N"}));
+
+    fs::remove(root + "/Calc");
+    {
+        const THostFilesBehind behind;
+        WriteNote(u"N", "landed");
+    }
+    EXPECT_TRUE(FlushHostFiles());
+    std::ifstream in(root + "/Calc/N.vexanote", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "landed");
+    SetHostFolderNameSource(nullptr);
+    SetHostFileRoot(TestHostRoot());
 }
 
 TEST(HostFileText, DupWideTextEndsTheBytes)

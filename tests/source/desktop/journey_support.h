@@ -16,6 +16,8 @@
 #include "tests/source/desktop/simulated_link_support.h"
 #include "tests/source/device/support/scripted_transport.h"
 
+#include "Tamsk/native/host_file_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <quazip/quazip.h>
@@ -41,9 +43,11 @@
 // File name -> bytes.
 using TFileBytes = QMap<QString, QByteArray>;
 
-// Every file directly in the folder, hidden ones too.
+// Every file directly in the folder, hidden ones too; the desktop's own
+// files once they are on disk.
 inline TFileBytes folderBytes(const QString &folder)
 {
+    FlushHostFiles();
     TFileBytes out;
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {

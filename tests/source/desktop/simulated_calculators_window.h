@@ -13,6 +13,7 @@
 #include "tests/source/device/support/scripted_transport.h"
 #include "tests/source/device/support/socket_server.h"
 
+#include "Tamsk/native/host_file_writer.h"
 #include "Tamsk/system/core/system_object.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,7 @@ protected:
     }
     static QByteArray fileBytes(const QString &path)
     {
+        FlushHostFiles();
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }

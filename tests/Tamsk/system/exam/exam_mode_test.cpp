@@ -1,4 +1,5 @@
 #include "Tamsk/native/host_clock.h"
+#include "Tamsk/native/host_file_writer.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/exam/exam_identity.h"
 #include "Tamsk/system/exam/exam_mode.h"
@@ -118,6 +119,23 @@ TEST_F(ExamMode, EmptyFolderGetsOneDefaultExam)
     system->LoadExamModes();
     system->SaveExamModes();
     EXPECT_EQ(system->examModes.size(), 1u);
+}
+
+// The desktop writes a calculator's files behind while a content list comes
+// in: the exam file, which holds the exit password, is the owner's alone
+// all the same.
+TEST_F(ExamMode, WrittenBehindTheExamFileIsTheOwnersAlone)
+{
+    {
+        const THostFilesBehind behind;
+        system->Start(false);
+        ASSERT_EQ(system->examModes.size(), 1u);
+    }
+    ASSERT_TRUE(FlushHostFiles());
+    EXPECT_EQ(FileBytes("Default Exam.vexaexammode").size(), ExamConfigBytes);
+    const auto perms = std::filesystem::status(PathOf("Default Exam.vexaexammode")).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
 }
 
 TEST_F(ExamMode, FrenchDefaultCountsAsTheDefault)

@@ -11,6 +11,8 @@
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
 
+#include "Tamsk/native/host_file_writer.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QMimeData>
@@ -23,6 +25,7 @@ namespace {
 
 QByteArray fileBytes(const QString &path)
 {
+    FlushHostFiles();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -21,6 +21,8 @@
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
 
+#include "Tamsk/native/host_file_writer.h"
+
 #include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,6 +89,7 @@ QImage picture(const QIcon &icon) { return icon.pixmap(32, 32).toImage(); }
 
 QByteArray fileBytes(const QString &path)
 {
+    FlushHostFiles();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

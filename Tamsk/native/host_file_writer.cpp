@@ -1,0 +1,201 @@
+#include "Tamsk/native/host_file_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+namespace host_files_behind {
+namespace {
+
+thread_local int t_behind = 0;
+// Paths held: while none is, the host file services go straight to disk.
+std::atomic<int> g_held{0};
+
+// The whole file, its folder made when missing.
+bool WriteWhole(const std::string &path, const std::string &bytes)
+{
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0 && errno == ENOENT) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        fd = ::open(path.c_str(), flags, 0666);
+    }
+    if (fd < 0)
+        return false;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        at += std::size_t(n);
+    }
+    return ::close(fd) == 0 && at == bytes.size();
+}
+
+// Gone already counts as deleted.
+bool RemoveFile(const std::string &path) { return std::remove(path.c_str()) == 0 || errno == ENOENT; }
+
+class CWriter {
+public:
+    ~CWriter()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_work.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    THeld Held(const std::string &path)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_held.find(path);
+        return found == m_held.end() ? THeld{} : found->second.held;
+    }
+
+    void Queue(const std::string &path, THeld held)
+    {
+        bool wake = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            const auto [at, added] = m_held.try_emplace(path);
+            if (added)
+                ++g_held;
+            TEntry &entry = at->second;
+            entry.held = std::move(held);
+            entry.serial = ++m_serial;
+            m_queue.emplace_back(path, entry.serial);
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { Run(); });
+            // A writer at work takes the next file without being woken.
+            wake = m_waiting;
+        }
+        if (wake)
+            m_work.notify_one();
+    }
+
+    void ForEachHeldIn(const std::string &folder, const std::function<void(const std::string &, bool)> &seen)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const auto &[path, entry] : m_held)
+            if (path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+                path[folder.size()] == '/' && path.find('/', folder.size() + 1) == std::string::npos)
+                seen(path.substr(folder.size() + 1), entry.held.removed);
+    }
+
+    bool Flush()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+        // What is left held could not be written.
+        return m_held.empty();
+    }
+
+private:
+    struct TEntry {
+        THeld held;
+        std::uint64_t serial = 0;
+    };
+
+    void Run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_waiting = true;
+            m_work.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            m_waiting = false;
+            if (m_queue.empty())
+                return;
+            const auto [path, serial] = m_queue.front();
+            m_queue.pop_front();
+            auto found = m_held.find(path);
+            // Only the latest write or delete of a path is done.
+            if (found != m_held.end() && found->second.serial == serial) {
+                const THeld what = found->second.held;
+                m_busy = true;
+                lock.unlock();
+                const bool done = what.removed ? RemoveFile(path) : WriteWhole(path, *what.bytes);
+                lock.lock();
+                m_busy = false;
+                found = m_held.find(path);
+                if (done && found != m_held.end() && found->second.serial == serial) {
+                    m_held.erase(found);
+                    --g_held;
+                }
+            }
+            if (m_queue.empty())
+                m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_idle;
+    std::unordered_map<std::string, TEntry> m_held;
+    std::deque<std::pair<std::string, std::uint64_t>> m_queue;
+    std::uint64_t m_serial = 0;
+    bool m_busy = false;
+    bool m_waiting = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+CWriter &Writer()
+{
+    static CWriter writer;
+    return writer;
+}
+
+} // namespace
+
+THeld Held(const std::string &path) { return Writer().Held(path); }
+
+void Put(const std::string &path, std::string bytes)
+{
+    THeld held;
+    held.held = true;
+    held.bytes = std::make_shared<const std::string>(std::move(bytes));
+    Writer().Queue(path, std::move(held));
+}
+
+void Remove(const std::string &path)
+{
+    THeld held;
+    held.held = true;
+    held.removed = true;
+    Writer().Queue(path, std::move(held));
+}
+
+void ForEachHeldIn(const std::string &folder, const std::function<void(const std::string &, bool)> &seen)
+{
+    Writer().ForEachHeldIn(folder, seen);
+}
+
+} // namespace host_files_behind
+
+THostFilesBehind::THostFilesBehind() { ++host_files_behind::t_behind; }
+
+THostFilesBehind::~THostFilesBehind() { --host_files_behind::t_behind; }
+
+bool HostFilesWrittenBehind() { return host_files_behind::t_behind > 0; }
+
+bool HostFilesHeld() { return host_files_behind::g_held > 0; }
+
+bool FlushHostFiles() { return !HostFilesHeld() || host_files_behind::Writer().Flush(); }
