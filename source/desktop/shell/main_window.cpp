@@ -42,6 +42,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -83,6 +84,10 @@ void ShowFirmwareStatus(const char16_t *text, int milliseconds)
 
 const char kMakerPage[] = "https://www.vexa.example/calculators";
 
+// The latest the start finishes after init when the window paints late or
+// is not shown.
+constexpr int kFinishStartLatestMs = 100;
+
 } // namespace
 
 CLindekApp::CLindekApp(QWidget *parent)
@@ -111,16 +116,49 @@ CLindekApp::~CLindekApp()
 
 void CLindekApp::init()
 {
-    loadApplicationFonts();
     loadSettings();
     createUi();
     // Errors of what the desktop evaluates in a calculator's firmware.
     g_firmwareStatusWindow = this;
     SetFirmwareStatusSink(ShowFirmwareStatus);
     m_contentModel->setLocal(false);
+    m_startPending = true;
+    // A window that is not shown still finishes its start.
+    QTimer::singleShot(kFinishStartLatestMs, this, &CLindekApp::finishStart);
+}
+
+void CLindekApp::finishStart()
+{
+    // A window closed meanwhile starts no device layer.
+    if (!m_startPending || m_shuttingDown)
+        return;
+    m_startPending = false;
+    loadApplicationFonts();
+    showContentFolder();
+    // The local calculator is never shown: only the browser's and the
+    // editors' work reaches it, and the device layer's messages.
     m_localModel->setLocal(true);
+    // Also on a shown window: the window manager takes the new icon.
     setWindowIcon(QIcon(QStringLiteral(":/PC-LinkdeskX256.png")));
     startDeviceLayer();
+    m_startFinished = true;
+}
+
+bool CLindekApp::event(QEvent *event)
+{
+    // A device message meets the whole start: its handling reaches the
+    // protocol and the local calculator.
+    if (event->type() == CMessageEvent::kType)
+        finishStartNow();
+    return QMainWindow::event(event);
+}
+
+void CLindekApp::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    // Once this paint is on the screen.
+    if (m_startPending)
+        QMetaObject::invokeMethod(this, &CLindekApp::finishStart, Qt::QueuedConnection);
 }
 
 void CLindekApp::loadApplicationFonts()
@@ -158,7 +196,8 @@ void CLindekApp::createUi()
     createCentralWidgets();
     createMenus();
     makeContentFolders();
-    showContentFolder();
+    m_fileModel = m_fileBrowser->fileModel();
+    connectFileBrowser();
     retranslateUi();
     connectScreenWindows();
 }
@@ -385,12 +424,7 @@ void CLindekApp::makeContentFolders()
     m_localModel->setFolders(m_folders);
 }
 
-void CLindekApp::showContentFolder()
-{
-    m_fileBrowser->setContentFolder(m_folders.content);
-    m_fileModel = m_fileBrowser->fileModel();
-    connectFileBrowser();
-}
+void CLindekApp::showContentFolder() { m_fileBrowser->setContentFolder(m_folders.content); }
 
 void CLindekApp::retranslateUi()
 {

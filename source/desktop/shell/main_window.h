@@ -64,7 +64,17 @@ public:
 
     // Tests run the device layer without hardware or the user's sockets.
     void setDeviceLayerOptions(Device_layer_options options) { m_deviceOptions = std::move(options); }
+    // Builds what the window shows; the rest of the start follows the
+    // window's first paint (finishStart).
     void init();
+    // The part of the start the first paint does not need, in its order:
+    // the application fonts, the file browser's root, the local calculator,
+    // the window icon and the device layer. Runs once, after init: right
+    // after the window was first painted, a moment into the event loop when
+    // it is not, or earlier when something reaches what it makes (the
+    // accessors below, a device message); never once the window closed.
+    void finishStart();
+    bool startFinished() const { return m_startFinished; }
 
     // Any thread: turns a device-layer message into an event of this window.
     void receive(int code, const std::string &device_id, std::uint64_t param) override;
@@ -86,7 +96,11 @@ public:
     int languageIndex() const { return m_language; }
     const DesktopSettings &settings() const { return m_settings; }
     const ContentFolders &folders() const { return m_folders; }
-    Device_layer *deviceLayer() const { return m_deviceLayer.get(); }
+    Device_layer *deviceLayer()
+    {
+        finishStartNow();
+        return m_deviceLayer.get();
+    }
     // The connected calculators' model and message builders, as backup,
     // restore, clone, exam mode and firmware update use them.
     TCalcTransfer calcTransfer() const;
@@ -112,20 +126,32 @@ public:
     CWindowMenu *windowMenu() const { return m_windowMenu; }
     // The connected calculators (shown) and the local calculator (not shown).
     CCalcTreeModel *contentModel() const { return m_contentModel; }
-    CCalcTreeModel *localModel() const { return m_localModel; }
+    CCalcTreeModel *localModel()
+    {
+        finishStartNow();
+        return m_localModel;
+    }
     // The result files of the polls saved in this run, by result id.
     PollResultRegistry &pollRegistry() { return m_pollRegistry; }
     MyTreeSortProxyModel *treeProxy() const { return m_treeProxy; }
     CCalcTreeView *treeView() const { return m_treeView; }
     QDockWidget *screenMonitor() const { return m_monitorDock; }
-    CFileBrowserView *fileBrowser() const { return m_fileBrowser; }
+    CFileBrowserView *fileBrowser()
+    {
+        finishStartNow();
+        return m_fileBrowser;
+    }
     CClassSender *classSender() const { return m_classSender; }
     void setMonitorDisabled(bool disabled);
 
     // --- Device events (GUI thread) ---
     // The calculator protocol's builders and dispatcher; null while the
     // device layer does not run.
-    Calc_protocol *protocol() const { return m_protocol.get(); }
+    Calc_protocol *protocol()
+    {
+        finishStartNow();
+        return m_protocol.get();
+    }
     // A whole message from a calculator; takes over its reference.
     void dispatchCalcMessage(const std::string &deviceId, Device_data *message);
     // Takes over the record's reference.
@@ -212,9 +238,17 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
     void customEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What reaches the start's later part finishes it first.
+    void finishStartNow()
+    {
+        if (m_startPending)
+            finishStart();
+    }
     void loadApplicationFonts();
     void createUi();
     void createDocks();
@@ -273,6 +307,9 @@ private:
     std::uint64_t m_pendingTx = 0;
     QPointer<QMessageBox> m_ioErrorBox;
     bool m_shuttingDown = false;
+    // init done, finishStart not run yet; finishStart run.
+    bool m_startPending = false;
+    bool m_startFinished = false;
     QPointer<ProgressBox> m_progressBox;
     QThreadPool *m_copyPool = nullptr;
     // What the running copy or move was asked to do, for its last word.

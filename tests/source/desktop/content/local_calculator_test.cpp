@@ -107,6 +107,8 @@ protected:
         app->setDeviceLayerOptions(
             {&noUsb, Hotplug::none, (store.dir.path() + QStringLiteral("/sockets")).toStdString(), {}});
         app->init();
+        // The whole start, as a shown window has it after its first paint.
+        app->finishStart();
     }
     CCalcTreeModelItem *root() const { return app->localModel()->rootItem(); }
     QAction *languageAction(int index) const

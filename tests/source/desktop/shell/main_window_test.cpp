@@ -85,6 +85,8 @@ protected:
         auto app = std::make_unique<CLindekApp>();
         app->setDeviceLayerOptions({&noUsb, Hotplug::none, (store.dir.path() + QStringLiteral("/sockets")).toStdString(), {}});
         app->init();
+        // The whole start, as a shown window has it after its first paint.
+        app->finishStart();
         return app;
     }
 
