@@ -1,6 +1,7 @@
 #include "Tamsk/native/host_file_writer.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -52,6 +54,16 @@ bool RemoveFile(const std::string &path) { return std::remove(path.c_str()) == 0
 
 class CWriter {
 public:
+    CWriter()
+    {
+        // A process forked from this one (a calculator run in a child) has
+        // no writer thread: the parent's files are the parent's to write.
+        // The table is kept whole across the fork.
+        g_forkedWriter = this;
+        pthread_atfork([] { g_forkedWriter->m_mutex.lock(); }, [] { g_forkedWriter->m_mutex.unlock(); },
+                       [] { g_forkedWriter->ForgetInChild(); });
+    }
+
     ~CWriter()
     {
         {
@@ -109,6 +121,21 @@ public:
     }
 
 private:
+    void ForgetInChild()
+    {
+        m_held.clear();
+        m_queue.clear();
+        g_held = 0;
+        m_busy = false;
+        m_waiting = false;
+        // The thread it names does not exist here: the handle is let go
+        // without a join.
+        new (&m_thread) std::thread();
+        m_mutex.unlock();
+    }
+
+    static inline CWriter *g_forkedWriter = nullptr;
+
     struct TEntry {
         THeld held;
         std::uint64_t serial = 0;

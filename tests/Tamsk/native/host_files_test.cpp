@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -438,6 +442,62 @@ TEST(HostFilesBehind, AFileThatCannotBeWrittenStaysHeld)
     EXPECT_TRUE(FlushHostFiles());
     std::ifstream in(root + "/Calc/N.vexanote", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "landed");
+    SetHostFolderNameSource(nullptr);
+    SetHostFileRoot(TestHostRoot());
+}
+
+// A process forked while files are held (a calculator run in a child of
+// the desktop's process) has no writer of its own: it writes its files at
+// once rather than waiting for the parent's.
+TEST(HostFilesBehind, AForkedProcessWritesAtOnce)
+{
+    const std::string root = TestHostRoot() + "/host_files/Forked";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    SetHostFileRoot(root);
+    g_folderName = "Calc";
+    SetHostFolderNameSource(FolderName);
+    // Held for the rest of the parent's run: its folder is taken by a file.
+    HostFilePath(5, u"N");
+    fs::remove_all(root + "/Calc");
+    std::ofstream(root + "/Calc") << "in the way";
+    {
+        const THostFilesBehind behind;
+        WriteNote(u"N", "kept");
+    }
+    ASSERT_FALSE(FlushHostFiles());
+    ASSERT_TRUE(HostFilesHeld());
+
+    g_folderName = "Child";
+    const pid_t child = fork();
+    if (child == 0) {
+        TCalcFile *file = nullptr;
+        const bool written = FileOpen(5, u"C", &file, true, true) && FileWrite(file, "c", 1) == 1;
+        FileClose(file);
+        _exit(written && !HostFilesHeld() ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    for (int waited = 0; waited < 6000 && waitpid(child, &status, WNOHANG) == 0; ++waited)
+        usleep(10000);
+    if (!WIFEXITED(status)) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ADD_FAILURE() << "the child waited for the parent's writer";
+    } else {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        std::ifstream in(root + "/Child/C.vexanote", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "c");
+    }
+
+    // The parent's held file lands once its folder is usable.
+    g_folderName = "Calc";
+    fs::remove(root + "/Calc");
+    {
+        const THostFilesBehind behind;
+        FileDelete(5, u"N");
+    }
+    EXPECT_TRUE(FlushHostFiles());
     SetHostFolderNameSource(nullptr);
     SetHostFileRoot(TestHostRoot());
 }
