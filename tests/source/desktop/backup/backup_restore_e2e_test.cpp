@@ -69,9 +69,12 @@ TEST_F(RestoreEndToEnd, KillingTheCalculatorPartWayStopsTheSendingAndKeepsTheFol
 
     const std::string id = calc->deviceId;
     int killedAt = 0;
+    // Its socket goes with it: nothing answers there again, so the desktop
+    // cannot find a calculator of that name back while the restore runs.
     QObject::connect(model, &CCalcTreeModel::progressStep, model, [&](int step) {
         if (step == 6) {
             killCalculator();
+            server.reset();
             killedAt = step;
         }
     });
