@@ -57,8 +57,9 @@ public:
     CWriter()
     {
         // A process forked from this one (a calculator run in a child) has
-        // no writer thread: the parent's files are the parent's to write.
-        // The table is kept whole across the fork.
+        // no writer thread: the parent's files are the parent's to write,
+        // and the child starts with nothing held. The lock is taken across
+        // the fork, so the child's copy of the table is a whole one.
         g_forkedWriter = this;
         pthread_atfork([] { g_forkedWriter->m_mutex.lock(); }, [] { g_forkedWriter->m_mutex.unlock(); },
                        [] { g_forkedWriter->ForgetInChild(); });
