@@ -57,7 +57,8 @@ const std::string &HostFileRoot();
 void SetHostFolderNameSource(const char *(*source)());
 
 // The calculator's folder, "/", the name and the kind's extension, into a
-// buffer of HostPathUnits; creates the calculator's folder when missing.
+// buffer of HostPathUnits; creates the calculator's folder when this thread
+// has not made it yet (a file that finds it gone makes it again).
 // Null (and an empty destination) when the folder name, the name or the
 // length is refused.
 char16_t *MakeFilePath(char16_t *destination, int kind, const char16_t *name);
