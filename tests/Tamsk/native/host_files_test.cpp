@@ -385,15 +385,46 @@ TEST_P(HostFiles, WritesAndDeletesAreSeenAtOnceAndLandInTheirOrder)
     EXPECT_FALSE(fs::exists(Folder() + "/N1.vexanote"));
 }
 
+// Each case in a root of its own, named after it.
+class HostFilesBehind : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = TestHostRoot() + "/host_files/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(root);
+        fs::create_directories(root);
+        SetHostFileRoot(root);
+        g_folderName = "Calc";
+        SetHostFolderNameSource(FolderName);
+    }
+    void TearDown() override
+    {
+        SetHostFolderNameSource(nullptr);
+        SetHostFileRoot(TestHostRoot());
+    }
+    // N written behind while the calculator's folder is taken by a file:
+    // held until the folder is usable again.
+    void HoldAFileThatCannotBeWritten()
+    {
+        HostFilePath(5, u"N");
+        fs::remove_all(root + "/Calc");
+        std::ofstream(root + "/Calc") << "in the way";
+        const THostFilesBehind behind;
+        WriteNote(u"N", "kept");
+    }
+    std::string Disk(const std::string &file) const
+    {
+        std::ifstream in(root + "/" + file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::string root;
+};
+
 // A file written at once after one written behind under its name is the
 // one that stays; so is a delete at once.
-TEST(HostFilesBehind, WhatIsDoneAtOnceComesAfterWhatIsHeld)
+TEST_F(HostFilesBehind, WhatIsDoneAtOnceComesAfterWhatIsHeld)
 {
-    const std::string root = TestHostRoot() + "/host_files/AtOnceAfterHeld";
-    fs::remove_all(root);
-    SetHostFileRoot(root);
-    g_folderName = "Calc";
-    SetHostFolderNameSource(FolderName);
     for (int round = 0; round < 50; ++round) {
         {
             const THostFilesBehind behind;
@@ -403,33 +434,17 @@ TEST(HostFilesBehind, WhatIsDoneAtOnceComesAfterWhatIsHeld)
         WriteNote(u"N", "now");
         EXPECT_NE(FileDelete(5, u"Gone"), 0);
         ASSERT_TRUE(FlushHostFiles());
-        std::ifstream in(root + "/Calc/N.vexanote", std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "now") << round;
+        EXPECT_EQ(Disk("Calc/N.vexanote"), "now") << round;
         EXPECT_FALSE(fs::exists(root + "/Calc/Gone.vexanote")) << round;
     }
-    SetHostFolderNameSource(nullptr);
-    SetHostFileRoot(TestHostRoot());
 }
 
 // A file that cannot reach the disk stays held: the firmware reads it as
 // written, and the wait for the disk says so. Written or deleted again once
 // its folder is usable, it lands.
-TEST(HostFilesBehind, AFileThatCannotBeWrittenStaysHeld)
+TEST_F(HostFilesBehind, AFileThatCannotBeWrittenStaysHeld)
 {
-    const std::string root = TestHostRoot() + "/host_files/CannotBeWritten";
-    fs::remove_all(root);
-    fs::create_directories(root);
-    SetHostFileRoot(root);
-    g_folderName = "Calc";
-    SetHostFolderNameSource(FolderName);
-    // The calculator's folder is taken by a file.
-    HostFilePath(5, u"N");
-    fs::remove_all(root + "/Calc");
-    std::ofstream(root + "/Calc") << "in the way";
-    {
-        const THostFilesBehind behind;
-        WriteNote(u"N", "kept");
-    }
+    HoldAFileThatCannotBeWritten();
     EXPECT_FALSE(FlushHostFiles());
     EXPECT_EQ(ReadNote(u"N"), std::optional<std::string>("kept"));
     EXPECT_EQ(Found(5), (std::set<std::u16string>{u"N"}));
@@ -440,31 +455,15 @@ TEST(HostFilesBehind, AFileThatCannotBeWrittenStaysHeld)
         WriteNote(u"N", "landed");
     }
     EXPECT_TRUE(FlushHostFiles());
-    std::ifstream in(root + "/Calc/N.vexanote", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "landed");
-    SetHostFolderNameSource(nullptr);
-    SetHostFileRoot(TestHostRoot());
+    EXPECT_EQ(Disk("Calc/N.vexanote"), "landed");
 }
 
 // A process forked while files are held (a calculator run in a child of
 // the desktop's process) has no writer of its own: it writes its files at
 // once rather than waiting for the parent's.
-TEST(HostFilesBehind, AForkedProcessWritesAtOnce)
+TEST_F(HostFilesBehind, AForkedProcessWritesAtOnce)
 {
-    const std::string root = TestHostRoot() + "/host_files/Forked";
-    fs::remove_all(root);
-    fs::create_directories(root);
-    SetHostFileRoot(root);
-    g_folderName = "Calc";
-    SetHostFolderNameSource(FolderName);
-    // Held for the rest of the parent's run: its folder is taken by a file.
-    HostFilePath(5, u"N");
-    fs::remove_all(root + "/Calc");
-    std::ofstream(root + "/Calc") << "in the way";
-    {
-        const THostFilesBehind behind;
-        WriteNote(u"N", "kept");
-    }
+    HoldAFileThatCannotBeWritten();
     ASSERT_FALSE(FlushHostFiles());
     ASSERT_TRUE(HostFilesHeld());
 
@@ -486,8 +485,7 @@ TEST(HostFilesBehind, AForkedProcessWritesAtOnce)
         ADD_FAILURE() << "the child waited for the parent's writer";
     } else {
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        std::ifstream in(root + "/Child/C.vexanote", std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "c");
+        EXPECT_EQ(Disk("Child/C.vexanote"), "c");
     }
 
     // The parent's held file lands once its folder is usable.
@@ -498,8 +496,6 @@ TEST(HostFilesBehind, AForkedProcessWritesAtOnce)
         FileDelete(5, u"N");
     }
     EXPECT_TRUE(FlushHostFiles());
-    SetHostFolderNameSource(nullptr);
-    SetHostFileRoot(TestHostRoot());
 }
 
 TEST(HostFileText, DupWideTextEndsTheBytes)
