@@ -198,7 +198,6 @@ THeld Held(const std::string &path) { return Writer().Held(path); }
 void Put(const std::string &path, std::string bytes)
 {
     THeld held;
-    held.held = true;
     held.bytes = std::make_shared<const std::string>(std::move(bytes));
     Writer().Queue(path, std::move(held));
 }
@@ -206,7 +205,6 @@ void Put(const std::string &path, std::string bytes)
 void Remove(const std::string &path)
 {
     THeld held;
-    held.held = true;
     held.removed = true;
     Writer().Queue(path, std::move(held));
 }

@@ -40,9 +40,10 @@ namespace host_files_behind {
 // What is held for a path: nothing (the disk answers), a delete not yet
 // done, or the bytes of a write not yet done.
 struct THeld {
-    bool held = false;
     bool removed = false;
     std::shared_ptr<const std::string> bytes;
+
+    bool Any() const { return removed || bytes; }
 };
 
 THeld Held(const std::string &path);

@@ -229,7 +229,7 @@ bool FileOpen(int kind, const char16_t *name, TCalcFile **file, bool write, bool
         const host_files_behind::THeld held = write ? host_files_behind::THeld{} : host_files_behind::Held(path);
         if (held.removed)
             return false;
-        if (held.held) {
+        if (held.Any()) {
             *file = new TCalcFile;
             (*file)->held = held.bytes;
             return true;
@@ -312,7 +312,7 @@ int FileDelete(int kind, const char16_t *name)
         return std::remove(path.c_str()) == 0 ? 1 : 0;
     const host_files_behind::THeld held = host_files_behind::Held(path);
     std::error_code error;
-    const bool there = held.held ? !held.removed : std::filesystem::exists(path, error);
+    const bool there = held.Any() ? !held.removed : std::filesystem::exists(path, error);
     if (there)
         host_files_behind::Remove(path);
     return there ? 1 : 0;

@@ -3,6 +3,8 @@
 #include "source/desktop/shell/languages.h"
 
 #include "Tamsk/native/host_file_writer.h"
+#include "Tamsk/native/host_files.h"
+#include "Tamsk/system/core/system_object.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +59,16 @@ QString calculatorFolder(const ContentFolders &folders, const QString &name)
     // Whoever asks for the folder reads or writes its files directly.
     FlushHostFiles();
     return path;
+}
+
+QString currentSystemFolder()
+{
+    if (!g_system)
+        return QString();
+    FlushHostFiles();
+    const char *folder = g_system->folderName;
+    return QString::fromStdString(HostFileRoot()) + QLatin1Char('/') +
+           QString::fromUtf8(folder, qstrnlen(folder, sizeof g_system->folderName));
 }
 
 QString makeTempFileName(const ContentFolders &folders)

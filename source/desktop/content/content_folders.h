@@ -28,6 +28,11 @@ void makeFolder(const QString &path);
 // holding a separator) gives an empty path and creates nothing.
 QString calculatorFolder(const ContentFolders &folders, const QString &name);
 
+// The folder of the calculator whose firmware system is selected now; empty
+// without one. Its files are read or written directly: what the firmware
+// wrote behind is there first, as for calculatorFolder.
+QString currentSystemFolder();
+
 // A name in the Temp folder that no file has at this moment.
 QString makeTempFileName(const ContentFolders &folders);
 

@@ -1,10 +1,10 @@
 #include "source/desktop/content/content_tree_item.h"
 
 #include "source/desktop/browser/content_browser.h"
+#include "source/desktop/content/content_folders.h"
 #include "source/desktop/content/folder_names.h"
 #include "source/desktop/shell/languages.h"
 
-#include "Tamsk/native/host_file_writer.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context/firmware_context.h"
 #include "Tamsk/system/core/system_object.h"
@@ -441,11 +441,7 @@ bool CCalcTreeModelItem::copyToOrigin() const
     if (!g_system || m_firmwareName.isEmpty() || safeFolderComponent(m_firmwareName) != m_firmwareName) {
         error = m_firmwareName;
     } else {
-        const char *folder = g_system->folderName;
-        FlushHostFiles();
-        const QString source = QString::fromStdString(HostFileRoot()) + QLatin1Char('/') +
-                               QString::fromUtf8(folder, qstrnlen(folder, sizeof g_system->folderName)) +
-                               QLatin1Char('/') + m_firmwareName;
+        const QString source = currentSystemFolder() + QLatin1Char('/') + m_firmwareName;
         const QString target = originFolder + QLatin1Char('/') + originFileStem();
         for (int i = 0; i < extensions.size() && error.isEmpty(); ++i) {
             // An app without a note or a program leaves those files alone.

@@ -2,11 +2,11 @@
 
 #include "source/desktop/backup/backup_restore.h"
 #include "source/desktop/browser/copy_job.h"
+#include "source/desktop/content/content_folders.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/shell/languages.h"
 
-#include "Tamsk/native/host_file_writer.h"
 #include "Tamsk/system/content/note_table.h"
 
 #include <QAbstractButton>
@@ -113,9 +113,8 @@ const CCalcTreeModelItem *listedObject(const CCalcTreeModelItem *calculator, TTr
 QString describeObject(const CCalcTreeModel &model, const CCalcTreeModelItem *calculator, const QString &name,
                        const QString &suffix)
 {
-    FlushHostFiles();
-    const QFileInfo mirror(model.folders().calculators + QLatin1Char('/') + calculator->folderName() +
-                           QLatin1Char('/') + name + QLatin1Char('.') + suffix);
+    const QString folder = calculatorFolder(model.folders(), calculator->folderName());
+    const QFileInfo mirror(folder + QLatin1Char('/') + name + QLatin1Char('.') + suffix);
     QString text =
         QStringLiteral("<p><b>%1</b></p>").arg((plainText(calculator) + QStringLiteral(" : ") + name).toHtmlEscaped());
     if (mirror.isFile())

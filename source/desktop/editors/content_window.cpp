@@ -1,14 +1,13 @@
 #include "source/desktop/editors/content_window.h"
 
 #include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/content_folders.h"
 #include "source/desktop/content/folder_names.h"
 #include "source/desktop/content/item_operations.h"
 #include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/main_window.h"
 #include "source/device/protocol/calc_protocol.h"
 
-#include "Tamsk/native/host_file_writer.h"
-#include "Tamsk/native/host_files.h"
 #include "Tamsk/system/core/system_object.h"
 
 #include <QAbstractButton>
@@ -50,16 +49,6 @@ QString freeFolder(const QString &parent, const QString &base, const QStringList
     return QString();
 }
 
-// The folder of the current firmware system's calculator.
-QString currentSystemFolder()
-{
-    if (!g_system)
-        return QString();
-    const char *folder = g_system->folderName;
-    FlushHostFiles();
-    return QString::fromStdString(HostFileRoot()) + QLatin1Char('/') +
-           QString::fromUtf8(folder, qstrnlen(folder, sizeof g_system->folderName));
-}
 
 } // namespace
 
