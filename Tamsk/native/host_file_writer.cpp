@@ -17,6 +17,7 @@
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace host_files_behind {
 namespace {
@@ -104,13 +105,13 @@ public:
             m_work.notify_one();
     }
 
-    void ForEachHeldIn(const std::string &folder, const std::function<void(const std::string &, bool)> &seen)
+    void ForEachHeldIn(const std::string &folder, const std::function<void(std::string_view, bool)> &seen)
     {
         const std::lock_guard lock(m_mutex);
         for (const auto &[path, entry] : m_held)
             if (path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
                 path[folder.size()] == '/' && path.find('/', folder.size() + 1) == std::string::npos)
-                seen(path.substr(folder.size() + 1), entry.held.removed);
+                seen(std::string_view(path).substr(folder.size() + 1), entry.held.removed);
     }
 
     bool Flush()
@@ -142,8 +143,17 @@ private:
         std::uint64_t serial = 0;
     };
 
+    // Files are taken a few at a time, so that the lock is not passed to
+    // and fro with the thread that holds them at every file.
     void Run()
     {
+        constexpr std::size_t kBatch = 64;
+        struct TTaken {
+            std::string path;
+            THeld held;
+            std::uint64_t serial;
+        };
+        std::vector<TTaken> taken;
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_waiting = true;
@@ -151,19 +161,27 @@ private:
             m_waiting = false;
             if (m_queue.empty())
                 return;
-            const auto [path, serial] = m_queue.front();
-            m_queue.pop_front();
-            auto found = m_held.find(path);
-            // Only the latest write or delete of a path is done.
-            if (found != m_held.end() && found->second.serial == serial) {
-                const THeld what = found->second.held;
-                m_busy = true;
-                lock.unlock();
-                const bool done = what.removed ? RemoveFile(path) : WriteWhole(path, *what.bytes);
-                lock.lock();
-                m_busy = false;
-                found = m_held.find(path);
-                if (done && found != m_held.end() && found->second.serial == serial) {
+            taken.clear();
+            while (!m_queue.empty() && taken.size() < kBatch) {
+                auto [path, serial] = std::move(m_queue.front());
+                m_queue.pop_front();
+                const auto found = m_held.find(path);
+                // Only the latest write or delete of a path is done.
+                if (found != m_held.end() && found->second.serial == serial)
+                    taken.push_back({std::move(path), found->second.held, serial});
+            }
+            m_busy = true;
+            lock.unlock();
+            std::vector<bool> done(taken.size());
+            for (std::size_t i = 0; i < taken.size(); ++i) {
+                const TTaken &file = taken[i];
+                done[i] = file.held.removed ? RemoveFile(file.path) : WriteWhole(file.path, *file.held.bytes);
+            }
+            lock.lock();
+            m_busy = false;
+            for (std::size_t i = 0; i < taken.size(); ++i) {
+                const auto found = m_held.find(taken[i].path);
+                if (done[i] && found != m_held.end() && found->second.serial == taken[i].serial) {
                     m_held.erase(found);
                     --g_held;
                 }
@@ -209,7 +227,7 @@ void Remove(const std::string &path)
     Writer().Queue(path, std::move(held));
 }
 
-void ForEachHeldIn(const std::string &folder, const std::function<void(const std::string &, bool)> &seen)
+void ForEachHeldIn(const std::string &folder, const std::function<void(std::string_view, bool)> &seen)
 {
     Writer().ForEachHeldIn(folder, seen);
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class THostFilesBehind {
 public:
@@ -50,6 +51,6 @@ THeld Held(const std::string &path);
 void Put(const std::string &path, std::string bytes);
 void Remove(const std::string &path);
 // Calls seen(fileName, removed) for each path held in the folder.
-void ForEachHeldIn(const std::string &folder, const std::function<void(const std::string &, bool)> &seen);
+void ForEachHeldIn(const std::string &folder, const std::function<void(std::string_view, bool)> &seen);
 
 } // namespace host_files_behind

@@ -5,6 +5,9 @@
 #include "Tamsk/toolboxes/utf8_encode.h"
 #include "Tamsk/toolboxes/utf8_to_wide.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -87,8 +90,8 @@ struct TFolderSeen {
 thread_local TFolderSeen t_folderSeen;
 
 // The current calculator's folder (UTF-8) and the UTF-16 length of its
-// path; false when its name is refused.
-bool CalculatorFolder(std::string &folder, std::size_t *units = nullptr)
+// path; null when its name is refused.
+const std::string *CalculatorFolder(std::size_t *units = nullptr)
 {
     const char *name = g_folderNameSource ? g_folderNameSource() : nullptr;
     const std::string_view given = name ? std::string_view(name) : std::string_view();
@@ -107,10 +110,9 @@ bool CalculatorFolder(std::string &folder, std::size_t *units = nullptr)
         std::u16string path16;
         seen.units = ToUtf16(seen.folder, path16) ? path16.size() : std::u16string::npos;
     }
-    folder = seen.folder;
     if (units)
         *units = seen.units;
-    return seen.usable;
+    return seen.usable ? &seen.folder : nullptr;
 }
 
 // The folder this thread made last: the files of one calculator go one after
@@ -127,39 +129,58 @@ void CreateFolder(const std::string &folder, bool again = false)
     t_madeFolder = folder;
 }
 
-// The file name of the kind in UTF-8, extension included; false when the
-// name is refused.
+// The file name of the kind in UTF-8, extension (ASCII) included; false
+// when the name is refused.
 bool FileName8(int kind, std::u16string_view name, std::string &file8)
 {
     const char16_t *extension = FileKindExtension(kind);
-    std::string extension8;
-    if (!extension || !IsOneComponent(name) || !ToUtf8(name, file8) || !ToUtf8(extension, extension8))
+    if (!extension || !IsOneComponent(name) || !ToUtf8(name, file8))
         return false;
-    file8 += extension8;
+    for (const char16_t *c = extension; *c; ++c)
+        file8 += static_cast<char>(*c);
     return file8.size() <= static_cast<std::size_t>(HostFileNameBytesMax);
 }
 
-// The path in UTF-8, and in UTF-16 when asked for; false when anything in
-// it is refused or the path passes the path buffer.
-bool BuildPath(int kind, const char16_t *name, std::string &path8, std::u16string *path16)
+// Whether the folder's entry is a regular file (symbolic links followed).
+bool IsRegularFile(const std::string &folder, const dirent &entry)
 {
-    if (!name)
+    if (entry.d_type == DT_REG)
+        return true;
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
         return false;
-    const std::u16string_view text(name);
+    struct stat status {};
+    const std::string path = folder + '/' + entry.d_name;
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+enum class TPathUse { Check, Make };
+
+// The path in UTF-8 (made only for TPathUse::Make, which also makes the
+// calculator's folder), and in UTF-16 when asked for; false when anything
+// in it is refused or the path passes the path buffer.
+bool BuildPath(int kind, std::u16string_view text, TPathUse use, std::string &path8, std::u16string *path16)
+{
     std::size_t units = std::u16string::npos;
     if (kind == FileKindFullPath) {
         if (text.empty() || !ToUtf8(text, path8))
             return false;
     } else {
-        std::string file8, folder;
+        std::string file8;
         std::size_t folderUnits = 0;
-        if (!FileName8(kind, text, file8) || !CalculatorFolder(folder, &folderUnits))
+        const std::string *folder = FileName8(kind, text, file8) ? CalculatorFolder(&folderUnits) : nullptr;
+        if (!folder)
             return false;
-        CreateFolder(folder);
-        path8 = folder + "/" + file8;
         // The name came as UTF-16: its length and the extension's are known.
         if (folderUnits != std::u16string::npos)
             units = folderUnits + 1 + text.size() + std::char_traits<char16_t>::length(FileKindExtension(kind));
+        if (use == TPathUse::Make || units == std::u16string::npos) {
+            if (use == TPathUse::Make)
+                CreateFolder(*folder);
+            path8.reserve(folder->size() + 1 + file8.size());
+            path8 = *folder;
+            path8 += '/';
+            path8 += file8;
+        }
     }
     if (path16 || units == std::u16string::npos) {
         std::u16string converted;
@@ -190,7 +211,7 @@ char16_t *MakeFilePath(char16_t *destination, int kind, const char16_t *name)
     destination[0] = 0;
     std::string path8;
     std::u16string path16;
-    if (kind == FileKindFullPath || !BuildPath(kind, name, path8, &path16))
+    if (kind == FileKindFullPath || !name || !BuildPath(kind, name, TPathUse::Make, path8, &path16))
         return nullptr;
     std::copy(path16.begin(), path16.end(), destination);
     destination[path16.size()] = 0;
@@ -200,7 +221,13 @@ char16_t *MakeFilePath(char16_t *destination, int kind, const char16_t *name)
 std::string HostFilePath(int kind, const char16_t *name)
 {
     std::string path8;
-    return BuildPath(kind, name, path8, nullptr) ? path8 : std::string();
+    return name && BuildPath(kind, name, TPathUse::Make, path8, nullptr) ? path8 : std::string();
+}
+
+bool HostFilePathFits(int kind, std::u16string_view name)
+{
+    std::string path8;
+    return kind != FileKindFullPath && BuildPath(kind, name, TPathUse::Check, path8, nullptr);
 }
 
 bool HostFileNameUsable(int kind, std::u16string_view name)
@@ -321,28 +348,26 @@ int FileDelete(int kind, const char16_t *name)
 void FindFiles(int kind, TFoundFileFn found, void *user)
 {
     const char16_t *extension = FileKindExtension(kind);
-    std::string folder;
-    if (!found || !extension || !CalculatorFolder(folder))
+    const std::string *folder = found && extension ? CalculatorFolder() : nullptr;
+    if (!folder)
         return;
-    CreateFolder(folder);
+    CreateFolder(*folder);
     const std::u16string_view wanted(extension);
     // The extensions are ASCII: a file of another kind is passed over
     // before its name is converted.
     const std::string wanted8(wanted.begin(), wanted.end());
-    const auto ofKind = [&](const std::string &file8) {
+    const auto ofKind = [&](std::string_view file8) {
         return wanted8.empty() || (file8.size() > wanted8.size() && file8.ends_with(wanted8));
     };
     // Files written or deleted behind count as done.
-    std::map<std::string, bool> held;
+    std::map<std::string, bool, std::less<>> held;
     if (HostFilesHeld())
-        host_files_behind::ForEachHeldIn(folder, [&](const std::string &file, bool removed) {
+        host_files_behind::ForEachHeldIn(*folder, [&](std::string_view file, bool removed) {
             if (ofKind(file))
-                held[file] = removed;
+                held[std::string(file)] = removed;
         });
     // Whether the search ends there.
     const auto offer = [&](const std::string &file8) {
-        if (!ofKind(file8))
-            return false;
         std::u16string entry;
         if (!ToUtf16(file8, entry))
             return false;
@@ -353,21 +378,22 @@ void FindFiles(int kind, TFoundFileFn found, void *user)
         // Only names that can be opened again are handed out.
         return IsOneComponent(name) && found(name.c_str(), user);
     };
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError))
-            continue;
-        const std::string file8 = it->path().filename().string();
-        const auto heldFile = held.find(file8);
-        if (heldFile != held.end()) {
-            const bool removed = heldFile->second;
-            held.erase(heldFile);
-            if (removed)
+    if (DIR *listing = ::opendir(folder->c_str())) {
+        const std::unique_ptr<DIR, int (*)(DIR *)> closing(listing, ::closedir);
+        while (const dirent *entry = ::readdir(listing)) {
+            const std::string_view file8(entry->d_name);
+            if (!ofKind(file8) || !IsRegularFile(*folder, *entry))
                 continue;
+            const auto heldFile = held.find(file8);
+            if (heldFile != held.end()) {
+                const bool removed = heldFile->second;
+                held.erase(heldFile);
+                if (removed)
+                    continue;
+            }
+            if (offer(std::string(file8)))
+                return;
         }
-        if (offer(file8))
-            return;
     }
     for (const auto &[file8, removed] : held)
         if (!removed && offer(file8))

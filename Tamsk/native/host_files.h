@@ -70,6 +70,9 @@ std::string HostFilePath(int kind, const char16_t *name);
 // UTF-8 form with the kind's extension fits HostFileNameBytesMax. False for
 // kind 255 and unknown kinds. The path may still be too long for a folder.
 bool HostFileNameUsable(int kind, std::u16string_view name);
+// Whether HostFilePath would give the name of the kind a path in the
+// current calculator's folder; nothing is made. False for kind 255.
+bool HostFilePathFits(int kind, std::u16string_view name);
 
 // Without write: read only. With write and replace: emptied (created when
 // missing). With write alone: appended to.

@@ -56,13 +56,16 @@ int CSystem::AddNote(const char16_t *name, char16_t *text, std::uint32_t size, b
         return -1;
     }
     if (noteCount == noteCapacity) {
-        auto *grown = static_cast<TNote *>(std::realloc(notes, (noteCapacity + NoteTableGrowth) * sizeof(TNote)));
+        // A large table grows by half of itself, so that notes arriving one
+        // by one are not copied again at every step.
+        const int capacity = noteCapacity + std::max(NoteTableGrowth, noteCapacity / 2);
+        auto *grown = static_cast<TNote *>(std::realloc(notes, capacity * sizeof(TNote)));
         if (!grown) {
             std::free(text);
             return -1;
         }
         notes = grown;
-        noteCapacity += NoteTableGrowth;
+        noteCapacity = capacity;
     }
     TNote &note = notes[noteCount];
     std::memset(&note, 0, sizeof note);

@@ -1,6 +1,6 @@
 // The note table of the system object: one record per note file (kind 5)
 // of the content folder, its text read when first needed. The table grows
-// 16 records at a time; CSystem::AddNote is the one way to add a note, and
+// 16 records at a time, a large one by half of itself; CSystem::AddNote is the one way to add a note, and
 // takes only names that pass IsValidName.
 #pragma once
 

@@ -12,11 +12,20 @@
 #include "Tamsk/ui/popups/message_box.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 namespace {
+
+// The slots the list of count programs has: none for none, then 16, and
+// twice as many each time they are full. Deleting keeps the slots, and the
+// next growth is never below what count needs.
+std::size_t ProgramSlots(int count)
+{
+    return count <= 0 ? 0 : std::max<std::size_t>(16, std::bit_ceil(static_cast<std::size_t>(count)));
+}
 
 std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
@@ -109,12 +118,17 @@ CProgram *CSystem::ProgramByName(const char16_t *name) const
 
 bool CSystem::AddProgram(CProgram *program)
 {
-    auto *grown = static_cast<CProgram **>(std::realloc(programs, (programCount + 1) * sizeof(CProgram *)));
-    if (!grown) {
-        delete program;
-        return false;
+    // The list holds ProgramSlots(programCount) slots or more, so that
+    // programs arriving one by one are not copied again at every step.
+    const std::size_t needed = ProgramSlots(programCount + 1);
+    if (needed > ProgramSlots(programCount)) {
+        auto *grown = static_cast<CProgram **>(std::realloc(programs, needed * sizeof(CProgram *)));
+        if (!grown) {
+            delete program;
+            return false;
+        }
+        programs = grown;
     }
-    programs = grown;
     programs[programCount] = program;
     programNames.Appended(View(program->GetName()), programCount);
     ++programCount;

@@ -122,7 +122,7 @@ std::string StorageRefusal(int type, const std::u16string &name)
             const std::u16string_view file = row.fixedName ? std::u16string_view(row.fixedName) : name;
             if (!HostFileNameUsable(row.kinds[k], file))
                 return Format(kNameRefused, name);
-            if (HostFilePath(row.kinds[k], std::u16string(file).c_str()).empty())
+            if (!HostFilePathFits(row.kinds[k], file))
                 return Format(kPathTooLong, name);
         }
     }
