@@ -90,8 +90,10 @@ TEST_P(HostFiles, PathsOfEveryKind)
             EXPECT_EQ(made, nullptr);
             EXPECT_EQ(path[0], 0);
             EXPECT_EQ(HostFilePath(c.kind, c.name), "");
+            EXPECT_FALSE(HostFilePathFits(c.kind, c.name));
             continue;
         }
+        EXPECT_TRUE(HostFilePathFits(c.kind, c.name));
         EXPECT_EQ(HostFilePath(c.kind, c.name), Folder() + "/" + c.file);
         ASSERT_EQ(made, path);
         EXPECT_EQ(std::u16string(path), Utf16(Folder() + "/" + c.file));
@@ -100,6 +102,9 @@ TEST_P(HostFiles, PathsOfEveryKind)
 
 TEST_P(HostFiles, FirstPathRequestCreatesTheCalculatorsFolder)
 {
+    EXPECT_FALSE(fs::exists(Folder()));
+    // Asking whether a path fits makes nothing.
+    EXPECT_TRUE(HostFilePathFits(6, u"P1"));
     EXPECT_FALSE(fs::exists(Folder()));
     char16_t path[HostPathUnits];
     ASSERT_NE(MakeFilePath(path, 6, u"P1"), nullptr);
@@ -213,10 +218,13 @@ TEST_P(HostFiles, FindFilesMatchesTheExtensionExactly)
                              "G.vexanote.bak", ".vexanote", "H"})
         Touch(file);
     fs::create_directories(Folder() + "/Dir.vexanote");
-    EXPECT_EQ(Found(5), (std::set<std::u16string>{u"A.B", u"C"}));
+    // A link counts as what it leads to.
+    fs::create_symlink("C.vexanote", Folder() + "/I.vexanote");
+    fs::create_directory_symlink("Dir.vexanote", Folder() + "/J.vexanote");
+    EXPECT_EQ(Found(5), (std::set<std::u16string>{u"A.B", u"C", u"I"}));
     EXPECT_EQ(Found(7), (std::set<std::u16string>{u"E"}));
     // Kind 0 lists every file, each up to its last ".".
-    EXPECT_EQ(Found(0), (std::set<std::u16string>{u"A.B", u"C", u"D", u"E", u"F", u"G.vexanote", u"H"}));
+    EXPECT_EQ(Found(0), (std::set<std::u16string>{u"A.B", u"C", u"D", u"E", u"F", u"G.vexanote", u"H", u"I"}));
     // The callback's true stops the listing.
     EXPECT_EQ(Found(5, 1).size(), 1u);
     EXPECT_TRUE(Found(99).empty());
@@ -233,6 +241,9 @@ TEST_P(HostFiles, TooLongPathsAreRefusedNeverCut)
     EXPECT_EQ(HostFilePath(0, tooLong.c_str()), "");
     // The extension counts too.
     EXPECT_EQ(HostFilePath(6, longest.c_str()), "");
+    EXPECT_TRUE(HostFilePathFits(0, longest));
+    EXPECT_FALSE(HostFilePathFits(0, tooLong));
+    EXPECT_FALSE(HostFilePathFits(6, longest));
     char16_t buffer[HostPathUnits];
     EXPECT_NE(MakeFilePath(buffer, 0, longest.c_str()), nullptr);
     EXPECT_EQ(MakeFilePath(buffer, 0, tooLong.c_str()), nullptr);

@@ -141,6 +141,36 @@ TEST_F(NotesAndPrograms, NoteTableGrowsAndShrinks)
     EXPECT_LE(system->noteCapacity, 25);
 }
 
+TEST_F(NotesAndPrograms, ProgramListKeepsItsOrderThroughGrowthAndDeletes)
+{
+    system->Start(false);
+    const auto add = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const std::string digits = "p" + std::to_string(i);
+            auto *program = new CProgram;
+            program->Init(std::u16string(digits.begin(), digits.end()).c_str(), false, nullptr, 0);
+            ASSERT_TRUE(system->AddProgram(program));
+        }
+    };
+    const auto names = [](int from, int to) {
+        std::vector<std::u16string> out;
+        for (int i = from; i < to; ++i) {
+            const std::string digits = "p" + std::to_string(i);
+            out.emplace_back(digits.begin(), digits.end());
+        }
+        return out;
+    };
+    // Past two growths, down below the first, and up past them again.
+    add(0, 40);
+    EXPECT_EQ(ProgramNames(*system), names(0, 40));
+    for (int i = 0; i < 35; ++i)
+        system->DeleteProgram(0, false);
+    EXPECT_EQ(ProgramNames(*system), names(35, 40));
+    add(40, 80);
+    EXPECT_EQ(ProgramNames(*system), names(35, 80));
+    EXPECT_EQ(system->ProgramByName(u"p79"), system->programs[44]);
+}
+
 TEST_F(NotesAndPrograms, NotesInOrderLoadedOnDemandAndDeleted)
 {
     WriteFile("zulu9.vexanote", TextBytes(u"last", false));
