@@ -2,8 +2,10 @@
 // objects, the main window and the event loop.
 #include "source/desktop/shell/main_window.h"
 #include "source/desktop/shell/single_instance.h"
+#include "source/desktop/shell/termination_signals.h"
 
 #include "Tamsk/native/host_clock.h"
+#include "Tamsk/native/host_file_writer.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "Tamsk/ui/windows/timer_table.h"
 
@@ -32,6 +34,8 @@ int main(int argc, char *argv[])
     g_eventQueue = new TEventQueue;
     InitKeyboard();
     QNetworkProxyFactory::setUseSystemConfiguration(true);
+    // Ended by a signal as by its window: the event loop ends first.
+    const TerminationSignals endOnSignal;
 
     g_mainWindow = new CLindekApp;
     g_mainWindow->init();
@@ -39,5 +43,7 @@ int main(int argc, char *argv[])
     g_mainWindow->show();
     g_mainWindow->startAutoUpdateCheckIfDue();
     app.exec();
+    // What a content list still writes behind reaches the disk.
+    FlushHostFiles();
     return 0;
 }

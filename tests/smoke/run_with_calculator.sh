@@ -6,7 +6,8 @@
 # folder's Calculators), expands it with the keyboard as a user does, waits
 # until its content has arrived (the sample's files in that folder), opens
 # its groups, and saves a screenshot once the window shows them. Then ends
-# both programs with SIGTERM; each must end.
+# both programs with SIGTERM; each must end as it ends by itself (status 0),
+# the desktop's copy of the calculator whole.
 # Usage: run_with_calculator.sh <program> <simulated calculator> <screenshot.png>
 set -u
 program=$1 simcalc=$2 shot=$3
@@ -39,12 +40,11 @@ LANG=C.UTF-8 LC_ALL= \
     done
     return 1
   }
-  # Ends a child with SIGTERM within a minute.
+  # Ends a child with SIGTERM within a minute; its exit status.
   ends_on_term() {
     kill -TERM "$1" 2>/dev/null
     within 60 eval "! kill -0 $1 2>/dev/null" || return 1
     wait "$1" 2>/dev/null
-    return 0
   }
   screen_raw() { import -window root rgb:"$1" 2>/dev/null; }
 
@@ -108,8 +108,9 @@ LANG=C.UTF-8 LC_ALL= \
   import -window root "$shot" || fail "no screenshot"
 
   kill -0 $pid 2>/dev/null || fail "the program went away"
-  ends_on_term $pid || fail "the program did not end on SIGTERM"
+  ends_on_term $pid || fail "the program did not end on SIGTERM with status 0"
   pid=
-  ends_on_term $calc || fail "the simulated calculator did not end on SIGTERM"
+  has_content || fail "the desktop copy of the calculator lost files at the end: $(ls -R "$(calculators)" | tr "\n" " ")"
+  ends_on_term $calc || fail "the simulated calculator did not end on SIGTERM with status 0"
   calc=
   exit 0' "$program" "$simcalc" "$shot"
