@@ -1,4 +1,4 @@
-// Feeds the copy-and-paste transfer-block reader with arbitrary blocks, as
+// Feeds the length-prefixed transfer-block reader with arbitrary blocks, as
 // text (two bytes a unit) and as a bit map. A block it accepts must hold
 // the payload its length asks for; a block written for that length must
 // read back the same.

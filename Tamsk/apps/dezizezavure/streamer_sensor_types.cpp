@@ -181,11 +181,6 @@ TBcdReal DescendingCurve(std::int32_t raw)
 
 } // namespace
 
-const TStreamerSensorType *StreamerSensorType(std::uint32_t type)
-{
-    return type < kStreamerSensorTypes ? &kTypes[type] : nullptr;
-}
-
 std::uint8_t SensorTypeFromId(std::uint32_t id)
 {
     if (id == 0)
@@ -222,8 +217,6 @@ void RawToValue(std::uint32_t type, std::int32_t raw, TBcdReal *out)
         v = RealZero;
     *out = v;
 }
-
-std::uint16_t SensorNameId(std::uint32_t type) { return type < kStreamerSensorTypes ? kTypes[type].nameId : 0; }
 
 const char16_t *SensorName(std::uint32_t type) { return type < kStreamerSensorTypes ? kTypes[type].name : u""; }
 

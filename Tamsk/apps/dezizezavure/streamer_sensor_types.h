@@ -23,9 +23,6 @@ struct TStreamerSensorType {
     std::uint8_t modeCode;         // channel mode code of the configuration
 };
 
-// Row of a type, null for types above 66.
-const TStreamerSensorType *StreamerSensorType(std::uint32_t type);
-
 // The sensor type reported by an ID value; kNoSensor for 0 and 3827 up.
 std::uint8_t SensorTypeFromId(std::uint32_t id);
 
@@ -34,8 +31,7 @@ std::uint8_t SensorTypeFromId(std::uint32_t id);
 // so does a type above 66. Types 16, 17, 18 and 29 follow their curves.
 void RawToValue(std::uint32_t type, std::int32_t raw, TBcdReal *out);
 
-// Small queries (type above 66: string 0, no units, 10000 ms, class 0, mode 1).
-std::uint16_t SensorNameId(std::uint32_t type);
+// Small queries (type above 66: no name, no units, 10000 ms, class 0, mode 1).
 const char16_t *SensorName(std::uint32_t type);
 const char16_t *const *SensorUnits(std::uint32_t type);
 std::uint32_t SensorDefaultWindowMs(std::uint32_t type);

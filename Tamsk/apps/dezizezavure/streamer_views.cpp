@@ -600,16 +600,6 @@ const TMenuDef &StreamerNumericMenu()
     return menu;
 }
 
-const char16_t *StreamerMenuLabel(int key)
-{
-    Cmenu *menu = SystemMenu();
-    if (!menu || key < 0 || key >= Cmenu::kKeyCount || !menu->current.keys[key])
-        return u"";
-    static char16_t scratch[11];
-    const char16_t *label = menu->current.keys[key]->Label(scratch);
-    return label ? label : u"";
-}
-
 void StreamerCyclePeriod(TStreamerApp &app)
 {
     app.numericPeriod = app.numericPeriod == 1000 ? 1500 : app.numericPeriod == 1500 ? 500 : 1000;

@@ -29,8 +29,6 @@ void StreamerShowFace(TStreamerApp &app, bool numeric);
 // The soft menus, for the tests.
 const TMenuDef &StreamerPlotMenu();
 const TMenuDef &StreamerNumericMenu();
-// The label a key of the current system menu shows now ("" for none).
-const char16_t *StreamerMenuLabel(int key);
 
 // The Numeric view's period key: 1000 -> 1500 -> 500 -> 1000 ms.
 void StreamerCyclePeriod(TStreamerApp &app);

@@ -12,12 +12,6 @@ TBcdReal DecimalReal(double value)
     return r;
 }
 
-void DefaultHeadReals(TBcdReal (&head)[HeadReals])
-{
-    for (int i = 0; i < HeadReals; ++i)
-        head[i] = DecimalReal(DefaultWindow[i]);
-}
-
 void WriteDefaultHead(std::uint8_t *block, std::uint32_t flags, const double (&reals)[HeadReals])
 {
     for (int i = 0; i < HeadReals; ++i)

@@ -48,7 +48,6 @@ inline constexpr std::uint32_t HeadDefaultColours[HeadColours] = {0xFF0000, 0x00
 inline constexpr double DefaultWindow[HeadReals] = {-15.9, 15.9, -10.9, 10.9, 2, 2, 1, 1};
 
 TBcdReal DecimalReal(double value);
-void DefaultHeadReals(TBcdReal (&head)[HeadReals]);
 // A default head into a zeroed block: the reals, the flags and the colours.
 void WriteDefaultHead(std::uint8_t *block, std::uint32_t flags, const double (&reals)[HeadReals] = DefaultWindow);
 

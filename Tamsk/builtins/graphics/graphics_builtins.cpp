@@ -6,6 +6,7 @@
 
 #include "Tamsk/builtins/graphics/graphics_args.h"
 #include "Tamsk/builtins/graphics/scene3d.h"
+#include "Tamsk/language/interpreter/builtin_support.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/parser/language_settings.h"
 #include "Tamsk/language/objects/objects.h"
@@ -148,13 +149,9 @@ bool IsSceneCall(const TGraphicsArgs &in)
         return false;
     if (in.Left() <= 2)
         return true;
-    for (int i = 0; i < 3; ++i) {
-        TVexaObj *a = in.Peek(i);
-        if (ObjectType(a) == ObjList && (ListCount(a) == 0 || ListCount(a) > 4))
+    for (int i = 0; i < 3; ++i)
+        if (!IsTriangleShapeArg(in.Peek(i)))
             return true;
-        if (ObjectType(a) == ObjMatrix && IsComplexMatrix(MatrixOf(a)) && MatrixItemCount(MatrixOf(a)) > 0)
-            return true;
-    }
     return false;
 }
 

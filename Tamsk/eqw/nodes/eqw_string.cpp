@@ -105,26 +105,6 @@ bool TEqwString::AppendText(const char16_t *text, int maxCount)
     return Append(text, n);
 }
 
-bool TEqwString::AppendAscii(const char *text, int maxCount)
-{
-    if (!text)
-        return true;
-    int n = 0;
-    while (text[n] && (maxCount < 0 || n < maxCount))
-        ++n;
-    if (n == 0)
-        return true;
-    if (n > INT_MAX / 4 - length || !Grow(length + n)) {
-        failed = true;
-        return false;
-    }
-    for (int i = 0; i < n; ++i)
-        chars[length + i] = static_cast<unsigned char>(text[i]);
-    length += n;
-    chars[length] = 0;
-    return true;
-}
-
 bool TEqwString::AppendRepeat(char16_t c, int count)
 {
     if (count <= 0)

@@ -34,8 +34,6 @@ struct TEqwString {
     bool Append(const TEqwString &other) { return Append(other.chars, other.length); }
     // Appends at most maxCount characters of a NUL-terminated text (-1: all).
     bool AppendText(const char16_t *text, int maxCount = -1);
-    // An 8-bit ASCII text, at most maxCount characters (-1: all).
-    bool AppendAscii(const char *text, int maxCount = -1);
     bool AppendRepeat(char16_t c, int count);
     bool AppendChar(char16_t c) { return AppendRepeat(c, 1); }
     // Makes room for count characters at index (clamped); the room holds

@@ -101,19 +101,6 @@ CEqw5Tree *CEqw5Tree::NewDisplayTree(const char16_t *text, Cbitmap *bitmap)
     return tree;
 }
 
-CEqw5Tree *CEqw5Tree::NewCopy(const CEqw5Tree &other)
-{
-    auto *tree = new (std::nothrow) CEqw5Tree(other.settings, nullptr);
-    if (!tree)
-        return nullptr;
-    CEqw5Node *copy = other.root ? other.root->CloneTree() : nullptr;
-    if (!copy || !tree->TakeRoot(copy)) {
-        delete tree;
-        return nullptr;
-    }
-    return tree;
-}
-
 void CEqw5Tree::ReplaceRoot(CEqw5Node *newRoot)
 {
     ClearSelection();

@@ -66,9 +66,6 @@ public:
 
     // A display tree of a text, laid out on bitmap (which may be null).
     static CEqw5Tree *NewDisplayTree(const char16_t *text, Cbitmap *bitmap);
-    // A copy of other: its settings, a clone of its root, the cursor at the
-    // end of the last text run. Null when memory runs out.
-    static CEqw5Tree *NewCopy(const CEqw5Tree &other);
 
     // Content.
     void Set(const char16_t *text);

@@ -556,7 +556,6 @@ const TDialogPage &NewConfigPage()
 
 const TDialogPage &ExamModePage() { return ExamModePageRecord(); }
 const TDialogPage &ExamInForcePage() { return ExamInForcePageRecord(); }
-const TDialogPage &WirelessPage() { return WirelessPageRecord(); }
 
 const TDialogPage *PageAfterSettings(const TDialogPage *previous)
 {

@@ -58,7 +58,6 @@ std::uint64_t PcIdentity();
 const TDialogPage *PageAfterSettings(const TDialogPage *previous);
 const TDialogPage &ExamModePage();
 const TDialogPage &ExamInForcePage();
-const TDialogPage &WirelessPage();
 const TDialogPage &NewConfigPage();
 
 // The configuration the page shows (kept in range of the system's list).

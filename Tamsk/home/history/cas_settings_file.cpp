@@ -211,12 +211,6 @@ void SaveCasSettings(CSystem &system)
     FileClose(file);
 }
 
-void LoadCurrentCasSettings()
-{
-    if (g_system)
-        LoadCasSettings(*g_system);
-}
-
 void StartCasSettings()
 {
     if (!g_system)

@@ -31,8 +31,6 @@ void LoadCasSettings(CSystem &system);
 // Writes it, reading it first when that was not done (an unread history is
 // not written over the file's).
 void SaveCasSettings(CSystem &system);
-// LoadCasSettings for the current system.
-void LoadCurrentCasSettings();
 // Takes the CAS context maker installed now as the one whose contexts the
 // file belongs to (with the firmware's hooks, after the CAS binding).
 void RememberCasContextMaker();

@@ -237,12 +237,6 @@ void RpnEvaluateAndPush(CSystem &system, TVexaObj *obj, CHomeRowCache *rows)
     EvaluateAndPush(levels, obj);
 }
 
-bool RpnApplyCommand(CSystem &system, TVexaObj *node, CHomeRowCache *rows)
-{
-    CSystemLevels levels(system, rows);
-    return ApplyCommand(levels, node);
-}
-
 TVexaObj *ParseRpnEntry(const char16_t *text, int *errorPosition)
 {
     const char16_t *source = text ? text : u"";

@@ -22,10 +22,6 @@ struct TRpnLocalStack;
 
 // Evaluates obj and pushes the result as a new level 1 in a group of its own.
 void RpnEvaluateAndPush(CSystem &system, TVexaObj *obj, CHomeRowCache *rows);
-// Applies a call node as a command: a stack command takes its arguments
-// from the levels; false (stack unchanged) when there are too few or the
-// result is an error.
-bool RpnApplyCommand(CSystem &system, TVexaObj *node, CHomeRowCache *rows);
 // Parses text as RPN entry and runs its items in order; false at the first
 // failure (items done stay done), or after a syntax error with
 // *errorPosition set.

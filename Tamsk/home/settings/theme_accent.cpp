@@ -55,5 +55,3 @@ void ApplyAccentHook(int accent, bool dark)
     if (g_system)
         ApplyThemeAccentTo(g_system->settings.themeColours, accent, dark);
 }
-
-std::uint16_t ThemeAccentSwatch(int accent, bool dark) { return Row(accent, dark)[1]; }

@@ -15,5 +15,3 @@ void ApplyThemeAccentTo(std::uint16_t *colours, int accent, bool dark);
 void ApplyThemeAccent(int accent);
 // The start's hook: the accent on the current system's image.
 void ApplyAccentHook(int accent, bool dark);
-// The selection colour of an accent, shown as its swatch.
-std::uint16_t ThemeAccentSwatch(int accent, bool dark);

@@ -4,6 +4,7 @@
 #include "Tamsk/language/interpreter/eval_teller.h"
 #include "Tamsk/language/interpreter/name_resolution.h"
 #include "Tamsk/language/objects/objects.h"
+#include "Tamsk/toolboxes/byte_io.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -122,21 +123,6 @@ void InputSpreadArg(int i, int *count, TVexaObj *const *args, TVexaObj *const **
     *items = &args[i];
 }
 
-void *FrameAtIndex(void *store, int index)
-{
-    if (!store || index == -1)
-        return nullptr;
-    return static_cast<std::uint32_t *>(store) + index;
-}
-
-std::uint64_t PackTextAttributes(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t e)
-{
-    const std::uint32_t size = e <= 127 ? e << 21 : 0x0FE00000u;
-    const std::uint32_t low = (a ^ 0x10000000u) | b | size;
-    const std::uint32_t high = (d << 16) | (c & 0xFFFFu);
-    return (std::uint64_t{high} << 32) | low;
-}
-
 TTransferBlock NewTransferBlock(std::uint32_t length, std::size_t payloadBytes)
 {
     TTransferBlock block;
@@ -146,9 +132,9 @@ TTransferBlock NewTransferBlock(std::uint32_t length, std::size_t payloadBytes)
     auto *bytes = static_cast<std::uint8_t *>(std::calloc(std::max<std::size_t>(size, 4), 1));
     if (!bytes)
         return block;
-    bytes[0] = static_cast<std::uint8_t>(length >> 16);
-    bytes[1] = static_cast<std::uint8_t>(length >> 8);
-    bytes[2] = static_cast<std::uint8_t>(length);
+    tamsk::TByteWriter header(bytes, 3);
+    header.U8(static_cast<std::uint8_t>(length >> 16));
+    header.U16BE(static_cast<std::uint16_t>(length));
     block.bytes = bytes;
     block.size = size;
     return block;
@@ -157,12 +143,16 @@ TTransferBlock NewTransferBlock(std::uint32_t length, std::size_t payloadBytes)
 bool ReadTransferBlock(const std::uint8_t *block, std::size_t size, int bytesPerUnit, std::uint32_t *length,
                        const std::uint8_t **payload)
 {
-    if (!block || size < 3)
+    if (!block)
         return false;
-    const std::uint32_t n = (std::uint32_t{block[0]} << 16) | (std::uint32_t{block[1]} << 8) | block[2];
+    tamsk::TByteReader header(block, size);
+    std::uint32_t n = header.U8();
+    n = (n << 16) | header.U16BE();
+    if (!header.Ok())
+        return false;
     const std::uint64_t needed = bytesPerUnit > 0 ? std::uint64_t{n} * static_cast<std::uint64_t>(bytesPerUnit)
                                                   : (std::uint64_t{n} + 3) / 4;
-    if (needed > size - 3)
+    if (needed > header.Remaining())
         return false;
     *length = n;
     *payload = block + 3;

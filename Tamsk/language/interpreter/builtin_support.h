@@ -22,7 +22,7 @@ bool FetchMatrixArg(TVexaObj **args, int argc, int n, TVexaObj **out);
 // own with count 1, releasing the old one; 38 when no copy can be made.
 TErrorCode DetachMatrixArg(TVexaObj **slot);
 // False for a list of no item or more than 4, and for a non-empty complex
-// matrix.
+// matrix: an argument TRIANGLE's two-dimensional forms do not take.
 bool IsTriangleShapeArg(const TVexaObj *object);
 
 // The record MSGBOX waits on while its box is open: done, and the key or
@@ -50,14 +50,10 @@ int ExprNameKind(const char16_t *name, int length, void *context);
 // argument alone; no item beyond the arguments.
 void InputSpreadArg(int i, int *count, TVexaObj *const *args, TVexaObj *const **items, int argc);
 
-// The address of word index of store, null for -1.
-void *FrameAtIndex(void *store, int index);
-// A text-drawing parameter word of the entry line.
-std::uint64_t PackTextAttributes(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t e);
-
-// Length-prefixed transfer blocks of copy and paste: a 24-bit big-endian
-// length L, then the payload from byte 3 on (2L bytes of text, or
-// (L + 3) / 4 bytes of a bit map).
+// Length-prefixed transfer blocks, such as the record a popup keeps of the
+// pixels it covers: a 24-bit big-endian length L, then the payload from
+// byte 3 on (2L bytes of text or 16-bit units, or (L + 3) / 4 bytes of a
+// bit map).
 struct TTransferBlock {
     std::uint8_t *bytes = nullptr;
     std::size_t size = 0;

@@ -105,14 +105,6 @@ TVexaObj **EvalTeller::TakeSlot()
     return slot;
 }
 
-TVexaObj *EvalTeller::FindErrorArg() const
-{
-    for (int i = 0; i < m_count; ++i)
-        if (IsErrorObject(m_args[i]))
-            return m_args[i];
-    return nullptr;
-}
-
 void EvalTeller::SetArgument(int i, TVexaObj *obj)
 {
     RetainObject(obj);

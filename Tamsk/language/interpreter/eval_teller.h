@@ -27,7 +27,6 @@ public:
     TVexaObj *ClearSlot(TVexaObj *expression);
     // The result slot; the handler owns its value from now on.
     TVexaObj **TakeSlot();
-    TVexaObj *FindErrorArg() const;
     void SetArgument(int i, TVexaObj *obj);
     TVexaObj *GetArgument(int i);
 

@@ -305,5 +305,3 @@ int ObjRegistryLiveCount()
 void ObjRegistryClearMarks() { std::memset(g_registry.marks, 0, sizeof g_registry.marks); }
 
 void SetObjRegistryEnabled(bool enabled) { g_registryEnabled = enabled; }
-
-bool ObjRegistryEnabled() { return g_registryEnabled; }

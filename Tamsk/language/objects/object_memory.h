@@ -38,4 +38,3 @@ void ObjRegistryClearMarks();
 // The registry can be switched off where its bookkeeping costs too much; it
 // is on from the start. Objects added while it was on stay recorded.
 void SetObjRegistryEnabled(bool enabled);
-bool ObjRegistryEnabled();

@@ -295,8 +295,6 @@ TErrorCode ParseName(TParser *parser, bool)
     return code;
 }
 
-TErrorCode ParseNameNode(TParser *parser, bool appLookup) { return ParseName(parser, appLookup); }
-
 // R1.
 TErrorCode ParseNameReference(TParser *parser)
 {

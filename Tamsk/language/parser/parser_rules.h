@@ -45,7 +45,6 @@ TErrorCode ParseNameCall(TParser *parser, const char16_t *start, const TBuiltinD
 // A name the current app's name hook recognises at the cursor, with its
 // arguments. *taken is false (and nothing is read) when the hook has none.
 TErrorCode ParseAppName(TParser *parser, bool *taken);
-TErrorCode ParseNameNode(TParser *parser, bool appLookup);   // an identifier
 
 // Literals.
 TErrorCode ParseNumberLiteral(TParser *parser);

@@ -170,15 +170,6 @@ char16_t *FormatRealFitText(char16_t *buffer, const TBcdReal *x, std::uint32_t w
     return buffer;
 }
 
-int MeasureTextLines(const char16_t *text, char16_t separator, int fontSize)
-{
-    int width = 0;
-    for (; text && *text; ++text)
-        if (*text != separator)
-            width += RegularWidth(*text, fontSize);
-    return width;
-}
-
 int MeasurePointPunctuation(int fontSize)
 {
     const char16_t punctuation[] = {u'(', u',', kThinSpace, u')', 0};

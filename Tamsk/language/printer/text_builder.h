@@ -60,7 +60,5 @@ char16_t *FormatRealFit(char16_t *buffer, const TBcdReal *x, std::uint32_t width
                         bool noSeparator);
 char16_t *FormatRealFitText(char16_t *buffer, const TBcdReal *x, std::uint32_t widthAndFont, bool standard,
                             bool noSeparator);
-// Pixel widths of the segments between separators, summed.
-int MeasureTextLines(const char16_t *text, char16_t separator, int fontSize);
 // Pixel width of "(", ", " (comma and thin space) and ")".
 int MeasurePointPunctuation(int fontSize);

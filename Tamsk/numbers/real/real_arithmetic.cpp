@@ -269,7 +269,7 @@ TBcdWord MulHighBinaryFirst(TBcdWord a, TBcdWord b, bool *dropped)
 // saturated by SaturateInternal just as after NormalizeReal's own shift.
 TErrorCode MulReal15Binary(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
-    TErrorCode code = MulCoreWith<MulHighBinaryFirst>(x, y, out);
+    TErrorCode code = MulRealCore(x, y, out);
     const std::uint64_t m = out->mantissa;
     const bool carry = (m & MantissaCarryMask) != 0;
     code = carry && (m & 0xF) != 0 ? ErrInexact : code;

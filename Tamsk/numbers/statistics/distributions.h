@@ -55,5 +55,3 @@ TErrorCode TTestDecision(const TBcdReal *n, const TBcdReal *t, const TBcdReal *a
 
 // 1 when p <= 0 or p >= 1, else 0.
 int ProbabilityOutOfRange(const TBcdReal *p);
-// 1/x at 15 digits.
-TErrorCode ReciprocalReal(const TBcdReal *x, TBcdReal *out);

@@ -50,5 +50,3 @@ int ProbabilityOutOfRange(const TBcdReal *p)
 {
     return LessEqualReal(p, &RealZero) || LessEqualReal(&RealOne, p) ? 1 : 0;
 }
-
-TErrorCode ReciprocalReal(const TBcdReal *x, TBcdReal *out) { return DivReal(&RealOne, x, out); }

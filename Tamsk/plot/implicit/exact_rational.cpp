@@ -54,12 +54,6 @@ TExactRational RationalFromDouble(double x)
     return Reduced(x < 0, mi, 1ull << -e);
 }
 
-TExactRational RationalFromInteger(std::int64_t n)
-{
-    const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    return Reduced(n < 0, magnitude, 1);
-}
-
 TExactRational RationalAdd(const TExactRational &a, const TExactRational &b)
 {
     if (!HasRationalForm(a) || !HasRationalForm(b))

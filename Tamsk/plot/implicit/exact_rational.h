@@ -18,7 +18,6 @@ inline bool HasRationalForm(const TExactRational &r) { return r.denominator != 0
 // A double that is m x 2^e with m odd below 2^32 and e >= -31, and whose
 // value fits 32 bits.
 TExactRational RationalFromDouble(double x);
-TExactRational RationalFromInteger(std::int64_t n);
 TExactRational RationalAdd(const TExactRational &a, const TExactRational &b);
 TExactRational RationalSub(const TExactRational &a, const TExactRational &b);
 TExactRational RationalMul(const TExactRational &a, const TExactRational &b);

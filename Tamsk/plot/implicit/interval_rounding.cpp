@@ -69,8 +69,6 @@ double PowerOfTwo(int n)
     return std::ldexp(1.0, n);
 }
 
-double BinaryExponent(double x) { return std::logb(x); }
-
 double FloorDouble(double x) { return std::floor(x); }
 double CeilDouble(double x) { return std::ceil(x); }
 double TruncDouble(double x) { return std::trunc(x); }

@@ -43,8 +43,6 @@ double NearestSin(double x);
 double NearestPow(double x, double y);   // pow(1, y) is 1
 // 2^n: 0 below -1075, +infinity above 1075; exact in between.
 double PowerOfTwo(int n);
-// The binary exponent of x (logb); x must be finite and non-zero.
-double BinaryExponent(double x);
 
 // Integer helpers; exact in any mode.
 double FloorDouble(double x);

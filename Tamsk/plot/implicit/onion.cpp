@@ -133,8 +133,6 @@ void ABCOnion::SetFormatField(int shift, int width, std::uint32_t value)
     m_format = (m_format & ~mask) | ((value << shift) & mask);
 }
 
-void ABCOnion::SetCommitAtOnce(bool on) { m_format = on ? (m_format | FormatCommitAtOnce) : (m_format & ~FormatCommitAtOnce); }
-
 TPlaneShape ABCOnion::ShapeOf(int index) const
 {
     return index >= OnionOverlayCount && index < LayerEnd() ? LayerShape() : OverlayShape();
@@ -186,20 +184,6 @@ bool ABCOnion::AllocateOverlay(int position, std::uint8_t fill, bool active)
     }
     RebuildColourTable();
     return OverlayPlane(position) != nullptr;
-}
-
-bool ABCOnion::FreeOverlay(int position)
-{
-    if (position < 0 || position >= OnionOverlayCount || !OverlayPlane(position))
-        return false;
-    {
-        TOverlaySlots slots(this);
-        std::free(slots.planes[position]);
-        slots.planes[position] = nullptr;
-        slots.active &= ~(1u << position);
-    }
-    RebuildColourTable();
-    return true;
 }
 
 void ABCOnion::SetActive(std::uint32_t mask, bool on)

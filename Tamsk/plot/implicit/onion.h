@@ -83,7 +83,6 @@ void SetOnionAllocator(TOnionAllocator allocator);
 // The rectangle helpers of one plane (clipped to its pixels; null planes
 // ignored).
 void PlaneSetRect(std::uint32_t *plane, TPlaneShape shape, TOnionRect r, bool on);
-void PlaneXorRect(std::uint32_t *plane, TPlaneShape shape, TOnionRect r);
 // Toggles the pixels whose bit ((x + y) mod 6) is set in pattern.
 void PlaneHatchRect(std::uint32_t *plane, TPlaneShape shape, TOnionRect r, int pattern);
 void PlaneSetPixel(std::uint32_t *plane, TPlaneShape shape, int x, int y, bool on);
@@ -110,7 +109,6 @@ public:
 
     // --- Overlay planes ---
     bool AllocateOverlay(int position, std::uint8_t fill, bool active);
-    bool FreeOverlay(int position);
     void SetActive(std::uint32_t mask, bool on);
     void SetOverlayPlane(int position, bool on);
     std::uint32_t *OverlayPlane(int position) const;
@@ -148,8 +146,6 @@ public:
     // --- Commits (window coordinates) ---
     void Commit(TOnionRect r);
     void CommitAll() { Commit({0, 0, 0x7FFFFFFF, 0x7FFFFFFF}); }
-    // Commits what a scroll by (dx, dy) uncovered of the target.
-    void ScrollCommit(int dx, int dy);
     // The colour of one window pixel as a commit gives it.
     std::uint16_t ComposeAt(int wx, int wy) const;
     // The colour of a gathered index (bit j: plane firstActive + j).
@@ -177,7 +173,6 @@ public:
     int RelationCount() const { return LayerEnd() - OnionOverlayCount; }
     int DecorationCount() const { return PlaneCount() - LayerEnd(); }
     bool CommitAtOnce() const { return (m_format & FormatCommitAtOnce) != 0; }
-    void SetCommitAtOnce(bool on);
     std::uint32_t *PlaneAt(int index) const { return index >= 0 && index < OnionMaxPlanes ? m_planes[index] : nullptr; }
     const std::uint16_t *ColourTable() const { return m_colours; }
     int OverlayIndex(int position) const { return int((m_slots >> (4 * position)) & 15); }

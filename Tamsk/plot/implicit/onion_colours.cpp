@@ -250,24 +250,3 @@ void ABCOnion::Commit(TOnionRect r)
     m_target->ScreenOrigin(job.originX, job.originY);
     m_target->ForEachVisibleSpan(r.x0, r.y0, r.x1 - 1, r.y1 - 1, &job, CommitSpan);
 }
-
-void ABCOnion::ScrollCommit(int dx, int dy)
-{
-    if (!m_target)
-        return;
-    const int w = m_target->width, h = m_target->height;
-    if (dx == 0 && dy == 0)
-        return;
-    if (std::abs(dx) >= w || std::abs(dy) >= h) {
-        CommitAll();
-        return;
-    }
-    if (dx > 0)
-        Commit({0, 0, dx, h});
-    else if (dx < 0)
-        Commit({w + dx, 0, w, h});
-    if (dy > 0)
-        Commit({0, 0, w, dy});
-    else if (dy < 0)
-        Commit({0, h + dy, w, h});
-}

@@ -46,11 +46,6 @@ void PlaneSetRect(std::uint32_t *plane, TPlaneShape shape, TOnionRect r, bool on
     });
 }
 
-void PlaneXorRect(std::uint32_t *plane, TPlaneShape shape, TOnionRect r)
-{
-    ForEachWord(plane, shape, r, [](std::uint32_t &w, std::uint32_t mask, int, int) { w ^= mask; });
-}
-
 void PlaneHatchRect(std::uint32_t *plane, TPlaneShape shape, TOnionRect r, int pattern)
 {
     // The bits of a word whose (x + y) mod 6 lies in the pattern, by the

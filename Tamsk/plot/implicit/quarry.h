@@ -212,7 +212,6 @@ struct TQuarryWork {
     bool MarkUndecided(int x, int y);
     // Clears it; true when it was set.
     bool TakeUndecided(int x, int y);
-    bool IsUndecided(int x, int y) const;
 
     // One walk over the holder's quarries (see the work loop).
     void Merge(TQuarryHolder &holder);

@@ -152,14 +152,6 @@ bool TQuarryWork::TakeUndecided(int x, int y)
     return wasSet;
 }
 
-bool TQuarryWork::IsUndecided(int x, int y) const
-{
-    const TPlaneShape shape = Shape();
-    if (!bitmap || x < 0 || y < 0 || x >= shape.Width() || y >= shape.Height())
-        return false;
-    return (bitmap[shape.WordOf(x, y)] >> (x & 31)) & 1u;
-}
-
 int ShiftBitmap(std::uint32_t *bitmap, TPlaneShape shape, int dx, int dy)
 {
     if (!bitmap || (dx == 0 && dy == 0))

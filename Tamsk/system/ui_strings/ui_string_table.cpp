@@ -160,8 +160,6 @@ bool SetLoadedString(const void *block, std::size_t size)
 
 void FreeLoadedStrings() { g_loaded = TLoadedTables(); }
 
-bool HasLoadedStrings() { return !g_loaded.slots.empty(); }
-
 int LanguageMenuIndex(int language)
 {
     static const int kOrder[] = {4, 1, 5, 3, 6, 7, 2, 8};

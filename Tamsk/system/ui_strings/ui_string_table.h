@@ -47,7 +47,6 @@ const char16_t *GetLoadedString(int id, int languageIndex);
 bool LoadStringTables(const void *block, std::size_t size);
 bool SetLoadedString(const void *block, std::size_t size);
 void FreeLoadedStrings();
-bool HasLoadedStrings();
 
 int LanguageMenuIndex(int language);
 bool IsStringInAnyLanguage(int id, const char16_t *text);

@@ -187,13 +187,6 @@ void GiveBackViewState(CSystem &system, const TAppViewEntry *entry)
     entry->setState(entry, static_cast<std::uint32_t>(bytes.size()), bytes.data());
 }
 
-const std::uint8_t *KeptViewState(const CSystem &system, const TAppViewEntry *entry, std::uint32_t *length)
-{
-    const TViewStates::TRecord *record = FindRecord(system, entry);
-    *length = record ? static_cast<std::uint32_t>(record->bytes.size()) : 0;
-    return record && !record->bytes.empty() ? record->bytes.data() : nullptr;
-}
-
 void ListViewGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data)
 {
     CEQList *list = FocusedExpressionList();

@@ -104,9 +104,6 @@ void RestoreViewState(const TAppViewEntry *entry, std::uint32_t length, const vo
 // the view shows again; an app's views keep one record per app instance.
 void KeepViewState(CSystem &system, const TAppViewEntry *entry);
 void GiveBackViewState(CSystem &system, const TAppViewEntry *entry);
-// The record kept for a view (null: none), and the view's key in the store
-// (the app instance's name; empty for a system view).
-const std::uint8_t *KeptViewState(const CSystem &system, const TAppViewEntry *entry, std::uint32_t *length);
 
 // Installs the view switch of the app library and the UI and key hooks that
 // views answer (go Home, return to Home, system views, simulated keys).

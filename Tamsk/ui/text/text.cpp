@@ -302,12 +302,6 @@ void DrawTextInRect(Cbitmap *bitmap, int x, int y, int width, int height, const 
     bitmap->DrawText(text, x, y, TextOptions(std::min(width, 0x1FE), sizeIndex, foreground, background, layout));
 }
 
-void DrawTextInRectId(Cbitmap *bitmap, int x, int y, int width, int height, std::uint32_t stringId,
-                      std::uint32_t options, int sizeIndex)
-{
-    DrawTextInRect(bitmap, x, y, width, height, UiString(stringId), options, sizeIndex);
-}
-
 namespace {
 
 // The last decimal digit of n's magnitude.

@@ -77,8 +77,6 @@ constexpr std::uint32_t kInverted = 0x8000;   // background-coloured text on the
 } // namespace rect_text
 
 // One line of text in a rectangle, in the theme colours, cut with "…" to the
-// rectangle's width. The second form takes a UI string.
+// rectangle's width.
 void DrawTextInRect(Cbitmap *bitmap, int x, int y, int width, int height, const char16_t *text,
                     std::uint32_t options, int sizeIndex);
-void DrawTextInRectId(Cbitmap *bitmap, int x, int y, int width, int height, std::uint32_t stringId,
-                      std::uint32_t options, int sizeIndex);

@@ -1,5 +1,6 @@
 #include "Tamsk/ui/windows/window.h"
 
+#include "Tamsk/language/interpreter/builtin_support.h"
 #include "Tamsk/language/printer/text_builder.h"
 #include "Tamsk/numbers/format/format_real.h"
 #include "Tamsk/toolboxes/byte_io.h"
@@ -485,19 +486,13 @@ void Cwindow::SaveBackground()
 {
     TStateSerializer measure = TStateSerializer::Measure();
     ExposeArea(this, 0, 0, width - 1, height - 1, measure);
-    std::uint32_t count = (measure.Size() + 1) / 2;
-    if (count == 0 || count > 0xFFFFFF)
+    const std::uint32_t count = (measure.Size() + 1) / 2;
+    const TTransferBlock record = NewTransferBlock(count, 2 * std::size_t(count));
+    if (!record.bytes)
         return;
-    std::size_t bytes = 3 + 2 * std::size_t(count);
-    auto *record = static_cast<std::uint8_t *>(std::calloc(bytes, 1));
-    if (!record)
-        return;
-    tamsk::TByteWriter header(record, 3);
-    header.U8(static_cast<std::uint8_t>(count >> 16));
-    header.U16BE(static_cast<std::uint16_t>(count));
     if (savedRegion != kNoSavedData)
         std::free(savedRegion);
-    savedRegion = record;
-    TStateSerializer writer = TStateSerializer::Writer(record + 3, 2 * count);
+    savedRegion = record.bytes;
+    TStateSerializer writer = TStateSerializer::Writer(record.bytes + 3, 2 * count);
     ExposeArea(this, 0, 0, width - 1, height - 1, writer);
 }

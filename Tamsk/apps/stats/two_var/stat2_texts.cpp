@@ -77,7 +77,6 @@ const char16_t *DisplayText(TStat2VarAppData &data, int analysis, int j, bool fo
 
 std::uint32_t FitTypeNameId(int type) { return type >= 0 && type < FitTypeCount ? kFits[type].nameId : 477; }
 const char16_t *FitTemplate(int type) { return type >= 0 && type < FitTypeCount ? kFits[type].templateText : u""; }
-int FitMinimumPoints(int type) { return type >= 0 && type < FitTypeCount ? kFits[type].minimumPoints : 2; }
 
 void TidySigns(char16_t *text)
 {

@@ -22,8 +22,6 @@ const char16_t *DisplayText(TStat2VarAppData &data, int analysis, int j, bool fo
 // UI string id of a fit type's name, and its template ("M*X+B" ...).
 std::uint32_t FitTypeNameId(int type);
 const char16_t *FitTemplate(int type);
-// Minimum number of points of a fit type.
-int FitMinimumPoints(int type);
 
 // The fit expression of type 0-10 from its coefficients (as the results
 // slots 19-23 hold them: m, b; a, b, L; c0..cd; a, b, c, d), written in the

@@ -195,18 +195,6 @@ int CasDeviceHeight(void *bitmap) { return bitmap ? Bitmap(bitmap)->height : 0; 
 
 const void *CasDeviceAnsValue() { return g_system ? g_system->casHistory.answer : nullptr; }
 
-int CasDeviceTakeKey()
-{
-    if (!g_eventQueue)
-        return -1;
-    TQueueEntry *entry = g_eventQueue->Peek();
-    if (!entry || !entry->event.IsKey())
-        return -1;
-    const int key = entry->event.key & 0xFF;
-    g_eventQueue->Next();
-    return key;
-}
-
 bool CasDeviceKeyHeld(int key) { return IsKeyHeld(key); }
 
 void CasDeviceFreeze()

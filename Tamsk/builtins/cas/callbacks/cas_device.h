@@ -53,9 +53,6 @@ int CasDeviceHeight(void *bitmap);
 // cursor, as FREEZE does.
 void CasDeviceFreeze();
 
-// The oldest queued event when it is a key: removed, its key code answered;
-// else -1 and the queue unchanged.
-int CasDeviceTakeKey();
 bool CasDeviceKeyHeld(int key);
 
 // The CAS view's last answer (a CAS value handle owned by the calculator),

@@ -15,7 +15,6 @@ void InstallCasBinding();
 // Integral reals below 10^14 go to the CAS as exact integers while this is on
 // (the default) in the current calculator's CAS context.
 void SetCasExactIntegers(bool on);
-bool CasExactIntegers();
 
 // The time one CAS computation may take before giac is interrupted and the
 // computation fails, in milliseconds (10000 unless set; 0: no limit).

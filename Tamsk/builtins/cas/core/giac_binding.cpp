@@ -267,12 +267,6 @@ void SetCasExactIntegers(bool on)
     CurrentCasContext()->exactIntegers = on;
 }
 
-bool CasExactIntegers()
-{
-    TCasLock lock;
-    return CurrentCasContext()->exactIntegers;
-}
-
 void *CasHandleFromText(const char *utf8, bool evaluate)
 {
     if (!utf8)

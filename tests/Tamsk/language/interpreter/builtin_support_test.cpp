@@ -339,7 +339,7 @@ TEST_F(BuiltinSupport, SegmentColours)
     EXPECT_EQ(blended.ca, (0x0F << 10) | 0x0F);
 }
 
-TEST_F(BuiltinSupport, ShapesPackersAndCallbacks)
+TEST_F(BuiltinSupport, ShapesAndCallbacks)
 {
     const char16_t *position = nullptr;
     const struct {
@@ -374,12 +374,6 @@ TEST_F(BuiltinSupport, ShapesPackersAndCallbacks)
     image[7] = 0xFF;   // top digit masked away
     EXPECT_EQ(RandSeedFromState(image, sizeof image), 0x0700000000000102ull);
     EXPECT_EQ(RandSeedFromState(image, 1), 1u);
-
-    EXPECT_EQ(PackTextAttributes(0x10000000, 0x5, 0x12345, 0x7, 3), (std::uint64_t{0x00072345} << 32) | 0x00600005u);
-    EXPECT_EQ(PackTextAttributes(0, 0, 0, 0, 200) & 0xFFFFFFFFu, 0x1FE00000u);
-    std::uint32_t store[4] = {};
-    EXPECT_EQ(FrameAtIndex(store, 2), &store[2]);
-    EXPECT_EQ(FrameAtIndex(store, -1), nullptr);
 }
 
 TEST_F(BuiltinSupport, InputSpreadsAListArgumentIntoItems)
