@@ -31,6 +31,7 @@
 #include "Tamsk/language/objects/object_memory.h"
 #include "Tamsk/language/objects/objects.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -509,19 +510,28 @@ int CompareTextNoCase(const char16_t *a, const char16_t *b)
 
 namespace {
 
-std::u16string Folded(const char16_t *name)
+std::u16string Folded(std::u16string_view name)
 {
-    std::u16string out;
-    for (; *name; ++name)
-        out += FoldCase(*name);
+    std::u16string out(name);
+    for (char16_t &c : out)
+        c = FoldCase(c);
     return out;
 }
+
+// Names are looked up as views: a name asked for is never copied.
+struct TNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
+};
+using TNameMap = std::unordered_map<std::u16string, const TBuiltinDesc *, TNameHash, std::equal_to<>>;
 
 // The table's first section by name: every name a user gives is checked
 // against it, and it is found without a pass over the section.
 struct TFirstSection {
-    std::unordered_map<std::u16string, const TBuiltinDesc *> exact;
-    std::unordered_map<std::u16string, const TBuiltinDesc *> folded;
+    TNameMap exact;
+    TNameMap folded;
+    // No longer name can be one of them.
+    std::size_t longest = 0;
 };
 
 const TFirstSection &FirstSection()
@@ -530,10 +540,12 @@ const TFirstSection &FirstSection()
         TFirstSection made;
         const TBuiltinDesc *end = g_builtinTable + BuiltinTableSize;
         for (const TBuiltinDesc *d = g_builtinTable; d != end && !IsSeparatorDesc(d); ++d) {
+            const std::u16string_view name(d->name);
+            made.longest = std::max(made.longest, name.size());
             if (d->flags & BuiltinExactName)
-                made.exact.try_emplace(d->name, d);
+                made.exact.try_emplace(std::u16string(name), d);
             else
-                made.folded.try_emplace(Folded(d->name), d);
+                made.folded.try_emplace(Folded(name), d);
         }
         return made;
     }();
@@ -541,13 +553,26 @@ const TFirstSection &FirstSection()
 }
 
 // The first entry of the first section the name matches, as the pass finds it.
-const TBuiltinDesc *FindInFirstSection(const char16_t *name)
+const TBuiltinDesc *FindInFirstSection(const char16_t *text)
 {
     const TFirstSection &section = FirstSection();
+    const std::u16string_view name(text);
+    if (name.size() > section.longest)
+        return nullptr;
+    char16_t folding[64];
+    std::u16string folded;
+    std::u16string_view foldedName;
+    if (name.size() <= std::size(folding)) {
+        std::transform(name.begin(), name.end(), folding, FoldCase);
+        foldedName = std::u16string_view(folding, name.size());
+    } else {
+        folded = Folded(name);
+        foldedName = folded;
+    }
     const auto exact = section.exact.find(name);
-    const auto folded = section.folded.find(Folded(name));
+    const auto found = section.folded.find(foldedName);
     const TBuiltinDesc *a = exact == section.exact.end() ? nullptr : exact->second;
-    const TBuiltinDesc *b = folded == section.folded.end() ? nullptr : folded->second;
+    const TBuiltinDesc *b = found == section.folded.end() ? nullptr : found->second;
     return !a ? b : !b ? a : std::less<>()(a, b) ? a : b;
 }
 

@@ -48,7 +48,8 @@ TEST(BuiltinRows, NamesAreFoundAsAPassOverTheFirstSectionFindsThem)
         }
         return nullptr;
     };
-    std::vector<std::u16string> names = {u"", u"NOSUCHNAME", u"x", u"\u00E9", u"time", u"TIME", u"Time", u"E", u"I"};
+    std::vector<std::u16string> names = {u"", u"NOSUCHNAME", u"x", u"\u00E9", u"time", u"TIME", u"Time", u"E", u"I",
+                                       std::u16string(100, u'a')};
     for (const TBuiltinDesc *d = g_builtinTable; !IsSeparatorDesc(d); ++d) {
         std::u16string upper(d->name), lower(d->name);
         for (char16_t &c : upper)
