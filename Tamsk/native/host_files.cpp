@@ -348,10 +348,12 @@ int FileDelete(int kind, const char16_t *name)
 void FindFiles(int kind, TFoundFileFn found, void *user)
 {
     const char16_t *extension = FileKindExtension(kind);
-    const std::string *folder = found && extension ? CalculatorFolder() : nullptr;
-    if (!folder)
+    const std::string *current = found && extension ? CalculatorFolder() : nullptr;
+    if (!current)
         return;
-    CreateFolder(*folder);
+    // A copy: what the callback does may select another calculator.
+    const std::string folder = *current;
+    CreateFolder(folder);
     const std::u16string_view wanted(extension);
     // The extensions are ASCII: a file of another kind is passed over
     // before its name is converted.
@@ -362,7 +364,7 @@ void FindFiles(int kind, TFoundFileFn found, void *user)
     // Files written or deleted behind count as done.
     std::map<std::string, bool, std::less<>> held;
     if (HostFilesHeld())
-        host_files_behind::ForEachHeldIn(*folder, [&](std::string_view file, bool removed) {
+        host_files_behind::ForEachHeldIn(folder, [&](std::string_view file, bool removed) {
             if (ofKind(file))
                 held[std::string(file)] = removed;
         });
@@ -378,11 +380,11 @@ void FindFiles(int kind, TFoundFileFn found, void *user)
         // Only names that can be opened again are handed out.
         return IsOneComponent(name) && found(name.c_str(), user);
     };
-    if (DIR *listing = ::opendir(folder->c_str())) {
+    if (DIR *listing = ::opendir(folder.c_str())) {
         const std::unique_ptr<DIR, int (*)(DIR *)> closing(listing, ::closedir);
         while (const dirent *entry = ::readdir(listing)) {
             const std::string_view file8(entry->d_name);
-            if (!ofKind(file8) || !IsRegularFile(*folder, *entry))
+            if (!ofKind(file8) || !IsRegularFile(folder, *entry))
                 continue;
             const auto heldFile = held.find(file8);
             if (heldFile != held.end()) {
