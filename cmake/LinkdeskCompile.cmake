@@ -10,6 +10,18 @@ if(LINKDESK_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# Debug information is stored compressed, in objects and in what is linked
+# from them: some eighty programs link the firmware, and its debug
+# information would otherwise fill gigabytes. Debuggers, perf and the
+# sanitizers' symbolizer read it as it is.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-gz=zlib LINKDESK_HAVE_GZ)
+check_linker_flag(CXX -gz=zlib LINKDESK_HAVE_LINK_GZ)
+if(LINKDESK_HAVE_GZ AND LINKDESK_HAVE_LINK_GZ)
+  add_compile_options(-gz=zlib)
+  add_link_options(-gz=zlib)
+endif()
+
 # Sanitizer and fuzzing builds keep only line tables: reports still name
 # file and line, and the eighty-odd binaries that each link the firmware stay
 # a fraction of their full-debug size on disk.

@@ -12,6 +12,43 @@ function(linkdesk_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# Compile options every test program shares, and with them the precompiled
+# header they reuse.
+function(linkdesk_test_compile_options target)
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    # The programs under test keep their full debug information; the tests'
+    # own code keeps line tables, all that a failure's backtrace needs, and
+    # compiles a good deal faster.
+    target_compile_options(${target} PRIVATE -g1)
+  endif()
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Lets ccache reuse objects built on a precompiled header.
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 misreads libstdc++'s own string concatenation once inlined into
+    # long test bodies (bounds "past" a string it has just grown); the tests
+    # run under AddressSanitizer, which checks those copies for real.
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+  endif()
+endfunction()
+
+# GoogleTest's headers dominate the compile time of a test file. They are
+# precompiled once per build (once more for the programs built with Qt's
+# flags) by a small program of their own, and every test program reuses that.
+# linkdesk_test_pch(<out var> <name> [libraries whose flags it takes])
+function(linkdesk_test_pch out name)
+  if(NOT TARGET ${name})
+    set(main ${PROJECT_BINARY_DIR}/${name}.cpp)
+    file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
+    add_executable(${name} EXCLUDE_FROM_ALL ${main})
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${ARGN})
+    linkdesk_test_compile_options(${name})
+    target_precompile_headers(${name} PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h> <cstdint> <functional> <memory> <string> <vector>)
+  endif()
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
 # One GoogleTest binary per folder of tests: linkdesk_add_test_folder(
 #   NAME test_numbers DIR <folder> LIBS tamsk ...).
 function(linkdesk_add_test_folder)
@@ -28,28 +65,24 @@ function(linkdesk_add_test_folder)
   add_executable(${T_NAME} ${srcs} ${T_EXTRA})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} linkdesk_test_support
                         GTest::gtest GTest::gmock GTest::gtest_main)
-  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-    # The programs under test keep their full debug information; the tests'
-    # own code keeps line tables, all that a failure's backtrace needs, and
-    # compiles a good deal faster.
-    target_compile_options(${T_NAME} PRIVATE -g1)
+  linkdesk_test_compile_options(${T_NAME})
+  # Qt's targets ask for -fPIC, the others build position-independent
+  # executables: the compilers take a precompiled header only under the
+  # setting it was made with.
+  get_target_property(libs ${T_NAME} LINK_LIBRARIES)
+  if(libs MATCHES "Qt6::")
+    linkdesk_test_pch(pch linkdesk_test_pch_qt Qt6::Core)
+  else()
+    linkdesk_test_pch(pch linkdesk_test_pch)
   endif()
-  # GoogleTest's headers dominate the compile time of a test file.
-  target_precompile_headers(${T_NAME} PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h> <cstdint> <functional> <memory> <string> <vector>)
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    # Lets ccache reuse objects built on a precompiled header.
-    target_compile_options(${T_NAME} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    # GCC 12 misreads libstdc++'s own string concatenation once inlined into
-    # long test bodies (bounds "past" a string it has just grown); the tests
-    # run under AddressSanitizer, which checks those copies for real.
-    target_compile_options(${T_NAME} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
-  endif()
+  target_precompile_headers(${T_NAME} REUSE_FROM ${pch})
   target_compile_definitions(${T_NAME} PRIVATE
     LINKDESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    LINKDESK_TEST_DATA_DIR="${T_DIR}/data"
     LINKDESK_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
+  # Only the folder's own files read their data folder; the definition stays
+  # out of the shared precompiled header, where it would differ.
+  set_property(SOURCE ${srcs} APPEND PROPERTY COMPILE_DEFINITIONS
+               LINKDESK_TEST_DATA_DIR="${T_DIR}/data")
   if(LINKDESK_TEST_SHARDS GREATER 0)
     # A few processes per binary, each running its share of the cases: most
     # of a one-process-per-case run goes to starting the binary and to the
