@@ -315,6 +315,18 @@ void CProgram::RunTopLevel()
 
 bool CProgram::SetText(char16_t *text, bool quiet, bool keepValues)
 {
+    return TakeText(text, quiet, keepValues, nullptr);
+}
+
+bool CProgram::SetTextIfFits(char16_t *text)
+{
+    bool tooLarge = false;
+    TakeText(text, true, false, &tooLarge);
+    return !tooLarge;
+}
+
+bool CProgram::TakeText(char16_t *text, bool quiet, bool keepValues, bool *tooLarge)
+{
     m_flags |= ProgramFlagChanged | ProgramFlagLoaded;
     m_cachedSize = -1;
     if (m_compiled) {
@@ -337,6 +349,14 @@ bool CProgram::SetText(char16_t *text, bool quiet, bool keepValues)
     if (!IsObjectOfType(compiled, ObjProgram)) {
         ReleaseValues();
         ResetTable();
+        // As ProgramTextFits finds it: the text is dropped, nothing written.
+        if (tooLarge && IsErrorObject(compiled) && ErrorObjectCode(compiled) == ErrInsufficientMemory) {
+            ReleaseObject(compiled);
+            std::free(m_text);
+            m_text = nullptr;
+            *tooLarge = true;
+            return false;
+        }
         ReleaseObject(compiled);
         if (quiet)
             SaveIfChanged();

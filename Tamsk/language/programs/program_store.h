@@ -59,6 +59,12 @@ public:
     // Takes ownership of text (std::malloc, may be the held one) and
     // compiles it; false on a syntax error.
     bool SetText(char16_t *text, bool quiet, bool keepValues);
+    // SetText(text, true, false) compiling the text once, for a text that
+    // may be too large: one whose compile needs more than the firmware can
+    // hold (as ProgramTextFits finds) is freed, nothing is written and
+    // false is answered; the program is then left without text, not to be
+    // kept.
+    bool SetTextIfFits(char16_t *text);
     void EnsureLoaded();
     const char16_t *GetText();
     // Writes the file when changed and loaded and answers the write's
@@ -111,6 +117,8 @@ private:
     void MakeValueSlots();
     bool BuildTable(std::vector<std::uint8_t> &out) const;
     void RunTopLevel();
+    // SetText's work; with tooLarge, a text too large to compile is refused.
+    bool TakeText(char16_t *text, bool quiet, bool keepValues, bool *tooLarge);
     int WriteFile();
     static int ProduceChunk(std::uint32_t *length, void **block, int chunk, void *user);
     static int ConsumeChunk(std::uint32_t length, void *block, int chunk, void *user);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -160,6 +161,37 @@ void CSystem::DeleteProgram(int i, bool all)
 }
 
 void CSystem::DeleteProgramByName(const char16_t *name) { DeleteProgram(FindProgramIndexByName(name), false); }
+
+TReceivedProgram StoreReceivedProgram(CSystem &system, const char16_t *name, char16_t *text)
+{
+    if (system.FindProgramIndexByName(name) >= 0) {
+        if (text && !ProgramTextFits(text)) {
+            std::free(text);
+            return TReceivedProgram::TooLarge;
+        }
+        system.DeleteProgramByName(name);
+    }
+    auto *program = new (std::nothrow) CProgram;
+    if (!program) {
+        std::free(text);
+        return TReceivedProgram::NotAdded;
+    }
+    // Written once, with its text.
+    program->InitUnwritten(name);
+    if (!system.AddProgram(program)) {
+        std::free(text);
+        return TReceivedProgram::NotAdded;
+    }
+    if (!program->SetTextIfFits(text)) {
+        // The last one, never written: taken back as if never added.
+        system.programNames.Forget();
+        --system.programCount;
+        delete program;
+        return TReceivedProgram::TooLarge;
+    }
+    program->SaveIfChanged();
+    return TReceivedProgram::Stored;
+}
 
 void CSystem::SavePrograms()
 {

@@ -13,13 +13,13 @@
 #include "Tamsk/system/firmware_context/firmware_context.h"
 #include "Tamsk/system/content/matrix_list_files.h"
 #include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/content/program_table.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -120,10 +120,11 @@ std::string StorageRefusal(int type, const std::u16string &name)
             return Format(kNameRefused, name);
         for (int k = 0; k < row.count; ++k) {
             const std::u16string_view file = row.fixedName ? std::u16string_view(row.fixedName) : name;
-            if (!HostFileNameUsable(row.kinds[k], file))
-                return Format(kNameRefused, name);
-            if (!HostFilePathFits(row.kinds[k], file))
-                return Format(kPathTooLong, name);
+            // A path that fits is one of a usable name: the name is looked
+            // at apart only to say why a path does not fit.
+            if (HostFilePathFits(row.kinds[k], file))
+                continue;
+            return Format(HostFileNameUsable(row.kinds[k], file) ? kPathTooLong : kNameRefused, name);
         }
     }
     return std::string();
@@ -316,32 +317,17 @@ bool StoreVariable(int type, int index, TData data)
     return true;
 }
 
-// A text the firmware cannot compile whole is refused before the program
-// of that name goes, rather than kept without its table.
+// A text the firmware cannot compile whole is refused, and the program of
+// that name stays, rather than kept without its table.
 void StoreProgram(const std::u16string &name, TData data, TReceivedResult &result)
 {
     char16_t *text = DupWideText(data.data(), DataSize(data));
-    if (text && !ProgramTextFits(text)) {
-        std::free(text);
+    if (StoreReceivedProgram(*g_system, name.c_str(), text) == TReceivedProgram::TooLarge) {
         result.status = Format(kProgramTooLarge, name);
         result.refused = true;
         return;
     }
     result.group = TReceivedGroup::Programs;
-    g_system->DeleteProgramByName(name.c_str());
-    auto *program = new (std::nothrow) CProgram;
-    if (!program) {
-        std::free(text);
-        return;
-    }
-    // Written once, with its text.
-    program->InitUnwritten(name.c_str());
-    if (!g_system->AddProgram(program)) {
-        std::free(text);
-        return;
-    }
-    program->SetText(text, true, false);
-    program->SaveIfChanged();
 }
 
 } // namespace
