@@ -84,18 +84,18 @@ public:
         return found == m_held.end() ? THeld{} : found->second.held;
     }
 
-    void Queue(const std::string &path, THeld held)
+    void Queue(std::string path, THeld held)
     {
         bool wake = false;
         {
             const std::lock_guard lock(m_mutex);
-            const auto [at, added] = m_held.try_emplace(path);
+            const auto [at, added] = m_held.try_emplace(std::move(path));
             if (added)
                 ++g_held;
             TEntry &entry = at->second;
             entry.held = std::move(held);
             entry.serial = ++m_serial;
-            m_queue.emplace_back(path, entry.serial);
+            m_queue.emplace_back(&*at, entry.serial);
             if (!m_thread.joinable())
                 m_thread = std::thread([this] { Run(); });
             // A writer at work takes the next file without being woken.
@@ -142,6 +142,10 @@ private:
         THeld held;
         std::uint64_t serial = 0;
     };
+    // A held path and what is held for it. Only the writer erases one, once
+    // its latest write or delete is done: every queued turn of the path lies
+    // before that one, so the queue names files by their place in m_held.
+    using TFile = std::pair<const std::string, TEntry>;
 
     // Files are taken a few at a time, so that the lock is not passed to
     // and fro with the thread that holds them at every file.
@@ -149,7 +153,7 @@ private:
     {
         constexpr std::size_t kBatch = 64;
         struct TTaken {
-            std::string path;
+            const TFile *file;
             THeld held;
             std::uint64_t serial;
         };
@@ -163,26 +167,25 @@ private:
                 return;
             taken.clear();
             while (!m_queue.empty() && taken.size() < kBatch) {
-                auto [path, serial] = std::move(m_queue.front());
+                const auto [file, serial] = m_queue.front();
                 m_queue.pop_front();
-                const auto found = m_held.find(path);
                 // Only the latest write or delete of a path is done.
-                if (found != m_held.end() && found->second.serial == serial)
-                    taken.push_back({std::move(path), found->second.held, serial});
+                if (file->second.serial == serial)
+                    taken.push_back({file, file->second.held, serial});
             }
             m_busy = true;
             lock.unlock();
             std::vector<bool> done(taken.size());
             for (std::size_t i = 0; i < taken.size(); ++i) {
                 const TTaken &file = taken[i];
-                done[i] = file.held.removed ? RemoveFile(file.path) : WriteWhole(file.path, *file.held.bytes);
+                const std::string &path = file.file->first;
+                done[i] = file.held.removed ? RemoveFile(path) : WriteWhole(path, *file.held.bytes);
             }
             lock.lock();
             m_busy = false;
             for (std::size_t i = 0; i < taken.size(); ++i) {
-                const auto found = m_held.find(taken[i].path);
-                if (done[i] && found != m_held.end() && found->second.serial == taken[i].serial) {
-                    m_held.erase(found);
+                if (done[i] && taken[i].file->second.serial == taken[i].serial) {
+                    m_held.erase(m_held.find(taken[i].file->first));
                     --g_held;
                 }
             }
@@ -195,7 +198,7 @@ private:
     std::condition_variable m_work;
     std::condition_variable m_idle;
     std::unordered_map<std::string, TEntry> m_held;
-    std::deque<std::pair<std::string, std::uint64_t>> m_queue;
+    std::deque<std::pair<TFile *, std::uint64_t>> m_queue;
     std::uint64_t m_serial = 0;
     bool m_busy = false;
     bool m_waiting = false;
@@ -213,11 +216,11 @@ CWriter &Writer()
 
 THeld Held(const std::string &path) { return Writer().Held(path); }
 
-void Put(const std::string &path, std::string bytes)
+void Put(std::string path, std::string bytes)
 {
     THeld held;
     held.bytes = std::make_shared<const std::string>(std::move(bytes));
-    Writer().Queue(path, std::move(held));
+    Writer().Queue(std::move(path), std::move(held));
 }
 
 void Remove(const std::string &path)

@@ -48,7 +48,7 @@ struct THeld {
 };
 
 THeld Held(const std::string &path);
-void Put(const std::string &path, std::string bytes);
+void Put(std::string path, std::string bytes);
 void Remove(const std::string &path);
 // Calls seen(fileName, removed) for each path held in the folder.
 void ForEachHeldIn(const std::string &folder, const std::function<void(std::string_view, bool)> &seen);

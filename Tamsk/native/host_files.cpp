@@ -325,7 +325,7 @@ void FileClose(TCalcFile *file)
     if (file->stream)
         std::fclose(file->stream);
     else if (!file->held)
-        host_files_behind::Put(file->path, std::move(file->written));
+        host_files_behind::Put(std::move(file->path), std::move(file->written));
     delete file;
 }
 
