@@ -107,6 +107,67 @@ QIcon cachedIcon(const QString &file)
     return found.value();
 }
 
+QIcon kindIcon(int kind, int appNumber)
+{
+    if (kind == KindApp)
+        return CCalcTreeModelItem::appIcon(appNumber);
+    const QString file = CCalcTreeModelItem::iconName(kind);
+    return file.isEmpty() ? QIcon() : cachedIcon(file);
+}
+
+void setBoldFont(QStandardItem &item)
+{
+    QFont bold = item.font();
+    bold.setBold(true);
+    item.setFont(bold);
+}
+
+// A kind's flags, icon and font on an item (an app's icon by its number).
+void applyKindTo(QStandardItem &item, int kind, int appNumber)
+{
+    item.setEditable(kind > KindResultsGroup);
+    item.setIcon(kindIcon(kind, appNumber));
+    if (kind == KindRoot) {
+        item.setCheckable(false);
+        item.setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        setBoldFont(item);
+    } else if (kind == KindCalculator) {
+        item.setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        setBoldFont(item);
+        item.setEditable(true);
+    }
+}
+
+// What a new item of a kind holds before its name: a text standing in for
+// the name, then the kind's flags and icon, set as a lone item sets them.
+// Made once per kind; a new item copies it, sharing its values until the
+// name replaces the text, so that a listing of thousands of items sets one
+// value per item instead of three. The root and calculators, whose bold
+// font follows the application's, are made in full every time. Dropped
+// with the application, as the icons are.
+QHash<int, QStandardItem *> *g_prototypes = nullptr;
+
+const QStandardItem &kindPrototype(int kind)
+{
+    static const QStandardItem kFull;
+    if (kind == KindRoot || kind == KindCalculator)
+        return kFull;
+    if (!g_prototypes) {
+        g_prototypes = new QHash<int, QStandardItem *>;
+        qAddPostRoutine([] {
+            qDeleteAll(*g_prototypes);
+            delete g_prototypes;
+            g_prototypes = nullptr;
+        });
+    }
+    QStandardItem *&prototype = (*g_prototypes)[kind];
+    if (!prototype) {
+        prototype = new QStandardItem(QStringLiteral("\u0001"));
+        applyKindTo(*prototype, kind, 0);
+    }
+    return *prototype;
+}
+
 const QString kBusy = QString::fromLatin1(BusyMarker);
 const QString kDerivedFolder = QStringLiteral("--");
 
@@ -149,10 +210,11 @@ bool replaceFile(const QString &source, const QString &target, QString *error)
 } // namespace
 
 CCalcTreeModelItem::CCalcTreeModelItem(const QString &text, int itemKind, const std::string &id)
-    : kind(itemKind), deviceId(id)
+    : QStandardItem(kindPrototype(itemKind)), kind(itemKind), deviceId(id)
 {
     setName(text);
-    applyKind();
+    if (itemKind == KindRoot || itemKind == KindCalculator)
+        applyKind();
     if (text.startsWith(QChar(BuiltInAppMark)))
         setText(text.mid(1));
 }
@@ -198,27 +260,9 @@ CFirmwareContext *CCalcTreeModelItem::makeContext()
     return context;
 }
 
-void CCalcTreeModelItem::applyKind()
-{
-    setEditable(kind > KindResultsGroup);
-    setIcon(icon());
-    if (kind == KindRoot) {
-        setCheckable(false);
-        setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        setBold();
-    } else if (kind == KindCalculator) {
-        setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        setBold();
-        setEditable(true);
-    }
-}
+void CCalcTreeModelItem::applyKind() { applyKindTo(*this, kind, appNumber); }
 
-void CCalcTreeModelItem::setBold()
-{
-    QFont bold = font();
-    bold.setBold(true);
-    setFont(bold);
-}
+void CCalcTreeModelItem::setBold() { setBoldFont(*this); }
 
 QString CCalcTreeModelItem::appIconName(int number)
 {
@@ -235,13 +279,7 @@ QString CCalcTreeModelItem::iconName(int itemKind)
     return row && row->icon ? QString::fromLatin1(row->icon) : QString();
 }
 
-QIcon CCalcTreeModelItem::icon() const
-{
-    if (kind == KindApp)
-        return appIcon(appNumber);
-    const QString file = iconName(kind);
-    return file.isEmpty() ? QIcon() : cachedIcon(file);
-}
+QIcon CCalcTreeModelItem::icon() const { return kindIcon(kind, appNumber); }
 
 void CCalcTreeModelItem::setBusy(bool on)
 {
@@ -293,11 +331,13 @@ CCalcTreeModelItem *CCalcTreeModelItem::child(int row) const
 
 void CCalcTreeModelItem::indexChildName(const QString &name, int row) const
 {
-    // A name there already keeps its first row.
-    if (m_childRows.contains(name))
+    // A name there already keeps its first row; one look-up either way.
+    const qsizetype known = m_childRows.size();
+    int &first = m_childRows[name];
+    if (m_childRows.size() == known)
         m_childNamesRepeat = true;
     else
-        m_childRows.insert(name, row);
+        first = row;
 }
 
 void CCalcTreeModelItem::indexChildNames() const

@@ -171,11 +171,13 @@ Object_name read_object_name(Serialiser &s)
     out.crc = record.crc;
     // The name has no terminator: every unit counts, so a name with a NUL
     // inside reaches the receiver whole, never as the shorter name before it.
-    for (std::size_t i = 0; i < record.name_length / 2u; ++i) {
-        std::uint8_t low, high;
-        s >> low >> high;
-        out.name.push_back(static_cast<char16_t>(low | high << 8));
-    }
+    // Read whole (at most 127 units), then taken unit by unit little-endian.
+    std::uint8_t bytes[256];
+    const std::size_t units = record.name_length / 2u;
+    s.read(bytes, 2 * units);
+    out.name.resize(units);
+    for (std::size_t i = 0; i < units; ++i)
+        out.name[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     return out;
 }
 
