@@ -16,6 +16,8 @@
 #include "tests/source/device/support/scripted_transport.h"
 #include "tests/source/device/support/socket_server.h"
 
+#include "Tamsk/native/host_file_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -89,7 +91,8 @@ TEST(CalculatorLink, ASimulatedCalculatorJoinsTheTreeAndLeavesIt)
     EXPECT_GT(calc->group(GroupApps)->rowCount(), 0);
     EXPECT_GT(calc->group(GroupMatrices)->rowCount(), 0);
     EXPECT_NE(CCalcTreeModel::findChildByName(calc->group(GroupExamModes), QStringLiteral("Default Exam")), nullptr);
-    // What arrived is in its folder.
+    // What arrived is in its folder, once the files written behind are there.
+    EXPECT_TRUE(FlushHostFiles());
     EXPECT_TRUE(QFile::exists(app->folders().calculators + QStringLiteral("/Vexa Orvane Emulated/calc.settings")));
 
     for (int row = 0; row < calc->rowCount(); ++row)
