@@ -2,7 +2,10 @@
 // private settings store and work folder per test.
 #pragma once
 
+#include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/shell/desktop_settings.h"
+
+#include "Tamsk/native/host_file_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // The UTF-16 bytes of a text, as the calculator's files hold them.
@@ -27,6 +32,33 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
+}
+
+// File name -> bytes.
+using TFileBytes = QMap<QString, QByteArray>;
+
+// Every file directly in the folder, hidden ones too; the desktop's own
+// files once they are on disk.
+inline TFileBytes folderBytes(const QString &folder)
+{
+    FlushHostFiles();
+    TFileBytes out;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            out[name] = file.readAll();
+    }
+    return out;
+}
+
+// The firmware names of an item's children, in their rows.
+inline QStringList childFirmwareNames(const CCalcTreeModelItem *item)
+{
+    QStringList out;
+    for (int row = 0; item && row < item->rowCount(); ++row)
+        out << item->child(row)->firmwareName();
+    return out;
 }
 
 inline QApplication &desktopApplication()

@@ -40,24 +40,6 @@
 #include <string>
 #include <vector>
 
-// File name -> bytes.
-using TFileBytes = QMap<QString, QByteArray>;
-
-// Every file directly in the folder, hidden ones too; the desktop's own
-// files once they are on disk.
-inline TFileBytes folderBytes(const QString &folder)
-{
-    FlushHostFiles();
-    TFileBytes out;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            out[name] = file.readAll();
-    }
-    return out;
-}
-
 // The names of the folder's files whose bytes hold the text (as UTF-16).
 inline QStringList filesHolding(const QString &folder, const QString &text)
 {

@@ -39,27 +39,6 @@ namespace {
 
 const std::string kId = "calc-1";
 
-// Every file of a folder with its bytes.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(name, file.readAll());
-    }
-    return files;
-}
-
-QStringList childNames(const CCalcTreeModelItem *group)
-{
-    QStringList out;
-    for (int row = 0; group && row < group->rowCount(); ++row)
-        out << group->child(row)->firmwareName();
-    return out;
-}
-
 class ReceivedContent : public ::testing::Test {
 protected:
     void SetUp() override
@@ -103,7 +82,7 @@ TEST_F(ReceivedContent, ObjectsThatCannotBeStoredAreRefusedAloudAndChangeNothing
     store16(kId, 6, u"P1", u"EXPORT P1() BEGIN END;");
     store16(kId, 5, u"Memo", u"kept");
     store16(kId, 0, u"cas.settings", u"kept");
-    ASSERT_EQ(childNames(calc->group(GroupPrograms)), QStringList{"P1"});
+    ASSERT_EQ(childFirmwareNames(calc->group(GroupPrograms)), QStringList{"P1"});
 
     // The longest file name a file system takes is 255 bytes of UTF-8.
     const std::u16string fits(127, u'\u00E9');      // 254 bytes
@@ -138,22 +117,22 @@ TEST_F(ReceivedContent, ObjectsThatCannotBeStoredAreRefusedAloudAndChangeNothing
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QMap<QString, QByteArray> before = snapshot(folder);
-        const QStringList items = c.group == GroupCount ? QStringList() : childNames(calc->group(c.group));
+        const TFileBytes before = folderBytes(folder);
+        const QStringList items = c.group == GroupCount ? QStringList() : childFirmwareNames(calc->group(c.group));
         QSignalSpy status(&model, &CCalcTreeModel::statusText);
         store16(kId, c.type, c.name, u"new");
         if (c.status.isEmpty()) {
             EXPECT_TRUE(status.isEmpty());
-            EXPECT_NE(snapshot(folder), before) << "stored";
+            EXPECT_NE(folderBytes(folder), before) << "stored";
             continue;
         }
         EXPECT_EQ(status.size(), 1) << "refused aloud";
         if (!status.isEmpty()) {
             EXPECT_EQ(status.at(0).at(0).toString(), c.status);
         }
-        EXPECT_EQ(snapshot(folder), before) << "nothing written or replaced";
+        EXPECT_EQ(folderBytes(folder), before) << "nothing written or replaced";
         if (c.group != GroupCount) {
-            EXPECT_EQ(childNames(calc->group(c.group)), items) << "no item";
+            EXPECT_EQ(childFirmwareNames(calc->group(c.group)), items) << "no item";
         }
     }
     // What the shorter names hold is what they held.
@@ -186,7 +165,7 @@ TEST_F(ReceivedContent, APathLongerThanTheFileLayerTakesIsRefusedAloud)
                       QStringLiteral("Object (%1) path too long - ignored").arg(QString::fromStdU16String(c.name)));
         }
         if (c.group != GroupCount) {
-            EXPECT_TRUE(childNames(calc->group(c.group)).isEmpty());
+            EXPECT_TRUE(childFirmwareNames(calc->group(c.group)).isEmpty());
         }
     }
 }
@@ -264,7 +243,7 @@ TEST_F(ReceivedContent, ListsAndMatricesLeaveTheFilesTheCalculatorKeeps)
     const QByteArray zero = flatOf(calc, u"[[0]]");
     model.storeReceivedObject(kId, 4, u"M3", reinterpret_cast<const std::uint8_t *>(five.data()),
                               std::size_t(five.size()), QString());
-    const QByteArray m3Before = snapshot(folder).value(QStringLiteral("M3.vexamat"));
+    const QByteArray m3Before = folderBytes(folder).value(QStringLiteral("M3.vexamat"));
     ASSERT_FALSE(m3Before.isEmpty());
 
     const struct {
@@ -291,7 +270,7 @@ TEST_F(ReceivedContent, ListsAndMatricesLeaveTheFilesTheCalculatorKeeps)
     g_system->SaveAll();
     calc->context->detach();
 
-    const QMap<QString, QByteArray> files = snapshot(folder);
+    const TFileBytes files = folderBytes(folder);
     EXPECT_EQ(files.value(QStringLiteral("L1.vexalist")), typed) << "the list's bytes as they came";
     EXPECT_FALSE(files.contains(QStringLiteral("L0.vexalist")));
     EXPECT_FALSE(files.contains(QStringLiteral("M0.vexamat")));
@@ -318,7 +297,7 @@ TEST_F(ReceivedContent, AnAppWithAnEmptyNoteGetsItsNoteFile)
     calc->selectContext();
     ASSERT_TRUE(g_system->FindApp(u"Function")->SaveAsCopy(u"Copy", 0));
     calc->context->detach();
-    const QByteArray appFile = snapshot(folder).value(QStringLiteral("Copy.vexaapp"));
+    const QByteArray appFile = folderBytes(folder).value(QStringLiteral("Copy.vexaapp"));
     ASSERT_FALSE(appFile.isEmpty());
     QByteArray data;
     auto u32 = [&data](std::uint32_t v) {
@@ -331,7 +310,7 @@ TEST_F(ReceivedContent, AnAppWithAnEmptyNoteGetsItsNoteFile)
     u32(0);
     model.storeReceivedObject(kId, 2, u"MyApp", reinterpret_cast<const std::uint8_t *>(data.data()),
                               std::size_t(data.size()), QString());
-    const QMap<QString, QByteArray> files = snapshot(folder);
+    const TFileBytes files = folderBytes(folder);
     EXPECT_EQ(files.value(QStringLiteral("MyApp.vexaapp")), appFile);
     ASSERT_TRUE(files.contains(QStringLiteral("MyApp.vexaappnote")));
     EXPECT_EQ(files.value(QStringLiteral("MyApp.vexaappnote")), QByteArray(2, '\0'));

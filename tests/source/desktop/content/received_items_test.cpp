@@ -23,11 +23,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QIcon>
 #include <QImage>
-#include <QMap>
 #include <QSignalSpy>
 #include <QStandardItem>
 
@@ -38,27 +35,6 @@
 namespace {
 
 const std::string kId = "calc-1";
-
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    FlushHostFiles();
-    QMap<QString, QByteArray> files;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(name, file.readAll());
-    }
-    return files;
-}
-
-QStringList childNames(const CCalcTreeModelItem *group)
-{
-    QStringList out;
-    for (int row = 0; group && row < group->rowCount(); ++row)
-        out << group->child(row)->firmwareName();
-    return out;
-}
 
 // One block of n statements.
 std::u16string longProgram(const std::u16string &name, int statements)
@@ -139,16 +115,16 @@ TEST_F(ReceivedItems, AProgramTooLargeToCompileIsRefusedWithOrWithoutOneOfItsNam
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QMap<QString, QByteArray> before = snapshot(folder);
-        const QStringList items = childNames(calc->group(GroupPrograms));
+        const TFileBytes before = folderBytes(folder);
+        const QStringList items = childFirmwareNames(calc->group(GroupPrograms));
         const int count = programCount();
         QSignalSpy said(&model, &CCalcTreeModel::statusText);
         EXPECT_FALSE(store16(ReceivedProgram, c.name, longProgram(c.name, 20000))) << "refused: not sent on";
         ASSERT_EQ(said.size(), 1);
         EXPECT_EQ(said.at(0).at(0).toString(), QStringLiteral("Program (%1) too large for the calculator - ignored")
                                                    .arg(QString::fromStdU16String(c.name)));
-        EXPECT_EQ(snapshot(folder), before) << "nothing written or deleted";
-        EXPECT_EQ(childNames(calc->group(GroupPrograms)), items) << "no item";
+        EXPECT_EQ(folderBytes(folder), before) << "nothing written or deleted";
+        EXPECT_EQ(childFirmwareNames(calc->group(GroupPrograms)), items) << "no item";
         EXPECT_EQ(programCount(), count);
     }
     EXPECT_EQ(programText(u"Held"), heldText) << "the held program stays";
@@ -160,9 +136,9 @@ TEST_F(ReceivedItems, AProgramTooLargeToCompileIsRefusedWithOrWithoutOneOfItsNam
         EXPECT_TRUE(store16(ReceivedProgram, name, text));
         EXPECT_EQ(programText(name.c_str()), text);
     }
-    EXPECT_EQ(childNames(calc->group(GroupPrograms)), (QStringList{"Held", "Fresh", "After"}));
+    EXPECT_EQ(childFirmwareNames(calc->group(GroupPrograms)), (QStringList{"Held", "Fresh", "After"}));
     EXPECT_EQ(programCount(), 3);
-    EXPECT_TRUE(snapshot(folder).contains(QStringLiteral("Fresh.vexaprgm")));
+    EXPECT_TRUE(folderBytes(folder).contains(QStringLiteral("Fresh.vexaprgm")));
 }
 
 TEST_F(ReceivedItems, TheSameNameTwiceLeavesOneItemHoldingTheSecond)
@@ -182,7 +158,7 @@ TEST_F(ReceivedItems, TheSameNameTwiceLeavesOneItemHoldingTheSecond)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList before = childNames(calc->group(c.group));
+        const QStringList before = childFirmwareNames(calc->group(c.group));
         // Names of this case alone.
         const std::u16string tag(1, char16_t(u'A' + (&c - cases)));
         const std::u16string twice = u"Twice" + tag;
@@ -192,9 +168,9 @@ TEST_F(ReceivedItems, TheSameNameTwiceLeavesOneItemHoldingTheSecond)
         store16(c.type, u"After" + tag, c.first);
         const QString shown = QString::fromStdU16String(tag);
         const QStringList added{"Before" + shown, "Twice" + shown, "After" + shown};
-        EXPECT_EQ(childNames(calc->group(c.group)), before + added);
+        EXPECT_EQ(childFirmwareNames(calc->group(c.group)), before + added);
         const QString extension = CCalcTreeModelItem::fileExtension(c.type == ReceivedNote ? KindNote : KindProgram);
-        const QMap<QString, QByteArray> files = snapshot(folder);
+        const TFileBytes files = folderBytes(folder);
         const QString file = QString::fromStdU16String(twice) + extension;
         ASSERT_TRUE(files.contains(file));
         const QByteArray second(reinterpret_cast<const char *>(c.second.data()), qsizetype(c.second.size() * 2));
