@@ -47,4 +47,18 @@ echo "== threaded code under ThreadSanitizer"
 ctest --test-dir "$tsan" -j "$jobs" --output-on-failure --timeout 600 --no-tests=ignore
 bash scripts/fuzz_regression.sh "$asan"
 echo "== all tests under AddressSanitizer and UBSan"
-ctest --test-dir "$asan" -j "$jobs" --output-on-failure --timeout 600
+# Now and then LeakSanitizer's own tracer crashes at a test program's exit,
+# after every test in it passed ("Tracer caught signal 11"): a known fault
+# of the sanitizer runtime, not a leak. A run whose only failures are that
+# crash runs its failed entries once more; any other failure, a test's, a
+# sanitizer's report or a leak, fails the run at once.
+asan_log=$asan/last-test-run.log
+if ! ctest --test-dir "$asan" -j "$jobs" --output-on-failure --timeout 600 2>&1 | tee "$asan_log"; then
+  if grep -q "^Tracer caught signal" "$asan_log" &&
+     ! grep -qE "^\[  FAILED  \]|ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:|\*\*\*(Timeout|Failed)" "$asan_log"; then
+    echo "== LeakSanitizer's tracer crashed at exit; its entries once more"
+    ctest --test-dir "$asan" --rerun-failed --output-on-failure --timeout 600
+  else
+    exit 1
+  fi
+fi
