@@ -8,7 +8,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +23,13 @@
 #include <system_error>
 
 // A file on disk (stream), or one in memory: written behind (the path it
-// goes to and the bytes written), or read from the bytes held for it.
+// goes to and the bytes written), or read from the bytes held for it. A
+// calculator file written whole at once is written aside (path) and takes
+// the place of the one it replaces (replacing) when closed.
 struct TCalcFile {
     std::FILE *stream = nullptr;
     std::string path;
+    std::string replacing;
     std::string written;
     std::shared_ptr<const std::string> held;
     std::size_t at = 0;
@@ -193,6 +199,46 @@ bool BuildPath(int kind, std::u16string_view text, TPathUse use, std::string &pa
     return units < static_cast<std::size_t>(HostPathUnits);
 }
 
+// Where a calculator file written whole is written until closed: a folder
+// of the calculator's folder, so that a file is found whole or not at all,
+// whatever becomes of the program meanwhile. The name is unique among the
+// processes and threads that write to the folder. What a program stopped
+// while writing leaves there is never listed.
+constexpr const char *kWritingFolder = "/.writing";
+
+std::FILE *OpenAside(const std::string &path, std::string &aside)
+{
+    static std::atomic<unsigned> s_count{0};
+    const std::string folder = path.substr(0, path.rfind('/')) + kWritingFolder;
+    aside = folder + '/' + std::to_string(::getpid()) + '-' + std::to_string(++s_count);
+    std::FILE *stream = std::fopen(aside.c_str(), "wb");
+    // The folder is made when missing; another writer may take it away
+    // again once its own file is in place.
+    for (int again = 0; !stream && errno == ENOENT && again < 3; ++again) {
+        // The calculator's folder too went away since this thread made it.
+        if (::mkdir(folder.c_str(), 0777) != 0 && errno == ENOENT)
+            CreateFolder(folder, true);
+        stream = std::fopen(aside.c_str(), "wb");
+    }
+    // It keeps the mode of the file it replaces (a private one stays so).
+    struct stat status {};
+    if (stream && ::stat(path.c_str(), &status) == 0)
+        ::fchmod(::fileno(stream), status.st_mode & 07777);
+    return stream;
+}
+
+// The file written aside takes its place when written whole; otherwise it
+// goes, and the file it was to replace stays as it was.
+void PutInPlace(TCalcFile &file)
+{
+    const bool written = !std::ferror(file.stream);
+    const bool closed = std::fclose(file.stream) == 0;
+    if (!written || !closed || std::rename(file.path.c_str(), file.replacing.c_str()) != 0)
+        std::remove(file.path.c_str());
+    // Left empty, the folder goes (another writer's file keeps it).
+    ::rmdir(file.path.substr(0, file.path.rfind('/')).c_str());
+}
+
 } // namespace
 
 const char16_t *FileKindExtension(int kind)
@@ -263,9 +309,11 @@ bool FileOpen(int kind, const char16_t *name, TCalcFile **file, bool write, bool
         }
     }
     const char *mode = !write ? "rb" : replace ? "wb" : "ab";
-    std::FILE *stream = std::fopen(path.c_str(), mode);
+    const bool aside = write && replace && kind != FileKindFullPath;
+    std::string asidePath;
+    std::FILE *stream = aside ? OpenAside(path, asidePath) : std::fopen(path.c_str(), mode);
     // The folder went away since this thread made it.
-    if (!stream && write && errno == ENOENT && kind != FileKindFullPath) {
+    if (!stream && !aside && write && errno == ENOENT && kind != FileKindFullPath) {
         CreateFolder(path.substr(0, path.rfind('/')), true);
         stream = std::fopen(path.c_str(), mode);
     }
@@ -273,6 +321,10 @@ bool FileOpen(int kind, const char16_t *name, TCalcFile **file, bool write, bool
         return false;
     *file = new TCalcFile;
     (*file)->stream = stream;
+    if (aside) {
+        (*file)->path = std::move(asidePath);
+        (*file)->replacing = path;
+    }
     return true;
 }
 
@@ -322,7 +374,9 @@ void FileClose(TCalcFile *file)
 {
     if (!file)
         return;
-    if (file->stream)
+    if (file->stream && !file->replacing.empty())
+        PutInPlace(*file);
+    else if (file->stream)
         std::fclose(file->stream);
     else if (!file->held)
         host_files_behind::Put(std::move(file->path), std::move(file->written));

@@ -169,6 +169,45 @@ TEST_P(HostFiles, OpenModes)
     FileClose(nullptr);
 }
 
+// A file written whole replaces the old one when closed: a calculator that
+// stops while writing it (pulled out, killed) leaves the old file whole.
+TEST_P(HostFiles, AFileReplacedIsNeverSeenHalfWritten)
+{
+    const std::string path = Folder() + "/N.vexanote";
+    TCalcFile *file = nullptr;
+    ASSERT_TRUE(FileOpen(5, u"N", &file, true, true));
+    EXPECT_EQ(FileWrite(file, "old", 3), 3u);
+    FileClose(file);
+    ASSERT_EQ(Contents(path), "old");
+
+    const pid_t child = fork();
+    if (child == 0) {
+        TCalcFile *half = nullptr;
+        if (FileOpen(5, u"N", &half, true, true) && FileWrite(half, "half", 4) == 4)
+            raise(SIGKILL);
+        _exit(1);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped while writing";
+    EXPECT_EQ(Contents(path), "old");
+
+    ASSERT_TRUE(FileOpen(5, u"N", &file, true, true));
+    EXPECT_EQ(FileWrite(file, "new", 3), 3u);
+    EXPECT_EQ(Contents(path), "old") << "not before it is closed";
+    FileClose(file);
+    EXPECT_EQ(Contents(path), "new");
+    // What the killed child wrote aside stays aside, never under a name
+    // the calculator lists.
+    std::vector<std::u16string> found;
+    FindFiles(0, [](const char16_t *name, void *user) {
+        static_cast<std::vector<std::u16string> *>(user)->emplace_back(name);
+        return false;
+    }, &found);
+    EXPECT_EQ(found, std::vector<std::u16string>{u"N"});
+}
+
 TEST_P(HostFiles, FullPathKindOpensTheNameItself)
 {
     const std::string path = m_root + "/elsewhere.bin";
