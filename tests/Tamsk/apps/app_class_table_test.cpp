@@ -31,7 +31,7 @@ struct TClassCase {
     std::uint32_t functionGroups;
 };
 
-const TClassCase kCases[] = {
+const TClassCase kClassCases[] = {
     {"Function", InstallFunctionApp, AppFunction,
      {AppGroupResults, AppGroupSymbolic, AppGroupPlot, AppGroupNumeric, AppGroupModes}, 1},
     {"Implicit", InstallVezuzuzaVaruzedeApp, AppVezuzuzaVaruzede,
@@ -119,7 +119,7 @@ TEST_P(AppClassTableTest, GroupsEndWithModesAndAnInstallAgainChangesNothing)
         EXPECT_TRUE(SameGroup(again.functions[g], first.functions[g]));
 }
 
-INSTANTIATE_TEST_SUITE_P(Apps, AppClassTableTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Apps, AppClassTableTest, ::testing::ValuesIn(kClassCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A table that names no app, more views than a class keeps or more groups

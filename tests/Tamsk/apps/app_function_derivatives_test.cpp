@@ -6,6 +6,7 @@
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/printer/printer.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
@@ -19,6 +20,14 @@ namespace {
 
 class AppFunctionDerivatives : public StartedCalculator {
 protected:
+    // Every app as the firmware installs them, whatever an earlier test
+    // left in the table.
+    void SetUp() override
+    {
+        InstallFirmwareApps();
+        StartedCalculator::SetUp();
+    }
+
     // The app whose unqualified names the next lines use, as STARTAPP
     // starts it; null keeps the current one.
     void Use(const char16_t *app)

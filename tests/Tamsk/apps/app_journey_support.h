@@ -19,6 +19,7 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event_queue.h"
+#include "tests/Tamsk/apps/app_test_common.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/support/png_writer.h"
 
@@ -38,13 +39,7 @@ inline std::u16string Formatted(const TBcdReal &value)
 }
 
 // ASCII text of a UTF-16 text ('?' for the rest), for messages.
-inline std::string Narrow(const std::u16string &text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out.push_back(c < 128 ? char(c) : '?');
-    return out;
-}
+using app_test::Narrow;
 
 } // namespace app_journey
 

@@ -2,6 +2,7 @@
 // the app started from the App Library, View pressed; the Views menu lists
 // the program's views after the app's own, and choosing one runs it.
 #include "Tamsk/language/programs/program_store.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
 
@@ -17,6 +18,14 @@ namespace {
 class AppProgramViews : public AppJourney {
 protected:
     AppProgramViews() : AppJourney("app_program_views") {}
+
+    // Every app as the firmware installs them, whatever an earlier test
+    // left in the table.
+    void SetUp() override
+    {
+        InstallFirmwareApps();
+        AppJourney::SetUp();
+    }
 
     static CChoose2 *Box() { return dynamic_cast<CChoose2 *>(g_desktop->Focus()); }
     static std::string Rows()

@@ -16,6 +16,7 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "Tamsk/ui/windows/ui_services.h"
+#include "tests/Tamsk/apps/app_test_common.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/support/png_writer.h"
 
@@ -126,22 +127,6 @@ protected:
 };
 
 namespace app_test {
-
-// A text as ASCII; other characters show as '?'.
-inline std::string Narrow(const std::u16string &text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
-
-inline TBcdReal Real(double v)
-{
-    TBcdReal r{};
-    DoubleToReal(v, &r);
-    return r;
-}
 
 // One byte of a good state block set to a value the reader must refuse.
 struct TBlockDamage {

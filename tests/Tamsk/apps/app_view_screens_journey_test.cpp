@@ -4,27 +4,35 @@
 // only the selected row with the panel colour. Screens go to the test output.
 #include "Tamsk/apps/geometry/geo_list_view.h"
 #include "Tamsk/apps/spreadsheet/sheet_grid_view.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
+#include "tests/Tamsk/apps/app_test_common.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using app_journey::Narrow;
-
 namespace {
 
 constexpr int kKeyVars = 14;
 constexpr int kAppSoftKey = 2, kStartSoftKey = 5;
-constexpr int kNumericView = 2;
+using app_test::kNumericView;
 
 } // namespace
 
 class AppViewScreens : public AppJourney {
 protected:
     AppViewScreens() : AppJourney("app_view_screens") {}
+
+    // Every app as the firmware installs them, whatever an earlier test
+    // left in the table.
+    void SetUp() override
+    {
+        InstallFirmwareApps();
+        AppJourney::SetUp();
+    }
 
     static CChoose2 *Box() { return dynamic_cast<CChoose2 *>(g_desktop->Focus()); }
     static std::vector<std::u16string> Rows()
@@ -53,7 +61,7 @@ TEST_F(AppViewScreens, TheAppVarsListNamesEveryGroupOfEveryApp)
     const std::vector<std::u16string> apps = Rows();
     ASSERT_FALSE(apps.empty());
     for (std::size_t a = 0; a < apps.size(); ++a) {
-        SCOPED_TRACE(Narrow(apps[a]));
+        SCOPED_TRACE(app_journey::Narrow(apps[a]));
         OpenAppVars();
         ASSERT_NE(Box(), nullptr);
         Box()->SetSelection(int(a));

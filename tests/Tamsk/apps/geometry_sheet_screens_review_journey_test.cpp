@@ -15,8 +15,6 @@
 
 #include <string>
 
-using app_journey::Narrow;
-
 namespace {
 
 constexpr int kKeySymbSetup = app_journey::KeySymb + app_journey::KeyShift;
@@ -54,7 +52,7 @@ protected:
         char16_t buffer[64] = {};
         const char16_t *title = form->page->title ? form->page->title(form, form->page->userData, buffer, 63)
                                                   : UiString(form->page->userData);
-        return Narrow(title ? title : u"");
+        return app_journey::Narrow(title ? title : u"");
     }
     static bool PlaneEmpty(implicitapp::CImplicitPlotUI *view, int relation)
     {
@@ -138,10 +136,10 @@ TEST_F(ScreensReview, ARelationThatDoesNotCompileIsDrawnNowhere)
         if (c.second)
             Enter(c.second);
         Press(app_journey::KeyPlot);
-        EXPECT_EQ(Narrow(MessageText()), "Error: Invalid object");
+        EXPECT_EQ(app_journey::Narrow(MessageText()), "Error: Invalid object");
         Save(std::string("relation_invalid_") + c.name + "_message.png");
         Press(kKeyEnter);
-        EXPECT_EQ(Narrow(MessageText()), "");
+        EXPECT_EQ(app_journey::Narrow(MessageText()), "");
         implicitapp::CImplicitPlotUI *view = implicitapp::CurrentImplicitPlot();
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->curves.loaded, c.second ? 2 : 1);
@@ -178,7 +176,7 @@ TEST_F(ScreensReview, TheExperimentFormGoesBackToThePlotView)
         if (c.samples) {
             Press(kKeyDown);
             Enter(c.samples);
-            EXPECT_EQ(Narrow(MessageText()), "Error: Invalid input");
+            EXPECT_EQ(app_journey::Narrow(MessageText()), "Error: Invalid input");
             Save(std::string("experiment_") + c.name + "_message.png");
             Press(kKeyEnter);
             EXPECT_EQ(FormTitle(), "Experiment");

@@ -24,7 +24,7 @@ struct TColourMenuCase {
     int number;
 };
 
-const TColourMenuCase kApps[] = {
+const TColourMenuCase kColourMenuApps[] = {
     {"Function", InstallFunctionApp, AppFunction},
     {"Parametric", InstallParametricApp, AppParametric},
     {"Polar", InstallPolarApp, AppPolar},
@@ -86,7 +86,7 @@ TEST_P(GraphingColourMenu, TheColourCellAndItsDropDownOfferNoShowOrEval)
     EXPECT_EQ(app_test::Narrow(SoftLabel(5)), "Eval");
 }
 
-INSTANTIATE_TEST_SUITE_P(Apps, GraphingColourMenu, testing::ValuesIn(kApps),
+INSTANTIATE_TEST_SUITE_P(Apps, GraphingColourMenu, testing::ValuesIn(kColourMenuApps),
                          [](const testing::TestParamInfo<TColourMenuCase> &info) {
                              return std::string(info.param.name);
                          });

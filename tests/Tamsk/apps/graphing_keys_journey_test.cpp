@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kOffsetColours = 140;
 
-struct TAppCase {
+struct TKeysJourneyApp {
     const char *name;
     void (*install)();
     int number;
@@ -48,7 +48,7 @@ struct TAppCase {
     int expressionCell;
 };
 
-const TAppCase kApps[] = {
+const TKeysJourneyApp kKeysJourneyApps[] = {
     {"Function", InstallFunctionApp, AppFunction, {u"Xmin:=-4", u"Xmax:=4.5"}, -4, 0, u"F1:=\"X^2\"", 2},
     {"Parametric", InstallParametricApp, AppParametric, {u"Tmin:=1", u"Tstep:=0.25"}, 1, 0.25,
      u"X1:=\"COS(T)\"", 2},
@@ -56,7 +56,7 @@ const TAppCase kApps[] = {
     {"Sequence", InstallSequenceApp, AppSequence, {u"Nmin:=3"}, 3, 1, u"U1(N):=\"N\"", 8},
 };
 
-double Value(const TBcdReal &r) { return RealToDouble(&r); }
+using app_test::Value;
 
 std::uint32_t ColourWord(const void *state, int row)
 {
@@ -67,7 +67,7 @@ std::uint32_t ColourWord(const void *state, int row)
 
 } // namespace
 
-class GraphingKeysJourney : public AppScreenTest, public testing::WithParamInterface<TAppCase> {
+class GraphingKeysJourney : public AppScreenTest, public testing::WithParamInterface<TKeysJourneyApp> {
 protected:
     void SetUp() override { StartWith(GetParam().install, GetParam().number); }
 
@@ -85,7 +85,7 @@ protected:
 
 TEST_P(GraphingKeysJourney, PlotToOffersThePlotRangeAndCopiesItOnOk)
 {
-    const TAppCase &c = GetParam();
+    const TKeysJourneyApp &c = GetParam();
     for (const char16_t *line : c.plotSetup)
         Run(line);
     double step = c.step;
@@ -132,7 +132,7 @@ TEST_P(GraphingKeysJourney, PlotToOffersThePlotRangeAndCopiesItOnOk)
 
 TEST_P(GraphingKeysJourney, TheColourCellChoosesAPaletteOrAPickedColourKeptInTheAppFiles)
 {
-    const TAppCase &c = GetParam();
+    const TKeysJourneyApp &c = GetParam();
     Run(c.definition);
     app->Save();
     const std::uint32_t before = ColourWord(app->GetData(), 0);
@@ -206,8 +206,8 @@ TEST_P(GraphingKeysJourney, TheColourCellChoosesAPaletteOrAPickedColourKeptInThe
     EXPECT_EQ(ColourWord(again->GetData(), 1), ColourWord(app->GetData(), 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Apps, GraphingKeysJourney, testing::ValuesIn(kApps),
-                         [](const testing::TestParamInfo<TAppCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Apps, GraphingKeysJourney, testing::ValuesIn(kKeysJourneyApps),
+                         [](const testing::TestParamInfo<TKeysJourneyApp> &info) { return std::string(info.param.name); });
 
 class FunctionKeysJourney : public AppScreenTest {
 protected:

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace graphing_state_fields_test {
+
 namespace {
 
 using namespace graphing;
@@ -188,3 +190,5 @@ TEST(GraphingStateFields, TheChunkHooksRefuseAMissingStateBlock)
 }
 
 } // namespace
+
+} // namespace graphing_state_fields_test

@@ -24,6 +24,7 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/text/fonts.h"
 #include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/keypad_map.h"
 #include "Tamsk/ui/windows/title_bar.h"
 #include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/system/core/system_fixture.h"
@@ -39,7 +40,6 @@
 
 namespace {
 
-constexpr int kKeySymb = 1, kKeyPlot = 6, kKeyNum = 11, kKeyHome = 5, kKeyCas = 10;
 constexpr int kTitleBandLeft = 48, kTitleBandRight = 272;
 
 std::string Hex(char16_t c)
@@ -100,7 +100,7 @@ protected:
         CApp *app = App(number);
         ASSERT_NE(app, nullptr) << number;
         system->StartApp(app, true);
-        Key(kKeySymb);
+        Key(KeySymb);
     }
     // The whole screen painted afresh, as the user sees it; the box glyphs
     // it drew are reported.
@@ -154,7 +154,7 @@ TEST_F(NewCalculator, StartsWithItsStartUpSettings)
         EXPECT_EQ(c.value, c.expected) << c.field;
 
     // A based integer typed in Home comes back in the start-up base and width.
-    Key(kKeyHome);
+    Key(KeyHome);
     Type(u"#FFh");
     Key(kKeyEnter);
     char16_t *answer = HomeEntryText(*system, HomeStoreAlgebraic, 0, HomeTextStandard);
@@ -221,7 +221,7 @@ TEST_F(NewCalculator, NumericViewsNameThemselvesInTheTitleBar)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.app);
         Open(c.app);
-        Key(kKeyNum);
+        Key(KeyNum);
         ASSERT_NE(GetCurrentView(), nullptr);
         EXPECT_EQ(GetCurrentView()->view, 2);
         Look("numeric_title_app" + std::to_string(c.app));
@@ -236,7 +236,7 @@ TEST_F(NewCalculator, NumericViewsNameThemselvesInTheTitleBar)
 TEST_F(NewCalculator, SolvesNumericViewWithoutAnEquationExplainsItselfOverItsViewAndGoesBack)
 {
     Open(AppSolve);
-    Key(kKeyNum);
+    Key(KeyNum);
     EXPECT_EQ(MessageText(), u"No variable in equation");
     Look("solve_numeric_without_equation");
     EXPECT_TRUE(TitleShows(u"Solve Numeric View"));
@@ -258,7 +258,7 @@ TEST_F(NewCalculator, SolvesNumericViewWithoutAnEquationExplainsItselfOverItsVie
 
 TEST_F(NewCalculator, TheTemplatePaletteShowsAPictureOfEveryTemplate)
 {
-    Key(kKeyHome);
+    Key(KeyHome);
     ASSERT_NE(UiServices().openTemplatePalette, nullptr);
     UiServices().openTemplatePalette();
     auto *box = dynamic_cast<CChoose2 *>(g_desktop->Focus());
@@ -296,7 +296,7 @@ TEST_F(NewCalculator, TheTemplatePaletteShowsAPictureOfEveryTemplate)
 
 TEST_F(NewCalculator, RelationsFitTheirCellsWhole)
 {
-    Key(kKeyHome);
+    Key(KeyHome);
     ASSERT_NE(UiServices().openRelationsPalette, nullptr);
     UiServices().openRelationsPalette();
     auto *box = dynamic_cast<CChoose2 *>(g_desktop->Focus());
@@ -316,13 +316,13 @@ TEST_F(NewCalculator, RelationsFitTheirCellsWhole)
 
 TEST_F(NewCalculator, EveryScreenPaintsWithoutABoxGlyph)
 {
-    Key(kKeyHome);
+    Key(KeyHome);
     Type(u"(3,4)");
     Key(kKeyEnter);
     Look("screen_home");
-    Key(kKeyCas);
+    Key(KeyCas);
     Look("screen_cas");
-    Key(kKeyHome);
+    Key(KeyHome);
     for (int v : {SystemViewHomeSettings, SystemViewCasSettings, SystemViewMemory, SystemViewAppLibrary,
                   SystemViewMatrices, SystemViewLists, SystemViewPrograms, SystemViewNotes}) {
         system->SetView(SystemViewEntry(v));
@@ -337,7 +337,7 @@ TEST_F(NewCalculator, EveryScreenPaintsWithoutABoxGlyph)
     for (std::uint32_t i = 0; i < system->settings.appCount; ++i) {
         CApp *app = system->apps[i];
         const std::string n = std::to_string(app->Number());
-        for (int key : {kKeySymb, kKeyNum, kKeyPlot}) {
+        for (int key : {KeySymb, KeyNum, KeyPlot}) {
             system->StartApp(app, true);
             Key(key);
             Look("screen_app" + n + "_key" + std::to_string(key));
@@ -355,7 +355,7 @@ TEST_F(NewCalculator, EveryScreenPaintsWithoutABoxGlyph)
         {"vars_app", varsMenu::OpenApp},
     };
     for (const auto &menu : menus) {
-        Key(kKeyHome);
+        Key(KeyHome);
         ASSERT_NE(menu.open(), nullptr) << menu.name;
         Look(std::string("screen_menu_") + menu.name);
         Key(kKeyRight);

@@ -13,11 +13,13 @@
 #include "Tamsk/plot/view/plot_view.h"
 #include "Tamsk/plot/sketch/sketch.h"
 #include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/keypad_map.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
@@ -32,9 +34,9 @@
 
 namespace {
 
-std::string Narrow(const std::u16string &text) { return ::Narrow(text.c_str()); }
+// A shown text as UTF-8.
+std::string Utf8Of(const std::u16string &text) { return ::Narrow(text.c_str()); }
 
-constexpr int kKeySymb = 1, kKeyHome = 5, kKeyPlot = 6;
 // Soft keys counted from 0 at the left.
 constexpr int kSoftDefn = 4, kSoftMenu = 5, kSoftEdit = 0, kSoftOk = 5;
 
@@ -42,6 +44,9 @@ class PlotCaptionJourney : public KeyedStartedCalculator {
 protected:
     void SetUp() override
     {
+        // Every app as the firmware installs them, whatever an earlier test
+        // left in the table.
+        InstallFirmwareApps();
         KeyedStartedCalculator::SetUp();
         // Past its first start: the setup wizard the start scheduled is not shown.
         if (System().deferredAction == SystemStartHooks().setupWizard)
@@ -65,12 +70,12 @@ protected:
         System().StartApp(app, true);
         Drain();
         if (homeLine) {
-            Press(kKeyHome);
+            Press(KeyHome);
             Type(homeLine);
             Press(kKeyEnter);
             return;
         }
-        Press(kKeySymb);
+        Press(KeySymb);
         // From the check mark column to the definitions.
         Press(kKeyRight);
         for (const char16_t *row : rows) {
@@ -145,10 +150,10 @@ TEST_P(TracedCaption, NamesTheCurveAndDefnShowsItsDefinition)
 {
     const TCaptionCase &c = GetParam();
     ASSERT_NO_FATAL_FAILURE(DefineByKeys(c.app, c.rows, c.homeLine));
-    Press(kKeyPlot);
+    Press(KeyPlot);
     Grapher *view = GetCurrentGrapher();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->curtain, nullptr) << Narrow(CaptionText());
+    ASSERT_EQ(view->curtain, nullptr) << Utf8Of(CaptionText());
     ASSERT_GE(view->curves.loaded, 1) << "a parametric pair loads two entries";
     // A fresh calculator plots with the trace off: the app menu's trace key.
     if (!view->Trace()) {
@@ -157,7 +162,7 @@ TEST_P(TracedCaption, NamesTheCurveAndDefnShowsItsDefinition)
     }
     ASSERT_TRUE(view->Trace());
     ASSERT_FALSE(view->caption->IsHidden());
-    EXPECT_EQ(Narrow(CaptionText()), Narrow(c.traced));
+    EXPECT_EQ(Utf8Of(CaptionText()), Narrow(c.traced));
     SavePicture(std::string(c.name) + "_traced.png");
 
     // The caption's Menu key, then the app menu's "Defn".
@@ -165,14 +170,14 @@ TEST_P(TracedCaption, NamesTheCurveAndDefnShowsItsDefinition)
     ASSERT_EQ(SoftLabel(kSoftDefn), u"Defn");
     ASSERT_NO_FATAL_FAILURE(SoftKey(kSoftDefn));
     EXPECT_FALSE(view->caption->IsHidden());
-    EXPECT_EQ(Narrow(CaptionText()), Narrow(c.definition));
+    EXPECT_EQ(Utf8Of(CaptionText()), Narrow(c.definition));
     SavePicture(std::string(c.name) + "_defn.png");
 
     // The trace key leaves the definition line: the free cursor's X and Y.
     ASSERT_NO_FATAL_FAILURE(SoftKey(kSoftMenu));
     ASSERT_NO_FATAL_FAILURE(SoftKey(1));
     EXPECT_FALSE(view->Trace());
-    EXPECT_EQ(Narrow(CaptionText()).substr(0, 3), "X: ");
+    EXPECT_EQ(Utf8Of(CaptionText()).substr(0, 3), "X: ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Apps, TracedCaption, testing::ValuesIn(kCaptionCases), CaptionCaseName);
@@ -183,7 +188,7 @@ class RelationDefinitionPopup : public PlotCaptionJourney {
 protected:
     implicitapp::CImplicitPlotUI *PlotAndRefine()
     {
-        Press(kKeyPlot);
+        Press(KeyPlot);
         implicitapp::CImplicitPlotUI *view = implicitapp::CurrentImplicitPlot();
         if (view) {
             EXPECT_TRUE(Idle([view] { return view->RefinementComplete(); }));
@@ -259,7 +264,7 @@ TEST_F(RelationDefinitionPopup, DefnOpensThePopupAndAnEditedV1IsStoredAndPlotted
     EXPECT_EQ(PixelAt(view->primarySketch, 3.7, 0.3), outside);
     SavePicture("relation_replotted.png");
     // The Symbolic view keeps V1.
-    Press(kKeySymb);
+    Press(KeySymb);
     EXPECT_EQ(GetCurrentGrapher(), nullptr);
     EXPECT_EQ(Narrow(implicitapp::DefinitionText(0)), "X^2+Y^2<9");
 }

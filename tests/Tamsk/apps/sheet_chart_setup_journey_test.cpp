@@ -14,6 +14,7 @@
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/keypad_map.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
@@ -23,11 +24,13 @@
 #include <string>
 #include <vector>
 
+namespace sheet_chart_setup_journey_test {
+
 namespace {
 
 using namespace spreadsheet;
 
-constexpr int kKeyPlot = 6, kKeyNum = 11, kShifted = 51;
+constexpr int kShifted = 51;
 // Soft keys of the grid, the setup form and the chart window.
 constexpr int kSelectKey = 3, kChooseKey = 1, kNewKey = 4, kDeleteKey = 5, kSetupKey = 0;
 
@@ -39,7 +42,7 @@ protected:
         CApp *app = m_context->findApp(u"Spreadsheet");
         ASSERT_NE(app, nullptr);
         System().StartApp(app, true);
-        Press(kKeyNum);
+        Press(KeyNum);
         sheet = CurrentSheet();
         ASSERT_NE(sheet, nullptr);
     }
@@ -114,7 +117,7 @@ protected:
 TEST_F(ChartSetupJourney, TypeNameNewAndDeleteChangeTheChartList)
 {
     ASSERT_NO_FATAL_FAILURE(TypeColumnAndSelectIt());
-    Press(kKeyPlot + kShifted);
+    Press(KeyPlot + kShifted);
     Cdialog *form = Form();
     ASSERT_NE(form, nullptr) << "Shift+Plot opens the chart setup form";
     ASSERT_EQ(form, ChartSetupForm());
@@ -161,7 +164,7 @@ TEST_F(ChartSetupJourney, TypeNameNewAndDeleteChangeTheChartList)
     EXPECT_EQ(form->PageIndex(), 0);
 
     // Plot shows the chart of the page last shown; its Setup key comes back.
-    Press(kKeyPlot);
+    Press(KeyPlot);
     auto *window = dynamic_cast<CSSPlot *>(m_context->Desktop()->Focus());
     ASSERT_NE(window, nullptr) << "Plot shows the chart window";
     ASSERT_NE(window->Helper(), nullptr);
@@ -182,7 +185,7 @@ TEST_F(ChartSetupJourney, TypeNameNewAndDeleteChangeTheChartList)
 
 TEST_F(ChartSetupJourney, PieLimitsTheSubtypeAndASourceThatDoesNotParseIsRefused)
 {
-    Press(kKeyPlot + kShifted);
+    Press(KeyPlot + kShifted);
     ASSERT_NE(Form(), nullptr);
     // Scatter, "Points and Lines", then Pie: the subtype falls to "Ring".
     for (int i = 0; i < 4; ++i) {
@@ -225,7 +228,7 @@ TEST_F(ChartSetupJourney, PieLimitsTheSubtypeAndASourceThatDoesNotParseIsRefused
 
 TEST_F(ChartSetupJourney, ATwentyFirstChartIsNotOffered)
 {
-    Press(kKeyPlot + kShifted);
+    Press(KeyPlot + kShifted);
     for (int i = 0; i < 30 && SoftLabel(kNewKey) == u"New"; ++i)
         ASSERT_NO_FATAL_FAILURE(SoftKey(kNewKey));
     EXPECT_EQ(sheet->chartCount, SheetChartLimit);
@@ -237,3 +240,5 @@ TEST_F(ChartSetupJourney, ATwentyFirstChartIsNotOffered)
 }
 
 } // namespace
+
+} // namespace sheet_chart_setup_journey_test

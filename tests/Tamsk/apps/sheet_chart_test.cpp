@@ -24,6 +24,8 @@
 #include <limits>
 #include <string>
 
+namespace sheet_chart_test {
+
 namespace {
 
 using namespace spreadsheet;
@@ -303,3 +305,5 @@ TEST_F(SheetChartTest, APieOfZerosDrawsNothing)
 }
 
 } // namespace
+
+} // namespace sheet_chart_test

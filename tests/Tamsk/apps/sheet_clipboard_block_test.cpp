@@ -15,10 +15,7 @@ namespace {
 using Block = std::vector<std::uint8_t>;
 using spreadsheet::TSheetArea;
 
-std::uint32_t U32At(const Block &b, std::size_t at)
-{
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
+using sheet_test::U32At;
 
 class SheetClipboardBlockTest : public SheetTest {
 protected:

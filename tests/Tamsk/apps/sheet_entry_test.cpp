@@ -140,30 +140,12 @@ TEST_F(SheetEntry, BlanksClearContentsAndKeepFormats)
     EXPECT_EQ(spreadsheet::StoreCursorCellText(nullptr, false), SheetClearedSeveral);
 }
 
-// The CAS's reading of entries, a stand-in for the CAS binding's: a text
-// that ends in an operator does not read; a calculator expression converts
-// to a CAS value; anything else reads without one.
-bool ParseForCas(void *, const char *utf8, void **value, int *errorByte, const char **errorToken)
-{
-    const std::size_t n = std::strlen(utf8);
-    if (n == 0 || std::strchr("+-*/^", utf8[n - 1])) {
-        *errorByte = static_cast<int>(n);
-        *errorToken = "end of input";
-        return false;
-    }
-    std::u16string text(utf8, utf8 + n);
-    TVexaObj *parsed = ParseText(text.c_str(), nullptr);
-    HoldObject(parsed);
-    *value = IsErrorObject(parsed) ? nullptr : CasServices().objectToCas(parsed);
-    DropObjectRef(parsed);
-    return true;
-}
-
 TEST_F(SheetEntry, CasFormulasKeepTheirText)
 {
     ASSERT_TRUE(CasAvailable());
+    const TCasParseHooks saved = CasParseHooks();
     TCasParseHooks hooks;
-    hooks.parse = ParseForCas;
+    hooks.parse = sheet_test::ParseForCas;
     SetCasParseHooks(hooks);
     EXPECT_EQ(Store(u"=x^2", 1, 1, true), SheetStoredOne);
     bool cas = false;
@@ -181,7 +163,7 @@ TEST_F(SheetEntry, CasFormulasKeepTheirText)
     EXPECT_EQ(Value(2, 1).substr(0, 4), u"0.5");
     EXPECT_EQ(Store(u"=x^", 3, 1, true), 3);
     EXPECT_EQ(Message(), u"Error: Syntax Error");
-    SetCasParseHooks({});
+    SetCasParseHooks(saved);   // the reader installed at load, for the tests after this one
 }
 
 TEST_F(SheetEntry, DesktopEntryPoints)

@@ -137,21 +137,22 @@ TEST_F(SheetFunctionsTest, ColumnWidthsAndRowHeights)
 }
 
 // The rows AmortizeReal reports for a loan, as the table shows them.
-struct TAmortRow {
+struct TExpectedAmortRow {
     double start, end, balance, principal, interest;
 };
 
 TErrorCode Collect(void *user, const TBcdReal *s, const TBcdReal *e, const TBcdReal *b, const TBcdReal *p,
                    const TBcdReal *i)
 {
-    static_cast<std::vector<TAmortRow> *>(user)->push_back(
+    static_cast<std::vector<TExpectedAmortRow> *>(user)->push_back(
         {RealToDouble(s), RealToDouble(e), RealToDouble(b), RealToDouble(p), RealToDouble(i)});
     return ErrNone;
 }
 
-std::vector<TAmortRow> Expected(double n, double ipyr, double pv, double pmt, double groupSize, std::uint32_t digits)
+std::vector<TExpectedAmortRow> ExpectedAmortRows(double n, double ipyr, double pv, double pmt, double groupSize,
+                                                 std::uint32_t digits)
 {
-    std::vector<TAmortRow> rows;
+    std::vector<TExpectedAmortRow> rows;
     TBcdReal v[5]{};
     for (int k = 0; k < 5; ++k)
         DoubleToReal(std::vector<double>{n, ipyr, pv, pmt, groupSize}[k], &v[k]);
@@ -180,7 +181,7 @@ TEST_F(SheetFunctionsTest, AmortWritesHeaderAndRowsAsTheRoutineGivesThem)
     const char16_t *headers[] = {u"\"Start\"", u"\"End\"", u"\"Balance\"", u"\"Principal\"", u"\"Interest\""};
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(Value(2, 3 + k), headers[k]);
-    const std::vector<TAmortRow> rows = Expected(24, 6, 10000, -450, 12, 2);
+    const std::vector<TExpectedAmortRow> rows = ExpectedAmortRows(24, 6, 10000, -450, 12, 2);
     ASSERT_GE(rows.size(), 2u);
     for (int r = 0; r < 2; ++r) {
         EXPECT_EQ(Value(3 + r, 2), u"\"Period\"");

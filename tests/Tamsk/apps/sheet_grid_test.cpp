@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace sheet_grid_test {
+
 namespace {
 
 using namespace spreadsheet;
@@ -310,3 +312,5 @@ TEST_F(SheetGridTest, ColoursShowAgainstTheNearestPaletteEntry)
 }
 
 } // namespace
+
+} // namespace sheet_grid_test

@@ -3,6 +3,7 @@
 // typing into a cell, deleting whole columns, copy and paste through the
 // clipboard, and double taps on headers timed by the injected clock.
 #include "tests/Tamsk/apps/app_screen_test_support.h"
+#include "tests/Tamsk/apps/sheet_test_support.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
@@ -21,26 +22,11 @@
 #include <cstring>
 #include <filesystem>
 
+namespace sheet_grid_view_test {
+
 namespace {
 
 using namespace spreadsheet;
-
-// The CAS's reader, as far as the tests need it: calculator syntax.
-bool ParseForCas(void *, const char *utf8, void **value, int *errorByte, const char **errorToken)
-{
-    const std::size_t n = std::strlen(utf8);
-    if (n == 0 || std::strchr("+-*/^", utf8[n - 1])) {
-        *errorByte = static_cast<int>(n);
-        *errorToken = "end of input";
-        return false;
-    }
-    std::u16string text(utf8, utf8 + n);
-    TVexaObj *parsed = ParseText(text.c_str(), nullptr);
-    HoldObject(parsed);
-    *value = IsErrorObject(parsed) ? nullptr : CasServices().objectToCas(parsed);
-    DropObjectRef(parsed);
-    return true;
-}
 
 std::uint64_t g_now = 0;
 std::uint64_t Now() { return g_now; }
@@ -127,11 +113,12 @@ TEST_F(SheetGridViewTest, PaintsHiddenLinesNamesFadedNumbersAndTheCasMark)
     sheet->GetRecord(0, 2, true)->size = 40;
     sheet->GetRecord(2, 2, false)->name[0] = u'k';
     ASSERT_TRUE(CasAvailable());
+    const TCasParseHooks saved = CasParseHooks();
     TCasParseHooks hooks;
-    hooks.parse = ParseForCas;
+    hooks.parse = sheet_test::ParseForCas;
     SetCasParseHooks(hooks);
     Store(u"=x^2+1", 6, 1, true);  // a CAS formula under the cursor
-    SetCasParseHooks({});
+    SetCasParseHooks(saved);   // the reader installed at load, for the tests after this one
     sheet->cursorRow = 6;
     sheet->cursorColumn = 1;
     Save("grid.png");
@@ -246,3 +233,5 @@ TEST_F(SheetGridViewTest, DoubleTapsOnAHeaderFitTheSize)
 }
 
 } // namespace
+
+} // namespace sheet_grid_view_test

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+std::string NarrowView(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 
 TEST(SheetReferences, WhatReadsAsAReference)
 {
@@ -37,12 +37,12 @@ TEST(SheetReferences, WhatReadsAsAReference)
         const int n = spreadsheet::ParseRange(c.text, nullptr, &r1, &c1, &r2, &c2, &mask);
         const std::u16string_view text(c.text);
         if (c.mask < 0) {
-            EXPECT_NE(n, static_cast<int>(text.size())) << Narrow(text);
+            EXPECT_NE(n, static_cast<int>(text.size())) << NarrowView(text);
             continue;
         }
-        EXPECT_EQ(n, static_cast<int>(text.size())) << Narrow(text);
+        EXPECT_EQ(n, static_cast<int>(text.size())) << NarrowView(text);
         EXPECT_EQ(std::vector<int>({r1, c1, r2, c2, mask}), std::vector<int>({c.row1, c.column1, c.row2, c.column2, c.mask}))
-            << Narrow(text);
+            << NarrowView(text);
     }
 }
 
@@ -82,8 +82,8 @@ TEST(SheetReferences, ShiftingMovesRelativePartsOnly)
     for (const auto &c : cases) {
         std::u16string out;
         const int n = spreadsheet::ShiftReferenceText(nullptr, out, c.reference, c.rows, c.columns, nullptr);
-        EXPECT_EQ(n, static_cast<int>(std::u16string_view(c.reference).size())) << Narrow(c.reference);
-        EXPECT_EQ(out, c.shifted) << Narrow(c.reference) << " by " << c.rows << "," << c.columns;
+        EXPECT_EQ(n, static_cast<int>(std::u16string_view(c.reference).size())) << NarrowView(c.reference);
+        EXPECT_EQ(out, c.shifted) << NarrowView(c.reference) << " by " << c.rows << "," << c.columns;
     }
     std::u16string out;
     EXPECT_EQ(spreadsheet::ShiftReferenceText(nullptr, out, u"B", 1, 1, nullptr), 0);
@@ -118,9 +118,9 @@ TEST_F(SheetTest, CopiedFormulasMoveTheirReferences)
     };
     for (const Case &c : cases) {
         TVexaObj *parsed = ParseText(c.formula, nullptr);
-        ASSERT_FALSE(IsErrorObject(parsed)) << Narrow(c.formula);
+        ASSERT_FALSE(IsErrorObject(parsed)) << NarrowView(c.formula);
         HoldObject(parsed);
-        EXPECT_EQ(spreadsheet::HasRelativeReference(parsed, sheet), c.relative) << Narrow(c.formula);
+        EXPECT_EQ(spreadsheet::HasRelativeReference(parsed, sheet), c.relative) << NarrowView(c.formula);
         spreadsheet::ShiftReferences(parsed, 2, 1, sheet);
         char16_t *moved = ObjectToNewText(parsed, nullptr, 0);
         std::u16string shown(moved);
@@ -129,7 +129,7 @@ TEST_F(SheetTest, CopiedFormulasMoveTheirReferences)
         for (char16_t ch : shown)
             if (ch != u' ')
                 compact += ch == u'\u2212' ? u'-' : ch;
-        EXPECT_EQ(compact, c.moved) << Narrow(c.formula);
+        EXPECT_EQ(compact, c.moved) << NarrowView(c.formula);
         DropObjectRef(parsed);
     }
 }
@@ -152,12 +152,12 @@ TEST_F(SheetTest, NamesComeBeforeLettersWhenReading)
         int r1 = -1, c1 = -1, r2 = -1, c2 = -1;
         const int n = spreadsheet::ParseRange(c.text, sheet, &r1, &c1, &r2, &c2, nullptr);
         if (c.row1 == 0 && c.column1 == 0) {
-            EXPECT_EQ(n, 0) << Narrow(c.text);
+            EXPECT_EQ(n, 0) << NarrowView(c.text);
             continue;
         }
-        EXPECT_EQ(n, static_cast<int>(std::u16string_view(c.text).size())) << Narrow(c.text);
+        EXPECT_EQ(n, static_cast<int>(std::u16string_view(c.text).size())) << NarrowView(c.text);
         EXPECT_EQ(std::vector<int>({r1, c1, r2, c2}), std::vector<int>({c.row1, c.column1, c.row2, c.column2}))
-            << Narrow(c.text);
+            << NarrowView(c.text);
     }
     int r = 0, col = 0;
     EXPECT_EQ(spreadsheet::FindName(sheet, u"rate+1", &r, &col, true), 4);

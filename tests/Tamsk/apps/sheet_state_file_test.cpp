@@ -20,13 +20,7 @@ using spreadsheet::SheetStateBytes;
 
 constexpr std::size_t kHeaderBytes = 24;
 
-std::uint32_t U32At(const Bytes &b, std::size_t at)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | b[at + static_cast<std::size_t>(i)];
-    return v;
-}
+using sheet_test::U32At;
 
 void PutU16(Bytes &b, std::size_t at, std::uint16_t v)
 {
@@ -79,7 +73,7 @@ Bytes Flat(const TVexaObj *obj)
     return ::testing::AssertionFailure() << "chunk counts " << x.size() << " and " << y.size();
 }
 
-Bytes Header(const Bytes &file) { return Bytes(file.begin(), file.begin() + kHeaderBytes); }
+Bytes SheetFileHeader(const Bytes &file) { return Bytes(file.begin(), file.begin() + kHeaderBytes); }
 
 Bytes FileOf(const Bytes &header, const std::vector<Bytes> &chunks)
 {
@@ -265,7 +259,7 @@ TEST_F(SheetStateFileTest, DamagedFilesAreRefused)
     ASSERT_TRUE(Enter(u"6", 2, 1));
     ASSERT_TRUE(Enter(u"7", 2, 2));
     const Bytes file = Saved();
-    const Bytes header = Header(file);
+    const Bytes header = SheetFileHeader(file);
     const std::vector<Bytes> good = Chunks(file);
     ASSERT_EQ(good.size(), 9u);
     struct Case {
@@ -339,7 +333,7 @@ TEST_F(SheetStateFileTest, SizesAndOffsetsOutOfRangeAreBroughtInRangeAndTheSheet
     for (const Case &c : cases) {
         std::vector<Bytes> chunks = good;
         PutI32(chunks[0], c.at, c.stored);
-        TSheetAppData *restored = Load(FileOf(Header(file), chunks));
+        TSheetAppData *restored = Load(FileOf(SheetFileHeader(file), chunks));
         ASSERT_NE(restored, nullptr) << c.at << " " << c.stored;
         const std::int32_t read = c.at == kYOffsetAt        ? restored->yOffset
                                   : c.at == kXOffsetAt      ? restored->xOffset
@@ -363,7 +357,7 @@ TEST_F(SheetStateFileTest, ContentsMissingAtTheEndReadAsNone)
     ASSERT_EQ(chunks.size(), 8u);
     for (std::size_t keep = 1; keep < chunks.size(); ++keep) {
         const std::vector<Bytes> some(chunks.begin(), chunks.begin() + static_cast<std::ptrdiff_t>(keep));
-        TSheetAppData *restored = Load(FileOf(Header(file), some));
+        TSheetAppData *restored = Load(FileOf(SheetFileHeader(file), some));
         ASSERT_NE(restored, nullptr) << keep;
         // Without the arrays there are no records; with them, the records
         // whose content chunk is missing have none.
@@ -375,7 +369,7 @@ TEST_F(SheetStateFileTest, ContentsMissingAtTheEndReadAsNone)
     // A chunk past the charts ends reading; what was read stays.
     std::vector<Bytes> more = chunks;
     more.push_back(Flat(StaticReal(3)));
-    TSheetAppData *restored = Load(FileOf(Header(file), more));
+    TSheetAppData *restored = Load(FileOf(SheetFileHeader(file), more));
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->cellRecords.count, 2);
     EXPECT_TRUE(SameFile(SavedCopy(), file));

@@ -1,20 +1,27 @@
 // A started system whose current app is the Spreadsheet, with its sheet,
-// and helpers that enter texts into cells and read values and texts back.
+// and helpers that enter texts into cells and read values and texts back;
+// beside it what several sheet tests read blocks and CAS entries with.
 #pragma once
 
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
+#include "Tamsk/language/interpreter/cas_services.h"
 #include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/parser/parser.h"
 #include "Tamsk/language/printer/printer.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "tests/Tamsk/home/home_test_support.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class SheetTest : public HomeTest {
 protected:
@@ -96,3 +103,32 @@ protected:
     CApp *app = nullptr;
     TSheetAppData *sheet = nullptr;
 };
+
+namespace sheet_test {
+
+// The little-endian 32-bit word at a byte of a saved block.
+inline std::uint32_t U32At(const std::vector<std::uint8_t> &b, std::size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+// The CAS's reading of entries, a stand-in for the CAS binding's: a text
+// that ends in an operator does not read; a calculator expression converts
+// to a CAS value; anything else reads without one.
+inline bool ParseForCas(void *, const char *utf8, void **value, int *errorByte, const char **errorToken)
+{
+    const std::size_t n = std::strlen(utf8);
+    if (n == 0 || std::strchr("+-*/^", utf8[n - 1])) {
+        *errorByte = static_cast<int>(n);
+        *errorToken = "end of input";
+        return false;
+    }
+    std::u16string text(utf8, utf8 + n);
+    TVexaObj *parsed = ParseText(text.c_str(), nullptr);
+    HoldObject(parsed);
+    *value = IsErrorObject(parsed) ? nullptr : CasServices().objectToCas(parsed);
+    DropObjectRef(parsed);
+    return true;
+}
+
+} // namespace sheet_test

@@ -19,17 +19,20 @@
 #include "Tamsk/system/views_keys/key_handling.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/keypad_map.h"
 #include "tests/support/png_writer.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+namespace sheet_view_journeys_test {
+
 namespace {
 
 using namespace spreadsheet;
 
-constexpr int kKeySymb = 1, kKeyNum = 11, kKeyShiftMenu = 64, kKeyCopy = 60;
+constexpr int kKeyShiftMenu = 64, kKeyCopy = 60;
 // The one-cell format menu: name, Number Format, Font Size, Color, Fill,
 // Align ↔, Align ↕, the quote marks, then Textbook.
 constexpr int kTextbookItem = 8;
@@ -46,7 +49,7 @@ protected:
         g_eventQueue = &queue;
         queue.SetInputSource(true);
         StartWith(InstallSpreadsheetApp, AppSpreadsheet);
-        Press(kKeyNum);
+        Press(KeyNum);
         view = CurrentGridView();
         ASSERT_NE(view, nullptr);
         sheet = CurrentSheet();
@@ -285,11 +288,11 @@ TEST_F(SheetJourneyTest, AnOpenEditComesBackAfterAViewSwitch)
     ASSERT_EQ(system->commandLine.GetCursor(), 3);
     // A view-switch key is refused while the line edits; the system may
     // still switch (a program, a link command).
-    Press(kKeySymb);
+    Press(KeySymb);
     EXPECT_TRUE(view->Editing());
     system->GoHome();
     EXPECT_EQ(CurrentGridView(), nullptr);
-    Press(kKeyNum);
+    Press(KeyNum);
     view = CurrentGridView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->Editing());
@@ -300,7 +303,7 @@ TEST_F(SheetJourneyTest, AnOpenEditComesBackAfterAViewSwitch)
     EXPECT_EQ(Value(2, 2), u"46");
     // Left without an edit, the view comes back without one.
     system->GoHome();
-    Press(kKeyNum);
+    Press(KeyNum);
     view = CurrentGridView();
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->Editing());
@@ -378,3 +381,5 @@ TEST_F(SheetJourneyTest, TheSheetComesBackFromItsChunks)
 }
 
 } // namespace
+
+} // namespace sheet_view_journeys_test

@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-using app_journey::Narrow;
-
 class StatsScreensReview : public AppJourney {
 protected:
     StatsScreensReview() : AppJourney("stats_screens_review") {}
@@ -35,7 +33,7 @@ protected:
     {
         std::string labels;
         for (int i = 0; i < 6; ++i)
-            labels += "[" + Narrow(SoftLabel(i)) + "]";
+            labels += "[" + app_journey::Narrow(SoftLabel(i)) + "]";
         return labels;
     }
     // The pixels of the screen above the soft keys not in the colour of its
@@ -105,7 +103,7 @@ TEST_F(StatsScreensReview, EachViewShowsItsSoftKeys)
             SoftKey(key);
         Save(std::string(c.name) + ".png");
         EXPECT_EQ(Labels(), c.labels);
-        EXPECT_EQ(Narrow(MessageText()), "");
+        EXPECT_EQ(app_journey::Narrow(MessageText()), "");
         Press(app_journey::KeyHome);
     }
 }
@@ -136,7 +134,7 @@ TEST_F(StatsScreensReview, InferencePlotOfAMethodWithoutAPictureIsAnEmptyScreen)
         Save(std::string("inference_") + c.name + "_num.png");
         Press(app_journey::KeyPlot);
         ASSERT_NE(inference::CurrentPlotView(), nullptr);
-        EXPECT_EQ(Narrow(MessageText()), "");
+        EXPECT_EQ(app_journey::Narrow(MessageText()), "");
         EXPECT_EQ(Labels(), "[][][][][][]");
         EXPECT_EQ(PixelsOffBackground(), 0) << "the Numeric view shows through the Plot view";
         Save(std::string("inference_") + c.name + "_plot.png");

@@ -11,6 +11,7 @@
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "Tamsk/system/views_keys/key_handling.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
@@ -21,6 +22,7 @@
 #include "Tamsk/ui/tables/num_view.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/keypad_map.h"
 #include "Tamsk/ui/windows/view_input_state.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/png_writer.h"
@@ -37,11 +39,11 @@
 namespace {
 
 // A shifted key's code is the key's own plus the shift.
-constexpr int kKeySymb = 1, kKeyPlot = 6, kKeyNum = 11, kShifted = 51;
+constexpr int kShifted = 51;
 // The form's soft key that turns to the next page.
 constexpr int kNextPageSoftKey = 3;
 
-struct TCase {
+struct TViewInputCase {
     const char *name;
     const char16_t *app;
     // Stored in the app first (null: nothing), so that the view has rows.
@@ -55,25 +57,25 @@ struct TCase {
     int page;
 };
 
-void PrintTo(const TCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const TViewInputCase &c, std::ostream *out) { *out << c.name; }
 
-const TCase kCases[] = {
-    {"Function_PlotSetupOnPage2", u"Function", u"F1:='X^2'", kKeyPlot + kShifted, 1, {}, nullptr, 0, 1},
-    {"Function_NumericHalfTyped", u"Function", u"F1:='X^2'", kKeyNum, 0, {kKeyDown, kKeyDown}, u"12", 1, -1},
-    {"Function_NumSetupHalfTyped", u"Function", u"F1:='X^2'", kKeyNum + kShifted, 0, {}, u"25", 0, 0},
-    {"Function_SymbSetupField", u"Function", u"F1:='X^2'", kKeySymb + kShifted, 0, {kKeyDown}, nullptr, 0, 0},
-    {"Polar_NumericHalfTyped", u"Polar", u"R1:='2'", kKeyNum, 0, {kKeyDown}, u"7.5", 2, -1},
-    {"Polar_PlotSetupOnPage2", u"Polar", u"R1:='2'", kKeyPlot + kShifted, 1, {}, nullptr, 0, 1},
-    {"Parametric_NumSetupHalfTyped", u"Parametric", u"{X1:='COS(T)',Y1:='SIN(T)'}", kKeyNum + kShifted, 0,
+const TViewInputCase kViewInputCases[] = {
+    {"Function_PlotSetupOnPage2", u"Function", u"F1:='X^2'", KeyPlot + kShifted, 1, {}, nullptr, 0, 1},
+    {"Function_NumericHalfTyped", u"Function", u"F1:='X^2'", KeyNum, 0, {kKeyDown, kKeyDown}, u"12", 1, -1},
+    {"Function_NumSetupHalfTyped", u"Function", u"F1:='X^2'", KeyNum + kShifted, 0, {}, u"25", 0, 0},
+    {"Function_SymbSetupField", u"Function", u"F1:='X^2'", KeySymb + kShifted, 0, {kKeyDown}, nullptr, 0, 0},
+    {"Polar_NumericHalfTyped", u"Polar", u"R1:='2'", KeyNum, 0, {kKeyDown}, u"7.5", 2, -1},
+    {"Polar_PlotSetupOnPage2", u"Polar", u"R1:='2'", KeyPlot + kShifted, 1, {}, nullptr, 0, 1},
+    {"Parametric_NumSetupHalfTyped", u"Parametric", u"{X1:='COS(T)',Y1:='SIN(T)'}", KeyNum + kShifted, 0,
      {kKeyDown}, u"3", 0, 0},
-    {"Solve_NumericFormHalfTyped", u"Solve", u"E1:='X^2-4'", kKeyNum, 0, {}, u"1.5", 1, 0},
-    {"Statistics1Var_ColumnEditorHalfTyped", u"Statistics 1Var", u"D1:={1,2,3}", kKeyNum, 0, {kKeyRight}, u"12", 1,
+    {"Solve_NumericFormHalfTyped", u"Solve", u"E1:='X^2-4'", KeyNum, 0, {}, u"1.5", 1, 0},
+    {"Statistics1Var_ColumnEditorHalfTyped", u"Statistics 1Var", u"D1:={1,2,3}", KeyNum, 0, {kKeyRight}, u"12", 1,
      -1},
-    {"Statistics2Var_ColumnEditorHalfTyped", u"Statistics 2Var", u"{C1:={1,2,3,4},C2:={3,5,7,9}}", kKeyNum, 0,
+    {"Statistics2Var_ColumnEditorHalfTyped", u"Statistics 2Var", u"{C1:={1,2,3,4},C2:={3,5,7,9}}", KeyNum, 0,
      {kKeyDown}, u"4", 0, -1},
 };
 
-std::string CaseName(const testing::TestParamInfo<TCase> &info) { return info.param.name; }
+std::string CaseName(const testing::TestParamInfo<TViewInputCase> &info) { return info.param.name; }
 
 // What the user sees of a view's input: the form's page and field, the
 // table's or editor's cell, and the entry line's text and cursor while it
@@ -98,6 +100,14 @@ void PrintTo(const TInputShown &s, std::ostream *out)
 
 class ViewInputJourney : public KeyedStartedCalculator {
 protected:
+    // Every app as the firmware installs them, whatever an earlier test
+    // left in the table.
+    void SetUp() override
+    {
+        InstallFirmwareApps();
+        KeyedStartedCalculator::SetUp();
+    }
+
     CSystem &System() { return *m_context->System(); }
     void Paint()
     {
@@ -162,11 +172,11 @@ protected:
     }
 };
 
-class ViewInputComesBack : public ViewInputJourney, public testing::WithParamInterface<TCase> {};
+class ViewInputComesBack : public ViewInputJourney, public testing::WithParamInterface<TViewInputCase> {};
 
 TEST_P(ViewInputComesBack, WhenTheViewIsOpenedAgainByItsKey)
 {
-    const TCase &c = GetParam();
+    const TViewInputCase &c = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartApp(c.app, c.data));
     Press(c.viewKey);
     const TAppViewEntry *view = System().currentView;
@@ -191,13 +201,13 @@ TEST_P(ViewInputComesBack, WhenTheViewIsOpenedAgainByItsKey)
 
     if (c.typed) {
         // Plot is refused while the edit is open: the view and the edit stay.
-        Press(kKeyPlot);
+        Press(KeyPlot);
         ASSERT_EQ(System().currentView, view);
         ASSERT_EQ(Shown(), left);
         // A switch from elsewhere leaves the view with the edit open.
         ASSERT_TRUE(System().ShowAppView(1, nullptr));
     } else {
-        Press(kKeyPlot);
+        Press(KeyPlot);
     }
     ASSERT_NE(System().currentView, view) << "the view was not left";
     ASSERT_EQ(System().currentView->view, 1);
@@ -208,14 +218,14 @@ TEST_P(ViewInputComesBack, WhenTheViewIsOpenedAgainByItsKey)
     EXPECT_EQ(Shown(), left);
 }
 
-INSTANTIATE_TEST_SUITE_P(AppsAndViews, ViewInputComesBack, testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(AppsAndViews, ViewInputComesBack, testing::ValuesIn(kViewInputCases), CaseName);
 
 // The Num Setup moves the table's start while the Numeric view is away: the
 // view opens on the new table, not on the cell and edit it was left with.
 TEST_F(ViewInputJourney, ANumericViewWhoseTableChangedMeanwhileOpensAnew)
 {
     ASSERT_NO_FATAL_FAILURE(StartApp(u"Function", u"F1:='X^2'"));
-    Press(kKeyNum);
+    Press(KeyNum);
     Press(kKeyDown);
     Press(kKeyDown);
     Type(u"12");
@@ -227,7 +237,7 @@ TEST_F(ViewInputJourney, ANumericViewWhoseTableChangedMeanwhileOpensAnew)
     Type(u"5");
     Press(kKeyEnter);
 
-    Press(kKeyNum);
+    Press(KeyNum);
     bool editing = false;
     auto *table = dynamic_cast<ABCNumView *>(InputStateView(editing));
     ASSERT_NE(table, nullptr);
@@ -244,7 +254,7 @@ TEST_F(ViewInputJourney, ANumericViewWhoseTableChangedMeanwhileOpensAnew)
 TEST_F(ViewInputJourney, ANumericViewWhoseColumnWentOpensWithinItsColumns)
 {
     ASSERT_NO_FATAL_FAILURE(StartApp(u"Function", u"{F1:='X',F2:='X^2'}"));
-    Press(kKeyNum);
+    Press(KeyNum);
     bool editing = false;
     auto *table = dynamic_cast<ABCNumView *>(InputStateView(editing));
     ASSERT_NE(table, nullptr);
@@ -253,11 +263,11 @@ TEST_F(ViewInputJourney, ANumericViewWhoseColumnWentOpensWithinItsColumns)
         Press(kKeyRight);
     ASSERT_EQ(table->selectedColumn, 2);
 
-    Press(kKeyPlot);
+    Press(KeyPlot);
     ASSERT_EQ(System().currentView->view, 1);
     TVexaObj *unchecked = m_context->evaluate(u"UNCHECK(2)", true, false);
     DropObjectRef(unchecked);
-    Press(kKeyNum);
+    Press(KeyNum);
     table = dynamic_cast<ABCNumView *>(InputStateView(editing));
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->GetFunctionColumnCount(), 1);

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+namespace streamer_state_reals_test {
+
 using namespace stat_file_test;
 
 class StreamerStateRealsTest : public StatFileTest<StreamerAppTest, const std::uint8_t, streamer::StateOf> {
@@ -83,3 +85,5 @@ TEST_F(StreamerStateRealsTest, ARealReadIsAFinishedValueAndTheRestStaysAsStored)
         delete copy;
     }
 }
+
+} // namespace streamer_state_reals_test

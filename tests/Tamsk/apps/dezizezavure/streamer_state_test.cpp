@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace streamer_state_test {
+
 using namespace stat_file_test;
 
 class StreamerStateTest : public StatFileTest<StreamerAppTest, const std::uint8_t, streamer::StateOf> {
@@ -163,3 +165,5 @@ TEST(StreamerColumnText, IndexesNameTheColumnsOfEitherApp)
                            TCase{0, true, u"D1"}, TCase{9, true, u"D0"}})
         EXPECT_EQ(streamer::ColumnText(c.index, c.oneVar), c.text) << c.index;
 }
+
+} // namespace streamer_state_test

@@ -15,6 +15,8 @@ protected:
         m_savedHooks = g_streamerHooks;
         g_streamerHooks = TStreamerHooks();
         fake.Install();
+        // A fresh engine: not one an earlier test's calculator left running.
+        StreamerDestroy();
         app = StreamerCreate(false);
         link = app->channels;
     }

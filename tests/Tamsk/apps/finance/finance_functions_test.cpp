@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace finance_functions_test {
+
 using namespace financeapp;
 
 namespace {
@@ -163,3 +165,5 @@ TEST_F(FinanceFunctionsTest, SettersStoreFlagsAndRefuseWhatIsNoPositiveInteger)
         EXPECT_EQ(Get(static_cast<std::uint32_t>(4 * desc->parameter)), 4.0);
     }
 }
+
+} // namespace finance_functions_test

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-using app_journey::Narrow;
-
 class FinancePlotJourney : public AppJourney {
 protected:
     FinancePlotJourney() : AppJourney("finance") {}
@@ -74,7 +72,7 @@ TEST_F(FinancePlotJourney, PlotWithValuesItCannotDrawShowsTheMessageOverTheFormA
         Press(app_journey::KeyPlot);
         Save(std::string("plot_") + c.name + "_message.png");
         // The message is up, over the form, not over an empty screen.
-        EXPECT_EQ(Narrow(MessageText()), Narrow(c.message));
+        EXPECT_EQ(app_journey::Narrow(MessageText()), app_journey::Narrow(c.message));
         EXPECT_EQ(financeapp::CurrentPlot(), nullptr);
         ASSERT_NE(financeapp::CurrentForm(), nullptr);
         EXPECT_EQ(financeapp::CurrentForm()->flags & kFlagHidden, 0u);

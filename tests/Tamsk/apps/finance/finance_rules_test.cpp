@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace finance_rules_test {
+
 using namespace financeapp;
 
 class FinanceRulesTest : public FinanceTest {};
@@ -213,3 +215,5 @@ TEST_F(FinanceRulesTest, PlotChecks)
         EXPECT_EQ(PlotCheck(State()), c.message) << c.n << " " << c.ipyr;
     }
 }
+
+} // namespace finance_rules_test

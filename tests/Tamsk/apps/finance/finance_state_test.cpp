@@ -11,6 +11,8 @@
 #include <cstring>
 #include <functional>
 
+namespace finance_state_test {
+
 using namespace financeapp;
 
 namespace {
@@ -150,3 +152,5 @@ TEST_F(FinanceStateTest, DefaultsReadBackAsTheFormsResetValues)
     EXPECT_TRUE(realv::IsZero(StateReal(changed.data(), OffsetPV)));
     EXPECT_EQ(changed[340], SampleBlock()[340]);
 }
+
+} // namespace finance_state_test

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <string>
 
+namespace finance_views_test {
+
 using namespace financeapp;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_F(FinanceViewsTest, PlotBarsSelectionAndReturnToTheForm)
     EXPECT_EQ(CloseMessage(), u"Error: No plot view availiable");
     EXPECT_NE(CurrentForm(), nullptr);
 }
+
+} // namespace finance_views_test

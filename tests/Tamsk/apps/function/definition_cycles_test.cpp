@@ -19,6 +19,7 @@
 #include "Tamsk/plot/curves/definition_value.h"
 #include "Tamsk/system/core/system_variables.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
+#include "tests/Tamsk/apps/app_test_common.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +45,11 @@ struct TCycleCase {
 
 void PrintTo(const TCycleCase &c, std::ostream *out) { *out << c.name; }
 
-constexpr int kPlotView = 1, kNumericView = 2;
+using app_test::kNumericView;
+using app_test::kPlotView;
 const std::vector<int> kBothViews = {kPlotView, kNumericView};
 
-const TCycleCase kCases[] = {
+const TCycleCase kCycleCases[] = {
     // ROOT meets only undefined values.
     {"FunctionSelf", InstallFunctionApp, AppFunction, {{u"F1:=\"F1(X)\"", 0}},
      {{u"F1(2)", ErrCircularReference}, {u"ROOT(F1(X),1)", ErrNoSolutionFound}}, kBothViews},
@@ -124,5 +126,5 @@ TEST_P(DefinitionCyclesTest, EvaluationsAnswerAndTheViewsDrawWithoutEndlessNesti
     system->ShowAppView(0, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Apps, DefinitionCyclesTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Apps, DefinitionCyclesTest, ::testing::ValuesIn(kCycleCases),
                          [](const ::testing::TestParamInfo<TCycleCase> &info) { return info.param.name; });

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace function_functions_test {
+
 using namespace functionapp;
 
 class FunctionFunctionsTest : public FunctionTest {};
@@ -132,3 +134,5 @@ TEST_F(FunctionFunctionsTest, AnalysisFunctionsFromEnteredLines)
         }
     }
 }
+
+} // namespace function_functions_test

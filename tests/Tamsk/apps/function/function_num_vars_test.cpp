@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace function_num_vars_test {
+
 using namespace functionapp;
 
 namespace {
@@ -78,3 +80,5 @@ TEST_F(FunctionNumVarsTest, TheTablesOwnChangesAreKeptBesideAValueSetBehindIt)
 }
 
 } // namespace
+
+} // namespace function_num_vars_test

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-using app_journey::Narrow;
-
 class GraphingPlotJourney : public AppJourney {
 protected:
     GraphingPlotJourney() : AppJourney("graphing_plot") {}
@@ -62,13 +60,13 @@ TEST_F(GraphingPlotJourney, WithoutACheckedRowTheMessageShowsOnceThenTheEmptyPlo
         ASSERT_NE(GetCurrentGrapher(), nullptr);
         // The statistics apps say which analysis lacks its data.
         if (c.message)
-            EXPECT_EQ(Narrow(MessageText()), Narrow(c.message));
+            EXPECT_EQ(app_journey::Narrow(MessageText()), app_journey::Narrow(c.message));
         else
-            EXPECT_NE(Narrow(MessageText()), "");
+            EXPECT_NE(app_journey::Narrow(MessageText()), "");
         Save(std::string(c.name) + "_no_rows_message.png");
         // OK once: no message comes back, the plot shows with its axes.
         Press(kKeyEnter);
-        EXPECT_EQ(Narrow(MessageText()), "");
+        EXPECT_EQ(app_journey::Narrow(MessageText()), "");
         Grapher *view = GetCurrentGrapher();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->curtain, nullptr);
@@ -78,7 +76,7 @@ TEST_F(GraphingPlotJourney, WithoutACheckedRowTheMessageShowsOnceThenTheEmptyPlo
         Save(std::string(c.name) + "_no_rows_after.png");
         // Keys on the empty plot do not bring the message back.
         Press(kKeyRight);
-        EXPECT_EQ(Narrow(MessageText()), "");
+        EXPECT_EQ(app_journey::Narrow(MessageText()), "");
         Press(app_journey::KeySymb);
     }
 }
@@ -127,10 +125,10 @@ TEST_F(GraphingPlotJourney, ABadPlotSetupShowsItsMessageOnceThenPlotSetup)
     OnHome(u"Xmax:=1");
     Press(app_journey::KeyPlot);
     ASSERT_NE(GetCurrentGrapher(), nullptr);
-    EXPECT_EQ(Narrow(MessageText()), "X rng minimum must be less than X rng maximum");
+    EXPECT_EQ(app_journey::Narrow(MessageText()), "X rng minimum must be less than X rng maximum");
     Save("bad_setup_message.png");
     Press(kKeyEnter);
-    EXPECT_EQ(Narrow(MessageText()), "");
+    EXPECT_EQ(app_journey::Narrow(MessageText()), "");
     EXPECT_EQ(GetCurrentGrapher(), nullptr);
     ASSERT_NE(system->currentView, nullptr);
     EXPECT_EQ(system->currentView->app, AppFunction);

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+namespace function_state_test {
+
 using namespace functionapp;
 
 namespace {
@@ -174,3 +176,5 @@ TEST_F(FunctionStateTest, TheAppFileKeepsTheStateAcrossASaveAndAReload)
         EXPECT_EQ(back[i].size(), saved[i].size()) << i;
     delete reloaded;
 }
+
+} // namespace function_state_test

@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+namespace function_views_test {
+
 using namespace functionapp;
 
 namespace {
@@ -250,3 +252,5 @@ TEST_F(FunctionViewsTest, AFormatChangeReprintsEachTextOnce)
     DefinitionText(0);
     EXPECT_EQ(TextRefreshCount(), settled + 2);
 }
+
+} // namespace function_views_test

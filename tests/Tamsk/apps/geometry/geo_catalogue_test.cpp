@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+namespace geo_catalogue_test {
+
 using namespace geometry;
 
 class GeoCatalogueTest : public GeoToolFixture {};
@@ -231,3 +233,5 @@ TEST_F(GeoCatalogueTest, RowsThatAddAtOnceOrTakeAnExpression)
     ASSERT_TRUE(view->StartToolByName(u"zoombox"));
     EXPECT_NE(dynamic_cast<CZoomBoxActionSequence *>(view->tool), nullptr);
 }
+
+} // namespace geo_catalogue_test

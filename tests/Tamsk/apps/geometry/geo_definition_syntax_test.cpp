@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace geo_definition_syntax_test {
+
 using namespace geometry;
 
 namespace {
@@ -35,3 +37,5 @@ TEST_F(GeoDefinitionSyntax, ADefinitionThatDoesNotReadIsPlacedAtItsError)
 }
 
 } // namespace
+
+} // namespace geo_definition_syntax_test

@@ -3,6 +3,8 @@
 
 #include "Tamsk/ui/lists/choose_box.h"
 
+namespace geo_label_tool_test {
+
 using namespace geometry;
 
 class GeoLabelTest : public GeoToolFixture {
@@ -85,3 +87,5 @@ TEST_F(GeoLabelTest, DockAndDeleteKeysEndTheTool)
     EXPECT_EQ(data->MeasureCount(), 0);
     EXPECT_NE(g_desktop->Focus(), SystemCommandLine());
 }
+
+} // namespace geo_label_tool_test

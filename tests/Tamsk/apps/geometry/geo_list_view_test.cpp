@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace geo_list_view_test {
+
 using namespace geometry;
 using namespace list_test;
 
@@ -374,3 +376,5 @@ TEST_F(GeoListViewTest, NumericPicturesShowScrolledValuesAndTheEmptyRow)
 }
 
 } // namespace
+
+} // namespace geo_list_view_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace geo_mark_keys_test {
+
 using namespace geometry;
 using namespace list_test;
 
@@ -175,3 +177,5 @@ TEST_F(GeoMarkKeysTest, ADefinitionTooLargeToArchiveIsReported)
 }
 
 } // namespace
+
+} // namespace geo_mark_keys_test

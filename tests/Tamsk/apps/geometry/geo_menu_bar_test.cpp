@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace geo_menu_bar_test {
+
 using namespace geometry;
 
 namespace {
@@ -67,3 +69,5 @@ TEST_F(GeoMenuBarTest, TheBarStaysInFrontOfAMenuOpenedFromIt)
 }
 
 } // namespace
+
+} // namespace geo_menu_bar_test

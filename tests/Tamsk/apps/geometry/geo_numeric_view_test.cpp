@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace geo_numeric_view_test {
+
 using namespace geometry;
 using namespace list_test;
 
@@ -103,3 +105,5 @@ TEST_F(GeoNumericViewTest, AnInsertedMeasureGoesBeforeItsRow)
 }
 
 } // namespace
+
+} // namespace geo_numeric_view_test

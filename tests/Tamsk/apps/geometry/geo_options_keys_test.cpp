@@ -7,6 +7,8 @@
 #include "Tamsk/system/views_keys/key_handling.h"
 #include "Tamsk/ui/lists/choose_box.h"
 
+namespace geo_options_keys_test {
+
 using namespace geometry;
 
 namespace {
@@ -76,3 +78,5 @@ TEST_F(GeoOptionsKeysTest, TheSecondSoftKeyOpensTheOptionsOfTheSelection)
 }
 
 } // namespace
+
+} // namespace geo_options_keys_test

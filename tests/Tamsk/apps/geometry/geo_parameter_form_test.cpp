@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace geo_parameter_form_test {
+
 using namespace geometry;
 
 class GeoParameterFormTest : public GeoToolFixture {
@@ -237,3 +239,5 @@ TEST_F(GeoParameterFormTest, LeavingThePlotViewTakesTheFormWithIt)
     view = CurrentPlotView();
     ASSERT_NE(view, nullptr);
 }
+
+} // namespace geo_parameter_form_test

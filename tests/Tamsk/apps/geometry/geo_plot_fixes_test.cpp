@@ -4,6 +4,8 @@
 
 #include "Tamsk/ui/lists/choose_box.h"
 
+namespace geo_plot_fixes_test {
+
 using namespace geometry;
 
 class GeoPlotFixesTest : public GeoToolFixture {};
@@ -76,3 +78,5 @@ TEST_F(GeoPlotFixesTest, TheOptionsColourGridShowsThePalette)
         EXPECT_GE(count, 400) << i << " " << std::hex << kGeoPalette[i];
     }
 }
+
+} // namespace geo_plot_fixes_test

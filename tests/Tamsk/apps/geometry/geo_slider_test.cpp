@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <limits>
 
+namespace geo_slider_test {
+
 using namespace geometry;
 
 class GeoSliderTest : public GeoToolFixture {
@@ -203,3 +205,5 @@ TEST_F(GeoSliderTest, DockUnanchorsTheLabelAndKeepsTheTool)
     EXPECT_EQ(slider->displayFlags & 0x40, 0);
     EXPECT_EQ(view->tool, tool);   // the tool did not open the entry line itself
 }
+
+} // namespace geo_slider_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace geo_symbolic_view_test {
+
 using namespace geometry;
 using namespace list_test;
 
@@ -224,3 +226,5 @@ TEST_F(GeoSymbolicViewTest, TheDeleteListChecksAndUnchecksDependents)
 }
 
 } // namespace
+
+} // namespace geo_symbolic_view_test

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+namespace geo_tool_test {
+
 using namespace geometry;
 
 class GeoToolTest : public GeoToolFixture {
@@ -261,3 +263,5 @@ TEST_F(GeoToolTest, ATriangleInProgressShowsItsPreview)
     ASSERT_TRUE(test_support::WriteRgb555Png(LINKDESK_TEST_OUTPUT_DIR "/screens/triangle_tool.png", g_desktop->pixels, g_desktop->width,
                                              g_desktop->height, g_desktop->stride));
 }
+
+} // namespace geo_tool_test

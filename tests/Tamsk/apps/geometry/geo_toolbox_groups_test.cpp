@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace geo_toolbox_groups_test {
+
 using namespace geometry;
 
 namespace {
@@ -245,3 +247,5 @@ TEST_F(GeoListCmdsTest, InTheEditingMenuTheCommandGoesInAtTheCursor)
     EXPECT_EQ(SystemCommandLine()->GetCursor(), 9);
     EXPECT_EQ(SoftLabel(0), u"Cmds");   // the editing menu stays
 }
+
+} // namespace geo_toolbox_groups_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace geo_zoom_box_test {
+
 using namespace geometry;
 
 class GeoZoomBoxTest : public GeoToolFixture {
@@ -68,3 +70,5 @@ TEST_F(GeoZoomBoxTest, SmallBoxesWaitAndABoxZooms)
     EXPECT_NEAR(data->cursorX, (x1 + x2) / 2, 1e-9);
     EXPECT_NEAR(data->cursorY, (y1 + y2) / 2, 1e-9);
 }
+
+} // namespace geo_zoom_box_test

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace geometry_app_test {
+
 using namespace geometry;
 
 namespace {
@@ -144,3 +146,5 @@ TEST_F(GeometryTest, ObjectNamesResolveInTheLanguageAndThroughTheCas)
     geometry::TCasRef evaluated(geocas::Evaluate(name.Get(), false));
     EXPECT_NE(CasValueTree(evaluated.Get()).find("pnt"), std::string::npos) << CasValueTree(evaluated.Get());
 }
+
+} // namespace geometry_app_test

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace geometry_construction_test {
+
 using namespace geometry;
 
 TEST_F(GeometryTest, NamesSkipGFReuseFreedNamesAndGrowAfterGZ)
@@ -163,3 +165,5 @@ TEST_F(GeometryTest, ASymbolicDefinitionIsBuiltFromACommandAndItsArgument)
     EXPECT_EQ(data->AddSymbolic("no_such_command", argument.Get(), true), -1);
     EXPECT_EQ(data->ObjectCount(), 1);
 }
+
+} // namespace geometry_construction_test

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace geometry_parameters_test {
+
 using namespace geometry;
 
 TEST_F(GeometryTest, APointOnAPolygonTakesItsSideAndFraction)
@@ -150,3 +152,5 @@ TEST_F(GeometryAnimationTest, TheTimerStopsWhenNothingIsAnimated)
     GeoStartAnimation(*data);
     EXPECT_EQ(data->animationTimer, 0);
 }
+
+} // namespace geometry_parameters_test

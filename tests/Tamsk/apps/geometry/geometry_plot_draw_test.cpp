@@ -4,6 +4,8 @@
 #include "Tamsk/ui/drawing/clip_segment.h"
 #include "Tamsk/ui/drawing/colour.h"
 
+namespace geometry_plot_draw_test {
+
 using namespace geometry;
 
 TEST_F(GeometryPlotTest, ValuesBecomePrimitivesOfTheirKind)
@@ -219,3 +221,5 @@ TEST_F(GeometryPlotTest, AreaMeasuresShadeTheirRegion)
     EXPECT_NE(view->GetPixel(view->MapX(4), view->MapY(0.3)), shade);      // beyond b
     SavePlotPng("geometry_area_shading.png");
 }
+
+} // namespace geometry_plot_draw_test

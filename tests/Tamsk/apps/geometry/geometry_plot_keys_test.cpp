@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace geometry_plot_keys_test {
+
 using namespace geometry;
 
 namespace {
@@ -230,3 +232,5 @@ TEST_F(GeometryKeysTest, TheCatalogueStartsTheChosenCommand)
     EXPECT_EQ(dynamic_cast<CChoose2 *>(g_desktop->Focus()), nullptr);
     EXPECT_DOUBLE_EQ(data->unitsPerPixel, 0.05);
 }
+
+} // namespace geometry_plot_keys_test

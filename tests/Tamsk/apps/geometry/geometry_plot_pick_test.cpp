@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace geometry_plot_pick_test {
+
 using namespace geometry;
 
 namespace {
@@ -257,3 +259,5 @@ TEST_F(GeometryPickTest, LeavingTheViewDeletesItsToolFirst)
     EXPECT_EQ(CurrentPlotView(), nullptr);
     EXPECT_EQ(data->plotView, nullptr);
 }
+
+} // namespace geometry_plot_pick_test

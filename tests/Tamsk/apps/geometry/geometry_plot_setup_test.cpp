@@ -4,6 +4,8 @@
 #include "Tamsk/apps/geometry/geo_setup.h"
 #include "Tamsk/ui/forms/input_form.h"
 
+namespace geometry_plot_setup_test {
+
 using namespace geometry;
 
 class GeometrySetupTest : public GeometryPlotTest {
@@ -79,3 +81,5 @@ TEST_F(GeometrySetupTest, ResetRestoresTheDefaults)
     GeoSetupEvent(form, kDialogResetField, nullptr, kDialogEdit * 256 + 5);
     EXPECT_DOUBLE_EQ(data->xTick, 1);
 }
+
+} // namespace geometry_plot_setup_test

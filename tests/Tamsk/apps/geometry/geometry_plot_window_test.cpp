@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace geometry_plot_window_test {
+
 using namespace geometry;
 
 TEST_F(GeometryPlotTest, OpensOnTheDefaultWindow)
@@ -140,3 +142,5 @@ TEST_F(GeometryPlotTest, GridLinesStepFromTheOriginWithinTheView)
         }
     }
 }
+
+} // namespace geometry_plot_window_test

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace geometry_saved_definitions_test {
+
 using namespace geometry;
 
 namespace {
@@ -261,3 +263,5 @@ TEST_F(GeometrySavedDefinitions, ADamagedRecordCostsOnlyItself)
 }
 
 } // namespace
+
+} // namespace geometry_saved_definitions_test

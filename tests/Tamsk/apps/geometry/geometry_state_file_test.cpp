@@ -9,6 +9,8 @@
 #include <cstring>
 #include <functional>
 
+namespace geometry_state_file_test {
+
 using namespace geometry;
 
 namespace {
@@ -210,3 +212,5 @@ TEST_F(GeometryFileTest, DamagedFilesLoadWhatComesBeforeTheDamage)
         });
     }
 }
+
+} // namespace geometry_state_file_test

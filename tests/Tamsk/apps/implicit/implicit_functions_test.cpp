@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace implicit_functions_test {
+
 using namespace implicitapp;
 
 namespace {
@@ -115,3 +117,5 @@ TEST_F(ImplicitTest, DefinitionCheckNamesTheOffendingTerm)
     EXPECT_EQ(text.rfind(u"Error: Unsupported term \u201C", 0), 0u) << app_test::Narrow(text);
     EXPECT_NE(text.find(u"m\u201D"), std::u16string::npos) << app_test::Narrow(text);
 }
+
+} // namespace implicit_functions_test

@@ -17,7 +17,11 @@
 #include <cstring>
 #include <vector>
 
+namespace implicit_gallery_test {
+
 using namespace implicitapp;
+// The app's own message, not Home's of the same name.
+using implicitapp::StringInvalidInput;
 
 namespace {
 
@@ -270,3 +274,5 @@ TEST_F(ImplicitGalleryTest, LoadingAnEntryClearsTheOldDefinitionsAndRepeatsCopie
 }
 
 } // namespace
+
+} // namespace implicit_gallery_test

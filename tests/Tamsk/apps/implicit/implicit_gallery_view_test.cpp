@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace implicit_gallery_view_test {
+
 using namespace implicitapp;
 
 namespace {
@@ -189,3 +191,5 @@ TEST_F(ImplicitGalleryViewTest, SaveKeepsTheFormOnABadNameAndOpensTheNewAppsSymb
 }
 
 } // namespace
+
+} // namespace implicit_gallery_view_test

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+namespace implicit_num_cells_test {
+
 using namespace implicitapp;
 
 namespace {
@@ -179,3 +181,5 @@ TEST_F(CellsTest, AnEmptyWindowMovesOnInsteadOfDoublingNothing)
 }
 
 } // namespace
+
+} // namespace implicit_num_cells_test

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace implicit_num_header_test {
+
 using namespace implicitapp;
 
 namespace {
@@ -98,3 +100,5 @@ TEST_F(ImplicitNumHeaderTest, DefinitionsOnNameEachRelationOfTheExtremaAndInflec
 }
 
 } // namespace
+
+} // namespace implicit_num_header_test

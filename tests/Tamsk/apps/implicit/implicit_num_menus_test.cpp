@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace implicit_num_menus_test {
+
 using namespace implicitapp;
 
 namespace {
@@ -317,3 +319,5 @@ TEST_F(ImplicitNumMenusTest, SortingByARelationPutsUndefinedFirstThenOrdersByVal
 }
 
 } // namespace
+
+} // namespace implicit_num_menus_test

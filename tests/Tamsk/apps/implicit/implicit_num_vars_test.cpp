@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace implicit_num_vars_test {
+
 using namespace implicitapp;
 
 namespace {
@@ -52,3 +54,5 @@ TEST_F(ImplicitNumVarsTest, BothRangesKeepValuesAssignedWhileTheTableIsShown)
 }
 
 } // namespace
+
+} // namespace implicit_num_vars_test

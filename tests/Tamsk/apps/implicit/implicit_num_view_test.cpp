@@ -18,6 +18,8 @@
 #include <cstring>
 #include <string>
 
+namespace implicit_num_view_test {
+
 using namespace implicitapp;
 
 namespace {
@@ -355,3 +357,5 @@ TEST_F(ImplicitNumViewTest, SavedStatesComeBackAndWordsThatDoNotFitTheGridAreRef
 }
 
 } // namespace
+
+} // namespace implicit_num_view_test

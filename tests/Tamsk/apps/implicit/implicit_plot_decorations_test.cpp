@@ -11,11 +11,13 @@
 #include "Tamsk/plot/drawing/plot_decorator.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "Tamsk/system/views_keys/key_handling.h"
 #include "Tamsk/system/core/system_services.h"
 #include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/keypad_map.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +29,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kKeySymb = 1, kKeyPlot = 6;
 
 // A sketch's pixels as shown, with where its cursor is.
 struct TPicture {
@@ -55,10 +55,18 @@ class PlotDecorationJourney : public AppJourney {
 protected:
     PlotDecorationJourney() : AppJourney("relation_decorations") {}
 
+    // Every app as the firmware installs them, whatever an earlier test
+    // left in the table.
+    void SetUp() override
+    {
+        InstallFirmwareApps();
+        AppJourney::SetUp();
+    }
+
     // The Plot key; for the relation app, the refinement run to its end.
     Grapher::CSketch *Plot()
     {
-        Press(kKeyPlot);
+        Press(KeyPlot);
         Grapher *view = GetCurrentGrapher();
         if (!view)
             return nullptr;
@@ -227,7 +235,7 @@ TEST_F(PlotDecorationJourney, AScrolledRelationPlotShowsTheDecorationsOfTheNewWi
         }
 
         // The same window opened afresh.
-        Press(kKeySymb);
+        Press(KeySymb);
         sketch = dynamic_cast<implicitapp::CImplicitSketch *>(Plot());
         ASSERT_NE(sketch, nullptr);
         const TPicture fresh = Take(sketch);

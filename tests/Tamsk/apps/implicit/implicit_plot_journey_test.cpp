@@ -14,6 +14,7 @@
 #include "Tamsk/plot/view/captions.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/windows/keypad_map.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,11 @@
 #include <string>
 #include <vector>
 
+namespace implicit_plot_journey_test {
+
 using namespace implicitapp;
 using app_journey::Formatted;
 using app_journey::Narrow;
-
-namespace {
-
-constexpr int kKeySymb = app_journey::KeySymb, kKeyMenu = app_journey::KeyMenu;
-
-} // namespace
 
 class RelationPlotJourney : public AppJourney {
 protected:
@@ -81,7 +78,7 @@ TEST_F(RelationPlotJourney, TheCaptionNamesTheCursorsXAndYWithTheTraceOnOrOff)
         EXPECT_EQ(Narrow(CaptionText(view)), Narrow(expected));
         if (trace)
             Save("caption_trace_on.png");
-        Press(kKeySymb);
+        Press(KeySymb);
     }
 }
 
@@ -133,7 +130,7 @@ TEST_F(RelationPlotJourney, GoToMovesTheCursorToThePointOrOntoTheTracedRelation)
         }
         EXPECT_FALSE(view->caption->IsHidden());
         Save(c.trace ? "goto_traced.png" : "goto_free.png");
-        Press(kKeySymb);
+        Press(KeySymb);
     }
 }
 
@@ -187,7 +184,7 @@ TEST_F(RelationPlotJourney, TheMenuKeyOpensTheGetFromMenu)
     Define(u"X^2+Y^2=4");
     CImplicitPlotUI *view = Plot();
     ASSERT_NE(view, nullptr);
-    Press(kKeyMenu);
+    Press(KeyMenu);
     auto *box = dynamic_cast<CChoose2 *>(g_desktop->Focus());
     ASSERT_NE(box, nullptr);
     const std::vector<int> rows = getFrom::GetFromRows();
@@ -256,3 +253,5 @@ TEST_F(RelationPlotJourney, NumSetupBindsSixFieldsAndPlotToOffersTheXRange)
     form->SetChoice(1);
     EXPECT_DOUBLE_EQ(Value(u"NumType"), 1);
 }
+
+} // namespace implicit_plot_journey_test

@@ -23,6 +23,8 @@
 #include <bit>
 #include <cmath>
 
+namespace implicit_plot_test {
+
 using namespace implicitapp;
 
 namespace {
@@ -347,3 +349,5 @@ TEST_F(ImplicitPlotTest, UserFunctionsOfTheReferenceTestEndWithinTheirBudget)
     // SNEAK's store was refused: V1 is as it was.
     EXPECT_EQ(app_test::Narrow(DefinitionText(0)), "X>1");
 }
+
+} // namespace implicit_plot_test

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace implicit_refine_idle_test {
+
 using namespace implicitapp;
 
 namespace {
@@ -94,3 +96,5 @@ TEST_F(ImplicitIdleTest, NoRefinementStepIsAskedForOnceThePictureIsFinal)
 }
 
 } // namespace
+
+} // namespace implicit_refine_idle_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace implicit_state_test {
+
 using namespace implicitapp;
 using implicit_test::ExportChunks;
 using implicit_test::TChunks;
@@ -148,3 +150,5 @@ TEST_F(ImplicitStateTest, DamagedChunksAreRefusedAndChangeNothing)
 
     EXPECT_EQ(ExportChunks(target.descriptor), before);
 }
+
+} // namespace implicit_state_test

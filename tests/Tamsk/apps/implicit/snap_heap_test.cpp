@@ -14,6 +14,8 @@
 #include <random>
 #include <vector>
 
+namespace snap_heap_test {
+
 using namespace implicitapp;
 
 namespace {
@@ -205,3 +207,5 @@ TEST(SnapSearch, PlaneSearchFindsTheNearestPointOnScreen)
         EXPECT_NEAR(y, c.wantY, 1e-3);
     }
 }
+
+} // namespace snap_heap_test

@@ -6,6 +6,7 @@
 #include "Tamsk/apps/stats/one_var/stat1_state.h"
 #include "Tamsk/apps/stats/two_var/stat2_state.h"
 #include "Tamsk/numbers/real/real_literal.h"
+#include "tests/Tamsk/apps/app_test_common.h"
 #include "tests/Tamsk/apps/inference/inference_test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,15 @@
 #include <cstring>
 #include <string>
 
+namespace inference_compute_test {
+
 using namespace inference;
 
 using InferenceComputeTest = InferenceTest;
 
 namespace {
 
-std::string Narrow(const std::u16string &text) { return std::string(text.begin(), text.end()); }
+using app_test::Narrow;
 
 std::vector<TCompactReal> Items(const TStatColumn &list)
 {
@@ -263,3 +266,5 @@ TEST_F(InferenceImportTest, SummaryKeepsTheCurrentAppOnEveryPath)
     EXPECT_EQ(Run(u"s\u2081"), u"2.5");
     EXPECT_EQ(Run(u"s\u2082"), u"0.2943");   // one sample only
 }
+
+} // namespace inference_compute_test

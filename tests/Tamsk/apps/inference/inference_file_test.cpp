@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace inference_file_test {
+
 using namespace inference;
 using namespace stat_file_test;
 
@@ -231,3 +233,5 @@ TEST_F(InferenceFileTest, AStateNeverDecodedSavesAsItReadsBack)
         EXPECT_EQ(Records(once).size(), 11u);
     }
 }
+
+} // namespace inference_file_test

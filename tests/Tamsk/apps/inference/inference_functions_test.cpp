@@ -1,5 +1,6 @@
 // The Inference app functions: their lists against scipy, the argument
 // checks, and DoInference on the app's state.
+#include "tests/Tamsk/apps/app_test_common.h"
 #include "tests/Tamsk/apps/inference/data/inference_goldens.h"
 #include "tests/Tamsk/apps/inference/inference_test_support.h"
 
@@ -8,13 +9,15 @@
 #include <cmath>
 #include <string>
 
+namespace inference_functions_test {
+
 using namespace inference;
 
 using InferenceFunctionsTest = InferenceTest;
 
 namespace {
 
-std::string Narrow(const std::u16string &text) { return std::string(text.begin(), text.end()); }
+using app_test::Narrow;
 
 } // namespace
 
@@ -106,3 +109,5 @@ TEST_F(InferenceFunctionsTest, DoInferenceComputesTheCurrentKindIntoTheState)
     EXPECT_EQ(Run(u"DoInference()"), u"Error 24");
     EXPECT_DOUBLE_EQ(Number(u"DF"), conf[0]);
 }
+
+} // namespace inference_functions_test

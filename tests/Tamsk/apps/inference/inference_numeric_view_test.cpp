@@ -20,6 +20,8 @@
 
 #include <vector>
 
+namespace inference_numeric_view_test {
+
 using namespace inference;
 
 namespace {
@@ -481,3 +483,5 @@ TEST_F(InferenceImportFormTest, ArrowsMoveBetweenAppAndColumnFields)
         form->Close(false);
     }
 }
+
+} // namespace inference_numeric_view_test

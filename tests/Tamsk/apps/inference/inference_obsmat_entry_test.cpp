@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace inference_obsmat_entry_test {
+
 using namespace inference;
 
 namespace {
@@ -63,3 +65,5 @@ TEST_F(InferenceObsMatEntryTest, TheEntryLineComesBackAfterTheEditorClosed)
 }
 
 } // namespace
+
+} // namespace inference_obsmat_entry_test

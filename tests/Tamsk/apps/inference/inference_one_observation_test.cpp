@@ -3,6 +3,7 @@
 // is nan too) while the interval itself is computed into the app's state.
 // A T test of one observation and an interval of none stay refused.
 #include "Tamsk/apps/inference/inference_compute.h"
+#include "tests/Tamsk/apps/app_test_common.h"
 #include "tests/Tamsk/apps/inference/inference_test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,15 @@
 #include <string>
 #include <utility>
 
+namespace inference_one_observation_test {
+
 using namespace inference;
 
 using InferenceOneObservationTest = InferenceTest;
 
 namespace {
 
-std::string Narrow(const std::u16string &text) { return std::string(text.begin(), text.end()); }
+using app_test::Narrow;
 
 } // namespace
 
@@ -45,3 +48,5 @@ TEST_F(InferenceOneObservationTest, TheAppComputesTheIntervalOfOneObservation)
     for (int slot : {SlotCritScore, SlotCritVal1, SlotCritVal2})
         EXPECT_EQ(Data().Real(slot).kind, KindUndefined) << "slot " << slot;
 }
+
+} // namespace inference_one_observation_test

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace inference_pi0_name_test {
+
 using namespace inference;
 
 namespace {
@@ -31,3 +33,5 @@ TEST_F(InferencePi0NameTest, PiZeroReadsAndSetsItsSlot)
 }
 
 } // namespace
+
+} // namespace inference_pi0_name_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace inference_plot_view_test {
+
 using namespace inference;
 
 class InferencePlotTest : public InferenceViewTest {
@@ -196,3 +198,5 @@ TEST_F(InferencePlotTest, MethodsWithoutAPictureAndBadSpreadsLeaveTheViewEmpty)
     TPlotModel model;
     EXPECT_TRUE(BuildPlotModel(good, 320, 219, 12, model));
 }
+
+} // namespace inference_plot_view_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inference_state_form_test {
+
 using namespace inference;
 
 class InferenceStateFormTest : public AppScreenTest {
@@ -108,3 +110,5 @@ TEST_F(InferenceStateFormTest, ChoicesAreStoredAndOpeningClearsTheResults)
     EXPECT_EQ(Data().Alternative(), AltLess);
     EXPECT_EQ(form->state->choices[0], 0u);
 }
+
+} // namespace inference_state_form_test

@@ -4,12 +4,15 @@
 #include "Tamsk/apps/inference/inference_compute.h"
 #include "Tamsk/numbers/real/real_literal.h"
 #include "Tamsk/system/apps/app_vars.h"
+#include "tests/Tamsk/apps/app_test_common.h"
 #include "tests/Tamsk/apps/inference/inference_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 #include <string>
+
+namespace inference_state_test {
 
 using namespace inference;
 
@@ -24,7 +27,7 @@ struct Assignment {
     const char16_t *expected;
 };
 
-std::string Narrow(const std::u16string &text) { return std::string(text.begin(), text.end()); }
+using app_test::Narrow;
 
 } // namespace
 
@@ -169,3 +172,5 @@ TEST_F(InferenceStateTest, ResetFreesTheDataAndBringsBackTheDefaults)
     EXPECT_EQ(Run(u"Mean\u2081"), u"0.461368");
     EXPECT_EQ(Data().matrices[MatrixObs], nullptr);
 }
+
+} // namespace inference_state_test

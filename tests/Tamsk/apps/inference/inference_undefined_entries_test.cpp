@@ -3,18 +3,13 @@
 // freedom: no critical T and no bounds); the undefined entries show as
 // NaN and the defined ones keep their values.
 #include "Tamsk/system/views_keys/key_handling.h"
+#include "tests/Tamsk/apps/app_test_common.h"
 #include "tests/Tamsk/apps/inference/inference_test_support.h"
 #include "tests/Tamsk/apps/inference/inference_view_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace {
-
-std::string Narrow(const std::u16string &text) { return std::string(text.begin(), text.end()); }
-
-} // namespace
 
 using InferenceUndefinedEntriesTest = InferenceTest;
 
@@ -33,7 +28,7 @@ TEST_F(InferenceUndefinedEntriesTest, AnIntervalOfOneObservationAnswersItsList)
         {u"HypT1mean(5,1,1,4,0.05,2)", u"Error 24"},
     };
     for (const auto &[call, want] : cases)
-        EXPECT_EQ(Run(call), want) << Narrow(call);
+        EXPECT_EQ(Run(call), want) << app_test::Narrow(call);
 }
 
 TEST_F(InferenceUndefinedEntriesTest, AnUndefinedEntryReadsAsTheUndefinedReal)
@@ -67,6 +62,6 @@ TEST_F(InferenceUndefinedEntriesJourney, HomeStoresTheListOfAnIntervalOfOneObser
     queue.PostText(nullptr, u"L2:=ConfT1mean(5,1,1,0.95)", 0, 0);
     Drain();
     SystemKey(kKeyEnter);
-    EXPECT_EQ(Narrow(stat2_test::Run(u"L2")), "{0,NaN,NaN,NaN,1}");
+    EXPECT_EQ(app_test::Narrow(stat2_test::Run(u"L2")), "{0,NaN,NaN,NaN,1}");
     Shot("inference_undefined_entries_home.png");
 }

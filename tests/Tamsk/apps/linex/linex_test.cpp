@@ -21,7 +21,11 @@
 #include <string>
 #include <vector>
 
+namespace linex_test {
+
 using namespace linexapp;
+// The explorer's key indexes, not the keypad's key numbers of the same names.
+using enum appframe::TExplorerKey;
 
 namespace {
 
@@ -375,3 +379,5 @@ TEST_F(LinExpWindowTest, ShiftEscAsksBeforeTheDefaultsReturn)
     Key(KeyShiftEsc);
     EXPECT_EQ(CloseMessage(), u"<none>");
 }
+
+} // namespace linex_test

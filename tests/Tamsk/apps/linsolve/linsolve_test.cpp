@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace linsolve_test {
+
 using namespace linsolveapp;
 
 namespace {
@@ -381,3 +383,5 @@ TEST_F(LinSolveTest, TheLargestCoefficientOfAColumnIsThePivot)
             ReleaseObjectRef(a);
     }
 }
+
+} // namespace linsolve_test

@@ -61,3 +61,10 @@ protected:
 private:
     const graphing::TCurveAppLayout *m_layout = nullptr;
 };
+
+namespace curve_app_test {
+
+// The Home variables a parameter app's cursor sets: T, X, Y and θ.
+inline constexpr int kHomeT = 19, kHomeX = 23, kHomeY = 24, kHomeTheta = 26;
+
+} // namespace curve_app_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace parameter_apps_state_test {
+
 using namespace graphing;
 using curve_app_test::TChunks;
 using curve_app_test::TScratchState;
@@ -187,3 +189,5 @@ TEST_P(ParameterAppState, TheAppFileKeepsTheStateAcrossASaveAndAReload)
 
 INSTANTIATE_TEST_SUITE_P(Apps, ParameterAppState, ::testing::ValuesIn(kApps),
                          [](const ::testing::TestParamInfo<TAppCase> &info) { return std::string(info.param.name); });
+
+} // namespace parameter_apps_state_test

@@ -19,13 +19,17 @@
 
 #include <cmath>
 
+namespace parametric_views_test {
+
 using namespace parametricapp;
 
 namespace {
 
-constexpr int kHomeT = 19, kHomeX = 23, kHomeY = 24;
+using curve_app_test::kHomeT;
+using curve_app_test::kHomeX;
+using curve_app_test::kHomeY;
 
-double Value(const TBcdReal &r) { return RealToDouble(&r); }
+using app_test::Value;
 
 } // namespace
 
@@ -188,3 +192,5 @@ TEST_F(ParametricViewsTest, TheZoomMenuOffersDecimalIntegerAndTrig)
     system->ShowAppView(10, nullptr);   // "Integer"
     EXPECT_DOUBLE_EQ(Real(16), 159);
 }
+
+} // namespace parametric_views_test

@@ -16,11 +16,15 @@
 #include <string>
 #include <utility>
 
+namespace polar_trace_test {
+
 using namespace polarapp;
 
 namespace {
 
-constexpr int kHomeX = 23, kHomeY = 24, kHomeTheta = 26;
+using curve_app_test::kHomeTheta;
+using curve_app_test::kHomeX;
+using curve_app_test::kHomeY;
 
 struct TTracePoint {
     const char16_t *theta, *radius, *x, *y;
@@ -130,3 +134,5 @@ TEST_F(PolarTraceTest, CoordinatesAreTheProductRoundedOnceAndLeaveIntoTheHomeVar
         ExpectSame(value, text, "home variable", slot);
     }
 }
+
+} // namespace polar_trace_test

@@ -18,13 +18,17 @@
 
 #include <cmath>
 
+namespace polar_views_test {
+
 using namespace polarapp;
 
 namespace {
 
-constexpr int kHomeX = 23, kHomeY = 24, kHomeTheta = 26;
+using curve_app_test::kHomeTheta;
+using curve_app_test::kHomeX;
+using curve_app_test::kHomeY;
 
-double Value(const TBcdReal &r) { return RealToDouble(&r); }
+using app_test::Value;
 
 } // namespace
 
@@ -145,3 +149,5 @@ TEST_F(PolarViewsTest, OnlyTheAutoscaleAndDecimalPresetsAndTheDecimalZoomExtra)
     EXPECT_EQ(ZoomItemAt(Plot(), 12), ZoomUndo);
     Key(kKeyEsc);
 }
+
+} // namespace polar_views_test

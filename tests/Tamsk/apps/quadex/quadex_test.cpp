@@ -16,7 +16,11 @@
 #include <string>
 #include <vector>
 
+namespace quadex_test {
+
 using namespace quadexapp;
+// The explorer's key indexes, not the keypad's key numbers of the same names.
+using enum appframe::TExplorerKey;
 
 namespace {
 
@@ -331,3 +335,5 @@ TEST_F(QuadExpWindowTest, ARightAnswerEndsTheTestWithItsTries)
     EXPECT_EQ(Narrow(CloseMessage()), "Try # 1\nWell Done!");
     EXPECT_EQ(Narrow(SoftLabel(4)), "");
 }
+
+} // namespace quadex_test

@@ -10,6 +10,8 @@
 #include <array>
 #include <random>
 
+namespace sequence_cache_slide_test {
+
 using namespace sequenceapp;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(SequenceCacheSlideTest, WindowsSlideAsEntryByEntry)
 }
 
 } // namespace
+
+} // namespace sequence_cache_slide_test

@@ -2,19 +2,17 @@
 // down and up to take a term, and terms come back rounded to 12 digits.
 #include "Tamsk/apps/sequence/sequence_cache.h"
 #include "Tamsk/numbers/real/real_convert.h"
+#include "tests/Tamsk/apps/app_test_common.h"
 
 #include <gtest/gtest.h>
+
+namespace sequence_cache_test {
 
 using namespace sequenceapp;
 
 namespace {
 
-TBcdReal Real(double v)
-{
-    TBcdReal r{};
-    DoubleToReal(v, &r);
-    return r;
-}
+using app_test::Real;
 
 double Cached(const TSequenceCache &cache, int k, int n)
 {
@@ -73,3 +71,5 @@ TEST(SequenceCacheTest, WindowsSlideToTakeTermsBelowAndBeyondThem)
     cache.Store(0, 7, Real(1.0 / 3));
     EXPECT_DOUBLE_EQ(Cached(cache, 0, 7), 0.333333333333);
 }
+
+} // namespace sequence_cache_test

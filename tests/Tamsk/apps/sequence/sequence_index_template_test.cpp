@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace sequence_index_template_test {
+
 using namespace sequenceapp;
 
 class SequenceIndexTemplateTest : public SequenceTest {};
@@ -136,3 +138,5 @@ TEST_F(SequenceIndexTemplateTest, TermsMatchTheRecurrenceRunAsALoop)
     Define(u"U1:={\"U1(N-1)+2\",0}");
     EXPECT_EQ(Eval(u"U1(50)"), 98.0);
 }
+
+} // namespace sequence_index_template_test

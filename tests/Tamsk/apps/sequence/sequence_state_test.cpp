@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace sequence_state_test {
+
 using namespace sequenceapp;
 
 class SequenceStateTest : public SequenceTest {
@@ -122,3 +124,5 @@ TEST_F(SequenceStateTest, ImportedHeapPlacesStatusBytesAndPositionAreNotBelieved
     EXPECT_DOUBLE_EQ(Eval(u"U1(9)"), 9.0);
     EXPECT_EQ(ErrorOf(u"U2(3)"), ErrNoDefinition);
 }
+
+} // namespace sequence_state_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sequence_terms_test {
+
 using namespace sequenceapp;
 
 class SequenceTermsTest : public SequenceTest {};
@@ -162,3 +164,5 @@ TEST_F(SequenceTermsTest, NRangeVariablesTakePositiveIntegersOnly)
     EXPECT_DOUBLE_EQ(Eval(u"Nmin"), 3.0);
     EXPECT_DOUBLE_EQ(Eval(u"Nmax"), 40.0);
 }
+
+} // namespace sequence_terms_test

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sequence_views_test {
+
 using namespace sequenceapp;
 
 namespace {
@@ -234,3 +236,5 @@ TEST_F(SequenceViewsTest, TheNumericViewShowsTheTermsOfTheCheckedSequences)
     system->ShowAppView(5, nullptr);
     SavePng("sequence_num_setup.png");
 }
+
+} // namespace sequence_views_test

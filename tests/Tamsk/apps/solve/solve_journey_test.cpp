@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-using app_journey::Narrow;
-
 namespace {
 
 // The break key goes down after this many looks at it (-1: never).
@@ -71,7 +69,7 @@ TEST_F(SolveJourney, TheCaptionShowsTheCheckedEquationAfterItsName)
         {u"X^2-4", u"E1: X^2-4"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(Narrow(c.definition));
+        SCOPED_TRACE(app_journey::Narrow(c.definition));
         OpenSymbolic(AppSolve);
         OnHome((u"E1:=\"" + std::u16string(c.definition) + u"\"").c_str());
         Press(app_journey::KeyPlot);
@@ -83,11 +81,11 @@ TEST_F(SolveJourney, TheCaptionShowsTheCheckedEquationAfterItsName)
         if (view->Trace())
             SoftKey(1);
         const std::u16string cursor = CaptionText();
-        EXPECT_EQ(Narrow(cursor.substr(0, 3)), "X: ") << Narrow(cursor);
-        EXPECT_NE(cursor.find(u" Y: "), std::u16string::npos) << Narrow(cursor);
+        EXPECT_EQ(app_journey::Narrow(cursor.substr(0, 3)), "X: ") << app_journey::Narrow(cursor);
+        EXPECT_NE(cursor.find(u" Y: "), std::u16string::npos) << app_journey::Narrow(cursor);
         EXPECT_EQ(SoftLabel(4), u"Defn");
         SoftKey(4);
-        EXPECT_EQ(Narrow(CaptionText()), Narrow(c.traceInfo));
+        EXPECT_EQ(app_journey::Narrow(CaptionText()), app_journey::Narrow(c.traceInfo));
         Save(view->curves.loaded == 2 ? "caption_equation.png" : "caption_expression.png");
         Press(app_journey::KeySymb);
     }
@@ -120,7 +118,7 @@ TEST_F(SolveJourney, TheBreakKeyStopsASearchOnlyWhenItGoesDownDuringIt)
         EXPECT_EQ(SoftLabel(5), u"Solve");
         SoftKey(5);
         g_breakAfter = -1;
-        EXPECT_EQ(Narrow(MessageText()), Narrow(c.message));
+        EXPECT_EQ(app_journey::Narrow(MessageText()), app_journey::Narrow(c.message));
         if (c.message[0]) {
             Save("user_abort.png");
         }

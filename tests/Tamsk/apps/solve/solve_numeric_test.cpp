@@ -8,17 +8,20 @@
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/apps/app_test_common.h"
 #include "tests/Tamsk/apps/solve/solve_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+namespace solve_numeric_test {
+
 using namespace solveapp;
 
 namespace {
 
-constexpr int kNumericView = 2;
+using app_test::kNumericView;
 
 std::string g_scripted;
 int ScriptedSolver(const std::string &, std::string *answer)
@@ -274,3 +277,5 @@ TEST_F(SolveNumericTest, DefnShowsTheEquationsAndRefusesViewKeys)
     Key(kKeyEsc);
     EXPECT_EQ(g_desktop->Focus(), Form());
 }
+
+} // namespace solve_numeric_test

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <memory>
 
+namespace solve_state_test {
+
 using namespace solveapp;
 
 namespace {
@@ -206,3 +208,5 @@ TEST_F(SolveStateTest, BlockReadClearsTheHeap)
     EXPECT_EQ(in.U32LE(), 0u);
     EXPECT_TRUE(chunks[12].empty());
 }
+
+} // namespace solve_state_test

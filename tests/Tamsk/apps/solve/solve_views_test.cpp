@@ -21,6 +21,8 @@
 
 #include <cmath>
 
+namespace solve_views_test {
+
 using namespace solveapp;
 
 class SolveViewsTest : public SolveTest {
@@ -221,3 +223,5 @@ TEST_F(SolveViewsTest, EveryFieldOfTheTwoColumnFormShowsItsBoxLabelAndColon)
     }
     SavePng("solve_numeric_many_labels.png");
 }
+
+} // namespace solve_views_test

@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
+namespace trigex_test {
+
 using namespace trigexapp;
+// The explorer's key indexes, not the keypad's key numbers of the same names.
+using enum appframe::TExplorerKey;
 
 namespace {
 
@@ -255,3 +259,5 @@ TEST_F(TrigExpWindowTest, ARepeatedWrongCheckIsNotCounted)
     SoftKey(5);
     EXPECT_EQ(BytesOf(Saved()), Bytes(DefaultState(), DefaultState() + StateBytes));
 }
+
+} // namespace trigex_test

@@ -25,8 +25,6 @@
 
 namespace {
 
-using app_test::Narrow;
-
 constexpr int kKeyCopy = 60;   // shifted View
 
 class SolverScreenTest : public AppScreenTest {
@@ -93,7 +91,7 @@ TEST_F(TriangleCopyTest, CopiesTheMessageLineUntilASolutionIsShown)
         Key(kKeyCopy);
         EXPECT_EQ(utf8(SoftLabel(1)), s.label1);
         EXPECT_EQ(utf8(SoftLabel(2)), s.label2);
-        EXPECT_EQ(Narrow(Clipboard()), s.copied);
+        EXPECT_EQ(app_test::Narrow(Clipboard()), s.copied);
     }
     // With a solution shown, Copy takes the form's computed fields instead.
     SoftKey(2);   // back to degrees
@@ -101,10 +99,10 @@ TEST_F(TriangleCopyTest, CopiesTheMessageLineUntilASolutionIsShown)
     Enter(form, trisolveapp::SideB, u"4");
     Enter(form, trisolveapp::SideC, u"5");
     SoftKey(4);
-    ASSERT_EQ(Narrow(trisolveapp::MessageText()), "Solution found");
+    ASSERT_EQ(app_test::Narrow(trisolveapp::MessageText()), "Solution found");
     Key(kKeyCopy);
-    EXPECT_NE(Narrow(Clipboard()), "Solution found");
-    EXPECT_NE(Narrow(Clipboard()), "<none>");
+    EXPECT_NE(app_test::Narrow(Clipboard()), "Solution found");
+    EXPECT_NE(app_test::Narrow(Clipboard()), "<none>");
 }
 
 TEST_F(TriangleCopyTest, CopiesTheHighlightedSolutionUntilAKeyClearsIt)
@@ -115,7 +113,7 @@ TEST_F(TriangleCopyTest, CopiesTheHighlightedSolutionUntilAKeyClearsIt)
     Enter(form, trisolveapp::SideB, u"8");
     Enter(form, trisolveapp::AngleA, u"30");
     SoftKey(4);
-    ASSERT_EQ(Narrow(trisolveapp::MessageText()), "Solution found");
+    ASSERT_EQ(app_test::Narrow(trisolveapp::MessageText()), "Solution found");
     auto shown = [&](std::initializer_list<int> fields) {
         std::u16string out;
         for (int f : fields)
@@ -181,14 +179,14 @@ TEST_F(LinearCopyTest, CopiesTheSolutionTextAndLabelsTheSizeKeys)
     const char16_t *coefficients[6] = {u"2", u"4", u"6", u"1", u"2", u"4"};
     for (int i = 0; i < 6; ++i)
         Enter(form, i, coefficients[i]);
-    EXPECT_EQ(Narrow(SoftLabel(1)), "2x2?");
-    EXPECT_EQ(Narrow(SoftLabel(2)), "3x3");
+    EXPECT_EQ(app_test::Narrow(SoftLabel(1)), "2x2?");
+    EXPECT_EQ(app_test::Narrow(SoftLabel(2)), "3x3");
     Key(kKeyCopy);
-    EXPECT_EQ(Narrow(Clipboard()), "No solutions");
+    EXPECT_EQ(app_test::Narrow(Clipboard()), "No solutions");
     Enter(form, 5, u"3");
     Key(kKeyCopy);
     EXPECT_EQ(Clipboard(), linsolveapp::SolutionText());
-    EXPECT_EQ(Narrow(Clipboard()).rfind("Infinite number of solutions\n", 0), 0u);
+    EXPECT_EQ(app_test::Narrow(Clipboard()).rfind("Infinite number of solutions\n", 0), 0u);
     // The line break ends the message's first line and draws nothing.
     {
         const TDialogLabel &message = form->page->labels[form->page->labelCount - 1];
@@ -204,8 +202,8 @@ TEST_F(LinearCopyTest, CopiesTheSolutionTextAndLabelsTheSizeKeys)
     }
     SoftKey(2);
     form = linsolveapp::CurrentForm();
-    EXPECT_EQ(Narrow(SoftLabel(1)), "2x2");
-    EXPECT_EQ(Narrow(SoftLabel(2)), "3x3?");
+    EXPECT_EQ(app_test::Narrow(SoftLabel(1)), "2x2");
+    EXPECT_EQ(app_test::Narrow(SoftLabel(2)), "3x3?");
     // The four fields of a row stay on the screen.
     const TDialogEdit &last = form->page->edits[form->page->editCount - 1];
     EXPECT_LE(last.x + last.width, form->width);

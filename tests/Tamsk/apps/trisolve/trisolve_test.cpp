@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace trisolve_test {
+
 using namespace trisolveapp;
 
 namespace {
@@ -25,7 +27,7 @@ namespace {
 using app_test::Narrow;
 using app_test::Real;
 
-double Value(const TBcdReal &r) { return RealToDouble(&r); }
+using app_test::Value;
 
 // Fields by value; NAN leaves a field empty.
 TTriangleState StateOf(const std::vector<double> &fields, bool rect = false)
@@ -318,3 +320,5 @@ TEST_F(TriSolveTest, RightTriangleModeAndTheAngleUnit)
     // The entered 40° comes back, converted with the others.
     EXPECT_NEAR(Value(Saved().fields[AngleC]), 0.698131700798, 1e-11);
 }
+
+} // namespace trisolve_test

@@ -2,6 +2,8 @@
 // app, and Statistics 1Var's Cursor plot variable: read and written from
 // programs, and met through keys on a started calculator.
 #include "Tamsk/system/views_keys/key_handling.h"
+#include "Tamsk/ui/windows/keypad_map.h"
+#include "tests/Tamsk/apps/app_test_common.h"
 #include "tests/Tamsk/apps/stats/one_var/stat1_test_support.h"
 #include "tests/Tamsk/apps/stats/one_var/stat1_view_test_support.h"
 #include "tests/Tamsk/apps/stats/two_var/stat2_test_support.h"
@@ -12,9 +14,7 @@
 
 namespace {
 
-std::string Narrow(const std::u16string &text) { return std::string(text.begin(), text.end()); }
-
-constexpr int kKeyDefine = 68, kKeyHomeView = 5, kKeySymb = 1, kOkSoftKey = 5;
+constexpr int kKeyDefine = 68, kKeyHomeView = 5, kOkSoftKey = 5;
 
 // A started statistics app whose user defines functions in Home through
 // the Define form (every variable of the body is an argument).
@@ -49,10 +49,10 @@ protected:
         system->menu.PressKey(kOkSoftKey);
         while (queue.Count() > 0)
             queue.DispatchPending(SystemKeyDispatcher);
-        ASSERT_EQ(dynamic_cast<Cdialog *>(g_desktop->Focus()), nullptr) << Narrow(name);
+        ASSERT_EQ(dynamic_cast<Cdialog *>(g_desktop->Focus()), nullptr) << app_test::Narrow(name);
         const int i = system->FindUserVar(name);
-        ASSERT_GE(i, 0) << Narrow(name);
-        ASSERT_TRUE(IsObjectOfType(system->userVars[i].value, ObjUserFunction)) << Narrow(name);
+        ASSERT_GE(i, 0) << app_test::Narrow(name);
+        ASSERT_TRUE(IsObjectOfType(system->userVars[i].value, ObjUserFunction)) << app_test::Narrow(name);
         g_desktop->SetFocus(system->homeListWindow);
     }
     void DefineAll()
@@ -64,7 +64,7 @@ protected:
     }
 };
 
-struct Case {
+struct THomeFunctionCase {
     const char16_t *value;    // what is written into the analysis
     const char16_t *result;   // the store's result
     const char16_t *slot;     // the first slot afterwards
@@ -72,7 +72,7 @@ struct Case {
 
 // Home functions of one argument go in as their body in X; a function of
 // two arguments is no function of X and is refused, the slot kept.
-const Case kHomeCases[] = {
+const THomeFunctionCase kHomeCases[] = {
     {u"g", u"X^2+1", u"X^2+1"},
     {u"tw", u"2*X-1", u"2*X-1"},
     {u"uv", u"X", u"X"},
@@ -90,11 +90,11 @@ protected:
 
 void RunHomeCases(const std::u16string &analysis)
 {
-    for (const Case &c : kHomeCases) {
-        SCOPED_TRACE(Narrow(c.value));
+    for (const THomeFunctionCase &c : kHomeCases) {
+        SCOPED_TRACE(app_test::Narrow(c.value));
         EXPECT_EQ(stat2_test::Run((analysis + u":=" + c.value).c_str()), c.result);
         const std::u16string list = stat2_test::Run(analysis.c_str());
-        EXPECT_EQ(list.rfind(u"{" + std::u16string(c.slot) + u",", 0), 0u) << Narrow(list);
+        EXPECT_EQ(list.rfind(u"{" + std::u16string(c.slot) + u",", 0), 0u) << app_test::Narrow(list);
     }
     // Called without its argument the function is no value.
     EXPECT_EQ(stat2_test::Run((analysis + u":=g()").c_str()), u"Error 22");
@@ -123,7 +123,7 @@ TEST_F(Stat2HomeFunctionTest, TheSymbolicViewShowsTheFunctionOfX)
     Define(u"k", u"3*X+1");
     Type(u"S2:=k");
     EXPECT_EQ(Run(u"S2"), u"{3*X+1,\"\",\"\"}");
-    SystemKey(kKeySymb);
+    SystemKey(KeySymb);
     ShotTo(LINKDESK_TEST_OUTPUT_DIR "/screens", "stat2_symbolic_home_function.png");
 }
 
@@ -148,7 +148,7 @@ TEST_F(Stat1Test, CursorReadsAndWritesTheCursorStyle)
     };
     const std::uint32_t others = Data().Flags() & ~0x30u;
     for (const CursorCase &c : cases) {
-        SCOPED_TRACE(Narrow(c.program));
+        SCOPED_TRACE(app_test::Narrow(c.program));
         EXPECT_EQ(Run(c.program), c.result);
         EXPECT_EQ(Data().Flags() & 0x30u, c.bits);
         EXPECT_EQ(Data().Flags() & ~0x30u, others);

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Case {
+struct TUserFunctionCase {
     const char16_t *value;    // what is written into the analysis
     const char16_t *result;   // the store's result
     const char16_t *slot;     // the first slot afterwards
@@ -19,7 +19,7 @@ struct Case {
 
 // The same cases for S1 and H1: the result, what the analysis's first slot
 // then holds (read as the first item of its list) and whether it is checked.
-const Case kCases[] = {
+const TUserFunctionCase kUserFunctionCases[] = {
     // A user function of one parameter, named X or not: its body in X.
     {u"CAS(\"x->x^2+1\")", u"X^2+1", u"X^2+1", u"1"},
     {u"CAS(\"t->2*t-A\")", u"2*X-A", u"2*X-A", u"1"},
@@ -43,7 +43,7 @@ const Case kCases[] = {
 void RunCases(const std::u16string &analysis)
 {
     ASSERT_EQ(stat2_test::Run(u"CAS(\"g(s):=s^3+1\")"), u"program(s,0,s^3+1)");
-    for (const Case &c : kCases) {
+    for (const TUserFunctionCase &c : kUserFunctionCases) {
         SCOPED_TRACE(std::string(c.value, c.value + std::char_traits<char16_t>::length(c.value)));
         EXPECT_EQ(stat2_test::Run((analysis + u":=" + c.value).c_str()), c.result);
         const std::u16string list = stat2_test::Run(analysis.c_str());

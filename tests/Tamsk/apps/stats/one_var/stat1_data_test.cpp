@@ -2,6 +2,7 @@
 // H5 and their types, the columns, frequencies that weight the values, the
 // Results variables against numpy, and the app functions.
 #include "Tamsk/apps/stats/one_var/stat1_analysis.h"
+#include "tests/Tamsk/apps/app_test_common.h"
 #include "tests/Tamsk/apps/stats/data/stat1_goldens.h"
 #include "tests/Tamsk/apps/stats/one_var/stat1_test_support.h"
 
@@ -22,14 +23,6 @@ std::u16string ListText(const std::vector<double> &values)
     out << "}";
     const std::string s = out.str();
     return std::u16string(s.begin(), s.end());
-}
-
-std::string Narrow(const std::u16string &text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
 }
 
 } // namespace
@@ -77,7 +70,7 @@ TEST_F(Stat1Test, FrequenciesWeightTheValuesOfHistogramsAndBoxPlotsOnly)
         Run(std::u16string(u"H1:=") + c.analysis);
         Run(std::u16string(u"H1Type:=") + c.type);
         Run(u"CHECK(1)");
-        EXPECT_EQ(Run(c.variable), c.expected) << "type " << Narrow(c.type) << " " << Narrow(c.analysis);
+        EXPECT_EQ(Run(c.variable), c.expected) << "type " << app_test::Narrow(c.type) << " " << app_test::Narrow(c.analysis);
     }
 }
 
@@ -123,7 +116,7 @@ TEST_F(Stat1Test, WritesOfTheAnalysesAndTheirTypes)
         {u"ISCHECK(3)", u"0"},        {u"Hwidth:=0", u"Error 24"},   {u"Hwidth:=0.5", u"0.5"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Run(c.program), c.expected) << Narrow(c.program);
+        EXPECT_EQ(Run(c.program), c.expected) << app_test::Narrow(c.program);
 }
 
 TEST_F(Stat1Test, AppFunctionsChooseTheAnalysisOfTheResults)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stat1_file_test {
+
 using namespace stat1;
 using namespace stat_file_test;
 
@@ -118,3 +120,5 @@ TEST_F(Stat1FileTest, DamagedFilesAreRefused)
         EXPECT_EQ(kept, c.slotKept) << c.what;
     }
 }
+
+} // namespace stat1_file_test

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <vector>
 
+namespace stat1_histogram_test {
+
 using namespace stat1;
 
 namespace {
@@ -129,3 +131,5 @@ TEST(Stat1Histogram, ATrillionBinsWithTwoValuesBuildTwoEntriesAtOnce)
     std::uint64_t count = 0;
     EXPECT_EQ(BinCount(R(0), R(1e300), R(1e-300), &count), ErrOutOfBounds);
 }
+
+} // namespace stat1_histogram_test

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace stat1_plot_test {
+
 using namespace stat1;
 
 namespace {
@@ -416,3 +418,5 @@ TEST_F(Stat1PlotTest, GoToIsTheHistogramsAlone)
     EXPECT_EQ(D(plot->cursorX), 4);
     EXPECT_EQ(D(plot->cursorY), y);
 }
+
+} // namespace stat1_plot_test

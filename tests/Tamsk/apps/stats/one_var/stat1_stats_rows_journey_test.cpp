@@ -11,6 +11,7 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/tables/num_view.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/keypad_map.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kKeyNum = 11;
 // The Numeric view's statistics key.
 constexpr int kSoftKeyStats = 5;
 
@@ -53,7 +53,7 @@ TEST_F(Stat1StatsRowsJourney, EachRowDescribesItself)
     const bool failed = IsErrorObject(stored);
     DropObjectRef(stored);
     ASSERT_FALSE(failed);
-    Press(kKeyNum);
+    Press(KeyNum);
     SoftKey(kSoftKeyStats);
     stat1::CStat1VarStatsView *view = stat1::CurrentStatsView();
     ASSERT_NE(view, nullptr);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stat1_views_test {
+
 using namespace stat1;
 
 class Stat1ViewsTest : public Stat1ViewTest {
@@ -367,3 +369,5 @@ TEST_F(Stat1ViewsTest, TheSymbolicViewListsDataFrequencyAndPlotType)
     ReleaseObject(one);
     EXPECT_EQ(Run(u"H2"), u"{D2,\"\"}");
 }
+
+} // namespace stat1_views_test

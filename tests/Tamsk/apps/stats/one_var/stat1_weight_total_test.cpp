@@ -6,11 +6,14 @@
 // (gen_stat1_goldens.py holds the same case for all twelve variables).
 #include "Tamsk/apps/stats/one_var/stat1_views.h"
 #include "Tamsk/numbers/real/real_convert.h"
+#include "tests/Tamsk/apps/app_test_common.h"
 #include "tests/Tamsk/apps/stats/one_var/stat1_view_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+namespace stat1_weight_total_test {
 
 using namespace stat1;
 
@@ -31,7 +34,7 @@ const TWeightCase kCases[] = {
     {u"MeanX", u"2.00000000467", 8},
 };
 
-std::string Narrow(const std::u16string &text) { return std::string(text.begin(), text.end()); }
+using app_test::Narrow;
 
 class Stat1WeightTotalTest : public Stat1ViewTest {
 protected:
@@ -75,3 +78,5 @@ TEST_F(Stat1WeightTotalTest, TheStatsKeyShowsThem)
     Key(kKeyEsc);
     EXPECT_EQ(CurrentStatsView(), nullptr);
 }
+
+} // namespace stat1_weight_total_test

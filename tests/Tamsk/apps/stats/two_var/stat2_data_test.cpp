@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stat2_data_test {
+
 using namespace stat2;
 
 class Stat2DataTest : public Stat2Test {};
@@ -159,3 +161,5 @@ TEST_F(Stat2DataTest, SymbolicEditsCheckAndUncheck)
     ResetExpr(data, 0, 0);
     EXPECT_EQ(std::u16string(DisplayText(data, 0, 0, false)), u"C1");
 }
+
+} // namespace stat2_data_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stat2_file_test {
+
 using namespace stat2;
 using namespace stat_file_test;
 
@@ -132,3 +134,5 @@ TEST_F(Stat2FileTest, ColumnRecordsNeedTheirStoredLength)
     }
     FreeStatColumn(column);
 }
+
+} // namespace stat2_file_test

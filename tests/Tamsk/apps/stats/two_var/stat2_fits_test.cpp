@@ -13,6 +13,8 @@
 #include <cmath>
 #include <vector>
 
+namespace stat2_fits_test {
+
 using namespace stat2;
 
 class Stat2FitsTest : public Stat2Test {
@@ -199,3 +201,5 @@ TEST_F(Stat2FitsTest, PredXOfAPolynomialStopsWhenTheOnKeyWaits)
     g_eventQueue = kept;
     EXPECT_EQ(stopped, u"Error 30");   // the user's abort
 }
+
+} // namespace stat2_fits_test

@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+namespace stat2_plot_test {
+
 using namespace stat2;
 
 class Stat2PlotTest : public StatViewTest {
@@ -424,3 +426,5 @@ TEST_F(Stat2PlotTest, GoToAsksForXOnATracedFitElseForXAndY)
     }
     EXPECT_EQ(Flashes(), 0);
 }
+
+} // namespace stat2_plot_test

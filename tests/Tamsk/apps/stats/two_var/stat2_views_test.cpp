@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stat2_views_test {
+
 using namespace stat2;
 
 class Stat2ViewsTest : public AppScreenTest {
@@ -232,3 +234,5 @@ TEST_F(Stat2ViewsTest, TheSymbolicViewListsTheAnalyses)
     system->ShowAppView(2, nullptr);
     EXPECT_NE(dynamic_cast<CStatEditor *>(g_desktop->Focus()), nullptr);
 }
+
+} // namespace stat2_views_test
