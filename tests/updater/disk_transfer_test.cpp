@@ -9,18 +9,9 @@
 
 namespace {
 
-struct Transfer {
-    std::uint64_t offset;
-    std::size_t size;
-};
-
-void PrintTo(const Transfer &t, std::ostream *out)
-{
-    *out << t.size << " bytes at " << t.offset;
-}
-
 // A file-backed disk of 128 KiB of 0xEE, opened the way the writer opens one.
-class DiskTransferTest : public ::testing::TestWithParam<std::pair<std::size_t, Transfer>> {
+class DiskTransferTest
+    : public ::testing::TestWithParam<std::pair<std::size_t, RecordedTransfer>> {
 protected:
     void SetUp() override
     {
@@ -42,20 +33,20 @@ protected:
     std::string path;
     UpdateDiskSystem sys;
     UpdateDisk disk;
-    std::vector<Transfer> writes;
+    std::vector<RecordedTransfer> writes;
     std::unique_ptr<std::uint8_t, decltype(&std::free)> bounce{nullptr, &std::free};
 };
 
 TEST_P(DiskTransferTest, WritesWholeAlignedSectorsAndKeepsTheBytesAround)
 {
-    const Transfer t = GetParam().second;
+    const RecordedTransfer t = GetParam().second;
     const std::vector<std::uint8_t> data = patternBytes(t.size);
     ASSERT_TRUE(writeDiskAt(sys, disk, t.offset, data.data(), data.size(), bounce.get()));
 
     std::vector<std::uint8_t> expected(kDiskSize, 0xEE);
     std::copy(data.begin(), data.end(), expected.begin() + static_cast<std::ptrdiff_t>(t.offset));
     EXPECT_EQ(readFileBytes(path), expected);
-    for (const Transfer &w : writes) {
+    for (const RecordedTransfer &w : writes) {
         EXPECT_EQ(w.offset % disk.sectorSize, 0u) << "write at " << w.offset;
         EXPECT_EQ(w.size % disk.sectorSize, 0u) << "write of " << w.size;
     }
@@ -66,14 +57,14 @@ TEST_P(DiskTransferTest, WritesWholeAlignedSectorsAndKeepsTheBytesAround)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DiskTransferTest, ::testing::Values(
-    std::make_pair(std::size_t{512}, Transfer{0, 16384}),       // whole chunk
-    std::make_pair(std::size_t{512}, Transfer{32768, 7232}),    // last chunk of 40,000 bytes
-    std::make_pair(std::size_t{512}, Transfer{87040, 512}),     // command block
-    std::make_pair(std::size_t{512}, Transfer{100, 50}),        // inside one sector
-    std::make_pair(std::size_t{512}, Transfer{500, 24}),        // across a sector edge
-    std::make_pair(std::size_t{512}, Transfer{1000, 16384}),    // both edges partial
-    std::make_pair(std::size_t{4096}, Transfer{87040, 512}),    // block inside a 4 KiB sector
-    std::make_pair(std::size_t{4096}, Transfer{4095, 16384})));
+    std::make_pair(std::size_t{512}, RecordedTransfer{0, 16384}),       // whole chunk
+    std::make_pair(std::size_t{512}, RecordedTransfer{32768, 7232}),    // last chunk of 40,000 bytes
+    std::make_pair(std::size_t{512}, RecordedTransfer{87040, 512}),     // command block
+    std::make_pair(std::size_t{512}, RecordedTransfer{100, 50}),        // inside one sector
+    std::make_pair(std::size_t{512}, RecordedTransfer{500, 24}),        // across a sector edge
+    std::make_pair(std::size_t{512}, RecordedTransfer{1000, 16384}),    // both edges partial
+    std::make_pair(std::size_t{4096}, RecordedTransfer{87040, 512}),    // block inside a 4 KiB sector
+    std::make_pair(std::size_t{4096}, RecordedTransfer{4095, 16384})));
 
 TEST(DiskTransfer, PartialSectorPastTheEndOfTheDiskReadsAsZero)
 {

@@ -2,7 +2,8 @@
 // devices on a USB or an ATA bus with their SCSI vendor and model texts, and
 // a plain file standing in for each disk's device node, with the device
 // number sysfs lists for it. system() answers the real disk system pointed
-// at this tree, with waits that only get recorded.
+// at this tree, with waits that only get recorded. Beside it, the names the
+// tests search for and a record of one transfer that reached a disk.
 #pragma once
 
 #include "updater/update_disk_system.h"
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,24 @@ struct FakeDisk {
     bool usb = true;
     bool partition = false;
 };
+
+// The vendor and model names the tests ask the updater to look for, without
+// the blanks sysfs pads them with.
+inline constexpr char kSearchedVendor[] = "Vexa";
+inline constexpr char kSearchedProduct[] = "Orvane update";
+
+// One read or write that reached a disk or a source file, as a test's hook
+// records it.
+struct RecordedTransfer {
+    std::uint64_t offset;
+    std::size_t size;
+    bool operator==(const RecordedTransfer &o) const { return offset == o.offset && size == o.size; }
+};
+
+inline std::ostream &operator<<(std::ostream &out, const RecordedTransfer &t)
+{
+    return out << t.size << " bytes at " << t.offset;
+}
 
 class FakeUpdateDiskTree {
 public:

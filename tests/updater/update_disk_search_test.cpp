@@ -6,9 +6,6 @@
 
 namespace {
 
-const char kVendor[] = "Vexa";
-const char kProduct[] = "Orvane update";
-
 TEST(UpdateDiskSearch, ChoosesOnlyWholeUsbDisksWithExactlyTheUpdateDiskNames)
 {
     FakeUpdateDiskTree tree;
@@ -26,7 +23,8 @@ TEST(UpdateDiskSearch, ChoosesOnlyWholeUsbDisksWithExactlyTheUpdateDiskNames)
     for (const FakeDisk &disk : disks)
         tree.addDisk(disk);
 
-    const std::vector<std::string> found = enumUpdateDisks(tree.system(), kVendor, kProduct);
+    const std::vector<std::string> found =
+        enumUpdateDisks(tree.system(), kSearchedVendor, kSearchedProduct);
     EXPECT_EQ(found, (std::vector<std::string>{tree.devPath("sdb"), tree.devPath("sdh")}));
 }
 
@@ -35,7 +33,8 @@ TEST(UpdateDiskSearch, TakesAtMostSixteenDisks)
     FakeUpdateDiskTree tree;
     for (char c = 'a'; c <= 'r'; ++c)
         tree.addDisk({std::string("sd") + c});
-    const std::vector<std::string> found = enumUpdateDisks(tree.system(), kVendor, kProduct);
+    const std::vector<std::string> found =
+        enumUpdateDisks(tree.system(), kSearchedVendor, kSearchedProduct);
     ASSERT_EQ(found.size(), kMaxUpdateDisks);
     EXPECT_EQ(found.back(), tree.devPath("sdp"));
 }
@@ -44,7 +43,7 @@ TEST(UpdateDiskSearch, WithoutADiskSearchesSixTimesHalfASecondApart)
 {
     FakeUpdateDiskTree tree;
     tree.addDisk({"sda", "Vexa    ", "Orvane update   ", /*usb*/ false});
-    EXPECT_TRUE(findUpdateDisks(tree.system(), kVendor, kProduct).empty());
+    EXPECT_TRUE(findUpdateDisks(tree.system(), kSearchedVendor, kSearchedProduct).empty());
     EXPECT_EQ(tree.sleeps(), std::vector<int>(6, 500));
 }
 
@@ -57,7 +56,8 @@ TEST(UpdateDiskSearch, FindsACalculatorThatShowsUpDuringTheSearch)
         if (++pauses == 2)
             tree.addDisk({"sdb"});
     };
-    EXPECT_EQ(findUpdateDisks(sys, kVendor, kProduct), std::vector<std::string>{tree.devPath("sdb")});
+    EXPECT_EQ(findUpdateDisks(sys, kSearchedVendor, kSearchedProduct),
+              std::vector<std::string>{tree.devPath("sdb")});
     EXPECT_EQ(pauses, 2);
 }
 
@@ -65,7 +65,7 @@ TEST(UpdateDiskSearch, MissingSysfsFindsNothing)
 {
     UpdateDiskSystem sys = standardDiskSystem();
     sys.sysfsRoot = "/nonexistent/sysfs";
-    EXPECT_TRUE(enumUpdateDisks(sys, kVendor, kProduct).empty());
+    EXPECT_TRUE(enumUpdateDisks(sys, kSearchedVendor, kSearchedProduct).empty());
 }
 
 } // namespace

@@ -16,20 +16,7 @@
 
 namespace {
 
-const char kVendor[] = "Vexa";
-const char kProduct[] = "Orvane update";
 constexpr std::size_t kDiskSize = 2 * 1024 * 1024;
-
-struct Transfer {
-    std::uint64_t offset;
-    std::size_t size;
-    bool operator==(const Transfer &o) const { return offset == o.offset && size == o.size; }
-};
-
-std::ostream &operator<<(std::ostream &out, const Transfer &t)
-{
-    return out << t.size << "@" << t.offset;
-}
 
 bool inCommandBlock(std::uint64_t offset)
 {
@@ -78,7 +65,7 @@ public:
     int write(const std::string &path, std::uint64_t diskOffset)
     {
         return writeFirmwareFile(
-            sys, kVendor, kProduct, path, diskOffset,
+            sys, kSearchedVendor, kSearchedProduct, path, diskOffset,
             [this](int percent) {
                 std::lock_guard<std::mutex> lock(mutex);
                 progress.push_back(percent);
@@ -103,7 +90,7 @@ public:
     UpdateDiskSystem sys;
     std::vector<std::uint8_t> content;
     std::mutex mutex;
-    std::vector<Transfer> dataWrites, sourceReads;
+    std::vector<RecordedTransfer> dataWrites, sourceReads;
     std::vector<UpdateCommandBlock> commands;
     std::vector<int> progress;
     std::vector<std::string> messages;
@@ -130,7 +117,7 @@ TEST_P(WriterChunks, WritesTheFileInChunksAtItsOffsetAndReportsProgress)
     const std::string path = run.source(c.fileSize);
     ASSERT_EQ(run.write(path, offset), UPD_OK);
 
-    std::vector<Transfer> reads, writes;
+    std::vector<RecordedTransfer> reads, writes;
     std::uint64_t at = 0;
     for (std::size_t chunk : c.chunks) {
         reads.push_back({at, chunk});
@@ -330,7 +317,7 @@ TEST(Writer, ADiskThatCannotBeOpenedFailsTheCallWhileTheOtherIsWritten)
 TEST(Writer, EndOfUpdatePostsTheEndCommandToEveryDisk)
 {
     WriterRun run(2);
-    EXPECT_EQ(endFirmwareUpdate(run.sys, kVendor, kProduct), UPD_OK);
+    EXPECT_EQ(endFirmwareUpdate(run.sys, kSearchedVendor, kSearchedProduct), UPD_OK);
     for (const std::string &node : run.nodes) {
         const std::vector<std::uint8_t> block = readFileBytes(node, kCommandBlockOffset, 20);
         EXPECT_EQ(decodeCommandReply(block).command, UPD_CMD_END);
@@ -338,7 +325,7 @@ TEST(Writer, EndOfUpdatePostsTheEndCommandToEveryDisk)
     }
 
     WriterRun none(0);
-    EXPECT_EQ(endFirmwareUpdate(none.sys, kVendor, kProduct), UPD_NO_DISK);
+    EXPECT_EQ(endFirmwareUpdate(none.sys, kSearchedVendor, kSearchedProduct), UPD_NO_DISK);
     EXPECT_EQ(none.tree.sleeps(), std::vector<int>(6, 500));
 }
 
@@ -346,7 +333,7 @@ TEST(Writer, EndOfUpdateSkipsADiskWithoutABuffer)
 {
     WriterRun run;
     run.sys.allocate = [](std::size_t) -> void * { return nullptr; };
-    EXPECT_EQ(endFirmwareUpdate(run.sys, kVendor, kProduct), UPD_OK);
+    EXPECT_EQ(endFirmwareUpdate(run.sys, kSearchedVendor, kSearchedProduct), UPD_OK);
     EXPECT_TRUE(run.commands.empty());
 }
 
@@ -420,7 +407,7 @@ TEST(Writer, RefusesAPackageThatDoesNotFitOrHoldsALinkBeforeWritingAnything)
         const std::vector<std::uint8_t> before = readFileBytes(run.nodes[0]);
         const std::vector<PackageFilePlace> package = makePackage(c, run.tree);
         const UpdateResult result = writePackageFile(
-            run.sys, kVendor, kProduct, package, 0,
+            run.sys, kSearchedVendor, kSearchedProduct, package, 0,
             [&run](int percent) { run.progress.push_back(percent); },
             [&run](const char *text) { run.messages.push_back(text); });
 

@@ -1,5 +1,6 @@
 #include "Tamsk/ui/drawing/bitmap.h"
 #include "Tamsk/ui/windows/window.h"
+#include "tests/Tamsk/ui/draw_test_support.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,6 @@
 #include <vector>
 
 namespace {
-
-struct TSpan {
-    int x0, y0, x1, y1;
-};
 
 void CollectSpan(int x0, int y0, int x1, int y1, void *data, Cbitmap *)
 {

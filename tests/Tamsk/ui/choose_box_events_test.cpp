@@ -16,11 +16,11 @@ const char16_t *const kNames[] = {u"alpha", u"beta", u"gamma", u"delta", u"epsil
 
 const char16_t *NameAt(CChoose2 *, int index) { return kNames[index % 6]; }
 
-struct TRows {
+struct TChooseRows {
     std::vector<TChooseItem> rows;
     std::vector<const TChooseItem *> pointers;
     TChooseItem list;
-    explicit TRows(int n)
+    explicit TChooseRows(int n)
     {
         rows.resize(std::size_t(n));
         for (TChooseItem &row : rows) {
@@ -34,15 +34,15 @@ struct TRows {
     }
 };
 
-struct TSeen {
+struct TWatchedCodes {
     static inline std::vector<int> codes;
     static inline int stopCode = 0;
 };
 
 int Watch(CChoose2 *, int code, std::intptr_t)
 {
-    TSeen::codes.push_back(code);
-    return code == TSeen::stopCode ? 0 : code;
+    TWatchedCodes::codes.push_back(code);
+    return code == TWatchedCodes::stopCode ? 0 : code;
 }
 
 class ChooseBoxEventsTest : public StandardWindowsTest {
@@ -50,8 +50,8 @@ protected:
     void SetUp() override
     {
         StandardWindowsTest::SetUp();
-        TSeen::codes.clear();
-        TSeen::stopCode = 0;
+        TWatchedCodes::codes.clear();
+        TWatchedCodes::stopCode = 0;
     }
     void CloseAll()
     {
@@ -62,15 +62,15 @@ protected:
 
 TEST_F(ChooseBoxEventsTest, RightChoosesOnlyWhenTheListHasSubLists)
 {
-    TRows plain(3);
+    TChooseRows plain(3);
     CChoose2 *box = OpenChooseBox(&plain.list, kCentredBoxMode, nullptr, 1, nullptr, 0);
     Key(kKeyRight);
     EXPECT_EQ(Focus(), box);
     EXPECT_TRUE(view->typed.empty());
     CloseAll();
 
-    TRows mixed(3);
-    TRows inner(2);
+    TChooseRows mixed(3);
+    TChooseRows inner(2);
     mixed.rows[2] = inner.list;
     box = OpenChooseBox(&mixed.list, kCentredBoxMode, nullptr, 1, nullptr, 0);
     Key(kKeyRight);
@@ -87,21 +87,21 @@ TEST_F(ChooseBoxEventsTest, RightChoosesOnlyWhenTheListHasSubLists)
 
 TEST_F(ChooseBoxEventsTest, CallbackStopsTheDefaultAndSeesTheClose)
 {
-    TRows rows(3);
-    TSeen::stopCode = kChooseEventChoose;
+    TChooseRows rows(3);
+    TWatchedCodes::stopCode = kChooseEventChoose;
     CChoose2 *box = OpenChooseBox(&rows.list, kCentredBoxMode, Watch, 0, nullptr, 0);
     Key(kKeyEnter);
     EXPECT_EQ(Focus(), box);
     EXPECT_TRUE(view->typed.empty());
-    EXPECT_EQ(TSeen::codes.front(), kChooseEventCreated);
+    EXPECT_EQ(TWatchedCodes::codes.front(), kChooseEventCreated);
     delete box;
-    EXPECT_EQ(TSeen::codes.back(), kChooseEventClosing);
+    EXPECT_EQ(TWatchedCodes::codes.back(), kChooseEventClosing);
     EXPECT_EQ(menu->Depth(), 0) << "its soft menu is popped";
 }
 
 TEST_F(ChooseBoxEventsTest, TapsSelectFirstThenChoose)
 {
-    TRows rows(4);
+    TChooseRows rows(4);
     CChoose2 *box = OpenChooseBox(&rows.list, kCentredBoxMode, nullptr, 0, nullptr,
                                   choose_flag::kTapSelectsFirst);
     int rowY = 1 + 21 * 2 + 10;   // inside row 2
@@ -115,7 +115,7 @@ TEST_F(ChooseBoxEventsTest, TapsSelectFirstThenChoose)
 
 TEST_F(ChooseBoxEventsTest, OwnOkKeyChoosesWithTheBoxOpen)
 {
-    TRows rows(3);
+    TChooseRows rows(3);
     CChoose2 *box = OpenChooseBox(&rows.list, kCentredBoxMode, nullptr, 1, nullptr, 0);
     ASSERT_NE(box, nullptr);
     Tap(menu.get(), 300, 5);
@@ -126,7 +126,7 @@ TEST_F(ChooseBoxEventsTest, OwnOkKeyChoosesWithTheBoxOpen)
 
 TEST_F(ChooseBoxEventsTest, RelayoutAndSavedState)
 {
-    TRows rows(30);
+    TChooseRows rows(30);
     CChoose2 *box = NewChooseBox<CChoose2Auto>(desktop.get(), &rows.list, nullptr, 20, 10,
                                                nullptr, 0u);
     ASSERT_NE(box, nullptr);
@@ -152,7 +152,7 @@ TEST_F(ChooseBoxEventsTest, RelayoutAndSavedState)
 
 TEST_F(ChooseBoxEventsTest, SearchWithoutABox)
 {
-    TRows rows(6);
+    TChooseRows rows(6);
     TPrefixState state;
     EXPECT_EQ(FindItemByPrefix(&rows.list, 0, state, u"G"), 2);
     EXPECT_EQ(FindItemByPrefix(&rows.list, 2, state, u"x"), 2) << "\"gx\" matches nothing";
@@ -196,7 +196,7 @@ TEST_F(ChooseBoxEventsTest, ViewKeyOnASoftKeyBoxIsPostedAgain)
 {
     static int posted = 0;
     UiServices().simulateKey = [](int code) { posted = code; };
-    TRows rows(3);
+    TChooseRows rows(3);
     OpenChooseBox(&rows.list, 1, nullptr, 0, nullptr, 0);
     Key(1);   // a view key
     EXPECT_EQ(posted, 1);
@@ -213,7 +213,7 @@ TEST_F(ChooseBoxEventsTest, ViewKeyOnASoftKeyBoxIsPostedAgain)
 
 TEST_F(ChooseBoxEventsTest, DragScrollsWithinTheContent)
 {
-    TRows rows(20);
+    TChooseRows rows(20);
     CChoose2 *box = NewChooseBox<CChoose2Auto>(desktop.get(), &rows.list, nullptr, 0, 0, nullptr,
                                                choose_flag::kNoShortcuts);
     ASSERT_TRUE(box->flags & choose_flag::kScrollBar);

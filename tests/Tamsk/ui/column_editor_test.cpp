@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr int kShiftEsc = 55;
-
 class ColumnEditorTest : public TableViewsTest {
 protected:
     static inline TVexaObj *s_home[27] = {};

@@ -5,6 +5,7 @@
 #include "Tamsk/ui/drawing/bitmap.h"
 #include "Tamsk/ui/text/text.h"
 #include "Tamsk/ui/windows/window.h"
+#include "tests/Tamsk/ui/draw_test_support.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::uint16_t kInk = 0x001F;
-constexpr std::uint16_t kPaper = 0x7FFF;
-constexpr int kW = 320, kH = 240;
 
 // What a drawing must leave on the screen.
 enum TExpect {
@@ -39,37 +36,37 @@ struct TCase {
 std::vector<TPoint> Diagonal()
 {
     std::vector<TPoint> out;
-    for (int i = 0; i < kH; ++i)
+    for (int i = 0; i < kScreenH; ++i)
         out.push_back({i, i});
     return out;
 }
 
 void Check(const TCase &c, const Cwindow &screen)
 {
-    std::vector<TPoint> ink = PixelsOf(screen, kInk);
+    std::vector<TPoint> ink = PixelsOf(screen, kBlueInk);
     switch (c.expect) {
     case kNothing:
         EXPECT_TRUE(ink.empty()) << c.name << ": " << ink.size() << " pixels inked";
-        EXPECT_TRUE(PixelsOf(screen, kPaper).size() == std::size_t(kW * kH)) << c.name;
+        EXPECT_TRUE(PixelsOf(screen, kPaper).size() == std::size_t(kScreenW * kScreenH)) << c.name;
         break;
     case kDiagonal:
         EXPECT_TRUE(ink == Diagonal()) << c.name << ": " << ink.size() << " pixels inked";
         break;
     case kDiagonalAtLeast:
-        for (int i = 0; i < kH; i += 17)
-            EXPECT_EQ(screen.Row(i)[i], kInk) << c.name << " at " << i;
+        for (int i = 0; i < kScreenH; i += 17)
+            EXPECT_EQ(screen.Row(i)[i], kBlueInk) << c.name << " at " << i;
         break;
     case kFull:
-        EXPECT_EQ(ink.size(), std::size_t(kW * kH)) << c.name;
+        EXPECT_EQ(ink.size(), std::size_t(kScreenW * kScreenH)) << c.name;
         break;
     case kRow120:
-        ASSERT_EQ(ink.size(), std::size_t(kW)) << c.name;
+        ASSERT_EQ(ink.size(), std::size_t(kScreenW)) << c.name;
         for (const TPoint &p : ink)
             EXPECT_EQ(p.y, 120) << c.name << " at x " << p.x;
         break;
     case kSource:
         EXPECT_EQ(ink.size(), 100u) << c.name;
-        EXPECT_EQ(screen.Row(9)[9], kInk) << c.name;
+        EXPECT_EQ(screen.Row(9)[9], kBlueInk) << c.name;
         break;
     case kAnything:
         break;
@@ -83,20 +80,20 @@ TEST(DrawExtremes, PrimitivesAtTheEndsOfThe32BitPlane)
     const int big = 1000000000, R = INT_MAX - 200;
     const TCase cases[] = {
         // Lines keep their course across the clip, whatever their length.
-        {"line -1e9 to 1e9", [](Cwindow &s, Cbitmap &) { s.DrawLine(-big, -big, big, big, kInk); }, kDiagonal},
-        {"line INT_MIN to INT_MAX", [](Cwindow &s, Cbitmap &) { s.DrawLine(INT_MIN, INT_MIN, INT_MAX, INT_MAX, kInk); }, kDiagonal},
-        {"line far off", [](Cwindow &s, Cbitmap &) { s.DrawLine(INT_MAX, INT_MIN, INT_MAX - 5, INT_MAX, kInk); }, kNothing},
-        {"3D line INT_MIN to INT_MAX", [](Cwindow &s, Cbitmap &) { s.DrawLine3D(INT_MIN, INT_MIN, 0, INT_MAX, INT_MAX, 0, kInk, kInk, 255, nullptr); }, kDiagonal},
-        {"fine line INT_MIN to INT_MAX", [](Cwindow &s, Cbitmap &) { s.DrawLineFine(INT_MIN, INT_MIN, INT_MAX, INT_MAX, kInk); }, kDiagonalAtLeast},
+        {"line -1e9 to 1e9", [](Cwindow &s, Cbitmap &) { s.DrawLine(-big, -big, big, big, kBlueInk); }, kDiagonal},
+        {"line INT_MIN to INT_MAX", [](Cwindow &s, Cbitmap &) { s.DrawLine(INT_MIN, INT_MIN, INT_MAX, INT_MAX, kBlueInk); }, kDiagonal},
+        {"line far off", [](Cwindow &s, Cbitmap &) { s.DrawLine(INT_MAX, INT_MIN, INT_MAX - 5, INT_MAX, kBlueInk); }, kNothing},
+        {"3D line INT_MIN to INT_MAX", [](Cwindow &s, Cbitmap &) { s.DrawLine3D(INT_MIN, INT_MIN, 0, INT_MAX, INT_MAX, 0, kBlueInk, kBlueInk, 255, nullptr); }, kDiagonal},
+        {"fine line INT_MIN to INT_MAX", [](Cwindow &s, Cbitmap &) { s.DrawLineFine(INT_MIN, INT_MIN, INT_MAX, INT_MAX, kBlueInk); }, kDiagonalAtLeast},
         {"xor line INT_MIN to INT_MAX", [](Cwindow &s, Cbitmap &) { s.DrawLineXorPattern(INT_MIN, INT_MAX, INT_MAX, INT_MIN, 1, 2, 0, INT_MIN, INT_MAX); }, kAnything},
         // Rectangles whose far corner lies beyond INT_MAX.
-        {"rect at INT_MAX", [](Cwindow &s, Cbitmap &) { s.Rect(INT_MAX, INT_MAX, INT_MAX, INT_MAX, kInk, kInk); }, kNothing},
-        {"rect to beyond INT_MAX", [](Cwindow &s, Cbitmap &) { s.Rect(-10, -10, INT_MAX, INT_MAX, 0x03E0, kInk); }, kFull},
-        {"rect INT_MIN wide INT_MAX", [](Cwindow &s, Cbitmap &) { s.Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX, kInk, kInk); }, kNothing},
-        {"alpha fill to beyond INT_MAX", [](Cwindow &s, Cbitmap &) { s.FillRectAlpha(-5, -5, INT_MAX, INT_MAX, kInk, 255); }, kFull},
-        {"alpha fill at INT_MAX", [](Cwindow &s, Cbitmap &) { s.FillRectAlpha(INT_MAX - 1, 0, INT_MAX, 10, kInk, 100); }, kNothing},
+        {"rect at INT_MAX", [](Cwindow &s, Cbitmap &) { s.Rect(INT_MAX, INT_MAX, INT_MAX, INT_MAX, kBlueInk, kBlueInk); }, kNothing},
+        {"rect to beyond INT_MAX", [](Cwindow &s, Cbitmap &) { s.Rect(-10, -10, INT_MAX, INT_MAX, 0x03E0, kBlueInk); }, kFull},
+        {"rect INT_MIN wide INT_MAX", [](Cwindow &s, Cbitmap &) { s.Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX, kBlueInk, kBlueInk); }, kNothing},
+        {"alpha fill to beyond INT_MAX", [](Cwindow &s, Cbitmap &) { s.FillRectAlpha(-5, -5, INT_MAX, INT_MAX, kBlueInk, 255); }, kFull},
+        {"alpha fill at INT_MAX", [](Cwindow &s, Cbitmap &) { s.FillRectAlpha(INT_MAX - 1, 0, INT_MAX, 10, kBlueInk, 100); }, kNothing},
         {"invert at INT_MAX", [](Cwindow &s, Cbitmap &) { s.InvertRect(INT_MAX, INT_MAX, INT_MAX, INT_MAX); }, kNothing},
-        {"hatch to beyond INT_MAX", [](Cwindow &s, Cbitmap &) { s.FillRectHatched(INT_MAX - 3, 0, INT_MAX, 5, 0x3F, kInk); }, kNothing},
+        {"hatch to beyond INT_MAX", [](Cwindow &s, Cbitmap &) { s.FillRectHatched(INT_MAX - 3, 0, INT_MAX, 5, 0x3F, kBlueInk); }, kNothing},
         // Bitmaps: origins and sizes at both ends.
         {"bitmap at INT_MAX", [](Cwindow &s, Cbitmap &b) { s.DrawBitmap(INT_MAX - 1, INT_MAX - 1, 10, 10, &b, 0, 0, 10, 10, 0, 0, 255); }, kNothing},
         {"bitmap from INT_MIN", [](Cwindow &s, Cbitmap &b) { s.DrawBitmap(0, 0, 10, 10, &b, INT_MIN, INT_MIN, 10, 10, 0, 0, 255); }, kNothing},
@@ -107,24 +104,24 @@ TEST(DrawExtremes, PrimitivesAtTheEndsOfThe32BitPlane)
         {"copy of INT_MAX size", [](Cwindow &s, Cbitmap &b) { Cbitmap::CopyRect(&s, 0, 0, INT_MAX, INT_MAX, &b, 0, 0); }, kSource},
         {"copy from INT_MIN", [](Cwindow &s, Cbitmap &b) { Cbitmap::CopyRect(&s, INT_MAX, 0, INT_MAX, 5, &b, INT_MIN, 0); }, kNothing},
         // Text fields that reach past INT_MAX or start at INT_MIN.
-        {"text at INT_MAX - 10", [](Cwindow &s, Cbitmap &) { s.DrawText(u"Tamsk", INT_MAX - 10, 0, TextOptions(300, 3, kInk, kInk, text_option::kFillBackground)); }, kNothing},
-        {"text to the edge from INT_MIN", [](Cwindow &s, Cbitmap &) { s.DrawText(u"Tamsk", INT_MIN, 0, TextOptions(0x1FF, 3, kInk, kPaper, text_option::kFillBackground | text_option::kWholeFieldBox | text_option::kUnderline)); }, kNothing},
-        {"anchored text right of INT_MIN", [](Cwindow &s, Cbitmap &) { s.DrawText(u"Tamsk", INT_MIN + 2, 0, TextOptions(300, 3, kInk, kInk, text_option::kAnchor | text_option::kRight | text_option::kFillBackground)); }, kNothing},
+        {"text at INT_MAX - 10", [](Cwindow &s, Cbitmap &) { s.DrawText(u"Tamsk", INT_MAX - 10, 0, TextOptions(300, 3, kBlueInk, kBlueInk, text_option::kFillBackground)); }, kNothing},
+        {"text to the edge from INT_MIN", [](Cwindow &s, Cbitmap &) { s.DrawText(u"Tamsk", INT_MIN, 0, TextOptions(0x1FF, 3, kBlueInk, kPaper, text_option::kFillBackground | text_option::kWholeFieldBox | text_option::kUnderline)); }, kNothing},
+        {"anchored text right of INT_MIN", [](Cwindow &s, Cbitmap &) { s.DrawText(u"Tamsk", INT_MIN + 2, 0, TextOptions(300, 3, kBlueInk, kBlueInk, text_option::kAnchor | text_option::kRight | text_option::kFillBackground)); }, kNothing},
         // Circles and arcs: radii far beyond the screen cost no more than the screen.
-        {"circle of radius INT_MAX", [](Cwindow &s, Cbitmap &) { s.DrawEllipse(160, 120, false, INT_MAX, kInk, 0, 4096, -1); }, kNothing},
-        {"circle through the screen", [](Cwindow &s, Cbitmap &) { s.DrawEllipse(160, 120 + R, false, R, kInk, 0, 4096, -1); }, kRow120},
-        {"arc through the screen", [](Cwindow &s, Cbitmap &) { s.DrawEllipse(160, 120 + R, false, R, kInk, 2048, 4095, -1); }, kRow120},
-        {"arc of extreme angles", [](Cwindow &s, Cbitmap &) { s.DrawEllipse(INT_MAX, INT_MIN, true, INT_MAX, kInk, INT_MIN, INT_MAX, -1); }, kNothing},
-        {"ellipse arc rx 9e6", [](Cwindow &s, Cbitmap &) { s.DrawArc(160, 120, 9000000, 9000000, kInk, 0, 1000, 255, kInk); }, kAnything},
-        {"ellipse arc at INT_MAX", [](Cwindow &s, Cbitmap &) { s.DrawArc(INT_MAX, INT_MAX, INT_MAX, INT_MAX, kInk, INT_MIN, INT_MAX, 255, kInk); }, kNothing},
+        {"circle of radius INT_MAX", [](Cwindow &s, Cbitmap &) { s.DrawEllipse(160, 120, false, INT_MAX, kBlueInk, 0, 4096, -1); }, kNothing},
+        {"circle through the screen", [](Cwindow &s, Cbitmap &) { s.DrawEllipse(160, 120 + R, false, R, kBlueInk, 0, 4096, -1); }, kRow120},
+        {"arc through the screen", [](Cwindow &s, Cbitmap &) { s.DrawEllipse(160, 120 + R, false, R, kBlueInk, 2048, 4095, -1); }, kRow120},
+        {"arc of extreme angles", [](Cwindow &s, Cbitmap &) { s.DrawEllipse(INT_MAX, INT_MIN, true, INT_MAX, kBlueInk, INT_MIN, INT_MAX, -1); }, kNothing},
+        {"ellipse arc rx 9e6", [](Cwindow &s, Cbitmap &) { s.DrawArc(160, 120, 9000000, 9000000, kBlueInk, 0, 1000, 255, kBlueInk); }, kAnything},
+        {"ellipse arc at INT_MAX", [](Cwindow &s, Cbitmap &) { s.DrawArc(INT_MAX, INT_MAX, INT_MAX, INT_MAX, kBlueInk, INT_MIN, INT_MAX, 255, kBlueInk); }, kNothing},
         // Scrolling by the whole range moves nothing.
         {"scroll by INT_MIN", [](Cwindow &s, Cbitmap &) { s.ScrollContents(INT_MIN, 0); s.ScrollContents(0, INT_MIN); s.ScrollContents(INT_MAX, INT_MAX); }, kNothing},
     };
     for (const TCase &c : cases) {
-        Cwindow screen(kW, kH);
+        Cwindow screen(kScreenW, kScreenH);
         FillRoot(screen, kPaper);
         Cbitmap source(10, 10);
-        FillRoot(source, kInk);
+        FillRoot(source, kBlueInk);
         c.draw(screen, source);
         Check(c, screen);
     }
@@ -133,16 +130,16 @@ TEST(DrawExtremes, PrimitivesAtTheEndsOfThe32BitPlane)
 TEST(DrawExtremes, ChildWindowsAddTheirOriginWithoutOverflow)
 {
     // The same diagonal through a child placed away from the root's corner.
-    Cwindow screen(kW, kH);
+    Cwindow screen(kScreenW, kScreenH);
     FillRoot(screen, kPaper);
-    Cwindow child(&screen, 40, 0, 200, kH);
-    child.DrawLine(INT_MIN, INT_MIN, INT_MAX, INT_MAX, kInk);
+    Cwindow child(&screen, 40, 0, 200, kScreenH);
+    child.DrawLine(INT_MIN, INT_MIN, INT_MAX, INT_MAX, kBlueInk);
     for (int i = 0; i < 200; i += 13)
-        EXPECT_EQ(screen.Row(i)[40 + i], kInk) << i;
+        EXPECT_EQ(screen.Row(i)[40 + i], kBlueInk) << i;
     EXPECT_EQ(screen.Row(0)[0], kPaper);
-    child.DrawText(u"Tamsk", INT_MAX - 10, 0, TextOptions(0x1FF, 3, kInk));
+    child.DrawText(u"Tamsk", INT_MAX - 10, 0, TextOptions(0x1FF, 3, kBlueInk));
     child.DrawBitmap(INT_MAX - 20, 0, 30, 30, &screen, INT_MIN, 0, 30, 30, 0, 0, 255);
-    child.FillRectAlpha(INT_MAX - 20, INT_MAX - 20, INT_MAX, INT_MAX, kInk, 100);
+    child.FillRectAlpha(INT_MAX - 20, INT_MAX - 20, INT_MAX, INT_MAX, kBlueInk, 100);
 }
 
 namespace {
@@ -179,13 +176,13 @@ TEST(DrawExtremes, TheClippedCircleIsTheMidpointCircle)
     const TPoint centres[] = {{160, 120}, {3, 4}, {318, 238}, {-50, 120}, {160, 400}};
     for (int r : radii)
         for (const TPoint &c : centres) {
-            Cwindow got(kW, kH), want(kW, kH);
+            Cwindow got(kScreenW, kScreenH), want(kScreenW, kScreenH);
             FillRoot(got, kPaper);
             FillRoot(want, kPaper);
-            got.DrawEllipse(c.x, c.y, false, r, kInk, 0, 4096, -1);
+            got.DrawEllipse(c.x, c.y, false, r, kBlueInk, 0, 4096, -1);
             for (const TPoint &p : MidpointCircle(c.x, c.y, r))
-                want.SetPixel(p.x, p.y, kInk);
-            EXPECT_EQ(FirstDifference(Snapshot(got), Snapshot(want), kW), "")
+                want.SetPixel(p.x, p.y, kBlueInk);
+            EXPECT_EQ(FirstDifference(Snapshot(got), Snapshot(want), kScreenW), "")
                 << "radius " << r << " at " << c.x << ", " << c.y;
         }
 }

@@ -2,6 +2,7 @@
 #include "Tamsk/ui/drawing/colour.h"
 #include "Tamsk/ui/drawing/sine_table.h"
 #include "Tamsk/ui/windows/window.h"
+#include "tests/Tamsk/ui/draw_test_support.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,10 @@
 
 namespace {
 
-constexpr std::uint16_t kInk = 0x001F;
-constexpr std::uint16_t kPaper = 0x7FFF;
-
 class Draw : public ::testing::Test {
 protected:
     void SetUp() override { FillRoot(root, kPaper); }
-    std::vector<TPoint> Ink() const { return PixelsOf(root, kInk); }
+    std::vector<TPoint> Ink() const { return PixelsOf(root, kBlueInk); }
     Cwindow root{64, 48};
 };
 
@@ -30,14 +28,14 @@ TEST_F(Draw, RectBorderAndFillRules)
     struct TCase {
         int h;
         std::uint16_t border, fill;
-        int inkPixels;       // pixels in kInk after drawing a 5 x h rectangle
+        int inkPixels;       // pixels in kBlueInk after drawing a 5 x h rectangle
         std::uint16_t centre;
     };
     const TCase cases[] = {
-        {2, kInk, 0x03E0, 10, kInk},        // h = 2: top and bottom rows only
-        {5, kInk, kInk, 25, kInk},          // border = fill: one fill
-        {5, kInk, kNoColour, 16, kPaper},   // no fill: interior untouched
-        {5, kNoColour, kInk, 9, kInk},      // the border colour is drawn whatever it is
+        {2, kBlueInk, 0x03E0, 10, kBlueInk},     // h = 2: top and bottom rows only
+        {5, kBlueInk, kBlueInk, 25, kBlueInk},   // border = fill: one fill
+        {5, kBlueInk, kNoColour, 16, kPaper},    // no fill: interior untouched
+        {5, kNoColour, kBlueInk, 9, kBlueInk},   // the border colour is drawn whatever it is
     };
     for (const TCase &c : cases) {
         FillRoot(root, kPaper);
@@ -54,20 +52,20 @@ TEST_F(Draw, AlphaThresholds)
         std::uint16_t want;
     };
     const TCase cases[] = {
-        {249, kInk},                                  // opaque
-        {248, AlphaBlendRGB555(kPaper, kInk, 248)},   // blended
-        {8, AlphaBlendRGB555(kPaper, kInk, 8)},       // still blends
-        {7, kPaper},                                  // nothing
+        {249, kBlueInk},                                  // opaque
+        {248, AlphaBlendRGB555(kPaper, kBlueInk, 248)},   // blended
+        {8, AlphaBlendRGB555(kPaper, kBlueInk, 8)},       // still blends
+        {7, kPaper},                                      // nothing
     };
     for (const TCase &c : cases) {
         FillRoot(root, kPaper);
-        root.FillRectAlpha(0, 0, 3, 3, kInk, c.alpha);
+        root.FillRectAlpha(0, 0, 3, 3, kBlueInk, c.alpha);
         EXPECT_EQ(root.Row(1)[1], c.want) << "alpha " << c.alpha;
     }
     root.FillRectAlpha(0, 0, 3, 3, kNoColour, 255);
     EXPECT_EQ(root.Row(1)[1], kPaper) << "no colour fills nothing";
     const TPoint square[] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
-    root.DrawPolygon(square, 4, kInk, 8);
+    root.DrawPolygon(square, 4, kBlueInk, 8);
     EXPECT_TRUE(Ink().empty()) << "a polygon needs alpha 9";
 }
 
@@ -86,18 +84,18 @@ TEST_F(Draw, LineVectors)
     };
     for (const TCase &c : cases) {
         FillRoot(root, kPaper);
-        root.DrawLine(c.x0, c.y0, c.x1, c.y1, kInk);
+        root.DrawLine(c.x0, c.y0, c.x1, c.y1, kBlueInk);
         EXPECT_EQ(Ink(), c.pixels) << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1;
     }
 }
 
 TEST_F(Draw, LineUnderAWindowKeepsItsCourseOnBothSides)
 {
-    root.DrawLine(0, 0, 63, 20, kInk);
+    root.DrawLine(0, 0, 63, 20, kBlueInk);
     std::vector<TPoint> alone = Ink();
     FillRoot(root, kPaper);
     Cwindow cover(&root, 20, 0, 10, 48);
-    root.DrawLine(0, 0, 63, 20, kInk);
+    root.DrawLine(0, 0, 63, 20, kBlueInk);
     std::vector<TPoint> split = Ink();
     std::vector<TPoint> visible;
     for (const TPoint &p : alone)
@@ -112,9 +110,9 @@ TEST_F(Draw, LineUnderAWindowKeepsItsCourseOnBothSides)
 
 TEST_F(Draw, CircleAndArc)
 {
-    root.DrawEllipse(30, 24, false, 10, kInk, 0, 4096, -1);
+    root.DrawEllipse(30, 24, false, 10, kBlueInk, 0, 4096, -1);
     std::vector<TPoint> circle = Ink();
-    EXPECT_EQ(root.Row(24)[40], kInk) << "the full circle starts at (cx + r, cy)";
+    EXPECT_EQ(root.Row(24)[40], kBlueInk) << "the full circle starts at (cx + r, cy)";
     std::set<std::pair<int, int>> set;
     for (const TPoint &p : circle) {
         set.insert({p.x - 30, p.y - 24});
@@ -127,12 +125,12 @@ TEST_F(Draw, CircleAndArc)
             << "eight-fold symmetry at " << dx << "," << dy;
     }
     FillRoot(root, kPaper);
-    root.DrawEllipse(30, 24, false, 10, kInk, 512, 512, -1);
+    root.DrawEllipse(30, 24, false, 10, kBlueInk, 512, 512, -1);
     ASSERT_EQ(Ink().size(), 1u) << "start = end: one pixel";
     EXPECT_EQ(Ink()[0], (TPoint{37, 31}));   // 10 x 0.7071 truncated
     // A quarter arc from 0 to 1024 lies in the lower right quadrant (y down).
     FillRoot(root, kPaper);
-    root.DrawEllipse(30, 24, false, 10, kInk, 0, 1024, -1);
+    root.DrawEllipse(30, 24, false, 10, kBlueInk, 0, 1024, -1);
     for (const TPoint &p : Ink()) {
         EXPECT_GE(p.x, 30);
         EXPECT_GE(p.y, 24);
@@ -140,12 +138,12 @@ TEST_F(Draw, CircleAndArc)
     EXPECT_GT(Ink().size(), 10u);
     // Mirrored, the same arc turns counter-clockwise: the upper right quadrant.
     FillRoot(root, kPaper);
-    root.DrawEllipse(30, 24, true, 10, kInk, 0, 1024, -1);
+    root.DrawEllipse(30, 24, true, 10, kBlueInk, 0, 1024, -1);
     for (const TPoint &p : Ink())
         EXPECT_LE(p.y, 24);
     // The arc's complement (sweep over half a turn) takes the other three quadrants.
     FillRoot(root, kPaper);
-    root.DrawEllipse(30, 24, false, 10, kInk, 1024, 4096, -1);
+    root.DrawEllipse(30, 24, false, 10, kBlueInk, 1024, 4096, -1);
     for (const TPoint &p : Ink())
         EXPECT_FALSE(p.x > 30 && p.y > 24) << p.x << "," << p.y;
 }
@@ -153,7 +151,7 @@ TEST_F(Draw, CircleAndArc)
 TEST_F(Draw, PolygonSquareFillsItsEdgesToo)
 {
     const TPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    root.DrawPolygon(square, 4, kInk, 255);
+    root.DrawPolygon(square, 4, kBlueInk, 255);
     EXPECT_EQ(Ink().size(), 121u);
     for (const TPoint &p : Ink())
         EXPECT_TRUE(p.x <= 10 && p.y <= 10);
@@ -162,18 +160,18 @@ TEST_F(Draw, PolygonSquareFillsItsEdgesToo)
     // A trapezoid whose top edge is horizontal between slanted sides.
     FillRoot(root, kPaper);
     const TPoint trapezoid[] = {{22, 0}, {28, 0}, {30, 10}, {20, 10}};
-    root.DrawPolygon(trapezoid, 4, kInk, 255);
+    root.DrawPolygon(trapezoid, 4, kBlueInk, 255);
     for (int x = 22; x <= 28; ++x)
-        EXPECT_EQ(root.Row(0)[x], kInk) << "top edge at " << x;
+        EXPECT_EQ(root.Row(0)[x], kBlueInk) << "top edge at " << x;
     for (int x = 20; x <= 30; ++x)
-        EXPECT_EQ(root.Row(10)[x], kInk) << "bottom edge at " << x;
+        EXPECT_EQ(root.Row(10)[x], kBlueInk) << "bottom edge at " << x;
 }
 
 TEST_F(Draw, HatchingAndPatternsAreAnchoredToTheScreen)
 {
     Cwindow a(&root, 3, 5, 20, 10), b(&root, 30, 7, 20, 10);
-    a.FillRectHatched(0, 0, 20, 10, 0b000001, kInk);
-    b.FillRectHatched(0, 0, 20, 10, 0b000001, kInk);
+    a.FillRectHatched(0, 0, 20, 10, 0b000001, kBlueInk);
+    b.FillRectHatched(0, 0, 20, 10, 0b000001, kBlueInk);
     for (const TPoint &p : Ink())
         EXPECT_EQ((p.x + p.y) % 6, 0) << p.x << "," << p.y;
     EXPECT_EQ(Ink().size(), 65u);
@@ -197,9 +195,9 @@ TEST_F(Draw, TwoBitImageColoursTransparencyAndXor)
     const std::uint8_t bytes[] = {0b11100100};
     TImage2bpp image{4, 1, bytes};
     FillRoot(root, 0x1111);
-    root.DrawImage2bpp(2, 3, image, MakeFourColours(kNoColour, kInk, 0x8003, 0x7C00));
+    root.DrawImage2bpp(2, 3, image, MakeFourColours(kNoColour, kBlueInk, 0x8003, 0x7C00));
     EXPECT_EQ(root.Row(3)[2], 0x1111);                 // no colour leaves it
-    EXPECT_EQ(root.Row(3)[3], kInk);
+    EXPECT_EQ(root.Row(3)[3], kBlueInk);
     EXPECT_EQ(root.Row(3)[4], (0x1111 ^ 0x8003) & 0x7FFF);
     EXPECT_EQ(root.Row(3)[5], 0x7C00);
 }
@@ -208,10 +206,10 @@ TEST_F(Draw, PointsOutsideOrCoveredAreNeitherReadNorWritten)
 {
     Cwindow cover(&root, 20, 10, 20, 20);
     Cwindow w(&root, 10, 10, 20, 20);   // below the cover
-    w.SetPixel(5, 5, kInk);
-    EXPECT_EQ(root.Row(15)[15], kInk);
-    EXPECT_EQ(w.GetPixel(5, 5), kInk);
-    w.SetPixel(15, 5, kInk);   // under cover
+    w.SetPixel(5, 5, kBlueInk);
+    EXPECT_EQ(root.Row(15)[15], kBlueInk);
+    EXPECT_EQ(w.GetPixel(5, 5), kBlueInk);
+    w.SetPixel(15, 5, kBlueInk);   // under cover
     EXPECT_EQ(root.Row(15)[25], kPaper);
     EXPECT_EQ(w.GetPixel(15, 5), kNoColour);
     EXPECT_EQ(w.GetPixel(20, 5), kNoColour) << "x = width is outside";
@@ -264,7 +262,7 @@ TEST_F(Draw, GlyphPartlyCoveredShowsTheSameVisiblePixels)
     glyph.pitch = 1;
     glyph.advance = 9;
     glyph.buffer = bits;
-    std::uint32_t packed = std::uint32_t(kInk) << 16 | 0x1FF;
+    std::uint32_t packed = std::uint32_t(kBlueInk) << 16 | 0x1FF;
     EXPECT_EQ(root.DrawGlyph(glyph, 10, 10, packed), 19);
     std::vector<TPoint> alone = Ink();
     EXPECT_EQ(alone.size(), 12u);
@@ -277,7 +275,7 @@ TEST_F(Draw, GlyphPartlyCoveredShowsTheSameVisiblePixels)
             visible.push_back(p);
     EXPECT_EQ(Ink(), visible);
     FillRoot(root, kPaper);
-    root.DrawGlyph(glyph, 10, 10, std::uint32_t(kInk) << 16 | 2);
+    root.DrawGlyph(glyph, 10, 10, std::uint32_t(kBlueInk) << 16 | 2);
     EXPECT_EQ(Ink().size(), 4u) << "the width limit keeps two columns";
 }
 

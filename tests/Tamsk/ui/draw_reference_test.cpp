@@ -4,6 +4,7 @@
 #include "Tamsk/ui/drawing/bitmap.h"
 #include "Tamsk/ui/drawing/colour.h"
 #include "Tamsk/ui/windows/window.h"
+#include "tests/Tamsk/ui/draw_test_support.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kW = 320, kH = 240;
 // The window under test and what lies over it, in screen coordinates.
 constexpr int kPanelX = 30, kPanelY = 20, kPanelW = 200, kPanelH = 150;
 
@@ -48,8 +48,8 @@ protected:
     void Paint(std::mt19937 &rng)
     {
         std::uint32_t state = rng() | 1;
-        for (int j = 0; j < kH; ++j)
-            for (int i = 0; i < kW; ++i) {
+        for (int j = 0; j < kScreenH; ++j)
+            for (int i = 0; i < kScreenW; ++i) {
                 state = state * 1664525u + 1013904223u;
                 root.Row(j)[i] = std::uint16_t((state >> 16) & 0x7FFF);
             }
@@ -58,20 +58,20 @@ protected:
     void Check(const std::function<void()> &draw, const TReference &reference, const std::string &name)
     {
         std::vector<std::uint16_t> want = Snapshot(root);
-        for (int sy = 0; sy < kH; ++sy)
-            for (int sx = 0; sx < kW; ++sx) {
+        for (int sy = 0; sy < kScreenH; ++sy)
+            for (int sx = 0; sx < kScreenW; ++sx) {
                 if (!Visible(sx, sy))
                     continue;
-                std::uint16_t &p = want[std::size_t(sy) * kW + sx];
+                std::uint16_t &p = want[std::size_t(sy) * kScreenW + sx];
                 if (auto c = reference(sx - kPanelX, sy - kPanelY, p))
                     p = *c;
             }
         draw();
-        std::string diff = FirstDifference(Snapshot(root), want, kW);
+        std::string diff = FirstDifference(Snapshot(root), want, kScreenW);
         EXPECT_EQ(diff, "") << name;
     }
 
-    Cwindow root{kW, kH};
+    Cwindow root{kScreenW, kScreenH};
     Cwindow *cover, *panel, *child;
 };
 

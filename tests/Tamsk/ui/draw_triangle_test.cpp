@@ -3,6 +3,7 @@
 // triangle covers, without overflow and with work bounded by the visible rows.
 #include "Tamsk/ui/drawing/bitmap.h"
 #include "Tamsk/ui/windows/window.h"
+#include "tests/Tamsk/ui/draw_test_support.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,7 @@
 
 namespace {
 
-constexpr std::uint16_t kPaper = 0x7FFF;
-
-std::uint64_t Fnv1a(std::uint64_t h, const std::uint8_t *p, std::size_t n)
+std::uint64_t Fnv1aBytes(std::uint64_t h, const std::uint8_t *p, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i)
         h = (h ^ p[i]) * 0x100000001B3ull;
@@ -30,9 +29,9 @@ std::uint64_t HashOf(const Cbitmap &root, const std::vector<std::uint8_t> &depth
     std::uint64_t h = 0xCBF29CE484222325ull;
     for (std::uint16_t pixel : Snapshot(root)) {
         const std::uint8_t bytes[2] = {std::uint8_t(pixel), std::uint8_t(pixel >> 8)};
-        h = Fnv1a(h, bytes, 2);
+        h = Fnv1aBytes(h, bytes, 2);
     }
-    return Fnv1a(h, depth.data(), depth.size());
+    return Fnv1aBytes(h, depth.data(), depth.size());
 }
 
 struct TTriangle {
@@ -143,9 +142,6 @@ TEST(FillTriangle, FortyFiveDegreeEdgeStepsAsTheFirmwareDrawsIt)
 
 namespace {
 
-constexpr int kW = 320, kH = 240;
-constexpr std::uint16_t kInk = 0x001F;
-
 // A triangle drawn on a white 320 x 240 screen, or in a 200 x 150 child at
 // (40, 30), with what each pixel of the drawing window must become; with a
 // depth buffer (starting at 200), what each depth byte must become.
@@ -159,7 +155,7 @@ struct TExtremeCase {
 
 std::string Mismatch(const TExtremeCase &c)
 {
-    Cwindow root(kW, kH);
+    Cwindow root(kScreenW, kScreenH);
     FillRoot(root, kPaper);
     std::optional<Cwindow> child;
     if (c.child)
@@ -170,8 +166,8 @@ std::string Mismatch(const TExtremeCase &c)
     const TTriangle &t = c.triangle;
     target.FillTriangle(t.x0, t.y0, t.x1, t.y1, t.x2, t.y2, t.c0, t.c1, t.c2, t.alpha,
                         c.depthAt ? depth.data() : nullptr, t.z0, t.z1, t.z2);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x) {
             int lx = x - ox, ly = y - oy;
             bool inside = lx >= 0 && ly >= 0 && lx < target.width && ly < target.height;
             std::uint16_t want = inside ? c.colourAt(lx, ly) : kPaper;
@@ -190,7 +186,7 @@ std::string Mismatch(const TExtremeCase &c)
 
 std::function<std::uint16_t(int, int)> InkWhere(std::function<bool(int, int)> covered)
 {
-    return [covered](int x, int y) { return covered(x, y) ? kInk : kPaper; };
+    return [covered](int x, int y) { return covered(x, y) ? kBlueInk : kPaper; };
 }
 
 } // namespace
@@ -199,7 +195,7 @@ TEST(FillTriangle, ExtremeCoordinatesDrawWhatTheTriangleCovers)
 {
     const int lo = INT_MIN, hi = INT_MAX, big = 1000000000;
     auto ink = [](int x0, int y0, int x1, int y1, int x2, int y2) {
-        return TTriangle{x0, y0, x1, y1, x2, y2, kInk, kInk, kInk, 255, 0, 0, 0};
+        return TTriangle{x0, y0, x1, y1, x2, y2, kBlueInk, kBlueInk, kBlueInk, 255, 0, 0, 0};
     };
     const TExtremeCase cases[] = {
         // The diagonal edge lands exactly on x = y, 2^32 rows from its ends.
@@ -224,7 +220,7 @@ TEST(FillTriangle, ExtremeCoordinatesDrawWhatTheTriangleCovers)
          [](int, int) { return std::uint16_t(0x000F); }, nullptr},
         // Depth runs from INT_MIN to INT_MAX along the same rows: it is y on
         // row y, so only the rows above the stored 200 are drawn.
-        {"depth from INT_MIN to INT_MAX", {lo, lo, hi, lo, 0, hi, kInk, kInk, kInk, 255, lo, lo, hi}, false,
+        {"depth from INT_MIN to INT_MAX", {lo, lo, hi, lo, 0, hi, kBlueInk, kBlueInk, kBlueInk, 255, lo, lo, hi}, false,
          InkWhere([](int, int y) { return y < 200; }), [](int, int y) { return y < 200 ? y : 200; }},
         // Degenerate: collinear, flat, and single points.
         {"collinear through the corner", ink(lo, lo, 0, 0, hi, hi), false,

@@ -21,10 +21,8 @@
 
 namespace {
 
-constexpr int kKeyPlus = 50, kKeyMinus = 45, kShiftEsc = 55;
-
 // The owner's data: one expression, check mark and choice per row.
-struct TRows {
+struct TOwnerRows {
     static inline std::u16string expressions[10];
     static inline bool checked[10];
     static inline int choices[10];
@@ -48,30 +46,30 @@ const char16_t *FunctionLabel(int, int)
 }
 const char16_t *ExpressionText(int row, int, int)
 {
-    return TRows::expressions[row].c_str();
+    return TOwnerRows::expressions[row].c_str();
 }
 bool StoreExpression(int row, int, TVexaObj *object)
 {
-    ++TRows::stores;
-    TRows::lastStoredType = ObjectType(object);
+    ++TOwnerRows::stores;
+    TOwnerRows::lastStoredType = ObjectType(object);
     if (ObjectType(object) == ObjMatrix)
         return false;   // this owner refuses matrices
     char16_t *text = ObjectToNewTextStd(object);
-    TRows::expressions[row] = text ? text : u"";
+    TOwnerRows::expressions[row] = text ? text : u"";
     std::free(text);
     return true;
 }
 void ClearExpression(int row, int)
 {
-    TRows::expressions[row].clear();
+    TOwnerRows::expressions[row].clear();
 }
 bool CheckState(int row, int)
 {
-    return TRows::checked[row];
+    return TOwnerRows::checked[row];
 }
 void ToggleRowCheck(int row, int)
 {
-    TRows::checked[row] = !TRows::checked[row];
+    TOwnerRows::checked[row] = !TOwnerRows::checked[row];
 }
 
 const char16_t *StyleName(CChoose2 *, int index)
@@ -116,11 +114,11 @@ const TEQListCell *const kFunctionCells[3] = {&kCheckCell, &kLabelCell, &kExpres
 TEQListCell ChoiceCell()
 {
     TEQListCell cell{.kind = kCellChoice, .selectable = 1, .widthShare = 40, .order = 3};
-    cell.getChoice = [](int row, int) { return TRows::choices[row]; };
-    cell.setChoice = [](int row, int, std::uint32_t value) { TRows::choices[row] = int(value); };
-    cell.reset = [](int row, int) { TRows::choices[row] = 1; };
+    cell.getChoice = [](int row, int) { return TOwnerRows::choices[row]; };
+    cell.setChoice = [](int row, int, std::uint32_t value) { TOwnerRows::choices[row] = int(value); };
+    cell.reset = [](int row, int) { TOwnerRows::choices[row] = 1; };
     cell.choices = &Styles().list;
-    cell.getTextInto = [](int row, int, char16_t *, int) { return StyleName(nullptr, TRows::choices[row]); };
+    cell.getTextInto = [](int row, int, char16_t *, int) { return StyleName(nullptr, TOwnerRows::choices[row]); };
     return cell;
 }
 
@@ -131,7 +129,7 @@ protected:
         EntryLineTest::SetUp();
         line->flags |= kFlagHidden;
         desktop->SetFocus(view.get());
-        TRows::Reset();
+        TOwnerRows::Reset();
         s_textbook = false;
         s_rpn = false;
         TUiServices &services = UiServices();
@@ -264,25 +262,25 @@ TEST_F(ExpressionListTest, CommittingStoresAndMovesDownEmptyClearsAndOtherTypesA
     EXPECT_EQ(LineText(), u"X^2");
     Key(kKeyEnter);
     EXPECT_TRUE(line->IsHidden());
-    EXPECT_EQ(TRows::stores, 1);
-    EXPECT_FALSE(TRows::expressions[0].empty());
+    EXPECT_EQ(TOwnerRows::stores, 1);
+    EXPECT_FALSE(TOwnerRows::expressions[0].empty());
     EXPECT_EQ(list->row, 1);
     EXPECT_EQ(Focus(), list);
 
     // Edit: an empty line clears the cell.
     list->row = 0;
     menu->PressKey(0);
-    EXPECT_EQ(LineText(), TRows::expressions[0]);
+    EXPECT_EQ(LineText(), TOwnerRows::expressions[0]);
     while (!line->IsEmpty())
         line->Backspace();
     Key(kKeyEnter);
-    EXPECT_TRUE(TRows::expressions[0].empty());
+    EXPECT_TRUE(TOwnerRows::expressions[0].empty());
     EXPECT_TRUE(line->IsHidden());
 
     // A string: "Invalid input", the edit ends, nothing stored.
     Text(u"\"s\"");
     Key(kKeyEnter);
-    EXPECT_EQ(TRows::stores, 1);
+    EXPECT_EQ(TOwnerRows::stores, 1);
     EXPECT_TRUE(line->IsHidden());
     auto *box = dynamic_cast<CMessageBox *>(Focus());
     ASSERT_NE(box, nullptr);
@@ -292,7 +290,7 @@ TEST_F(ExpressionListTest, CommittingStoresAndMovesDownEmptyClearsAndOtherTypesA
     // A value the owner refuses: the message, and the edit stays open.
     Text(u"[[1]]");
     Key(kKeyEnter);
-    EXPECT_EQ(TRows::lastStoredType, int(ObjMatrix));
+    EXPECT_EQ(TOwnerRows::lastStoredType, int(ObjMatrix));
     box = dynamic_cast<CMessageBox *>(Focus());
     ASSERT_NE(box, nullptr);
     box->Close(1);
@@ -317,24 +315,24 @@ TEST_F(ExpressionListTest, PlusAndMinusWrapOverTheChoicesAndShiftEscClearsEveryt
     functions.cells = withChoice;
     ASSERT_TRUE(Create(functions));
     list->cell = 3;
-    TRows::choices[0] = 2;
+    TOwnerRows::choices[0] = 2;
     Key(kKeyPlus);
     SetKeysDown(0);
-    EXPECT_EQ(TRows::choices[0], 0);
+    EXPECT_EQ(TOwnerRows::choices[0], 0);
     Key(kKeyMinus);
     SetKeysDown(0);
-    EXPECT_EQ(TRows::choices[0], 2);
+    EXPECT_EQ(TOwnerRows::choices[0], 2);
 
     for (int i = 0; i < 10; ++i)
-        TRows::expressions[i] = u"X+" + std::u16string(1, char16_t(u'0' + i));
+        TOwnerRows::expressions[i] = u"X+" + std::u16string(1, char16_t(u'0' + i));
     list->row = 5;
     Key(kShiftEsc);
     auto *box = dynamic_cast<CMessageBox *>(Focus());
     ASSERT_NE(box, nullptr);
     Key(kKeyEnter);   // confirmed
     for (int i = 0; i < 10; ++i) {
-        EXPECT_TRUE(TRows::expressions[i].empty());
-        EXPECT_EQ(TRows::choices[i], 1);   // reset
+        EXPECT_TRUE(TOwnerRows::expressions[i].empty());
+        EXPECT_EQ(TOwnerRows::choices[i], 1);   // reset
     }
     EXPECT_EQ(list->row, 0);
     EXPECT_EQ(list->cell, 0);
@@ -355,7 +353,7 @@ TEST_F(ExpressionListTest, TapsEditTheCurrentCellAndMoveToTheTappedLine)
     // A check box: current and toggled.
     Tap(list, 3, 20 + lineHeight + 4);
     EXPECT_EQ(list->row, 1);
-    EXPECT_TRUE(TRows::checked[1]);
+    EXPECT_TRUE(TOwnerRows::checked[1]);
     // The current expression cell: editing starts.
     list->cell = 2;
     Tap(list, Geometry(1, 2).x + 5, 20 + lineHeight + 4);
@@ -374,10 +372,10 @@ TEST_F(ExpressionListTest, ContentShorterThanTheAreaHasNoScrollBarAndIgnoresDrag
 
 TEST_F(ExpressionListTest, PlainAndTextbookScreens)
 {
-    TRows::expressions[0] = u"X^2+1";
-    TRows::expressions[1] = u"(X+1)/(X-1)";
-    TRows::expressions[2] = u"\u221A(X)";
-    TRows::checked[0] = TRows::checked[1] = true;
+    TOwnerRows::expressions[0] = u"X^2+1";
+    TOwnerRows::expressions[1] = u"(X+1)/(X-1)";
+    TOwnerRows::expressions[2] = u"\u221A(X)";
+    TOwnerRows::checked[0] = TOwnerRows::checked[1] = true;
     ASSERT_TRUE(Create(functions));
     list->cell = 2;
     list->UpdateSoftKeys();
@@ -444,7 +442,7 @@ TEST_F(ExpressionListTest, ADialogListFinishesThroughItsCallbackAndRefusesViewKe
     list->row = 1;
     const int flashes = s_flashes;
     menu->PressKey(1);   // no check box on row 1: refused
-    EXPECT_FALSE(TRows::checked[1]);
+    EXPECT_FALSE(TOwnerRows::checked[1]);
     Key(1);              // a view key
     EXPECT_EQ(s_flashes, flashes + 2);
     Key(kKeyOn);

@@ -13,6 +13,7 @@
 #include "Tamsk/ui/text/private_glyphs.h"
 #include "Tamsk/ui/text/text.h"
 #include "Tamsk/ui/windows/window.h"
+#include "tests/Tamsk/ui/draw_test_support.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 #include "tests/support/png_writer.h"
 
@@ -26,9 +27,6 @@
 #include <string>
 
 namespace {
-
-constexpr char16_t kNoFaceHasIt = 0xE0FF;  // private use, unassigned: the missing-glyph box
-constexpr std::uint16_t kInk = 0x0000, kPaper = 0x7FFF;
 
 struct TBank {
     const char *name;
@@ -78,14 +76,14 @@ std::u16string Printed(TVexaObj *object)
     return out;
 }
 
-TBcdReal Real(double v)
+TBcdReal DoubleReal(double v)
 {
     TBcdReal r{};
     DoubleToReal(v, &r);
     return r;
 }
 
-bool SameImage(const TGlyph &a, const TGlyph &b)
+bool SameGlyphImage(const TGlyph &a, const TGlyph &b)
 {
     if (a.width != b.width || a.height != b.height || a.left != b.left || a.top != b.top || a.format != b.format ||
         a.advance != b.advance)
@@ -141,11 +139,11 @@ TEST_F(FontCoverage, EveryCharacterThePrinterWritesHasAGlyph)
     AddText(characters, marks, "exponent mark and minus sign");
     // Numbers as the printer writes them: complex values with the imaginary
     // unit, negative values, large exponents.
-    const TBcdComplex complexes[] = {{Real(3), Real(2)}, {Real(0), Real(-1)}, {Real(-1.5e300), Real(2e-20)}};
+    const TBcdComplex complexes[] = {{DoubleReal(3), DoubleReal(2)}, {DoubleReal(0), DoubleReal(-1)}, {DoubleReal(-1.5e300), DoubleReal(2e-20)}};
     for (const TBcdComplex &value : complexes)
         AddText(characters, Printed(NewComplexObject(&value, 0)).c_str(), "printed complex");
     for (double v : {-3.0, 1e20, -2.5e-120}) {
-        const TBcdReal value = Real(v);
+        const TBcdReal value = DoubleReal(v);
         AddText(characters, Printed(NewRealObject(&value, 0, false)).c_str(), "printed real");
     }
     EXPECT_NE(characters.count(0xE003), 0u) << "the printer writes the imaginary unit";
@@ -161,7 +159,7 @@ TEST_F(FontCoverage, PrivateCharactersAreDrawnFromTheirParts)
                 TGlyph glyph, base, box;
                 ASSERT_TRUE(GetGlyphBitmap(entry.code, size, bank.bold, false, bank.alternate, glyph));
                 ASSERT_TRUE(GetGlyphBitmap(kNoFaceHasIt, size, bank.bold, false, bank.alternate, box));
-                EXPECT_FALSE(SameImage(glyph, box));
+                EXPECT_FALSE(SameGlyphImage(glyph, box));
                 EXPECT_TRUE(HasInk(glyph));
                 int advance = 0, top = 0;
                 ASSERT_TRUE(MeasureGlyph(entry.code, size, bank.bold, false, bank.alternate, advance, top));
@@ -176,7 +174,7 @@ TEST_F(FontCoverage, PrivateCharactersAreDrawnFromTheirParts)
                         << "within the line";
                     break;
                 case kPrivateSlanted:
-                    EXPECT_TRUE(SameImage(glyph, base)) << "the base in the italic slant";
+                    EXPECT_TRUE(SameGlyphImage(glyph, base)) << "the base in the italic slant";
                     break;
                 case kPrivateSideBySide: {
                     TGlyph second;
@@ -199,7 +197,7 @@ TEST_F(FontCoverage, TheSmallFaceDrawsWhatItLacksFromTheRegularFace)
         TGlyph glyph, box;
         ASSERT_TRUE(GetGlyphBitmap(c, 0, false, false, false, glyph));
         ASSERT_TRUE(GetGlyphBitmap(kNoFaceHasIt, 0, false, false, false, box));
-        EXPECT_FALSE(SameImage(glyph, box));
+        EXPECT_FALSE(SameGlyphImage(glyph, box));
         EXPECT_TRUE(HasInk(glyph));
         EXPECT_LE(glyph.top, GetFontBaseline(0) + 1) << "within the 8-pixel line";
     }
@@ -211,9 +209,9 @@ TEST_F(FontCoverage, BoxesAreCountedAsTheyAreDrawn)
 {
     Cwindow screen{100, 20};
     const TBoxGlyphs before = BoxGlyphs();
-    screen.DrawText(u"x\uE000 3+2*\uE003 123\uFE50456", 0, 0, TextOptions(0x1FF, 0, kInk, kPaper));
+    screen.DrawText(u"x\uE000 3+2*\uE003 123\uFE50456", 0, 0, TextOptions(0x1FF, 0, kBlackInk, kPaper));
     EXPECT_EQ(BoxGlyphs().count, before.count) << "nothing is a box";
-    screen.DrawText(u"A\uE0FFB", 0, 0, TextOptions(0x1FF, 3, kInk, kPaper));
+    screen.DrawText(u"A\uE0FFB", 0, 0, TextOptions(0x1FF, 3, kBlackInk, kPaper));
     EXPECT_GT(BoxGlyphs().count, before.count);
     EXPECT_EQ(BoxGlyphs().last, kNoFaceHasIt);
 }
@@ -225,7 +223,7 @@ TEST_F(FontCoverage, PrivateCharactersInALine)
     const char16_t *line = u"\uE000=4.5 \uE001=0.3 3+2*\uE003 X\uE004 \uE005+\uE005\u00B2 123\uFE50456";
     int y = 2;
     for (int size : {0, 1, 3, 5}) {
-        screen.DrawText(line, 4, y, TextOptions(0x1FF, size, kInk, kPaper));
+        screen.DrawText(line, 4, y, TextOptions(0x1FF, size, kBlackInk, kPaper));
         y += GetFontHeight(size) + 2;
     }
     screen.DrawText(line, 4, y, TextOptions(0x1FF, 3, 0x001F, kPaper, text_option::kBold));

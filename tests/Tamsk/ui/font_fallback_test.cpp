@@ -5,6 +5,7 @@
 #include "Tamsk/ui/text/measure_glyph_advance.h"
 #include "Tamsk/ui/text/text.h"
 #include "Tamsk/ui/windows/window.h"
+#include "tests/Tamsk/ui/draw_test_support.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 #include "tests/support/png_writer.h"
 
@@ -16,10 +17,7 @@
 
 namespace {
 
-constexpr std::uint16_t kInk = 0x0000, kPaper = 0x7FFF;
-constexpr char16_t kNoFaceHasIt = 0xE0FF;  // private use, unassigned: the missing-glyph box
-
-bool SameImage(const TGlyph &a, const TGlyph &b)
+bool SameGlyphBuffer(const TGlyph &a, const TGlyph &b)
 {
     if (a.width != b.width || a.height != b.height || a.left != b.left || a.top != b.top ||
         a.format != b.format || a.pitch != b.pitch || a.advance != b.advance)
@@ -70,7 +68,7 @@ protected:
     int Draw(const char16_t *text, int size, std::uint64_t flags = 0)
     {
         FillRoot(root, kPaper);
-        return root.DrawText(text, 20, 4, TextOptions(0x1FF, size, kInk, kPaper, flags)) - 20;
+        return root.DrawText(text, 20, 4, TextOptions(0x1FF, size, kBlackInk, kPaper, flags)) - 20;
     }
     Cwindow root{320, 40};
 };
@@ -89,7 +87,7 @@ TEST_F(FontFallback, CharactersTheRegularFaceLacksDrawRealGlyphs)
             EXPECT_FALSE(GetFont(size, false, false)->HasCharacter(c));
             TGlyph glyph;
             ASSERT_TRUE(GetGlyphBitmap(c, size, false, false, false, glyph));
-            EXPECT_FALSE(SameImage(glyph, box));
+            EXPECT_FALSE(SameGlyphBuffer(glyph, box));
             EXPECT_GT(glyph.width * glyph.height, 0);
         }
     }
@@ -109,13 +107,13 @@ TEST_F(FontFallback, WhatTheFacesHaveIsDrawnFromThemAsBefore)
             TGlyph drawn, regular;
             ASSERT_TRUE(GetGlyphBitmap(c, size, false, false, false, drawn));
             ASSERT_TRUE(GetFont(size, false, false)->LoadGlyph(c, false, regular));
-            EXPECT_TRUE(SameImage(drawn, regular));
+            EXPECT_TRUE(SameGlyphBuffer(drawn, regular));
         }
     // The bold face keeps its own glyphs.
     TGlyph drawn, bold;
     ASSERT_TRUE(GetGlyphBitmap(u'x', 3, true, false, false, drawn));
     ASSERT_TRUE(GetFont(3, true, false)->LoadGlyph(u'x', false, bold));
-    EXPECT_TRUE(SameImage(drawn, bold));
+    EXPECT_TRUE(SameGlyphBuffer(drawn, bold));
 }
 
 TEST_F(FontFallback, TextsMeasureAsTheyDraw)
@@ -170,7 +168,7 @@ TEST_F(FontFallback, LineOfStatisticsNamesIsWritten)
     const char16_t *line = u"H\u2080: \u00B5\u2080 = 5, \u03C0\u2080 = 0.5, n\u2081 = 12, x\u0304 = 4.5, p\u0302 = 0.3";
     int y = 2;
     for (int size : {1, 3, 5}) {
-        screen.DrawText(line, 4, y, TextOptions(0x1FF, size, kInk, kPaper));
+        screen.DrawText(line, 4, y, TextOptions(0x1FF, size, kBlackInk, kPaper));
         y += GetFontHeight(size) + 2;
     }
     screen.DrawText(line, 4, y, TextOptions(0x1FF, 3, 0x001F, kPaper, text_option::kBold));
@@ -178,7 +176,7 @@ TEST_F(FontFallback, LineOfStatisticsNamesIsWritten)
     screen.DrawText(line, 4, y, TextOptions(0x1FF, 3, 0x7C00, kPaper, text_option::kItalic));
     y += GetFontHeight(3) + 2;
     // The box a character no face has draws as, for comparison.
-    screen.DrawText(u"H\uE0FF: x\uE0FF p\uE0FF", 4, y, TextOptions(0x1FF, 3, kInk, kPaper));
+    screen.DrawText(u"H\uE0FF: x\uE0FF p\uE0FF", 4, y, TextOptions(0x1FF, 3, kBlackInk, kPaper));
     std::string path = test_support::OutputPath(LINKDESK_TEST_OUTPUT_DIR, "ui_font_fallback.png");
     ASSERT_TRUE(test_support::WriteRgb555Png(path, screen.pixels, screen.width, screen.height, screen.stride));
 }

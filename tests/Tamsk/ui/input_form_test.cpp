@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kKeyPlus = 50, kKeyMinus = 45, kAlphaUp = 104, kAlphaDown = 114, kShiftEsc = 55;
+constexpr int kAlphaUp = 104, kAlphaDown = 114;
 
 // Three entries "Red", "Green", "Blue".
 const char16_t *ColourName(CChoose2 *, int index);
@@ -52,7 +52,7 @@ const TColours &Colours()
     return colours;
 }
 
-TBcdReal Real(int n)
+TBcdReal IntReal(int n)
 {
     TBcdReal r{};
     IntToReal(n, &r);
@@ -65,15 +65,15 @@ std::u16string Str(const char16_t *text)
 }
 
 // Events the owner saw.
-struct TSeen {
+struct TFormEvents {
     static inline std::vector<std::pair<int, int>> events;   // (code, field)
     static inline bool formatSeven = false;
 };
 
 int RecordEvent(Cdialog *, int code, void *value, int field)
 {
-    TSeen::events.push_back({code, field});
-    if (code == kDialogFormatValue && TSeen::formatSeven) {
+    TFormEvents::events.push_back({code, field});
+    if (code == kDialogFormatValue && TFormEvents::formatSeven) {
         auto *format = static_cast<TDialogFormat *>(value);
         if (format->value->kind != KindUndefined) {
             format->text = u"seven";
@@ -93,7 +93,7 @@ struct TApp {
 
 bool BelowHundred(const TBcdReal *value)
 {
-    TBcdReal hundred = Real(100);
+    TBcdReal hundred = IntReal(100);
     return value->kind == KindPositive && (value->exponent < hundred.exponent);
 }
 
@@ -101,7 +101,7 @@ const TDialogBinding kBindings[1] = {{0, BelowHundred, 68}};
 
 int BindingEvent(Cdialog *form, int code, void *value, int field)
 {
-    TSeen::events.push_back({code, field});
+    TFormEvents::events.push_back({code, field});
     (void)form;
     return Cdialog::BindAppData(code, value, field, 1, kBindings, false);
 }
@@ -139,15 +139,15 @@ protected:
         EntryLineTest::SetUp();
         line->flags |= kFlagHidden;
         desktop->SetFocus(view.get());
-        TSeen::events.clear();
-        TSeen::formatSeven = false;
+        TFormEvents::events.clear();
+        TFormEvents::formatSeven = false;
         s_closes = 0;
         s_closeAnswer = true;
         s_lastClose = -1;
         TApp::changed = TApp::keptChanges = 0;
         for (int i = 0; i < 4; ++i) {
-            TApp::block[i] = Real(i + 1);
-            TApp::defaults[i] = Real(10 * (i + 1));
+            TApp::block[i] = IntReal(i + 1);
+            TApp::defaults[i] = IntReal(10 * (i + 1));
         }
         TUiServices &services = UiServices();
         services.evaluateCommandLine = [](bool) { return Evaluate(); };
@@ -317,14 +317,14 @@ TEST_F(InputFormTest, SettingARadioMemberClearsExactlyTheMembersItsCountsName)
     // The keys: Plus sets, Minus clears, Neg and Enter toggle; each reports code 3.
     form->state->checkBits = 0;
     form->SetCurrentField(kDialogCheck, 4);
-    TSeen::events.clear();
+    TFormEvents::events.clear();
     Key(kKeyPlus);
     Key(kKeyMinus);
     Key(27);
     Key(kKeyEnter);
     EXPECT_EQ(form->state->checkBits, 0u);
     std::vector<std::pair<int, int>> changes;
-    for (const auto &event : TSeen::events)
+    for (const auto &event : TFormEvents::events)
         if (event.first == kDialogChanged)
             changes.push_back(event);
     const std::vector<std::pair<int, int>> expected(4, std::make_pair(int(kDialogChanged), 4));
@@ -347,7 +347,7 @@ TEST_F(InputFormTest, PlusAndMinusWrapOverTheChoicesAndTypingSearchesTheList)
     Key(kKeyMinus);
     EXPECT_EQ(form->state->choices[0], 1u);
     SetKeysDown(0);
-    EXPECT_EQ(TSeen::events.back(), std::make_pair(int(kDialogChanged), 0x100));
+    EXPECT_EQ(TFormEvents::events.back(), std::make_pair(int(kDialogChanged), 0x100));
     // A choose field that cannot be typed into searches its list instead.
     Text(u"r");
     EXPECT_EQ(form->state->choices[0], 0u);
@@ -396,7 +396,7 @@ TEST_F(InputFormTest, UndefinedValuesShowNoTextAndTheOwnerMayFormatValues)
         {.x = 100, .y = 30, .width = 100, .flags = dialog_edit::kNumeric},
         {.x = 100, .y = 60, .width = 100, .flags = dialog_edit::kNumeric},
     };
-    edits[1].defaultValue = Real(7);
+    edits[1].defaultValue = IntReal(7);
     TDialogPage page;
     page.editCount = 2;
     page.edits = edits;
@@ -404,8 +404,8 @@ TEST_F(InputFormTest, UndefinedValuesShowNoTextAndTheOwnerMayFormatValues)
     ASSERT_TRUE(Open(&page));
     EXPECT_EQ(form->GetFieldText(0), nullptr);
     EXPECT_EQ(Str(form->GetFieldText(1)), u"7");
-    TSeen::formatSeven = true;
-    form->SetFieldValue(1, Real(7));
+    TFormEvents::formatSeven = true;
+    form->SetFieldValue(1, IntReal(7));
     EXPECT_EQ(Str(form->GetFieldText(1)), u"seven");
     form->SetFieldValue(0, TBcdReal{});
     EXPECT_EQ(form->GetFieldText(0), nullptr);
@@ -427,7 +427,7 @@ TEST_F(InputFormTest, NumericEntriesGoThroughTheValidatorOfTheBinding)
     EXPECT_TRUE(line->IsHidden());
     EXPECT_EQ(Focus(), form);
     EXPECT_EQ(Str(form->GetFieldText(0)), u"5");
-    EXPECT_EQ(TApp::block[0].mantissa, Real(5).mantissa);
+    EXPECT_EQ(TApp::block[0].mantissa, IntReal(5).mantissa);
     EXPECT_EQ(TApp::changed, 1);
 
     // Refused: the entry line closes, the validator's message shows, the value stays.
@@ -436,7 +436,7 @@ TEST_F(InputFormTest, NumericEntriesGoThroughTheValidatorOfTheBinding)
     EXPECT_EQ(MessageText(), Str(UiString(68)));
     DismissMessage();
     EXPECT_EQ(Str(form->GetFieldText(0)), u"5");
-    EXPECT_EQ(TApp::block[0].mantissa, Real(5).mantissa);
+    EXPECT_EQ(TApp::block[0].mantissa, IntReal(5).mantissa);
     EXPECT_EQ(form->pendingMessage, 0u);
 
     // Not a real: the entry line keeps the text, 677 shows.
@@ -451,11 +451,11 @@ TEST_F(InputFormTest, NumericEntriesGoThroughTheValidatorOfTheBinding)
     // Backspace: the bound default; shifted Esc: every default and code 5.
     Key(kKeyBackspace);
     EXPECT_EQ(Str(form->GetFieldText(0)), u"10");
-    TApp::block[0] = Real(3);
-    TApp::defaults[0] = Real(30);
+    TApp::block[0] = IntReal(3);
+    TApp::defaults[0] = IntReal(30);
     Key(kShiftEsc);
     EXPECT_EQ(Str(form->GetFieldText(0)), u"30");
-    EXPECT_EQ(TApp::block[0].mantissa, Real(30).mantissa);
+    EXPECT_EQ(TApp::block[0].mantissa, IntReal(30).mantissa);
 }
 
 TEST_F(InputFormTest, ObjectCasAndTextFieldsStoreTheEntryTextAndMoveToTheNextEdit)
@@ -530,7 +530,7 @@ TEST_F(InputFormTest, PagesTurnWithTheSoftKeysAndPageKeysAndRefuseWithoutAPage)
     menu->PressKey(3);   // next: none
     EXPECT_EQ(form->PageIndex(), 1);
     EXPECT_GT(s_flashes, flashes);
-    EXPECT_EQ(std::count(TSeen::events.begin(), TSeen::events.end(), std::make_pair(int(kDialogLeaveNext), 0)), 1);
+    EXPECT_EQ(std::count(TFormEvents::events.begin(), TFormEvents::events.end(), std::make_pair(int(kDialogLeaveNext), 0)), 1);
 }
 
 TEST_F(InputFormTest, TapsMakeAFieldCurrentThenActOnIt)
@@ -601,7 +601,7 @@ TEST_F(InputFormTest, SavedStateReturnsToThePageFieldScrollsAndOpenDropDown)
 {
     TStatePages chain;
     ASSERT_TRUE(Open(&chain.pages[0]));
-    form->SetFieldValue(0, Real(12));
+    form->SetFieldValue(0, IntReal(12));
     form->GoToPage(2);
     ASSERT_EQ(form->PageIndex(), 2);
     desktop->PaintTree();   // measures the label's scroll range
@@ -742,7 +742,7 @@ TEST_F(InputFormTest, TwoPageFormWithEveryFieldKindAndAnOpenDropDown)
         {.x = 80, .y = 90, .width = 120, .flags = dialog_edit::kNumeric, .label = {.text = u"Value"}},
         {.x = 80, .y = 120, .width = 120, .initialText = u"Some text", .label = {.text = u"Name"}},
     };
-    edits[0].defaultValue = Real(42);
+    edits[0].defaultValue = IntReal(42);
     TDialogPage second;
     TDialogPage first;
     first.flags = second.flags = dialog_page::kModal;

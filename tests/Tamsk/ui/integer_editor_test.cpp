@@ -25,7 +25,7 @@ struct TReport {
     static inline bool editorGone = false;
 };
 
-void Record(Cwindow *owner, int argument, TVexaObj *integer)
+void RecordInteger(Cwindow *owner, int argument, TVexaObj *integer)
 {
     ++TReport::calls;
     TReport::owner = owner;
@@ -57,7 +57,7 @@ protected:
             ReleaseObjectRef(slot);
         slot = NewInteger(value, width, base);
         RetainObject(slot);
-        return OpenIntegerEditor(&slot, Record, 7);
+        return OpenIntegerEditor(&slot, RecordInteger, 7);
     }
     static std::uint64_t Shown(const CBase *editor)
     {
@@ -354,7 +354,7 @@ TEST_F(IntegerEditorTest, EscapeLeavesTheTargetAndOkReportsTheNewInteger)
 
 TEST_F(IntegerEditorTest, NewIntegerTakesTheBitsSetting)
 {
-    CBase *editor = OpenNewIntegerEditor(Record, 3);
+    CBase *editor = OpenNewIntegerEditor(RecordInteger, 3);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Width(editor), 32);
     EXPECT_EQ(IntegerBase(editor->Working()), 0);
@@ -367,7 +367,7 @@ TEST_F(IntegerEditorTest, NewIntegerTakesTheBitsSetting)
     TVexaObj *text = NewString(1);
     RetainObject(text);
     TVexaObj *wrong = text;
-    EXPECT_EQ(OpenIntegerEditor(&wrong, Record, 0), nullptr) << "only integers are edited";
+    EXPECT_EQ(OpenIntegerEditor(&wrong, RecordInteger, 0), nullptr) << "only integers are edited";
     ReleaseObjectRef(text);
 }
 

@@ -13,7 +13,7 @@ struct TAnswer {
     static inline bool boxGone = false;
 };
 
-int Record(Cwindow *owner, int result, int)
+int RecordAnswer(Cwindow *owner, int result, int)
 {
     TAnswer::result = result;
     ++TAnswer::calls;
@@ -49,7 +49,7 @@ TEST_F(MessageBoxTest, ErrorMessageClosesOnAnyKeyWithOne)
 {
     for (int key : {int(kKeyOn), int(kKeyEsc), int(kKeyEnter), 42}) {
         TAnswer::calls = 0;
-        CMessageBox *box = ShowMessage(675, ErrorIcon(), Record, false);
+        CMessageBox *box = ShowMessage(675, ErrorIcon(), RecordAnswer, false);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(std::u16string(box->Text()), u"Error: Syntax Error");
         EXPECT_EQ(Focus(), box);
@@ -71,7 +71,7 @@ TEST_F(MessageBoxTest, ConfirmationAnswersByKey)
     for (const TCase &c : cases) {
         TAnswer::calls = 0;
         ASSERT_NE(CMessageBoxNew(u"Are you sure you want to delete all items?", QuestionIcon(),
-                                 Record, true),
+                                 RecordAnswer, true),
                   nullptr);
         EXPECT_EQ(RunUntilAnswered({c.key}), c.result) << "key " << c.key;
     }
@@ -79,7 +79,7 @@ TEST_F(MessageBoxTest, ConfirmationAnswersByKey)
 
 TEST_F(MessageBoxTest, ConfirmationSoftKeysAndDigit)
 {
-    CMessageBox *box = CMessageBoxNew(u"Delete?", QuestionIcon(), Record, true);
+    CMessageBox *box = CMessageBoxNew(u"Delete?", QuestionIcon(), RecordAnswer, true);
     ASSERT_NE(box, nullptr);
     Key(42);   // the digit 1
     EXPECT_EQ(TAnswer::calls, 0);
@@ -90,7 +90,7 @@ TEST_F(MessageBoxTest, ConfirmationSoftKeysAndDigit)
     menu->PressKey(0);
     EXPECT_EQ(TAnswer::result, 0);
     TAnswer::calls = 0;
-    ASSERT_NE(CMessageBoxNew(u"Delete?", QuestionIcon(), Record, true), nullptr);
+    ASSERT_NE(CMessageBoxNew(u"Delete?", QuestionIcon(), RecordAnswer, true), nullptr);
     EXPECT_EQ(std::u16string(menu->current.keys[5]->Label(scratch)), u"OK");
     menu->PressKey(5);
     EXPECT_EQ(TAnswer::result, 1);

@@ -4,6 +4,7 @@
 #include "Tamsk/ui/drawing/colour.h"
 #include "Tamsk/ui/drawing/span_memo.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/ui/draw_test_support.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-std::uint64_t Fnv1a(std::uint64_t h, std::uint32_t value, int bytes)
+std::uint64_t Fnv1aValue(std::uint64_t h, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         h = (h ^ ((value >> (8 * i)) & 0xFF)) * 0x100000001B3ull;
@@ -27,7 +28,7 @@ std::uint64_t ScreenHash(const Cbitmap &root)
 {
     std::uint64_t h = kFnvStart;
     for (std::uint16_t pixel : Snapshot(root))
-        h = Fnv1a(h, pixel, 2);
+        h = Fnv1aValue(h, pixel, 2);
     return h;
 }
 
@@ -152,10 +153,6 @@ void BuildScattered(TTree &tree, std::uint32_t seed, int count, bool nest)
     }
 }
 
-struct TSpan {
-    int x0, y0, x1, y1;
-};
-
 struct TTreeCase {
     const char *name;
     void (*build)(TTree &tree);
@@ -169,7 +166,7 @@ std::uint64_t SpanHash(TTree &tree)
     auto add = [](int x0, int y0, int x1, int y1, void *data, Cbitmap *) {
         auto &hash = *static_cast<std::uint64_t *>(data);
         for (int v : {x0, y0, x1, y1})
-            hash = Fnv1a(hash, std::uint32_t(v), 4);
+            hash = Fnv1aValue(hash, std::uint32_t(v), 4);
     };
     tree.desktop->ForEachVisibleSpan(0, 0, kScreenWidth - 1, kScreenHeight - 1, &h, add);
     for (auto &node : tree.nodes) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::uint16_t kPaper = 0x1111, kLine = 0x0000;
+constexpr std::uint16_t kBarPaper = 0x1111, kBarLine = 0x0000;
 
 // The bar's columns as text, one character a pixel: '.' untouched, '|'
 // the line colour, '#' the thumb.
@@ -18,7 +18,7 @@ std::string Column(const Cbitmap &root, int x, int height)
     std::string out;
     for (int y = 0; y < height; ++y) {
         std::uint16_t p = root.Row(y)[x];
-        out += p == kPaper ? '.' : p == kLine ? '|' : p == ThemeColour(kThemeGrey) ? '#' : '?';
+        out += p == kBarPaper ? '.' : p == kBarLine ? '|' : p == ThemeColour(kThemeGrey) ? '#' : '?';
     }
     return out;
 }
@@ -49,11 +49,11 @@ TEST(ScrollBar, ThumbLengthAndOffset)
 TEST(ScrollBar, DrawsLinesTrackAndThumb)
 {
     Cwindow root(20, 100);
-    FillRoot(root, kPaper);
-    EXPECT_FALSE(DrawScrollBar(&root, 2, 0, 100, 10, 0, 10, kLine)) << "all rows visible";
+    FillRoot(root, kBarPaper);
+    EXPECT_FALSE(DrawScrollBar(&root, 2, 0, 100, 10, 0, 10, kBarLine)) << "all rows visible";
     EXPECT_EQ(Column(root, 2, 100), std::string(100, '.'));
 
-    ASSERT_TRUE(DrawScrollBar(&root, 2, 0, 100, 100, 50, 5, kLine));
+    ASSERT_TRUE(DrawScrollBar(&root, 2, 0, 100, 100, 50, 5, kBarLine));
     EXPECT_EQ(Column(root, 2, 100), std::string(100, '|'));
     EXPECT_EQ(Column(root, 6, 100), std::string(100, '|'));
     // Thumb rows 44..58: caps in the middle column, a 3-pixel box between.
@@ -63,12 +63,12 @@ TEST(ScrollBar, DrawsLinesTrackAndThumb)
     EXPECT_EQ(Column(root, 5, 100), side);
     EXPECT_EQ(Column(root, 7, 100), std::string(100, '.')) << "5 pixels wide";
 
-    FillRoot(root, kPaper);
-    ASSERT_TRUE(DrawScrollBar(&root, 2, 0, 100, 100, 0, 5, kLine));
+    FillRoot(root, kBarPaper);
+    ASSERT_TRUE(DrawScrollBar(&root, 2, 0, 100, 100, 0, 5, kBarLine));
     EXPECT_EQ(ThumbPixels(Column(root, 4, 100)), 15) << "100 rows, 5 visible: 15, not 5";
 
-    FillRoot(root, kPaper);
-    ASSERT_TRUE(DrawScrollBar(&root, 2, 0, 100, 100, 100, 5, kLine)) << "first beyond the list";
+    FillRoot(root, kBarPaper);
+    ASSERT_TRUE(DrawScrollBar(&root, 2, 0, 100, 100, 100, 5, kBarLine)) << "first beyond the list";
     for (int x = 2; x < 7; ++x)
         EXPECT_EQ(Column(root, x, 100), std::string(100, '|')) << x;
 }
@@ -76,10 +76,10 @@ TEST(ScrollBar, DrawsLinesTrackAndThumb)
 TEST(ScrollBar, WindowBarUsesTheLeftEdgeAndTheBackground)
 {
     Cwindow root(20, 60);
-    FillRoot(root, kPaper);
+    FillRoot(root, kBarPaper);
     Cwindow list(&root, 10, 0, 10, 60);
     EXPECT_TRUE(DrawWindowScrollBar(&list, {30, 0, 10}));
     EXPECT_EQ(root.Row(30)[10], ThemeColour(kThemeBackground));
     EXPECT_EQ(root.Row(5)[12], ThemeColour(kThemeGrey)) << "the thumb at the top";
-    EXPECT_EQ(root.Row(5)[9], kPaper);
+    EXPECT_EQ(root.Row(5)[9], kBarPaper);
 }

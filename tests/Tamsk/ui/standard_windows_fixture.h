@@ -16,6 +16,8 @@ class StandardWindowsTest : public FakeHostTest {
 protected:
     static inline Cmenu *s_menu = nullptr;
     static inline int s_flashes = 0;
+    // Codes of keys without a name in event.h.
+    static constexpr int kKeyPlus = 50, kKeyMinus = 45, kShiftEsc = 55;
 
     void SetUp() override
     {

@@ -1,6 +1,7 @@
 // A saved state read back from every shorter block and from blocks with a
 // damaged header: a clear refusal, fields untouched except texts, no crash.
 #include "Tamsk/ui/windows/state_serializer.h"
+#include "tests/Tamsk/ui/state_serializer_support.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +38,6 @@ void TransferPlot(TStateSerializer &s, void *data)
     s.TransferText(p.footer);
 }
 
-char16_t *NewText(const std::u16string &text)
-{
-    auto *out = static_cast<char16_t *>(std::malloc(2 * (text.size() + 1)));
-    std::memcpy(out, text.c_str(), 2 * (text.size() + 1));
-    return out;
-}
-
 std::u16string TextOf(const char16_t *text) { return text ? text : u""; }
 
 } // namespace
@@ -53,8 +47,8 @@ TEST(StateSerializerBlocks, ShortAndDamagedBlocksAreRefused)
     TPlotState saved;
     saved.zoom = 0xA1B2C3D4;
     saved.marks = 0x0102030405060708ull;
-    saved.caption = NewText(u"Function");
-    saved.footer = NewText(u"x");
+    saved.caption = MallocText(u"Function");
+    saved.footer = MallocText(u"x");
     saved.flags = 0x30;
     std::uint32_t size = 0;
     std::uint8_t *block = nullptr;
@@ -77,7 +71,7 @@ TEST(StateSerializerBlocks, ShortAndDamagedBlocksAreRefused)
         std::vector<std::uint8_t> prefix(block, block + n);
         TPlotState loaded;
         loaded.marks = 77;
-        loaded.footer = NewText(u"old");
+        loaded.footer = MallocText(u"old");
         DeserializeFrom({3, 4, &loaded, TransferPlot}, n, prefix.data());
         const bool zoomFits = n >= 14, captionFits = n >= 36, marksFit = n >= 44;
         EXPECT_EQ(loaded.zoom, zoomFits ? saved.zoom : 0u) << n;
@@ -91,7 +85,7 @@ TEST(StateSerializerBlocks, ShortAndDamagedBlocksAreRefused)
         std::vector<std::uint8_t> damaged(block, block + size);
         damaged[static_cast<std::size_t>(at)] ^= 0x40;
         TPlotState loaded;
-        loaded.caption = NewText(u"kept");
+        loaded.caption = MallocText(u"kept");
         DeserializeFrom({3, 4, &loaded, TransferPlot}, size, damaged.data());
         EXPECT_EQ(loaded.zoom, 0u);
         EXPECT_EQ(TextOf(loaded.caption), u"kept");

@@ -1,5 +1,6 @@
 #include "Tamsk/ui/drawing/bitmap.h"
 #include "Tamsk/ui/windows/state_serializer.h"
+#include "tests/Tamsk/ui/state_serializer_support.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,6 @@ void TransferView(TStateSerializer &s, void *data)
     s.TransferFlag(v.options, 0x06);
 }
 
-char16_t *NewText(const char16_t *text)
-{
-    std::size_t n = std::char_traits<char16_t>::length(text) + 1;
-    auto *out = static_cast<char16_t *>(std::malloc(n * 2));
-    std::memcpy(out, text, n * 2);
-    return out;
-}
-
 } // namespace
 
 TEST(StateSerializer, WrittenStateReadsBackThroughTheSameRoutine)
@@ -41,7 +34,7 @@ TEST(StateSerializer, WrittenStateReadsBackThroughTheSameRoutine)
     TViewState saved;
     saved.scroll = 0x01020304;
     saved.selection = -3;
-    saved.title = NewText(u"Plot");
+    saved.title = MallocText(u"Plot");
     saved.options = 0x06;
     std::uint32_t size = 0;
     std::uint8_t *block = nullptr;
@@ -63,7 +56,7 @@ TEST(StateSerializer, BadHeaderAndShortBlocksLeaveFieldsAlone)
 {
     TViewState saved;
     saved.scroll = 5;
-    saved.title = NewText(u"abc");
+    saved.title = MallocText(u"abc");
     std::uint32_t size = 0;
     std::uint8_t *block = nullptr;
     SerializeToNew({0, 0, &saved, TransferView}, size, block);
@@ -86,7 +79,7 @@ TEST(StateSerializer, BadHeaderAndShortBlocksLeaveFieldsAlone)
             copy[c.patchAt] = 37;
         TViewState loaded;
         loaded.scroll = 77;
-        loaded.title = NewText(u"old");
+        loaded.title = MallocText(u"old");
         DeserializeFrom({0, 0, &loaded, TransferView}, c.size, copy);
         EXPECT_EQ(loaded.scroll, c.wantScroll) << c.name;
         if (c.wantTitle)
@@ -100,7 +93,7 @@ TEST(StateSerializer, BadHeaderAndShortBlocksLeaveFieldsAlone)
 TEST(StateSerializer, MeasuresTextsAndStopsAfterAFailure)
 {
     TStateSerializer measure = TStateSerializer::Measure();
-    char16_t *text = NewText(u"hello");
+    char16_t *text = MallocText(u"hello");
     measure.TransferText(text);
     EXPECT_EQ(measure.Size(), 4u + 2 * 6);
     char16_t *none = nullptr;

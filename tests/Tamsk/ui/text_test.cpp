@@ -5,6 +5,7 @@
 #include "Tamsk/ui/text/unicode_blocks.h"
 #include "Tamsk/ui/windows/ui_services.h"
 #include "Tamsk/ui/windows/window.h"
+#include "tests/Tamsk/ui/draw_test_support.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::uint16_t kInk = 0x0000, kPaper = 0x7FFF;
 
 int Width(const char16_t *text, int size)
 {
@@ -72,7 +71,7 @@ TEST_F(Text, FontsAreLoadedWithTheirLineMetrics)
 TEST_F(Text, EllipsisFitsTheField)
 {
     const char16_t *text = u"A rather long line of text";
-    std::uint64_t options = TextOptions(60, 3, kInk, kPaper, text_option::kEllipsis);
+    std::uint64_t options = TextOptions(60, 3, kBlackInk, kPaper, text_option::kEllipsis);
     int end = root.DrawText(text, 10, 5, options);
     EXPECT_LE(end, 70);
     EXPECT_LE(LastInkColumn(root), 69) << "nothing drawn beyond the field";
@@ -93,13 +92,13 @@ TEST_F(Text, ClipLastDrawsTheCrossingCharacterCut)
     const char16_t *text = u"WWWWWWWWWW";
     int w = Width(u"W", 3);
     int field = 2 * w + w / 2;
-    std::uint64_t clip = TextOptions(field, 3, kInk, kPaper, text_option::kClipLast);
+    std::uint64_t clip = TextOptions(field, 3, kBlackInk, kPaper, text_option::kClipLast);
     EXPECT_EQ(root.DrawText(text, 0, 0, clip), field) << "the result is the field end";
     int withClip = LastInkColumn(root);
     EXPECT_GT(withClip, 2 * w) << "part of the third W is drawn";
     EXPECT_LT(withClip, field);
     FillRoot(root, kPaper);
-    EXPECT_EQ(root.DrawText(text, 0, 0, TextOptions(field, 3, kInk)), 2 * w);
+    EXPECT_EQ(root.DrawText(text, 0, 0, TextOptions(field, 3, kBlackInk)), 2 * w);
     EXPECT_LT(LastInkColumn(root) + 2, withClip) << "without bit 28 only two W";
 }
 
@@ -108,7 +107,7 @@ TEST_F(Text, CoveredFieldDrawsNothingAndReturnsTheFullWidth)
     Cwindow cover(&root, 0, 0, 200, 40);
     std::vector<std::uint16_t> before = Snapshot(root);
     const char16_t *text = u"Hidden";
-    EXPECT_EQ(root.DrawText(text, 4, 2, TextOptions(30, 3, kInk)), 4 + Width(text, 3));
+    EXPECT_EQ(root.DrawText(text, 4, 2, TextOptions(30, 3, kBlackInk)), 4 + Width(text, 3));
     EXPECT_EQ(FirstDifference(Snapshot(root), before, root.width), "");
 }
 
@@ -128,7 +127,7 @@ TEST_F(Text, BoldFallsBackToRegularPerCharacter)
     std::vector<int> regular = image(cjk, false);
     EXPECT_EQ(image(cjk, true), regular) << "the regular face's glyph";
     EXPECT_NE(image(u'A', true), image(u'A', false)) << "A comes from the bold face";
-    std::uint64_t boldOptions = TextOptions(0x1FF, 3, kInk, kPaper, text_option::kBold);
+    std::uint64_t boldOptions = TextOptions(0x1FF, 3, kBlackInk, kPaper, text_option::kBold);
     EXPECT_GT(root.DrawText(u"A\u4E2DA", 0, 0, boldOptions), 0);
     EXPECT_GE(LastInkColumn(root), regular[4]);
 }
@@ -333,7 +332,7 @@ TEST_F(Text, GlyphAdvanceForTheNumberFormatterIsTheDrawnAdvance)
                               (c.alternate ? text_option::kAlternate : 0);
         const char16_t text[2] = {c.c, 0};
         FillRoot(root, kPaper);
-        EXPECT_EQ(root.DrawText(text, 0, 0, TextOptions(0x1FF, c.size, kInk, kPaper, flags)), advance)
+        EXPECT_EQ(root.DrawText(text, 0, 0, TextOptions(0x1FF, c.size, kBlackInk, kPaper, flags)), advance)
             << int(c.c) << " size " << c.size;
         EXPECT_EQ(second, advance);
     }

@@ -33,13 +33,6 @@ const char16_t *const kSamples[] = {
     u"2^(1/2)/(3+4^5)",
 };
 
-std::unique_ptr<CEqw5Tree> LaidOut(const TEqwTreeSettings &settings, const char16_t *text)
-{
-    auto tree = std::make_unique<CEqw5Tree>(settings, text);
-    tree->Layout(&Screen());
-    return tree;
-}
-
 // Every cursor position of a tree, normalized, in document order.
 std::vector<TEqwPosition> Positions(CEqw5Tree &tree)
 {

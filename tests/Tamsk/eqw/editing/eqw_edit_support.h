@@ -7,6 +7,7 @@
 #include "Tamsk/eqw/tree/eqw_tree.h"
 #include "Tamsk/ui/drawing/bitmap.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,14 @@ inline Cbitmap &Screen()
 {
     static Cbitmap screen(320, 240);
     return screen;
+}
+
+// A tree of the text laid out on the test screen.
+inline std::unique_ptr<CEqw5Tree> LaidOut(const TEqwTreeSettings &settings, const char16_t *text)
+{
+    auto tree = std::make_unique<CEqw5Tree>(settings, text);
+    tree->Layout(&Screen());
+    return tree;
 }
 
 } // namespace eqw_test

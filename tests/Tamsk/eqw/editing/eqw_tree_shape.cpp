@@ -17,7 +17,7 @@ std::string Slots(const char *name, const CEqw5Node *node)
     return out;
 }
 
-std::string RunText(const TEqwString &text) { return Narrow(text.Text()); }
+std::string Utf8Of(const TEqwString &text) { return Narrow(text.Text()); }
 
 } // namespace
 
@@ -35,12 +35,12 @@ std::string Shape(const CEqw5Node *node)
         return out;
     }
     case EqwKindText:
-    case EqwKindFormattedText: return RunText(static_cast<const CEqw5NodeText *>(node)->text);
+    case EqwKindFormattedText: return Utf8Of(static_cast<const CEqw5NodeText *>(node)->text);
     case EqwKindBracket: {
         static const char *const kMarks[] = {"#(", "#)", "#{", "#}"};
         return kMarks[static_cast<const CEqw5NodeBracket *>(node)->type & 3];
     }
-    case EqwKindPowerText: return "ptext{" + RunText(static_cast<const CEqw5NodePowerText *>(node)->text) + "}";
+    case EqwKindPowerText: return "ptext{" + Utf8Of(static_cast<const CEqw5NodePowerText *>(node)->text) + "}";
     case EqwKindMatrix: {
         const auto *m = static_cast<const CEqw5NodeMatrix *>(node);
         const std::string name = m->rows == 0 ? "vec" + std::to_string(m->columns)

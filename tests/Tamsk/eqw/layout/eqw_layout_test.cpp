@@ -7,6 +7,7 @@
 #include "Tamsk/eqw/text/eqw_text_parser.h"
 #include "Tamsk/eqw/tree/eqw_tree.h"
 #include "Tamsk/ui/drawing/bitmap.h"
+#include "tests/Tamsk/eqw/editing/eqw_edit_support.h"
 
 #include <gtest/gtest.h>
 
@@ -40,25 +41,11 @@ Owned Measured(const char16_t *text, const TEqwTreeSettings &settings)
     return root;
 }
 
-CEqw5Node *FirstOfKind(CEqw5Node *node, TEqwKind kind)
-{
-    std::vector<CEqw5Node *> stack{node};
-    while (!stack.empty()) {
-        CEqw5Node *n = stack.back();
-        stack.pop_back();
-        if (n->GetKind() == kind)
-            return n;
-        for (CEqw5Node *c = n->LastChild(); c; c = c->prev)
-            stack.push_back(c);
-    }
-    return nullptr;
-}
-
 TEST(EqwLayout, FractionBarSpansTheWiderLinePlusThree)
 {
     for (const char16_t *text : {u"1/2", u"12345/6", u"x/(a+b+c)"}) {
         Owned root = Measured(text, Reading());
-        CEqw5Node *f = FirstOfKind(root.get(), EqwKindFraction);
+        CEqw5Node *f = eqw_test::FirstOfKind(root.get(), EqwKindFraction);
         ASSERT_NE(f, nullptr);
         CEqw5Node *n = f->firstChild, *d = n->next;
         const int e = std::max(n->width, d->width);
@@ -120,7 +107,7 @@ TEST(EqwLayout, UnmatchedBracketsSpanTheRestOfTheirLine)
     EXPECT_EQ(close->firstChild->next->height, TEqwMetrics(s).lineHeight + 2);
     // A matched pair gets one height.
     Owned both = Measured(u"(1/2)", s);
-    CEqw5Node *first = FirstOfKind(both.get(), EqwKindBracket);
+    CEqw5Node *first = eqw_test::FirstOfKind(both.get(), EqwKindBracket);
     ASSERT_NE(first, nullptr);
     CEqw5Node *other = first->next;
     while (other && other->GetKind() != EqwKindBracket)
@@ -196,7 +183,7 @@ TEST(EqwLayout, LimitDirectionMarks)
 }
 
 // A note of one paragraph whose runs are the given words.
-Owned Note(int wrap, int level, std::initializer_list<const char16_t *> words)
+Owned WordsNote(int wrap, int level, std::initializer_list<const char16_t *> words)
 {
     auto *document = new CEqw5NodeDocument;
     document->wrapWidth = wrap;
@@ -223,7 +210,7 @@ TEST(EqwLayout, NoteParagraphWrapsAtItsIndentedWidth)
     TEqwTreeSettings s = Reading();
     s.mode = 2;
     Cbitmap screen(8, 8);
-    Owned note = Note(100, 2, {u"aaaa", u"bbbb", u"cccc", u"dddd", u"eeee", u"ffff", u"gggg"});
+    Owned note = WordsNote(100, 2, {u"aaaa", u"bbbb", u"cccc", u"dddd", u"eeee", u"ffff", u"gggg"});
     EqwMeasureTree(note.get(), &screen, s);
     const CEqw5Node *paragraph = note->firstChild;
     ASSERT_GT(paragraph->ChildCount(), 1);
@@ -248,7 +235,7 @@ TEST(EqwLayout, ReadOnlyNotesSplitLongWordsEditableOnesDoNot)
         TEqwTreeSettings s = editable ? Editing() : Reading();
         s.mode = 2;
         Cbitmap screen(8, 8);
-        Owned note = Note(60, 0, {word});
+        Owned note = WordsNote(60, 0, {word});
         EqwMeasureTree(note.get(), &screen, s);
         const std::vector<int> widths = LineWidths(note.get());
         if (editable) {
@@ -272,7 +259,7 @@ TEST(EqwLayout, WrapNarrowerThanOneCharacterKeepsOneCharacterPerLine)
     TEqwTreeSettings s = Reading();
     s.mode = 2;
     Cbitmap screen(8, 8);
-    Owned note = Note(40, 3, {u"abc"});  // 40 - 48 leaves no room at all
+    Owned note = WordsNote(40, 3, {u"abc"});  // 40 - 48 leaves no room at all
     EqwMeasureTree(note.get(), &screen, s);
     EXPECT_EQ(LineWidths(note.get()).size(), 3u);
 }

@@ -30,7 +30,7 @@ Units Stream(const CEqw5Node *node)
     return Units(out.Text(), out.Text() + out.length);
 }
 
-Owned Read(const Units &units, int *end = nullptr)
+Owned ReadNode(const Units &units, int *end = nullptr)
 {
     TEqwReadPosition position{units.data(), static_cast<std::int32_t>(units.size()), 0};
     Owned node(EqwReadNode(&position));
@@ -49,10 +49,10 @@ TEST(EqwStream, BracketsAreTwoUnitsAndAnUnknownMarkGivesNoNode)
 {
     Owned bracket(NewEqwBracket(EqwOpenParen));
     EXPECT_EQ(Stream(bracket.get()), (Units{6, u'('}));
-    Owned back = Read({6, u'('});
+    Owned back = ReadNode({6, u'('});
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(static_cast<CEqw5NodeBracket *>(back.get())->type, EqwOpenParen);
-    EXPECT_EQ(Read({6, u'x'}), nullptr);
+    EXPECT_EQ(ReadNode({6, u'x'}), nullptr);
 }
 
 TEST(EqwStream, PictureUnitsAndReadBack)
@@ -63,12 +63,12 @@ TEST(EqwStream, PictureUnitsAndReadBack)
     Owned picture(NewEqwBitmapNode(image, u"p"));
     const Units units = Stream(picture.get());
     EXPECT_EQ(units, (Units{20, 2, 0, 1, 0, 10, u'@', u'.', 10, 1, 0, u'p'}));
-    Owned back = Read(units);
+    Owned back = ReadNode(units);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Stream(back.get()), units);
     // A row without its line end, or rows past the end, give no node.
-    EXPECT_EQ(Read({20, 2, 0, 1, 0, 10, u'@', u'.', u'.', 1, 0, u'p'}), nullptr);
-    EXPECT_EQ(Read({20, 2, 0, 0xFFFF, 0x7FFF, 10, u'@'}), nullptr);
+    EXPECT_EQ(ReadNode({20, 2, 0, 1, 0, 10, u'@', u'.', u'.', 1, 0, u'p'}), nullptr);
+    EXPECT_EQ(ReadNode({20, 2, 0, 0xFFFF, 0x7FFF, 10, u'@'}), nullptr);
 }
 
 TEST(EqwStream, StructuresRoundTrip)
@@ -81,7 +81,7 @@ TEST(EqwStream, StructuresRoundTrip)
         CEqw5Tree tree(s, text);
         const Units units = Stream(tree.root);
         int end = 0;
-        Owned back = Read(units, &end);
+        Owned back = ReadNode(units, &end);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(end, static_cast<int>(units.size()));
         EXPECT_EQ(Shape(back.get()), Shape(tree.root));
@@ -93,7 +93,7 @@ TEST(EqwStream, LimitWithThreeChildrenGetsItsDirectionSlot)
 {
     // limit{line x}{line y}{line z}
     const Units units{19, 1, 2, 1, 0, u'x', 0, 1, 2, 1, 0, u'y', 0, 1, 2, 1, 0, u'z', 0, 0};
-    Owned limit = Read(units);
+    Owned limit = ReadNode(units);
     ASSERT_NE(limit, nullptr);
     ASSERT_EQ(limit->ChildCount(), 4);
     EXPECT_EQ(limit->LastChild()->GetKind(), EqwKindLine);
@@ -118,13 +118,13 @@ TEST(EqwStream, DamagedStreamsGiveNoNode)
         {"control outside a matrix", {1, 17, u'R', 0, 0}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Read(c.units), nullptr) << c.name;
+        EXPECT_EQ(ReadNode(c.units), nullptr) << c.name;
     // A 0 unit or the end consume nothing.
     const Units zero{0, 1};
     int end = -1;
-    EXPECT_EQ(Read(zero, &end), nullptr);
+    EXPECT_EQ(ReadNode(zero, &end), nullptr);
     EXPECT_EQ(end, 0);
-    EXPECT_EQ(Read({}), nullptr);
+    EXPECT_EQ(ReadNode({}), nullptr);
 }
 
 TEST(EqwStream, NestingPastTheLimitGivesNoNode)
@@ -134,7 +134,7 @@ TEST(EqwStream, NestingPastTheLimitGivesNoNode)
         units.insert(units.end(), {14, 1});
     units.insert(units.end(), {2, 0, 0});
     units.insert(units.end(), static_cast<std::size_t>(2 * (kEqwMaxDepth + 2)), 0);
-    EXPECT_EQ(Read(units), nullptr);
+    EXPECT_EQ(ReadNode(units), nullptr);
 }
 
 TEST(EqwStream, EscapingAndUnescaping)

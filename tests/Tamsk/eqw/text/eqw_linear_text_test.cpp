@@ -8,6 +8,7 @@
 #include "Tamsk/eqw/text/eqw_text_parser.h"
 #include "Tamsk/language/parser/language_settings.h"
 #include "tests/Tamsk/eqw/editing/eqw_tree_shape.h"
+#include "tests/Tamsk/eqw/text/eqw_text_support.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,6 @@ void CheckTexts(std::initializer_list<TLinearCase> cases)
         EXPECT_EQ(LinearText(node.get()), c.text) << c.what;
     }
 }
-
-TLanguageSettings DecimalComma() { return {5, 2, 32, 0}; }
 
 } // namespace
 
@@ -246,7 +245,7 @@ TEST(EqwLinearText, TheCursorsTextPosition)
 
 TEST(EqwLinearText, SeparatorOfTheDecimalComma)
 {
-    SetLanguageSettingsSource(DecimalComma);
+    SetLanguageSettingsSource(eqw_test::DecimalComma);
     CheckTexts({
         {"limit", [] { return Node(new CEqw5NodeLimit, {L(u"f"), L(u"x"), L(u"0,5"), L(u"")}); }, "limit(f;x;0,5)"},
         {"matrix", [] { return Matrix(2, 2, {u"1", u"2", u"3", u"4,5"}); }, "[[1;2];[3;4,5]]"},

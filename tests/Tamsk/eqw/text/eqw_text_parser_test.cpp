@@ -6,6 +6,7 @@
 #include "Tamsk/eqw/text/eqw_text_parser.h"
 #include "Tamsk/language/parser/language_settings.h"
 #include "tests/Tamsk/eqw/editing/eqw_tree_shape.h"
+#include "tests/Tamsk/eqw/text/eqw_text_support.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,9 @@ void CheckShapes(std::initializer_list<TShapeCase> cases)
     }
 }
 
-TLanguageSettings DecimalComma() { return {5, 2, 32, 0}; }
-
 class DecimalCommaSetting : public ::testing::Test {
 protected:
-    DecimalCommaSetting() { SetLanguageSettingsSource(DecimalComma); }
+    DecimalCommaSetting() { SetLanguageSettingsSource(eqw_test::DecimalComma); }
     ~DecimalCommaSetting() override { SetLanguageSettingsSource(nullptr); }
 };
 

@@ -11,6 +11,7 @@
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/parser/parser.h"
 #include "Tamsk/language/printer/printer.h"
+#include "tests/Tamsk/eqw/text/eqw_text_support.h"
 #include "tests/Tamsk/language/objects/object_leak_guard.h"
 #include "tests/support/program_text_generator.h"
 #include "tests/support/same_tree.h"
@@ -29,7 +30,7 @@ namespace {
 using Text = std::u16string;
 
 // What the language reads from text; null when it does not read.
-TVexaObj *Read(const Text &text)
+TVexaObj *ReadObject(const Text &text)
 {
     const char16_t *position = nullptr;
     TVexaObj *obj = ParseText(text.c_str(), &position);
@@ -56,10 +57,10 @@ class LinearTextRoundTrip : public ObjectLeakGuard {
 protected:
     void CheckText(const Text &text)
     {
-        TVexaObj *meant = Read(text);
+        TVexaObj *meant = ReadObject(text);
         ASSERT_NE(meant, nullptr) << "corpus text does not read: " << Narrow(text.c_str());
         const Text once = ThroughNodes(text);
-        TVexaObj *read = Read(once);
+        TVexaObj *read = ReadObject(once);
         EXPECT_NE(read, nullptr) << "text " << Narrow(text.c_str()) << "\n linear " << Narrow(once.c_str());
         if (read) {
             EXPECT_TRUE(SameTree(meant, read, kThroughParentheses))
@@ -135,14 +136,10 @@ TEST_F(LinearTextRoundTrip, TextsThatOnceDrifted)
         CheckText(text);
 }
 
-namespace {
-TLanguageSettings DecimalComma() { return {5, 2, 32, 0}; }
-} // namespace
-
 // With the decimal comma, ";" separates and "," is part of numbers.
 TEST_F(LinearTextRoundTrip, TextsWithTheDecimalComma)
 {
-    SetLanguageSettingsSource(DecimalComma);
+    SetLanguageSettingsSource(eqw_test::DecimalComma);
     for (const char16_t *text : {u"{1,5;2}/3", u"MAX(1,5;2)^2+\u221A(0,25)", u"[[1,5;2];[3;4/5]]", u"(2,5;3)/4"})
         CheckText(text);
     SetLanguageSettingsSource(nullptr);

@@ -36,13 +36,6 @@ TEvent Pointer(TEventType type, int x, int y, int dx = 0, int dy = 0)
     return e;
 }
 
-std::unique_ptr<CEqw5Tree> LaidOut(const TEqwTreeSettings &settings, const char16_t *text)
-{
-    auto tree = std::make_unique<CEqw5Tree>(settings, text);
-    tree->Layout(&Screen());
-    return tree;
-}
-
 // The keys go to the tree without a window: lay out on the test screen.
 bool Press(CEqw5Tree &tree, int code)
 {

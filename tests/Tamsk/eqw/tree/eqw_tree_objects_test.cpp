@@ -10,6 +10,7 @@
 #include "Tamsk/numbers/format/print_data.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/eqw/editing/eqw_edit_support.h"
 #include "tests/Tamsk/eqw/editing/eqw_tree_shape.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,6 @@
 #include <string>
 
 namespace {
-
-std::u16string TextOf(const CEqw5Tree &tree)
-{
-    char16_t *text = tree.GetText();
-    std::u16string out = text ? text : u"";
-    delete[] text;
-    return out;
-}
 
 TEqwTreeSettings TwoDimensional()
 {
@@ -68,7 +61,7 @@ TEST(EqwTreeObjects, AnObjectIsPrintedAndReadBackInTheTreesForm)
         CEqw5Tree tree(c.settings, u"old");
         tree.SetFormatted(half.object, nullptr, 0);
         EXPECT_EQ(Shape(tree.root), c.shape);
-        EXPECT_EQ(TextOf(tree), u"1/2");
+        EXPECT_EQ(eqw_test::TextOf(tree), u"1/2");
         // The cursor ends after the content.
         ASSERT_NE(tree.cursor.node, nullptr);
         EXPECT_EQ(tree.cursor.offset, tree.cursor.node->text.length);
@@ -85,10 +78,10 @@ TEST(EqwTreeObjects, PrintSettingsAreFollowedAndLeftAsGiven)
     const std::uint32_t format = comma.format;
     CEqw5Tree tree(TwoDimensional(), u"");
     tree.SetFormatted(value.object, &comma, 0);
-    EXPECT_EQ(TextOf(tree), u"1,5");
+    EXPECT_EQ(eqw_test::TextOf(tree), u"1,5");
     EXPECT_EQ(comma.format, format);
     tree.SetObject(value.object, true);
-    EXPECT_EQ(TextOf(tree), u"1.5");
+    EXPECT_EQ(eqw_test::TextOf(tree), u"1.5");
 }
 
 TEST(EqwTreeObjects, TheCacheShowsATextAsTheValueItReadsAs)
@@ -110,7 +103,7 @@ TEST(EqwTreeObjects, TheCacheShowsATextAsTheValueItReadsAs)
         TEqwCacheEntry *entry = cache.Get(c.text, c.print);
         ASSERT_NE(entry, nullptr);
         ASSERT_NE(entry->tree, nullptr);
-        EXPECT_EQ(TextOf(*entry->tree), c.shown);
+        EXPECT_EQ(eqw_test::TextOf(*entry->tree), c.shown);
         EXPECT_FALSE(entry->tree->settings.editable);
     }
 }
@@ -189,7 +182,7 @@ TEST_F(EqwCasValue, TheCasTextIsWrittenWithTheStandardSeparatorsAndTheSettingCom
         TCasStub::converts = c.converts;
         CEqw5Tree tree(c.settings, u"old");
         tree.SetCasValue(&g_handle);
-        EXPECT_EQ(TextOf(tree), c.text);
+        EXPECT_EQ(eqw_test::TextOf(tree), c.text);
         EXPECT_EQ(system->settings.separator, 5u);
     }
 }

@@ -6,6 +6,7 @@
 #include "Tamsk/ui/windows/event.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "Tamsk/ui/windows/ui_services.h"
+#include "tests/Tamsk/eqw/editing/eqw_edit_support.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
 #include "tests/support/png_writer.h"
 
@@ -44,14 +45,6 @@ protected:
     std::unique_ptr<TEventQueue> queue;
 };
 
-std::u16string TextOf(const CEqw5Tree &tree)
-{
-    char16_t *text = tree.GetText();
-    std::u16string out = text ? text : u"";
-    delete[] text;
-    return out;
-}
-
 TEqwEditState ProgramState()
 {
     TEqwEditState state;
@@ -68,9 +61,9 @@ TEST_F(EqwWindow, TitledProgramEditorTypesTheTemplateAndTakesQueuedKeys)
     EXPECT_EQ(desktop->Focus(), &editor);
     EXPECT_EQ(editor.tree->viewHeight, 200);
     editor.WriteProgramTemplate();
-    EXPECT_EQ(TextOf(*editor.tree), u"EXPORT my_prog()\nBEGIN\n\nEND;\n");
+    EXPECT_EQ(eqw_test::TextOf(*editor.tree), u"EXPORT my_prog()\nBEGIN\n\nEND;\n");
     editor.WriteProgramTemplate();  // not into a tree with content
-    EXPECT_EQ(TextOf(*editor.tree), u"EXPORT my_prog()\nBEGIN\n\nEND;\n");
+    EXPECT_EQ(eqw_test::TextOf(*editor.tree), u"EXPORT my_prog()\nBEGIN\n\nEND;\n");
     // Typing goes on after the template, in the empty last line.
     Text(u"// ok");
     Key(kKeyBackspace);
@@ -78,7 +71,7 @@ TEST_F(EqwWindow, TitledProgramEditorTypesTheTemplateAndTakesQueuedKeys)
     Dispatch();
     Text(u"O");
     Dispatch();
-    EXPECT_EQ(TextOf(*editor.tree), u"EXPORT my_prog()\nBEGIN\n\nEND;\n// Oo");
+    EXPECT_EQ(eqw_test::TextOf(*editor.tree), u"EXPORT my_prog()\nBEGIN\n\nEND;\n// Oo");
     EXPECT_EQ(editor.tree->root->ChildCount(), 5);
     editor.Paint();
     const std::string path = test_support::OutputPath(LINKDESK_TEST_OUTPUT_DIR, "eqw_program_editor.png");
@@ -100,7 +93,7 @@ TEST_F(EqwWindow, ReadOnlyViewIgnoresTyping)
     EXPECT_EQ(view.tree->settings.alignment, 15);
     Text(u"9");
     Dispatch();
-    EXPECT_EQ(TextOf(*view.tree), u"1/2");
+    EXPECT_EQ(eqw_test::TextOf(*view.tree), u"1/2");
     view.Paint();
     EXPECT_FALSE(PixelsOf(*desktop, ThemeColour(kThemeText)).empty());
 }
@@ -134,14 +127,14 @@ TEST_F(EqwWindow, NoteEditorKeepsItsTextsAndHandsOutARecord)
     note.changed = 0;
     {
         CEqw5 editor(desktop.get(), 0, 0, kScreenWidth, 220, s, &note, u"Note", 0, false);
-        EXPECT_EQ(TextOf(*editor.tree), u"ab");
+        EXPECT_EQ(eqw_test::TextOf(*editor.tree), u"ab");
         EXPECT_EQ(editor.tree->root->GetKind(), EqwKindDocument);
     }
     EXPECT_EQ(note.changed, 0);  // unchanged
     {
         CEqw5 viewer(desktop.get(), 0, 0, kScreenWidth, 220, s, &note, u"Note", 0, true);
         EXPECT_FALSE(viewer.tree->settings.editable);
-        EXPECT_EQ(TextOf(*viewer.tree), u"ab");
+        EXPECT_EQ(eqw_test::TextOf(*viewer.tree), u"ab");
     }
     std::free(note.texts);
 }
