@@ -13,6 +13,7 @@
 #include "source/device/protocol/calc_commands.h"
 #include "source/device/protocol/calc_protocol.h"
 #include "tests/Tamsk/language/objects/object_leak_guard.h"
+#include "tests/Tamsk/link/link_test_support.h"
 #include "tests/Tamsk/link/png_reading.h"
 #include "tests/Tamsk/link/simulated_calculator.h"
 #include "tests/source/device/support/recording_host.h"
@@ -24,11 +25,7 @@
 #include <functional>
 #include <map>
 
-using namespace std::chrono_literals;
-
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 class Queued_app : public Message_target {
 public:
@@ -60,6 +57,8 @@ class CalcSideEndToEnd : public ObjectLeakGuard {};
 
 TEST_F(CalcSideEndToEnd, DesktopTalksToASimulatedCalculator)
 {
+    using namespace std::chrono_literals;
+
     Temp_folder folder;
     Scripted_transport no_usb;
     Socket_server server(folder.path() + "/vexa89");

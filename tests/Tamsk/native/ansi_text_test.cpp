@@ -7,8 +7,10 @@
 #include <clocale>
 #include <string>
 
-using namespace tamsk;
-using Bytes = std::vector<std::uint8_t>;
+using tamsk::CByteBuffer;
+using tamsk::CWideString;
+using tamsk::ToNarrow;
+using tamsk::ToWide;
 
 namespace {
 

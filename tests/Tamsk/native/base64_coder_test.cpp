@@ -4,15 +4,12 @@
 
 #include <gtest/gtest.h>
 
-using namespace tamsk;
-using Bytes = std::vector<std::uint8_t>;
+using tamsk::Base64Decode;
+using tamsk::Base64Encode;
+using tamsk::CByteBuffer;
+using tamsk::CWideString;
 
 namespace {
-
-std::u16string Widen(const std::string &ascii)
-{
-    return std::u16string(ascii.begin(), ascii.end());
-}
 
 Bytes Pattern(std::size_t n)
 {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using Bytes = std::vector<std::uint8_t>;
+
 inline std::vector<std::uint8_t> BytesOf(const tamsk::CByteBuffer &buffer)
 {
     return {buffer.Data(), buffer.Data() + buffer.Length()};
@@ -22,4 +24,10 @@ inline std::u16string TextOf(const tamsk::CWideString &text)
 inline std::vector<std::uint8_t> BytesOf(const std::string &text)
 {
     return {text.begin(), text.end()};
+}
+
+// An ASCII text as the firmware's UTF-16.
+inline std::u16string Widen(const std::string &ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
 }

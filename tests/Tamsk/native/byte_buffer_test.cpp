@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 using tamsk::CByteBuffer;
-using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
-using namespace tamsk;
-using Bytes = std::vector<std::uint8_t>;
+using tamsk::Base64Encode;
+using tamsk::ByteSum16;
+using tamsk::CByteBuffer;
+using tamsk::CWideString;
+using tamsk::DecodeFramed;
+using tamsk::EncodeFramed;
 
 namespace {
 

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
-using namespace tamsk;
-using Bytes = std::vector<std::uint8_t>;
+using tamsk::BytesToHex;
+using tamsk::CByteBuffer;
+using tamsk::CWideString;
+using tamsk::HexDigitValue;
+using tamsk::HexToBytes;
+using tamsk::HexToText;
+using tamsk::TextToHex;
 
 TEST(HexCoder, DigitValues)
 {

@@ -6,8 +6,10 @@
 
 #include <random>
 
-using namespace tamsk;
-using Bytes = std::vector<std::uint8_t>;
+using tamsk::CByteBuffer;
+using tamsk::CWideString;
+using tamsk::HexLinesToRecords;
+using tamsk::RecordsToHexLines;
 
 TEST(HexLineRecords, LinesToRecords)
 {

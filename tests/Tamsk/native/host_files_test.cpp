@@ -23,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string g_folderName;
-const char *FolderName() { return g_folderName.c_str(); }
+std::string g_calcFolderName;
+const char *CalcFolderName() { return g_calcFolderName.c_str(); }
 
 // Every case runs with files written at once and written behind: the
 // firmware sees the same either way.
@@ -39,8 +39,8 @@ protected:
         fs::remove_all(m_root);
         fs::create_directories(m_root);
         SetHostFileRoot(m_root);
-        g_folderName = "Calc";
-        SetHostFolderNameSource(FolderName);
+        g_calcFolderName = "Calc";
+        SetHostFolderNameSource(CalcFolderName);
     }
     void TearDown() override
     {
@@ -114,7 +114,7 @@ TEST_P(HostFiles, FirstPathRequestCreatesTheCalculatorsFolder)
 
 TEST_P(HostFiles, WithoutAFolderNameFilesLiveInTheRoot)
 {
-    g_folderName.clear();
+    g_calcFolderName.clear();
     EXPECT_EQ(HostFilePath(0, u"settings"), m_root + "/settings");
 }
 
@@ -122,14 +122,14 @@ TEST_P(HostFiles, FolderNamesAreOneComponent)
 {
     for (const char *name : {"..", ".", "a/b", "..\\x", "../Calc", "tab\there", "\xC3"}) {
         SCOPED_TRACE(name);
-        g_folderName = name;
+        g_calcFolderName = name;
         EXPECT_EQ(HostFilePath(6, u"P1"), "");
         TCalcFile *file = nullptr;
         EXPECT_FALSE(FileOpen(6, u"P1", &file, true, true));
     }
-    g_folderName = std::string(HostFolderNameMax + 1, 'c');
+    g_calcFolderName = std::string(HostFolderNameMax + 1, 'c');
     EXPECT_EQ(HostFilePath(0, u"x"), "");
-    g_folderName = "Caf\xC3\xA9 1";
+    g_calcFolderName = "Caf\xC3\xA9 1";
     EXPECT_EQ(HostFilePath(0, u"x"), m_root + "/Caf\xC3\xA9 1/x");
 }
 
@@ -380,7 +380,7 @@ TEST_P(HostFiles, NoNameLeavesTheFolder)
 }
 
 // A note file written whole, and read back: nullopt when it cannot be opened.
-void WriteNote(const char16_t *name, const std::string &bytes)
+void WriteWholeNote(const char16_t *name, const std::string &bytes)
 {
     TCalcFile *file = nullptr;
     ASSERT_TRUE(FileOpen(5, name, &file, true, true));
@@ -388,7 +388,7 @@ void WriteNote(const char16_t *name, const std::string &bytes)
     FileClose(file);
 }
 
-std::optional<std::string> ReadNote(const char16_t *name)
+std::optional<std::string> ReadNoteIfAny(const char16_t *name)
 {
     TCalcFile *file = nullptr;
     if (!FileOpen(5, name, &file, false, false))
@@ -423,10 +423,10 @@ TEST_P(HostFiles, WritesAndDeletesAreSeenAtOnceAndLandInTheirOrder)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         if (step.bytes)
-            WriteNote(step.name, step.bytes);
+            WriteWholeNote(step.name, step.bytes);
         else
             EXPECT_NE(FileDelete(5, step.name), 0);
-        EXPECT_EQ(ReadNote(step.name), step.bytes ? std::optional<std::string>(step.bytes) : std::nullopt);
+        EXPECT_EQ(ReadNoteIfAny(step.name), step.bytes ? std::optional<std::string>(step.bytes) : std::nullopt);
         EXPECT_EQ(Found(5), step.listed);
     }
     EXPECT_EQ(FileDelete(5, u"N1"), 0) << "deleted already";
@@ -444,8 +444,8 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root);
         SetHostFileRoot(root);
-        g_folderName = "Calc";
-        SetHostFolderNameSource(FolderName);
+        g_calcFolderName = "Calc";
+        SetHostFolderNameSource(CalcFolderName);
     }
     void TearDown() override
     {
@@ -460,7 +460,7 @@ protected:
         fs::remove_all(root + "/Calc");
         std::ofstream(root + "/Calc") << "in the way";
         const THostFilesBehind behind;
-        WriteNote(u"N", "kept");
+        WriteWholeNote(u"N", "kept");
     }
     std::string Disk(const std::string &file) const
     {
@@ -478,10 +478,10 @@ TEST_F(HostFilesBehind, WhatIsDoneAtOnceComesAfterWhatIsHeld)
     for (int round = 0; round < 50; ++round) {
         {
             const THostFilesBehind behind;
-            WriteNote(u"N", "held");
-            WriteNote(u"Gone", "held");
+            WriteWholeNote(u"N", "held");
+            WriteWholeNote(u"Gone", "held");
         }
-        WriteNote(u"N", "now");
+        WriteWholeNote(u"N", "now");
         EXPECT_NE(FileDelete(5, u"Gone"), 0);
         ASSERT_TRUE(FlushHostFiles());
         EXPECT_EQ(Disk("Calc/N.vexanote"), "now") << round;
@@ -496,13 +496,13 @@ TEST_F(HostFilesBehind, AFileThatCannotBeWrittenStaysHeld)
 {
     HoldAFileThatCannotBeWritten();
     EXPECT_FALSE(FlushHostFiles());
-    EXPECT_EQ(ReadNote(u"N"), std::optional<std::string>("kept"));
+    EXPECT_EQ(ReadNoteIfAny(u"N"), std::optional<std::string>("kept"));
     EXPECT_EQ(Found(5), (std::set<std::u16string>{u"N"}));
 
     fs::remove(root + "/Calc");
     {
         const THostFilesBehind behind;
-        WriteNote(u"N", "landed");
+        WriteWholeNote(u"N", "landed");
     }
     EXPECT_TRUE(FlushHostFiles());
     EXPECT_EQ(Disk("Calc/N.vexanote"), "landed");
@@ -517,7 +517,7 @@ TEST_F(HostFilesBehind, AForkedProcessWritesAtOnce)
     ASSERT_FALSE(FlushHostFiles());
     ASSERT_TRUE(HostFilesHeld());
 
-    g_folderName = "Child";
+    g_calcFolderName = "Child";
     const pid_t child = fork();
     if (child == 0) {
         TCalcFile *file = nullptr;
@@ -539,7 +539,7 @@ TEST_F(HostFilesBehind, AForkedProcessWritesAtOnce)
     }
 
     // The parent's held file lands once its folder is usable.
-    g_folderName = "Calc";
+    g_calcFolderName = "Calc";
     fs::remove(root + "/Calc");
     {
         const THostFilesBehind behind;

@@ -3,6 +3,7 @@
 // as it wrote them, and the disk ends holding the last bytes of each.
 #include "Tamsk/native/host_file_writer.h"
 #include "Tamsk/native/host_files.h"
+#include "tests/Tamsk/native/buffer_views.h"
 #include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *FolderName() { return "Calc"; }
+const char *FixedFolderName() { return "Calc"; }
 
-std::u16string Wide(const std::string &ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-bool WriteNote(const std::u16string &name, const std::string &bytes)
+bool TryWriteNote(const std::u16string &name, const std::string &bytes)
 {
     TCalcFile *file = nullptr;
     if (!FileOpen(5, name.c_str(), &file, true, true))
@@ -33,7 +32,7 @@ bool WriteNote(const std::u16string &name, const std::string &bytes)
     return whole;
 }
 
-std::string ReadNote(const std::u16string &name)
+std::string ReadNoteOrNone(const std::u16string &name)
 {
     TCalcFile *file = nullptr;
     if (!FileOpen(5, name.c_str(), &file, false, false))
@@ -49,7 +48,7 @@ TEST(HostFilesBehindThreads, TwoWritersAndAWaiterKeepEveryFilesLastBytes)
     const std::string root = TestHostRoot() + "/host_files_threads";
     fs::remove_all(root);
     SetHostFileRoot(root);
-    SetHostFolderNameSource(FolderName);
+    SetHostFolderNameSource(FixedFolderName);
     constexpr int kFiles = 40;
     constexpr int kRounds = 5;
     std::atomic<bool> writing{true};
@@ -58,15 +57,15 @@ TEST(HostFilesBehindThreads, TwoWritersAndAWaiterKeepEveryFilesLastBytes)
         const THostFilesBehind behind;
         for (int round = 0; round < kRounds; ++round)
             for (int i = 0; i < kFiles; ++i) {
-                const std::u16string name = Wide(prefix + std::to_string(i));
+                const std::u16string name = Widen(prefix + std::to_string(i));
                 const std::string bytes = prefix + std::to_string(i) + "/" + std::to_string(round);
                 if (round == kRounds - 1 && i % 4 == 0) {
                     FileDelete(5, name.c_str());
-                    if (ReadNote(name) != "(none)")
+                    if (ReadNoteOrNone(name) != "(none)")
                         ++misread;
                     continue;
                 }
-                if (!WriteNote(name, bytes) || ReadNote(name) != bytes)
+                if (!TryWriteNote(name, bytes) || ReadNoteOrNone(name) != bytes)
                     ++misread;
             }
     };

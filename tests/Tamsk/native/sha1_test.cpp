@@ -23,11 +23,6 @@ std::u16string HexDigestOf(const std::string &message)
     return TextOf(hex);
 }
 
-std::u16string Widen(const std::string &ascii)
-{
-    return std::u16string(ascii.begin(), ascii.end());
-}
-
 } // namespace
 
 TEST(Sha1, StandardVectors)

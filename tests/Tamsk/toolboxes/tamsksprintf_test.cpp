@@ -244,3 +244,5 @@ TEST(StrLen30, CountsAndMasks)
     EXPECT_EQ(StrLen30(""), 0);
     EXPECT_EQ(StrLen30("abc"), 3);
 }
+
+#undef ROW

@@ -9,20 +9,18 @@
 
 namespace {
 
-using TUnary = std::function<TErrorCode(const TVexaMatrice *, TVexaMatrice **)>;
-
-TBcdComplex Z(const char *re, const char *im) { return {R(re), R(im)}; }
+using TMatrixUnary = std::function<TErrorCode(const TVexaMatrice *, TVexaMatrice **)>;
 
 } // namespace
 
 TEST(MatrixElementwise, Operations)
 {
     const TBcdReal three = R("3"), five = R("5"), zero = R("0"), half = R("0.5");
-    const TBcdComplex i = Z("0", "1"), threeReal = Z("3", "0"), onePlusI = Z("1", "1");
+    const TBcdComplex i = C("0", "1"), threeReal = C("3", "0"), onePlusI = C("1", "1");
     struct Case {
         const char *name;
         const char *matrix;
-        TUnary op;
+        TMatrixUnary op;
         TErrorCode code;
         const char *shown;
     };
@@ -125,7 +123,7 @@ TEST(MatrixElementwise, Pairs)
 
 TEST(MatrixElementwise, DivisionByComplexZeroFails)
 {
-    const TBcdComplex zero = Z("0", "0");
+    const TBcdComplex zero = C("0", "0");
     TVexaMatrice *raw = nullptr;
     EXPECT_FALSE(IsMathOk(DivideMatrixByComplex(M("1 2").get(), &zero, &raw)));
     EXPECT_EQ(raw, nullptr);

@@ -47,7 +47,7 @@ std::string Show(const TVexaMatrice *m)
     return text;
 }
 
-Block Real(std::uint32_t rows, std::uint32_t columns, const std::vector<const char *> &items)
+Block RealMatrix(std::uint32_t rows, std::uint32_t columns, const std::vector<const char *> &items)
 {
     Block m(NewMatrix(2, rows, columns, MatrixFillNone, false));
     for (std::uint32_t i = 0; i < items.size(); ++i) {
@@ -118,7 +118,7 @@ TEST(MatrixRecord, ElementsAreStoredAtTwelveDigits)
 
 TEST(MatrixRecord, CheckedGetterOutsideGivesZero)
 {
-    Block m = Real(2, 2, {"1", "2", "3", "4"});
+    Block m = RealMatrix(2, 2, {"1", "2", "3", "4"});
     TBcdComplex z;
     for (auto [r, c] : {std::pair{2u, 0u}, {0u, 2u}, {0xFFFFFFFFu, 0u}}) {
         GetMatrixElement(m.get(), r, c, &z);
@@ -130,7 +130,7 @@ TEST(MatrixRecord, CheckedGetterOutsideGivesZero)
 
 TEST(MatrixRecord, WholeBlockRoutines)
 {
-    Block m = Real(2, 3, {"1", "2", "3", "4", "5", "6"});
+    Block m = RealMatrix(2, 3, {"1", "2", "3", "4", "5", "6"});
     m->head.refCount = 7;
     Block copy(CloneMatrix(m.get()));
     EXPECT_EQ(copy->head.refCount, 7);  // the header is copied byte for byte
@@ -226,7 +226,7 @@ TEST(MatrixRecord, DeleteKeepsComplexKind)
 
 TEST(MatrixRecord, CopyBetweenKinds)
 {
-    Block real = Real(1, 2, {"5", "6"});
+    Block real = RealMatrix(1, 2, {"5", "6"});
     Block complex(NewMatrix(2, 1, 2, MatrixFillZero, true));
     const TBcdComplex z{R("1.5"), R("-2")};
     SetComplexMatrixItem(complex.get(), 0, &z);

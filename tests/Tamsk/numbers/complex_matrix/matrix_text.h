@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Tamsk/numbers/complex_matrix/matrix_record.h"
+#include "tests/Tamsk/numbers/real/real_text.h"
 
 #include <cstdlib>
 #include <memory>
@@ -18,6 +19,8 @@ using MatrixBlock = std::unique_ptr<TVexaMatrice, FreeMatrixBlock>;
 // Complex elements are written "1+2i", "-3i", "2-0.5i".
 MatrixBlock M(const std::string &text);
 MatrixBlock V(const std::string &text);
+// A complex of two number texts, real and imaginary parts.
+inline TBcdComplex C(const char *re, const char *im) { return {R(re), R(im)}; }
 // The shortest exact text of a stored real: "-2", "0.666666666667", "1E-12".
 std::string ShortReal(const TBcdReal &x);
 std::string ShowMatrix(const TVexaMatrice *m);

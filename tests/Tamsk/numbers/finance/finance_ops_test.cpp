@@ -11,7 +11,9 @@
 
 #include "Tamsk/numbers/functions/calendar.h"
 #include "Tamsk/numbers/real/real_convert.h"
+#include "tests/Tamsk/numbers/functions/date_text.h"
 #include "tests/Tamsk/numbers/real/real_text.h"
+#include "tests/Tamsk/numbers/statistics/stat_test_data.h"
 #include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +25,6 @@
 
 namespace {
 
-using TPairs = std::vector<StatPair>;
-
-const StatPair *PairAt(void *, void *data, std::int32_t, std::int32_t index)
-{
-    return &(*static_cast<TPairs *>(data))[static_cast<std::size_t>(index)];
-}
-
 TPairs Flows(const std::vector<std::string> &tokens)
 {
     TPairs pairs;
@@ -40,17 +35,10 @@ TPairs Flows(const std::vector<std::string> &tokens)
     return pairs;
 }
 
-void ExpectClose(const TBcdReal &actual, const std::string &expected, double relative, const std::string &what)
+void ExpectCloseTo(const TBcdReal &actual, const std::string &expected, double relative, const std::string &what)
 {
     const double e = std::stod(expected);
     EXPECT_NEAR(RealToDouble(&actual), e, relative * std::fabs(e) + 1e-9) << what;
-}
-
-TBcdReal Date(const std::string &text)
-{
-    TBcdReal d = R(text);
-    d.kind = KindDate;
-    return d;
 }
 
 TEST(FinanceOps, AgreesWithTheReferenceCases)
@@ -83,19 +71,19 @@ TEST(FinanceOps, AgreesWithTheReferenceCases)
             else
                 code = SolveTvmOddFV(&n, &i, &pv, &pmt, &out, &p, &p, 0, compound);
             ASSERT_TRUE(IsMathOk(code)) << line;
-            ExpectClose(out, expected[0], 1e-10, line);
+            ExpectCloseTo(out, expected[0], 1e-10, line);
             if (args[0] == "pmt") {
                 // The odd-period rate solver comes back to I%YR.
                 TBcdReal rate = RealZero;
                 ASSERT_TRUE(IsMathOk(SolveTvmOddIPYR(&n, &rate, &pv, &out, &fv, &p, &p, 0, compound, nullptr))) << line;
-                ExpectClose(rate, args[3], 1e-9, line + " rate");
+                ExpectCloseTo(rate, args[3], 1e-9, line + " rate");
             }
         } else if (op == "growth") {
             TBcdReal a = R(args[1]), b = R(args[2]), rate = R(args[3]);
             const TBcdReal n = R(args[4]);
             const int unknown = args[0] == "a" ? GrowthSolveA : args[0] == "b" ? GrowthSolveB : GrowthSolveRate;
             ASSERT_TRUE(IsMathOk(CompoundGrowth(&a, &b, &rate, &n, unknown))) << line;
-            ExpectClose(unknown == GrowthSolveA ? a : unknown == GrowthSolveB ? b : rate, expected[0], close, line);
+            ExpectCloseTo(unknown == GrowthSolveA ? a : unknown == GrowthSolveB ? b : rate, expected[0], close, line);
         } else if (op == "rates") {
             const TBcdReal r = R(args[0]), twelve = R("12"), four = R("4");
             TBcdReal out[4];
@@ -104,12 +92,12 @@ TEST(FinanceOps, AgreesWithTheReferenceCases)
             ASSERT_TRUE(IsMathOk(NominalToEffective(&r, &twelve, &out[2])));
             ASSERT_TRUE(IsMathOk(EffectiveToNominal(&r, &four, &out[3])));
             for (int k = 0; k < 4; ++k)
-                ExpectClose(out[k], expected[k], close, line + " output " + std::to_string(k));
+                ExpectCloseTo(out[k], expected[k], close, line + " output " + std::to_string(k));
         } else if (op == "compounding") {
             const TBcdReal nominal = R(args[0]), effective = R(args[1]);
             TBcdReal c;
             ASSERT_TRUE(IsMathOk(CompoundingFromRates(&nominal, &effective, &c))) << line;
-            ExpectClose(c, expected[0], 1e-6, line);    // the effective rate is given to 12 digits only
+            ExpectCloseTo(c, expected[0], 1e-6, line);    // the effective rate is given to 12 digits only
         } else if (op == "cashflow") {
             const TBcdReal i = R(args[0]), p = R(args[1]), finance = R(args[2]), reinvest = R(args[3]);
             TPairs flows = Flows({args.begin() + 4, args.end()});
@@ -122,7 +110,7 @@ TEST(FinanceOps, AgreesWithTheReferenceCases)
             ASSERT_TRUE(IsMathOk(CashFlowPayback(nullptr, &flows, count, PairAt, &i, &p, &payback))) << line;
             const TBcdReal got[] = {npv, nus, nfv, irr, mirr, payback};
             for (int k = 0; k < 6; ++k)
-                ExpectClose(got[k], expected[std::size_t(k)], 1e-10, line + " output " + std::to_string(k));
+                ExpectCloseTo(got[k], expected[std::size_t(k)], 1e-10, line + " output " + std::to_string(k));
         } else if (op == "depr") {
             const TBcdReal cost = R(args[1]), salvage = R(args[2]), life = R(args[3]), factor = R(args[4]),
                            month = R(args[5]);
@@ -147,9 +135,9 @@ TEST(FinanceOps, AgreesWithTheReferenceCases)
                                : DeprDBSL(&cost, &salvage, &life, &year, &factor, &d, &rdv, &bv);
                 ASSERT_TRUE(IsMathOk(code)) << line;
                 const std::string what = line.substr(0, 40) + " year " + std::to_string(y);
-                ExpectClose(d, expected[3 * y - 3], close, what + " depreciation");
-                ExpectClose(rdv, expected[3 * y - 2], close, what + " RDV");
-                ExpectClose(bv, expected[3 * y - 1], close, what + " BV");
+                ExpectCloseTo(d, expected[3 * y - 3], close, what + " depreciation");
+                ExpectCloseTo(rdv, expected[3 * y - 2], close, what + " RDV");
+                ExpectCloseTo(bv, expected[3 * y - 1], close, what + " BV");
             }
         } else if (op == "bond") {
             const int dayCount = args[0] == "1" ? Bond30360 : BondActualDays;
@@ -164,14 +152,14 @@ TEST(FinanceOps, AgreesWithTheReferenceCases)
             ASSERT_TRUE(IsMathOk(BondDuration(&settle, &maturity, &yield, &coupon, &redemption, frequency, 0,
                                               dayCount, &modified, &macaulay)))
                 << line;
-            ExpectClose(price, expected[0], close, line + " price");
-            ExpectClose(accrued, expected[1], close, line + " accrued");
-            ExpectClose(modified, expected[2], close, line + " modified duration");
-            ExpectClose(macaulay, expected[3], close, line + " duration");
+            ExpectCloseTo(price, expected[0], close, line + " price");
+            ExpectCloseTo(accrued, expected[1], close, line + " accrued");
+            ExpectCloseTo(modified, expected[2], close, line + " modified duration");
+            ExpectCloseTo(macaulay, expected[3], close, line + " duration");
             ASSERT_TRUE(IsMathOk(BondYield(&settle, &maturity, &price, &back, &coupon, &redemption, frequency, 0,
                                            dayCount, nullptr)))
                 << line;
-            ExpectClose(back, args[5], 1e-9, line + " yield");
+            ExpectCloseTo(back, args[5], 1e-9, line + " yield");
         } else {
             ADD_FAILURE() << "unknown operation " << op;
         }
@@ -219,7 +207,7 @@ TEST(FinanceOps, RateWithoutPayments)
         const TErrorCode code = SolveRateNoPayment(&n, &rate, &pv, &fv, &p);
         if (c.code == ErrNone) {
             EXPECT_TRUE(IsMathOk(code)) << c.n;
-            ExpectClose(rate, c.rate, 2e-11, c.n);
+            ExpectCloseTo(rate, c.rate, 2e-11, c.n);
         } else {
             EXPECT_EQ(code, c.code) << c.n << " " << c.pv;
             EXPECT_EQ(Text(rate), "undef");
@@ -437,7 +425,7 @@ TEST(FinanceOps, CashFlowCases)
         const TErrorCode code = CashFlowIrr(nullptr, &flows, std::int32_t(flows.size()), PairAt, &one, &rate, nullptr);
         if (c.code == ErrNone) {
             EXPECT_TRUE(IsMathOk(code)) << c.name << " code " << int(code);
-            ExpectClose(rate, c.rate, 1e-10, c.name);
+            ExpectCloseTo(rate, c.rate, 1e-10, c.name);
         } else {
             EXPECT_EQ(code, c.code) << c.name;
             EXPECT_EQ(Text(rate), "undef") << c.name;
@@ -450,7 +438,7 @@ TEST(FinanceOps, CashFlowCases)
     EXPECT_EQ(CashFlowIrr(nullptr, &two, 3, PairAt, &one, &rate, nullptr), ErrInvalidInterest);
     rate = R("25");
     ASSERT_TRUE(IsMathOk(CashFlowIrr(nullptr, &two, 3, PairAt, &one, &rate, nullptr)));
-    ExpectClose(rate, "20", 1e-10, "guess 25");
+    ExpectCloseTo(rate, "20", 1e-10, "guess 25");
 
     TBcdReal periods;
     TPairs never = Flows({"-100:1", "10:3"});

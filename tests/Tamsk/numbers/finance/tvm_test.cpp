@@ -31,7 +31,7 @@ struct TTvmInputs {
     std::uint8_t beginning;
 };
 
-TErrorCode Solve(TUnknown unknown, TTvmInputs v, TBcdReal *result, TvmProgressFn progress = nullptr,
+TErrorCode SolveFor(TUnknown unknown, TTvmInputs v, TBcdReal *result, TvmProgressFn progress = nullptr,
                  int mode = TvmOddNone)
 {
     TErrorCode code = ErrNone;
@@ -116,7 +116,7 @@ TEST(Tvm, SolvesTheTableOfCases)
 {
     for (const TTvmCase &c : kCases) {
         TBcdReal out;
-        const TErrorCode code = Solve(c.unknown, Inputs(c), &out);
+        const TErrorCode code = SolveFor(c.unknown, Inputs(c), &out);
         if (c.code == ErrNone)
             EXPECT_TRUE(IsMathOk(code)) << c.name << ": code " << int(code);
         else
@@ -152,7 +152,7 @@ TEST(Tvm, AgreesWithTheReferenceProblems)
             if (check.unknown == SolveIPYR)
                 v.ipyr = RealZero;
             TBcdReal out;
-            const TErrorCode code = Solve(check.unknown, v, &out);
+            const TErrorCode code = SolveFor(check.unknown, v, &out);
             ASSERT_TRUE(IsMathOk(code)) << line << " unknown " << check.unknown << " code " << int(code);
             EXPECT_NEAR(RealToDouble(&out), std::stod(check.reference), 2e-10 * check.scale)
                 << line << " unknown " << check.unknown;
@@ -178,13 +178,13 @@ TEST(Tvm, ProgressCallbackStopsTheRateIteration)
     TBcdReal out;
     TProgressLog::calls = 0;
     TProgressLog::stopAt = 0;
-    EXPECT_EQ(Solve(SolveIPYR, loan, &out, &TProgressLog::Step), ErrUserAbort);
+    EXPECT_EQ(SolveFor(SolveIPYR, loan, &out, &TProgressLog::Step), ErrUserAbort);
     EXPECT_EQ(TProgressLog::calls, 1);
     EXPECT_EQ(Text(out), "undef");
 
     TProgressLog::calls = 0;
     TProgressLog::stopAt = -1;
-    EXPECT_TRUE(IsMathOk(Solve(SolveIPYR, loan, &out, &TProgressLog::Step)));
+    EXPECT_TRUE(IsMathOk(SolveFor(SolveIPYR, loan, &out, &TProgressLog::Step)));
     EXPECT_GT(TProgressLog::calls, 2);
     EXPECT_LT(TProgressLog::calls, 40);
 }
@@ -197,10 +197,10 @@ TEST(Tvm, RateRoundTripsThroughEveryCompoundingConvention)
         for (std::uint8_t b : {0, 1}) {
             TTvmInputs v{R("120"), R("7.5"), R("-25000"), RealZero, R("3000"), R(pc[0]), R(pc[1]), b};
             TBcdReal pmt, rate;
-            ASSERT_TRUE(IsMathOk(Solve(SolvePMT, v, &pmt)));
+            ASSERT_TRUE(IsMathOk(SolveFor(SolvePMT, v, &pmt)));
             v.pmt = pmt;
             v.ipyr = RealZero;
-            ASSERT_TRUE(IsMathOk(Solve(SolveIPYR, v, &rate))) << pc[0] << "/" << pc[1];
+            ASSERT_TRUE(IsMathOk(SolveFor(SolveIPYR, v, &rate))) << pc[0] << "/" << pc[1];
             EXPECT_NEAR(RealToDouble(&rate), 7.5, 1e-9) << pc[0] << "/" << pc[1] << " beginning " << int(b);
         }
     }

@@ -76,7 +76,7 @@ std::vector<TSettings> AllSettings()
 
 // The text in a buffer of exactly the documented size (the sanitizer
 // watches its end), with the NUL where the formatter says.
-std::string Format(const TBcdReal &x, const TSettings &s, const char16_t *groups)
+std::string FormatInExactBuffer(const TBcdReal &x, const TSettings &s, const char16_t *groups)
 {
     CVexaPrintData pd;
     pd.format = PrintLeadingZero | s.bits;
@@ -98,8 +98,8 @@ TEST(FormatRealRecords, AnyRecordPrintsWithinTheBufferAsTheValueItStandsFor)
     for (const TRecordCase &c : kRecords)
         for (const TSettings &s : AllSettings())
             for (const char16_t *groups : {static_cast<const char16_t *>(nullptr), DecimalMarkStyle(1).groupPattern}) {
-                const std::string text = Format(c.record, s, groups);
-                const std::string want = c.same.kind == 0 ? std::string("NaN") : Format(c.same, s, groups);
+                const std::string text = FormatInExactBuffer(c.record, s, groups);
+                const std::string want = c.same.kind == 0 ? std::string("NaN") : FormatInExactBuffer(c.same, s, groups);
                 EXPECT_EQ(text, want) << c.name << ", format " << s.format << " digits " << s.digits << " bits "
                                       << s.bits << " width " << s.width;
             }
@@ -108,7 +108,7 @@ TEST(FormatRealRecords, AnyRecordPrintsWithinTheBufferAsTheValueItStandsFor)
 TEST(FormatRealRecords, AZeroWithAnExponentReadsZero)
 {
     const TBcdReal zero = Rec(kPlain, 1, 70, 0);
-    EXPECT_EQ(Format(zero, {FormatStandard, 11, 0, UnlimitedWidth}, nullptr), "0");
-    EXPECT_EQ(Format(zero, {FormatFixed, 2, 0, UnlimitedWidth}, nullptr), "0.00");
-    EXPECT_EQ(Format(zero, {FormatScientific, 2, 0, UnlimitedWidth}, nullptr), "0.00ᴇ0");
+    EXPECT_EQ(FormatInExactBuffer(zero, {FormatStandard, 11, 0, UnlimitedWidth}, nullptr), "0");
+    EXPECT_EQ(FormatInExactBuffer(zero, {FormatFixed, 2, 0, UnlimitedWidth}, nullptr), "0.00");
+    EXPECT_EQ(FormatInExactBuffer(zero, {FormatScientific, 2, 0, UnlimitedWidth}, nullptr), "0.00ᴇ0");
 }

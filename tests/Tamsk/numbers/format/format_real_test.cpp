@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Case {
+struct TFormatCase {
     const char *x;
     int format;
     int digits;
@@ -21,7 +21,7 @@ struct Case {
     const char *text;
 };
 
-std::string Format(const TBcdReal &x, CVexaPrintData &pd)
+std::string FormatWith(const TBcdReal &x, CVexaPrintData &pd)
 {
     char16_t out[FormatRealBufferSize];
     char16_t *end = FormatReal(&x, out, &pd);
@@ -42,7 +42,7 @@ CVexaPrintData Settings(int format, int digits, std::uint32_t bits = 0)
 
 TEST(FormatReal, FormatsWithoutFitting)
 {
-    const Case cases[] = {
+    const TFormatCase cases[] = {
         {"0.000123", FormatStandard, 11, 0, "0.000123"},
         {"1E-12", FormatStandard, 11, 0, "0.000000000001"},
         {"1.5E-12", FormatStandard, 11, 0, "1.5ᴇ−12"},
@@ -83,25 +83,25 @@ TEST(FormatReal, FormatsWithoutFitting)
         {"0.001", FormatFixed, 4, PrintFraction, "1/910"},
         {"3", FormatStandard, 11, PrintFraction, "3"},
     };
-    for (const Case &c : cases) {
+    for (const TFormatCase &c : cases) {
         CVexaPrintData pd = Settings(c.format, c.digits, c.bits);
-        EXPECT_EQ(Format(R(c.x), pd), c.text) << c.x << " format " << c.format << " digits " << c.digits;
+        EXPECT_EQ(FormatWith(R(c.x), pd), c.text) << c.x << " format " << c.format << " digits " << c.digits;
         EXPECT_EQ(pd.Format(), c.format) << "format restored";
         EXPECT_EQ(pd.Digits(), c.digits) << "digits restored";
     }
     CVexaPrintData noLeadingZero = Settings(FormatStandard, 11);
     noLeadingZero.format &= ~PrintLeadingZero;
-    EXPECT_EQ(Format(R("0.5"), noLeadingZero), ".5");
+    EXPECT_EQ(FormatWith(R("0.5"), noLeadingZero), ".5");
     CVexaPrintData pd = Settings(FormatStandard, 11);
-    EXPECT_EQ(Format(R("inf"), pd), "+Inf");
-    EXPECT_EQ(Format(R("-inf"), pd), "-Inf");
-    EXPECT_EQ(Format(R("undef"), pd), "NaN");
+    EXPECT_EQ(FormatWith(R("inf"), pd), "+Inf");
+    EXPECT_EQ(FormatWith(R("-inf"), pd), "-Inf");
+    EXPECT_EQ(FormatWith(R("undef"), pd), "NaN");
 }
 
 TEST(FormatReal, FractionLayoutPositions)
 {
     CVexaPrintData pd = Settings(FormatStandard, 11, PrintFraction | PrintMixed | PrintBracket);
-    EXPECT_EQ(Format(R("-2.75"), pd), "(−2−3/4)");
+    EXPECT_EQ(FormatWith(R("-2.75"), pd), "(−2−3/4)");
     const TFractionLayout &f = pd.fraction;
     EXPECT_EQ(f.flags, TFractionLayout::IsFraction | TFractionLayout::InnerBracket |
                            TFractionLayout::HasWhole | TFractionLayout::HasNumerator |
@@ -112,8 +112,8 @@ TEST(FormatReal, FractionLayoutPositions)
     EXPECT_EQ(f.numeratorEnd, 5);
     EXPECT_EQ(f.denominatorStart, 6);
     EXPECT_EQ(f.denominatorEnd, 7);
-    EXPECT_EQ(Format(R("0.5"), pd), "1/2");
-    EXPECT_EQ(Format(R("4"), pd), "4");
+    EXPECT_EQ(FormatWith(R("0.5"), pd), "1/2");
+    EXPECT_EQ(FormatWith(R("4"), pd), "4");
     EXPECT_FALSE(pd.fraction.flags & TFractionLayout::IsFraction) << "cleared by a plain layout";
 }
 
@@ -130,7 +130,7 @@ TEST(FormatReal, GroupingAndDecimalMarks)
         CVexaPrintData pd = Settings(FormatStandard, 11);
         pd.decimalMark = DecimalMarkStyle(g.style).decimalMark;
         pd.groupPattern = DecimalMarkStyle(g.style).groupPattern;
-        EXPECT_EQ(Format(R("1234567.891"), pd), g.text) << "style " << g.style;
+        EXPECT_EQ(FormatWith(R("1234567.891"), pd), g.text) << "style " << g.style;
     }
     TDigitGroups table;
     table.Build(DecimalMarkStyle(3).groupPattern);
@@ -162,7 +162,7 @@ TEST(FormatReal, FittingSetsTheStatusBits)
         CVexaPrintData pd = Settings(f.format, f.digits);
         pd.groupPattern = DecimalMarkStyle(1).groupPattern;
         pd.maxWidth = f.width;
-        EXPECT_EQ(Format(R(f.x), pd), f.text) << f.x << " at width " << f.width;
+        EXPECT_EQ(FormatWith(R(f.x), pd), f.text) << f.x << " at width " << f.width;
         EXPECT_EQ(pd.format & (PrintShortened | PrintOverflowed), f.status) << f.x << " at width " << f.width;
     }
     CVexaPrintData pd = Settings(FormatStandard, 11);
@@ -186,7 +186,7 @@ TEST(FormatReal, PixelWidthsComeFromTheGlyphMeasure)
     EXPECT_TRUE(pd.format & PrintLeadingZero);
     pd.maxWidth = 6 * pd.CharWidth(u'0');
     EXPECT_GT(pd.CharWidth(u'0'), 0);
-    EXPECT_EQ(Format(R("3.14159265359"), pd), "3.1416");
+    EXPECT_EQ(FormatWith(R("3.14159265359"), pd), "3.1416");
     CCalcPrintData plain(true);
     EXPECT_EQ(plain.groupPattern, nullptr);
     EXPECT_EQ(plain.Digits(), 11);
@@ -205,17 +205,17 @@ TEST(FormatReal, Sexagesimal)
         CVexaPrintData pd = Settings(FormatStandard, 11);
         TBcdReal x = R(c.x);
         x.type = ObjHeapBit | RealSexagesimalFlag;
-        EXPECT_EQ(Format(x, pd), c.text) << c.x;
+        EXPECT_EQ(FormatWith(x, pd), c.text) << c.x;
     }
     CVexaPrintData pd = Settings(FormatStandard, 11);
     TBcdReal tiny = R("1E-9");
     tiny.type = ObjHeapBit | RealSexagesimalFlag;
-    EXPECT_EQ(Format(tiny, pd), "0.000000001") << "outside the sexagesimal range";
+    EXPECT_EQ(FormatWith(tiny, pd), "0.000000001") << "outside the sexagesimal range";
 }
 
 TEST(RealToFraction, ContinuedFractions)
 {
-    struct Case {
+    struct TFormatCase {
         const char *x;
         const char *tolerance;
         bool withWhole;
@@ -265,7 +265,7 @@ TEST(FormatReal, FixedAndScientificAgreeWithDecimalFormatting)
         pd.exponentMark = u'E';
         pd.minusSign = u'-';
         ++checked;
-        const std::string text = Format(R(xs), pd);
+        const std::string text = FormatWith(R(xs), pd);
         if (text != expected && ++failures <= 10)
             ADD_FAILURE() << line << "\n  got " << text;
     }

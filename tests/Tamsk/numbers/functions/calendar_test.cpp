@@ -1,22 +1,12 @@
 #include "Tamsk/numbers/functions/calendar.h"
 
+#include "tests/Tamsk/numbers/functions/date_text.h"
 #include "tests/Tamsk/numbers/real/real_text.h"
 #include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-namespace {
-
-TBcdReal Date(const char *text)
-{
-    TBcdReal r = R(text);
-    r.kind = KindDate;
-    return r;
-}
-
-} // namespace
 
 TEST(Calendar, ValidityAndLeapYears)
 {

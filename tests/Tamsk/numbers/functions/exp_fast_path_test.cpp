@@ -8,6 +8,7 @@
 #include "Tamsk/numbers/functions/exp_binary.h"
 #include "Tamsk/numbers/functions/real_functions.h"
 #include "tests/Tamsk/numbers/functions/random_real_digits.h"
+#include "tests/Tamsk/numbers/real/real_records.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,13 @@ using ExpCoreWide::ExpFromWideWith;
 using ExpCoreWide::ExpWideBinary;
 using ExpCoreWide::ExpWideDigitwise;
 
-constexpr TBcdReal kPoison{0xAAAA, 0, 0, 0, 0};
-
-std::string Describe(const TBcdReal &r)
+std::string ExpRecordText(const TBcdReal &r)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%015llx e%d kind %d type %d", static_cast<unsigned long long>(r.mantissa),
                   r.exponent, r.kind, r.type);
     return text;
 }
-
-bool SameRecord(const TBcdReal &a, const TBcdReal &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Which outputs a call asks for: both, e^x alone, e^x - 1 alone.
 constexpr bool kAsks[][2] = {{true, true}, {true, false}, {false, true}};
@@ -46,20 +43,21 @@ void ExpectSameExp(const TBcdReal &x)
         const TErrorCode fastCode = ExpReal(&x, ask[0] ? &fastE : nullptr, ask[1] ? &fastU : nullptr);
         const TErrorCode slowCode = ExpRealDigitwise(&x, ask[0] ? &slowE : nullptr, ask[1] ? &slowU : nullptr);
         if (fastCode != slowCode || !SameRecord(fastE, slowE) || !SameRecord(fastU, slowU)) {
-            ADD_FAILURE() << "x " << Describe(x) << " asks " << ask[0] << ask[1] << ": exp " << Describe(fastE)
-                          << " / " << Describe(slowE) << ", expm1 " << Describe(fastU) << " / " << Describe(slowU)
-                          << ", code " << int{fastCode} << " / " << int{slowCode};
+            ADD_FAILURE() << "x " << ExpRecordText(x) << " asks " << ask[0] << ask[1] << ": exp "
+                          << ExpRecordText(fastE) << " / " << ExpRecordText(slowE) << ", expm1 "
+                          << ExpRecordText(fastU) << " / " << ExpRecordText(slowU) << ", code " << int{fastCode}
+                          << " / " << int{slowCode};
             return;
         }
     }
     TBcdReal fast = kPoison, slow = kPoison;
     TErrorCode fastCode = ExpRealRounded(&x, &fast);
     TErrorCode slowCode = RoundReal12(ExpRealDigitwise(&x, &slow, nullptr), &slow, false);
-    EXPECT_TRUE(fastCode == slowCode && SameRecord(fast, slow)) << "rounded exp of " << Describe(x);
+    EXPECT_TRUE(fastCode == slowCode && SameRecord(fast, slow)) << "rounded exp of " << ExpRecordText(x);
     fast = slow = kPoison;
     fastCode = Expm1RealRounded(&x, &fast);
     slowCode = RoundReal12(ExpRealDigitwise(&x, nullptr, &slow), &slow, false);
-    EXPECT_TRUE(fastCode == slowCode && SameRecord(fast, slow)) << "rounded expm1 of " << Describe(x);
+    EXPECT_TRUE(fastCode == slowCode && SameRecord(fast, slow)) << "rounded expm1 of " << ExpRecordText(x);
 }
 
 // Fails with w when the workers differ for e^(+-w), e^(+-w) - 1 or both.
@@ -73,8 +71,9 @@ void ExpectSameWide(TBcdWide w, bool negative)
             ExpFromWideWith(ExpWideDigitwise, w, negative, ask[0] ? &slowE : nullptr, ask[1] ? &slowU : nullptr);
         if (fastCode != slowCode || !SameRecord(fastE, slowE) || !SameRecord(fastU, slowU)) {
             ADD_FAILURE() << "w " << std::hex << w.hi << ":" << w.lo << std::dec << " negative " << negative
-                          << " asks " << ask[0] << ask[1] << ": exp " << Describe(fastE) << " / " << Describe(slowE)
-                          << ", expm1 " << Describe(fastU) << " / " << Describe(slowU);
+                          << " asks " << ask[0] << ask[1] << ": exp " << ExpRecordText(fastE) << " / "
+                          << ExpRecordText(slowE) << ", expm1 " << ExpRecordText(fastU) << " / "
+                          << ExpRecordText(slowU);
             return;
         }
     }
@@ -184,13 +183,13 @@ namespace {
 // the 15th digit: e^w rounds up to kept + 1, but the reference's p lies
 // below the boundary and gives kept. Found by emulating the reference in
 // exact integers beside a 60-digit exponential.
-struct TBoundaryCase {
+struct TExpBoundaryCase {
     const char *w;
     std::uint64_t kept;
     std::int32_t exponent;
 };
 
-constexpr TBoundaryCase kExpBoundaries[] = {
+constexpr TExpBoundaryCase kExpBoundaries[] = {
     {"10036597964408508827965889170", 387606570384453ull, 43},
     {"1823930844592123459773345155", 834124757876265ull, 7},
     {"45985403202046631321351507", 158384277779029ull, 0},
@@ -202,7 +201,7 @@ constexpr TBoundaryCase kExpBoundaries[] = {
 };
 
 // The same for e^w - 1 (a = 0), in each decade the binary worker reads.
-constexpr TBoundaryCase kExpm1Boundaries[] = {
+constexpr TExpBoundaryCase kExpm1Boundaries[] = {
     {"195828949539037321842524460", 608719401326529ull, 0},
     {"141004748307279305676722499", 309614989723731ull, 0},
     {"47176240704342039815090078", 602816520567187ull, -1},
@@ -225,25 +224,27 @@ std::uint64_t Bcd(std::uint64_t n)
 
 TEST(ExpFastPath, BoundaryCasesTakeTheFallback)
 {
-    for (const TBoundaryCase &c : kExpBoundaries) {
+    for (const TExpBoundaryCase &c : kExpBoundaries) {
         const TBcdWide w = WideConst(c.w, 0);
         TBcdReal reference = kPoison, fast = kPoison;
         ASSERT_TRUE(ExpWideDigitwise(w, &reference, nullptr));
         ASSERT_TRUE(ExpWideBinary(w, &fast, nullptr));
         EXPECT_EQ(reference.mantissa, Bcd(c.kept)) << c.w;
         EXPECT_EQ(reference.exponent, c.exponent) << c.w;
-        EXPECT_TRUE(SameRecord(fast, reference)) << c.w << ": " << Describe(fast) << " / " << Describe(reference);
+        EXPECT_TRUE(SameRecord(fast, reference))
+            << c.w << ": " << ExpRecordText(fast) << " / " << ExpRecordText(reference);
         ExpectSameWide(w, false);
         ExpectSameWide(w, true);
     }
-    for (const TBoundaryCase &c : kExpm1Boundaries) {
+    for (const TExpBoundaryCase &c : kExpm1Boundaries) {
         const TBcdWide w = WideConst(c.w, 0);
         TBcdReal reference = kPoison, fast = kPoison;
         ASSERT_TRUE(ExpWideDigitwise(w, nullptr, &reference));
         ASSERT_TRUE(ExpWideBinary(w, nullptr, &fast));
         EXPECT_EQ(reference.mantissa, Bcd(c.kept)) << c.w;
         EXPECT_EQ(reference.exponent, c.exponent) << c.w;
-        EXPECT_TRUE(SameRecord(fast, reference)) << c.w << ": " << Describe(fast) << " / " << Describe(reference);
+        EXPECT_TRUE(SameRecord(fast, reference))
+            << c.w << ": " << ExpRecordText(fast) << " / " << ExpRecordText(reference);
         ExpectSameWide(w, false);
         ExpectSameWide(w, true);
     }

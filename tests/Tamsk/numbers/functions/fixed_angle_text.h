@@ -1,14 +1,25 @@
 // Folded angles (30-decimal fixed-point integers) written and read as digit
-// strings, for the trig workers' tests and their failure messages; and the
-// poison a result starts as, to see whether a worker wrote it.
+// strings, for the trig workers' tests and their failure messages, with the
+// constants those tests share; the poison a result starts as comes with the
+// record helpers.
 #pragma once
 
 #include "Tamsk/numbers/real/bcd_real.h"
+#include "Tamsk/numbers/functions/real_functions.h"
 #include "Tamsk/numbers/functions/real_trig_core.h"
+#include "tests/Tamsk/numbers/real/real_records.h"
 
+#include <cstdint>
 #include <string>
 
-inline constexpr TBcdReal kPoison{0xAAAA, 0, 0, 0, 0};
+// 10^15, the split of a folded angle's 30 decimals into two 15-digit halves,
+// and pi/4 at the radian scale, the top of the folded angles' range.
+inline constexpr std::uint64_t kTen15 = 1000000000000000ull;
+inline constexpr TrigCore::TFixedAngle kEighth =
+    static_cast<TrigCore::TFixedAngle>(785398163397448ull) * kTen15 + 309615660845819ull;
+
+// The functions every differential test runs, in that order.
+inline constexpr int kSelectors[] = {TrigSin, TrigCos, TrigTan, TrigCot};
 
 inline TrigCore::TFixedAngle Fixed(const char *digits)
 {

@@ -35,7 +35,7 @@ TErrorCode EvaluateComplex(const std::string &fn, int mode, const TBcdReal *x, c
     return code;
 }
 
-TErrorCode Evaluate(const std::string &fn, int mode, const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+TErrorCode EvaluateNamed(const std::string &fn, int mode, const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
     if (fn[0] == 'c' && fn != "cos" && fn != "cosh")
         return EvaluateComplex(fn, TAngleMode(mode), x, y, out);
@@ -78,7 +78,7 @@ TEST(RealFunctionsGolden, AgreeWithReferenceAfterRoundingToTwelveDigits)
         fields >> fn >> mode >> xs >> ys >> expected;
         const TBcdReal x = R(xs), y = R(ys);
         TBcdReal out;
-        const TErrorCode code = Evaluate(fn, TAngleMode(mode), &x, &y, &out);
+        const TErrorCode code = EvaluateNamed(fn, TAngleMode(mode), &x, &y, &out);
         RoundReal12(code, &out, false);
         ++checked[fn];
         if (!IsMathOk(code) || Text(out) != Text(R(expected))) {

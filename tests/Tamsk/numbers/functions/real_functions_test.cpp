@@ -9,7 +9,7 @@ namespace {
 enum class F { Sin, Cos, Tan, Cot, Asin, Acos, Atan, Acot, Sinh, Cosh, Tanh, Asinh, Acosh, Atanh,
                Exp, Expm1, Ln, Lnp1, Log, Pow1, Pow3, Root };
 
-const char *Name(F f)
+const char *FunctionName(F f)
 {
     static const char *const names[] = {"SIN", "COS", "TAN", "COT", "ASIN", "ACOS", "ATAN", "ACOT",
                                         "SINH", "COSH", "TANH", "ASINH", "ACOSH", "ATANH", "EXP",
@@ -46,7 +46,7 @@ TErrorCode Call(F f, const TBcdReal *x, const TBcdReal *y, int mode, TBcdReal *o
     return ErrNone;
 }
 
-struct Case {
+struct TRealFunctionCase {
     F f;
     int mode;
     const char *x;
@@ -61,7 +61,7 @@ constexpr TErrorCode Ok = ErrNone, Inexact = ErrInexact;
 
 TEST(RealFunctions, QuotedValuesAndEdgeCases)
 {
-    const Case cases[] = {
+    const TRealFunctionCase cases[] = {
         // Trigonometry, with the reduction of huge arguments.
         {F::Sin, 0, "0.5", "0", "4.79425538604000E-1", Inexact},
         {F::Cos, 0, "1", "0", "5.40302305868000E-1", Inexact},
@@ -199,13 +199,13 @@ TEST(RealFunctions, QuotedValuesAndEdgeCases)
         {F::Root, 0, "inf", "2", "undef", ErrOutOfBounds},
         {F::Root, 0, "-inf", "1", "-inf", Ok},
     };
-    for (const Case &c : cases) {
+    for (const TRealFunctionCase &c : cases) {
         const TBcdReal x = R(c.x), y = R(c.y);
         TBcdReal out;
         const TErrorCode code = Call(c.f, &x, &y, c.mode, &out);
         RoundReal12(code, &out, false);
-        EXPECT_EQ(Text(out), c.result) << Name(c.f) << "(" << c.x << ", " << c.y << ") mode " << c.mode;
-        EXPECT_EQ(code, c.code) << Name(c.f) << "(" << c.x << ", " << c.y << ") mode " << c.mode;
+        EXPECT_EQ(Text(out), c.result) << FunctionName(c.f) << "(" << c.x << ", " << c.y << ") mode " << c.mode;
+        EXPECT_EQ(code, c.code) << FunctionName(c.f) << "(" << c.x << ", " << c.y << ") mode " << c.mode;
     }
 }
 
@@ -230,10 +230,10 @@ TEST(RealFunctions, FifteenDigitResultsBeforeRounding)
         const TBcdReal x = R(q.x), y = R(q.y), expected = R(q.value);
         TBcdReal out;
         Call(q.f, &x, &y, q.mode, &out);
-        ASSERT_EQ(out.exponent, expected.exponent) << Name(q.f) << " " << q.x;
+        ASSERT_EQ(out.exponent, expected.exponent) << FunctionName(q.f) << " " << q.x;
         const std::int64_t ours = static_cast<std::int64_t>(BcdToBin64(out.mantissa));
         const std::int64_t theirs = static_cast<std::int64_t>(BcdToBin64(expected.mantissa));
-        EXPECT_LE(std::llabs(ours - theirs), 3) << Name(q.f) << " " << q.x << ": " << Text(out);
+        EXPECT_LE(std::llabs(ours - theirs), 3) << FunctionName(q.f) << " " << q.x << ": " << Text(out);
     }
 }
 

@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr int kSelectors[] = {TrigTan, TrigCot, TrigCos, TrigSin};
-constexpr int kModes[] = {AngleRadians, AngleDegrees, AngleGrads, AngleDms};
+constexpr int kWorkerSelectors[] = {TrigTan, TrigCot, TrigCos, TrigSin};
+constexpr int kWorkerModes[] = {AngleRadians, AngleDegrees, AngleGrads, AngleDms};
 
 // Fails with the argument when any function disagrees in mode.
-void ExpectSameTrig(const TBcdReal &x, int mode)
+void ExpectSameTrigInMode(const TBcdReal &x, int mode)
 {
-    for (int selector : kSelectors) {
+    for (int selector : kWorkerSelectors) {
         TBcdReal fast{0xAAAA, 0, 0, 0, 0}, slow{0xAAAA, 0, 0, 0, 0};
         const TErrorCode fastCode = TrigReal(&x, &fast, selector, TAngleMode(mode));
         const TErrorCode slowCode = TrigRealDigitwise(&x, &slow, selector, TAngleMode(mode));
@@ -36,7 +36,7 @@ void ExpectSameTrig(const TBcdReal &x, int mode)
 
 // A 15-digit value within a few hundred units of k x c for c given to 30
 // digits as c30 / 10^30, k below 10^6.
-TBcdReal NearMultiple(std::mt19937_64 &rng, unsigned __int128 c30, bool negative)
+TBcdReal NearRandomMultiple(std::mt19937_64 &rng, unsigned __int128 c30, bool negative)
 {
     const unsigned __int128 product = c30 * (1 + rng() % 1000000);
     int digits = 0;
@@ -60,7 +60,7 @@ TEST(RealTrigWorkers, RandomArgumentsAcrossExponents)
         std::int32_t exponent = static_cast<std::int32_t>(rng() % 30) - 12;
         if (i % 50 == 0)
             exponent = static_cast<std::int32_t>(rng() % 500);
-        ExpectSameTrig(RealFromDigits(RandomDigits(rng), exponent, rng() % 2), kModes[i % 4]);
+        ExpectSameTrigInMode(RealFromDigits(RandomDigits(rng), exponent, rng() % 2), kWorkerModes[i % 4]);
     }
 }
 
@@ -73,9 +73,9 @@ TEST(RealTrigWorkers, NearMultiplesOfTheQuarterTurn)
     const unsigned __int128 hundred30 = static_cast<unsigned __int128>(100) * 1000000000000000ull * 1000000000000000ull;
     for (int i = 0; i < 60000; ++i) {
         const bool negative = rng() % 2;
-        ExpectSameTrig(NearMultiple(rng, halfPi30, negative), AngleRadians);
-        ExpectSameTrig(NearMultiple(rng, i % 2 ? ninety30 : ninety30 / 2, negative), AngleDegrees);
-        ExpectSameTrig(NearMultiple(rng, hundred30, negative), AngleGrads);
+        ExpectSameTrigInMode(NearRandomMultiple(rng, halfPi30, negative), AngleRadians);
+        ExpectSameTrigInMode(NearRandomMultiple(rng, i % 2 ? ninety30 : ninety30 / 2, negative), AngleDegrees);
+        ExpectSameTrigInMode(NearRandomMultiple(rng, hundred30, negative), AngleGrads);
     }
 }
 
@@ -83,10 +83,10 @@ TEST(RealTrigWorkers, AroundTheSmallAngleThreshold)
 {
     std::mt19937_64 rng(8);
     for (int i = 0; i < 40000; ++i) {
-        const int mode = kModes[i % 4];
+        const int mode = kWorkerModes[i % 4];
         // 1E-8 rad is 5.7E-7 degrees: cover both sides in every mode.
         const std::int32_t exponent = (mode == AngleRadians ? -10 : -8) + static_cast<std::int32_t>(rng() % 5);
-        ExpectSameTrig(RealFromDigits(RandomDigits(rng), exponent, rng() % 2), TAngleMode(mode));
+        ExpectSameTrigInMode(RealFromDigits(RandomDigits(rng), exponent, rng() % 2), TAngleMode(mode));
     }
 }
 
@@ -117,7 +117,7 @@ TEST(RealTrigWorkers, EdgeArguments)
         RealUndefined,
         TBcdReal{0, 0x10, KindDate, 5, 0x0201234567891230ull},
     };
-    for (int mode : kModes)
+    for (int mode : kWorkerModes)
         for (const TBcdReal &x : edges)
-            ExpectSameTrig(x, TAngleMode(mode));
+            ExpectSameTrigInMode(x, TAngleMode(mode));
 }

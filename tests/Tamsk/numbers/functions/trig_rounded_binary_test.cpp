@@ -25,10 +25,8 @@ namespace {
 using TrigCore::TDecimal15;
 using TrigCore::TFixedAngle;
 
-constexpr std::uint64_t kTen15 = 1000000000000000ull;
-// 1E-8 and pi/4 at the radian scale: the folded angles' range.
+// 1E-8 at the radian scale: with kEighth, the folded angles' range.
 constexpr TFixedAngle kTiny = static_cast<TFixedAngle>(10000000ull) * kTen15;
-constexpr TFixedAngle kEighth = static_cast<TFixedAngle>(785398163397448ull) * kTen15 + 309615660845819ull;
 
 // The worker's 15-digit 1 / sqrt(1 + t^2) at a folded angle: from the
 // cotangent the sine, from the tangent the cosine.
@@ -149,7 +147,6 @@ TEST(TrigRoundedBinary, ChainStaysWithinTheReadOffsBound)
 
 namespace {
 
-constexpr int kSelectors[] = {TrigSin, TrigCos, TrigTan, TrigCot};
 constexpr TAngleMode kModes[] = {AngleRadians, AngleDegrees, AngleGrads, AngleDms};
 
 // Fails with the argument when TrigRealRounded differs from the composed

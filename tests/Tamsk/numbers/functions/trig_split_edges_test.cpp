@@ -14,7 +14,7 @@
 
 namespace {
 
-TBcdReal Real(std::uint64_t mantissa, std::int32_t exponent)
+TBcdReal PositiveReal(std::uint64_t mantissa, std::int32_t exponent)
 {
     return TBcdReal{0, 0x10, KindPositive, exponent, mantissa};
 }
@@ -42,13 +42,13 @@ TEST(TrigSplitEdges, MultiplesOfEachArcTangentAgreeWithTheDigitwiseWorker)
     int checked = 0;
     for (int k = 1; k <= 7; ++k) {
         // atan 10^-k at 15 digits, from the library itself.
-        TBcdReal tenth = Real(MantissaOne, -k), atan;
+        TBcdReal tenth = PositiveReal(MantissaOne, -k), atan;
         ASSERT_EQ(InvTrigReal(&tenth, &atan, TrigTan, AngleRadians), ErrInexact) << k;
         for (int n = 1; n <= 10; ++n) {
             TBcdReal multiple;
             MulReal15(&atan, SmallIntegerReals[10 + n], &multiple);
             // Sums of one count at two levels too: n atan 10^-k + atan 10^-(k+1).
-            TBcdReal next = Real(MantissaOne, -k - 1), atanNext, sum;
+            TBcdReal next = PositiveReal(MantissaOne, -k - 1), atanNext, sum;
             InvTrigReal(&next, &atanNext, TrigTan, AngleRadians);
             AddSubReal15(&multiple, &atanNext, &sum, false);
             for (const TBcdReal &base : {multiple, sum}) {

@@ -22,12 +22,7 @@ namespace {
 using TrigCore::TDecimal15;
 using TrigCore::TFixedAngle;
 
-constexpr std::uint64_t kTen15 = 1000000000000000ull;
-
 bool Same(TDecimal15 a, TDecimal15 b) { return a.m == b.m && a.e == b.e; }
-
-// pi/4 at the radian scale, the largest folded angle.
-const TFixedAngle kEighth = Fixed("785398163397448309615660845819");
 
 // Fails with the angle when the vector read off (or its fallback) differs
 // from the steps'; true when the read-off gave it.
@@ -95,14 +90,14 @@ namespace {
 // component on the other side: the steps give digits, the exact value would
 // give digits + or - 1. Found by emulating the steps in exact integers
 // beside the exact Gaussian-rational product.
-struct TBoundaryCase {
+struct TVectorBoundaryCase {
     const char *angle;
     bool onY;
     std::uint64_t digits;  // the steps' component, 15 digits
     std::int32_t exponent;
 };
 
-constexpr TBoundaryCase kBoundaries[] = {
+constexpr TVectorBoundaryCase kBoundaries[] = {
     {"99446847178654262562068286869", true, 993281461971114ull, -2},
     {"541595078201803358140809403611", true, 528594354634604ull, -1},
     {"292083354493309832006158830962", true, 290958640879703ull, -1},
@@ -119,7 +114,7 @@ constexpr TBoundaryCase kBoundaries[] = {
 
 TEST(TrigVectorBinary, BoundaryCasesTakeTheFallback)
 {
-    for (const TBoundaryCase &c : kBoundaries) {
+    for (const TVectorBoundaryCase &c : kBoundaries) {
         const TFixedAngle angle = Fixed(c.angle);
         TDecimal15 stepX{}, stepY{};
         TrigCore::VectorDigitsStepwise(angle, &stepX, &stepY);
@@ -134,11 +129,10 @@ TEST(TrigVectorBinary, BoundaryCasesTakeTheFallback)
 
 namespace {
 
-constexpr int kSelectors[] = {TrigSin, TrigCos, TrigTan, TrigCot};
 
 // Fails with the argument when TrigReal or a rounded SIN, COS or TAN
 // differs from the digit-by-digit worker in record or code.
-void ExpectSameTrig(const TBcdReal &x, TAngleMode mode)
+void ExpectSameTrigRecord(const TBcdReal &x, TAngleMode mode)
 {
     for (int selector : kSelectors) {
         TBcdReal fast = kPoison, slow = kPoison;
@@ -169,7 +163,7 @@ void ExpectSameTrig(const TBcdReal &x, TAngleMode mode)
 
 // A 15-digit real within a few thousand units of n x c (c given to 30
 // digits as c30 / 10^30).
-TBcdReal NearMultiple(std::mt19937_64 &rng, unsigned __int128 c30, std::uint64_t n)
+TBcdReal NearMultipleOf(std::mt19937_64 &rng, unsigned __int128 c30, std::uint64_t n)
 {
     const unsigned __int128 product = c30 * n;
     int digits = 0;
@@ -196,16 +190,16 @@ TEST(TrigVectorBinary, TrigRealAgreesWithTheDigitwiseWorker)
         const bool negative = rng() % 2;
         // Everyday angles in both modes.
         const auto everyday = static_cast<std::int32_t>(rng() % 6) - 2;
-        ExpectSameTrig(RealFromDigits(RandomDigits(rng), everyday, negative), AngleRadians);
-        ExpectSameTrig(RealFromDigits(RandomDigits(rng), everyday + 1, negative), AngleDegrees);
+        ExpectSameTrigRecord(RealFromDigits(RandomDigits(rng), everyday, negative), AngleRadians);
+        ExpectSameTrigRecord(RealFromDigits(RandomDigits(rng), everyday + 1, negative), AngleDegrees);
         // Near quarter turns, up to a million of them.
         const std::uint64_t n = 1 + rng() % (i % 2 ? 4 : 1000000);
-        ExpectSameTrig(NearMultiple(rng, halfPi30, n), AngleRadians);
-        ExpectSameTrig(NearMultiple(rng, ninety30, n), AngleDegrees);
+        ExpectSameTrigRecord(NearMultipleOf(rng, halfPi30, n), AngleRadians);
+        ExpectSameTrigRecord(NearMultipleOf(rng, ninety30, n), AngleDegrees);
         // Tiny and huge.
-        ExpectSameTrig(RealFromDigits(RandomDigits(rng), -static_cast<std::int32_t>(rng() % 9), negative),
+        ExpectSameTrigRecord(RealFromDigits(RandomDigits(rng), -static_cast<std::int32_t>(rng() % 9), negative),
                        AngleRadians);
-        ExpectSameTrig(RealFromDigits(RandomDigits(rng), 15 + static_cast<std::int32_t>(rng() % 485), negative),
+        ExpectSameTrigRecord(RealFromDigits(RandomDigits(rng), 15 + static_cast<std::int32_t>(rng() % 485), negative),
                        i % 2 ? AngleRadians : AngleDegrees);
         if (HasFailure())
             return;

@@ -6,134 +6,134 @@
 
 namespace {
 
-enum class Op { Add, Sub, Mul, Div, Sqrt, Halve, Twice, AddTrunc };
+enum class ArithOp { Add, Sub, Mul, Div, Sqrt, Halve, Twice, AddTrunc };
 
-const char *Name(Op op)
+const char *ArithOpName(ArithOp op)
 {
     static const char *const names[] = {"+", "-", "*", "/", "sqrt", "halve", "twice", "+trunc"};
     return names[static_cast<int>(op)];
 }
 
-TErrorCode Apply(Op op, const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
+TErrorCode ApplyArithOp(ArithOp op, const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
     switch (op) {
-    case Op::Add: return AddReal(x, y, out, false);
-    case Op::Sub: return AddReal(x, y, out, true);
-    case Op::Mul: return MulReal(x, y, out);
-    case Op::Div: return DivReal(x, y, out);
-    case Op::Sqrt: return SqrtReal(x, out);
-    case Op::Halve: return HalveReal(x, out);
-    case Op::Twice: return TwiceReal(x, out);
-    case Op::AddTrunc: return AddRealTrunc(x, y, out);
+    case ArithOp::Add: return AddReal(x, y, out, false);
+    case ArithOp::Sub: return AddReal(x, y, out, true);
+    case ArithOp::Mul: return MulReal(x, y, out);
+    case ArithOp::Div: return DivReal(x, y, out);
+    case ArithOp::Sqrt: return SqrtReal(x, out);
+    case ArithOp::Halve: return HalveReal(x, out);
+    case ArithOp::Twice: return TwiceReal(x, out);
+    case ArithOp::AddTrunc: return AddRealTrunc(x, y, out);
     }
     return ErrNone;
 }
 
-struct Case {
-    Op op;
+struct TArithCase {
+    ArithOp op;
     const char *x;
     const char *y;
     const char *result;
     TErrorCode code;
 };
 
-void Check(const Case &c)
+void CheckArithCase(const TArithCase &c)
 {
     const TBcdReal x = R(c.x), y = R(c.y);
     TBcdReal out = R("7");
-    const TErrorCode code = Apply(c.op, &x, &y, &out);
-    EXPECT_EQ(Text(out), c.result) << c.x << " " << Name(c.op) << " " << c.y;
-    EXPECT_EQ(code, c.code) << c.x << " " << Name(c.op) << " " << c.y;
+    const TErrorCode code = ApplyArithOp(c.op, &x, &y, &out);
+    EXPECT_EQ(Text(out), c.result) << c.x << " " << ArithOpName(c.op) << " " << c.y;
+    EXPECT_EQ(code, c.code) << c.x << " " << ArithOpName(c.op) << " " << c.y;
     // The out-parameter may be an input.
     TBcdReal inPlace = x;
-    EXPECT_EQ(Apply(c.op, &inPlace, &y, &inPlace), c.code);
-    EXPECT_EQ(Text(inPlace), c.result) << "in place, " << c.x << " " << Name(c.op) << " " << c.y;
+    EXPECT_EQ(ApplyArithOp(c.op, &inPlace, &y, &inPlace), c.code);
+    EXPECT_EQ(Text(inPlace), c.result) << "in place, " << c.x << " " << ArithOpName(c.op) << " " << c.y;
 }
 
 } // namespace
 
 TEST(RealArithmetic, KindTable)
 {
-    const Case cases[] = {
-        {Op::Add, "inf", "5", "inf", ErrNone},
-        {Op::Sub, "inf", "5", "inf", ErrNone},
-        {Op::Sub, "5", "inf", "-inf", ErrNone},
-        {Op::Add, "5", "-inf", "-inf", ErrNone},
-        {Op::Sub, "inf", "inf", "undef", ErrNone},
-        {Op::Add, "inf", "-inf", "undef", ErrNone},
-        {Op::Sub, "inf", "-inf", "inf", ErrNone},
-        {Op::Add, "-inf", "-inf", "-inf", ErrNone},
-        {Op::Add, "undef", "inf", "undef", ErrNone},
-        {Op::Sub, "1", "undef", "undef", ErrNone},
-        {Op::Mul, "0", "-inf", "undef", ErrInfinityTimesZero},
-        {Op::Mul, "inf", "0", "undef", ErrInfinityTimesZero},
-        {Op::Mul, "-2", "-inf", "inf", ErrNone},
-        {Op::Mul, "-inf", "3", "-inf", ErrNone},
-        {Op::Mul, "-inf", "inf", "-inf", ErrNone},
-        {Op::Mul, "undef", "0", "undef", ErrNone},
-        {Op::Div, "-inf", "2", "-inf", ErrNone},
-        {Op::Div, "-inf", "-2", "inf", ErrNone},
-        {Op::Div, "-inf", "0", "-inf", ErrNone},
-        {Op::Div, "-3", "inf", "0.00000000000000E0", ErrNone},
-        {Op::Div, "inf", "-inf", "undef", ErrInfinityOverInfinity},
-        {Op::Div, "0", "0", "undef", ErrZeroOverZero},
-        {Op::Div, "-3", "0", "-inf", ErrDivideByZero},
-        {Op::Div, "3", "0", "inf", ErrDivideByZero},
-        {Op::Div, "undef", "0", "undef", ErrNone},
-        {Op::Sqrt, "-4", "0", "undef", ErrSqrtNegative},
-        {Op::Sqrt, "-inf", "0", "undef", ErrSqrtNegative},
-        {Op::Sqrt, "inf", "0", "inf", ErrNone},
-        {Op::Sqrt, "undef", "0", "undef", ErrNone},
-        {Op::Sqrt, "0", "0", "0.00000000000000E0", ErrNone},
-        {Op::Halve, "undef", "0", "undef", ErrNone},
-        {Op::Twice, "-inf", "0", "-inf", ErrNone},
+    const TArithCase cases[] = {
+        {ArithOp::Add, "inf", "5", "inf", ErrNone},
+        {ArithOp::Sub, "inf", "5", "inf", ErrNone},
+        {ArithOp::Sub, "5", "inf", "-inf", ErrNone},
+        {ArithOp::Add, "5", "-inf", "-inf", ErrNone},
+        {ArithOp::Sub, "inf", "inf", "undef", ErrNone},
+        {ArithOp::Add, "inf", "-inf", "undef", ErrNone},
+        {ArithOp::Sub, "inf", "-inf", "inf", ErrNone},
+        {ArithOp::Add, "-inf", "-inf", "-inf", ErrNone},
+        {ArithOp::Add, "undef", "inf", "undef", ErrNone},
+        {ArithOp::Sub, "1", "undef", "undef", ErrNone},
+        {ArithOp::Mul, "0", "-inf", "undef", ErrInfinityTimesZero},
+        {ArithOp::Mul, "inf", "0", "undef", ErrInfinityTimesZero},
+        {ArithOp::Mul, "-2", "-inf", "inf", ErrNone},
+        {ArithOp::Mul, "-inf", "3", "-inf", ErrNone},
+        {ArithOp::Mul, "-inf", "inf", "-inf", ErrNone},
+        {ArithOp::Mul, "undef", "0", "undef", ErrNone},
+        {ArithOp::Div, "-inf", "2", "-inf", ErrNone},
+        {ArithOp::Div, "-inf", "-2", "inf", ErrNone},
+        {ArithOp::Div, "-inf", "0", "-inf", ErrNone},
+        {ArithOp::Div, "-3", "inf", "0.00000000000000E0", ErrNone},
+        {ArithOp::Div, "inf", "-inf", "undef", ErrInfinityOverInfinity},
+        {ArithOp::Div, "0", "0", "undef", ErrZeroOverZero},
+        {ArithOp::Div, "-3", "0", "-inf", ErrDivideByZero},
+        {ArithOp::Div, "3", "0", "inf", ErrDivideByZero},
+        {ArithOp::Div, "undef", "0", "undef", ErrNone},
+        {ArithOp::Sqrt, "-4", "0", "undef", ErrSqrtNegative},
+        {ArithOp::Sqrt, "-inf", "0", "undef", ErrSqrtNegative},
+        {ArithOp::Sqrt, "inf", "0", "inf", ErrNone},
+        {ArithOp::Sqrt, "undef", "0", "undef", ErrNone},
+        {ArithOp::Sqrt, "0", "0", "0.00000000000000E0", ErrNone},
+        {ArithOp::Halve, "undef", "0", "undef", ErrNone},
+        {ArithOp::Twice, "-inf", "0", "-inf", ErrNone},
     };
-    for (const Case &c : cases)
-        Check(c);
+    for (const TArithCase &c : cases)
+        CheckArithCase(c);
 }
 
 TEST(RealArithmetic, FifteenDigitWorkers)
 {
-    const Case cases[] = {
-        {Op::Add, "1", "1E-15", "1.00000000000000E0", ErrNone},
-        {Op::Add, "1", "1E-16", "1.00000000000000E0", ErrInexact},
-        {Op::Add, "1", "5E-15", "1.00000000000001E0", ErrNone},
-        {Op::Sub, "1", "9.99999999999999E-1", "1.00000000000000E-15", ErrNone},
-        {Op::Sub, "1", "1", "0.00000000000000E0", ErrNone},
-        {Op::Add, "-2", "0", "-2.00000000000000E0", ErrNone},
-        {Op::Sub, "0", "2", "-2.00000000000000E0", ErrNone},
-        {Op::Add, "9.99999999999999", "9.99999999999999", "1.99999999999999E1", ErrInexact},
-        {Op::Add, "-3", "1", "-2.00000000000000E0", ErrNone},
-        {Op::Sub, "1", "3", "-2.00000000000000E0", ErrNone},
-        {Op::Add, "9.99999999999999E49999", "9.99999999999999E49999", "inf", ErrInexact},
-        {Op::Mul, "1.5", "-2", "-3.00000000000000E0", ErrNone},
-        {Op::Mul, "9.99999999999999", "9.99999999999999", "9.99999999999998E1", ErrInexact},
-        {Op::Mul, "1E30000", "1E30000", "inf", ErrNone},
-        {Op::Mul, "1E-30000", "-1E-30000", "0.00000000000000E0", ErrNone},
-        {Op::Div, "1", "3", "3.33333333333333E-1", ErrInexact},
-        {Op::Div, "1", "4", "2.50000000000000E-1", ErrNone},
-        {Op::Div, "-2", "8", "-2.50000000000000E-1", ErrNone},
-        {Op::Div, "0", "-5", "0.00000000000000E0", ErrNone},
-        {Op::Div, "1E30000", "1E-30000", "inf", ErrNone},
-        {Op::Sqrt, "2", "0", "1.41421356237309E0", ErrInexact},
-        {Op::Sqrt, "4", "0", "2.00000000000000E0", ErrNone},
-        {Op::Sqrt, "1E-3", "0", "3.16227766016837E-2", ErrInexact},
-        {Op::Sqrt, "1.44E-2", "0", "1.20000000000000E-1", ErrNone},
-        {Op::Sqrt, "9.99999999999E499", "0", "9.99999999999499E249", ErrInexact},
-        {Op::Twice, "-9.99999999999999E49999", "0", "-inf", ErrInexact},
-        {Op::Twice, "5", "0", "1.00000000000000E1", ErrNone},
-        {Op::Halve, "1E-49999", "0", "0.00000000000000E0", ErrNone},
-        {Op::Halve, "3", "0", "1.50000000000000E0", ErrNone},
-        {Op::Halve, "-1.00000000000001", "0", "-5.00000000000005E-1", ErrNone},
-        {Op::Halve, "3.00000000000001", "0", "1.50000000000000E0", ErrInexact},
-        {Op::AddTrunc, "1", "-1E-20", "1.00000000000000E0", ErrInexact},
-        {Op::AddTrunc, "1", "-1E-15", "9.99999999999999E-1", ErrNone},
-        {Op::AddTrunc, "1", "1.9E-14", "1.00000000000001E0", ErrNone},
-        {Op::AddTrunc, "-5", "5", "0.00000000000000E0", ErrNone},
-        {Op::AddTrunc, "inf", "5", "inf", ErrNone},
+    const TArithCase cases[] = {
+        {ArithOp::Add, "1", "1E-15", "1.00000000000000E0", ErrNone},
+        {ArithOp::Add, "1", "1E-16", "1.00000000000000E0", ErrInexact},
+        {ArithOp::Add, "1", "5E-15", "1.00000000000001E0", ErrNone},
+        {ArithOp::Sub, "1", "9.99999999999999E-1", "1.00000000000000E-15", ErrNone},
+        {ArithOp::Sub, "1", "1", "0.00000000000000E0", ErrNone},
+        {ArithOp::Add, "-2", "0", "-2.00000000000000E0", ErrNone},
+        {ArithOp::Sub, "0", "2", "-2.00000000000000E0", ErrNone},
+        {ArithOp::Add, "9.99999999999999", "9.99999999999999", "1.99999999999999E1", ErrInexact},
+        {ArithOp::Add, "-3", "1", "-2.00000000000000E0", ErrNone},
+        {ArithOp::Sub, "1", "3", "-2.00000000000000E0", ErrNone},
+        {ArithOp::Add, "9.99999999999999E49999", "9.99999999999999E49999", "inf", ErrInexact},
+        {ArithOp::Mul, "1.5", "-2", "-3.00000000000000E0", ErrNone},
+        {ArithOp::Mul, "9.99999999999999", "9.99999999999999", "9.99999999999998E1", ErrInexact},
+        {ArithOp::Mul, "1E30000", "1E30000", "inf", ErrNone},
+        {ArithOp::Mul, "1E-30000", "-1E-30000", "0.00000000000000E0", ErrNone},
+        {ArithOp::Div, "1", "3", "3.33333333333333E-1", ErrInexact},
+        {ArithOp::Div, "1", "4", "2.50000000000000E-1", ErrNone},
+        {ArithOp::Div, "-2", "8", "-2.50000000000000E-1", ErrNone},
+        {ArithOp::Div, "0", "-5", "0.00000000000000E0", ErrNone},
+        {ArithOp::Div, "1E30000", "1E-30000", "inf", ErrNone},
+        {ArithOp::Sqrt, "2", "0", "1.41421356237309E0", ErrInexact},
+        {ArithOp::Sqrt, "4", "0", "2.00000000000000E0", ErrNone},
+        {ArithOp::Sqrt, "1E-3", "0", "3.16227766016837E-2", ErrInexact},
+        {ArithOp::Sqrt, "1.44E-2", "0", "1.20000000000000E-1", ErrNone},
+        {ArithOp::Sqrt, "9.99999999999E499", "0", "9.99999999999499E249", ErrInexact},
+        {ArithOp::Twice, "-9.99999999999999E49999", "0", "-inf", ErrInexact},
+        {ArithOp::Twice, "5", "0", "1.00000000000000E1", ErrNone},
+        {ArithOp::Halve, "1E-49999", "0", "0.00000000000000E0", ErrNone},
+        {ArithOp::Halve, "3", "0", "1.50000000000000E0", ErrNone},
+        {ArithOp::Halve, "-1.00000000000001", "0", "-5.00000000000005E-1", ErrNone},
+        {ArithOp::Halve, "3.00000000000001", "0", "1.50000000000000E0", ErrInexact},
+        {ArithOp::AddTrunc, "1", "-1E-20", "1.00000000000000E0", ErrInexact},
+        {ArithOp::AddTrunc, "1", "-1E-15", "9.99999999999999E-1", ErrNone},
+        {ArithOp::AddTrunc, "1", "1.9E-14", "1.00000000000001E0", ErrNone},
+        {ArithOp::AddTrunc, "-5", "5", "0.00000000000000E0", ErrNone},
+        {ArithOp::AddTrunc, "inf", "5", "inf", ErrNone},
     };
-    for (const Case &c : cases)
-        Check(c);
+    for (const TArithCase &c : cases)
+        CheckArithCase(c);
 }
 
 TEST(RealArithmetic, NegationAndAbsoluteValue)

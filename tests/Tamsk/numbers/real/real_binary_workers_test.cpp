@@ -4,6 +4,7 @@
 // under them against a plain digit loop.
 #include "Tamsk/numbers/real/real_arithmetic.h"
 #include "tests/Tamsk/numbers/real/bcd_digit_loops.h"
+#include "tests/Tamsk/numbers/real/real_records.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TBcdWord RandomMantissa(std::mt19937_64 &rng)
     return m;
 }
 
-TBcdReal RandomReal(std::mt19937_64 &rng)
+TBcdReal RandomWorkerOperand(std::mt19937_64 &rng)
 {
     static const std::int8_t kinds[] = {KindPositive, KindNegative, KindDate};
     TBcdReal r{0, 0x10, kinds[rng() % 3], 0, RandomMantissa(rng)};
@@ -51,11 +52,6 @@ TBcdReal RandomReal(std::mt19937_64 &rng)
     default: r.exponent = static_cast<std::int32_t>(rng() % 1001) - 500; break;
     }
     return r;
-}
-
-bool SameRecord(const TBcdReal &a, const TBcdReal &b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 } // namespace
@@ -85,7 +81,7 @@ TEST(RealBinaryWorkers, ProductAndQuotientMatchTheDigitByDigitWorkers)
 {
     std::mt19937_64 rng(2024);
     for (int i = 0; i < 200000; ++i) {
-        const TBcdReal x = RandomReal(rng), y = RandomReal(rng);
+        const TBcdReal x = RandomWorkerOperand(rng), y = RandomWorkerOperand(rng);
         TBcdReal fast{0x5A5A, 0x33, 7, 1, 2}, slow = fast;
         ASSERT_EQ(MulReal15(&x, &y, &fast), MulReal15Digitwise(&x, &y, &slow)) << i;
         ASSERT_TRUE(SameRecord(fast, slow)) << "product " << i;

@@ -8,7 +8,7 @@ namespace {
 
 const TBcdReal kDate{0, 0, KindDate, 1, 0x0122520130000000ull};  // 12.252013
 
-TBcdReal V(const char *text) { return std::string(text) == "date" ? kDate : R(text); }
+TBcdReal Operand(const char *text) { return std::string(text) == "date" ? kDate : R(text); }
 
 } // namespace
 
@@ -39,7 +39,7 @@ TEST(RealCompare, Orderings)
         {"date", "12.252013", false, true, false, true},
     };
     for (const auto &c : cases) {
-        const TBcdReal x = V(c.x), y = V(c.y);
+        const TBcdReal x = Operand(c.x), y = Operand(c.y);
         EXPECT_EQ(LessReal(&x, &y), c.less) << c.x << " < " << c.y;
         EXPECT_EQ(GreaterReal(&y, &x), c.less) << c.y << " > " << c.x;
         EXPECT_EQ(LessEqualReal(&x, &y), c.lessEqual) << c.x << " <= " << c.y;

@@ -16,7 +16,7 @@
 
 namespace {
 
-TBcdReal RandomReal(std::mt19937_64 &rng)
+TBcdReal RandomExtremeOperand(std::mt19937_64 &rng)
 {
     const int pick = static_cast<int>(rng() % 20);
     if (pick == 0)
@@ -38,27 +38,27 @@ TBcdReal RandomReal(std::mt19937_64 &rng)
 using Unary = TErrorCode (*)(const TBcdReal *, TBcdReal *);
 using Binary = TErrorCode (*)(const TBcdReal *, const TBcdReal *, TBcdReal *);
 
-TErrorCode Sin(const TBcdReal *x, TBcdReal *o, int m) { return TrigReal(x, o, TrigSin, TAngleMode(m)); }
-TErrorCode Tan(const TBcdReal *x, TBcdReal *o, int m) { return TrigReal(x, o, TrigTan, TAngleMode(m)); }
-TErrorCode Cot(const TBcdReal *x, TBcdReal *o, int m) { return TrigReal(x, o, TrigCot, TAngleMode(m)); }
-TErrorCode Asin(const TBcdReal *x, TBcdReal *o, int m) { return InvTrigReal(x, o, TrigSin, TAngleMode(m)); }
-TErrorCode Acos(const TBcdReal *x, TBcdReal *o, int m) { return InvTrigReal(x, o, TrigCos, TAngleMode(m)); }
-TErrorCode Atan(const TBcdReal *x, TBcdReal *o, int m) { return InvTrigReal(x, o, TrigTan, TAngleMode(m)); }
-TErrorCode Sinh(const TBcdReal *x, TBcdReal *o) { return SinhCoshReal(x, o, nullptr); }
-TErrorCode Cosh(const TBcdReal *x, TBcdReal *o) { return SinhCoshReal(x, nullptr, o); }
-TErrorCode Exp(const TBcdReal *x, TBcdReal *o) { return ExpReal(x, o, nullptr); }
-TErrorCode Expm1(const TBcdReal *x, TBcdReal *o) { return ExpReal(x, nullptr, o); }
-TErrorCode Hms(const TBcdReal *x, TBcdReal *o) { return HMSToDegrees(o, x); }
-TErrorCode ToHms(const TBcdReal *x, TBcdReal *o) { return HoursToHMS(o, x); }
-TErrorCode Pow(const TBcdReal *x, const TBcdReal *y, TBcdReal *o) { return PowReal(x, y, o, PowInfiniteRules); }
-TErrorCode Add(const TBcdReal *x, const TBcdReal *y, TBcdReal *o) { return AddReal(x, y, o, false); }
-TErrorCode Round(const TBcdReal *x, const TBcdReal *y, TBcdReal *o)
+TErrorCode SinOf(const TBcdReal *x, TBcdReal *o, int m) { return TrigReal(x, o, TrigSin, TAngleMode(m)); }
+TErrorCode TanOf(const TBcdReal *x, TBcdReal *o, int m) { return TrigReal(x, o, TrigTan, TAngleMode(m)); }
+TErrorCode CotOf(const TBcdReal *x, TBcdReal *o, int m) { return TrigReal(x, o, TrigCot, TAngleMode(m)); }
+TErrorCode AsinOf(const TBcdReal *x, TBcdReal *o, int m) { return InvTrigReal(x, o, TrigSin, TAngleMode(m)); }
+TErrorCode AcosOf(const TBcdReal *x, TBcdReal *o, int m) { return InvTrigReal(x, o, TrigCos, TAngleMode(m)); }
+TErrorCode AtanOf(const TBcdReal *x, TBcdReal *o, int m) { return InvTrigReal(x, o, TrigTan, TAngleMode(m)); }
+TErrorCode SinhOf(const TBcdReal *x, TBcdReal *o) { return SinhCoshReal(x, o, nullptr); }
+TErrorCode CoshOf(const TBcdReal *x, TBcdReal *o) { return SinhCoshReal(x, nullptr, o); }
+TErrorCode ExpOf(const TBcdReal *x, TBcdReal *o) { return ExpReal(x, o, nullptr); }
+TErrorCode Expm1Of(const TBcdReal *x, TBcdReal *o) { return ExpReal(x, nullptr, o); }
+TErrorCode HmsOf(const TBcdReal *x, TBcdReal *o) { return HMSToDegrees(o, x); }
+TErrorCode ToHmsOf(const TBcdReal *x, TBcdReal *o) { return HoursToHMS(o, x); }
+TErrorCode PowOf(const TBcdReal *x, const TBcdReal *y, TBcdReal *o) { return PowReal(x, y, o, PowInfiniteRules); }
+TErrorCode AddOf(const TBcdReal *x, const TBcdReal *y, TBcdReal *o) { return AddReal(x, y, o, false); }
+TErrorCode RoundOf(const TBcdReal *x, const TBcdReal *y, TBcdReal *o)
 {
     RoundRealTo(x, static_cast<int>(y->exponent), o, false);
     return ErrNone;
 }
 
-void Check(const char *name, TErrorCode code, const TBcdReal &out, const TBcdReal &x)
+void CheckValidResult(const char *name, TErrorCode code, const TBcdReal &out, const TBcdReal &x)
 {
     ASSERT_LT(static_cast<int>(code), ErrorCodeCount) << name << "(" << Text(x) << ")";
     ASSERT_TRUE(IsValidReal(&out)) << name << "(" << Text(x) << ") wrote " << Text(out);
@@ -69,34 +69,34 @@ void Check(const char *name, TErrorCode code, const TBcdReal &out, const TBcdRea
 TEST(RealExtremes, EveryRoutineEndsWithAValidResult)
 {
     const struct { const char *name; TErrorCode (*fn)(const TBcdReal *, TBcdReal *, int); } moded[] = {
-        {"SIN", Sin}, {"TAN", Tan}, {"COT", Cot}, {"ASIN", Asin}, {"ACOS", Acos}, {"ATAN", Atan},
+        {"SIN", SinOf}, {"TAN", TanOf}, {"COT", CotOf}, {"ASIN", AsinOf}, {"ACOS", AcosOf}, {"ATAN", AtanOf},
     };
     const struct { const char *name; Unary fn; } unary[] = {
-        {"SQRT", SqrtReal}, {"SINH", Sinh}, {"COSH", Cosh}, {"TANH", TanhReal}, {"ASINH", AsinhReal},
-        {"ACOSH", AcoshReal}, {"ATANH", AtanhReal}, {"EXP", Exp}, {"EXPM1", Expm1}, {"LN", LnReal},
+        {"SQRT", SqrtReal}, {"SINH", SinhOf}, {"COSH", CoshOf}, {"TANH", TanhReal}, {"ASINH", AsinhReal},
+        {"ACOSH", AcoshReal}, {"ATANH", AtanhReal}, {"EXP", ExpOf}, {"EXPM1", Expm1Of}, {"LN", LnReal},
         {"LNP1", Lnp1Real}, {"LOG", Log10Real}, {"FLOOR", FloorReal}, {"FP", FracPartReal},
-        {"HMS->", Hms}, {"->HMS", ToHms},
+        {"HMS->", HmsOf}, {"->HMS", ToHmsOf},
     };
     const struct { const char *name; Binary fn; } binary[] = {
-        {"+", Add}, {"*", MulReal}, {"/", DivReal}, {"MOD", ModReal}, {"^", Pow},
-        {"NTHROOT", NthRootReal}, {"ROUND", Round},
+        {"+", AddOf}, {"*", MulReal}, {"/", DivReal}, {"MOD", ModReal}, {"^", PowOf},
+        {"NTHROOT", NthRootReal}, {"ROUND", RoundOf},
     };
     std::mt19937_64 rng(4242);
     for (int i = 0; i < 300; ++i) {
-        const TBcdReal x = RandomReal(rng), y = RandomReal(rng);
+        const TBcdReal x = RandomExtremeOperand(rng), y = RandomExtremeOperand(rng);
         TBcdReal out;
         for (const auto &f : moded)
             for (int mode = 0; mode < 4; ++mode) {
                 out = RealZero;
-                Check(f.name, f.fn(&x, &out, mode), out, x);
+                CheckValidResult(f.name, f.fn(&x, &out, mode), out, x);
             }
         for (const auto &f : unary) {
             out = RealZero;
-            Check(f.name, f.fn(&x, &out), out, x);
+            CheckValidResult(f.name, f.fn(&x, &out), out, x);
         }
         for (const auto &f : binary) {
             out = RealZero;
-            Check(f.name, f.fn(&x, &y, &out), out, x);
+            CheckValidResult(f.name, f.fn(&x, &y, &out), out, x);
         }
         TBcdComplex z{x, y}, w;
         ASSERT_LT(int(AsinComplex(&z, &w, AngleRadians)), ErrorCodeCount);

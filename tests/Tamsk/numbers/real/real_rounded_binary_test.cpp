@@ -7,6 +7,7 @@
 #include "Tamsk/numbers/real/real_arithmetic.h"
 #include "Tamsk/numbers/real/real_rounded_binary.h"
 #include "tests/Tamsk/numbers/real/bcd_digit_loops.h"
+#include "tests/Tamsk/numbers/real/real_records.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 
 using TRealOp = TErrorCode (*)(const TBcdReal *, const TBcdReal *, TBcdReal *);
 
-TBcdWord RandomDigits(std::mt19937_64 &rng)
+TBcdWord RandomRoundingMantissa(std::mt19937_64 &rng)
 {
     TBcdWord m = 0;
     const unsigned style = rng() % 6;
@@ -58,12 +59,12 @@ std::int32_t RandomExponent(std::mt19937_64 &rng)
 // Mostly plain finite operands; the rest cover every other record the
 // entry points accept: zeros, undefined, infinities, dates, the empty
 // marker, unnormalised mantissas, carry digits and non-decimal nibbles.
-TBcdReal RandomReal(std::mt19937_64 &rng)
+TBcdReal RandomAnyRecord(std::mt19937_64 &rng)
 {
     static const std::int8_t kinds[] = {KindPositive, KindNegative, KindDate, KindPositive, KindNegative,
                                         KindUndefined, KindPlusInfinity, KindMinusInfinity, 5, -3};
     TBcdReal r{static_cast<std::uint16_t>(rng()), static_cast<std::uint8_t>(rng()), KindPositive,
-               RandomExponent(rng), RandomDigits(rng)};
+               RandomExponent(rng), RandomRoundingMantissa(rng)};
     r.kind = kinds[rng() % 3];
     switch (rng() % 24) {
     case 0: r.kind = kinds[rng() % 10]; break;
@@ -76,8 +77,6 @@ TBcdReal RandomReal(std::mt19937_64 &rng)
     }
     return r;
 }
-
-bool SameRecord(const TBcdReal &a, const TBcdReal &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TErrorCode ComposedMul(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
@@ -111,7 +110,7 @@ const TRoundedOp kOps[] = {
     {"/", DivRealRounded, ComposedDiv, DigitwiseDiv},
 };
 
-std::string Describe(const TBcdReal &x)
+std::string OperandText(const TBcdReal &x)
 {
     char text[64];
     std::snprintf(text, sizeof text, "[k%d t%02x e%d m%016llx]", x.kind, x.type, x.exponent,
@@ -126,13 +125,14 @@ void ExpectSame(const TRoundedOp &op, const TBcdReal &x, const TBcdReal &y, cons
     TBcdReal fast = target, slow = target;
     const TErrorCode fastCode = op.entry(&x, &y, &fast);
     const TErrorCode slowCode = op.composed(&x, &y, &slow);
-    ASSERT_EQ(fastCode, slowCode) << Describe(x) << op.name << Describe(y);
-    ASSERT_TRUE(SameRecord(fast, slow)) << Describe(x) << op.name << Describe(y) << " gave " << Describe(fast)
-                                        << " not " << Describe(slow);
+    ASSERT_EQ(fastCode, slowCode) << OperandText(x) << op.name << OperandText(y);
+    ASSERT_TRUE(SameRecord(fast, slow)) << OperandText(x) << op.name << OperandText(y) << " gave " << OperandText(fast)
+                                        << " not " << OperandText(slow);
     TBcdReal fastInPlace = x, slowInPlace = x;
     ASSERT_EQ(op.entry(&fastInPlace, &y, &fastInPlace), op.composed(&slowInPlace, &y, &slowInPlace));
-    ASSERT_TRUE(SameRecord(fastInPlace, slowInPlace)) << Describe(x) << op.name << Describe(y) << " in place gave "
-                                                      << Describe(fastInPlace) << " not " << Describe(slowInPlace);
+    ASSERT_TRUE(SameRecord(fastInPlace, slowInPlace))
+        << OperandText(x) << op.name << OperandText(y) << " in place gave " << OperandText(fastInPlace) << " not "
+        << OperandText(slowInPlace);
 }
 
 } // namespace
@@ -153,7 +153,7 @@ TEST(RealRoundedBinary, FusedPathMatchesTheComposedPath)
     std::mt19937_64 rng(2027);
     int fused = 0;
     for (int i = 0; i < 300000; ++i) {
-        const TBcdReal x = RandomReal(rng), y = RandomReal(rng);
+        const TBcdReal x = RandomAnyRecord(rng), y = RandomAnyRecord(rng);
         const TBcdReal target{0x5A5A, static_cast<std::uint8_t>(rng()), 7, 1, 2};
         for (const TRoundedOp &op : kOps)
             ExpectSame(op, x, y, target);
@@ -173,12 +173,13 @@ TEST(RealRoundedBinary, FusedPathMatchesTheDigitByDigitWorkers)
     std::mt19937_64 rng(31);
     for (int i = 0; i < 100000; ++i) {
         const TBcdReal x{0, 0x10, static_cast<std::int8_t>(rng() % 2 ? KindPositive : KindNegative), RandomExponent(rng),
-                   RandomDigits(rng)};
-        const TBcdReal y{0, 0x10, KindDate, RandomExponent(rng), RandomDigits(rng)};
+                   RandomRoundingMantissa(rng)};
+        const TBcdReal y{0, 0x10, KindDate, RandomExponent(rng), RandomRoundingMantissa(rng)};
         for (const TRoundedOp &op : kOps) {
             TBcdReal fast{}, slow{};
-            ASSERT_EQ(op.entry(&x, &y, &fast), op.digitwise(&x, &y, &slow)) << Describe(x) << op.name << Describe(y);
-            ASSERT_TRUE(SameRecord(fast, slow)) << Describe(x) << op.name << Describe(y);
+            ASSERT_EQ(op.entry(&x, &y, &fast), op.digitwise(&x, &y, &slow))
+                << OperandText(x) << op.name << OperandText(y);
+            ASSERT_TRUE(SameRecord(fast, slow)) << OperandText(x) << op.name << OperandText(y);
         }
     }
 }

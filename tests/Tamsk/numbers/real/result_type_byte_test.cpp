@@ -11,6 +11,7 @@
 #include "Tamsk/numbers/real/real_arithmetic.h"
 #include "Tamsk/numbers/functions/real_functions.h"
 #include "tests/Tamsk/numbers/functions/random_real_digits.h"
+#include "tests/Tamsk/numbers/real/real_records.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr TBcdReal kPoison{0xAAAA, 0, 0, 0, 0};
-
 // Fills the stack below the caller with value, as a previous call might have.
 [[gnu::noinline]] void PaintStack(std::uint8_t value)
 {
@@ -31,18 +30,12 @@ constexpr TBcdReal kPoison{0xAAAA, 0, 0, 0, 0};
         area[i] = value;
 }
 
-std::string Describe(const TBcdReal &r)
+std::string RecordText(const TBcdReal &r)
 {
     char text[80];
     std::snprintf(text, sizeof text, "spare %04x type %02x kind %d e%d %015llx", r.spare, r.type, r.kind, r.exponent,
                   static_cast<unsigned long long>(r.mantissa));
     return text;
-}
-
-bool SameRecord(const TBcdReal &a, const TBcdReal &b)
-{
-    return a.spare == b.spare && a.type == b.type && a.kind == b.kind && a.exponent == b.exponent &&
-           a.mantissa == b.mantissa;
 }
 
 TBcdReal Magnitude(const TBcdReal *x)
@@ -52,40 +45,40 @@ TBcdReal Magnitude(const TBcdReal *x)
     return m;
 }
 
-using TUnary = TErrorCode (*)(const TBcdReal *x, TBcdReal *out);
+using TUnaryCall = TErrorCode (*)(const TBcdReal *x, TBcdReal *out);
 
 const TBcdReal kHalf = RealFromDigits(500000000000000ull, -1, false);
 const TBcdReal kThree = RealFromDigits(300000000000000ull, 0, false);
 
 // The functions under test as one-argument calls; the logarithms and roots
 // take |x|, acosh 1 + |x| and atanh the digits of x below 1.
-TErrorCode Exp(const TBcdReal *x, TBcdReal *out) { return ExpReal(x, out, nullptr); }
-TErrorCode Expm1(const TBcdReal *x, TBcdReal *out) { return ExpReal(x, nullptr, out); }
-TErrorCode Ln(const TBcdReal *x, TBcdReal *out)
+TErrorCode ExpCall(const TBcdReal *x, TBcdReal *out) { return ExpReal(x, out, nullptr); }
+TErrorCode Expm1Call(const TBcdReal *x, TBcdReal *out) { return ExpReal(x, nullptr, out); }
+TErrorCode LnCall(const TBcdReal *x, TBcdReal *out)
 {
     const TBcdReal m = Magnitude(x);
     return LnReal(&m, out);
 }
-TErrorCode Log10(const TBcdReal *x, TBcdReal *out)
+TErrorCode Log10Call(const TBcdReal *x, TBcdReal *out)
 {
     const TBcdReal m = Magnitude(x);
     return Log10Real(&m, out);
 }
-TErrorCode Lnp1(const TBcdReal *x, TBcdReal *out)
+TErrorCode Lnp1Call(const TBcdReal *x, TBcdReal *out)
 {
     const TBcdReal m = Magnitude(x);
     return Lnp1Real(&m, out);
 }
-TErrorCode Sinh(const TBcdReal *x, TBcdReal *out) { return SinhCoshReal(x, out, nullptr); }
-TErrorCode Cosh(const TBcdReal *x, TBcdReal *out) { return SinhCoshReal(x, nullptr, out); }
-TErrorCode Acosh(const TBcdReal *x, TBcdReal *out)
+TErrorCode SinhCall(const TBcdReal *x, TBcdReal *out) { return SinhCoshReal(x, out, nullptr); }
+TErrorCode CoshCall(const TBcdReal *x, TBcdReal *out) { return SinhCoshReal(x, nullptr, out); }
+TErrorCode AcoshCall(const TBcdReal *x, TBcdReal *out)
 {
     const TBcdReal m = Magnitude(x);
     TBcdReal above{};
     AddReal(&RealOne, &m, &above, false);
     return AcoshReal(&above, out);
 }
-TErrorCode Atanh(const TBcdReal *x, TBcdReal *out)
+TErrorCode AtanhCall(const TBcdReal *x, TBcdReal *out)
 {
     TBcdReal below = *x;
     below.exponent = -1;
@@ -108,8 +101,8 @@ TErrorCode AsinDms(const TBcdReal *x, TBcdReal *out)
     below.exponent = -1;
     return InvTrigReal(&below, out, TrigSin, AngleDms);
 }
-TErrorCode FromHms(const TBcdReal *x, TBcdReal *out) { return HMSToDegrees(out, x); }
-TErrorCode ToHms(const TBcdReal *x, TBcdReal *out) { return HoursToHMS(out, x); }
+TErrorCode FromHmsCall(const TBcdReal *x, TBcdReal *out) { return HMSToDegrees(out, x); }
+TErrorCode ToHmsCall(const TBcdReal *x, TBcdReal *out) { return HoursToHMS(out, x); }
 TErrorCode ModulusOfZ(const TBcdReal *x, TBcdReal *out)
 {
     const TBcdComplex z{*x, kHalf};
@@ -123,9 +116,9 @@ TErrorCode ArgumentOfZ(const TBcdReal *x, TBcdReal *out)
 
 // A call on x whose result is a real (in out->re, out->im left alone) or a
 // complex.
-using TCall = TErrorCode (*)(const TBcdReal *x, TBcdComplex *out);
+using TResultCall = TErrorCode (*)(const TBcdReal *x, TBcdComplex *out);
 
-template <TUnary F>
+template <TUnaryCall F>
 TErrorCode RealResult(const TBcdReal *x, TBcdComplex *out)
 {
     return F(x, &out->re);
@@ -134,8 +127,8 @@ TErrorCode RealResult(const TBcdReal *x, TBcdComplex *out)
 // The complex arguments are x + 0.75i; the second operand of the binary
 // operations is 0.75 - x i.
 const TBcdReal kThreeQuarters = RealFromDigits(750000000000000ull, -1, false);
-TBcdComplex Z(const TBcdReal *x) { return {*x, kThreeQuarters}; }
-TBcdComplex W(const TBcdReal *x)
+TBcdComplex ZOf(const TBcdReal *x) { return {*x, kThreeQuarters}; }
+TBcdComplex WOf(const TBcdReal *x)
 {
     TBcdComplex w{kThreeQuarters, *x};
     NegateRealInPlace(&w.im);
@@ -145,58 +138,58 @@ TBcdComplex W(const TBcdReal *x)
 template <TErrorCode (*F)(const TBcdComplex *, TBcdComplex *, TAngleMode), TAngleMode kMode = AngleRadians>
 TErrorCode ComplexResult(const TBcdReal *x, TBcdComplex *out)
 {
-    const TBcdComplex z = Z(x);
+    const TBcdComplex z = ZOf(x);
     return F(&z, out, kMode);
 }
 
 template <TErrorCode (*F)(const TBcdComplex *, const TBcdComplex *, TBcdComplex *)>
 TErrorCode BinaryComplexResult(const TBcdReal *x, TBcdComplex *out)
 {
-    const TBcdComplex z = Z(x), w = W(x);
+    const TBcdComplex z = ZOf(x), w = WOf(x);
     return F(&z, &w, out);
 }
 
 TErrorCode InverseOfZ(const TBcdReal *x, TBcdComplex *out)
 {
-    const TBcdComplex z = Z(x);
+    const TBcdComplex z = ZOf(x);
     return InvComplex(&z, out);
 }
 TErrorCode SquareRootOfZ(const TBcdReal *x, TBcdComplex *out)
 {
-    const TBcdComplex z = Z(x);
+    const TBcdComplex z = ZOf(x);
     return SqrtComplex(&z, out);
 }
 TErrorCode TangentOfZ(const TBcdReal *x, TBcdComplex *out)
 {
-    const TBcdComplex z = Z(x);
+    const TBcdComplex z = ZOf(x);
     return TanComplex(&z, out, AngleRadians, true);
 }
 
 struct TFunctionCase {
     const char *name;
-    TCall call;
+    TResultCall call;
     bool complex;
 };
 
 const TFunctionCase kFunctions[] = {
-    {"exp", RealResult<Exp>, false},
-    {"expm1", RealResult<Expm1>, false},
+    {"exp", RealResult<ExpCall>, false},
+    {"expm1", RealResult<Expm1Call>, false},
     {"exp rounded", RealResult<ExpRealRounded>, false},
-    {"ln", RealResult<Ln>, false},
-    {"log10", RealResult<Log10>, false},
-    {"lnp1", RealResult<Lnp1>, false},
-    {"sinh", RealResult<Sinh>, false},
-    {"cosh", RealResult<Cosh>, false},
+    {"ln", RealResult<LnCall>, false},
+    {"log10", RealResult<Log10Call>, false},
+    {"lnp1", RealResult<Lnp1Call>, false},
+    {"sinh", RealResult<SinhCall>, false},
+    {"cosh", RealResult<CoshCall>, false},
     {"tanh", RealResult<TanhReal>, false},
     {"asinh", RealResult<AsinhReal>, false},
-    {"acosh", RealResult<Acosh>, false},
-    {"atanh", RealResult<Atanh>, false},
+    {"acosh", RealResult<AcoshCall>, false},
+    {"atanh", RealResult<AtanhCall>, false},
     {"0.5^x", RealResult<HalfToThe>, false},
     {"|x|^0.5", RealResult<SquareRootByPower>, false},
     {"cube root", RealResult<CubeRoot>, false},
     {"asin in D.MMSS", RealResult<AsinDms>, false},
-    {"HMS->", RealResult<FromHms>, false},
-    {"->HMS", RealResult<ToHms>, false},
+    {"HMS->", RealResult<FromHmsCall>, false},
+    {"->HMS", RealResult<ToHmsCall>, false},
     {"|z|", RealResult<ModulusOfZ>, false},
     {"arg z in D.MMSS", RealResult<ArgumentOfZ>, false},
     {"z w", BinaryComplexResult<MulComplex>, true},
@@ -241,16 +234,16 @@ TEST(ResultTypeByte, NewValuesAreCleanRealsWhateverTheStackHeld)
             const TErrorCode cleanCode = f.call(&x, &clean);
             PaintStack(0xFF);
             const TErrorCode dirtyCode = f.call(&x, &dirty);
-            EXPECT_EQ(cleanCode, dirtyCode) << f.name << " of " << Describe(x);
+            EXPECT_EQ(cleanCode, dirtyCode) << f.name << " of " << RecordText(x);
             EXPECT_TRUE(SameRecord(clean.re, dirty.re) && SameRecord(clean.im, dirty.im))
-                << f.name << " of " << Describe(x) << ": " << Describe(clean.re) << ", " << Describe(clean.im)
-                << " / " << Describe(dirty.re) << ", " << Describe(dirty.im);
-            EXPECT_EQ(dirty.re.type, 0x10) << f.name << " of " << Describe(x) << ": " << Describe(dirty.re);
+                << f.name << " of " << RecordText(x) << ": " << RecordText(clean.re) << ", " << RecordText(clean.im)
+                << " / " << RecordText(dirty.re) << ", " << RecordText(dirty.im);
+            EXPECT_EQ(dirty.re.type, 0x10) << f.name << " of " << RecordText(x) << ": " << RecordText(dirty.re);
             if (f.complex) {
-                EXPECT_EQ(dirty.im.type, 0x10) << f.name << " of " << Describe(x) << ": " << Describe(dirty.im);
+                EXPECT_EQ(dirty.im.type, 0x10) << f.name << " of " << RecordText(x) << ": " << RecordText(dirty.im);
             } else {
-                EXPECT_EQ(dirty.re.spare, kPoison.spare) << f.name << " of " << Describe(x);
-                EXPECT_TRUE(SameRecord(dirty.im, kPoison)) << f.name << " of " << Describe(x);
+                EXPECT_EQ(dirty.re.spare, kPoison.spare) << f.name << " of " << RecordText(x);
+                EXPECT_TRUE(SameRecord(dirty.im, kPoison)) << f.name << " of " << RecordText(x);
             }
         }
     }

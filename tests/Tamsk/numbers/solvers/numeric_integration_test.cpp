@@ -21,17 +21,17 @@ using realv::Mul;
 using realv::Sqrt;
 using realv::Sub;
 
-struct TProbe {
-    explicit TProbe(TFormula f) : formula(f) {}
+struct TIntegrandProbe {
+    explicit TIntegrandProbe(TFormula f) : formula(f) {}
     TFormula formula;
     int evaluations = 0;
     TBcdReal lowest = RealPlusInfinity;
     TBcdReal highest = RealMinusInfinity;
 };
 
-int Evaluate(const TBcdReal *x, void *userData, TBcdReal *value)
+int EvaluateIntegrand(const TBcdReal *x, void *userData, TBcdReal *value)
 {
-    auto *probe = static_cast<TProbe *>(userData);
+    auto *probe = static_cast<TIntegrandProbe *>(userData);
     ++probe->evaluations;
     if (LessReal(x, &probe->lowest))
         probe->lowest = *x;
@@ -47,11 +47,11 @@ struct TIntegral {
     TBcdReal error;
 };
 
-TIntegral Integrate(TProbe *probe, const char *lower, const char *upper, const char *tolerance = "1E-10")
+TIntegral Integrate(TIntegrandProbe *probe, const char *lower, const char *upper, const char *tolerance = "1E-10")
 {
     const TBcdReal a = R(lower), b = R(upper), tol = R(tolerance);
     TIntegral r{ErrNone, R("123"), R("456")};
-    r.code = IntegrateReal(Evaluate, probe, &tol, &a, &b, &r.value, &r.error);
+    r.code = IntegrateReal(EvaluateIntegrand, probe, &tol, &a, &b, &r.value, &r.error);
     return r;
 }
 
@@ -73,9 +73,9 @@ void Kink(const TBcdReal &x, TBcdReal *out)
 }
 
 // Transcendental integrands in the calculator's own arithmetic.
-void Sin(const TBcdReal &x, TBcdReal *out) { TrigReal(&x, out, TrigSin, AngleRadians); }
-void Exp(const TBcdReal &x, TBcdReal *out) { ExpReal(&x, out, nullptr); }
-void Ln(const TBcdReal &x, TBcdReal *out) { LnReal(&x, out); }
+void SinIntegrand(const TBcdReal &x, TBcdReal *out) { TrigReal(&x, out, TrigSin, AngleRadians); }
+void ExpIntegrand(const TBcdReal &x, TBcdReal *out) { ExpReal(&x, out, nullptr); }
+void LnIntegrand(const TBcdReal &x, TBcdReal *out) { LnReal(&x, out); }
 void LnSquared(const TBcdReal &x, TBcdReal *out)
 {
     TBcdReal l = RealZero;
@@ -111,16 +111,16 @@ TEST(NumericIntegration, AgreesWithReferences)
         {"sqrt x on [0, 4]", Sqrt3, "0", "4", 16.0 / 3.0},
         {"1/(1+25x^2) on [-1, 1]", Runge, "-1", "1", 0.4 * 1.37340076694501587},
         {"4/(1+x^2) on [1E-3, 2E-3]", ArcTanSlope, "1E-3", "2E-3", 4 * (std::atan(2e-3) - std::atan(1e-3))},
-        {"sin on [0, pi]", Sin, "0", "3.14159265359", 2.0},
-        {"sin on [-pi, 2]", Sin, "-3.14159265359", "2", -1.0 - std::cos(2.0)},
-        {"e^x on [0, 1]", Exp, "0", "1", 1.71828182845904524},
-        {"e^x on [-30, 0]", Exp, "-30", "0", 1.0 - std::exp(-30.0)},
-        {"ln x on [0, 1]", Ln, "0", "1", -1.0},
+        {"sin on [0, pi]", SinIntegrand, "0", "3.14159265359", 2.0},
+        {"sin on [-pi, 2]", SinIntegrand, "-3.14159265359", "2", -1.0 - std::cos(2.0)},
+        {"e^x on [0, 1]", ExpIntegrand, "0", "1", 1.71828182845904524},
+        {"e^x on [-30, 0]", ExpIntegrand, "-30", "0", 1.0 - std::exp(-30.0)},
+        {"ln x on [0, 1]", LnIntegrand, "0", "1", -1.0},
         {"ln^2 x on [0, 1]", LnSquared, "0", "1", 2.0},
         {"ln(1-x) on [0, 1]", LnOfOneMinus, "0", "1", -1.0},
     };
     for (const Case &c : cases) {
-        TProbe probe(c.formula);
+        TIntegrandProbe probe(c.formula);
         const TIntegral r = Integrate(&probe, c.lower, c.upper);
         ASSERT_EQ(r.code, ErrNone) << c.name;
         EXPECT_NEAR(ToDouble(r.value), c.reference, 2e-10 * std::fabs(c.reference)) << c.name << ": " << Text(r.value);
@@ -134,7 +134,7 @@ TEST(NumericIntegration, AgreesWithReferences)
 
 TEST(NumericIntegration, ConstantIsExact)
 {
-    TProbe probe(One);
+    TIntegrandProbe probe(One);
     const TIntegral r = Integrate(&probe, "0", "2");
     EXPECT_EQ(Text(r.value), Text(R("2")));
     EXPECT_LE(probe.evaluations, 7);
@@ -142,7 +142,7 @@ TEST(NumericIntegration, ConstantIsExact)
 
 TEST(NumericIntegration, EqualBoundsNeverCallTheIntegrand)
 {
-    TProbe probe(InverseSqrt);
+    TIntegrandProbe probe(InverseSqrt);
     const TIntegral r = Integrate(&probe, "3", "3");
     EXPECT_EQ(r.code, ErrNone);
     EXPECT_EQ(Text(r.value), Text(RealZero));
@@ -152,7 +152,7 @@ TEST(NumericIntegration, EqualBoundsNeverCallTheIntegrand)
 
 TEST(NumericIntegration, SwappedBoundsNegate)
 {
-    TProbe forward(ArcTanSlope), backward(ArcTanSlope);
+    TIntegrandProbe forward(ArcTanSlope), backward(ArcTanSlope);
     const TIntegral f = Integrate(&forward, "0", "1");
     const TIntegral b = Integrate(&backward, "1", "0");
     TBcdReal negated = f.value;
@@ -173,13 +173,13 @@ TEST(NumericIntegration, NonFiniteSamplesFail)
         {"undefined off centre", InverseSqrt, "-1", "3"},
     };
     for (const auto &c : cases) {
-        TProbe probe(c.formula);
+        TIntegrandProbe probe(c.formula);
         const TIntegral r = Integrate(&probe, c.lower, c.upper);
         EXPECT_EQ(r.code, ErrInfiniteResult) << c.name;
         EXPECT_EQ(Text(r.value), Text(R("123"))) << c.name << ": outputs left alone";
         EXPECT_EQ(Text(r.error), Text(R("456"))) << c.name;
     }
-    TProbe centre(UndefinedAtZero);
+    TIntegrandProbe centre(UndefinedAtZero);
     Integrate(&centre, "-1", "1");
     EXPECT_EQ(centre.evaluations, 1);
 }
@@ -192,7 +192,7 @@ TEST(NumericIntegration, ToleranceIsClamped)
         const char *given, *used;
     } cases[] = {{"10", "1"}, {"1", "1"}, {"1E-5", "1E-5"}, {"1E-12", "1E-12"}, {"1E-20", "1E-12"}};
     for (const auto &c : cases) {
-        TProbe probe(One);
+        TIntegrandProbe probe(One);
         const TIntegral r = Integrate(&probe, "0", "2", c.given);
         EXPECT_EQ(Text(r.error), Text(Mul(R("2"), R(c.used)))) << c.given;
     }
@@ -200,7 +200,7 @@ TEST(NumericIntegration, ToleranceIsClamped)
 
 TEST(NumericIntegration, LevelLimitGivesNegativeEstimate)
 {
-    TProbe probe(Kink);
+    TIntegrandProbe probe(Kink);
     const TIntegral r = Integrate(&probe, "0", "1", "1E-12");
     ASSERT_EQ(r.code, ErrNone);
     EXPECT_EQ(probe.evaluations, 65535);
@@ -216,7 +216,7 @@ TEST(NumericIntegration, SingularityAtUpperBound)
     // bound; they are taken one unit inside instead of failing there. The
     // stretch within 1E-12 of the bound holds 2E-6 of the integral, beyond
     // what 12-digit abscissae can resolve, so the estimate says "not met".
-    TProbe probe(InverseSqrtBelowOne);
+    TIntegrandProbe probe(InverseSqrtBelowOne);
     const TIntegral r = Integrate(&probe, "0", "1");
     ASSERT_EQ(r.code, ErrNone);
     EXPECT_NEAR(ToDouble(r.value), 2.0, 2e-6) << Text(r.value);

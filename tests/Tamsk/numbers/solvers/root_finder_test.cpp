@@ -77,8 +77,8 @@ void Gapped(const TBcdReal &x, TBcdReal *out)
     *out = LessEqualReal(&a, &one) ? RealUndefined : x;
 }
 
-struct TProbe {
-    explicit TProbe(TFormula f) : formula(f) {}
+struct TSolverProbe {
+    explicit TSolverProbe(TFormula f) : formula(f) {}
     TFormula formula;
     int evaluations = 0;
     int progressCalls = 0;
@@ -86,9 +86,9 @@ struct TProbe {
     std::vector<TBcdReal> points;
 };
 
-int Evaluate(const TBcdReal *x, void *userData, TBcdReal *value)
+int EvaluateFormula(const TBcdReal *x, void *userData, TBcdReal *value)
 {
-    auto *probe = static_cast<TProbe *>(userData);
+    auto *probe = static_cast<TSolverProbe *>(userData);
     ++probe->evaluations;
     if (probe->points.size() < 8)
         probe->points.push_back(*x);
@@ -99,7 +99,7 @@ int Evaluate(const TBcdReal *x, void *userData, TBcdReal *value)
 bool Progress(const TBcdReal *xLow, const TBcdReal *xHigh, const TBcdReal *, const TBcdReal *, void *userData,
               int count)
 {
-    auto *probe = static_cast<TProbe *>(userData);
+    auto *probe = static_cast<TSolverProbe *>(userData);
     ++probe->progressCalls;
     EXPECT_EQ(count, probe->progressCalls);
     EXPECT_TRUE(LessEqualReal(xLow, xHigh)) << Text(*xLow) << " " << Text(*xHigh);
@@ -112,11 +112,11 @@ struct TSolved {
     TBcdReal other;
 };
 
-TSolved Solve(TProbe *probe, const char *guess1, const char *guess2)
+TSolved SolveFrom(TSolverProbe *probe, const char *guess1, const char *guess2)
 {
     const TBcdReal g1 = R(guess1), g2 = R(guess2);
     TSolved s{ErrNone, R("123"), R("456")};
-    s.code = SolveRoot(&g1, &g2, Evaluate, Progress, probe, &s.x, &s.other);
+    s.code = SolveRoot(&g1, &g2, EvaluateFormula, Progress, probe, &s.x, &s.other);
     return s;
 }
 
@@ -160,8 +160,8 @@ TEST(RootFinder, Outcomes)
         {"defined at one guess only", IsolatedPoint, "1", "2", ErrBadGuesses, "1", nullptr},
     };
     for (const Case &c : cases) {
-        TProbe probe{c.formula};
-        const TSolved s = Solve(&probe, c.guess1, c.guess2);
+        TSolverProbe probe{c.formula};
+        const TSolved s = SolveFrom(&probe, c.guess1, c.guess2);
         EXPECT_EQ(s.code, c.code) << c.name << ": x " << Text(s.x) << ", other " << Text(s.other);
         if (c.x) {
             EXPECT_EQ(Text(s.x), Shown(c.x)) << c.name;
@@ -175,8 +175,8 @@ TEST(RootFinder, Outcomes)
 
 TEST(RootFinder, ConstantGivesInfiniteKinds)
 {
-    TProbe probe{Constant};
-    const TSolved s = Solve(&probe, "3", "3");
+    TSolverProbe probe{Constant};
+    const TSolved s = SolveFrom(&probe, "3", "3");
     ASSERT_EQ(s.code, ErrConstantFunction);
     EXPECT_EQ(s.x.kind, KindMinusInfinity);
     EXPECT_EQ(s.other.kind, KindPlusInfinity);
@@ -190,8 +190,8 @@ TEST(RootFinder, BracketOutcomesNameTheirPoints)
 {
     {
         // Pole at 1/3: the two neighbours around it.
-        TProbe probe{PoleAtThird};
-        const TSolved s = Solve(&probe, "0", "1");
+        TSolverProbe probe{PoleAtThird};
+        const TSolved s = SolveFrom(&probe, "0", "1");
         ASSERT_EQ(s.code, ErrPoleFound);
         const TBcdReal lo = R("0.333333333333"), hi = R("0.333333333334");
         EXPECT_TRUE((EqualReal(&s.x, &lo) && EqualReal(&s.other, &hi)) ||
@@ -200,8 +200,8 @@ TEST(RootFinder, BracketOutcomesNameTheirPoints)
     }
     {
         // Gap [-1, 1]: its bounds, the smaller |f| first.
-        TProbe probe{Gapped};
-        const TSolved s = Solve(&probe, "-3", "2");
+        TSolverProbe probe{Gapped};
+        const TSolved s = SolveFrom(&probe, "-3", "2");
         ASSERT_EQ(s.code, ErrGapFound);
         const TBcdReal hi = R("1.00000000001"), lo = R("-1.00000000001");
         EXPECT_TRUE(EqualReal(&s.x, &hi) || EqualReal(&s.x, &lo)) << Text(s.x);
@@ -223,8 +223,8 @@ TEST(RootFinder, EqualGuessesAreSpread)
         {"1234560", "1234561"},
     };
     for (const auto &c : cases) {
-        TProbe probe{Constant};
-        Solve(&probe, c.guess, c.guess);
+        TSolverProbe probe{Constant};
+        SolveFrom(&probe, c.guess, c.guess);
         ASSERT_GE(probe.points.size(), 2u) << c.guess;
         const TBcdReal want = R(c.second);
         const bool seen = EqualReal(&probe.points[0], &want) || EqualReal(&probe.points[1], &want);
@@ -234,8 +234,8 @@ TEST(RootFinder, EqualGuessesAreSpread)
 
 TEST(RootFinder, UndefinedAtBothGuessesStopsAtOnce)
 {
-    TProbe probe{Nowhere};
-    const TSolved s = Solve(&probe, "1", "2");
+    TSolverProbe probe{Nowhere};
+    const TSolved s = SolveFrom(&probe, "1", "2");
     EXPECT_EQ(s.code, ErrBadGuesses);
     EXPECT_EQ(probe.evaluations, 2);
     EXPECT_EQ(probe.progressCalls, 0);
@@ -244,9 +244,9 @@ TEST(RootFinder, UndefinedAtBothGuessesStopsAtOnce)
 TEST(RootFinder, ProgressStops)
 {
     for (int stop : {1, 3, 8}) {
-        TProbe probe{SquareMinusTwo};
+        TSolverProbe probe{SquareMinusTwo};
         probe.stopAfter = stop;
-        const TSolved s = Solve(&probe, "1", "1");
+        const TSolved s = SolveFrom(&probe, "1", "1");
         EXPECT_EQ(s.code, ErrUserAbort) << stop;
         EXPECT_EQ(probe.progressCalls, stop);
         if (stop == 1) {
@@ -258,10 +258,10 @@ TEST(RootFinder, ProgressStops)
 
 TEST(RootFinder, WithoutProgressCallback)
 {
-    TProbe probe{CubicMinusLinear};
+    TSolverProbe probe{CubicMinusLinear};
     const TBcdReal g = R("1");
     TBcdReal x = R("9"), other = R("9");
-    EXPECT_EQ(SolveRoot(&g, &g, Evaluate, nullptr, &probe, &x, &other), ErrNone);
+    EXPECT_EQ(SolveRoot(&g, &g, EvaluateFormula, nullptr, &probe, &x, &other), ErrNone);
     EXPECT_EQ(Text(x), Shown("2.09455148154"));
 }
 
@@ -272,29 +272,29 @@ TEST(RootFinder, OutOfRangeValues)
         const TBcdReal two = R("2");
         *out = LessReal(&x, &two) ? R("1E25000") : Sub(x, R("5"));
     };
-    TProbe huge{hugeBelowTwo};
-    TSolved s = Solve(&huge, "1", "8");
+    TSolverProbe huge{hugeBelowTwo};
+    TSolved s = SolveFrom(&huge, "1", "8");
     EXPECT_EQ(s.code, ErrNone);
     EXPECT_EQ(Text(s.x), Shown("5"));
 
     const auto tiny = [](const TBcdReal &, TBcdReal *out) { *out = R("-3E-25000"); };
-    TProbe zero{tiny};
-    s = Solve(&zero, "7", "8");
+    TSolverProbe zero{tiny};
+    s = SolveFrom(&zero, "7", "8");
     EXPECT_EQ(s.code, ErrNone);
     EXPECT_EQ(Text(s.x), Shown("7"));
     EXPECT_EQ(zero.evaluations, 1);
 
     const auto smallButFine = [](const TBcdReal &x, TBcdReal *out) { *out = Mul(Sub(x, R("5")), R("1E-24990")); };
-    TProbe fine{smallButFine};
-    s = Solve(&fine, "1", "8");
+    TSolverProbe fine{smallButFine};
+    s = SolveFrom(&fine, "1", "8");
     EXPECT_EQ(s.code, ErrNone);
     EXPECT_EQ(Text(s.x), Shown("5"));
 }
 
 TEST(RootFinder, NonFiniteGuessIsBad)
 {
-    TProbe probe{SquareMinusTwo};
-    const TSolved s = Solve(&probe, "inf", "1");
+    TSolverProbe probe{SquareMinusTwo};
+    const TSolved s = SolveFrom(&probe, "inf", "1");
     EXPECT_EQ(s.code, ErrBadGuesses);
     EXPECT_EQ(probe.evaluations, 0);
 }
@@ -313,7 +313,7 @@ std::uint64_t Mix(std::uint64_t h)
 
 int Jumble(const TBcdReal *x, void *userData, TBcdReal *value)
 {
-    auto *probe = static_cast<TProbe *>(userData);
+    auto *probe = static_cast<TSolverProbe *>(userData);
     ++probe->evaluations;
     const std::uint64_t seed = static_cast<std::uint64_t>(probe->stopAfter);
     const std::uint64_t h = Mix(x->mantissa ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x->exponent)) << 20) ^
@@ -335,7 +335,7 @@ int Jumble(const TBcdReal *x, void *userData, TBcdReal *value)
 
 bool Watchdog(const TBcdReal *, const TBcdReal *, const TBcdReal *, const TBcdReal *, void *userData, int)
 {
-    return static_cast<TProbe *>(userData)->evaluations > 200000;
+    return static_cast<TSolverProbe *>(userData)->evaluations > 200000;
 }
 
 } // namespace
@@ -345,7 +345,7 @@ TEST(RootFinder, EverySearchEnds)
     const char *guesses[][2] = {{"0", "0"}, {"1", "2"}, {"-7.5", "3E10"}, {"1E-300", "1E-300"}, {"-4", "-4"}};
     for (int seed = 0; seed < 40; ++seed) {
         for (const auto &g : guesses) {
-            TProbe probe{Constant};
+            TSolverProbe probe{Constant};
             probe.stopAfter = seed;
             const TBcdReal g1 = R(g[0]), g2 = R(g[1]);
             TBcdReal x = RealZero, other = RealZero;

@@ -8,6 +8,7 @@
 #include "Tamsk/numbers/real/real_convert.h"
 
 #include "tests/Tamsk/numbers/real/real_text.h"
+#include "tests/Tamsk/numbers/statistics/stat_test_data.h"
 #include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,11 @@
 namespace {
 
 using TArgs = std::vector<TBcdReal>;
-using TCall = std::function<TErrorCode(const TArgs &, TBcdReal *)>;
+using TDistributionCall = std::function<TErrorCode(const TArgs &, TBcdReal *)>;
 
-const std::map<std::string, TCall> &Functions()
+const std::map<std::string, TDistributionCall> &Functions()
 {
-    static const std::map<std::string, TCall> table = {
+    static const std::map<std::string, TDistributionCall> table = {
         {"gamma", [](const TArgs &a, TBcdReal *o) { return GammaReal(&a[0], o); }},
         {"lngamma", [](const TArgs &a, TBcdReal *o) { return LnGammaReal(&a[0], o); }},
         {"incgamma", [](const TArgs &a, TBcdReal *o) { return IncGammaReal(&a[0], &a[1], o); }},
@@ -59,15 +60,6 @@ const std::map<std::string, TCall> &Functions()
 double Tolerance(const std::string &fn) { return fn == "studenticdf" ? 1000 : 8; }
 
 // Distance in units of the 12th significant digit of the expected value.
-double UnitsApart(const TBcdReal &got, const TBcdReal &expected)
-{
-    const double g = RealToDouble(&got), e = RealToDouble(&expected);
-    if (e == 0)
-        return g == 0 ? 0 : HUGE_VAL;
-    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(e))) - 11);
-    return std::fabs(g - e) / unit;
-}
-
 } // namespace
 
 TEST(DistributionsGolden, AgreeWithReferenceAfterRoundingToTwelveDigits)

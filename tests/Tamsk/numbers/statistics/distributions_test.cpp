@@ -6,16 +6,11 @@
 #include "Tamsk/numbers/real/real_convert.h"
 
 #include "tests/Tamsk/numbers/real/real_text.h"
+#include "tests/Tamsk/numbers/statistics/stat_test_data.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-namespace {
-
-double D(const TBcdReal &x) { return RealToDouble(&x); }
-
-} // namespace
 
 TEST(Distributions, DomainEdgesAndFixedResults)
 {

@@ -10,6 +10,7 @@
 #include "Tamsk/numbers/real/real_compare.h"
 #include "Tamsk/numbers/real/real_parts.h"
 #include "tests/Tamsk/numbers/real/real_text.h"
+#include "tests/Tamsk/numbers/statistics/stat_test_data.h"
 #include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,6 @@
 #include <vector>
 
 namespace {
-
-using TPairs = std::vector<StatPair>;
-
-const StatPair *PairAt(void *, void *data, std::int32_t, std::int32_t index)
-{
-    return &(*static_cast<TPairs *>(data))[static_cast<std::size_t>(index)];
-}
 
 TPairs ParsePairs(std::istringstream &in)
 {
@@ -50,7 +44,7 @@ std::vector<double> ParseExpected(std::istringstream &in)
 
 // Agreement to about ten significant digits (the reference is a double; the
 // calculator's distributions keep twelve).
-void ExpectClose(const TBcdReal &actual, double expected, const std::string &what)
+void ExpectCloseAfterRounding(const TBcdReal &actual, double expected, const std::string &what)
 {
     TBcdReal rounded = actual;
     RoundReal12(ErrNone, &rounded, false);
@@ -61,7 +55,7 @@ void ExpectClose(const TBcdReal &actual, double expected, const std::string &wha
 void ExpectRecord(const TBcdReal *record, const std::vector<double> &expected, const std::string &line)
 {
     for (std::size_t k = 0; k < expected.size(); ++k)
-        ExpectClose(record[k], expected[k], line + " slot " + std::to_string(k));
+        ExpectCloseAfterRounding(record[k], expected[k], line + " slot " + std::to_string(k));
 }
 
 TEST(Inference, AgreesWithTheScipyReference)

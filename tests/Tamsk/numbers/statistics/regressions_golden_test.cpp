@@ -13,18 +13,6 @@
 #include <map>
 #include <sstream>
 
-namespace {
-
-double UnitsApart(const TBcdReal &got, const TBcdReal &expected)
-{
-    const double g = RealToDouble(&got), e = RealToDouble(&expected);
-    if (e == 0)
-        return g == 0 ? 0 : HUGE_VAL;
-    return std::fabs(g - e) / std::pow(10.0, std::floor(std::log10(std::fabs(e))) - 11);
-}
-
-} // namespace
-
 TEST(RegressionsGolden, CoefficientsAgreeWithLeastSquaresReference)
 {
     const std::vector<std::string> goldenLines = ReadDataLines("regressions_golden.txt");

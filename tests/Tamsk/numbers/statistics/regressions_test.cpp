@@ -10,8 +10,6 @@
 
 namespace {
 
-double D(const TBcdReal &x) { return RealToDouble(&x); }
-
 TPairData Sampled(double (*f)(double), double from, double step, int n)
 {
     std::vector<StatPair> pairs;

@@ -1,11 +1,15 @@
-// Test helper: a vector of (first, second) pairs seen through the
-// statistics callbacks, with the swap the sorting routines use.
+// Test helpers of the statistics tests: a vector of (first, second) pairs
+// seen through the statistics callbacks, with the swap the sorting routines
+// use; a real as a double; and how far a result lies from a reference.
 #pragma once
 
 #include "Tamsk/numbers/statistics/stat_data.h"
 
+#include "Tamsk/numbers/real/real_convert.h"
 #include "tests/Tamsk/numbers/real/real_text.h"
 
+#include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -30,3 +34,23 @@ struct TPairData {
     }
     std::int32_t Count() const { return static_cast<std::int32_t>(pairs.size()); }
 };
+
+// Pairs seen through the data callback alone: data points to the vector.
+using TPairs = std::vector<StatPair>;
+
+inline const StatPair *PairAt(void *, void *data, std::int32_t, std::int32_t index)
+{
+    return &(*static_cast<TPairs *>(data))[static_cast<std::size_t>(index)];
+}
+
+inline double D(const TBcdReal &x) { return RealToDouble(&x); }
+
+// How many units of the 12th significant digit of expected lie between got
+// and expected (0 or infinite against a zero reference).
+inline double UnitsApart(const TBcdReal &got, const TBcdReal &expected)
+{
+    const double g = RealToDouble(&got), e = RealToDouble(&expected);
+    if (e == 0)
+        return g == 0 ? 0 : HUGE_VAL;
+    return std::fabs(g - e) / std::pow(10.0, std::floor(std::log10(std::fabs(e))) - 11);
+}

@@ -16,43 +16,45 @@ namespace {
 
 // The app of these tests: up to ten curves (or pairs), each definition an
 // expression of T held here; null where a curve is not defined.
-TVexaObj *g_definitions[10][2];
-int g_stores = 0;
+TVexaObj *g_heldDefinitions[10][2];
+int g_definitionStores = 0;
 
-TVexaObj *Definition(int curve, int second) { return g_definitions[curve][second]; }
+TVexaObj *HeldDefinition(int curve, int second) { return g_heldDefinitions[curve][second]; }
 bool StoreDefinition(int curve, int second, TVexaObj *object)
 {
-    ++g_stores;
+    ++g_definitionStores;
     RetainObject(object);
-    if (g_definitions[curve][second])
-        ReleaseObjectRef(g_definitions[curve][second]);
-    g_definitions[curve][second] = object;
+    if (g_heldDefinitions[curve][second])
+        ReleaseObjectRef(g_heldDefinitions[curve][second]);
+    g_heldDefinitions[curve][second] = object;
     return true;
 }
 
-const TCurveSetOps kSingleOps = {0, DefaultCurveSetOps.curveName, DefaultCurveSetOps.definitionText, Definition,
-                                 StoreDefinition, DefaultCurveSetOps.colour, DefaultCurveSetOps.setColour};
-const TCurveSetOps kPairOps = {CurveSetPairs, DefaultCurveSetOps.curveName, DefaultCurveSetOps.definitionText,
-                               Definition, StoreDefinition, DefaultCurveSetOps.colour, DefaultCurveSetOps.setColour};
+const TCurveSetOps kHeldSingleOps = {0, DefaultCurveSetOps.curveName, DefaultCurveSetOps.definitionText,
+                                     HeldDefinition, StoreDefinition, DefaultCurveSetOps.colour,
+                                     DefaultCurveSetOps.setColour};
+const TCurveSetOps kHeldPairOps = {CurveSetPairs, DefaultCurveSetOps.curveName, DefaultCurveSetOps.definitionText,
+                                   HeldDefinition, StoreDefinition, DefaultCurveSetOps.colour,
+                                   DefaultCurveSetOps.setColour};
 
 class CurveSet : public CurveFixture {
 protected:
     void TearDown() override
     {
-        for (auto &pair : g_definitions)
+        for (auto &pair : g_heldDefinitions)
             for (TVexaObj *&d : pair)
                 if (d) {
                     ReleaseObjectRef(d);
                     d = nullptr;
                 }
-        g_stores = 0;
+        g_definitionStores = 0;
         CurveFixture::TearDown();
     }
     static void Define(int curve, int second, const char16_t *text)
     {
         TObjRef parsed = Parse(text);
         StoreDefinition(curve, second, parsed.Get());
-        g_stores = 0;
+        g_definitionStores = 0;
     }
     // The value of a slot at t.
     static double At(TCurveSet &set, int slot, double t)
@@ -74,7 +76,7 @@ TEST_F(CurveSet, PairsLoadInCurveOrder)
     TObjRef t;
     t.FromChar(u'T');
     TCurveSet set;
-    EXPECT_TRUE(set.LoadFrom(&kPairOps, t, 0b101));
+    EXPECT_TRUE(set.LoadFrom(&kHeldPairOps, t, 0b101));
     EXPECT_EQ(set.slotCount, 4);
     EXPECT_EQ(set.loaded, 4);
     EXPECT_EQ(set.CurveIndex(0), 0);
@@ -93,7 +95,7 @@ TEST_F(CurveSet, CurvesWithoutDefinitionAreSkipped)
     x.FromChar(u'X');
     TCurveSet set;
     // Bit 12 has no place among the ten curves: it is not loaded.
-    EXPECT_FALSE(set.LoadFrom(&kSingleOps, x, 0b1001011 | 1u << 12 | 1u << 9));
+    EXPECT_FALSE(set.LoadFrom(&kHeldSingleOps, x, 0b1001011 | 1u << 12 | 1u << 9));
     EXPECT_EQ(set.slotCount, 5);
     EXPECT_EQ(set.loaded, 3);
     EXPECT_EQ(set.CurveIndex(0), 0);
@@ -103,7 +105,7 @@ TEST_F(CurveSet, CurvesWithoutDefinitionAreSkipped)
     EXPECT_EQ(At(set, 2, 4), 13);
     EXPECT_TRUE(set.Slot(4) && set.Slot(4) == StaticZero());
 
-    EXPECT_TRUE(set.Load(&kSingleOps, 0));
+    EXPECT_TRUE(set.Load(&kHeldSingleOps, 0));
     EXPECT_EQ(set.slotCount, 0);
     EXPECT_EQ(set.Slot(0), nullptr);
 }
@@ -115,14 +117,14 @@ TEST_F(CurveSet, SetCurveStoresThroughTheOpsAndRecompiles)
     TObjRef x;
     x.FromChar(u'X');
     TCurveSet set;
-    ASSERT_TRUE(set.LoadFrom(&kSingleOps, x, 0b10001));
+    ASSERT_TRUE(set.LoadFrom(&kHeldSingleOps, x, 0b10001));
     TObjRef replacement = Parse(u"X^3");
     set.SetCurve(1, replacement.Get());
-    EXPECT_EQ(g_stores, 1);
-    EXPECT_EQ(g_definitions[4][0], replacement.Get());
+    EXPECT_EQ(g_definitionStores, 1);
+    EXPECT_EQ(g_heldDefinitions[4][0], replacement.Get());
     EXPECT_EQ(At(set, 1, 2), 8);
     set.SetCurve(7, replacement.Get());   // no such slot
-    EXPECT_EQ(g_stores, 1);
+    EXPECT_EQ(g_definitionStores, 1);
 }
 
 TEST_F(CurveSet, NamesResolveAndTheVariableStays)

@@ -12,21 +12,31 @@ namespace {
 
 // Curves F0..F9 (pairs: X0/Y0..) in X or T, held here; null where a curve
 // is not defined.
-TVexaObj *g_defs[10][2];
-const char16_t *g_texts[10][2];
+TVexaObj *g_columnDefs[10][2];
+const char16_t *g_columnTexts[10][2];
 
-void Name(int curve, int second, TTextBuilder &out)
+void ColumnCurveName(int curve, int second, TTextBuilder &out)
 {
     const char16_t label[3] = {second ? u'Y' : u'F', char16_t(u'0' + curve), 0};
     out.AppendText(label);
 }
-const char16_t *Text(int curve, int second) { return g_texts[curve][second]; }
-TVexaObj *Def(int curve, int second) { return g_defs[curve][second]; }
+const char16_t *ColumnCurveText(int curve, int second) { return g_columnTexts[curve][second]; }
+TVexaObj *ColumnCurveDef(int curve, int second) { return g_columnDefs[curve][second]; }
 
-const TCurveSetOps kOps = {0, Name, Text, Def, DefaultCurveSetOps.storeDefinition, DefaultCurveSetOps.colour,
-                           DefaultCurveSetOps.setColour};
-const TCurveSetOps kPairOps = {CurveSetPairs, Name, Text, Def, DefaultCurveSetOps.storeDefinition,
-                               DefaultCurveSetOps.colour, DefaultCurveSetOps.setColour};
+const TCurveSetOps kColumnOps = {0,
+                                 ColumnCurveName,
+                                 ColumnCurveText,
+                                 ColumnCurveDef,
+                                 DefaultCurveSetOps.storeDefinition,
+                                 DefaultCurveSetOps.colour,
+                                 DefaultCurveSetOps.setColour};
+const TCurveSetOps kColumnPairOps = {CurveSetPairs,
+                                     ColumnCurveName,
+                                     ColumnCurveText,
+                                     ColumnCurveDef,
+                                     DefaultCurveSetOps.storeDefinition,
+                                     DefaultCurveSetOps.colour,
+                                     DefaultCurveSetOps.setColour};
 
 class NumColumns : public CurveFixture {
 protected:
@@ -40,10 +50,10 @@ protected:
         SetNumColumnSetFactory(nullptr);
         for (int c = 0; c < 10; ++c)
             for (int s = 0; s < 2; ++s) {
-                if (g_defs[c][s])
-                    ReleaseObjectRef(g_defs[c][s]);
-                g_defs[c][s] = nullptr;
-                g_texts[c][s] = nullptr;
+                if (g_columnDefs[c][s])
+                    ReleaseObjectRef(g_columnDefs[c][s]);
+                g_columnDefs[c][s] = nullptr;
+                g_columnTexts[c][s] = nullptr;
             }
         CurveFixture::TearDown();
     }
@@ -51,8 +61,8 @@ protected:
     {
         TObjRef parsed = Parse(text);
         RetainObject(parsed.Get());
-        g_defs[curve][second] = parsed.Get();
-        g_texts[curve][second] = text;
+        g_columnDefs[curve][second] = parsed.Get();
+        g_columnTexts[curve][second] = text;
     }
     static std::u16string Header(const TNumColumnSet &set, int column, int room = 16)
     {
@@ -75,7 +85,7 @@ TEST_F(NumColumns, TheInstalledFactoryGivesColumnsOfTheCheckedCurves)
     Define(6, 0, u"X-3");   // defined but not checked
     std::unique_ptr<TNumColumnSet> set(NewNumColumnSet());
     ASSERT_NE(set, nullptr);
-    EXPECT_TRUE(set->LoadFrom(&kOps, u'X', 0x12));
+    EXPECT_TRUE(set->LoadFrom(&kColumnOps, u'X', 0x12));
     ASSERT_EQ(set->ColumnCount(), 2);
     EXPECT_FALSE(set->Pairs());
     EXPECT_EQ(set->CurveOfColumn(0), 1);
@@ -93,7 +103,7 @@ TEST_F(NumColumns, PairsGiveTwoColumnsPerCurveInTheirOwnVariable)
     Define(2, 0, u"T+1");
     Define(2, 1, u"T*T");
     TCurveColumnSet set;
-    EXPECT_TRUE(set.LoadFrom(&kPairOps, u'T', 0x4));
+    EXPECT_TRUE(set.LoadFrom(&kColumnPairOps, u'T', 0x4));
     ASSERT_EQ(set.ColumnCount(), 2);
     EXPECT_TRUE(set.Pairs());
     EXPECT_EQ(set.CurveOfColumn(0), 2);
@@ -110,7 +120,7 @@ TEST_F(NumColumns, AnUndefinedValueFailsTheContextAndLaterCellsAreZeroWithoutRun
     Define(0, 0, u"√(X)");
     Define(1, 0, u"X+1");
     TCurveColumnSet set;
-    set.LoadFrom(&kOps, u'X', 0x3);
+    set.LoadFrom(&kColumnOps, u'X', 0x3);
     TNumEvalContext context;
     EXPECT_EQ(set.Evaluate(0, Real(-4), context).kind, KindUndefined);
     EXPECT_TRUE(context.failed);
@@ -128,7 +138,7 @@ TEST_F(NumColumns, TextsAreBoundedAndBadColumnsGiveNothing)
     TCurveColumnSet set;
     set.LoadFrom(nullptr, u'X', 0);
     EXPECT_EQ(set.ColumnCount(), 0);
-    set.LoadFrom(&kOps, u'X', 0x8);
+    set.LoadFrom(&kColumnOps, u'X', 0x8);
     EXPECT_EQ(Name(set, 0, 6), u"F3=X^");
     EXPECT_EQ(Header(set, 0, 1), u"");
     EXPECT_EQ(Header(set, 5), u"");

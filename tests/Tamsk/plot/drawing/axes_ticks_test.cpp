@@ -16,13 +16,13 @@ using plot_test::Exact;
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 219;
+constexpr int kAxesWidth = 320;
+constexpr int kAxesHeight = 219;
 
 TPlotAxes Axes(const char *xmin, const char *xmax, const char *ymin, const char *ymax)
 {
     TPlotAxes axes;
-    axes.SetUp({Exact(xmin), Exact(xmax), Exact(ymin), Exact(ymax)}, kWidth, kHeight, false, false);
+    axes.SetUp({Exact(xmin), Exact(xmax), Exact(ymin), Exact(ymax)}, kAxesWidth, kAxesHeight, false, false);
     return axes;
 }
 
@@ -30,9 +30,9 @@ TPlotAxes Axes(const char *xmin, const char *xmax, const char *ymin, const char 
 class TRecordingDecorator : public ABCPlotDecorator {
 public:
     using ABCPlotDecorator::ABCPlotDecorator;
-    int GetWidth() const override { return kWidth; }
-    int GetHeight() const override { return kHeight; }
-    TPixelBounds GetBounds() const override { return {0, 0, kWidth, kHeight}; }
+    int GetWidth() const override { return kAxesWidth; }
+    int GetHeight() const override { return kAxesHeight; }
+    TPixelBounds GetBounds() const override { return {0, 0, kAxesWidth, kAxesHeight}; }
     std::uint16_t GetAxisColour() const override { return 1; }
     std::uint16_t GetGridColour(bool) const override { return 2; }
     std::uint16_t GetDotColour() const override { return 3; }
@@ -98,19 +98,19 @@ TEST(Ticks, SpacingDecidesWhatIsComputed)
     };
     for (const TCase &c : cases) {
         TTickSet set;
-        ComputeTicks(set, c.wanted, c.marks, kWidth, axes.x, Exact(c.spacing));
+        ComputeTicks(set, c.wanted, c.marks, kAxesWidth, axes.x, Exact(c.spacing));
         EXPECT_EQ(set.flags, c.flags) << c.spacing;
         EXPECT_EQ(static_cast<int>(Ticks(set).size()), c.ticks) << c.spacing;
     }
     TTickSet undefined;
-    ComputeTicks(undefined, true, true, kWidth, axes.x, RealUndefined);
+    ComputeTicks(undefined, true, true, kAxesWidth, axes.x, RealUndefined);
     EXPECT_EQ(undefined.flags, TicksTooDense | TicksTooClose);
     TTickSet ones;
-    ComputeTicks(ones, true, true, kWidth, axes.x, RealOne);
+    ComputeTicks(ones, true, true, kAxesWidth, axes.x, RealOne);
     EXPECT_EQ(Ticks(ones).front(), 1);
     EXPECT_EQ(Ticks(ones).back(), 319);
     TTickSet rows;
-    ComputeTicks(rows, true, true, kHeight, axes.y, RealOne);
+    ComputeTicks(rows, true, true, kAxesHeight, axes.y, RealOne);
     EXPECT_EQ(Ticks(rows).size(), 21u);
 }
 
@@ -119,7 +119,7 @@ TEST(Ticks, AWalkThatCannotLeaveTheRangeIsTooDense)
     // A spacing of about 1.3 pixels that rounding swallows: v + spacing is v.
     const TPlotAxes axes = Axes("1", "1.0000000001", "-1", "1");
     TTickSet set;
-    ComputeTicks(set, true, true, kWidth, axes.x, Exact("4E-13"));
+    ComputeTicks(set, true, true, kAxesWidth, axes.x, Exact("4E-13"));
     EXPECT_EQ(set.flags, TicksTooDense | TicksTooClose);
 }
 
@@ -208,7 +208,7 @@ TEST(Labels, YNameOnTheOuterSideOfTheAxis)
         TLabelBox boxes[LabelBoxCount];
         ComputeLabels(d, labels, boxes);
         const TLabelBox &name = boxes[3], &top = boxes[4], &bottom = boxes[5];
-        if (2 * column < kWidth) {
+        if (2 * column < kAxesWidth) {
             EXPECT_LT(name.x + name.width, column) << xmin;
             EXPECT_GT(top.x, column);
             EXPECT_GT(bottom.x, column);
@@ -260,30 +260,30 @@ TEST(FramebufferDecorator, ColoursAndHatching)
 TEST(Labels, StripRestoresThePixelsUnderTheLabels)
 {
     TPlotAxes axes = Axes("-10", "10", "-10.9", "10.9");
-    Cbitmap bitmap(kWidth, kHeight);
+    Cbitmap bitmap(kAxesWidth, kAxesHeight);
     const std::uint32_t style = StyleXAxis | StyleYAxis | StyleXLabels | StyleYLabels | StyleXGrid | StyleYGrid |
                                 StyleXTicks | StyleYTicks;
     CFramebufferPlotDecorator d(&bitmap, &axes, style);
     DrawDecorations(d, {RealOne, RealOne});
-    const std::vector<std::uint16_t> before(bitmap.pixels, bitmap.pixels + kWidth * kHeight);
+    const std::vector<std::uint16_t> before(bitmap.pixels, bitmap.pixels + kAxesWidth * kAxesHeight);
     TLabelRecord labels;
     TLabelBox boxes[LabelBoxCount];
     ComputeLabels(d, labels, boxes);
     TLabelStrip strip;
     strip.SaveUnder(&bitmap, boxes);
     DrawLabels(d, labels, boxes);
-    EXPECT_NE(std::vector<std::uint16_t>(bitmap.pixels, bitmap.pixels + kWidth * kHeight), before);
+    EXPECT_NE(std::vector<std::uint16_t>(bitmap.pixels, bitmap.pixels + kAxesWidth * kAxesHeight), before);
     const std::string path = test_support::OutputPath(LINKDESK_TEST_OUTPUT_DIR, "plot_decorations.png");
-    EXPECT_TRUE(test_support::WriteRgb555Png(path, bitmap.pixels, kWidth, kHeight, bitmap.stride));
+    EXPECT_TRUE(test_support::WriteRgb555Png(path, bitmap.pixels, kAxesWidth, kAxesHeight, bitmap.stride));
     strip.RestoreUnder(&bitmap, boxes);
-    EXPECT_EQ(std::vector<std::uint16_t>(bitmap.pixels, bitmap.pixels + kWidth * kHeight), before);
+    EXPECT_EQ(std::vector<std::uint16_t>(bitmap.pixels, bitmap.pixels + kAxesWidth * kAxesHeight), before);
     EXPECT_GE(strip.Width(), 100);
 }
 
 TEST(Labels, LabelFreeRegionCoversTheWindowButTheBoxes)
 {
-    Cbitmap screen(kWidth + 20, kHeight + 30);
-    Cbitmap window(&screen, 10, 20, kWidth, kHeight);
+    Cbitmap screen(kAxesWidth + 20, kAxesHeight + 30);
+    Cbitmap window(&screen, 10, 20, kAxesWidth, kAxesHeight);
     TPlotAxes axes = Axes("-10", "10", "-10.9", "10.9");
     CFramebufferPlotDecorator d(&window, &axes, StyleXAxis | StyleYAxis | StyleXLabels | StyleYLabels);
     TLabelRecord labels;
@@ -292,22 +292,22 @@ TEST(Labels, LabelFreeRegionCoversTheWindowButTheBoxes)
     for (const bool yLabels : {true, false}) {
         const TViewList views = LabelFreeRegion(&window, boxes, true, yLabels);
         ASSERT_FALSE(views.empty());
-        std::vector<int> covered(static_cast<std::size_t>(kWidth * kHeight), 0);
+        std::vector<int> covered(static_cast<std::size_t>(kAxesWidth * kAxesHeight), 0);
         for (const auto &v : views) {
             EXPECT_EQ(v->parent, &window);
             for (int y = v->y; y < v->y + v->height; ++y)
                 for (int x = v->x; x < v->x + v->width; ++x)
-                    ++covered[static_cast<std::size_t>(y * kWidth + x)];
+                    ++covered[static_cast<std::size_t>(y * kAxesWidth + x)];
         }
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kAxesHeight; ++y)
+            for (int x = 0; x < kAxesWidth; ++x) {
                 bool inBox = false;
                 for (int i = 0; i < LabelBoxCount; ++i) {
                     const TLabelBox &b = boxes[i];
                     inBox = inBox || ((i < 3 || yLabels) && b.width && x >= b.x && x < b.x + b.width && y >= b.y &&
                                       y < b.y + b.height);
                 }
-                ASSERT_EQ(covered[static_cast<std::size_t>(y * kWidth + x)], inBox ? 0 : 1) << x << "," << y;
+                ASSERT_EQ(covered[static_cast<std::size_t>(y * kAxesWidth + x)], inBox ? 0 : 1) << x << "," << y;
             }
     }
     // The views unlinked themselves: only the window is left on the screen.

@@ -13,8 +13,8 @@ using plot_test::SameReal;
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 219;
+constexpr int kAxisWidth = 320;
+constexpr int kAxisHeight = 219;
 constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kHighest = std::numeric_limits<std::int32_t>::max();
 
@@ -26,11 +26,11 @@ TPlotWindow Window(const char *xmin, const char *xmax, const char *ymin, const c
 TPlotAxes FullScreen(const TPlotWindow &w)
 {
     TPlotAxes axes;
-    axes.SetUp(w, kWidth, kHeight, false, false);
+    axes.SetUp(w, kAxisWidth, kAxisHeight, false, false);
     return axes;
 }
 
-std::string Text(const TBcdReal &v) { return std::to_string(RealToDouble(&v)); }
+std::string DoubleText(const TBcdReal &v) { return std::to_string(RealToDouble(&v)); }
 
 } // namespace
 
@@ -54,14 +54,14 @@ TEST(PlotAxis, AgreesWithTheDecimalReference)
             EXPECT_EQ(axis.ValueToPixelTruncated(v), std::stoi(f[4]));
         } else if (f[0] == "P") {
             const TPlotPoint p = axes.PixelToPoint(std::stoi(f[1]), std::stoi(f[2]));
-            EXPECT_TRUE(SameReal(p.x, Exact(f[3]))) << Text(p.x);
-            EXPECT_TRUE(SameReal(p.y, Exact(f[4]))) << Text(p.y);
+            EXPECT_TRUE(SameReal(p.x, Exact(f[3]))) << DoubleText(p.x);
+            EXPECT_TRUE(SameReal(p.y, Exact(f[4]))) << DoubleText(p.y);
         } else {
             const TRealRange x = axes.x.GetRange(), y = axes.y.GetRange();
-            EXPECT_TRUE(SameReal(x.min, Exact(f[1]))) << Text(x.min);
-            EXPECT_TRUE(SameReal(x.max, Exact(f[2]))) << Text(x.max);
-            EXPECT_TRUE(SameReal(y.min, Exact(f[3]))) << Text(y.min);
-            EXPECT_TRUE(SameReal(y.max, Exact(f[4]))) << Text(y.max);
+            EXPECT_TRUE(SameReal(x.min, Exact(f[1]))) << DoubleText(x.min);
+            EXPECT_TRUE(SameReal(x.max, Exact(f[2]))) << DoubleText(x.max);
+            EXPECT_TRUE(SameReal(y.min, Exact(f[3]))) << DoubleText(y.min);
+            EXPECT_TRUE(SameReal(y.max, Exact(f[4]))) << DoubleText(y.max);
         }
     }
 }
@@ -137,17 +137,17 @@ TEST(PlotAxis, ScrolledAxisShiftsItsRange)
     axes.x.pixelOffset = 159;
     // 159 columns of 20/318: the view moved left by 10.
     const TPlotWindow w = axes.Window();
-    EXPECT_TRUE(SameReal(w.xMin, Exact("-20"))) << Text(w.xMin);
-    EXPECT_TRUE(SameReal(w.xMax, Exact("0"))) << Text(w.xMax);
+    EXPECT_TRUE(SameReal(w.xMin, Exact("-20"))) << DoubleText(w.xMin);
+    EXPECT_TRUE(SameReal(w.xMax, Exact("0"))) << DoubleText(w.xMax);
     EXPECT_EQ(axes.x.ValueToPixel(Exact("-10")), 160);
     axes.y.pixelOffset = 109;
-    EXPECT_TRUE(SameReal(axes.Window().yMin, Exact("0"))) << Text(axes.Window().yMin);
+    EXPECT_TRUE(SameReal(axes.Window().yMin, Exact("0"))) << DoubleText(axes.Window().yMin);
 }
 
 TEST(PlotAxis, SplitScreenDoublesTheYRange)
 {
     TPlotAxes axes;
-    axes.SetUp(Window("-10", "10", "-5", "5"), 160, kHeight, true, false);
+    axes.SetUp(Window("-10", "10", "-5", "5"), 160, kAxisHeight, true, false);
     EXPECT_EQ(axes.x.ValueToPixel(Exact("-10")), 0);
     EXPECT_EQ(axes.x.ValueToPixel(Exact("10")), 159);
     const TRealRange y = axes.y.GetRange();

@@ -23,19 +23,19 @@ using plot_test::SameReal;
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 219;
-constexpr std::uint16_t kWhite = 0x7FFF;
+constexpr int kPlotWidth = 320;
+constexpr int kPlotHeight = 219;
+constexpr std::uint16_t kPlotWhite = 0x7FFF;
 constexpr std::uint16_t kInk = 0x001F;
 
 // The curves of a test's set: definitions by curve index.
-TObjRef g_definitions[CurveSetMaxCurves];
+TObjRef g_loopDefinitions[CurveSetMaxCurves];
 
 // Pairs are kept as curve + second: the tests use curve 0 only.
-TVexaObj *Definition(int curve, int second) { return g_definitions[curve + second].Get(); }
+TVexaObj *LoopDefinition(int curve, int second) { return g_loopDefinitions[curve + second].Get(); }
 
-const TCurveSetOps kFunctionOps = {0, nullptr, nullptr, Definition, nullptr, nullptr, nullptr};
-const TCurveSetOps kPairOps = {CurveSetPairs, nullptr, nullptr, Definition, nullptr, nullptr, nullptr};
+const TCurveSetOps kLoopFunctionOps = {0, nullptr, nullptr, LoopDefinition, nullptr, nullptr, nullptr};
+const TCurveSetOps kLoopPairOps = {CurveSetPairs, nullptr, nullptr, LoopDefinition, nullptr, nullptr, nullptr};
 
 // Parameters asked for, and a point made of them by a formula.
 class TRecordingEvaluator : public ABCEvaluator {
@@ -55,19 +55,19 @@ private:
 TPlotPoint Constant(const TBcdReal &t) { return {t, RealZero}; }
 
 struct TSketch {
-    Cbitmap bitmap{kWidth, kHeight};
+    Cbitmap bitmap{kPlotWidth, kPlotHeight};
     TPlotAxes axes;
 
     explicit TSketch(const TPlotWindow &window)
     {
-        bitmap.Rect(0, 0, kWidth, kHeight, kWhite, kWhite);
-        axes.SetUp(window, kWidth, kHeight, false, false);
+        bitmap.Rect(0, 0, kPlotWidth, kPlotHeight, kPlotWhite, kPlotWhite);
+        axes.SetUp(window, kPlotWidth, kPlotHeight, false, false);
     }
     std::set<std::pair<int, int>> Drawn(std::uint16_t colour) const
     {
         std::set<std::pair<int, int>> out;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kPlotHeight; ++y)
+            for (int x = 0; x < kPlotWidth; ++x)
                 if (bitmap.Row(y)[x] == colour)
                     out.insert({x, y});
         return out;
@@ -100,7 +100,7 @@ class PlotLoops : public CurveFixture {
 protected:
     void TearDown() override
     {
-        for (TObjRef &d : g_definitions)
+        for (TObjRef &d : g_loopDefinitions)
             d.Release();
         UiServices().angleMode = m_savedAngle;
         CurveFixture::TearDown();
@@ -109,7 +109,7 @@ protected:
     {
         int i = 0;
         for (const char16_t *t : texts)
-            g_definitions[i++] = Parse(t);
+            g_loopDefinitions[i++] = Parse(t);
     }
     int (*m_savedAngle)() = UiServices().angleMode;
 };
@@ -146,7 +146,7 @@ TEST_F(PlotLoops, PolarRadiusOneAtNinetyDegrees)
     TCurveSet set;
     TObjRef theta;
     theta.FromChar(u'θ');
-    ASSERT_TRUE(set.LoadFrom(&kFunctionOps, theta, 0x1));
+    ASSERT_TRUE(set.LoadFrom(&kLoopFunctionOps, theta, 0x1));
     auto polar = MakePolarEvaluator(set, 0);
     EXPECT_EQ(polar->AngleMode(), AngleDegrees);
     const TPlotPoint p = polar->Evaluate(Exact("90"));
@@ -162,16 +162,16 @@ TEST_F(PlotLoops, FunctionAndParametricEvaluatorsWriteTheValueSlot)
     TCurveSet pairs;
     TObjRef t;
     t.FromChar(u'T');
-    ASSERT_TRUE(pairs.LoadFrom(&kPairOps, t, 0x1));
+    ASSERT_TRUE(pairs.LoadFrom(&kLoopPairOps, t, 0x1));
     auto parametric = MakeParametricEvaluator(pairs, 0);
     const TPlotPoint p = parametric->Evaluate(Exact("3"));
     EXPECT_TRUE(SameReal(p.x, Exact("9")) && SameReal(p.y, Exact("4")));
 
-    g_definitions[0] = Parse(u"1/X");
+    g_loopDefinitions[0] = Parse(u"1/X");
     TCurveSet functions;
     TObjRef x;
     x.FromChar(u'X');
-    ASSERT_TRUE(functions.LoadFrom(&kFunctionOps, x, 0x1));
+    ASSERT_TRUE(functions.LoadFrom(&kLoopFunctionOps, x, 0x1));
     auto f = MakeFunctionEvaluator(functions, 0);
     EXPECT_TRUE(SameReal(f->Evaluate(Exact("4")).y, Exact("0.25")));
     // An error is an undefined value, not a stop.
@@ -333,9 +333,9 @@ TEST_F(PlotLoops, FunctionPlotsMatchTheReferenceRenderer)
     for (std::size_t k = 0; k < order.size(); ++k) {
         SCOPED_TRACE(order[k]);
         const std::u16string text(order[k].begin(), order[k].end());
-        g_definitions[0] = Parse(text.c_str());
+        g_loopDefinitions[0] = Parse(text.c_str());
         TCurveSet set;
-        ASSERT_TRUE(set.LoadFrom(&kFunctionOps, x, 0x1));
+        ASSERT_TRUE(set.LoadFrom(&kLoopFunctionOps, x, 0x1));
         TSketch sketch(DefaultWindow());
         auto f = MakeFunctionEvaluator(set, 0);
         TCodeRecorder recorder(*f, sketch.axes);
@@ -349,16 +349,16 @@ TEST_F(PlotLoops, FunctionPlotsMatchTheReferenceRenderer)
         onAll.PlotFunction(*again, step, true);
     }
     const std::string path = test_support::OutputPath(LINKDESK_TEST_OUTPUT_DIR, "plot_function_loops.png");
-    EXPECT_TRUE(test_support::WriteRgb555Png(path, all.bitmap.pixels, kWidth, kHeight, all.bitmap.stride));
+    EXPECT_TRUE(test_support::WriteRgb555Png(path, all.bitmap.pixels, kPlotWidth, kPlotHeight, all.bitmap.stride));
 }
 
 TEST_F(PlotLoops, IncrementalTangentDrawsNoAsymptoteLines)
 {
-    g_definitions[0] = Parse(u"TAN(X)");
+    g_loopDefinitions[0] = Parse(u"TAN(X)");
     TObjRef x;
     x.FromChar(u'X');
     TCurveSet set;
-    ASSERT_TRUE(set.LoadFrom(&kFunctionOps, x, 0x1));
+    ASSERT_TRUE(set.LoadFrom(&kLoopFunctionOps, x, 0x1));
     TSketch sketch(DefaultWindow());
     {
         CFramebufferPlotDecorator decorator(&sketch.bitmap, &sketch.axes, StyleXAxis | StyleYAxis);
@@ -370,10 +370,10 @@ TEST_F(PlotLoops, IncrementalTangentDrawsNoAsymptoteLines)
     // Each branch is drawn, and no column holds a run of curve pixels
     // across most of the height (the jump at an asymptote).
     int longest = 0, columnsDrawn = 0;
-    for (int c = 0; c < kWidth; ++c) {
+    for (int c = 0; c < kPlotWidth; ++c) {
         int run = 0;
         bool any = false;
-        for (int r = 0; r < kHeight; ++r) {
+        for (int r = 0; r < kPlotHeight; ++r) {
             run = sketch.bitmap.Row(r)[c] == kInk ? run + 1 : 0;
             any = any || run > 0;
             longest = std::max(longest, run);
@@ -383,5 +383,6 @@ TEST_F(PlotLoops, IncrementalTangentDrawsNoAsymptoteLines)
     EXPECT_LT(longest, 100);
     EXPECT_GT(columnsDrawn, 250);
     const std::string path = test_support::OutputPath(LINKDESK_TEST_OUTPUT_DIR, "plot_incremental_tan.png");
-    EXPECT_TRUE(test_support::WriteRgb555Png(path, sketch.bitmap.pixels, kWidth, kHeight, sketch.bitmap.stride));
+    EXPECT_TRUE(
+        test_support::WriteRgb555Png(path, sketch.bitmap.pixels, kPlotWidth, kPlotHeight, sketch.bitmap.stride));
 }

@@ -20,16 +20,16 @@ namespace {
 
 constexpr int kScreenW = 400, kScreenH = 300;
 constexpr int kWinX = 30, kWinY = 20;
-constexpr int kWidth = 320, kHeight = 219;
-constexpr std::uint16_t kWhite = 0x7FFF;
+constexpr int kWindowWidth = 320, kWindowHeight = 219;
+constexpr std::uint16_t kStretchWhite = 0x7FFF;
 constexpr std::uint16_t kBlack = 0x0000;
 constexpr std::uint16_t kScreenMark = 0x1234;
 
 // A screen with the sketch window on it, and a picture of the window's size.
 struct TStretchScene {
     Cbitmap screen{kScreenW, kScreenH};
-    Cbitmap window{&screen, kWinX, kWinY, kWidth, kHeight};
-    Cbitmap picture{kWidth, kHeight};
+    Cbitmap window{&screen, kWinX, kWinY, kWindowWidth, kWindowHeight};
+    Cbitmap picture{kWindowWidth, kWindowHeight};
 
     TStretchScene()
     {
@@ -116,52 +116,52 @@ TEST(StretchMap, IdentityDrawsThePictureUnchanged)
 {
     TStretchScene scene;
     Paint(scene.picture, 7);
-    DrawStretchedFramebuffer(&scene.window, &scene.picture, TStretchMap::Make(RealOne, 40, 50, 40, 50), kWhite);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    DrawStretchedFramebuffer(&scene.window, &scene.picture, TStretchMap::Make(RealOne, 40, 50, 40, 50), kStretchWhite);
+    for (int y = 0; y < kWindowHeight; ++y)
+        for (int x = 0; x < kWindowWidth; ++x)
             ASSERT_EQ(scene.At(x, y), scene.picture.Row(y)[x]) << x << "," << y;
     // Nothing outside the window.
     EXPECT_EQ(scene.screen.Row(kWinY - 1)[kWinX], kScreenMark);
-    EXPECT_EQ(scene.screen.Row(kWinY)[kWinX + kWidth], kScreenMark);
+    EXPECT_EQ(scene.screen.Row(kWinY)[kWinX + kWindowWidth], kScreenMark);
 }
 
 TEST(StretchMap, NoPictureShowsARedFrame)
 {
     TStretchScene scene;
-    DrawStretchedFramebuffer(&scene.window, nullptr, TStretchMap::Make(Exact("2"), 160, 109, 160, 109), kWhite);
+    DrawStretchedFramebuffer(&scene.window, nullptr, TStretchMap::Make(Exact("2"), 160, 109, 160, 109), kStretchWhite);
     // The window's rectangle at half size about its centre: 80.. by 54..
     const TStretchMap m = TStretchMap::Make(Exact("2"), 160, 109, 160, 109);
-    const int left = static_cast<int>(m.MapX(0)), right = static_cast<int>(m.MapX(kWidth + 1) - 2);
-    const int top = static_cast<int>(m.MapY(0)), bottom = static_cast<int>(m.MapY(kHeight + 1) - 2);
+    const int left = static_cast<int>(m.MapX(0)), right = static_cast<int>(m.MapX(kWindowWidth + 1) - 2);
+    const int top = static_cast<int>(m.MapY(0)), bottom = static_cast<int>(m.MapY(kWindowHeight + 1) - 2);
     EXPECT_EQ(left, 80);
     EXPECT_EQ(top, 54);
     EXPECT_EQ(scene.At(left, top), StretchFrameColour);
     EXPECT_EQ(scene.At(right, bottom), StretchFrameColour);
     EXPECT_EQ(scene.At(left, (top + bottom) / 2), StretchFrameColour);
     EXPECT_EQ(scene.At((left + right) / 2, bottom), StretchFrameColour);
-    EXPECT_EQ(scene.At(left + 1, top + 1), kWhite);
-    EXPECT_EQ(scene.At(left - 1, top), kWhite);
-    EXPECT_EQ(scene.At(0, 0), kWhite);
+    EXPECT_EQ(scene.At(left + 1, top + 1), kStretchWhite);
+    EXPECT_EQ(scene.At(left - 1, top), kStretchWhite);
+    EXPECT_EQ(scene.At(0, 0), kStretchWhite);
     const std::string path = test_support::OutputPath(LINKDESK_TEST_OUTPUT_DIR, "plot_stretch_frame.png");
     EXPECT_TRUE(test_support::WriteRgb555Png(path, scene.screen.pixels, kScreenW, kScreenH, scene.screen.stride));
 }
 
 TEST(StretchMap, ShrinkingKeepsTheCurvesOfEitherTheme)
 {
-    for (const std::uint16_t background : {kBlack, kWhite}) {
+    for (const std::uint16_t background : {kBlack, kStretchWhite}) {
         TStretchScene scene;
-        const std::uint16_t ink = background == kBlack ? kWhite : kBlack;
-        for (int y = 0; y < kHeight; ++y)
-            std::fill(scene.picture.Row(y), scene.picture.Row(y) + kWidth, background);
+        const std::uint16_t ink = background == kBlack ? kStretchWhite : kBlack;
+        for (int y = 0; y < kWindowHeight; ++y)
+            std::fill(scene.picture.Row(y), scene.picture.Row(y) + kWindowWidth, background);
         // A one-pixel curve: the column 101.
-        for (int y = 0; y < kHeight; ++y)
+        for (int y = 0; y < kWindowHeight; ++y)
             scene.picture.Row(y)[101] = ink;
         DrawStretchedFramebuffer(&scene.window, &scene.picture, TStretchMap::Make(Exact("4"), 0, 0, 0, 0),
                                  background);
         int inked = 0;
-        for (int y = 0; y < kHeight / 4; ++y)
+        for (int y = 0; y < kWindowHeight / 4; ++y)
             inked += scene.At(25, y) == ink ? 1 : 0;
-        EXPECT_EQ(inked, kHeight / 4) << background;
+        EXPECT_EQ(inked, kWindowHeight / 4) << background;
         EXPECT_EQ(scene.At(24, 10), background);
         EXPECT_EQ(scene.At(200, 10), background);   // beyond the shrunk picture
     }
@@ -171,16 +171,16 @@ TEST(StretchMap, AgreesWithANaiveSamplerForRandomFactors)
 {
     std::mt19937 rng(1214);
     std::uniform_real_distribution<double> factor(0.1, 10.0);
-    std::uniform_int_distribution<int> px(-50, kWidth + 50), py(-50, kHeight + 50);
+    std::uniform_int_distribution<int> px(-50, kWindowWidth + 50), py(-50, kWindowHeight + 50);
     for (int round = 0; round < 24; ++round) {
         TStretchScene scene;
         Paint(scene.picture, static_cast<std::uint32_t>(round));
         const double r = factor(rng);
         const TStretchMap m = TStretchMap::Make(Real(r), px(rng), py(rng), px(rng), py(rng));
-        const std::uint16_t background = round % 2 ? kWhite : static_cast<std::uint16_t>(0x0842);
+        const std::uint16_t background = round % 2 ? kStretchWhite : static_cast<std::uint16_t>(0x0842);
         DrawStretchedFramebuffer(&scene.window, &scene.picture, m, background);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kWindowHeight; ++y)
+            for (int x = 0; x < kWindowWidth; ++x)
                 ASSERT_EQ(scene.At(x, y), Naive(m, scene.picture, background, x, y))
                     << "r " << r << " at " << x << "," << y;
     }
@@ -195,7 +195,7 @@ TEST(StretchMap, OnlyVisibleSpansAreDrawn)
         std::fill(scene.screen.Row(kWinY + 10 + y) + kWinX + 10, scene.screen.Row(kWinY + 10 + y) + kWinX + 30,
                   kScreenMark);
     Paint(scene.picture, 3);
-    DrawStretchedFramebuffer(&scene.window, &scene.picture, TStretchMap::Make(RealOne, 0, 0, 0, 0), kWhite);
+    DrawStretchedFramebuffer(&scene.window, &scene.picture, TStretchMap::Make(RealOne, 0, 0, 0, 0), kStretchWhite);
     EXPECT_EQ(scene.At(15, 15), kScreenMark);
     EXPECT_EQ(scene.At(5, 5), scene.picture.Row(5)[5]);
 }
@@ -215,7 +215,7 @@ TEST(StretchMap, ShrunkAndEnlargedPlotsForALook)
     for (const char *factor : {"2", "0.5"}) {
         TStretchScene scene;
         TPlotAxes axes;
-        axes.SetUp({Exact("-10"), Exact("10"), Exact("-10"), Exact("10")}, kWidth, kHeight, false, false);
+        axes.SetUp({Exact("-10"), Exact("10"), Exact("-10"), Exact("10")}, kWindowWidth, kWindowHeight, false, false);
         {
             CFramebufferPlotDecorator d(&scene.picture, &axes, StyleXAxis | StyleYAxis | StyleXGrid | StyleYGrid);
             DrawDecorations(d, {RealOne, RealOne});
@@ -224,11 +224,11 @@ TEST(StretchMap, ShrunkAndEnlargedPlotsForALook)
             plotter.PlotFunction(sine, GetXPixelWidth(axes.x.range), true);
         }
         DrawStretchedFramebuffer(&scene.window, &scene.picture, TStretchMap::Make(Exact(factor), 160, 109, 160, 109),
-                                 kWhite);
+                                 kStretchWhite);
         // The curve survives: some window pixel is the curve's colour.
         int curve = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kWindowHeight; ++y)
+            for (int x = 0; x < kWindowWidth; ++x)
                 curve += scene.At(x, y) == 0x001F ? 1 : 0;
         EXPECT_GT(curve, 50) << factor;
         const std::string path = test_support::OutputPath(

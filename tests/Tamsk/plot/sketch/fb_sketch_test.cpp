@@ -14,7 +14,7 @@ using plot_test::Exact;
 
 // A flat curve: no neighbouring samples ever need refining, so the count
 // is the number the loop started with.
-class CountingEvaluator : public ABCEvaluator {
+class FlatCountingEvaluator : public ABCEvaluator {
 public:
     TPlotPoint Evaluate(const TBcdReal &) override
     {
@@ -55,7 +55,7 @@ TEST_F(PlotViewTest, EachMethodStartsWithItsSampleCount)
         if (c.step)
             sketch->step = Exact(c.step);
         Grapher::CSketch::CPlotter plotter(sketch);
-        CountingEvaluator evaluator;
+        FlatCountingEvaluator evaluator;
         PlotCurveByMethod(plotter, evaluator, c.kind, c.method);
         EXPECT_EQ(evaluator.count, c.samples);
     }

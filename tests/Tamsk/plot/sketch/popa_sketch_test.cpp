@@ -15,19 +15,19 @@
 namespace {
 
 // Pairs of texts in T: X then Y of each curve.
-std::vector<std::u16string> g_pairTexts;
-std::vector<TObjRef> g_pairObjects;
+std::vector<std::u16string> g_popaTexts;
+std::vector<TObjRef> g_popaObjects;
 
-const TCurveSetOps kPairOps = {
+const TCurveSetOps kPopaPairOps = {
     CurveSetPairs,
     [](int, int, TTextBuilder &) {},
     [](int curve, int second) -> const char16_t * {
         const std::size_t i = std::size_t(2 * curve + second);
-        return i < g_pairTexts.size() ? g_pairTexts[i].c_str() : u"";
+        return i < g_popaTexts.size() ? g_popaTexts[i].c_str() : u"";
     },
     [](int curve, int second) -> TVexaObj * {
         const std::size_t i = std::size_t(2 * curve + second);
-        return i < g_pairObjects.size() ? g_pairObjects[i].Get() : nullptr;
+        return i < g_popaObjects.size() ? g_popaObjects[i].Get() : nullptr;
     },
     [](int, int, TVexaObj *) { return false; },
     [](int curve, int) { return curve == 0 ? 0x0000FFu : 0xFF0000u; },
@@ -59,8 +59,8 @@ protected:
     void TearDown() override
     {
         CloseView();
-        g_pairObjects.clear();
-        g_pairTexts.clear();
+        g_popaObjects.clear();
+        g_popaTexts.clear();
         PlotViewTest::TearDown();
     }
     ParameterGrapher &OpenPolar(const std::u16string &r)
@@ -77,17 +77,17 @@ protected:
     }
     ParameterGrapher &OpenParametric(const std::vector<std::u16string> &texts, double tMax, double step)
     {
-        g_pairTexts = texts;
-        g_pairObjects.clear();
+        g_popaTexts = texts;
+        g_popaObjects.clear();
         for (const std::u16string &t : texts)
-            g_pairObjects.push_back(Parse(t.c_str()));
+            g_popaObjects.push_back(Parse(t.c_str()));
         auto fresh = std::make_unique<ParameterGrapher>(false);
         fresh->range = {Real(0), Real(tMax)};
         fresh->step = Real(step);
         ParameterGrapher &v = *fresh;
         CloseView();
         view = std::move(fresh);
-        v.LoadCurves(&kPairOps, (1u << (texts.size() / 2)) - 1);
+        v.LoadCurves(&kPopaPairOps, (1u << (texts.size() / 2)) - 1);
         v.StartPlot(PlotLayoutFull);
         return v;
     }
@@ -98,7 +98,7 @@ protected:
             [](int, int, TTextBuilder &) {},
             [](int, int) -> const char16_t * { return u""; },
             [](int curve, int) -> TVexaObj * {
-                return curve < int(g_pairObjects.size()) ? g_pairObjects[std::size_t(curve)].Get() : nullptr;
+                return curve < int(g_popaObjects.size()) ? g_popaObjects[std::size_t(curve)].Get() : nullptr;
             },
             [](int, int, TVexaObj *) { return false; },
             [](int, int) { return 0x0000FFu; },
@@ -108,9 +108,9 @@ protected:
     }
     void SetCurves(const std::vector<std::u16string> &texts)
     {
-        g_pairObjects.clear();
+        g_popaObjects.clear();
         for (const std::u16string &t : texts)
-            g_pairObjects.push_back(Parse(t.c_str()));
+            g_popaObjects.push_back(Parse(t.c_str()));
     }
     void Tap(Grapher::CSketch *sketch, TPoint p) { Pointer(sketch, kEventTap, p.x, p.y, 0, 0); }
 };

@@ -18,9 +18,9 @@
 namespace {
 
 // Counts the evaluations of the evaluator it wraps.
-class CountingEvaluator : public ABCEvaluator {
+class CountingWrapper : public ABCEvaluator {
 public:
-    explicit CountingEvaluator(ABCEvaluator &inner) : m_inner(inner) {}
+    explicit CountingWrapper(ABCEvaluator &inner) : m_inner(inner) {}
     TPlotPoint Evaluate(const TBcdReal &x) override
     {
         ++count;
@@ -81,7 +81,7 @@ public:
         }
         std::unique_ptr<CFunctionEvaluator> f = MakeFunctionEvaluator(curves, index);
         ASSERT_NE(f, nullptr);
-        CountingEvaluator counter(*f);
+        CountingWrapper counter(*f);
         run->SampleCurve(counter);
         evaluations.push_back(counter.count);
     }

@@ -5,18 +5,18 @@
 
 namespace {
 
-std::uint32_t g_colours[10];
-int g_stores = 0;
+std::uint32_t g_labelColours[10];
+int g_labelColourStores = 0;
 
-const TCurveSetOps kOps = {0,
+const TCurveSetOps kLabelBoxOps = {0,
                            DefaultCurveSetOps.curveName,
                            DefaultCurveSetOps.definitionText,
                            DefaultCurveSetOps.definitionObject,
                            DefaultCurveSetOps.storeDefinition,
-                           [](int curve, int) { return g_colours[curve]; },
+                           [](int curve, int) { return g_labelColours[curve]; },
                            [](int curve, int, std::uint32_t colour) {
-                               ++g_stores;
-                               g_colours[curve] = colour;
+                               ++g_labelColourStores;
+                               g_labelColours[curve] = colour;
                            }};
 
 using LabelBox = CurveFixture;
@@ -52,19 +52,19 @@ TEST_F(LabelBox, ChoosingAPaletteColourStoresItsWidenedValue)
     TVexaObj *definition = zero.Get();
     static TVexaObj *s_definition;
     s_definition = definition;
-    TCurveSetOps ops = kOps;
+    TCurveSetOps ops = kLabelBoxOps;
     ops.definitionObject = [](int, int) { return s_definition; };
     TCurveSet set;
     ASSERT_TRUE(set.Load(&ops, 0x24));   // curves 2 and 5
-    g_colours[5] = 0x0000FF;
-    g_stores = 0;
+    g_labelColours[5] = 0x0000FF;
+    g_labelColourStores = 0;
     EXPECT_TRUE(ChooseCurveColour(set, 1, 31));   // palette entry 0: blue 31
-    EXPECT_EQ(g_colours[5], 0xFF0000u);
+    EXPECT_EQ(g_labelColours[5], 0xFF0000u);
     EXPECT_FALSE(ChooseCurveColour(set, 1, 31)) << "the same colour is not stored again";
     EXPECT_FALSE(ChooseCurveColour(set, 1, NoPickedColour));
     EXPECT_TRUE(ChooseCurveColour(set, 1, 0x7C00 | 0x10));   // red 31, blue 16
-    EXPECT_EQ(g_colours[5], 0x8400FFu);
-    EXPECT_EQ(g_stores, 2);
+    EXPECT_EQ(g_labelColours[5], 0x8400FFu);
+    EXPECT_EQ(g_labelColourStores, 2);
     EXPECT_FALSE(ChooseCurveColour(set, 7, 31)) << "no such loaded curve";
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kShiftView = 60;
 
-std::u16string g_clipboard;
+std::u16string g_popupClipboard;
 int g_helpTopic = -1;
 int g_varsMenus = 0, g_relationPalettes = 0;
 std::uint32_t g_colour = 0x0000FF;
@@ -35,12 +35,12 @@ protected:
         PlotViewTest::SetUp();
         saved = UiServices();
         UiServices().systemMenu = [] { return g_system ? &g_system->menu : nullptr; };
-        UiServices().setClipboardText = [](const char16_t *text) { g_clipboard = text; };
+        UiServices().setClipboardText = [](const char16_t *text) { g_popupClipboard = text; };
         UiServices().openHelp = [](int topic) { g_helpTopic = topic; };
         UiServices().openVarsMenu = [] { ++g_varsMenus; };
         UiServices().openRelationsPalette = [] { ++g_relationPalettes; };
         g_varsMenus = g_relationPalettes = 0;
-        g_clipboard.clear();
+        g_popupClipboard.clear();
         g_helpTopic = -1;
         g_colour = 0x0000FF;
         g_colourStores = 0;
@@ -284,7 +284,7 @@ TEST_F(DefnPopup, KeysOfThePopupMenu)
     CPopupDefn::CEqwin &e = Open({u"2*X"}, 0);
     TestGrapher &v = *view;
     EXPECT_TRUE(Key(&e, kShiftView));
-    EXPECT_EQ(g_clipboard, u"2*X");
+    EXPECT_EQ(g_popupClipboard, u"2*X");
     EXPECT_TRUE(Key(&e, kKeyHelp));
     EXPECT_EQ(g_helpTopic, DefnPopupHelpTopic);
     const int flashes = Flashes();

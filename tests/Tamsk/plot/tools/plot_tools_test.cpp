@@ -77,7 +77,7 @@ TEST_F(PlotTools, AZoomBoxWithoutAreaHasNoOkAndTwoOksApplyTheBox)
     TestGrapher &v = Start({u"X^2/4-3"});
     v.StartBoxZoom();
     EXPECT_EQ(v.ModeIndex(), PlotModeZoomBox);
-    EXPECT_NE(Describe(v).find(u"/CAP/ MSG:Select a corner"), std::u16string::npos) << Narrow(Describe(v));
+    EXPECT_NE(Describe(v).find(u"/CAP/ MSG:Select a corner"), std::u16string::npos) << AsciiText(Describe(v));
     MoveTo(v, 100, 60);
     Key(v.Primary(), kKeyEnter);   // the first corner
     EXPECT_EQ(v.toolState.box[0].active, 1);
@@ -158,7 +158,7 @@ TEST_F(PlotTools, TheSignedAreaIntegratesAgainstTheChosenReference)
         ASSERT_NE(caption, nullptr);
         const std::u16string text = Describe(v);
         const std::u16string want = c.expected > 0 ? u"Signed area: 1.5" : u"Signed area: \u22124.5";
-        EXPECT_NE(text.find(want), std::u16string::npos) << Narrow(text);
+        EXPECT_NE(text.find(want), std::u16string::npos) << AsciiText(text);
         CloseView();
     }
 }
@@ -271,13 +271,13 @@ TEST_F(PlotTools, RootsAndTheirAbsenceShowInTheCaption)
         {u"3", u"/CAP/ No root found. Constant function?"},
     };
     for (const TCase &c : cases) {
-        SCOPED_TRACE(Narrow(c.curve));
+        SCOPED_TRACE(AsciiText(c.curve));
         TestGrapher &v = Start({c.curve});
         Trace(v, 1);
         v.FindRoot();
         EXPECT_EQ(v.ModeIndex(), PlotModeResult);
         const std::u16string text = Describe(v);
-        EXPECT_NE(text.find(c.caption), std::u16string::npos) << Narrow(text);
+        EXPECT_NE(text.find(c.caption), std::u16string::npos) << AsciiText(text);
         CloseView();
     }
 }
@@ -303,12 +303,12 @@ TEST_F(PlotTools, ExtremaAndIntersectionsUseWaypointCaptions)
     TestGrapher &v = Start({u"X^2-4*X", u"X"});
     Trace(v, 1);
     v.FindExtremum();
-    EXPECT_NE(Describe(v).find(u"/CAP/ Extremum: X: 2 Y: \u22124"), std::u16string::npos) << Narrow(Describe(v));
+    EXPECT_NE(Describe(v).find(u"/CAP/ Extremum: X: 2 Y: \u22124"), std::u16string::npos) << AsciiText(Describe(v));
     Key(v.Primary(), kKeyEsc);
     EXPECT_EQ(v.ModeIndex(), PlotModeTrace);
     Trace(v, 4);
     v.FindIntersection(1);
-    EXPECT_NE(Describe(v).find(u"/CAP/ Intersection: X: 5 Y: 5"), std::u16string::npos) << Narrow(Describe(v));
+    EXPECT_NE(Describe(v).find(u"/CAP/ Intersection: X: 5 Y: 5"), std::u16string::npos) << AsciiText(Describe(v));
 }
 
 // ---- zoom keys and option variables ----------------------------------------------------
@@ -392,7 +392,7 @@ TEST_F(PlotTools, ACommandWhoseTestRefusesFlashesAndOpensNothing)
 
 // ---- common keys, forms and the table trace ---------------------------------------------
 
-std::u16string g_clipboard;
+std::u16string g_toolsClipboard;
 
 TEST_F(PlotTools, ShiftViewCopiesTheDescriptionCutTo99Characters)
 {
@@ -400,13 +400,13 @@ TEST_F(PlotTools, ShiftViewCopiesTheDescriptionCutTo99Characters)
     Trace(v, 1);
     v.ShowCaption();
     auto saved = UiServices().setClipboardText;
-    UiServices().setClipboardText = [](const char16_t *text) { g_clipboard = text; };
-    g_clipboard.clear();
+    UiServices().setClipboardText = [](const char16_t *text) { g_toolsClipboard = text; };
+    g_toolsClipboard.clear();
     Key(v.Primary(), 51 + 9);
     UiServices().setClipboardText = saved;
     const std::u16string whole = Describe(v);
     ASSERT_GT(whole.size(), 99u);
-    EXPECT_EQ(g_clipboard, whole.substr(0, 99));
+    EXPECT_EQ(g_toolsClipboard, whole.substr(0, 99));
 }
 
 TEST_F(PlotTools, TheGoToFormMovesTheTraceWhenCommitted)

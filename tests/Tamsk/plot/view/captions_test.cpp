@@ -165,8 +165,8 @@ public:
     void Render(TTextBuilder *text) override { DrawValuePair(text, u"X: ", RealOne, u"LONGLABEL: ", RealOne); }
 };
 
-const char16_t *g_pairTexts[2] = {u"3*COS(T)", u"2*SIN(T)+T/4"};
-std::uint32_t g_pairColours[2] = {0x0000FF, 0xFF0000};
+const char16_t *g_captionPairTexts[2] = {u"3*COS(T)", u"2*SIN(T)+T/4"};
+std::uint32_t g_captionPairColours[2] = {0x0000FF, 0xFF0000};
 
 class CaptionTools : public Captions {
 protected:
@@ -242,8 +242,8 @@ TEST_F(CaptionTools, TheTraceInfoOfAPairShowsBothDefinitionsInTheirColours)
         out.AppendText(second ? u"Y" : u"X");
         out.AppendUnsigned(std::uint32_t(curve + 1));
     };
-    pairs.definitionText = [](int, int second) { return g_pairTexts[second]; };
-    pairs.colour = [](int, int second) { return g_pairColours[second]; };
+    pairs.definitionText = [](int, int second) { return g_captionPairTexts[second]; };
+    pairs.colour = [](int, int second) { return g_captionPairColours[second]; };
     v.curves.ops = &pairs;
     CCursorCaption caption(kBand, &v);
     caption.traceInfo = true;

@@ -17,7 +17,7 @@ inline std::u16string Describe(const Grapher &view)
 }
 
 // ASCII for the messages: the minus sign as '-', other non-ASCII as '?'.
-inline std::string Narrow(const std::u16string &s)
+inline std::string AsciiText(const std::u16string &s)
 {
     std::string out;
     for (char16_t c : s)

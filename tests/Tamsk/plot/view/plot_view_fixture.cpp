@@ -22,8 +22,8 @@
 namespace {
 
 int g_flashes = 0;
-std::vector<std::u16string> g_texts;
-std::vector<TObjRef> g_objects;
+std::vector<std::u16string> g_curveTexts;
+std::vector<TObjRef> g_curveObjects;
 bool (*g_savedFlash)() = nullptr;
 
 // The ten default colours of the Function app, as 24-bit values.
@@ -34,10 +34,10 @@ const TCurveSetOps kTestOps = {
     0,
     [](int curve, int, TTextBuilder &) { (void)curve; },
     [](int curve, int) -> const char16_t * {
-        return curve < int(g_texts.size()) ? g_texts[std::size_t(curve)].c_str() : u"";
+        return curve < int(g_curveTexts.size()) ? g_curveTexts[std::size_t(curve)].c_str() : u"";
     },
     [](int curve, int) -> TVexaObj * {
-        return curve < int(g_objects.size()) ? g_objects[std::size_t(curve)].Get() : nullptr;
+        return curve < int(g_curveObjects.size()) ? g_curveObjects[std::size_t(curve)].Get() : nullptr;
     },
     [](int, int, TVexaObj *) { return false; },
     [](int curve, int) { return kColours[curve % 10]; },
@@ -109,8 +109,8 @@ void PlotViewTest::SetUp()
 void PlotViewTest::TearDown()
 {
     CloseView();
-    g_objects.clear();
-    g_texts.clear();
+    g_curveObjects.clear();
+    g_curveTexts.clear();
     UiServices().flashSuppressed = g_savedFlash;
     system->currentApp = nullptr;
     delete app;
@@ -149,10 +149,10 @@ void PlotViewTest::SetOptions(std::uint32_t options)
 
 void PlotViewTest::SetCurves(const std::vector<std::u16string> &texts)
 {
-    g_texts = texts;
-    g_objects.clear();
+    g_curveTexts = texts;
+    g_curveObjects.clear();
     for (const std::u16string &text : texts)
-        g_objects.push_back(text.empty() ? TObjRef() : Parse(text.c_str()));
+        g_curveObjects.push_back(text.empty() ? TObjRef() : Parse(text.c_str()));
 }
 
 TestGrapher &PlotViewTest::OpenView(bool functionSketches)
@@ -160,8 +160,8 @@ TestGrapher &PlotViewTest::OpenView(bool functionSketches)
     CloseView();
     view = std::make_unique<TestGrapher>(functionSketches);
     std::uint32_t mask = 0;
-    for (std::size_t i = 0; i < g_texts.size(); ++i)
-        if (!g_texts[i].empty())
+    for (std::size_t i = 0; i < g_curveTexts.size(); ++i)
+        if (!g_curveTexts[i].empty())
             mask |= 1u << i;
     view->LoadCurves(&kTestOps, mask);
     return *view;

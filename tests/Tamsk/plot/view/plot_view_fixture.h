@@ -10,9 +10,11 @@
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/state_serializer.h"
 #include "Tamsk/ui/windows/timer_table.h"
 #include "tests/Tamsk/plot/curves/curve_test_fixture.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,3 +113,10 @@ protected:
     CApp *app = nullptr;
     std::unique_ptr<TestGrapher> view;
 };
+
+// Reads a view state block back into view; false when the view refuses it.
+inline bool LoadViewState(Grapher &view, const std::vector<std::uint8_t> &block)
+{
+    TStateSerializer reader = TStateSerializer::Reader(block.data(), std::uint32_t(block.size()));
+    return view.SaveLoadViewState(reader);
+}

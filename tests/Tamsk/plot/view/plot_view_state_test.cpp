@@ -17,7 +17,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> SaveState(Grapher &view)
+std::vector<std::uint8_t> SaveWholeState(Grapher &view)
 {
     TStateSerializer measure = TStateSerializer::Measure();
     EXPECT_TRUE(view.SaveLoadViewState(measure));
@@ -26,12 +26,6 @@ std::vector<std::uint8_t> SaveState(Grapher &view)
     EXPECT_TRUE(view.SaveLoadViewState(writer));
     EXPECT_EQ(writer.Size(), 0u);
     return block;
-}
-
-bool LoadState(Grapher &view, const std::vector<std::uint8_t> &block)
-{
-    TStateSerializer reader = TStateSerializer::Reader(block.data(), std::uint32_t(block.size()));
-    return view.SaveLoadViewState(reader);
 }
 
 enum TOpen { OpenNothing, OpenChooser, OpenForm };
@@ -135,13 +129,13 @@ TEST_F(PlotViewState, EveryModeInEveryLayoutComesBack)
                     box->SetSelection(1);
                 }
                 const std::u16string text = Describe(v);
-                const std::vector<std::uint8_t> block = SaveState(v);
+                const std::vector<std::uint8_t> block = SaveWholeState(v);
                 const std::vector<std::uint16_t> pixels = Screen();
                 const int command = v.OpenCommand(), page = v.OpenFormPage();
                 CloseView();
 
                 TestGrapher &again = Start(layout);
-                ASSERT_TRUE(LoadState(again, block));
+                ASSERT_TRUE(LoadViewState(again, block));
                 EXPECT_EQ(again.ModeIndex(), m);
                 EXPECT_EQ(again.OpenCommand(), command);
                 EXPECT_EQ(again.OpenFormPage(), page);
@@ -150,7 +144,7 @@ TEST_F(PlotViewState, EveryModeInEveryLayoutComesBack)
                     ASSERT_NE(box, nullptr);
                     EXPECT_EQ(box->Selection(), 1);
                 }
-                EXPECT_EQ(Narrow(Describe(again)), Narrow(text));
+                EXPECT_EQ(AsciiText(Describe(again)), AsciiText(text));
                 const std::vector<std::uint16_t> now = Screen();
                 int differing = 0, x0 = 9999, y0 = 9999, x1 = -1, y1 = -1;
                 for (std::size_t i = 0; i < now.size(); ++i)
@@ -168,25 +162,25 @@ TEST_F(PlotViewState, ASplitStateDoesNotRestoreIntoFullScreen)
 {
     TestGrapher &v = Start(PlotLayoutPlotPlot);
     Enter(v, PlotModeTrace);
-    const std::vector<std::uint8_t> block = SaveState(v);
+    const std::vector<std::uint8_t> block = SaveWholeState(v);
     CloseView();
     TestGrapher &full = Start(PlotLayoutFull);
     const std::u16string opened = Describe(full);
-    EXPECT_FALSE(LoadState(full, block));
-    EXPECT_EQ(Narrow(Describe(full)), Narrow(opened));
+    EXPECT_FALSE(LoadViewState(full, block));
+    EXPECT_EQ(AsciiText(Describe(full)), AsciiText(opened));
 }
 
 TEST_F(PlotViewState, TruncatedAndOutOfRangeBlocksLeaveTheViewAsOpened)
 {
     TestGrapher &v = Start(PlotLayoutFull);
     Enter(v, PlotModeZoomBox);
-    const std::vector<std::uint8_t> block = SaveState(v);
+    const std::vector<std::uint8_t> block = SaveWholeState(v);
     CloseView();
     TestGrapher &fresh = Start(PlotLayoutFull);
     const std::u16string opened = Describe(fresh);
     for (std::size_t n = 0; n < block.size(); ++n) {
         std::vector<std::uint8_t> cut(block.begin(), block.begin() + std::ptrdiff_t(n));
-        EXPECT_FALSE(LoadState(fresh, cut)) << n;
+        EXPECT_FALSE(LoadViewState(fresh, cut)) << n;
     }
     // Body offsets: length (4), signature (4), cursor x (5), y (21), flags
     // (37), phase step (38), primary x axis (39: scale, origin, range, then
@@ -225,11 +219,11 @@ TEST_F(PlotViewState, TruncatedAndOutOfRangeBlocksLeaveTheViewAsOpened)
         } else {
             bad[c.offset] = c.value;
         }
-        EXPECT_FALSE(LoadState(fresh, bad));
-        EXPECT_EQ(Narrow(Describe(fresh)), Narrow(opened));
+        EXPECT_FALSE(LoadViewState(fresh, bad));
+        EXPECT_EQ(AsciiText(Describe(fresh)), AsciiText(opened));
         EXPECT_EQ(fresh.ModeIndex(), PlotModeFreeCursor);
     }
-    EXPECT_TRUE(LoadState(fresh, block));
+    EXPECT_TRUE(LoadViewState(fresh, block));
     EXPECT_EQ(fresh.ModeIndex(), PlotModeZoomBox);
 }
 

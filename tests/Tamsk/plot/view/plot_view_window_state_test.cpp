@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> SaveState(Grapher &view)
+std::vector<std::uint8_t> SaveWindowState(Grapher &view)
 {
     TStateSerializer measure = TStateSerializer::Measure();
     EXPECT_TRUE(view.SaveLoadViewState(measure));
@@ -32,12 +32,6 @@ TBcdReal Decimal(const char *text)
     TBcdReal r{};
     EXPECT_EQ(ParseRealText(wide.c_str(), &r, nullptr, true, &kMarks), ErrNone) << text;
     return r;
-}
-
-bool LoadState(Grapher &view, const std::vector<std::uint8_t> &block)
-{
-    TStateSerializer reader = TStateSerializer::Reader(block.data(), std::uint32_t(block.size()));
-    return view.SaveLoadViewState(reader);
 }
 
 struct TWindowCase {
@@ -85,26 +79,26 @@ TEST_F(PlotViewWindowState, AWindowTheLayoutCannotStartWithIsRefused)
         ASSERT_NE(v.Primary(), nullptr);
         TPlotAxis &axis = c.yAxis ? v.Primary()->axes.y : v.Primary()->axes.x;
         axis.range = {Decimal(c.min), Decimal(c.max)};
-        const std::vector<std::uint8_t> block = SaveState(v);
+        const std::vector<std::uint8_t> block = SaveWindowState(v);
         CloseView();
 
         TestGrapher &fresh = Start(c.layout);
         const std::u16string opened = Describe(fresh);
-        const bool accepted = LoadState(fresh, block);
+        const bool accepted = LoadViewState(fresh, block);
         EXPECT_EQ(accepted, c.accepted);
         if (!accepted) {
-            EXPECT_EQ(Narrow(Describe(fresh)), Narrow(opened));
+            EXPECT_EQ(AsciiText(Describe(fresh)), AsciiText(opened));
             CloseView();
             continue;
         }
         // What was accepted is written again and reads back into the view
         // that starts with the window it left.
         const std::u16string text = Describe(fresh);
-        const std::vector<std::uint8_t> again = SaveState(fresh);
+        const std::vector<std::uint8_t> again = SaveWindowState(fresh);
         CloseView();
         TestGrapher &next = Start(c.layout);
-        EXPECT_TRUE(LoadState(next, again));
-        EXPECT_EQ(Narrow(Describe(next)), Narrow(text));
+        EXPECT_TRUE(LoadViewState(next, again));
+        EXPECT_EQ(AsciiText(Describe(next)), AsciiText(text));
         CloseView();
     }
 }

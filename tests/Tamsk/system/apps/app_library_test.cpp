@@ -360,20 +360,20 @@ TEST_F(AppLibrary, EvaluationSeesTheLibrary)
 
 namespace {
 
-int g_started = 0, g_entered = -1;
+int g_appStarts = 0, g_enteredAppView = -1;
 bool g_startAnswer = true;
 
 const TAppViewEntry kViews[3] = {
-    {[](const TAppViewEntry *e) { g_entered = e->view; }, nullptr, nullptr, 0, 0, nullptr, 0, 0, nullptr, 30},
+    {[](const TAppViewEntry *e) { g_enteredAppView = e->view; }, nullptr, nullptr, 0, 0, nullptr, 0, 0, nullptr, 30},
     {},
-    {[](const TAppViewEntry *e) { g_entered = e->view; }, nullptr, nullptr, 0, 2, nullptr, 0, 0, nullptr, 77},
+    {[](const TAppViewEntry *e) { g_enteredAppView = e->view; }, nullptr, nullptr, 0, 2, nullptr, 0, 0, nullptr, 77},
 };
 
 TEST_F(AppLibrary, StartAppRunsTheHookAndShowsTheFirstView)
 {
     system->Start(false);
     TAppClass c;
-    c.start = [](CApp *) { ++g_started; return g_startAnswer; };
+    c.start = [](CApp *) { ++g_appStarts; return g_startAnswer; };
     c.viewCount = 3;
     c.views = kViews;
     ASSERT_TRUE(InstallAppClass(AppFunction, c, nullptr));
@@ -384,14 +384,14 @@ TEST_F(AppLibrary, StartAppRunsTheHookAndShowsTheFirstView)
         int entered;
     } cases[] = {{false, true, 0, -1}, {true, true, 1, 0}, {true, false, 1, -1}};
     for (const Case &c : cases) {
-        g_started = 0;
-        g_entered = -1;
+        g_appStarts = 0;
+        g_enteredAppView = -1;
         g_startAnswer = c.answer;
         system->currentApp = system->apps[1];
         system->StartApp(system->apps[0], c.run);
         EXPECT_EQ(system->currentApp, system->apps[0]);
-        EXPECT_EQ(g_started, c.started) << c.run << c.answer;
-        EXPECT_EQ(g_entered, c.entered) << c.run << c.answer;
+        EXPECT_EQ(g_appStarts, c.started) << c.run << c.answer;
+        EXPECT_EQ(g_enteredAppView, c.entered) << c.run << c.answer;
     }
     // A view without an enter hook, beyond the count, or disabled by exam
     // mode is refused.

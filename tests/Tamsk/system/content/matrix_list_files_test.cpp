@@ -5,6 +5,7 @@
 #include "Tamsk/numbers/complex_matrix/matrix_record.h"
 #include "Tamsk/system/content/matrix_list_files.h"
 #include "tests/Tamsk/language/objects/object_leak_guard.h"
+#include "tests/Tamsk/system/core/system_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,13 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void Put32(Bytes &b, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 // A record of rows x columns zero items.
 Bytes Record(std::uint8_t type, std::uint32_t dimensions, std::uint32_t rows, std::uint32_t columns)
 {
     Bytes b = {1, 0, type, 0};
-    Put32(b, dimensions);
-    Put32(b, rows);
-    Put32(b, columns);
+    AppendU32(b, dimensions);
+    AppendU32(b, rows);
+    AppendU32(b, columns);
     const std::uint32_t words = rows * columns * ((type & MatrixComplexBit) ? 2 : 1);
     b.resize(b.size() + 8 * words, 0);
     return b;

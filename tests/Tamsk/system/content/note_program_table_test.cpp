@@ -30,7 +30,7 @@ protected:
     }
 };
 
-std::vector<std::u16string> ProgramNames(const CSystem &s)
+std::vector<std::u16string> ProgramNamesIn(const CSystem &s)
 {
     std::vector<std::u16string> out;
     for (int i = 0; i < s.programCount; ++i)
@@ -46,7 +46,7 @@ TEST_F(NotesAndPrograms, TheOrderTextComesFirst)
     system->programOrder = Order({u"PB", u"Gone", u"PA"});
     system->SearchPrograms();
     const std::vector<std::u16string> ordered{u"PB", u"PA"};
-    const std::vector<std::u16string> names = ProgramNames(*system);
+    const std::vector<std::u16string> names = ProgramNamesIn(*system);
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(std::vector<std::u16string>(names.begin(), names.begin() + 2), ordered);
     EXPECT_EQ(names[2], u"PC");
@@ -64,7 +64,7 @@ TEST_F(NotesAndPrograms, TheOrderSurvivesASave)
     ASSERT_EQ(system->noteCount, 2);
     std::reverse(system->programs, system->programs + 3);
     std::swap(system->notes[0], system->notes[1]);
-    const std::vector<std::u16string> programs = ProgramNames(*system);
+    const std::vector<std::u16string> programs = ProgramNamesIn(*system);
     const std::u16string firstNote = system->notes[0].name;
     // The order texts follow the view's record in calc.settings.
     system->savedView = new TSavedView{-1, 0};
@@ -72,7 +72,7 @@ TEST_F(NotesAndPrograms, TheOrderSurvivesASave)
 
     auto again = NewSystem();
     again->Start(false);
-    EXPECT_EQ(ProgramNames(*again), programs);
+    EXPECT_EQ(ProgramNamesIn(*again), programs);
     EXPECT_EQ(std::u16string(again->notes[0].name), firstNote);
 }
 
@@ -84,7 +84,7 @@ TEST_F(NotesAndPrograms, LongNamesAreSkippedAndNeverFound)
     WriteEmptyProgram("9lives");
     WriteFile(longName + ".vexanote", Bytes{'x', 0});
     system->Start(false);
-    EXPECT_EQ(ProgramNames(*system), std::vector<std::u16string>{u"Short"});
+    EXPECT_EQ(ProgramNamesIn(*system), std::vector<std::u16string>{u"Short"});
     EXPECT_EQ(system->noteCount, 0);
     const std::u16string name = u"Shortened";
     EXPECT_EQ(system->FindProgramIndex(name.data(), 10), 0) << "5 characters of the name";
@@ -162,12 +162,12 @@ TEST_F(NotesAndPrograms, ProgramListKeepsItsOrderThroughGrowthAndDeletes)
     };
     // Past two growths, down below the first, and up past them again.
     add(0, 40);
-    EXPECT_EQ(ProgramNames(*system), names(0, 40));
+    EXPECT_EQ(ProgramNamesIn(*system), names(0, 40));
     for (int i = 0; i < 35; ++i)
         system->DeleteProgram(0, false);
-    EXPECT_EQ(ProgramNames(*system), names(35, 40));
+    EXPECT_EQ(ProgramNamesIn(*system), names(35, 40));
     add(40, 80);
-    EXPECT_EQ(ProgramNames(*system), names(35, 80));
+    EXPECT_EQ(ProgramNamesIn(*system), names(35, 80));
     EXPECT_EQ(system->ProgramByName(u"p79"), system->programs[44]);
 }
 

@@ -19,8 +19,6 @@ protected:
 
 constexpr std::u16string_view kExample = u"EXPORT A1:=5; B1:=2; EXPORT FA(X) BEGIN RETURN X; END;";
 
-char16_t *Dup(std::u16string_view text) { return DupWideText(text.data(), static_cast<int>(2 * text.size())); }
-
 std::vector<Bytes> Chunks(const Bytes &file)
 {
     std::vector<Bytes> out;
@@ -49,7 +47,7 @@ TEST_F(ProgramStore, TheExampleProgramsNameTableAndFile)
     CProgram p;
     p.Init(u"P", true, nullptr, 0);
     EXPECT_EQ(Chunks(FileBytes("P.vexaprgm")).size(), 2u) << "an empty program is written at once";
-    ASSERT_TRUE(p.SetText(Dup(kExample), false, false));
+    ASSERT_TRUE(p.SetText(DupText(kExample), false, false));
     EXPECT_EQ(p.VarCount(), 2u);
     EXPECT_EQ(p.FunctionCount(), 1u);
     EXPECT_EQ(p.ViewCount(), 0u);
@@ -77,7 +75,7 @@ TEST_F(ProgramStore, SameTextKeepsValuesAndWritesNothing)
     {
         CProgram p;
         p.Init(u"P", true, nullptr, 0);
-        ASSERT_TRUE(p.SetText(Dup(kExample), false, false));
+        ASSERT_TRUE(p.SetText(DupText(kExample), false, false));
         TVexaObj **a1 = p.ValueSlot(0);
         ReleaseObjectRef(*a1);
         *a1 = NewRealFromInt(7, true);
@@ -105,7 +103,7 @@ TEST_F(ProgramStore, SameTextKeepsValuesAndWritesNothing)
 
     // One more variable: the table is rebuilt and every value starts again.
     const std::u16string more = std::u16string(kExample) + u" EXPORT C1:=3;";
-    ASSERT_TRUE(known.SetText(Dup(more), true, true));
+    ASSERT_TRUE(known.SetText(DupText(more), true, true));
     EXPECT_EQ(known.VarCount(), 3u);
     EXPECT_EQ(RealOf(*known.ValueSlot(0)), 5.0);
     EXPECT_EQ(RealOf(*known.ValueSlot(1)), 3.0) << "exported ones first";
@@ -116,7 +114,7 @@ TEST_F(ProgramStore, SyntaxErrorsRecordTheirLine)
 {
     CProgram p;
     p.Init(u"P", true, nullptr, 0);
-    EXPECT_FALSE(p.SetText(Dup(u"EXPORT A1:=1;\nEXPORT B1:=2;\nEXPORT C1:=;"), false, false));
+    EXPECT_FALSE(p.SetText(DupText(u"EXPORT A1:=1;\nEXPORT B1:=2;\nEXPORT C1:=;"), false, false));
     EXPECT_EQ(system->programErrorLine, 3);
     ASSERT_NE(system->deferredAction, nullptr);
     EXPECT_EQ(p.VarCount(), 0u);
@@ -130,14 +128,14 @@ TEST_F(ProgramStore, SyntaxErrorsRecordTheirLine)
 
     std::u16string far(2001, u'\n');
     far += u"EXPORT C1:=;";
-    EXPECT_FALSE(p.SetText(Dup(far), false, false));
+    EXPECT_FALSE(p.SetText(DupText(far), false, false));
     EXPECT_EQ(system->programErrorLine, 2002);
     system->deferredAction(system->deferredArgument);
     EXPECT_EQ(dynamic_cast<CMessageBox *>(g_desktop->Focus()), nullptr) << "lines above 2000 are not shown";
 
     system->programErrorLine = 0;
     system->deferredAction = nullptr;
-    EXPECT_FALSE(p.SetText(Dup(u"EXPORT C1:=;"), true, false));
+    EXPECT_FALSE(p.SetText(DupText(u"EXPORT C1:=;"), true, false));
     EXPECT_EQ(system->deferredAction, nullptr) << "quiet: only written";
 }
 
@@ -145,7 +143,7 @@ TEST_F(ProgramStore, ALoopingTopLevelEndsWithinItsBudget)
 {
     CProgram p;
     p.Init(u"P", true, nullptr, 0);
-    EXPECT_TRUE(p.SetText(Dup(u"LP1() BEGIN WHILE 1 DO END; END; EXPORT A1:=LP1();"), true, false));
+    EXPECT_TRUE(p.SetText(DupText(u"LP1() BEGIN WHILE 1 DO END; END; EXPORT A1:=LP1();"), true, false));
     EXPECT_EQ(p.VarCount(), 1u);
     EXPECT_TRUE(IsObjectOfType(*p.ValueSlot(0), ObjReal));
 }
@@ -180,7 +178,7 @@ TEST_F(ProgramStore, FunctionsByViewAndKey)
 {
     CProgram p;
     p.Init(u"P", true, nullptr, 0);
-    ASSERT_TRUE(p.SetText(Dup(u"VIEW \"Go\" GO1() BEGIN RETURN 1; END; KEY K_On() BEGIN RETURN 2; END;"), true,
+    ASSERT_TRUE(p.SetText(DupText(u"VIEW \"Go\" GO1() BEGIN RETURN 1; END; KEY K_On() BEGIN RETURN 2; END;"), true,
                           false));
     EXPECT_EQ(p.ViewCount(), 1u);
     EXPECT_EQ(p.KeyCount(), 1u);
@@ -196,7 +194,7 @@ TEST_F(ProgramStore, ReadsTheTextOfAFileByPath)
 {
     CProgram p;
     p.Init(u"P", true, nullptr, 0);
-    ASSERT_TRUE(p.SetText(Dup(kExample), true, false));
+    ASSERT_TRUE(p.SetText(DupText(kExample), true, false));
     const std::string path = PathOf("P.vexaprgm");
     const std::u16string wide(path.begin(), path.end());
     char16_t *text = ReadProgramFileText(wide.c_str());
@@ -209,7 +207,7 @@ TEST_F(ProgramStore, DeleteAndClose)
 {
     CProgram p;
     p.Init(u"P", true, nullptr, 0);
-    ASSERT_TRUE(p.SetText(Dup(kExample), true, false));
+    ASSERT_TRUE(p.SetText(DupText(kExample), true, false));
     p.Close();
     EXPECT_EQ(p.Flags(), 0u);
     EXPECT_EQ(p.VarCount(), 2u) << "the table stays known";

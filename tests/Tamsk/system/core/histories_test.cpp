@@ -9,11 +9,6 @@ namespace {
 
 class SystemHistories : public SystemTest {};
 
-char16_t *Dup(std::u16string_view text)
-{
-    return DupWideText(text.data(), static_cast<int>(2 * text.size()));
-}
-
 std::u16string Take(char16_t *text)
 {
     std::u16string out = text ? std::u16string(text) : u"<null>";
@@ -52,7 +47,7 @@ TEST_F(SystemHistories, EntryTextsKeepTheNewestFour)
 {
     system->Start(false);
     for (const char16_t *t : {u"a", u"b", u"c", u"d", u"e"})
-        system->PushEntryText(Dup(t));
+        system->PushEntryText(DupText(t));
     EXPECT_EQ(std::u16string(system->entryHistory[0]), u"e");
     EXPECT_EQ(std::u16string(system->entryHistory[3]), u"b");
 }
@@ -60,10 +55,10 @@ TEST_F(SystemHistories, EntryTextsKeepTheNewestFour)
 TEST_F(SystemHistories, ClipboardEntries)
 {
     system->Start(false);
-    system->PushEntryText(Dup(u"old"));
-    system->PushEntryText(Dup(u""));
-    system->PushEntryText(Dup(u"new"));
-    system->SetClipboardText(Dup(u"clip"), true, true);
+    system->PushEntryText(DupText(u"old"));
+    system->PushEntryText(DupText(u""));
+    system->PushEntryText(DupText(u"new"));
+    system->SetClipboardText(DupText(u"clip"), true, true);
     ASSERT_NE(system->clipboard, nullptr);
     EXPECT_EQ(system->clipboard->kind, ClipboardText);
     EXPECT_EQ(system->clipboard->length, 10u);
@@ -73,7 +68,7 @@ TEST_F(SystemHistories, ClipboardEntries)
     EXPECT_EQ(Take(ClipboardEntryText(2)), u"old");
     EXPECT_EQ(Take(ClipboardEntryText(3)), u"<null>");
 
-    system->SetClipboardText(Dup(u""), true, true);
+    system->SetClipboardText(DupText(u""), true, true);
     EXPECT_EQ(system->clipboard, nullptr) << "an empty text clears the clipboard";
     EXPECT_EQ(ClipboardEntryCount(), 2);
     EXPECT_EQ(Take(ClipboardEntryText(0)), u"new");
@@ -109,11 +104,11 @@ TEST_F(SystemHistories, ChatKeepsThirtyTwoMessagesAndTheirFlags)
 {
     system->Start(false);
     system->unreadMessage = 1;
-    system->AddChatMessage(Dup(u""), true);
+    system->AddChatMessage(DupText(u""), true);
     EXPECT_EQ(system->unreadMessage, 0);
     EXPECT_EQ(system->chatCount, 0);
     for (int i = 0; i < ChatCapacity + 2; ++i)
-        system->AddChatMessage(Dup(std::u16string(1, static_cast<char16_t>(u'A' + i))), i % 2 == 0);
+        system->AddChatMessage(DupText(std::u16string(1, static_cast<char16_t>(u'A' + i))), i % 2 == 0);
     EXPECT_EQ(system->chatCount, 32);
     EXPECT_EQ(std::u16string(system->chatMessages[0]), u"b");
     EXPECT_EQ(std::u16string(system->chatMessages[31]), u"C") << "the two oldest were dropped";

@@ -124,3 +124,9 @@ inline double RealOf(const TVexaObj *obj)
     TBcdReal value{};
     return obj && GetRealValue(obj, &value) ? RealToDouble(&value) : -999.0;
 }
+
+// A heap copy of text, as the firmware takes texts it keeps.
+inline char16_t *DupText(std::u16string_view text)
+{
+    return DupWideText(text.data(), static_cast<int>(2 * text.size()));
+}

@@ -24,9 +24,9 @@ constexpr int kExamFeature = 12;
 constexpr int kKeyOne = 42, kKeyTwo = 43, kKeyIdle = 44;
 
 int g_refusals = 0;
-std::vector<int> g_entered;
+std::vector<int> g_enteredViews;
 
-void CountEnter(const TAppViewEntry *entry) { g_entered.push_back(entry->view); }
+void CountEnter(const TAppViewEntry *entry) { g_enteredViews.push_back(entry->view); }
 
 class ViewsTest : public SystemTest {
 protected:
@@ -43,7 +43,11 @@ protected:
             StopBusyIndicator();
         };
         g_refusals = 0;
-        g_entered.clear();
+        g_enteredViews.clear();
+        // The views the upper layers installed at load, put back afterwards
+        // for the tests that run next.
+        for (int view = 0; view < SystemViewCount; ++view)
+            m_installedViews.push_back(*SystemViewEntry(view));
         ResetSystemViews();
         for (int view : {SystemViewHome, SystemViewPrograms, SystemViewNotes}) {
             TAppViewEntry entry;
@@ -58,6 +62,8 @@ protected:
         StopBusyIndicator();
         window.reset();
         ResetSystemViews();
+        for (int view = 0; view < SystemViewCount; ++view)
+            InstallSystemView(view, m_installedViews[static_cast<std::size_t>(view)]);
         UiServices().stopBusyIndicator = m_stopBusy;
         system.reset();
         g_timers = nullptr;
@@ -77,6 +83,7 @@ protected:
 
 private:
     void (*m_stopBusy)() = nullptr;
+    std::vector<TAppViewEntry> m_installedViews;
 };
 
 TEST_F(ViewsTest, SetViewRunsLeaveAndEnterAndKnowsSystemViews)
@@ -87,7 +94,7 @@ TEST_F(ViewsTest, SetViewRunsLeaveAndEnterAndKnowsSystemViews)
     EXPECT_TRUE(system->SetView(SystemViewEntry(SystemViewPrograms))) << "already current";
     system->GoHome();
     EXPECT_TRUE(system->IsSystemView(SystemViewHome));
-    EXPECT_EQ(g_entered, (std::vector<int>{SystemViewPrograms, SystemViewHome}));
+    EXPECT_EQ(g_enteredViews, (std::vector<int>{SystemViewPrograms, SystemViewHome}));
     EXPECT_EQ(g_refusals, 0);
 }
 
@@ -127,7 +134,7 @@ TEST_F(ViewsTest, ExamDisabledViewShowsHomeWithTheRefusal)
     EXPECT_TRUE(system->SetView(SystemViewEntry(SystemViewNotes)));
     EXPECT_TRUE(system->IsSystemView(SystemViewHome));
     EXPECT_EQ(g_refusals, 1);
-    EXPECT_EQ(g_entered.back(), SystemViewHome);
+    EXPECT_EQ(g_enteredViews.back(), SystemViewHome);
 }
 
 TEST_F(ViewsTest, CasRefusedWhileExamDisablesIt)
