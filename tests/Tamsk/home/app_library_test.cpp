@@ -20,8 +20,6 @@ namespace {
 
 using namespace applib;
 
-int g_flashes = 0;
-
 TEST(SizeText, KilobytesAreRoundedWithASmallSizeShownAsUnderOne)
 {
     const struct {
@@ -42,18 +40,8 @@ TEST(SizeText, KilobytesAreRoundedWithASmallSizeShownAsUnderOne)
     EXPECT_EQ(std::u16string(small), u"<1");
 }
 
-class AppLibrary : public SettingsFormTest {
+class AppLibrary : public FlashCountingTest {
 protected:
-    void SetUp() override
-    {
-        SettingsFormTest::SetUp();
-        g_flashes = 0;
-        m_savedFlash = UiServices().flashSuppressed;
-        UiServices().flashSuppressed = [] {
-            ++g_flashes;
-            return true;
-        };
-    }
     void TearDown() override
     {
         while (auto *box = dynamic_cast<CChoose2 *>(g_desktop->Focus()))
@@ -62,8 +50,7 @@ protected:
             else
                 break;
         system->SetView(nullptr);
-        UiServices().flashSuppressed = m_savedFlash;
-        SettingsFormTest::TearDown();
+        FlashCountingTest::TearDown();
     }
     void SetSort(int mode)
     {
@@ -105,9 +92,6 @@ protected:
             }
         return nullptr;
     }
-
-private:
-    bool (*m_savedFlash)() = nullptr;
 };
 
 TEST_F(AppLibrary, StartingTheThirdAppInChronologicalOrderMakesItFirst)
@@ -202,7 +186,7 @@ TEST_F(AppLibrary, ALongPressThenADragSwapsTwoAppsInTheFixedOrder)
     AppLibraryGrid()->SetSelection(dimmed);
     const CApp *current = system->currentApp;
     StartSelectedApp();
-    EXPECT_EQ(g_flashes, 1);
+    EXPECT_EQ(flashes, 1);
     EXPECT_EQ(system->currentApp, current);
 
     // Not in another order.
@@ -265,7 +249,7 @@ TEST_F(AppLibrary, WithEveryAppDisabledTheLibraryFlashesAndDoesNotOpen)
     std::copy(std::begin(config.features), std::end(config.features), system->examState.features);
     system->SetView(SystemViewEntry(SystemViewAppLibrary));
     EXPECT_EQ(AppLibraryGrid(), nullptr);
-    EXPECT_GE(g_flashes, 1);
+    EXPECT_GE(flashes, 1);
     EXPECT_EQ(VisibleAppCount(), 0);
     system->examState.active = 0;
 }

@@ -8,6 +8,7 @@
 #include "Tamsk/home/history/home_entry_flags.h"
 #include "Tamsk/system/views_keys/key_handling.h"
 #include "Tamsk/ui/windows/keypad_map.h"
+#include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@
 #include <string>
 
 namespace {
-
-constexpr int kKey2 = 43, kKey3 = 44;
 
 class CasHistorySaved : public KeyedStartedCalculator {
 protected:

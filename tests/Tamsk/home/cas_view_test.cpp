@@ -11,6 +11,7 @@
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/home/desktop_png.h"
+#include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/support/png_writer.h"
 
@@ -20,7 +21,7 @@ using namespace HomeScreen;
 
 namespace {
 
-constexpr int kKeyAbc = 18, kKeyShiftEsc = 55, kKeyShiftEnter = 81;
+constexpr int kKeyShiftEnter = 81;
 
 class CasView : public HomeTest {
 protected:

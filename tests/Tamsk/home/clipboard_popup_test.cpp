@@ -14,6 +14,7 @@
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/event_queue.h"
+#include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/Tamsk/home/keyed_home_test.h"
 
@@ -27,8 +28,7 @@
 
 namespace {
 
-constexpr int kKeyShiftMenu = 64, kKeyEsc = 4, kKeyDown = 12, kKeyEnter = 30, kKey2 = 43;
-constexpr int kKeyBackspace = 19, kKeyShiftBackspace = 70, kKeyClear = 55;
+constexpr int kKeyShiftMenu = 64, kKeyClear = 55;
 constexpr int kSoftShow = 3, kSoftOk = 5;
 constexpr std::uint32_t kStringShow = 87, kStringDeleteItem = 1680, kStringDeleteAll = 1681;
 

@@ -8,35 +8,26 @@
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/windows/ui_services.h"
+#include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"
 
 namespace {
 
-constexpr int kKeyDefine = 68;
-constexpr int kKeyShiftBackspace = 70;
 constexpr int kChooseSoftKey = 3, kOkSoftKey = 5;
-int g_flashes = 0;
 
-class DefineFormChoose : public SettingsFormTest {
+class DefineFormChoose : public FlashCountingTest {
 protected:
     void SetUp() override
     {
-        SettingsFormTest::SetUp();
+        FlashCountingTest::SetUp();
         ASSERT_NE(system->homeListWindow, nullptr);
         g_desktop->SetFocus(system->homeListWindow);
-        g_flashes = 0;
-        m_savedFlash = UiServices().flashSuppressed;
-        UiServices().flashSuppressed = [] {
-            ++g_flashes;
-            return true;
-        };
     }
     void TearDown() override
     {
         while (auto *box = Box())
             delete box;
-        UiServices().flashSuppressed = m_savedFlash;
-        SettingsFormTest::TearDown();
+        FlashCountingTest::TearDown();
     }
     // A key through the system's key handling, as the keypad sends it.
     void SystemKey(int code)
@@ -85,8 +76,6 @@ protected:
         const int i = system->FindUserVar(name);
         return i >= 0 && IsObjectOfType(system->userVars[i].value, ObjUserFunction);
     }
-
-    bool (*m_savedFlash)() = nullptr;
 };
 
 TEST_F(DefineFormChoose, WithoutUserFunctionsTheKeyIsBlankAndRefuses)
@@ -97,7 +86,7 @@ TEST_F(DefineFormChoose, WithoutUserFunctionsTheKeyIsBlankAndRefuses)
     ASSERT_NE(Form(), nullptr);
     EXPECT_EQ(SoftKeyLabel(kChooseSoftKey), u"");
     PressSoftKey(kChooseSoftKey);
-    EXPECT_EQ(g_flashes, 1);
+    EXPECT_EQ(flashes, 1);
     EXPECT_EQ(Box(), nullptr);
     EXPECT_EQ(g_desktop->Focus(), Form());
 }
@@ -144,7 +133,7 @@ TEST_F(DefineFormChoose, ChoosingAFunctionLoadsItAndBkspDeletesFunctionsUntilNon
     EXPECT_EQ(g_desktop->Focus(), Form());
     EXPECT_EQ(SoftKeyLabel(kChooseSoftKey), u"");
     EXPECT_GE(system->FindUserVar(u"seven"), 0) << "other variables stay";
-    EXPECT_EQ(g_flashes, 0);
+    EXPECT_EQ(flashes, 0);
 }
 
 } // namespace

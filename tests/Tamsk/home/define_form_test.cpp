@@ -6,11 +6,10 @@
 #include "Tamsk/language/printer/printer.h"
 #include "Tamsk/system/views_keys/key_handling.h"
 #include "Tamsk/system/views_keys/views.h"
+#include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"
 
 namespace {
-
-constexpr int kKeyDefine = 68;
 
 class DefineForm : public SettingsFormTest {
 protected:

@@ -15,6 +15,7 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/ui_services.h"
+#include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
@@ -25,10 +26,8 @@
 
 namespace {
 
-constexpr int kKeySymb = 1, kKeyHelp = 3, kKeyEsc = 4, kKeyHome = 5, kKeyPlot = 6, kKeyLeft = 7, kKeyCas = 10,
-              kKeyNum = 11, kKeyDown = 12, kKeyEnter = 30;
+constexpr int kKeySymb = 1, kKeyPlot = 6, kKeyNum = 11;
 constexpr int kShifted = 51;
-constexpr int kKeyPrograms = 42 + kShifted;   // Shift+1
 
 // What the open help viewer shows.
 struct TPage {

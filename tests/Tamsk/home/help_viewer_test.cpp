@@ -18,8 +18,6 @@ namespace {
 
 using namespace help;
 
-int g_flashes = 0;
-
 // A window that keeps the texts typed into it.
 class CTextSink : public Cwindow {
 public:
@@ -32,17 +30,11 @@ public:
     std::u16string typed;
 };
 
-class HelpViewer : public SettingsFormTest {
+class HelpViewer : public FlashCountingTest {
 protected:
     void SetUp() override
     {
-        SettingsFormTest::SetUp();
-        g_flashes = 0;
-        m_savedFlash = UiServices().flashSuppressed;
-        UiServices().flashSuppressed = [] {
-            ++g_flashes;
-            return true;
-        };
+        FlashCountingTest::SetUp();
         sink = std::make_unique<CTextSink>();
         g_desktop->SetFocus(sink.get());
     }
@@ -52,8 +44,7 @@ protected:
         while (auto *box = dynamic_cast<CChoose2 *>(g_desktop->Focus()))
             delete box;
         sink.reset();
-        UiServices().flashSuppressed = m_savedFlash;
-        SettingsFormTest::TearDown();
+        FlashCountingTest::TearDown();
     }
     static CHelp *Help() { return CurrentHelp(); }
     static std::u16string Label(int key)
@@ -75,10 +66,10 @@ protected:
     std::vector<int> WalkMatches()
     {
         std::vector<int> topics;
-        const int before = g_flashes;
-        while (g_flashes == before && topics.size() < 100) {
+        const int before = flashes;
+        while (flashes == before && topics.size() < 100) {
             Press(3);
-            if (g_flashes == before)
+            if (flashes == before)
                 topics.push_back(Help()->Topic());
         }
         return topics;
@@ -86,9 +77,6 @@ protected:
     void Png(const char *name) { SavePng(name); }
 
     std::unique_ptr<CTextSink> sink;
-
-private:
-    bool (*m_savedFlash)() = nullptr;
 };
 
 TEST_F(HelpViewer, OpensOnATopicAndClosesWithOnGivingTheFocusBack)
@@ -108,7 +96,7 @@ TEST_F(HelpViewer, OpensOnATopicAndClosesWithOnGivingTheFocusBack)
     Png("help_topic.png");
 
     EXPECT_FALSE(OpenHelp(61)) << "one viewer at a time";
-    EXPECT_EQ(g_flashes, 1);
+    EXPECT_EQ(flashes, 1);
     Key(kKeyOn);
     EXPECT_EQ(Help(), nullptr);
     EXPECT_EQ(g_desktop->Focus(), sink.get());
@@ -182,7 +170,7 @@ TEST_F(HelpViewer, NextWalksTheMatchesAndFlashesAfterTheLast)
     ASSERT_TRUE(OpenHelp(0));
     Press(0);
     Press(3);
-    EXPECT_EQ(g_flashes, 1) << "Next without a search text";
+    EXPECT_EQ(flashes, 1) << "Next without a search text";
     EXPECT_EQ(Label(3), u"");
 
     Help()->SetSearch(u"APP", false);
@@ -265,7 +253,7 @@ TEST_F(HelpViewer, AnExamplePastedUnderTheCommaMarkGetsTheCalculatorsSeparators)
     auto *box = dynamic_cast<CChoose2 *>(g_desktop->Focus());
     ASSERT_NE(box, nullptr);
     box->SendEvent(kChooseEventChoose, 0);
-    EXPECT_EQ(g_flashes, 1);
+    EXPECT_EQ(flashes, 1);
     EXPECT_EQ(sink->typed, u"ROUND(-2,5;0)");
 }
 
@@ -278,11 +266,11 @@ TEST_F(HelpViewer, ExamModeWithHelpDisabledRefuses)
     std::copy(std::begin(config.features), std::end(config.features), system->examState.features);
     EXPECT_FALSE(OpenHelp(61));
     EXPECT_EQ(Help(), nullptr);
-    EXPECT_EQ(g_flashes, 1);
+    EXPECT_EQ(flashes, 1);
     // The Help key through the window's help hook refuses the same way.
     ShowHelpForWindow(sink.get());
     EXPECT_EQ(Help(), nullptr);
-    EXPECT_EQ(g_flashes, 2);
+    EXPECT_EQ(flashes, 2);
     system->examState.active = 0;
     ShowHelpForWindow(sink.get());
     EXPECT_NE(Help(), nullptr);

@@ -18,7 +18,9 @@
 #include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/home/desktop_png.h"
+#include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/keyed_home_test.h"
+#include "tests/Tamsk/home/stuck_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +32,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kKeyEsc = 4, kKeyHome = 5, kKeyCas = 10, kKeyDown = 12, kKeyEnter = 30, kKey7 = 32, kKey2 = 43;
 
 enum THome { kAlgebraic, kRpn, kCas };
 const char *const kHomeNames[] = {"Home", "RPN Home", "CAS"};
@@ -56,14 +56,11 @@ struct TAnswer {
     bool stuck = false;
 };
 TAnswer g_answer;
-// What a wait the test does not answer runs for before it is ended: far
-// longer than any answered one takes, however busy the machine.
-constexpr std::uint32_t kLongestWaitMs = 60000;
 
 void *RoundTag() { return reinterpret_cast<void *>(static_cast<std::intptr_t>(g_answer.round)); }
 bool IsThisRound(void *tag) { return reinterpret_cast<std::intptr_t>(tag) == g_answer.round; }
 
-std::uint32_t EndStuckWait(void *)
+std::uint32_t EndStuckAnswerWait(void *)
 {
     g_answer.stuck = true;
     g_eventQueue->SetInputSource(false);
@@ -109,7 +106,7 @@ protected:
     // said; keys queued behind the Enter wait for the program to take them.
     void Run(const char16_t *text, const std::vector<int> &behind = {})
     {
-        const int guard = StartTimer(kLongestWaitMs, EndStuckWait);
+        const int guard = StartTimer(kLongestWaitMs, EndStuckAnswerWait);
         ASSERT_GE(guard, 0);
         queue.PostText(nullptr, text, 0, 0);
         Drain();

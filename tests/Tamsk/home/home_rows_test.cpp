@@ -47,7 +47,7 @@ struct TPlace {
     int x, y;
 };
 
-struct TLayoutCase {
+struct THomeRowLayoutCase {
     const char *name;
     std::vector<TFakeEntry> entries; // newest first, one group
     bool levelNumbers;
@@ -55,11 +55,11 @@ struct TLayoutCase {
     int groupHeight;
 };
 
-class HomeRowLayout : public ::testing::TestWithParam<TLayoutCase> {};
+class HomeRowLayout : public ::testing::TestWithParam<THomeRowLayoutCase> {};
 
 TEST_P(HomeRowLayout, PlacesEveryRowOfTheGroup)
 {
-    const TLayoutCase &c = GetParam();
+    const THomeRowLayoutCase &c = GetParam();
     CFakeSource source(c.entries);
     CHomeRowCache rows;
     EXPECT_EQ(rows.LayoutGroup(0, source, 320, c.levelNumbers), static_cast<int>(c.entries.size()));
@@ -78,21 +78,21 @@ TEST_P(HomeRowLayout, PlacesEveryRowOfTheGroup)
 INSTANTIATE_TEST_SUITE_P(
     Cases, HomeRowLayout,
     ::testing::Values(
-        TLayoutCase{"a 187-px result sits beside a 100-px input, bottom-aligned with the taller input",
+        THomeRowLayoutCase{"a 187-px result sits beside a 100-px input, bottom-aligned with the taller input",
                     {{true, 1, 187, 15}, {false, 1, 100, 20}}, false, {{133, 5}, {0, 0}}, 20},
-        TLayoutCase{"a 188-px result gets its own right-aligned line",
+        THomeRowLayoutCase{"a 188-px result gets its own right-aligned line",
                     {{true, 1, 188, 15}, {false, 1, 100, 20}}, false, {{132, 20}, {0, 0}}, 35},
-        TLayoutCase{"a result taller than its input starts at the top",
+        THomeRowLayoutCase{"a result taller than its input starts at the top",
                     {{true, 1, 50, 30}, {false, 1, 40, 15}}, false, {{270, 0}, {0, 0}}, 30},
-        TLayoutCase{"results stack beside a tall input until they reach its height",
+        THomeRowLayoutCase{"results stack beside a tall input until they reach its height",
                     {{true, 1, 30, 15}, {true, 1, 30, 15}, {true, 1, 30, 15}, {false, 1, 40, 30}}, false,
                     {{290, 30}, {290, 15}, {290, 0}, {0, 0}}, 45},
-        TLayoutCase{"two short results move down to the input's bottom",
+        THomeRowLayoutCase{"two short results move down to the input's bottom",
                     {{true, 1, 30, 10}, {true, 1, 30, 10}, {false, 1, 40, 40}}, false,
                     {{290, 30}, {290, 20}, {0, 0}}, 40},
-        TLayoutCase{"a result wider than the view starts at x 0",
+        THomeRowLayoutCase{"a result wider than the view starts at x 0",
                     {{true, 1, 400, 15}, {false, 1, 40, 15}}, false, {{0, 15}, {0, 0}}, 30},
-        TLayoutCase{"a stack level leaves the level-number column",
+        THomeRowLayoutCase{"a stack level leaves the level-number column",
                     {{true, 1, 50, 15}}, true, {{246, 0}}, 15}),
     [](const auto &info) { return "Case" + std::to_string(info.index); });
 

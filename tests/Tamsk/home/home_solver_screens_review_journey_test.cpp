@@ -11,17 +11,16 @@
 #include "Tamsk/system/core/firmware_hooks.h"
 #include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/apps/app_journey_support.h"
+#include "tests/Tamsk/home/home_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-using app_journey::Narrow;
-
 namespace {
 
-constexpr int kKeyShiftEsc = 55, kKeyShiftHome = 56, kKeyShiftCas = 61, kKeyShiftMath = 66, kKeyAbc = 18;
+constexpr int kKeyShiftHome = 56, kKeyShiftCas = 61, kKeyShiftMath = 66;
 
 } // namespace
 
@@ -138,7 +137,7 @@ TEST_F(SolverScreensJourney, TheLinearSolverShowsItsSolutionText)
         Press(kKeyLeft);
     for (const char16_t *c : {u"2", u"4", u"6", u"1", u"2", u"3"})
         Enter(c);
-    EXPECT_EQ(Solution().rfind(u"Infinite number of solutions\n", 0), 0u) << Narrow(Solution());
+    EXPECT_EQ(Solution().rfind(u"Infinite number of solutions\n", 0), 0u) << app_journey::Narrow(Solution());
     Save("linsolve_infinite.png");
     Press(kKeyLeft);
     Enter(u"4");
@@ -251,7 +250,7 @@ TEST_F(SolverScreensJourney, HomeScreensAnswerWithTheirMessages)
         Press(app_journey::KeyHome);
         Press(c.view);
         c.keys();
-        EXPECT_EQ(Narrow(MessageText()), Narrow(c.message));
+        EXPECT_EQ(app_journey::Narrow(MessageText()), app_journey::Narrow(c.message));
         Save(std::string(c.name) + ".png");
         // Cancel (or OK): the message goes and does not come back.
         Press(kKeyEsc);

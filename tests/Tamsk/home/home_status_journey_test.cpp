@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kKeyUp = 2, kKeyEsc = 4, kKeyTempl = 16, kKeyEnter = 30;
+constexpr int kKeyTempl = 16;
 // The colour the title bar draws the "ALG" mark in.
 constexpr std::uint16_t kAlgMarkColour = 0x5FF7;
 constexpr int kTitleBandHeight = 20;

@@ -14,6 +14,7 @@
 #include "Tamsk/ui/windows/event_queue.h"
 #include "Tamsk/ui/windows/touch_input.h"
 #include "Tamsk/ui/windows/ui_services.h"
+#include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/support/png_writer.h"
 
@@ -25,7 +26,7 @@ using namespace HomeScreen;
 
 namespace {
 
-constexpr int kKeyAbc = 18, kKeyShiftDown = 63, kKeyShiftRight = 59, kKeyShiftUp = 53;
+constexpr int kKeyShiftDown = 63, kKeyShiftRight = 59, kKeyShiftUp = 53;
 
 class HomeView : public HomeTest {
 protected:

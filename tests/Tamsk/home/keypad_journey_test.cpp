@@ -12,6 +12,7 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/home/desktop_png.h"
+#include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/Tamsk/home/keyed_home_test.h"
 
@@ -28,8 +29,7 @@ const char *const kClassNames[kFocusClasses] = {"Home history", "entry line", "C
                                                 "no-text window"};
 
 // Keys as the keypad sends them (codes of the key map).
-constexpr int kKeyApps = 0, kKeyHelp = 3, kKeyEsc = 4, kKeyCas = 10, kKeyMenu = 13, kKeyMath = 15, kKeyXttn = 17;
-constexpr int kKeySin = 21, kKeyEnter = 30, kKeyEex = 31, kKey7 = 32, kKeyDown = 12, kKey2 = 43, kKey3 = 44;
+constexpr int kKeyMenu = 13, kKeyMath = 15, kKeyXttn = 17, kKeySin = 21, kKeyEex = 31;
 constexpr int kShift7 = 83, kShift4 = 88;
 
 class KeypadJourney : public KeyedHomeTest {

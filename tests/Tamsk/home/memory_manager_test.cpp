@@ -78,7 +78,7 @@ TEST_F(Memory, TheRowsGrowWithUserAndCasVariables)
 TEST_F(Memory, WithoutUserVariablesTheEighthRowActsOnCasVariables)
 {
     g_casNames = {u"a", u"b"};
-    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(MemoryManager::Open(), nullptr);
     ListBox()->SetSelection(7);
     Key(kKeyBackspace);
     EXPECT_EQ(CloseMessage(), u"Are you sure you want to delete all CAS variables");
@@ -87,7 +87,7 @@ TEST_F(Memory, WithoutUserVariablesTheEighthRowActsOnCasVariables)
 
     g_casNames = {u"a"};
     Close();
-    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(MemoryManager::Open(), nullptr);
     ListBox()->SetSelection(7);
     system->menu.PressKey(0);   // View
     ASSERT_NE(VariableScreenBox(), nullptr);
@@ -100,7 +100,7 @@ TEST_F(Memory, WithoutUserVariablesTheEighthRowActsOnCasVariables)
 
 TEST_F(Memory, ClearAllRunsTheNineClearsInKindOrder)
 {
-    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(MemoryManager::Open(), nullptr);
     Key(55);   // shifted Esc
     EXPECT_EQ(CloseMessage(), u"Are you sure you want to clear all memory?");
     EXPECT_EQ(g_cleared, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
@@ -135,7 +135,7 @@ TEST(MemoryRows, SendIsOfferedOnAppsToListsOnlyAndOnlyWhileSendingIsPossible)
 
 TEST_F(Memory, TheListsSoftKeys)
 {
-    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(MemoryManager::Open(), nullptr);
     EXPECT_EQ(SoftKey(0), u"View");
     ListBox()->SetSelection(5);
     EXPECT_EQ(SoftKey(3), u"");
@@ -210,7 +210,7 @@ TEST_F(Memory, EditOpensAOneFieldFormThatRefusesAnotherType)
 TEST_F(Memory, ViewOnProgramsWaitsForItsCatalog)
 {
     SetCatalogHooks({});   // no catalog installed
-    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(MemoryManager::Open(), nullptr);
     ListBox()->SetSelection(1);
     system->menu.PressKey(0);
     EXPECT_NE(ListBox(), nullptr);   // nothing opened

@@ -58,7 +58,7 @@ protected:
     static TPollScreen &Screen() { return *PollView::Held(); }
 };
 
-struct TLayoutCase {
+struct TPollLayoutCase {
     const char *name;
     TPollQuestion question;
     int labelY;
@@ -67,13 +67,13 @@ struct TLayoutCase {
 
 TEST_F(PollScreensTest, QuestionPagesAreLaidOutByTheirRows)
 {
-    const std::vector<TLayoutCase> cases = {
+    const std::vector<TPollLayoutCase> cases = {
         {"five radios", Question(PollKindMultipleChoice, u"Pick one", {u"a", u"b", u"c", u"d", u"e"}), 24,
          {68, 90, 112, 134, 156}},
         {"number", Question(PollKindNumber, u"How many?"), 46, {90}},
         {"point", Question(PollKindPoint, u"Where?"), 46, {90, 134}},
     };
-    for (const TLayoutCase &c : cases) {
+    for (const TPollLayoutCase &c : cases) {
         SCOPED_TRACE(c.name);
         Hold({c.question});
         ASSERT_TRUE(PollView::BuildForm(Screen()));

@@ -6,6 +6,7 @@
 #include "Tamsk/system/core/system_services.h"
 #include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/popups/menu.h"
+#include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/keyed_home_test.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,8 @@
 
 namespace {
 
-constexpr int kKeyPrograms = 93;  // Shift+1
-constexpr int kRunKey = 5, kInfoKey = 4;
-
 // ASCII text of a UTF-16 text ('?' for the rest), for messages.
-std::string Narrow(const std::u16string &text)
+std::string Ascii(const std::u16string &text)
 {
     std::string out;
     for (char16_t c : text)
@@ -45,7 +43,7 @@ protected:
         const TMenuKey *key = SystemMenu()->current.keys[index];
         char16_t scratch[11] = {};
         const char16_t *text = key ? key->Label(scratch) : nullptr;
-        return text ? Narrow(text) : "";
+        return text ? Ascii(text) : "";
     }
     std::string SoftLabels()
     {
@@ -64,7 +62,7 @@ protected:
     static std::string BoxText()
     {
         auto *box = dynamic_cast<CMessageBox *>(g_desktop->Focus());
-        return box ? Narrow(box->Text()) : "<none>";
+        return box ? Ascii(box->Text()) : "<none>";
     }
 };
 
@@ -92,7 +90,7 @@ TEST_F(ProgramRun, AFailedRunTellsWhereItStopped)
     AddProgram(u"Deep",
                u"EXPORT Deep()\nBEGIN\n LOCAL a:={1},k,s:=0;\n FOR k FROM 1 TO 3 DO\n  s:=s+a(k);\n END;\nEND;");
     for (const TRunCase &c : kRuns) {
-        const std::string name = Narrow(c.name);
+        const std::string name = Ascii(c.name);
         Press(kKeyPrograms);
         ASSERT_EQ(system->currentView, SystemViewEntry(SystemViewPrograms)) << name;
         ASSERT_NE(programs::ProgramCatalogBox(), nullptr) << name;

@@ -10,6 +10,7 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"
+#include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
@@ -18,9 +19,6 @@
 #include <string>
 
 namespace {
-
-constexpr int kKeyPrograms = 93;  // Shift+1
-constexpr int kRunKey = 5, kInfoKey = 4;
 
 class ProgramInterrupt : public KeyedStartedCalculator {
 protected:

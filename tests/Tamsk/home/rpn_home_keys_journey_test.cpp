@@ -13,8 +13,6 @@
 
 namespace {
 
-using app_journey::Narrow;
-
 class RpnHomeKeys : public AppJourney {
 protected:
     RpnHomeKeys() : AppJourney("rpn_home") {}
@@ -41,7 +39,7 @@ protected:
         std::vector<std::string> rows;
         auto *box = dynamic_cast<CChoose2 *>(g_desktop->Focus());
         for (int i = 0; box && i < box->Count(); ++i)
-            rows.push_back(Narrow(box->GetEntryText(i)));
+            rows.push_back(app_journey::Narrow(box->GetEntryText(i)));
         return rows;
     }
 };
@@ -54,7 +52,7 @@ TEST_F(RpnHomeKeys, ASelectedLevelShowsTheStackKeys)
     ThreeLevels();
     const char16_t *labels[6] = {u"Stack", u"ROLL\u2191", u"ROLL\u2193", u"PICK", u"", u"Show"};
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(Narrow(SoftLabel(i)), Narrow(labels[i])) << "key " << i + 1;
+        EXPECT_EQ(app_journey::Narrow(SoftLabel(i)), app_journey::Narrow(labels[i])) << "key " << i + 1;
     Save("selected_level.png");
     SoftKey(0);
     EXPECT_EQ(BoxRows(), (std::vector<std::string>{"DROPN", "DUPN", "Echo", "?LIST"}));
@@ -86,6 +84,6 @@ TEST_F(RpnHomeKeys, TheKeysActOnTheSelectedLevel)
                 Press(kKeyDown);
             Press(kKeyEnter);
         }
-        EXPECT_EQ(Narrow(Levels()), Narrow(c.levels));
+        EXPECT_EQ(app_journey::Narrow(Levels()), app_journey::Narrow(c.levels));
     }
 }

@@ -11,6 +11,7 @@
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/link/link_test_support.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/png_writer.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kKeyApps = 0, kKeyHomeSettings = 56, kKeyLists = 83, kKeyMatrices = 88;
+constexpr int kKeyLists = 83, kKeyMatrices = 88;
 constexpr int kSendSoftKey = 3;
 constexpr int kScreenTimeoutMs = 5000;
 

@@ -1,11 +1,13 @@
 // A started system with an event queue for the settings forms: keys and
 // texts go to the focused window, the form on show is found on the
-// desktop, and the screen is saved as a PNG.
+// desktop, and the screen is saved as a PNG; FlashCountingTest also counts
+// the flashes the screens ask for.
 #pragma once
 
 #include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/ui_services.h"
 #include "tests/Tamsk/home/desktop_png.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/support/png_writer.h"
@@ -69,4 +71,30 @@ protected:
     void SavePng(const char *name) { SaveDesktopPng(name); }
 
     TEventQueue queue;
+};
+
+// A settings form fixture whose screens' flashes are counted in flashes
+// instead of shown.
+class FlashCountingTest : public SettingsFormTest {
+protected:
+    void SetUp() override
+    {
+        SettingsFormTest::SetUp();
+        flashes = 0;
+        m_savedFlash = UiServices().flashSuppressed;
+        UiServices().flashSuppressed = [] {
+            ++flashes;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        UiServices().flashSuppressed = m_savedFlash;
+        SettingsFormTest::TearDown();
+    }
+
+    static inline int flashes = 0;
+
+private:
+    bool (*m_savedFlash)() = nullptr;
 };

@@ -20,6 +20,8 @@
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"
 #include "tests/Tamsk/home/desktop_png.h"
+#include "tests/Tamsk/home/home_keys.h"
+#include "tests/Tamsk/home/stuck_wait.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
@@ -31,8 +33,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kKeyEsc = 4, kKeyEnter = 30, kKey7 = 32;
 
 // What the user sees while a program waits, pass after pass of its wait:
 // each step looks at the screen the keys before it left, then presses its
@@ -49,7 +49,6 @@ struct TScript {
     bool stuck = false;
 };
 TScript g_script;
-constexpr std::uint32_t kLongestWaitMs = 60000;
 
 std::string FocusKind()
 {
@@ -93,7 +92,7 @@ void RunStep(void *)
         g_system->AddPendingAction(nullptr, RunStep, nullptr);
 }
 
-std::uint32_t EndStuckWait(void *)
+std::uint32_t EndStuckScriptWait(void *)
 {
     g_script.stuck = true;
     g_eventQueue->SetInputSource(false);
@@ -141,7 +140,7 @@ protected:
     {
         g_script.steps = std::move(steps);
         System()->AddPendingAction(nullptr, RunStep, nullptr);
-        const int guard = StartTimer(kLongestWaitMs, EndStuckWait);
+        const int guard = StartTimer(kLongestWaitMs, EndStuckScriptWait);
         ASSERT_GE(guard, 0);
         m_queue.PostText(nullptr, call, 0, 0);
         Drain();

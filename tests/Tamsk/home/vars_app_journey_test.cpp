@@ -18,6 +18,7 @@
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int kKeyHome = 5, kKeyVars = 14, kShift = 51, kKeyHomeSettings = 56;
+constexpr int kKeyVars = 14, kShift = 51;
 // The Vars menu's "App" soft key.
 constexpr int kSoftKeyApp = 2;
 

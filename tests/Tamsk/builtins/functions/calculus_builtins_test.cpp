@@ -96,13 +96,16 @@ protected:
     void SetUp() override
     {
         BuiltinFixture::SetUp();
+        m_savedCas = CasServices();
         TCasServices cas;
         cas.evaluateNumerically = AnswerFixed;
         SetCasServices(cas);
     }
     void TearDown() override
     {
-        SetCasServices(TCasServices{});
+        // The services the firmware's hooks installed at load, which the
+        // suites after this one use.
+        SetCasServices(m_savedCas);
         ReleaseObjectRef(g_casAnswer);
         g_casAnswer = nullptr;
         BuiltinFixture::TearDown();
@@ -112,6 +115,9 @@ protected:
         ReleaseObjectRef(g_casAnswer);
         g_casAnswer = EvalValue(text);
     }
+
+private:
+    TCasServices m_savedCas;
 };
 
 TEST_F(IntegralPaths, TheCasValueIsTakenAsItIs)

@@ -5,6 +5,7 @@
 
 #include "Tamsk/builtins/operators/comparison_operators.h"
 #include "Tamsk/language/objects/objects.h"
+#include "tests/Tamsk/builtins/core/latin1_text.h"
 #include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 namespace {
 
 using FunctionGolden = BuiltinFixture;
-
-std::u16string Wide(const std::string &text) { return std::u16string(text.begin(), text.end()); }
 
 TEST_F(FunctionGolden, ValuesRoundToTwelveDigitsInEveryAngleMode)
 {

@@ -7,6 +7,7 @@
 #include "Tamsk/builtins/core/handler_frame.h"
 #include "Tamsk/builtins/operators/integer_arithmetic.h"
 #include "Tamsk/language/objects/objects.h"
+#include "tests/Tamsk/builtins/core/latin1_text.h"
 #include "tests/support/data_lines.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@
 namespace {
 
 using OperatorGolden = BuiltinFixture;
-
-std::u16string Wide(const std::string &text) { return std::u16string(text.begin(), text.end()); }
 
 TEST_F(OperatorGolden, RealsRoundToTwelveDigits)
 {

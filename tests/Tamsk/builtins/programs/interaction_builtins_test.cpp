@@ -118,7 +118,9 @@ protected:
     void TearDown() override
     {
         SetWaitSleeper(nullptr);
-        SetUiStringSource(nullptr);
+        // Back to the source the firmware's hooks installed at load: the
+        // suites after this one read their error texts through it.
+        SetUiStringSource(GetStringById);
         g_eventQueue = nullptr;
         g_timers = nullptr;
         g_system = m_previous;

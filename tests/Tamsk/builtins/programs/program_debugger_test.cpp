@@ -30,7 +30,7 @@
 
 namespace {
 
-std::vector<CProgram *> g_programs;
+std::vector<CProgram *> g_debuggedPrograms;
 
 // What a stop showed.
 struct TStopSeen {
@@ -137,10 +137,10 @@ protected:
         g_timers = &m_timers;
         SetUiStringSource(GetStringById);
         TEvalServices s = EvalServices();
-        s.programCount = [] { return static_cast<int>(g_programs.size()); };
-        s.programAt = [](int i) { return reinterpret_cast<TProgramHandle *>(g_programs[static_cast<std::size_t>(i)]); };
+        s.programCount = [] { return static_cast<int>(g_debuggedPrograms.size()); };
+        s.programAt = [](int i) { return reinterpret_cast<TProgramHandle *>(g_debuggedPrograms[static_cast<std::size_t>(i)]); };
         s.programByName = [](const char16_t *name) -> TProgramHandle * {
-            for (CProgram *p : g_programs)
+            for (CProgram *p : g_debuggedPrograms)
                 if (p->NameIs(name))
                     return reinterpret_cast<TProgramHandle *>(p);
             return nullptr;
@@ -171,10 +171,12 @@ protected:
     }
     void TearDown() override
     {
-        for (CProgram *p : g_programs)
+        for (CProgram *p : g_debuggedPrograms)
             delete p;
-        g_programs.clear();
-        SetUiStringSource(nullptr);
+        g_debuggedPrograms.clear();
+        // Back to the source the firmware's hooks installed at load: the
+        // suites after this one read their error texts through it.
+        SetUiStringSource(GetStringById);
         g_eventQueue = nullptr;
         g_timers = nullptr;
         g_system = m_previous;
@@ -191,7 +193,7 @@ protected:
         auto *program = new CProgram;
         program->Init(name, true, nullptr, 0);
         ASSERT_TRUE(program->SetText(DupWideText(text.data(), static_cast<int>(2 * text.size())), true, false));
-        g_programs.push_back(program);
+        g_debuggedPrograms.push_back(program);
     }
     // The value of text evaluated with interaction allowed, the debugger's
     // stops answered in turn.

@@ -27,7 +27,7 @@ struct TStandInProgram {
     int changed = 0;
 };
 
-std::vector<TStandInProgram> g_programs;
+std::vector<TStandInProgram> g_standInPrograms;
 std::vector<std::u16string> g_userNames;
 std::vector<TVexaObj *> g_userValues;
 
@@ -46,10 +46,10 @@ protected:
         s.userVarCount = [] { return static_cast<int>(g_userNames.size()); };
         s.userVarName = [](int i) { return g_userNames[static_cast<std::size_t>(i)].c_str(); };
         s.userVarSlot = [](int i) { return &g_userValues[static_cast<std::size_t>(i)]; };
-        s.programCount = [] { return static_cast<int>(g_programs.size()); };
-        s.programAt = [](int i) { return reinterpret_cast<TProgramHandle *>(&g_programs[static_cast<std::size_t>(i)]); };
+        s.programCount = [] { return static_cast<int>(g_standInPrograms.size()); };
+        s.programAt = [](int i) { return reinterpret_cast<TProgramHandle *>(&g_standInPrograms[static_cast<std::size_t>(i)]); };
         s.programByName = [](const char16_t *name) -> TProgramHandle * {
-            for (auto &p : g_programs)
+            for (auto &p : g_standInPrograms)
                 if (p.name == name)
                     return reinterpret_cast<TProgramHandle *>(&p);
             return nullptr;
@@ -79,13 +79,13 @@ protected:
             ReleaseObjectRef(value);
         g_userNames.clear();
         g_userValues.clear();
-        for (TStandInProgram &p : g_programs) {
+        for (TStandInProgram &p : g_standInPrograms) {
             for (TVexaObj *f : p.functions)
                 ReleaseObjectRef(f);
             for (TVexaObj *v : p.values)
                 ReleaseObjectRef(v);
         }
-        g_programs.clear();
+        g_standInPrograms.clear();
         BuiltinFixture::TearDown();
     }
 
@@ -134,8 +134,8 @@ TEST_F(ProgramReach, CallerLocalsAreHiddenFromCalledFunctions)
 {
     UserVar(u"g", Function(u"g", nullptr, u"b"));
     ReleaseObjectRef(g_userValues.back());
-    g_programs.push_back({u"P1", {Function(u"h", u"n", u"b+n")}, {}, {}, {}});
-    g_programs.back().functions[0]->type |= UserFunctionExportedFlag;
+    g_standInPrograms.push_back({u"P1", {Function(u"h", u"n", u"b+n")}, {}, {}, {}});
+    g_standInPrograms.back().functions[0]->type |= UserFunctionExportedFlag;
     EXPECT_EQ(Run(u"LOCAL b:=1;g()"), "error 51");
     EXPECT_EQ(Run(u"LOCAL b:=5;h(1)"), "error 51");
     EXPECT_EQ(Run(u"LOCAL c:=1;IF 1 THEN LOCAL d:=2;c+d END"), "3");
@@ -145,17 +145,17 @@ TEST_F(ProgramReach, CallerLocalsAreHiddenFromCalledFunctions)
 
 TEST_F(ProgramReach, UnexportedVariablesOnlyByQualifiedName)
 {
-    g_programs.push_back({u"P", {}, {u"k", u"w"}, {u'1', u'0'}, {Real(1), Real(3)}});
+    g_standInPrograms.push_back({u"P", {}, {u"k", u"w"}, {u'1', u'0'}, {Real(1), Real(3)}});
     EXPECT_EQ(Run(u"k"), "1");
     EXPECT_EQ(Run(u"w"), "error 51");
     EXPECT_EQ(Run(u"P.w"), "3");
-    EXPECT_EQ(g_programs[0].changed, 0);
+    EXPECT_EQ(g_standInPrograms[0].changed, 0);
     EXPECT_EQ(Run(u"k:=5"), "5");
-    EXPECT_EQ(g_programs[0].changed, 1);
+    EXPECT_EQ(g_standInPrograms[0].changed, 1);
     EXPECT_EQ(Run(u"P.w:=4;P.w"), "4");
-    EXPECT_EQ(g_programs[0].changed, 2);
+    EXPECT_EQ(g_standInPrograms[0].changed, 2);
     EXPECT_EQ(Run(u"FOR k FROM 1 TO 2 DO END;k"), "3");
-    EXPECT_GE(g_programs[0].changed, 5);
+    EXPECT_GE(g_standInPrograms[0].changed, 5);
 }
 
 TEST_F(ProgramReach, UserVariablesHoldingFunctions)

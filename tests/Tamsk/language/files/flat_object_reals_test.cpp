@@ -47,7 +47,7 @@ Bytes ComplexRecord(std::int32_t reExponent, std::uint64_t re, std::int32_t imEx
     return out;
 }
 
-Bytes Flat(const TVexaObj *obj)
+Bytes Flattened(const TVexaObj *obj)
 {
     Bytes out(ObjectFlatSize(obj));
     FlattenObject(obj, out.data());
@@ -93,7 +93,7 @@ TEST_F(FlatObjectReals, AZeroReadsWithExponentZero)
         TVexaObj *obj = UnflattenObject(&remaining, &cursor);
         ASSERT_TRUE(obj && !IsErrorObject(obj)) << c.name;
         EXPECT_EQ(remaining, 0) << c.name;
-        EXPECT_EQ(Flat(obj), c.canonical) << c.name;
+        EXPECT_EQ(Flattened(obj), c.canonical) << c.name;
         if (c.text) {
             EXPECT_EQ(Printed(obj), c.text) << c.name;
         }

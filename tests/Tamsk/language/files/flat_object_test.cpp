@@ -5,6 +5,7 @@
 #include "Tamsk/language/objects/unit_values.h"
 #include "Tamsk/numbers/real/real_convert.h"
 
+#include "tests/Tamsk/language/interpreter/builtin_by_name.h"
 #include "tests/Tamsk/language/objects/cas_test_hooks.h"
 #include "tests/Tamsk/language/objects/object_leak_guard.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-TVexaObj *Real(double v)
+TVexaObj *PrivateReal(double v)
 {
     TBcdReal r;
     DoubleToReal(v, &r);
@@ -47,11 +48,9 @@ TVexaObj *Read(const Bytes &bytes, std::int32_t *left = nullptr)
 
 bool IsReadFailure(const TVexaObj *obj) { return obj == ErrorObject(ErrInvalidObject); }
 
-const TBuiltinDesc *Builtin(const char16_t *name) { return FindBuiltinByName(name, 2); }
-
 TVexaObj *Nested(int depth)
 {
-    TVexaObj *obj = Real(1.5);
+    TVexaObj *obj = PrivateReal(1.5);
     for (int i = 0; i < depth; ++i)
         obj = NewListFromItems(&obj, 1);
     return obj;
@@ -66,7 +65,7 @@ struct Sample {
 std::vector<Sample> Samples()
 {
     return {
-        {"real", [] { return Real(-2.5e-300); }},
+        {"real", [] { return PrivateReal(-2.5e-300); }},
         {"static real", [] { return StaticReal(7); }},
         {"integer", [] { return NewInteger(0xFFFFFFFFFFFFFF80ull, -12, 4); }},
         {"string", [] { return NewStringFromText(u"héllo \"x\"", -1, false); }},
@@ -76,15 +75,15 @@ std::vector<Sample> Samples()
         {"complex vector", [] { return AdoptMatrix(NewMatrix(1, 1, 5, MatrixFillIdentity, true)); }},
         {"error", [] { return NewErrorObject(ErrUser, 0); }},
         {"static error", [] { return ErrorObject(ErrSyntax); }},
-        {"list", [] { return NewList2(Real(1.25), NewStringFromText(u"x", -1, false)); }},
+        {"list", [] { return NewList2(PrivateReal(1.25), NewStringFromText(u"x", -1, false)); }},
         {"empty list", [] { return NewList(0); }},
         {"identifier", [] { return NewIdentifier(u"App.Name", -1, u'.'); }},
-        {"call with descriptor", [] { TVexaObj *a = Real(0.5); return NewCallNode(Builtin(u"SIN"), &a, 1); }},
-        {"call with leading", [] { TVexaObj *a[2] = {Real(1), NewList(2)}; return NewFunctionNode(NewIdentifier(u"F", -1, u'.'), a, 2); }, true},
-        {"call of an alternate name", [] { TVexaObj *a = Real(2); return NewCallNode(Builtin(u"e^"), &a, 1); }},
-        {"unit", [] { const TUnitItem it[2] = {{7, UnitRowMeter, 1}, {NoUnitPrefix, UnitRowSecond, -2}}; return NewUnitObject(u"km/s²", 5, it, 6, Real(9.5)); }},
-        {"program", [] { TVexaObj *a[2] = {Real(4.5), StaticReal(1)}; return NewProgramFromItems(a, 2); }, true},
-        {"user function", [] { const char16_t *t[3] = {u"F", u"X", u"Y"}; return NewUserFunctionFromTexts(t, 2, u"Title", Real(6.5)); }},
+        {"call with descriptor", [] { TVexaObj *a = PrivateReal(0.5); return NewCallNode(Builtin(u"SIN"), &a, 1); }},
+        {"call with leading", [] { TVexaObj *a[2] = {PrivateReal(1), NewList(2)}; return NewFunctionNode(NewIdentifier(u"F", -1, u'.'), a, 2); }, true},
+        {"call of an alternate name", [] { TVexaObj *a = PrivateReal(2); return NewCallNode(Builtin(u"e^"), &a, 1); }},
+        {"unit", [] { const TUnitItem it[2] = {{7, UnitRowMeter, 1}, {NoUnitPrefix, UnitRowSecond, -2}}; return NewUnitObject(u"km/s²", 5, it, 6, PrivateReal(9.5)); }},
+        {"program", [] { TVexaObj *a[2] = {PrivateReal(4.5), StaticReal(1)}; return NewProgramFromItems(a, 2); }, true},
+        {"user function", [] { const char16_t *t[3] = {u"F", u"X", u"Y"}; return NewUserFunctionFromTexts(t, 2, u"Title", PrivateReal(6.5)); }},
         {"cas", [] { static const std::string v = cas_test::Value("x^2+1"); return NewCasObject(v.data()); }},
         {"nested", [] { return Nested(40); }},
     };
@@ -156,7 +155,7 @@ TEST_F(FlatObject, LargeObjects)
          [] {
              TVexaObj *list = NewList(10000);
              for (int i = 0; i < 10000; ++i)
-                 ListReplaceItem(list, i, i % 3 ? Real(i + 0.5) : NewStringFromText(u"ab", -1, false));
+                 ListReplaceItem(list, i, i % 3 ? PrivateReal(i + 0.5) : NewStringFromText(u"ab", -1, false));
              return list;
          },
          8 + 4 * 10000 + 16 * 6666 + 12 * 3334},

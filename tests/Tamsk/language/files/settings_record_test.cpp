@@ -23,7 +23,7 @@ void ApplyAccent(int accent, bool dark)
     g_dark = dark;
 }
 
-TSettingsState State(const std::u16string &name, std::uint32_t language, std::uint8_t theme)
+TSettingsState SettingsState(const std::u16string &name, std::uint32_t language, std::uint8_t theme)
 {
     TSettingsState s;
     s.language = language;
@@ -84,7 +84,7 @@ TEST(Crc32Update, StandardCheckValue)
 
 TEST_F(SettingsRecord, Layout)
 {
-    const Bytes r = Record(State(u"Calc", 3, 0b1011));
+    const Bytes r = Record(SettingsState(u"Calc", 3, 0b1011));
     ASSERT_EQ(r.size(), 84u);
     EXPECT_EQ(Bytes(r.begin() + 4, r.begin() + 12), (Bytes{2, 0, 0, 0, 3, 0, 0, 0}));
     EXPECT_EQ(Bytes(r.begin() + 12, r.begin() + 22), (Bytes{'C', 0, 'a', 0, 'l', 0, 'c', 0, 0, 0}));
@@ -96,7 +96,7 @@ TEST_F(SettingsRecord, Layout)
 
 TEST_F(SettingsRecord, ParseCases)
 {
-    const Bytes good = Record(State(u"Calc", 3, 0b0100));
+    const Bytes good = Record(SettingsState(u"Calc", 3, 0b0100));
     Bytes longer = good;
     longer.insert(longer.end(), {1, 2, 3});
     Bytes badCrc = good;
@@ -150,8 +150,8 @@ TEST_F(SettingsRecord, ParseCases)
 
 TEST_F(SettingsRecord, LoadTakesAValidRecord)
 {
-    SaveSettingsFile(State(u"Lab 7", 5, 0b1111));
-    TSettingsState state = State(u"", 1, 0);
+    SaveSettingsFile(SettingsState(u"Lab 7", 5, 0b1111));
+    TSettingsState state = SettingsState(u"", 1, 0);
     g_accent = -1;
     LoadSettingsFile(state);
     EXPECT_FALSE(state.wizardPending);
@@ -166,7 +166,7 @@ TEST_F(SettingsRecord, LoadTakesAValidRecord)
 
 TEST_F(SettingsRecord, DamagedOrMissingRecordsAreReplaced)
 {
-    const TSettingsState current = State(u"Mine", 2, 0b0010);
+    const TSettingsState current = SettingsState(u"Mine", 2, 0b0010);
     struct Case {
         const char *name;
         bool exists;
@@ -174,7 +174,7 @@ TEST_F(SettingsRecord, DamagedOrMissingRecordsAreReplaced)
     } const cases[] = {
         {"missing", false, {}},
         {"short", true, Bytes(40, 0)},
-        {"bad checksum", true, [] { Bytes b = Record(State(u"X", 1, 0)); b[20] ^= 0xFF; return b; }()},
+        {"bad checksum", true, [] { Bytes b = Record(SettingsState(u"X", 1, 0)); b[20] ^= 0xFF; return b; }()},
     };
     for (const Case &c : cases) {
         std::filesystem::remove(m_root + "/settings");

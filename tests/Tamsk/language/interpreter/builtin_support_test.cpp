@@ -24,7 +24,7 @@
 
 namespace {
 
-TVexaObj *g_home[27];
+TVexaObj *g_supportHome[27];
 
 // Answers the element count of its one argument, fetched as a matrix.
 TVexaObj *ElementCountHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
@@ -54,12 +54,12 @@ protected:
     {
         ObjectLeakGuard::SetUp();
         TEvalServices services;
-        services.homeVarSlot = [](int i) { return &g_home[i]; };
+        services.homeVarSlot = [](int i) { return &g_supportHome[i]; };
         SetEvalServices(services);
     }
     void TearDown() override
     {
-        for (TVexaObj *&slot : g_home) {
+        for (TVexaObj *&slot : g_supportHome) {
             ReleaseObjectRef(slot);
             slot = nullptr;
         }

@@ -9,6 +9,7 @@
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/parser/parser.h"
 #include "Tamsk/language/printer/printer.h"
+#include "tests/Tamsk/language/interpreter/builtin_by_name.h"
 #include "tests/Tamsk/language/interpreter/eval_fixture.h"
 #include "tests/support/utf16_text.h"
 
@@ -17,8 +18,6 @@
 #include <string>
 
 namespace {
-
-const TBuiltinDesc *Builtin(const char16_t *name) { return FindBuiltinByName(name, 2); }
 
 // {{{...{x}...}}}, depth levels around x.
 TVexaObj *NestedList(int depth)

@@ -10,9 +10,9 @@
 namespace {
 
 EvalFixture *g_fixture = nullptr;
-TVexaObj *g_home[27];
-std::vector<std::u16string> g_userNames;
-std::vector<TVexaObj *> g_userValues;
+TVexaObj *g_evalHome[27];
+std::vector<std::u16string> g_evalUserNames;
+std::vector<TVexaObj *> g_evalUserValues;
 
 struct Access {
     static std::vector<TFakeProgram> &Programs() { return g_fixture->programs; }
@@ -35,10 +35,10 @@ TEvalServices FakeServices()
         const auto &d = Access::Disabled();
         return std::find(d.begin(), d.end(), feature) != d.end();
     };
-    s.homeVarSlot = [](int i) { return &g_home[i]; };
-    s.userVarCount = [] { return static_cast<int>(g_userNames.size()); };
-    s.userVarName = [](int i) { return g_userNames[static_cast<std::size_t>(i)].c_str(); };
-    s.userVarSlot = [](int i) { return &g_userValues[static_cast<std::size_t>(i)]; };
+    s.homeVarSlot = [](int i) { return &g_evalHome[i]; };
+    s.userVarCount = [] { return static_cast<int>(g_evalUserNames.size()); };
+    s.userVarName = [](int i) { return g_evalUserNames[static_cast<std::size_t>(i)].c_str(); };
+    s.userVarSlot = [](int i) { return &g_evalUserValues[static_cast<std::size_t>(i)]; };
     s.programCount = [] { return static_cast<int>(Access::Programs().size()); };
     s.programAt = [](int i) { return Handle(&Access::Programs()[static_cast<std::size_t>(i)]); };
     s.programByName = [](const char16_t *name) -> TProgramHandle * {
@@ -102,12 +102,12 @@ void EvalFixture::SetUp()
 
 void EvalFixture::TearDown()
 {
-    for (TVexaObj *&slot : g_home)
+    for (TVexaObj *&slot : g_evalHome)
         ReleaseSlot(slot);
-    for (TVexaObj *&value : g_userValues)
+    for (TVexaObj *&value : g_evalUserValues)
         ReleaseSlot(value);
-    g_userNames.clear();
-    g_userValues.clear();
+    g_evalUserNames.clear();
+    g_evalUserValues.clear();
     for (TFakeProgram &p : programs) {
         for (TVexaObj *&f : p.functions)
             ReleaseSlot(f);
@@ -142,15 +142,15 @@ std::string EvalFixture::Eval(const char16_t *text, std::uint32_t flags, std::ui
 
 std::string EvalFixture::Home(char letter)
 {
-    TVexaObj *value = g_home[letter - 'A'];
+    TVexaObj *value = g_evalHome[letter - 'A'];
     return value ? TreeText(value) : "unset";
 }
 
 void EvalFixture::SetUserVar(const char16_t *name, TVexaObj *value)
 {
     RetainObject(value);
-    g_userNames.emplace_back(name);
-    g_userValues.push_back(value);
+    g_evalUserNames.emplace_back(name);
+    g_evalUserValues.push_back(value);
 }
 
 TVexaObj *EvalFixture::NewFunction(const char16_t *name, const char16_t *param, const char16_t *body, bool exported)

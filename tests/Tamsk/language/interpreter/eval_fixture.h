@@ -6,6 +6,7 @@
 
 #include "Tamsk/language/interpreter/builtin_desc.h"
 #include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/objects/objects.h"
 #include "tests/Tamsk/language/objects/object_leak_guard.h"
 
 #include <string>
@@ -25,6 +26,17 @@ struct TFakeApp {
     int feature = 0;
     std::vector<TBuiltinDesc> descs;
 };
+
+// The handler of an app's constant: the descriptor's parameter as a real.
+inline TVexaObj *AppConstant(const TBuiltinDesc *desc, TVexaObj **, int)
+{
+    return StaticReal(static_cast<int>(desc->parameter));
+}
+
+// A break key that isKeyHeld reports down once it has been polled more than
+// g_keyHeldAfter times; -1: never. g_keyPolls counts the polls.
+inline int g_keyPolls = 0;
+inline int g_keyHeldAfter = -1;
 
 class EvalFixture : public ObjectLeakGuard {
 protected:

@@ -12,9 +12,6 @@
 
 namespace {
 
-int g_keyPolls = 0;
-int g_keyHeldAfter = -1;   // polls before the break key goes down; -1: never
-
 class ForLoopPasses : public EvalFixture {
 protected:
     void SetUp() override

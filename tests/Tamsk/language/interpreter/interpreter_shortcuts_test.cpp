@@ -19,8 +19,6 @@
 namespace {
 
 std::u16string g_lastError;
-int g_keyPolls = 0;
-int g_keyHeldAfter = -1;   // polls before the break key goes down; -1: never
 int g_debuggerCalls = 0;
 
 class InterpreterShortcuts : public EvalFixture {

@@ -9,8 +9,6 @@
 
 namespace {
 
-TVexaObj *AppConstant(const TBuiltinDesc *desc, TVexaObj **, int) { return StaticReal(static_cast<int>(desc->parameter)); }
-
 TBuiltinDesc AppDesc(const char16_t *name, int value, bool appFunction)
 {
     TBuiltinDesc d{};

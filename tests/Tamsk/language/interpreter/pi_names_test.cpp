@@ -11,8 +11,6 @@
 
 namespace {
 
-TVexaObj *AppConstant(const TBuiltinDesc *desc, TVexaObj **, int) { return StaticReal(static_cast<int>(desc->parameter)); }
-
 TBuiltinDesc AppVariable(const char16_t *name, int value)
 {
     TBuiltinDesc d{};
@@ -22,7 +20,7 @@ TBuiltinDesc AppVariable(const char16_t *name, int value)
     return d;
 }
 
-std::string Narrow(const char16_t *text)
+std::string Ascii(const char16_t *text)
 {
     std::string out;
     for (; *text; ++text)
@@ -54,7 +52,7 @@ TEST_F(PiNames, PiWithASubscriptDigitReadsAKnownVariable)
         {u"IP(\u03C0\u2080*\u03C0)", "21"},            // beside the constant
     };
     for (const TCase &c : cases)
-        EXPECT_EQ(Eval(c.text), c.value) << Narrow(c.text);
+        EXPECT_EQ(Eval(c.text), c.value) << Ascii(c.text);
 }
 
 TEST_F(PiNames, ThePiConstantReadsAsBefore)
@@ -76,7 +74,7 @@ TEST_F(PiNames, WithoutAVariableOfThatNameTheSubscriptIsASyntaxError)
     // No app is current: its variables are not seen unqualified.
     for (const char16_t *text : {u"\u03C0\u2080", u"\u03C0\u2082", u"2\u03C0\u2089"}) {
         const std::string shown = ParseShown(text, ParseMode::Expression);
-        EXPECT_EQ(shown.rfind("error 22", 0), 0u) << Narrow(text) << ": " << shown;
+        EXPECT_EQ(shown.rfind("error 22", 0), 0u) << Ascii(text) << ": " << shown;
     }
     currentApp = 0;
     EXPECT_EQ(ParseShown(u"\u03C0\u2082", ParseMode::Expression).rfind("error 22", 0), 0u);

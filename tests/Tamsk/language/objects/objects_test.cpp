@@ -22,7 +22,7 @@ TBcdReal D(double v)
     return r;
 }
 
-TVexaObj *Real(double v) { return NewRealObject(std::vector<TBcdReal>{D(v)}.data(), 0, false); }
+TVexaObj *PlainReal(double v) { return NewRealObject(std::vector<TBcdReal>{D(v)}.data(), 0, false); }
 
 double AsDouble(const TBcdReal &r) { return RealToDouble(&r); }
 
@@ -73,20 +73,20 @@ TEST_F(Objects, EveryTypeIsMadeCopiedReadRetainedAndReleased)
         double real;
         bool copies;
     } const cases[] = {
-        {"real", [] { return Real(2.5); }, ObjReal, true, 2.5, true},
+        {"real", [] { return PlainReal(2.5); }, ObjReal, true, 2.5, true},
         {"integer", [] { return NewInteger(0xFF, 8, 4); }, ObjInteger, true, 255, true},
         {"string", [] { return NewStringFromText(u"abc", -1, false); }, ObjString, false, 0, true},
         {"complex", [] { const TBcdComplex z{D(1.5), D(0)}; return NewComplexObject(&z, 0); }, ObjComplex, true, 1.5, true},
         {"matrix", [] { return AdoptMatrix(NewMatrix(2, 2, 2, MatrixFillIdentity, false)); }, ObjMatrix, false, 0, true},
         {"error", [] { return NewErrorObject(ErrUser, 0); }, ObjError, false, 0, true},
-        {"list", [] { return NewList2(Real(1.25), NewStringFromText(u"x", -1, false)); }, ObjList, false, 0, true},
+        {"list", [] { return NewList2(PlainReal(1.25), NewStringFromText(u"x", -1, false)); }, ObjList, false, 0, true},
         {"identifier", [] { return NewIdentifier(u"App.Name", -1, u'.'); }, ObjIdentifier, false, 0, true},
-        {"call", [] { TVexaObj *a = Real(0.5); return NewCallNode(&kSin, &a, 1); }, ObjCall, false, 0, true},
-        {"unit", [] { const TUnitItem m{NoUnitPrefix, UnitRowMeter, 1}; return NewUnitObject(u"m", 1, &m, 3, Real(3.5)); },
+        {"call", [] { TVexaObj *a = PlainReal(0.5); return NewCallNode(&kSin, &a, 1); }, ObjCall, false, 0, true},
+        {"unit", [] { const TUnitItem m{NoUnitPrefix, UnitRowMeter, 1}; return NewUnitObject(u"m", 1, &m, 3, PlainReal(3.5)); },
          ObjUnit, false, 0, true},
-        {"program", [] { TVexaObj *a = Real(4.5); return NewProgramFromItems(&a, 1); }, ObjProgram, false, 0, true},
+        {"program", [] { TVexaObj *a = PlainReal(4.5); return NewProgramFromItems(&a, 1); }, ObjProgram, false, 0, true},
         {"user function",
-         [] { const char16_t texts[] = u"X\0Y"; return NewUserFunction(u"F", 1, texts, 3, Real(6.5)); },
+         [] { const char16_t texts[] = u"X\0Y"; return NewUserFunction(u"F", 1, texts, 3, PlainReal(6.5)); },
          ObjUserFunction, false, 0, true},
         {"list in progress", [] { return NewListInProgress(NewFunctionNode(nullptr, nullptr, 0), 3); },
          ObjListInProgress, false, 0, false},
@@ -128,7 +128,7 @@ TEST_F(Objects, EveryTypeIsMadeCopiedReadRetainedAndReleased)
 TEST_F(Objects, EvaluateThisRecordIsNeverCounted)
 {
     TEvaluateThisObj record;
-    TVexaObj *target = Real(1.5);
+    TVexaObj *target = PlainReal(1.5);
     TVexaObj *e = SetEvaluateThis(&record, target);
     EXPECT_EQ(ObjectType(e), ObjEvaluateThis);
     EXPECT_EQ(RetainObject(e), 1);
@@ -298,8 +298,8 @@ TEST_F(Objects, Readers)
         bool complex;
     } const cases[] = {
         {"7", [] { return StaticReal(7); }, true, 7, true, 7, true, 7, true},
-        {"2.5", [] { return Real(2.5); }, true, 2.5, false, 0, true, 2, true},
-        {"1e20", [] { return Real(1e20); }, true, 1e20, false, 0, false, 0x7FFFFFFF, true},
+        {"2.5", [] { return PlainReal(2.5); }, true, 2.5, false, 0, true, 2, true},
+        {"1e20", [] { return PlainReal(1e20); }, true, 1e20, false, 0, false, 0x7FFFFFFF, true},
         {"signed -1", [] { return NewInteger(~0ull, -16, 0); }, true, -1, true, -1, true, -1, true},
         {"unsigned 2^64-1", [] { return NewInteger(~0ull, 64, 0); }, true, 1.84467440737096e19, true, -1, true, -1, true},
         {"unsigned 2^40", [] { return NewInteger(1ull << 40, 64, 0); }, true, 1099511627776.0, true, 1ll << 40, false, 0, true},
@@ -328,7 +328,7 @@ TEST_F(Objects, Readers)
         ReleaseObject(obj);
     }
     // Forcing accepts a fraction (truncated), never a saturated value.
-    TVexaObj *x = Real(-2.75);
+    TVexaObj *x = PlainReal(-2.75);
     std::int64_t n = 0;
     EXPECT_TRUE(GetInt64Value(x, &n, true));
     EXPECT_EQ(n, -2);
@@ -344,7 +344,7 @@ TEST_F(Objects, Readers)
 
 TEST_F(Objects, CopyIsDeepAndSharesDescriptors)
 {
-    TVexaObj *args[1] = {Real(0.5)};
+    TVexaObj *args[1] = {PlainReal(0.5)};
     TVexaObj *node = NewFunctionNode(NewIdentifier(u"F", -1, u'.'), args, 1);
     As<TCallObj>(node)->desc = &kSin;
     TVexaObj *copy = CopyObject(node);
@@ -361,7 +361,7 @@ TEST_F(Objects, CopyIsDeepAndSharesDescriptors)
     // A list holding something that cannot be copied fails whole.
     cas_test::ScopedFakeCas noCas({});
     static int gen = 1;
-    TVexaObj *list = NewList2(Real(1.5), NewCasObject(&gen));
+    TVexaObj *list = NewList2(PlainReal(1.5), NewCasObject(&gen));
     EXPECT_EQ(CopyObject(list), ErrorObject(ErrInvalidInput));
     ReleaseObject(list);
 }
@@ -374,7 +374,7 @@ TEST_F(Objects, CallNodesCheckArgumentCounts)
     ASSERT_EQ(ObjectType(spare), ObjCall);
     EXPECT_EQ(CallArgCount(spare), 1);
     EXPECT_TRUE(CallHasSpareSlot(spare));
-    CallArgs(spare)[1] = Real(2.5);  // the interpreter fills the spare slot
+    CallArgs(spare)[1] = PlainReal(2.5);  // the interpreter fills the spare slot
     RetainObject(CallArgs(spare)[1]);
     ReleaseObject(spare);
     TVexaObj *none = NewCallNode2(&kPi, nullptr, StaticReal(3));
@@ -432,11 +432,11 @@ TEST_F(Objects, ListEdits)
         EXPECT_EQ(got, c.want) << (c.insert ? "insert " : "delete ") << c.from << " " << c.to;
         ReleaseObject(out);
     }
-    TVexaObj *heap = Real(0.5);
+    TVexaObj *heap = PlainReal(0.5);
     ListReplaceItem(list, 4, heap);
     EXPECT_EQ(heap->refCount, 1);
     ListReplaceItem(list, 4, StaticReal(9));  // frees 0.5
-    ListReplaceItem(list, 5, heap = Real(0.25)); // outside: nothing stored
+    ListReplaceItem(list, 5, heap = PlainReal(0.25)); // outside: nothing stored
     ReleaseObject(heap);
     EXPECT_EQ(ListCount(list), 5);
     ReleaseObject(list);
@@ -448,14 +448,14 @@ TEST_F(Objects, DeepTreeReleaseLeavesNothing)
     // enough small objects to spill from the pool to the heap.
     std::vector<TVexaObj *> many;
     for (int i = 0; i < 400; ++i)
-        many.push_back(Real(i + 0.5));
+        many.push_back(PlainReal(i + 0.5));
     TVexaObj *big = NewListFromItems(many.data(), static_cast<int>(many.size()));
-    TVexaObj *args[2] = {Real(0.5), AdoptMatrix(NewMatrix(2, 2, 2, MatrixFillIdentity, false))};
+    TVexaObj *args[2] = {PlainReal(0.5), AdoptMatrix(NewMatrix(2, 2, 2, MatrixFillIdentity, false))};
     const TUnitItem m{NoUnitPrefix, UnitRowMeter, 1};
     TVexaObj *inner = NewList2(NewFunctionNode(NewIdentifier(u"F", -1, u'.'), args, 2),
-                               NewUnitObject(u"m", 1, &m, 3, Real(3.5)));
+                               NewUnitObject(u"m", 1, &m, 3, PlainReal(3.5)));
     const char16_t params[] = u"X";
-    TVexaObj *parts[5] = {Real(1.5), NewStringFromText(u"ab", -1, false), inner, big,
+    TVexaObj *parts[5] = {PlainReal(1.5), NewStringFromText(u"ab", -1, false), inner, big,
                           NewUserFunction(u"G", 0, params, 1, inner)};
     TVexaObj *tree = NewListFromItems(parts, 5);
     TVexaObj *copy = CopyObject(tree);
@@ -465,7 +465,7 @@ TEST_F(Objects, DeepTreeReleaseLeavesNothing)
 
 TEST_F(Objects, CountsSaturate)
 {
-    TVexaObj *x = Real(1.5);
+    TVexaObj *x = PlainReal(1.5);
     x->refCount = 65534;
     EXPECT_EQ(RetainObject(x), 65535);
     EXPECT_EQ(RetainObject(x), 65535);

@@ -21,7 +21,7 @@
 
 namespace {
 
-using Text = std::u16string;
+using ProgramText = std::u16string;
 
 class PrinterRoundTrip : public ObjectLeakGuard {
 protected:
@@ -32,7 +32,7 @@ protected:
     {
         ASSERT_NE(x, nullptr) << label;
         RetainObject(x);
-        const Text printed = PrintStd(x);
+        const ProgramText printed = PrintStd(x);
         TVexaObj *y = ParseOrNull(printed);
         EXPECT_NE(y, nullptr) << label << " printed as " << Narrow(printed.c_str());
         if (y) {
@@ -48,7 +48,7 @@ protected:
         ReleaseObjectRef(x);
     }
 
-    void CheckText(const Text &text, unsigned options = kThroughParentheses)
+    void CheckText(const ProgramText &text, unsigned options = kThroughParentheses)
     {
         TVexaObj *x = ParseOrNull(text);
         ASSERT_NE(x, nullptr) << "corpus text does not parse: " << Narrow(text.c_str());
@@ -73,7 +73,7 @@ TEST_F(PrinterRoundTrip, StringsWithQuotesAndMarks)
     ProgramTextGenerator g(2);
     static const char16_t kUnits[] = u"ab\"; ,{}'()_\u00E9\u2212";
     for (int i = 0; i < 200; ++i) {
-        Text text;
+        ProgramText text;
         for (int n = g.Below(12); n > 0; --n)
             text += kUnits[g.Below(static_cast<int>(std::size(kUnits)) - 1)];
         Check(NewStringFromText(text.c_str(), static_cast<int>(text.size()), false), kStrict, Narrow(text.c_str()));
@@ -84,7 +84,7 @@ TEST_F(PrinterRoundTrip, ListsVectorsAndMatrices)
 {
     ProgramTextGenerator g(3);
     for (int i = 0; i < 150; ++i) {
-        Text list = u"{";
+        ProgramText list = u"{";
         for (int n = g.Below(4); n > 0; --n) {
             list.append(list.size() > 1 ? u"," : u"");
             if (g.Below(3))
@@ -95,7 +95,7 @@ TEST_F(PrinterRoundTrip, ListsVectorsAndMatrices)
         CheckText(list + u"}", kStrict);
 
         const int rows = 1 + g.Below(3), columns = 1 + g.Below(3);
-        Text vector = u"[", matrix = u"[";
+        ProgramText vector = u"[", matrix = u"[";
         for (int c = 0; c < columns; ++c)
             vector.append(c ? u"," : u"").append(g.Number());
         for (int r = 0; r < rows; ++r) {
@@ -111,9 +111,10 @@ TEST_F(PrinterRoundTrip, ListsVectorsAndMatrices)
 
 TEST_F(PrinterRoundTrip, IdentifiersCallsQuotesAndUnits)
 {
-    for (const Text &text : {Text(u"LOCAL abc, d:=2; abc+d*SIN(abc)"), Text(u"MAX(1,2,3)"), Text(u"'A+B*C'"),
-Text(u"5_m"), Text(u"2.5_km"), Text(u"3_(m/s)"), Text(u"{1_s,2}"),
-                             Text(u"#FFh+#101:8b"), Text(u"\"a\"\"b\"")})
+    for (const ProgramText &text :
+         {ProgramText(u"LOCAL abc, d:=2; abc+d*SIN(abc)"), ProgramText(u"MAX(1,2,3)"), ProgramText(u"'A+B*C'"),
+          ProgramText(u"5_m"), ProgramText(u"2.5_km"), ProgramText(u"3_(m/s)"), ProgramText(u"{1_s,2}"),
+          ProgramText(u"#FFh+#101:8b"), ProgramText(u"\"a\"\"b\"")})
         CheckText(text);
 }
 

@@ -54,13 +54,6 @@ TVexaObj *Complex(int re, int im, int options = 0)
     return NewComplexObject(&z, options);
 }
 
-// Program-file mode only asks whether a program is being compiled.
-CProgram *ProgramContext()
-{
-    static int standIn = 0;
-    return reinterpret_cast<CProgram *>(&standIn);
-}
-
 class PrinterTest : public ObjectLeakGuard {
 protected:
     void CheckAll(std::initializer_list<BuiltCase> cases)

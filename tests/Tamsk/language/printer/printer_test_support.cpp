@@ -50,3 +50,9 @@ TVexaObj *ParseOrNull(const std::u16string &text)
     }
     return obj;
 }
+
+CProgram *ProgramContext()
+{
+    static int standIn = 0;
+    return reinterpret_cast<CProgram *>(&standIn);
+}

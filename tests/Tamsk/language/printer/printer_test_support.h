@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+class CProgram;
 class CVexaPrintData;
 
 TVexaObj *Num(int n);
@@ -24,3 +25,6 @@ std::u16string PrintStd(const TVexaObj *obj);
 std::u16string PrintWith(const TVexaObj *obj, CVexaPrintData *settings, unsigned flags = 0);
 // ParseText in statements mode; null when the text does not parse.
 TVexaObj *ParseOrNull(const std::u16string &text);
+// The program to parse in program-file mode with: that mode only asks
+// whether a program is being compiled.
+CProgram *ProgramContext();

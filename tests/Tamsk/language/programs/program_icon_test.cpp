@@ -2,6 +2,7 @@
 #include "Tamsk/language/parser/parser.h"
 #include "Tamsk/language/programs/program_icon.h"
 #include "tests/Tamsk/language/objects/object_leak_guard.h"
+#include "tests/Tamsk/language/printer/printer_test_support.h"
 #include "tests/support/tree_text.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-CProgram *ProgramContext()
-{
-    static int standIn = 0;
-    return reinterpret_cast<CProgram *>(&standIn);
-}
 
 std::u16string Hex(const std::vector<unsigned char> &bytes)
 {

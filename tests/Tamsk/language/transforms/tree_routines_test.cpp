@@ -26,11 +26,11 @@
 
 namespace {
 
-TVexaObj *g_home[27];
+TVexaObj *g_treeHome[27];
 TVexaObj *g_f1Definition = nullptr;
 TVexaObj *g_e1Definition = nullptr;
-std::vector<std::u16string> g_userNames;
-std::vector<TVexaObj *> g_userValues;
+std::vector<std::u16string> g_treeUserNames;
+std::vector<TVexaObj *> g_treeUserValues;
 
 TVexaObj *F1Handler(const TBuiltinDesc *, TVexaObj **, int argc) { return argc == 0 ? g_f1Definition : StaticZero(); }
 TVexaObj *E1Handler(const TBuiltinDesc *, TVexaObj **, int) { return g_e1Definition; }
@@ -67,30 +67,30 @@ protected:
     {
         ObjectLeakGuard::SetUp();
         TEvalServices services;
-        services.homeVarSlot = [](int i) { return &g_home[i]; };
+        services.homeVarSlot = [](int i) { return &g_treeHome[i]; };
         services.currentApp = [] { return reinterpret_cast<TAppHandle *>(&g_app); };
         services.appIsBuiltIn = [](TAppHandle *) { return true; };
         services.appFunction = [](TAppHandle *, const char16_t *name, int) -> const TBuiltinDesc * {
             const std::u16string_view n(name);
             return n == u"F1" ? &g_f1 : n == u"E1" ? &g_e1 : nullptr;
         };
-        services.userVarCount = [] { return static_cast<int>(g_userNames.size()); };
-        services.userVarName = [](int i) { return g_userNames[static_cast<std::size_t>(i)].c_str(); };
-        services.userVarSlot = [](int i) { return &g_userValues[static_cast<std::size_t>(i)]; };
+        services.userVarCount = [] { return static_cast<int>(g_treeUserNames.size()); };
+        services.userVarName = [](int i) { return g_treeUserNames[static_cast<std::size_t>(i)].c_str(); };
+        services.userVarSlot = [](int i) { return &g_treeUserValues[static_cast<std::size_t>(i)]; };
         SetEvalServices(services);
         Define(&g_f1Definition, u"X^2");
         Define(&g_e1Definition, u"X+1");
     }
     void TearDown() override
     {
-        for (TVexaObj *&slot : g_home) {
+        for (TVexaObj *&slot : g_treeHome) {
             ReleaseObjectRef(slot);
             slot = nullptr;
         }
-        for (TVexaObj *value : g_userValues)
+        for (TVexaObj *value : g_treeUserValues)
             ReleaseObjectRef(value);
-        g_userValues.clear();
-        g_userNames.clear();
+        g_treeUserValues.clear();
+        g_treeUserNames.clear();
         ReleaseObjectRef(g_f1Definition);
         ReleaseObjectRef(g_e1Definition);
         g_f1Definition = g_e1Definition = nullptr;
@@ -143,8 +143,8 @@ protected:
         TVexaObj *function = NewUserFunctionFromTexts(texts, param ? 1 : 0, nullptr, statement);
         RetainObject(function);
         ReleaseObjectRef(statement);
-        g_userNames.emplace_back(name);
-        g_userValues.push_back(function);
+        g_treeUserNames.emplace_back(name);
+        g_treeUserValues.push_back(function);
     }
     // A node made of held operands: it holds them now, the caller holds it.
     static TVexaObj *Held(TVexaObj *node)
@@ -206,8 +206,8 @@ TEST_F(TreeRoutines, TransformExpandsDefinitions)
     // Names that are no definition, or called with another count, stay calls.
     EXPECT_EQ(Shown(ByName(u"F2", {u"X"})), "F2(X)");
     EXPECT_EQ(Shown(ByName(u"g", {u"1", u"2"})), "g(1,2)");
-    g_home[23] = NewRealFromInt(5, false);
-    RetainObject(g_home[23]);
+    g_treeHome[23] = NewRealFromInt(5, false);
+    RetainObject(g_treeHome[23]);
     EXPECT_EQ(Transformed(u"X+1", TransformRecallVariables), "5+1");
     EXPECT_EQ(Transformed(u"X+1"), "X+1");
 }
@@ -428,8 +428,8 @@ TEST_F(TreeRoutines, ListIdentifiersNamesEachOnce)
 TEST_F(TreeRoutines, UserAndAppFunctionsAreDifferentiatedThroughTheirDefinitions)
 {
     UserFunction(u"g", u"t", Held(NewCallNode2(BuiltinAt(RowMultiply), ByName(u"t", {}), ByName(u"t", {}))));
-    g_home[23] = NewRealFromInt(3, false);
-    RetainObject(g_home[23]);
+    g_treeHome[23] = NewRealFromInt(3, false);
+    RetainObject(g_treeHome[23]);
     TVexaObj *x = Parse(u"X");
     const auto derive = [&](TVexaObj *tree, bool noEvaluation) {
         TVexaObj *d = DifferentiateObject(tree, x, noEvaluation);

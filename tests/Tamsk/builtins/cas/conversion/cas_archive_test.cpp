@@ -60,7 +60,7 @@ TEST_F(CasArchive, ValuesReadBackEqual)
     }
 }
 
-std::vector<std::uint8_t> Bytes(const std::string &text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> ArchiveBytes(const std::string &text) { return {text.begin(), text.end()}; }
 
 TEST_F(CasArchive, ForeignArchivesRoundTripByteForByte)
 {
@@ -71,9 +71,9 @@ TEST_F(CasArchive, ForeignArchivesRoundTripByteForByte)
         {'V', 'X', 'C', 'A', 'S', ' ', '9', '\n', 'i', '1', ';'},  // a later version
         {},
         // Ours, but naming commands the calculator never evaluates.
-        Bytes("VXCAS 1\ny-1, 6:insmods9:/tmp/x.so"),
-        Bytes("VXCAS 1\nu-1, 2:rm"),
-        Bytes("VXCAS 1\nv1,2;i1;y-1, 9:xcas_modei1;"),
+        ArchiveBytes("VXCAS 1\ny-1, 6:insmods9:/tmp/x.so"),
+        ArchiveBytes("VXCAS 1\nu-1, 2:rm"),
+        ArchiveBytes("VXCAS 1\nv1,2;i1;y-1, 9:xcas_modei1;"),
     };
     for (const auto &archive : archives) {
         void *handle = CasHooks().archiveRead(archive.data(), static_cast<std::uint32_t>(archive.size()));

@@ -40,6 +40,7 @@
 #include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/builtins/cas/guards/deep_cas_archives.h"
+#include "tests/Tamsk/builtins/core/latin1_text.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/utf16_text.h"
@@ -199,8 +200,6 @@ std::string Replaced(std::string text, const std::string &from, const std::strin
 
 // text inside a calculator string literal: quotes doubled.
 std::string Quoted(const std::string &text) { return "\"" + Replaced(text, "\"", "\"\"") + "\""; }
-
-std::u16string Wide(const std::string &text) { return std::u16string(text.begin(), text.end()); }
 
 std::string Counted(const std::string &text) { return std::to_string(text.size()) + ":" + text; }
 
