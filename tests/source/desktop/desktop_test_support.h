@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <string>
+
 // The UTF-16 bytes of a text, as the calculator's files hold them.
 inline QByteArray utf16(const QString &text)
 {
@@ -32,6 +34,23 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
+}
+
+// The device id of a test's calculator, where a test has one.
+inline const std::string kCalculatorId = "calc-1";
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The same once the desktop's own files are on disk.
+inline QByteArray fileBytes(const QString &path)
+{
+    FlushHostFiles();
+    return readFile(path);
 }
 
 // File name -> bytes.

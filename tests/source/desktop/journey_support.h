@@ -27,6 +27,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
@@ -88,6 +90,9 @@ inline std::string differingFiles(const TFileBytes &want, const TFileBytes &have
 
 // The names, in one text.
 inline std::string names(const QStringList &list) { return list.join(QStringLiteral(", ")).toStdString(); }
+
+// The picture of an icon as a title bar shows it.
+inline QImage iconPicture(const QIcon &icon) { return icon.pixmap(QSize(32, 32)).toImage(); }
 
 // Types a file name into the next file dialog that opens and accepts it.
 class FileDialogAnswerer : public QObject {

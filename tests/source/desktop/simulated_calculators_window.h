@@ -141,12 +141,6 @@ protected:
     {
         return calculatorFolder(app->folders(), calcs[std::size_t(i)].item->folderName());
     }
-    static QByteArray fileBytes(const QString &path)
-    {
-        FlushHostFiles();
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     PrivateSettings store;
     std::vector<TRunning> calcs;

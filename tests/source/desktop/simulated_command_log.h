@@ -24,3 +24,6 @@ inline int logAndProcessSimulatedCommand()
     processSimulatedCommand();
     return n >= 1 ? head[0] : -1;
 }
+
+// The same as a child's handler of its own, for a test that needs no more.
+inline void logEachSimulatedCommand() { logAndProcessSimulatedCommand(); }

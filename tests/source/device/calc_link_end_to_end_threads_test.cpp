@@ -10,6 +10,8 @@
 #include "source/device/payloads.h"
 #include "source/device/protocol/calc_commands.h"
 #include "source/device/protocol/calc_protocol.h"
+#include "tests/source/device/support/link_message_head.h"
+#include "tests/source/device/support/queued_app.h"
 #include "tests/source/device/support/recording_host.h"
 #include "tests/source/device/support/scripted_transport.h"
 #include "tests/source/device/support/socket_server.h"
@@ -27,16 +29,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes head(std::uint8_t command, std::uint8_t version, std::uint32_t length)
+Bytes compressed_object_message(std::uint8_t command, std::uint8_t version, std::uint8_t type,
+                                const std::u16string &name, const Bytes &data)
 {
-    return {command, version, static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
-            static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
-}
-
-Bytes object_message(std::uint8_t command, std::uint8_t version, std::uint8_t type,
-                     const std::u16string &name, const Bytes &data)
-{
-    Bytes m = head(command, version, static_cast<std::uint32_t>(4 + 2 * name.size() + data.size()));
+    Bytes m = message_head(command, version, static_cast<std::uint32_t>(4 + 2 * name.size() + data.size()));
     m.insert(m.end(), {type, static_cast<std::uint8_t>(2 * name.size()), 0, 0});
     for (char16_t c : name)
         m.insert(m.end(), {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8)});
@@ -47,7 +43,7 @@ Bytes object_message(std::uint8_t command, std::uint8_t version, std::uint8_t ty
     return m;
 }
 
-Bytes pattern(std::size_t n, std::uint8_t seed)
+Bytes fox_text(std::size_t n, std::uint8_t seed)
 {
     Bytes d(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -59,7 +55,7 @@ Bytes pattern(std::size_t n, std::uint8_t seed)
 // desktop's short requests) and answers them from a script.
 class Scripted_calculator {
 public:
-    const Bytes program = pattern(300, 1), note = pattern(20000, 2);
+    const Bytes program = fox_text(300, 1), note = fox_text(20000, 2);
 
     explicit Scripted_calculator(Socket_server &server) : m_server(server) {}
     ~Scripted_calculator()
@@ -128,7 +124,7 @@ private:
             send({HELLO_REPLY_EMULATOR});
             break;
         case CMD_CALC_INFO: {
-            Bytes info = head(CMD_CALC_INFO, v, 108);
+            Bytes info = message_head(CMD_CALC_INFO, v, 108);
             Bytes block(108, 0);
             const char16_t name[] = u"Ada";
             for (int i = 0; i < 3; ++i)
@@ -151,14 +147,14 @@ private:
             }
             break;
         case CMD_LIST_CONTENT:
-            send(object_message(CMD_OBJECT, v, OBJ_TYPE_PROGRAM, u"P1", program));
-            send(object_message(CMD_OBJECT, v, OBJ_TYPE_NOTE, u"Notes", note));
-            send(head(CMD_LIST_CONTENT, v, 0));
+            send(compressed_object_message(CMD_OBJECT, v, OBJ_TYPE_PROGRAM, u"P1", program));
+            send(compressed_object_message(CMD_OBJECT, v, OBJ_TYPE_NOTE, u"Notes", note));
+            send(message_head(CMD_LIST_CONTENT, v, 0));
             break;
         case CMD_SCREEN: {
             const Bytes image = {m[1], 1, 2, 3, 4, 5, 6, 7};
             const std::uint16_t crc = CalcCrc16(image.data(), image.size());
-            Bytes answer = head(CMD_SCREEN, v, static_cast<std::uint32_t>(image.size() + 2));
+            Bytes answer = message_head(CMD_SCREEN, v, static_cast<std::uint32_t>(image.size() + 2));
             answer.insert(answer.end(), {static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)});
             answer.insert(answer.end(), image.begin(), image.end());
             send(answer);
@@ -166,9 +162,9 @@ private:
         }
         case CMD_POLL: {
             const Bytes data = {42, 0, 0, 0, 'y', 'e', 's'};
-            send(object_message(CMD_POLL, v, 0, u"Q", data));
+            send(compressed_object_message(CMD_POLL, v, 0, u"Q", data));
             const char16_t hello[] = u"Hi!";
-            Bytes chat = head(CMD_CHAT_MESSAGE, v, 8);
+            Bytes chat = message_head(CMD_CHAT_MESSAGE, v, 8);
             for (int i = 0; i < 4; ++i)
                 chat.insert(chat.end(), {static_cast<std::uint8_t>(hello[i]), 0});
             send(chat);
@@ -185,17 +181,6 @@ private:
     std::atomic<int> m_version{0};
     std::mutex m_mutex;
     std::vector<Bytes> m_received;
-};
-
-// The main window's receiving side: queues what the device layer posts so
-// the test thread can handle it, as the GUI thread would.
-class Queued_app : public Message_target {
-public:
-    Message_queue queue;
-    void receive(int code, const std::string &id, std::uint64_t param) override
-    {
-        queue.push(code, id, param);
-    }
 };
 
 } // namespace
@@ -272,7 +257,7 @@ TEST(CalcLinkEndToEnd, DesktopTalksToAScriptedCalculatorOverTheEmulatorSocket)
     EXPECT_FALSE(host.objects[1].to_local);
 
     // One object the other way, a screen, a poll with its answer and a chat.
-    const Bytes mine = pattern(50000, 3);
+    const Bytes mine = fox_text(50000, 3);
     ASSERT_TRUE(protocol.send_object(id, OBJ_TYPE_PROGRAM, u"Mine", mine.data(), mine.size(), false, ""));
     protocol.request_screen(id, 8);
     const std::uint8_t poll[] = {1, 2, 3};

@@ -4,6 +4,7 @@
 #include "source/device/payloads.h"
 #include "source/device/protocol/calc_commands.h"
 #include "source/device/protocol/calc_protocol.h"
+#include "tests/source/device/support/link_message_head.h"
 #include "tests/source/device/support/recording_host.h"
 #include "tests/source/device/support/recording_target.h"
 
@@ -29,12 +30,6 @@ Bytes with_crc(Bytes m)
     return m;
 }
 
-Bytes head(std::uint8_t command, std::uint8_t version, std::uint32_t length)
-{
-    return {command, version, static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
-            static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
-}
-
 Bytes cat(std::initializer_list<Bytes> parts)
 {
     Bytes out;
@@ -44,14 +39,14 @@ Bytes cat(std::initializer_list<Bytes> parts)
 }
 
 // [247][version][len][type][name length][crc][name][data], CRC set.
-Bytes object_message(std::uint8_t command, std::uint8_t version, std::uint8_t type,
-                     const Bytes &name, const Bytes &data)
+Bytes object_message_with_crc(std::uint8_t command, std::uint8_t version, std::uint8_t type,
+                              const Bytes &name, const Bytes &data)
 {
-    return with_crc(cat({head(command, version, static_cast<std::uint32_t>(4 + name.size() + data.size())),
+    return with_crc(cat({message_head(command, version, static_cast<std::uint32_t>(4 + name.size() + data.size())),
                          {type, static_cast<std::uint8_t>(name.size()), 0, 0}, name, data}));
 }
 
-Device_data *message_of(const Bytes &bytes)
+Device_data *device_data_of(const Bytes &bytes)
 {
     auto *d = new Device_data(bytes.size());
     if (!bytes.empty())
@@ -82,7 +77,7 @@ struct Protocol : ::testing::Test {
         }
         return out;
     }
-    void receive(const Bytes &bytes) { protocol.dispatch("calc", message_of(bytes)); }
+    void receive(const Bytes &bytes) { protocol.dispatch("calc", device_data_of(bytes)); }
 };
 
 const Bytes kBusyBulk = {0xBB, 2}, kBusyIdle = {0xBB, 1};
@@ -105,43 +100,43 @@ TEST_F(Protocol, BuildersWriteTheExactBytes)
         {"command byte", [](Calc_protocol &p) { p.send_command_byte("calc", 30); }, {{30}}},
         {"command pair", [](Calc_protocol &p) { p.send_command_pair("calc", 237, 4); }, {{237, 4}}},
         {"clock, busy around it", [](Calc_protocol &p) { p.send_clock("calc", kClock); },
-         {kBusyBulk, with_crc(cat({head(231, 2, 10), {0, 0, 0, 0}, {26, 12, 13, 14, 15, 16}})), kBusyIdle}},
+         {kBusyBulk, with_crc(cat({message_head(231, 2, 10), {0, 0, 0, 0}, {26, 12, 13, 14, 15, 16}})), kBusyIdle}},
         {"mode", [](Calc_protocol &p) { p.send_mode("calc", MODE_FIRMWARE_UPDATE); },
-         {with_crc(cat({head(232, 2, 5), {0, 0, 0, 0, 3}}))}},
+         {with_crc(cat({message_head(232, 2, 5), {0, 0, 0, 0, 3}}))}},
         {"exam mode: no object fields, busy around it",
          [](Calc_protocol &p) {
              const std::uint8_t data[] = {1, 2, 3};
              p.send_exam_mode("calc", data, 3, kClock);
          },
-         {kBusyBulk, cat({head(234, 2, 9), {1, 2, 3}, {26, 12, 13, 14, 15, 16}}), kBusyIdle}},
+         {kBusyBulk, cat({message_head(234, 2, 9), {1, 2, 3}, {26, 12, 13, 14, 15, 16}}), kBusyIdle}},
         {"delete object", [](Calc_protocol &p) { p.send_delete_object("calc", 6, u"AB"); },
-         {with_crc(cat({head(235, 2, 8), {6, 4, 0, 0, 'A', 0, 'B', 0}}))}},
+         {with_crc(cat({message_head(235, 2, 8), {6, 4, 0, 0, 'A', 0, 'B', 0}}))}},
         {"chat: no object fields", [](Calc_protocol &p) { p.send_chat_message("calc", u"Hi"); },
-         {cat({head(242, 2, 6), {'H', 0, 'i', 0, 0, 0}})}},
+         {cat({message_head(242, 2, 6), {'H', 0, 'i', 0, 0, 0}})}},
         {"poll",
          [](Calc_protocol &p) {
              const std::uint8_t data[] = {9, 8};
              p.send_poll("calc", u"Q", data, 2);
          },
-         {with_crc(cat({head(243, 2, 8), {0, 2, 0, 0, 'Q', 0, 9, 8}}))}},
+         {with_crc(cat({message_head(243, 2, 8), {0, 2, 0, 0, 'Q', 0, 9, 8}}))}},
         {"calc name: the calculator checks its crc", [](Calc_protocol &p) { p.send_calc_name("calc", u"Bob"); },
-         {with_crc(cat({head(244, 2, 10), {0, 6, 0, 0, 'B', 0, 'o', 0, 'b', 0}}))}},
+         {with_crc(cat({message_head(244, 2, 10), {0, 6, 0, 0, 'B', 0, 'o', 0, 'b', 0}}))}},
         {"request object: crc 0", [](Calc_protocol &p) { p.request_object("calc", 3, u"L1"); },
-         {cat({head(248, 2, 8), {3, 4, 0, 0, 'L', 0, '1', 0}})}},
+         {cat({message_head(248, 2, 8), {3, 4, 0, 0, 'L', 0, '1', 0}})}},
         {"object",
          [](Calc_protocol &p) {
              const std::uint8_t data[] = {'a', 'b', 'c'};
              p.send_object("calc", 6, u"P", data, 3, false, "");
          },
-         {with_crc(cat({head(247, 2, 9), {6, 2, 0, 0, 'P', 0, 'a', 'b', 'c'}}))}},
+         {with_crc(cat({message_head(247, 2, 9), {6, 2, 0, 0, 'P', 0, 'a', 'b', 'c'}}))}},
         {"text object", [](Calc_protocol &p) { p.send_text_object("calc", 5, u"N", u"xy"); },
-         {with_crc(cat({head(247, 2, 10), {5, 2, 0, 0, 'N', 0, 'x', 0, 'y', 0}}))}},
+         {with_crc(cat({message_head(247, 2, 10), {5, 2, 0, 0, 'N', 0, 'x', 0, 'y', 0}}))}},
         {"object at version 1 of an unknown calculator: CRC leaves out the last six bytes",
          [](Calc_protocol &p) {
              const std::uint8_t data[] = {1, 2, 3, 4, 5, 6, 7, 8};
              p.send_object("other", 6, u"P", data, 8, false, "");
          },
-         {with_crc(cat({head(247, 1, 14), {6, 2, 0, 0, 'P', 0, 1, 2, 3, 4, 5, 6, 7, 8}}))}},
+         {with_crc(cat({message_head(247, 1, 14), {6, 2, 0, 0, 'P', 0, 1, 2, 3, 4, 5, 6, 7, 8}}))}},
     };
     for (const auto &c : cases) {
         Recording_target target;
@@ -215,7 +210,7 @@ TEST_F(Protocol, ObjectSizeLimitIsExact)
     for (std::size_t size : {std::size_t{LINK_MAX_OBJECT_DATA}, std::size_t{LINK_MAX_OBJECT_DATA} + 1}) {
         host.statuses.clear();
         host.objects.clear();
-        Bytes message = object_message(247, compressed ? 2 : 1, 6, {'A', 0}, Bytes(size, 0x5A));
+        Bytes message = object_message_with_crc(247, compressed ? 2 : 1, 6, {'A', 0}, Bytes(size, 0x5A));
         if (compressed) {
             message.resize(TLinkHeader(message.data(), message.size()).Compress() + 6);
             ASSERT_TRUE(TLinkHeader(message.data(), message.size()).IsCompressed());
@@ -235,11 +230,11 @@ TEST_F(Protocol, ObjectSizeLimitIsExact)
 
 TEST_F(Protocol, ObjectsAreCheckedAndDecompressed)
 {
-    Bytes compressed = object_message(247, 2, 6, {'Z', 0}, Bytes(3000, 'k'));
+    Bytes compressed = object_message_with_crc(247, 2, 6, {'Z', 0}, Bytes(3000, 'k'));
     compressed.resize(TLinkHeader(compressed.data(), compressed.size()).Compress() + 6);
     Bytes compressed_v1 = compressed;
     compressed_v1[1] = 1;
-    Bytes corrupt = object_message(247, 2, 6, {'B', 0, 'a', 0, 'd', 0}, {1, 2, 3});
+    Bytes corrupt = object_message_with_crc(247, 2, 6, {'B', 0, 'a', 0, 'd', 0}, {1, 2, 3});
     corrupt.back() ^= 1;
     const struct {
         const char *name;
@@ -247,7 +242,7 @@ TEST_F(Protocol, ObjectsAreCheckedAndDecompressed)
         std::size_t stored;
         const char *status; // the expected status text, up to its end or its name
     } cases[] = {
-        {"plain", object_message(247, 2, 3, {'L', 0, '1', 0}, {7, 7}), 1, nullptr},
+        {"plain", object_message_with_crc(247, 2, 3, {'L', 0, '1', 0}, {7, 7}), 1, nullptr},
         {"compressed", compressed, 1, nullptr},
         {"CRC mismatch names the object", corrupt, 0,
          "CRC mismatch (receive file: Bad) - message dropped"},
@@ -255,7 +250,8 @@ TEST_F(Protocol, ObjectsAreCheckedAndDecompressed)
         // its "name" is whatever follows the head, and its CRC fails.
         {"compressed at version 1", compressed_v1, 0, "CRC mismatch (receive file: "},
         // Name starting U+0178: counts as compressed, fails to inflate, is read as it is.
-        {"name starting with U+0178", object_message(247, 2, 6, {0x78, 0x01}, {1, 2, 3}), 1, nullptr},
+        {"name starting with U+0178", object_message_with_crc(247, 2, 6, {0x78, 0x01}, {1, 2, 3}), 1,
+         nullptr},
     };
     for (const auto &c : cases) {
         host.objects.clear();
@@ -291,7 +287,7 @@ TEST_F(Protocol, AnObjectNameIsHandedOnWholeWithANulInside)
     };
     for (const auto &c : cases) {
         host.objects.clear();
-        receive(object_message(247, 2, 6, c.name, {'d', 0}));
+        receive(object_message_with_crc(247, 2, 6, c.name, {'d', 0}));
         ASSERT_EQ(host.objects.size(), 1u) << c.what;
         EXPECT_EQ(host.objects[0].name, c.handed) << c.what;
         EXPECT_EQ(host.objects[0].data, (Bytes{'d', 0})) << c.what;
@@ -302,7 +298,8 @@ TEST_F(Protocol, ScreenAnswersAreCheckedAtTheirBounds)
 {
     auto screen = [](std::uint32_t length, const Bytes &image, int crc_delta = 0) {
         const std::uint16_t crc = static_cast<std::uint16_t>(CalcCrc16(image.data(), image.size()) + crc_delta);
-        return cat({head(252, 2, length), {static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)}, image});
+        return cat({message_head(252, 2, length),
+                    {static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)}, image});
     };
     const Bytes largest(LINK_MAX_SCREEN_IMAGE, 3), small = {1, 2, 3, 4};
     const struct {
@@ -335,10 +332,10 @@ TEST_F(Protocol, DispatchSortsByCommandAndIgnoresVersionsAbove2)
 {
     receive({89});
     receive({189});
-    receive(head(249, 2, 0));
-    receive(with_crc(cat({head(247, 3, 6), {6, 2, 0, 0, 'P', 0}})));
-    receive(cat({head(253, 3, 1), {2}}));
-    receive(head(241, 2, 0)); // not a command the desktop handles
+    receive(message_head(249, 2, 0));
+    receive(with_crc(cat({message_head(247, 3, 6), {6, 2, 0, 0, 'P', 0}})));
+    receive(cat({message_head(253, 3, 1), {2}}));
+    receive(message_head(241, 2, 0)); // not a command the desktop handles
     EXPECT_EQ(host.short_messages, (std::vector<std::uint8_t>{89, 189}));
     EXPECT_EQ(host.contents_done, 1);
     EXPECT_TRUE(host.objects.empty());
@@ -352,13 +349,13 @@ TEST_F(Protocol, TruncatedMessagesEndWithTheSerialiserErrorAndAreReleased)
         Bytes message;
     } cases[] = {
         {"object head cut", {247, 2, 0, 0}},
-        {"name longer than the bytes", cat({head(247, 2, 10), {6, 40, 0, 0, 'a', 0}})},
-        {"screen without its CRC", cat({head(252, 2, 2), {1}})},
-        {"version offer without its byte", head(253, 2, 1)},
+        {"name longer than the bytes", cat({message_head(247, 2, 10), {6, 40, 0, 0, 'a', 0}})},
+        {"screen without its CRC", cat({message_head(252, 2, 2), {1}})},
+        {"version offer without its byte", message_head(253, 2, 1)},
         {"no version byte", {250}},
     };
     for (const auto &c : cases) {
-        Device_data *m = message_of(c.message);
+        Device_data *m = device_data_of(c.message);
         m->add_ref(); // watch it
         try {
             protocol.dispatch("calc", m);
@@ -393,7 +390,7 @@ TEST_F(Protocol, VersionHandshake)
         if (c.recorded)
             h.versions["calc"] = c.recorded;
         Calc_protocol p(&target, &h);
-        p.dispatch("calc", message_of(cat({head(253, 2, 1), {c.offer}})));
+        p.dispatch("calc", device_data_of(cat({message_head(253, 2, 1), {c.offer}})));
         const auto sent = target.data_of(MSG_SEND, true);
         if (c.reply.empty()) {
             EXPECT_TRUE(sent.empty()) << c.name;
@@ -409,12 +406,12 @@ TEST_F(Protocol, VersionHandshake)
 
 TEST_F(Protocol, ChatMessages)
 {
-    receive(head(242, 2, 1)); // only one byte would follow
-    receive(cat({head(242, 2, 2), {0, 0}}));
-    receive(cat({head(242, 2, 6), {'H', 0, 'i', 0, 0, 0}}));
-    receive(cat({head(242, 2, 4), {'N', 0, 'o', 0}})); // no terminator: up to the end
+    receive(message_head(242, 2, 1)); // only one byte would follow
+    receive(cat({message_head(242, 2, 2), {0, 0}}));
+    receive(cat({message_head(242, 2, 6), {'H', 0, 'i', 0, 0, 0}}));
+    receive(cat({message_head(242, 2, 4), {'N', 0, 'o', 0}})); // no terminator: up to the end
     host.versions.erase("calc");
-    receive(cat({head(242, 2, 4), {'x', 0, 0, 0}}));
+    receive(cat({message_head(242, 2, 4), {'x', 0, 0, 0}}));
     EXPECT_EQ(host.statuses, std::vector<std::string>{"Size error (< 2) - message dropped"});
     EXPECT_EQ(host.help_requests, 1);
     EXPECT_EQ(host.chats, (std::vector<std::u16string>{u"Hi", u"No"})) << "unknown calculators are not shown";
@@ -422,14 +419,14 @@ TEST_F(Protocol, ChatMessages)
 
 TEST_F(Protocol, PollAnswers)
 {
-    Bytes corrupt = object_message(243, 2, 0, {'Q', 0}, {7, 0, 0, 0, 1});
+    Bytes corrupt = object_message_with_crc(243, 2, 0, {'Q', 0}, {7, 0, 0, 0, 1});
     corrupt[corrupt.size() - 1] ^= 1;
-    receive(object_message(243, 2, 0, {'Q', 0}, {1, 2, 3}));
+    receive(object_message_with_crc(243, 2, 0, {'Q', 0}, {1, 2, 3}));
     EXPECT_TRUE(host.poll_answers.empty()) << "fewer than four data bytes";
     EXPECT_TRUE(host.statuses.empty());
     receive(corrupt);
     EXPECT_EQ(host.statuses, std::vector<std::string>{"CRC mismatch (PQ answer) - message dropped"});
-    receive(object_message(243, 2, 0, {'Q', 0}, {0x04, 0x03, 0x02, 0x01, 9, 9}));
+    receive(object_message_with_crc(243, 2, 0, {'Q', 0}, {0x04, 0x03, 0x02, 0x01, 9, 9}));
     ASSERT_EQ(host.poll_answers.size(), 1u);
     EXPECT_EQ(host.poll_answers[0].second, 0x01020304u) << "little-endian answer word";
     EXPECT_EQ(host.poll_answers[0].first, (Bytes{9, 9}));
@@ -438,7 +435,7 @@ TEST_F(Protocol, PollAnswers)
 
 TEST_F(Protocol, CalculatorInformationBlock)
 {
-    Bytes block = head(250, 2, 108);
+    Bytes block = message_head(250, 2, 108);
     Bytes name(64, 0), low = {1, 0, 0, 0}, high = {2, 0, 0, 0}, revision = {0x39, 0x30, 0, 0};
     const char16_t label[] = u"Ada";
     for (int i = 0; i < 3; ++i)
@@ -454,7 +451,7 @@ TEST_F(Protocol, CalculatorInformationBlock)
         unterminated[6 + i] = 'w';
     std::memset(unterminated.data() + 98, 'm', 16);
     receive(unterminated);
-    receive(cat({head(250, 2, 4), {1, 2, 3, 4}}));
+    receive(cat({message_head(250, 2, 4), {1, 2, 3, 4}}));
 
     ASSERT_EQ(host.infos.size(), 3u);
     EXPECT_EQ(host.labels[0], u"Ada");

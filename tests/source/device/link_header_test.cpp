@@ -11,8 +11,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // [247][version][len BE][type][name length][crc 0 0][name][data]
-Bytes object_message(std::uint8_t version, const Bytes &name, const Bytes &data,
-                     std::uint8_t command = 247)
+Bytes object_message_crc_unset(std::uint8_t version, const Bytes &name, const Bytes &data,
+                               std::uint8_t command = 247)
 {
     const auto length = static_cast<std::uint32_t>(4 + name.size() + data.size());
     Bytes m = {command, version, 0, 0, 0, 0, 6, static_cast<std::uint8_t>(name.size()), 0, 0};
@@ -51,7 +51,7 @@ TEST(LinkHeader, CrcMatchesTheReferenceForEachVersion)
         std::uint16_t crc;
     } cases[] = {{0, 0xE80C}, {1, 0x227E}, {2, 0x53C1}};
     for (const auto &c : cases) {
-        Bytes m = object_message(c.version, kNameAB, {1, 2, 3, 4, 5, 6, 7, 8});
+        Bytes m = object_message_crc_unset(c.version, kNameAB, {1, 2, 3, 4, 5, 6, 7, 8});
         m[8] = 0xAA; // whatever the field held is counted as zero
         m[9] = 0x55;
         std::uint16_t crc = 0;
@@ -66,7 +66,7 @@ TEST(LinkHeader, CrcMatchesTheReferenceForEachVersion)
 TEST(LinkHeader, VersionOneCrcLeavesOutTheLastSixBytes)
 {
     for (std::uint8_t version : {0, 1, 2}) {
-        Bytes m = object_message(version, kNameAB, text_data(20));
+        Bytes m = object_message_crc_unset(version, kNameAB, text_data(20));
         std::uint16_t before = 0, after = 0;
         TLinkHeader(m.data(), m.size()).SetCrc(before);
         m.back() ^= 0xFF;
@@ -77,7 +77,7 @@ TEST(LinkHeader, VersionOneCrcLeavesOutTheLastSixBytes)
 
 TEST(LinkHeader, ShortMessagesAreRefusedNotOverread)
 {
-    Bytes m = object_message(2, kNameAB, text_data(10));
+    Bytes m = object_message_crc_unset(2, kNameAB, text_data(10));
     std::uint16_t crc;
     EXPECT_FALSE(TLinkHeader(m.data(), m.size() - 1).SetCrc(crc));
     EXPECT_FALSE(TLinkHeader(m.data(), 9).SetCrc(crc));
@@ -100,7 +100,7 @@ TEST(LinkHeader, CompressesOnlyWhereAllowedAndWorthwhile)
         {"incompressible", 2, noise_data(4000), false},
     };
     for (const auto &c : cases) {
-        Bytes m = object_message(c.version, kNameAB, c.data);
+        Bytes m = object_message_crc_unset(c.version, kNameAB, c.data);
         const Bytes original = m;
         TLinkHeader header(m.data(), m.size());
         const std::uint32_t length = header.Compress();
@@ -114,7 +114,7 @@ TEST(LinkHeader, CompressesOnlyWhereAllowedAndWorthwhile)
 
 TEST(LinkHeader, CompressedStreamBeginsWith7801AndInflatesBackToTheSameBytes)
 {
-    Bytes m = object_message(2, kNameAB, text_data(64 * 1024));
+    Bytes m = object_message_crc_unset(2, kNameAB, text_data(64 * 1024));
     std::uint16_t crc;
     ASSERT_TRUE(TLinkHeader(m.data(), m.size()).SetCrc(crc));
     const Bytes original = m;
@@ -136,7 +136,7 @@ TEST(LinkHeader, CompressedStreamBeginsWith7801AndInflatesBackToTheSameBytes)
 
 TEST(LinkHeader, DecompressRefusesBadInput)
 {
-    Bytes good = object_message(2, kNameAB, text_data(1000));
+    Bytes good = object_message_crc_unset(2, kNameAB, text_data(1000));
     good.resize(TLinkHeader(good.data(), good.size()).Compress() + 6);
     ASSERT_FALSE(TLinkHeader(good.data(), good.size()).Decompress().empty());
 
@@ -176,7 +176,7 @@ TEST(LinkHeader, DecompressRefusesBadInput)
 
 TEST(LinkHeader, NameStartingWithU0178CountsAsCompressedButDoesNotInflate)
 {
-    Bytes m = object_message(2, {0x78, 0x01, 'x', 0}, text_data(10));
+    Bytes m = object_message_crc_unset(2, {0x78, 0x01, 'x', 0}, text_data(10));
     TLinkHeader header(m.data(), m.size());
     EXPECT_TRUE(header.IsCompressed());
     EXPECT_TRUE(header.Decompress().empty());
@@ -184,7 +184,7 @@ TEST(LinkHeader, NameStartingWithU0178CountsAsCompressedButDoesNotInflate)
 
 TEST(LinkHeader, DataSizeIsWhatFollowsTheName)
 {
-    Bytes m = object_message(2, kNameAB, text_data(17));
+    Bytes m = object_message_crc_unset(2, kNameAB, text_data(17));
     EXPECT_EQ(TLinkHeader(m.data(), m.size()).DataSize(), 17u);
     Bytes bad = {247, 2, 0, 0, 0, 2, 6, 200, 0, 0};
     EXPECT_EQ(TLinkHeader(bad.data(), bad.size()).DataSize(), 0u) << "no wrap-around";

@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::vector<std::uint8_t> headed(std::uint8_t command, std::size_t body)
+std::vector<std::uint8_t> pipe_message(std::uint8_t command, std::size_t body)
 {
     std::vector<std::uint8_t> m = {command, 2,
                                    static_cast<std::uint8_t>(body >> 24), static_cast<std::uint8_t>(body >> 16),
@@ -110,7 +110,7 @@ TEST_F(Pipes, MessagesTravelBothWaysAndLargeOnesReassemble)
     ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED));
     ASSERT_TRUE(server.accept_client());
 
-    const auto big = headed(247, 30000); // arrives in several reads of at most 10240
+    const auto big = pipe_message(247, 30000); // arrives in several reads of at most 10240
     server.send_bytes(big);
     server.send_bytes({89});
     ASSERT_TRUE(app.wait_for(MSG_RECEIVED, 2));
@@ -118,7 +118,7 @@ TEST_F(Pipes, MessagesTravelBothWaysAndLargeOnesReassemble)
     EXPECT_EQ(got[0], big);
     EXPECT_EQ(got[1], std::vector<std::uint8_t>{89});
 
-    const auto out = headed(250, 50000);
+    const auto out = pipe_message(250, 50000);
     auto *message = new Device_data(out.size());
     std::memcpy(message->bytes(), out.data(), out.size());
     message->serialiser().reset(out.size());
@@ -237,7 +237,7 @@ TEST_F(Pipes, StopIsServedWhileAWriteWaitsOnAnEmulatorThatOnlyTalks)
     ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED));
     ASSERT_TRUE(server.accept_client());
     Talker talker(server.client_fd());
-    pipes->receive(MSG_SEND, path(), message_param(headed(250, 8 << 20)));
+    pipes->receive(MSG_SEND, path(), message_param(pipe_message(250, 8 << 20)));
     ASSERT_TRUE(app.wait_for(MSG_RECEIVED, 4)) << "the emulator's keys are read meanwhile";
     const auto asked = std::chrono::steady_clock::now();
     pipes->post_no_device(MSG_STOP, 0);
@@ -260,11 +260,11 @@ TEST_F(Pipes, AnEmulatorThatTakesNothingIsGivenUpWhileAnotherIsServed)
     ASSERT_TRUE(stuck.accept_client());
     ASSERT_TRUE(other.accept_client());
     Talker talker(stuck.client_fd());
-    const std::uint64_t big = message_param(headed(250, 8 << 20));
+    const std::uint64_t big = message_param(pipe_message(250, 8 << 20));
     const auto sent = std::chrono::steady_clock::now();
     pipes->receive(MSG_SEND, path(), big);
 
-    const auto out = headed(247, 3000);
+    const auto out = pipe_message(247, 3000);
     pipes->receive(MSG_SEND, path("_1"), message_param(out));
     EXPECT_EQ(other.read_bytes(out.size()), out) << "the other emulator is written meanwhile";
     other.send_bytes({240, 7});
@@ -339,7 +339,7 @@ TEST_F(Pipes, AFailedWriteIsReportedAndThenThePortDeparts)
     ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED));
     ASSERT_TRUE(server.accept_client());
     ASSERT_EQ(shutdown(server.client_fd(), SHUT_RD), 0) << "the emulator takes nothing more";
-    pipes->receive(MSG_SEND, path(), message_param(headed(247, 100)));
+    pipes->receive(MSG_SEND, path(), message_param(pipe_message(247, 100)));
     ASSERT_TRUE(app.wait_for(MSG_DEVICE_DEPARTED));
     const auto messages = app.messages();
     std::vector<int> codes;

@@ -24,7 +24,7 @@ std::uint64_t data_param(const Bytes &bytes, std::size_t cursor)
     return param_of(d);
 }
 
-Bytes headed(std::uint8_t command, std::size_t body, std::uint8_t fill = 0x11)
+Bytes link_message(std::uint8_t command, std::size_t body, std::uint8_t fill = 0x11)
 {
     Bytes m = {command, 2, 0, 0, 0, 0};
     WriteBigEndian32(m.data() + 2, static_cast<std::uint32_t>(body));
@@ -85,7 +85,7 @@ TEST_F(Calculator, SegmentsIntoNumberedZeroPaddedReports)
     arrive(65, 65);
     std::size_t seen = 0;
     for (const auto &c : cases) {
-        Bytes m = headed(247, c.length > 6 ? c.length - 6 : 0);
+        Bytes m = link_message(247, c.length > 6 ? c.length - 6 : 0);
         m.resize(c.length);
         send(m);
         const auto all = packets_sent();
@@ -110,7 +110,7 @@ TEST_F(Calculator, SegmentsIntoNumberedZeroPaddedReports)
 TEST_F(Calculator, SequenceWrapsFrom254ToZeroAndNeverSends255)
 {
     arrive(65, 65);
-    send(headed(247, 63 * 300 - 6));
+    send(link_message(247, 63 * 300 - 6));
     const auto sent = packets_sent();
     ASSERT_EQ(sent.size(), 300u);
     for (std::size_t i = 0; i < sent.size(); ++i)
@@ -120,7 +120,7 @@ TEST_F(Calculator, SequenceWrapsFrom254ToZeroAndNeverSends255)
 TEST_F(Calculator, UnsegmentedLinksPassTheWholeMessage)
 {
     arrive(10240, 0);
-    const Bytes m = headed(247, 20000);
+    const Bytes m = link_message(247, 20000);
     send(m);
     const auto sent = packets_sent();
     ASSERT_EQ(sent.size(), 1u);
@@ -138,7 +138,7 @@ TEST_F(Calculator, NothingIsSentOrReceivedBeforeArrival)
 TEST_F(Calculator, ReassemblesPacketsByTheMessageLengthRule)
 {
     arrive(65, 65);
-    const Bytes big = headed(247, 200);
+    const Bytes big = link_message(247, 200);
     const struct {
         const char *name;
         Bytes message;
@@ -148,9 +148,9 @@ TEST_F(Calculator, ReassemblesPacketsByTheMessageLengthRule)
         {"251 is one byte", {251}},
         {"237 is two bytes", {237, 4}},
         {"240 is two bytes", {240, 9}},
-        {"headed, one report", headed(250, 30)},
+        {"headed, one report", link_message(250, 30)},
         {"headed, four reports", big},
-        {"headed, exactly two reports", headed(252, 128 - 6)},
+        {"headed, exactly two reports", link_message(252, 128 - 6)},
     };
     for (const auto &c : cases) {
         const auto reports = as_reports(c.message, 64);
@@ -166,7 +166,7 @@ TEST_F(Calculator, ReassemblesPacketsByTheMessageLengthRule)
 TEST_F(Calculator, PacketNumbered255IsDroppedMidMessage)
 {
     arrive(65, 65);
-    const Bytes m = headed(247, 150);
+    const Bytes m = link_message(247, 150);
     const auto reports = as_reports(m, 64);
     packet(0, reports[0], 64);
     packet(255, Bytes(64, 0x99), 64);
@@ -179,7 +179,7 @@ TEST_F(Calculator, PacketNumbered255IsDroppedMidMessage)
 TEST_F(Calculator, MalformedHeadsAreDroppedAndReassemblyGoesOn)
 {
     arrive(65, 65);
-    Bytes too_long = headed(247, 0);
+    Bytes too_long = link_message(247, 0);
     WriteBigEndian32(too_long.data() + 2, LINK_MAX_MESSAGE_LENGTH + 1);
     const struct {
         const char *name;
@@ -203,7 +203,7 @@ TEST_F(Calculator, MalformedHeadsAreDroppedAndReassemblyGoesOn)
 TEST_F(Calculator, StreamWithTwoAndAHalfMessagesYieldsTwoAndKeepsTheHalf)
 {
     arrive(10240, 0);
-    const Bytes a = headed(242, 10), b = {89}, c = headed(247, 40);
+    const Bytes a = link_message(242, 10), b = {89}, c = link_message(247, 40);
     const Bytes stream = concat({a, b, c});
     const std::size_t half = a.size() + b.size() + c.size() / 2;
     chunk(Bytes(stream.begin(), stream.begin() + half));
@@ -218,7 +218,7 @@ TEST_F(Calculator, StreamWithTwoAndAHalfMessagesYieldsTwoAndKeepsTheHalf)
 TEST_F(Calculator, StreamMessageOverThreeChunksIsDeliveredOnceAfterTheThird)
 {
     arrive(10240, 0);
-    const Bytes m = headed(247, 25000);
+    const Bytes m = link_message(247, 25000);
     chunk(Bytes(m.begin(), m.begin() + 10240));
     chunk(Bytes(m.begin() + 10240, m.begin() + 20480));
     EXPECT_TRUE(received().empty());
@@ -231,7 +231,7 @@ TEST_F(Calculator, StreamHeadSplitAcrossChunksIsJoined)
 {
     // A byte stream may be cut anywhere, also inside a six-byte head.
     arrive(10240, 0);
-    const Bytes a = headed(250, 5), b = headed(247, 300);
+    const Bytes a = link_message(250, 5), b = link_message(247, 300);
     const Bytes stream = concat({a, b});
     for (std::size_t cut = a.size() + 1; cut < a.size() + 6; ++cut) {
         chunk(Bytes(stream.begin(), stream.begin() + cut));
@@ -273,7 +273,7 @@ TEST_F(Calculator, DepartureAsksForRemovalAndLinkBusyGoesToTheIoManager)
 TEST_F(Calculator, AHalfMessageIsReleasedWithTheDevice)
 {
     arrive(10240, 0);
-    const Bytes m = headed(247, 100);
+    const Bytes m = link_message(247, 100);
     chunk(Bytes(m.begin(), m.begin() + 50));
     calc.reset();
     SUCCEED() << "LeakSanitizer checks the held chunk was freed";

@@ -14,7 +14,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes pattern(std::size_t n, std::uint8_t seed)
+Bytes bytes_by_thirteens(std::size_t n, std::uint8_t seed)
 {
     Bytes b(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -272,9 +272,9 @@ TEST_F(Dongle, MessagesTravelEachWayByteExact)
     rig.start_network(55);
     Scripted_rf_calculator &ada = join("Ada", 1);
     rig.run_for(300);
-    const Bytes to_calc = pattern(2000, 1);
+    const Bytes to_calc = bytes_by_thirteens(2000, 1);
     rig.calculator_sends("Ada", to_calc);
-    const Bytes from_calc = pattern(700, 2);
+    const Bytes from_calc = bytes_by_thirteens(700, 2);
     ada.outgoing.push_back(from_calc);
     rig.run_for(2000);
 

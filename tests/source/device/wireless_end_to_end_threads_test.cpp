@@ -10,6 +10,7 @@
 #include "source/device/protocol/calc_commands.h"
 #include "source/device/protocol/calc_protocol.h"
 #include "tests/source/device/support/fake_dongle.h"
+#include "tests/source/device/support/queued_app.h"
 #include "tests/source/device/support/recording_host.h"
 #include "tests/source/device/support/socket_server.h"
 #include "tests/source/device/support/virtual_clock.h"
@@ -26,7 +27,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr const char *kDonglePath = "/dev/hidraw7";
 
-Bytes pattern(std::size_t n, std::uint8_t seed)
+Bytes dog_text(std::size_t n, std::uint8_t seed)
 {
     Bytes d(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -35,7 +36,7 @@ Bytes pattern(std::size_t n, std::uint8_t seed)
 }
 
 // An object message at protocol version 1, uncompressed.
-Bytes object_message(std::uint8_t type, const std::u16string &name, const Bytes &data)
+Bytes object_message_v1(std::uint8_t type, const std::u16string &name, const Bytes &data)
 {
     const auto length = static_cast<std::uint32_t>(4 + 2 * name.size() + data.size());
     Bytes m = {CMD_OBJECT, 1, 0, 0, 0, 0};
@@ -48,15 +49,6 @@ Bytes object_message(std::uint8_t type, const std::u16string &name, const Bytes 
     TLinkHeader(m.data(), m.size()).SetCrc(crc);
     return m;
 }
-
-class Queued_app : public Message_target {
-public:
-    Message_queue queue;
-    void receive(int code, const std::string &id, std::uint64_t param) override
-    {
-        queue.push(code, id, param);
-    }
-};
 
 } // namespace
 
@@ -139,10 +131,10 @@ TEST(WirelessEndToEnd, AnObjectEachWayBetweenTheProtocolAndAWirelessCalculator)
     EXPECT_EQ(calculator, "Ada");
     EXPECT_EQ(dongle, "D1");
 
-    const Bytes mine = pattern(2500, 1);
+    const Bytes mine = dog_text(2500, 1);
     ASSERT_TRUE(protocol.send_object("Ada", OBJ_TYPE_PROGRAM, u"Mine", mine.data(), mine.size(), false, ""));
-    const Bytes program = pattern(1500, 2);
-    const Bytes theirs = object_message(OBJ_TYPE_PROGRAM, u"P1", program);
+    const Bytes program = dog_text(1500, 2);
+    const Bytes theirs = object_message_v1(OBJ_TYPE_PROGRAM, u"P1", program);
     {
         std::lock_guard lock(usb.mutex);
         for (std::size_t at = 0; at < theirs.size(); at += 980)

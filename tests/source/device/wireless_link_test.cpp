@@ -18,7 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int kReport = 64;
 constexpr std::uint8_t kAddress = 5;
 
-Bytes pattern(std::size_t n, std::uint8_t seed)
+Bytes bytes_by_sevens(std::size_t n, std::uint8_t seed)
 {
     Bytes b(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -26,7 +26,7 @@ Bytes pattern(std::size_t n, std::uint8_t seed)
     return b;
 }
 
-Ref<Device_data> message_of(const Bytes &bytes)
+Ref<Device_data> data_ref_of(const Bytes &bytes)
 {
     auto d = make_ref<Device_data>(bytes.size());
     if (!bytes.empty())
@@ -93,8 +93,8 @@ TEST_F(Link, CutsMessagesAndCountsPacketsByTheReportSize)
     EXPECT_EQ(RF_link::packet_count(58, 64), 1u);
     EXPECT_EQ(RF_link::packet_count(59, 64), 2u);
 
-    const Bytes m = pattern(981, 1);
-    link.queue(message_of(m));
+    const Bytes m = bytes_by_sevens(981, 1);
+    link.queue(data_ref_of(m));
     EXPECT_EQ(link.bytes_pending(), 981u);
     ASSERT_FALSE(link.finish_check(link.messages_started(), 0));
     const auto first = transmit_acknowledging_all();
@@ -135,7 +135,7 @@ TEST_F(Link, CutsMessagesAndCountsPacketsByTheReportSize)
 
 TEST_F(Link, AnAcknowledgementThatOvertakesResendsTheSkippedPacketsFirst)
 {
-    link.queue(message_of(pattern(980, 2)));
+    link.queue(data_ref_of(bytes_by_sevens(980, 2)));
     link.finish_check(link.messages_started(), 0);
     send_window();
     ASSERT_EQ(sent().size(), 7u) << "the window";
@@ -151,7 +151,7 @@ TEST_F(Link, AnAcknowledgementThatOvertakesResendsTheSkippedPacketsFirst)
 
 TEST_F(Link, ANegativeAcknowledgementRequeuesUpToItsIndex)
 {
-    link.queue(message_of(pattern(200, 3))); // 4 packets
+    link.queue(data_ref_of(bytes_by_sevens(200, 3))); // 4 packets
     link.finish_check(link.messages_started(), 0);
     send_window();
     ASSERT_EQ(sent().size(), 4u);
@@ -171,7 +171,7 @@ TEST_F(Link, ANegativeAcknowledgementRequeuesUpToItsIndex)
 TEST_F(Link, EarlyPacketsWaitForTheFirstAndTheMessageCompletesAtTheLastGap)
 {
     Scripted_rf_calculator peer("calc", kAddress, 1, 2, kReport);
-    const Bytes m = pattern(200, 4);
+    const Bytes m = bytes_by_sevens(200, 4);
     peer.outgoing.push_back(m);
     const auto packets = peer.on_poll(0, 0);
     ASSERT_EQ(packets.size(), 4u);
@@ -189,7 +189,7 @@ TEST_F(Link, EarlyPacketsWaitForTheFirstAndTheMessageCompletesAtTheLastGap)
 TEST_F(Link, RepeatsAndBadSequencesAreRefused)
 {
     Scripted_rf_calculator peer("calc", kAddress, 1, 2, kReport);
-    peer.outgoing.push_back(pattern(200, 5));
+    peer.outgoing.push_back(bytes_by_sevens(200, 5));
     const auto packets = peer.on_poll(0, 0);
     receive(packets[0]);
     receive(packets[1]);
@@ -223,16 +223,16 @@ TEST_F(Link, AWholeMessageWithAnotherIdIsDroppedAndTheNextStartsAtZero)
     EXPECT_EQ(link.poll_state().next_index, 0u);
     EXPECT_EQ(link.poll_state().messages, 0u);
     Scripted_rf_calculator peer("calc", kAddress, 1, 2, kReport);
-    peer.outgoing.push_back(pattern(10, 6));
+    peer.outgoing.push_back(bytes_by_sevens(10, 6));
     EXPECT_TRUE(receive(peer.on_poll(0, 0).at(0)));
-    EXPECT_EQ(taken(), pattern(10, 6));
+    EXPECT_EQ(taken(), bytes_by_sevens(10, 6));
 }
 
 TEST_F(Link, SequencesWrapAcrossMessagesBothWays)
 {
     Scripted_rf_calculator peer("calc", kAddress, 1, 2, kReport);
     for (std::uint8_t k = 0; k < 6; ++k) {
-        const Bytes m = pattern(310 + k, k); // 6 packets each
+        const Bytes m = bytes_by_sevens(310 + k, k); // 6 packets each
         peer.outgoing.push_back(m);
         const auto packets = peer.on_poll(link.poll_state().messages, 0);
         ASSERT_EQ(packets.size(), 6u);
@@ -240,7 +240,7 @@ TEST_F(Link, SequencesWrapAcrossMessagesBothWays)
             ASSERT_FALSE(receive(packets[i]));
         ASSERT_TRUE(receive(packets.back())) << "message " << int(k);
         EXPECT_EQ(taken(), m);
-        link.queue(message_of(m));
+        link.queue(data_ref_of(m));
     }
     link.finish_check(link.messages_started(), 0);
     for (std::uint32_t k = 0; k < 6; ++k) {

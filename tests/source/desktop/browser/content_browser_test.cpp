@@ -34,12 +34,6 @@
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // What a note editor's Save does: the text into the local calculator's
 // note, then the note's file back to the folder it came from.
 bool saveNote(CCalcTreeModelItem *item, const QString &text)

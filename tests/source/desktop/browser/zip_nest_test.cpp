@@ -27,8 +27,6 @@
 
 namespace {
 
-const std::string kId = "calc-1";
-
 struct TEntry {
     QString name;
     QByteArray bytes;
@@ -101,7 +99,7 @@ protected:
     void SetUp() override
     {
         ContentModelTest::SetUp();
-        ASSERT_NE(connect(kId, QStringLiteral("Bea")), nullptr);
+        ASSERT_NE(connect(kCalculatorId, QStringLiteral("Bea")), nullptr);
         files = store.dir.path() + QStringLiteral("/files");
         into = store.dir.path() + QStringLiteral("/into");
         QDir().mkpath(files);
@@ -251,7 +249,7 @@ TEST_F(ZipNest, ADroppedNestIsUnpackedWhileTheWindowRunsAndRefusedAloud)
                              {{QStringLiteral("Big.vexanote"), QByteArray(qsizetype(LINK_MAX_OBJECT_DATA) + 1, 'a')}}, 40);
     bool eventsRan = false;
     QTimer::singleShot(0, &model, [&] { eventsRan = true; });
-    EXPECT_FALSE(model.sendZipFile(QFileInfo(big), kId, false));
+    EXPECT_FALSE(model.sendZipFile(QFileInfo(big), kCalculatorId, false));
     EXPECT_TRUE(eventsRan) << "the window's events ran while the archive was unpacked";
     ASSERT_EQ(status.size(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(),
@@ -262,7 +260,7 @@ TEST_F(ZipNest, ADroppedNestIsUnpackedWhileTheWindowRunsAndRefusedAloud)
     // A nest that fits: every content file of every inner archive is sent.
     const QString fits = nest(QStringLiteral("fits.zip"), {{QStringLiteral("Memo.vexanote"), QByteArray("m\0", 2)}}, 3);
     status.clear();
-    EXPECT_TRUE(model.sendZipFile(QFileInfo(fits), kId, false));
+    EXPECT_TRUE(model.sendZipFile(QFileInfo(fits), kCalculatorId, false));
     EXPECT_TRUE(status.isEmpty());
     EXPECT_EQ(sentSummary(), (QStringList{"247:5:Memo", "247:5:Memo", "247:5:Memo"}));
     EXPECT_TRUE(QDir(folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
@@ -285,7 +283,7 @@ TEST_F(ZipNest, CancelInTheProgressBoxStopsADroppedNest)
                 pressed = true;
             }
     });
-    EXPECT_FALSE(model.sendZipFile(QFileInfo(archive), kId, false));
+    EXPECT_FALSE(model.sendZipFile(QFileInfo(archive), kCalculatorId, false));
     EXPECT_TRUE(pressed);
     ASSERT_EQ(status.size(), 1);
     const QString text = status.at(0).at(0).toString();

@@ -38,7 +38,7 @@
 
 namespace {
 
-bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
+bool writeZipOfFiles(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
@@ -167,7 +167,7 @@ TEST_F(ClassSending, AnEmptyClassSendsNothingAndDoesNotWait)
 // --- Two simulated calculators ---
 
 // Logs the command and the object type byte of each message.
-void LogAndProcess()
+void LogCommandAndObjectType()
 {
     std::uint8_t head[16] = {};
     const ssize_t n = peekSimulatedCommand(head, sizeof head);
@@ -196,7 +196,7 @@ protected:
             servers.push_back(std::make_unique<Socket_server>(
                 (sockets + QLatin1Char('/') + QLatin1String(socket)).toStdString()));
             const pid_t pid = startSimulatedCalculator(*servers.back(), root.toStdString(),
-                                                       logs.constLast().toStdString(), LogAndProcess);
+                                                       logs.constLast().toStdString(), LogCommandAndObjectType);
             ASSERT_GT(pid, 0);
             children.push_back(pid);
         }
@@ -265,10 +265,10 @@ TEST_F(ClassOfTwo, TheBrowserSendsFilesAndSafeArchivesOnly)
     CFileBrowserView *browser = app->fileBrowser();
     const QString note = content + QStringLiteral("/Homework.vexanote");
     writeFile(note, utf16(QStringLiteral("Exercises 1-4")));
-    ASSERT_TRUE(writeZip(content + QStringLiteral("/unsafe.zip"),
+    ASSERT_TRUE(writeZipOfFiles(content + QStringLiteral("/unsafe.zip"),
                          {{QStringLiteral("Safe.vexanote"), utf16(QStringLiteral("safe"))},
                           {QStringLiteral("../Escape.vexanote"), utf16(QStringLiteral("escape"))}}));
-    ASSERT_TRUE(writeZip(content + QStringLiteral("/bundle.zip"),
+    ASSERT_TRUE(writeZipOfFiles(content + QStringLiteral("/bundle.zip"),
                          {{QStringLiteral("Bundled.vexaprgm"), utf16(QStringLiteral("EXPORT B() BEGIN END;"))}}));
 
     browser->setCurrentIndex(browser->fileModel()->index(note));

@@ -42,7 +42,7 @@ constexpr int WaitMs = 20000;
 bool g_answersChat = false;
 
 // Logs the first byte of every command the child is sent.
-void LogAndProcess()
+void LogCommandAndAnswerChat()
 {
     std::uint8_t command = 0;
     const bool peeked = peekSimulatedCommand(&command, 1) == 1;
@@ -59,7 +59,7 @@ void LogAndProcess()
 pid_t startCalculator(Socket_server &server, const std::string &root, const std::u16string &name,
                       const std::string &log, bool answersChat)
 {
-    return startSimulatedCalculator(server, root, log, LogAndProcess, [&](CSimulatedCalculator &calculator) {
+    return startSimulatedCalculator(server, root, log, LogCommandAndAnswerChat, [&](CSimulatedCalculator &calculator) {
         g_answersChat = answersChat;
         calculator.Context().select();
         char16_t *calcName = calculator.System().calcName;

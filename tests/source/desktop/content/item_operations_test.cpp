@@ -19,14 +19,12 @@
 
 namespace {
 
-const std::string kId = "calc-1";
-
 class ItemOperations : public ContentModelTest {
 protected:
     void SetUp() override
     {
         ContentModelTest::SetUp();
-        calc = connect(kId, QStringLiteral("Ann"));
+        calc = connect(kCalculatorId, QStringLiteral("Ann"));
         ASSERT_NE(calc, nullptr);
         ASSERT_NE(calc->context, nullptr);
     }

@@ -36,7 +36,7 @@
 
 namespace {
 
-QStringList childNames(const CCalcTreeModelItem *item)
+QStringList childItemTexts(const CCalcTreeModelItem *item)
 {
     QStringList out;
     for (int row = 0; item && row < item->rowCount(); ++row)
@@ -44,7 +44,7 @@ QStringList childNames(const CCalcTreeModelItem *item)
     return out;
 }
 
-QByteArray readFile(const QString &path)
+QByteArray readFileOrMissing(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -161,7 +161,7 @@ TEST_F(LocalCalculator, StartUpBuildsZoDaveWithItsGroupsInAnEmptiedFolder)
     EXPECT_EQ(QString::fromLatin1(root()->context->System()->folderName), QStringLiteral("ZoDave"));
     EXPECT_EQ(root()->context->System()->settings.language, 1u);
 
-    EXPECT_EQ(childNames(root()),
+    EXPECT_EQ(childItemTexts(root()),
               QStringList({"Real", "Complex", "List", "Matrices", "Programs", "Notes", "Application Library",
                            "Exam Configurations", "Poll", "Results"}));
     const TTreeGroup groups[] = {GroupReal, GroupComplex, GroupList, GroupMatrices, GroupPrograms,
@@ -171,14 +171,14 @@ TEST_F(LocalCalculator, StartUpBuildsZoDaveWithItsGroupsInAnEmptiedFolder)
         EXPECT_EQ(root()->child(i)->deviceId, "ZoDave");
         EXPECT_EQ(root()->child(i)->context, root()->context);
     }
-    EXPECT_EQ(childNames(root()->group(GroupMatrices)),
+    EXPECT_EQ(childItemTexts(root()->group(GroupMatrices)),
               QStringList({"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9", "M0"}));
     EXPECT_EQ(root()->group(GroupMatrices)->child(0)->kind, KindMatrix);
-    EXPECT_EQ(childNames(root()->group(GroupPrograms)), QStringList());
-    EXPECT_EQ(childNames(root()->group(GroupNotes)), QStringList());
-    EXPECT_EQ(childNames(root()->group(GroupExamModes)), QStringList{QStringLiteral("Default Exam")});
+    EXPECT_EQ(childItemTexts(root()->group(GroupPrograms)), QStringList());
+    EXPECT_EQ(childItemTexts(root()->group(GroupNotes)), QStringList());
+    EXPECT_EQ(childItemTexts(root()->group(GroupExamModes)), QStringList{QStringLiteral("Default Exam")});
     EXPECT_TRUE(root()->group(GroupExamModes)->child(0)->isDefaultExamMode());
-    EXPECT_EQ(childNames(root()->group(GroupPoll)), QStringList{QStringLiteral("quiz")});
+    EXPECT_EQ(childItemTexts(root()->group(GroupPoll)), QStringList{QStringLiteral("quiz")});
     EXPECT_EQ(root()->group(GroupPoll)->child(0)->kind, KindPoll);
     EXPECT_EQ(root()->group(GroupResults)->rowCount(), 0);
 
@@ -289,7 +289,7 @@ TEST_F(LocalCalculator, LanguageSwitchAsksAChangedNoteWindowFirst)
     EXPECT_EQ(desktopLanguageIndex(), 1);
     EXPECT_TRUE(languageAction(1)->isChecked());
     EXPECT_FALSE(languageAction(3)->isChecked());
-    EXPECT_EQ(childNames(root()->group(GroupNotes)), QStringList{QStringLiteral("Changed")});
+    EXPECT_EQ(childItemTexts(root()->group(GroupNotes)), QStringList{QStringLiteral("Changed")});
     EXPECT_FALSE(alive.isNull());
 
     // Yes or No: the rebuild goes on and the window closes with its item.
@@ -343,9 +343,9 @@ TEST_F(CopyToOrigin, AnAppCopiesItsThreeFilesByteForByte)
     writeFile(origin + QStringLiteral("/MyApp.vexaapp"), "older and longer contents");
     CCalcTreeModelItem *item = appItem();
     EXPECT_TRUE(item->copyToOrigin());
-    EXPECT_EQ(readFile(origin + QStringLiteral("/MyApp.vexaapp")), app);
-    EXPECT_EQ(readFile(origin + QStringLiteral("/MyApp.vexaappnote")), note);
-    EXPECT_EQ(readFile(origin + QStringLiteral("/MyApp.vexaappprgm")), program);
+    EXPECT_EQ(readFileOrMissing(origin + QStringLiteral("/MyApp.vexaapp")), app);
+    EXPECT_EQ(readFileOrMissing(origin + QStringLiteral("/MyApp.vexaappnote")), note);
+    EXPECT_EQ(readFileOrMissing(origin + QStringLiteral("/MyApp.vexaappprgm")), program);
     EXPECT_EQ(QDir(origin).entryList(QDir::Files).size(), 3);
 }
 
@@ -391,7 +391,7 @@ TEST_F(CopyToOrigin, AReadOnlyTargetFolderKeepsTheUsersFileAndShowsTheError)
 
     QFile::setPermissions(origin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(copied);
-    EXPECT_EQ(readFile(origin + QStringLiteral("/MyApp.vexaapp")), QByteArray("the user's file"));
+    EXPECT_EQ(readFileOrMissing(origin + QStringLiteral("/MyApp.vexaapp")), QByteArray("the user's file"));
     EXPECT_TRUE(boxText.contains(origin + QStringLiteral("/MyApp.vexaapp"))) << boxText.toStdString();
     EXPECT_EQ(QDir(origin).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
@@ -403,7 +403,7 @@ TEST_F(CopyToOrigin, AMissingSourceOrANameWithASeparatorCopiesNothing)
     answerNextBox();
     EXPECT_FALSE(item->copyToOrigin());
     EXPECT_FALSE(boxText.isEmpty());
-    EXPECT_EQ(readFile(origin + QStringLiteral("/MyApp.vexaapp")), QByteArray("the user's file"));
+    EXPECT_EQ(readFileOrMissing(origin + QStringLiteral("/MyApp.vexaapp")), QByteArray("the user's file"));
 
     writeFile(folders.calculators + QStringLiteral("/x.vexanote"), "outside");
     CCalcTreeModelItem *escaping = root()->group(GroupNotes)->addContentChild(QStringLiteral("../x"), origin);

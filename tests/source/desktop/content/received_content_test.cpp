@@ -37,8 +37,6 @@
 
 namespace {
 
-const std::string kId = "calc-1";
-
 class ReceivedContent : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,11 +75,11 @@ protected:
 
 TEST_F(ReceivedContent, ObjectsThatCannotBeStoredAreRefusedAloudAndChangeNothing)
 {
-    CCalcTreeModelItem *calc = connect(kId, QStringLiteral("Ann"));
+    CCalcTreeModelItem *calc = connect(kCalculatorId, QStringLiteral("Ann"));
     const QString folder = folders.calculators + QStringLiteral("/Ann");
-    store16(kId, 6, u"P1", u"EXPORT P1() BEGIN END;");
-    store16(kId, 5, u"Memo", u"kept");
-    store16(kId, 0, u"cas.settings", u"kept");
+    store16(kCalculatorId, 6, u"P1", u"EXPORT P1() BEGIN END;");
+    store16(kCalculatorId, 5, u"Memo", u"kept");
+    store16(kCalculatorId, 0, u"cas.settings", u"kept");
     ASSERT_EQ(childFirmwareNames(calc->group(GroupPrograms)), QStringList{"P1"});
 
     // The longest file name a file system takes is 255 bytes of UTF-8.
@@ -120,7 +118,7 @@ TEST_F(ReceivedContent, ObjectsThatCannotBeStoredAreRefusedAloudAndChangeNothing
         const TFileBytes before = folderBytes(folder);
         const QStringList items = c.group == GroupCount ? QStringList() : childFirmwareNames(calc->group(c.group));
         QSignalSpy status(&model, &CCalcTreeModel::statusText);
-        store16(kId, c.type, c.name, u"new");
+        store16(kCalculatorId, c.type, c.name, u"new");
         if (c.status.isEmpty()) {
             EXPECT_TRUE(status.isEmpty());
             EXPECT_NE(folderBytes(folder), before) << "stored";
@@ -148,7 +146,7 @@ TEST_F(ReceivedContent, APathLongerThanTheFileLayerTakesIsRefusedAloud)
     // A calculator whose folder name leaves no room for a file in it.
     const QString longName(240, QLatin1Char('n'));
     ASSERT_GT(folders.calculators.size() + longName.size() + 16, HostPathUnits);
-    CCalcTreeModelItem *calc = connect(kId, longName);
+    CCalcTreeModelItem *calc = connect(kCalculatorId, longName);
     ASSERT_EQ(calc->folderName(), longName);
     QSignalSpy status(&model, &CCalcTreeModel::statusText);
     struct Case {
@@ -158,7 +156,7 @@ TEST_F(ReceivedContent, APathLongerThanTheFileLayerTakesIsRefusedAloud)
     } cases[] = {{5, u"Memo", GroupNotes}, {6, u"P1", GroupPrograms}, {0, u"cas.settings", GroupCount}};
     for (const Case &c : cases) {
         status.clear();
-        store16(kId, c.type, c.name, u"text");
+        store16(kCalculatorId, c.type, c.name, u"text");
         EXPECT_EQ(status.size(), 1) << int(c.type);
         if (!status.isEmpty()) {
             EXPECT_EQ(status.at(0).at(0).toString(),
@@ -175,7 +173,7 @@ TEST_F(ReceivedContent, APathLongerThanTheFileLayerTakesIsRefusedAloud)
 // calculator preferences), not the empty history that copy started with.
 TEST_F(ReceivedContent, AReceivedCasSettingsFileSurvivesTheNextSave)
 {
-    CCalcTreeModelItem *calc = connect(kId, QStringLiteral("Ann"));
+    CCalcTreeModelItem *calc = connect(kCalculatorId, QStringLiteral("Ann"));
     const QString path = folders.calculators + QStringLiteral("/Ann/cas.settings");
     auto fileBytes = [&] {
         QFile file(path);
@@ -195,7 +193,8 @@ TEST_F(ReceivedContent, AReceivedCasSettingsFileSurvivesTheNextSave)
     ASSERT_NE(fileBytes(), calculators);
     calc->context->detach();
 
-    model.storeReceivedObject(kId, 0, u"cas.settings", reinterpret_cast<const std::uint8_t *>(calculators.data()),
+    model.storeReceivedObject(kCalculatorId, 0, u"cas.settings",
+                              reinterpret_cast<const std::uint8_t *>(calculators.data()),
                               std::size_t(calculators.size()), QString());
     calc->selectContext();
     EXPECT_EQ(CasHistoryCount(*g_system), 1);
@@ -229,7 +228,7 @@ QByteArray flatOf(CCalcTreeModelItem *calc, std::u16string_view text)
 // showing each matrix's size, change none of it.
 TEST_F(ReceivedContent, ListsAndMatricesLeaveTheFilesTheCalculatorKeeps)
 {
-    CCalcTreeModelItem *calc = connect(kId, QStringLiteral("Ann"));
+    CCalcTreeModelItem *calc = connect(kCalculatorId, QStringLiteral("Ann"));
     const QString folder = folders.calculators + QStringLiteral("/Ann");
     // A list as a calculator that typed it sends it: its items counted once
     // and marked as its own.
@@ -241,7 +240,7 @@ TEST_F(ReceivedContent, ListsAndMatricesLeaveTheFilesTheCalculatorKeeps)
     }
     const QByteArray five = flatOf(calc, u"[[5]]");
     const QByteArray zero = flatOf(calc, u"[[0]]");
-    model.storeReceivedObject(kId, 4, u"M3", reinterpret_cast<const std::uint8_t *>(five.data()),
+    model.storeReceivedObject(kCalculatorId, 4, u"M3", reinterpret_cast<const std::uint8_t *>(five.data()),
                               std::size_t(five.size()), QString());
     const QByteArray m3Before = folderBytes(folder).value(QStringLiteral("M3.vexamat"));
     ASSERT_FALSE(m3Before.isEmpty());
@@ -259,7 +258,7 @@ TEST_F(ReceivedContent, ListsAndMatricesLeaveTheFilesTheCalculatorKeeps)
         {"a 1 x 1 zero matrix over a file", 4, u"M3", zero, QStringLiteral("M3.vexamat")},
     };
     for (const auto &c : cases)
-        model.storeReceivedObject(kId, c.type, c.name, reinterpret_cast<const std::uint8_t *>(c.data.data()),
+        model.storeReceivedObject(kCalculatorId, c.type, c.name, reinterpret_cast<const std::uint8_t *>(c.data.data()),
                                   std::size_t(c.data.size()), QString());
     for (const CCalcTreeModelItem *matrix : {CCalcTreeModel::findChildByName(calc->group(GroupMatrices), QStringLiteral("M0")),
                                               CCalcTreeModel::findChildByName(calc->group(GroupMatrices), QStringLiteral("M3"))}) {
@@ -292,7 +291,7 @@ TEST_F(ReceivedContent, ListsAndMatricesLeaveTheFilesTheCalculatorKeeps)
 // calculator keeps it beside every app it saved, the terminator alone.
 TEST_F(ReceivedContent, AnAppWithAnEmptyNoteGetsItsNoteFile)
 {
-    CCalcTreeModelItem *calc = connect(kId, QStringLiteral("Ann"));
+    CCalcTreeModelItem *calc = connect(kCalculatorId, QStringLiteral("Ann"));
     const QString folder = folders.calculators + QStringLiteral("/Ann");
     calc->selectContext();
     ASSERT_TRUE(g_system->FindApp(u"Function")->SaveAsCopy(u"Copy", 0));
@@ -308,7 +307,7 @@ TEST_F(ReceivedContent, AnAppWithAnEmptyNoteGetsItsNoteFile)
     data.append(appFile);
     u32(0);
     u32(0);
-    model.storeReceivedObject(kId, 2, u"MyApp", reinterpret_cast<const std::uint8_t *>(data.data()),
+    model.storeReceivedObject(kCalculatorId, 2, u"MyApp", reinterpret_cast<const std::uint8_t *>(data.data()),
                               std::size_t(data.size()), QString());
     const TFileBytes files = folderBytes(folder);
     EXPECT_EQ(files.value(QStringLiteral("MyApp.vexaapp")), appFile);

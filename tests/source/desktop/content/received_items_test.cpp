@@ -34,8 +34,6 @@
 
 namespace {
 
-const std::string kId = "calc-1";
-
 // One block of n statements.
 std::u16string longProgram(const std::u16string &name, int statements)
 {
@@ -53,11 +51,11 @@ protected:
         SetHostFileRoot(folders.calculators.toStdString());
         model.setFolders(folders);
         model.setLink(&protocol);
-        model.addCalculator(kId, true, false);
-        model.setCalculatorName(kId, QStringLiteral("Ann"));
-        model.setCalculatorInfo(kId, 0, 0, 1, QString(), QStringLiteral("SN"));
+        model.addCalculator(kCalculatorId, true, false);
+        model.setCalculatorName(kCalculatorId, QStringLiteral("Ann"));
+        model.setCalculatorInfo(kCalculatorId, 0, 0, 1, QString(), QStringLiteral("SN"));
         manager.release_all();
-        calc = model.findCalculator(kId);
+        calc = model.findCalculator(kCalculatorId);
         folder = folders.calculators + QStringLiteral("/Ann");
     }
     void TearDown() override
@@ -70,7 +68,7 @@ protected:
     bool store16(int type, const std::u16string &name, const std::u16string &text)
     {
         const std::u16string sent = text + u'\0';
-        return model.storeReceivedObject(kId, type, name, reinterpret_cast<const std::uint8_t *>(sent.data()),
+        return model.storeReceivedObject(kCalculatorId, type, name, reinterpret_cast<const std::uint8_t *>(sent.data()),
                                          sent.size() * 2, QString());
     }
     // The program's text as the firmware holds it; empty when none.
@@ -205,7 +203,7 @@ TEST_F(ReceivedItems, ItemsMadeByTheThousandLookAsOneMadeAlone)
         SCOPED_TRACE(kind);
         std::vector<std::unique_ptr<CCalcTreeModelItem>> items;
         for (const QString &name : {QStringLiteral("One"), QStringLiteral("Two"), QString()})
-            items.push_back(std::make_unique<CCalcTreeModelItem>(name, kind, kId));
+            items.push_back(std::make_unique<CCalcTreeModelItem>(name, kind, kCalculatorId));
         for (const auto &item : items) {
             const std::unique_ptr<QStandardItem> alone = madeAlone(item->firmwareName(), kind);
             for (int role = 0; role <= Qt::UserRole; ++role) {
@@ -225,12 +223,12 @@ TEST_F(ReceivedItems, ItemsMadeByTheThousandLookAsOneMadeAlone)
         }
     }
     // Each keeps what is its own.
-    CCalcTreeModelItem first(QStringLiteral("&Quiz"), KindApp, kId);
-    CCalcTreeModelItem second(QStringLiteral("Quiz2"), KindApp, kId);
+    CCalcTreeModelItem first(QStringLiteral("&Quiz"), KindApp, kCalculatorId);
+    CCalcTreeModelItem second(QStringLiteral("Quiz2"), KindApp, kCalculatorId);
     first.appNumber = 3;
     first.setIcon(first.icon());
     first.setName(QStringLiteral("Renamed"));
-    CCalcTreeModelItem third(QStringLiteral("Quiz3"), KindApp, kId);
+    CCalcTreeModelItem third(QStringLiteral("Quiz3"), KindApp, kCalculatorId);
     EXPECT_EQ(second.text(), QStringLiteral("Quiz2"));
     EXPECT_EQ(third.text(), QStringLiteral("Quiz3"));
     const QImage appDefault = imageOf(CCalcTreeModelItem::appIcon(0));

@@ -23,13 +23,6 @@
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    FlushHostFiles();
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const QString kAreaText = QStringLiteral("EXPORT AREA(R)\nBEGIN\n  RETURN 42*R;\nEND;\n");
 
 class TreeDropsJourney : public JourneyTest {

@@ -41,7 +41,7 @@ namespace {
 const QString kHeld = QStringLiteral("EXPORT Long5()\nBEGIN\nRETURN 1;\nEND;");
 
 // A program of n statements in one block, exporting Long5.
-QString longProgram(int statements)
+QString long5Program(int statements)
 {
     QString text = QStringLiteral("EXPORT Long5()\nBEGIN\n");
     for (int i = 0; i < statements; ++i)
@@ -201,7 +201,7 @@ TEST_F(WholeContentJourney, AProgramTooLargeToCompileWholeIsRefusedAloudAndOneWi
 
     // From a file of the Content folder: 20,000 statements in one block.
     QSignalSpy said(model, &CCalcTreeModel::statusText);
-    sendFile(contentFile(QStringLiteral("Long5.vexaprgm"), programFile(longProgram(20000))));
+    sendFile(contentFile(QStringLiteral("Long5.vexaprgm"), programFile(long5Program(20000))));
     ASSERT_TRUE(sendMarker());
     EXPECT_TRUE(said.contains(QVariantList{QStringLiteral("Program (Long5) too large for the calculator - ignored")}))
         << "refused aloud";
@@ -214,7 +214,7 @@ TEST_F(WholeContentJourney, AProgramTooLargeToCompileWholeIsRefusedAloudAndOneWi
     model->openItem(calcs[0].item, item);
     auto *editor = qobject_cast<CProgramEditorWindow *>(item->window.data());
     ASSERT_NE(editor, nullptr);
-    editor->view()->setPlainText(longProgram(20000));
+    editor->view()->setPlainText(long5Program(20000));
     {
         BoxAnswerer boxes;
         EXPECT_FALSE(editor->save());
@@ -226,7 +226,7 @@ TEST_F(WholeContentJourney, AProgramTooLargeToCompileWholeIsRefusedAloudAndOneWi
     EXPECT_EQ(fileBytes(mirrorFolder(0) + QStringLiteral("/Long5.vexaprgm")), held);
 
     // 3,000 statements: stored and sent with the table of Long5.
-    const QString within = longProgram(3000);
+    const QString within = long5Program(3000);
     editor->view()->setPlainText(within);
     ASSERT_TRUE(editor->save());
     ASSERT_TRUE(pumpUntil([&] { return calcFile(QStringLiteral("Long5.vexaprgm")).contains(utf16(within)); }));

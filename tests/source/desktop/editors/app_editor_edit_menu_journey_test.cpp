@@ -23,13 +23,11 @@
 
 namespace {
 
-void LogAndProcess() { logAndProcessSimulatedCommand(); }
-
 class AppEditorEditMenu : public SimulatedCalculatorWindow {
 protected:
     void SetUp() override
     {
-        StartActiveWithContent(LogAndProcess);
+        StartActiveWithContent(logEachSimulatedCommand);
     }
 
     CAppEditWindow *openSpreadsheet()

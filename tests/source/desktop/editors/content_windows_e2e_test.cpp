@@ -31,7 +31,7 @@ namespace {
 // Logs each message (logAndProcessSimulatedCommand), and after an object
 // the text of the calculator's program PRG with tabs and line ends spelled
 // out.
-void LogAndProcess()
+void LogWithProgramText()
 {
     const int command = logAndProcessSimulatedCommand();
     // A long object arrives compressed, its type unreadable here: the text
@@ -50,7 +50,7 @@ class ContentWindowsEndToEnd : public SimulatedCalculatorWindow {
 protected:
     void SetUp() override
     {
-        StartActiveWithContent(LogAndProcess);
+        StartActiveWithContent(LogWithProgramText);
     }
     QString title(const char *name) const { return calc->text() + QStringLiteral(" : ") + QLatin1String(name); }
     QStringList logged(const QString &prefix)

@@ -65,19 +65,11 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
 };
 
-void LogAndProcess() { logAndProcessSimulatedCommand(); }
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class TypedEdits : public SimulatedCalculatorWindow {
 protected:
     void SetUp() override
     {
-        StartActiveWithContent(LogAndProcess);
+        StartActiveWithContent(logEachSimulatedCommand);
     }
 
     CCalcGridWindow *openLists()

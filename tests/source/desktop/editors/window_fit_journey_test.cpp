@@ -15,9 +15,6 @@
 
 namespace {
 
-// The picture of an icon as a title bar shows it.
-QImage picture(const QIcon &icon) { return icon.pixmap(QSize(32, 32)).toImage(); }
-
 class WindowFitJourney : public JourneyTest {};
 
 TEST_F(WindowFitJourney, ContentWindowsOpenInsideTheAreaOfTheDefaultWindow)
@@ -60,10 +57,10 @@ TEST_F(WindowFitJourney, ContentWindowsOpenInsideTheAreaOfTheDefaultWindow)
         EXPECT_TRUE(room.contains(window->geometry()))
             << "window " << window->geometry().width() << "x" << window->geometry().height() << " at "
             << window->x() << "," << window->y() << " in an area of " << room.width() << "x" << room.height();
-        const QImage shown = picture(window->windowIcon());
+        const QImage shown = iconPicture(window->windowIcon());
         EXPECT_FALSE(shown.isNull());
         const QIcon expected = c.icon ? QIcon(QString::fromLatin1(c.icon)) : c.item->icon();
-        EXPECT_EQ(shown, picture(expected));
+        EXPECT_EQ(shown, iconPicture(expected));
         if (c.item == calculator->group(GroupList)) {
             QDir().mkpath(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens"));
             app->grab().save(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR "/screens/list_window_in_main_window.png"));

@@ -28,7 +28,7 @@
 
 namespace {
 
-const std::string kId = "/run/user/1000/linkdesk/vexa89";
+const std::string kSocketId = "/run/user/1000/linkdesk/vexa89";
 const char kPermission[] = "No permission to open the calculator at /dev/hidraw3: install "
                            "packaging/udev/70-linkdesk.rules as /etc/udev/rules.d/70-linkdesk.rules, then unplug and "
                            "replug the calculator";
@@ -62,11 +62,11 @@ protected:
     // A calculator that arrived and gave its name and information.
     CCalcTreeModelItem *arrive(const QString &name)
     {
-        post(MSG_DEVICE_ARRIVED, kId, make_ref<Device_arrived>(16, 0, 0, nullptr).into_param());
+        post(MSG_DEVICE_ARRIVED, kSocketId, make_ref<Device_arrived>(16, 0, 0, nullptr).into_param());
         CCalcTreeModel *model = app->contentModel();
-        model->setCalculatorName(kId, name);
-        model->setCalculatorInfo(kId, 0x20140331, 0, 6026, QStringLiteral("1.0"), QStringLiteral("SN-1"));
-        return model->findCalculator(kId);
+        model->setCalculatorName(kSocketId, name);
+        model->setCalculatorInfo(kSocketId, 0x20140331, 0, 6026, QStringLiteral("1.0"), QStringLiteral("SN-1"));
+        return model->findCalculator(kSocketId);
     }
     void error(const std::string &id, const char *text)
     {
@@ -116,12 +116,12 @@ TEST_F(CalculatorDeparture, TheStatusBarSaysWhichCalculatorLeftAndWhy)
         SCOPED_TRACE(c.said.toStdString());
         ASSERT_NE(arrive(QStringLiteral("Room A")), nullptr);
         if (c.error) {
-            error(kId, c.error);
+            error(kSocketId, c.error);
             EXPECT_EQ(status(), QStringLiteral("Room A: ") + QString::fromLatin1(c.error));
             EXPECT_TRUE(errorBoxes().isEmpty()) << "a connected calculator's error needs no box";
         }
-        post(MSG_DEVICE_DEPARTED, kId, 0);
-        EXPECT_EQ(app->contentModel()->findCalculator(kId), nullptr);
+        post(MSG_DEVICE_DEPARTED, kSocketId, 0);
+        EXPECT_EQ(app->contentModel()->findCalculator(kSocketId), nullptr);
         EXPECT_EQ(status(), c.said);
     }
 }
@@ -196,9 +196,9 @@ TEST_F(CalculatorDeparture, UnsavedEditsAreOfferedToTheContentFolder)
             QDir(kept).removeRecursively();
 
             BoxAnswerer boxes({answer});
-            post(MSG_DEVICE_DEPARTED, kId, 0);
+            post(MSG_DEVICE_DEPARTED, kSocketId, 0);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_EQ(app->contentModel()->findCalculator(kId), nullptr);
+            EXPECT_EQ(app->contentModel()->findCalculator(kSocketId), nullptr);
             ASSERT_EQ(boxes.texts.size(), 1) << "the edits are not lost without a word";
             EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Room A was disconnected with unsaved changes")))
                 << boxes.texts[0].toStdString();
@@ -233,7 +233,7 @@ TEST_F(CalculatorDeparture, KeptEditsNeverReplaceAFileOfTheContentFolder)
     }
     ASSERT_NE(kEditCases[0].openAndEdit(*app->contentModel(), *calc), nullptr);
     BoxAnswerer boxes({QMessageBox::Yes});
-    post(MSG_DEVICE_DEPARTED, kId, 0);
+    post(MSG_DEVICE_DEPARTED, kSocketId, 0);
     QFile file(earlier);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("earlier"));
@@ -244,7 +244,7 @@ TEST_F(CalculatorDeparture, KeptEditsNeverReplaceAFileOfTheContentFolder)
     CCalcWindow *window = kEditCases[0].openAndEdit(*app->contentModel(), *calc);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->save());
-    post(MSG_DEVICE_DEPARTED, kId, 0);
+    post(MSG_DEVICE_DEPARTED, kSocketId, 0);
     EXPECT_EQ(boxes.texts.size(), 1);
 }
 

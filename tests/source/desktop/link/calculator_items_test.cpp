@@ -38,15 +38,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-const std::string kId = "calc-1";
-
-QStringList childNames(const CCalcTreeModelItem *item)
-{
-    QStringList out;
-    for (int row = 0; item && row < item->rowCount(); ++row)
-        out << item->child(row)->firmwareName();
-    return out;
-}
 
 Bytes flat(TVexaObj *obj)
 {
@@ -106,7 +97,7 @@ protected:
     // The app object data of the built-in Function app, as a calculator sends it.
     Bytes appData()
     {
-        CCalcTreeModelItem *calc = model.findCalculator(kId);
+        CCalcTreeModelItem *calc = model.findCalculator(kCalculatorId);
         calc->selectContext();
         Bytes data;
         EXPECT_TRUE(LinkObjectData(u"&Function", 2, data));
@@ -124,20 +115,20 @@ protected:
 
 TEST_F(CalculatorItems, ArrivalGreetsAndTheInformationAnswerNamesAndBuilds)
 {
-    model.addCalculator(kId, false, false);
-    CCalcTreeModelItem *calc = model.findCalculator(kId);
+    model.addCalculator(kCalculatorId, false, false);
+    CCalcTreeModelItem *calc = model.findCalculator(kCalculatorId);
     ASSERT_NE(calc, nullptr);
     EXPECT_EQ(calc->text(), QStringLiteral("Vexa Orvane ..."));
-    EXPECT_EQ(calc->data(Qt::UserRole).toString(), QString::fromStdString(kId));
+    EXPECT_EQ(calc->data(Qt::UserRole).toString(), QString::fromStdString(kCalculatorId));
     // Hello, information, protocol reset, then the clock inside a bulk notice.
     EXPECT_EQ(sent(), (QStringList{"s255", "s250", "s254", "b2", "s231", "b1"}));
 
-    model.onShortMessage(kId, 189);
-    model.setCalculatorName(kId, QStringLiteral("A.B/C"));
+    model.onShortMessage(kCalculatorId, 189);
+    model.setCalculatorName(kCalculatorId, QStringLiteral("A.B/C"));
     EXPECT_EQ(calc->text(), QStringLiteral("A_B_C"));
     EXPECT_TRUE(calc->infoReceived);
     EXPECT_EQ(sent(), (QStringList{"s252"}));
-    model.setCalculatorInfo(kId, 0x20140331, 0, 6026, QStringLiteral("1.0"), QStringLiteral("SN1"));
+    model.setCalculatorInfo(kCalculatorId, 0x20140331, 0, 6026, QStringLiteral("1.0"), QStringLiteral("SN1"));
     EXPECT_EQ(calc->folderName(), QStringLiteral("A_B_C"));
     EXPECT_EQ(calc->appRevision, 6026);
     ASSERT_NE(calc->context, nullptr);
@@ -151,29 +142,29 @@ TEST_F(CalculatorItems, ArrivalGreetsAndTheInformationAnswerNamesAndBuilds)
     EXPECT_EQ(g_system, nullptr) << "no calculator stays current";
 
     // An empty name after the emulator's hello reply.
-    model.setCalculatorName(kId, QString());
+    model.setCalculatorName(kCalculatorId, QString());
     EXPECT_EQ(calc->text(), QStringLiteral("Vexa Orvane Emulated"));
 
-    model.removeCalculator(kId);
-    EXPECT_EQ(model.findCalculator(kId), nullptr);
+    model.removeCalculator(kCalculatorId);
+    EXPECT_EQ(model.findCalculator(kCalculatorId), nullptr);
     EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST_F(CalculatorItems, ExpandingAsksForInformationThenTheListOnce)
 {
-    model.addCalculator(kId, true, false);
+    model.addCalculator(kCalculatorId, true, false);
     sent();
-    CCalcTreeModelItem *calc = model.findCalculator(kId);
+    CCalcTreeModelItem *calc = model.findCalculator(kCalculatorId);
     model.onItemExpanded(calc->index());
     EXPECT_EQ(sent(), (QStringList{"s250"}));
-    model.setCalculatorName(kId, QStringLiteral("Bob"));
-    model.setCalculatorInfo(kId, 0, 0, 1, QString(), QStringLiteral("SN"));
+    model.setCalculatorName(kCalculatorId, QStringLiteral("Bob"));
+    model.setCalculatorInfo(kCalculatorId, 0, 0, 1, QString(), QStringLiteral("SN"));
     sent();
     EXPECT_EQ(calc->text(), QStringLiteral("Bob"));
     model.onItemExpanded(calc->index());
     EXPECT_EQ(sent(), (QStringList{"b2", "s249"}));
     EXPECT_EQ(calc->text(), QStringLiteral("Bob ..."));
-    model.onContentListDone(kId);
+    model.onContentListDone(kCalculatorId);
     EXPECT_EQ(sent(), (QStringList{"b1"}));
     EXPECT_EQ(calc->text(), QStringLiteral("Bob"));
     model.onItemExpanded(calc->index());
@@ -243,13 +234,13 @@ TEST_F(CalculatorItems, FolderNamesStayInsideCalculatorsAndNeverClash)
 
 TEST_F(CalculatorItems, AFolderIsEmptiedOnEachInformationAnswer)
 {
-    CCalcTreeModelItem *calc = connect(kId, QStringLiteral("Carol"));
+    CCalcTreeModelItem *calc = connect(kCalculatorId, QStringLiteral("Carol"));
     const QString folder = folders.calculators + QStringLiteral("/Carol");
     QFile stale(folder + QStringLiteral("/stale.txt"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
     QDir(folder).mkdir(QStringLiteral("sub"));
-    model.setCalculatorInfo(kId, 0, 0, 1, QString(), QStringLiteral("SN"));
+    model.setCalculatorInfo(kCalculatorId, 0, 0, 1, QString(), QStringLiteral("SN"));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/stale.txt")));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/sub")).isDir());
     EXPECT_EQ(calc->rowCount(), CalculatorGroupCount);
@@ -257,7 +248,7 @@ TEST_F(CalculatorItems, AFolderIsEmptiedOnEachInformationAnswer)
 
 TEST_F(CalculatorItems, ReceivedObjectsAreStoredByTypeWithTheirItems)
 {
-    CCalcTreeModelItem *calc = connect(kId, QStringLiteral("Dora"));
+    CCalcTreeModelItem *calc = connect(kCalculatorId, QStringLiteral("Dora"));
     QSignalSpy status(&model, &CCalcTreeModel::statusText);
     CSystem *system = calc->context->System();
 
@@ -269,19 +260,19 @@ TEST_F(CalculatorItems, ReceivedObjectsAreStoredByTypeWithTheirItems)
     Bytes image(CalcSettingsImageSize);
     WriteCalcSettingsImage(changed, image.data());
     calc->context->detach();
-    model.storeReceivedObject(kId, 0, u"calc.settings", image.data(), CalcSettingsImageSize - 1, QString());
+    model.storeReceivedObject(kCalculatorId, 0, u"calc.settings", image.data(), CalcSettingsImageSize - 1, QString());
     EXPECT_EQ(system->settings.digits, ownDigits);
     EXPECT_EQ(QFileInfo(folders.calculators + QStringLiteral("/Dora/calc.settings")).size(),
               qint64(CalcSettingsImageSize - 1));
-    model.storeReceivedObject(kId, 0, u"calc.settings", image.data(), CalcSettingsImageSize, QString());
+    model.storeReceivedObject(kCalculatorId, 0, u"calc.settings", image.data(), CalcSettingsImageSize, QString());
     EXPECT_EQ(system->settings.digits, changed.digits);
 
     // A program received twice: one program, one item.
     const char16_t text[] = u"EXPORT P()\nBEGIN\nEND;";
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(text);
     for (int i = 0; i < 2; ++i)
-        model.storeReceivedObject(kId, 6, u"PRG1", bytes, sizeof text - 2, QString());
-    EXPECT_EQ(childNames(calc->group(GroupPrograms)), QStringList{"PRG1"});
+        model.storeReceivedObject(kCalculatorId, 6, u"PRG1", bytes, sizeof text - 2, QString());
+    EXPECT_EQ(childFirmwareNames(calc->group(GroupPrograms)), QStringList{"PRG1"});
     int programs = 0;
     for (int i = 0; i < system->programCount; ++i)
         programs += system->programs[i] && std::u16string_view(system->programs[i]->GetName()) == u"PRG1";
@@ -289,9 +280,9 @@ TEST_F(CalculatorItems, ReceivedObjectsAreStoredByTypeWithTheirItems)
 
     // A note twice: one item, the newer text.
     const char16_t note1[] = u"one", note2[] = u"two";
-    model.storeReceivedObject(kId, 5, u"Memo", reinterpret_cast<const std::uint8_t *>(note1), 6, QString());
-    model.storeReceivedObject(kId, 5, u"Memo", reinterpret_cast<const std::uint8_t *>(note2), 6, QString());
-    EXPECT_EQ(childNames(calc->group(GroupNotes)), QStringList{"Memo"});
+    model.storeReceivedObject(kCalculatorId, 5, u"Memo", reinterpret_cast<const std::uint8_t *>(note1), 6, QString());
+    model.storeReceivedObject(kCalculatorId, 5, u"Memo", reinterpret_cast<const std::uint8_t *>(note2), 6, QString());
+    EXPECT_EQ(childFirmwareNames(calc->group(GroupNotes)), QStringList{"Memo"});
     TNote *memo = calc->context->findNote(u"Memo");
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(std::u16string_view(memo->text), u"two");
@@ -303,8 +294,8 @@ TEST_F(CalculatorItems, ReceivedObjectsAreStoredByTypeWithTheirItems)
     const Bytes real = flat(seven);
     ReleaseObjectRef(seven);
     calc->context->detach();
-    model.storeReceivedObject(kId, 10, u"\u03b8", real.data(), real.size(), QString());
-    model.storeReceivedObject(kId, 10, u"C", real.data(), real.size(), QString());
+    model.storeReceivedObject(kCalculatorId, 10, u"\u03b8", real.data(), real.size(), QString());
+    model.storeReceivedObject(kCalculatorId, 10, u"C", real.data(), real.size(), QString());
     calc->selectContext();
     // The first byte holds the object's flags.
     auto value = [](Bytes bytes) { return Bytes(bytes.begin() + 1, bytes.end()); };
@@ -319,18 +310,18 @@ TEST_F(CalculatorItems, ReceivedObjectsAreStoredByTypeWithTheirItems)
         std::u16string name;
     } refused[] = {{3, u"L:"}, {4, u"Mx"}, {10, u"["}, {9, u"Z10"}, {6, u"../x"}, {0, u"../x"}, {0, u""}};
     for (const Refused &r : refused)
-        model.storeReceivedObject(kId, r.type, r.name, real.data(), real.size(), QString());
+        model.storeReceivedObject(kCalculatorId, r.type, r.name, real.data(), real.size(), QString());
     EXPECT_EQ(status.size(), int(std::size(refused)));
     EXPECT_TRUE(status.at(0).at(0).toString().contains(QStringLiteral("L:")));
     EXPECT_FALSE(QFile::exists(folders.calculators + QStringLiteral("/x")));
-    EXPECT_EQ(childNames(calc->group(GroupMatrices)), QStringList{});
-    EXPECT_EQ(childNames(calc->group(GroupPrograms)), QStringList{"PRG1"});
+    EXPECT_EQ(childFirmwareNames(calc->group(GroupMatrices)), QStringList{});
+    EXPECT_EQ(childFirmwareNames(calc->group(GroupPrograms)), QStringList{"PRG1"});
     EXPECT_EQ(g_system, nullptr);
 }
 
 TEST_F(CalculatorItems, AppsAreCheckedAgainstTheBytesThatArrived)
 {
-    CCalcTreeModelItem *calc = connect(kId, QStringLiteral("Eve"));
+    CCalcTreeModelItem *calc = connect(kCalculatorId, QStringLiteral("Eve"));
     QSignalSpy status(&model, &CCalcTreeModel::statusText);
     const Bytes data = appData();
     ASSERT_GE(data.size(), 12u);
@@ -344,8 +335,8 @@ TEST_F(CalculatorItems, AppsAreCheckedAgainstTheBytesThatArrived)
 
     // Received twice: one app of that name, one item.
     for (int i = 0; i < 2; ++i)
-        model.storeReceivedObject(kId, 2, u"MyApp", data.data(), data.size(), QString());
-    EXPECT_EQ(childNames(calc->group(GroupApps)), QStringList{"MyApp"});
+        model.storeReceivedObject(kCalculatorId, 2, u"MyApp", data.data(), data.size(), QString());
+    EXPECT_EQ(childFirmwareNames(calc->group(GroupApps)), QStringList{"MyApp"});
     EXPECT_EQ(appsNamed(u"MyApp"), 1);
     EXPECT_EQ(calc->group(GroupApps)->child(0)->appNumber, 0);
     EXPECT_TRUE(status.isEmpty());
@@ -353,16 +344,16 @@ TEST_F(CalculatorItems, AppsAreCheckedAgainstTheBytesThatArrived)
     // An app file longer than allowed, or than what arrived: nothing stays.
     Bytes tooLarge = data;
     putU32BE(tooLarge, 0, ReceivedAppFileMax + 1);
-    model.storeReceivedObject(kId, 2, u"Big", tooLarge.data(), tooLarge.size(), QString());
+    model.storeReceivedObject(kCalculatorId, 2, u"Big", tooLarge.data(), tooLarge.size(), QString());
     ASSERT_EQ(status.size(), 1);
     EXPECT_EQ(status.takeFirst().at(0).toString(),
               QStringLiteral("App (Big) size (%1) too large - ignored").arg(ReceivedAppFileMax + 1));
     Bytes pastEnd = data;
     putU32BE(pastEnd, 0, std::uint32_t(data.size()));
-    model.storeReceivedObject(kId, 2, u"Past", pastEnd.data(), pastEnd.size(), QString());
+    model.storeReceivedObject(kCalculatorId, 2, u"Past", pastEnd.data(), pastEnd.size(), QString());
     EXPECT_EQ(status.size(), 1);
     status.clear();
-    EXPECT_EQ(childNames(calc->group(GroupApps)), QStringList{"MyApp"});
+    EXPECT_EQ(childFirmwareNames(calc->group(GroupApps)), QStringList{"MyApp"});
     EXPECT_FALSE(QFile::exists(folders.calculators + QStringLiteral("/Eve/Big.vexaapp")));
 
     // A note length past the message: the app and its item stay, the note
@@ -370,13 +361,13 @@ TEST_F(CalculatorItems, AppsAreCheckedAgainstTheBytesThatArrived)
     const std::uint32_t fileLength = std::uint32_t(data[0]) << 24 | data[1] << 16 | data[2] << 8 | data[3];
     Bytes badNote = data;
     putU32BE(badNote, 4 + fileLength, 0x7FFFFFF0u);
-    model.storeReceivedObject(kId, 2, u"Noted", badNote.data(), badNote.size(), QString());
+    model.storeReceivedObject(kCalculatorId, 2, u"Noted", badNote.data(), badNote.size(), QString());
     ASSERT_EQ(status.size(), 1);
     EXPECT_EQ(status.takeFirst().at(0).toString(),
               QStringLiteral("App (Noted) note size (%1) too large - ignored").arg(0x7FFFFFF0u));
-    EXPECT_EQ(childNames(calc->group(GroupApps)), (QStringList{"MyApp", "Noted"}));
+    EXPECT_EQ(childFirmwareNames(calc->group(GroupApps)), (QStringList{"MyApp", "Noted"}));
     // Cut right after the app file: the app alone.
-    model.storeReceivedObject(kId, 2, u"Short", data.data(), 4 + fileLength, QString());
+    model.storeReceivedObject(kCalculatorId, 2, u"Short", data.data(), 4 + fileLength, QString());
     EXPECT_TRUE(status.isEmpty());
     EXPECT_EQ(appsNamed(u"Short"), 1);
     EXPECT_EQ(g_system, nullptr);
@@ -397,24 +388,24 @@ public:
 
 TEST_F(CalculatorItems, AnInformationAnswerAsksOpenWindowsFirst)
 {
-    CCalcTreeModelItem *calc = connect(kId, QStringLiteral("Fay"));
+    CCalcTreeModelItem *calc = connect(kCalculatorId, QStringLiteral("Fay"));
     CCalcTreeModelItem *program = calc->group(GroupPrograms)->addContentChild(QStringLiteral("P1"), QString());
     auto *window = new EditorWindow(false);
     program->window = window;
     program->windowOpen = true;
-    model.setCalculatorInfo(kId, 0, 0, 2, QString(), QStringLiteral("SN"));
+    model.setCalculatorInfo(kCalculatorId, 0, 0, 2, QString(), QStringLiteral("SN"));
     EXPECT_EQ(window->asked, 1);
-    EXPECT_EQ(childNames(calc->group(GroupPrograms)), QStringList{"P1"}) << "refused: nothing rebuilt";
+    EXPECT_EQ(childFirmwareNames(calc->group(GroupPrograms)), QStringList{"P1"}) << "refused: nothing rebuilt";
     window->agree = true;
-    model.setCalculatorInfo(kId, 0, 0, 2, QString(), QStringLiteral("SN"));
+    model.setCalculatorInfo(kCalculatorId, 0, 0, 2, QString(), QStringLiteral("SN"));
     EXPECT_EQ(window->asked, 2);
-    EXPECT_EQ(childNames(calc->group(GroupPrograms)), QStringList{});
+    EXPECT_EQ(childFirmwareNames(calc->group(GroupPrograms)), QStringList{});
     delete window;
 }
 
 TEST_F(CalculatorItems, SettingsFilesAreSentAndStoredFirst)
 {
-    CCalcTreeModelItem *calc = connect(kId, QStringLiteral("Gus"));
+    CCalcTreeModelItem *calc = connect(kCalculatorId, QStringLiteral("Gus"));
     QFile file(folders.calculators + QStringLiteral("/Gus/settings"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("abc");

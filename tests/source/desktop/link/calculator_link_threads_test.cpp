@@ -35,7 +35,7 @@
 namespace {
 
 // The child logs the first byte of each command it is sent, one a line.
-void LogAndProcess()
+void LogCommandByte()
 {
     std::uint8_t command = 0;
     if (peekSimulatedCommand(&command, 1) == 1)
@@ -54,7 +54,7 @@ TEST(CalculatorLink, ASimulatedCalculatorJoinsTheTreeAndLeavesIt)
     QDir().mkpath(sockets);
     QDir().mkpath(calcRoot);
     Socket_server server((sockets + QStringLiteral("/vexa89")).toStdString());
-    const pid_t child = startSimulatedCalculator(server, calcRoot.toStdString(), log.toStdString(), LogAndProcess);
+    const pid_t child = startSimulatedCalculator(server, calcRoot.toStdString(), log.toStdString(), LogCommandByte);
     ASSERT_GT(child, 0);
 
     Scripted_transport noUsb;

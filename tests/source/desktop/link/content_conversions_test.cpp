@@ -26,8 +26,6 @@
 
 namespace {
 
-const std::string kId = "calc-1";
-
 struct TZipEntry {
     QString name;
     QByteArray bytes;
@@ -35,7 +33,7 @@ struct TZipEntry {
 };
 
 // A zip archive of the entries, names written as given.
-bool writeZip(const QString &path, const QList<TZipEntry> &entries)
+bool writeZipOfEntries(const QString &path, const QList<TZipEntry> &entries)
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
@@ -59,7 +57,7 @@ protected:
     void SetUp() override
     {
         ContentModelTest::SetUp();
-        calc = connect(kId, QStringLiteral("Bea"));
+        calc = connect(kCalculatorId, QStringLiteral("Bea"));
         ASSERT_NE(calc, nullptr);
         files = store.dir.path() + QStringLiteral("/files");
         QDir().mkpath(files);
@@ -122,7 +120,8 @@ TEST_F(Conversions, MatrixAndListFilesNeedTheirNamesAndObjects)
     for (const Case &c : cases) {
         const QFileInfo file = write(c.file, c.bytes);
         const bool isMatrix = c.file.endsWith(QStringLiteral("vexamat"));
-        const bool result = isMatrix ? model.sendMatrixFile(file, kId, false) : model.sendListFile(file, kId, false);
+        const bool result = isMatrix ? model.sendMatrixFile(file, kCalculatorId, false)
+                                     : model.sendListFile(file, kCalculatorId, false);
         EXPECT_EQ(result, c.sent) << c.file.toStdString();
         const std::vector<TSentMessage> messages = sent();
         ASSERT_EQ(messages.size(), c.sent ? 1u : 0u) << c.file.toStdString();
@@ -137,7 +136,8 @@ TEST_F(Conversions, MatrixAndListFilesNeedTheirNamesAndObjects)
 
 TEST_F(Conversions, NotesAreNamedUpToTheFirstDotAndStoredFirst)
 {
-    EXPECT_TRUE(model.sendNoteFile(write(QStringLiteral("a.b.vexanote"), QByteArray("h\0i\0", 4)), kId, false));
+    EXPECT_TRUE(
+        model.sendNoteFile(write(QStringLiteral("a.b.vexanote"), QByteArray("h\0i\0", 4)), kCalculatorId, false));
     const std::vector<TSentMessage> messages = sent();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].type, 5);
@@ -145,8 +145,8 @@ TEST_F(Conversions, NotesAreNamedUpToTheFirstDotAndStoredFirst)
     ASSERT_TRUE(calc->group(GroupNotes)->hasChildNamed(QStringLiteral("a")));
     EXPECT_EQ(CCalcTreeModel::findChildByName(calc->group(GroupNotes), QStringLiteral("a"))->originFolder, QString());
     // Names the firmware refuses, a missing file, a missing calculator.
-    EXPECT_FALSE(model.sendNoteFile(write(QStringLiteral("1x.vexanote"), "x"), kId, false));
-    EXPECT_FALSE(model.sendNoteFile(QFileInfo(files + QStringLiteral("/none.vexanote")), kId, false));
+    EXPECT_FALSE(model.sendNoteFile(write(QStringLiteral("1x.vexanote"), "x"), kCalculatorId, false));
+    EXPECT_FALSE(model.sendNoteFile(QFileInfo(files + QStringLiteral("/none.vexanote")), kCalculatorId, false));
     EXPECT_FALSE(model.sendNoteFile(write(QStringLiteral("b.vexanote"), "x"), "nobody", false));
     EXPECT_TRUE(sent().empty());
 }
@@ -198,12 +198,12 @@ TEST_F(Conversions, ProgramsAreSentAsTheirSourceTextAndFilesThatAreNoProgramAreR
     const QString file = folders.calculators + QStringLiteral("/Bea/Prg.vexaprgm");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(model.sendProgramFile(write(QStringLiteral("Prg.vexaprgm"), whole), kId, false));
+        ASSERT_TRUE(model.sendProgramFile(write(QStringLiteral("Prg.vexaprgm"), whole), kCalculatorId, false));
         sent();
         const QByteArray held = bytesOf(file);
         ASSERT_FALSE(held.isEmpty());
         QSignalSpy said(&model, &CCalcTreeModel::statusText);
-        EXPECT_EQ(model.sendProgramFile(write(QStringLiteral("Prg.vexaprgm"), c.bytes), kId, false), c.sent);
+        EXPECT_EQ(model.sendProgramFile(write(QStringLiteral("Prg.vexaprgm"), c.bytes), kCalculatorId, false), c.sent);
         const std::vector<TSentMessage> messages = sent();
         if (c.sent) {
             ASSERT_EQ(messages.size(), 1u);
@@ -221,7 +221,7 @@ TEST_F(Conversions, ProgramsAreSentAsTheirSourceTextAndFilesThatAreNoProgramAreR
     }
     EXPECT_TRUE(calc->group(GroupPrograms)->hasChildNamed(QStringLiteral("Prg")));
     // The base name becomes a program file only when it is a valid name.
-    EXPECT_FALSE(model.sendProgramFile(write(QStringLiteral("a*b.vexaprgm"), ""), kId, false));
+    EXPECT_FALSE(model.sendProgramFile(write(QStringLiteral("a*b.vexaprgm"), ""), kCalculatorId, false));
     EXPECT_FALSE(QFile::exists(folders.calculators + QStringLiteral("/Bea/a*b.vexaprgm")));
     EXPECT_TRUE(sent().empty());
 }
@@ -229,7 +229,7 @@ TEST_F(Conversions, ProgramsAreSentAsTheirSourceTextAndFilesThatAreNoProgramAreR
 TEST_F(Conversions, AnAppWithoutCompanionsEndsInEightZeroBytes)
 {
     const QByteArray app("APPFILE");
-    EXPECT_TRUE(model.sendAppFile(write(QStringLiteral("Lone.vexaapp"), app), kId, false));
+    EXPECT_TRUE(model.sendAppFile(write(QStringLiteral("Lone.vexaapp"), app), kCalculatorId, false));
     std::vector<TSentMessage> messages = sent();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].type, 2);
@@ -238,11 +238,11 @@ TEST_F(Conversions, AnAppWithoutCompanionsEndsInEightZeroBytes)
 
     // With its note beside it; the part files alone are refused.
     write(QStringLiteral("Duo.vexaappnote"), QByteArray("n\0", 2));
-    EXPECT_TRUE(model.sendAppFile(write(QStringLiteral("Duo.vexaapp"), "A"), kId, false));
+    EXPECT_TRUE(model.sendAppFile(write(QStringLiteral("Duo.vexaapp"), "A"), kCalculatorId, false));
     messages = sent();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].data, (Bytes{0, 0, 0, 1, 'A', 0, 0, 0, 2, 'n', 0, 0, 0, 0, 0}));
-    EXPECT_FALSE(model.sendAppFile(QFileInfo(files + QStringLiteral("/Duo.vexaappnote")), kId, false));
+    EXPECT_FALSE(model.sendAppFile(QFileInfo(files + QStringLiteral("/Duo.vexaappnote")), kCalculatorId, false));
     EXPECT_TRUE(sent().empty());
 }
 
@@ -253,10 +253,11 @@ TEST_F(Conversions, ExamConfigurationsMustBeWholeRecords)
     std::uint8_t record[ExamConfigBytes];
     config.WriteBytes(record);
     const QByteArray whole(reinterpret_cast<const char *>(record), int(ExamConfigBytes));
-    EXPECT_FALSE(model.sendExamModeFile(write(QStringLiteral("Short.vexaexammode"), whole.left(1155)), kId, false));
-    EXPECT_FALSE(model.sendExamModeFile(write(QStringLiteral("Long.vexaexammode"), whole + "x"), kId, false));
+    EXPECT_FALSE(
+        model.sendExamModeFile(write(QStringLiteral("Short.vexaexammode"), whole.left(1155)), kCalculatorId, false));
+    EXPECT_FALSE(model.sendExamModeFile(write(QStringLiteral("Long.vexaexammode"), whole + "x"), kCalculatorId, false));
     EXPECT_TRUE(sent().empty());
-    EXPECT_TRUE(model.sendExamModeFile(write(QStringLiteral("Test.vexaexammode"), whole), kId, false));
+    EXPECT_TRUE(model.sendExamModeFile(write(QStringLiteral("Test.vexaexammode"), whole), kCalculatorId, false));
     EXPECT_EQ(sentSummary(), QStringList{"247:11:Test"});
 }
 
@@ -275,17 +276,17 @@ TEST_F(Conversions, PollFilesAreRegisteredOnce)
     EXPECT_TRUE(local.addResultFile(write(QStringLiteral("R1.vexaresult"), "r"), LocalCalculatorId, true));
     EXPECT_EQ(CCalcTreeModel::findChildByName(local.rootItem()->group(GroupResults), "R1")->kind, KindResult);
     // A connected calculator has no Poll group.
-    EXPECT_FALSE(model.addPollFile(poll, kId, false));
+    EXPECT_FALSE(model.addPollFile(poll, kCalculatorId, false));
 }
 
 TEST_F(Conversions, ZipArchivesAreUnpackedAndSentByTheirSuffixes)
 {
     const QString archive = files + QStringLiteral("/bundle.zip");
-    ASSERT_TRUE(writeZip(archive, {{QStringLiteral("Prog.vexaprgm"), ""},
+    ASSERT_TRUE(writeZipOfEntries(archive, {{QStringLiteral("Prog.vexaprgm"), ""},
                                    {QStringLiteral("readme.txt"), "text"},
                                    {QStringLiteral("sub/"), ""},
                                    {QStringLiteral("sub/Memo.vexanote"), QByteArray("m\0", 2)}}));
-    EXPECT_TRUE(model.sendZipFile(QFileInfo(archive), kId, false));
+    EXPECT_TRUE(model.sendZipFile(QFileInfo(archive), kCalculatorId, false));
     EXPECT_EQ(sentSummary(), (QStringList{"247:6:Prog", "247:5:Memo"}));
     EXPECT_TRUE(QDir(folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
         << "the temporary folder is gone";
@@ -309,14 +310,14 @@ TEST_F(Conversions, UnsafeZipArchivesAreRefusedWhole)
     };
     for (const Case &c : cases) {
         const QString archive = files + QStringLiteral("/%1.zip").arg(QLatin1String(c.what));
-        ASSERT_TRUE(writeZip(archive, c.entries)) << c.what;
+        ASSERT_TRUE(writeZipOfEntries(archive, c.entries)) << c.what;
         const QString into = store.dir.path() + QStringLiteral("/into-%1").arg(QLatin1String(c.what));
         QDir().mkpath(into);
         QStringList written;
         EXPECT_EQ(ExtractZip(archive, into, &written), c.result) << c.what;
         EXPECT_TRUE(written.isEmpty());
         EXPECT_TRUE(filesUnder(into).isEmpty()) << c.what << ": nothing stays";
-        EXPECT_FALSE(model.sendZipFile(QFileInfo(archive), kId, false)) << c.what;
+        EXPECT_FALSE(model.sendZipFile(QFileInfo(archive), kCalculatorId, false)) << c.what;
     }
     EXPECT_EQ(status.size(), int(std::size(cases))) << "each refusal is reported";
     EXPECT_TRUE(sent().empty());
@@ -325,7 +326,7 @@ TEST_F(Conversions, UnsafeZipArchivesAreRefusedWhole)
 
     // A bomb: what the archive declares, and what it really holds.
     const QString bomb = files + QStringLiteral("/bomb.zip");
-    ASSERT_TRUE(writeZip(bomb, {{QStringLiteral("a.vexanote"), big}, {QStringLiteral("b.vexanote"), big}}));
+    ASSERT_TRUE(writeZipOfEntries(bomb, {{QStringLiteral("a.vexanote"), big}, {QStringLiteral("b.vexanote"), big}}));
     QStringList written;
     TZipLimits small;
     small.maxTotalBytes = 6 << 20;

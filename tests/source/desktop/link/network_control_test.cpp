@@ -6,6 +6,7 @@
 #include "source/device/device_table.h"
 #include "source/device/message_codes.h"
 #include "source/device/payloads.h"
+#include "tests/source/desktop/link/network_name_support.h"
 #include "tests/source/device/support/recording_target.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 #include <utility>
 
 namespace {
-
-const QString kLongName = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"); // 30 units
 
 TEST(NetworkName, CutToTwentyThreeUnitsWithoutSplittingACharacter)
 {
@@ -26,8 +25,8 @@ TEST(NetworkName, CutToTwentyThreeUnitsWithoutSplittingACharacter)
     } cases[] = {
         {QString(), QString()},
         {QStringLiteral("Vexa_Classroom_Network"), QStringLiteral("Vexa_Classroom_Network")},
-        {kLongName, kLongName.left(23)},
-        {kLongName.left(23), kLongName.left(23)},
+        {kLongNetworkName, kLongNetworkName.left(23)},
+        {kLongNetworkName.left(23), kLongNetworkName.left(23)},
         {x21 + smile + QStringLiteral("yz"), x21 + smile},
         {x22 + smile, x22},
     };
@@ -68,13 +67,13 @@ TEST(DongleSetup, TheTableGoesFirstThenTheScanOnlyWithAutomaticSelection)
 TEST(DongleSetup, TheNetworkRecordCarriesTheChannelAndTheCutName)
 {
     Recording_target manager;
-    postNetworkStart(&manager, "dg", 30, kLongName);
+    postNetworkStart(&manager, "dg", 30, kLongNetworkName);
     const std::vector<Recorded_message> sent = manager.of(MSG_RF_START_NETWORK);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].device_id, "dg");
     const SSID *network = payload_of<SSID>(sent[0].param);
     EXPECT_EQ(network->channel, 30);
-    EXPECT_EQ(network->name, kLongName.left(23).toStdWString());
+    EXPECT_EQ(network->name, kLongNetworkName.left(23).toStdWString());
     // One reference, the receiver's: the recorder gives it back (the leak
     // checker sees that it was the last).
 }

@@ -10,6 +10,7 @@
 #include "source/device/message_codes.h"
 #include "source/device/payloads.h"
 #include "tests/source/desktop/desktop_test_support.h"
+#include "tests/source/desktop/link/network_name_support.h"
 #include "tests/source/device/support/fake_dongle.h"
 #include "tests/source/device/support/virtual_clock.h"
 
@@ -30,8 +31,6 @@ constexpr const char *kDonglePath = "/dev/hidraw5";
 constexpr const char *kDongleId = "D1";
 constexpr std::uint8_t kSetChannel = 129;
 constexpr std::uint8_t kBeacon = 200;
-
-const QString kLongName = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"); // 30 units
 
 // The network name of a beacon: big-endian units from byte 4 to the zero.
 std::u16string beaconName(const Bytes &beacon)
@@ -139,18 +138,18 @@ protected:
 
 TEST_F(NetworkControl, AFixedChannelStartsAtOnceWithTheCutNameAndRestartsOnANewName)
 {
-    start(false, 30, kLongName);
+    start(false, 30, kLongNetworkName);
     ASSERT_TRUE(pumpUntil([&] { return !beaconNamesFrom(0).empty(); })) << "the network starts";
     settle();
     EXPECT_EQ(app->dongleId(), kDongleId);
     EXPECT_EQ(channelsFrom(0), (std::vector<int>{30}));
-    EXPECT_EQ(beaconNamesFrom(0).front(), kLongName.left(23).toStdU16String());
+    EXPECT_EQ(beaconNamesFrom(0).front(), kLongNetworkName.left(23).toStdU16String());
     EXPECT_TRUE(pumpUntil([&] { return !app->dongleFirmwareVersion().empty(); }));
     EXPECT_EQ(app->dongleFirmwareVersion(), "2.1.7");
 
     // The settings again, unchanged: nothing starts over.
     std::size_t mark = commands().size();
-    app->applyWirelessSettings({false, 30, kLongName});
+    app->applyWirelessSettings({false, 30, kLongNetworkName});
     settle();
     EXPECT_TRUE(channelsFrom(mark).empty());
 

@@ -38,12 +38,6 @@ TPollContent pollOf(std::uint32_t id, int questions)
     return content;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 std::uint32_t pollIdOf(const QByteArray &file)
 {
     return std::uint8_t(file[0]) | std::uint8_t(file[1]) << 8 | std::uint8_t(file[2]) << 16 |
@@ -89,7 +83,7 @@ TEST_F(PollResultItems, ASentPollGetsItsResultsItemAndAnOpenWindowIsRebuiltWhenI
     CCalcTreeModelItem *results = resultsItem();
     ASSERT_NE(results, nullptr) << "the poll sent has its Results item";
     EXPECT_EQ(results->kind, KindResult);
-    const int first = resultIdOf(pollIdOf(readAll(folders.content + QStringLiteral("/quiz.vexapoll"))));
+    const int first = resultIdOf(pollIdOf(readFile(folders.content + QStringLiteral("/quiz.vexapoll"))));
     EXPECT_EQ(results->resultId, first);
     EXPECT_TRUE(registry.knows(first));
 
@@ -124,7 +118,7 @@ TEST(PollResultsInTheMainWindow, EachAnswerFiledShowsInTheOpenResultsWindow)
     app->init();
     g_mainWindow = app.get();
     ASSERT_TRUE(savePoll(pollOf(0x4000, 1), app->folders().content, "quiz", app->pollRegistry()).pollWritten);
-    const QByteArray bytes = readAll(app->folders().content + QStringLiteral("/quiz.vexapoll"));
+    const QByteArray bytes = readFile(app->folders().content + QStringLiteral("/quiz.vexapoll"));
     CCalcTreeModelItem *group = app->localModel()->rootItem()->group(GroupResults);
 
     // One answer block per calculator, as its poll screens send it.

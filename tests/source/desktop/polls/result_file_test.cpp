@@ -44,12 +44,6 @@ Bytes answerMessage(std::initializer_list<std::int32_t> values, std::initializer
     return out;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 constexpr int kResultId = 0x1235;
 
 class ResultFileTest : public ::testing::Test {
@@ -164,7 +158,7 @@ TEST_F(ResultFileTest, WritesTheDocumentLayout)
         "        <Answer PairID=\"300\" CalcName=\"B\" DevId=\"B'\" AnsText=\"\" AnsNonText=\"2\"/>\n"
         "    </Question>\n"
         "</ResultFile>\n";
-    EXPECT_EQ(readAll(path()), expected);
+    EXPECT_EQ(readFile(path()), expected);
     PollResultFile back(path());
     ASSERT_EQ(back.load(), 1);
     EXPECT_EQ(back.question(1).text, QStringLiteral("Line one\nline \"two\"\tend")) << "multi-line text reads back";
@@ -198,7 +192,7 @@ TEST_F(ResultFileTest, AnsweringAgainReplacesAndAnotherCalculatorAdds)
 TEST_F(ResultFileTest, MessagesThatDoNotFitRecordWhatLiesInside)
 {
     writeFourQuestions();
-    const QByteArray before = readAll(path());
+    const QByteArray before = readFile(path());
     struct {
         const char *what;
         Bytes message;
@@ -219,7 +213,7 @@ TEST_F(ResultFileTest, MessagesThatDoNotFitRecordWhatLiesInside)
         EXPECT_EQ(PollResultFile(path()).recordAnswers(kResultId, "Ann", "X", c.message.data(), c.message.size()),
                   c.result)
             << c.what;
-        EXPECT_EQ(readAll(path()) != before, c.changed) << c.what;
+        EXPECT_EQ(readFile(path()) != before, c.changed) << c.what;
     }
     PollResultFile back(path());
     back.load();
@@ -245,7 +239,7 @@ TEST_F(ResultFileTest, MessagesThatDoNotFitRecordWhatLiesInside)
     const Bytes ok = answerMessage({1}, {});
     EXPECT_EQ(PollResultFile(path()).recordAnswers(kResultId + 2, "Ann", "X", ok.data(), ok.size()),
               PollRecordResult::OtherPoll);
-    EXPECT_EQ(readAll(path()), before);
+    EXPECT_EQ(readFile(path()), before);
 }
 
 TEST_F(ResultFileTest, UnknownElementsAreSkippedWhole)
@@ -270,7 +264,7 @@ TEST_F(ResultFileTest, UnknownElementsAreSkippedWhole)
     PollResultFile cycle(path());
     ASSERT_EQ(cycle.load(), 1);
     EXPECT_EQ(cycle.question(1).answers.size(), 2U) << "and survive a read-write cycle";
-    EXPECT_FALSE(readAll(path()).contains("Note"));
+    EXPECT_FALSE(readFile(path()).contains("Note"));
 }
 
 TEST_F(ResultFileTest, AnXmlErrorIsReportedOncePerReadAndKeepsWhatCameBefore)

@@ -33,8 +33,6 @@
 
 namespace {
 
-void LogAndProcess() { logAndProcessSimulatedCommand(); }
-
 // Where the focus is when Ctrl+C is pressed, and what the clipboard then
 // holds: the picture, or else the text.
 struct TCopyCase {
@@ -48,7 +46,7 @@ class ScreenCopyKeys : public SimulatedCalculatorWindow {
 protected:
     void SetUp() override
     {
-        StartActiveWithContent(LogAndProcess);
+        StartActiveWithContent(logEachSimulatedCommand);
         if (HasFatalFailure())
             return;
         monitor = app->monitorWindow();

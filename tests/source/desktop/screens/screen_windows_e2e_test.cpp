@@ -31,7 +31,7 @@ char g_screenDump[512] = {};
 
 // Logs each message; after a screen answer, writes the calculator's screen
 // words (320 x 240) to the dump file.
-void LogAndProcess()
+void LogAndDumpScreen()
 {
     const int command = logAndProcessSimulatedCommand();
     if (command != CMD_SCREEN || !g_desktop || !g_desktop->ScreenPixels())
@@ -50,7 +50,7 @@ protected:
     {
         const QByteArray dump = (store.dir.path() + QStringLiteral("/screen.raw")).toLocal8Bit();
         std::snprintf(g_screenDump, sizeof g_screenDump, "%s", dump.constData());
-        StartWith(LogAndProcess);
+        StartWith(LogAndDumpScreen);
         if (HasFatalFailure())
             return;
         g_mainWindow = app.get();

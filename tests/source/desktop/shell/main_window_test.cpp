@@ -52,9 +52,9 @@ int threadCount()
 
 // A content window that may refuse to close, as one with unsaved changes
 // whose user cancels.
-class ContentWindow : public QWidget {
+class RefusingContentWindow : public QWidget {
 public:
-    ContentWindow(bool refuse, int *asked) : m_refuse(refuse), m_asked(asked) {}
+    RefusingContentWindow(bool refuse, int *asked) : m_refuse(refuse), m_asked(asked) {}
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -233,8 +233,8 @@ TEST_F(MainWindow, CloseStopsAtAWindowThatRefusesAndKeepsRunning)
     auto app = start();
     app->resize(500, 400);
     int asked1 = 0, asked2 = 0;
-    auto *first = new ContentWindow(false, &asked1);
-    auto *second = new ContentWindow(true, &asked2);
+    auto *first = new RefusingContentWindow(false, &asked1);
+    auto *second = new RefusingContentWindow(true, &asked2);
     app->addMdiWindow(first);
     app->addMdiWindow(second);
     QCoreApplication::processEvents();
@@ -254,7 +254,7 @@ TEST_F(MainWindow, ExitAsksTheWindowsSavesAndStopsTheDeviceLayer)
     const int running = threadCount();
     EXPECT_GE(running, before + 3);
     int asked = 0;
-    app->addMdiWindow(new ContentWindow(false, &asked));
+    app->addMdiWindow(new RefusingContentWindow(false, &asked));
     app->resize(640, 480);
     QAction *exitAction = app->menuBar()->actions()[0]->menu()->actions().last();
     ASSERT_EQ(exitAction->text(), QStringLiteral("Exit"));
@@ -269,7 +269,7 @@ TEST_F(MainWindow, ExitWithAWindowThatRefusesDoesNotEnd)
 {
     auto app = start();
     int asked = 0;
-    app->addMdiWindow(new ContentWindow(true, &asked));
+    app->addMdiWindow(new RefusingContentWindow(true, &asked));
     app->onExit();
     EXPECT_EQ(asked, 1);
     EXPECT_NE(app->deviceLayer(), nullptr);
@@ -298,7 +298,7 @@ TEST_F(MainWindow, PicturesOfTheWindowAndItsMenus)
     app->show();
     int asked = 0;
     for (int i = 0; i < 2; ++i) {
-        auto *content = new ContentWindow(false, &asked);
+        auto *content = new RefusingContentWindow(false, &asked);
         content->setWindowTitle(QStringLiteral("Content %1").arg(i + 1));
         app->addMdiWindow(content);
     }

@@ -85,17 +85,8 @@ void shoot(QWidget *widget, const QString &name)
     EXPECT_TRUE(widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name)) << name.toStdString();
 }
 
-QImage picture(const QIcon &icon) { return icon.pixmap(32, 32).toImage(); }
-
-QByteArray fileBytes(const QString &path)
-{
-    FlushHostFiles();
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A program of n statements in one block.
-QString longProgram(int statements)
+QString myFunctionProgram(int statements)
 {
     QString text = QStringLiteral("EXPORT MyFunction()\nBEGIN\n");
     for (int i = 0; i < statements; ++i)
@@ -256,9 +247,9 @@ TEST_F(WhatUsersSee, ProgramsAndPollsHaveIconsOfTheirOwn)
     QList<QImage> polls, programs;
     for (QAction *action : app->findChildren<QAction *>()) {
         if (action->text() == QStringLiteral("Poll"))
-            polls << picture(action->icon());
+            polls << iconPicture(action->icon());
         if (action->text() == QStringLiteral("Program"))
-            programs << picture(action->icon());
+            programs << iconPicture(action->icon());
     }
     ASSERT_GE(polls.size(), 2);
     ASSERT_GE(programs.size(), 2);
@@ -267,9 +258,9 @@ TEST_F(WhatUsersSee, ProgramsAndPollsHaveIconsOfTheirOwn)
         for (const QImage &other : programs)
             EXPECT_NE(poll, other) << "a poll looks like a program";
     }
-    const QImage pollInTree = picture(CCalcTreeModelItem(QStringLiteral("Q"), KindPoll, "id").icon());
+    const QImage pollInTree = iconPicture(CCalcTreeModelItem(QStringLiteral("Q"), KindPoll, "id").icon());
     EXPECT_EQ(pollInTree, polls.first());
-    EXPECT_NE(picture(programIcon), pollInTree);
+    EXPECT_NE(iconPicture(programIcon), pollInTree);
     for (auto *button : app->findChildren<QToolButton *>())
         if (button->menu() && button->menu()->actions().size() == 5) {
             button->menu()->popup(app->mapToGlobal(QPoint(100, 100)));
@@ -403,7 +394,7 @@ TEST_F(WhatUsersSee, AnAppWhoseProgramCannotBeCompiledWholeIsRefusedAloud)
     auto *editor = qobject_cast<CAppEditWindow *>(item->window.data());
     ASSERT_NE(editor, nullptr);
 
-    editor->programView()->setPlainText(longProgram(20000));
+    editor->programView()->setPlainText(myFunctionProgram(20000));
     {
         BoxAnswerer boxes;
         EXPECT_FALSE(editor->save());
@@ -422,7 +413,7 @@ TEST_F(WhatUsersSee, AnAppWhoseProgramCannotBeCompiledWholeIsRefusedAloud)
     }
 
     // Within what the calculator compiles, it is saved and sent.
-    const QString within = longProgram(300);
+    const QString within = myFunctionProgram(300);
     editor->programView()->setPlainText(within);
     ASSERT_TRUE(editor->save());
     EXPECT_TRUE(pumpUntil([&] {
