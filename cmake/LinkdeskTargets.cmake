@@ -81,8 +81,33 @@ function(linkdesk_add_test_folder)
     LINKDESK_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
   # Only the folder's own files read their data folder; the definition stays
   # out of the shared precompiled header, where it would differ.
-  set_property(SOURCE ${srcs} APPEND PROPERTY COMPILE_DEFINITIONS
-               LINKDESK_TEST_DATA_DIR="${T_DIR}/data")
+  if(LINKDESK_TEST_UNITY)
+    # A test file's compile goes mostly to the test framework's templates:
+    # a few files are compiled as one, which pays for them once. The data
+    # folder comes before each, after the precompiled header.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # A fixture of a file's unnamed namespace is one of that file alone,
+      # even when the file is compiled within another.
+      target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
+    endif()
+    set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${LINKDESK_TEST_UNITY_BATCH}
+      UNITY_BUILD_CODE_BEFORE_INCLUDE "#define LINKDESK_TEST_DATA_DIR \"${T_DIR}/data\"")
+    # Files left out of the batches, each on its own.
+    set(alone)
+    foreach(src IN LISTS srcs)
+      get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
+      if(skip)
+        list(APPEND alone ${src})
+      endif()
+    endforeach()
+  else()
+    set(alone ${srcs})
+  endif()
+  if(alone)
+    set_property(SOURCE ${alone} APPEND PROPERTY COMPILE_DEFINITIONS
+                 LINKDESK_TEST_DATA_DIR="${T_DIR}/data")
+  endif()
   if(LINKDESK_TEST_SHARDS GREATER 0)
     # A few processes per binary, each running its share of the cases: most
     # of a one-process-per-case run goes to starting the binary and to the
