@@ -7,10 +7,8 @@
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/received_content.h"
-#include "source/device/protocol/calc_protocol.h"
+#include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/desktop_test_support.h"
-#include "tests/source/device/support/recording_host.h"
-#include "tests/source/device/support/recording_target.h"
 
 #include "Tamsk/builtins/cas/core/cas_binding.h"
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
@@ -37,40 +35,13 @@
 
 namespace {
 
-class ReceivedContent : public ::testing::Test {
+class ReceivedContent : public ContentModelTest {
 protected:
-    void SetUp() override
-    {
-        folders = makeContentFolders(store.work(), 1, false);
-        SetHostFileRoot(folders.calculators.toStdString());
-        model.setFolders(folders);
-        model.setLink(&protocol);
-    }
-    void TearDown() override
-    {
-        model.clear();
-        SetHostFileRoot(TestHostRoot());
-    }
-    CCalcTreeModelItem *connect(const std::string &id, const QString &name)
-    {
-        model.addCalculator(id, true, false);
-        model.setCalculatorName(id, name);
-        model.setCalculatorInfo(id, 0, 0, 1, QString(), QStringLiteral("SN"));
-        manager.release_all();
-        return model.findCalculator(id);
-    }
     void store16(const std::string &id, int type, const std::u16string &name, const std::u16string &text)
     {
         model.storeReceivedObject(id, type, name, reinterpret_cast<const std::uint8_t *>(text.data()),
                                   text.size() * 2, QString());
     }
-
-    PrivateSettings store;
-    ContentFolders folders;
-    Recording_target manager;
-    Recording_host host;
-    Calc_protocol protocol{&manager, &host};
-    CCalcTreeModel model;
 };
 
 TEST_F(ReceivedContent, ObjectsThatCannotBeStoredAreRefusedAloudAndChangeNothing)

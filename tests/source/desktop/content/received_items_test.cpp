@@ -8,10 +8,8 @@
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/received_content.h"
-#include "source/device/protocol/calc_protocol.h"
+#include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/desktop_test_support.h"
-#include "tests/source/device/support/recording_host.h"
-#include "tests/source/device/support/recording_target.h"
 
 #include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/native/host_file_writer.h"
@@ -43,26 +41,19 @@ std::u16string longProgram(const std::u16string &name, int statements)
     return text + u"END;";
 }
 
-class ReceivedItems : public ::testing::Test {
+class ReceivedItems : public ContentModelTest {
 protected:
     void SetUp() override
     {
-        folders = makeContentFolders(store.work(), 1, false);
-        SetHostFileRoot(folders.calculators.toStdString());
-        model.setFolders(folders);
-        model.setLink(&protocol);
-        model.addCalculator(kCalculatorId, true, false);
-        model.setCalculatorName(kCalculatorId, QStringLiteral("Ann"));
-        model.setCalculatorInfo(kCalculatorId, 0, 0, 1, QString(), QStringLiteral("SN"));
-        manager.release_all();
-        calc = model.findCalculator(kCalculatorId);
+        ContentModelTest::SetUp();
+        calc = connect(kCalculatorId, QStringLiteral("Ann"));
         folder = folders.calculators + QStringLiteral("/Ann");
     }
     void TearDown() override
     {
         model.clear();
         FlushHostFiles();
-        SetHostFileRoot(TestHostRoot());
+        ContentModelTest::TearDown();
     }
     // With a terminator, as the calculator sends programs and notes.
     bool store16(int type, const std::u16string &name, const std::u16string &text)
@@ -89,12 +80,6 @@ protected:
         return count;
     }
 
-    PrivateSettings store;
-    ContentFolders folders;
-    Recording_target manager;
-    Recording_host host;
-    Calc_protocol protocol{&manager, &host};
-    CCalcTreeModel model;
     CCalcTreeModelItem *calc = nullptr;
     QString folder;
 };
