@@ -11,6 +11,7 @@
 #include "Tamsk/apps/stats/two_var/stat2_app.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 #include "tests/Tamsk/apps/dezizezavure/fake_sensor.h"
 #include "tests/Tamsk/apps/stats/two_var/stat2_test_support.h"
@@ -42,7 +43,9 @@ protected:
     {
         StreamerDestroy();
         HomeTest::TearDown();
+        // The apps the firmware installs at load, for the tests after this one.
         ResetAppTable();
+        InstallFirmwareApps();
         g_streamerHooks = m_savedHooks;
     }
 
@@ -76,7 +79,9 @@ protected:
         AppScreenTest::TearDown();
         StreamerDestroy();
         fake.Uninstall();
+        // The apps the firmware installs at load, for the tests after this one.
         ResetAppTable();
+        InstallFirmwareApps();
         g_streamerHooks = m_savedHooks;
     }
     void StartStreamer()

@@ -2,6 +2,7 @@
 // a choice is stored in its bits, and opening it makes the results stale.
 #include "Tamsk/apps/inference/inference_app.h"
 #include "Tamsk/apps/inference/inference_state.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
 #include "tests/Tamsk/apps/stats/two_var/stat2_test_support.h"
@@ -18,7 +19,9 @@ protected:
     void TearDown() override
     {
         AppScreenTest::TearDown();
+        // The apps the firmware installs at load, for the tests after this one.
         ResetAppTable();
+        InstallFirmwareApps();
     }
     TInferAppData &Data() { return *DataOf(app); }
     static std::u16string Run(const char16_t *program) { return stat2_test::Run(program); }

@@ -13,6 +13,7 @@
 #include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/firmware_hooks.h"
 #include "tests/Tamsk/apps/stats/two_var/stat2_test_support.h"
 #include "tests/Tamsk/home/home_test_support.h"
 
@@ -35,7 +36,9 @@ protected:
     void TearDown() override
     {
         HomeTest::TearDown();
+        // The apps the firmware installs at load, for the tests after this one.
         ResetAppTable();
+        InstallFirmwareApps();
     }
 
     CApp *AppNumbered(int number) const

@@ -46,7 +46,10 @@ protected:
     }
     void TearDown() override
     {
+        // Stepping off; whether the context allows the debugger stays as
+        // the test found it.
         TCasDebugState off;
+        off.allowed = m_saved.allowed;
         off.instruction = m_saved.instruction;
         CasDebugSetState(off);
         g_eventQueue = nullptr;
