@@ -93,19 +93,8 @@ function(linkdesk_add_test_folder)
     set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON
       UNITY_BUILD_BATCH_SIZE ${LINKDESK_TEST_UNITY_BATCH}
       UNITY_BUILD_CODE_BEFORE_INCLUDE "#define LINKDESK_TEST_DATA_DIR \"${T_DIR}/data\"")
-    # Files left out of the batches, each on its own.
-    set(alone)
-    foreach(src IN LISTS srcs)
-      get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
-      if(skip)
-        list(APPEND alone ${src})
-      endif()
-    endforeach()
   else()
-    set(alone ${srcs})
-  endif()
-  if(alone)
-    set_property(SOURCE ${alone} APPEND PROPERTY COMPILE_DEFINITIONS
+    set_property(SOURCE ${srcs} APPEND PROPERTY COMPILE_DEFINITIONS
                  LINKDESK_TEST_DATA_DIR="${T_DIR}/data")
   endif()
   if(LINKDESK_TEST_SHARDS GREATER 0)
