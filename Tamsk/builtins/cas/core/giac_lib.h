@@ -74,7 +74,9 @@ bool InsideCasBinding();
 // catch: the binding's entry points catch it and answer the time-out. The
 // budget is CasTimeLimit() (cas_binding.h); 0 means none. Deadlines made
 // while one lives (giac calling the calculator, which evaluates in the CAS
-// again) share its budget.
+// again) share its budget. Each computation starts and ends with no note
+// of a command that giac was evaluating, and one made while another lives
+// gives the other back its note.
 class TCasDeadline {
 public:
     TCasDeadline();
@@ -95,6 +97,11 @@ public:
 private:
     struct TState;
     TState *m_state = nullptr;
+    // giac's note of the command it is evaluating, as this deadline found
+    // it in its computation's context (giac_deadline.cpp).
+    const giac::context *m_context = nullptr;
+    const char *m_command = nullptr;
+    const giac::gen *m_arguments = nullptr;
 };
 
 // The CAS error value of a computation that ran out of time.

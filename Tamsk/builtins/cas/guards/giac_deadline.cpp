@@ -21,6 +21,18 @@
 // that no walk that evaluates as it goes outlasts the budget by more than
 // one application.
 //
+// giac notes in the context the command it is evaluating and where that
+// command's arguments are, for the text of its errors: a command that
+// refuses its arguments names itself and shows them. An evaluation sets
+// the note on its way in and gives the previous one back on its way out,
+// but not when an exception leaves it. A computation stopped here, or an
+// error that one of giac's levels catches, leaves the note pointing into
+// the value that was being evaluated, freed soon after; the next error
+// made with no evaluation around it (a built-in calling one of giac's
+// commands directly with arguments outside its domain) would print from
+// freed memory. So a computation starts and ends with no note, and one made
+// while another lives gives the note back as it found it.
+//
 // Some of giac's work is done by the big-number library, which nothing
 // interrupts: a factorial, and the probable-prime test of a large integer
 // (which giac's primality commands and its search for the next prime use).
@@ -174,11 +186,16 @@ struct TCasDeadline::TState {
     std::thread watchdog;
 };
 
-TCasDeadline::TCasDeadline()
+TCasDeadline::TCasDeadline() : m_context(CurrentGiac())
 {
     std::lock_guard<std::mutex> nesting(g_nestingMutex);
-    if (g_depth++ > 0)
+    if (g_depth++ > 0) {
+        m_command = giac::last_evaled_function_name(m_context);
+        m_arguments = giac::last_evaled_argptr(m_context);
         return;
+    }
+    giac::last_evaled_function_name(m_context) = nullptr;
+    giac::last_evaled_argptr(m_context) = nullptr;
     g_timedOut.store(false);
     g_stopping.store(false);
     SetInterruption(false);
@@ -204,6 +221,8 @@ TCasDeadline::TCasDeadline()
 TCasDeadline::~TCasDeadline()
 {
     std::lock_guard<std::mutex> nesting(g_nestingMutex);
+    giac::last_evaled_function_name(m_context) = m_command;
+    giac::last_evaled_argptr(m_context) = m_arguments;
     if (--g_depth > 0)
         return;
     if (m_state) {
