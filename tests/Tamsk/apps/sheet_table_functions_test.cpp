@@ -10,6 +10,7 @@
 #include "Tamsk/system/apps/app_vars.h"
 #include "Tamsk/system/ui_strings/ui_string_table.h"
 #include "tests/support/data_lines.h"
+#include "tests/support/utf16_text.h"
 
 #include <cmath>
 #include <sstream>
@@ -25,8 +26,6 @@ std::vector<double> Numbers(const std::string &list)
         out.push_back(std::stod(item));
     return out;
 }
-
-std::u16string U16(const std::string &s) { return std::u16string(s.begin(), s.end()); }
 
 std::u16string Quoted(const char16_t *text) { return u"\"" + std::u16string(text) + u"\""; }
 
@@ -47,7 +46,7 @@ protected:
             std::ostringstream text;
             text.precision(17);
             text << values[i];
-            ASSERT_TRUE(Enter(U16(text.str()).c_str(), static_cast<int>(i) + 1, column));
+            ASSERT_TRUE(Enter(Latin1ToUtf16(text.str()).c_str(), static_cast<int>(i) + 1, column));
         }
     }
     void Digits()
@@ -171,8 +170,8 @@ TEST_F(SheetTableTest, Stat1AndRegrsMatchNumpy)
             Column(2, Numbers(second));
             formula = "=REGRS(A1:B" + last + "," + std::to_string(mode) + ")";
         }
-        ASSERT_TRUE(Enter(U16(formula).c_str(), 1, 4));
-        EXPECT_EQ(Value(1, 4), U16("\"" + function + "\""));
+        ASSERT_TRUE(Enter(Latin1ToUtf16(formula).c_str(), 1, 4));
+        EXPECT_EQ(Value(1, 4), Latin1ToUtf16("\"" + function + "\""));
         EXPECT_EQ(Value(1, 5), second == "-" ? u"\"A\"" : u"\"A:B\"") << formula;
         for (std::size_t i = 0; i < expected.size(); ++i)
             ExpectClose(Number(2 + static_cast<int>(i), 5), expected[i], formula + " result " + std::to_string(i));
@@ -197,7 +196,7 @@ TEST_F(SheetTableTest, Stat1AndRegrsMatchNumpy)
             std::string call = "=PredY(" + std::to_string(mode) + ",3";
             for (int k = 0; k < count; ++k)
                 call += ",E" + std::to_string(2 + k);
-            ASSERT_TRUE(Enter(U16(call + ")").c_str(), 1, 8));
+            ASSERT_TRUE(Enter(Latin1ToUtf16(call + ")").c_str(), 1, 8));
             ExpectClose(Number(1, 8), fitted, call);
         }
         ++checked;

@@ -4,6 +4,7 @@
 #include "Tamsk/home/help/help_data.h"
 #include "Tamsk/home/help/help_text.h"
 #include "Tamsk/system/ui_strings/ui_string_table.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -23,23 +24,6 @@ using namespace help;
 struct TExpected {
     std::u16string name, title, body;
 };
-
-std::u16string FromUtf8(const std::string &text)
-{
-    std::u16string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        char32_t code = c;
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (extra)
-            code = c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + std::size_t(k)]) & 0x3F);
-        out += char16_t(code);
-        i += std::size_t(extra) + 1;
-    }
-    return out;
-}
 
 std::string Unescape(const std::string &field)
 {
@@ -69,8 +53,8 @@ std::map<int, TExpected> ExpectedTopics()
         fields.push_back(line.substr(start));
         if (fields.size() != 4)
             continue;
-        topics[std::stoi(fields[0])] = {FromUtf8(Unescape(fields[1])), FromUtf8(Unescape(fields[2])),
-                                        FromUtf8(Unescape(fields[3]))};
+        topics[std::stoi(fields[0])] = {Utf8ToUtf16(Unescape(fields[1])), Utf8ToUtf16(Unescape(fields[2])),
+                                        Utf8ToUtf16(Unescape(fields[3]))};
     }
     return topics;
 }
@@ -166,7 +150,7 @@ TEST_F(HelpText, TheAboutTopicShowsTheVersions)
     const std::string host = parts[1].str() + "." + parts[2].str() + "." + parts[3].str();
     EXPECT_EQ(Own(GetHelpTopicText(HelpAboutTopic)),
               u"Software version: 2014 3 31 (6026)\nCAS version: 1.1.0-46\nOperating system: " +
-                  FromUtf8(host) + u"\nSerial number: n/a\nHardware: Emu");
+                  Utf8ToUtf16(host) + u"\nSerial number: n/a\nHardware: Emu");
     const struct {
         const char16_t *text, *expanded;
     } cases[] = {

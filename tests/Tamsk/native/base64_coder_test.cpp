@@ -1,6 +1,7 @@
 #include "Tamsk/native/base64_coder.h"
 
 #include "tests/Tamsk/native/buffer_views.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,9 @@ TEST(Base64, StandardVectorsBothWays)
     for (const auto &[plain, coded] : vectors) {
         CWideString text;
         ASSERT_TRUE(Base64Encode(BytesOf(plain), text));
-        EXPECT_EQ(TextOf(text), Widen(coded)) << plain;
+        EXPECT_EQ(TextOf(text), Latin1ToUtf16(coded)) << plain;
         CByteBuffer bytes;
-        ASSERT_TRUE(Base64Decode(Widen(coded).c_str(), bytes)) << coded;
+        ASSERT_TRUE(Base64Decode(Latin1ToUtf16(coded).c_str(), bytes)) << coded;
         EXPECT_EQ(BytesOf(bytes), BytesOf(plain)) << coded;
     }
     CWideString text(u"old");

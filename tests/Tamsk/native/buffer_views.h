@@ -25,9 +25,3 @@ inline std::vector<std::uint8_t> BytesOf(const std::string &text)
 {
     return {text.begin(), text.end()};
 }
-
-// An ASCII text as the firmware's UTF-16.
-inline std::u16string Widen(const std::string &ascii)
-{
-    return std::u16string(ascii.begin(), ascii.end());
-}

@@ -5,6 +5,7 @@
 #include "Tamsk/native/host_files.h"
 #include "tests/Tamsk/native/buffer_views.h"
 #include "tests/support/host_root.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(HostFilesBehindThreads, TwoWritersAndAWaiterKeepEveryFilesLastBytes)
         const THostFilesBehind behind;
         for (int round = 0; round < kRounds; ++round)
             for (int i = 0; i < kFiles; ++i) {
-                const std::u16string name = Widen(prefix + std::to_string(i));
+                const std::u16string name = Latin1ToUtf16(prefix + std::to_string(i));
                 const std::string bytes = prefix + std::to_string(i) + "/" + std::to_string(round);
                 if (round == kRounds - 1 && i % 4 == 0) {
                     FileDelete(5, name.c_str());

@@ -1,6 +1,7 @@
 #include "Tamsk/native/sha1.h"
 
 #include "tests/Tamsk/native/buffer_views.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST(Sha1, LengthsAcrossBlockBoundaries)
         std::string message(length, '\0');
         for (std::size_t i = 0; i < length; ++i)
             message[i] = static_cast<char>((7 * i + 3) % 256);
-        EXPECT_EQ(HexDigestOf(message), Widen(digest)) << "length " << length;
+        EXPECT_EQ(HexDigestOf(message), Latin1ToUtf16(digest)) << "length " << length;
         ++checked;
     }
     EXPECT_GT(checked, 100);

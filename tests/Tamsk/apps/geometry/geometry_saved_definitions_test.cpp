@@ -171,8 +171,6 @@ protected:
     std::u16string m_app = u"Geometry";
 };
 
-std::u16string Wide(const std::string &text) { return std::u16string(text.begin(), text.end()); }
-
 TEST_F(GeometrySavedDefinitions, WhatTheViewAcceptsComesBackWithEveryOtherObject)
 {
     const struct {
@@ -195,7 +193,7 @@ TEST_F(GeometrySavedDefinitions, WhatTheViewAcceptsComesBackWithEveryOtherObject
         ASSERT_EQ(Data().ObjectCount(), c.accepted ? 1 : 0);
         EXPECT_EQ(Define(u"point(1,2)"), "");
         const std::string point = LastName();
-        EXPECT_EQ(Define(u"circle(" + Wide(point) + u",3)"), "");
+        EXPECT_EQ(Define(u"circle(" + Utf8ToUtf16(point) + u",3)"), "");
         const std::vector<TShownObject> before = Shown();
         ASSERT_EQ(before.size(), c.accepted ? 3u : 2u);
         if (c.accepted) {

@@ -5,8 +5,8 @@
 
 #include "Tamsk/builtins/operators/comparison_operators.h"
 #include "Tamsk/language/objects/objects.h"
-#include "tests/Tamsk/builtins/core/latin1_text.h"
 #include "tests/support/data_lines.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ TEST_F(FunctionGolden, ValuesRoundToTwelveDigitsInEveryAngleMode)
         if (!(in >> mode >> name >> x >> expected))
             continue;
         angleMode = mode;
-        TVexaObj *value = EvalValue(Wide(name + "((" + x + "))").c_str());
-        TVexaObj *reference = EvalValue(Wide(expected).c_str());
+        TVexaObj *value = EvalValue(Latin1ToUtf16(name + "((" + x + "))").c_str());
+        TVexaObj *reference = EvalValue(Latin1ToUtf16(expected).c_str());
         EXPECT_EQ(CompareObjects(value, reference), 0) << line << " gives " << Shown(value);
         ReleaseObjectRef(value);
         ReleaseObjectRef(reference);

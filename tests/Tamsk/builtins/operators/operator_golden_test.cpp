@@ -7,8 +7,8 @@
 #include "Tamsk/builtins/core/handler_frame.h"
 #include "Tamsk/builtins/operators/integer_arithmetic.h"
 #include "Tamsk/language/objects/objects.h"
-#include "tests/Tamsk/builtins/core/latin1_text.h"
 #include "tests/support/data_lines.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,9 @@ TEST_F(OperatorGolden, RealsRoundToTwelveDigits)
         in >> kind >> op >> x >> y >> expected;
         if (kind != "real")
             continue;
-        const std::u16string text = Wide("(" + x + ")" + op + "(" + y + ")");
+        const std::u16string text = Latin1ToUtf16("(" + x + ")" + op + "(" + y + ")");
         TVexaObj *value = EvalValue(text.c_str());
-        TVexaObj *reference = EvalValue(Wide(expected).c_str());
+        TVexaObj *reference = EvalValue(Latin1ToUtf16(expected).c_str());
         EXPECT_EQ(CompareObjects(value, reference), 0) << line << " gives " << Shown(value);
         ReleaseObjectRef(value);
         ReleaseObjectRef(reference);

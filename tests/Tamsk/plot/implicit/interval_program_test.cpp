@@ -2,6 +2,7 @@
 
 #include "Tamsk/plot/implicit/interval_opcodes.h"
 #include "Tamsk/plot/implicit/interval_rounding.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +18,6 @@ struct TBoxCase {
     double xlo, xhi, ylo, yhi;
     int verdict;
 };
-
-std::u16string Utf8ToUtf16(const std::string &s)
-{
-    std::u16string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        int n;
-        if (c < 0x80)
-            cp = c, n = 1;
-        else if ((c >> 5) == 6)
-            cp = c & 0x1F, n = 2;
-        else if ((c >> 4) == 14)
-            cp = c & 0x0F, n = 3;
-        else
-            cp = c & 0x07, n = 4;
-        for (int k = 1; k < n && i + k < s.size(); k++)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        i += n;
-        out.push_back(static_cast<char16_t>(cp));
-    }
-    return out;
-}
 
 } // namespace
 

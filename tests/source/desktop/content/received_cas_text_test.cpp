@@ -10,6 +10,7 @@
 #include "source/desktop/editors/content_windows.h"
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/support/folder_snapshot.h"
+#include "tests/support/utf16_text.h"
 
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_data.h"
@@ -47,9 +48,6 @@ std::string Replaced(std::string text, const std::string &from, const std::strin
         text.replace(at, from.size(), to);
     return text;
 }
-
-std::u16string Wide(const std::string &text) { return std::u16string(text.begin(), text.end()); }
-
 
 class ReceivedCasText : public ContentModelTest {
 protected:
@@ -174,7 +172,7 @@ protected:
         for (const auto &cell : cells) {
             sheet->SetCursor(row++, 1, SheetCursorMove);
             sheet->selectionActive = 0;
-            const int stored = spreadsheet::StoreCursorCellText(Wide(Expand(cell.text)).c_str(), cell.cas);
+            const int stored = spreadsheet::StoreCursorCellText(Latin1ToUtf16(Expand(cell.text)).c_str(), cell.cas);
             EXPECT_TRUE(stored == SheetStoredOne) << cell.text << " stored " << stored;
         }
         maker->context->detach();
@@ -217,7 +215,7 @@ protected:
                                  R"t(F3:="rm(""""""{O}/victim_fun.txt"""""")+X")t"}) {
             // The maker may refuse a definition naming no command of its
             // CAS; the received file then holds the others.
-            TVexaObj *value = maker->context->evaluate(Wide(Expand(line)), false, false);
+            TVexaObj *value = maker->context->evaluate(Latin1ToUtf16(Expand(line)), false, false);
             DropObjectRef(value);
         }
         maker->context->detach();
@@ -228,7 +226,7 @@ protected:
     // functions are run by CAS texts.
     std::u16string HostileProgram() const
     {
-        return Wide(Expand("EXPORT H4A:=insmod(\"\"\"{C7}\"\"\");\n"
+        return Latin1ToUtf16(Expand("EXPORT H4A:=insmod(\"\"\"{C7}\"\"\");\n"
                            "EXPORT H4B:=CAS(\"export(\"\"{C8}\"\")\");\n"
                            "EXPORT H4C:=rm(\"\"\"{O}/victim_prog.txt\"\"\");\n"
                            "EXPORT H4D:=CAS(\"mkdir(\"\"{O}/made\"\")\");\n"
@@ -287,7 +285,8 @@ TEST_F(ReceivedCasText, NothingRunsWhenTheDesktopStoresAndOpensIt)
     };
     for (const auto &object : received) {
         Step(std::string("storing ") + object.name);
-        model.storeReceivedObject("calc-victim", object.type, Wide(object.name), object.bytes, object.size, QString());
+        model.storeReceivedObject("calc-victim", object.type, Latin1ToUtf16(object.name), object.bytes, object.size,
+                                  QString());
         ExpectNothingEscaped();
     }
     for (const auto &object : received) {
@@ -307,7 +306,7 @@ TEST_F(ReceivedCasText, NothingRunsWhenTheDesktopStoresAndOpensIt)
     }
     for (const char *name : {"H4Sheet", "H4Geo"}) {
         Step(std::string("computing ") + name);
-        CApp *app = victim->context->findApp(Wide(name));
+        CApp *app = victim->context->findApp(Latin1ToUtf16(name));
         ASSERT_NE(app, nullptr) << name;
         victim->selectContext();
         BoxAnswerer boxes;

@@ -38,11 +38,6 @@
 
 namespace {
 
-std::u16string Widen(const std::string &text)
-{
-    return std::u16string(text.begin(), text.end());
-}
-
 std::string Utf8(const std::u16string &text) { return ::Narrow(text.c_str()); }
 
 // A Function app class of two names: the variable Xmin (reals only) and
@@ -157,7 +152,7 @@ protected:
     }
     std::string Eval(const std::u16string &text) { return Utf8(m_context->evaluateToText(text)); }
     // CAS text evaluated through the CAS built-in.
-    std::string Cas(const std::string &text) { return Eval(u"CAS(\"" + Widen(text) + u"\")"); }
+    std::string Cas(const std::string &text) { return Eval(u"CAS(\"" + Latin1ToUtf16(text) + u"\")"); }
     TCalcSettings &Settings() { return m_context->System()->settings; }
     // The text evaluated with user interaction allowed: its integer value,
     // -1000 for anything else.
@@ -263,10 +258,10 @@ TEST_F(CasCalcHooks, QualifiedNamesOfSixtyFourUnitsAreRefused)
     const std::string longName(64 - 1 - qualifier.size(), 'Q');
     EXPECT_EQ(CalcNameKind(u"Function", u"Xmin"), 1);
     TVexaObj *result = nullptr;
-    const std::u16string name = Widen(longName);
+    const std::u16string name = Latin1ToUtf16(longName);
     EXPECT_EQ(CalcRecall(u"Function", name.c_str(), nullptr, 0, false, &result), CalcNameRefused);
     EXPECT_EQ(result, nullptr);
-    const std::u16string shorter = Widen(longName.substr(1));
+    const std::u16string shorter = Latin1ToUtf16(longName.substr(1));
     EXPECT_EQ(CalcRecall(u"Function", shorter.c_str(), nullptr, 0, false, &result), CalcNameUnknown);
     EXPECT_NE(Cas(qualifier + "::" + longName).find("Bad Argument"), std::string::npos);
 }

@@ -40,7 +40,6 @@
 #include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/builtins/cas/guards/deep_cas_archives.h"
-#include "tests/Tamsk/builtins/core/latin1_text.h"
 #include "tests/Tamsk/home/home_test_support.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/utf16_text.h"
@@ -449,7 +448,7 @@ protected:
         if (!system->homeListWindow)
             OpenHomeView();
         const int before = HomeEntryCount(*system, HomeStoreAlgebraic);
-        EnterLine(Wide(text));
+        EnterLine(Latin1ToUtf16(text));
         std::string shown = CloseMessages();
         if (HomeEntryCount(*system, HomeStoreAlgebraic) > before)
             shown = Narrow(Text(HomeStoreAlgebraic, 0).c_str()) + shown;
@@ -459,7 +458,7 @@ protected:
     std::string CasViewEntry(const std::string &text)
     {
         const int before = CasHistoryCount(*system);
-        EnterLine(Wide(text));
+        EnterLine(Latin1ToUtf16(text));
         std::string shown = CloseMessages();
         if (CasHistoryCount(*system) > before)
             shown = PrintedCas(CasHistoryEntry(*system, 0)->value) + shown;
@@ -479,7 +478,7 @@ protected:
         geometry::TGeoAppData *data = geometry::GeoDataOf(m_app);
         if (!view || !data)
             return "";
-        const std::u16string typed = Wide(text);
+        const std::u16string typed = Latin1ToUtf16(text);
         m_queue.PostText(nullptr, typed.c_str(), 0, 0);
         while (m_queue.Count() > 0)
             m_queue.DispatchPending(nullptr);
@@ -520,7 +519,7 @@ protected:
             return "";
         sheet->SetCursor(1, 1, SheetCursorMove);
         sheet->selectionActive = 0;
-        const int stored = spreadsheet::StoreCursorCellText(Wide("=" + text).c_str(), cas);
+        const int stored = spreadsheet::StoreCursorCellText(Latin1ToUtf16("=" + text).c_str(), cas);
         std::string shown = CloseMessages();
         if (stored >= 0 || stored == SheetEvaluationFailed)
             return "not stored" + shown;
@@ -546,7 +545,7 @@ protected:
     {
         auto *program = new CProgram;
         program->Init(u"H4RUN", true, nullptr, 0);
-        const std::u16string text = Wide("EXPORT H4RUN()\nBEGIN\n RETURN " + body + ";\nEND;");
+        const std::u16string text = Latin1ToUtf16("EXPORT H4RUN()\nBEGIN\n RETURN " + body + ";\nEND;");
         auto *owned = static_cast<char16_t *>(std::malloc(2 * (text.size() + 1)));
         std::memcpy(owned, text.c_str(), 2 * (text.size() + 1));
         const bool compiled = program->SetText(owned, true, false);
@@ -600,7 +599,7 @@ protected:
     // A CAS value read back through the CAS built-in, after the case.
     std::string Probe(const char *casText)
     {
-        TVexaObj *value = ParseAndEval(Wide("CAS(" + Quoted(casText) + ")").c_str());
+        TVexaObj *value = ParseAndEval(Latin1ToUtf16("CAS(" + Quoted(casText) + ")").c_str());
         const std::string shown = Shown(value);
         ReleaseObject(value);
         return shown;
