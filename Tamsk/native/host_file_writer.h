@@ -50,7 +50,9 @@ struct THeld {
 THeld Held(const std::string &path);
 void Put(std::string path, std::string bytes);
 void Remove(const std::string &path);
-// Calls seen(fileName, removed) for each path held in the folder.
-void ForEachHeldIn(const std::string &folder, const std::function<void(std::string_view, bool)> &seen);
+// Calls seen(fileName, removed) for each path held in the folder; with an
+// extension (".vexanote"), only for the file names that end in it.
+void ForEachHeldIn(const std::string &folder, std::string_view extension,
+                   const std::function<void(std::string_view, bool)> &seen);
 
 } // namespace host_files_behind

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 // A file on disk (stream), or one in memory: written behind (the path it
 // goes to and the bytes written), or read from the bytes held for it. A
@@ -42,6 +43,8 @@ constexpr const char16_t *kExtensions[FileKindCount] = {
     u".vexanote", u".vexaprgm",    u".vexaappnote", u".vexaappprgm",  u"",
     u"",          u".vexaexammode", u".vexapoll",   u".vexaresult",
 };
+
+constexpr std::size_t kWrittenFirstRoom = 256;
 
 std::string g_root = ".";
 const char *(*g_folderNameSource)() = nullptr;
@@ -135,16 +138,32 @@ void CreateFolder(const std::string &folder, bool again = false)
     t_madeFolder = folder;
 }
 
-// The file name of the kind in UTF-8, extension (ASCII) included; false
-// when the name is refused.
-bool FileName8(int kind, std::u16string_view name, std::string &file8)
+// The length in UTF-8 bytes of the file name of the kind, extension (ASCII)
+// included, counted without making it; false when the name is refused.
+bool FileNameBytes(int kind, std::u16string_view name, std::size_t &bytes)
 {
     const char16_t *extension = FileKindExtension(kind);
-    if (!extension || !IsOneComponent(name) || !ToUtf8(name, file8))
+    if (!extension || !IsOneComponent(name))
         return false;
-    for (const char16_t *c = extension; *c; ++c)
-        file8 += static_cast<char>(*c);
-    return file8.size() <= static_cast<std::size_t>(HostFileNameBytesMax);
+    std::size_t count = std::char_traits<char16_t>::length(extension);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char32_t c = CodePointAt(name, i);
+        if (c == LoneSurrogate)
+            return false;
+        count += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    bytes = count;
+    return count <= static_cast<std::size_t>(HostFileNameBytesMax);
+}
+
+// Appends the file name of the kind in UTF-8 to out; the name has passed
+// FileNameBytes.
+void AppendFileName8(int kind, std::u16string_view name, std::string &out)
+{
+    for (std::size_t i = 0; i < name.size(); ++i)
+        AppendUtf8(out, CodePointAt(name, i));
+    for (const char16_t *c = FileKindExtension(kind); *c; ++c)
+        out += static_cast<char>(*c);
 }
 
 // Whether the folder's entry is a regular file (symbolic links followed).
@@ -171,9 +190,11 @@ bool BuildPath(int kind, std::u16string_view text, TPathUse use, std::string &pa
         if (text.empty() || !ToUtf8(text, path8))
             return false;
     } else {
-        std::string file8;
+        // The name is checked and measured in place: a check makes nothing,
+        // and a path is made in one block.
+        std::size_t fileBytes = 0;
         std::size_t folderUnits = 0;
-        const std::string *folder = FileName8(kind, text, file8) ? CalculatorFolder(&folderUnits) : nullptr;
+        const std::string *folder = FileNameBytes(kind, text, fileBytes) ? CalculatorFolder(&folderUnits) : nullptr;
         if (!folder)
             return false;
         // The name came as UTF-16: its length and the extension's are known.
@@ -182,10 +203,11 @@ bool BuildPath(int kind, std::u16string_view text, TPathUse use, std::string &pa
         if (use == TPathUse::Make || units == std::u16string::npos) {
             if (use == TPathUse::Make)
                 CreateFolder(*folder);
-            path8.reserve(folder->size() + 1 + file8.size());
-            path8 = *folder;
+            path8.clear();
+            path8.reserve(folder->size() + 1 + fileBytes);
+            path8 += *folder;
             path8 += '/';
-            path8 += file8;
+            AppendFileName8(kind, text, path8);
         }
     }
     if (path16 || units == std::u16string::npos) {
@@ -267,7 +289,9 @@ char16_t *MakeFilePath(char16_t *destination, int kind, const char16_t *name)
 std::string HostFilePath(int kind, const char16_t *name)
 {
     std::string path8;
-    return name && BuildPath(kind, name, TPathUse::Make, path8, nullptr) ? path8 : std::string();
+    if (!name || !BuildPath(kind, name, TPathUse::Make, path8, nullptr))
+        return std::string();
+    return path8;
 }
 
 bool HostFilePathFits(int kind, std::u16string_view name)
@@ -278,20 +302,20 @@ bool HostFilePathFits(int kind, std::u16string_view name)
 
 bool HostFileNameUsable(int kind, std::u16string_view name)
 {
-    std::string file8;
-    return kind != FileKindFullPath && FileName8(kind, name, file8);
+    std::size_t bytes = 0;
+    return kind != FileKindFullPath && FileNameBytes(kind, name, bytes);
 }
 
 bool FileOpen(int kind, const char16_t *name, TCalcFile **file, bool write, bool replace)
 {
     *file = nullptr;
-    const std::string path = HostFilePath(kind, name);
+    std::string path = HostFilePath(kind, name);
     if (path.empty())
         return false;
     const bool behind = write && replace && kind != FileKindFullPath && HostFilesWrittenBehind();
     if (behind) {
         *file = new TCalcFile;
-        (*file)->path = path;
+        (*file)->path = std::move(path);
         return true;
     }
     if (HostFilesHeld()) {
@@ -350,6 +374,10 @@ std::uint32_t FileWrite(TCalcFile *file, const void *buffer, std::uint32_t n)
         return static_cast<std::uint32_t>(std::fwrite(buffer, 1, n, file->stream));
     if (file->held)
         return 0;
+    // A file written behind comes in a few pieces (a chunk's length, then
+    // its bytes): room for the first of them and what usually follows.
+    if (file->written.empty())
+        file->written.reserve(std::max<std::size_t>(n, kWrittenFirstRoom));
     file->written.append(static_cast<const char *>(buffer), n);
     return n;
 }
@@ -418,7 +446,7 @@ void FindFiles(int kind, TFoundFileFn found, void *user)
     // Files written or deleted behind count as done.
     std::map<std::string, bool, std::less<>> held;
     if (HostFilesHeld())
-        host_files_behind::ForEachHeldIn(folder, [&](std::string_view file, bool removed) {
+        host_files_behind::ForEachHeldIn(folder, wanted8, [&](std::string_view file, bool removed) {
             if (ofKind(file))
                 held[std::string(file)] = removed;
         });

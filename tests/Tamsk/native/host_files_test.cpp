@@ -1,6 +1,7 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/native/host_file_writer.h"
 #include "tests/support/host_root.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,6 @@ protected:
 INSTANTIATE_TEST_SUITE_P(, HostFiles, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Behind" : "AtOnce"; });
 
-std::u16string Utf16(const std::string &ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
 TEST_P(HostFiles, PathsOfEveryKind)
 {
     struct Case {
@@ -96,7 +95,7 @@ TEST_P(HostFiles, PathsOfEveryKind)
         EXPECT_TRUE(HostFilePathFits(c.kind, c.name));
         EXPECT_EQ(HostFilePath(c.kind, c.name), Folder() + "/" + c.file);
         ASSERT_EQ(made, path);
-        EXPECT_EQ(std::u16string(path), Utf16(Folder() + "/" + c.file));
+        EXPECT_EQ(std::u16string(path), Latin1ToUtf16(Folder() + "/" + c.file));
     }
 }
 
@@ -213,12 +212,12 @@ TEST_P(HostFiles, FullPathKindOpensTheNameItself)
     const std::string path = m_root + "/elsewhere.bin";
     std::ofstream(path) << "data";
     TCalcFile *file = nullptr;
-    ASSERT_TRUE(FileOpen(FileKindFullPath, Utf16(path).c_str(), &file, false, false));
+    ASSERT_TRUE(FileOpen(FileKindFullPath, Latin1ToUtf16(path).c_str(), &file, false, false));
     EXPECT_EQ(FileSize(file), 4u);
     FileClose(file);
     char16_t buffer[HostPathUnits];
-    EXPECT_EQ(MakeFilePath(buffer, FileKindFullPath, Utf16(path).c_str()), nullptr);
-    EXPECT_EQ(FileDelete(FileKindFullPath, Utf16(path).c_str()), 0);
+    EXPECT_EQ(MakeFilePath(buffer, FileKindFullPath, Latin1ToUtf16(path).c_str()), nullptr);
+    EXPECT_EQ(FileDelete(FileKindFullPath, Latin1ToUtf16(path).c_str()), 0);
 }
 
 TEST_P(HostFiles, DeleteAnswersWhetherAFileWent)
@@ -271,12 +270,12 @@ TEST_P(HostFiles, FindFilesMatchesTheExtensionExactly)
 
 TEST_P(HostFiles, TooLongPathsAreRefusedNeverCut)
 {
-    const std::size_t prefix = Utf16(Folder() + "/").size();
+    const std::size_t prefix = Latin1ToUtf16(Folder() + "/").size();
     ASSERT_LT(prefix + 4, static_cast<std::size_t>(HostPathUnits));
     const std::size_t fits = HostPathUnits - 1 - prefix;  // 259 units in all
     const std::u16string longest(fits, u'n');
     const std::u16string tooLong(fits + 1, u'n');
-    EXPECT_EQ(Utf16(HostFilePath(0, longest.c_str())).size(), static_cast<std::size_t>(HostPathUnits - 1));
+    EXPECT_EQ(Latin1ToUtf16(HostFilePath(0, longest.c_str())).size(), static_cast<std::size_t>(HostPathUnits - 1));
     EXPECT_EQ(HostFilePath(0, tooLong.c_str()), "");
     // The extension counts too.
     EXPECT_EQ(HostFilePath(6, longest.c_str()), "");
@@ -322,7 +321,8 @@ TEST_P(HostFiles, FileNamesFitTheFileSystemsNameLength)
     ASSERT_NE(mkdtemp(shortRoot), nullptr);
     SetHostFileRoot(shortRoot);
     const std::u16string wide(128, u'\u00E9');
-    ASSERT_LT(Utf16(std::string(shortRoot) + "/Calc/").size() + wide.size(), static_cast<std::size_t>(HostPathUnits));
+    ASSERT_LT(Latin1ToUtf16(std::string(shortRoot) + "/Calc/").size() + wide.size(),
+              static_cast<std::size_t>(HostPathUnits));
     EXPECT_EQ(HostFilePath(0, wide.c_str()), "");
     TCalcFile *file = nullptr;
     EXPECT_FALSE(FileOpen(0, wide.c_str(), &file, true, true));
@@ -363,7 +363,7 @@ TEST_P(HostFiles, NoNameLeavesTheFolder)
         for (const char16_t *e = FileKindExtension(kind); *e; ++e)
             extension += static_cast<char>(*e);
         EXPECT_TRUE(file.size() > extension.size() && file.ends_with(extension)) << file;
-        EXPECT_LT(Utf16(path).size(), static_cast<std::size_t>(HostPathUnits));
+        EXPECT_LT(Latin1ToUtf16(path).size(), static_cast<std::size_t>(HostPathUnits));
         if (accepted % 20 == 0) {
             TCalcFile *f = nullptr;
             EXPECT_TRUE(FileOpen(kind, name.c_str(), &f, true, true)) << path;
@@ -506,6 +506,60 @@ TEST_F(HostFilesBehind, AFileThatCannotBeWrittenStaysHeld)
     }
     EXPECT_TRUE(FlushHostFiles());
     EXPECT_EQ(Disk("Calc/N.vexanote"), "landed");
+}
+
+// A whole content list held at once: while none can reach the disk, every
+// file is read back, listed and deleted as held; once they can, the files
+// the writer takes out while more arrive leave the others as they were,
+// and the disk ends as the last step left each.
+TEST_F(HostFilesBehind, ThousandsOfHeldFilesStayApart)
+{
+    constexpr int kFiles = 1500;
+    const auto name = [](int i) { return Latin1ToUtf16("N" + std::to_string(i)); };
+    const auto bytes = [](int i, int round) { return std::to_string(i) + "/" + std::to_string(round); };
+    HoldAFileThatCannotBeWritten();
+    {
+        const THostFilesBehind behind;
+        for (int i = 0; i < kFiles; ++i)
+            WriteWholeNote(name(i).c_str(), bytes(i, 0));
+        for (int i = 0; i < kFiles; i += 3) {
+            EXPECT_NE(FileDelete(5, name(i).c_str()), 0) << i;
+        }
+    }
+    EXPECT_FALSE(FlushHostFiles());
+    std::set<std::u16string> listed{u"N"};
+    for (int i = 0; i < kFiles; ++i) {
+        const std::optional<std::string> read = ReadNoteIfAny(name(i).c_str());
+        EXPECT_EQ(read, i % 3 ? std::optional<std::string>(bytes(i, 0)) : std::nullopt) << i;
+        if (i % 3)
+            listed.insert(name(i));
+    }
+    EXPECT_EQ(Found(5, kFiles + 10), listed);
+
+    // The folder usable again: each file written anew lands while the
+    // next ones are written and deleted behind it.
+    fs::remove(root + "/Calc");
+    {
+        const THostFilesBehind behind;
+        EXPECT_NE(FileDelete(5, u"N"), 0);
+        for (int i = 0; i < kFiles; ++i) {
+            WriteWholeNote(name(i).c_str(), bytes(i, 1));
+            if (i % 7 == 0) {
+                EXPECT_NE(FileDelete(5, name(i).c_str()), 0) << i;
+            }
+            EXPECT_EQ(ReadNoteIfAny(name(i).c_str()), i % 7 ? std::optional<std::string>(bytes(i, 1)) : std::nullopt)
+                << i;
+        }
+    }
+    EXPECT_TRUE(FlushHostFiles());
+    EXPECT_FALSE(HostFilesHeld());
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string file = "Calc/N" + std::to_string(i) + ".vexanote";
+        EXPECT_EQ(fs::exists(root + "/" + file), i % 7 != 0) << i;
+        if (i % 7) {
+            EXPECT_EQ(Disk(file), bytes(i, 1)) << i;
+        }
+    }
 }
 
 // A process forked while files are held (a calculator run in a child of
