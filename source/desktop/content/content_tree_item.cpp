@@ -138,13 +138,12 @@ void applyKindTo(QStandardItem &item, int kind, int appNumber)
     }
 }
 
-// What a new item of a kind holds before its name: a text standing in for
-// the name, then the kind's flags and icon, set as a lone item sets them.
-// Made once per kind; a new item copies it, sharing its values until the
-// name replaces the text, so that a listing of thousands of items sets one
-// value per item instead of three. The root and calculators, whose bold
-// font follows the application's, are made in full every time. Dropped
-// with the application, as the icons are.
+// What a new item of a kind holds besides its name: the kind's flags and
+// icon, set as a lone item sets them. Made once per kind; a new item copies
+// it and shares its values, the name being held apart, so that a listing of
+// thousands of items sets no value per item. The root and calculators,
+// whose bold font follows the application's, are made in full every time.
+// Dropped with the application, as the icons are.
 QHash<int, QStandardItem *> *g_prototypes = nullptr;
 
 const QStandardItem &kindPrototype(int kind)
@@ -162,7 +161,7 @@ const QStandardItem &kindPrototype(int kind)
     }
     QStandardItem *&prototype = (*g_prototypes)[kind];
     if (!prototype) {
-        prototype = new QStandardItem(QStringLiteral("\u0001"));
+        prototype = new QStandardItem;
         applyKindTo(*prototype, kind, 0);
     }
     return *prototype;
@@ -229,6 +228,36 @@ CCalcTreeModelItem::~CCalcTreeModelItem()
         delete context;
     }
     context = nullptr;
+}
+
+QVariant CCalcTreeModelItem::data(int role) const
+{
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_display;
+    return QStandardItem::data(role);
+}
+
+void CCalcTreeModelItem::multiData(QModelRoleDataSpan roleDataSpan) const
+{
+    // The base answers from its values, which never hold the text: it is
+    // put in here, for both roles, as data() gives it.
+    QStandardItem::multiData(roleDataSpan);
+    for (QModelRoleData &roleData : roleDataSpan)
+        if (roleData.role() == Qt::DisplayRole || roleData.role() == Qt::EditRole)
+            roleData.setData(m_display);
+}
+
+void CCalcTreeModelItem::setData(const QVariant &value, int role)
+{
+    if (role != Qt::DisplayRole && role != Qt::EditRole) {
+        QStandardItem::setData(value, role);
+        return;
+    }
+    // An equal text changes nothing and tells nobody, as in the base.
+    if (value.isValid() && m_display.isValid() && m_display.metaType() == value.metaType() && m_display == value)
+        return;
+    m_display = value;
+    emitDataChanged();
 }
 
 void CCalcTreeModelItem::setName(const QString &text)
@@ -394,19 +423,56 @@ QString CCalcTreeModelItem::uniqueChildName(const QString &base) const
     return uniqueName(base, taken);
 }
 
-CCalcTreeModelItem *CCalcTreeModelItem::addChild(const QString &text, int childKindValue, const QString &origin)
+CCalcTreeModelItem *CCalcTreeModelItem::newChild(const QString &text, int childKindValue, const QString &origin) const
 {
     auto *item = new CCalcTreeModelItem(text, childKindValue, deviceId);
     item->storedFolderName = storedFolderName;
     item->context = context;
     item->originFolder = origin;
+    return item;
+}
+
+CCalcTreeModelItem *CCalcTreeModelItem::addChild(const QString &text, int childKindValue, const QString &origin)
+{
+    CCalcTreeModelItem *item = newChild(text, childKindValue, origin);
     const bool indexed = m_indexedRows == rowCount();
     appendRow(item);
     if (indexed) {
         indexChildName(item->m_firmwareName, rowCount() - 1);
         m_indexedRows = rowCount();
+    } else {
+        // An index that no longer held (a row went) might match the new
+        // count by chance: it is built again on its next use.
+        m_indexedRows = -1;
     }
     return item;
+}
+
+CCalcTreeModelItem *CCalcTreeModelItem::contentChildNamed(const QString &contentName, const QString &origin)
+{
+    const int contentKind = childKind();
+    if (!contentKind)
+        return nullptr;
+    if (m_indexedRows != rowCount())
+        indexChildNames();
+    if (!m_childNamesRepeat) {
+        const qsizetype known = m_childRows.size();
+        int &row = m_childRows[contentName];
+        if (m_childRows.size() != known) {
+            // A new name: its row is the one appended now.
+            CCalcTreeModelItem *item = newChild(contentName, contentKind, origin);
+            row = rowCount();
+            appendRow(item);
+            m_indexedRows = rowCount();
+            return item;
+        }
+        if (CCalcTreeModelItem *item = child(row); item && item->m_firmwareName == contentName)
+            return item;
+    }
+    // Repeated names, or rows that moved: found the slow way.
+    if (CCalcTreeModelItem *item = childNamed(contentName))
+        return item;
+    return addChild(contentName, contentKind, origin);
 }
 
 CCalcTreeModelItem *CCalcTreeModelItem::addContentChild(const QString &contentName, const QString &origin)

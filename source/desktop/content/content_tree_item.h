@@ -85,6 +85,13 @@ public:
     CCalcTreeModelItem(const CCalcTreeModelItem &) = delete;
     CCalcTreeModelItem &operator=(const CCalcTreeModelItem &) = delete;
 
+    // The display text (edit text alike) is held by the item itself rather
+    // than among its values: naming a new item then costs no allocation and
+    // no search, and a listing names thousands. Other roles are the base's.
+    QVariant data(int role = Qt::UserRole + 1) const override;
+    void multiData(QModelRoleDataSpan roleDataSpan) const override;
+    void setData(const QVariant &value, int role = Qt::UserRole + 1) override;
+
     // The name as the firmware knows it and the display text both become text.
     void setName(const QString &text);
     // The display text: what is handed to the firmware as a content name.
@@ -127,6 +134,10 @@ public:
     QString uniqueChildName(const QString &base) const;
     CCalcTreeModelItem *addChild(const QString &text, int childKind, const QString &origin);
     CCalcTreeModelItem *addContentChild(const QString &name, const QString &origin);
+    // The first child whose firmware name is the name, else a new content
+    // child of that name from the origin; one look-up of the name when the
+    // names are unique. Null when this item holds no content.
+    CCalcTreeModelItem *contentChildNamed(const QString &name, const QString &origin);
     CCalcTreeModelItem *addUniqueChild(const QString &name);
     // Appends the first count groups (in TTreeGroup order) with their texts
     // in the desktop's language and remembers them.
@@ -200,16 +211,20 @@ public:
     QList<const CCalcTreeModelItem *> itemsWithOpenWindows() const;
 
 private:
+    // A new child of this item's calculator and folder, in no row yet.
+    CCalcTreeModelItem *newChild(const QString &text, int childKind, const QString &origin) const;
     void indexChildNames() const;
     void indexChildName(const QString &name, int row) const;
 
     QString m_firmwareName;
+    QVariant m_display;
     std::array<CCalcTreeModelItem *, GroupCount> m_groups{};
     bool m_ownsContext = false;
     // Firmware name -> row of a child of that name. It holds for the
     // children while m_indexedRows is their count: children come only
-    // through addChild, which keeps it, a removal changes the count, and a
-    // child's setName drops it. Rows that moved are caught by a check of
+    // through addChild and contentChildNamed, which keep it (or drop it when
+    // it no longer held), a removal changes the count, and a child's setName
+    // drops it. Rows that moved are caught by a check of
     // the name found; while two children share a name the rows are read
     // in turn, so that the first of them is the one found.
     mutable QHash<QString, int> m_childRows;

@@ -66,6 +66,17 @@ QVariant CCalcTreeModel::data(const QModelIndex &index, int role) const
     return text;
 }
 
+QMap<int, QVariant> CCalcTreeModel::itemData(const QModelIndex &index) const
+{
+    QMap<int, QVariant> roles = QStandardItemModel::itemData(index);
+    if (const CCalcTreeModelItem *item = itemAt(index)) {
+        const QVariant display = item->data(Qt::DisplayRole);
+        if (display.isValid())
+            roles.insert(Qt::DisplayRole, display);
+    }
+    return roles;
+}
+
 Qt::ItemFlags CCalcTreeModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags result = QStandardItemModel::flags(index);
@@ -105,11 +116,12 @@ bool CCalcTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, in
 
 CCalcTreeModelItem *CCalcTreeModel::findCalculator(const std::string &deviceId) const
 {
-    const QString id = QString::fromStdString(deviceId);
+    // Every top row is a calculator, its id kept as it came (and as its
+    // user data); compared as bytes, nothing is made per row.
     for (int row = 0; row < rowCount(); ++row) {
-        QStandardItem *top = item(row);
-        if (top && top->data(Qt::UserRole).toString() == id)
-            return static_cast<CCalcTreeModelItem *>(top);
+        auto *top = static_cast<CCalcTreeModelItem *>(item(row));
+        if (top && top->deviceId == deviceId)
+            return top;
     }
     return deviceId == LocalCalculatorId ? m_rootItem.get() : nullptr;
 }

@@ -51,6 +51,8 @@ public:
     void retranslate();
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The base's roles with the display text, which items hold apart.
+    QMap<int, QVariant> itemData(const QModelIndex &index) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     Qt::DropActions supportedDropActions() const override;
 

@@ -338,10 +338,7 @@ bool CCalcTreeModel::storeReceivedObject(const std::string &deviceId, int type, 
     const TTreeGroup which = treeGroupOf(result.group);
     CCalcTreeModelItem *group = which == GroupCount ? nullptr : calculator->group(which);
     if (group) {
-        const QString itemName = QString::fromStdU16String(name);
-        CCalcTreeModelItem *child = findChildByName(group, itemName);
-        if (!child)
-            child = group->addContentChild(itemName, origin);
+        CCalcTreeModelItem *child = group->contentChildNamed(QString::fromStdU16String(name), origin);
         if (child) {
             child->originFolder = origin;
             if (which == GroupApps) {

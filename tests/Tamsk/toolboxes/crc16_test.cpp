@@ -31,3 +31,35 @@ TEST(CalcCrc16, AgreesWithPythonOnRandomBytes)
         EXPECT_EQ(CalcCrc16(bytes.data(), bytes.size()), want) << bytes.size() << " bytes";
     }
 }
+
+namespace {
+
+// The CRC a bit at a time, as the polynomial defines it.
+std::uint16_t BitwiseCrc16(const std::uint8_t *bytes, std::size_t n)
+{
+    unsigned crc = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= unsigned{bytes[i]} << 8;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x8000) ? ((crc << 1) ^ 0x1021) & 0xFFFF : (crc << 1) & 0xFFFF;
+    }
+    return static_cast<std::uint16_t>(crc);
+}
+
+} // namespace
+
+TEST(CalcCrc16, AgreesWithTheBitwiseCrcAtEveryLengthAndAlignment)
+{
+    // Lengths around the steps of several bytes taken at once, at every
+    // start within a word, over bytes that include 0x00 and 0xFF runs.
+    std::vector<std::uint8_t> buffer(600);
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        buffer[i] = i % 97 < 8 ? 0xFF : i % 89 < 8 ? 0 : static_cast<std::uint8_t>(state >> 16);
+    }
+    for (std::size_t offset = 0; offset < 8; ++offset)
+        for (std::size_t n = 0; n + offset <= 530; n += n < 40 ? 1 : 37)
+            ASSERT_EQ(CalcCrc16(buffer.data() + offset, n), BitwiseCrc16(buffer.data() + offset, n))
+                << n << " bytes at " << offset;
+}
