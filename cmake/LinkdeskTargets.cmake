@@ -12,6 +12,13 @@ function(linkdesk_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# Lets ccache reuse objects built on a precompiled header.
+function(linkdesk_pch_cacheable target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
 # Compile options every test program shares, and with them the precompiled
 # header they reuse.
 function(linkdesk_test_compile_options target)
@@ -21,10 +28,8 @@ function(linkdesk_test_compile_options target)
     # compiles a good deal faster.
     target_compile_options(${target} PRIVATE -g1)
   endif()
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    # Lets ccache reuse objects built on a precompiled header.
-    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  linkdesk_pch_cacheable(${target})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # GCC 12 misreads libstdc++'s own string concatenation once inlined into
     # long test bodies (bounds "past" a string it has just grown); the tests
     # run under AddressSanitizer, which checks those copies for real.
@@ -114,10 +119,16 @@ function(linkdesk_add_test_folder)
 endfunction()
 
 # A library from folders (static unless TYPE says otherwise); an interface
-# library while they are empty.
-# linkdesk_add_library(NAME tamsk DIRS <folders> PUBLIC_LIBS ... PRIVATE_LIBS ...)
+# library while they are empty. PCH names the headers most of its files
+# include: parsing the standard library's (and Qt's) headers again for each
+# file is most of what clang spends on an unoptimised file, so they are
+# parsed once. (GCC takes longer to load its precompiled headers than to
+# parse these, and goes on without them.) A file compiled with options of
+# its own is kept off them (SKIP_PRECOMPILE_HEADERS).
+# linkdesk_add_library(NAME tamsk DIRS <folders> PUBLIC_LIBS ... PRIVATE_LIBS ...
+#                      PCH <header> ...)
 function(linkdesk_add_library)
-  cmake_parse_arguments(L "QT" "NAME;TYPE" "DIRS;EXCLUDE;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(L "QT" "NAME;TYPE" "DIRS;EXCLUDE;PUBLIC_LIBS;PRIVATE_LIBS;PCH" ${ARGN})
   if(NOT L_TYPE)
     set(L_TYPE STATIC)
   endif()
@@ -133,6 +144,15 @@ function(linkdesk_add_library)
     target_link_libraries(${L_NAME} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
     if(L_QT)
       set_target_properties(${L_NAME} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
+    endif()
+    if(LINKDESK_UNITY)
+      # A few files compiled as one parse the headers they share once.
+      set_target_properties(${L_NAME} PROPERTIES UNITY_BUILD ON
+        UNITY_BUILD_BATCH_SIZE ${LINKDESK_UNITY_BATCH})
+    endif()
+    if(L_PCH AND LINKDESK_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_precompile_headers(${L_NAME} PRIVATE ${L_PCH})
+      linkdesk_pch_cacheable(${L_NAME})
     endif()
   else()
     add_library(${L_NAME} INTERFACE)
