@@ -7,8 +7,8 @@
 namespace {
 
 constexpr std::uint32_t kScreen = kStreamerScreenWidth;
-constexpr std::int64_t kPlotRows = 218;
-constexpr std::int64_t kBandRows = 219;
+constexpr std::int64_t kNavigationPlotRows = 218;
+constexpr std::int64_t kNavigationBandRows = 219;
 constexpr std::int64_t kSmallestRange = 217;
 constexpr std::uint32_t kFollowColumns = 10;
 
@@ -180,7 +180,7 @@ void StreamerMoveTrigger(TStreamerApp &app, int dx, int dy)
     app.triggerX = ClampU(std::int64_t(app.triggerX) + dx, 0, kScreen - 1);
     if (const TStreamerBuffer *b = StreamerCurrentBuffer(app)) {
         const std::int64_t range = std::int64_t(b->viewMax) - b->viewMin;
-        const std::int64_t level = std::int64_t(app.triggerLevel) + dy * range / kPlotRows;
+        const std::int64_t level = std::int64_t(app.triggerLevel) + dy * range / kNavigationPlotRows;
         app.triggerLevel = ClampU(level, std::max(0, b->viewMin), b->viewMax);
     }
     if (app.channels)
@@ -365,7 +365,7 @@ bool StreamerTriggerSearch(TStreamerApp &app)
     if (end <= start)
         return false;
     const std::int64_t range = std::int64_t(b->viewMax) - b->viewMin;
-    const std::int64_t shift = -std::int64_t(b->offset) * range / kBandRows;
+    const std::int64_t shift = -std::int64_t(b->offset) * range / kNavigationBandRows;
     auto columnValue = [&](std::uint32_t column) {
         const std::uint32_t first = StreamerSampleOfColumn(app, column);
         const std::uint32_t next = StreamerSampleOfColumn(app, column + 1);

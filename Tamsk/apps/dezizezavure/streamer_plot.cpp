@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kWidth = kStreamerScreenWidth;
 constexpr int kRowHeight = 54;
-constexpr int kPlotRows = 218;
+constexpr int kPlotPlotRows = 218;
 constexpr int kBottomLine = 203;
 constexpr int kRightReadOut = 235;
 constexpr int kValueRight = 315;
@@ -72,7 +72,7 @@ int RowOf(const TStreamerBuffer &b, std::int64_t raw)
 {
     const std::int64_t v = b.inverted ? kStreamerRawMax - raw : raw;
     const std::int64_t range = std::max<std::int64_t>(1, std::int64_t(b.viewMax) - b.viewMin);
-    const std::int64_t y = (std::int64_t(b.viewMin) - v) * kPlotRows / range + b.offset + kPlotRows;
+    const std::int64_t y = (std::int64_t(b.viewMin) - v) * kPlotPlotRows / range + b.offset + kPlotPlotRows;
     return static_cast<int>(std::clamp<std::int64_t>(y, -1000, 1000));
 }
 
@@ -115,9 +115,9 @@ void PaintMarker(TPainter &p, int x, std::uint16_t colour, int direction)
 {
     if (x < 0 || x >= kWidth)
         return;
-    p.window.VLine(x, 0, kPlotRows, colour, 255);
+    p.window.VLine(x, 0, kPlotPlotRows, colour, 255);
     p.window.HLine(x, x + 3 * direction, 0, colour, 255);
-    p.window.HLine(std::min(x, x + 3 * direction), std::max(x, x + 3 * direction), kPlotRows, colour, 255);
+    p.window.HLine(std::min(x, x + 3 * direction), std::max(x, x + 3 * direction), kPlotPlotRows, colour, 255);
 }
 
 // The current channel's export points instead of its trace.
@@ -182,10 +182,10 @@ void PaintCursor(TPainter &p, int trace, std::uint32_t first)
                 const std::int64_t level = b->inverted ? kStreamerRawMax - app.triggerLevel : app.triggerLevel;
                 p.window.HLine(0, kWidth - 1, RowOf(*b, level), line, 255);
             }
-            p.window.VLine(x, 0, kPlotRows, line2, 255);
+            p.window.VLine(x, 0, kPlotPlotRows, line2, 255);
         } else {
-            p.window.VLine(x, 0, kPlotRows, line, 255);
-            p.window.VLine(x + 1, 0, kPlotRows, line2, 255);
+            p.window.VLine(x, 0, kPlotPlotRows, line, 255);
+            p.window.VLine(x + 1, 0, kPlotPlotRows, line2, 255);
         }
         return;
     }
@@ -197,8 +197,8 @@ void PaintCursor(TPainter &p, int trace, std::uint32_t first)
     const int y = RowOf(*b, RawAt(app, trace, at));
     if (x < 0 || x >= kWidth)
         return;
-    p.window.VLine(x, std::max(0, y), kPlotRows, line, 255);
-    if (y >= 0 && y <= kPlotRows)
+    p.window.VLine(x, std::max(0, y), kPlotPlotRows, line, 255);
+    if (y >= 0 && y <= kPlotPlotRows)
         p.window.HLine(0, x, y, line, 255);
     PaintCursorIcon(p, x, y, app.activeMark == 1);
 }

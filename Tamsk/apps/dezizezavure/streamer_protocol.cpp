@@ -11,7 +11,7 @@
 
 namespace {
 
-std::uint32_t Now() { return std::uint32_t(GetTicks()); }
+std::uint32_t ProtocolNow() { return std::uint32_t(GetTicks()); }
 
 void PutHeader(std::uint8_t *p, std::uint8_t length, std::uint8_t command)
 {
@@ -152,13 +152,13 @@ void TStreamerChannels::QueueWithoutSending(std::uint8_t command)
 {
     pending = command;
     tries = 0;
-    lastCommandTicks = Now();
+    lastCommandTicks = ProtocolNow();
     lastActivityTicks = lastCommandTicks - kStreamerResendMs;
 }
 
 void TStreamerChannels::SendPending()
 {
-    lastCommandTicks = lastActivityTicks = Now();
+    lastCommandTicks = lastActivityTicks = ProtocolNow();
     if (++tries > kStreamerMaxTries) {
         state = StreamerStartingOver;
         pending = StreamerCmdIdentify;
@@ -181,7 +181,7 @@ void TStreamerChannels::RequestConfiguration()
 
 void TStreamerChannels::CheckTimeouts()
 {
-    std::uint32_t now = Now();
+    std::uint32_t now = ProtocolNow();
     if (state < StreamerStreaming && now - lastActivityTicks > kStreamerResendMs)
         SendPending();
     else if (now - lastCommandTicks > kStreamerRefreshMs)
@@ -222,7 +222,7 @@ void TStreamerChannels::ReceivePending()
     app->linkSeen = 1;
     TStreamerBuffer *current = TraceBuffer(app->currentChannel);
     if (app->running && app->startTicks && current && !current->wrapped)
-        app->lastSampleTicks = Now();
+        app->lastSampleTicks = ProtocolNow();
 }
 
 void TStreamerChannels::StartStreamingState()
@@ -236,7 +236,7 @@ void TStreamerChannels::StartStreamingState()
 
 void TStreamerChannels::OnPacket()
 {
-    lastActivityTicks = Now();
+    lastActivityTicks = ProtocolNow();
     switch (rx[3]) {
     case StreamerCmdStart: StartStreamingState(); break;
     case StreamerCmdReportIds:

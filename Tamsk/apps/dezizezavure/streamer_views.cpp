@@ -28,12 +28,12 @@ namespace {
 
 namespace txt = streamer_text;
 
-constexpr std::int64_t kBandRows = 183, kPlotRows = 219, kBottomGap = 19;
+constexpr std::int64_t kViewsBandRows = 183, kViewsPlotRows = 219, kViewsBottomGap = 19;
 constexpr std::uint32_t kMinPoints = 10, kMenuMaxPoints = 320;
 constexpr int kPointsRepeatMs = 250;
 constexpr int kExperimentView = 6;
 
-TStreamerApp *Engine() { return g_streamerApp; }
+TStreamerApp *ViewsEngine() { return g_streamerApp; }
 
 bool HasData(const TStreamerApp &e) { return e.HasSamples(); }
 bool Scope(const TStreamerApp &e) { return e.channels && e.channels->scope; }
@@ -63,12 +63,12 @@ template <TLabelFn Label, TActionFn Action>
 const TMenuKey &Key()
 {
     static const TMenuKey key{[](const TMenuKey *) {
-                                  const TStreamerApp *e = Engine();
+                                  const TStreamerApp *e = ViewsEngine();
                                   return e ? Label(*e) : u"";
                               },
                               0, {},
                               [](const TMenuKey *, int) {
-                                  if (TStreamerApp *e = Engine(); e && *Label(*e)) {
+                                  if (TStreamerApp *e = ViewsEngine(); e && *Label(*e)) {
                                       Action(*e);
                                       Repaint();
                                   } else {
@@ -169,12 +169,12 @@ const char16_t *StartStopLabel(const TStreamerApp &e)
 
 // Start/Stop is pressed even when it shows nothing: it says why.
 const TMenuKey kStartStopKey{[](const TMenuKey *) {
-                                 const TStreamerApp *e = Engine();
+                                 const TStreamerApp *e = ViewsEngine();
                                  return e ? StartStopLabel(*e) : u"";
                              },
                              0, {},
                              [](const TMenuKey *, int) {
-                                 TStreamerApp *e = Engine();
+                                 TStreamerApp *e = ViewsEngine();
                                  if (!e)
                                      return;
                                  std::uint32_t refused = 0;
@@ -236,7 +236,7 @@ const TMenuKey &EdgeKey()
 {
     static const TMenuKey key{nullptr, 0, {},
                               [](const TMenuKey *, int) {
-                                  TStreamerApp *e = Engine();
+                                  TStreamerApp *e = ViewsEngine();
                                   if (!e)
                                       return;
                                   e->triggerEdge = Edge;
@@ -264,7 +264,7 @@ bool DrawEdgeKey(const TMenuKey *key, int, Cwindow *window, int x, int y, int wi
         window->VLine(ix + 10, high, low, fg, 255);
         window->HLine(ix + 10, ix + 19, edge == 1 ? high : low, fg, 255);
     }
-    const TStreamerApp *e = Engine();
+    const TStreamerApp *e = ViewsEngine();
     if (e && e->triggerEdge == edge)
         window->DrawText(u"\" ", x + 32, y + 3, TextOptions(width - 32, SystemTextSize(), fg, bg));
     return true;
@@ -407,7 +407,7 @@ void DestroyPlot(CStreamerPlot *plot)
 // The tick runs while the window has the focus.
 bool PlotFocus(Cwindow *window, bool gaining)
 {
-    TStreamerApp *e = Engine();
+    TStreamerApp *e = ViewsEngine();
     if (gaining) {
         window->flags |= kStreamerPainting;
         if (e && g_timers && !e->timerId)
@@ -465,7 +465,7 @@ void LeaveFace(const TAppViewEntry *)
 {
     // An export list open over the view goes with it.
     StreamerCloseList();
-    TStreamerApp *e = Engine();
+    TStreamerApp *e = ViewsEngine();
     if (!e)
         return;
     e->SetPaused(true);
@@ -503,7 +503,7 @@ void ExperimentFinished(TStreamerApp &e)
     e.viewMode = 0;
     if (g_system && e.liveScreen)
         g_system->ShowAppView(1, nullptr);
-    if (Engine() && Engine()->plot)
+    if (ViewsEngine() && ViewsEngine()->plot)
         PushSystemMenu(&ExportMenu1());
 }
 
@@ -566,7 +566,7 @@ bool IsNavigationKey(int key)
 int Repeat(Cwindow *, int, int userData)
 {
     const int key = userData & 0xFF;
-    TStreamerApp *e = Engine();
+    TStreamerApp *e = ViewsEngine();
     if (!e)
         return 0;
     const int delay = RunKey(*e, key);
@@ -624,9 +624,9 @@ void StreamerResetVertical(TStreamerApp &app, int trace)
         }
         // The stacked band of trace t among count traces.
         const std::int64_t range = (std::int64_t(b.rawMax) - b.rawMin) * count;
-        const std::int64_t rows = kBandRows - count;
-        b.viewMin = static_cast<std::int32_t>(b.rawMin - ((count - t - 1) * (kBandRows / count) + kBottomGap) * range / rows);
-        b.viewMax = static_cast<std::int32_t>(b.viewMin + kPlotRows * range / rows);
+        const std::int64_t rows = kViewsBandRows - count;
+        b.viewMin = static_cast<std::int32_t>(b.rawMin - ((count - t - 1) * (kViewsBandRows / count) + kViewsBottomGap) * range / rows);
+        b.viewMax = static_cast<std::int32_t>(b.viewMin + kViewsPlotRows * range / rows);
     }
 }
 
@@ -657,7 +657,7 @@ void StreamerAddEvent(CApp *self, TStreamerApp &app)
 
 bool StreamerPlotKey(CStreamerPlot *window, TEvent *event)
 {
-    TStreamerApp *e = Engine();
+    TStreamerApp *e = ViewsEngine();
     if (!e || !event || !event->IsKey())
         return false;
     const int key = event->KeyCode();

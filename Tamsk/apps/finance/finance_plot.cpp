@@ -16,7 +16,7 @@ namespace financeapp {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 219;
-constexpr std::uint32_t kStringTitle = 618, kStringPrincipal = 616, kStringInterest = 617;
+constexpr std::uint32_t kPlotStringTitle = 618, kStringPrincipal = 616, kStringInterest = 617;
 constexpr int kKeyLeft = 7, kKeyRight = 8;
 constexpr int kFirstKeys[2] = {58, 109}, kLastKeys[2] = {59, 110};
 
@@ -49,7 +49,7 @@ void CFinancePlot::Paint()
     const std::uint16_t upper = ThemeColour(kThemeSelection), lower = ThemeColour(kThemeGrey);
     const int size = SystemTextSize(), line = GetFontHeight(size);
     Rect(0, 0, width, height, bg, bg);
-    DrawText(GetStringById(kStringTitle), 0, 2, TextOptions(width, size, fg, bg, text_option::kCentre));
+    DrawText(GetStringById(kPlotStringTitle), 0, 2, TextOptions(width, size, fg, bg, text_option::kCentre));
     const int w = chart.layout.barWidth, h = chart.height;
     for (std::size_t i = 0; i < chart.bars.size(); ++i) {
         const TBar &bar = chart.bars[i];

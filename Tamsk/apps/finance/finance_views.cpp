@@ -21,7 +21,7 @@ namespace financeapp {
 
 namespace {
 
-constexpr std::uint32_t kStringTitle = 238, kStringAmort = 638, kStringSolve = 241;
+constexpr std::uint32_t kViewsStringTitle = 238, kStringAmort = 638, kStringSolve = 241;
 constexpr std::uint32_t kFormHelp = 437;
 constexpr int kCheckEnd = 0;
 
@@ -173,7 +173,7 @@ const TDialogPage &FormPage()
         return c;
     }()};
     static const TDialogPage page =
-        appframe::ViewFormPage<kStringTitle>(FormEvent, kFormHelp).Edits(edits).Checks(checks);
+        appframe::ViewFormPage<kViewsStringTitle>(FormEvent, kFormHelp).Edits(edits).Checks(checks);
     return page;
 }
 

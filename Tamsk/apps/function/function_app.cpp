@@ -57,7 +57,7 @@ constexpr TBuiltinDesc Function(const char16_t *name, TBuiltinHandler handler, s
             nullptr, nullptr, 0};
 }
 
-const TBuiltinDesc kFunctions[] = {
+const TBuiltinDesc kFunctionFunctions[] = {
     Function(u"EXTREMUM", ExtremumHandler, 2, 2, 2, 77),
     Function(u"ISECT", IsectHandler, 2, 3, 0, 78),
     Function(u"ROOT", RootHandler, 2, 2, 2, 79),
@@ -72,19 +72,24 @@ bool MayCheck(CApp *, int row) { return RowHasDefinition(row); }
 
 const TCheckDescriptor kCheckDescriptor = {OffsetChecked, CurveCount, MayCheck, nullptr};
 
-constexpr std::uint32_t kNames[ViewCount] = {1348, 1349, 1350, 1351, 1352, 1353, 726, 727, 744, 745, 746, 747};
-constexpr std::uint32_t kHelp[ViewCount] = {62, 63, 65, 18, 64, 66, 1310, 1310, 1310, 1310, 1310, 1310};
+constexpr std::uint32_t kFunctionNames[functionapp::ViewCount] = {1348, 1349, 1350, 1351, 1352, 1353,
+                                                                  726, 727, 744, 745, 746, 747};
+constexpr std::uint32_t kFunctionHelp[functionapp::ViewCount] = {62, 63, 65, 18, 64, 66, 1310, 1310, 1310, 1310, 1310, 1310};
 
-constexpr TAppVarGroup kVariables[] = {appframe::Group(AppGroupResults, kResults), graphing::DefinitionGroup(kSymbolic),
-                                       graphing::WindowGroup(kPlot), appframe::Group(AppGroupNumeric, kNumeric)};
+constexpr TAppVarGroup kFunctionVariables[] = {appframe::Group(AppGroupResults, kResults),
+                                               graphing::DefinitionGroup(kSymbolic), graphing::WindowGroup(kPlot),
+                                               appframe::Group(AppGroupNumeric, kNumeric)};
 
 } // namespace
 
 void InstallFunctionApp()
 {
-    graphing::InstallGraphingClass({AppFunction, {ViewCount, kNames, kHelp, InstallViews, 0},
-                                    {nullptr, nullptr, ReadStateChunk, WriteStateChunk,
-                                     appframe::ReleaseStateWith<FreeHeap>},
-                                    kVariables, appframe::Group(AppGroupFunctions, kFunctions), SavedBytes},
-                                   DefaultState(), &kCheckDescriptor, {3, {ZoomDecimal, ZoomInteger, ZoomTrig}});
+    graphing::InstallGraphingClass({AppFunction,
+                                    {functionapp::ViewCount, kFunctionNames, kFunctionHelp, functionapp::InstallViews, 0},
+                                    {nullptr, nullptr, functionapp::ReadStateChunk, functionapp::WriteStateChunk,
+                                     appframe::ReleaseStateWith<functionapp::FreeHeap>},
+                                    kFunctionVariables, appframe::Group(AppGroupFunctions, kFunctionFunctions),
+                                    functionapp::SavedBytes},
+                                   functionapp::DefaultState(), &kCheckDescriptor,
+                                   {3, {ZoomDecimal, ZoomInteger, ZoomTrig}});
 }

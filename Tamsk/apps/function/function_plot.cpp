@@ -42,12 +42,6 @@ CFunctionPlotUI *View() { return dynamic_cast<CFunctionPlotUI *>(GetCurrentGraph
 
 bool Same(const TBcdReal &a, const TBcdReal &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-TBcdReal Round12(TBcdReal r)
-{
-    RoundReal12(ErrNone, &r, false);
-    return r;
-}
-
 bool Defined(const TBcdReal &r) { return r.kind != KindUndefined; }
 
 std::uint8_t *AppStateForWrite()

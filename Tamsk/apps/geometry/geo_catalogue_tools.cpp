@@ -18,8 +18,6 @@ using namespace geometry;
 
 namespace {
 
-constexpr std::uint32_t P = GeoPickPoint, C = GeoPickCircle, K = GeoPickCurve;
-
 bool IsSinglePoint(const TGeoObject &o) { return o.IsSinglePoint(); }
 
 // The arguments of a preview that applies the command to two or more.
@@ -254,7 +252,7 @@ public:
     std::uint32_t GetStageKind() override
     {
         if (stage == 1)
-            return LineFirst() ? P : GeoPickLine;
+            return LineFirst() ? GeoPickPoint : GeoPickLine;
         return CCatalogueTool::GetStageKind();
     }
 
@@ -358,7 +356,7 @@ class CpolygonActionSequence : public CCatalogueTool {
 public:
     using CCatalogueTool::CCatalogueTool;
 
-    std::uint32_t GetStageKind() override { return P; }
+    std::uint32_t GetStageKind() override { return GeoPickPoint; }
     bool FinishesEarly(double x, double y, TGeoObject *object) override { return RepeatsLastPick(*this, x, y, object); }
 };
 
@@ -427,7 +425,10 @@ class CareaActionSequence : public CCatalogueTool {
 public:
     using CCatalogueTool::CCatalogueTool;
 
-    std::uint32_t GetStageKind() override { return stage == 0 ? (P | C | K) : P; }
+    std::uint32_t GetStageKind() override
+    {
+        return stage == 0 ? (GeoPickPoint | GeoPickCircle | GeoPickCurve) : GeoPickPoint;
+    }
 
     int GetStageCount() override
     {

@@ -22,8 +22,8 @@ using namespace geometry;
 
 namespace {
 
-constexpr int kShiftPlane = 51;
-constexpr int kAlphaPlane = 102;
+constexpr int kListShiftPlane = 51;
+constexpr int kListAlphaPlane = 102;
 constexpr int kKeyView = 9;
 constexpr int kKeyMinus = 45;
 constexpr int kKeyPlus = 50;
@@ -165,10 +165,10 @@ bool CGeoView::StepKey(int code)
     case kKeyRight:
         SetFocusPart(FocusPart() >= LastPart() ? 0 : FocusPart() + 1);
         return true;
-    case kKeyUp + kAlphaPlane:
+    case kKeyUp + kListAlphaPlane:
         PageUp();
         return true;
-    case kKeyDown + kAlphaPlane:
+    case kKeyDown + kListAlphaPlane:
         PageDown();
         return true;
     default:
@@ -225,30 +225,30 @@ bool CGeoView::OnKey(TEvent *event)
         }
         flags |= kFlagNeedsRepaint;
         return true;
-    case kKeyUp + kShiftPlane:
+    case kKeyUp + kListShiftPlane:
         state->row = 0;
         state->scroll = 0;
         flags |= kFlagNeedsRepaint;
         return true;
-    case kKeyEsc + kShiftPlane:
+    case kKeyEsc + kListShiftPlane:
         ShowMessage(kStringClearAll, nullptr, ClearAllConfirmed, true);
         return true;
-    case kKeyLeft + kShiftPlane:
-    case kKeyLeft + kAlphaPlane:
+    case kKeyLeft + kListShiftPlane:
+    case kKeyLeft + kListAlphaPlane:
         SetFocusPart(0);
         return true;
-    case kKeyRight + kShiftPlane:
-    case kKeyRight + kAlphaPlane:
+    case kKeyRight + kListShiftPlane:
+    case kKeyRight + kListAlphaPlane:
         SetFocusPart(LastPart());
         return true;
-    case kKeyView + kShiftPlane:
+    case kKeyView + kListShiftPlane:
         if (r < count && UiServices().setClipboardText) {
             TGeoRowTexts row;
             GetRow(r, row);
             UiServices().setClipboardText(row.detail.c_str());
         }
         return true;
-    case kKeyDown + kShiftPlane:
+    case kKeyDown + kListShiftPlane:
         SelectRow(count);
         return true;
     default:

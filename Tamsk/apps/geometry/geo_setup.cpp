@@ -19,7 +19,7 @@ using namespace geometry;
 
 namespace {
 
-constexpr int kSoftMenuRow = 219;
+constexpr int kSetupSoftMenuRow = 219;
 constexpr int kEdit = kDialogEdit * 256;
 
 Cdialog *g_form = nullptr;
@@ -59,7 +59,7 @@ void FillSetupForm(Cdialog *form, const TGeoAppData &d)
     form->SetFieldText(0, FormatNumber(d.xMin));
     form->SetFieldText(1, FormatNumber(DesktopWidth() * d.unitsPerPixel + d.xMin));
     form->SetFieldText(2, FormatNumber(d.yMin));
-    form->SetFieldText(3, FormatNumber(kSoftMenuRow * d.unitsPerPixel + d.yMin));
+    form->SetFieldText(3, FormatNumber(kSetupSoftMenuRow * d.unitsPerPixel + d.yMin));
     form->SetFieldText(4, FormatNumber(d.unitsPerPixel));
     form->SetFieldText(5, FormatNumber(d.xTick));
     form->SetFieldText(6, FormatNumber(d.yTick));

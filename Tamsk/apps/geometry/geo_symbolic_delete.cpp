@@ -36,7 +36,7 @@ void Toggle(TDeleteList &list, int row)
     GeoSpreadRowMark(*list.data, list.indices, list.marks, row);
 }
 
-const char16_t *RowText(CChoose2 *, int i)
+const char16_t *DeleteRowText(CChoose2 *, int i)
 {
     return g_list && i >= 0 && static_cast<std::size_t>(i) < g_list->texts.size()
                ? g_list->texts[static_cast<std::size_t>(i)].c_str()
@@ -67,7 +67,7 @@ int ListEvent(TDeleteList &list, CChoose2 *box, int code, std::intptr_t argument
     return 0;
 }
 
-int BoxEvent(CChoose2 *box, int code, std::intptr_t argument)
+int DeleteBoxEvent(CChoose2 *box, int code, std::intptr_t argument)
 {
     return GeoOwnedBoxEvent(g_list, box, code, argument, ListEvent);
 }
@@ -98,9 +98,9 @@ void GeoDeleteWithDependents(TGeoAppData &data, int index)
     list->marks.assign(marked.size(), true);
     for (int i : marked)
         list->texts.push_back(GeoObjectRowText(*data.Object(i)));
-    list->items.Build(marked.size(), RowText);
+    list->items.Build(marked.size(), DeleteRowText);
     CChoose2 *box = GeoOpenOwnedBox(g_list, std::move(list), [](TDeleteList *open) -> CChoose2 * {
-        return NewChooseBox<CChoose2Centered>(g_desktop, &open->items.root, BoxEvent, 0, open,
+        return NewChooseBox<CChoose2Centered>(g_desktop, &open->items.root, DeleteBoxEvent, 0, open,
                                               choose_flag::kMultiSelect | choose_flag::kCheckColumn);
     });
     if (!box)

@@ -31,7 +31,7 @@ void SetStateWord(std::uint8_t *state, std::uint32_t offset, std::uint32_t value
 
 namespace {
 
-bool SameReal(const TBcdReal &a, const TBcdReal &b)
+bool WordSameReal(const TBcdReal &a, const TBcdReal &b)
 {
     return a.spare == b.spare && a.type == b.type && a.kind == b.kind && a.exponent == b.exponent &&
            a.mantissa == b.mantissa;
@@ -56,7 +56,7 @@ void StoreSettings(std::uint8_t *state, std::uint32_t at, TNumViewRange &r, int 
     TNumRangeSettings mine = r.Settings();
     if (r.synced) {
         for (int i = 0; i < TNumRangeSettings::kReals; ++i)
-            if (!SameReal(block.reals[i], r.blockSettings.reals[i]))
+            if (!WordSameReal(block.reals[i], r.blockSettings.reals[i]))
                 mine.reals[i] = block.reals[i];
         for (int i = 0; i < words; ++i)
             if (block.words[i] != r.blockSettings.words[i])

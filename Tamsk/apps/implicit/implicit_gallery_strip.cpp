@@ -9,7 +9,7 @@ namespace implicitapp {
 
 namespace {
 
-constexpr int kEntries = GalleryStripPixels / GalleryEntryPixels;
+constexpr int kStripEntries = GalleryStripPixels / GalleryEntryPixels;
 
 // The distance to the next aligned offset in a direction (a full entry
 // when already aligned).
@@ -32,7 +32,7 @@ int GallerySpeed(std::uint64_t elapsedMs)
     return int(std::clamp<std::uint64_t>(speed, 1, GalleryMostSpeed));
 }
 
-int TGalleryStrip::FirstEntry() const { return ((GalleryStripPixels - offset) / GalleryEntryPixels) % kEntries; }
+int TGalleryStrip::FirstEntry() const { return ((GalleryStripPixels - offset) / GalleryEntryPixels) % kStripEntries; }
 
 int TGalleryStrip::FirstLeft() const
 {
@@ -43,7 +43,7 @@ int TGalleryStrip::FirstLeft() const
 int TGalleryStrip::RoomEntry(int room) const
 {
     const int first = FirstEntry();
-    return (first & 1) == room ? first : (first + 1) % kEntries;
+    return (first & 1) == room ? first : (first + 1) % kStripEntries;
 }
 
 int TGalleryStrip::RoomX(int room) const
@@ -54,7 +54,7 @@ int TGalleryStrip::RoomX(int room) const
 
 int TGalleryStrip::NearerEntry() const
 {
-    return FirstLeft() > -GalleryEntryPixels / 2 ? FirstEntry() : (FirstEntry() + 1) % kEntries;
+    return FirstLeft() > -GalleryEntryPixels / 2 ? FirstEntry() : (FirstEntry() + 1) % kStripEntries;
 }
 
 void TGalleryStrip::Scroll(int distance)
@@ -65,7 +65,7 @@ void TGalleryStrip::Scroll(int distance)
 
 void TGalleryStrip::ShowEntry(int entry)
 {
-    offset = std::uint16_t((GalleryStripPixels - std::clamp(entry, 0, kEntries - 1) * GalleryEntryPixels) %
+    offset = std::uint16_t((GalleryStripPixels - std::clamp(entry, 0, kStripEntries - 1) * GalleryEntryPixels) %
                            GalleryStripPixels);
     pending = 0;
 }
@@ -81,7 +81,7 @@ TGalleryTyping TGalleryStrip::TypeDigit(int digit, std::uint64_t now)
         typed = 0;
     typedAt = now;
     const int number = typed * 10 + digit;
-    if (number > kEntries) {
+    if (number > kStripEntries) {
         typed = 0;
         return TypingRefused;
     }
@@ -156,7 +156,7 @@ bool ReadGalleryViewState(const std::uint8_t *bytes, std::uint32_t length, TGall
     s.entry = in.U8();
     s.offset = in.U16LE();
     const std::uint8_t open = in.U8();
-    if (!in.Ok() || s.entry >= kEntries || s.offset >= GalleryStripPixels || open > 1)
+    if (!in.Ok() || s.entry >= kStripEntries || s.offset >= GalleryStripPixels || open > 1)
         return false;
     s.formOpen = open == 1;
     if (s.formOpen) {

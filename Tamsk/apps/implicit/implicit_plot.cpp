@@ -51,7 +51,7 @@ constexpr std::uint32_t kCurtainFlagInvalid = 4;
 
 CImplicitPlotUI *g_view = nullptr;
 
-double ToDouble(const TBcdReal &r) { return RealToDouble(&r); }
+double PlotToDouble(const TBcdReal &r) { return RealToDouble(&r); }
 
 TBcdReal ToReal12(double v)
 {
@@ -135,9 +135,9 @@ TObjRef ExpandRelation(TVexaObj *relation)
 
 // ---- menu rows --------------------------------------------------------------------------
 
-char16_t g_rowText[48];
+char16_t g_plotRowText[48];
 
-CImplicitPlotUI *View() { return dynamic_cast<CImplicitPlotUI *>(GetCurrentGrapher()); }
+CImplicitPlotUI *PlotView() { return dynamic_cast<CImplicitPlotUI *>(GetCurrentGrapher()); }
 
 const char16_t *StringText(std::uint32_t id)
 {
@@ -147,62 +147,62 @@ const char16_t *StringText(std::uint32_t id)
 
 int Loaded()
 {
-    const CImplicitPlotUI *view = View();
+    const CImplicitPlotUI *view = PlotView();
     return view ? view->curves.loaded : 0;
 }
 
 void RelationLabel(int k, TTextBuilder &out)
 {
-    const CImplicitPlotUI *view = View();
+    const CImplicitPlotUI *view = PlotView();
     char16_t name[3];
     RowName(view ? view->curves.CurveIndex(k) : k, name);
     out.AppendText(name);
 }
 
-const char16_t *TracingText(CChoose2 *, int index)
+const char16_t *PlotTracingText(CChoose2 *, int index)
 {
     return StringText(kStringTracingOff + std::uint32_t(std::clamp(index, 0, 2)));
 }
-int TracingCount(CChoose2 *, const TChooseItem *) { return 3; }
+int PlotTracingCount(CChoose2 *, const TChooseItem *) { return 3; }
 
-const char16_t *PoiText(CChoose2 *, int index)
+const char16_t *PlotPoiText(CChoose2 *, int index)
 {
-    g_rowText[0] = 0;
-    CImplicitPlotUI *view = View();
-    TTextBuilder out(g_rowText, 47);
+    g_plotRowText[0] = 0;
+    CImplicitPlotUI *view = PlotView();
+    TTextBuilder out(g_plotRowText, 47);
     char16_t other[3] = {};
     if (view && view->curves.loaded == 2)
         RowName(view->curves.CurveIndex(view->GetCurrentCurve() == 0 ? 1 : 0), other);
     PoiItemText(Loaded(), index, other, out);
     *out.cursor = 0;
-    return g_rowText;
+    return g_plotRowText;
 }
-int PoiCount(CChoose2 *, const TChooseItem *) { return PoiItemCount(Loaded()); }
+int PlotPoiCount(CChoose2 *, const TChooseItem *) { return PoiItemCount(Loaded()); }
 
 const char16_t *OtherText(CChoose2 *, int index)
 {
-    g_rowText[0] = 0;
-    const CImplicitPlotUI *view = View();
-    TTextBuilder out(g_rowText, 47);
+    g_plotRowText[0] = 0;
+    const CImplicitPlotUI *view = PlotView();
+    TTextBuilder out(g_plotRowText, 47);
     const int current = view ? view->GetCurrentCurve() : 0;
     RelationLabel(index + (index >= current ? 1 : 0), out);
     *out.cursor = 0;
-    return g_rowText;
+    return g_plotRowText;
 }
 int OtherCount(CChoose2 *, const TChooseItem *) { return std::max(Loaded() - 1, 0); }
 
 const char16_t *SelectionText(CChoose2 *, int index)
 {
-    g_rowText[0] = 0;
-    TTextBuilder out(g_rowText, 47);
+    g_plotRowText[0] = 0;
+    TTextBuilder out(g_plotRowText, 47);
     RelationLabel(index, out);
     *out.cursor = 0;
-    return g_rowText;
+    return g_plotRowText;
 }
 int SelectionCount(CChoose2 *, const TChooseItem *) { return Loaded(); }
 
 template <TChooseTextFn Text>
-const TChooseItem *Row(CChoose2 *, int)
+const TChooseItem *PlotRow(CChoose2 *, int)
 {
     static const TChooseItem row = CallbackTextRow(Text);
     return &row;
@@ -211,30 +211,30 @@ const TChooseItem *Row(CChoose2 *, int)
 const TChooseItem *TracingItems(Grapher *)
 {
     static const TChooseItem list =
-        CallbackList(ChooseWord(kChooseList, kStringTracing, choose_word::kTitle), Row<TracingText>, TracingCount);
+        CallbackList(ChooseWord(kChooseList, kStringTracing, choose_word::kTitle), PlotRow<PlotTracingText>, PlotTracingCount);
     return &list;
 }
 const TChooseItem *PoiItems(Grapher *)
 {
     static const TChooseItem list =
-        CallbackList(ChooseWord(kChooseList, StringPoiTitleLong, choose_word::kTitle), Row<PoiText>, PoiCount);
+        CallbackList(ChooseWord(kChooseList, StringPoiTitleLong, choose_word::kTitle), PlotRow<PlotPoiText>, PlotPoiCount);
     return &list;
 }
 const TChooseItem *OtherItems(Grapher *)
 {
     static const TChooseItem list = CallbackList(ChooseWord(kChooseList, kStringIntersectChoose, choose_word::kTitle),
-                                                 Row<OtherText>, OtherCount);
+                                                 PlotRow<OtherText>, OtherCount);
     return &list;
 }
 const TChooseItem *SelectionItems(Grapher *)
 {
     static const TChooseItem list = CallbackList(ChooseWord(kChooseList, kStringSelection, choose_word::kTitle),
-                                                 Row<SelectionText>, SelectionCount);
+                                                 PlotRow<SelectionText>, SelectionCount);
     return &list;
 }
 const TChooseItem *TapItems(Grapher *)
 {
-    static const TChooseItem list = CallbackList(ChooseWord(kChooseList, 0), Row<SelectionText>, SelectionCount);
+    static const TChooseItem list = CallbackList(ChooseWord(kChooseList, 0), PlotRow<SelectionText>, SelectionCount);
     return &list;
 }
 
@@ -409,7 +409,7 @@ void CImplicitSketch::UpdateTrace()
 TSnapBox CImplicitSketch::WindowBox() const
 {
     const TRealRange x = axes.x.GetRange(), y = axes.y.GetRange();
-    return {ToDouble(x.min), ToDouble(x.max), ToDouble(y.min), ToDouble(y.max)};
+    return {PlotToDouble(x.min), PlotToDouble(x.max), PlotToDouble(y.min), PlotToDouble(y.max)};
 }
 
 double CImplicitSketch::PixelWidth() const
@@ -671,13 +671,13 @@ const TChooseItem *CImplicitPlotUI::GetZoomMenu() const
 
 double CImplicitPlotUI::CursorXValue() const
 {
-    const double v = ToDouble(cursorX);
+    const double v = PlotToDouble(cursorX);
     return std::isfinite(v) ? v : 0;
 }
 
 double CImplicitPlotUI::CursorYValue() const
 {
-    const double v = ToDouble(cursorY);
+    const double v = PlotToDouble(cursorY);
     return std::isfinite(v) ? v : 0;
 }
 
@@ -946,6 +946,6 @@ CImplicitPlotUI *OpenImplicitPlot(int plotMode)
     return view;
 }
 
-CImplicitPlotUI *CurrentImplicitPlot() { return View(); }
+CImplicitPlotUI *CurrentImplicitPlot() { return PlotView(); }
 
 } // namespace implicitapp

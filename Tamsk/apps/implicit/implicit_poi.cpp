@@ -7,7 +7,7 @@ namespace implicitapp {
 
 namespace {
 
-constexpr std::uint32_t kStringIntersectChoose = 2297;
+constexpr std::uint32_t kPoiStringIntersectChoose = 2297;
 constexpr std::uint32_t kStringIntersectOther = 2298;
 
 std::uint32_t StringOfCode(TPoiCode code)
@@ -26,7 +26,7 @@ std::uint32_t StringOfCode(TPoiCode code)
     case PoiCodeIntersectOther:
         return kStringIntersectOther;
     case PoiCodeIntersectChoose:
-        return kStringIntersectChoose;
+        return kPoiStringIntersectChoose;
     default:
         return 0;
     }

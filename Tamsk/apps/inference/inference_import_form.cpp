@@ -19,7 +19,7 @@ namespace inference {
 
 namespace {
 
-constexpr std::uint32_t kStringTitle = 398;
+constexpr std::uint32_t kImportStringTitle = 398;
 constexpr std::uint32_t kStringApp = 1124, kStringAppPrompt = 1125, kStringColumn = 399, kStringColumnPrompt = 400;
 constexpr std::uint32_t kLabelMean = 144, kLabelMean1 = 146, kLabelMean2 = 148, kLabelN = 150, kLabelN1 = 152,
                         kLabelN2 = 154, kLabelS = 331, kLabelS1 = 327, kLabelS2 = 329;
@@ -295,7 +295,7 @@ std::array<TImportPage, 4> &Pages()
                           .Event(ImportEvent)
                           .Closes(ImportClosed)
                           .Title([](Cdialog *form, std::uint32_t, char16_t *buffer, int room) {
-                              return FormatViewTitle(form, kStringTitle, buffer, room);
+                              return FormatViewTitle(form, kImportStringTitle, buffer, room);
                           });
         }
         return out;

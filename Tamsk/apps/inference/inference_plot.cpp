@@ -120,7 +120,7 @@ int RepeatStep(Cwindow *, int argument, int)
     return g_plot->Step(argument == kKeyUp) ? kRepeatPeriod : 0;
 }
 
-void ShowComputeError(TErrorCode code)
+void PlotShowComputeError(TErrorCode code)
 {
     CMessageBoxNew(UiString(static_cast<std::uint32_t>(ErrorMessageId(code))), nullptr, nullptr, false);
 }
@@ -144,7 +144,7 @@ CInferPlot::CInferPlot() : Cwindow(g_desktop, 0, 0, kWidth, kHeight)
         if (Succeeded(code))
             data->SetResultsValid(true);
         else
-            ShowComputeError(code);
+            PlotShowComputeError(code);
     }
     flags |= kFlagNeedsRepaint;
 }
@@ -207,7 +207,7 @@ bool CInferPlot::Step(bool up)
     code = ComputeInference(*data);
     if (!Succeeded(code)) {
         data->SetResultsValid(false);
-        ShowComputeError(code);
+        PlotShowComputeError(code);
         flags |= kFlagNeedsRepaint;
         return false;
     }

@@ -15,7 +15,7 @@ namespace inference {
 
 namespace {
 
-int Parameter(const TBuiltinDesc *desc) { return static_cast<int>(desc->parameter); }
+int VariableParameter(const TBuiltinDesc *desc) { return static_cast<int>(desc->parameter); }
 
 TInferAppData *Data(const TBuiltinDesc *desc) { return DataOf(AppOf(desc)); }
 TInferAppData *WritableData(const TBuiltinDesc *desc) { return DataForWrite(AppOf(desc)); }
@@ -52,7 +52,7 @@ TVexaObj *GetSlot(const TBuiltinDesc *desc, TVexaObj **, int)
     const TInferAppData *data = Data(desc);
     if (!data)
         return ErrorObject(ErrInvalidInput);
-    return NewRealFromCompact(data->slots[Parameter(desc) & 0xFF]);
+    return NewRealFromCompact(data->slots[VariableParameter(desc) & 0xFF]);
 }
 
 TVexaObj *SetSlot(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int n)
@@ -62,12 +62,12 @@ TVexaObj *SetSlot(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int n)
     TBcdReal v{};
     if (!GetRealValue(value, &v))
         return ErrorObject(ErrBadArgumentType);
-    if (!PassesCheck(v, (Parameter(desc) >> 8) & 0xFF))
+    if (!PassesCheck(v, (VariableParameter(desc) >> 8) & 0xFF))
         return ErrorObject(ErrOutOfBounds);
     TInferAppData *data = WritableData(desc);
     if (!data)
         return ErrorObject(ErrInvalidInput);
-    data->SetReal(Parameter(desc) & 0xFF, v);
+    data->SetReal(VariableParameter(desc) & 0xFF, v);
     return value;
 }
 
@@ -77,7 +77,7 @@ TVexaObj *GetField(const TBuiltinDesc *desc, TVexaObj **, int)
     if (!data)
         return ErrorObject(ErrInvalidInput);
     int value = 0;
-    switch (Parameter(desc)) {
+    switch (VariableParameter(desc)) {
     case FieldMethod: value = data->Method(); break;
     case FieldInfType: value = data->Type(); break;
     case FieldAltHyp: value = data->Alternative(); break;
@@ -88,7 +88,7 @@ TVexaObj *GetField(const TBuiltinDesc *desc, TVexaObj **, int)
 
 TVexaObj *SetField(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int n)
 {
-    const int field = Parameter(desc);
+    const int field = VariableParameter(desc);
     TBcdReal v{};
     if (n > 0 || field < 0 || field > FieldDataType || !GetRealValue(value, &v) || !IsIntegerReal(&v) ||
         v.kind != KindPositive)
@@ -134,7 +134,7 @@ TVexaObj *GetList(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     const TInferAppData *data = Data(desc);
     if (!data)
         return ErrorObject(ErrInvalidInput);
-    return StatColumnValue(data->List(Parameter(desc)), args, argc);
+    return StatColumnValue(data->List(VariableParameter(desc)), args, argc);
 }
 
 TVexaObj *SetList(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n)
@@ -147,7 +147,7 @@ TVexaObj *SetList(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, in
         TInferAppData *data = WritableData(desc);
         if (!data)
             return ErrorObject(ErrInvalidInput);
-        TStatColumn &list = data->List(Parameter(desc));
+        TStatColumn &list = data->List(VariableParameter(desc));
         if (!GetRealValue(value, &v) || index < 0 || static_cast<std::uint32_t>(index) > list.count)
             return ErrorObject(ErrInvalidInput);
         if (index == 0) {
@@ -174,7 +174,7 @@ TVexaObj *SetList(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, in
     TStatColumn fresh;
     if (count > 0 && !AssignStatColumn(fresh, items.data(), static_cast<std::uint32_t>(count)))
         return ErrorObject(ErrInsufficientMemory);
-    std::swap(data->List(Parameter(desc)), fresh);
+    std::swap(data->List(VariableParameter(desc)), fresh);
     FreeStatColumn(fresh);
     data->SetResultsValid(false);
     return value;
@@ -185,7 +185,7 @@ TVexaObj *GetMatrix(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     const TInferAppData *data = Data(desc);
     if (!data)
         return ErrorObject(ErrInvalidInput);
-    TVexaObj *matrix = data->matrices[Parameter(desc)];
+    TVexaObj *matrix = data->matrices[VariableParameter(desc)];
     if (!matrix) {
         // A block that never held this matrix reads as a 1 x 1 zero.
         matrix = AdoptMatrix(NewMatrix(2, 1, 1, MatrixFillZero, false));

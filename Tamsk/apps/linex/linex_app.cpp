@@ -13,7 +13,7 @@ namespace {
 
 using appframe::ExplorerFunction;
 
-const TBuiltinDesc kFunctions[] = {
+const TBuiltinDesc kLinexFunctions[] = {
     ExplorerFunction(u"SolveForSlope", SolveForSlope, 4, 0xF),
     ExplorerFunction(u"SolveForYIntercept", SolveForYIntercept, 3, 0xF),
 };
@@ -25,6 +25,6 @@ void InstallLinExpApp()
     appframe::InstallExplorerApp<CLinExp>({.app = AppZodoraRuzarive,
                                            .plotName = 1349,
                                            .setupName = 1351,
-                                           .functions = kFunctions,
-                                           .functionCount = std::size(kFunctions)});
+                                           .functions = kLinexFunctions,
+                                           .functionCount = std::size(kLinexFunctions)});
 }

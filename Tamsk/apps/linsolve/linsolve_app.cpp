@@ -27,7 +27,7 @@ constexpr TBuiltinDesc Function(const char16_t *name, std::uint8_t least, std::u
 }
 
 // The three share one solver: the argument count tells the system's size.
-const TBuiltinDesc kFunctions[] = {
+const TBuiltinDesc kLinsolveFunctions[] = {
     Function(u"Solve2x2", 1, 12),
     Function(u"Solve3x3", 1, 12),
     Function(u"LinSolve", 1, 12),
@@ -37,7 +37,7 @@ const TBuiltinDesc kFunctions[] = {
 
 void InstallLinSolveApp()
 {
-    appframe::InstallSolverApp({AppLinearSolver, 400, InstallViews, kNumericVariables, kFunctions, ReadStateChunk,
-                                WriteStateChunk},
-                               DefaultState());
+    appframe::InstallSolverApp({AppLinearSolver, 400, InstallViews, kNumericVariables, kLinsolveFunctions,
+                                linsolveapp::ReadStateChunk, linsolveapp::WriteStateChunk},
+                               linsolveapp::DefaultState());
 }

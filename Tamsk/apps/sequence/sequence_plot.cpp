@@ -36,12 +36,6 @@ constexpr std::uint16_t kBlack = 0;
 
 bool Defined(const TBcdReal &r) { return r.kind != KindUndefined; }
 
-TBcdReal Round12(TBcdReal r)
-{
-    RoundReal12(ErrNone, &r, false);
-    return r;
-}
-
 TBcdReal Floor(const TBcdReal &x)
 {
     TBcdReal out{};

@@ -26,7 +26,7 @@ TVexaObj *SetEquationVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **a
     TVexaObj *result = functionapp::SetFunctionVar(desc, value, args, n);
     if (!IsErrorObject(result)) {
         const int row = static_cast<int>(desc->parameter);
-        AfterRowChecked(row, (CheckedRows() >> row) & 1);
+        AfterRowChecked(row, (solveapp::CheckedRows() >> row) & 1);
     }
     return result;
 }
@@ -37,12 +37,12 @@ constexpr TBuiltinDesc Equation(const char16_t *name, int row)
             nullptr, DerivAppFunction,            0};
 }
 
-const TBuiltinDesc kSymbolic[] = {
+const TBuiltinDesc kSolveSymbolic[] = {
     Equation(u"E1", 0), Equation(u"E2", 1), Equation(u"E3", 2), Equation(u"E4", 3), Equation(u"E5", 4),
     Equation(u"E6", 5), Equation(u"E7", 6), Equation(u"E8", 7), Equation(u"E9", 8), Equation(u"E0", 9),
 };
 
-constexpr auto kPlot = graphing::WindowVariables(functionapp::SetCheckedReal, true);
+constexpr auto kSolvePlot = graphing::WindowVariables(functionapp::SetCheckedReal, true);
 
 // CHECK(n): the shared check, then the Solve variable and the Numeric
 // view's memory as a newly checked equation sets them.
@@ -62,7 +62,7 @@ const TBuiltinDesc kFunctions[] = {
     CheckFunctionEntry(u"ISCHECK", IsCheckHandler, 0),
 };
 
-bool MayCheck(CApp *, int row) { return RowHasDefinition(row); }
+bool SolveMayCheck(CApp *, int row) { return RowHasDefinition(row); }
 
 // An unchecked equation takes the Numeric view's memory with it.
 void Changed(CApp *, int row, bool checked)
@@ -71,21 +71,24 @@ void Changed(CApp *, int row, bool checked)
         AfterRowChecked(row, false);
 }
 
-const TCheckDescriptor kCheckDescriptor = {OffsetChecked, EquationCount, MayCheck, Changed};
+const TCheckDescriptor kSolveCheckDescriptor = {OffsetChecked, EquationCount, SolveMayCheck, Changed};
 
-constexpr std::uint32_t kNames[ViewCount] = {1348, 1349, 1350, 1351, 1352, 1353, 726, 744, 745, 746, 747};
-constexpr std::uint32_t kHelp[ViewCount] = {393, 394, 396, 18, 395, 1310, 1310, 1310, 1310, 1310, 1310};
+constexpr std::uint32_t kSolveNames[solveapp::ViewCount] = {1348, 1349, 1350, 1351, 1352, 1353, 726, 744, 745, 746, 747};
+constexpr std::uint32_t kSolveHelp[solveapp::ViewCount] = {393, 394, 396, 18, 395, 1310, 1310, 1310, 1310, 1310, 1310};
 
-constexpr TAppVarGroup kVariables[] = {graphing::DefinitionGroup(kSymbolic), graphing::WindowGroup(kPlot)};
+constexpr TAppVarGroup kSolveVariables[] = {graphing::DefinitionGroup(kSolveSymbolic),
+                                            graphing::WindowGroup(kSolvePlot)};
 
 } // namespace
 
 void InstallSolveApp()
 {
-    graphing::InstallGraphingClass({AppSolve, {ViewCount, kNames, kHelp, InstallViews, 0},
-                                    {nullptr, nullptr, ReadStateChunk, WriteStateChunk,
-                                     appframe::ReleaseStateWith<FreeHeap>},
-                                    kVariables, appframe::Group(AppGroupFunctions, kFunctions), SavedBytes},
-                                   DefaultState(), &kCheckDescriptor, {3, {ZoomDecimal, ZoomInteger, ZoomTrig}});
+    graphing::InstallGraphingClass({AppSolve, {solveapp::ViewCount, kSolveNames, kSolveHelp, solveapp::InstallViews, 0},
+                                    {nullptr, nullptr, solveapp::ReadStateChunk, solveapp::WriteStateChunk,
+                                     appframe::ReleaseStateWith<solveapp::FreeHeap>},
+                                    kSolveVariables, appframe::Group(AppGroupFunctions, kFunctions),
+                                    solveapp::SavedBytes},
+                                   solveapp::DefaultState(), &kSolveCheckDescriptor,
+                                   {3, {ZoomDecimal, ZoomInteger, ZoomTrig}});
     SetSolveVarSource(GetSolveVarBuffer);
 }

@@ -43,14 +43,14 @@ struct TBlockEntry {
     TVexaObj *value = nullptr;
 };
 
-struct TBlock {
+struct TCopyBlock {
     std::uint16_t columns = 0, rows = 0, firstRow = 0, firstColumn = 0;
     std::vector<TBlockEntry> entries;   // by row, then column
 
-    TBlock() = default;
-    TBlock(const TBlock &) = delete;
-    TBlock &operator=(const TBlock &) = delete;
-    ~TBlock()
+    TCopyBlock() = default;
+    TCopyBlock(const TCopyBlock &) = delete;
+    TCopyBlock &operator=(const TCopyBlock &) = delete;
+    ~TCopyBlock()
     {
         for (TBlockEntry &e : entries) {
             DropObjectRef(e.content);
@@ -86,7 +86,7 @@ bool ReadEntryObject(tamsk::TByteReader &in, TVexaObj **out)
     return SkipPad(in);
 }
 
-TSheetPasteResult ReadBlock(const std::uint8_t *bytes, std::size_t size, TBlock &block)
+TSheetPasteResult ReadBlock(const std::uint8_t *bytes, std::size_t size, TCopyBlock &block)
 {
     tamsk::TByteReader head(bytes, size);
     const std::uint32_t kind = head.U32LE();
@@ -272,7 +272,7 @@ bool BuildSheetBlock(TSheetAppData &sheet, const TSheetArea &area, std::vector<s
 TSheetPasteResult PasteSheetBlock(TSheetAppData &sheet, const std::uint8_t *bytes, std::size_t size, int mode,
                                   int row, int column, const TSheetArea *selection, TSheetArea *pasted)
 {
-    TBlock block;
+    TCopyBlock block;
     if (!bytes)
         return SheetPasteDamaged;
     if (const TSheetPasteResult result = ReadBlock(bytes, size, block); result != SheetPasteDone)

@@ -23,7 +23,7 @@ namespace spreadsheet {
 
 namespace {
 
-TSheetAppData *ViewSheet()
+TSheetAppData *MenuViewSheet()
 {
     CSpreadsheet *view = CurrentGridView();
     return view ? view->Sheet() : nullptr;
@@ -31,14 +31,14 @@ TSheetAppData *ViewSheet()
 
 bool CursorHasContent()
 {
-    TSheetAppData *sheet = ViewSheet();
+    TSheetAppData *sheet = MenuViewSheet();
     const TSheetCell *cell = sheet ? sheet->GetRecord(sheet->cursorRow, sheet->cursorColumn, false) : nullptr;
     return cell && cell->HasContent();
 }
 
 bool SortOffered()
 {
-    TSheetAppData *sheet = ViewSheet();
+    TSheetAppData *sheet = MenuViewSheet();
     if (!sheet || !sheet->selectionActive)
         return false;
     const TSheetRect r = SelectionRect(*sheet);
@@ -47,7 +47,7 @@ bool SortOffered()
 
 bool ShowOffered()
 {
-    TSheetAppData *sheet = ViewSheet();
+    TSheetAppData *sheet = MenuViewSheet();
     if (!sheet || sheet->selectionActive)
         return false;
     TVexaObj *value = EvaluateCell(sheet->cursorRow, sheet->cursorColumn);
@@ -63,17 +63,17 @@ const char16_t *FormatText(const TMenuKey *) { return u"Format"; }
 const char16_t *GoToText(const TMenuKey *) { return u"Go To"; }
 const char16_t *SelectText(const TMenuKey *)
 {
-    TSheetAppData *sheet = ViewSheet();
+    TSheetAppData *sheet = MenuViewSheet();
     return sheet && sheet->selectionActive ? u"Sel\u2022" : u"Select";
 }
 const char16_t *GoText(const TMenuKey *)
 {
-    TSheetAppData *sheet = ViewSheet();
+    TSheetAppData *sheet = MenuViewSheet();
     return sheet && (sheet->modes & SheetModeGoDown) ? u"Go \u2193" : u"Go \u2192";
 }
 const char16_t *SixthText(const TMenuKey *)
 {
-    TSheetAppData *sheet = ViewSheet();
+    TSheetAppData *sheet = MenuViewSheet();
     if (sheet && sheet->selectionActive)
         return SortOffered() ? u"Sort" : nullptr;
     return ShowOffered() ? u"Show" : nullptr;
@@ -98,7 +98,7 @@ void FormatAction(const TMenuKey *, int) { OpenFormatMenu(); }
 void GoToAction(const TMenuKey *, int) { OpenGoTo(); }
 void SixthAction(const TMenuKey *, int)
 {
-    TSheetAppData *sheet = ViewSheet();
+    TSheetAppData *sheet = MenuViewSheet();
     CSpreadsheet *view = CurrentGridView();
     if (sheet && view && sheet->selectionActive && SortOffered())
         OpenSortMenu();

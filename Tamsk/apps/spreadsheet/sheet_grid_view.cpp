@@ -70,7 +70,7 @@ int SoftMenuTop()
     return g_desktop ? g_desktop->height - Cmenu::kRowHeight : 240 - Cmenu::kRowHeight;
 }
 
-int SystemFont() { return g_system ? static_cast<int>(g_system->settings.fontSize) : 2; }
+int GridSystemFont() { return g_system ? static_cast<int>(g_system->settings.fontSize) : 2; }
 
 bool TemporaryMenuShown()
 {
@@ -207,7 +207,7 @@ bool CSpreadsheet::StatusLineShown() const
 
 int CSpreadsheet::GridBottom() const
 {
-    return StatusLineShown() ? height - (GetFontHeight(SystemFont()) + 1) : height;
+    return StatusLineShown() ? height - (GetFontHeight(GridSystemFont()) + 1) : height;
 }
 
 bool CSpreadsheet::Editing() const

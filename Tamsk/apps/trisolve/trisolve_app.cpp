@@ -38,7 +38,7 @@ const TBuiltinDesc kFunctions[] = {
 
 void InstallTriSolveApp()
 {
-    appframe::InstallSolverApp({AppTriangleSolver, 419, InstallViews, kNumericVariables, kFunctions, ReadStateChunk,
-                                WriteStateChunk},
-                               DefaultState());
+    appframe::InstallSolverApp({AppTriangleSolver, 419, InstallViews, kNumericVariables, kFunctions,
+                                trisolveapp::ReadStateChunk, trisolveapp::WriteStateChunk},
+                               trisolveapp::DefaultState());
 }

@@ -39,7 +39,7 @@ bool ReadPlain(const TVexaObj *arg, TBcdReal *x)
     return true;
 }
 
-TVexaObj *OneArgument(TVexaObj **args, int argc)
+TVexaObj *RealOneArgument(TVexaObj **args, int argc)
 {
     const THandlerArgs in(args, argc);
     return in.Count() == 1 ? in[0] : nullptr;
@@ -70,7 +70,7 @@ TVexaObj *ComplexFunction(TComplexRoutine routine, const TVexaObj *arg)
 
 TVexaObj *ApplyRule(const TFunctionRule &rule, TVexaObj **args, int argc)
 {
-    const TVexaObj *arg = OneArgument(args, argc);
+    const TVexaObj *arg = RealOneArgument(args, argc);
     TBcdReal x{}, out{};
     if (ReadPlain(arg, &x)) {
         if (InDomain(rule.domain, arg, &x))
@@ -94,7 +94,7 @@ TVexaObj *RoundedAnswer(TErrorCode status, TBcdReal *value)
 // with a unit in radians, everything else in the angle mode.
 TVexaObj *Circular(int selector, TComplexRoutine complex, TVexaObj **args, int argc)
 {
-    const TVexaObj *arg = OneArgument(args, argc);
+    const TVexaObj *arg = RealOneArgument(args, argc);
     TBcdReal x{}, out{};
     if (arg && ObjectType(arg) == ObjUnit) {
         if (UnitValueToRadians(arg, &x))
@@ -148,7 +148,7 @@ TErrorCode CotOfComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 // The inverse circular functions in the angle mode.
 TVexaObj *InverseCircular(int selector, TComplexRoutine complex, bool limited, TVexaObj **args, int argc)
 {
-    const TVexaObj *arg = OneArgument(args, argc);
+    const TVexaObj *arg = RealOneArgument(args, argc);
     TBcdReal x{}, out{};
     if (ReadPlain(arg, &x)) {
         if (!limited || InDomain(TDomain::UnitInterval, arg, &x))
@@ -188,7 +188,7 @@ TVexaObj *ReciprocalOf(TBuiltinHandler inner, TVexaObj **args, int argc)
 // ACSC and ASEC: the inverse function of the reciprocal of the argument.
 TVexaObj *OfReciprocal(TBuiltinHandler inner, TVexaObj **args, int argc)
 {
-    TVexaObj *arg = OneArgument(args, argc);
+    TVexaObj *arg = RealOneArgument(args, argc);
     if (!arg)
         return ErrorObject(ErrBadArgumentType);
     TVexaObj *inverse = Reciprocal(arg, args, argc);

@@ -16,12 +16,12 @@
 
 namespace {
 
-TVexaObj *One() { return StaticReal(1); }
+TVexaObj *GraphicsOne() { return StaticReal(1); }
 TVexaObj *Invalid() { return ErrorObject(ErrInvalidInput); }
 
 bool IsPixelForm(const TBuiltinDesc *desc) { return desc && desc->parameter == 1; }
 
-bool IsNumber(const TVexaObj *obj)
+bool GraphicsIsNumber(const TVexaObj *obj)
 {
     return obj && (ObjectType(obj) == ObjReal || ObjectType(obj) == ObjInteger);
 }
@@ -46,7 +46,7 @@ bool ArcAngle(TGraphicsArgs &in, int def, int *out)
         return true;
     }
     TBcdReal angle;
-    if (!IsNumber(in.Peek()) || !GetRealValue(in.Peek(), &angle))
+    if (!GraphicsIsNumber(in.Peek()) || !GetRealValue(in.Peek(), &angle))
         return false;
     in.Take();
     // 4096 / 2 pi for radians, 4096 / 360 for every other mode.
@@ -106,7 +106,7 @@ bool TriangleVertex(const TVexaObj *list, bool pixel, std::uint16_t def, TPoint 
         return false;
     *colour = def;
     *depth = 255;
-    if (items.Left() == 0 || !IsNumber(items.Peek()))
+    if (items.Left() == 0 || !GraphicsIsNumber(items.Peek()))
         return true;
     if (!items.Colour(def, colour))
         return false;
@@ -160,7 +160,7 @@ bool IsSceneCall(const TGraphicsArgs &in)
 TVexaObj *PixOnHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     if (IsQuietCall(args, argc))
-        return One();
+        return GraphicsOne();
     TGraphicsArgs in(args, argc, IsPixelForm(desc));
     bool refused;
     Cbitmap *target = in.Target(TargetOrScreen, &refused);
@@ -170,13 +170,13 @@ TVexaObj *PixOnHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         return Invalid();
     TDetachedChildren detached(target);
     target->SetPixel(p.x, p.y, colour);
-    return One();
+    return GraphicsOne();
 }
 
 TVexaObj *PixOffHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     if (IsQuietCall(args, argc))
-        return One();
+        return GraphicsOne();
     TGraphicsArgs in(args, argc, IsPixelForm(desc));
     bool refused;
     Cbitmap *target = in.Target(TargetOrScreen, &refused);
@@ -185,7 +185,7 @@ TVexaObj *PixOffHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         return Invalid();
     TDetachedChildren detached(target);
     target->SetPixel(p.x, p.y, WhitePixel);
-    return One();
+    return GraphicsOne();
 }
 
 TVexaObj *GetPixHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
@@ -209,7 +209,7 @@ TVexaObj *GetPixHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 TVexaObj *RectHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     if (IsQuietCall(args, argc))
-        return One();
+        return GraphicsOne();
     TGraphicsArgs in(args, argc, IsPixelForm(desc));
     bool refused;
     Cbitmap *target = in.Target(TargetOrScreen, &refused);
@@ -226,13 +226,13 @@ TVexaObj *RectHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     const std::int64_t ah = std::min<std::int64_t>((h < 0 ? -h : h) + 1, INT32_MAX);
     TDetachedChildren detached(target);
     target->Rect(std::min(p1.x, p2.x), std::min(p1.y, p2.y), static_cast<int>(aw), static_cast<int>(ah), edge, fill);
-    return One();
+    return GraphicsOne();
 }
 
 TVexaObj *InvertHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     if (IsQuietCall(args, argc))
-        return One();
+        return GraphicsOne();
     TGraphicsArgs in(args, argc, IsPixelForm(desc));
     bool refused;
     Cbitmap *target = in.Target(TargetOrScreen, &refused);
@@ -245,16 +245,16 @@ TVexaObj *InvertHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         return Invalid();
     const std::int64_t w = std::int64_t(p2.x) - p1.x + 1, h = std::int64_t(p2.y) - p1.y + 1;
     if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX)
-        return One();
+        return GraphicsOne();
     TDetachedChildren detached(target);
     target->InvertRect(p1.x, p1.y, static_cast<int>(w), static_cast<int>(h));
-    return One();
+    return GraphicsOne();
 }
 
 TVexaObj *ArcHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     if (IsQuietCall(args, argc))
-        return One();
+        return GraphicsOne();
     TGraphicsArgs in(args, argc, IsPixelForm(desc));
     bool refused;
     Cbitmap *target = in.Target(TargetOrScreen, &refused);
@@ -274,13 +274,13 @@ TVexaObj *ArcHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     }
     TDetachedChildren detached(target);
     target->DrawEllipse(centre.x, centre.y, true, radius, colour, a1, a2, -1);
-    return One();
+    return GraphicsOne();
 }
 
 TVexaObj *LineHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     if (IsQuietCall(args, argc))
-        return One();
+        return GraphicsOne();
     TGraphicsArgs in(args, argc, IsPixelForm(desc));
     bool refused;
     Cbitmap *target = in.Target(TargetOrScreen, &refused, false);
@@ -300,16 +300,16 @@ TVexaObj *LineHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         return Invalid();
     // The line routine has no colour to skip: no colour draws nothing here.
     if (colour == NoColour)
-        return One();
+        return GraphicsOne();
     TDetachedChildren detached(target);
     target->DrawLine(p1.x, p1.y, p2.x, p2.y, colour);
-    return One();
+    return GraphicsOne();
 }
 
 TVexaObj *FillPolyHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     if (IsQuietCall(args, argc))
-        return One();
+        return GraphicsOne();
     TGraphicsArgs in(args, argc, IsPixelForm(desc));
     bool refused;
     Cbitmap *target = in.Target(TargetOrScreen, &refused);
@@ -330,13 +330,13 @@ TVexaObj *FillPolyHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         TDetachedChildren detached(target);
         target->DrawPolygon(points.data(), static_cast<int>(points.size()), colour, Clamp255(alpha));
     }
-    return One();
+    return GraphicsOne();
 }
 
 TVexaObj *TriangleHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     if (IsQuietCall(args, argc))
-        return One();
+        return GraphicsOne();
     TGraphicsArgs in(args, argc, IsPixelForm(desc));
     bool refused;
     Cbitmap *target = in.Target(TargetOrScreen, &refused, false);
@@ -365,11 +365,11 @@ TVexaObj *TriangleHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         for (TPoint &point : p)
             if (!in.Point(&point))
                 return Invalid();
-        if (in.Left() >= 3 && IsNumber(in.Peek(0)) && IsNumber(in.Peek(1)) && IsNumber(in.Peek(2))) {
+        if (in.Left() >= 3 && GraphicsIsNumber(in.Peek(0)) && GraphicsIsNumber(in.Peek(1)) && GraphicsIsNumber(in.Peek(2))) {
             if (!in.Colour(fg, &c[0]) || !in.Colour(c[0], &c[1]) || !in.Colour(c[0], &c[2]))
                 return Invalid();
         } else {
-            if (in.Left() && !IsNumber(in.Peek()))
+            if (in.Left() && !GraphicsIsNumber(in.Peek()))
                 c[0] = fg;
             else if (!in.Colour(fg, &c[0]))
                 return Invalid();
@@ -394,9 +394,9 @@ TVexaObj *TriangleHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         }
     }
     if (c[0] == NoColour && c[1] == NoColour && c[2] == NoColour)
-        return One();
+        return GraphicsOne();
     TDetachedChildren detached(target);
     target->FillTriangle(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, c[0], c[1], c[2], alpha, depth, z[0], z[1],
                          z[2]);
-    return One();
+    return GraphicsOne();
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-TVexaObj *One() { return StaticReal(1); }
-TVexaObj *Invalid() { return ErrorObject(ErrInvalidInput); }
-bool IsPixelForm(const TBuiltinDesc *desc) { return desc && desc->parameter == 1; }
+TVexaObj *GrobOne() { return StaticReal(1); }
+TVexaObj *GrobInvalid() { return ErrorObject(ErrInvalidInput); }
+bool GrobIsPixelForm(const TBuiltinDesc *desc) { return desc && desc->parameter == 1; }
 
 int ClampInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -53,11 +53,11 @@ void CopyPixels(const Cbitmap *source, TPixelCopy *copy)
 
 TVexaObj *GrobSize(const TBuiltinDesc *desc, TVexaObj **args, int argc, bool height)
 {
-    TGraphicsArgs in(args, argc, IsPixelForm(desc));
+    TGraphicsArgs in(args, argc, GrobIsPixelForm(desc));
     bool refused;
     Cbitmap *target = in.Target(TargetOrScreen, &refused);
     if (refused || in.Left())
-        return Invalid();
+        return GrobInvalid();
     const int size = height ? target->height : target->width;
     if (in.Pixel())
         return NewRealFromInt(size, false);
@@ -73,23 +73,23 @@ TVexaObj *GrobSize(const TBuiltinDesc *desc, TVexaObj **args, int argc, bool hei
 TVexaObj *BlitHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     if (IsQuietCall(args, argc))
-        return One();
-    TGraphicsArgs in(args, argc, IsPixelForm(desc));
+        return GrobOne();
+    TGraphicsArgs in(args, argc, GrobIsPixelForm(desc));
     bool refused;
     Cbitmap *target = in.Target(TargetOrScreen, &refused);
     if (refused)
-        return Invalid();
+        return GrobInvalid();
     TPoint t1{0, 0}, t2{-1, -1};
     in.Point(&t1);
     in.Point(&t2);
     Cbitmap *source = in.Target(TargetOrNone, &refused);
     if (refused)
-        return Invalid();
+        return GrobInvalid();
     if (!source) {
         source = target;
         target = CurrentScreen();
         if (!target)
-            return Invalid();
+            return GrobInvalid();
     }
     TPoint s1{0, 0}, s2{source->width, source->height};
     in.Point(&s1);
@@ -103,7 +103,7 @@ TVexaObj *BlitHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     }
     std::uint16_t transparent;
     if (!in.Colour(NoColour, &transparent) || in.Left())
-        return Invalid();
+        return GrobInvalid();
     TPixelCopy copy;
     const TBitmap *from = source;
     if (source->Root() == target->Root()) {
@@ -115,25 +115,25 @@ TVexaObj *BlitHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     TDetachedChildren detachedSource(source == target ? nullptr : source);
     target->DrawBitmap(t1.x, t1.y, ClampInt(tw), ClampInt(th), from, s1.x, s1.y, ClampInt(sw), ClampInt(sh),
                        transparent, 1, 255);
-    return One();
+    return GrobOne();
 }
 
 TVexaObj *SubGrobHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    TGraphicsArgs in(args, argc, IsPixelForm(desc));
+    TGraphicsArgs in(args, argc, GrobIsPixelForm(desc));
     bool refused;
     Cbitmap *source = in.Target(TargetOrScreen, &refused);
     if (refused)
-        return Invalid();
+        return GrobInvalid();
     TPoint p1{0, 0}, p2{source->width, source->height};
     in.Point(&p1);
     in.Point(&p2);
     Cbitmap *target = SlotTarget(in);
     if (!target || in.Left())
-        return Invalid();
+        return GrobInvalid();
     const std::int64_t w = std::int64_t(p2.x) - p1.x, h = std::int64_t(p2.y) - p1.y;
     if (w < 0 || h < 0)
-        return Invalid();
+        return GrobInvalid();
     if (w > GrobPixelLimit || h > GrobPixelLimit || w * h > GrobPixelLimit)
         return ErrorObject(ErrInsufficientMemory);
     // The source may be the target itself: take its pixels before resizing.
@@ -146,16 +146,16 @@ TVexaObj *SubGrobHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     target->ClearWhite();  // what the source does not cover
     target->DrawBitmap(0, 0, target->width, target->height, &copy.view, p1.x, p1.y, static_cast<int>(w),
                        static_cast<int>(h), NoColour, 1, 255);
-    return One();
+    return GrobOne();
 }
 
 TVexaObj *DimGrobHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
-    TGraphicsArgs in(args, argc, IsPixelForm(desc));
+    TGraphicsArgs in(args, argc, GrobIsPixelForm(desc));
     Cbitmap *target = SlotTarget(in);
     TPoint size;
     if (!target || !in.Point(&size))
-        return Invalid();
+        return GrobInvalid();
     std::int64_t w = size.x, h = size.y;
     if (!in.Pixel()) {
         // The plot form measured the size as a point: its distance from (0, 0).
@@ -171,7 +171,7 @@ TVexaObj *DimGrobHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     if (in.Left() == 1 && ObjectType(in.Peek()) == ObjList)
         data = in.Take();
     else if (!in.Colour(GetBackgroundColor(), &colour) || in.Left())
-        return Invalid();
+        return GrobInvalid();
     TErrorCode code = ResizeGrob(target, w, h);
     if (code != ErrNone)
         return ErrorObject(code);
@@ -179,20 +179,20 @@ TVexaObj *DimGrobHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     target->ClearWhite();  // what no colour leaves unpainted
     target->Rect(0, 0, target->width, target->height, colour, colour);
     if (!data)
-        return One();
+        return GrobOne();
     const std::int64_t total = std::int64_t(target->width) * target->height;
     std::int64_t at = 0;
     for (int i = 0; i < ListCount(data) && at < total; ++i) {
         std::int64_t word;
         if (!GetInt64Value(ListItems(data)[i], &word, false))
-            return Invalid();
+            return GrobInvalid();
         for (int k = 0; k < 4 && at < total; ++k, ++at) {
             target->SetPixelAt(static_cast<int>(at % target->width), static_cast<int>(at / target->width),
                                static_cast<std::uint16_t>(word));
             word >>= 16;
         }
     }
-    return One();
+    return GrobOne();
 }
 
 TVexaObj *GrobWHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)

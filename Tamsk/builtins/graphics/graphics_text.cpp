@@ -17,9 +17,9 @@
 
 namespace {
 
-TVexaObj *One() { return StaticReal(1); }
-TVexaObj *Invalid() { return ErrorObject(ErrInvalidInput); }
-bool IsPixelForm(const TBuiltinDesc *desc) { return desc && desc->parameter == 1; }
+TVexaObj *TextOne() { return StaticReal(1); }
+TVexaObj *TextInvalid() { return ErrorObject(ErrInvalidInput); }
+bool TextIsPixelForm(const TBuiltinDesc *desc) { return desc && desc->parameter == 1; }
 
 constexpr std::int32_t TextWidthUnlimited = 0x1FF;  // up to the bitmap's right edge
 constexpr int MenuKeyStep = 53;
@@ -63,30 +63,30 @@ bool WholeInt(TGraphicsArgs &in, std::int32_t *out)
 TVexaObj *TextOutHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     if (IsQuietCall(args, argc))
-        return One();
-    TGraphicsArgs in(args, argc, IsPixelForm(desc));
+        return TextOne();
+    TGraphicsArgs in(args, argc, TextIsPixelForm(desc));
     TVexaObj *textObj = in.Take();
     bool refused;
     Cbitmap *target = in.Target(TargetOrScreen, &refused);
     TPoint at;
     if (!textObj || refused || !in.Point(&at))
-        return Invalid();
+        return TextInvalid();
     std::int32_t font = 0;
     if (in.Left() && (!WholeInt(in, &font) || font < 0 || font > 7))
-        return Invalid();
+        return TextInvalid();
     if (font == 0)
         font = SystemTextSize() & 7;
     std::uint16_t colour, background;
     std::int32_t width = 1023;
     if (!in.Colour(GetForegroundColor(), &colour))
-        return Invalid();
+        return TextInvalid();
     if (in.Left() && !WholeInt(in, &width))
-        return Invalid();
+        return TextInvalid();
     if (!in.Colour(NoColour, &background) || in.Left())
-        return Invalid();
+        return TextInvalid();
     // Text in no colour leaves only its background, if it has one.
     if (colour == NoColour && background == NoColour)
-        return One();
+        return TextOne();
     if (colour == NoColour)
         colour = background;
     // The width has 9 bits; 511 (and any larger value) means no limit.
@@ -98,14 +98,14 @@ TVexaObj *TextOutHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     TDrawnText text(textObj);
     TDetachedChildren detached(target);
     target->DrawText(text.Text(), at.x, at.y, options);
-    return One();
+    return TextOne();
 }
 
 TVexaObj *DrawMenuHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     CDesktop *screen = CurrentScreen();
     if (!screen)
-        return Invalid();
+        return TextInvalid();
     TGraphicsArgs in(args, argc, true);
     TVexaObj *const *labels = args;
     int count = in.Left();
@@ -132,7 +132,7 @@ TVexaObj *DrawMenuHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
             screen->DrawText(text.Text(), x + 1, top + 3, options);
         }
     }
-    return One();
+    return TextOne();
 }
 
 TVexaObj *RgbHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
@@ -142,7 +142,7 @@ TVexaObj *RgbHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     const int n = in.Left();
     for (int i = 0; i < n; ++i)
         if (!in.Int(&channel[i]) || channel[i] < 0 || channel[i] > 256)
-            return Invalid();
+            return TextInvalid();
     const std::uint64_t v = (std::uint64_t(channel[0]) * 256 + std::uint64_t(channel[1])) * 256 +
                             std::uint64_t(channel[2]) + std::uint64_t(channel[3]) * 0x1000000;
     return NewInteger(v, 32, 4);

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool Equal(const TVexaObj *a, const TVexaObj *b) { return CompareObjects(a, b) == 0; }
+bool SetEqual(const TVexaObj *a, const TVexaObj *b) { return CompareObjects(a, b) == 0; }
 
 // The stored digits of a real or complex item read as a complex (a real
 // has the imaginary part +0). Two such items are equal exactly when their
@@ -99,7 +99,7 @@ public:
         for (int i : m_others) {
             if (i >= limit)
                 break;
-            if (!IsTaken(i) && Equal(items[i], x))
+            if (!IsTaken(i) && SetEqual(items[i], x))
                 return i;
         }
         return kNone;
@@ -118,7 +118,7 @@ private:
 int FirstEqualPairwise(TVexaObj *const *items, int limit, const std::vector<bool> *taken, const TVexaObj *x)
 {
     for (int i = 0; i < limit; ++i)
-        if (!(taken && (*taken)[static_cast<std::size_t>(i)]) && Equal(items[i], x))
+        if (!(taken && (*taken)[static_cast<std::size_t>(i)]) && SetEqual(items[i], x))
             return i;
     return kNone;
 }

@@ -248,7 +248,7 @@ TErrorCode PrepareList(TVexaObj **slot, std::int64_t pos, bool insert)
 
 // ----- matrices -----
 
-bool IsNumber(const TVexaObj *obj) { return GetComplexValue(obj, nullptr); }
+bool SubscriptIsNumber(const TVexaObj *obj) { return GetComplexValue(obj, nullptr); }
 
 // A matrix from a list of numbers (a vector) or of equally long lists of
 // numbers; error 47 for anything else, 38 for 20000 elements or more.
@@ -485,7 +485,7 @@ TVexaObj *StoreMatrixSubscripts(TVexaObj **slot, TVexaObj *value, TVexaObj *cons
     if (n == 2)
         return StoreMatrixElement(slot, value, r, c);
     if (IsVectorMatrix(MatrixOf(*slot))) {
-        if (!IsNumber(value))
+        if (!SubscriptIsNumber(value))
             return ErrorObject(ErrBadArgumentType);
         return r < 0 ? ErrorObject(ErrInvalidInput) : StoreMatrixElement(slot, value, 1, r);
     }

@@ -30,7 +30,7 @@ TVexaObj *IntegerTruth(bool value, const TVexaObj *model)
     return NewInteger(value ? 1 : 0, IntegerWidth(model), IntegerBase(model));
 }
 
-std::uint64_t IntegerValue(const TVexaObj *n) { return As<TIntegerObj>(n)->value; }
+std::uint64_t CompareIntegerValue(const TVexaObj *n) { return As<TIntegerObj>(n)->value; }
 
 // The relation of one order handler on a three-way result (-1, 0, 1).
 enum class TRelation { Less, LessEqual, Greater, GreaterEqual };
@@ -81,8 +81,9 @@ TVexaObj *Order(const TBuiltinDesc *desc, TRelation relation, TVexaObj *a, TVexa
 {
     switch (TypePair(a, b)) {
     case Pair(ObjInteger, ObjInteger):
-        return IntegerTruth(
-            Holds(relation, IntegerOrder(IntegerValue(a), IntegerWidth(a), IntegerValue(b), IntegerWidth(b))), a);
+        return IntegerTruth(Holds(relation, IntegerOrder(CompareIntegerValue(a), IntegerWidth(a),
+                                                         CompareIntegerValue(b), IntegerWidth(b))),
+                            a);
     case Pair(ObjString, ObjString): return Truth(Holds(relation, CodeUnitOrder(a, b)));
     case Pair(ObjUnit, ObjUnit): {
         const int order = CompareUnitValues(a, b);
@@ -195,7 +196,7 @@ TVexaObj *NotEqualHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
         ReadReal(a, &x);
         ReadReal(b, &y);
         return Truth(NotEqualReal(&x, &y));
-    case Pair(ObjInteger, ObjInteger): return IntegerTruth(IntegerValue(a) != IntegerValue(b), a);
+    case Pair(ObjInteger, ObjInteger): return IntegerTruth(CompareIntegerValue(a) != CompareIntegerValue(b), a);
     case Pair(ObjString, ObjString): return Truth(CodeUnitOrder(a, b) != 0);
     case Pair(ObjComplex, ObjReal):
     case Pair(ObjComplex, ObjInteger):

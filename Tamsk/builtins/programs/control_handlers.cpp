@@ -17,10 +17,10 @@ namespace {
 constexpr int kMaxJumpLevel = 63;
 
 // Phases of the loops.
-enum : int { kStart = 0, kBody = 1, kCondition = 2 };
+enum : int { kControlStart = 0, kBody = 1, kControlCondition = 2 };
 
 // The truth of a condition's value: a non-zero real or integer.
-bool Truth(const TVexaObj *value, bool *ok)
+bool ControlTruth(const TVexaObj *value, bool *ok)
 {
     TBcdReal x;
     *ok = GetRealValue(value, &x);
@@ -35,7 +35,7 @@ enum class TJump { PassOn, Break, Continue };
 TJump CaughtJump(EvalTeller &teller, bool bodyOnly = false)
 {
     TErrorObj &caught = teller.Context()->caughtError;
-    if (teller.Phase() == kStart || (bodyOnly && teller.Phase() != kBody) ||
+    if (teller.Phase() == kControlStart || (bodyOnly && teller.Phase() != kBody) ||
         caught.head.extra != ErrProgramInterrupted || caught.payload == 0)
         return TJump::PassOn;
     if (caught.payload == -1)
@@ -77,7 +77,7 @@ TVexaObj *ForRuns(EvalTeller &teller, TVexaObj **args, const TBcdReal &x, const 
 {
     const bool runs = CounterRuns(x, limit, down);
     if (!runs)
-        return teller.Phase() == kStart ? StaticZero() : *teller.TakeSlot();
+        return teller.Phase() == kControlStart ? StaticZero() : *teller.TakeSlot();
     teller.SetPhase(kBody);
     return teller.ClearSlot(args[4]);
 }
@@ -112,10 +112,10 @@ TVexaObj *IfHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     EvalTeller teller(args, argc);
     if (teller.Context() && teller.Context()->IsReturning())
         return ReturningValue(teller);
-    if (teller.Phase() != kStart)
+    if (teller.Phase() != kControlStart)
         return *teller.TakeSlot();
     bool ok = false;
-    const bool truth = Truth(args[0], &ok);
+    const bool truth = ControlTruth(args[0], &ok);
     if (!ok)
         return ErrorObject(ErrBadArgumentType);
     if (!truth && argc < 3)
@@ -135,14 +135,14 @@ TVexaObj *WhileHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
         }
     } else if (teller.Context() && teller.Context()->IsReturning()) {
         return ReturningValue(teller);
-    } else if (teller.Phase() == kCondition) {
+    } else if (teller.Phase() == kControlCondition) {
         bool ok = false;
-        if (!Truth(SlotValue(args, teller), &ok))
+        if (!ControlTruth(SlotValue(args, teller), &ok))
             return ok ? StaticZero() : ErrorObject(ErrBadArgumentType);
         teller.SetPhase(kBody);
         return teller.ClearSlot(args[1]);
     }
-    teller.SetPhase(kCondition);
+    teller.SetPhase(kControlCondition);
     return teller.ClearSlot(args[0]);
 }
 
@@ -153,7 +153,7 @@ TVexaObj *UntilHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
         switch (CaughtJump(teller, true)) {
         case TJump::Break: return StaticZero();
         case TJump::Continue:
-            teller.SetPhase(kCondition);
+            teller.SetPhase(kControlCondition);
             return teller.ClearSlot(args[1]);
         case TJump::PassOn: return CaughtCopy(teller);
         }
@@ -161,13 +161,13 @@ TVexaObj *UntilHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (teller.Context() && teller.Context()->IsReturning())
         return ReturningValue(teller);
     if (teller.Phase() == kBody) {
-        teller.SetPhase(kCondition);
+        teller.SetPhase(kControlCondition);
         return teller.ClearSlot(args[1]);
     }
-    if (teller.Phase() == kCondition) {
+    if (teller.Phase() == kControlCondition) {
         // A true condition ends the loop and is its value.
         bool ok = false;
-        const bool truth = Truth(SlotValue(args, teller), &ok);
+        const bool truth = ControlTruth(SlotValue(args, teller), &ok);
         if (!ok)
             return ErrorObject(ErrBadArgumentType);
         if (truth)
@@ -196,7 +196,7 @@ TVexaObj *ForAnswer(TVexaObj **args, int argc)
         }
     } else if (context->IsReturning()) {
         return ReturningValue(teller);
-    } else if (teller.Phase() == kStart) {
+    } else if (teller.Phase() == kControlStart) {
         // Bounds and step are reals and the counter a variable that can be
         // read and stored, before anything is stored.
         TBcdReal start, limit, step;
@@ -393,7 +393,7 @@ TVexaObj *EvalHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     // The argument arrives evaluated once; its value is evaluated again.
     EvalTeller teller(args, argc);
-    if (teller.Phase() != kStart)
+    if (teller.Phase() != kControlStart)
         return *teller.TakeSlot();
     teller.SetPhase(kBody);
     return teller.ClearSlot(args[0]);
@@ -420,14 +420,14 @@ TVexaObj *IfErrHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     EvalTeller teller(args, argc);
     if (teller.IsCaughtError()) {
         // Only the tested block is guarded: its error runs the THEN clause.
-        if (teller.Phase() != kStart)
+        if (teller.Phase() != kControlStart)
             return CaughtCopy(teller);
         teller.SetPhase(kBody);
         return teller.ClearSlot(args[1]);
     }
     if (teller.Context() && teller.Context()->IsReturning())
         return ReturningValue(teller);
-    if (teller.Phase() != kStart)
+    if (teller.Phase() != kControlStart)
         return *teller.TakeSlot();
     if (teller.Count() < 3)
         return StaticZero();
@@ -459,7 +459,7 @@ TVexaObj *EvalListHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     };
     EvalTellerT<std::uintptr_t> teller(args, argc);
     std::uintptr_t next = 0;
-    if (teller.Phase() == kStart) {
+    if (teller.Phase() == kControlStart) {
         const int n = ListCount(args[0]);
         while (next < static_cast<std::uintptr_t>(n) && !needsEvaluation(ListItems(args[0])[next]))
             ++next;

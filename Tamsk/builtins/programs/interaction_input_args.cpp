@@ -29,7 +29,7 @@ constexpr int kTypeShift = 8;
 constexpr int kTypeEntries = 6;
 constexpr std::uint32_t kTextOnly = 0x302;
 
-bool Whole(const TVexaObj *obj, std::int64_t *out) { return obj && GetInt64Value(obj, out, false); }
+bool InputWhole(const TVexaObj *obj, std::int64_t *out) { return obj && GetInt64Value(obj, out, false); }
 
 // A list written {..} reaches INPUT as an EVALLIST call around the list.
 const TVexaObj *WrittenList(const TVexaObj *obj)
@@ -146,7 +146,7 @@ bool ReadPosition(const TVexaObj *obj, TInputPosition *out)
     out->row = -1;
     if (ListCount(obj) == 3) {
         std::int64_t row = 0;
-        if (!Whole(ListItems(obj)[2], &row) || row < 0 || row > kRowLimit)
+        if (!InputWhole(ListItems(obj)[2], &row) || row < 0 || row > kRowLimit)
             return false;
         out->row = static_cast<int>(row);
     }
@@ -217,7 +217,7 @@ bool ReadOptions(TInputField &f, const TVexaObj *const *options, int count)
     const TVexaObj *kind = options[0];
     int positionAt = 1;
     std::int64_t k = 0;
-    if (Whole(kind, &k)) {
+    if (InputWhole(kind, &k)) {
         if (k < 0 || k > kCheckLimit)
             return false;
         f.kind = TInputKind::Check;
@@ -229,7 +229,7 @@ bool ReadOptions(TInputField &f, const TVexaObj *const *options, int count)
             return false;
     } else if (IsObjectOfType(kind, ObjMatrix) && !IsComplexMatrix(MatrixOf(kind))) {
         std::uint32_t start = 0;
-        if (count > 2 && Whole(options[1], &k)) {
+        if (count > 2 && InputWhole(options[1], &k)) {
             start = k != 0 ? kNumericBit : 0;
             positionAt = 2;
         }

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kRowsPerPage = 7;
-constexpr int kRowLimit = 70;
+constexpr int kLayoutRowLimit = 70;
 constexpr int kRowHeight = 26;
 constexpr int kFirstRowY = 24;
 constexpr int kLabelGap = 5;
@@ -82,7 +82,7 @@ bool LayOutInput(TInputRun &run)
         const int row = positioned ? (f.position.row >= 0 ? f.position.row : i) : twoColumns ? i / 2 : i;
         lastRow = std::max(lastRow, row);
     }
-    if (lastRow > kRowLimit)
+    if (lastRow > kLayoutRowLimit)
         return false;
     const std::size_t pageCount = static_cast<std::size_t>(lastRow / kRowsPerPage + 1);
     run.pages.assign(pageCount, TDialogPage{});

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kStart = 0;
+constexpr int kIterateStart = 0;
 constexpr int kPasses = 1;
 constexpr int kMaxIterations = 1000;
 // Σ: at most this many terms (the difference of the bounds below 10^8).
@@ -194,7 +194,7 @@ TVexaObj *MakeListHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (!data)
         return ErrorObject(ErrInsufficientMemory);
     args = FreshArgs(teller);
-    if (teller.Phase() == kStart)
+    if (teller.Phase() == kIterateStart)
         return MakeListStart(teller, data, args);
     TVexaObj *list = args[3];
     TVexaObj *value = TakeHeld(teller);
@@ -223,7 +223,7 @@ TVexaObj *IterateHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (!remaining)
         return ErrorObject(ErrInsufficientMemory);
     args = FreshArgs(teller);
-    if (teller.Phase() == kStart) {
+    if (teller.Phase() == kIterateStart) {
         std::int64_t n = 0;
         if (!GetInt64Value(args[3], &n, false))
             return ErrorObject(ErrBadArgumentType);
@@ -258,7 +258,7 @@ TVexaObj *SigmaHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
         return ErrorObject(ErrInsufficientMemory);
     args = FreshArgs(teller);
     const TBuiltinDesc *add = BuiltinAt(RowAdd);
-    if (teller.Phase() == kStart) {
+    if (teller.Phase() == kIterateStart) {
         TBcdReal start, end, d;
         if (!GetRealValue(args[2], &start) || !GetRealValue(args[3], &end) ||
             !IsLoopVariable(teller.Context(), args[1]))

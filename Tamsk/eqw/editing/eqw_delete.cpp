@@ -24,7 +24,7 @@ struct TDelete {
 bool Backward(CEqw5Node *node, CEqw5Node *child, TDelete &d);
 bool Forward(CEqw5Node *node, CEqw5Node *child, TDelete &d);
 
-CEqw5NodeText *AsText(CEqw5Node *n) { return n && n->IsTextClass() ? static_cast<CEqw5NodeText *>(n) : nullptr; }
+CEqw5NodeText *DeleteAsText(CEqw5Node *n) { return n && n->IsTextClass() ? static_cast<CEqw5NodeText *>(n) : nullptr; }
 CEqw5NodeText *AsPlainText(CEqw5Node *n)
 {
     return n && n->GetKind() == EqwKindText ? static_cast<CEqw5NodeText *>(n) : nullptr;
@@ -239,7 +239,7 @@ bool PiecewiseDelete(CEqw5Node *node, CEqw5Node *child, TDelete &d, bool backwar
     if (child) {
         const int i = child->SiblingIndex();
         if (backward && i % 2 == 0 && i >= 2) {
-            CEqw5NodeText *t = AsText(child->prev ? child->prev->LastChild() : nullptr);
+            CEqw5NodeText *t = DeleteAsText(child->prev ? child->prev->LastChild() : nullptr);
             if (t) {
                 const TEqwPosition target = At(t, -1);
                 d.c.Begin();
@@ -257,7 +257,7 @@ bool PiecewiseDelete(CEqw5Node *node, CEqw5Node *child, TDelete &d, bool backwar
             }
         }
         if (!backward && i % 2 == 1 && child->next) {
-            CEqw5NodeText *t = AsText(child->next->firstChild);
+            CEqw5NodeText *t = DeleteAsText(child->next->firstChild);
             if (t) {
                 const TEqwPosition target = At(t, -1);
                 d.c.Begin();

@@ -48,7 +48,7 @@ void RootOffset(CEqw5Node *node, int *x, int *y)
     *y = top ? top->y : 0;
 }
 
-CEqw5NodeText *AsText(CEqw5Node *n) { return n && n->IsTextClass() ? static_cast<CEqw5NodeText *>(n) : nullptr; }
+CEqw5NodeText *SelectionAsText(CEqw5Node *n) { return n && n->IsTextClass() ? static_cast<CEqw5NodeText *>(n) : nullptr; }
 
 // Line selections ----------------------------------------------------------------
 
@@ -124,8 +124,8 @@ public:
         if (!copy)
             return nullptr;
         const int startIndex = start.node->SiblingIndex(), endIndex = endNode->SiblingIndex();
-        CEqw5NodeText *last = AsText(copy->ChildAt(endIndex));
-        CEqw5NodeText *first = AsText(copy->ChildAt(startIndex));
+        CEqw5NodeText *last = SelectionAsText(copy->ChildAt(endIndex));
+        CEqw5NodeText *first = SelectionAsText(copy->ChildAt(startIndex));
         if (!first || !last) {
             delete copy;
             return nullptr;
@@ -156,7 +156,7 @@ CActualSelection *CreateInLine(CEqw5Node *line, TEqwSelection *record)
         from.node = record->anchor.node;
         from.offset = record->anchor.offset;
     } else {
-        CEqw5NodeText *before = AsText(a->prev);
+        CEqw5NodeText *before = SelectionAsText(a->prev);
         if (!before)
             return nullptr;
         from.Set(before, -1);
@@ -167,7 +167,7 @@ CActualSelection *CreateInLine(CEqw5Node *line, TEqwSelection *record)
         toNode = record->end.node;
         toOffset = record->end.offset;
     } else {
-        toNode = AsText(e->next);
+        toNode = SelectionAsText(e->next);
         if (!toNode)
             return nullptr;
     }

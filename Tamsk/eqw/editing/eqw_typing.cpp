@@ -49,7 +49,7 @@ bool AloneOrDoubled(const char16_t *text, char16_t c)
     return text[0] == c && (text[1] == 0 || (text[1] == c && text[2] == 0));
 }
 
-CEqw5NodeText *AsPlainText(CEqw5Node *node)
+CEqw5NodeText *TypingAsPlainText(CEqw5Node *node)
 {
     return node && node->GetKind() == EqwKindText ? static_cast<CEqw5NodeText *>(node) : nullptr;
 }
@@ -70,7 +70,7 @@ CEqw5Node *EmptyPairBefore(const TEqwPosition &cursor)
     CEqw5Node *close = t->prev;
     if (!IsBracket(close, EqwCloseParen))
         return nullptr;
-    CEqw5NodeText *inside = AsPlainText(close->prev);
+    CEqw5NodeText *inside = TypingAsPlainText(close->prev);
     if (!inside || inside->text.length != 0 || !IsBracket(inside->prev, EqwOpenParen))
         return nullptr;
     return inside;
@@ -100,7 +100,7 @@ int OperandStartIn(const CEqw5NodeText *t, int end, char16_t decimalMark)
 }
 
 // The run that starts line.
-CEqw5NodeText *FirstRunOfLine(CEqw5Node *line) { return line ? AsPlainText(line->firstChild) : nullptr; }
+CEqw5NodeText *FirstRunOfLine(CEqw5Node *line) { return line ? TypingAsPlainText(line->firstChild) : nullptr; }
 
 } // namespace
 
@@ -142,7 +142,7 @@ TEqwPosition FindOperandLeftOfCursor(const TEqwPosition &cursor)
             }
             x = open;
         }
-        CEqw5NodeText *before = x->GetKind() == EqwKindText ? static_cast<CEqw5NodeText *>(x) : AsPlainText(x->prev);
+        CEqw5NodeText *before = x->GetKind() == EqwKindText ? static_cast<CEqw5NodeText *>(x) : TypingAsPlainText(x->prev);
         if (!before) {
             start.Set(s, 0);
             return start;
@@ -370,7 +370,7 @@ void TTypist::OtherText(const char16_t *text)
     if (atCellEnd && tree.cursor.offset == 0 && inserted && inserted->GetKind() == EqwKindMatrix &&
         !EqwMergePastedMatrix(tree, static_cast<CEqw5NodeMatrix *>(inserted))) {
         // Too large to merge: the paste goes in as its text.
-        CEqw5NodeText *before = AsPlainText(inserted->prev);
+        CEqw5NodeText *before = TypingAsPlainText(inserted->prev);
         CEqw5NodeText *after = tree.cursor.node;
         if (!before)
             return;
@@ -492,7 +492,7 @@ bool TTypist::TwoDimensional(const TEvent &event)
         Place(vector, 1);
     } else if (Same(text, u"]")) {
         CEqw5NodeMatrix *m = EqwEnclosingMatrix(tree.cursor.node);
-        CEqw5NodeText *behind = m ? AsPlainText(m->next) : nullptr;
+        CEqw5NodeText *behind = m ? TypingAsPlainText(m->next) : nullptr;
         if (!behind)
             return false;
         tree.cursor.Set(behind, 0);

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool Same(const char16_t *a, const char16_t *b)
+bool MatrixSame(const char16_t *a, const char16_t *b)
 {
     while (*a && *a == *b) {
         ++a;
@@ -165,22 +165,22 @@ int EqwControlTakesText(CEqw5Tree &tree, CEqw5NodeMatrixEditing *control, const 
     if (!matrix || control->controlType == EqwCornerControl)
         return 1;
     const char16_t separator[2] = {CurrentEqwMarks().separator, 0};
-    if (Same(text, u"-")) {
+    if (MatrixSame(text, u"-")) {
         TEqwEditContext context;
         context.Init(&tree.cursor, tree.selection);
         return DeleteForward(control, nullptr, context) ? 0 : 1;
     }
-    if (Same(text, separator))
+    if (MatrixSame(text, separator))
         return 1;
     const int stride = EqwMatrixStride(matrix), rows = EqwMatrixBodyRows(matrix);
     const int index = control->SiblingIndex();
     tree.ClearSelection();
     if (control->controlType == EqwRowControl) {
-        if (Same(text, u"[]"))
+        if (MatrixSame(text, u"[]"))
             return 1;
         const int row = index / stride;
-        if (Same(text, u"+") || Same(text, u"*")) {
-            const int at = Same(text, u"+") ? row + 1 : row;
+        if (MatrixSame(text, u"+") || MatrixSame(text, u"*")) {
+            const int at = MatrixSame(text, u"+") ? row + 1 : row;
             if (!EqwInsertMatrixRow(matrix, at))
                 return 1;
             CursorToCell(tree, EqwMatrixCell(matrix, at, 0));
@@ -193,8 +193,8 @@ int EqwControlTakesText(CEqw5Tree &tree, CEqw5NodeMatrixEditing *control, const 
         return 2;
     }
     const int column = index - rows * stride;
-    if (Same(text, u"+") || Same(text, u"*")) {
-        const int at = Same(text, u"+") ? column + 1 : column;
+    if (MatrixSame(text, u"+") || MatrixSame(text, u"*")) {
+        const int at = MatrixSame(text, u"+") ? column + 1 : column;
         if (!EqwInsertMatrixColumn(matrix, at))
             return 1;
         CursorToCell(tree, EqwMatrixCell(matrix, 0, at));

@@ -99,7 +99,7 @@ void SpanBracket(CEqw5Node *bracket, const CEqw5Node *from, const CEqw5Node *to,
     bracket->height = bracket->baseline + depth + 1;
 }
 
-bool IsBracket(const CEqw5Node *n, TEqwBracket type)
+bool LayoutIsBracket(const CEqw5Node *n, TEqwBracket type)
 {
     return n->GetKind() == EqwKindBracket && static_cast<const CEqw5NodeBracket *>(n)->type == type;
 }
@@ -115,9 +115,9 @@ void MeasureLine(CEqw5Node *line, const TEqwMetrics &m)
             CEqw5Node *match = nullptr;
             int count = 1;
             for (CEqw5Node *p = c->prev; p; p = p->prev) {
-                if (IsBracket(p, type))
+                if (LayoutIsBracket(p, type))
                     ++count;
-                else if (IsBracket(p, opening) && --count == 0) {
+                else if (LayoutIsBracket(p, opening) && --count == 0) {
                     match = p;
                     break;
                 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::uint32_t kSizeBits = 7u << 15;
+constexpr std::uint32_t kStyleSizeBits = 7u << 15;
 
 // The style bits the mask bits stand for.
 struct TStyleBit {
@@ -31,7 +31,7 @@ CEqw5NodeParagraph *ParagraphOf(const CEqw5Node *run)
     return p && p->GetKind() == EqwKindParagraph ? static_cast<CEqw5NodeParagraph *>(p) : nullptr;
 }
 
-CEqw5NodeFormattedText *RunBefore(CEqw5Node *run)
+CEqw5NodeFormattedText *StyleRunBefore(CEqw5Node *run)
 {
     if (run->prev)
         return EqwAsRun(run->prev);
@@ -47,7 +47,7 @@ bool EqwStyleDiffers(const TEqwFormat &run, const TEqwFormat &format, std::uint3
 {
     if ((mask & EqwStateSize) &&
         (run.useSystemSize != format.useSystemSize ||
-         (!run.useSystemSize && (run.style & kSizeBits) != (format.style & kSizeBits))))
+         (!run.useSystemSize && (run.style & kStyleSizeBits) != (format.style & kStyleSizeBits))))
         return true;
     for (const TStyleBit &b : kStyleBits)
         if ((mask & b.mask) && (run.style & b.bit) != (format.style & b.bit))
@@ -72,7 +72,7 @@ void EqwApplyRunStyle(CEqw5NodeFormattedText *run, const TEqwFormat &format, std
         if (format.useSystemSize) {
             f.useSystemSize = 1;
         } else {
-            f.style = (f.style & ~kSizeBits) | (format.style & kSizeBits);
+            f.style = (f.style & ~kStyleSizeBits) | (format.style & kStyleSizeBits);
             f.useSystemSize = 0;
         }
     }
@@ -168,7 +168,7 @@ void EqwApplyStyleToRuns(const TEqwPosition &startAt, const TEqwPosition &endAt,
     }
     // Runs that now share a format join: a run absorbs its equal
     // neighbours and stays itself, so the walk goes on from it.
-    CEqw5Node *n = RunBefore(first);
+    CEqw5Node *n = StyleRunBefore(first);
     if (!n)
         n = first;
     for (int i = 0; n && i < count + 2; ++i) {

@@ -30,7 +30,7 @@ namespace {
 constexpr int kAppCount = 18;
 constexpr std::uint32_t kStringCheck = 15;
 constexpr std::uint32_t kStringCancel = 5;
-constexpr std::uint32_t kStringOk = 6;
+constexpr std::uint32_t kTreeStringOk = 6;
 constexpr int kMenuTop = 219;
 
 struct TFixedFeature {
@@ -202,7 +202,7 @@ void OkKey(const TMenuKey *, int) { CloseTree(true); }
 
 const TMenuKey kToggle{nullptr, kStringCheck, {}, ToggleKey, nullptr};
 const TMenuKey kCancel{nullptr, kStringCancel, {}, CancelKey, nullptr};
-const TMenuKey kOk{nullptr, kStringOk, {}, OkKey, nullptr};
+const TMenuKey kOk{nullptr, kTreeStringOk, {}, OkKey, nullptr};
 const TMenuDef kTreeMenu{{&kToggle, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &kCancel, &kOk}, 0, nullptr};
 
 bool TreeEscape(Cwindow *)

@@ -5,6 +5,7 @@
 #include "Tamsk/home/history/cas_history.h"
 #include "Tamsk/home/history/cas_settings_file.h"
 #include "Tamsk/home/history/home_entry_flags.h"
+#include "Tamsk/home/history/home_key_codes.h"
 #include "Tamsk/home/history/home_store.h"
 #include "Tamsk/language/objects/cas_handle.h"
 #include "Tamsk/language/interpreter/cas_services.h"
@@ -20,8 +21,6 @@
 namespace HomeScreen {
 
 namespace {
-
-enum : int { KAbc = 18, KSEsc = 55, KSAbc = 69, KSEnter = 81, KSMul = 91 };
 
 constexpr std::uint32_t kStringSto = 3, kStringCopy = 86, kStringShow = 87;
 constexpr TErrorCode kErrorInvalidInput = static_cast<TErrorCode>(24);

@@ -4,6 +4,7 @@
 #include "Tamsk/home/history/home_list.h"
 
 #include "Tamsk/home/history/home_entry_flags.h"
+#include "Tamsk/home/history/home_key_codes.h"
 #include "Tamsk/home/history/home_store.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
@@ -19,12 +20,6 @@
 namespace HomeScreen {
 
 namespace {
-
-enum THomeKey : int {
-    KUp = 2, KEsc = 4, KLeft = 7, KRight = 8, KDown = 12, KAbc = 18, KBksp = 19, KEnter = 30, KOn = 46,
-    KSUp = 53, KSEsc = 55, KSLeft = 58, KSRight = 59, KSView = 60, KSDown = 63, KSAbc = 69, KSBksp = 70,
-    KSMul = 91, KSMinus = 96, KAUp = 104, KADown = 114,
-};
 
 // Key repeat of K_Left and K_Right: one pixel per 15-ms step while held.
 int RepeatHorizontalScroll(Cwindow *focus, int direction, int)

@@ -4,6 +4,7 @@
 
 #include "Tamsk/home/history/cas_view.h"
 #include "Tamsk/home/history/home_entry_flags.h"
+#include "Tamsk/home/history/home_key_codes.h"
 #include "Tamsk/home/history/home_view_state.h"
 #include "Tamsk/home/history/rpn_stack.h"
 #include "Tamsk/language/objects/object_holds.h"
@@ -27,12 +28,7 @@ namespace HomeScreen {
 
 namespace {
 
-enum : int {
-    KAbc = 18, KBksp = 19, KNeg = 27, KComma = 29, KEnter = 30, KUp = 2, KSUp = 53, KSEsc = 55,
-    KSAbc = 69, KSBksp = 70, KSMul = 91, KSMinus = 96, KSPlus = 101,
-};
-
-constexpr std::uint32_t kStringSto = 3, kStringCopy = 86, kStringShow = 87;
+constexpr std::uint32_t kHomeStringSto = 3, kHomeStringCopy = 86, kHomeStringShow = 87;
 constexpr std::uint32_t kStringCas = 218, kStringOkKey = 6;
 constexpr std::uint32_t kStringStack = 1938, kStringPick = 1941, kStringRollDown = 1943, kStringRollUp = 1944;
 constexpr int kToggleDepthLimit = 64;
@@ -41,19 +37,19 @@ CHomeAlg *CurrentHome() { return dynamic_cast<CHomeAlg *>(CurrentHomeList()); }
 
 // ---- soft keys ----
 
-void TypeStoreArrow(const TMenuKey *, int)
+void HomeTypeStoreArrow(const TMenuKey *, int)
 {
     if (g_desktop && g_desktop->Focus())
         g_desktop->Focus()->TypeText(u"▶");
 }
 
-void CopySelection(const TMenuKey *, int)
+void HomeCopySelection(const TMenuKey *, int)
 {
     if (CHomeAlg *home = CurrentHome())
         home->CopyEntryToEntryLine();
 }
 
-void ShowSelection(const TMenuKey *, int)
+void HomeShowSelection(const TMenuKey *, int)
 {
     CHomeAlg *home = CurrentHome();
     char16_t *text = home && home->Selection() >= 0 ? home->GetEntry(home->Selection(), HomeTextStandard) : nullptr;
@@ -146,9 +142,9 @@ void OpenStackChoices(const TMenuKey *, int)
     NewChooseBox<CChoose2MenuSelection>(g_desktop, &StackList(), StackChosen, 0, 0, nullptr, 0u);
 }
 
-const TMenuKey kStoKey = {nullptr, kStringSto, {}, TypeStoreArrow, nullptr};
-const TMenuKey kCopyKey = {nullptr, kStringCopy, {}, CopySelection, nullptr};
-const TMenuKey kShowKey = {nullptr, kStringShow, {}, ShowSelection, nullptr};
+const TMenuKey kHomeStoKey = {nullptr, kHomeStringSto, {}, HomeTypeStoreArrow, nullptr};
+const TMenuKey kHomeCopyKey = {nullptr, kHomeStringCopy, {}, HomeCopySelection, nullptr};
+const TMenuKey kHomeShowKey = {nullptr, kHomeStringShow, {}, HomeShowSelection, nullptr};
 const TMenuKey kStackKey = {nullptr, kStringStack, {}, OpenStackChoices, nullptr};
 const TMenuKey kRollUpKey = {nullptr, kStringRollUp, {}, StackAction<RpnRollUp>, nullptr};
 const TMenuKey kRollDownKey = {nullptr, kStringRollDown, {}, StackAction<RpnRollDown>, nullptr};
@@ -177,7 +173,7 @@ const TMenuDef &PopupMenu()
 
 const TMenuDef &AlgIdleMenu()
 {
-    static const TMenuDef menu = {{&kStoKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(),
+    static const TMenuDef menu = {{&kHomeStoKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(),
                                    &BlankMenuKey()},
                                   0, nullptr};
     return menu;
@@ -186,14 +182,14 @@ const TMenuDef &AlgIdleMenu()
 const TMenuDef &AlgSelectionMenu()
 {
     static const TMenuDef menu = {
-        {&kStoKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &kCopyKey, &kShowKey}, 0, nullptr};
+        {&kHomeStoKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &kHomeCopyKey, &kHomeShowKey}, 0, nullptr};
     return menu;
 }
 
 const TMenuDef &RpnSelectionMenu()
 {
     static const TMenuDef menu = {
-        {&kStackKey, &kRollUpKey, &kRollDownKey, &kPickKey, &BlankMenuKey(), &kShowKey}, 0, nullptr};
+        {&kStackKey, &kRollUpKey, &kRollDownKey, &kPickKey, &BlankMenuKey(), &kHomeShowKey}, 0, nullptr};
     return menu;
 }
 
@@ -258,7 +254,7 @@ void IntegerEdited(Cwindow *owner, std::uint32_t, TVexaObj *integer)
 
 // ---- the entry line ----
 
-bool FocusHistory(Cwindow *)
+bool HomeFocusHistory(Cwindow *)
 {
     CHomeList *home = CurrentHomeList();
     if (!home || !g_desktop)
@@ -297,13 +293,13 @@ bool HomeEntryLineKeyHook(Cwindow *window, TEvent *event, bool before)
         if (home->GetEntryCount() == 0)
             return false;
         home->SetSelection(code == KUp ? 0 : home->GetEntryCount() - 1, 0);
-        return FocusHistory(line);
+        return HomeFocusHistory(line);
     case KSEsc:
     case KBksp:
     case KSBksp:
         if (!line->IsEmpty())
             return false;
-        FocusHistory(line);
+        HomeFocusHistory(line);
         return home->OnKey(event);
     case KAbc:
         return home->OnKey(event);
@@ -486,9 +482,9 @@ CHomeList *OpenHomeView()
                           : new CHomeAlg(g_desktop, 0, 0, g_desktop->width, height);
     g_system->homeListWindow = home;
     home->AttachEntryLine(nullptr);
-    line.escapeHook = FocusHistory;
+    line.escapeHook = HomeFocusHistory;
     if (line.IsEmpty())
-        FocusHistory(&line);
+        HomeFocusHistory(&line);
     home->UpdateMenu(false);
     return home;
 }

@@ -34,7 +34,7 @@ namespace {
 enum : int {
     KSUp = 53, KSEsc = 55, KSLeft = 58, KSRight = 59, KSView = 60, KSDown = 63, KSBksp = 70, KAUp = 104, KADown = 114,
 };
-constexpr std::uint32_t kStringEdit = 13, kStringIns = 431, kStringDelete = 502, kStringSize = 313;
+constexpr std::uint32_t kListStringEdit = 13, kStringIns = 431, kListStringDelete = 502, kStringSize = 313;
 constexpr std::uint32_t kStringLists = 608, kStringListCount = 2413, kStringDeleteList = 1334;
 
 CListEdit *g_current = nullptr;
@@ -46,10 +46,10 @@ const char16_t *EditLabel(const TMenuKey *)
     CListEdit *editor = g_current;
     if (!editor || editor->CursorItem() >= editor->GetColumnLength(editor->CursorEntry()))
         return nullptr;
-    return UiString(kStringEdit);
+    return UiString(kListStringEdit);
 }
 
-void EditKey(const TMenuKey *, int)
+void ListEditKey(const TMenuKey *, int)
 {
     if (g_current)
         g_current->EditCurrentCell();
@@ -61,7 +61,7 @@ void InsertKey(const TMenuKey *, int)
         g_current->InsertItem();
 }
 
-void DeleteKey(const TMenuKey *, int)
+void ListDeleteKey(const TMenuKey *, int)
 {
     if (g_current)
         g_current->DeleteItem();
@@ -103,9 +103,9 @@ void ListsKey(const TMenuKey *, int)
                                             g_current->columnCountIndex, nullptr, 0u);
 }
 
-const TMenuKey kEditKey = {EditLabel, 0, {}, EditKey, nullptr};
+const TMenuKey kEditKey = {EditLabel, 0, {}, ListEditKey, nullptr};
 const TMenuKey kInsertKey = {nullptr, kStringIns, {}, InsertKey, nullptr};
-const TMenuKey kDeleteKey = {nullptr, kStringDelete, {}, DeleteKey, nullptr};
+const TMenuKey kDeleteKey = {nullptr, kListStringDelete, {}, ListDeleteKey, nullptr};
 const TMenuKey kSizeKey = {nullptr, kStringSize, {}, SizeKey, nullptr};
 const TMenuKey kListsKey = {nullptr, kStringLists, {}, ListsKey, nullptr};
 

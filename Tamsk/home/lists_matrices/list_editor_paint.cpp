@@ -19,7 +19,7 @@ namespace listview {
 
 namespace {
 
-constexpr std::uint32_t kStringLists = 650;
+constexpr std::uint32_t kPaintStringLists = 650;
 constexpr int kArrowWidth = 7;
 
 } // namespace
@@ -72,7 +72,7 @@ void CListEdit::Paint()
     const int rowHeight = RowHeight(), headerHeight = HeaderHeight(), font = RowFontIndex(fontSize);
     const int columnWidth = ColumnWidth(columnCountIndex);
     const std::uint16_t ink = ThemeColour(kThemeText);
-    DrawTitleBarId(this, 0, 0, width, kStringLists, nullptr, true);
+    DrawTitleBarId(this, 0, 0, width, kPaintStringLists, nullptr, true);
     PushGeometry(width, contentHeight, x, y + EditorTitleHeight);
     PaintGrid(this, columnCountIndex, contentHeight);
     const int fit = FitRows();

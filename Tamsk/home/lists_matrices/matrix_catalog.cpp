@@ -14,11 +14,11 @@ namespace listview {
 
 namespace {
 
-constexpr std::uint32_t kStringEdit = 13, kStringDelete = 502, kStringSend = 124;
+constexpr std::uint32_t kMatrixStringEdit = 13, kMatrixStringDelete = 502, kMatrixStringSend = 124;
 constexpr std::uint32_t kStringVect = 589, kStringVectMarked = 590;
-constexpr int kHomeRows = 10;
+constexpr int kMatrixHomeRows = 10;
 
-int SelectedRow()
+int MatrixSelectedRow()
 {
     CChoose2 *box = CatalogBox();
     TVariableList *variables = CatalogVariables();
@@ -29,7 +29,7 @@ int SelectedRow()
 // The calculator matrix of the selected row, null for any other.
 TVexaObj **SelectedMatrixSlot()
 {
-    const int row = SelectedRow();
+    const int row = MatrixSelectedRow();
     if (row < 0)
         return nullptr;
     const TVariableEntry &entry = CatalogVariables()->entries[row];
@@ -45,17 +45,17 @@ const char16_t *VectLabel(const TMenuKey *)
     return UiString(isVector ? kStringVectMarked : kStringVect);
 }
 
-const char16_t *SendLabel(const TMenuKey *)
+const char16_t *MatrixSendLabel(const TMenuKey *)
 {
-    const int row = SelectedRow();
-    return row >= 0 && row < kHomeRows ? UiString(kStringSend) : nullptr;
+    const int row = MatrixSelectedRow();
+    return row >= 0 && row < kMatrixHomeRows ? UiString(kMatrixStringSend) : nullptr;
 }
 
-void EditKey(const TMenuKey *, int) { OpenCatalogEditor(); }
+void MatrixEditKey(const TMenuKey *, int) { OpenCatalogEditor(); }
 
-void DeleteKey(const TMenuKey *, int)
+void MatrixDeleteKey(const TMenuKey *, int)
 {
-    if (SelectedRow() >= 0)
+    if (MatrixSelectedRow() >= 0)
         ShowMessage(MatrixCatalogKind().deleteOneId, nullptr,
                     [](Cwindow *, int result, int) {
                         if (result == 1)
@@ -67,16 +67,16 @@ void DeleteKey(const TMenuKey *, int)
 
 void VectKey(const TMenuKey *, int) { SwitchVectorForm(); }
 
-void SendKey(const TMenuKey *, int) { SendSelectedVariable(); }
+void MatrixSendKey(const TMenuKey *, int) { SendSelectedVariable(); }
 
-const TMenuKey kEditKey = {nullptr, kStringEdit, {}, EditKey, nullptr};
-const TMenuKey kDeleteKey = {nullptr, kStringDelete, {}, DeleteKey, nullptr};
+const TMenuKey kMatrixEditKey = {nullptr, kMatrixStringEdit, {}, MatrixEditKey, nullptr};
+const TMenuKey kMatrixDeleteKey = {nullptr, kMatrixStringDelete, {}, MatrixDeleteKey, nullptr};
 const TMenuKey kVectKey = {VectLabel, 0, {}, VectKey, nullptr};
-const TMenuKey kSendKey = {SendLabel, 0, {}, SendKey, nullptr};
+const TMenuKey kSendKey = {MatrixSendLabel, 0, {}, MatrixSendKey, nullptr};
 
 const TMenuDef &MatrixCatalogMenu()
 {
-    static const TMenuDef menu = {{&kEditKey, &kDeleteKey, &kVectKey, &kSendKey, &BlankMenuKey(), &BlankMenuKey()}, 0,
+    static const TMenuDef menu = {{&kMatrixEditKey, &kMatrixDeleteKey, &kVectKey, &kSendKey, &BlankMenuKey(), &BlankMenuKey()}, 0,
                                   nullptr};
     return menu;
 }

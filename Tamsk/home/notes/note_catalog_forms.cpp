@@ -29,7 +29,7 @@ namespace {
 constexpr std::uint32_t kStringNewNote = 584, kStringNewPrompt = 580, kStringSaveAs = 1345,
                         kStringSavePrompt = 1343, kStringRenameAs = 1430, kStringRenamePrompt = 1442,
                         kStringName = 581, kStringInvalidInput = 677, kStringSameName = 582, kStringNoMemory = 691;
-constexpr int kExamNoteEdits = 10;
+constexpr int kFormExamNoteEdits = 10;
 constexpr int kNameField = 0;
 
 enum TFormMode : int { kFormNew, kFormSave, kFormRename };
@@ -174,7 +174,7 @@ bool PrepareCopy()
 {
     CChoose2 *box = NoteCatalogBox();
     const int i = box ? NoteOfRow(box->Selection()) : -1;
-    if (!g_system || i < 0 || !catalog::MayCreate(kExamNoteEdits, kStringNoMemory, g_system->notes[i].size))
+    if (!g_system || i < 0 || !catalog::MayCreate(kFormExamNoteEdits, kStringNoMemory, g_system->notes[i].size))
         return false;
     std::memcpy(g_source, g_system->notes[i].name, sizeof g_source);
     return true;
@@ -196,7 +196,7 @@ int CheckNewNoteName(const char16_t *name)
 
 void NewNote()
 {
-    if (g_system && catalog::MayCreate(kExamNoteEdits, kStringNoMemory))
+    if (g_system && catalog::MayCreate(kFormExamNoteEdits, kStringNoMemory))
         OpenForm(kFormNew);
 }
 

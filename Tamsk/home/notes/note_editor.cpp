@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::uint32_t kStringFormat = 555, kStringStyle = 579, kStringInsert = 591, kStringFull = 1404;
 constexpr std::uint32_t kStringPage = 10;
-constexpr int kExamNoteEdits = 10;
+constexpr int kEditorExamNoteEdits = 10;
 constexpr int kBulletLevels = 4;
 constexpr std::uint32_t kRecordHeader = 16;
 
@@ -39,7 +39,7 @@ int g_target = -1;
 // The note opened last, by name: the catalog selects it again.
 char16_t g_lastOpened[NoteNameUnits] = {};
 
-bool EditsDisabled() { return IsExamDisabled(kExamNoteEdits); }
+bool EditorEditsDisabled() { return IsExamDisabled(kEditorExamNoteEdits); }
 
 int SoftMenuTop()
 {
@@ -82,12 +82,12 @@ int CurrentBullet()
     return editor && editor->tree ? editor->tree->GetEditState().listLevel : 0;
 }
 
-const char16_t *FormatLabel(const TMenuKey *) { return EditsDisabled() ? nullptr : UiString(kStringFormat); }
-const char16_t *StyleLabel(const TMenuKey *) { return EditsDisabled() ? nullptr : UiString(kStringStyle); }
-const char16_t *InsertLabel(const TMenuKey *) { return EditsDisabled() ? nullptr : UiString(kStringInsert); }
+const char16_t *FormatLabel(const TMenuKey *) { return EditorEditsDisabled() ? nullptr : UiString(kStringFormat); }
+const char16_t *StyleLabel(const TMenuKey *) { return EditorEditsDisabled() ? nullptr : UiString(kStringStyle); }
+const char16_t *InsertLabel(const TMenuKey *) { return EditorEditsDisabled() ? nullptr : UiString(kStringInsert); }
 const char16_t *BulletKeyLabel(const TMenuKey *)
 {
-    if (EditsDisabled())
+    if (EditorEditsDisabled())
         return nullptr;
     const int level = CurrentBullet();
     return BulletLabel(level == 0 ? 1 : (level + 1) % kBulletLevels);
@@ -98,17 +98,17 @@ const char16_t *BulletKeyLabel(const TMenuKey *)
 CEqw5 *MenuTarget() { return FormatTarget(); }
 void FormatKey(const TMenuKey *, int index)
 {
-    if (!EditsDisabled())
+    if (!EditorEditsDisabled())
         EqwOpenNoteFormatMenu(MenuTarget, index);
 }
 void StyleKey(const TMenuKey *, int index)
 {
-    if (!EditsDisabled())
+    if (!EditorEditsDisabled())
         EqwOpenNoteStyleMenu(MenuTarget, index);
 }
 void InsertKey(const TMenuKey *, int index)
 {
-    if (!EditsDisabled())
+    if (!EditorEditsDisabled())
         EqwOpenNoteInsertMenu(MenuTarget, index);
 }
 // The page keys read "Page" with an arrow while there is more of the note
@@ -203,7 +203,7 @@ CNoteEditor *CreateEditor(int index)
     TNote *note = g_system ? g_system->GetNote(index) : nullptr;
     if (!note || !g_desktop)
         return nullptr;
-    const bool readOnly = EditsDisabled();
+    const bool readOnly = EditorEditsDisabled();
     TNoteData copy;
     copy.size = note->size;
     copy.texts = static_cast<char16_t *>(std::malloc(std::size_t(note->size) + 2));

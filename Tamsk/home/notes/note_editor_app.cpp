@@ -22,13 +22,13 @@ namespace notes {
 
 namespace {
 
-constexpr std::uint32_t kStringEdit = 13;
+constexpr std::uint32_t kEditorAppStringEdit = 13;
 constexpr int kAppNoteMode = 3;
 
 CNoteEditor *g_appEditor = nullptr;
 int g_menus = 0;   // soft menus this view pushed
 
-int SoftMenuTop()
+int EditorAppSoftMenuTop()
 {
     if (g_system && g_system->menu.y > 0)
         return g_system->menu.y;
@@ -36,8 +36,8 @@ int SoftMenuTop()
 }
 
 void EditKey(const TMenuKey *, int) { EditAppNote(); }
-const TMenuKey kEditKey = {nullptr, kStringEdit, {}, EditKey, nullptr};
-const TMenuDef kAppNoteMenu = {{&kEditKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(),
+const TMenuKey kEditorAppEditKey = {nullptr, kEditorAppStringEdit, {}, EditKey, nullptr};
+const TMenuDef kAppNoteMenu = {{&kEditorAppEditKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(),
                                 &BlankMenuKey()},
                                0,
                                nullptr};
@@ -60,7 +60,7 @@ CNoteEditor *CreateAppEditor()
     state.settings = EqwEditingWindowSettings();
     state.settings.mode = kAppNoteMode;
     state.settings.fontSize = -1;
-    auto *editor = new (std::nothrow) CNoteEditor(g_desktop, 0, 0, g_desktop->width, SoftMenuTop(), state, &copy,
+    auto *editor = new (std::nothrow) CNoteEditor(g_desktop, 0, 0, g_desktop->width, EditorAppSoftMenuTop(), state, &copy,
                                                   app->GetName(), true);
     if (!editor) {
         std::free(copy.texts);

@@ -28,7 +28,7 @@ namespace {
 constexpr std::uint32_t kStringNewProgram = 585, kStringRenameAs = 1443, kStringSaveAs = 1344, kStringName = 581,
                         kStringPrompt = 1442, kStringCas = 218, kStringCasPrompt = 2600, kStringInvalidInput = 677,
                         kStringSameName = 1339, kStringNoMemory = 691;
-constexpr int kExamProgramEdits = 10;
+constexpr int kFormExamProgramEdits = 10;
 constexpr int kNameField = 0;
 constexpr std::u16string_view kNewCasFunction = u"()->BEGIN\n  \nEND;";
 
@@ -261,8 +261,8 @@ bool PrepareCopy(bool save)
         return false;
     }
     // Rename makes no copy: it needs no room.
-    if (save ? !catalog::MayCreate(kExamProgramEdits, kStringNoMemory, entry->size)
-             : !catalog::MayEdit(kExamProgramEdits))
+    if (save ? !catalog::MayCreate(kFormExamProgramEdits, kStringNoMemory, entry->size)
+             : !catalog::MayEdit(kFormExamProgramEdits))
         return false;
     g_source = *entry;
     return true;
@@ -281,7 +281,7 @@ int CheckNewProgramName(const char16_t *name)
 
 void NewProgram()
 {
-    if (g_system && catalog::MayCreate(kExamProgramEdits, kStringNoMemory))
+    if (g_system && catalog::MayCreate(kFormExamProgramEdits, kStringNoMemory))
         OpenForm(kFormNew);
 }
 

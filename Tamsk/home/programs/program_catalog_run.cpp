@@ -32,7 +32,7 @@ namespace {
 constexpr std::uint32_t kStringChooseFunction = 1403, kStringParameters = 1391;
 constexpr int kMaxParameters = 16;
 constexpr std::uint32_t kStringInfo = 286;
-constexpr int kDebugKey = 4, kRunKey = 5, kInfoKeyIndex = 4;
+constexpr int kRunDebugKey = 4, kRunRunKey = 5, kInfoKeyIndex = 4;
 
 // What Run is about to call: the program (by name: the list may change),
 // the function, the debug flag; and the choices of the function list.
@@ -271,7 +271,7 @@ void RunSelectedProgram(bool debug)
     g_run.program = program->GetName();
     g_run.debug = debug;
     g_run.choices = order;
-    OpenChooseBox(&ChoiceList(), debug ? kDebugKey : kRunKey, FunctionChosen, 0, nullptr, 0);
+    OpenChooseBox(&ChoiceList(), debug ? kRunDebugKey : kRunRunKey, FunctionChosen, 0, nullptr, 0);
 }
 
 } // namespace programs

@@ -45,10 +45,10 @@ namespace programs {
 namespace {
 
 constexpr std::uint32_t kStringCmds = 1402, kStringTmplt = 1327, kStringCheck = 403, kStringTemplates = 1323,
-                        kStringSyntaxError = 675, kStringInvalidInput = 677, kStringNoErrors = 1360,
+                        kStringSyntaxError = 675, kEditorStringInvalidInput = 677, kStringNoErrors = 1360,
                         kStringSyntaxErrorLine = 1347, kStringPressAnyKey = 1030, kStringCreateUserKey = 2440,
                         kStringInsertPragma = 2441;
-constexpr int kExamProgramEdits = 10;
+constexpr int kEditorExamProgramEdits = 10;
 constexpr int kCmdsHelpTopic = 1235, kTemplatesHelpTopic = 1293;
 constexpr int kTmpltKey = 1;
 
@@ -98,7 +98,7 @@ struct TEditorState {
 };
 TEditorState g_state;
 
-bool EditsDisabled() { return IsExamDisabled(kExamProgramEdits); }
+bool EditorEditsDisabled() { return IsExamDisabled(kEditorExamProgramEdits); }
 
 int SoftMenuTop()
 {
@@ -386,7 +386,7 @@ void EnterEditor(const TAppViewEntry *)
         g_system->SetView(SystemViewEntry(SystemViewPrograms));
         return;
     }
-    if (EditsDisabled()) {
+    if (EditorEditsDisabled()) {
         g_system->SetView(nullptr);
         FlashForbidden();
         return;
@@ -575,7 +575,7 @@ void CheckProgramSyntax()
     const TVexaObj *invalid = FindInvalidStore(parsed);
     if (invalid) {
         char16_t *shown = ObjectToNewText(invalid, nullptr, 0);
-        CMessageBoxNew2(UiString(kStringInvalidInput), shown ? shown : u"", ErrorIcon(), nullptr, false);
+        CMessageBoxNew2(UiString(kEditorStringInvalidInput), shown ? shown : u"", ErrorIcon(), nullptr, false);
         std::free(shown);
     } else {
         ShowMessage(kStringNoErrors, nullptr, nullptr, false);

@@ -29,22 +29,22 @@ using settings_choices::TextList;
 using namespace settings_items;
 using namespace clock_settings;
 
-constexpr std::uint32_t kStringTitle = 39;
-constexpr std::uint32_t kStringOutOfRange = 68;
+constexpr std::uint32_t kSettingsStringTitle = 39;
+constexpr std::uint32_t kSettingsStringOutOfRange = 68;
 constexpr std::uint32_t kStringInvalidInput = 677;
-constexpr std::uint32_t kHelpPage1 = 5, kHelpPage2 = 6;
+constexpr std::uint32_t kSettingsHelpPage1 = 5, kSettingsHelpPage2 = 6;
 constexpr std::uint32_t kFormWindowFlag = 0x200;
 constexpr int kNameUnits = 31;
 
 // ---- item lists ----
 
 // "Radians", "Degrees".
-constexpr std::uint32_t kAngleIds[] = {21, 22};
+constexpr std::uint32_t kSettingsAngleIds[] = {21, 22};
 // Deutsch, English, Espanol, Francais, Nederlands, Portugues, Chinese, Japanese.
 constexpr std::uint32_t kLanguageIds[] = {1421, 77, 1422, 80, 1423, 1424, 81, 82};
 constexpr std::uint32_t kLanguageCodes[] = {4, 1, 5, 3, 6, 7, 2, 8};
 // "Binary", "Octal", "Decimal", "Hex".
-constexpr std::uint32_t kBaseIds[] = {1707, 1708, 1709, 1710};
+constexpr std::uint32_t kSettingsBaseIds[] = {1707, 1708, 1709, 1710};
 // "Textbook", "Algebraic", "RPN".
 constexpr std::uint32_t kEntryIds[] = {1901, 1902, 1903};
 // "a+b*i", "(a,b)".
@@ -317,7 +317,7 @@ void ResetPage(const Cdialog *form)
     ResetClockSettings();
 }
 
-int FormEvent(Cdialog *form, int code, void *value, int field)
+int SettingsFormEvent(Cdialog *form, int code, void *value, int field)
 {
     if (!g_system)
         return 0;
@@ -358,7 +358,7 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
         const double x = RealToDouble(static_cast<const TBcdReal *>(value));
         if (IsPage1(form) ? CheckPage1Value(form, index, x) : CheckPage2Value(form, index, x))
             return 1;
-        form->pendingMessage = IsPage1(form) ? kStringOutOfRange : kStringInvalidInput;
+        form->pendingMessage = IsPage1(form) ? kSettingsStringOutOfRange : kStringInvalidInput;
         return 0;
     }
     case kDialogFormatValue: {
@@ -380,12 +380,12 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
 void Prepare()
 {
     static const TDialogChoose chooses1[8] = {
-        ChooseId(141, 24, 172, IdList<kAngleIds, 2>(), 17, 23),   // "Angle Measure"
+        ChooseId(141, 24, 172, IdList<kSettingsAngleIds, 2>(), 17, 23),   // "Angle Measure"
         ChooseId(141, 50, 131, IdList<kFormatIds, 6>(), kStringNumberFormat, kStringFormatHint),
         ChooseId(276, 50, 37, TextList<kDigitItems, 12>(), 0, kStringDigitsHint),
         ChooseId(141, 76, 172, TextList<kGroupingItems, 11>(), kStringGrouping, kStringGroupingHint),
         ChooseId(141, 180, 172, IdList<kLanguageIds, 8>(), 85, 84),     // "Language"
-        ChooseId(141, 128, 94, IdList<kBaseIds, 4>(), 1712, 1711),      // "Integers"
+        ChooseId(141, 128, 94, IdList<kSettingsBaseIds, 4>(), 1712, 1711),      // "Integers"
         ChooseId(141, 102, 172, IdList<kEntryIds, 3>(), 1899, 1900),    // "Entry"
         ChooseId(141, 154, 94, IdList<kComplexIds, 2>(), 20, 1986),     // "Complex"
     };
@@ -440,9 +440,9 @@ void Prepare()
         p.edits = edits1;
         p.initialKind = kDialogChoose;
         p.next = &g_page2;
-        p.event = FormEvent;
-        p.userData = kStringTitle;
-        p.helpTopic = kHelpPage1;
+        p.event = SettingsFormEvent;
+        p.userData = kSettingsStringTitle;
+        p.helpTopic = kSettingsHelpPage1;
         TDialogPage &q = g_page2;
         q.chooseCount = 6;
         q.chooses = chooses2;
@@ -452,15 +452,15 @@ void Prepare()
         q.edits = edits2;
         q.initialKind = kDialogChoose;
         q.previous = &g_page1;
-        q.event = FormEvent;
-        q.userData = kStringTitle;
-        q.helpTopic = kHelpPage2;
+        q.event = SettingsFormEvent;
+        q.userData = kSettingsStringTitle;
+        q.helpTopic = kSettingsHelpPage2;
         return true;
     }();
     (void)ready;
 }
 
-void EnterView(const TAppViewEntry *) { OpenHomeSettings(); }
+void SettingsEnterView(const TAppViewEntry *) { OpenHomeSettings(); }
 
 } // namespace
 
@@ -490,7 +490,7 @@ Cdialog *OpenHomeSettings()
 TAppViewEntry HomeSettingsViewEntry()
 {
     TAppViewEntry entry;
-    entry.enter = EnterView;
+    entry.enter = SettingsEnterView;
     entry.leave = LeaveFormView;
     return entry;
 }

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr std::uint32_t kStringTitle = 1751;
+constexpr std::uint32_t kDefineStringTitle = 1751;
 constexpr std::uint32_t kStringInvalidInput = 497;
 constexpr std::uint32_t kStringName = 581;
 constexpr std::uint32_t kStringFunction = 1750;
@@ -41,7 +41,7 @@ constexpr std::uint32_t kStringExists = 1752;
 constexpr std::uint32_t kStringChoose = 14;
 constexpr int kChooseKey = 3;
 constexpr int kKeyShiftBackspace = 70;
-constexpr std::uint32_t kHelpTopic = 1122;
+constexpr std::uint32_t kDefineHelpTopic = 1122;
 constexpr int kNameField = 0, kFunctionField = 1;
 
 // The variables of the body the form shows: every name, of which the first
@@ -173,7 +173,7 @@ bool CloseForm(Cdialog *form, bool accepted)
     return stored;
 }
 
-int FormEvent(Cdialog *form, int code, void *value, int field)
+int DefineFormEvent(Cdialog *form, int code, void *value, int field)
 {
     switch (code) {
     case kDialogChanged:
@@ -321,7 +321,7 @@ const TMenuDef &DefineMenu()
     return menu;
 }
 
-TDialogPage g_page;
+TDialogPage g_definePage;
 
 TDialogEdit Edit(int y, std::uint32_t label, std::uint32_t hint)
 {
@@ -349,7 +349,7 @@ std::array<TDialogCheck, DefineVariableBoxes> MakeChecks()
     return out;
 }
 
-const TDialogPage &Page()
+const TDialogPage &DefinePage()
 {
     static const TDialogEdit edits[2] = {
         Edit(24, kStringName, kStringNameHint),
@@ -357,28 +357,28 @@ const TDialogPage &Page()
     };
     static const std::array<TDialogCheck, DefineVariableBoxes> checks = MakeChecks();
     static const bool ready = [] {
-        g_page.flags = dialog_page::kModal;
-        g_page.editCount = 2;
-        g_page.edits = edits;
-        g_page.checkCount = DefineVariableBoxes;
-        g_page.checks = checks.data();
-        g_page.initialKind = kDialogEdit;
-        g_page.initialIndex = kNameField;
-        g_page.closeHook = CloseForm;
-        g_page.event = FormEvent;
-        g_page.userData = kStringTitle;
-        g_page.helpTopic = kHelpTopic;
-        g_page.menu = &DefineMenu();
+        g_definePage.flags = dialog_page::kModal;
+        g_definePage.editCount = 2;
+        g_definePage.edits = edits;
+        g_definePage.checkCount = DefineVariableBoxes;
+        g_definePage.checks = checks.data();
+        g_definePage.initialKind = kDialogEdit;
+        g_definePage.initialIndex = kNameField;
+        g_definePage.closeHook = CloseForm;
+        g_definePage.event = DefineFormEvent;
+        g_definePage.userData = kDefineStringTitle;
+        g_definePage.helpTopic = kDefineHelpTopic;
+        g_definePage.menu = &DefineMenu();
         return true;
     }();
     (void)ready;
-    return g_page;
+    return g_definePage;
 }
 
 Cdialog *FocusedDefineForm()
 {
     for (Cbitmap *child = g_desktop ? g_desktop->firstChild : nullptr; child; child = child->nextSibling)
-        if (auto *form = dynamic_cast<Cdialog *>(child); form && form->page == &g_page)
+        if (auto *form = dynamic_cast<Cdialog *>(child); form && form->page == &g_definePage)
             return form;
     return nullptr;
 }
@@ -421,7 +421,7 @@ Cdialog *OpenDefineForm()
     if (!g_system || !g_desktop)
         return nullptr;
     g_variables.clear();
-    return OpenDialog(&Page(), 0);
+    return OpenDialog(&DefinePage(), 0);
 }
 
 void LoadUserFunction(int i)

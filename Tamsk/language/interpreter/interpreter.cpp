@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kBreakKey = 46;
+constexpr int kInterpreterBreakKey = 46;
 
 TBuiltinHandler g_appFunction1 = nullptr;
 TBuiltinHandler g_appFunction2 = nullptr;
@@ -131,9 +131,9 @@ TState Raise(TRun &run, TErrorCode code)
 void TestBreakKey(TRun &run)
 {
     TEvalContext *context = run.context;
-    if ((context->flags & EvalFlagBreakHeldAtStart) && !EvalIsKeyHeld(kBreakKey))
+    if ((context->flags & EvalFlagBreakHeldAtStart) && !EvalIsKeyHeld(kInterpreterBreakKey))
         context->flags &= ~EvalFlagBreakHeldAtStart;
-    if (!(context->flags & EvalFlagBreakHeldAtStart) && EvalIsKeyHeld(kBreakKey)) {
+    if (!(context->flags & EvalFlagBreakHeldAtStart) && EvalIsKeyHeld(kInterpreterBreakKey)) {
         context->flags |= EvalFlagBreakSeen | EvalFlagBreakHeldAtStart;
         DropUnheld(run.p);
         run.p = ErrorObject(ErrProgramInterrupted);
@@ -617,9 +617,9 @@ bool TakeFramelessStep(TEvalContext *context, TVexaObj *block)
         IsBuiltinDisabled(desc))
         return false;
     // TOP: a pressed break key is left to it, to be raised where it belongs.
-    if ((context->flags & EvalFlagBreakHeldAtStart) && !EvalIsKeyHeld(kBreakKey))
+    if ((context->flags & EvalFlagBreakHeldAtStart) && !EvalIsKeyHeld(kInterpreterBreakKey))
         context->flags &= ~EvalFlagBreakHeldAtStart;
-    if (!(context->flags & EvalFlagBreakHeldAtStart) && EvalIsKeyHeld(kBreakKey))
+    if (!(context->flags & EvalFlagBreakHeldAtStart) && EvalIsKeyHeld(kInterpreterBreakKey))
         return false;
     return TakeStep(context);
 }

@@ -82,7 +82,7 @@ TErrorCode ParseComplexItem(TParser *parser)
     return ErrNone;
 }
 
-bool StartsNumber(const TParser *parser, char16_t c)
+bool StackStartsNumber(const TParser *parser, char16_t c)
 {
     return IsDecimalDigit(c) || c == u'-' || c == MinusSign || c == parser->decimalMark;
 }
@@ -95,7 +95,7 @@ TErrorCode ParseStackItem(TParser *parser)
         return ParseStackCommand(parser, nullptr, desc);
     }
     const char16_t c = *parser->cursor;
-    if (StartsNumber(parser, c))
+    if (StackStartsNumber(parser, c))
         return ParseNumberLiteral(parser);
     switch (c) {
     case u'"': return ParseStringLiteral(parser);

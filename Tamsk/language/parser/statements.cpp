@@ -14,7 +14,7 @@ namespace {
 constexpr int kCaseClauses = 127;
 constexpr int kDeclarationEntries = 8;
 
-const char16_t *const kStopWords[] = {u"DO", u"TO", u"STEP"};
+const char16_t *const kStatementStopWords[] = {u"DO", u"TO", u"STEP"};
 const char16_t *const kEndWords[] = {u"END", u"THEN", u"ELSE", u"UNTIL", u"DOWNTO"};
 
 TErrorCode Expect(TParser *parser, const char16_t *keyword, bool comments = false)
@@ -241,7 +241,7 @@ bool SameName(const TVexaObj *a, const TVexaObj *b)
 bool AtStopWord(const TParser *parser)
 {
     const char16_t *p = parser->cursor;
-    for (const char16_t *word : kStopWords) {
+    for (const char16_t *word : kStatementStopWords) {
         const int n = MatchNoCase(p, word);
         if (n && p[n] <= 32)
             return true;

@@ -9,6 +9,10 @@
 #include "Tamsk/numbers/complex_matrix/bcd_complex.h"
 #include "Tamsk/numbers/functions/real_functions.h"
 
+// A part that is zero as the matrix code keeps it: of the positive kind and
+// with no digit shown.
+inline bool IsPlainZeroPart(const TBcdReal *x) { return x->kind == KindPositive && (x->mantissa >> 32) == 0; }
+
 TErrorCode AddComplex(const TBcdComplex *a, const TBcdComplex *b, TBcdComplex *out);
 TErrorCode SubComplex(const TBcdComplex *a, const TBcdComplex *b, TBcdComplex *out);
 TErrorCode MulComplex(const TBcdComplex *a, const TBcdComplex *b, TBcdComplex *out);

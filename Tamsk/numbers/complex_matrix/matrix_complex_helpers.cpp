@@ -5,19 +5,17 @@
 
 namespace {
 
-bool IsPlainZero(const TBcdReal *x) { return x->kind == KindPositive && (x->mantissa >> 32) == 0; }
-
 void NegatePart(TBcdReal *x)
 {
     if (x->kind == KindDate)
         x->kind = KindPositive;
-    if (!IsPlainZero(x))
+    if (!IsPlainZeroPart(x))
         x->kind = static_cast<std::int8_t>(-x->kind);
 }
 
 } // namespace
 
-bool IsComplexZero(const TBcdComplex *z) { return IsPlainZero(&z->re) && IsPlainZero(&z->im); }
+bool IsComplexZero(const TBcdComplex *z) { return IsPlainZeroPart(&z->re) && IsPlainZeroPart(&z->im); }
 
 void NegateComplex(TBcdComplex *z)
 {

@@ -9,8 +9,6 @@ namespace {
 
 std::uint32_t WordCount(const TVexaMatrice *m) { return MatrixItemCount(m) * MatrixElementWords(m); }
 
-bool IsPlainZero(const TBcdReal *x) { return x->kind == KindPositive && (x->mantissa >> 32) == 0; }
-
 // A result block of m's own shape.
 TErrorCode TakeLike(const TVexaMatrice *m, bool complex, TVexaMatrice **out, bool *made)
 {
@@ -178,7 +176,7 @@ TErrorCode AddMatrixScalar(const TVexaMatrice *m, const TBcdReal *s, TVexaMatric
 TErrorCode AddMatrixComplexScalar(const TVexaMatrice *m, const TBcdComplex *z, TVexaMatrice **out,
                                   bool subtract, bool reversed)
 {
-    if (IsPlainZero(&z->im))
+    if (IsPlainZeroPart(&z->im))
         return AddMatrixScalar(m, &z->re, out, subtract, reversed);
     const TBcdComplex scalar = *z;
     const bool fromScalar = subtract && reversed;

@@ -9,15 +9,15 @@
 
 namespace {
 
-void Set(TBcdReal *out, const TBcdReal *value)
+void SetNewReal(TBcdReal *out, const TBcdReal *value)
 {
     SetRealValue(out, value);
     MarkNewReal(out);
 }
 
-TErrorCode Fail(TBcdReal *out, TErrorCode code)
+TErrorCode FailUndefined(TBcdReal *out, TErrorCode code)
 {
-    Set(out, &RealUndefined);
+    SetNewReal(out, &RealUndefined);
     return code;
 }
 
@@ -31,41 +31,41 @@ TErrorCode PowInfinite(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
     const bool xZero = x->mantissa == 0 && IsFiniteReal(x);
     if (y->kind == KindPlusInfinity) {
         if (xZero)
-            Set(out, &RealZero);
+            SetNewReal(out, &RealZero);
         else if (IsExactly(x, &RealOne))
-            return Fail(out, ErrOneToInfinity);
+            return FailUndefined(out, ErrOneToInfinity);
         else if (GreaterReal(x, &RealOne))
-            Set(out, &RealPlusInfinity);
+            SetNewReal(out, &RealPlusInfinity);
         else if (LessEqualReal(x, &RealMinusOne))
-            return Fail(out, ErrNegativeToInfinity);
+            return FailUndefined(out, ErrNegativeToInfinity);
         else
-            Set(out, &RealZero);
+            SetNewReal(out, &RealZero);
         return ErrNone;
     }
     if (y->kind == KindMinusInfinity) {
         if (xZero)
-            Set(out, &RealPlusInfinity);
+            SetNewReal(out, &RealPlusInfinity);
         else if (IsExactly(x, &RealOne))
-            return Fail(out, ErrOneToInfinity);
+            return FailUndefined(out, ErrOneToInfinity);
         else if (x->kind > 0 && LessReal(x, &RealOne))
-            Set(out, &RealPlusInfinity);
+            SetNewReal(out, &RealPlusInfinity);
         else if (x->kind == KindMinusInfinity)
-            Set(out, &RealZero);
+            SetNewReal(out, &RealZero);
         else if (x->kind < 0)
-            return Fail(out, ErrNegativeToInfinity);
+            return FailUndefined(out, ErrNegativeToInfinity);
         else
-            Set(out, &RealZero);
+            SetNewReal(out, &RealZero);
         return ErrNone;
     }
     // Infinite base, finite exponent.
     if (y->mantissa == 0)
-        return Fail(out, ErrInfinityToZero);
+        return FailUndefined(out, ErrInfinityToZero);
     if (!IsIntegerReal(y))
-        return Fail(out, ErrInfinityToNonInteger);
+        return FailUndefined(out, ErrInfinityToNonInteger);
     if (y->kind < 0) {
-        Set(out, &RealZero);
+        SetNewReal(out, &RealZero);
     } else {
-        Set(out, x);
+        SetNewReal(out, x);
         if (x->kind == KindMinusInfinity && ParitySignReal(y) == 1)
             out->kind = KindPlusInfinity;
     }
@@ -77,7 +77,7 @@ TErrorCode PowInfinite(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 TErrorCode PowReal(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, int flags)
 {
     if (x->kind == KindUndefined || y->kind == KindUndefined)
-        return Fail(out, ErrNone);
+        return FailUndefined(out, ErrNone);
     const TBcdReal two = *SmallIntegerReals[12];
     if (IsExactly(y, &two))
         return MulReal(x, x, out);
@@ -87,23 +87,23 @@ TErrorCode PowReal(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, int flag
         return PowInfinite(x, y, out);
     const bool xZero = x->mantissa == 0, yZero = y->mantissa == 0;
     if ((flags & PowZeroToZeroIsError) && xZero && yZero)
-        return Fail(out, ErrUndefinedResult);
+        return FailUndefined(out, ErrUndefinedResult);
     if (yZero) {
-        Set(out, &RealOne);
+        SetNewReal(out, &RealOne);
         return ErrNone;
     }
     if (xZero) {
         if (y->kind < 0) {
-            Set(out, &RealPlusInfinity);
+            SetNewReal(out, &RealPlusInfinity);
             return ErrInfiniteResult;
         }
-        Set(out, &RealZero);
+        SetNewReal(out, &RealZero);
         return ErrNone;
     }
     bool negative = false;
     if (x->kind < 0) {
         if (!IsIntegerReal(y))
-            return Fail(out, ErrNegativeToNonInteger);
+            return FailUndefined(out, ErrNegativeToNonInteger);
         negative = ParitySignReal(y) == -1;
     }
     TBcdReal base = *x;
@@ -126,45 +126,45 @@ TErrorCode PowReal(const TBcdReal *x, const TBcdReal *y, TBcdReal *out, int flag
         }
         if (negative && result.mantissa != 0)
             NegateRealInPlace(&result);
-        Set(out, &result);
+        SetNewReal(out, &result);
         return ErrNone;
     }
     TBcdReal result{};
     PowExpOfProduct(&base, y, &result);
     if (negative)
         NegateRealInPlace(&result);
-    Set(out, &result);
+    SetNewReal(out, &result);
     return ErrInexact;
 }
 
 TErrorCode NthRootReal(const TBcdReal *x, const TBcdReal *n, TBcdReal *out)
 {
     if (x->kind == KindUndefined || n->kind == KindUndefined)
-        return Fail(out, ErrNone);
+        return FailUndefined(out, ErrNone);
     if (IsInfiniteReal(n)) {
         if (IsExactly(x, &RealOne))
-            Set(out, &RealOne);
+            SetNewReal(out, &RealOne);
         else if (IsFiniteReal(x) && x->mantissa == 0)
-            Set(out, n->kind > 0 ? &RealZero : &RealPlusInfinity);
+            SetNewReal(out, n->kind > 0 ? &RealZero : &RealPlusInfinity);
         else
-            return Fail(out, ErrOutOfBounds);
+            return FailUndefined(out, ErrOutOfBounds);
         return ErrNone;
     }
     if (IsInfiniteReal(x)) {
         if (!IsExactly(n, &RealOne))
-            return Fail(out, ErrOutOfBounds);
-        Set(out, x);
+            return FailUndefined(out, ErrOutOfBounds);
+        SetNewReal(out, x);
         return ErrNone;
     }
     TBcdReal magnitude = *x;
     AbsRealInPlace(&magnitude);
     if (n->mantissa == 0) {
         if (magnitude.mantissa == 0)
-            Set(out, &RealZero);
+            SetNewReal(out, &RealZero);
         else if (EqualReal(&magnitude, &RealOne))
-            Set(out, &RealUndefined);
+            SetNewReal(out, &RealUndefined);
         else
-            Set(out, LessReal(&RealOne, &magnitude) ? &RealPlusInfinity : &RealZero);
+            SetNewReal(out, LessReal(&RealOne, &magnitude) ? &RealPlusInfinity : &RealZero);
         return ErrNone;
     }
     TBcdReal inverse{};

@@ -22,7 +22,7 @@ namespace {
 constexpr int kRadianScale = RadianScale;
 constexpr TBcdWide kHalfPi = HalfPi;
 constexpr TBcdWide kQuarterPi = QuarterPi;
-constexpr TBcdWide kOne = One;
+constexpr TBcdWide kWideOne = One;
 
 const TBcdReal kRadiansToDegrees{0, 0, KindPositive, 1, 0x0572957795130823ull};
 const TBcdReal kRadiansToGrads{0, 0, KindPositive, 1, 0x0636619772367581ull};
@@ -212,7 +212,7 @@ TBcdWide ArcTangent(const TBcdReal *t)
         return {0, 0};
     if (LessReal(t, &limit))
         return small(t);
-    TBcdWide vx = kOne, vy = WideFromReal(t, kRadianScale), angle{0, 0};
+    TBcdWide vx = kWideOne, vy = WideFromReal(t, kRadianScale), angle{0, 0};
     for (int k = 1; k <= 7; ++k) {
         for (;;) {
             const TBcdWide step = WideShiftRight(vx, k);

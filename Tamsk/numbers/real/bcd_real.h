@@ -75,6 +75,8 @@ extern const TBcdReal RealE12;
 extern const TBcdReal RealSevenTenths;
 // -10..10, indexed by n + 10.
 extern const TBcdReal *const SmallIntegerReals[21];
+inline const TBcdReal &RealTwo() { return *SmallIntegerReals[12]; }
+inline const TBcdReal &RealThree() { return *SmallIntegerReals[13]; }
 
 // Compact complex zero and one for building complex matrices, and the 16.5
 // that the implicit plotter adds to a pixel index before scaling.
@@ -108,6 +110,8 @@ inline unsigned RealDigit(const TBcdReal *x, int i)
 {
     return static_cast<unsigned>((x->mantissa >> (4 * (15 - i))) & 0xF);
 }
+// A zero mantissa: a normalised one has its leading digit in the upper word.
+inline bool IsZeroMantissa(const TBcdReal *x) { return (x->mantissa >> 32) == 0; }
 // Writes everything but the spare bytes, which the numeric code never touches.
 inline void SetRealValue(TBcdReal *out, const TBcdReal *value)
 {
@@ -125,6 +129,13 @@ bool IsValidReal(const TBcdReal *x);
 // Representation and rounding.
 TErrorCode NormalizeReal(TErrorCode code, TBcdReal *r);
 TErrorCode RoundReal12(TErrorCode code, TBcdReal *r, bool keepType);
+// v rounded to 12 digits, the inexact flag dropped: the value that is shown
+// or kept.
+inline TBcdReal Round12(TBcdReal v)
+{
+    RoundReal12(ErrNone, &v, false);
+    return v;
+}
 void NextReal12(TBcdReal *r, bool up);
 TCompactReal PackCompactReal(const TBcdReal *x);
 void UnpackCompactReal(TCompactReal word, TBcdReal *out);

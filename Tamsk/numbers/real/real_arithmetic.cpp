@@ -17,8 +17,6 @@ TKindClass ClassOf(const TBcdReal *x)
     return IsInfiniteReal(x) ? ClassInfinite : ClassUndefined;
 }
 
-bool IsZeroMantissa(const TBcdReal *x) { return (x->mantissa >> 32) == 0; }
-
 void Set(TBcdReal *out, const TBcdReal *value)
 {
     SetRealValue(out, value);

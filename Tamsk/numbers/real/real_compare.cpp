@@ -2,8 +2,6 @@
 
 namespace {
 
-bool IsZeroMantissa(const TBcdReal *x) { return (x->mantissa >> 32) == 0; }
-
 // Order of the kinds: -2 < -1 < 1 (and the date kind 3) < 2.
 int Rank(const TBcdReal *x) { return x->kind == KindDate ? int{KindPositive} : int{x->kind}; }
 

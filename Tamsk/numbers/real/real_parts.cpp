@@ -5,8 +5,6 @@
 
 namespace {
 
-void Set(TBcdReal *out, const TBcdReal *value) { SetRealValue(out, value); }
-
 bool SignsDiffer(const TBcdReal *x, const TBcdReal *y)
 {
     return x->kind == KindUndefined || y->kind == KindUndefined || (x->kind < 0) != (y->kind < 0);
@@ -25,7 +23,7 @@ enum : unsigned { RoundSignificant = 1, RoundTruncate = 2 };
 
 bool RoundOrTruncate(const TBcdReal *x, int n, TBcdReal *out, unsigned flags)
 {
-    Set(out, x);
+    SetRealValue(out, x);
     if (!IsFiniteReal(out))
         return false;
     const std::int64_t keep = (flags & RoundSignificant) ? std::int64_t{n}
@@ -34,7 +32,7 @@ bool RoundOrTruncate(const TBcdReal *x, int n, TBcdReal *out, unsigned flags)
         return false;
     if (keep < 0) {
         const bool nonZero = out->mantissa != 0;
-        Set(out, &RealZero);
+        SetRealValue(out, &RealZero);
         return nonZero;
     }
     const int k = static_cast<int>(keep);
@@ -56,7 +54,7 @@ bool RoundOrTruncate(const TBcdReal *x, int n, TBcdReal *out, unsigned flags)
     }
     out->mantissa = kept;
     if (kept == 0)
-        Set(out, &RealZero);
+        SetRealValue(out, &RealZero);
     return dropped != 0;
 }
 
@@ -64,11 +62,11 @@ bool RoundOrTruncate(const TBcdReal *x, int n, TBcdReal *out, unsigned flags)
 
 TErrorCode IntPartReal(const TBcdReal *x, TBcdReal *out)
 {
-    Set(out, x);
+    SetRealValue(out, x);
     if (!IsFiniteReal(out) || out->exponent >= 14)
         return ErrNone;
     if (out->exponent < 0) {
-        Set(out, &RealZero);
+        SetRealValue(out, &RealZero);
         return ErrNone;
     }
     out->mantissa &= TopDigitsMask(out->exponent + 1);
@@ -78,14 +76,14 @@ TErrorCode IntPartReal(const TBcdReal *x, TBcdReal *out)
 TErrorCode FracPartReal(const TBcdReal *x, TBcdReal *out)
 {
     if (x->kind == KindUndefined) {
-        Set(out, x);
+        SetRealValue(out, x);
         return ErrNone;
     }
     if (!IsFiniteReal(x) || x->exponent >= 14) {
-        Set(out, &RealZero);
+        SetRealValue(out, &RealZero);
         return ErrNone;
     }
-    Set(out, x);
+    SetRealValue(out, x);
     if (x->exponent < 0)
         return ErrNone;
     out->mantissa = (x->mantissa << (4 * (x->exponent + 1))) & ~MantissaCarryMask;
@@ -102,7 +100,7 @@ TErrorCode FloorOrCeil(const TBcdReal *x, TBcdReal *out, bool ceiling)
     IntPartReal(x, &t);
     const bool exact = t.mantissa == x->mantissa;
     if (exact || (!ceiling && x->kind >= 0) || (ceiling && x->kind <= 0)) {
-        Set(out, &t);
+        SetRealValue(out, &t);
         return ErrNone;
     }
     AddSubReal15(&t, ceiling ? &RealOne : &RealMinusOne, out, false);
@@ -157,14 +155,14 @@ std::uint64_t LongDivide(std::uint64_t r, std::uint64_t my, std::int64_t n, std:
 TErrorCode ModRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
     if (y->mantissa == 0 || x->mantissa == 0) {
-        Set(out, x);
+        SetRealValue(out, x);
         return ErrNone;
     }
     const bool differ = SignsDiffer(x, y);
     if (AbsLessReal(x, y)) {
         if (differ)
             return AddRealTrunc(x, y, out);
-        Set(out, x);
+        SetRealValue(out, x);
         return ErrNone;
     }
     std::int64_t n = std::int64_t{x->exponent} - y->exponent;
@@ -187,7 +185,7 @@ TErrorCode ModReal(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
     if (IsFiniteReal(x) && IsFiniteReal(y))
         return ModRealCore(x, y, out);
-    Set(out, &RealUndefined);
+    SetRealValue(out, &RealUndefined);
     return ErrNone;
 }
 
@@ -195,13 +193,13 @@ TErrorCode DivModReal(const TBcdReal *x, const TBcdReal *y, TBcdReal *quotient, 
 {
     const TBcdReal xc = *x, yc = *y;
     if (xc.mantissa == 0) {
-        Set(remainder, &xc);
-        Set(quotient, &RealZero);
+        SetRealValue(remainder, &xc);
+        SetRealValue(quotient, &RealZero);
         return ErrNone;
     }
     if (yc.mantissa == 0) {
-        Set(remainder, &xc);
-        Set(quotient, &RealPlusInfinity);
+        SetRealValue(remainder, &xc);
+        SetRealValue(quotient, &RealPlusInfinity);
         return ErrDivideByZero;
     }
     const bool differ = SignsDiffer(&xc, &yc);
@@ -213,21 +211,21 @@ TErrorCode DivModReal(const TBcdReal *x, const TBcdReal *y, TBcdReal *quotient, 
     }
     if (n < 0) {
         if (!differ) {
-            Set(quotient, &RealZero);
-            Set(remainder, &xc);
+            SetRealValue(quotient, &RealZero);
+            SetRealValue(remainder, &xc);
             return ErrNone;
         }
-        Set(quotient, &RealMinusOne);
+        SetRealValue(quotient, &RealMinusOne);
         return AddRealTrunc(&xc, &yc, remainder);
     }
     std::uint64_t q = 0;
     r = LongDivide(r, yc.mantissa, n, &q);
-    Set(quotient, &RealZero);
+    SetRealValue(quotient, &RealZero);
     quotient->kind = differ ? KindNegative : KindPositive;
     quotient->exponent = static_cast<std::int32_t>(n);
     quotient->mantissa = q;
     NormalizeReal(ErrNone, quotient);
-    Set(remainder, &yc);
+    SetRealValue(remainder, &yc);
     remainder->mantissa = r;
     NormalizeReal(ErrNone, remainder);
     if (differ && r != 0) {

@@ -136,6 +136,12 @@ inline TErrorCode SetRounded(TBcdReal *out, TBcdReal value, TErrorCode code = Er
     code = RoundReal12(code, &value, false);
     return SetResult(out, value, code);
 }
+// Writes value to out when the caller asked for it (out not null).
+inline void SetOptional(TBcdReal *out, const TBcdReal &value)
+{
+    if (out)
+        SetRealValue(out, &value);
+}
 // An argument outside the routine's domain: undefined, error 24.
 inline TErrorCode Invalid(TBcdReal *out) { return SetResult(out, RealUndefined, ErrInvalidInput); }
 

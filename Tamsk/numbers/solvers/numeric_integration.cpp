@@ -33,13 +33,6 @@ using realv::Sub;
 constexpr int LevelLimit = 15;
 constexpr std::int32_t ToleranceFloorExponent = -12;
 
-TBcdReal Rounded(TBcdReal r)
-{
-    RoundReal12(ErrNone, &r, false);
-    return r;
-}
-const TBcdReal &Two() { return *SmallIntegerReals[12]; }
-const TBcdReal &Three() { return *SmallIntegerReals[13]; }
 TBcdReal NineQuarters() { return Mul(RealOneAndHalf, RealOneAndHalf); }
 
 // The 12-digit abscissa of a sample; one that rounds onto a bound (its true
@@ -98,7 +91,7 @@ TErrorCode IntegrateReal(TRealFunction evaluate, void *userData, const TBcdReal 
     const TBcdReal a = *lower, b = *upper;
     const TBcdReal width = Sub(b, a);
     const TBcdReal halfWidth = Half(width);
-    const TBcdReal centre = Rounded(Add(a, halfWidth));
+    const TBcdReal centre = Round12(Add(a, halfWidth));
 
     TBcdReal f = RealZero;
     if (!Sample(evaluate, userData, centre, &f))
@@ -112,7 +105,7 @@ TErrorCode IntegrateReal(TRealFunction evaluate, void *userData, const TBcdReal 
     TBcdReal sumAbs = Mul(sumWeight, meanAbs);
 
     TRombergRow row;
-    row.base = Rounded(mean);
+    row.base = Round12(mean);
     row.offset[0] = Sub(mean, row.base);
     row.size = 1;
     TBcdReal previousFirstCorrection = RealZero;
@@ -130,17 +123,17 @@ TErrorCode IntegrateReal(TRealFunction evaluate, void *userData, const TBcdReal 
             // numerator, then 1 + y = sigma^2 (3 - sigma) / 2 without
             // cancellation next to the bounds.
             const TBcdReal sigma = Div(Int((h - k) * (h - k) * (2 * h + k)), twiceHCubed);
-            const TBcdReal onePlusY = Half(Mul(Mul(sigma, sigma), Sub(Three(), sigma)));
+            const TBcdReal onePlusY = Half(Mul(Mul(sigma, sigma), Sub(RealThree(), sigma)));
             const TBcdReal p = Mul(halfWidth, onePlusY);
             const TBcdReal weight =
-                Div(Mul(Mul(NineQuarters(), Mul(sigma, Sub(Two(), sigma))), Int(h2 - k * k)), fourPower);
+                Div(Mul(Mul(NineQuarters(), Mul(sigma, Sub(RealTwo(), sigma))), Int(h2 - k * k)), fourPower);
             TBcdReal fl = RealZero, fr = RealZero;
             if (!Sample(evaluate, userData, Abscissa(Add(a, p), a, b), &fl) ||
                 !Sample(evaluate, userData, Abscissa(Sub(b, p), b, a), &fr))
                 return ErrInfiniteResult;
             q = Add(q, Mul(weight, Add(fl, fr)));
             qAbs = Add(qAbs, Mul(weight, Add(Abs(fl), Abs(fr))));
-            qWeight = Add(qWeight, Mul(Two(), weight));
+            qWeight = Add(qWeight, Mul(RealTwo(), weight));
         }
         // Trapezoid sums of this level from the previous ones; the means are
         // normalised by the trapezoid mean of the weight itself.
@@ -153,7 +146,7 @@ TErrorCode IntegrateReal(TRealFunction evaluate, void *userData, const TBcdReal 
 
         // Richardson extrapolation against the previous row.
         TRombergRow next;
-        next.base = Rounded(mean);
+        next.base = Round12(mean);
         next.offset[0] = Sub(mean, next.base);
         next.size = row.size + 1;
         const TBcdReal rebase = Sub(row.base, next.base);

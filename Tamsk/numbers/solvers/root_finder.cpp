@@ -12,6 +12,7 @@ using realv::Abs;
 using realv::Add;
 using realv::Div;
 using realv::Half;
+using realv::Less;
 using realv::Mul;
 using realv::Sub;
 
@@ -37,22 +38,15 @@ struct TSide {
 
 // Arithmetic on values; the 15-digit operations, rounded only where a new
 // abscissa is formed.
-TBcdReal Rounded(TBcdReal r)
-{
-    RoundReal12(ErrNone, &r, false);
-    return r;
-}
 TBcdReal PowerOfTen(std::int32_t e)
 {
     TBcdReal r = RealOne;
     r.exponent = e;
     return r;
 }
-const TBcdReal &Two() { return *SmallIntegerReals[12]; }
 
-bool IsZero(const TBcdReal &x) { return IsFiniteReal(&x) && (x.mantissa >> 32) == 0; }
+bool IsZeroValue(const TBcdReal &x) { return IsFiniteReal(&x) && (x.mantissa >> 32) == 0; }
 bool IsHuge(const TBcdReal &f) { return !IsFiniteReal(&f); }
-bool Less(const TBcdReal &a, const TBcdReal &b) { return LessReal(&a, &b); }
 bool SameValue(const TBcdReal &a, const TBcdReal &b) { return LessEqualReal(&a, &b) && LessEqualReal(&b, &a); }
 // Strictly inside the open interval between a and b, in either order.
 bool Between(const TBcdReal &t, const TBcdReal &a, const TBcdReal &b)
@@ -71,18 +65,18 @@ bool Midpoint(const TBcdReal &a, const TBcdReal &b, TBcdReal *mid)
     if (IsInfiniteReal(&a) || IsInfiniteReal(&b)) {
         const TBcdReal &inf = IsInfiniteReal(&a) ? a : b;
         m = inf.kind > 0 ? RealMax : RealMaxNeg;
-    } else if (IsZero(a) || IsZero(b)) {
-        const TBcdReal &e = IsZero(a) ? b : a;
+    } else if (IsZeroValue(a) || IsZeroValue(b)) {
+        const TBcdReal &e = IsZeroValue(a) ? b : a;
         if (e.exponent < -10) {
             m = e;
             m.exponent -= 10;
             if (m.exponent < -RealMaxExponent)
                 m = RealZero;
         } else {
-            m = Rounded(Half(e));
+            m = Round12(Half(e));
         }
     } else {
-        m = Rounded(Half(Add(a, b)));
+        m = Round12(Half(Add(a, b)));
     }
     if (!Between(m, a, b))
         return false;
@@ -105,8 +99,8 @@ bool Nudge(const TBcdReal &p, const TBcdReal &q, TBcdReal *out)
 // becomes zero itself.
 void ZeroSnap(TBcdReal *t, const TBcdReal &a, const TBcdReal &b)
 {
-    const bool opposite = (a.kind < 0 && b.kind > 0 && !IsZero(b)) || (b.kind < 0 && a.kind > 0 && !IsZero(a));
-    if (opposite && !IsZero(*t) && t->exponent <= -11)
+    const bool opposite = (a.kind < 0 && b.kind > 0 && !IsZeroValue(b)) || (b.kind < 0 && a.kind > 0 && !IsZeroValue(a));
+    if (opposite && !IsZeroValue(*t) && t->exponent <= -11)
         *t = RealZero;
 }
 
@@ -115,7 +109,7 @@ TBcdReal SecantStep(const TPoint &b, const TPoint &a)
 {
     TBcdReal factor = Div(b.f, Sub(a.f, b.f));
     MinReal(&RealFifty, &factor, &factor);
-    return Rounded(Sub(b.x, Mul(factor, Sub(a.x, b.x))));
+    return Round12(Sub(b.x, Mul(factor, Sub(a.x, b.x))));
 }
 
 // Extremum of the parabola through a, b and t (b in the middle).
@@ -125,7 +119,7 @@ TBcdReal VertexStep(const TPoint &a, const TPoint &b, const TPoint &t)
     const TBcdReal s1 = Div(Sub(a.f, b.f), q), s2 = Div(Sub(b.f, t.f), r);
     const TBcdReal k = Div(Sub(s1, s2), Sub(a.x, t.x));
     const TBcdReal shift = AbsLessEqualReal(&r, &q) ? Add(r, Div(s2, k)) : Sub(Div(s1, k), q);
-    return Rounded(Sub(b.x, Half(shift)));
+    return Round12(Sub(b.x, Half(shift)));
 }
 
 // Muller's parabola through p (latest end), q (its predecessor) and the
@@ -143,17 +137,17 @@ TBcdReal MullerStep(const TPoint &p, const TPoint &q, const TPoint &r, bool risi
     TBcdReal s = RealZero;
     const TBcdReal disc = Abs(Sub(Mul(w, w), Mul(Mul(four, a), h.f)));
     SqrtReal(&disc, &s);
-    const TBcdReal twoF = Mul(Two(), h.f), twoA = Mul(Two(), a);
-    const bool wPositive = w.kind > 0 && !IsZero(w);
+    const TBcdReal twoF = Mul(RealTwo(), h.f), twoA = Mul(RealTwo(), a);
+    const bool wPositive = w.kind > 0 && !IsZeroValue(w);
     const bool wNegative = w.kind < 0;
     TBcdReal step;
-    if (IsZero(a))
+    if (IsZeroValue(a))
         step = Div(h.f, w);
     else if (rising)
         step = wPositive ? Div(twoF, Add(w, s)) : Div(Sub(w, s), twoA);
     else
         step = wNegative ? Div(Add(w, s), twoA) : Div(twoF, Sub(w, s));
-    return Rounded(Sub(h.x, step));
+    return Round12(Sub(h.x, step));
 }
 
 // Interpolation by a hyperbola through the same three points, for steep
@@ -165,8 +159,8 @@ TBcdReal HyperbolicStep(const TPoint &p, const TPoint &q, const TPoint &r)
     const TBcdReal d = Sub(Mul(r.f, fqp), Mul(p.f, fqr));
     const TBcdReal width = Sub(r.x, p.x);
     if (AbsLessEqualReal(&p.f, &r.f))
-        return Rounded(Sub(p.x, Div(Mul(Mul(p.f, fqr), width), d)));
-    return Rounded(Sub(r.x, Div(Mul(Mul(r.f, fqp), width), d)));
+        return Round12(Sub(p.x, Div(Mul(Mul(p.f, fqr), width), d)));
+    return Round12(Sub(r.x, Div(Mul(Mul(r.f, fqp), width), d)));
 }
 
 class CRootSearch {
@@ -232,7 +226,7 @@ bool CRootSearch::Evaluate(const TBcdReal &x, TBcdReal *f)
     else if (v.exponent < TinyValueExponent || (v.mantissa >> 32) == 0)
         v = RealZero;
     *f = v;
-    if (!IsZero(v))
+    if (!IsZeroValue(v))
         return false;
     Finish(ErrNone, x, x);
     return true;
@@ -265,9 +259,9 @@ TErrorCode CRootSearch::Run(const TBcdReal *guess1, const TBcdReal *guess2)
         return ErrBadGuesses;
     // Every abscissa lives on the 12-digit grid, so that a midpoint always
     // lies between its two points.
-    TBcdReal a = Rounded(*guess1), b = Rounded(*guess2);
+    TBcdReal a = Round12(*guess1), b = Round12(*guess2);
     if (SameValue(a, b)) {
-        if (IsZero(b)) {
+        if (IsZeroValue(b)) {
             b = RealOne;
         } else {
             // One unit in the 7th digit: up when that digit is 0, else down.
@@ -349,7 +343,7 @@ CRootSearch::TPhase CRootSearch::EqualValues()
     while (SameValue(side_[0].end.f, side_[1].end.f)) {
         TSide &work = side_[s];
         const TPoint &other = side_[1 - s].end;
-        TBcdReal t = Rounded(Add(work.end.x, Mul(hundred, Sub(work.end.x, other.x))));
+        TBcdReal t = Round12(Add(work.end.x, Mul(hundred, Sub(work.end.x, other.x))));
         bool inside = Between(t, work.end.x, work.outer.x);
         bool found = false;
         for (;;) {
@@ -412,11 +406,11 @@ CRootSearch::TPhase CRootSearch::SameSignSearch()
                     return finish();
             } else {
                 bool placed = false;
-                if (!IsZero(b.x) && b.x.exponent - 5 >= -RealMaxExponent) {
+                if (!IsZeroValue(b.x) && b.x.exponent - 5 >= -RealMaxExponent) {
                     TBcdReal stride = PowerOfTen(b.x.exponent - 5);
                     if (!up)
                         stride.kind = KindNegative;
-                    t = Rounded(Add(b.x, stride));
+                    t = Round12(Add(b.x, stride));
                     placed = Between(t, b.x, beyond.x);
                 }
                 if (!placed && !Nudge(b.x, beyond.x, &t))
@@ -452,7 +446,7 @@ CRootSearch::TPhase CRootSearch::SameSignSearch()
             const TBcdReal limit = Mul(Abs(b.x), PowerOfTen(-6));
             const TBcdReal moved = Abs(Sub(t, b.x));
             if (LessEqualReal(&moved, &limit)) {
-                t = Rounded(Sub(Mul(Two(), b.x), a.x));
+                t = Round12(Sub(Mul(RealTwo(), b.x), a.x));
                 step = StepPlace;
                 continue;
             }
@@ -536,7 +530,7 @@ CRootSearch::TPhase CRootSearch::EnterBracket(const TPoint &kept, const TPoint &
 // last steps.
 bool CRootSearch::BisectNow() const
 {
-    const TBcdReal twoWidth = Mul(Two(), Abs(Sub(side_[1].end.x, side_[0].end.x)));
+    const TBcdReal twoWidth = Mul(RealTwo(), Abs(Sub(side_[1].end.x, side_[0].end.x)));
     const TBcdReal sinceOlder = Abs(Sub(side_[latest_].older.x, side_[1 - latest_].end.x));
     const TBcdReal outerWidth = Abs(Sub(side_[1].outer.x, side_[0].outer.x));
     return Less(sinceOlder, twoWidth) || Less(outerWidth, twoWidth);
@@ -598,7 +592,7 @@ CRootSearch::TPhase CRootSearch::BracketClosed()
         if (IsHuge(s.outer.f) || !SameSign(s.outer.f, s.end.f))
             continue;
         const TBcdReal ratio = Div(s.end.f, s.outer.f);
-        root = root || LessEqualReal(&ratio, &Two());
+        root = root || LessEqualReal(&ratio, &RealTwo());
     }
     const TErrorCode code = root ? ErrNone : ErrPoleFound;
     const TPoint &lo = side_[0].end, &hi = side_[1].end;

@@ -13,7 +13,6 @@ namespace {
 constexpr TBcdReal kFactorialTop = RealLiteral("253.119055437");
 constexpr TBcdReal kFactorialBottom = RealLiteral("-253");
 constexpr TBcdReal kSeven = RealLiteral("7");
-constexpr TBcdReal kTwo = RealLiteral("2");
 constexpr TBcdReal kTwelve = RealLiteral("12");
 constexpr TBcdReal kStirling[3][2] = {
     {RealLiteral("-495.920119017593"), RealLiteral("60")},
@@ -94,7 +93,7 @@ TErrorCode FactorialReal(const TBcdReal *x, TBcdReal *out)
     }
     if (LessReal(x, &kFactorialBottom)) {
         TBcdReal mod = RealZero;
-        ModReal(x, &kTwo, &mod);
+        ModReal(x, &StatTwo, &mod);
         return SetResult(out, IsZero(mod) ? RealMax : RealMaxNeg);
     }
     TBcdReal t = RealZero;

@@ -13,8 +13,6 @@ using namespace realv;
 
 namespace {
 
-constexpr TBcdReal kTwo = RealLiteral("2");
-constexpr TBcdReal kThree = RealLiteral("3");
 constexpr TBcdReal kQuarter = RealLiteral("0.25");
 constexpr TBcdReal kThreeQuarters = RealLiteral("0.75");
 constexpr TBcdReal kTwoPi = RealLiteral("6.28318530717959");
@@ -34,7 +32,7 @@ TErrorCode StudentPdfReal(const TBcdReal *n, const TBcdReal *t, TBcdReal *out)
         return NormalPdfReal(t, &RealZero, &RealOne, out);
     const TBcdReal u = Add(RealOne, Div(Mul(*t, *t), *n));
     const TBcdReal halfN = Half(*n);
-    TBcdReal upper = Half(Add(*n, kThree)), lower = Half(Add(*n, kTwo));
+    TBcdReal upper = Half(Add(*n, StatThree)), lower = Half(Add(*n, StatTwo));
     GammaReal(&upper, &upper);
     GammaReal(&lower, &lower);
     const TBcdReal g = Mul(Div(Sqrt(halfN), Half(Add(*n, RealOne))), Div(upper, lower));

@@ -67,8 +67,6 @@ constexpr TBcdReal LnGammaRatioC[7] = {
 };
 
 constexpr TBcdReal kThirteen = RealLiteral("13");
-constexpr TBcdReal kThree = RealLiteral("3");
-constexpr TBcdReal kTwo = RealLiteral("2");
 constexpr TBcdReal kSmallArgument = RealLiteral("0.03125");
 constexpr TBcdReal kMinusSmallArgument = RealLiteral("-0.03125");
 constexpr TBcdReal kStirlingFitLimit = RealLiteral("1024");
@@ -151,7 +149,7 @@ TErrorCode GammaReal(const TBcdReal *x, TBcdReal *out)
         return GammaStirling(x, out);
     TBcdReal z = RealOne, t = *x;
     t.type = 0;
-    while (LessEq(kThree, t)) {
+    while (LessEq(StatThree, t)) {
         t = Sub(t, RealOne);
         z = Mul(z, t);
     }
@@ -161,13 +159,13 @@ TErrorCode GammaReal(const TBcdReal *x, TBcdReal *out)
     }
     if (LessEq(t, kSmallArgument))
         return GammaSmall(&t, &z, out);
-    while (Less(t, kTwo)) {
+    while (Less(t, StatTwo)) {
         z = Div(z, t);
         t = Add(t, RealOne);
     }
-    if (Equal(t, kTwo))
+    if (Equal(t, StatTwo))
         return SetResult(out, z);
-    t = Sub(t, kTwo);
+    t = Sub(t, StatTwo);
     TBcdReal p = RealZero, q = RealZero, result = RealZero;
     PolyEvalReal(&t, GammaRatioP, 7, &p);
     PolyEvalReal(&t, GammaRatioQ, 8, &q);
@@ -201,11 +199,11 @@ TErrorCode LnGammaReal(const TBcdReal *x, TBcdReal *out)
         return LnGammaStirling(x, out);
     TBcdReal z = RealOne, t = *x;
     t.type = 0;
-    while (LessEq(kThree, t)) {
+    while (LessEq(StatThree, t)) {
         t = Sub(t, RealOne);
         z = Mul(z, t);
     }
-    while (Less(t, kTwo)) {
+    while (Less(t, StatTwo)) {
         if (LessEq(Abs(t), kSmallArgument)) {
             TBcdReal g = RealZero;
             GammaSmall(&t, &z, &g);
@@ -219,11 +217,11 @@ TErrorCode LnGammaReal(const TBcdReal *x, TBcdReal *out)
     }
     z = Abs(z);
     TBcdReal result = RealZero;
-    if (Equal(t, kTwo)) {
+    if (Equal(t, StatTwo)) {
         const TErrorCode code = LnReal(&z, &result);
         return SetResult(out, result, code);
     }
-    t = Sub(t, kTwo);
+    t = Sub(t, StatTwo);
     TBcdReal b = RealZero, c = RealZero;
     PolyEvalReal(&t, LnGammaRatioB, 6, &b);
     PolyEvalMonicReal(&t, LnGammaRatioC, 7, &c);

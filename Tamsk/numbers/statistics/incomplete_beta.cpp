@@ -15,8 +15,6 @@ namespace {
 
 constexpr TBcdReal kSeriesLimit = RealLiteral("0.95");
 constexpr TBcdReal kFractionThreshold = RealLiteral("3E-12");
-constexpr TBcdReal kTwo = RealLiteral("2");
-constexpr TBcdReal kThree = RealLiteral("3");
 constexpr TBcdReal kSix = RealLiteral("6");
 constexpr TBcdReal kFiveSixths = RealLiteral("0.833333333333333");
 constexpr TBcdReal kOneMinusEpsilon = RealLiteral("0.999999999999999");
@@ -94,12 +92,12 @@ TErrorCode RunFraction(TBetaFraction f, const TBcdReal &x, TBcdReal *out)
             return SetResult(out, ans);
         k[0] = Add(k[0], RealOne);
         k[1] = f.k2Rises ? Add(k[1], RealOne) : Sub(k[1], RealOne);
-        k[2] = Add(k[2], kTwo);
-        k[3] = Add(k[3], kTwo);
+        k[2] = Add(k[2], StatTwo);
+        k[3] = Add(k[3], StatTwo);
         k[4] = Add(k[4], RealOne);
         k[5] = f.k6Rises ? Add(k[5], RealOne) : Sub(k[5], RealOne);
-        k[6] = Add(k[6], kTwo);
-        k[7] = Add(k[7], kTwo);
+        k[6] = Add(k[6], StatTwo);
+        k[7] = Add(k[7], StatTwo);
         const TBcdReal size = Add(Abs(qk), Abs(pk));
         const bool tiny = Less(Abs(qk), StatBigInverse) || Less(Abs(pk), StatBigInverse);
         if (Less(StatBig, size)) {
@@ -124,7 +122,7 @@ bool IsPositiveFinite(const TBcdReal *x) { return IsFiniteReal(x) && x->kind != 
 
 TErrorCode IncBetaCfReal(const TBcdReal *a, const TBcdReal *b, const TBcdReal *x, TBcdReal *out)
 {
-    const TBcdReal a1 = Add(*a, RealOne), a2 = Add(*a, kTwo);
+    const TBcdReal a1 = Add(*a, RealOne), a2 = Add(*a, StatTwo);
     const TBetaFraction f{{*a, Add(*a, *b), *a, a1, RealOne, Sub(*b, RealOne), a1, a2}, true, false};
     return RunFraction(f, *x, out);
 }
@@ -132,7 +130,7 @@ TErrorCode IncBetaCfReal(const TBcdReal *a, const TBcdReal *b, const TBcdReal *x
 TErrorCode IncBetaCf2Real(const TBcdReal *a, const TBcdReal *b, const TBcdReal *x, TBcdReal *out)
 {
     const TBcdReal z = Div(*x, Sub(RealOne, *x));
-    const TBcdReal a1 = Add(*a, RealOne), a2 = Add(*a, kTwo);
+    const TBcdReal a1 = Add(*a, RealOne), a2 = Add(*a, StatTwo);
     const TBetaFraction f{{*a, Sub(*b, RealOne), *a, a1, RealOne, Add(*a, *b), a1, a2}, false, true};
     return RunFraction(f, z, out);
 }
@@ -143,7 +141,7 @@ TErrorCode IncBetaSeriesReal(const TBcdReal *a, const TBcdReal *b, const TBcdRea
     TBcdReal u = Mul(Sub(RealOne, *b), *x);
     TBcdReal v = Div(u, Add(*a, RealOne));
     const TBcdReal t1 = v;
-    TBcdReal t = u, n = kTwo, s = RealZero;
+    TBcdReal t = u, n = StatTwo, s = RealZero;
     const TBcdReal z = Mul(StatEpsilon, ai);
     for (int pass = 0; Less(z, Abs(v)); ++pass) {
         if (pass == StatIterationLimit)
@@ -188,7 +186,7 @@ TErrorCode IncBetaReal(const TBcdReal *a, const TBcdReal *b, const TBcdReal *x, 
         if (flagged && LessEq(Mul(bb, xx), RealOne) && LessEq(xx, kSeriesLimit)) {
             code = IncBetaSeriesReal(&aa, &bb, &xx, &t);
         } else {
-            TBcdReal y = Sub(Mul(xx, Sub(Add(aa, bb), kTwo)), Sub(aa, RealOne));
+            TBcdReal y = Sub(Mul(xx, Sub(Add(aa, bb), StatTwo)), Sub(aa, RealOne));
             if (y.kind == KindNegative) {
                 IncBetaCfReal(&aa, &bb, &xx, &w);
             } else {
@@ -412,12 +410,12 @@ TErrorCode IncBetaInvReal(const TBcdReal *a, const TBcdReal *b, const TBcdReal *
             s.Reverse(true);
             yp = Neg(yp);
         }
-        const TBcdReal lgm = Div(Sub(Mul(yp, yp), kThree), kSix);
+        const TBcdReal lgm = Div(Sub(Mul(yp, yp), StatThree), kSix);
         const TBcdReal ia = Div(RealOne, Sub(Twice(s.a), RealOne));
         const TBcdReal ib = Div(RealOne, Sub(Twice(s.b), RealOne));
-        TBcdReal x = Div(kTwo, Add(ia, ib));
+        TBcdReal x = Div(StatTwo, Add(ia, ib));
         TBcdReal d = Div(Mul(yp, Sqrt(Add(x, lgm))), x);
-        d = Sub(d, Mul(Sub(ib, ia), Sub(Add(lgm, kFiveSixths), Div(kTwo, Mul(kThree, x)))));
+        d = Sub(d, Mul(Sub(ib, ia), Sub(Add(lgm, kFiveSixths), Div(StatTwo, Mul(StatThree, x)))));
         d = Twice(d);
         if (Less(d, StatMinLog)) {
             s.x = RealZero;

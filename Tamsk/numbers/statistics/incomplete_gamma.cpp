@@ -15,10 +15,9 @@ namespace {
 
 constexpr TBcdReal kInverseThreshold = RealLiteral("5E-12");
 constexpr TBcdReal kNine = RealLiteral("9");
-constexpr TBcdReal kTwo = RealLiteral("2");
 constexpr TBcdReal kFirstStep = RealLiteral("0.0625");
-constexpr int kNewtonSteps = 10;
-constexpr int kHalvingSteps = 400;
+constexpr int kGammaNewtonSteps = 10;
+constexpr int kGammaHalvingSteps = 400;
 // Growing the upper bracket doubles its step each time; past this many
 // doublings x has left the internal range.
 constexpr int kBracketSteps = 64;
@@ -117,7 +116,7 @@ TErrorCode IncGammaCReal(const TBcdReal *a, const TBcdReal *x, TBcdReal *out)
             return SetResult(out, RealUndefined, ErrUndefinedResult);
         c = Add(c, RealOne);
         y = Add(y, RealOne);
-        z = Add(z, kTwo);
+        z = Add(z, StatTwo);
         const TBcdReal yc = Mul(y, c);
         const TBcdReal pk = Sub(Mul(pkm1, z), Mul(pkm2, yc));
         const TBcdReal qk = Sub(Mul(qkm1, z), Mul(qkm2, yc));
@@ -200,7 +199,7 @@ TErrorCode IncGammaInvReal(const TBcdReal *a, const TBcdReal *p, TBcdReal *out)
     LnGammaReal(a, &lgm);
     const TErrorCode finished = GreaterReal(p, &RealHalf) ? ErrInexact : ErrNone;
 
-    for (int step = 0; step < kNewtonSteps; ++step) {
+    for (int step = 0; step < kGammaNewtonSteps; ++step) {
         if (!IsFinite(x) || Less(x0, x) || Less(x, x1))
             break;
         y = falling(x);
@@ -241,7 +240,7 @@ TErrorCode IncGammaInvReal(const TBcdReal *a, const TBcdReal *p, TBcdReal *out)
     }
     d = RealHalf;
     int dir = 0;
-    for (int step = 0; step < kHalvingSteps; ++step) {
+    for (int step = 0; step < kGammaHalvingSteps; ++step) {
         x = Add(x1, Mul(d, Sub(x0, x1)));
         y = falling(x);
         if (Less(Abs(Div(Sub(x0, x1), Add(x1, x0))), kInverseThreshold) ||

@@ -39,12 +39,6 @@ const StatPair *GetTransformed(void *ctx, void *data, std::int32_t count, std::i
     return &t->pair;
 }
 
-void SetOptional(TBcdReal *out, const TBcdReal &value)
-{
-    if (out)
-        SetRealValue(out, &value);
-}
-
 } // namespace
 
 TErrorCode RegressionFit(void *ctx, void *data, std::int32_t count, StatDataFn get, int type, TBcdReal *slope,

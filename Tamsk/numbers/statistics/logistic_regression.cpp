@@ -17,8 +17,6 @@ namespace {
 constexpr TBcdReal kStartRate = RealLiteral("0.001");
 constexpr TBcdReal kStartStep = RealLiteral("0.01");
 constexpr TBcdReal kFive = RealLiteral("5");
-constexpr TBcdReal kThree = RealLiteral("3");
-constexpr TBcdReal kTwo = RealLiteral("2");
 constexpr TBcdReal kSearchTolerance = RealLiteral("1E-5");
 constexpr TBcdReal kDampingShare = RealLiteral("0.001");
 constexpr TBcdReal kSingular = RealLiteral("1E-11");
@@ -155,7 +153,7 @@ TErrorCode Refine(const TPoints &pts, TLogistic *c, TVexaMatrice *n)
         largest = sk;
     if (Less(largest, sl))
         largest = sl;
-    TBcdReal lambda = Mul(kDampingShare, largest), nu = kTwo;
+    TBcdReal lambda = Mul(kDampingShare, largest), nu = StatTwo;
     TBcdReal s = SquaredResiduals(pts, *c);
     for (int iteration = 0; iteration < kRefinements; ++iteration) {
         ClearMatrix(n);
@@ -182,8 +180,8 @@ TErrorCode Refine(const TPoints &pts, TLogistic *c, TVexaMatrice *n)
         if (Less(trialSum, s)) {
             *c = trial;
             s = trialSum;
-            lambda = Div(lambda, kThree);
-            nu = kTwo;
+            lambda = Div(lambda, StatThree);
+            nu = StatTwo;
         } else {
             lambda = Mul(lambda, nu);
             nu = Twice(nu);

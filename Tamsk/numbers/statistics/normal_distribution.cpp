@@ -60,7 +60,6 @@ constexpr TBcdReal kSeriesLimitUpper = RealLiteral("2.32");
 constexpr TBcdReal kSeriesLimitLower = RealLiteral("3.5");
 constexpr TBcdReal kTailSplit1 = RealLiteral("8");
 constexpr TBcdReal kTailSplit2 = RealLiteral("32");
-constexpr TBcdReal kTwo = RealLiteral("2");
 
 // The fixed answers for infinite arguments of the upper tail and the
 // quantile: a plus-infinite mean or a plus-infinite argument give 0, the
@@ -125,7 +124,7 @@ TErrorCode NormalUpperTailReal(const TBcdReal *mean, const TBcdReal *v, const TB
         for (int pass = 0;; ++pass) {
             if (pass == StatIterationLimit)
                 return ErrUndefinedResult;
-            k = Add(k, kTwo);
+            k = Add(k, StatTwo);
             term = Mul(Div(term, k), z2);
             const TBcdReal next = Add(sum, term);
             const bool settled = Equal(next, sum);

@@ -9,12 +9,6 @@ using namespace realv;
 
 namespace {
 
-void SetOptional(TBcdReal *out, const TBcdReal &value)
-{
-    if (out)
-        SetRealValue(out, &value);
-}
-
 // The entry as seen by the moments: false when logSecond skips it.
 bool ReadEntry(void *ctx, void *data, std::int32_t count, StatDataFn get, std::int32_t i, bool logSecond,
                StatPair *entry)

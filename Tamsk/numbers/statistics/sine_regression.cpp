@@ -9,6 +9,7 @@
 #include "Tamsk/numbers/real/real_parts.h"
 #include "Tamsk/numbers/real/real_value_ops.h"
 #include "Tamsk/numbers/statistics/regressions.h"
+#include "Tamsk/numbers/statistics/stat_constants.h"
 
 #include <initializer_list>
 #include <cstdlib>
@@ -17,7 +18,6 @@ using namespace realv;
 
 namespace {
 
-constexpr TBcdReal kTwo = RealLiteral("2");
 constexpr TBcdReal kGaussNewtonTolerance = RealLiteral("1E-4");
 constexpr int kGaussNewtonSteps = 10;
 // Angle units per radian: radians, degrees, grads, and degrees for D.MMSS.
@@ -100,7 +100,7 @@ TSine FirstGuess(void *ctx, void *data, std::int32_t count, StatDataFn get)
     TBcdReal period = Equal(first, last) ? Twice(Abs(Sub(high.first, low.first)))
                                          : Div(Twice(Abs(Sub(last, first))), Int(crossings - 1));
     if (IsZero(period))
-        period = kTwo;
+        period = StatTwo;
     s.b = Div(Twice(RealPi15), period);
     TBcdReal phaseAt = last;
     if (!Less(s.d, at(count - 1).second))

@@ -16,6 +16,8 @@ inline constexpr TBcdReal StatMaxGamma = RealLiteral("1776.468370065");
 // ln sqrt(2 pi) and sqrt(2 pi).
 inline constexpr TBcdReal StatLnSqrtTwoPi = RealLiteral("0.918938533204673");
 inline constexpr TBcdReal StatSqrtTwoPi = RealLiteral("2.506628274631");
+inline constexpr TBcdReal StatTwo = RealLiteral("2");
+inline constexpr TBcdReal StatThree = RealLiteral("3");
 
 // Upper bound on the passes of any series, continued fraction or search of
 // the library that has no bound of its own; running into it is reported as

@@ -13,12 +13,6 @@ namespace {
 constexpr TBcdReal kHalfTurnDegrees = RealLiteral("180");
 constexpr TBcdReal kQuarterTurnDegrees = RealLiteral("90");
 
-TBcdReal Round12(TBcdReal v)
-{
-    RoundReal12(ErrNone, &v, false);
-    return v;
-}
-
 TAngleMode CurrentAngleMode()
 {
     const int mode = g_system ? g_system->GetAngleMode() : AngleMode();

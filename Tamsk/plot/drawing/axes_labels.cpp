@@ -19,12 +19,6 @@ constexpr int kStripStartWidth = 100;
 constexpr int kAxisGap = 3;
 constexpr int kMarkArea = 7;
 
-TBcdReal Round12(TBcdReal v)
-{
-    RoundReal12(ErrNone, &v, false);
-    return v;
-}
-
 // value written into out (cut to the buffer), fitted to width pixels.
 void FormatLabel(const TBcdReal &value, int width, int font, char16_t (&out)[LabelTextSize])
 {

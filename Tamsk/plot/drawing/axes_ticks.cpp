@@ -14,12 +14,6 @@ constexpr int kMarkHalf = 2;
 // Rows and columns beyond this margin are off any decorator.
 constexpr std::int64_t kDrawMargin = 16;
 
-TBcdReal Round12(TBcdReal v)
-{
-    RoundReal12(ErrNone, &v, false);
-    return v;
-}
-
 bool IsPositiveFinite(const TBcdReal &v) { return IsFiniteReal(&v) && !realv::IsNegative(v) && !realv::IsZero(v); }
 
 // A saturated axis row or column as an int the decorators clip.

@@ -24,12 +24,6 @@ constexpr TBcdReal kFullScreenSteps = RealLiteral("318");
 constexpr TBcdReal kFullScreenColumns = RealLiteral("319");
 constexpr TBcdReal kFour = RealLiteral("4");
 
-TBcdReal Round12(TBcdReal v)
-{
-    RoundReal12(ErrNone, &v, false);
-    return v;
-}
-
 std::int32_t Saturate(std::int64_t v)
 {
     return v < kLowest ? kLowest : v > kHighest ? kHighest : static_cast<std::int32_t>(v);

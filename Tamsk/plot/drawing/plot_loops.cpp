@@ -11,12 +11,6 @@ namespace {
 // Sub-pixel line ends: the code less the 16-pixel shift.
 constexpr int kCodeShift = 2048;
 
-TBcdReal Round12(TBcdReal v)
-{
-    RoundReal12(ErrNone, &v, false);
-    return v;
-}
-
 } // namespace
 
 struct ABCPlotter::TIncremental {

@@ -9,12 +9,6 @@
 
 namespace {
 
-TBcdReal Round12(TBcdReal v)
-{
-    RoundReal12(ErrNone, &v, false);
-    return v;
-}
-
 // Depths and sample factors of the adaptive method per curve kind.
 struct TAdaptiveRow {
     int factor, depth;

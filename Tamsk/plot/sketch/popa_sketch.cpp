@@ -28,12 +28,6 @@ std::int32_t ClampPixel(std::int64_t v) { return std::int32_t(std::clamp(v, -kPi
 
 TAngleMode AngleModeNow() { return g_system && g_system->GetAngleMode() == 1 ? AngleDegrees : AngleRadians; }
 
-TBcdReal Rounded(TBcdReal v)
-{
-    RoundReal12(ErrNone, &v, false);
-    return v;
-}
-
 double ToDouble(const TBcdReal &v) { return RealToDouble(&v); }
 
 TBcdReal FromDouble(double d)
@@ -97,7 +91,7 @@ double PolarDistance(Grapher *view, const TBcdReal &theta, double px, double py,
 bool Grapher::CPopaSketch::MoveCursor(int step)
 {
     const TBcdReal t = m_view->PlotState().cursorX;
-    const TBcdReal next = Rounded(realv::Add(t, realv::Mul(realv::Int(step), GetXPixelWidth())));
+    const TBcdReal next = Round12(realv::Add(t, realv::Mul(realv::Int(step), GetXPixelWidth())));
     return JumpToValue(next, true);
 }
 
@@ -108,9 +102,9 @@ void Grapher::CPolarSketch::UpdateTrace()
     TPlotState &state = m_view->PlotState();
     if (state.currentCurve < 0 && m_view->curves.loaded != 0)
         m_view->SetCurrentCurve(0);
-    const TBcdReal theta = Rounded(state.cursorX);
+    const TBcdReal theta = Round12(state.cursorX);
     TLazyEvalContext lazy;
-    m_radius = Rounded(m_view->EvaluateCurve(m_view->GetCurrentCurve(), theta, lazy));
+    m_radius = Round12(m_view->EvaluateCurve(m_view->GetCurrentCurve(), theta, lazy));
     TBcdReal x = RealUndefined, y = RealUndefined;
     TBcdReal c{}, s{};
     const TAngleMode mode = AngleModeNow();
@@ -118,8 +112,8 @@ void Grapher::CPolarSketch::UpdateTrace()
     // once, to the 12 digits of the coordinates.
     if (Defined(m_radius) && IsMathOk(TrigReal(&theta, &c, TrigCos, mode)) &&
         IsMathOk(TrigReal(&theta, &s, TrigSin, mode))) {
-        x = Rounded(realv::Mul(m_radius, c));
-        y = Rounded(realv::Mul(m_radius, s));
+        x = Round12(realv::Mul(m_radius, c));
+        y = Round12(realv::Mul(m_radius, s));
     }
     m_view->SetCursor(x, y, this, false);
     const TPoint p{Defined(x) ? ClampPixel(axes.x.ValueToPixel(x)) : CursorPixel().x,
@@ -160,7 +154,7 @@ TBcdReal Grapher::CPolarSketch::GetJumpTarget(int)
     // cursor's θ, and where the radius equals the tap's between them.
     const double below = angle + std::floor((now - angle) / turn) * turn;
     const double sx = ToDouble(axes.x.scale) / 128.0, sy = ToDouble(axes.y.scale) / 128.0;
-    TBcdReal candidates[3] = {Rounded(FromDouble(below)), Rounded(FromDouble(below + turn)), RealUndefined};
+    TBcdReal candidates[3] = {Round12(FromDouble(below)), Round12(FromDouble(below + turn)), RealUndefined};
     const TCurveSet &set = m_view->curves;
     const int k = m_view->GetCurrentCurve();
     if (k >= 0 && k < set.loaded && set.ops && set.ops->definitionObject) {
@@ -187,7 +181,7 @@ TBcdReal Grapher::CPolarSketch::GetJumpTarget(int)
         if ((!asNear && d < bestDistance) || (asNear && turnAway < bestTurn)) {
             bestDistance = d;
             bestTurn = turnAway;
-            best = Rounded(theta);
+            best = Round12(theta);
         }
     }
     return best;
@@ -210,14 +204,14 @@ void Grapher::CParametricSketch::UpdateTrace()
     if ((state.currentCurve < 0 || (state.currentCurve & 1)) && set.loaded != 0)
         m_view->SetCurrentCurve(0);
     const int entry = m_view->GetCurrentCurve();
-    const TBcdReal t = Rounded(state.cursorX);
+    const TBcdReal t = Round12(state.cursorX);
     TBcdReal x = RealUndefined, y = RealUndefined;
     if (entry >= 0 && entry + 1 < set.slotCount) {
         TLazyEvalContext lazy;
         set.SetFirstValue(t);
-        x = Rounded(EvalToReal(set.Slot(entry), lazy));
+        x = Round12(EvalToReal(set.Slot(entry), lazy));
         set.SetFirstValue(t);
-        y = Rounded(EvalToReal(set.Slot(entry + 1), lazy));
+        y = Round12(EvalToReal(set.Slot(entry + 1), lazy));
     }
     m_view->SetCursor(x, y, this, false);
     const TPoint p{Defined(x) ? ClampPixel(axes.x.ValueToPixel(x)) : CursorPixel().x,
@@ -323,5 +317,5 @@ TBcdReal NearestParameter(TCurveSet &set, const char16_t *variable, int entry, c
     }
     if (!Defined(bestDistance))
         return RealUndefined;
-    return Rounded(best);
+    return Round12(best);
 }

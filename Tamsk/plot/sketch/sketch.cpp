@@ -26,9 +26,9 @@ constexpr int kShift = kPlane;
 constexpr int kKeyMenu = 13;
 constexpr std::uint64_t kArrowMask = std::uint64_t(1) << kIndexUp | std::uint64_t(1) << kIndexLeft |
                                      std::uint64_t(1) << kIndexRight | std::uint64_t(1) << kIndexDown;
-constexpr std::int32_t kPixelLimit = 0x3FFFFFFF;
+constexpr std::int32_t kSketchPixelLimit = 0x3FFFFFFF;
 
-bool Defined(const TBcdReal &v) { return v.kind != KindUndefined; }
+bool SketchDefined(const TBcdReal &v) { return v.kind != KindUndefined; }
 
 // The step of an arrow key code: -1/+1 plain, -15/+15 alpha, 0 others.
 int ArrowStep(int code)
@@ -84,7 +84,7 @@ int PanStep(const TBcdReal &factor, int size)
     return std::min(step, std::max(size - 1, 0));
 }
 
-std::int32_t ClampPixel(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, -kPixelLimit, kPixelLimit)); }
+std::int32_t SketchClampPixel(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, -kSketchPixelLimit, kSketchPixelLimit)); }
 
 TClampClass ClampInto(std::int32_t &v, int size)
 {
@@ -154,7 +154,7 @@ void Grapher::CSketch::Paint()
 
 const TCursorSprite *Grapher::CSketch::ChooseSprite() const
 {
-    if (!Defined(m_view->cursorX) || !Defined(m_view->cursorY))
+    if (!SketchDefined(m_view->cursorX) || !SketchDefined(m_view->cursorY))
         return &CursorSprite(CursorSpriteX);
     return &CursorSprite(3 * m_rowClass + m_columnClass);
 }
@@ -201,9 +201,9 @@ void Grapher::CSketch::MoveCursorTo(TPoint requested, TPoint clamped, bool updat
             m_view->CommitPlotState();
         }
         flags &= ~(SketchVerticalLine | SketchHorizontalLine);
-        if (m_columnClass == ClampInside && Defined(m_view->cursorX))
+        if (m_columnClass == ClampInside && SketchDefined(m_view->cursorX))
             flags |= SketchVerticalLine;
-        if (m_rowClass == ClampInside && Defined(m_view->cursorY))
+        if (m_rowClass == ClampInside && SketchDefined(m_view->cursorY))
             flags |= SketchHorizontalLine;
     }
 
@@ -270,7 +270,7 @@ bool Grapher::CSketch::MoveToValue(const TBcdReal &x) { return JumpToValue(x, tr
 void Grapher::CSketch::JumpToTarget(int target)
 {
     const TBcdReal v = GetJumpTarget(target);
-    if (Defined(v))
+    if (SketchDefined(v))
         MoveToValue(v);
     else
         FlashForbiddenHere();
@@ -294,11 +294,11 @@ void Grapher::CSketch::PlaceCursorInitially()
 TPoint Grapher::CSketch::CursorPixelFromValues() const
 {
     std::int64_t x = m_cursor.x, y = m_cursor.y;
-    if (Defined(m_view->cursorX) && !(flags & SketchVerticalLine))
+    if (SketchDefined(m_view->cursorX) && !(flags & SketchVerticalLine))
         x = axes.x.ValueToPixel(m_view->cursorX);
-    if (Defined(m_view->cursorY) && !(flags & SketchHorizontalLine))
+    if (SketchDefined(m_view->cursorY) && !(flags & SketchHorizontalLine))
         y = axes.y.ValueToPixel(m_view->cursorY);
-    return {ClampPixel(x), ClampPixel(y)};
+    return {SketchClampPixel(x), SketchClampPixel(y)};
 }
 
 void Grapher::CSketch::ReplaceCursor()
@@ -306,10 +306,10 @@ void Grapher::CSketch::ReplaceCursor()
     // The values changed elsewhere: this sketch's own pixel is stale, so
     // every defined value counts, whatever the crosshair flags say.
     TPoint p = CursorPixelFromValues();
-    if (Defined(m_view->cursorX))
-        p.x = ClampPixel(axes.x.ValueToPixel(m_view->cursorX));
-    if (Defined(m_view->cursorY))
-        p.y = ClampPixel(axes.y.ValueToPixel(m_view->cursorY));
+    if (SketchDefined(m_view->cursorX))
+        p.x = SketchClampPixel(axes.x.ValueToPixel(m_view->cursorX));
+    if (SketchDefined(m_view->cursorY))
+        p.y = SketchClampPixel(axes.y.ValueToPixel(m_view->cursorY));
     MoveCursorTo(p, ClampCursor(p), true);
 }
 
@@ -321,7 +321,7 @@ void Grapher::CSketch::ClampTraceState()
         state.Reset(CurrentPlotAppNumber());
         state.SetTrace(loaded > 0);
     }
-    if (!Defined(state.cursorX))
+    if (!SketchDefined(state.cursorX))
         state.cursorX = GetXRange().min;
     m_view->CommitPlotState();
 }
@@ -344,14 +344,14 @@ void Grapher::CSketch::SetPlotWindow(const TPlotWindow &requested, std::uint32_t
     }
     bool remembered = false;
     TPlotPoint point{};
-    if (!split || !Defined(m_view->cursorX) || !Defined(m_view->cursorY)) {
+    if (!split || !SketchDefined(m_view->cursorX) || !SketchDefined(m_view->cursorY)) {
         point = axes.PixelToPoint(m_cursor.x, m_cursor.y);
         remembered = true;
     }
     axes.SetUp(window, width, height, (flags & SketchHalfWidth) != 0, (flags & SketchWideMargin) != 0);
     flags |= SketchRepaintPending | SketchTakePointsAsTheyAre;
     if (remembered) {
-        const TPoint p{ClampPixel(axes.x.ValueToPixel(point.x)), ClampPixel(axes.y.ValueToPixel(point.y))};
+        const TPoint p{SketchClampPixel(axes.x.ValueToPixel(point.x)), SketchClampPixel(axes.y.ValueToPixel(point.y))};
         MoveCursorTo(p, p, true);
     }
     if (!IsPrimary() || (windowFlags & WindowNoHistory)) {
@@ -361,8 +361,8 @@ void Grapher::CSketch::SetPlotWindow(const TPlotWindow &requested, std::uint32_t
         if (m_view->Trace()) {
             Retrace();
         } else {
-            std::int64_t x = Defined(m_view->cursorX) ? axes.x.ValueToPixel(m_view->cursorX) : -1;
-            std::int64_t y = Defined(m_view->cursorY) ? axes.y.ValueToPixel(m_view->cursorY) : -1;
+            std::int64_t x = SketchDefined(m_view->cursorX) ? axes.x.ValueToPixel(m_view->cursorX) : -1;
+            std::int64_t y = SketchDefined(m_view->cursorY) ? axes.y.ValueToPixel(m_view->cursorY) : -1;
             if (x < 0 || x >= width)
                 x = width / 2;
             if (y < 0 || y >= height)
@@ -638,7 +638,7 @@ bool Grapher::CSketch::PanTick(int)
     const TPlotAppHead head = ReadPlotAppHead();
     const TPoint delta{-key->dx * PanStep(head.xZoom, width), -key->dy * PanStep(head.yZoom, height)};
     const TPoint p = CursorPixelFromValues();
-    MoveCursorTo(p, {ClampPixel(std::int64_t(p.x) + delta.x), ClampPixel(std::int64_t(p.y) + delta.y)}, true);
+    MoveCursorTo(p, {SketchClampPixel(std::int64_t(p.x) + delta.x), SketchClampPixel(std::int64_t(p.y) + delta.y)}, true);
     return true;
 }
 
@@ -700,7 +700,7 @@ bool Grapher::CSketch::OnDrag(TEvent *event)
     if (before.x == after.x && before.y == after.y)
         return true;
     const TPoint p = CursorPixelFromValues();
-    MoveCursorTo(p, {ClampPixel(std::int64_t(p.x) + after.x - before.x), ClampPixel(std::int64_t(p.y) + after.y - before.y)},
+    MoveCursorTo(p, {SketchClampPixel(std::int64_t(p.x) + after.x - before.x), SketchClampPixel(std::int64_t(p.y) + after.y - before.y)},
                  true);
     return true;
 }

@@ -16,12 +16,6 @@ std::int32_t AddOffset(std::int32_t offset, int delta)
     return std::int32_t(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
 }
 
-TBcdReal Rounded(TBcdReal v)
-{
-    RoundReal12(ErrNone, &v, false);
-    return v;
-}
-
 } // namespace
 
 TRealRange ShiftRangeToPixel(const TRealRange &range, int count, const TBcdReal &value, int target)
@@ -33,7 +27,7 @@ TRealRange ShiftRangeToPixel(const TRealRange &range, int count, const TBcdReal 
     TBcdReal t = Div(Sub(value, range.min), w);
     RoundRealTo(&t, 0, &t, false);
     const TBcdReal shift = Mul(w, Sub(t, Int(target)));
-    return {Rounded(Add(range.min, shift)), Rounded(Add(range.max, shift))};
+    return {Round12(Add(range.min, shift)), Round12(Add(range.max, shift))};
 }
 
 Grapher::CSketch::ABCScroll::ABCScroll(CSketch *sketch, TPoint delta, TPoint target)

@@ -13,12 +13,6 @@ namespace {
 
 using namespace realv;
 
-TBcdReal Rounded(TBcdReal v)
-{
-    RoundReal12(ErrNone, &v, false);
-    return v;
-}
-
 TBcdReal DistanceSquared(TPoint a, TPoint b)
 {
     const std::int64_t dx = std::int64_t(a.x) - b.x, dy = std::int64_t(a.y) - b.y;
@@ -48,7 +42,7 @@ TBcdReal RoundPlaces(const TBcdReal &v, int n)
     const TBcdReal unit = PowerOfTen(-n);
     TBcdReal q = Div(v, unit);
     RoundRealTo(&q, 0, &q, false);
-    return Rounded(Mul(q, unit));
+    return Round12(Mul(q, unit));
 }
 
 // v to n significant digits.
@@ -146,7 +140,7 @@ void Grapher::CSketch::ABCStretch::Finish()
     const TBcdReal nowFirst = byX ? m_sketch->axes.x.GetPixelSize() : m_sketch->axes.y.GetPixelSize();
     const TBcdReal startFirst = byX ? startX : startY, startOther = byX ? startY : startX;
     const TBcdReal newFirst = RoundSignificant(nowFirst, std::max(2, byX ? digitsX : digitsY));
-    const TBcdReal newOther = Rounded(Mul(startOther, Div(newFirst, startFirst)));
+    const TBcdReal newOther = Round12(Mul(startOther, Div(newFirst, startFirst)));
     const TBcdReal px = byX ? newFirst : newOther, py = byX ? newOther : newFirst;
 
     const auto places = [](const TBcdReal &size) { return SignificantDigits(size) - size.exponent - 1; };
@@ -159,10 +153,10 @@ void Grapher::CSketch::ABCStretch::Finish()
     const int columns = m_sketch->axes.x.PixelCount();
     const int rows = m_sketch->height - 1;
     TPlotWindow effective;
-    effective.xMin = Rounded(Sub(vx, Mul(px, Int(lastMidpoint.x - first))));
-    effective.xMax = Rounded(Add(effective.xMin, Mul(px, Int(columns))));
-    effective.yMin = Rounded(Sub(vy, Mul(py, Int(rows - lastMidpoint.y))));
-    effective.yMax = Rounded(Add(effective.yMin, Mul(py, Int(rows))));
+    effective.xMin = Round12(Sub(vx, Mul(px, Int(lastMidpoint.x - first))));
+    effective.xMax = Round12(Add(effective.xMin, Mul(px, Int(columns))));
+    effective.yMin = Round12(Sub(vy, Mul(py, Int(rows - lastMidpoint.y))));
+    effective.yMax = Round12(Add(effective.yMin, Mul(py, Int(rows))));
     const bool split = view->IsSplit();
     const TPlotWindow window = WindowFromEffective(effective, split);
     if (IsValidPlotWindow(window, split)) {

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr std::int64_t kPixelLimit = 0x3FFFFFFF;
+constexpr std::int64_t kXFunctionPixelLimit = 0x3FFFFFFF;
 
-std::int32_t ClampPixel(std::int64_t v) { return std::int32_t(std::clamp(v, -kPixelLimit, kPixelLimit)); }
+std::int32_t XFunctionClampPixel(std::int64_t v) { return std::int32_t(std::clamp(v, -kXFunctionPixelLimit, kXFunctionPixelLimit)); }
 
 } // namespace
 
@@ -29,8 +29,8 @@ void Grapher::CXSketch::UpdateTrace()
     const TBcdReal x = state.cursorX;
     const TBcdReal y = m_view->GetCursorY();
     m_view->SetCursor(x, y, this, false);
-    const TPoint p{x.kind ? ClampPixel(axes.x.ValueToPixel(x)) : CursorPixel().x,
-                   y.kind ? ClampPixel(axes.y.ValueToPixel(y)) : CursorPixel().y};
+    const TPoint p{x.kind ? XFunctionClampPixel(axes.x.ValueToPixel(x)) : CursorPixel().x,
+                   y.kind ? XFunctionClampPixel(axes.y.ValueToPixel(y)) : CursorPixel().y};
     MoveCursorTo(p, ClampCursor(p), true);
 }
 

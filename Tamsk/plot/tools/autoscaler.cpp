@@ -34,12 +34,6 @@ std::uint16_t TextColour() { return ThemeColour(kThemeText); }
 std::uint16_t HighlightColour() { return ThemeColour(kThemeSelection); }
 std::uint16_t CellColour() { return ThemeColour(kThemeGrey); }
 
-TBcdReal Round12(TBcdReal v)
-{
-    RoundReal12(ErrNone, &v, false);
-    return v;
-}
-
 } // namespace
 
 void TAutoscaleBox::Empty()

@@ -134,9 +134,9 @@ const TMenuKey kEqualsKey = {nullptr, 0, u"=", nullptr, nullptr};
 const TMenuKey kRelationsKey = {nullptr, 0, u"≤,≥,≠", RelationsKey, nullptr};
 const TMenuKey kXKey = {nullptr, 0, u"X", nullptr, nullptr};
 const TMenuKey kYKey = {nullptr, 0, u"Y", nullptr, nullptr};
-const TMenuKey kCancelKey = {nullptr, kStringCancel, {}, CancelKey, nullptr};
-const TMenuKey kOkKey = {nullptr, kStringOk, {}, OkKey, nullptr};
-const TMenuDef kEditMenu = {{&kEqualsKey, &kRelationsKey, &kXKey, &kYKey, &kCancelKey, &kOkKey}, 0, nullptr};
+const TMenuKey kDefnCancelKey = {nullptr, kStringCancel, {}, CancelKey, nullptr};
+const TMenuKey kDefnOkKey = {nullptr, kStringOk, {}, OkKey, nullptr};
+const TMenuDef kEditMenu = {{&kEqualsKey, &kRelationsKey, &kXKey, &kYKey, &kDefnCancelKey, &kDefnOkKey}, 0, nullptr};
 
 const TMenuKey kBeginKey = {nullptr, 556, {}, SelectionAction, nullptr};
 const TMenuKey kEndKey = {nullptr, 402, {}, SelectionAction, nullptr};

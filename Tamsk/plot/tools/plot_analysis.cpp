@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kShift = 51, kAlpha = 102;
+constexpr int kAnalysisShift = 51, kAnalysisAlpha = 102;
 constexpr std::uint32_t kToolRoot = 0, kToolExtremum = 1, kToolIntersection = 2;
 
 void LeaveAction(const TMenuKey *, int)
@@ -36,10 +36,10 @@ void CrosshairAction(const TMenuKey *, int)
 }
 
 const TMenuKey kCrosshairKey = {CrosshairLabel, 0, {}, CrosshairAction, nullptr};
-const TMenuKey kOkKey = {nullptr, kStringOk, {}, LeaveAction, nullptr};
+const TMenuKey kAnalysisOkKey = {nullptr, kStringOk, {}, LeaveAction, nullptr};
 // A found point: the crosshair key and OK; keys 2-5 let the caption through.
-const TMenuDef kFoundMenu = {{&kCrosshairKey, nullptr, nullptr, nullptr, nullptr, &kOkKey}, 0x1E, nullptr};
-const TMenuDef kNothingMenu = {{nullptr, nullptr, nullptr, nullptr, nullptr, &kOkKey}, 0x1F, nullptr};
+const TMenuDef kFoundMenu = {{&kCrosshairKey, nullptr, nullptr, nullptr, nullptr, &kAnalysisOkKey}, 0x1E, nullptr};
+const TMenuDef kNothingMenu = {{nullptr, nullptr, nullptr, nullptr, nullptr, &kAnalysisOkKey}, 0x1F, nullptr};
 
 bool IsIntersection(std::uint32_t tool) { return tool >= kToolIntersection; }
 
@@ -111,7 +111,7 @@ void Search(Grapher *view, std::uint32_t tool, int b)
 
 bool IsArrow(int code)
 {
-    for (int plane : {0, kShift, kAlpha})
+    for (int plane : {0, kAnalysisShift, kAnalysisAlpha})
         for (int key : {kKeyUp, kKeyDown, kKeyLeft, kKeyRight})
             if (code == plane + key)
                 return true;

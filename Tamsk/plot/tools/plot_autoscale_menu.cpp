@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::uint32_t kStringAutoscaleUsing = 1381;
 constexpr std::uint32_t kStringAllPlots = 1382;
-constexpr TPlotOwnText kOwnTexts[] = {
+constexpr TPlotOwnText kAutoscaleOwnTexts[] = {
     {kStringAutoscaleUsing, u"Autoscale using\u2026"},
     {kStringAllPlots, u"All plots"},
 };
@@ -56,7 +56,7 @@ int RowCount(CChoose2 *, const TChooseItem *)
     return view ? AutoscaleChoiceCount(*view) + 1 : 1;
 }
 
-const char16_t *Title(CChoose2 *, int) { return PlotStringOr(kStringAutoscaleUsing, kOwnTexts); }
+const char16_t *Title(CChoose2 *, int) { return PlotStringOr(kStringAutoscaleUsing, kAutoscaleOwnTexts); }
 
 const TChooseItem *Items(Grapher *)
 {
@@ -89,7 +89,7 @@ void AutoscaleChoiceLabel(const Grapher &view, int row, char16_t (&text)[41])
 {
     TTextBuilder out(text, kRowChars);
     if (row >= AutoscaleChoiceCount(view)) {
-        out.AppendText(PlotStringOr(kStringAllPlots, kOwnTexts));
+        out.AppendText(PlotStringOr(kStringAllPlots, kAutoscaleOwnTexts));
         return;
     }
     const TCurveSet &set = view.curves;

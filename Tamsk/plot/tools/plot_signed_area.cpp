@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kKeyView = 9;
-constexpr int kShift = 51, kAlpha = 102;
+constexpr int kSignedAreaShift = 51, kSignedAreaAlpha = 102;
 constexpr int kSecondCurveCommand = 12;
 constexpr int kGoToPage = 15;
 
@@ -42,25 +42,25 @@ void GoToAction(const TMenuKey *, int)
         view->OpenSetupForm(kGoToPage);
 }
 
-void CancelAction(const TMenuKey *, int)
+void SignedAreaCancelAction(const TMenuKey *, int)
 {
     if (Grapher *view = GetCurrentGrapher())
         SignedAreaCancel(view);
 }
 
-void OkAction(const TMenuKey *, int)
+void SignedAreaOkAction(const TMenuKey *, int)
 {
     if (Grapher *view = GetCurrentGrapher())
         SignedAreaOk(view);
 }
 
 const TMenuKey kGoToKey = {nullptr, StringGoTo, {}, GoToAction, nullptr};
-const TMenuKey kCancelKey = {nullptr, kStringCancel, {}, CancelAction, nullptr};
-const TMenuKey kOkKey = {nullptr, kStringOk, {}, OkAction, nullptr};
+const TMenuKey kSignedAreaCancelKey = {nullptr, kStringCancel, {}, SignedAreaCancelAction, nullptr};
+const TMenuKey kSignedAreaOkKey = {nullptr, kStringOk, {}, SignedAreaOkAction, nullptr};
 // Keys 2-4 are not drawn: the caption shows through.
-const TMenuDef kMenu = {{&kGoToKey, nullptr, nullptr, nullptr, &kCancelKey, &kOkKey}, 0x0E, nullptr};
+const TMenuDef kMenu = {{&kGoToKey, nullptr, nullptr, nullptr, &kSignedAreaCancelKey, &kSignedAreaOkKey}, 0x0E, nullptr};
 
-bool Defined(const TBcdReal &v) { return v.kind != KindUndefined; }
+bool SignedAreaDefined(const TBcdReal &v) { return v.kind != KindUndefined; }
 
 int ClampColumn(const Grapher::CSketch *sketch, std::int64_t c)
 {
@@ -79,7 +79,7 @@ void ShadeColumn(Grapher::CSketch *sketch, int column, bool leftwards)
     const TBcdReal f = view->EvaluateCurve(view->GetCurrentCurve(), x, lazy);
     const int second = int(view->secondCurve);
     const TBcdReal g = second < view->curves.loaded ? view->EvaluateCurve(second, x, lazy) : RealZero;
-    if (!Defined(f) || !Defined(g))
+    if (!SignedAreaDefined(f) || !SignedAreaDefined(g))
         return;
     const std::int64_t rf = sketch->axes.y.ValueToPixel(f), rg = sketch->axes.y.ValueToPixel(g);
     const std::int64_t lo = std::max<std::int64_t>(std::min(rf, rg) + 1, 0);
@@ -142,13 +142,13 @@ void PlaceSpans(Grapher *view)
     for (int slot = 0; slot < 2; ++slot) {
         Grapher::CSketch *sketch = SketchOfSlot(view, slot);
         TShadeSpan &span = view->toolState.span[slot];
-        if (!sketch || !Defined(tool.areaStart)) {
+        if (!sketch || !SignedAreaDefined(tool.areaStart)) {
             span = TShadeSpan{};
             continue;
         }
         span.active = 1;
         span.start = ClampColumn(sketch, sketch->axes.x.ValueToPixel(tool.areaStart));
-        span.end = Defined(tool.areaEnd) ? ClampColumn(sketch, sketch->axes.x.ValueToPixel(tool.areaEnd))
+        span.end = SignedAreaDefined(tool.areaEnd) ? ClampColumn(sketch, sketch->axes.x.ValueToPixel(tool.areaEnd))
                                          : sketch->CursorPixel().x;
     }
 }
@@ -193,17 +193,17 @@ void Compute(Grapher *view)
 
 // ---- hooks ------------------------------------------------------------------------
 
-void FollowCursor(Grapher::CSketch *sketch)
+void SignedAreaFollowCursor(Grapher::CSketch *sketch)
 {
     Grapher *view = sketch->View();
     const TPlotToolState &tool = view->toolState;
-    if (!Defined(tool.areaStart) || Defined(tool.areaEnd))
+    if (!SignedAreaDefined(tool.areaStart) || SignedAreaDefined(tool.areaEnd))
         return;
     view->toolState.areaCursor = view->PlotState().cursorX;
     MoveSpanEnd(sketch, sketch->CursorPixel().x);
 }
 
-void Redrawn(Grapher::CSketch *sketch)
+void SignedAreaRedrawn(Grapher::CSketch *sketch)
 {
     TShadeSpan &span = sketch->View()->toolState.span[SketchSlot(sketch)];
     span.drawn = 0;
@@ -211,7 +211,7 @@ void Redrawn(Grapher::CSketch *sketch)
         ToggleShading(sketch);
 }
 
-void Scrolled(Grapher::CSketch *sketch, TPoint delta)
+void SignedAreaScrolled(Grapher::CSketch *sketch, TPoint delta)
 {
     TShadeSpan &span = sketch->View()->toolState.span[SketchSlot(sketch)];
     if (!span.active)
@@ -222,7 +222,7 @@ void Scrolled(Grapher::CSketch *sketch, TPoint delta)
     span.end = ClampColumn(sketch, std::int64_t(span.end) + delta.x);
 }
 
-void WindowChanged(Grapher *view, std::uint32_t)
+void SignedAreaWindowChanged(Grapher *view, std::uint32_t)
 {
     // The picture is replotted: the shading comes back with it.
     PlaceSpans(view);
@@ -230,11 +230,12 @@ void WindowChanged(Grapher *view, std::uint32_t)
         span.drawn = 0;
 }
 
-const TPlotModeHooks kHooks = {FollowCursor, Redrawn, Redrawn, Scrolled, nullptr, WindowChanged};
+const TPlotModeHooks kSignedAreaHooks = {SignedAreaFollowCursor, SignedAreaRedrawn, SignedAreaRedrawn,
+                                         SignedAreaScrolled, nullptr, SignedAreaWindowChanged};
 
 // ---- keys -------------------------------------------------------------------------
 
-bool Keys(Grapher::CSketch *sketch, TEvent *event)
+bool SignedAreaKeys(Grapher::CSketch *sketch, TEvent *event)
 {
     Grapher *view = sketch->View();
     const int code = event->KeyCode();
@@ -251,10 +252,10 @@ bool Keys(Grapher::CSketch *sketch, TEvent *event)
     case kKeyLeft:
     case kKeyRight:
     case kKeyView:
-    case kShift + kKeyLeft:
-    case kShift + kKeyRight:
-    case kAlpha + kKeyLeft:
-    case kAlpha + kKeyRight:
+    case kSignedAreaShift + kKeyLeft:
+    case kSignedAreaShift + kKeyRight:
+    case kSignedAreaAlpha + kKeyLeft:
+    case kSignedAreaAlpha + kKeyRight:
         return sketch->OnDefaultModeKey(event);
     default:
         return view->HandleZoomKey(sketch, event) || sketch->OnPanKey(event);
@@ -263,7 +264,7 @@ bool Keys(Grapher::CSketch *sketch, TEvent *event)
 
 // ---- state ------------------------------------------------------------------------
 
-bool State(Grapher *view, TStateSerializer &s)
+bool SignedAreaState(Grapher *view, TStateSerializer &s)
 {
     TPlotToolState tool = view->toolState;
     std::uint8_t second = std::uint8_t(std::min<std::uint32_t>(view->secondCurve, 255));
@@ -271,7 +272,7 @@ bool State(Grapher *view, TStateSerializer &s)
                     TransferPlotReal(s, tool.areaCursor) && s.TransferU8(second);
     if (!s.IsReading() || !ok)
         return ok;
-    if (second > CurveSetMaxCurves || (Defined(tool.areaEnd) && !Defined(tool.areaStart)))
+    if (second > CurveSetMaxCurves || (SignedAreaDefined(tool.areaEnd) && !SignedAreaDefined(tool.areaStart)))
         return false;
     if (view->curves.loaded == 0 || !view->primarySketch)
         return false;
@@ -283,12 +284,12 @@ bool State(Grapher *view, TStateSerializer &s)
     view->toolState.areaEnd = tool.areaEnd;
     view->toolState.areaCursor = tool.areaCursor;
     PlaceSpans(view);
-    if (Defined(tool.areaEnd))
+    if (SignedAreaDefined(tool.areaEnd))
         Compute(view);
     return true;
 }
 
-void Exit(Grapher *view)
+void SignedAreaExit(Grapher *view)
 {
     for (TShadeSpan &span : view->toolState.span)
         span = TShadeSpan{};
@@ -296,7 +297,8 @@ void Exit(Grapher *view)
 
 } // namespace
 
-const TPlotMode SignedAreaMode = {nullptr, Keys, nullptr, nullptr, &kHooks, State, Exit};
+const TPlotMode SignedAreaMode = {nullptr, SignedAreaKeys, nullptr, nullptr, &kSignedAreaHooks, SignedAreaState,
+                                  SignedAreaExit};
 
 void ShadingValues(std::uint16_t background, std::uint16_t (&out)[4])
 {
@@ -383,7 +385,7 @@ void Grapher::ChooseSecondCurve(int row, bool chosen)
 void SignedAreaOk(Grapher *view)
 {
     TPlotToolState &tool = view->toolState;
-    if (!Defined(tool.areaStart)) {
+    if (!SignedAreaDefined(tool.areaStart)) {
         tool.areaStart = view->PlotState().cursorX;
         tool.areaCursor = tool.areaStart;
         for (int slot = 0; slot < 2; ++slot) {
@@ -405,7 +407,7 @@ void SignedAreaOk(Grapher *view)
         }
         return;
     }
-    if (!Defined(tool.areaEnd)) {
+    if (!SignedAreaDefined(tool.areaEnd)) {
         tool.areaEnd = view->PlotState().cursorX;
         view->MarkCaption();
         Compute(view);

@@ -17,28 +17,28 @@
 
 namespace {
 
-constexpr int kKeyView = 9;
+constexpr int kZoomBoxKeyView = 9;
 // The box's inside: the hatch of the crosshair drawing with mask 3176.
 constexpr int kBoxHatch = 3176;
 constexpr int kBoxEdge = 0x3F;
 
-void OkAction(const TMenuKey *, int)
+void ZoomBoxOkAction(const TMenuKey *, int)
 {
     if (Grapher *view = GetCurrentGrapher())
         ZoomBoxOk(view);
 }
 
-void CancelAction(const TMenuKey *, int)
+void ZoomBoxCancelAction(const TMenuKey *, int)
 {
     if (Grapher *view = GetCurrentGrapher())
         ZoomBoxCancel(view);
 }
 
-const TMenuKey kCancelKey = {nullptr, kStringCancel, {}, CancelAction, nullptr};
-const TMenuKey kOkKey = {nullptr, kStringOk, {}, OkAction, nullptr};
+const TMenuKey kZoomBoxCancelKey = {nullptr, kStringCancel, {}, ZoomBoxCancelAction, nullptr};
+const TMenuKey kZoomBoxOkKey = {nullptr, kStringOk, {}, ZoomBoxOkAction, nullptr};
 // Keys 1-4 are not drawn: the caption shows through.
-const TMenuDef kMenuWithOk = {{nullptr, nullptr, nullptr, nullptr, &kCancelKey, &kOkKey}, 0x0F, nullptr};
-const TMenuDef kMenuWithoutOk = {{nullptr, nullptr, nullptr, nullptr, &kCancelKey, nullptr}, 0x0F, nullptr};
+const TMenuDef kMenuWithOk = {{nullptr, nullptr, nullptr, nullptr, &kZoomBoxCancelKey, &kZoomBoxOkKey}, 0x0F, nullptr};
+const TMenuDef kMenuWithoutOk = {{nullptr, nullptr, nullptr, nullptr, &kZoomBoxCancelKey, nullptr}, 0x0F, nullptr};
 
 bool HasArea(const TSelectionBox &box) { return box.first.x != box.second.x && box.first.y != box.second.y; }
 
@@ -75,7 +75,7 @@ void SetCornerCaption(Grapher *view, std::uint32_t id)
 
 // ---- hooks ------------------------------------------------------------------------
 
-void FollowCursor(Grapher::CSketch *sketch)
+void ZoomBoxFollowCursor(Grapher::CSketch *sketch)
 {
     Grapher *view = sketch->View();
     TSelectionBox &box = view->toolState.box[SketchSlot(sketch)];
@@ -89,7 +89,7 @@ void FollowCursor(Grapher::CSketch *sketch)
         ShowZoomBoxMenu(view);
 }
 
-void Redrawn(Grapher::CSketch *sketch)
+void ZoomBoxRedrawn(Grapher::CSketch *sketch)
 {
     TSelectionBox &box = sketch->View()->toolState.box[SketchSlot(sketch)];
     box.drawn = 0;
@@ -97,7 +97,7 @@ void Redrawn(Grapher::CSketch *sketch)
         DrawZoomBox(sketch);
 }
 
-void Scrolled(Grapher::CSketch *sketch, TPoint delta)
+void ZoomBoxScrolled(Grapher::CSketch *sketch, TPoint delta)
 {
     TSelectionBox &box = sketch->View()->toolState.box[SketchSlot(sketch)];
     if (!box.active)
@@ -108,7 +108,7 @@ void Scrolled(Grapher::CSketch *sketch, TPoint delta)
     box.second = {box.second.x + delta.x, box.second.y + delta.y};
 }
 
-void WindowChanged(Grapher *view, std::uint32_t)
+void ZoomBoxWindowChanged(Grapher *view, std::uint32_t)
 {
     TPlotToolState &tool = view->toolState;
     for (int slot = 0; slot < 2; ++slot) {
@@ -127,11 +127,12 @@ void WindowChanged(Grapher *view, std::uint32_t)
     ShowZoomBoxMenu(view);
 }
 
-const TPlotModeHooks kHooks = {FollowCursor, Redrawn, Redrawn, Scrolled, nullptr, WindowChanged};
+const TPlotModeHooks kZoomBoxHooks = {ZoomBoxFollowCursor, ZoomBoxRedrawn, ZoomBoxRedrawn, ZoomBoxScrolled, nullptr,
+                                      ZoomBoxWindowChanged};
 
 // ---- keys -------------------------------------------------------------------------
 
-bool Keys(Grapher::CSketch *sketch, TEvent *event)
+bool ZoomBoxKeys(Grapher::CSketch *sketch, TEvent *event)
 {
     Grapher *view = sketch->View();
     switch (event->KeyCode()) {
@@ -144,7 +145,7 @@ bool Keys(Grapher::CSketch *sketch, TEvent *event)
         ZoomBoxCancel(view);
         return true;
     case kKeyHelp:
-    case kKeyView:
+    case kZoomBoxKeyView:
         return view->HandleCommonKey(sketch, event);
     default:
         return sketch->OnFreeCursorKey(event);
@@ -153,7 +154,7 @@ bool Keys(Grapher::CSketch *sketch, TEvent *event)
 
 // ---- state ------------------------------------------------------------------------
 
-bool State(Grapher *view, TStateSerializer &s)
+bool ZoomBoxState(Grapher *view, TStateSerializer &s)
 {
     TPlotToolState tool = view->toolState;
     bool ok = true;
@@ -196,11 +197,11 @@ bool State(Grapher *view, TStateSerializer &s)
     return true;
 }
 
-void Exit(Grapher *view) { ClearBoxes(view); }
+void ZoomBoxExit(Grapher *view) { ClearBoxes(view); }
 
 } // namespace
 
-const TPlotMode ZoomBoxMode = {nullptr, Keys, nullptr, nullptr, &kHooks, State, Exit};
+const TPlotMode ZoomBoxMode = {nullptr, ZoomBoxKeys, nullptr, nullptr, &kZoomBoxHooks, ZoomBoxState, ZoomBoxExit};
 
 void DrawZoomBox(Grapher::CSketch *sketch)
 {

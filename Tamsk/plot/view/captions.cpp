@@ -23,17 +23,17 @@ constexpr int kLabelChars = 7;
 constexpr int kNameChars = 10;
 constexpr std::uint32_t kStringOk = 6;
 
-constexpr TPlotOwnText kOwnTexts[] = {
+constexpr TPlotOwnText kCaptionOwnTexts[] = {
     {StringFrom, u"From: "},
     {StringTo, u"To: "},
     {StringSignedArea, u"Signed area: "},
     {StringCalculating, u"Calculating…"},
 };
 
-const char16_t *CaptionString(std::uint32_t id) { return PlotStringOr(id, kOwnTexts); }
+const char16_t *CaptionString(std::uint32_t id) { return PlotStringOr(id, kCaptionOwnTexts); }
 
-std::uint16_t MenuColour() { return ThemeColour(kThemeLightGrey); }
-std::uint16_t TextColour() { return ThemeColour(kThemeText); }
+std::uint16_t CaptionMenuColour() { return ThemeColour(kThemeLightGrey); }
+std::uint16_t CaptionTextColour() { return ThemeColour(kThemeText); }
 // The caption font follows the text size setting, at most the medium size.
 int CaptionFont() { return std::clamp(SystemTextSize(), 2, 3) - 2; }
 
@@ -125,7 +125,7 @@ void CRenderedCaption::Paint()
         return;
     flags &= ~kFlagNeedsRepaint;
     const int a = LeftMargin(), b = RightMargin();
-    const std::uint16_t menu = MenuColour();
+    const std::uint16_t menu = CaptionMenuColour();
     HLine(0, width - 1, 0, menu, 255);
     Rect(0, 1, a, height - 1, menu, menu);
     Rect(width - b, 1, b, height - 1, menu, menu);
@@ -139,7 +139,7 @@ void CRenderedCaption::Paint()
 void CRenderedCaption::ClearBand(TTextBuilder *text)
 {
     if (!text)
-        Rect(m_innerX, 1, m_innerWidth, height - 1, MenuColour(), MenuColour());
+        Rect(m_innerX, 1, m_innerWidth, height - 1, CaptionMenuColour(), CaptionMenuColour());
 }
 
 int CRenderedCaption::DrawCaptionText(TTextBuilder *text, const char16_t *s, int x, int right, std::uint32_t centred)
@@ -151,7 +151,7 @@ int CRenderedCaption::DrawCaptionText(TTextBuilder *text, const char16_t *s, int
     const int room = std::min(right, m_innerWidth) - x;
     if (room <= 0 || !s)
         return x;
-    return Cbitmap::DrawText(s, m_innerX + x, kTextY, TextOptions(room, CaptionFont(), TextColour(), MenuColour(), centred)) -
+    return Cbitmap::DrawText(s, m_innerX + x, kTextY, TextOptions(room, CaptionFont(), CaptionTextColour(), CaptionMenuColour(), centred)) -
            m_innerX;
 }
 
@@ -317,7 +317,7 @@ void CCursorCaption::RenderPairTraceInfo(TTextBuilder *text)
         const int room = std::min(widths[c], w - pen);
         if (room > 0)
             Cbitmap::DrawText(definitions[c], InnerX() + pen, kTextY,
-                              TextOptions(room, CaptionFont(), CurvePixel(set, curve, c), MenuColour()));
+                              TextOptions(room, CaptionFont(), CurvePixel(set, curve, c), CaptionMenuColour()));
         pen += std::max(0, room);
     }
 }

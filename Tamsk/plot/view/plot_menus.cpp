@@ -119,8 +119,8 @@ const Grapher::TMenuCommand kZoomCommand = {ZoomItems, nullptr, nullptr, nullptr
                                             nullptr,   nullptr, nullptr, nullptr, PrepareZoom};
 const Grapher::TMenuCommand kFontCommand = {FontItems, nullptr,       nullptr, FontChosen, HasTable,
                                             nullptr,   FontHighlight, nullptr, nullptr,    nullptr};
-const Grapher::TMenuCommand kViewsCommand = {ViewItems, nullptr, nullptr, nullptr, HasViewsMenu,
-                                             nullptr,   nullptr, nullptr, nullptr, nullptr};
+const Grapher::TMenuCommand kPlotViewsCommand = {ViewItems, nullptr, nullptr, nullptr, HasViewsMenu,
+                                                 nullptr,   nullptr, nullptr, nullptr, nullptr};
 const Grapher::TMenuCommand kSecondCurveCommand = {SecondCurveItems, nullptr, nullptr, SecondCurveDone, InSignedArea,
                                                    nullptr,          nullptr, nullptr, nullptr,         nullptr};
 
@@ -216,7 +216,7 @@ const Grapher::TMenuCommand *Grapher::GetMenuCommand(int id) const
     case PlotCommandFontSize:
         return &kFontCommand;
     case PlotCommandViews:
-        return &kViewsCommand;
+        return &kPlotViewsCommand;
     case PlotCommandSecondCurve:
         return &kSecondCurveCommand;
     default:

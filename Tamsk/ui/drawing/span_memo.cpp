@@ -17,20 +17,22 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-using TGeometry4 = std::int32_t __attribute__((vector_size(16)));
+// The memo's records hold these types, so they are named for the memo rather
+// than kept in the unnamed namespace.
+using TSpanGeometry = std::int32_t __attribute__((vector_size(16)));
 
 // A node as the walker reads it: its corner and size as one vector, its next
 // sibling with the hidden flag in bit 1 (nodes are aligned to 8), and for
 // the node walked and its ancestors, the links up and down.
-struct TNodeCopy {
-    TGeometry4 geometry;
+struct TSpanNodeCopy {
+    TSpanGeometry geometry;
     std::uintptr_t nextAndHidden;
     const Cbitmap *node;
     const Cbitmap *parent;
     const Cbitmap *firstChild;
 };
+
+namespace {
 
 std::uintptr_t NextAndHidden(const Cbitmap *n)
 {
@@ -38,23 +40,23 @@ std::uintptr_t NextAndHidden(const Cbitmap *n)
     return reinterpret_cast<std::uintptr_t>(n->nextSibling) | (n->flags & kFlagHidden);
 }
 
-TGeometry4 GeometryOf(const Cbitmap *n) { return TGeometry4{n->x, n->y, n->width, n->height}; }
+TSpanGeometry GeometryOf(const Cbitmap *n) { return TSpanGeometry{n->x, n->y, n->width, n->height}; }
 
 std::uintptr_t Address(const Cbitmap *n) { return reinterpret_cast<std::uintptr_t>(n); }
 
 // Whether a node keeps the place, size, hidden flag and next sibling of its
 // copy, with a single branch for the caller.
-bool SameShape(const TNodeCopy &copy)
+bool SameShape(const TSpanNodeCopy &copy)
 {
     const Cbitmap *n = copy.node;
-    const TGeometry4 moved = GeometryOf(n) ^ copy.geometry;
+    const TSpanGeometry moved = GeometryOf(n) ^ copy.geometry;
     std::uint64_t halves[2];
     std::memcpy(halves, &moved, sizeof halves);
     return !(halves[0] | halves[1] | (NextAndHidden(n) ^ copy.nextAndHidden));
 }
 
 // The same with the parent and first child as well.
-bool Matches(const TNodeCopy &copy)
+bool Matches(const TSpanNodeCopy &copy)
 {
     const Cbitmap *n = copy.node;
     const std::uintptr_t links = (Address(n->parent) ^ Address(copy.parent)) |
@@ -82,7 +84,7 @@ struct alignas(64) TSpanMemoSlot {
     TWalkKind kind = TWalkKind::kSpans;
     TState state = kEmpty;
     Cbitmap *root = nullptr;
-    const TNodeCopy *const *reads = nullptr;
+    const TSpanNodeCopy *const *reads = nullptr;
     const TPiece *pieces = nullptr;
     std::uint16_t levelCount = 0;   // the first reads: the node and its ancestors
     std::uint16_t readCount = 0, pieceCount = 0;
@@ -91,20 +93,16 @@ struct alignas(64) TSpanMemoSlot {
 
 static_assert(sizeof(TSpanMemoSlot) == 64, "a slot fills one cache line");
 
-namespace {
-
-struct TSlotStorage {
-    std::vector<const TNodeCopy *> reads;   // in the order the walker reads them
+struct TSpanSlotStorage {
+    std::vector<const TSpanNodeCopy *> reads;   // in the order the walker reads them
     std::vector<TPiece> pieces;
 };
 
-} // namespace
-
 struct TSpanMemo {
     std::vector<TSpanMemoSlot> slots;      // made on first use
-    std::vector<TSlotStorage> storage;     // beside the slots
-    std::vector<TNodeCopy> copies;         // never moves: reserved in full
-    std::vector<const TNodeCopy *> copyIndex;   // open addressing by node: latest copy
+    std::vector<TSpanSlotStorage> storage;     // beside the slots
+    std::vector<TSpanNodeCopy> copies;         // never moves: reserved in full
+    std::vector<const TSpanNodeCopy *> copyIndex;   // open addressing by node: latest copy
     bool open = false;                     // a walk is in progress
     // A repaint asks for the same walks in the same order: each slot names the
     // one that followed it, which is fetched while this walk draws.
@@ -138,12 +136,12 @@ struct TSpanMemo {
     }
 
     // The copy of a node as it reads now; null when the copies are full.
-    const TNodeCopy *CopyOf(const Cbitmap *n)
+    const TSpanNodeCopy *CopyOf(const Cbitmap *n)
     {
         std::size_t at = std::size_t((Address(n) >> 3) * 0x9E3779B97F4A7C15ull >> 40) &
                          (kCopyIndexSize - 1);
         for (;; at = (at + 1) & (kCopyIndexSize - 1)) {
-            const TNodeCopy *c = copyIndex[at];
+            const TSpanNodeCopy *c = copyIndex[at];
             if (!c)
                 break;
             if (c->node == n) {
@@ -182,14 +180,14 @@ std::size_t SetIndex(const Cbitmap *node, int x0, int y0, int x1, int y1, TWalkK
 // ancestors, then its children, then each level's later siblings. Each is
 // reached through links of the ones before it. False when there are too many
 // to keep (or no room for their copies).
-bool RecordReads(TSpanMemo &memo, std::vector<const TNodeCopy *> &reads, std::uint16_t &levels,
+bool RecordReads(TSpanMemo &memo, std::vector<const TSpanNodeCopy *> &reads, std::uint16_t &levels,
                  const Cbitmap *node)
 {
     reads.clear();
     auto add = [&memo, &reads](const Cbitmap *n) {
         if (reads.size() == kMaxReads)
             return false;
-        const TNodeCopy *copy = memo.CopyOf(n);
+        const TSpanNodeCopy *copy = memo.CopyOf(n);
         if (!copy)
             return false;
         reads.push_back(copy);
@@ -214,11 +212,11 @@ bool RecordReads(TSpanMemo &memo, std::vector<const TNodeCopy *> &reads, std::ui
 // unchanged, so the comparison never follows a stale pointer.
 bool Unchanged(const TSpanMemoSlot &slot)
 {
-    const TNodeCopy *const *read = slot.reads;
-    for (const TNodeCopy *const *end = read + slot.levelCount; read != end; ++read)
+    const TSpanNodeCopy *const *read = slot.reads;
+    for (const TSpanNodeCopy *const *end = read + slot.levelCount; read != end; ++read)
         if (!Matches(**read))
             return false;
-    for (const TNodeCopy *const *end = slot.reads + slot.readCount; read != end; ++read)
+    for (const TSpanNodeCopy *const *end = slot.reads + slot.readCount; read != end; ++read)
         if (!SameShape(**read))
             return false;
     return true;
@@ -337,7 +335,7 @@ void CRememberedWalk::Walk(void *data, TSpanFn callback)
     }
     TSpanMemo &memo = *m_memo;
     TSpanMemoSlot &slot = *m_slot;
-    TSlotStorage &store = memo.storage[std::size_t(&slot - memo.slots.data())];
+    TSpanSlotStorage &store = memo.storage[std::size_t(&slot - memo.slots.data())];
     slot.state = TSpanMemoSlot::kSeen;
     store.pieces.clear();
     TRecorder recorder{&store.pieces, data, callback};
@@ -375,7 +373,7 @@ void ForgetRememberedSpans()
         return;
     memo.previous = memo.expected = nullptr;
     std::vector<TSpanMemoSlot>().swap(memo.slots);
-    std::vector<TSlotStorage>().swap(memo.storage);
-    std::vector<TNodeCopy>().swap(memo.copies);
-    std::vector<const TNodeCopy *>().swap(memo.copyIndex);
+    std::vector<TSpanSlotStorage>().swap(memo.storage);
+    std::vector<TSpanNodeCopy>().swap(memo.copies);
+    std::vector<const TSpanNodeCopy *>().swap(memo.copyIndex);
 }

@@ -29,8 +29,6 @@ char16_t *CopyOf(const char16_t *text, int count)
     return copy;
 }
 
-const TEntryTreeHooks &Tree() { return EntryTreeHooks(); }
-
 } // namespace
 
 CCommandLine *SystemCommandLine()
@@ -55,7 +53,7 @@ CCommandLine::~CCommandLine()
 void CCommandLine::FreeContent()
 {
     if (tree)
-        Tree().destroy(tree);
+        EntryTreeHooks().destroy(tree);
     tree = nullptr;
     std::free(text);
     text = nullptr;
@@ -84,7 +82,7 @@ void CCommandLine::ReplaceText(const char16_t *source)
 {
     const int n = UnitCount(source);
     if (tree) {
-        Tree().destroy(tree);
+        EntryTreeHooks().destroy(tree);
         tree = nullptr;
     }
     if (!Reserve(n + 1)) {
@@ -114,7 +112,7 @@ namespace {
 // A tree of the settings holding text, or null when the tree form is not available.
 TEntryTree *NewTree(TEntryTreeSettings settings, const char16_t *text)
 {
-    return EntryTreeAvailable() ? Tree().create(settings, text ? text : u"") : nullptr;
+    return EntryTreeAvailable() ? EntryTreeHooks().create(settings, text ? text : u"") : nullptr;
 }
 
 } // namespace
@@ -144,9 +142,9 @@ void CCommandLine::SetTextPlainInput(const char16_t *source)
 void CCommandLine::SetTextParsed(const char16_t *saved)
 {
     if (EntryTreeAvailable()) {
-        TEntryTree *fresh = saved && saved[0] ? Tree().loadFromText(saved) : nullptr;
+        TEntryTree *fresh = saved && saved[0] ? EntryTreeHooks().loadFromText(saved) : nullptr;
         if (!fresh)
-            fresh = Tree().create(kEntryTreePlain, u"");
+            fresh = EntryTreeHooks().create(kEntryTreePlain, u"");
         if (fresh) {
             FreeContent();
             tree = fresh;
@@ -161,7 +159,7 @@ void CCommandLine::SetTextParsed(const char16_t *saved)
 char16_t *CCommandLine::SaveContentText()
 {
     if (tree)
-        return Tree().saveToText(tree);
+        return EntryTreeHooks().saveToText(tree);
     return CopyOf(Text(), Length());
 }
 
@@ -172,7 +170,7 @@ void CCommandLine::SetMode(bool firstFlag, bool secondFlag)
     if (!tree)
         tree = NewTree(kEntryTreeStructured, u"");
     if (tree)
-        Tree().setEntryMode(tree, mode);
+        EntryTreeHooks().setEntryMode(tree, mode);
     Relayout();
 }
 
@@ -182,7 +180,7 @@ void CCommandLine::Clear()
         std::free(text);
         text = nullptr;
         capacity = 0;
-        Tree().clear(tree);
+        EntryTreeHooks().clear(tree);
     } else if (text) {
         text[0] = 0;
     }
@@ -194,7 +192,7 @@ const char16_t *CCommandLine::Text()
 {
     if (tree) {
         std::free(text);
-        text = Tree().text(tree);
+        text = EntryTreeHooks().text(tree);
         capacity = text ? UnitCount(text) + 1 : 0;
     }
     return text ? text : u"";
@@ -211,7 +209,7 @@ char16_t *CCommandLine::GetText(bool take)
     if (!take)
         return out;
     if (tree) {
-        Tree().clear(tree);
+        EntryTreeHooks().clear(tree);
         Relayout();
     }
     std::free(text);
@@ -226,7 +224,7 @@ char16_t *CCommandLine::GetText(bool take)
 bool CCommandLine::IsEmpty()
 {
     if (tree)
-        return Tree().isEmpty(tree);
+        return EntryTreeHooks().isEmpty(tree);
     return !text || !text[0];
 }
 
@@ -242,14 +240,14 @@ char16_t CCommandLine::CharBeforeCursor()
 int CCommandLine::GetCursor()
 {
     if (tree)
-        return std::max(Tree().cursorOffset(tree), 0);
+        return std::max(EntryTreeHooks().cursorOffset(tree), 0);
     return std::clamp(cursor, 0, Length());
 }
 
 void CCommandLine::SetCursor(int index)
 {
     if (tree) {
-        Tree().setCursorOffset(tree, std::clamp(index, 0, Length()));
+        EntryTreeHooks().setCursorOffset(tree, std::clamp(index, 0, Length()));
         Relayout();
     } else {
         cursor = std::clamp(index, 0, Length());
@@ -273,7 +271,7 @@ bool CCommandLine::InsertText(bool prefixAns, const char16_t *insert, int cursor
         event.type = kEventText;
         event.text = joined;
         event.cursor = std::int16_t(cursorAdvance);
-        Tree().textEvent(tree, event, this);
+        EntryTreeHooks().textEvent(tree, event, this);
         std::free(joined);
         flags |= kEntryCursorShown;
         Relayout();
@@ -299,7 +297,7 @@ bool CCommandLine::Backspace()
         TEvent event;
         event.type = kEventKey;
         event.key = kKeyBackspace;
-        Tree().keyEvent(tree, event, this);
+        EntryTreeHooks().keyEvent(tree, event, this);
         Relayout();
         return !IsEmpty();
     }

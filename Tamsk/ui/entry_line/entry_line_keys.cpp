@@ -30,8 +30,6 @@ constexpr std::uint32_t kOptionRpnScratch = 1u << 5;
 // Alpha Left and Right move this many characters.
 constexpr int kPageCharacters = 22;
 
-const TEntryTreeHooks &Tree() { return EntryTreeHooks(); }
-
 // Texts before which an empty line first gets "Ans".
 bool IsLeadingOperator(const char16_t *text)
 {
@@ -67,7 +65,7 @@ int RepeatKey(Cwindow *focus, int argument, int code)
         TEvent key;
         key.type = kEventKey;
         key.key = code;
-        const bool taken = Tree().keyEvent(line->tree, key, line);
+        const bool taken = EntryTreeHooks().keyEvent(line->tree, key, line);
         if (taken) {
             line->flags |= kEntryCursorShown;
             line->Relayout();
@@ -100,18 +98,18 @@ bool CCommandLine::OnText(TEvent *event)
         if (before && before != u' ' && UiServices().setEntryScratch)
             UiServices().setEntryScratch(event->text);
     }
-    if (Tree().isEmpty(tree) && !rpn && !(event->options & kOptionNoAns) && IsLeadingOperator(event->text)) {
+    if (EntryTreeHooks().isEmpty(tree) && !rpn && !(event->options & kOptionNoAns) && IsLeadingOperator(event->text)) {
         TEvent ans;
         ans.type = kEventText;
         ans.text = u"Ans";
-        Tree().textEvent(tree, ans, this);
+        EntryTreeHooks().textEvent(tree, ans, this);
     }
-    if (!Tree().textEvent(tree, *event, this))
+    if (!EntryTreeHooks().textEvent(tree, *event, this))
         return false;
     flags |= kEntryCursorShown;
     Relayout();
     if (rpn && (event->options & kOptionRpnEnter)) {
-        const int context = Tree().cursorContext(tree);
+        const int context = EntryTreeHooks().cursorContext(tree);
         if (context != 0 && context != 1 && context != 3) {
             TEvent enter;
             enter.type = kEventKey;
@@ -167,13 +165,13 @@ bool TreeKey(CCommandLine *line, TEvent *event)
             return false;
         line->ResetInputState();
         line->selecting = line->beginMarked = true;
-        Tree().selection(line->tree, kEntryTreeBegin);
+        EntryTreeHooks().selection(line->tree, kEntryTreeBegin);
         PushSystemMenu(&EntrySelectionMenu());
         line->Relayout();
         return true;
     default: break;
     }
-    if (!Tree().keyEvent(line->tree, *event, line))
+    if (!EntryTreeHooks().keyEvent(line->tree, *event, line))
         return false;
     line->flags |= kEntryCursorShown;
     line->Relayout();
@@ -248,7 +246,7 @@ bool CCommandLine::HandleOwnKey(TEvent *event)
 bool CCommandLine::OnPointer(TEvent *event, bool fromPopup)
 {
     if (tree) {
-        const bool taken = Tree().mouseEvent(tree, *event, this);
+        const bool taken = EntryTreeHooks().mouseEvent(tree, *event, this);
         if (taken)
             Relayout();
         return taken;

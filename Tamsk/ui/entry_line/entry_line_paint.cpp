@@ -15,9 +15,7 @@ constexpr char16_t kEllipsis[] = u"\u2026";
 // Room the menu row keeps below the line.
 constexpr int kMenuRoom = 22;
 
-const TEntryTreeHooks &Tree() { return EntryTreeHooks(); }
-
-int UnitCount(const char16_t *text)
+int PaintUnitCount(const char16_t *text)
 {
     int n = 0;
     while (text && text[n])
@@ -43,8 +41,8 @@ void CCommandLine::Relayout()
     flags |= kFlagNeedsRepaint;
     int w = 0, h = 0;
     if (tree) {
-        Tree().layout(tree, this);
-        Tree().size(tree, w, h);
+        EntryTreeHooks().layout(tree, this);
+        EntryTreeHooks().size(tree, w, h);
     } else {
         MeasureText(Text(), &w, nullptr, FontSize(), 1 << 30, 1 << 30, false, false, false);
         h = GetFontHeight(FontSize());
@@ -117,12 +115,12 @@ void CCommandLine::Paint()
     const bool focused = IsFocusWindow(this);
 
     if (tree) {
-        Tree().setViewSize(tree, contentWidth, std::max(bottom - top, 0));
-        Tree().draw(tree, this, left, top, left, top, right - 1, bottom - 1, foreground);
+        EntryTreeHooks().setViewSize(tree, contentWidth, std::max(bottom - top, 0));
+        EntryTreeHooks().draw(tree, this, left, top, left, top, right - 1, bottom - 1, foreground);
         if (focused && g_desktop) {
             if (flags & kEntryCursorShown) {
                 int cx = 0, cy = 0, ch = 0;
-                Tree().cursorBox(tree, cx, cy, ch);
+                EntryTreeHooks().cursorBox(tree, cx, cy, ch);
                 g_desktop->ShowCursor(left + cx, top + cy, std::max(ch, 1), true);
             } else {
                 g_desktop->HideCursor();
@@ -132,7 +130,7 @@ void CCommandLine::Paint()
         const int size = FontSize();
         const int lineHeight = GetFontHeight(size);
         const char16_t *shown = Text();
-        const int length = UnitCount(shown);
+        const int length = PaintUnitCount(shown);
         cursor = std::clamp(cursor, 0, length);
         firstShown = std::clamp(firstShown, 0, length);
         if (focused) {

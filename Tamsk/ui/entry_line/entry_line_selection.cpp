@@ -12,8 +12,6 @@
 
 namespace {
 
-const TEntryTreeHooks &Tree() { return EntryTreeHooks(); }
-
 // The line the selection keys act on: the focused entry line, else the system's.
 CCommandLine *SelectionTarget()
 {
@@ -127,7 +125,7 @@ void CCommandLine::SelectionBegin()
     if (IsEmpty())
         return FlashForbidden();
     if (tree) {
-        Tree().selection(tree, kEntryTreeAnchor);
+        EntryTreeHooks().selection(tree, kEntryTreeAnchor);
         Relayout();
         return;
     }
@@ -139,7 +137,7 @@ void CCommandLine::SelectionEnd()
     if (IsEmpty())
         return FlashForbidden();
     if (tree) {
-        Tree().selection(tree, kEntryTreeExtend);
+        EntryTreeHooks().selection(tree, kEntryTreeExtend);
         Relayout();
         return;
     }
@@ -151,7 +149,7 @@ void CCommandLine::SelectionAll()
     if (IsEmpty())
         return FlashForbidden();
     if (tree) {
-        Tree().selection(tree, kEntryTreeAll);
+        EntryTreeHooks().selection(tree, kEntryTreeAll);
         Relayout();
         return;
     }
@@ -171,7 +169,7 @@ namespace {
 
 void DropTreeSelection(CCommandLine *line)
 {
-    Tree().selection(line->tree, kEntryTreeDrop);
+    EntryTreeHooks().selection(line->tree, kEntryTreeDrop);
     line->ResetInputState();
     Cmenu *menu = SystemMenu();
     if (menu && (menu->current.mask & menu_mask::kTemporary))
@@ -186,7 +184,7 @@ void CCommandLine::SelectionCut()
     if (IsEmpty())
         return FlashForbidden();
     if (tree) {
-        Tree().selection(tree, kEntryTreeCut);
+        EntryTreeHooks().selection(tree, kEntryTreeCut);
         DropTreeSelection(this);
         return;
     }
@@ -199,9 +197,9 @@ void CCommandLine::SelectionCopy()
     if (IsEmpty())
         return FlashForbidden();
     if (tree) {
-        if (Tree().isSelectionEmpty(tree))
+        if (EntryTreeHooks().isSelectionEmpty(tree))
             return FlashForbidden();
-        Tree().selection(tree, kEntryTreeCopy);
+        EntryTreeHooks().selection(tree, kEntryTreeCopy);
         DropTreeSelection(this);
         return;
     }

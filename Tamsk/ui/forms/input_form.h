@@ -263,8 +263,6 @@ private:
     void FreeStates();
     TDialogPageState *extraStates = nullptr;
     int extraCount = 0;
-    int dragStartY = 0;
-    int dragLabel = -1;
 };
 
 // Opens a form on the current desktop; null when memory runs out or the page

@@ -77,7 +77,7 @@ int Score(int direction, const TBox &cur, const TBox &cand)
     return s;
 }
 
-int RepeatKey(Cwindow *focus, int, int key)
+int FormRepeatKey(Cwindow *focus, int, int key)
 {
     auto *form = dynamic_cast<Cdialog *>(focus);
     return form ? form->RepeatKey(key & 0xFF) : 0;
@@ -202,7 +202,7 @@ bool Cdialog::KeyAction(int code, const TEvent *event)
     case 12: {
         // The repeat makes the first move too.
         if (event)
-            FocusWithKeyRepeat(*event, this, ::RepeatKey, 0);
+            FocusWithKeyRepeat(*event, this, ::FormRepeatKey, 0);
         else
             RepeatKey(code);
         return true;
@@ -229,7 +229,7 @@ bool Cdialog::KeyAction(int code, const TEvent *event)
         if (onCheck)
             SetCheck(1);
         else if (onChoose && event)
-            FocusWithKeyRepeat(*event, this, ::RepeatKey, 0);
+            FocusWithKeyRepeat(*event, this, ::FormRepeatKey, 0);
         else if (onChoose)
             StepChoice(1);
         return true;
@@ -237,7 +237,7 @@ bool Cdialog::KeyAction(int code, const TEvent *event)
         if (onCheck)
             SetCheck(0);
         else if (onChoose && event)
-            FocusWithKeyRepeat(*event, this, ::RepeatKey, 0);
+            FocusWithKeyRepeat(*event, this, ::FormRepeatKey, 0);
         else if (onChoose)
             StepChoice(-1);
         return true;

@@ -123,7 +123,7 @@ std::uint64_t ParseDigits(const std::u16string &digits, unsigned base)
     return value;
 }
 
-int TextWidth(const char16_t *text, int size)
+int IntegerTextWidth(const char16_t *text, int size)
 {
     int w = 0;
     MeasureText(text ? text : u"", &w, nullptr, size, 0x7FFF, 1024, false, false, false);
@@ -152,17 +152,17 @@ void NotAction(const TMenuKey *, int)
     if (g_integerEditor)
         g_integerEditor->InvertBits();
 }
-void EditAction(const TMenuKey *, int)
+void IntegerEditAction(const TMenuKey *, int)
 {
     if (g_integerEditor)
         g_integerEditor->ToggleEditing();
 }
-void OkAction(const TMenuKey *, int)
+void IntegerOkAction(const TMenuKey *, int)
 {
     if (g_integerEditor)
         g_integerEditor->Accept();
 }
-const char16_t *EditLabel(const TMenuKey *)
+const char16_t *IntegerEditLabel(const TMenuKey *)
 {
     bool on = g_integerEditor && g_integerEditor->Editing();
     return UiString(on ? kStringEditKeyOn : kStringEditKey);
@@ -172,9 +172,9 @@ const TMenuKey kResetKey = {nullptr, kStringReset, {}, ResetAction, nullptr};
 const TMenuKey kBaseKey = {nullptr, kStringBase, {}, BaseAction, nullptr};
 const TMenuKey kSignedKey = {nullptr, kStringSigned, {}, SignedAction, nullptr};
 const TMenuKey kNotKey = {nullptr, kStringNot, {}, NotAction, nullptr};
-const TMenuKey kEditKey = {EditLabel, 0, {}, EditAction, nullptr};
-const TMenuKey kOkKey = {nullptr, 6, {}, OkAction, nullptr};
-const TMenuDef kEditorMenu = {{&kResetKey, &kBaseKey, &kSignedKey, &kNotKey, &kEditKey, &kOkKey},
+const TMenuKey kIntegerEditKey = {IntegerEditLabel, 0, {}, IntegerEditAction, nullptr};
+const TMenuKey kIntegerOkKey = {nullptr, 6, {}, IntegerOkAction, nullptr};
+const TMenuDef kEditorMenu = {{&kResetKey, &kBaseKey, &kSignedKey, &kNotKey, &kIntegerEditKey, &kIntegerOkKey},
                               0, nullptr};
 
 } // namespace
@@ -185,7 +185,7 @@ CBase::CBase(TVexaObj **slot, TCallback callback, int argument)
     : Cwindow(g_desktop, 0, 0, 0, 0), m_callback(callback), m_argument(argument)
 {
     int l3 = GetFontHeight(3), l1 = GetFontHeight(1);
-    m_cellWidth = std::max(TextWidth(u"1", 3), 1);
+    m_cellWidth = std::max(IntegerTextWidth(u"1", 3), 1);
     int w = 36 * m_cellWidth + 24, h = 9 * l3 + 3 * l1 + 24;
     Resize(w, h);
     if (g_desktop) {
@@ -627,7 +627,7 @@ void CBase::DrawRowText(int row, int px, int py)
         int cx = px + cell * m_cellWidth;
         Rect(cx, py, m_cellWidth, l3, fill, fill);
         char16_t one[2] = {*c, 0};
-        int glyphWidth = TextWidth(one, 3);
+        int glyphWidth = IntegerTextWidth(one, 3);
         DrawText(one, cx + (m_cellWidth - glyphWidth) / 2, py, TextOptions(0x1FF, 3, ink, fill));
         if (*c != u' ')
             ++digit;
@@ -655,7 +655,7 @@ void CBase::Paint()
     DrawTitleBarId(this, 1, 1, w - 5, kStringEditInteger, nullptr, false);
 
     const char16_t *was = UiString(kStringWas), *out = UiString(kStringOut);
-    int labelRight = std::max(TextWidth(was, 3), TextWidth(out, 3)) + 5;
+    int labelRight = std::max(IntegerTextWidth(was, 3), IntegerTextWidth(out, 3)) + 5;
     int py = 22;
     py = DrawObjectLines(was, labelRight, m_target ? *m_target : nullptr, py);
     py = DrawObjectLines(out, labelRight, m_working, py);

@@ -25,12 +25,12 @@ void OkKeyAction(const TMenuKey *, int)
         box->SendEvent(kChooseEventChoose, box->Selection());
 }
 
-const TMenuKey kOkKey = {nullptr, 6, {}, OkKeyAction, nullptr};
+const TMenuKey kChooseOkKey = {nullptr, 6, {}, OkKeyAction, nullptr};
 
 const TMenuDef &BoxMenu()
 {
     static const TMenuKey &blank = BlankMenuKey();
-    static const TMenuDef menu = {{&blank, &blank, &blank, &blank, &blank, &kOkKey},
+    static const TMenuDef menu = {{&blank, &blank, &blank, &blank, &blank, &kChooseOkKey},
                                   std::uint32_t(kOwnMenuMask), nullptr};
     return menu;
 }

@@ -36,7 +36,7 @@ std::uint16_t RowBackground(Cwindow *window, int drawFlags)
         return ThemeColour((drawFlags & kFocused) ? kThemeSelection : kThemeUnfocusedSelection);
     std::uint32_t f = WindowFlags(window);
     bool onBackground = (f & painter_window::kFullScreen) || (f & painter_window::kOnBackground) ||
-                        (drawFlags & kOnBackground);
+                        (drawFlags & draw_flag::kOnBackground);
     return ThemeColour(onBackground ? kThemeBackground : kThemePopupBackground);
 }
 
@@ -105,7 +105,7 @@ void DrawTextRow(const TChooseItem *entry, Cwindow *window, int x, int y, int w,
 {
     int size = drawFlags & kSizeMask;
     int textX = x;
-    if (drawFlags & (kCheckColumn | kCheckBoxes))
+    if (drawFlags & (draw_flag::kCheckColumn | kCheckBoxes))
         textX += CheckWidth(size) + 1;
     Fill(window, x, y, w, h, RowBackground(window, drawFlags));
     if (!(drawFlags & kNoLabel)) {
@@ -114,7 +114,7 @@ void DrawTextRow(const TChooseItem *entry, Cwindow *window, int x, int y, int w,
     }
     int top = y + (h - GetFontHeight(size)) / 2;
     std::uint16_t ink = ThemeColour(kThemeText);
-    if ((drawFlags & kMarked) && (drawFlags & kCheckColumn))
+    if ((drawFlags & kMarked) && (drawFlags & draw_flag::kCheckColumn))
         DrawField(window, MarkGlyph(window), x + 2, top, x + w, size, ink);
     if (drawFlags & kCheckBoxes) {
         int side = CheckWidth(size);
@@ -140,7 +140,7 @@ void DrawSubListRow(const TChooseItem *entry, Cwindow *window, int x, int y, int
     int size = drawFlags & kSizeMask;
     Fill(window, x, y, w, h, RowBackground(window, drawFlags));
     int textX = x;
-    if (entry->Kind() == kChooseList && (drawFlags & kCheckColumn))
+    if (entry->Kind() == kChooseList && (drawFlags & draw_flag::kCheckColumn))
         textX += CheckWidth(size) + 1;
     if (!(WindowFlags(window) & painter_window::kNoShortcuts)) {
         DrawListLabel(window, row, textX, y, h);

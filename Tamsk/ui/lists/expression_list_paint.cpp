@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr std::uint32_t kStringCheckGlyph = 16;
-constexpr std::uint32_t kTextbookFlag = 0x4;
+constexpr std::uint32_t kListStringCheckGlyph = 16;
+constexpr std::uint32_t kListTextbookFlag = 0x4;
 
 void Frame(Cwindow *window, int x, int y, int w, int h, std::uint16_t colour)
 {
@@ -47,7 +47,7 @@ void CEQList::Paint()
     const int visibleBottom = areaHeight - fh3;
     PushGeometry(width, areaHeight, x, y + 20);
     const std::uint16_t text = ThemeColour(kThemeText), grey = ThemeColour(kThemeGrey);
-    const bool textbook = (HomeSettingsFlags() & kTextbookFlag) && UiServices().equationTree && UiServices().drawEquation;
+    const bool textbook = (HomeSettingsFlags() & kListTextbookFlag) && UiServices().equationTree && UiServices().drawEquation;
     const int perLine = description->cellsPerLine;
     int top = 0;
     int end = 0;
@@ -126,7 +126,7 @@ void CEQList::Paint()
                 if (description->mayCheck && !description->mayCheck(r, c))
                     break;
                 int side = 0;
-                MeasureText(UiString(kStringCheckGlyph), &side, nullptr, 4, 0x7FFF, 127, false, false, false);
+                MeasureText(UiString(kListStringCheckGlyph), &side, nullptr, 4, 0x7FFF, 127, false, false, false);
                 const int sy = ly + v + (fh4 - side) / 2;
                 Rect(g.x + 1, sy, side, side, ThemeColour(kThemeSeparator),
                      ThemeColour(on ? kThemeBackground : kThemeSeparator));
@@ -137,7 +137,7 @@ void CEQList::Paint()
                     boxH = side;
                 }
                 if (cellRecord->checkState && cellRecord->checkState(r, c))
-                    DrawText(UiString(kStringCheckGlyph), g.x + 2, sy, TextOptions(side + 2, 3, text));
+                    DrawText(UiString(kListStringCheckGlyph), g.x + 2, sy, TextOptions(side + 2, 3, text));
                 break;
             }
             case kCellChoice: {

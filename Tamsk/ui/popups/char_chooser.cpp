@@ -22,8 +22,8 @@ namespace {
 
 constexpr int kKeyShiftView = 60;
 constexpr int kKeyShiftBackspace = 70;
-constexpr int kKeyShiftUp = 53;
-constexpr int kKeyShiftDown = 63;
+constexpr int kChooserKeyShiftUp = 53;
+constexpr int kChooserKeyShiftDown = 63;
 constexpr int kKeyShiftLeft = 58;
 constexpr int kKeyShiftRight = 59;
 constexpr int kInfoHeight = 28;
@@ -48,8 +48,8 @@ bool IsMovementKey(int code)
     case kKeyLeft:
     case kKeyDown:
     case kKeyUp:
-    case kKeyShiftUp:
-    case kKeyShiftDown:
+    case kChooserKeyShiftUp:
+    case kChooserKeyShiftDown:
     case kKeyShiftLeft:
     case kKeyShiftRight:
         return true;
@@ -606,8 +606,8 @@ void CCharChooser::Step(int key)
         case kKeyLeft: i = i <= 0 ? last : i - 1; break;
         case kKeyDown: i = i + kColumns > last ? 0 : i + kColumns; break;
         case kKeyUp: i = i - kColumns < 0 ? last : i - kColumns; break;
-        case kKeyShiftUp: i = 0; break;
-        case kKeyShiftDown: i = last; break;
+        case kChooserKeyShiftUp: i = 0; break;
+        case kChooserKeyShiftDown: i = last; break;
         case kKeyShiftLeft: i = i / kColumns * kColumns; break;
         case kKeyShiftRight: i = std::min(i / kColumns * kColumns + kColumns - 1, last); break;
         default: return;
@@ -621,8 +621,8 @@ void CCharChooser::Step(int key)
     case kKeyLeft: code = m_codes[std::size_t(i > 0 ? i - 1 : n - 1)]; break;
     case kKeyDown: code = i + kColumns < n ? m_codes[std::size_t(i + kColumns)] : 0x20; break;
     case kKeyUp: code = i - kColumns >= 0 ? m_codes[std::size_t(i - kColumns)] : m_last; break;
-    case kKeyShiftUp: code = m_first; break;
-    case kKeyShiftDown: code = m_last; break;
+    case kChooserKeyShiftUp: code = m_first; break;
+    case kChooserKeyShiftDown: code = m_last; break;
     case kKeyShiftLeft: code = RowStart(m_selected); break;
     case kKeyShiftRight: code = RowEnd(m_selected); break;
     default: return;

@@ -40,10 +40,10 @@ void PureHue(int column, double &r, double &g, double &b)
     }
 }
 
-struct TPalette {
+struct TPickerPalette {
     std::uint16_t pixels[kSize * kSize];
     TBitmap bitmap;
-    TPalette()
+    TPickerPalette()
     {
         for (int column = 0; column < kSize; ++column) {
             double r, g, b;
@@ -82,16 +82,16 @@ bool DeleteFocusedPopup()
     return true;
 }
 
-void CancelAction(const TMenuKey *, int) { ColourPickerCancel(); }
-void OkAction(const TMenuKey *, int) { ColourPickerOk(); }
+void PickerCancelAction(const TMenuKey *, int) { ColourPickerCancel(); }
+void PickerOkAction(const TMenuKey *, int) { ColourPickerOk(); }
 
-const TMenuKey kCancelKey = {nullptr, 5, {}, CancelAction, nullptr};
-const TMenuKey kOkKey = {nullptr, 6, {}, OkAction, nullptr};
+const TMenuKey kPickerCancelKey = {nullptr, 5, {}, PickerCancelAction, nullptr};
+const TMenuKey kPickerOkKey = {nullptr, 6, {}, PickerOkAction, nullptr};
 
 const TMenuDef &PickerMenu()
 {
     static const TMenuKey &blank = BlankMenuKey();
-    static const TMenuDef menu = {{&blank, &blank, &blank, &blank, &kCancelKey, &kOkKey}, 0,
+    static const TMenuDef menu = {{&blank, &blank, &blank, &blank, &kPickerCancelKey, &kPickerOkKey}, 0,
                                   nullptr};
     return menu;
 }
@@ -105,7 +105,7 @@ constexpr std::uint32_t ArrowMask()
 
 const TBitmap &ColourPalette()
 {
-    static const TPalette palette;
+    static const TPickerPalette palette;
     return palette.bitmap;
 }
 

@@ -18,15 +18,15 @@ namespace {
 void OkKeyAction(const TMenuKey *, int) { MessageBoxOk(); }
 void CancelKeyAction(const TMenuKey *, int) { MessageBoxCancel(); }
 
-const TMenuKey kOkKey = {nullptr, kStringOk, {}, OkKeyAction, nullptr};
-const TMenuKey kCancelKey = {nullptr, kStringCancel, {}, CancelKeyAction, nullptr};
+const TMenuKey kMessageOkKey = {nullptr, kStringOk, {}, OkKeyAction, nullptr};
+const TMenuKey kMessageCancelKey = {nullptr, kStringCancel, {}, CancelKeyAction, nullptr};
 
 const TMenuDef &BoxMenu(bool confirm)
 {
     static const TMenuKey &blank = BlankMenuKey();
-    static const TMenuDef plain = {{&blank, &blank, &blank, &blank, &blank, &kOkKey}, 0, nullptr};
+    static const TMenuDef plain = {{&blank, &blank, &blank, &blank, &blank, &kMessageOkKey}, 0, nullptr};
     static const TMenuDef confirmation = {
-        {&kCancelKey, &blank, &blank, &blank, &blank, &kOkKey}, 0, nullptr};
+        {&kMessageCancelKey, &blank, &blank, &blank, &blank, &kMessageOkKey}, 0, nullptr};
     return confirm ? confirmation : plain;
 }
 

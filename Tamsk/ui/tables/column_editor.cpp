@@ -33,7 +33,7 @@ bool Reallocate(TStatColumn &column, std::uint32_t elements)
     return true;
 }
 
-int TextWidth(const char16_t *text, int size)
+int ColumnTextWidth(const char16_t *text, int size)
 {
     int width = 0;
     FitText(text, &width, size, false, false, false, 4096, 127);
@@ -192,7 +192,7 @@ void CStatEditor::Layout()
     for (int d = 1000; d >= 1; d /= 10)
         if (shown >= d || d == 1)
             digits[n++] = char16_t(u'0' + shown / d % 10);
-    const int textWidth = TextWidth(digits, f);
+    const int textWidth = ColumnTextWidth(digits, f);
     rowNumberWidth = textWidth + 2;
     const int span = 318 - textWidth;
     columnWidth = std::max(1, span / visibleColumns);

@@ -34,7 +34,7 @@ constexpr std::uint32_t kStringSortTitle = 478, kStringSortOrder = 479, kStringA
                         kStringFrequency = 487, kStringNone = 489;
 constexpr std::uint32_t kStringMakeTitle = 829, kStringExpression = 830, kStringVar = 832, kStringStart = 834,
                         kStringStop = 836, kStringStep = 838, kStringCol = 840;
-constexpr std::uint32_t kStringSyntaxError = 675, kStringInvalidInput = 677, kStringSizeLimit = 1405;
+constexpr std::uint32_t kStringSyntaxError = 675, kStringInvalidInput = 677, kFormStringSizeLimit = 1405;
 // Calls and statements one MAKELIST of the editor may run.
 constexpr std::uint64_t kMakeStepBudget = 1000000;
 constexpr int kMaxColumns = 10;
@@ -476,7 +476,7 @@ bool CStatEditor::MakeColumn(const char16_t *expression, const char16_t *variabl
     if (IsObjectOfType(result, ObjList)) {
         const int n = ListCount(result);
         if (n > kMaxElements) {
-            message = kStringSizeLimit;
+            message = kFormStringSizeLimit;
         } else if (n >= 1) {
             std::vector<TCompactReal> packed(std::size_t(n), 0);
             bool reals = true;

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::uint32_t kStringEnterRow = 540, kStringEnterValue = 539;
-constexpr int kTitle = 20;
+constexpr int kPaintTitle = 20;
 
 void DoubleFrame(Cwindow *window, int x, int y, int w, int h, std::uint16_t colour)
 {
@@ -50,18 +50,18 @@ void CStatEditor::Paint()
     Layout();
     const int f = FontSize();
     const int rh = rowHeight;
-    const int dataTop = kTitle + rh;
+    const int dataTop = kPaintTitle + rh;
     const int dataHeight = 197 - 2 * GetFontHeight(f);
     const std::uint16_t ink = ThemeColour(kThemeText), popup = ThemeColour(kThemePopupBackground),
                         back = ThemeColour(kThemeBackground), select = ThemeColour(kThemeSelection),
                         grey = ThemeColour(kThemeGrey), separator = ThemeColour(kThemeSeparator);
     const int current = record->currentColumn, row = record->currentRow;
-    Rect(0, kTitle, width, height - kTitle, back, back);
+    Rect(0, kPaintTitle, width, height - kPaintTitle, back, back);
 
     // Corner.
-    Rect(0, kTitle, rowNumberWidth, rh, popup, popup);
-    HLine(0, rowNumberWidth - 1, kTitle + rh - 1, ink, 255);
-    VLine(rowNumberWidth - 1, kTitle, kTitle + rh - 1, ink, 255);
+    Rect(0, kPaintTitle, rowNumberWidth, rh, popup, popup);
+    HLine(0, rowNumberWidth - 1, kPaintTitle + rh - 1, ink, 255);
+    VLine(rowNumberWidth - 1, kPaintTitle, kPaintTitle + rh - 1, ink, 255);
 
     // Row numbers.
     PushGeometry(rowNumberWidth, dataHeight, x, y + dataTop);
@@ -84,7 +84,7 @@ void CStatEditor::Paint()
         const int cx = c * columnWidth - hScroll;
         char16_t name[32];
         ColumnName(c, name, 32);
-        PushGeometry(span, rh, x + rowNumberWidth, y + kTitle);
+        PushGeometry(span, rh, x + rowNumberWidth, y + kPaintTitle);
         Rect(cx, 0, columnWidth, rh, popup, popup);
         VLine(cx + columnWidth - 1, 0, rh - 1, grey, 255);
         HLine(cx, cx + columnWidth - 1, rh - 1, ink, 255);

@@ -22,8 +22,8 @@ using namespace num_view_flag;
 namespace {
 
 constexpr int kKeyMinus = 45, kKeyPlus = 50, kKeyView = 9;
-constexpr int kShiftBackspace = 70, kShiftUp = 53, kShiftEsc = 55, kShiftLeft = 58, kShiftRight = 59,
-              kShiftView = 60, kShiftDown = 63;
+constexpr int kInputShiftBackspace = 70, kInputShiftUp = 53, kInputShiftEsc = 55, kInputShiftLeft = 58,
+              kInputShiftRight = 59, kInputShiftView = 60, kInputShiftDown = 63;
 constexpr std::uint32_t kStringDeleteAllRows = 1133;
 constexpr int kClipboardLimit = 99;
 
@@ -235,7 +235,7 @@ bool ABCNumView::OnKey(TEvent *event)
         FocusWithKeyRepeat(*event, this, RepeatColumns, 0);
         return true;
     case kKeyBackspace:
-    case kShiftBackspace:
+    case kInputShiftBackspace:
         if (InXColumn() && list && DeleteRow())
             return true;
         return refuse();
@@ -247,7 +247,7 @@ bool ABCNumView::OnKey(TEvent *event)
         if (flags & kPlusMinusZoom)
             Zoom(kZoomIn);
         return true;
-    case kShiftUp:
+    case kInputShiftUp:
         if (list) {
             if (firstRow + selectedRow == 0)
                 return refuse();
@@ -259,12 +259,12 @@ bool ABCNumView::OnKey(TEvent *event)
         }
         flags |= kFlagNeedsRepaint;
         return true;
-    case kShiftEsc:
+    case kInputShiftEsc:
         if (!list || range->listCount == 0)
             return refuse();
         ShowMessage(kStringDeleteAllRows, nullptr, ClearAllAnswer, true);
         return true;
-    case kShiftLeft:
+    case kInputShiftLeft:
         if (selectedColumn == 1 - nX && range && range->firstColumn == 0)
             return refuse();
         selectedColumn = 1 - nX;
@@ -272,12 +272,12 @@ bool ABCNumView::OnKey(TEvent *event)
             range->firstColumn = 0;
         flags |= kFlagNeedsRepaint;
         return true;
-    case kShiftRight:
+    case kInputShiftRight:
         if (selectedColumn == GetFunctionColumnCount())
             return refuse();
         SetSelectedColumn(GetFunctionColumnCount());
         return true;
-    case kShiftView: {
+    case kInputShiftView: {
         char16_t text[kClipboardLimit + 1] = {};
         SelectedText(true, text, kClipboardLimit + 1);
         if (!text[0])
@@ -286,7 +286,7 @@ bool ABCNumView::OnKey(TEvent *event)
             UiServices().setClipboardText(text);
         return true;
     }
-    case kShiftDown:
+    case kInputShiftDown:
         if (list) {
             const int count = ListRowCount();
             if (firstRow + selectedRow + 1 >= count)

@@ -24,10 +24,10 @@ constexpr std::uint32_t kStringZoomKey = 244, kStringSizeKey = 313, kStringDefn 
                         kStringColumnKey = 2412, kStringEditKey = 13, kStringInsKey = 431, kStringSortKey = 123;
 constexpr std::uint32_t kStringZoomTitle = 1126, kStringIn = 541, kStringOut = 542, kStringDecimal = 543,
                         kStringInteger = 544, kStringTrig = 545, kStringUnZoom = 546;
-constexpr std::uint32_t kStringFontSize = 575, kStringSmallFont = 1087, kStringMediumFont = 1086,
-                        kStringLargeFont = 1085;
-constexpr std::uint32_t kStringColumnCount = 600, kStringSortTitle = 1392, kStringAscending = 481,
-                        kStringDescending = 482;
+constexpr std::uint32_t kMenuStringFontSize = 575, kMenuStringSmallFont = 1087, kMenuStringMediumFont = 1086,
+                        kMenuStringLargeFont = 1085;
+constexpr std::uint32_t kStringColumnCount = 600, kMenuStringSortTitle = 1392, kMenuStringAscending = 481,
+                        kMenuStringDescending = 482;
 
 TBcdReal RealRatio(std::int64_t numerator, std::int64_t denominator)
 {
@@ -111,9 +111,9 @@ int ZoomItems(ABCNumView *view, std::uint32_t *ids, int room)
 }
 int SizeItems(ABCNumView *, std::uint32_t *ids, int)
 {
-    ids[0] = kStringSmallFont;
-    ids[1] = kStringMediumFont | (1u << 24);
-    ids[2] = kStringLargeFont | (2u << 24);
+    ids[0] = kMenuStringSmallFont;
+    ids[1] = kMenuStringMediumFont | (1u << 24);
+    ids[2] = kMenuStringLargeFont | (2u << 24);
     return 3;
 }
 int ColumnItems(ABCNumView *, std::uint32_t *ids, int)
@@ -124,8 +124,8 @@ int ColumnItems(ABCNumView *, std::uint32_t *ids, int)
 }
 int SortItems(ABCNumView *, std::uint32_t *ids, int)
 {
-    ids[0] = kStringAscending;
-    ids[1] = kStringDescending | (1u << 24);
+    ids[0] = kMenuStringAscending;
+    ids[1] = kMenuStringDescending | (1u << 24);
     return 2;
 }
 
@@ -150,9 +150,9 @@ bool SortEnabled(ABCNumView *view)
 
 const TNumMenuCommand kNumMenus[4] = {
     {kNumMenuZoom, kStringZoomTitle, ZoomItems, nullptr, nullptr, ChooseZoom, nullptr},
-    {kNumMenuSize, kStringFontSize, SizeItems, nullptr, CurrentSize, ChooseSize, nullptr},
+    {kNumMenuSize, kMenuStringFontSize, SizeItems, nullptr, CurrentSize, ChooseSize, nullptr},
     {kNumMenuColumn, kStringColumnCount, ColumnItems, nullptr, CurrentColumns, ChooseColumns, nullptr},
-    {kNumMenuSort, kStringSortTitle, SortItems, SortEnabled, nullptr, ChooseSort, nullptr},
+    {kNumMenuSort, kMenuStringSortTitle, SortItems, SortEnabled, nullptr, ChooseSort, nullptr},
 };
 
 void BuildTitle(const TNumMenuCommand *record, ABCNumView *view, TOpenList &open)
@@ -209,16 +209,16 @@ void InsKey(const TMenuKey *, int)
 }
 
 const TMenuKey kZoomKey{nullptr, kStringZoomKey, {}, ZoomKey, DrawChooserKey};
-const TMenuKey kSizeKey{nullptr, kStringSizeKey, {}, SizeKey, DrawChooserKey};
+const TMenuKey kMenuSizeKey{nullptr, kStringSizeKey, {}, SizeKey, DrawChooserKey};
 const TMenuKey kColumnKey{nullptr, kStringColumnKey, {}, ColumnKey, DrawChooserKey};
-const TMenuKey kSortKey{nullptr, kStringSortKey, {}, SortKey, DrawChooserKey};
+const TMenuKey kMenuSortKey{nullptr, kStringSortKey, {}, SortKey, DrawChooserKey};
 const TMenuKey kDefnKey{DefnLabel, 0, {}, DefnKey, nullptr};
-const TMenuKey kEditKey{nullptr, kStringEditKey, {}, EditKey, nullptr};
-const TMenuKey kInsKey{nullptr, kStringInsKey, {}, InsKey, nullptr};
+const TMenuKey kMenuEditKey{nullptr, kStringEditKey, {}, EditKey, nullptr};
+const TMenuKey kMenuInsKey{nullptr, kStringInsKey, {}, InsKey, nullptr};
 
 const TMenuDef &ComputedMenu()
 {
-    static const TMenuDef menu = {{&kZoomKey, &BlankMenuKey(), &BlankMenuKey(), &kSizeKey, &kDefnKey, &kColumnKey},
+    static const TMenuDef menu = {{&kZoomKey, &BlankMenuKey(), &BlankMenuKey(), &kMenuSizeKey, &kDefnKey, &kColumnKey},
                                   0,
                                   nullptr};
     return menu;
@@ -226,7 +226,7 @@ const TMenuDef &ComputedMenu()
 
 const TMenuDef &ListMenu()
 {
-    static const TMenuDef menu = {{&kEditKey, &kInsKey, &kSortKey, &kSizeKey, &kDefnKey, &kColumnKey}, 0, nullptr};
+    static const TMenuDef menu = {{&kMenuEditKey, &kMenuInsKey, &kMenuSortKey, &kMenuSizeKey, &kDefnKey, &kColumnKey}, 0, nullptr};
     return menu;
 }
 

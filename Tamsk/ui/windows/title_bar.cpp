@@ -36,19 +36,19 @@ struct TAlphaMark {
     bool shift, lock, lower;
     const char16_t *casOff, *casOn;
 };
-constexpr const char16_t kUpper[] = u"A\u2026Z";
-constexpr const char16_t kLower[] = u"a\u2026z";
+constexpr const char16_t kTitleUpper[] = u"A\u2026Z";
+constexpr const char16_t kTitleLower[] = u"a\u2026z";
 constexpr const char16_t kShiftLower[] = u"\u2B06az";
 constexpr const char16_t kShiftUpper[] = u"\u2B06AZ";
 constexpr TAlphaMark kAlphaMarks[] = {
-    {true, true, true, kUpper, kLower},
-    {true, true, false, kLower, kUpper},
-    {true, false, true, kLower, kUpper},
-    {true, false, false, kLower, kUpper},
+    {true, true, true, kTitleUpper, kTitleLower},
+    {true, true, false, kTitleLower, kTitleUpper},
+    {true, false, true, kTitleLower, kTitleUpper},
+    {true, false, false, kTitleLower, kTitleUpper},
     {false, true, true, kShiftLower, kShiftUpper},
     {false, false, true, kShiftLower, kShiftUpper},
     {false, true, false, kShiftUpper, kShiftLower},
-    {false, false, false, kUpper, kLower},
+    {false, false, false, kTitleUpper, kTitleLower},
 };
 
 void DrawMark(Cwindow *window, const char16_t *text, int x, int y, std::uint16_t colour)

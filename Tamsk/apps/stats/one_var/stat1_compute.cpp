@@ -13,7 +13,7 @@ namespace stat1 {
 
 namespace {
 
-bool Failed(TErrorCode code) { return code != ErrNone && code != ErrInexact; }
+bool ComputeFailed(TErrorCode code) { return code != ErrNone && code != ErrInexact; }
 
 // The analysis's pairs (value, frequency) read through a permutation, and
 // the k-th of the values expanded by their frequencies.
@@ -109,7 +109,7 @@ TErrorCode ComputeAnalysis(TStat1VarAppData &data, int i, int position, TStat1Re
     TBcdReal v[7] = {};
     TErrorCode code = OneVarStats(&values, nullptr, n, Weighted, MomentWeight, &v[0], &v[1], &v[2], &v[3], nullptr,
                                   &v[4], nullptr, nullptr, &v[5], &v[6]);
-    if (Failed(code) && code != ErrInsufficientStatData)
+    if (ComputeFailed(code) && code != ErrInsufficientStatData)
         return code;
     RoundRealArray(code, v, 7);
     TStat1Results r;
@@ -131,7 +131,7 @@ TErrorCode ComputeAnalysis(TStat1VarAppData &data, int i, int position, TStat1Re
         return ErrInsufficientStatData;
     TBcdReal q[5] = {};
     code = OneVarQuantiles(&values, nullptr, n, Weighted, Swap, total, KthValue, &q[0], &q[1], &q[2], &q[3], &q[4]);
-    if (Failed(code))
+    if (ComputeFailed(code))
         return code;
     for (int k = 0; k < 5; ++k)
         r.slots[SlotMin + k] = PackCompactReal(&q[k]);
@@ -166,7 +166,7 @@ TErrorCode ComputeAll(TStat1VarAppData &data, bool keepForView, int *failing)
         if (!data.Checked(i))
             continue;
         const TErrorCode code = ComputeAnalysis(data, i, position, blocks[static_cast<std::size_t>(position)]);
-        if (Failed(code)) {
+        if (ComputeFailed(code)) {
             *failing = i;
             return code;
         }
@@ -183,7 +183,7 @@ TErrorCode EnsureResults(TStat1VarAppData &data)
         return ErrNone;
     int failing = -1;
     const TErrorCode code = EvaluateAll(data, &failing);
-    if (Failed(code))
+    if (ComputeFailed(code))
         return code;
     return ComputeAll(data, false, &failing);
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr int kPixelReach = 9999;
 constexpr std::uint16_t kBlack = 0x0000, kWhite = 0x7FFF;
 
-TBcdReal Unpacked(TCompactReal value)
+TBcdReal SketchUnpacked(TCompactReal value)
 {
     TBcdReal r{};
     UnpackCompactReal(value, &r);
@@ -243,10 +243,10 @@ void CStat1VarSketch::DrawLines(CPlotter &plotter, CStat1VarPlotUI &plot, const 
         const TStat1Analysis &a = data.analyses[i];
         const std::uint16_t colour = data.Pixel(i);
         for (std::uint32_t j = 1; j < a.count; ++j)
-            bitmap.DrawLine(XPixel(Int(j)), YPixel(Unpacked(a.Value(j - 1))), XPixel(Int(j + 1)),
-                            YPixel(Unpacked(a.Value(j))), colour);
+            bitmap.DrawLine(XPixel(Int(j)), YPixel(SketchUnpacked(a.Value(j - 1))), XPixel(Int(j + 1)),
+                            YPixel(SketchUnpacked(a.Value(j))), colour);
         for (std::uint32_t j = 0; j < a.count; ++j)
-            DrawPoint(bitmap, XPixel(Int(j + 1)), YPixel(Unpacked(a.Value(j))), false);
+            DrawPoint(bitmap, XPixel(Int(j + 1)), YPixel(SketchUnpacked(a.Value(j))), false);
     }
 }
 
@@ -260,7 +260,7 @@ void CStat1VarSketch::DrawBars(CPlotter &plotter, CStat1VarPlotUI &plot, const T
         TFillShades shades(data.Pixel(i));
         for (std::uint32_t j = 0; j < a.count; ++j) {
             const TBcdReal left = realv::Add(Int(j), plot.model.BarOffset(i));
-            DrawBar(*plotter.bitmap, left, realv::Add(left, w), Int(0), Unpacked(a.Value(j)), shades.Next());
+            DrawBar(*plotter.bitmap, left, realv::Add(left, w), Int(0), SketchUnpacked(a.Value(j)), shades.Next());
         }
     }
 }

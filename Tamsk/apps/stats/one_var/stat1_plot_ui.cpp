@@ -28,17 +28,16 @@ namespace stat1 {
 
 namespace {
 
-
-CApp *CurrentStat1App()
+CApp *PlotUiCurrentStat1App()
 {
     return CurrentAppNumbered(AppStatistics1Var);
 }
 
-TStat1VarAppData *CurrentData() { return DataOf(CurrentStat1App()); }
+TStat1VarAppData *CurrentData() { return DataOf(PlotUiCurrentStat1App()); }
 
 bool InAnalysis(int i) { return i >= 0 && i < AnalysisCount; }
 
-bool Failed(TErrorCode code) { return code != ErrNone && code != ErrInexact; }
+bool PlotUiFailed(TErrorCode code) { return code != ErrNone && code != ErrInexact; }
 
 // ---- the curves: one per analysis, for its colour -----------------------------------------
 
@@ -62,7 +61,7 @@ bool CurveStore(int, int, TVexaObj *) { return false; }
 const TCurveSetOps kCurveOps = {0, CurveName, CurveText, CurveObject, CurveStore, StatCurveColour<TStat1VarAppData>,
                                StatCurveSetColour<TStat1VarAppData>};
 
-TBcdReal Real(double v)
+TBcdReal PlotUiReal(double v)
 {
     TBcdReal r{};
     DoubleToReal(v, &r);
@@ -97,7 +96,7 @@ TErrorCode CStat1VarPlotUI::ComputePlotData(int *failing)
     *failing = -1;
     TPlotState &state = PlotState();
     state.SetTrace(false);
-    TStat1VarAppData *data = DataForWrite(CurrentStat1App());
+    TStat1VarAppData *data = DataForWrite(PlotUiCurrentStat1App());
     if (!data) {
         model.analysis = -1;
         state.currentCurve = 0;
@@ -105,7 +104,7 @@ TErrorCode CStat1VarPlotUI::ComputePlotData(int *failing)
         return ErrNoDefinitionChecked;
     }
     const TErrorCode code = model.Compute(*data, m_plotType, state.CurveChoicePending(), failing);
-    if (Failed(code)) {
+    if (PlotUiFailed(code)) {
         model.analysis = -1;
         state.currentCurve = 0;
         CommitPlotState();
@@ -140,8 +139,8 @@ void CStat1VarPlotUI::AddDataToBounds(void *scaler)
     if (!data || !scaler || model.analysis < 0 || !model.Autoscale(*data, &box))
         return;
     auto *autoscaler = static_cast<CAutoscaler *>(scaler);
-    autoscaler->AddPoint({Real(box.xMin), Real(box.yMin)});
-    autoscaler->AddPoint({Real(box.xMax), Real(box.yMax)});
+    autoscaler->AddPoint({PlotUiReal(box.xMin), PlotUiReal(box.yMin)});
+    autoscaler->AddPoint({PlotUiReal(box.xMax), PlotUiReal(box.yMax)});
 }
 
 const TDialogPage *CStat1VarPlotUI::GetSetupForm(int page) const

@@ -62,13 +62,11 @@ TVexaObj *THooks::SetType(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **
     return value;
 }
 
-bool Failed(TErrorCode code) { return StatCallFailed(code); }
-
 int AnalysisOfArgument(const TVexaObj *arg) { return StatAnalysisOfArgument(arg, THooks::letter); }
 
 TVexaObj *ErrorOrReal(TErrorCode code, const TBcdReal &value)
 {
-    if (Failed(code))
+    if (StatCallFailed(code))
         return ErrorObject(code);
     if (value.kind != KindPositive && value.kind != KindNegative && value.kind != KindDate)
         return ErrorObject(ErrInfiniteResult);
@@ -99,7 +97,7 @@ TStat2VarAppData *EvaluatedData(const TBuiltinDesc *desc, TErrorCode *code)
         return nullptr;
     }
     *code = EnsureResults(*data);
-    return Failed(*code) ? nullptr : data;
+    return StatCallFailed(*code) ? nullptr : data;
 }
 
 // PredX and PredY: the fit read one way or the other at the argument.
@@ -169,11 +167,11 @@ TVexaObj *Resid(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         return ErrorObject(code);
     int i = -1;
     code = ChosenAnalysis(*data, args, argc, &i);
-    if (Failed(code))
+    if (StatCallFailed(code))
         return ErrorObject(code);
     // The columns may have been edited in place since the analysis was read.
     code = EvaluateAnalysis(*data, i);
-    if (Failed(code))
+    if (StatCallFailed(code))
         return ErrorObject(code);
     const TStat2Analysis &a = data->analyses[i];
     TVexaObj *list = NewList(static_cast<int>(a.count));
@@ -184,9 +182,9 @@ TVexaObj *Resid(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         UnpackCompactReal(a.X(k), &x);
         UnpackCompactReal(a.Y(k), &y);
         code = FitValue(*data, x, &model);
-        if (!Failed(code))
+        if (!StatCallFailed(code))
             code = SubRealRounded(&y, &model, &r);
-        if (Failed(code)) {
+        if (StatCallFailed(code)) {
             ReleaseObject(list);
             return ErrorObject(code);
         }

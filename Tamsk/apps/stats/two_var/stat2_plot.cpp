@@ -52,12 +52,6 @@ TStat2VarAppData *CurrentData() { return DataOf(CurrentStat2App()); }
 
 bool Defined(const TBcdReal &r) { return r.kind != KindUndefined; }
 
-TBcdReal Round12(TBcdReal r)
-{
-    RoundReal12(ErrNone, &r, false);
-    return r;
-}
-
 int Clip(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -kPixelReach, kPixelReach)); }
 
 TBcdReal Unpacked(TCompactReal value)

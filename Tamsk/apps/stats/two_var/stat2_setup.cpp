@@ -32,7 +32,7 @@ constexpr int kMarkCell = 20;
 constexpr int kEditCount = 6;
 constexpr int kConnectCheck = 4;
 
-CApp *CurrentStat2App()
+CApp *SetupCurrentStat2App()
 {
     return CurrentAppNumbered(AppStatistics2Var);
 }
@@ -49,7 +49,7 @@ int DefaultMark(int analysis)
 
 void StoreMark(int analysis, int mark)
 {
-    TStat2VarAppData *data = DataForWrite(CurrentStat2App());
+    TStat2VarAppData *data = DataForWrite(SetupCurrentStat2App());
     if (!data || analysis < 0 || analysis >= AnalysisCount || mark < 0 || mark >= StatMarkCount)
         return;
     std::uint16_t &flags = data->analyses[analysis].fitFlags;
@@ -58,7 +58,7 @@ void StoreMark(int analysis, int mark)
 
 int MarkOf(int analysis)
 {
-    const TStat2VarAppData *data = DataOf(CurrentStat2App());
+    const TStat2VarAppData *data = DataOf(SetupCurrentStat2App());
     return data ? data->analyses[analysis].Mark() : DefaultMark(analysis);
 }
 
@@ -130,20 +130,20 @@ int FirstPageEvent(Cdialog *form, int code, void *value, int field)
 
 bool ConnectDefault()
 {
-    CApp *app = CurrentStat2App();
+    CApp *app = SetupCurrentStat2App();
     const auto *defaults = app ? static_cast<const std::uint8_t *>(app->GetStaticStorage()) : nullptr;
     return defaults && (ReadStateWord(defaults, StateBytes, OffsetFlags / 4) & FlagConnect);
 }
 
 void StoreConnect(bool on)
 {
-    if (TStat2VarAppData *data = DataForWrite(CurrentStat2App()))
+    if (TStat2VarAppData *data = DataForWrite(SetupCurrentStat2App()))
         data->SetFlags(on ? FlagConnect : 0, on ? 0 : FlagConnect);
 }
 
 void ShowConnect(Cdialog *form)
 {
-    const TStat2VarAppData *data = DataOf(CurrentStat2App());
+    const TStat2VarAppData *data = DataOf(SetupCurrentStat2App());
     const bool on = data && (data->Flags() & FlagConnect);
     constexpr std::uint32_t bit = 1u << kConnectCheck;
     form->state->checkBits = on ? form->state->checkBits | bit : form->state->checkBits & ~bit;
