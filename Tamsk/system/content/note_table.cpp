@@ -20,21 +20,6 @@ constexpr std::u16string_view kForbidden = u"\\:/*?<>|";
 
 std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
-// IsValidName's rules for a name of 1 to kValidNameMax units.
-bool IsValidNameChecked(const char16_t *text, std::u16string_view name)
-{
-    if (FindBuiltinByName(text, 0))
-        return false;
-    const char16_t first = name.front();
-    if (!((first >= 0x41 && first <= 0x7A) || first > 0x7F))
-        return false;
-    for (char16_t c : name)
-        if (c < 0x20 || kForbidden.find(c) != std::u16string_view::npos)
-            return false;
-    const char16_t last = name.back();
-    return last != u' ' && last != u'"';
-}
-
 bool FoundNote(const char16_t *name, void *user)
 {
     auto *system = static_cast<CSystem *>(user);
@@ -51,20 +36,16 @@ bool FoundNote(const char16_t *name, void *user)
 bool IsValidName(const char16_t *text)
 {
     const std::u16string_view name = View(text);
-    if (name.empty() || name.size() > kValidNameMax)
+    if (name.empty() || name.size() > kValidNameMax || FindBuiltinByName(text, 0))
         return false;
-    // A name is often asked about twice in a row (checked when it arrives,
-    // then by the table that takes it): the answer for the last name is
-    // kept, as the built-in names never change.
-    thread_local char16_t lastName[kValidNameMax + 1] = {};
-    thread_local bool lastValid = false;
-    if (name == std::u16string_view(lastName))
-        return lastValid;
-    const bool valid = IsValidNameChecked(text, name);
-    name.copy(lastName, name.size());
-    lastName[name.size()] = 0;
-    lastValid = valid;
-    return valid;
+    const char16_t first = name.front();
+    if (!((first >= 0x41 && first <= 0x7A) || first > 0x7F))
+        return false;
+    for (char16_t c : name)
+        if (c < 0x20 || kForbidden.find(c) != std::u16string_view::npos)
+            return false;
+    const char16_t last = name.back();
+    return last != u' ' && last != u'"';
 }
 
 int CSystem::AddNote(const char16_t *name, char16_t *text, std::uint32_t size, bool changed)
