@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QNetworkProxyFactory>
 
 int main(int argc, char *argv[])
 {
@@ -33,15 +32,17 @@ int main(int argc, char *argv[])
     g_timers = new TTimerTable;
     g_eventQueue = new TEventQueue;
     InitKeyboard();
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
     // Ended by a signal as by its window: the event loop ends first.
     const TerminationSignals endOnSignal;
 
     g_mainWindow = new CLindekApp;
+    // A due update check loads the transfer library: it follows the rest of
+    // the start, after the window's first frame.
+    QObject::connect(g_mainWindow, &CLindekApp::startDone, g_mainWindow, &CLindekApp::startAutoUpdateCheckIfDue,
+                     Qt::QueuedConnection);
     g_mainWindow->init();
     QApplication::setActiveWindow(g_mainWindow);
     g_mainWindow->show();
-    g_mainWindow->startAutoUpdateCheckIfDue();
     app.exec();
     // What a content list still writes behind reaches the disk.
     FlushHostFiles();

@@ -142,6 +142,7 @@ void CLindekApp::finishStart()
     setWindowIcon(QIcon(QStringLiteral(":/PC-LinkdeskX256.png")));
     startDeviceLayer();
     m_startFinished = true;
+    emit startDone();
 }
 
 bool CLindekApp::event(QEvent *event)

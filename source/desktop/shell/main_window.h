@@ -232,6 +232,8 @@ public slots:
     void onContextMenuTreeViewCalc(const QPoint &point);
 
 signals:
+    // finishStart has run: the whole start is done.
+    void startDone();
     // From the copy or move job's thread.
     void FileCopyUpdate(qint64 done, qint64 total, QString label);
     void FileCopyFinished(int code, QStringList errors);

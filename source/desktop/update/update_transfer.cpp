@@ -1,14 +1,12 @@
 #include "source/desktop/update/update_transfer.h"
 
+#include "source/desktop/update/curl_library.h"
 #include "source/desktop/update/update_address.h"
 
 #include <QFile>
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 namespace {
@@ -16,14 +14,9 @@ namespace {
 constexpr long kConnectTimeoutSeconds = 20;
 constexpr long kStallSeconds = 60;
 
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct TCurlDeleter {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+    // Only handles of a loaded library are made.
+    void operator()(CURL *curl) const { curlLibrary()->easyCleanup(curl); }
 };
 using TCurl = std::unique_ptr<CURL, TCurlDeleter>;
 
@@ -129,50 +122,58 @@ TCurl openServer(const TUpdateServerConfig &server, const QString &name, TTransf
         failure = QStringLiteral("the update server settings give no address");
         return TCurl();
     }
-    TCurl curl(curl_easy_init());
+    const TCurlLibrary *library = curlLibrary();
+    if (!library) {
+        failure = QStringLiteral("libcurl cannot be used: %1").arg(QString::fromStdString(curlLibraryProblem()));
+        return TCurl();
+    }
+    TCurl curl(library->easyInit());
     if (!curl) {
         failure = QStringLiteral("no transfer handle");
         return curl;
     }
     CURL *h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, address.url.constData());
-    curl_easy_setopt(h, CURLOPT_USERNAME, address.userName.constData());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, address.password.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-    curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxUpdateDownloadBytes));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeToSink);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &reportProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_RESOLVER_START_FUNCTION, &onResolverStart);
-    curl_easy_setopt(h, CURLOPT_RESOLVER_START_DATA, &sink);
-    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &onSocketMade);
-    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &sink);
+    const auto setopt = library->easySetopt;
+    setopt(h, CURLOPT_URL, address.url.constData());
+    setopt(h, CURLOPT_USERNAME, address.userName.constData());
+    setopt(h, CURLOPT_PASSWORD, address.password.constData());
+    setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+    setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
+    setopt(h, CURLOPT_NOSIGNAL, 1L);
+    setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxUpdateDownloadBytes));
+    setopt(h, CURLOPT_WRITEFUNCTION, &writeToSink);
+    setopt(h, CURLOPT_WRITEDATA, &sink);
+    setopt(h, CURLOPT_XFERINFOFUNCTION, &reportProgress);
+    setopt(h, CURLOPT_XFERINFODATA, &sink);
+    setopt(h, CURLOPT_NOPROGRESS, 0L);
+    setopt(h, CURLOPT_RESOLVER_START_FUNCTION, &onResolverStart);
+    setopt(h, CURLOPT_RESOLVER_START_DATA, &sink);
+    setopt(h, CURLOPT_SOCKOPTFUNCTION, &onSocketMade);
+    setopt(h, CURLOPT_SOCKOPTDATA, &sink);
     // libcurl hands the control connection's lines only to a verbose
     // handle's debug function, which prints nothing itself.
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &onControlLine);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &sink);
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    setopt(h, CURLOPT_DEBUGFUNCTION, &onControlLine);
+    setopt(h, CURLOPT_DEBUGDATA, &sink);
+    setopt(h, CURLOPT_VERBOSE, 1L);
     // The connection is closed (QUIT) within the transfer, not later when
     // the handle goes, so that closing is reported with it.
-    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    setopt(h, CURLOPT_FORBID_REUSE, 1L);
     return curl;
 }
 
 // The reason of a failed transfer, without the URL (which names no secret,
 // but the reason goes to the user as it is).
-QString failureText(CURLcode code) { return QString::fromUtf8(curl_easy_strerror(code)); }
+QString failureText(CURLcode code) { return QString::fromUtf8(curlLibrary()->easyStrerror(code)); }
 
 } // namespace
 
-CUpdateTransfer::CUpdateTransfer(QObject *parent) : QObject(parent) { initCurlOnce(); }
+// libcurl is loaded and initialised on the thread that makes the first
+// transfer, before any worker runs.
+CUpdateTransfer::CUpdateTransfer(QObject *parent) : QObject(parent) { curlLibrary(); }
 
 CUpdateTransfer::~CUpdateTransfer()
 {
@@ -222,8 +223,8 @@ void CUpdateTransfer::startListing()
             emit failed(failure);
             return;
         }
-        curl_easy_setopt(curl.get(), CURLOPT_DIRLISTONLY, 1L);
-        const CURLcode code = curl_easy_perform(curl.get());
+        curlLibrary()->easySetopt(curl.get(), CURLOPT_DIRLISTONLY, 1L);
+        const CURLcode code = curlLibrary()->easyPerform(curl.get());
         if (m_cancel.load())
             return;
         if (code != CURLE_OK)
@@ -258,7 +259,7 @@ void CUpdateTransfer::startDownloads(const QList<TUpdateDownload> &downloads)
                 emit failed(failure);
                 return;
             }
-            const CURLcode code = curl_easy_perform(curl.get());
+            const CURLcode code = curlLibrary()->easyPerform(curl.get());
             file.close();
             if (m_cancel.load())
                 return;

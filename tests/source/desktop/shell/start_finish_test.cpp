@@ -16,7 +16,10 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -104,17 +107,50 @@ TEST_F(StartFinish, ReachingWhatTheLaterPartMakesFinishesTheStartAtOnce)
     }
 }
 
+// What waits for the whole start (the due update check) hears of it once,
+// when everything is there, whichever way the start was finished.
+TEST_F(StartFinish, StartDoneIsSaidOnceWithTheWholeStart)
+{
+    using TFinish = std::function<void(CLindekApp &)>;
+    const std::vector<std::pair<const char *, TFinish>> finishes = {
+        {"event loop", [](CLindekApp &app) { ASSERT_TRUE(pumpUntil([&] { return app.startFinished(); })); }},
+        {"reached early", [](CLindekApp &app) { app.deviceLayer(); }},
+        {"called twice",
+         [](CLindekApp &app) {
+             app.finishStart();
+             app.finishStart();
+         }},
+    };
+    for (const auto &[name, finish] : finishes) {
+        SCOPED_TRACE(name);
+        auto app = initialised();
+        int said = 0;
+        bool wholeWhenSaid = false;
+        QObject::connect(app.get(), &CLindekApp::startDone, app.get(), [&] {
+            ++said;
+            wholeWhenSaid = app->startFinished() && app->deviceLayer() != nullptr;
+        });
+        finish(*app);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(said, 1);
+        EXPECT_TRUE(wholeWhenSaid);
+    }
+}
+
 // Closed before its later part ran, the window starts no device layer and
-// no local calculator.
+// no local calculator, and its start is never said done.
 TEST_F(StartFinish, AWindowClosedFirstStartsNothingMore)
 {
     auto app = initialised();
+    int said = 0;
+    QObject::connect(app.get(), &CLindekApp::startDone, app.get(), [&] { ++said; });
     EXPECT_TRUE(app->close());
     app->finishStart();
     QCoreApplication::processEvents();
     EXPECT_FALSE(app->startFinished());
     EXPECT_EQ(app->deviceLayer(), nullptr);
     EXPECT_EQ(app->localModel()->rootItem()->rowCount(), 0);
+    EXPECT_EQ(said, 0);
 }
 
 } // namespace
