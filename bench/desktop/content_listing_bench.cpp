@@ -234,6 +234,41 @@ void BM_CalculatorAnswersTheList(benchmark::State &state)
 }
 BENCHMARK(BM_CalculatorAnswersTheList)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// One listing's desktop: a fresh work folder and content model, and the
+// calculator's device connected and opened in the tree (the list request
+// it sends is dropped). Made and let go outside the timed part: removing
+// the work folder's thousands of files is the benchmark's own tidying.
+struct CListingRun {
+    QTemporaryDir work;
+    ContentFolders folders = makeContentFolders(work.path(), 1, false);
+    std::unique_ptr<CCalcTreeModel> model = std::make_unique<CCalcTreeModel>();
+    Dropper dropper;
+    Desktop desktop{*model};
+    Calc_protocol protocol{&dropper, &desktop};
+    std::unique_ptr<Device> device;
+
+    CListingRun()
+    {
+        SetHostFileRoot(folders.calculators.toStdString());
+        model->setFolders(folders);
+        desktop.protocol = &protocol;
+        model->setLink(&protocol);
+        model->addCalculator(kId, false, false);
+        model->setCalculatorName(kId, QStringLiteral("Class"));
+        model->setCalculatorInfo(kId, 0, 0, 1, QString(), QStringLiteral("SN"));
+        device.reset(Tamsk_calculator::create(kId, &desktop, &dropper, &dropper));
+        auto *arrived = new Device_arrived(16, 0, 0, &dropper);
+        arrived->add_ref();
+        device->handle_message(MSG_DEVICE_ARRIVED, param_of(arrived));
+        model->onItemExpanded(model->findCalculator(kId)->index());
+    }
+    ~CListingRun()
+    {
+        model.reset();
+        SetHostFileRoot(".");
+    }
+};
+
 void BM_ListIntoContentTree(benchmark::State &state)
 {
     Application();
@@ -241,45 +276,27 @@ void BM_ListIntoContentTree(benchmark::State &state)
     const std::vector<std::uint8_t> bytes = ListingBytes(count);
     int items = 0;
     bool listed = true;
+    std::unique_ptr<CListingRun> run;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir work;
-        const ContentFolders folders = makeContentFolders(work.path(), 1, false);
-        SetHostFileRoot(folders.calculators.toStdString());
-        auto model = std::make_unique<CCalcTreeModel>();
-        model->setFolders(folders);
-        Dropper dropper;
-        Desktop desktop(*model);
-        Calc_protocol protocol(&dropper, &desktop);
-        desktop.protocol = &protocol;
-        model->setLink(&protocol);
-        model->addCalculator(kId, false, false);
-        model->setCalculatorName(kId, QStringLiteral("Class"));
-        model->setCalculatorInfo(kId, 0, 0, 1, QString(), QStringLiteral("SN"));
-        std::unique_ptr<Device> device(Tamsk_calculator::create(kId, &desktop, &dropper, &dropper));
-        auto *arrived = new Device_arrived(16, 0, 0, &dropper);
-        arrived->add_ref();
-        device->handle_message(MSG_DEVICE_ARRIVED, param_of(arrived));
-        // Opened in the tree: the list is asked for (the request is dropped).
-        model->onItemExpanded(model->findCalculator(kId)->index());
+        run = std::make_unique<CListingRun>();
         state.ResumeTiming();
 
         CopyThroughSocket(bytes, [&](const std::uint8_t *data, std::size_t n) {
             auto *chunk = new Device_data(n);
             std::memcpy(chunk->bytes(), data, n);
             chunk->add_ref();
-            device->handle_message(MSG_RECEIVED, param_of(chunk));
+            run->device->handle_message(MSG_RECEIVED, param_of(chunk));
         });
 
         state.PauseTiming();
         // What the copy still writes goes on behind the list, as it does in
         // the program; it ends before the next run.
         FlushHostFiles();
-        const CCalcTreeModelItem *calc = model->findCalculator(kId);
+        const CCalcTreeModelItem *calc = run->model->findCalculator(kId);
         items = calc->group(GroupPrograms)->rowCount() + calc->group(GroupNotes)->rowCount();
-        listed = listed && desktop.listed;
-        model.reset();
-        SetHostFileRoot(".");
+        listed = listed && run->desktop.listed;
+        run.reset();
         state.ResumeTiming();
     }
     if (!listed)
