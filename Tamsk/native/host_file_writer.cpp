@@ -108,7 +108,7 @@ public:
             return nullptr;
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t at = hash & mask; m_slots[at].file; at = (at + 1) & mask)
-            if (m_slots[at].hash == hash && m_slots[at].file->path == path)
+            if (m_slots[at].hash == static_cast<std::uint32_t>(hash) && m_slots[at].file->path == path)
                 return m_slots[at].file;
         return nullptr;
     }
@@ -122,7 +122,7 @@ public:
         if (2 * (m_count + 1) > m_slots.size())
             Grow();
         auto *file = new TFile(std::move(path), hash);
-        Place(TSlot{hash, file->extensionTag, file});
+        Place(TSlot{static_cast<std::uint32_t>(hash), file->extensionTag, file});
         ++m_count;
         added = true;
         return file;
@@ -168,7 +168,8 @@ public:
 
 private:
     struct TSlot {
-        std::uint64_t hash = 0;
+        // The hash's low half: no table has more slots than it tells apart.
+        std::uint32_t hash = 0;
         std::uint32_t extensionTag = 0;
         TFile *file = nullptr;
     };

@@ -47,6 +47,8 @@ constexpr const char16_t *kExtensions[FileKindCount] = {
 constexpr std::size_t kWrittenFirstRoom = 256;
 
 std::string g_root = ".";
+// Counts the roots set: a thread's folder is made again for a new one.
+std::atomic<std::uint64_t> g_rootSet{0};
 const char *(*g_folderNameSource)() = nullptr;
 
 // UTF-8 of a UTF-16 text; false for a lone surrogate.
@@ -89,7 +91,8 @@ bool IsOneComponent(std::u16string_view name)
 // The current calculator's folder, kept for the root and folder name it was
 // made for: the files of one calculator are asked for one after another.
 struct TFolderSeen {
-    std::string root;
+    // The root's count when it was made (0: never).
+    std::uint64_t rootSet = 0;
     std::string name;
     bool usable = false;
     std::string folder;
@@ -105,8 +108,9 @@ const std::string *CalculatorFolder(std::size_t *units = nullptr)
     const char *name = g_folderNameSource ? g_folderNameSource() : nullptr;
     const std::string_view given = name ? std::string_view(name) : std::string_view();
     TFolderSeen &seen = t_folderSeen;
-    if (seen.root != g_root || seen.name != given || seen.folder.empty()) {
-        seen.root = g_root;
+    const std::uint64_t rootSet = g_rootSet.load(std::memory_order_acquire);
+    if (seen.rootSet != rootSet || seen.name != given || seen.folder.empty()) {
+        seen.rootSet = rootSet;
         seen.name = given;
         seen.folder = g_root;
         std::u16string wide;
@@ -147,6 +151,10 @@ bool FileNameBytes(int kind, std::u16string_view name, std::size_t &bytes)
         return false;
     std::size_t count = std::char_traits<char16_t>::length(extension);
     for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] < 0x80) {
+            ++count;
+            continue;
+        }
         const char32_t c = CodePointAt(name, i);
         if (c == LoneSurrogate)
             return false;
@@ -157,13 +165,25 @@ bool FileNameBytes(int kind, std::u16string_view name, std::size_t &bytes)
 }
 
 // Appends the file name of the kind in UTF-8 to out; the name has passed
-// FileNameBytes.
-void AppendFileName8(int kind, std::u16string_view name, std::string &out)
+// FileNameBytes, which counted bytes for it.
+void AppendFileName8(int kind, std::u16string_view name, std::size_t bytes, std::string &out)
 {
+    const std::u16string_view extension(FileKindExtension(kind));
+    if (bytes == name.size() + extension.size()) {
+        // ASCII only: one byte a unit.
+        const std::size_t at = out.size();
+        out.resize(at + bytes);
+        char *to = out.data() + at;
+        for (char16_t c : name)
+            *to++ = static_cast<char>(c);
+        for (char16_t c : extension)
+            *to++ = static_cast<char>(c);
+        return;
+    }
     for (std::size_t i = 0; i < name.size(); ++i)
         AppendUtf8(out, CodePointAt(name, i));
-    for (const char16_t *c = FileKindExtension(kind); *c; ++c)
-        out += static_cast<char>(*c);
+    for (char16_t c : extension)
+        out += static_cast<char>(c);
 }
 
 // Whether the folder's entry is a regular file (symbolic links followed).
@@ -207,7 +227,7 @@ bool BuildPath(int kind, std::u16string_view text, TPathUse use, std::string &pa
             path8.reserve(folder->size() + 1 + fileBytes);
             path8 += *folder;
             path8 += '/';
-            AppendFileName8(kind, text, path8);
+            AppendFileName8(kind, text, fileBytes, path8);
         }
     }
     if (path16 || units == std::u16string::npos) {
@@ -268,7 +288,11 @@ const char16_t *FileKindExtension(int kind)
     return kind >= 0 && kind < FileKindCount ? kExtensions[kind] : nullptr;
 }
 
-void SetHostFileRoot(const std::string &folder) { g_root = folder; }
+void SetHostFileRoot(const std::string &folder)
+{
+    g_root = folder;
+    g_rootSet.fetch_add(1, std::memory_order_release);
+}
 
 const std::string &HostFileRoot() { return g_root; }
 
@@ -494,4 +518,17 @@ char16_t *DupWideText(const void *bytes, int n)
         std::memcpy(text, bytes, count & ~std::size_t{1});
     text[count / 2] = 0;
     return text;
+}
+
+std::vector<std::u16string> FileNamesOfKind(int kind)
+{
+    std::vector<std::u16string> names;
+    FindFiles(
+        kind,
+        [](const char16_t *name, void *user) {
+            static_cast<std::vector<std::u16string> *>(user)->emplace_back(name);
+            return false;
+        },
+        &names);
+    return names;
 }

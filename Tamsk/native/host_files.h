@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TCalcFile;
 
@@ -91,6 +92,9 @@ int FileDelete(int kind, const char16_t *name);
 // callback answers true. Kinds with an extension match it exactly.
 using TFoundFileFn = bool (*)(const char16_t *name, void *user);
 void FindFiles(int kind, TFoundFileFn found, void *user);
+
+// The names FindFiles finds for the kind, in its order.
+std::vector<std::u16string> FileNamesOfKind(int kind);
 
 // A new text (std::malloc) of n bytes of UTF-16 followed by a zero unit; for
 // an odd n the zero unit replaces the last byte; empty when n <= 0. Null

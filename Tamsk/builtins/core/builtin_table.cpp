@@ -34,12 +34,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -510,70 +508,85 @@ int CompareTextNoCase(const char16_t *a, const char16_t *b)
 
 namespace {
 
-std::u16string Folded(std::u16string_view name)
-{
-    std::u16string out(name);
-    for (char16_t &c : out)
-        c = FoldCase(c);
-    return out;
-}
-
-// Names are looked up as views: a name asked for is never copied.
-struct TNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
-};
-using TNameMap = std::unordered_map<std::u16string, const TBuiltinDesc *, TNameHash, std::equal_to<>>;
-
 // The table's first section by name: every name a user gives is checked
-// against it, and it is found without a pass over the section.
-struct TFirstSection {
-    TNameMap exact;
-    TNameMap folded;
-    // No longer name can be one of them.
-    std::size_t longest = 0;
-};
-
-const TFirstSection &FirstSection()
-{
-    static const TFirstSection section = [] {
-        TFirstSection made;
+// against it, and it is found without a pass over the section. One block of
+// slots, at most a quarter of them used, each slot a row and the hash of
+// its name with a-z folded; a name is searched from its hash's slot onwards
+// (open addressing) and compared only with rows of the same hash and length.
+class TFirstSection {
+public:
+    TFirstSection()
+    {
         const TBuiltinDesc *end = g_builtinTable + BuiltinTableSize;
         for (const TBuiltinDesc *d = g_builtinTable; d != end && !IsSeparatorDesc(d); ++d) {
             const std::u16string_view name(d->name);
-            made.longest = std::max(made.longest, name.size());
-            if (d->flags & BuiltinExactName)
-                made.exact.try_emplace(std::u16string(name), d);
-            else
-                made.folded.try_emplace(Folded(name), d);
+            m_longest = std::max(m_longest, name.size());
+            std::size_t at = FoldedHash(name) & kMask;
+            while (m_slots[at].row)
+                at = (at + 1) & kMask;
+            m_slots[at] = TSlot{FoldedHash(name), static_cast<std::uint16_t>(name.size()),
+                                static_cast<std::uint16_t>(d - g_builtinTable + 1)};
         }
-        return made;
-    }();
-    return section;
-}
+    }
 
-// The first entry of the first section the name matches, as the pass finds it.
+    // The first entry of the section the name matches, as a pass finds it:
+    // a row of an exact name matches it as written, any other one with a-z
+    // folded. Of the rows that match, the first one in the table counts.
+    const TBuiltinDesc *Find(std::u16string_view name) const
+    {
+        if (name.size() > m_longest)
+            return nullptr;
+        const std::uint32_t hash = FoldedHash(name);
+        const TBuiltinDesc *first = nullptr;
+        for (std::size_t at = hash & kMask; m_slots[at].row; at = (at + 1) & kMask) {
+            const TSlot &slot = m_slots[at];
+            if (slot.hash != hash || slot.length != name.size())
+                continue;
+            const TBuiltinDesc *d = &g_builtinTable[slot.row - 1];
+            if ((!first || d < first) && Matches(d, name))
+                first = d;
+        }
+        return first;
+    }
+
+private:
+    struct TSlot {
+        std::uint32_t hash = 0;
+        std::uint16_t length = 0;
+        // 1 + the row; 0: a free slot.
+        std::uint16_t row = 0;
+    };
+    static constexpr std::size_t kSlots = 2048;
+    static constexpr std::size_t kMask = kSlots - 1;
+    static_assert(4 * BuiltinTableSize <= kSlots && BuiltinTableSize < 0xFFFF);
+
+    static std::uint32_t FoldedHash(std::u16string_view name)
+    {
+        std::uint32_t hash = 2166136261u;
+        for (char16_t c : name)
+            hash = (hash ^ FoldCase(c)) * 16777619u;
+        return hash ^ hash >> 15;
+    }
+
+    // The name has the row's length.
+    static bool Matches(const TBuiltinDesc *d, std::u16string_view name)
+    {
+        const char16_t *own = d->name;
+        if (d->flags & BuiltinExactName)
+            return std::equal(name.begin(), name.end(), own);
+        return std::equal(name.begin(), name.end(), own,
+                          [](char16_t a, char16_t b) { return FoldCase(a) == FoldCase(b); });
+    }
+
+    TSlot m_slots[kSlots];
+    // No longer name can be one of them.
+    std::size_t m_longest = 0;
+};
+
 const TBuiltinDesc *FindInFirstSection(const char16_t *text)
 {
-    const TFirstSection &section = FirstSection();
-    const std::u16string_view name(text);
-    if (name.size() > section.longest)
-        return nullptr;
-    char16_t folding[64];
-    std::u16string folded;
-    std::u16string_view foldedName;
-    if (name.size() <= std::size(folding)) {
-        std::transform(name.begin(), name.end(), folding, FoldCase);
-        foldedName = std::u16string_view(folding, name.size());
-    } else {
-        folded = Folded(name);
-        foldedName = folded;
-    }
-    const auto exact = section.exact.find(name);
-    const auto found = section.folded.find(foldedName);
-    const TBuiltinDesc *a = exact == section.exact.end() ? nullptr : exact->second;
-    const TBuiltinDesc *b = found == section.folded.end() ? nullptr : found->second;
-    return !a ? b : !b ? a : std::less<>()(a, b) ? a : b;
+    static const TFirstSection section;
+    return section.Find(std::u16string_view(text));
 }
 
 } // namespace

@@ -3,10 +3,36 @@
 #include "Tamsk/language/parser/language_settings.h"
 #include "Tamsk/language/objects/objects.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t kStackStart = 16;
 constexpr std::size_t kListStep = 10;
+// Stacks grown past this many entries are not kept for the next parser.
+constexpr std::size_t kKeptEntriesMost = 4096;
+
+// The stacks of the last parser that ended on this thread, empty, with the
+// room they had: a program is parsed after another without allocating them
+// again. A parser that starts while another runs makes its own.
+struct TSpareStacks {
+    std::vector<TVexaObj *> objects;
+    std::vector<const TBuiltinDesc *> operators;
+    std::vector<TVexaObj *> declarations;
+    std::vector<TVexaObj *> scope;
+    std::vector<TParserMark> marks;
+    bool held = false;
+};
+thread_local TSpareStacks t_spare;
+
+void SwapStacks(TParser &parser, TSpareStacks &spare)
+{
+    parser.objects.swap(spare.objects);
+    parser.operators.swap(spare.operators);
+    parser.declarations.swap(spare.declarations);
+    parser.scope.swap(spare.scope);
+    parser.marks.swap(spare.marks);
+}
 
 } // namespace
 
@@ -20,6 +46,12 @@ TParser::TParser(const char16_t *text, CProgram *programContext, TArityCallback 
     listSeparator = ListSeparatorOfSetting(settings.decimalMarkSetting);
     integerBase = settings.integerBase;
     integerWidth = settings.integerWidth;
+    TSpareStacks &spare = t_spare;
+    if (spare.held) {
+        SwapStacks(*this, spare);
+        spare.held = false;
+        return;
+    }
     objects.reserve(kStackStart);
     operators.reserve(kStackStart);
     marks.reserve(kStackStart);
@@ -27,7 +59,22 @@ TParser::TParser(const char16_t *text, CProgram *programContext, TArityCallback 
     scope.reserve(kListStep);
 }
 
-TParser::~TParser() { ReleaseObjectsAbove(0); }
+TParser::~TParser()
+{
+    ReleaseObjectsAbove(0);
+    TSpareStacks &spare = t_spare;
+    const std::size_t most = std::max({objects.capacity(), operators.capacity(), declarations.capacity(),
+                                       scope.capacity(), marks.capacity()});
+    if (spare.held || most > kKeptEntriesMost)
+        return;
+    // What declarations and scope still name is not theirs to release.
+    operators.clear();
+    declarations.clear();
+    scope.clear();
+    marks.clear();
+    SwapStacks(*this, spare);
+    spare.held = true;
+}
 
 TErrorCode TParser::PushObject(TVexaObj *obj)
 {

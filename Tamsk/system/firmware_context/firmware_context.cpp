@@ -124,22 +124,27 @@ TNote *CFirmwareContext::findNote(std::u16string_view name)
 TNote *CFirmwareContext::storeNote(std::u16string_view name, std::u16string_view text)
 {
     select();
-    TContextName buffer;
-    if (!buffer.Take(name))
-        return nullptr;
     char16_t *copy = NewWideCopy(text);
-    if (!copy)
+    return copy ? storeNoteTaking(name, copy, text.size()) : nullptr;
+}
+
+TNote *CFirmwareContext::storeNoteTaking(std::u16string_view name, char16_t *text, std::size_t units)
+{
+    TContextName buffer;
+    if (!buffer.Take(name)) {
+        std::free(text);
         return nullptr;
+    }
     int i = m_system->FindNoteIndex(buffer.text);
     // The note table's own routine grows it and refuses names no note may take.
     if (i < 0)
         i = m_system->AddNote(buffer.text, nullptr, 0, false);
     if (i < 0) {
-        std::free(copy);
+        std::free(text);
         return nullptr;
     }
     TNote &note = m_system->notes[i];
-    SetNoteText(note, copy, text.size());
+    SetNoteText(note, text, units);
     WriteCalcFile(FileKindNote, note.name, note.text, static_cast<std::int32_t>(note.size), nullptr, nullptr);
     return &note;
 }

@@ -63,6 +63,10 @@ public:
     // Creates or replaces the note and writes its file; null when the name
     // is refused or memory runs out.
     TNote *storeNote(std::u16string_view name, std::u16string_view text);
+    // storeNote for a context already made current (select()), taking a text
+    // (std::malloc) of that many units and a terminator; the text is freed
+    // when the note is not stored.
+    TNote *storeNoteTaking(std::u16string_view name, char16_t *text, std::size_t units);
     void deleteNote(std::u16string_view name);
 
     CProgram *findProgram(std::u16string_view name);

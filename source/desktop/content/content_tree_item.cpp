@@ -159,12 +159,35 @@ const QStandardItem &kindPrototype(int kind)
             g_prototypes = nullptr;
         });
     }
-    QStandardItem *&prototype = (*g_prototypes)[kind];
-    if (!prototype) {
-        prototype = new QStandardItem;
-        applyKindTo(*prototype, kind, 0);
-    }
+    // Looked up without the detach and insertion checks of operator[]:
+    // every item of a listing passes here.
+    const auto found = std::as_const(*g_prototypes).constFind(kind);
+    if (found != g_prototypes->cend())
+        return *found.value();
+    auto *prototype = new QStandardItem;
+    applyKindTo(*prototype, kind, 0);
+    g_prototypes->insert(kind, prototype);
     return *prototype;
+}
+
+// Appends one row as QStandardItem::appendRow does, without the list of one
+// item that appendRow makes for every row: a list kept for it is lent
+// instead, unless it is lent out already (a view, told of a row, appends
+// another).
+void appendOneRow(QStandardItem &parent, QStandardItem *item)
+{
+    thread_local QList<QStandardItem *> lent(1, nullptr);
+    thread_local bool lentOut = false;
+    if (lentOut) {
+        parent.appendRow(item);
+        return;
+    }
+    lentOut = true;
+    lent[0] = item;
+    const int row = parent.rowCount();
+    parent.insertRow(row, lent);
+    lent[0] = nullptr;
+    lentOut = false;
 }
 
 const QString kBusy = QString::fromLatin1(BusyMarker);
@@ -209,9 +232,10 @@ bool replaceFile(const QString &source, const QString &target, QString *error)
 } // namespace
 
 CCalcTreeModelItem::CCalcTreeModelItem(const QString &text, int itemKind, const std::string &id)
-    : QStandardItem(kindPrototype(itemKind)), kind(itemKind), deviceId(id)
+    : QStandardItem(kindPrototype(itemKind)), kind(itemKind), deviceId(id), m_firmwareName(text), m_display(text)
 {
-    setName(text);
+    // The name is held as setName holds it; a new item has no parent or
+    // model to be told.
     if (itemKind == KindRoot || itemKind == KindCalculator)
         applyKind();
     if (text.startsWith(QChar(BuiltInAppMark)))
@@ -358,51 +382,48 @@ CCalcTreeModelItem *CCalcTreeModelItem::child(int row) const
     return static_cast<CCalcTreeModelItem *>(QStandardItem::child(row));
 }
 
-void CCalcTreeModelItem::indexChildName(const QString &name, int row) const
-{
-    // A name there already keeps its first row; one look-up either way.
-    const qsizetype known = m_childRows.size();
-    int &first = m_childRows[name];
-    if (m_childRows.size() == known)
-        m_childNamesRepeat = true;
-    else
-        first = row;
-}
-
 void CCalcTreeModelItem::indexChildNames() const
 {
-    m_childRows.clear();
-    m_childNamesRepeat = false;
     const int rows = rowCount();
-    m_childRows.reserve(rows);
+    m_childNames.clear();
+    m_childNames.reserve(rows);
     for (int row = 0; row < rows; ++row)
         if (const CCalcTreeModelItem *item = child(row))
-            indexChildName(item->m_firmwareName, row);
+            m_childNames.insert(CChildNameIndex::hashOf(item->m_firmwareName), row);
     m_indexedRows = rows;
+}
+
+CCalcTreeModelItem *CCalcTreeModelItem::firstChildNamed(const QString &name) const
+{
+    for (int row = 0; row < rowCount(); ++row)
+        if (CCalcTreeModelItem *item = child(row); item && item->m_firmwareName == name)
+            return item;
+    return nullptr;
 }
 
 CCalcTreeModelItem *CCalcTreeModelItem::childNamed(const QString &name) const
 {
+    return childNamed(name, CChildNameIndex::hashOf(name));
+}
+
+CCalcTreeModelItem *CCalcTreeModelItem::childNamed(const QString &name, std::size_t nameHash) const
+{
     if (m_indexedRows != rowCount())
         indexChildNames();
-    if (m_childNamesRepeat) {
-        for (int row = 0; row < rowCount(); ++row)
-            if (CCalcTreeModelItem *item = child(row); item && item->m_firmwareName == name)
-                return item;
-        return nullptr;
-    }
-    // Names are unique here: a child found is the one. Rows that moved
-    // without changing their count (a sort) are indexed again once.
+    // Rows that moved without changing their count (a sort) are indexed
+    // again once.
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1)
             indexChildNames();
-        const auto found = m_childRows.constFind(name);
-        if (found == m_childRows.cend())
+        const int row = m_childNames.find(nameHash);
+        if (row == CChildNameIndex::NotHeld)
             return nullptr;
-        CCalcTreeModelItem *item = child(found.value());
-        if (item && item->m_firmwareName == name)
+        if (row == CChildNameIndex::HeldTwice)
+            return firstChildNamed(name);
+        if (CCalcTreeModelItem *item = child(row); item && item->m_firmwareName == name)
             return item;
     }
+    // Indexed afresh, the one child of that hash holds another name.
     return nullptr;
 }
 
@@ -432,20 +453,32 @@ CCalcTreeModelItem *CCalcTreeModelItem::newChild(const QString &text, int childK
     return item;
 }
 
-CCalcTreeModelItem *CCalcTreeModelItem::addChild(const QString &text, int childKindValue, const QString &origin)
+CCalcTreeModelItem *CCalcTreeModelItem::appendChild(CCalcTreeModelItem *item, std::size_t nameHash)
 {
-    CCalcTreeModelItem *item = newChild(text, childKindValue, origin);
-    const bool indexed = m_indexedRows == rowCount();
-    appendRow(item);
-    if (indexed) {
-        indexChildName(item->m_firmwareName, rowCount() - 1);
-        m_indexedRows = rowCount();
+    // While the views are told of the row, the index is not to be used
+    // (what they look for indexes the rows afresh) and is marked so: an
+    // index that no longer held (a row went) might otherwise match the
+    // new count by chance, and a rename there drops it as ever.
+    constexpr int kBeingAppended = -2;
+    const int row = rowCount();
+    const bool indexed = m_indexedRows == row;
+    m_indexedRows = kBeingAppended;
+    appendOneRow(*this, item);
+    if (m_indexedRows == rowCount())
+        return item; // indexed afresh meanwhile, the new row with the others
+    if (indexed && m_indexedRows == kBeingAppended && rowCount() == row + 1 && child(row) == item) {
+        m_childNames.insert(nameHash, row);
+        m_indexedRows = row + 1;
     } else {
-        // An index that no longer held (a row went) might match the new
-        // count by chance: it is built again on its next use.
         m_indexedRows = -1;
     }
     return item;
+}
+
+CCalcTreeModelItem *CCalcTreeModelItem::addChild(const QString &text, int childKindValue, const QString &origin)
+{
+    CCalcTreeModelItem *item = newChild(text, childKindValue, origin);
+    return appendChild(item, CChildNameIndex::hashOf(item->m_firmwareName));
 }
 
 CCalcTreeModelItem *CCalcTreeModelItem::contentChildNamed(const QString &contentName, const QString &origin)
@@ -453,26 +486,11 @@ CCalcTreeModelItem *CCalcTreeModelItem::contentChildNamed(const QString &content
     const int contentKind = childKind();
     if (!contentKind)
         return nullptr;
-    if (m_indexedRows != rowCount())
-        indexChildNames();
-    if (!m_childNamesRepeat) {
-        const qsizetype known = m_childRows.size();
-        int &row = m_childRows[contentName];
-        if (m_childRows.size() != known) {
-            // A new name: its row is the one appended now.
-            CCalcTreeModelItem *item = newChild(contentName, contentKind, origin);
-            row = rowCount();
-            appendRow(item);
-            m_indexedRows = rowCount();
-            return item;
-        }
-        if (CCalcTreeModelItem *item = child(row); item && item->m_firmwareName == contentName)
-            return item;
-    }
-    // Repeated names, or rows that moved: found the slow way.
-    if (CCalcTreeModelItem *item = childNamed(contentName))
+    // One hash of the name finds the child, or places the new one.
+    const std::size_t nameHash = CChildNameIndex::hashOf(contentName);
+    if (CCalcTreeModelItem *item = childNamed(contentName, nameHash))
         return item;
-    return addChild(contentName, contentKind, origin);
+    return appendChild(newChild(contentName, contentKind, origin), nameHash);
 }
 
 CCalcTreeModelItem *CCalcTreeModelItem::addContentChild(const QString &contentName, const QString &origin)
@@ -498,9 +516,8 @@ void CCalcTreeModelItem::removeChildren()
     m_groups.fill(nullptr);
     if (rowCount() > 0)
         removeRows(0, rowCount());
-    m_childRows.clear();
+    m_childNames.clear();
     m_indexedRows = -1;
-    m_childNamesRepeat = false;
 }
 
 QString CCalcTreeModelItem::fileExtension(int itemKind)

@@ -4,6 +4,8 @@
 // groups are multiples of 16 up to 288, content lies above 288.
 #pragma once
 
+#include "source/desktop/content/content_tree_name_index.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QList>
@@ -13,6 +15,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -213,21 +216,24 @@ public:
 private:
     // A new child of this item's calculator and folder, in no row yet.
     CCalcTreeModelItem *newChild(const QString &text, int childKind, const QString &origin) const;
+    // Appends the new child, whose firmware name has the hash, and keeps
+    // the index of names when it held.
+    CCalcTreeModelItem *appendChild(CCalcTreeModelItem *item, std::size_t nameHash);
+    // childNamed for a name of that hash.
+    CCalcTreeModelItem *childNamed(const QString &name, std::size_t nameHash) const;
+    // The first child of that name, every row looked at.
+    CCalcTreeModelItem *firstChildNamed(const QString &name) const;
     void indexChildNames() const;
-    void indexChildName(const QString &name, int row) const;
 
     QString m_firmwareName;
     QVariant m_display;
     std::array<CCalcTreeModelItem *, GroupCount> m_groups{};
     bool m_ownsContext = false;
-    // Firmware name -> row of a child of that name. It holds for the
-    // children while m_indexedRows is their count: children come only
-    // through addChild and contentChildNamed, which keep it (or drop it when
-    // it no longer held), a removal changes the count, and a child's setName
-    // drops it. Rows that moved are caught by a check of
-    // the name found; while two children share a name the rows are read
-    // in turn, so that the first of them is the one found.
-    mutable QHash<QString, int> m_childRows;
+    // The children's firmware names. It holds for the children while
+    // m_indexedRows is their count: children come only through addChild
+    // and contentChildNamed, which keep it (or drop it when it no longer
+    // held), a removal changes the count, and a child's setName drops it.
+    // Rows that moved are caught by a check of the name found.
+    mutable CChildNameIndex m_childNames;
     mutable int m_indexedRows = -1;
-    mutable bool m_childNamesRepeat = false;
 };

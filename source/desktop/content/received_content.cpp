@@ -330,6 +330,23 @@ void StoreProgram(const std::u16string &name, TData data, TReceivedResult &resul
     result.group = TReceivedGroup::Programs;
 }
 
+// The note's text (UTF-16LE) is decoded once into the copy the note keeps;
+// the context is current already.
+void StoreNote(CFirmwareContext &context, const std::u16string &name, TData data)
+{
+    std::size_t units = data.size() / 2;
+    // A note arrives with its terminator, which storing adds again.
+    if (units > 0 && data[2 * units - 2] == 0 && data[2 * units - 1] == 0)
+        --units;
+    auto *text = static_cast<char16_t *>(std::malloc((units + 1) * sizeof(char16_t)));
+    if (!text)
+        return;
+    for (std::size_t i = 0; i < units; ++i)
+        text[i] = char16_t(data[2 * i] | data[2 * i + 1] << 8);
+    text[units] = 0;
+    context.storeNoteTaking(name, text, units);
+}
+
 } // namespace
 
 TReceivedResult StoreReceivedContent(CFirmwareContext &context, int type, const std::u16string &name,
@@ -376,17 +393,10 @@ TReceivedResult StoreReceivedContent(CFirmwareContext &context, int type, const 
     case ReceivedApp:
         StoreApp(name, bytes, result);
         break;
-    case ReceivedNote: {
-        std::u16string text(bytes.size() / 2, u'\0');
-        for (std::size_t i = 0; i < text.size(); ++i)
-            text[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
-        // A note arrives with its terminator, which storing adds again.
-        if (!text.empty() && text.back() == u'\0')
-            text.pop_back();
-        context.storeNote(name, text);
+    case ReceivedNote:
+        StoreNote(context, name, bytes);
         result.group = TReceivedGroup::Notes;
         break;
-    }
     case ReceivedProgram:
         StoreProgram(name, bytes, result);
         break;

@@ -27,7 +27,8 @@ TEST(BuiltinRows, NamesMatchTheirRows)
 }
 
 // Every name of the first section, as written, in upper and in lower case,
-// and names it does not hold, each found as a pass over the section finds
+// its neighbours (a unit less, a unit more, the last unit changed), and
+// names it does not hold, each found as a pass over the section finds
 // it: the first entry whose name matches, exactly where the entry asks so.
 TEST(BuiltinRows, NamesAreFoundAsAPassOverTheFirstSectionFindsThem)
 {
@@ -56,7 +57,14 @@ TEST(BuiltinRows, NamesAreFoundAsAPassOverTheFirstSectionFindsThem)
             c = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
         for (char16_t &c : lower)
             c = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-        names.insert(names.end(), {d->name, upper, lower});
+        // A name one unit shorter or longer, or with its last unit changed,
+        // lands on other slots and must not be taken for the row's.
+        const std::u16string own(d->name);
+        ASSERT_FALSE(own.empty());
+        std::u16string changed = own;
+        changed.back() = char16_t(changed.back() ^ 0x20);
+        names.insert(names.end(),
+                     {own, upper, lower, own.substr(0, own.size() - 1), own + u'A', own + u'\u00C9', changed});
     }
     ASSERT_GT(names.size(), 300u);
     for (const std::u16string &name : names)
