@@ -146,9 +146,24 @@ function(linkdesk_add_library)
       set_target_properties(${L_NAME} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
     endif()
     if(LINKDESK_UNITY)
-      # A few files compiled as one parse the headers they share once.
-      set_target_properties(${L_NAME} PROPERTIES UNITY_BUILD ON
-        UNITY_BUILD_BATCH_SIZE ${LINKDESK_UNITY_BATCH})
+      # A few files compiled as one parse the headers they share once. They
+      # are files of one folder, in name order, so that a file added or
+      # removed changes only the compiles of its own folder.
+      list(SORT compiled)
+      set(folder "")
+      foreach(src IN LISTS compiled)
+        get_filename_component(dir ${src} DIRECTORY)
+        if(NOT dir STREQUAL folder)
+          set(folder ${dir})
+          set(index 0)
+        endif()
+        math(EXPR chunk "${index} / ${LINKDESK_UNITY_BATCH}")
+        math(EXPR index "${index} + 1")
+        file(RELATIVE_PATH group ${PROJECT_SOURCE_DIR} ${dir})
+        string(MAKE_C_IDENTIFIER "${group}_${chunk}" group)
+        set_property(SOURCE ${src} PROPERTY UNITY_GROUP ${group})
+      endforeach()
+      set_target_properties(${L_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     endif()
     if(L_PCH AND LINKDESK_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       target_precompile_headers(${L_NAME} PRIVATE ${L_PCH})

@@ -7,7 +7,7 @@ namespace appframe {
 namespace {
 
 constexpr std::uint32_t kViewCount = 6;
-constexpr int kPlotView = 1, kSetupView = 3;
+constexpr int kPlotView = 1, kExplorerSetupView = 3;
 
 } // namespace
 
@@ -21,9 +21,9 @@ void InstallExplorerApp(const TExplorerAppTable &table, const TExplorerHooks &ho
         views[kPlotView].nameId = table.plotName;
     if (table.plotHelp)
         views[kPlotView].helpId = table.plotHelp;
-    UseSymbSetupView(views[kSetupView]);
+    UseSymbSetupView(views[kExplorerSetupView]);
     if (table.setupName)
-        views[kSetupView].nameId = table.setupName;
+        views[kExplorerSetupView].nameId = table.setupName;
     c.start = StartOnView<kPlotView>;
     c.exit = ExitQuietly;
     c.readChunk = hooks.readChunk;

@@ -21,6 +21,9 @@ struct TLinkEnds {
 void SetLinkEnds(const TLinkEnds &ends);
 void ResetLinkEnds();
 
+// The flag every send of this firmware passes: no special handling.
+inline constexpr int LinkSendPlain = 0;
+
 bool IsUSBConnected();
 int USBDataPending();
 std::uint32_t USBSend(const std::uint8_t *bytes, std::uint32_t size, int timeoutMs, int flag);

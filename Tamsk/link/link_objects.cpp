@@ -15,6 +15,7 @@
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/toolboxes/byte_io.h"
+#include "Tamsk/toolboxes/wide_text.h"
 
 #include <array>
 #include <cstdlib>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kLinkFlag = 0;
 constexpr std::u16string_view kSystemFiles[] = {u"calc.settings", u"settings", u"cas.settings"};
 constexpr char16_t kTheta = u'\u03B8';
 
@@ -37,8 +37,6 @@ constexpr TObjectFileKind kObjectFileKinds[] = {
     {FileKindApp, 2},  {FileKindAppNote, 2}, {FileKindAppProgram, 2}, {FileKindList, 3},
     {FileKindMatrix, 4}, {FileKindNote, 5},  {FileKindProgram, 6},    {FileKindExamMode, 11},
 };
-
-std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
 // A send's user value: the object type in the low byte, above it the index
 // the object had in its system list when the whole content was listed
@@ -61,7 +59,7 @@ int UserListed(int user) { return (user >> kTypeBits) - 1; }
 // name (a built-in app to its local names too), and they are few.
 CProgram *ProgramListed(const char16_t *name, int listed)
 {
-    if (listed >= 0 && listed < g_system->programCount && View(name).size() < ProgramNameUnits &&
+    if (listed >= 0 && listed < g_system->programCount && WStrView(name).size() < ProgramNameUnits &&
         g_system->programs[listed]->NameIs(name))
         return g_system->programs[listed];
     return g_system->ProgramByName(name);
@@ -70,7 +68,7 @@ CProgram *ProgramListed(const char16_t *name, int listed)
 int NoteListed(const char16_t *name, int listed)
 {
     if (listed >= 0 && listed < g_system->noteCount &&
-        View(g_system->notes[listed].name) == View(name).substr(0, NoteNameUnits))
+        WStrView(g_system->notes[listed].name) == WStrView(name).substr(0, NoteNameUnits))
         return listed;
     return g_system->FindNoteIndex(name);
 }
@@ -79,7 +77,7 @@ ExamConfig *ExamModeListed(const char16_t *name, int listed)
 {
     std::vector<ExamConfig> &modes = g_system->examModes;
     if (name && listed >= 0 && static_cast<std::size_t>(listed) < modes.size() &&
-        View(modes[static_cast<std::size_t>(listed)].name) == View(name))
+        WStrView(modes[static_cast<std::size_t>(listed)].name) == WStrView(name))
         return &modes[static_cast<std::size_t>(listed)];
     return g_system->FindExamMode(name);
 }
@@ -96,7 +94,7 @@ bool WholeFileNameAllowed(std::u16string_view name)
         return false;
     const std::u16string_view extension = name.substr(dot);
     for (const TObjectFileKind &file : kObjectFileKinds)
-        if (extension == View(FileKindExtension(file.kind)))
+        if (extension == WStrView(FileKindExtension(file.kind)))
             return LinkObjectNameAllowed(file.type, std::u16string(name.substr(0, dot)).c_str());
     return false;
 }
@@ -178,9 +176,9 @@ bool AppData(CApp &app, std::vector<std::uint8_t> &out)
     if (!ReadWholeFile(FileKindApp, app.Name(), file))
         return false;
     app.LoadNote();
-    const std::size_t noteUnits = View(app.Note()).size();
+    const std::size_t noteUnits = WStrView(app.Note()).size();
     const char16_t *program = app.Program().GetText();
-    const std::size_t programUnits = View(program).size();
+    const std::size_t programUnits = WStrView(program).size();
     auto u32 = [&out](std::size_t v) {
         for (int shift = 24; shift >= 0; shift -= 8)
             out.push_back(static_cast<std::uint8_t>(v >> shift));
@@ -227,7 +225,7 @@ bool ObjectData(const char16_t *name, int type, int listed, std::vector<std::uin
         if (!program)
             return false;
         const char16_t *text = program->GetText();
-        AppendText(data, text, View(text).size());
+        AppendText(data, text, WStrView(text).size());
         return true;
     }
     case 9: return AppendFlat(g_system->complexVars[index], data);
@@ -249,7 +247,7 @@ bool ObjectData(const char16_t *name, int type, int listed, std::vector<std::uin
 // flag, each 32-bit little-endian.
 struct TSendTerms {
     int timeoutMs = LinkObjectTimeoutMs;
-    int flag = kLinkFlag;
+    int flag = LinkSendPlain;
 };
 constexpr std::size_t kSendTermsSize = 8;
 
@@ -350,7 +348,7 @@ void SendListed(int type, const std::vector<std::u16string> &names)
 
 int LinkVariableIndex(int type, const char16_t *name)
 {
-    const std::u16string_view n = View(name);
+    const std::u16string_view n = WStrView(name);
     if (type == 10) {
         if (n.size() != 1)
             return -1;
@@ -367,16 +365,16 @@ int LinkVariableIndex(int type, const char16_t *name)
 bool LinkObjectNameAllowed(int type, const char16_t *name)
 {
     switch (type) {
-    case 0: return WholeFileNameAllowed(View(name));
+    case 0: return WholeFileNameAllowed(WStrView(name));
     case 3:
     case 4:
     case 9:
     case 10: return LinkVariableIndex(type, name) >= 0;
     case 2:
         // A built-in app is "&" and its English name.
-        if (View(name).size() > 1 && name[0] == u'&') {
+        if (WStrView(name).size() > 1 && name[0] == u'&') {
             for (int n = 0; n < AppCount; ++n)
-                if (View(name + 1) == View(AppEnglishName(n)))
+                if (WStrView(name + 1) == WStrView(AppEnglishName(n)))
                     return true;
             return false;
         }
@@ -390,7 +388,7 @@ bool LinkObjectNameAllowed(int type, const char16_t *name)
 
 std::vector<std::uint8_t> LinkObjectMessage(const char16_t *name, int type, std::size_t dataSize)
 {
-    const std::size_t units = std::min<std::size_t>(View(name).size(), LINK_MAX_NAME_CHARS);
+    const std::size_t units = std::min<std::size_t>(WStrView(name).size(), LINK_MAX_NAME_CHARS);
     std::vector<std::uint8_t> message;
     message.reserve(LINK_HEADER_SIZE + 2 * units + dataSize);
     message.push_back(LinkObject);
@@ -433,16 +431,16 @@ void LinkSendListedObjects(int type)
     std::vector<std::u16string> names;
     if (type == 6) {
         for (int i = 0; i < g_system->programCount; ++i)
-            names.emplace_back(View(g_system->programs[i]->GetName()));
+            names.emplace_back(WStrView(g_system->programs[i]->GetName()));
     } else if (type == 5) {
         for (int i = 0; i < g_system->noteCount; ++i)
-            names.emplace_back(View(g_system->notes[i].name));
+            names.emplace_back(WStrView(g_system->notes[i].name));
     } else if (type == 11) {
         for (const ExamConfig &config : g_system->examModes)
-            names.emplace_back(View(config.name));
+            names.emplace_back(WStrView(config.name));
     } else if (type == 2) {
         for (std::uint32_t i = 0; i < g_system->settings.appCount; ++i)
-            names.emplace_back(View(g_system->apps[i]->Name()));
+            names.emplace_back(WStrView(g_system->apps[i]->Name()));
     }
     SendListed(type, names);
 }
@@ -452,14 +450,14 @@ void LinkSendAllContent()
     if (!g_system || LinkExamRefuses())
         return;
     for (std::u16string_view file : kSystemFiles)
-        LinkSendObject(std::u16string(file).c_str(), 0, LinkObjectTimeoutMs, kLinkFlag, false);
+        LinkSendObject(std::u16string(file).c_str(), 0, LinkObjectTimeoutMs, LinkSendPlain, false);
     for (char16_t n = u'0'; n <= u'9'; ++n) {
         const char16_t list[] = {u'L', n, 0};
-        LinkSendObject(list, 3, LinkObjectTimeoutMs, kLinkFlag, false);
+        LinkSendObject(list, 3, LinkObjectTimeoutMs, LinkSendPlain, false);
     }
     for (char16_t n = u'0'; n <= u'9'; ++n) {
         const char16_t matrix[] = {u'M', n, 0};
-        LinkSendObject(matrix, 4, LinkObjectTimeoutMs, kLinkFlag, false);
+        LinkSendObject(matrix, 4, LinkObjectTimeoutMs, LinkSendPlain, false);
     }
     LinkSendListedObjects(6);
     LinkSendListedObjects(5);

@@ -15,7 +15,6 @@ using tamsk::TByteWriter;
 
 namespace {
 
-constexpr int kLinkFlag = 0;
 constexpr std::size_t kInfoNameUnits = 32;
 constexpr std::size_t kInfoTextBytes = 16;
 
@@ -89,7 +88,7 @@ bool LinkSendAlways(const std::uint8_t *bytes, std::size_t size)
     if (size > 0xFFFFFFFFu)
         return false;
     const auto n = static_cast<std::uint32_t>(size);
-    return USBSend(bytes, n, LinkSendTimeoutMs, kLinkFlag) == n;
+    return USBSend(bytes, n, LinkSendTimeoutMs, LinkSendPlain) == n;
 }
 
 bool LinkSend(const std::uint8_t *bytes, std::size_t size)

@@ -5,6 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+// The text as a view; no text is an empty view.
+inline std::u16string_view WStrView(const char16_t *text)
+{
+    return text ? std::u16string_view(text) : std::u16string_view();
+}
+
+// Whether the first length units of text are the whole of wanted (a
+// NUL-terminated text): a name cut out of a longer text against a known one.
+inline bool WStrEqualsN(const char16_t *text, int length, const char16_t *wanted)
+{
+    int i = 0;
+    for (; i < length && wanted[i]; ++i)
+        if (text[i] != wanted[i])
+            return false;
+    return i == length && wanted[i] == 0;
+}
 
 // Position of the terminating NUL (null for no text).
 char16_t *WStrEnd(char16_t *text);

@@ -28,7 +28,7 @@ TExprDef *Slot(int row)
     return &HeapOf(StateOf(app)).definitions[row];
 }
 
-constexpr graphing::THeadRows kRows = {FunctionApp, CurveCount};
+constexpr graphing::THeadRows kHeadRows = {FunctionApp, CurveCount};
 
 } // namespace
 
@@ -39,9 +39,9 @@ const TCurveSetOps &FunctionCurveOps()
     return graphing::RowCurveOps<u'F', Slot, DefinitionText, RowColour, SetRowColour>();
 }
 
-std::uint32_t CheckedRows() { return graphing::HeadCheckedRows(kRows); }
+std::uint32_t CheckedRows() { return graphing::HeadCheckedRows(kHeadRows); }
 
-void SetRowChecked(int row, bool on) { graphing::SetHeadRowChecked(kRows, row, on); }
+void SetRowChecked(int row, bool on) { graphing::SetHeadRowChecked(kHeadRows, row, on); }
 
 bool RowHasDefinition(int row)
 {
@@ -74,9 +74,9 @@ void ClearDefinition(int row)
     SetRowChecked(row, false);
 }
 
-std::uint32_t RowColour(int row) { return graphing::HeadRowColour(kRows, row); }
+std::uint32_t RowColour(int row) { return graphing::HeadRowColour(kHeadRows, row); }
 
-void SetRowColour(int row, std::uint32_t colour) { graphing::SetHeadRowColour(kRows, row, colour); }
+void SetRowColour(int row, std::uint32_t colour) { graphing::SetHeadRowColour(kHeadRows, row, colour); }
 
 std::uint16_t ColourPixel(std::uint32_t colour) { return graphing::RowColourPixel(colour); }
 

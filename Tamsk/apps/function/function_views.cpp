@@ -39,7 +39,7 @@ const char16_t *RowLabel(int, int) { return u"F\u25C7(X)="; }
 
 const TEQListCell kColourCell = TCurveColourCell<RowColour, SetRowColour>::Make(3, 12, false);
 
-constexpr graphing::TSymbolicRows kRows = {
+constexpr graphing::TSymbolicRows kSymbolicRows = {
     .app = FunctionApp,
     .helpTopic = kSymbolicHelp,
     .rows = CurveCount,
@@ -52,7 +52,7 @@ constexpr graphing::TSymbolicRows kRows = {
     .colour = RowColour,
     .colourCell = &kColourCell,
 };
-using TSymbolic = graphing::TSymbolicList<kRows>;
+using TSymbolic = graphing::TSymbolicList<kSymbolicRows>;
 
 // ---- the Numeric view ------------------------------------------------------------------
 

@@ -195,7 +195,7 @@ struct TPickerTarget {
 };
 TPickerTarget g_pickerTarget{};
 
-void PickedColour(std::uint16_t colour, std::intptr_t) { StoreColour(g_pickerTarget.view, g_pickerTarget.row, colour); }
+void ListPickedColour(std::uint16_t colour, std::intptr_t) { StoreColour(g_pickerTarget.view, g_pickerTarget.row, colour); }
 
 int PopupChoose(TListPopup &p, CChoose2 *box, int code, std::intptr_t argument)
 {
@@ -216,7 +216,7 @@ int PopupChoose(TListPopup &p, CChoose2 *box, int code, std::intptr_t argument)
     } else if (i == GeoPaletteSize - 1) {
         g_pickerTarget = {view, row};
         const std::uint16_t *field = view->GetColourField(row);
-        new CComplexColorPicker(g_desktop, PickedColour, 0, field ? *field : 0x8000, nullptr);
+        new CComplexColorPicker(g_desktop, ListPickedColour, 0, field ? *field : 0x8000, nullptr);
     } else if (i >= 0 && i < GeoPaletteSize) {
         StoreColour(view, row, kGeoPalette[i]);
     }

@@ -167,7 +167,7 @@ const char16_t *OptionText(CChoose2 *, int i)
                : u"";
 }
 
-void PickedColour(std::uint16_t colour, std::intptr_t)
+void OptionPickedColour(std::uint16_t colour, std::intptr_t)
 {
     if (CGeoPlot2 *view = CurrentPlotView())
         view->ApplyOption(kOptColour, colour);
@@ -235,7 +235,7 @@ int GridChoose(TOptionsOpen &g, CChoose2 *box, int code, std::intptr_t argument)
         int last = -1;
         view->AnySelected(&last);
         const std::uint16_t current = last >= 0 ? view->appData->Object(last)->colour : 0x8000;
-        new CComplexColorPicker(g_desktop, PickedColour, 0, current, nullptr);
+        new CComplexColorPicker(g_desktop, OptionPickedColour, 0, current, nullptr);
     } else if (cell >= 0 && cell < GeoPaletteSize) {
         view->ApplyOption(kOptColour, kGeoPalette[cell]);
     }

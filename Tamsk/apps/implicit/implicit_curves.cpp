@@ -14,9 +14,9 @@ namespace {
 
 const std::uint8_t *StateOf(CApp *app) { return static_cast<const std::uint8_t *>(app->GetData()); }
 
-constexpr graphing::THeadRows kRows = {ImplicitApp, RelationCount};
+constexpr graphing::THeadRows kHeadRows = {ImplicitApp, RelationCount};
 
-void SetRowColour(int row, std::uint32_t colour) { graphing::SetHeadRowColour(kRows, row, colour); }
+void SetRowColour(int row, std::uint32_t colour) { graphing::SetHeadRowColour(kHeadRows, row, colour); }
 
 void ClearRow(int row)
 {
@@ -42,9 +42,9 @@ TExprDef *RelationSlot(int row)
     return &HeapOf(StateOf(app)).definitions[row];
 }
 
-std::uint32_t CheckedRows() { return graphing::HeadCheckedRows(kRows); }
+std::uint32_t CheckedRows() { return graphing::HeadCheckedRows(kHeadRows); }
 
-void SetRowChecked(int row, bool on) { graphing::SetHeadRowChecked(kRows, row, on); }
+void SetRowChecked(int row, bool on) { graphing::SetHeadRowChecked(kHeadRows, row, on); }
 
 bool RowHasDefinition(int row)
 {
@@ -63,7 +63,7 @@ bool StoreDefinition(int row, TVexaObj *object)
     return graphing::StoreRowObject(RelationSlot(row), row, object, ClearRow, SetRowChecked);
 }
 
-std::uint32_t RowColour(int row) { return graphing::HeadRowColour(kRows, row); }
+std::uint32_t RowColour(int row) { return graphing::HeadRowColour(kHeadRows, row); }
 
 void RowName(int row, char16_t out[3])
 {

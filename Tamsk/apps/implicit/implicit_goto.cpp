@@ -19,19 +19,19 @@ namespace implicitapp {
 
 namespace {
 
-constexpr TPlotOwnText kOwnTexts[] = {
+constexpr TPlotOwnText kGotoOwnTexts[] = {
     {StringGoToTitle, u"Go To"},
     {StringGoToX, u"X"},
     {StringGoToY, u"Y"},
 };
 
-const char16_t *Text(std::uint32_t id) { return PlotStringOr(id, kOwnTexts); }
+const char16_t *GotoText(std::uint32_t id) { return PlotStringOr(id, kGotoOwnTexts); }
 
-const char16_t *PageTitle(Cdialog *, std::uint32_t, char16_t *, int) { return Text(StringGoToTitle); }
+const char16_t *PageTitle(Cdialog *, std::uint32_t, char16_t *, int) { return GotoText(StringGoToTitle); }
 
-const char16_t *FieldLabel(const TDialogText *, Cdialog *, int index)
+const char16_t *GotoFieldLabel(const TDialogText *, Cdialog *, int index)
 {
-    return Text(index == 0 ? StringGoToX : StringGoToY);
+    return GotoText(index == 0 ? StringGoToX : StringGoToY);
 }
 
 bool PointClosed(Cdialog *form, bool accepted)
@@ -66,7 +66,7 @@ bool PointClosed(Cdialog *form, bool accepted)
 
 // "Defn" of this app: the traced relation in the definition popup, where it
 // can be edited, rather than on the caption line.
-constexpr std::uint32_t kStringDefn = 250;
+constexpr std::uint32_t kGotoStringDefn = 250;
 
 void DefinitionPopupAction(const TMenuKey *, int)
 {
@@ -74,12 +74,12 @@ void DefinitionPopupAction(const TMenuKey *, int)
         OpenDefinitionPopup(view);
 }
 
-const TMenuKey kDefinitionPopupKey = {nullptr, kStringDefn, {}, DefinitionPopupAction, nullptr};
+const TMenuKey kDefinitionPopupKey = {nullptr, kGotoStringDefn, {}, DefinitionPopupAction, nullptr};
 
 const TDialogEdit kPointEdits[2] = {
-    {100, 40, 160, nullptr, 0, nullptr, {}, dialog_edit::kNumeric, 0, {FieldLabel, 0, nullptr},
+    {100, 40, 160, nullptr, 0, nullptr, {}, dialog_edit::kNumeric, 0, {GotoFieldLabel, 0, nullptr},
      u"Enter the X value to which to jump"},
-    {100, 70, 160, nullptr, 0, nullptr, {}, dialog_edit::kNumeric, 0, {FieldLabel, 0, nullptr},
+    {100, 70, 160, nullptr, 0, nullptr, {}, dialog_edit::kNumeric, 0, {GotoFieldLabel, 0, nullptr},
      u"Enter the Y value to which to jump"},
 };
 

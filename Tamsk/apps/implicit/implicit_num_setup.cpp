@@ -27,7 +27,7 @@ constexpr int kXStepField = 2;
 // Labels by field, and the choices, with the texts used when the string
 // table has none; the prompts by field.
 constexpr std::uint32_t kLabelIds[NumSetupFields] = {2307, 2308, 2309, 2310, 2311, 2312};
-constexpr TPlotOwnText kOwnTexts[] = {
+constexpr TPlotOwnText kNumSetupOwnTexts[] = {
     {2307, u"Num X Start"}, {2308, u"Num Y Start"}, {2309, u"Num X Step"},
     {2310, u"Num Y Step"},  {2311, u"Num X Zoom"},  {2312, u"Num Y Zoom"},
     {kStringAutomatic, u"Automatic"}, {kStringBuildYourOwn, u"BuildYourOwn"},
@@ -38,14 +38,14 @@ constexpr const char16_t *kPrompts[NumSetupFields] = {
     u"Enter table horizontal zoom factor", u"Enter table vertical zoom factor",
 };
 
-const char16_t *FieldLabel(const TDialogText *, Cdialog *, int index)
+const char16_t *NumSetupFieldLabel(const TDialogText *, Cdialog *, int index)
 {
-    return index >= 0 && index < NumSetupFields ? PlotStringOr(kLabelIds[index], kOwnTexts) : u"";
+    return index >= 0 && index < NumSetupFields ? PlotStringOr(kLabelIds[index], kNumSetupOwnTexts) : u"";
 }
 
 const char16_t *TypeText(CChoose2 *, int index)
 {
-    return PlotStringOr(index == 0 ? kStringAutomatic : kStringBuildYourOwn, kOwnTexts);
+    return PlotStringOr(index == 0 ? kStringAutomatic : kStringBuildYourOwn, kNumSetupOwnTexts);
 }
 
 const TSetupBinding kBindings[NumSetupFields] = {
@@ -97,7 +97,7 @@ const TDialogPage &NumSetupPage()
     static const TDialogPage page = [] {
         static TDialogEdit edits[NumSetupFields];
         for (int i = 0; i < NumSetupFields; ++i) {
-            edits[i] = SetupEdit(120, 24 + 22 * i, 193, TDialogText{FieldLabel, 0, nullptr}, 0);
+            edits[i] = SetupEdit(120, 24 + 22 * i, 193, TDialogText{NumSetupFieldLabel, 0, nullptr}, 0);
             edits[i].helpText = kPrompts[i];
         }
         static const TDialogChoose chooses[1] = {

@@ -26,7 +26,7 @@ namespace implicitapp {
 namespace {
 
 constexpr std::uint32_t kNumViewFlags = 0x404000;
-constexpr std::uint32_t kStringIndependentX = 2302;
+constexpr std::uint32_t kNumViewIndependentX = 2302;
 constexpr std::uint32_t kNumHelp = 88;
 
 Cbitmap *g_numParent = nullptr;
@@ -57,7 +57,7 @@ const char16_t *StringText(std::uint32_t id, const char16_t *fallback)
 // ---- the common base -------------------------------------------------------------------
 
 ABCImpNumView::ABCImpNumView(TNumViewRange *xRange, TNumViewRange *yRange, TPoiCode code)
-    : CNumView(TLayout{&g_numParent, 0, 0, 320, 219}, xRange, u"X", kStringIndependentX, kNumViewFlags),
+    : CNumView(TLayout{&g_numParent, 0, 0, 320, 219}, xRange, u"X", kNumViewIndependentX, kNumViewFlags),
       code(code), yRange(yRange)
 {
     const std::uint32_t checked = CheckedRows();

@@ -38,7 +38,7 @@ const char16_t *RowLabel(int, int)
 
 void ToggleRow(int row) { graphing::ToggleChecked(row, CheckedRows(), SetRowChecked, RowHasDefinition); }
 
-constexpr graphing::TSymbolicRows kRows = {
+constexpr graphing::TSymbolicRows kSymbolicRows = {
     .app = ImplicitApp,
     .helpTopic = kSymbolicHelp,
     .rows = RelationCount,
@@ -59,7 +59,7 @@ void EnterNumSetup(const TAppViewEntry *) { OpenImplicitNumSetup(); }
 // The view table.
 constexpr graphing::TGraphingViews kViews = {
     .viewCount = ViewCount,
-    .enterSymbolic = graphing::TSymbolicList<kRows>::Enter,
+    .enterSymbolic = graphing::TSymbolicList<kSymbolicRows>::Enter,
     .leaveSymbolic = LeaveViewWindow,
     .plots = graphing::PlotHooksOf<OpenImplicitPlot>(false),
     .leavePlot = LeavePlotView,

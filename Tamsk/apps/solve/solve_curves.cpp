@@ -47,7 +47,7 @@ const TCurveSetOps kSidesOps = {0, SideName, SideText, SideObject, SideStore, Si
 
 char16_t g_variable[VariableUnits];
 
-constexpr graphing::THeadRows kRows = {SolveApp, EquationCount};
+constexpr graphing::THeadRows kHeadRows = {SolveApp, EquationCount};
 
 // A row's check set or cleared with what follows from it.
 void CheckRow(int row, bool on)
@@ -72,9 +72,9 @@ std::uint8_t *SolveStateForWrite()
     return app ? static_cast<std::uint8_t *>(app->GetDataForWrite()) : nullptr;
 }
 
-std::uint32_t CheckedRows() { return graphing::HeadCheckedRows(kRows); }
+std::uint32_t CheckedRows() { return graphing::HeadCheckedRows(kHeadRows); }
 
-void SetRowChecked(int row, bool on) { graphing::SetHeadRowChecked(kRows, row, on); }
+void SetRowChecked(int row, bool on) { graphing::SetHeadRowChecked(kHeadRows, row, on); }
 
 TVexaObj *RowObject(int row)
 {
@@ -94,9 +94,9 @@ const char16_t *DefinitionText(int row)
     return graphing::DefinitionDisplayText(*slot);
 }
 
-std::uint32_t RowColour(int row) { return graphing::HeadRowColour(kRows, row); }
+std::uint32_t RowColour(int row) { return graphing::HeadRowColour(kHeadRows, row); }
 
-void SetRowColour(int row, std::uint32_t colour) { graphing::SetHeadRowColour(kRows, row, colour); }
+void SetRowColour(int row, std::uint32_t colour) { graphing::SetHeadRowColour(kHeadRows, row, colour); }
 
 void AfterRowChecked(int row, bool checked)
 {

@@ -29,7 +29,7 @@ constexpr std::uint32_t kPlotSetupHelp = 395;
 
 const char16_t *RowLabel(int, int) { return UiString(kStringRowLabel); }
 
-constexpr graphing::TSymbolicRows kRows = {
+constexpr graphing::TSymbolicRows kSymbolicRows = {
     .app = SolveApp,
     .helpTopic = kSymbolicHelp,
     .rows = EquationCount,
@@ -46,7 +46,7 @@ constexpr graphing::TSymbolicRows kRows = {
 // The view table.
 constexpr graphing::TGraphingViews kViews = {
     .viewCount = ViewCount,
-    .enterSymbolic = graphing::TSymbolicList<kRows>::Enter,
+    .enterSymbolic = graphing::TSymbolicList<kSymbolicRows>::Enter,
     .leaveSymbolic = LeaveViewWindow,
     .plots = graphing::PlotHooksOf<OpenSolvePlot>(false),
     .leavePlot = LeavePlotView,

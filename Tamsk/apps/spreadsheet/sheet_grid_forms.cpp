@@ -261,14 +261,14 @@ const char16_t *ItemText(TFormatItem item)
 // ---- Forms ----
 
 enum TFormKind : int { FormGoTo, FormName, FormWidth, FormHeight };
-TFormKind g_form = FormGoTo;
+TFormKind g_formKind = FormGoTo;
 std::u16string g_goToText;
 // The open form, until it closes or the grid view is left.
 Cdialog *g_openForm = nullptr;
 
 const char16_t *FormTitle(Cdialog *, std::uint32_t, char16_t *, int)
 {
-    switch (g_form) {
+    switch (g_formKind) {
     case FormGoTo: return u"Go To";
     case FormName: return u"Name";
     case FormWidth: return u"Column \u2194";
@@ -282,7 +282,7 @@ std::u16string FormStart()
     TSheetAppData *sheet = ViewSheet();
     if (!sheet)
         return u"";
-    switch (g_form) {
+    switch (g_formKind) {
     case FormGoTo: return g_goToText;
     case FormName: {
         const TSheetCell *cell = sheet->GetRecord(g_format.rect.row1, g_format.rect.column1, false);
@@ -290,7 +290,7 @@ std::u16string FormStart()
     }
     case FormWidth:
     case FormHeight: {
-        const std::string n = std::to_string(LineSizeShown(*sheet, g_format, g_form == FormHeight));
+        const std::string n = std::to_string(LineSizeShown(*sheet, g_format, g_formKind == FormHeight));
         return std::u16string(n.begin(), n.end());
     }
     }
@@ -311,7 +311,7 @@ bool FormAccepts(Cdialog *form, bool accepted)
         return true;
     const char16_t *text = form->GetFieldText(0);
     bool done = false;
-    switch (g_form) {
+    switch (g_formKind) {
     case FormGoTo:
         g_goToText = text ? text : u"";
         done = GoTo(*sheet, text);
@@ -324,7 +324,7 @@ bool FormAccepts(Cdialog *form, bool accepted)
     case FormHeight: done = SetLineSize(*sheet, g_format, true, text); break;
     }
     if (!done) {
-        CMessageBoxNew(g_form == FormGoTo ? u"Error: Invalid input" : u"Invalid input", nullptr, nullptr, false);
+        CMessageBoxNew(g_formKind == FormGoTo ? u"Error: Invalid input" : u"Invalid input", nullptr, nullptr, false);
         return false;
     }
     Repaint();
@@ -366,7 +366,7 @@ const TDialogPage &FormPage(TFormKind kind)
 void OpenForm(TFormKind kind)
 {
     CloseGridForm();
-    g_form = kind;
+    g_formKind = kind;
     if (auto *form = new (std::nothrow) Cdialog(&FormPage(kind), 0)) {
         g_openForm = form;
         form->InitAllPages(kDialogInit);

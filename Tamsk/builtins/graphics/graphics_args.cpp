@@ -85,11 +85,6 @@ void StopBusy()
         UiServices().stopBusyIndicator();
 }
 
-bool IsNumber(const TVexaObj *obj)
-{
-    return obj && (ObjectType(obj) == ObjReal || ObjectType(obj) == ObjInteger);
-}
-
 } // namespace
 
 TPlotWindow CurrentPlotWindow()
@@ -219,7 +214,7 @@ Cbitmap *TGraphicsArgs::Target(TTargetMode mode, bool *refused, bool iconSearch)
 
 bool TGraphicsArgs::Coordinate(const TVexaObj *obj, TBcdReal *out) const
 {
-    if (!IsNumber(obj))
+    if (!IsRealOrInteger(obj))
         return false;
     return GetRealValue(obj, out);
 }
@@ -232,7 +227,7 @@ bool TGraphicsArgs::PointFromList(const TVexaObj *list, TPoint *p) const
     const TVexaObj *yo = ListItems(list)[1];
     if (m_pixel) {
         std::int32_t x, y;
-        if (!IsNumber(xo) || !IsNumber(yo) || !GetIntValue(xo, &x, true) || !GetIntValue(yo, &y, true))
+        if (!IsRealOrInteger(xo) || !IsRealOrInteger(yo) || !GetIntValue(xo, &x, true) || !GetIntValue(yo, &y, true))
             return false;
         *p = {x, y};
         return true;
@@ -267,7 +262,7 @@ bool TGraphicsArgs::Point(TPoint *p)
     case ObjReal:
     case ObjInteger: {
         TVexaObj *second = Peek(1);
-        if (!IsNumber(second))
+        if (!IsRealOrInteger(second))
             return false;
         if (m_pixel) {
             std::int32_t x, y;
@@ -305,7 +300,7 @@ bool TGraphicsArgs::Colour(std::uint16_t def, std::uint16_t *out)
 bool TGraphicsArgs::Int(std::int32_t *out)
 {
     TVexaObj *obj = Peek();
-    if (!IsNumber(obj) || !GetIntValue(obj, out, true))
+    if (!IsRealOrInteger(obj) || !GetIntValue(obj, out, true))
         return false;
     ++m_next;
     return true;

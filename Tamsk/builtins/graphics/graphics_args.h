@@ -55,6 +55,13 @@ std::uint32_t PixelToColour(std::uint16_t p);
 // Whether the evaluation that called the handler is a plotter's (quiet).
 bool IsQuietCall(TVexaObj **args, int argc);
 
+// Whether an argument is a number the drawing built-ins read: a real or an
+// integer (not a complex, a list or an expression).
+inline bool IsRealOrInteger(const TVexaObj *obj)
+{
+    return obj && (ObjectType(obj) == ObjReal || ObjectType(obj) == ObjInteger);
+}
+
 // While it lives, a bitmap's child list is detached so that drawing goes
 // into the bitmap itself.
 class TDetachedChildren {

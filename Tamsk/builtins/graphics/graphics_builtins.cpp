@@ -21,11 +21,6 @@ TVexaObj *Invalid() { return ErrorObject(ErrInvalidInput); }
 
 bool IsPixelForm(const TBuiltinDesc *desc) { return desc && desc->parameter == 1; }
 
-bool GraphicsIsNumber(const TVexaObj *obj)
-{
-    return obj && (ObjectType(obj) == ObjReal || ObjectType(obj) == ObjInteger);
-}
-
 int Clamp255(std::int32_t v) { return std::clamp(v, 0, 255); }
 
 // numerator / denominator as a decimal real.
@@ -46,7 +41,7 @@ bool ArcAngle(TGraphicsArgs &in, int def, int *out)
         return true;
     }
     TBcdReal angle;
-    if (!GraphicsIsNumber(in.Peek()) || !GetRealValue(in.Peek(), &angle))
+    if (!IsRealOrInteger(in.Peek()) || !GetRealValue(in.Peek(), &angle))
         return false;
     in.Take();
     // 4096 / 2 pi for radians, 4096 / 360 for every other mode.
@@ -106,7 +101,7 @@ bool TriangleVertex(const TVexaObj *list, bool pixel, std::uint16_t def, TPoint 
         return false;
     *colour = def;
     *depth = 255;
-    if (items.Left() == 0 || !GraphicsIsNumber(items.Peek()))
+    if (items.Left() == 0 || !IsRealOrInteger(items.Peek()))
         return true;
     if (!items.Colour(def, colour))
         return false;
@@ -365,11 +360,11 @@ TVexaObj *TriangleHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         for (TPoint &point : p)
             if (!in.Point(&point))
                 return Invalid();
-        if (in.Left() >= 3 && GraphicsIsNumber(in.Peek(0)) && GraphicsIsNumber(in.Peek(1)) && GraphicsIsNumber(in.Peek(2))) {
+        if (in.Left() >= 3 && IsRealOrInteger(in.Peek(0)) && IsRealOrInteger(in.Peek(1)) && IsRealOrInteger(in.Peek(2))) {
             if (!in.Colour(fg, &c[0]) || !in.Colour(c[0], &c[1]) || !in.Colour(c[0], &c[2]))
                 return Invalid();
         } else {
-            if (in.Left() && !GraphicsIsNumber(in.Peek()))
+            if (in.Left() && !IsRealOrInteger(in.Peek()))
                 c[0] = fg;
             else if (!in.Colour(fg, &c[0]))
                 return Invalid();

@@ -8,18 +8,13 @@
 
 namespace {
 
-bool IsNumber(const TVexaObj *obj)
-{
-    return obj && (ObjectType(obj) == ObjReal || ObjectType(obj) == ObjInteger);
-}
-
 // A whole number, read without truncation.
 bool WholeValue(const TVexaObj *obj, std::int32_t *out)
 {
-    return IsNumber(obj) && GetIntValue(obj, nullptr, false) && GetIntValue(obj, out, true);
+    return IsRealOrInteger(obj) && GetIntValue(obj, nullptr, false) && GetIntValue(obj, out, true);
 }
 
-bool Truncated(const TVexaObj *obj, std::int32_t *out) { return IsNumber(obj) && GetIntValue(obj, out, true); }
+bool Truncated(const TVexaObj *obj, std::int32_t *out) { return IsRealOrInteger(obj) && GetIntValue(obj, out, true); }
 
 struct TItemDrawing {
     TScene *scene;

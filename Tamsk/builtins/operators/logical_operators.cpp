@@ -11,7 +11,7 @@
 
 namespace {
 
-std::uint64_t IntegerValue(const TVexaObj *n) { return As<TIntegerObj>(n)->value; }
+std::uint64_t LogicalIntegerValue(const TVexaObj *n) { return As<TIntegerObj>(n)->value; }
 
 // Zero is kind 1 with a zero mantissa, an integer read as a real first.
 bool IsZeroTruth(const TBcdReal *x) { return x->kind == KindPositive && x->mantissa == 0; }
@@ -42,7 +42,7 @@ TVexaObj *Logical(TVexaObj **args, int argc, TBitOperation op)
     TVexaObj *a = in[0], *b = in[1];
     switch (TypePair(a, b)) {
     case Pair(ObjInteger, ObjInteger):
-        return NewInteger(BitOperation(op, IntegerValue(a), IntegerValue(b)), IntegerWidth(a), IntegerBase(a));
+        return NewInteger(BitOperation(op, LogicalIntegerValue(a), LogicalIntegerValue(b)), IntegerWidth(a), IntegerBase(a));
     case Pair(ObjReal, ObjReal):
     case Pair(ObjInteger, ObjReal):
     case Pair(ObjReal, ObjInteger): {
@@ -96,7 +96,7 @@ TVexaObj *NotHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     TBcdReal x;
     switch (ObjectType(a)) {
     case ObjReal: ReadReal(a, &x); return StaticReal(IsZeroTruth(&x) ? 1 : 0);
-    case ObjInteger: return NewInteger(~IntegerValue(a), IntegerWidth(a), IntegerBase(a));
+    case ObjInteger: return NewInteger(~LogicalIntegerValue(a), IntegerWidth(a), IntegerBase(a));
     case ObjString: {
         const int length = StringLength(a);
         TVexaObj *result = NewString(length);
@@ -127,7 +127,7 @@ TVexaObj *ModHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
         return RealAnswer(ModReal(&x, &y, &out), &out,
                           ObjectType(a) == ObjInteger ? ObjectFlags(b) : ObjectFlags(a));
     case Pair(ObjInteger, ObjInteger):
-        return NewInteger(IntegerRemainder(IntegerValue(a), IntegerValue(b), IntegerWidth(a)), IntegerWidth(a),
+        return NewInteger(IntegerRemainder(LogicalIntegerValue(a), LogicalIntegerValue(b), IntegerWidth(a)), IntegerWidth(a),
                           IntegerBase(a));
     case Pair(ObjMatrix, ObjReal):
     case Pair(ObjMatrix, ObjInteger): {

@@ -14,6 +14,7 @@
 #include "Tamsk/numbers/complex_matrix/matrix_record.h"
 #include "Tamsk/numbers/real/real_compare.h"
 #include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/toolboxes/wide_text.h"
 #include "Tamsk/ui/drawing/bitmap.h"
 #include "Tamsk/ui/windows/ui_services.h"
 
@@ -33,15 +34,6 @@ enum : int {
 constexpr int kThumbnailSize = 66;
 constexpr int kThumbnailScale = 64;
 
-bool SameName(const char16_t *a, int length, const char16_t *b)
-{
-    int i = 0;
-    for (; i < length && b[i]; ++i)
-        if (a[i] != b[i])
-            return false;
-    return i == length && b[i] == 0;
-}
-
 // The unqualified name of a call of a named function; null otherwise.
 const TVexaObj *NamedLeading(const TVexaObj *call)
 {
@@ -54,7 +46,7 @@ const TVexaObj *NamedLeading(const TVexaObj *call)
 bool IsCallOf(const TVexaObj *call, const char16_t *name)
 {
     const TVexaObj *id = NamedLeading(call);
-    return id && QualifierLength(id) == 0 && SameName(IdentifierName(id), IdentifierNameLength(id), name);
+    return id && QualifierLength(id) == 0 && WStrEqualsN(IdentifierName(id), IdentifierNameLength(id), name);
 }
 
 bool IsRealOne(const TVexaObj *object)
@@ -237,15 +229,15 @@ void TEqwObjectConverter::NamedCall(const TVexaObj *call)
     }
     const char16_t *name = IdentifierName(id);
     const int length = IdentifierNameLength(id);
-    if (SameName(name, length, u"logb") && n == 2) {
+    if (WStrEqualsN(name, length, u"logb") && n == 2) {
         Fill(NewEqwStructure(EqwKindLogb, 2), args, 2);
         return;
     }
-    if (SameName(name, length, u"limit") && (n == 3 || n == 4)) {
+    if (WStrEqualsN(name, length, u"limit") && (n == 3 || n == 4)) {
         Fill(NewEqwStructure(EqwKindLimit, 4), args, n);
         return;
     }
-    if ((SameName(name, length, u"∫") || SameName(name, length, u"integrate")) && n >= 1 && n <= 4) {
+    if ((WStrEqualsN(name, length, u"∫") || WStrEqualsN(name, length, u"integrate")) && n >= 1 && n <= 4) {
         CEqw5Node *integral = NewEqwStructure(EqwKindIntegral, 4);
         Fill(integral, args, n == 3 ? 2 : n);
         if (n == 3) {
@@ -254,7 +246,7 @@ void TEqwObjectConverter::NamedCall(const TVexaObj *call)
         }
         return;
     }
-    if (SameName(name, length, u"pnt") && QualifierLength(id) == 0 && tree.InsertCurveThumbnail(call, &print))
+    if (WStrEqualsN(name, length, u"pnt") && QualifierLength(id) == 0 && tree.InsertCurveThumbnail(call, &print))
         return;
     Text(name, length);
     if (n > 0)

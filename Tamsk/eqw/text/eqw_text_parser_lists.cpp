@@ -1,16 +1,6 @@
 #include "Tamsk/eqw/text/eqw_text_parser_state.h"
 
-namespace {
-
-bool SameName(const char16_t *name, int length, const char16_t *wanted)
-{
-    int n = 0;
-    while (n < length && wanted[n] && wanted[n] == name[n])
-        ++n;
-    return n == length && !wanted[n];
-}
-
-} // namespace
+#include "Tamsk/toolboxes/wide_text.h"
 
 // Moves the children of line (which starts and ends with runs) to the build
 // position; line is destroyed.
@@ -257,7 +247,7 @@ void CEqw5Parser::Call()
 // The structures that calls become.
 bool CEqw5Parser::BuildCall(const char16_t *name, int nameLength, CEqw5Node *holder, const int *levels, int count)
 {
-    auto is = [&](const char16_t *wanted) { return SameName(name, nameLength, wanted); };
+    auto is = [&](const char16_t *wanted) { return WStrEqualsN(name, nameLength, wanted); };
     auto take = [&]() -> CEqw5Node * {
         CEqw5Node *line = holder->firstChild;
         if (line)

@@ -22,13 +22,13 @@ using form_fields::LabelId;
 using settings_choices::IdList;
 using settings_choices::TextList;
 
-constexpr std::uint32_t kStringTitle = 40;
+constexpr std::uint32_t kCasStringTitle = 40;
 constexpr std::uint32_t kStringOutOfRange = 68;
 constexpr std::uint32_t kHelpPage1 = 13, kHelpPage2 = 14;
 
-constexpr std::uint32_t kAngleIds[] = {21, 22};
-constexpr std::uint32_t kFormatIds[] = {24, 26, 27};
-constexpr const char16_t *kDigitItems[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11", u"12"};
+constexpr std::uint32_t kCasAngleIds[] = {21, 22};
+constexpr std::uint32_t kCasFormatIds[] = {24, 26, 27};
+constexpr const char16_t *kCasDigitItems[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11", u"12"};
 constexpr std::uint32_t kBaseIds[] = {1709, 1710, 1708};
 constexpr std::uint32_t kSimplifyIds[] = {489, 2105, 2104};
 
@@ -212,7 +212,7 @@ void ResetSettings(const Cdialog *form, int kind, int index)
     SetCasSettings(s);
 }
 
-int FormEvent(Cdialog *form, int code, void *value, int field)
+int CasFormEvent(Cdialog *form, int code, void *value, int field)
 {
     switch (code) {
     case kDialogInit:
@@ -276,9 +276,9 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
 const TDialogPage &FirstPage()
 {
     static const TDialogChoose chooses[5] = {
-        ChooseId(141, 24, 172, IdList<kAngleIds, 2>(), 17, 23),       // "Angle Measure"
-        ChooseId(141, 50, 131, IdList<kFormatIds, 3>(), 18, 32),      // "Number Format"
-        ChooseId(276, 50, 37, TextList<kDigitItems, 12>(), 0, 41),
+        ChooseId(141, 24, 172, IdList<kCasAngleIds, 2>(), 17, 23),       // "Angle Measure"
+        ChooseId(141, 50, 131, IdList<kCasFormatIds, 3>(), 18, 32),      // "Number Format"
+        ChooseId(276, 50, 37, TextList<kCasDigitItems, 12>(), 0, 41),
         ChooseId(141, 76, 131, IdList<kBaseIds, 3>(), 1712, 1711),    // "Integers"
         ChooseId(141, 102, 172, IdList<kSimplifyIds, 3>(), 2181, 2566), // "Simplify"
     };
@@ -308,8 +308,8 @@ const TDialogPage &FirstPage()
         p.initialKind = kDialogChoose;
         p.initialIndex = 0;
         p.next = &g_secondPage;
-        p.event = FormEvent;
-        p.userData = kStringTitle;
+        p.event = CasFormEvent;
+        p.userData = kCasStringTitle;
         p.helpTopic = kHelpPage1;
         TDialogPage &q = g_secondPage;
         q.editCount = 6;
@@ -317,8 +317,8 @@ const TDialogPage &FirstPage()
         q.initialKind = kDialogEdit;
         q.initialIndex = 0;
         q.previous = &g_firstPage;
-        q.event = FormEvent;
-        q.userData = kStringTitle;
+        q.event = CasFormEvent;
+        q.userData = kCasStringTitle;
         q.helpTopic = kHelpPage2;
         return true;
     }();
@@ -326,7 +326,7 @@ const TDialogPage &FirstPage()
     return g_firstPage;
 }
 
-void EnterView(const TAppViewEntry *) { OpenCasSettings(); }
+void CasEnterView(const TAppViewEntry *) { OpenCasSettings(); }
 
 } // namespace
 
@@ -340,7 +340,7 @@ Cdialog *OpenCasSettings()
 TAppViewEntry CasSettingsViewEntry()
 {
     TAppViewEntry entry;
-    entry.enter = EnterView;
+    entry.enter = CasEnterView;
     entry.leave = LeaveFormView;
     return entry;
 }

@@ -18,6 +18,10 @@
 #include <cmath>
 #include <cstdlib>
 
+// The form's own names sit in a namespace of their own: the using-directives
+// below would otherwise reach the files compiled after this one in a unity
+// build.
+namespace home_settings {
 namespace {
 
 using form_fields::CheckId;
@@ -463,13 +467,14 @@ void Prepare()
 void SettingsEnterView(const TAppViewEntry *) { OpenHomeSettings(); }
 
 } // namespace
+} // namespace home_settings
 
-std::uint32_t LanguageCodeOfItem(std::uint32_t item) { return item < 8 ? kLanguageCodes[item] : 1; }
+std::uint32_t LanguageCodeOfItem(std::uint32_t item) { return item < 8 ? home_settings::kLanguageCodes[item] : 1; }
 
 std::uint32_t LanguageItemOfCode(std::uint32_t code)
 {
     for (std::uint32_t i = 0; i < 8; ++i)
-        if (kLanguageCodes[i] == code)
+        if (home_settings::kLanguageCodes[i] == code)
             return i;
     return 1;
 }
@@ -479,18 +484,18 @@ Cdialog *OpenHomeSettings()
     if (!g_system)
         return nullptr;
     g_system->LoadExamModes();
-    Prepare();
-    g_page2.next = ExamUi::PageAfterSettings(&g_page2);
-    Cdialog *form = OpenDialog(&g_page1, 0);
+    home_settings::Prepare();
+    home_settings::g_page2.next = ExamUi::PageAfterSettings(&home_settings::g_page2);
+    Cdialog *form = OpenDialog(&home_settings::g_page1, 0);
     if (form)
-        form->flags |= kFormWindowFlag;
+        form->flags |= home_settings::kFormWindowFlag;
     return form;
 }
 
 TAppViewEntry HomeSettingsViewEntry()
 {
     TAppViewEntry entry;
-    entry.enter = SettingsEnterView;
+    entry.enter = home_settings::SettingsEnterView;
     entry.leave = LeaveFormView;
     return entry;
 }

@@ -20,13 +20,13 @@ using settings_choices::IdList;
 using settings_choices::TextList;
 using settings_items::kDigitItems;
 
-constexpr std::uint32_t kStringTitle = 1351;
+constexpr std::uint32_t kSymbStringTitle = 1351;
 constexpr std::uint32_t kHelpTopic = 18;
 
 // "System" (the Home setting), then the override's values.
-constexpr std::uint32_t kAngleIds[] = {855, 21, 22};
-constexpr std::uint32_t kFormatIds[] = {855, 24, 25, 26, 27, 29, 28};
-constexpr std::uint32_t kComplexIds[] = {855, 856, 857};
+constexpr std::uint32_t kSymbAngleIds[] = {855, 21, 22};
+constexpr std::uint32_t kSymbFormatIds[] = {855, 24, 25, 26, 27, 29, 28};
+constexpr std::uint32_t kSymbComplexIds[] = {855, 856, 857};
 
 enum : int { FieldAngle, FieldFormat, FieldDigits, FieldComplex };
 
@@ -36,7 +36,7 @@ int ComplexOverride(int item) { return item == 1 ? 2 : item == 2 ? 1 : 0; }
 
 CApp *App() { return g_system ? g_system->currentApp : nullptr; }
 
-void Load(Cdialog *form)
+void SymbLoad(Cdialog *form)
 {
     CApp *app = App();
     if (!app)
@@ -87,20 +87,20 @@ void ResetOverrides()
     g_system->SyncCasAngle();
 }
 
-int FormEvent(Cdialog *form, int code, void *value, int field)
+int SymbFormEvent(Cdialog *form, int code, void *value, int field)
 {
     switch (code) {
     case kDialogInit:
-        Load(form);
+        SymbLoad(form);
         return 0;
     case kDialogChanged:
         if (field >= 0x100 && field < 0x104)
             Store(field - 0x100, int(reinterpret_cast<std::intptr_t>(value)));
-        Load(form);
+        SymbLoad(form);
         return 1;
     case kDialogReset:
         ResetOverrides();
-        Load(form);
+        SymbLoad(form);
         return 0;
     default:
         return 0;
@@ -109,7 +109,7 @@ int FormEvent(Cdialog *form, int code, void *value, int field)
 
 const char16_t *Title(Cdialog *form, std::uint32_t, char16_t *buffer, int room)
 {
-    return FormatViewTitle(form, kStringTitle, buffer, room);
+    return FormatViewTitle(form, kSymbStringTitle, buffer, room);
 }
 
 TDialogPage g_page;
@@ -117,17 +117,17 @@ TDialogPage g_page;
 const TDialogPage &Page()
 {
     static const TDialogChoose chooses[4] = {
-        ChooseId(156, 24, 156, IdList<kAngleIds, 3>(), 17, 0),    // "Angle Measure"
-        ChooseId(156, 50, 109, IdList<kFormatIds, 7>(), 18, 0),   // "Number Format"
+        ChooseId(156, 24, 156, IdList<kSymbAngleIds, 3>(), 17, 0),    // "Angle Measure"
+        ChooseId(156, 50, 109, IdList<kSymbFormatIds, 7>(), 18, 0),   // "Number Format"
         ChooseId(266, 50, 47, TextList<kDigitItems, 12>(), 0, 0),
-        ChooseId(156, 76, 156, IdList<kComplexIds, 3>(), 20, 0),  // "Complex"
+        ChooseId(156, 76, 156, IdList<kSymbComplexIds, 3>(), 20, 0),  // "Complex"
     };
     static const bool ready = [] {
         g_page.chooseCount = 4;
         g_page.chooses = chooses;
         g_page.initialKind = kDialogChoose;
-        g_page.event = FormEvent;
-        g_page.userData = kStringTitle;
+        g_page.event = SymbFormEvent;
+        g_page.userData = kSymbStringTitle;
         g_page.title = Title;
         g_page.helpTopic = kHelpTopic;
         return true;
@@ -136,7 +136,7 @@ const TDialogPage &Page()
     return g_page;
 }
 
-void EnterView(const TAppViewEntry *) { OpenSymbSetup(); }
+void SymbEnterView(const TAppViewEntry *) { OpenSymbSetup(); }
 
 } // namespace
 
@@ -156,12 +156,12 @@ Cdialog *OpenSymbSetup()
 TAppViewEntry AppSymbSetupView()
 {
     TAppViewEntry entry;
-    entry.enter = EnterView;
+    entry.enter = SymbEnterView;
     entry.leave = LeaveFormView;
     entry.getState = FormViewGetState;
     entry.setState = FormViewSetState;
     entry.view = 3;
-    entry.nameId = kStringTitle;
+    entry.nameId = kSymbStringTitle;
     entry.helpId = kHelpTopic;
     return entry;
 }

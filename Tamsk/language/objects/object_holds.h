@@ -32,6 +32,15 @@ inline void DropObjectRef(TVexaObj *obj)
     ReleaseObject(obj);
 }
 
+// Puts obj in a slot that holds its object: obj is held before the old one
+// is let go, so storing what the slot holds already keeps it.
+inline void ReplaceHeld(TVexaObj *&slot, TVexaObj *obj)
+{
+    HoldObject(obj);
+    DropObjectRef(slot);
+    slot = obj;
+}
+
 // Frees a value that nobody holds (a new answer not taken up).
 inline void DropUnheld(TVexaObj *obj)
 {

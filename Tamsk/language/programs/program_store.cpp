@@ -11,6 +11,7 @@
 #include "Tamsk/language/parser/parser.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/toolboxes/byte_io.h"
+#include "Tamsk/toolboxes/wide_text.h"
 
 #include <bit>
 #include <cstdlib>
@@ -31,8 +32,6 @@ TProgramSyntaxErrorHook g_syntaxErrorHook = nullptr;
 
 // Group numbers of the table, in stored order.
 enum TGroup { GroupVars = 0, GroupFunctions = 1, GroupViews = 2, GroupKeys = 3 };
-
-std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
 bool IsExportNode(const TVexaObj *item)
 {
@@ -198,7 +197,7 @@ void CProgram::MakeValueSlots()
 
 void CProgram::TakeName(const char16_t *name)
 {
-    std::u16string_view given = View(name).substr(0, ProgramNameUnits - 1);
+    std::u16string_view given = WStrView(name).substr(0, ProgramNameUnits - 1);
     std::fill(std::begin(m_name), std::end(m_name), u'\0');
     given.copy(m_name, given.size());
     m_flags = 0;
@@ -244,7 +243,7 @@ void CProgram::InitAppProgram(const char16_t *fileName, void *app)
 
 bool CProgram::NameIs(const char16_t *name) const
 {
-    return name && View(name).substr(0, ProgramNameUnits) == View(m_name);
+    return name && WStrView(name).substr(0, ProgramNameUnits) == WStrView(m_name);
 }
 
 bool CProgram::BuildTable(std::vector<std::uint8_t> &out) const
@@ -276,10 +275,10 @@ bool CProgram::BuildTable(std::vector<std::uint8_t> &out) const
                 continue;
             const char16_t *fname = UserFunctionText(item, 0);
             if (groupFlags[g] == UserFunctionExtraTextFlag)
-                AppendEntry(out, ProgramVarPrivate, View(UserFunctionText(item, UserFunctionParamCount(item) + 1)),
-                            View(fname));
+                AppendEntry(out, ProgramVarPrivate, WStrView(UserFunctionText(item, UserFunctionParamCount(item) + 1)),
+                            WStrView(fname));
             else
-                AppendEntry(out, ProgramVarExported, View(fname), u"");
+                AppendEntry(out, ProgramVarExported, WStrView(fname), u"");
             ++counts[g + 1];
         }
     }
@@ -559,7 +558,7 @@ const char16_t *CProgram::FindExport(const char16_t *name, int firstText, int ma
         const char16_t *a = GetExportName(firstText + 2 * e, 0);
         if (!a)
             break;
-        if (a[0] && View(a + 1) == View(name)) {
+        if (a[0] && WStrView(a + 1) == WStrView(name)) {
             if (index)
                 *index = (firstText + 2 * e) / 2;
             return a;
@@ -595,7 +594,7 @@ TVexaObj *CProgram::FindFunction(const char16_t *name)
         return nullptr;
     TVexaObj *const *items = ListItems(m_compiled);
     for (int i = 0; i < ListCount(m_compiled); ++i)
-        if (IsObjectOfType(items[i], ObjUserFunction) && View(UserFunctionText(items[i], 0)) == View(name))
+        if (IsObjectOfType(items[i], ObjUserFunction) && WStrView(UserFunctionText(items[i], 0)) == WStrView(name))
             return items[i];
     return nullptr;
 }

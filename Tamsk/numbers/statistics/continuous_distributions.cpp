@@ -14,7 +14,6 @@ using namespace realv;
 namespace {
 
 constexpr TBcdReal kQuarter = RealLiteral("0.25");
-constexpr TBcdReal kThreeQuarters = RealLiteral("0.75");
 constexpr TBcdReal kTwoPi = RealLiteral("6.28318530717959");
 
 bool IsPositive(const TBcdReal &x) { return IsFinite(x) && x.kind != KindNegative && !IsZero(x); }
@@ -68,7 +67,7 @@ TErrorCode StudentIcdfReal(const TBcdReal *n, const TBcdReal *p, TBcdReal *out)
         return SetResult(out, RealZero);
     const TBcdReal halfN = Half(*n);
     TBcdReal z = RealZero;
-    if (Less(kQuarter, *p) && Less(*p, kThreeQuarters)) {
+    if (Less(kQuarter, *p) && Less(*p, StatThreeQuarters)) {
         const TBcdReal y = Abs(Sub(RealOne, Twice(*p)));
         IncBetaInvReal(&RealHalf, &halfN, &y, &z);
         TBcdReal t = Sqrt(Div(Mul(*n, z), Sub(RealOne, z)));

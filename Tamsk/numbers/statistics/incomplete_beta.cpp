@@ -19,7 +19,6 @@ constexpr TBcdReal kSix = RealLiteral("6");
 constexpr TBcdReal kFiveSixths = RealLiteral("0.833333333333333");
 constexpr TBcdReal kOneMinusEpsilon = RealLiteral("0.999999999999999");
 constexpr TBcdReal kTwoTenths = RealLiteral("0.2");
-constexpr TBcdReal kThreeQuarters = RealLiteral("0.75");
 constexpr TBcdReal kHundred = RealLiteral("100");
 constexpr TBcdReal kCoarseThreshold = RealLiteral("1E-4");
 constexpr TBcdReal kFineThreshold = RealLiteral("1E-6");
@@ -283,7 +282,7 @@ TInverseStage TBetaInverse::Halve()
                 di = Div(Sub(y0, y), Add(yh, yl));
             }
             ++dir;
-            if (Less(kThreeQuarters, x0)) {
+            if (Less(StatThreeQuarters, x0)) {
                 Reverse(!reversed);
                 x = Sub(RealOne, x);
                 y = Beta(x);

@@ -18,6 +18,7 @@ inline constexpr TBcdReal StatLnSqrtTwoPi = RealLiteral("0.918938533204673");
 inline constexpr TBcdReal StatSqrtTwoPi = RealLiteral("2.506628274631");
 inline constexpr TBcdReal StatTwo = RealLiteral("2");
 inline constexpr TBcdReal StatThree = RealLiteral("3");
+inline constexpr TBcdReal StatThreeQuarters = RealLiteral("0.75");
 
 // Upper bound on the passes of any series, continued fraction or search of
 // the library that has no bound of its own; running into it is reported as

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kTextY = 3;
 constexpr int kPairGap = 5;
-constexpr int kLabelChars = 7;
+constexpr int kCaptionLabelChars = 7;
 constexpr int kNameChars = 10;
 constexpr std::uint32_t kStringOk = 6;
 
@@ -106,7 +106,7 @@ void ComponentLabel(const Grapher &view, int curve, int second, bool variable, c
         }
     }
     char16_t clipped[16];
-    Clip(name, kLabelChars, clipped);
+    Clip(name, kCaptionLabelChars, clipped);
     TTextBuilder o(out, 15);
     o.AppendText(clipped);
     o.AppendText(u": ");

@@ -21,13 +21,13 @@
 
 namespace {
 
-constexpr int kLabelChars = 40;
+constexpr int kMenuLabelChars = 40;
 
 Grapher *View() { return GetCurrentGrapher(); }
 
 // ---- the second curve of the signed area: the other curves, then the x axis ------------
 
-char16_t g_rowText[kLabelChars + 1];
+char16_t g_rowText[kMenuLabelChars + 1];
 
 const char16_t *SecondCurveText(CChoose2 *, int index)
 {
@@ -36,7 +36,7 @@ const char16_t *SecondCurveText(CChoose2 *, int index)
     if (!view)
         return g_rowText;
     const int others = std::max(view->curves.loaded - 1, 0);
-    TTextBuilder out(g_rowText, kLabelChars);
+    TTextBuilder out(g_rowText, kMenuLabelChars);
     if (index >= others) {
         out.AppendText(PlotToolString(StringXAxis));
         return g_rowText;

@@ -23,13 +23,11 @@ constexpr std::int64_t kSizeAllowance = 60;
 // Largest stored override of angle, format, digits and complex.
 constexpr std::int32_t kOverrideMax[4] = {2, 6, 11, 2};
 
-std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
-
 // Copies at most 31 characters into a name field.
 void CopyName(char16_t (&out)[AppNameUnits], const char16_t *name)
 {
     std::fill(std::begin(out), std::end(out), u'\0');
-    const std::u16string_view given = View(name).substr(0, AppNameUnits - 1);
+    const std::u16string_view given = WStrView(name).substr(0, AppNameUnits - 1);
     given.copy(out, given.size());
 }
 
@@ -42,7 +40,7 @@ std::u16string_view WithoutAmpersand(std::u16string_view text)
 // taken as the same character.
 bool SameAppName(const char16_t *a, const char16_t *b)
 {
-    const std::u16string_view x = WithoutAmpersand(View(a)), y = WithoutAmpersand(View(b));
+    const std::u16string_view x = WithoutAmpersand(WStrView(a)), y = WithoutAmpersand(WStrView(b));
     if (x.size() != y.size())
         return false;
     auto fold = [](char16_t c) { return c == u'_' ? u' ' : c; };
@@ -156,7 +154,7 @@ CApp *CApp::Load(const char16_t *name)
     std::uint8_t header[AppFileHeaderBytes] = {};
     const int read = ReadCalcFile(FileKindApp, name, header, AppFileHeaderBytes, nullptr, nullptr);
     // A longer name cannot be an app's: its files would not be its own.
-    if (read < 0 || View(name).empty() || View(name).size() > AppNameUnits - 1)
+    if (read < 0 || WStrView(name).empty() || WStrView(name).size() > AppNameUnits - 1)
         return nullptr;
     auto *app = new CApp;
     CopyName(app->m_name, name);
@@ -333,7 +331,7 @@ void CApp::Reset()
 
 bool CApp::IsBuiltIn() const
 {
-    return m_name[0] == u'&' && View(m_name + 1) == View(AppEnglishName(m_descriptor.number));
+    return m_name[0] == u'&' && WStrView(m_name + 1) == WStrView(AppEnglishName(m_descriptor.number));
 }
 
 const char16_t *CApp::GetName() const
@@ -346,7 +344,7 @@ const char16_t *CApp::GetName() const
 
 bool CApp::Matches(const char16_t *text) const
 {
-    if (WithoutAmpersand(View(text)).empty())
+    if (WithoutAmpersand(WStrView(text)).empty())
         return false;
     if (!IsBuiltIn())
         return SameAppName(text, m_name);

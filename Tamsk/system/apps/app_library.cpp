@@ -54,13 +54,6 @@ bool CallProgramFunction(CApp *app, const char16_t *name)
     return true;
 }
 
-// Collects the names of the app files.
-bool CollectName(const char16_t *name, void *user)
-{
-    static_cast<std::vector<std::u16string> *>(user)->emplace_back(name);
-    return false;
-}
-
 // --- Evaluation's app hooks ---
 
 TAppHandle *CurrentAppHook() { return g_system ? AsHandle(g_system->currentApp) : nullptr; }
@@ -209,9 +202,7 @@ void CSystem::LoadApps()
     for (int n = 0; n < AppCount; ++n)
         AddBuiltinApp(*AppTableEntry(n));
     if (!IsKeyHeld(kKeyBackspace)) {
-        std::vector<std::u16string> names;
-        FindFiles(FileKindApp, CollectName, &names);
-        for (const std::u16string &name : names) {
+        for (const std::u16string &name : FileNamesOfKind(FileKindApp)) {
             // Longer names cannot be an app's.
             if (name.empty() || name.size() > AppNameUnits - 1)
                 continue;

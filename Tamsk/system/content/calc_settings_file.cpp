@@ -1,3 +1,4 @@
+#include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/system/content/calc_settings_file.h"
 
 #include "Tamsk/language/files/calc_file.h"
@@ -45,7 +46,6 @@ enum TTailChunk : int {
 // After the user-variable values.
 enum TLastChunk : int { LastPoll = 0, LastPollAnswers, LastStoredText };
 
-
 // The current view's record: which view it is, when it has a state hook.
 // A system that shows no view (one read but not started) keeps the record
 // it read.
@@ -61,13 +61,6 @@ bool CurrentViewRecord(const CSystem &system, TSavedView &out)
         return false;
     out = *system.savedView;
     return true;
-}
-
-void Store(TVexaObj *&slot, TVexaObj *obj)
-{
-    RetainObject(obj);
-    ReleaseObjectRef(slot);
-    slot = obj;
 }
 
 // A whole chunk as one object; null for an empty chunk.
@@ -169,7 +162,7 @@ void ReadHistoryEntry(TVexaObj **slots, std::uint32_t &count, std::uint64_t inde
     if (index >= HistoryCapacity || index != count)
         return;
     TVexaObj *obj = ChunkObject(data, length);
-    Store(slots[count++], obj ? obj : StaticZero());
+    ReplaceHeld(slots[count++], obj ? obj : StaticZero());
 }
 
 void ReadView(CSystem &system, const std::uint8_t *data, std::uint32_t length)
@@ -219,7 +212,7 @@ void ReadAns(CSystem &system, const std::uint8_t *data, std::uint32_t length)
         ReleaseObject(obj);
         obj = StaticZero();
     }
-    Store(system.ans, obj);
+    ReplaceHeld(system.ans, obj);
 }
 
 void ReadRpnAns(CSystem &system, const std::uint8_t *data, std::uint32_t length)
@@ -229,7 +222,7 @@ void ReadRpnAns(CSystem &system, const std::uint8_t *data, std::uint32_t length)
         ReleaseObject(obj);
         obj = NewList(1);
     }
-    Store(system.rpnAns, obj);
+    ReplaceHeld(system.rpnAns, obj);
 }
 
 void ReadUserVarCount(TCalcSettingsRead &read, const std::uint8_t *data, std::uint32_t length)
@@ -274,7 +267,7 @@ void ReadUserVarValue(TCalcSettingsRead &read, std::uint64_t index, const std::u
     if (index != read.userValuesRead || !system.userVars)
         return;
     TVexaObj *obj = ChunkObject(data, length);
-    Store(system.userVars[index].value, obj ? obj : StaticZero());
+    ReplaceHeld(system.userVars[index].value, obj ? obj : StaticZero());
     ++read.userValuesRead;
     system.userVarCount = static_cast<std::int32_t>(read.userValuesRead);
 }
@@ -408,9 +401,9 @@ void EndCalcSettingsRead(TCalcSettingsRead *read)
         s.historyCount = read->historiesRead;
         s.rpnCount = read->rpnRead;
         for (std::uint32_t i = read->historiesRead; i < HistoryCapacity; ++i)
-            Store(system.history[i], nullptr);
+            ReplaceHeld(system.history[i], nullptr);
         for (std::uint32_t i = read->rpnRead; i < HistoryCapacity; ++i)
-            Store(system.rpnStack[i], nullptr);
+            ReplaceHeld(system.rpnStack[i], nullptr);
         // The empty places of apps that did not load are removed.
         std::uint32_t kept = 0;
         for (std::uint32_t i = 0; i < read->appPlaces; ++i) {

@@ -5,6 +5,7 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/content/order_text.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/toolboxes/wide_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,14 +19,12 @@ namespace {
 constexpr std::size_t kValidNameMax = 29;
 constexpr std::u16string_view kForbidden = u"\\:/*?<>|";
 
-std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
-
 bool FoundNote(const char16_t *name, void *user)
 {
     auto *system = static_cast<CSystem *>(user);
     // Longer names do not fit a record, and a name no note can take is not
     // listed.
-    if (View(name).size() >= NoteNameUnits || !IsValidName(name))
+    if (WStrView(name).size() >= NoteNameUnits || !IsValidName(name))
         return false;
     system->AddNote(name, nullptr, CalcFileSize(FileKindNote, name), false);
     return false;
@@ -35,7 +34,7 @@ bool FoundNote(const char16_t *name, void *user)
 
 bool IsValidName(const char16_t *text)
 {
-    const std::u16string_view name = View(text);
+    const std::u16string_view name = WStrView(text);
     if (name.empty() || name.size() > kValidNameMax || FindBuiltinByName(text, 0))
         return false;
     const char16_t first = name.front();
@@ -50,7 +49,7 @@ bool IsValidName(const char16_t *text)
 
 int CSystem::AddNote(const char16_t *name, char16_t *text, std::uint32_t size, bool changed)
 {
-    const std::u16string_view given = View(name);
+    const std::u16string_view given = WStrView(name);
     if (!IsValidName(name)) {
         std::free(text);
         return -1;
@@ -73,7 +72,7 @@ int CSystem::AddNote(const char16_t *name, char16_t *text, std::uint32_t size, b
     note.size = size;
     note.text = text;
     note.changed = changed ? 1 : 0;
-    noteNames.Appended(View(note.name), noteCount);
+    noteNames.Appended(WStrView(note.name), noteCount);
     return noteCount++;
 }
 
@@ -81,7 +80,7 @@ void CSystem::SearchNotes()
 {
     FindFiles(FileKindNote, FoundNote, this);
     ApplyOrderText(noteOrder, notes, noteCount,
-                   [](const TNote &note, const char16_t *name) { return View(note.name) == View(name); });
+                   [](const TNote &note, const char16_t *name) { return WStrView(note.name) == WStrView(name); });
     noteNames.Forget();
     std::free(noteOrder);
     noteOrder = nullptr;
@@ -117,8 +116,8 @@ const char16_t *CSystem::GetNoteText(int i)
 
 int CSystem::FindNoteIndex(const char16_t *name) const
 {
-    const std::u16string_view wanted = View(name).substr(0, NoteNameUnits);
-    return noteNames.Find(wanted, noteCount, [this](int i) { return View(notes[i].name); });
+    const std::u16string_view wanted = WStrView(name).substr(0, NoteNameUnits);
+    return noteNames.Find(wanted, noteCount, [this](int i) { return WStrView(notes[i].name); });
 }
 
 void CSystem::DeleteNote(int i, bool all)

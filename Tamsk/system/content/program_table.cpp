@@ -28,14 +28,12 @@ std::size_t ProgramSlots(int count)
     return count <= 0 ? 0 : std::max<std::size_t>(16, std::bit_ceil(static_cast<std::size_t>(count)));
 }
 
-std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
-
 bool FoundProgram(const char16_t *name, void *user)
 {
     auto *system = static_cast<CSystem *>(user);
     // A name that does not fit the program's name would reach another file;
     // one that no program can take is not listed.
-    if (View(name).size() >= ProgramNameUnits || !IsValidName(name))
+    if (WStrView(name).size() >= ProgramNameUnits || !IsValidName(name))
         return false;
     auto *program = new (std::nothrow) CProgram;
     if (!program)
@@ -106,9 +104,9 @@ int CSystem::FindProgramIndexByName(const char16_t *name) const
 {
     // A name shorter than a program's name field is one NameIs compares
     // whole: the first program that holds exactly that name.
-    if (!name || View(name).size() >= ProgramNameUnits)
+    if (!name || WStrView(name).size() >= ProgramNameUnits)
         return -1;
-    return programNames.Find(View(name), programCount, [this](int i) { return View(programs[i]->GetName()); });
+    return programNames.Find(WStrView(name), programCount, [this](int i) { return WStrView(programs[i]->GetName()); });
 }
 
 CProgram *CSystem::ProgramByName(const char16_t *name) const
@@ -131,7 +129,7 @@ bool CSystem::AddProgram(CProgram *program)
         programs = grown;
     }
     programs[programCount] = program;
-    programNames.Appended(View(program->GetName()), programCount);
+    programNames.Appended(WStrView(program->GetName()), programCount);
     ++programCount;
     return true;
 }

@@ -1,3 +1,4 @@
+#include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/system/core/system_object.h"
 
 #include "Tamsk/language/objects/objects.h"
@@ -57,13 +58,6 @@ void Drop(TVexaObj *&slot)
 {
     ReleaseObjectRef(slot);
     slot = nullptr;
-}
-
-void Store(TVexaObj *&slot, TVexaObj *obj)
-{
-    RetainObject(obj);
-    ReleaseObjectRef(slot);
-    slot = obj;
 }
 
 void FreeText(char16_t *&text)
@@ -199,9 +193,9 @@ void CSystem::SetLastErrorText(char16_t *text)
 void CSystem::UnpackHomeVars(bool reals, bool complexes)
 {
     for (int i = 0; reals && i < HomeRealVarCount; ++i)
-        Store(realVars[i], NewRealFromCompact(settings.realVars[i]));
+        ReplaceHeld(realVars[i], NewRealFromCompact(settings.realVars[i]));
     for (int i = 0; complexes && i < HomeComplexVarCount; ++i)
-        Store(complexVars[i], NewComplexFromCompact(settings.complexVars[i][0], settings.complexVars[i][1]));
+        ReplaceHeld(complexVars[i], NewComplexFromCompact(settings.complexVars[i][0], settings.complexVars[i][1]));
 }
 
 void CSystem::PackHomeVars(bool reals, bool complexes)

@@ -2,6 +2,7 @@
 // settings image received from a calculator. Steps that belong to the
 // variables, app, program, note, exam and view stores are named functions
 // here; each leaves the defaults until its store takes it over.
+#include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/system/core/system_object.h"
 
 #include "Tamsk/language/interpreter/eval_services.h"
@@ -39,13 +40,6 @@ template <class T>
 T Merge(T own, T received, T mask)
 {
     return static_cast<T>((own & ~mask) | (received & mask));
-}
-
-void Store(TVexaObj *&slot, TVexaObj *obj)
-{
-    RetainObject(obj);
-    ReleaseObjectRef(slot);
-    slot = obj;
 }
 
 // --- Steps of the stores that take them over (they leave defaults) ---
@@ -147,9 +141,9 @@ void CSystem::Start(bool reset)
         ResetSettingsImage(*this);
 
     if (!ans)
-        Store(ans, StaticZero());
+        ReplaceHeld(ans, StaticZero());
     if (!rpnAns)
-        Store(rpnAns, NewList(1));
+        ReplaceHeld(rpnAns, NewList(1));
     UnpackHomeVars(true, true);
 
     LoadSettingsRecord();

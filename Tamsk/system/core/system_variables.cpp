@@ -35,13 +35,6 @@ constexpr const char16_t *kRealNames[HomeRealVarCount] = {
 constexpr int kKeypadOrder[10] = {7, 8, 9, 4, 5, 6, 1, 2, 3, 0};
 constexpr std::uint32_t kListGrowth = 16;
 
-void Store(TVexaObj *&slot, TVexaObj *obj)
-{
-    HoldObject(obj);
-    DropObjectRef(slot);
-    slot = obj;
-}
-
 TVexaObj *NewUnitMatrix() { return AdoptMatrix(NewMatrix(2, 1, 1, MatrixFillZero, false)); }
 
 bool ValidIndex(int n) { return n >= 0 && n < 10; }
@@ -68,11 +61,11 @@ bool SameName(const char16_t *a, const char16_t *b) { return std::u16string_view
 void CSystem::LoadMatrixAndListVars(bool reset)
 {
     for (int n = 0; n < HomeMatrixVarCount; ++n) {
-        Store(matrixVars[n], NewUnitMatrix());
+        ReplaceHeld(matrixVars[n], NewUnitMatrix());
         matrixState[n] = !reset && CalcFileSize(FileKindMatrix, kMatrixNames[n]) > 0 ? VarPending : VarDefault;
     }
     for (int n = 0; n < HomeListVarCount; ++n) {
-        Store(listVars[n], NewList(0));
+        ReplaceHeld(listVars[n], NewList(0));
         listState[n] = !reset && CalcFileSize(FileKindList, kListNames[n]) > 0 ? VarPending : VarDefault;
     }
 }
@@ -87,7 +80,7 @@ TVexaObj **CSystem::MatrixVarSlot(int n)
         TVexaObj *matrix = MatrixFromFileBytes(bytes, size);
         std::free(bytes);
         // A damaged or vanished file leaves a reset variable.
-        Store(matrixVars[n], matrix ? matrix : NewUnitMatrix());
+        ReplaceHeld(matrixVars[n], matrix ? matrix : NewUnitMatrix());
     }
     matrixState[n] = VarLoaded;
     return &matrixVars[n];
@@ -102,7 +95,7 @@ TVexaObj **CSystem::ListVarSlot(int n)
         std::uint8_t *bytes = ReadWhole(FileKindList, kListNames[n], &size);
         TVexaObj *list = ListFromFileBytes(bytes, size);
         std::free(bytes);
-        Store(listVars[n], list ? list : NewList(0));
+        ReplaceHeld(listVars[n], list ? list : NewList(0));
     }
     listState[n] = VarLoaded;
     return &listVars[n];
@@ -117,7 +110,7 @@ TVexaObj *CSystem::ResetMatrixVar(int n)
     }
     if (!ValidIndex(n))
         return nullptr;
-    Store(matrixVars[n], NewUnitMatrix());
+    ReplaceHeld(matrixVars[n], NewUnitMatrix());
     matrixState[n] = VarLoaded;
     HoldObject(matrixVars[n]);
     return matrixVars[n];
@@ -132,7 +125,7 @@ TVexaObj *CSystem::ResetListVar(int n)
     }
     if (!ValidIndex(n))
         return nullptr;
-    Store(listVars[n], NewList(0));
+    ReplaceHeld(listVars[n], NewList(0));
     listState[n] = VarLoaded;
     HoldObject(listVars[n]);
     return listVars[n];
@@ -180,7 +173,7 @@ int CSystem::InsertMatrixRowsCols(int n, int r0, int r1, int c0, int c1)
         std::free(out);
         return IsMathOk(code) ? ErrInsufficientMemory : code;
     }
-    Store(*slot, AdoptMatrix(out));
+    ReplaceHeld(*slot, AdoptMatrix(out));
     return ErrNone;
 }
 
@@ -195,7 +188,7 @@ int CSystem::DeleteMatrixRowsCols(int n, int r0, int r1, int c0, int c1)
         std::free(out);
         return IsMathOk(code) ? ErrInsufficientMemory : code;
     }
-    Store(*slot, AdoptMatrix(out));
+    ReplaceHeld(*slot, AdoptMatrix(out));
     return ErrNone;
 }
 
@@ -207,7 +200,7 @@ int CSystem::InsertListItems(int n, int from, int to)
     TVexaObj *list = ListInsertItems(*slot, from, to);
     if (IsErrorObject(list))
         return ErrorObjectCode(list);
-    Store(*slot, list);
+    ReplaceHeld(*slot, list);
     return ErrNone;
 }
 
@@ -219,7 +212,7 @@ int CSystem::DeleteListItems(int n, int from, int to)
     TVexaObj *list = ListDeleteItems(*slot, from, to);
     if (IsErrorObject(list))
         return ErrorObjectCode(list);
-    Store(*slot, list);
+    ReplaceHeld(*slot, list);
     return ErrNone;
 }
 
@@ -232,7 +225,7 @@ TVexaObj *CSystem::StoreUserVar(const char16_t *name, TVexaObj *obj)
         return nullptr;
     const int i = FindUserVar(name);
     if (i >= 0) {
-        Store(userVars[i].value, obj);
+        ReplaceHeld(userVars[i].value, obj);
         return obj;
     }
     auto *grown = static_cast<TUserVar *>(std::realloc(userVars, (userVarCount + 1) * sizeof(TUserVar)));
@@ -242,7 +235,7 @@ TVexaObj *CSystem::StoreUserVar(const char16_t *name, TVexaObj *obj)
     TUserVar &var = userVars[userVarCount++];
     std::memset(&var, 0, sizeof var);
     std::u16string_view(name).copy(var.name, length);
-    Store(var.value, obj);
+    ReplaceHeld(var.value, obj);
     return obj;
 }
 
@@ -378,7 +371,7 @@ void ClearWith(TVariableList *list, int i, TVexaObj *(*fresh)(std::int32_t kind)
         return;
     }
     TVexaObj *value = fresh(entry.kind);
-    Store(*entry.slot, value);
+    ReplaceHeld(*entry.slot, value);
     for (int n = 0; n < HomeMatrixVarCount; ++n)
         if (entry.slot == &g_system->matrixVars[n])
             g_system->matrixState[n] = VarLoaded;

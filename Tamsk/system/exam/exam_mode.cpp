@@ -58,12 +58,6 @@ bool WriteConfig(const ExamConfig &config)
     return WritePrivateFile(FileKindExamMode, config.name, bytes, ExamConfigBytes);
 }
 
-bool CollectName(const char16_t *name, void *user)
-{
-    static_cast<std::vector<std::u16string> *>(user)->emplace_back(name);
-    return false;
-}
-
 int TimerTick(int, void *user)
 {
     ExamTick(*static_cast<CSystem *>(user));
@@ -134,9 +128,7 @@ bool IsExamDisabled(int feature) { return g_system && g_system->examState.IsDisa
 void CSystem::LoadExamModes()
 {
     examModes.clear();
-    std::vector<std::u16string> names;
-    FindFiles(FileKindExamMode, CollectName, &names);
-    for (const std::u16string &name : names) {
+    for (const std::u16string &name : FileNamesOfKind(FileKindExamMode)) {
         std::uint8_t bytes[ExamConfigBytes] = {};
         const int read = ReadCalcFile(FileKindExamMode, name.c_str(), bytes, ExamConfigBytes, nullptr, nullptr);
         if (read < 0)

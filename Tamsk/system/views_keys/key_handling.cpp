@@ -174,12 +174,6 @@ void PowerOff(CSystem &s)
     HostFlushFiles();
 }
 
-bool CollectName(const char16_t *name, void *user)
-{
-    static_cast<std::vector<std::u16string> *>(user)->emplace_back(name);
-    return false;
-}
-
 // On with Apps and Esc held: everything but the programs is deleted.
 void DeleteContent()
 {
@@ -187,9 +181,7 @@ void DeleteContent()
     FileDelete(FileKindSystem, u"cas.settings");
     for (int kind : {FileKindApp, FileKindList, FileKindMatrix, FileKindNote, FileKindAppNote, FileKindAppProgram,
                      FileKindExamMode}) {
-        std::vector<std::u16string> names;
-        FindFiles(kind, CollectName, &names);
-        for (const std::u16string &name : names)
+        for (const std::u16string &name : FileNamesOfKind(kind))
             FileDelete(kind, name.c_str());
     }
 }

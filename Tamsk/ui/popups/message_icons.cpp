@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kSize = kMessageIconSize;
+constexpr int kIconSize = kMessageIconSize;
 constexpr std::uint16_t kTransparent = 0x8000;
 constexpr std::uint16_t kWhite = 0x7FFF;
 
@@ -37,23 +37,23 @@ bool Cross(int dx2, int dy2)
 }
 
 struct TIcon {
-    std::uint16_t pixels[kSize * kSize];
+    std::uint16_t pixels[kIconSize * kIconSize];
     TBitmap bitmap;
 };
 
 void Build(TIcon &icon, std::uint16_t disc, std::uint16_t rim, TMarkFn mark)
 {
-    for (int j = 0; j < kSize; ++j)
-        for (int i = 0; i < kSize; ++i) {
-            int dx2 = 2 * i + 1 - kSize, dy2 = 2 * j + 1 - kSize;
+    for (int j = 0; j < kIconSize; ++j)
+        for (int i = 0; i < kIconSize; ++i) {
+            int dx2 = 2 * i + 1 - kIconSize, dy2 = 2 * j + 1 - kIconSize;
             int r2 = dx2 * dx2 + dy2 * dy2;
             std::uint16_t c = kTransparent;
             if (r2 <= 37 * 37)
                 c = r2 >= 33 * 33 ? rim : mark(dx2, dy2) ? kWhite : disc;
-            icon.pixels[j * kSize + i] = c;
+            icon.pixels[j * kIconSize + i] = c;
         }
-    icon.bitmap.width = icon.bitmap.height = kSize;
-    icon.bitmap.stride = 2 * kSize;
+    icon.bitmap.width = icon.bitmap.height = kIconSize;
+    icon.bitmap.stride = 2 * kIconSize;
     icon.bitmap.pixels = icon.pixels;
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr qint64 kBlock = 64 * 1024;
+constexpr qint64 kArchiveBlock = 64 * 1024;
 constexpr QDir::Filters kEntries = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
 
 void collectInto(const QString &folder, QStringList &out, int depth)
@@ -44,9 +44,9 @@ void collectInto(const QString &folder, QStringList &out, int depth)
 // Copies the file into the entry just opened; false on a read or archive error.
 bool copyInto(QFile &in, QuaZipFile &out)
 {
-    auto buffer = std::make_unique<char[]>(kBlock);
+    auto buffer = std::make_unique<char[]>(kArchiveBlock);
     for (;;) {
-        const qint64 n = in.read(buffer.get(), kBlock);
+        const qint64 n = in.read(buffer.get(), kArchiveBlock);
         if (n < 0)
             return false;
         if (n == 0)

@@ -13,7 +13,7 @@
 namespace {
 
 // File names listed in the box's text, at most; its details list them all.
-constexpr int kNamesShown = 5;
+constexpr int kClonedNamesShown = 5;
 
 QString cloneTitle() { return trSid("Clone to here", 2053); }
 
@@ -44,10 +44,10 @@ QStringList fileNames(const QStringList &paths)
     return names;
 }
 
-QString someNames(const QStringList &names)
+QString someClonedNames(const QStringList &names)
 {
-    QStringList shown = names.mid(0, kNamesShown);
-    if (names.size() > kNamesShown)
+    QStringList shown = names.mid(0, kClonedNamesShown);
+    if (names.size() > kClonedNamesShown)
         shown << QStringLiteral("...");
     return shown.join(QStringLiteral(", "));
 }
@@ -70,8 +70,8 @@ void showCloneStopped(QWidget *parent, const TRestoreSendResult &result, const Q
                               "read.");
     // One pass: a name holding "%3" stays as it is.
     text = text.arg(source, target, QString::number(done.size()), QString::number(files));
-    text += QStringLiteral("\n\nCloned (%1): %2").arg(done.size()).arg(someNames(done));
-    text += QStringLiteral("\nNot cloned (%1): %2").arg(notDone.size()).arg(someNames(notDone));
+    text += QStringLiteral("\n\nCloned (%1): %2").arg(done.size()).arg(someClonedNames(done));
+    text += QStringLiteral("\nNot cloned (%1): %2").arg(notDone.size()).arg(someClonedNames(notDone));
     if (result.cut)
         text += QStringLiteral("\n\n%1 holds its earlier content, with the cloned files replacing those of the same "
                                "names, and may still be in its restore mode. Connect it again and clone once more.")

@@ -32,15 +32,6 @@ constexpr int kLabelChars = 43;
 constexpr int kMaxFolderDepth = 256;
 constexpr QDir::Filters kAllFiles = QDir::Files | QDir::Hidden | QDir::System;
 
-QString absolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
-
-// An entry of any kind at the path, a dangling link included.
-bool entryExists(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 bool isFolder(const QFileInfo &info) { return info.isDir() && !info.isSymLink(); }
 
 // Removes a file, a link or a whole folder (links are not entered).
@@ -49,7 +40,7 @@ void removeEntry(const QString &path)
     const QFileInfo info(path);
     if (isFolder(info))
         removeFolderTree(path);
-    else if (entryExists(path))
+    else if (CopyJob::entryExists(path))
         QFile::remove(path);
 }
 
@@ -206,6 +197,14 @@ bool writeAll(int fd, const char *bytes, qint64 size)
 
 } // namespace
 
+QString CopyJob::absolutePath(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+bool CopyJob::entryExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 CopyJob::CopyJob(std::shared_ptr<const std::atomic<bool>> stop, TProgress progress)
     : m_stop(std::move(stop)), m_progress(std::move(progress))
 {
@@ -213,7 +212,7 @@ CopyJob::CopyJob(std::shared_ptr<const std::atomic<bool>> stop, TProgress progre
 
 void CopyJob::fail(const QString &path, const QString &why) { m_errors << path + QStringLiteral(": ") + why; }
 
-bool CopyJob::isReplaced(const QString &path) const { return m_replaced.contains(absolute(path)); }
+bool CopyJob::isReplaced(const QString &path) const { return m_replaced.contains(absolutePath(path)); }
 
 QString CopyJob::moveAside(const QString &path)
 {
@@ -483,7 +482,7 @@ int CopyJob::run(const TCopyRequest &request)
     m_errors.clear();
     m_replaced.clear();
     for (const QString &path : request.replacedPaths)
-        m_replaced << absolute(path);
+        m_replaced << absolutePath(path);
     const QFileInfo targetInfo(request.targetFolder);
     const QString target = targetInfo.canonicalFilePath();
     if (target.isEmpty() || !targetInfo.isDir() || !targetInfo.isWritable()) {
@@ -503,7 +502,7 @@ int CopyJob::run(const TCopyRequest &request)
     const qint64 total = totalSize(request.urls);
     QStringList moved;
     for (const QString &path : request.movedPaths)
-        moved << absolute(path);
+        moved << absolutePath(path);
 
     for (const QUrl &url : request.urls) {
         if (stopped())
@@ -521,7 +520,7 @@ int CopyJob::run(const TCopyRequest &request)
         const QFileInfo toInfo(to);
         if (toInfo.exists() && !toInfo.isDir() && !isReplaced(to))
             continue;
-        if (moved.contains(absolute(source))) {
+        if (moved.contains(absolutePath(source))) {
             moveEntry(source, to, total, isFolder(info));
         } else if (info.isSymLink()) {
             copyLink(QFile::encodeName(source), QFile::encodeName(to), false);

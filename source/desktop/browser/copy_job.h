@@ -51,6 +51,11 @@ public:
     // 43 characters.
     static QString progressLabel(const QString &target);
 
+    // The path made absolute and clean, as the job compares paths.
+    static QString absolutePath(const QString &path);
+    // An entry of any kind at the path, a dangling link included.
+    static bool entryExists(const QString &path);
+
     // Off: every file goes through the job's buffer, as where the kernel
     // refuses to copy.
     void setKernelCopy(bool allowed) { m_kernelCopy = allowed; }

@@ -22,22 +22,14 @@ namespace {
 // Errors listed in the box at most; the rest are counted.
 constexpr int kErrorsShown = 20;
 // Names listed in the status line at most.
-constexpr int kNamesShown = 5;
+constexpr int kCopiedNamesShown = 5;
 
-QString someNames(const QStringList &names)
+QString someCopiedNames(const QStringList &names)
 {
-    QStringList shown = names.mid(0, kNamesShown);
-    if (names.size() > kNamesShown)
+    QStringList shown = names.mid(0, kCopiedNamesShown);
+    if (names.size() > kCopiedNamesShown)
         shown << QStringLiteral("... (%1 in all)").arg(names.size());
     return shown.join(QStringLiteral(", "));
-}
-
-QString absolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
-
-bool entryExists(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
 }
 
 // label: how the file is named to the user; empty: by its path.
@@ -101,15 +93,15 @@ void CLindekApp::LaunchCopyMove(const QMimeData *data, const QString &targetFold
         showStatusMessage(QStringLiteral("A copy or move is still running: the drop was refused"), 0);
         return;
     }
-    const QString target = absolute(targetFolder);
-    const QString sourceFolder = absolute(QFileInfo(urls.constFirst().toLocalFile()).absolutePath());
+    const QString target = CopyJob::absolutePath(targetFolder);
+    const QString sourceFolder = CopyJob::absolutePath(QFileInfo(urls.constFirst().toLocalFile()).absolutePath());
     QStringList check;
     QStringList replaced;
     if (target != sourceFolder) {
         for (const QUrl &url : urls) {
             const QFileInfo source(url.toLocalFile());
             const QString existing = target + QLatin1Char('/') + source.fileName();
-            if (source.isDir() && !source.isSymLink() && entryExists(existing)) {
+            if (source.isDir() && !source.isSymLink() && CopyJob::entryExists(existing)) {
                 switch (askFolder(existing)) {
                 case QMessageBox::Yes: collectMergeFiles(source.filePath(), source.fileName(), check); break;
                 case QMessageBox::No: replaced << existing; break;
@@ -122,7 +114,7 @@ void CLindekApp::LaunchCopyMove(const QMimeData *data, const QString &targetFold
         QMessageBox::StandardButton last = QMessageBox::NoButton;
         for (const QString &name : check) {
             const QString existing = target + QLatin1Char('/') + name;
-            if (!entryExists(existing) || QFileInfo(existing).isDir())
+            if (!CopyJob::entryExists(existing) || QFileInfo(existing).isDir())
                 continue;
             const QMessageBox::StandardButton answer =
                 last == QMessageBox::YesToAll || last == QMessageBox::NoToAll
@@ -165,7 +157,7 @@ void CLindekApp::FileProgressFinishedSlot(int, const QStringList &errors)
     }
     // The job's last word: done, stopped or failed, and where.
     const QString what = m_copyMoves ? QStringLiteral("Move") : QStringLiteral("Copy");
-    const QString names = someNames(m_copyNames);
+    const QString names = someCopiedNames(m_copyNames);
     if (!errors.isEmpty())
         showStatusMessage(
             QStringLiteral("%1 to %2 failed (%3 errors): %4").arg(what, m_copyTarget, QString::number(errors.size()), names),

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr qint64 kBlock = 64 * 1024;
+constexpr qint64 kExtractBlock = 64 * 1024;
 // The Unix file type bits of an entry's external attributes.
 constexpr quint32 kTypeMask = 0170000u;
 constexpr quint32 kTypeLink = 0120000u;
@@ -115,7 +115,7 @@ TZipResult extractInto(const QString &archive, const QString &folder, QStringLis
     run.declared += declared;
 
     TZipResult result = TZipResult::Ok;
-    auto buffer = std::make_unique<char[]>(kBlock);
+    auto buffer = std::make_unique<char[]>(kExtractBlock);
     for (bool more = zip.goToFirstFile(); more && result == TZipResult::Ok; more = zip.goToNextFile()) {
         if (run.stopped()) {
             result = TZipResult::Cancelled;
@@ -156,7 +156,7 @@ TZipResult extractInto(const QString &archive, const QString &folder, QStringLis
                 result = TZipResult::Cancelled;
                 break;
             }
-            const qint64 n = in.read(buffer.get(), kBlock);
+            const qint64 n = in.read(buffer.get(), kExtractBlock);
             if (n < 0) {
                 result = TZipResult::ReadFailed;
                 break;

@@ -22,8 +22,6 @@ bool isChoiceKind(int kind)
     return kind == PollKindMultipleChoice || (kind >= PollKindYesNo && kind <= PollKindChoose);
 }
 
-QString fromU16(const std::u16string &text) { return QString::fromStdU16String(text); }
-
 // The question of a result file that a poll question gives.
 void setResultQuestion(PollResultFile &file, int number, const TPollQuestion &q)
 {
@@ -31,10 +29,10 @@ void setResultQuestion(PollResultFile &file, int number, const TPollQuestion &q)
     const TPollEntry entry = pollEntryOf(q.kind, choices);
     QMap<int, QString> texts;
     for (int i = 0; i < choices; ++i)
-        texts.insert(i, fromU16(q.choices[std::size_t(i)]));
+        texts.insert(i, QString::fromStdU16String(q.choices[std::size_t(i)]));
     // The result file keeps the choices themselves, not their count.
     const int first = isChoiceKind(q.kind) ? 0 : entry.first;
-    file.setQuestion(number, entry.type, q.kind, pollKindName(q.kind), first, entry.second, fromU16(q.text), texts);
+    file.setQuestion(number, entry.type, q.kind, pollKindName(q.kind), first, entry.second, QString::fromStdU16String(q.text), texts);
 }
 
 bool sameQuestion(const PollQuestion &a, const PollQuestion &b)
@@ -158,8 +156,8 @@ TPollSaveResult savePoll(TPollContent content, const QString &folder, const QStr
     }
 
     std::unique_ptr<PollResultFile> file = registry.create(name, folder, resultIdOf(content.id));
-    file->setTitle(fromU16(content.title));
-    file->setInstructions(fromU16(content.instructions));
+    file->setTitle(QString::fromStdU16String(content.title));
+    file->setInstructions(QString::fromStdU16String(content.instructions));
     for (std::size_t i = 0; i < content.questions.size(); ++i)
         setResultQuestion(*file, int(i) + 1, content.questions[i]);
     // The answers already recorded stay with the questions that are as they were.

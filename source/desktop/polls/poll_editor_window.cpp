@@ -21,8 +21,6 @@ namespace {
 
 PollResultRegistry *g_registry = nullptr;
 
-QString fromU16(const std::u16string &text) { return QString::fromStdU16String(text); }
-
 } // namespace
 
 void CPollQuizEditorWindow::setResultRegistry(PollResultRegistry *registry) { g_registry = registry; }
@@ -141,8 +139,8 @@ void CPollQuizEditorWindow::showPoll(const TPollContent &content)
     m_questionCount->setValue(count);
     m_immediatePopup->setChecked(content.immediatePopup);
     m_sendOnce->setChecked(content.sendOnce);
-    m_title->setText(fromU16(content.title));
-    m_instructions->setPlainText(fromU16(content.instructions));
+    m_title->setText(QString::fromStdU16String(content.title));
+    m_instructions->setPlainText(QString::fromStdU16String(content.instructions));
     for (int i = 0; i < count; ++i)
         m_views[std::size_t(i)]->showPollQuestion(content.questions[std::size_t(i)]);
     onQuestionCountChange(count);

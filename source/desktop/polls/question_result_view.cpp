@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kQuestionTextHeight = 50;
+constexpr int kResultTextHeight = 50;
 constexpr int kDoneMs = 2000;
 
 struct TTypeItem {
@@ -62,7 +62,7 @@ void CQuestionResultView::setup(CCalcTreeModelItem *calculator, CCalcTreeModelIt
     m_pollName = results ? results->name() : QString();
 
     m_questionText = new QTextEdit;
-    m_questionText->setMaximumHeight(kQuestionTextHeight);
+    m_questionText->setMaximumHeight(kResultTextHeight);
     auto *panels = new QHBoxLayout;
     panels->addWidget(buildAnswersPanel());
     panels->addWidget(buildPlotPanel());

@@ -52,7 +52,7 @@ QString filterSuffix(const QString &filter)
     return pattern.match(filter).captured(1);
 }
 
-QString askWithDialog(QWidget *parent)
+QString askImageFileWithDialog(QWidget *parent)
 {
     QFileDialog dialog(parent, trSid("Save image", 2086), pictureFolder(),
                        trSid("PNG picture(*.png);;Bitmap picture (*.bmp);;JPEG picture (*.jpg)", 2087));
@@ -69,11 +69,11 @@ QString askWithDialog(QWidget *parent)
     return chosen.isEmpty() ? QString() : chosen.constFirst();
 }
 
-TImageFileAsk g_imageFileAsk = askWithDialog;
+TImageFileAsk g_imageFileAsk = askImageFileWithDialog;
 
 } // namespace
 
-void setImageFileAsk(TImageFileAsk ask) { g_imageFileAsk = ask ? ask : askWithDialog; }
+void setImageFileAsk(TImageFileAsk ask) { g_imageFileAsk = ask ? ask : askImageFileWithDialog; }
 
 QString askImageFileName(QWidget *parent) { return g_imageFileAsk(parent); }
 

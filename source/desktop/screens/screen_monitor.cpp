@@ -40,7 +40,7 @@ constexpr int kPictureHeight = 242;
 const char kTreeRowsFormat[] = "application/x-qstandarditemmodeldatalist";
 const char kRecordsFormat[] = "application/x-qabstractitemmodeldatalist";
 
-bool askWithDialog(QString *text)
+bool askMessageWithDialog(QString *text)
 {
     QInputDialog dialog;
     dialog.setOkButtonText(trSid("Send", 124));
@@ -53,7 +53,7 @@ bool askWithDialog(QString *text)
     return true;
 }
 
-CCalcScreenMonitorWindow::TMessageAsk g_messageAsk = askWithDialog;
+CCalcScreenMonitorWindow::TMessageAsk g_messageAsk = askMessageWithDialog;
 
 } // namespace
 
@@ -99,7 +99,7 @@ void CScreenListWidget::contextMenuEvent(QContextMenuEvent *event)
 
 // --- The monitor ---
 
-void CCalcScreenMonitorWindow::setMessageAsk(TMessageAsk ask) { g_messageAsk = ask ? ask : askWithDialog; }
+void CCalcScreenMonitorWindow::setMessageAsk(TMessageAsk ask) { g_messageAsk = ask ? ask : askMessageWithDialog; }
 
 CCalcScreenMonitorWindow::CCalcScreenMonitorWindow(QWidget *parent)
     : QDockWidget(parent), m_list(new CScreenListWidget(this)), m_refreshTimer(new QTimer(this))

@@ -122,3 +122,27 @@ TEST(WideText, IntegersAsDigits)
     for (const TCase &c : cases)
         EXPECT_EQ(c.got, c.want);
 }
+
+TEST(WideText, EqualsNComparesACutNameWithAWholeOne)
+{
+    // The text goes on past the name, as a name cut out of an expression does.
+    const char16_t *text = u"limit(X,0)";
+    const struct {
+        int length;
+        const char16_t *wanted;
+        bool equal;
+    } cases[] = {
+        {5, u"limit", true},
+        {4, u"limit", false},   // the name is a prefix of wanted
+        {5, u"limi", false},    // wanted is a prefix of the name
+        {6, u"limit", false},
+        {5, u"limiT", false},
+        {5, u"Limit", false},
+        {0, u"", true},
+        {0, u"l", false},
+        {-1, u"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WStrEqualsN(text, c.length, c.wanted), c.equal)
+            << c.length << " units against " << std::u16string(c.wanted).size() << " units";
+}

@@ -16,8 +16,6 @@ TStatSide SideOf(TStat1Analysis &a, int which)
                       : TStatSide{a.freq, a.dataFlags, a.count, FreqOwned, FreqSingle};
 }
 
-bool Failed(TErrorCode code) { return code != ErrNone && code != ErrInexact; }
-
 } // namespace
 
 TErrorCode EvaluateExpr(TStat1VarAppData &data, TVexaObj *obj, TStat1Analysis &analysis, int which, bool useDefault)
@@ -47,14 +45,14 @@ TErrorCode EvaluateAnalysis(TStat1VarAppData &data, int i)
         return data.Checked(i) ? ErrInsufficientStatData : ErrNone;
     }
     TErrorCode code = EvaluateExpr(data, values, a, 1, false);
-    if (Failed(code)) {
+    if (!IsMathOk(code)) {
         ClearAnalysisData(a);
         return code;
     }
     const std::uint32_t nd = a.count;
     TVexaObj *freq = UsesFrequency(a.plotType) ? data.Slot(i, 1).GetObject() : nullptr;
     code = EvaluateExpr(data, freq, a, 2, true);
-    if (Failed(code)) {
+    if (!IsMathOk(code)) {
         ClearAnalysisData(a);
         return code;
     }

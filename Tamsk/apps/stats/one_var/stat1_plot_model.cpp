@@ -19,8 +19,6 @@ namespace stat1 {
 
 namespace {
 
-bool Failed(TErrorCode code) { return code != ErrNone && code != ErrInexact; }
-
 constexpr std::uint32_t kStringPercent = 900, kStringCumulative = 901, kStringFirstValueName = 895;
 
 TBcdReal Real(double v)
@@ -138,7 +136,7 @@ TErrorCode CheckPlotData(TStat1VarAppData &data, int type, int *failing)
     if (LowestChecked(data) < 0)
         return ErrNoDefinitionChecked;
     TErrorCode code = EvaluateAll(data, failing);
-    if (Failed(code))
+    if (!IsMathOk(code))
         return code;
     bool any = false;
     for (int i = 0; i < AnalysisCount; ++i) {
@@ -178,7 +176,7 @@ TErrorCode TStat1PlotModel::ComputeHistogram(TStat1VarAppData &data, bool layout
     if (HasFrequency(data, analysis) && !(a.dataFlags & FreqSingle)) {
         TStat1Results results;
         const TErrorCode code = ComputeAnalysis(data, analysis, 0, results, &order);
-        if (Failed(code))
+        if (!IsMathOk(code))
             return code;
     } else {
         order = SortedOrder(a);
@@ -209,7 +207,7 @@ TErrorCode TStat1PlotModel::Compute(TStat1VarAppData &data, int plotType, bool l
     pairs.clear();
     barCount = 0;
     TErrorCode code = CheckPlotData(data, type, failing);
-    if (Failed(code))
+    if (!IsMathOk(code))
         return code;
     analysis = FindAnalysisOfType(data, type);
     *failing = analysis;
@@ -222,7 +220,7 @@ TErrorCode TStat1PlotModel::Compute(TStat1VarAppData &data, int plotType, bool l
         for (int i : Analyses(data)) {
             TStat1Results results;
             code = ComputeAnalysis(data, i, 0, results);
-            if (Failed(code)) {
+            if (!IsMathOk(code)) {
                 *failing = i;
                 break;
             }
@@ -235,7 +233,7 @@ TErrorCode TStat1PlotModel::Compute(TStat1VarAppData &data, int plotType, bool l
         TStat1Results results;
         std::vector<std::uint32_t> order;
         code = ComputeAnalysis(data, analysis, 0, results, &order);
-        if (Failed(code))
+        if (!IsMathOk(code))
             break;
         const TStat1Analysis &a = data.analyses[analysis];
         const std::uint32_t n = a.count;
@@ -244,7 +242,7 @@ TErrorCode TStat1PlotModel::Compute(TStat1VarAppData &data, int plotType, bool l
         IntToReal(0, &zero);
         IntToReal(1, &one);
         sum = zero;
-        for (std::uint32_t i = 0; i < n && !Failed(code); ++i) {
+        for (std::uint32_t i = 0; i < n && IsMathOk(code); ++i) {
             if (type == PlotNormalProbability) {
                 pairs[i].x = Unpacked(a.Value(order[i]));
                 const TBcdReal p = Div(Sub(IntReal(i + 1), Real(0.5)), IntReal(n));
@@ -272,7 +270,7 @@ TErrorCode TStat1PlotModel::Compute(TStat1VarAppData &data, int plotType, bool l
     default:
         break;
     }
-    if (Failed(code))
+    if (!IsMathOk(code))
         return code;
     *failing = -1;
     return ErrNone;

@@ -9,6 +9,7 @@
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/toolboxes/wide_text.h"
 
 #include <cstring>
 #include <string>
@@ -27,12 +28,10 @@ constexpr std::size_t kGeoNameLimit = 31;
 
 TGeoObjectLookup g_geoObjectLookup = nullptr;
 
-std::u16string_view View(const char16_t *text) { return text ? std::u16string_view(text) : std::u16string_view(); }
-
 // A qualifier "n" or "num" stands for no qualifier.
 std::u16string_view EffectiveQualifier(const char16_t *qualifier)
 {
-    const std::u16string_view q = View(qualifier);
+    const std::u16string_view q = WStrView(qualifier);
     return q == u"n" || q == u"num" ? std::u16string_view() : q;
 }
 
@@ -141,7 +140,7 @@ int CalcNameKind(const char16_t *qualifier, const char16_t *name)
     if (!name || !*name)
         return 0;
     const TEvalServices &services = EvalServices();
-    const std::u16string_view q = View(qualifier);
+    const std::u16string_view q = WStrView(qualifier);
     if (!q.empty()) {
         TAppHandle *app = services.findApp ? services.findApp(std::u16string(q).c_str()) : nullptr;
         return HasAppName(app, name) ? 1 : 0;
@@ -184,12 +183,12 @@ int CalcRecall(const char16_t *qualifier, const char16_t *name, TVexaObj *const 
 {
     *result = nullptr;
     const std::u16string_view q = EffectiveQualifier(qualifier);
-    std::u16string_view n = View(name);
+    std::u16string_view n = WStrView(name);
     if (n.size() >= 2 && n.front() == u'\'' && n.back() == u'\'')
         n = n.substr(1, n.size() - 2);
     if (n.empty())
         return CalcNameUnknown;
-    if (TooLong(View(qualifier), View(name)))
+    if (TooLong(WStrView(qualifier), WStrView(name)))
         return CalcNameRefused;
     TTarget target;
     if (!FindTarget(q, n, &target))
@@ -216,10 +215,10 @@ int CalcStore(const char16_t *qualifier, const char16_t *name, TVexaObj *const *
 {
     *result = nullptr;
     const std::u16string_view q = EffectiveQualifier(qualifier);
-    const std::u16string_view n = View(name);
+    const std::u16string_view n = WStrView(name);
     if (n.empty() || !value)
         return CalcNameUnknown;
-    if (TooLong(View(qualifier), n))
+    if (TooLong(WStrView(qualifier), n))
         return CalcNameRefused;
     TTarget target;
     if (!FindTarget(q, n, &target))
