@@ -385,12 +385,19 @@ CCalcTreeModelItem *CCalcTreeModelItem::child(int row) const
 void CCalcTreeModelItem::indexChildNames() const
 {
     const int rows = rowCount();
-    m_childNames.clear();
-    m_childNames.reserve(rows);
+    m_childNames.Clear();
+    m_childNames.Reserve(std::size_t(rows));
     for (int row = 0; row < rows; ++row)
         if (const CCalcTreeModelItem *item = child(row))
-            m_childNames.insert(CChildNameIndex::hashOf(item->m_firmwareName), row);
+            m_childNames.Insert(nameHash(item->m_firmwareName), row);
     m_indexedRows = rows;
+}
+
+std::uint64_t CCalcTreeModelItem::nameHash(QStringView name)
+{
+    // Taken once: the hashes kept must stay comparable.
+    static const std::size_t seed = QHashSeed::globalSeed();
+    return qHash(name, seed);
 }
 
 CCalcTreeModelItem *CCalcTreeModelItem::firstChildNamed(const QString &name) const
@@ -403,10 +410,10 @@ CCalcTreeModelItem *CCalcTreeModelItem::firstChildNamed(const QString &name) con
 
 CCalcTreeModelItem *CCalcTreeModelItem::childNamed(const QString &name) const
 {
-    return childNamed(name, CChildNameIndex::hashOf(name));
+    return childNamed(name, nameHash(name));
 }
 
-CCalcTreeModelItem *CCalcTreeModelItem::childNamed(const QString &name, std::size_t nameHash) const
+CCalcTreeModelItem *CCalcTreeModelItem::childNamed(const QString &name, std::uint64_t hash) const
 {
     if (m_indexedRows != rowCount())
         indexChildNames();
@@ -415,10 +422,10 @@ CCalcTreeModelItem *CCalcTreeModelItem::childNamed(const QString &name, std::siz
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1)
             indexChildNames();
-        const int row = m_childNames.find(nameHash);
-        if (row == CChildNameIndex::NotHeld)
+        const int row = m_childNames.Find(hash);
+        if (row == CHashRows::NotHeld)
             return nullptr;
-        if (row == CChildNameIndex::HeldTwice)
+        if (row == CHashRows::HeldTwice)
             return firstChildNamed(name);
         if (CCalcTreeModelItem *item = child(row); item && item->m_firmwareName == name)
             return item;
@@ -453,7 +460,7 @@ CCalcTreeModelItem *CCalcTreeModelItem::newChild(const QString &text, int childK
     return item;
 }
 
-CCalcTreeModelItem *CCalcTreeModelItem::appendChild(CCalcTreeModelItem *item, std::size_t nameHash)
+CCalcTreeModelItem *CCalcTreeModelItem::appendChild(CCalcTreeModelItem *item, std::uint64_t hash)
 {
     // While the views are told of the row, the index is not to be used
     // (what they look for indexes the rows afresh) and is marked so: an
@@ -467,7 +474,7 @@ CCalcTreeModelItem *CCalcTreeModelItem::appendChild(CCalcTreeModelItem *item, st
     if (m_indexedRows == rowCount())
         return item; // indexed afresh meanwhile, the new row with the others
     if (indexed && m_indexedRows == kBeingAppended && rowCount() == row + 1 && child(row) == item) {
-        m_childNames.insert(nameHash, row);
+        m_childNames.Insert(hash, row);
         m_indexedRows = row + 1;
     } else {
         m_indexedRows = -1;
@@ -478,7 +485,7 @@ CCalcTreeModelItem *CCalcTreeModelItem::appendChild(CCalcTreeModelItem *item, st
 CCalcTreeModelItem *CCalcTreeModelItem::addChild(const QString &text, int childKindValue, const QString &origin)
 {
     CCalcTreeModelItem *item = newChild(text, childKindValue, origin);
-    return appendChild(item, CChildNameIndex::hashOf(item->m_firmwareName));
+    return appendChild(item, nameHash(item->m_firmwareName));
 }
 
 CCalcTreeModelItem *CCalcTreeModelItem::contentChildNamed(const QString &contentName, const QString &origin)
@@ -487,10 +494,10 @@ CCalcTreeModelItem *CCalcTreeModelItem::contentChildNamed(const QString &content
     if (!contentKind)
         return nullptr;
     // One hash of the name finds the child, or places the new one.
-    const std::size_t nameHash = CChildNameIndex::hashOf(contentName);
-    if (CCalcTreeModelItem *item = childNamed(contentName, nameHash))
+    const std::uint64_t hash = nameHash(contentName);
+    if (CCalcTreeModelItem *item = childNamed(contentName, hash))
         return item;
-    return appendChild(newChild(contentName, contentKind, origin), nameHash);
+    return appendChild(newChild(contentName, contentKind, origin), hash);
 }
 
 CCalcTreeModelItem *CCalcTreeModelItem::addContentChild(const QString &contentName, const QString &origin)
@@ -516,7 +523,7 @@ void CCalcTreeModelItem::removeChildren()
     m_groups.fill(nullptr);
     if (rowCount() > 0)
         removeRows(0, rowCount());
-    m_childNames.clear();
+    m_childNames.Clear();
     m_indexedRows = -1;
 }
 

@@ -4,7 +4,7 @@
 // groups are multiples of 16 up to 288, content lies above 288.
 #pragma once
 
-#include "source/desktop/content/content_tree_name_index.h"
+#include "Tamsk/toolboxes/hash_rows.h"
 
 #include <QHash>
 #include <QIcon>
@@ -216,11 +216,14 @@ public:
 private:
     // A new child of this item's calculator and folder, in no row yet.
     CCalcTreeModelItem *newChild(const QString &text, int childKind, const QString &origin) const;
-    // Appends the new child, whose firmware name has the hash, and keeps
+    // Appends the new child, whose firmware name has the hash (nameHash), and keeps
     // the index of names when it held.
-    CCalcTreeModelItem *appendChild(CCalcTreeModelItem *item, std::size_t nameHash);
+    CCalcTreeModelItem *appendChild(CCalcTreeModelItem *item, std::uint64_t hash);
     // childNamed for a name of that hash.
-    CCalcTreeModelItem *childNamed(const QString &name, std::size_t nameHash) const;
+    CCalcTreeModelItem *childNamed(const QString &name, std::uint64_t hash) const;
+    // The hash the index keeps a firmware name by: Qt's seeded one, so that
+    // names a calculator makes up cannot be chosen to share slots.
+    static std::uint64_t nameHash(QStringView name);
     // The first child of that name, every row looked at.
     CCalcTreeModelItem *firstChildNamed(const QString &name) const;
     void indexChildNames() const;
@@ -234,6 +237,6 @@ private:
     // and contentChildNamed, which keep it (or drop it when it no longer
     // held), a removal changes the count, and a child's setName drops it.
     // Rows that moved are caught by a check of the name found.
-    mutable CChildNameIndex m_childNames;
+    mutable CHashRows m_childNames;
     mutable int m_indexedRows = -1;
 };

@@ -8,7 +8,6 @@
 // keeps every row through its growth and marks a hash given twice.
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
-#include "source/desktop/content/content_tree_name_index.h"
 #include "source/desktop/content/received_content.h"
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/desktop_test_support.h"
@@ -197,32 +196,6 @@ TEST_F(ContentTreeListing, ACalculatorGoneMidListLeavesNoHalfMadeRowsAndAListAga
     view.expandAll();
     QCoreApplication::processEvents();
     expectGroupsAsListed(list, list.size(), "listed again");
-}
-
-TEST(ContentTreeNameIndex, KeepsEveryRowThroughItsGrowthAndMarksAHashGivenTwice)
-{
-    CChildNameIndex index;
-    EXPECT_EQ(index.find(CChildNameIndex::hashOf(u"A")), CChildNameIndex::NotHeld);
-    constexpr int kRows = 5000;
-    for (int row = 0; row < kRows; ++row)
-        index.insert(CChildNameIndex::hashOf(QStringLiteral("N%1").arg(row)), row);
-    int kept = 0;
-    for (int row = 0; row < kRows; ++row)
-        kept += index.find(CChildNameIndex::hashOf(QStringLiteral("N%1").arg(row))) == row;
-    // Distinct names may share a kept hash now and then; never more than a few.
-    EXPECT_GT(kept, kRows - 4);
-    EXPECT_EQ(index.find(CChildNameIndex::hashOf(u"Absent")), CChildNameIndex::NotHeld);
-
-    // The same name twice: neither row is given, the rows are to be read.
-    CChildNameIndex twice;
-    twice.insert(CChildNameIndex::hashOf(u"Twice"), 0);
-    twice.insert(CChildNameIndex::hashOf(u"Other"), 1);
-    twice.insert(CChildNameIndex::hashOf(u"Twice"), 2);
-    EXPECT_EQ(twice.find(CChildNameIndex::hashOf(u"Twice")), CChildNameIndex::HeldTwice);
-    EXPECT_EQ(twice.find(CChildNameIndex::hashOf(u"Other")), 1);
-    twice.clear();
-    EXPECT_EQ(twice.find(CChildNameIndex::hashOf(u"Twice")), CChildNameIndex::NotHeld);
-    EXPECT_EQ(CChildNameIndex::hashOf(u"Same"), CChildNameIndex::hashOf(QStringLiteral("Same")));
 }
 
 } // namespace
