@@ -23,10 +23,11 @@ endfunction()
 # header they reuse.
 function(linkdesk_test_compile_options target)
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-    # The programs under test keep their full debug information; the tests'
-    # own code keeps line tables, all that a failure's backtrace needs, and
-    # compiles a good deal faster.
-    target_compile_options(${target} PRIVATE -g1)
+    # The programs under test keep their full optimisation and debug
+    # information; the tests' own code is optimised less and keeps line
+    # tables, all that a failure's backtrace needs, and compiles a good deal
+    # faster.
+    target_compile_options(${target} PRIVATE -g1 -O1)
   endif()
   linkdesk_pch_cacheable(${target})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
