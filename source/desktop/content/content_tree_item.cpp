@@ -170,26 +170,6 @@ const QStandardItem &kindPrototype(int kind)
     return *prototype;
 }
 
-// Appends one row as QStandardItem::appendRow does, without the list of one
-// item that appendRow makes for every row: a list kept for it is lent
-// instead, unless it is lent out already (a view, told of a row, appends
-// another).
-void appendOneRow(QStandardItem &parent, QStandardItem *item)
-{
-    thread_local QList<QStandardItem *> lent(1, nullptr);
-    thread_local bool lentOut = false;
-    if (lentOut) {
-        parent.appendRow(item);
-        return;
-    }
-    lentOut = true;
-    lent[0] = item;
-    const int row = parent.rowCount();
-    parent.insertRow(row, lent);
-    lent[0] = nullptr;
-    lentOut = false;
-}
-
 const QString kBusy = QString::fromLatin1(BusyMarker);
 const QString kDerivedFolder = QStringLiteral("--");
 
@@ -470,7 +450,7 @@ CCalcTreeModelItem *CCalcTreeModelItem::appendChild(CCalcTreeModelItem *item, st
     const int row = rowCount();
     const bool indexed = m_indexedRows == row;
     m_indexedRows = kBeingAppended;
-    appendOneRow(*this, item);
+    appendRow(item);
     if (m_indexedRows == rowCount())
         return item; // indexed afresh meanwhile, the new row with the others
     if (indexed && m_indexedRows == kBeingAppended && rowCount() == row + 1 && child(row) == item) {
