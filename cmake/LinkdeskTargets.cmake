@@ -23,11 +23,10 @@ endfunction()
 # header they reuse.
 function(linkdesk_test_compile_options target)
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-    # The programs under test keep their full optimisation and debug
-    # information; the tests' own code is optimised less and keeps line
-    # tables, all that a failure's backtrace needs, and compiles a good deal
-    # faster.
-    target_compile_options(${target} PRIVATE -g1 -O1)
+    # The programs under test keep their full optimisation; the tests' own
+    # code is not optimised and keeps line tables, all that a failure's
+    # backtrace needs, and compiles a good deal faster.
+    target_compile_options(${target} PRIVATE -g1 -O0)
   endif()
   linkdesk_pch_cacheable(${target})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -119,6 +118,32 @@ function(linkdesk_add_test_folder)
   endif()
 endfunction()
 
+# With LINKDESK_UNITY, a target's files are compiled a few as one, which
+# parses the headers they share once. They are files of one folder, in name
+# order, so that a file added or removed changes only the compiles of its own
+# folder. linkdesk_unity_by_folder(<target> <compiled sources>...)
+function(linkdesk_unity_by_folder target)
+  if(NOT LINKDESK_UNITY)
+    return()
+  endif()
+  set(compiled ${ARGN})
+  list(SORT compiled)
+  set(folder "")
+  foreach(src IN LISTS compiled)
+    get_filename_component(dir ${src} DIRECTORY)
+    if(NOT dir STREQUAL folder)
+      set(folder ${dir})
+      set(index 0)
+    endif()
+    math(EXPR chunk "${index} / ${LINKDESK_UNITY_BATCH}")
+    math(EXPR index "${index} + 1")
+    file(RELATIVE_PATH group ${PROJECT_SOURCE_DIR} ${dir})
+    string(MAKE_C_IDENTIFIER "${group}_${chunk}" group)
+    set_property(SOURCE ${src} PROPERTY UNITY_GROUP ${group})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # A library from folders (static unless TYPE says otherwise); an interface
 # library while they are empty. PCH names the headers most of its files
 # include: parsing the standard library's (and Qt's) headers again for each
@@ -146,26 +171,7 @@ function(linkdesk_add_library)
     if(L_QT)
       set_target_properties(${L_NAME} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
     endif()
-    if(LINKDESK_UNITY)
-      # A few files compiled as one parse the headers they share once. They
-      # are files of one folder, in name order, so that a file added or
-      # removed changes only the compiles of its own folder.
-      list(SORT compiled)
-      set(folder "")
-      foreach(src IN LISTS compiled)
-        get_filename_component(dir ${src} DIRECTORY)
-        if(NOT dir STREQUAL folder)
-          set(folder ${dir})
-          set(index 0)
-        endif()
-        math(EXPR chunk "${index} / ${LINKDESK_UNITY_BATCH}")
-        math(EXPR index "${index} + 1")
-        file(RELATIVE_PATH group ${PROJECT_SOURCE_DIR} ${dir})
-        string(MAKE_C_IDENTIFIER "${group}_${chunk}" group)
-        set_property(SOURCE ${src} PROPERTY UNITY_GROUP ${group})
-      endforeach()
-      set_target_properties(${L_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-    endif()
+    linkdesk_unity_by_folder(${L_NAME} ${compiled})
     if(L_PCH AND LINKDESK_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       target_precompile_headers(${L_NAME} PRIVATE ${L_PCH})
       linkdesk_pch_cacheable(${L_NAME})

@@ -13,8 +13,6 @@ namespace {
 // Evaluation level of giac's numeric evaluation here.
 constexpr int kEvalfLevel = 25;
 
-bool IsErrorValue(const giac::gen &g) { return g.type == giac::_STRNG && g.subtype == -1; }
-
 // The real as a CAS value, through a temporary real object.
 giac::gen RealToCasValue(const TBcdReal *x)
 {
@@ -30,10 +28,10 @@ giac::gen RealToCasValue(const TBcdReal *x)
 // one that does not convert is "Invalid input".
 TVexaObj *CasEvalfToObject(const giac::gen &g)
 {
-    if (IsErrorValue(g))
+    if (IsGiacError(g))
         return ErrorObject(ErrInvalidInput);
     const giac::gen value = giac::evalf(g, kEvalfLevel, CurrentGiac());
-    if (IsErrorValue(value))
+    if (IsGiacError(value))
         return ErrorObject(ErrInvalidInput);
     return CasToObject(value);
 }
@@ -99,7 +97,7 @@ TVexaObj *RrefHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     const TCleanThreshold threshold = CleanThreshold(MatrixOf(in[0]), true);
     TVexaObj *result = Guarded([&]() -> TVexaObj * {
         const giac::gen reduced = giac::_rref(ObjectToCas(in[0]), CurrentGiac());
-        if (IsErrorValue(reduced))
+        if (IsGiacError(reduced))
             return ErrorObject(ErrInvalidInput);
         return CasToObject(reduced);
     });

@@ -125,8 +125,6 @@ bool ArgumentToCas(TVexaObj *arg, TEvalContext *context, giac::gen *out, TErrorC
     return code == ConvertOk;
 }
 
-bool IsErrorValue(const giac::gen &g) { return g.type == giac::_STRNG && g.subtype == -1; }
-
 // Runs a CAS call for a handler: the lock, the nesting limit and the default
 // variable around it; a giac exception becomes an error object.
 template <typename F>
@@ -289,7 +287,7 @@ TVexaObj *CasNameStore(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **arg
             const TCalculatorMode mode(ctx);
             answer = giac::sto(stored, target, ctx);
         }
-        if (IsErrorValue(answer))
+        if (IsGiacError(answer))
             return ErrorObject(ErrInvalidInput);
         return CasToObject(answer);
     });

@@ -14,8 +14,6 @@ using namespace casbind;
 
 namespace {
 
-const TCasValue *Value(const void *handle) { return static_cast<const TCasValue *>(handle); }
-
 // Parts visited by the walk for approximate numbers before it gives up.
 constexpr std::size_t kWalkLimit = 200000;
 
@@ -105,11 +103,11 @@ bool CasParseInContext(void *context, const char *utf8, void **value, int *error
 
 void *CasAutoSimplify(const void *handle)
 {
-    if (!handle || Value(handle)->foreign)
+    if (!handle || CasValueOf(handle)->foreign)
         return nullptr;
     TCasLock lock;
     try {
-        return NewCasValue(giac::add_autosimplify(Value(handle)->value, CurrentGiac()));
+        return NewCasValue(giac::add_autosimplify(CasValueOf(handle)->value, CurrentGiac()));
     } catch (const std::exception &) {
         return nullptr;
     }
@@ -117,14 +115,14 @@ void *CasAutoSimplify(const void *handle)
 
 void *CasWrapUnary(TCasViewOp op, const void *handle)
 {
-    if (!handle || Value(handle)->foreign)
+    if (!handle || CasValueOf(handle)->foreign)
         return nullptr;
     TCasLock lock;
     try {
         giac::gen f;
         if (!FindCasCommandExact(OperatorName(op), &f) || f.type != giac::_FUNC)
             return nullptr;
-        return NewCasValue(giac::gen(giac::symbolic(*f._FUNCptr, Value(handle)->value)));
+        return NewCasValue(giac::gen(giac::symbolic(*f._FUNCptr, CasValueOf(handle)->value)));
     } catch (const std::exception &) {
         return nullptr;
     }
@@ -132,14 +130,14 @@ void *CasWrapUnary(TCasViewOp op, const void *handle)
 
 void *CasApplyUnary(TCasViewOp op, const void *handle)
 {
-    if (!handle || Value(handle)->foreign)
+    if (!handle || CasValueOf(handle)->foreign)
         return nullptr;
     TCasLock lock;
     TCasNesting nesting;
     if (!nesting.Entered())
         return nullptr;
     const giac::context *ctx = CurrentGiac();
-    const giac::gen &x = Value(handle)->value;
+    const giac::gen &x = CasValueOf(handle)->value;
     try {
         TCasDeadline deadline;
         switch (op) {
@@ -157,10 +155,10 @@ void *CasApplyUnary(TCasViewOp op, const void *handle)
 
 bool CasHasApproximate(const void *handle)
 {
-    if (!handle || Value(handle)->foreign)
+    if (!handle || CasValueOf(handle)->foreign)
         return false;
     TCasLock lock;
-    std::vector<const giac::gen *> stack{&Value(handle)->value};
+    std::vector<const giac::gen *> stack{&CasValueOf(handle)->value};
     for (std::size_t visited = 0; !stack.empty() && visited < kWalkLimit; ++visited) {
         const giac::gen &g = *stack.back();
         stack.pop_back();

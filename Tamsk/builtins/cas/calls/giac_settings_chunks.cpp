@@ -15,8 +15,6 @@ using namespace casbind;
 
 namespace {
 
-const TCasValue *Value(const void *handle) { return static_cast<const TCasValue *>(handle); }
-
 // The order of the settings vector.
 enum : int {
     SetApprox, SetComplexVariables, SetComplexMode, SetRadians, SetFormat, SetDigits, SetIntegerBase,
@@ -74,9 +72,9 @@ void *CasHistoryVector(void *const *values, const bool *results, int n)
         v.reserve(static_cast<std::size_t>(n) + 1);
         giac::gen marks(0);
         for (int i = 0; i < n; ++i) {
-            if (!values[i] || Value(values[i])->foreign)
+            if (!values[i] || CasValueOf(values[i])->foreign)
                 return nullptr;
-            v.push_back(Value(values[i])->value);
+            v.push_back(CasValueOf(values[i])->value);
             marks = marks * giac::gen(2) + giac::gen(results[i] ? 1 : 0);
         }
         v.push_back(marks);
@@ -88,10 +86,10 @@ void *CasHistoryVector(void *const *values, const bool *results, int n)
 
 bool CasHistoryFromVector(const void *handle, void **values, bool *results, int *n)
 {
-    if (!handle || Value(handle)->foreign)
+    if (!handle || CasValueOf(handle)->foreign)
         return false;
     TCasLock lock;
-    const giac::gen &g = Value(handle)->value;
+    const giac::gen &g = CasValueOf(handle)->value;
     if (g.type != giac::_VECT)
         return false;
     const giac::vecteur &v = *g._VECTptr;
@@ -199,12 +197,12 @@ void *CasSettingsVector()
 
 bool ApplyCasSettingsVector(const void *handle)
 {
-    if (!handle || Value(handle)->foreign)
+    if (!handle || CasValueOf(handle)->foreign)
         return false;
     TCasSettings s;
     {
         TCasLock lock;
-        const giac::gen &g = Value(handle)->value;
+        const giac::gen &g = CasValueOf(handle)->value;
         if (g.type != giac::_VECT || g._VECTptr->size() != std::size_t(SetCount))
             return false;
         const giac::vecteur &v = *g._VECTptr;

@@ -8,12 +8,10 @@ using namespace casbind;
 
 namespace {
 
-const TCasValue *Value(const void *handle) { return static_cast<const TCasValue *>(handle); }
-
 // The vector of a handle, null for anything else.
 const giac::vecteur *VectorOf(const void *handle)
 {
-    const TCasValue *value = Value(handle);
+    const TCasValue *value = CasValueOf(handle);
     if (!value || value->foreign || value->value.type != giac::_VECT)
         return nullptr;
     return value->value._VECTptr;
@@ -22,7 +20,7 @@ const giac::vecteur *VectorOf(const void *handle)
 int SubtypeOf(const void *handle)
 {
     const giac::vecteur *v = VectorOf(handle);
-    return v ? Value(handle)->value.subtype : 0;
+    return v ? CasValueOf(handle)->value.subtype : 0;
 }
 
 void *NewVector(const giac::vecteur &items, int subtype)
@@ -30,7 +28,7 @@ void *NewVector(const giac::vecteur &items, int subtype)
     return NewCasValue(giac::gen(items, static_cast<short>(subtype)));
 }
 
-const giac::gen &ElementOf(const void *handle) { return Value(handle)->value; }
+const giac::gen &ElementOf(const void *handle) { return CasValueOf(handle)->value; }
 
 } // namespace
 

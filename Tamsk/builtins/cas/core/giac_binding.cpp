@@ -38,8 +38,6 @@ using namespace casbind;
 
 namespace {
 
-const TCasValue *Value(const void *handle) { return static_cast<const TCasValue *>(handle); }
-
 // Hooks of the object layer.
 
 void *Acquire(const void *handle)
@@ -48,7 +46,7 @@ void *Acquire(const void *handle)
         return nullptr;
     TCasLock lock;
     try {
-        return new TCasValue(*Value(handle));
+        return new TCasValue(*CasValueOf(handle));
     } catch (const std::exception &) {
         return nullptr;
     }
@@ -89,7 +87,7 @@ std::uint32_t ArchiveSize(const void *handle)
 {
     TCasLock lock;
     g_lastArchive = {};
-    if (!handle || !Archive(Value(handle), &g_lastArchive.bytes))
+    if (!handle || !Archive(CasValueOf(handle), &g_lastArchive.bytes))
         return 0;
     g_lastArchive.handle = handle;
     return static_cast<std::uint32_t>(g_lastArchive.bytes.size());
@@ -101,7 +99,7 @@ bool ArchiveWrite(const void *handle, std::uint8_t *out, std::uint32_t size)
     std::string archive;
     if (handle && g_lastArchive.handle == handle)
         archive = std::move(g_lastArchive.bytes);
-    else if (!handle || !Archive(Value(handle), &archive))
+    else if (!handle || !Archive(CasValueOf(handle), &archive))
         return false;
     g_lastArchive = {};
     if (archive.size() != size)
@@ -143,19 +141,19 @@ void *ObjectToCasHandle(const TVexaObj *object)
 
 TVexaObj *CasHandleToObject(const void *handle)
 {
-    if (!handle || Value(handle)->foreign)
+    if (!handle || CasValueOf(handle)->foreign)
         return ErrorObject(ErrInvalidInput);
     TCasLock lock;
-    return CasToObject(Value(handle)->value);
+    return CasToObject(CasValueOf(handle)->value);
 }
 
 char16_t *CasHandleText(const void *handle)
 {
-    if (!handle || Value(handle)->foreign)
+    if (!handle || CasValueOf(handle)->foreign)
         return nullptr;
     TCasLock lock;
     try {
-        const giac::gen &value = Value(handle)->value;
+        const giac::gen &value = CasValueOf(handle)->value;
         std::string utf8;
         if (value.type == giac::_DOUBLE_) {
             // A number alone is written in the calculator's conventions.
@@ -289,15 +287,15 @@ void *CasHandleFromText(const char *utf8, bool evaluate)
     }
 }
 
-bool CasHandleIsForeign(const void *handle) { return handle && Value(handle)->foreign; }
+bool CasHandleIsForeign(const void *handle) { return handle && CasValueOf(handle)->foreign; }
 
 bool CasHandlesEqual(const void *a, const void *b)
 {
     if (!a || !b)
         return a == b;
     TCasLock lock;
-    const TCasValue *x = Value(a);
-    const TCasValue *y = Value(b);
+    const TCasValue *x = CasValueOf(a);
+    const TCasValue *y = CasValueOf(b);
     if (x->foreign || y->foreign)
         return x->foreign == y->foreign && x->bytes == y->bytes;
     try {
@@ -377,7 +375,7 @@ std::string CasValueTree(const void *handle)
 {
     if (!handle)
         return "null";
-    const TCasValue *value = Value(handle);
+    const TCasValue *value = CasValueOf(handle);
     if (value->foreign)
         return "foreign(" + std::to_string(value->bytes.size()) + ")";
     TCasLock lock;

@@ -53,6 +53,19 @@ struct TCasValue {
     std::vector<std::uint8_t> bytes;
 };
 
+// What a handle of a CAS-value object points to.
+inline const TCasValue *CasValueOf(const void *handle) { return static_cast<const TCasValue *>(handle); }
+
+// The giac value a handle holds; null for a foreign archive's bytes.
+inline const giac::gen *CasGenOf(const void *handle)
+{
+    const auto *value = static_cast<const TCasValue *>(handle);
+    return value && !value->foreign ? &value->value : nullptr;
+}
+
+// Whether a value is giac's answer for an error: a string of subtype -1.
+inline bool IsGiacError(const giac::gen &g) { return g.type == giac::_STRNG && g.subtype == -1; }
+
 // The recursive lock every entry into the binding holds.
 class TCasLock {
 public:

@@ -15,12 +15,6 @@ namespace {
 // Subtype of giac's three-dimensional point vectors.
 constexpr int kPoint3d = 20;
 
-const giac::gen *ValueOf(const void *handle)
-{
-    const auto *value = static_cast<const TCasValue *>(handle);
-    return value && !value->foreign ? &value->value : nullptr;
-}
-
 // The value's real and imaginary parts when both are machine doubles.
 bool PointOf(const giac::gen &g, double *x, double *y)
 {
@@ -51,7 +45,7 @@ bool PointOf(const giac::gen &g, double *x, double *y)
     return std::isfinite(*x) && std::isfinite(*y);
 }
 
-bool ToDouble(const giac::gen &g, double *out)
+bool EvalfDouble(const giac::gen &g, double *out)
 {
     const giac::gen v = giac::evalf_double(g, 1, CurrentGiac());
     if (v.type != giac::_DOUBLE_)
@@ -170,7 +164,7 @@ private:
         if (d.type != giac::_VECT || d._VECTptr->size() != 2 || !PointOf(d._VECTptr->front(), &s.x1, &s.y1) ||
             !PointOf(d._VECTptr->back(), &s.x2, &s.y2))
             return;
-        if (u.size() == 3 && ToDouble(u[1], &s.a1) && ToDouble(u[2], &s.a2) && std::fabs(s.a2 - s.a1) < 6.2)
+        if (u.size() == 3 && EvalfDouble(u[1], &s.a1) && EvalfDouble(u[2], &s.a2) && std::fabs(s.a2 - s.a1) < 6.2)
             s.hasAngles = true;
         if (Take(0))
             m_out->push_back(std::move(s));
@@ -209,7 +203,7 @@ void WalkDefinition(const void *handle, int budget, TGeoCostFn cost, TGeoNameFn 
 {
     TCasLock lock;
     try {
-        const giac::gen *g = ValueOf(handle);
+        const giac::gen *g = CasGenOf(handle);
         if (g && cost && onName)
             Walk(*g, budget, cost, onName, user);
     } catch (const std::exception &) {
@@ -220,7 +214,7 @@ bool ShapesOf(const void *handle, std::vector<TGeoShape> *out, std::size_t limit
 {
     TCasLock lock;
     try {
-        const giac::gen *g = ValueOf(handle);
+        const giac::gen *g = CasGenOf(handle);
         if (!g || !out)
             return false;
         TShapeBuilder builder(out, limit);
@@ -235,8 +229,8 @@ void *ShiftedPoint(const void *x0, const void *y0, double h, double v)
 {
     TCasLock lock;
     try {
-        const giac::gen *a = ValueOf(x0);
-        const giac::gen *b = ValueOf(y0);
+        const giac::gen *a = CasGenOf(x0);
+        const giac::gen *b = CasGenOf(y0);
         if (!a || !b)
             return nullptr;
         const giac::gen pair = giac::makesequence(*a + giac::gen(h), *b + giac::gen(v));
@@ -260,7 +254,7 @@ void *ElementNear(const std::string &name, const void *objectValue, double x, do
 {
     TCasLock lock;
     try {
-        const giac::gen *e = ValueOf(objectValue);
+        const giac::gen *e = CasGenOf(objectValue);
         if (!e || name.empty())
             return nullptr;
         giac::context *ctx = &CurrentCasContext()->giac;

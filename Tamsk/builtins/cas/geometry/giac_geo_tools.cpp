@@ -7,16 +7,6 @@ using namespace casbind;
 
 namespace geocas {
 
-namespace {
-
-const giac::gen *ValueOf(const void *handle)
-{
-    const auto *value = static_cast<const TCasValue *>(handle);
-    return value && !value->foreign ? &value->value : nullptr;
-}
-
-} // namespace
-
 void *Identifier(const std::string &name)
 {
     if (name.empty())
@@ -39,7 +29,7 @@ void *Command(const char *command, const std::vector<const void *> &arguments)
         giac::vecteur items;
         items.reserve(arguments.size());
         for (const void *a : arguments) {
-            const giac::gen *g = ValueOf(a);
+            const giac::gen *g = CasGenOf(a);
             if (!g)
                 return nullptr;
             items.push_back(*g);
@@ -68,8 +58,8 @@ void *Difference(const void *b, const void *a)
 {
     TCasLock lock;
     try {
-        const giac::gen *gb = ValueOf(b);
-        const giac::gen *ga = ValueOf(a);
+        const giac::gen *gb = CasGenOf(b);
+        const giac::gen *ga = CasGenOf(a);
         if (!ga || !gb)
             return nullptr;
         return NewCasValue(giac::symbolic(*giac::at_plus, giac::makesequence(*gb, giac::symbolic(*giac::at_neg, *ga))));
@@ -81,7 +71,7 @@ void *Difference(const void *b, const void *a)
 bool IsInteger(const void *handle)
 {
     TCasLock lock;
-    const giac::gen *g = ValueOf(handle);
+    const giac::gen *g = CasGenOf(handle);
     return g && (g->type == giac::_INT_ || g->type == giac::_ZINT);
 }
 

@@ -18,12 +18,6 @@ namespace geocas {
 
 namespace {
 
-const giac::gen *ValueOf(const void *handle)
-{
-    const auto *value = static_cast<const TCasValue *>(handle);
-    return value && !value->foreign ? &value->value : nullptr;
-}
-
 // The items of an applied command's argument: a vector's items, else the
 // argument alone.
 bool Arguments(const giac::gen &g, giac::vecteur *out)
@@ -42,7 +36,7 @@ bool Arguments(const giac::gen &g, giac::vecteur *out)
 std::optional<giac::gen> ArgumentOf(const void *handle, int i)
 {
     giac::vecteur items;
-    const giac::gen *g = ValueOf(handle);
+    const giac::gen *g = CasGenOf(handle);
     if (!g || !Arguments(*g, &items) || i < 0 || static_cast<std::size_t>(i) >= items.size())
         return std::nullopt;
     return items[static_cast<std::size_t>(i)];
@@ -198,7 +192,7 @@ TValueWalkEnd WalkIdentifiers(const giac::gen &root, bool deepEndsWalk, TVisit v
 std::string CommandOf(const void *handle)
 {
     TCasLock lock;
-    const giac::gen *g = ValueOf(handle);
+    const giac::gen *g = CasGenOf(handle);
     if (!g || g->type != giac::_SYMB)
         return {};
     const char *name = g->_SYMBptr->sommet.ptr()->s;
@@ -208,7 +202,7 @@ std::string CommandOf(const void *handle)
 int ArgumentCount(const void *handle)
 {
     TCasLock lock;
-    const giac::gen *g = ValueOf(handle);
+    const giac::gen *g = CasGenOf(handle);
     if (!g || g->type != giac::_SYMB)
         return -1;
     const giac::gen &f = g->_SYMBptr->feuille;
@@ -287,7 +281,7 @@ void *WithArgument(const void *handle, int i, double x)
 {
     TCasLock lock;
     try {
-        const giac::gen *g = ValueOf(handle);
+        const giac::gen *g = CasGenOf(handle);
         return g ? Replaced(*g, i, giac::gen(x)) : nullptr;
     } catch (const std::exception &) {
         return nullptr;
@@ -298,7 +292,7 @@ void *WithArgumentPair(const void *handle, int i, int k, double f)
 {
     TCasLock lock;
     try {
-        const giac::gen *g = ValueOf(handle);
+        const giac::gen *g = CasGenOf(handle);
         return g ? Replaced(*g, i, giac::gen(giac::makevecteur(giac::gen(k), giac::gen(f)))) : nullptr;
     } catch (const std::exception &) {
         return nullptr;
@@ -309,7 +303,7 @@ void *Applied(const char *command, const void *argument)
 {
     TCasLock lock;
     try {
-        const giac::gen *a = ValueOf(argument);
+        const giac::gen *a = CasGenOf(argument);
         giac::gen f;
         if (!command || !a || !FindCasCommandExact(command, &f) || f.type != giac::_FUNC)
             return nullptr;
@@ -344,7 +338,7 @@ void *Evaluate(const void *handle, bool exact)
     TCasLock lock;
     const TCasNesting nesting;
     try {
-        const giac::gen *g = ValueOf(handle);
+        const giac::gen *g = CasGenOf(handle);
         if (!g)
             return NewCasValue(giac::undef);
         if (!nesting.Entered())
@@ -391,7 +385,7 @@ bool IsUndefined(const void *handle)
 {
     TCasLock lock;
     try {
-        const giac::gen *g = ValueOf(handle);
+        const giac::gen *g = CasGenOf(handle);
         return !g || giac::is_undef(*g);
     } catch (const std::exception &) {
         return true;
@@ -402,7 +396,7 @@ bool AsDouble(const void *handle, double *out)
 {
     TCasLock lock;
     try {
-        const giac::gen *g = ValueOf(handle);
+        const giac::gen *g = CasGenOf(handle);
         if (!g)
             return false;
         TCasDeadline deadline;
@@ -415,7 +409,7 @@ bool AsDouble(const void *handle, double *out)
 bool NamesIn(const void *handle, std::vector<std::string> *out, std::size_t limit)
 {
     TCasLock lock;
-    const giac::gen *root = ValueOf(handle);
+    const giac::gen *root = CasGenOf(handle);
     if (!root)
         return true;
     return WalkIdentifiers(*root, true, [&](const char *id) {
@@ -429,7 +423,7 @@ bool NamesIn(const void *handle, std::vector<std::string> *out, std::size_t limi
 bool Mentions(const void *handle, const std::string &name)
 {
     TCasLock lock;
-    const giac::gen *root = ValueOf(handle);
+    const giac::gen *root = CasGenOf(handle);
     if (!root)
         return false;
     return WalkIdentifiers(*root, false, [&](const char *id) { return name != id; }) == TValueWalkEnd::Stopped;
@@ -442,7 +436,7 @@ void *SetLocusHistory(const std::vector<const void *> &definitions, const std::v
         giac::vecteur assignments;
         assignments.reserve(definitions.size());
         for (std::size_t k = 0; k < definitions.size() && k < names.size(); ++k) {
-            const giac::gen *d = ValueOf(definitions[k]);
+            const giac::gen *d = CasGenOf(definitions[k]);
             assignments.push_back(giac::symbolic(giac::at_sto, giac::makesequence(d ? *d : giac::gen(0),
                                                                                    CasIdentifier(names[k]))));
         }
@@ -469,7 +463,7 @@ int ClassifyValue(const void *handle)
 {
     TCasLock lock;
     try {
-        const giac::gen *g = ValueOf(handle);
+        const giac::gen *g = CasGenOf(handle);
         if (!g)
             return -1;
         if (g->type == giac::_VECT)
