@@ -22,6 +22,11 @@ if(LINKDESK_HAVE_GZ AND LINKDESK_HAVE_LINK_GZ)
   add_link_options(-gz=zlib)
 endif()
 
+# The build users run keeps line tables and function names: backtraces and
+# profiles still name file and line. The locations of variables, which no
+# one reads from an optimised program, would cost a fifth of its compile.
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+
 # Sanitizer and fuzzing builds keep only line tables: reports still name
 # file and line, and the eighty-odd binaries that each link the firmware stay
 # a fraction of their full-debug size on disk.
@@ -49,6 +54,10 @@ if(LINKDESK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "LINKDESK_FUZZ needs clang (libFuzzer)")
   endif()
-  # Libraries carry coverage instrumentation; fuzz targets add the driver.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Libraries carry coverage instrumentation, which guides the fuzzer; fuzz
+  # targets add the driver. Replaying the seed corpora needs no guidance:
+  # the test run's build leaves the instrumentation out and compiles faster.
+  if(LINKDESK_FUZZ_COVERAGE)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
 endif()

@@ -3,7 +3,9 @@
 # users run (scripts/release_build.sh: the system's default compiler,
 # RelWithDebInfo, with the benchmarks built too), clang with AddressSanitizer
 # and UBSan (libFuzzer targets included, every fuzz corpus replayed), and
-# the threaded code once more under ThreadSanitizer. Every build treats a
+# the threaded code once more under ThreadSanitizer. The corpora are
+# replayed, not fuzzed: that build leaves out the fuzzer's coverage
+# instrumentation (scripts/fuzz.sh keeps it). Every build treats a
 # compiler warning as an error. Exit status 0 only when all pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +13,10 @@ bash scripts/setup.sh
 bash scripts/check_layers.sh
 
 jobs=${LINKDESK_JOBS:-$(nproc)}
+# Test programs spend much of their time waiting (for a simulated
+# calculator's answer, a timer, a refusal's flash): twice as many run as
+# there are cores, which keeps the cores busy.
+test_jobs=$((2 * jobs))
 # Each test binary runs as a few CTest entries (its cases split between
 # them) rather than one process per case.
 shards=${LINKDESK_TEST_SHARDS:-4}
@@ -19,6 +25,9 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 # Paths are hashed relative to the checkout, so that a clone in another
 # folder reuses what the compiler cache holds.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+# A file the cache does not hold is hashed from the dependency list its
+# compile writes, not from a preprocessing run of its own.
+export CCACHE_DEPEND=true
 release=${LINKDESK_RELEASE_TEST_BUILD:-build/release-test}
 asan=${LINKDESK_TEST_BUILD:-build/test}
 tsan=${LINKDESK_TSAN_BUILD:-build/tsan}
@@ -33,18 +42,18 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 bash scripts/release_build.sh "$release" "${common[@]}" -DLINKDESK_BENCH=ON
 cmake --build "$release" -j "$jobs"
 echo "== all tests on the build users run"
-ctest --test-dir "$release" -j "$jobs" --output-on-failure --timeout 600
+ctest --test-dir "$release" -j "$test_jobs" --output-on-failure --timeout 600
 
 export CC=clang CXX=clang++
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${common[@]}" \
-      -DLINKDESK_SANITIZE=ON -DLINKDESK_FUZZ=ON
+      -DLINKDESK_SANITIZE=ON -DLINKDESK_FUZZ=ON -DLINKDESK_FUZZ_COVERAGE=OFF
 cmake --build "$asan" -j "$jobs"
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${common[@]}" \
       -DLINKDESK_TSAN=ON -DLINKDESK_DESKTOP=OFF
 cmake --build "$tsan" -j "$jobs"
 
 echo "== threaded code under ThreadSanitizer"
-ctest --test-dir "$tsan" -j "$jobs" --output-on-failure --timeout 600 --no-tests=ignore
+ctest --test-dir "$tsan" -j "$test_jobs" --output-on-failure --timeout 600 --no-tests=ignore
 bash scripts/fuzz_regression.sh "$asan"
 echo "== all tests under AddressSanitizer and UBSan"
 # Now and then LeakSanitizer's own tracer crashes at a test program's exit,
@@ -53,7 +62,7 @@ echo "== all tests under AddressSanitizer and UBSan"
 # crash runs its failed entries once more; any other failure, a test's, a
 # sanitizer's report or a leak, fails the run at once.
 asan_log=$asan/last-test-run.log
-if ! ctest --test-dir "$asan" -j "$jobs" --output-on-failure --timeout 600 2>&1 | tee "$asan_log"; then
+if ! ctest --test-dir "$asan" -j "$test_jobs" --output-on-failure --timeout 600 2>&1 | tee "$asan_log"; then
   if grep -q "^Tracer caught signal" "$asan_log" &&
      ! grep -qE "^\[  FAILED  \]|ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:|\*\*\*(Timeout|Failed)" "$asan_log"; then
     echo "== LeakSanitizer's tracer crashed at exit; its entries once more"
