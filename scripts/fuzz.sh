@@ -35,7 +35,7 @@ done
 export CC=clang CXX=clang++
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-      -DLINKDESK_SANITIZE=ON -DLINKDESK_FUZZ=ON -DLINKDESK_TESTS=OFF -DLINKDESK_DESKTOP=ON > /dev/null
+      -DLINKDESK_SANITIZE=ON -DLINKDESK_FUZZ=ON -DLINKDESK_FUZZ_COVERAGE=ON -DLINKDESK_TESTS=OFF -DLINKDESK_DESKTOP=ON > /dev/null
 
 # The targets this configuration builds are those of the fuzz folder's
 # default build; the others lack a library here.
