@@ -24,9 +24,9 @@ endfunction()
 function(linkdesk_test_compile_options target)
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
     # The programs under test keep their full optimisation; the tests' own
-    # code is not optimised and keeps line tables, all that a failure's
-    # backtrace needs, and compiles a good deal faster.
-    target_compile_options(${target} PRIVATE -g1 -O0)
+    # code is not optimised, which a failure's backtrace does not need, and
+    # compiles a good deal faster.
+    target_compile_options(${target} PRIVATE -O0)
   endif()
   linkdesk_pch_cacheable(${target})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

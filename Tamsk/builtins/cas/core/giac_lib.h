@@ -59,7 +59,7 @@ inline const TCasValue *CasValueOf(const void *handle) { return static_cast<cons
 // The giac value a handle holds; null for a foreign archive's bytes.
 inline const giac::gen *CasGenOf(const void *handle)
 {
-    const auto *value = static_cast<const TCasValue *>(handle);
+    const TCasValue *value = CasValueOf(handle);
     return value && !value->foreign ? &value->value : nullptr;
 }
 
