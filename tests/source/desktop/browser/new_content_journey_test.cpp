@@ -122,8 +122,11 @@ TEST_F(NewContentJourney, NewAfterARightClickOnAFileMakesItInTheFolderThatShowsT
     browser->sendAction()->trigger();
     const QString received = calculators[std::size_t(student)].folder + QStringLiteral("/NP1.vexaprgm");
     EXPECT_TRUE(pumpUntil([&] { return QFile::exists(received); })) << "the calculator got no NP1";
-    EXPECT_EQ(folderBytes(calculators[std::size_t(student)].folder).value(QStringLiteral("NP1.vexaprgm")),
-              folderBytes(geometry).value(QStringLiteral("NP1.vexaprgm")));
+    // The calculator may still be writing the program when its file appears.
+    const QByteArray sent = folderBytes(geometry).value(QStringLiteral("NP1.vexaprgm"));
+    const auto arrived = [&] { return folderBytes(calculators[std::size_t(student)].folder).value(QStringLiteral("NP1.vexaprgm")); };
+    pumpUntil([&] { return arrived() == sent; });
+    EXPECT_EQ(arrived(), sent);
 }
 
 TEST_F(NewContentJourney, AnExamConfigurationMadeWithNewGoesIntoExamModesUnlessAFoldersMenuPlacesIt)
