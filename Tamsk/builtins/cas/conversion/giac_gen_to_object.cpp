@@ -107,23 +107,26 @@ void DigitsToReal(const char *digits, std::size_t count, std::int64_t exponent, 
     *out = r;
 }
 
-// A GMP integer as a decimal real of 12 digits; beyond the largest finished
-// value it saturates with its sign.
+// A GMP integer as a decimal real of 12 digits (BigIntToReal): its 28-bit
+// digits, of a value first shifted down when it is so long that it
+// saturates anyway, so that no more than that is copied.
 void BigToReal(const giac::gen &g, TBcdReal *out)
 {
     const mpz_t &z = *g._ZINTptr;
-    const bool negative = mpz_sgn(z) < 0;
-    if (mpz_sizeinbase(z, 10) > RealMaxExponent + 2) {
-        *out = negative ? RealMaxNeg : RealMax;
-        return;
-    }
-    char *text = mpz_get_str(nullptr, 10, z);
-    const char *digits = text + (negative ? 1 : 0);
-    const std::size_t count = std::strlen(digits);
-    DigitsToReal(digits, count, static_cast<std::int64_t>(count) - 1, negative, out);
-    void (*release)(void *, std::size_t);
-    mp_get_memory_functions(nullptr, nullptr, &release);
-    release(text, std::strlen(text) + 1);
+    const std::size_t bits = mpz_sizeinbase(z, 2);
+    constexpr std::size_t kKeptBits = BigIntSaturatingBits + 1;
+    mpz_t shifted;
+    mpz_init(shifted);
+    if (bits > kKeptBits)
+        mpz_tdiv_q_2exp(shifted, z, bits - kKeptBits);
+    else
+        mpz_set(shifted, z);
+    std::uint32_t digits[(kKeptBits + BigIntDigitBits - 1) / BigIntDigitBits];
+    std::size_t used = 0;
+    mpz_export(digits, &used, -1, sizeof digits[0], 0, 8 * sizeof digits[0] - BigIntDigitBits, shifted);
+    mpz_clear(shifted);
+    const TBigIntDigits big{static_cast<int>(used), mpz_sgn(z) < 0 ? 1 : 0, digits};
+    BigIntToReal(&big, out);
 }
 
 // giac's multi-precision float (whose exponent range is far beyond the
