@@ -188,6 +188,8 @@ TEST_F(CasConverter, CasValuesToObjects)
         {"evalf(10^600)", true, "9.99999999999ᴇ499"},
         {"evalf(10^(-600),20)", true, "0"},
         {"[1,evalf(10^400)]", true, "[1,1ᴇ400]"},
+        {"evalf(1234567890134999999999,30)", true, "1.23456789013ᴇ21"},
+        {"evalf(-1234567890125000000001*10^380,40)", true, "−1.23456789013ᴇ401"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FromCas(c.cas, c.evaluate), c.shown) << c.cas;
