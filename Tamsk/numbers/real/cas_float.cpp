@@ -42,7 +42,7 @@ std::uint64_t PairDigits(TCasFloat word, int fieldShift, int digitShift)
     return std::uint64_t{kBcdOfPair[(word >> fieldShift) & kPairMask]} << digitShift;
 }
 
-void Finish(TBcdReal *out, const TBcdReal &value)
+void SetUnpackedReal(TBcdReal *out, const TBcdReal &value)
 {
     SetRealValue(out, &value);
     out->type = 0x10;
@@ -82,16 +82,16 @@ void CasFloatToReal(TCasFloat word, TBcdReal *out)
 {
     switch (word >> 32) {
     case CasFloatPlusInfinity >> 32:
-        Finish(out, RealPlusInfinity);
+        SetUnpackedReal(out, RealPlusInfinity);
         return;
     case CasFloatMinusInfinity >> 32:
-        Finish(out, RealMinusInfinity);
+        SetUnpackedReal(out, RealMinusInfinity);
         return;
     case CasFloatZero >> 32:
-        Finish(out, RealZero);
+        SetUnpackedReal(out, RealZero);
         return;
     case 0:
-        Finish(out, RealUndefined);
+        SetUnpackedReal(out, RealUndefined);
         return;
     default:
         break;
@@ -100,7 +100,7 @@ void CasFloatToReal(TCasFloat word, TBcdReal *out)
                             PairDigits(word, kPair56Shift, 36) | (((word >> kDigit7Shift) & 0xF) << 32) |
                             (((word >> kLowDigitsShift) & kLowDigitsMask) << 12);
     if (!IsBcdWord(m)) {
-        Finish(out, RealUndefined);
+        SetUnpackedReal(out, RealUndefined);
         return;
     }
     out->type = 0x10;
@@ -110,7 +110,7 @@ void CasFloatToReal(TCasFloat word, TBcdReal *out)
     // A word not made by RealToCasFloat may hold leading zero digits or a
     // signed zero; the arithmetic expects neither.
     if (m == 0) {
-        Finish(out, RealZero);
+        SetUnpackedReal(out, RealZero);
     } else if ((m >> 56) == 0) {
         NormalizeReal(ErrNone, out);
     }
