@@ -226,37 +226,81 @@ double RealToDouble(const TBcdReal *x)
     return x->kind < 0 ? -std::fabs(v) : v;
 }
 
+namespace {
+
+constexpr int kBigIntMaxDigits = (BigIntSaturatingBits + BigIntDigitBits - 1) / BigIntDigitBits;
+constexpr std::uint32_t kChunkBase = 1000000000;  // nine decimal digits
+constexpr int kChunkDigits = 9;
+// 10^(9 x 58) > 2^1700.
+constexpr int kBigIntMaxChunks = 58;
+
+// The magnitude's base-10^9 chunks, least significant first, by long
+// division of a copy of its 28-bit digits: the count of chunks.
+int DecimalChunks(const std::uint32_t *digits, int used, std::uint32_t *chunks)
+{
+    std::uint32_t work[kBigIntMaxDigits];
+    for (int i = 0; i < used; ++i)
+        work[i] = digits[i];
+    int count = 0;
+    while (used > 0 && count < kBigIntMaxChunks) {
+        std::uint64_t remainder = 0;
+        for (int i = used - 1; i >= 0; --i) {
+            const std::uint64_t current = (remainder << BigIntDigitBits) + work[i];
+            work[i] = static_cast<std::uint32_t>(current / kChunkBase);
+            remainder = current % kChunkBase;
+        }
+        chunks[count++] = static_cast<std::uint32_t>(remainder);
+        while (used > 0 && work[used - 1] == 0)
+            --used;
+    }
+    return count;
+}
+
+} // namespace
+
 void BigIntToReal(const TBigIntDigits *big, TBcdReal *out)
 {
+    int used = big->digits ? big->used : 0;
+    while (used > 0 && big->digits[used - 1] == 0)
+        --used;
+    const bool negative = big->sign != 0;
     TBcdReal sum = RealZero;
-    TBcdReal power = RealOne;
-    TBcdReal radix;
-    IntToReal(1 << BigIntDigitBits, &radix);
-    const int used = big->digits ? big->used : 0;
-    for (int i = 0; i < used; ++i) {
-        const std::uint32_t digit = big->digits[i];
-        if (power.exponent > RealMaxExponent) {
-            // Any further non-zero digit puts the value past the largest
-            // finished one: saturate instead of multiplying on.
-            if (digit != 0) {
-                sum = TBcdReal{0, 0x10, KindPositive, RealMaxExponent + 1, MantissaOne};
-                break;
+    if (used > 0) {
+        const int bits = (used - 1) * BigIntDigitBits + std::bit_width(big->digits[used - 1]);
+        if (bits > BigIntSaturatingBits) {
+            sum = RealMax;
+        } else {
+            // The exact decimal digits: the first 15 make the mantissa, and
+            // whether any digit after them is non-zero settles a tie of the
+            // 12-digit rounding (half to even only when the value is one).
+            std::uint32_t chunks[kBigIntMaxChunks];
+            const int count = DecimalChunks(big->digits, used, chunks);
+            std::uint64_t mantissa = 0;
+            int taken = 0;
+            int written = 0;
+            bool dropped = false;
+            for (int c = count - 1; c >= 0; --c) {
+                std::uint32_t divisor = kChunkBase / 10;
+                for (int k = 0; k < kChunkDigits; ++k, divisor /= 10) {
+                    const std::uint32_t digit = chunks[c] / divisor % 10;
+                    if (written == 0 && digit == 0)
+                        continue;
+                    ++written;
+                    if (taken < RealDigits) {
+                        mantissa |= std::uint64_t{digit} << (4 * (RealDigits - 1 - taken));
+                        ++taken;
+                    } else if (digit != 0) {
+                        dropped = true;
+                    }
+                }
             }
-            continue;
+            sum = TBcdReal{0, 0x10, KindPositive, written - 1, mantissa};
+            RoundReal12(dropped ? ErrInexact : ErrNone, &sum, false);
         }
-        if (digit != 0) {
-            TBcdReal term;
-            UInt32ToReal(digit, &term);
-            MulReal(&term, &power, &term);
-            AddReal(&sum, &term, &sum, false);
-            if (!AbsLessReal(&sum, &RealMax))
-                break;
-        }
-        MulReal15(&power, &radix, &power);
     }
-    RoundReal12(ErrNone, &sum, false);
-    if (big->sign && big->used > 0)
+    if (negative && !IsRealZero(&sum))
         NegateRealInPlace(&sum);
     *out = sum;
     out->spare = 0;
+    out->type = 0x10;
 }

@@ -1,7 +1,8 @@
 // Bridges between decimal reals and the other number formats: machine
 // integers (truncating or rounding in fixed ways, saturating at the type's
 // limits), IEEE doubles (the CAS's floats) and big integers given as an array
-// of 28-bit digits (the CAS binding fills it from its own big integers).
+// of 28-bit digits (the CAS binding fills it from its own big integers). The
+// CAS's packed decimal float is in cas_float.h.
 #pragma once
 
 #include "Tamsk/numbers/real/bcd_real.h"
@@ -16,6 +17,9 @@ struct TBigIntDigits {
 };
 
 inline constexpr int BigIntDigitBits = 28;
+// A big integer of more bits than this is past the largest finished real
+// (below 10^500, about 2^1661): BigIntToReal saturates it unread.
+inline constexpr int BigIntSaturatingBits = 1700;
 
 // To machine integers (x is only read).
 std::int32_t RealToInt32(const TBcdReal *x);      // truncates toward zero
@@ -39,6 +43,7 @@ double RealToDouble(const TBcdReal *x);
 // x times 2^n, rounded to 12 digits.
 TErrorCode ScaleByPow2Real(const TBcdReal *x, int n, TBcdReal *out);
 
-// A big integer rounded to 12 digits; beyond the largest finished value it
-// saturates to 9.99999999999E499 with its sign.
+// A big integer rounded to 12 digits from its exact decimal digits (a tie
+// to even); beyond the largest finished value it saturates to
+// 9.99999999999E499 with its sign. Zero is positive whatever the sign.
 void BigIntToReal(const TBigIntDigits *big, TBcdReal *out);

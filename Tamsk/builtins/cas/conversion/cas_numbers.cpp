@@ -123,7 +123,7 @@ bool FormatRealAllDigitsUtf8(const TBcdReal *x, char *out, CVexaPrintData *pd, c
     return fitted;
 }
 
-TBcdReal CasReadFloat(const char *text, const char **end)
+TCasFloat CasReadFloat(const char *text, const char **end)
 {
     const CVexaPrintData pd = CasNumberSettings(true);
     TBcdReal value = RealZero;
@@ -131,13 +131,20 @@ TBcdReal CasReadFloat(const char *text, const char **end)
     value.exponent = 0;
     ParseRealTextUtf8(text, &value, end, true, &pd);
     RoundReal12(ErrNone, &value, true);
-    return value;
+    return RealToCasFloat(&value);
 }
 
-char *CasPrintFloat(const TBcdReal *x, char *out)
+char *CasPrintFloat(TCasFloat x, char *out)
 {
     CVexaPrintData pd = CasNumberSettings(false);
-    return FormatRealUtf8(x, out, &pd);
+    TBcdReal value;
+    CasFloatToReal(x, &value);
+    return FormatRealUtf8(&value, out, &pd);
 }
 
-std::int32_t CasFloatToInt(const TBcdReal *x) { return RealToInt32(x); }
+std::int32_t CasFloatToInt(TCasFloat x)
+{
+    TBcdReal value;
+    CasFloatToReal(x, &value);
+    return RealToInt32(&value);
+}

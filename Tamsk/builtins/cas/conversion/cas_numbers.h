@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Tamsk/numbers/real/bcd_real.h"
+#include "Tamsk/numbers/real/cas_float.h"
 #include "Tamsk/numbers/format/print_data.h"
 #include "Tamsk/toolboxes/error_codes.h"
 
@@ -37,11 +38,12 @@ char *FormatRealUtf8(const TBcdReal *x, char *out, CVexaPrintData *pd);
 bool FormatRealAllDigitsUtf8(const TBcdReal *x, char *out, CVexaPrintData *pd, char **end);
 
 // A number the CAS reads: the text read strictly with the CAS number
-// settings, rounded to 12 digits; *end receives the first byte not read.
-TBcdReal CasReadFloat(const char *text, const char **end);
+// settings, rounded to 12 digits, packed; *end receives the first byte not
+// read.
+TCasFloat CasReadFloat(const char *text, const char **end);
 // A number the CAS prints, into out (CasFloatTextSize bytes): the position
 // after the text, at its NUL.
-char *CasPrintFloat(const TBcdReal *x, char *out);
+char *CasPrintFloat(TCasFloat x, char *out);
 // A number as a machine integer: truncated toward zero, saturating, and
 // 2147483647 for the undefined value and the infinities.
-std::int32_t CasFloatToInt(const TBcdReal *x);
+std::int32_t CasFloatToInt(TCasFloat x);

@@ -94,36 +94,37 @@ void DigitsToReal(const char *digits, std::size_t count, std::int64_t exponent, 
     r.mantissa = 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(RealDigits); ++i)
         r.mantissa = (r.mantissa << 4) | static_cast<std::uint64_t>(i < count ? digits[i] - '0' : 0);
-    // The 16th digit decides a tie of the 15 kept ones: round it in first.
-    if (count > static_cast<std::size_t>(RealDigits) && digits[RealDigits] >= '5') {
-        TBcdReal up = r;
-        up.mantissa = 1;
-        up.exponent = r.exponent - (RealDigits - 1);
-        RealAdd(&r, &up, &r);
-    }
-    RoundReal12(ErrNone, &r, false);
+    // Any non-zero digit past the 15 kept ones lifts a half of the 12-digit
+    // rounding; rounding the 16th into the 15 first would round twice.
+    bool dropped = false;
+    for (std::size_t i = static_cast<std::size_t>(RealDigits); i < count; ++i)
+        dropped = dropped || digits[i] != '0';
+    RoundReal12(dropped ? ErrInexact : ErrNone, &r, false);
     if (r.exponent > RealMaxExponent)
         r = negative ? RealMaxNeg : RealMax;
     *out = r;
 }
 
-// A GMP integer as a decimal real of 12 digits; beyond the largest finished
-// value it saturates with its sign.
+// A GMP integer as a decimal real of 12 digits (BigIntToReal): its 28-bit
+// digits, of a value first shifted down when it is so long that it
+// saturates anyway, so that no more than that is copied.
 void BigToReal(const giac::gen &g, TBcdReal *out)
 {
     const mpz_t &z = *g._ZINTptr;
-    const bool negative = mpz_sgn(z) < 0;
-    if (mpz_sizeinbase(z, 10) > RealMaxExponent + 2) {
-        *out = negative ? RealMaxNeg : RealMax;
-        return;
-    }
-    char *text = mpz_get_str(nullptr, 10, z);
-    const char *digits = text + (negative ? 1 : 0);
-    const std::size_t count = std::strlen(digits);
-    DigitsToReal(digits, count, static_cast<std::int64_t>(count) - 1, negative, out);
-    void (*release)(void *, std::size_t);
-    mp_get_memory_functions(nullptr, nullptr, &release);
-    release(text, std::strlen(text) + 1);
+    const std::size_t bits = mpz_sizeinbase(z, 2);
+    constexpr std::size_t kKeptBits = BigIntSaturatingBits + 1;
+    mpz_t shifted;
+    mpz_init(shifted);
+    if (bits > kKeptBits)
+        mpz_tdiv_q_2exp(shifted, z, bits - kKeptBits);
+    else
+        mpz_set(shifted, z);
+    std::uint32_t digits[(kKeptBits + BigIntDigitBits - 1) / BigIntDigitBits];
+    std::size_t used = 0;
+    mpz_export(digits, &used, -1, sizeof digits[0], 0, 8 * sizeof digits[0] - BigIntDigitBits, shifted);
+    mpz_clear(shifted);
+    const TBigIntDigits big{static_cast<int>(used), mpz_sgn(z) < 0 ? 1 : 0, digits};
+    BigIntToReal(&big, out);
 }
 
 // giac's multi-precision float (whose exponent range is far beyond the
@@ -160,8 +161,8 @@ bool ExtendedToReal(const giac::gen &g, TBcdReal *out, const giac::context *ctx)
     const int shift = 17 - static_cast<int>(estimate);
     const giac::gen precise = giac::accurate_evalf(negative ? -g : g, static_cast<int>(mpfr_get_prec(x)) + 128);
     const giac::gen scale = giac::pow(giac::gen(10), shift < 0 ? -shift : shift);
-    const giac::gen whole =
-        giac::real2int(shift < 0 ? precise / scale : precise * scale, const_cast<giac::context *>(ctx));
+    const giac::gen scaled = shift < 0 ? precise / scale : precise * scale;
+    const giac::gen whole = giac::real2int(scaled, const_cast<giac::context *>(ctx));
     std::string digits;
     if (whole.type == giac::_INT_ && whole.val > 0) {
         digits = std::to_string(whole.val);
@@ -174,7 +175,11 @@ bool ExtendedToReal(const giac::gen &g, TBcdReal *out, const giac::context *ctx)
     } else {
         return false;
     }
-    DigitsToReal(digits.c_str(), digits.size(), static_cast<std::int64_t>(digits.size()) - 1 - shift, negative, out);
+    // A fraction below the integer taken still lifts a half of the rounding.
+    const std::size_t integerDigits = digits.size();
+    if (giac::is_strictly_greater(scaled, whole, ctx))
+        digits += '1';
+    DigitsToReal(digits.c_str(), digits.size(), static_cast<std::int64_t>(integerDigits) - 1 - shift, negative, out);
     return true;
 #else
     (void)g;

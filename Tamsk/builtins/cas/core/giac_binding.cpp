@@ -160,7 +160,7 @@ char16_t *CasHandleText(const void *handle)
             TBcdReal x;
             DoubleToReal(value._DOUBLE_val, &x);
             char buffer[CasFloatTextSize];
-            CasPrintFloat(&x, buffer);
+            CasPrintFloat(RealToCasFloat(&x), buffer);
             utf8 = buffer;
         } else {
             utf8 = value.print(CurrentGiac());

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 TEST(RealConvert, ToMachineIntegersSaturate)
@@ -212,4 +213,59 @@ TEST(RealConvert, BigIntegersFromDigitArrays)
     big = {3, 1, zeros};
     BigIntToReal(&big, &r);
     EXPECT_EQ(Text(r), "0.00000000000000E0") << "no negative zero";
+}
+
+namespace {
+
+// A decimal integer's magnitude as 28-bit digits, least significant first.
+std::vector<std::uint32_t> DigitsOfDecimal(const std::string &decimal)
+{
+    std::vector<std::uint32_t> d;
+    for (char ch : decimal) {
+        std::uint64_t carry = static_cast<std::uint64_t>(ch - '0');
+        for (std::uint32_t &digit : d) {
+            const std::uint64_t v = std::uint64_t{digit} * 10 + carry;
+            digit = static_cast<std::uint32_t>(v & 0xFFFFFFF);
+            carry = v >> 28;
+        }
+        if (carry)
+            d.push_back(static_cast<std::uint32_t>(carry));
+    }
+    return d;
+}
+
+} // namespace
+
+// The 12 digits are those of the exact value: a digit far below the 15th
+// still lifts a half, and a 16th digit never rounds twice.
+TEST(RealConvert, BigIntegersRoundOnTheirExactValue)
+{
+    const struct {
+        std::string decimal;
+        bool negative;
+        const char *expected;
+    } cases[] = {
+        {"1234567890125000001", false, "1.23456789013000E18"},
+        {"1234567890125000000", false, "1.23456789012000E18"},
+        {"1234567890135000000", false, "1.23456789014000E18"},
+        {"1234567890134999999999", false, "1.23456789013000E21"},
+        {"1234567890134999999999999999999", true, "-1.23456789013000E30"},
+        {"1234567890125" + std::string(40, '0') + "1", true, "-1.23456789013000E53"},
+        {"999999999999500000", false, "1.00000000000000E18"},
+        {"999999999999499999", true, "-9.99999999999000E17"},
+        {"72057594037927935", false, "7.20575940379000E16"},
+        {"1" + std::string(499, '0'), false, "1.00000000000000E499"},
+        {"999999999999499" + std::string(485, '0'), false, "9.99999999999000E499"},
+        {"999999999999500" + std::string(485, '0'), true, "-9.99999999999000E499"},
+        {"1" + std::string(600, '0'), true, "-9.99999999999000E499"},
+        {"0", true, "0.00000000000000E0"},
+    };
+    for (const auto &c : cases) {
+        const std::vector<std::uint32_t> digits = DigitsOfDecimal(c.decimal);
+        const TBigIntDigits big{static_cast<int>(digits.size()), c.negative ? 1 : 0, digits.data()};
+        TBcdReal r;
+        BigIntToReal(&big, &r);
+        EXPECT_EQ(Text(r), c.expected) << c.decimal.substr(0, 40);
+        EXPECT_EQ(r.type, 0x10) << c.decimal.substr(0, 40);
+    }
 }

@@ -142,6 +142,12 @@ TEST_F(CasConverter, CasValuesToObjects)
         {"2^64-1", true, "1.84467440737ᴇ19"},
         {"-(2^70)", true, "−1.18059162072ᴇ21"},
         {"10^600", true, "9.99999999999ᴇ499"},
+        // Big integers round on their exact digits: one far below lifts a
+        // half, a 16th digit does not round twice, an exact half goes even.
+        {"1234567890125000001", true, "1.23456789013ᴇ18"},
+        {"-1234567890134999999999", true, "−1.23456789013ᴇ21"},
+        {"1234567890135000000", true, "1.23456789014ᴇ18"},
+        {"-(2^5000)", true, "−9.99999999999ᴇ499"},
         {"0.25", false, "0.25"},
         {"x^(1/2)", true, "√x"},
         {"sqrt(x)", false, "√x"},
@@ -182,6 +188,8 @@ TEST_F(CasConverter, CasValuesToObjects)
         {"evalf(10^600)", true, "9.99999999999ᴇ499"},
         {"evalf(10^(-600),20)", true, "0"},
         {"[1,evalf(10^400)]", true, "[1,1ᴇ400]"},
+        {"evalf(1234567890134999999999,30)", true, "1.23456789013ᴇ21"},
+        {"evalf(-1234567890125000000001*10^380,40)", true, "−1.23456789013ᴇ401"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FromCas(c.cas, c.evaluate), c.shown) << c.cas;

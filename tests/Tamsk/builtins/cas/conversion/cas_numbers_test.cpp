@@ -58,7 +58,8 @@ TEST_F(CasNumbers, ReadFloat)
     for (const auto &c : cases) {
         g_separator = c.separator;
         const char *end = nullptr;
-        const TBcdReal value = CasReadFloat(c.text, &end);
+        TBcdReal value;
+        CasFloatToReal(CasReadFloat(c.text, &end), &value);
         if (std::isnan(c.value))
             EXPECT_EQ(value.kind, KindUndefined) << c.text;
         else
@@ -89,7 +90,7 @@ TEST_F(CasNumbers, PrintFloat)
         TBcdReal x;
         DoubleToReal(c.value, &x);
         char out[CasFloatTextSize];
-        char *end = CasPrintFloat(&x, out);
+        char *end = CasPrintFloat(RealToCasFloat(&x), out);
         EXPECT_EQ(std::string(out), c.text) << c.value;
         EXPECT_EQ(*end, 0);
         EXPECT_EQ(end - out, static_cast<long>(std::strlen(c.text)));
@@ -105,11 +106,11 @@ TEST_F(CasNumbers, FloatToInt)
     for (const auto &c : cases) {
         TBcdReal x;
         DoubleToReal(c.value, &x);
-        EXPECT_EQ(CasFloatToInt(&x), c.expected) << c.value;
+        EXPECT_EQ(CasFloatToInt(RealToCasFloat(&x)), c.expected) << c.value;
     }
-    EXPECT_EQ(CasFloatToInt(&RealUndefined), 2147483647);
-    EXPECT_EQ(CasFloatToInt(&RealPlusInfinityShown), 2147483647);
-    EXPECT_EQ(CasFloatToInt(&RealMinusInfinityShown), 2147483647);
+    EXPECT_EQ(CasFloatToInt(CasFloatUndefined), 2147483647);
+    EXPECT_EQ(CasFloatToInt(CasFloatPlusInfinity), 2147483647);
+    EXPECT_EQ(CasFloatToInt(CasFloatMinusInfinity), 2147483647);
 }
 
 TEST_F(CasNumbers, Utf8PutUnit)
