@@ -147,7 +147,9 @@ char16_t *CHomeCAS::GetEntry(int i, int mode)
     const std::uint32_t separator = g_system->settings.separator;
     if (mode == HomeTextStandard || mode == HomeTextPlain)
         g_system->settings.separator = 3;
-    char16_t *text = CasServices().casValueToText(slot->value);
+    char16_t *text = CasGeometricText(slot->value);
+    if (!text)
+        text = CasServices().casValueToText(slot->value);
     g_system->settings.separator = separator;
     return text;
 }

@@ -209,6 +209,29 @@ TEST_F(VarsAppJourney, AGeometryObjectGoesInByNameAndShowsAsWhatItIs)
     EXPECT_EQ(Answer(), "point(1,2)");
 }
 
+// A curve goes to Home as its parametric form, not as the points giac
+// plots of it. (Its data is no list of points: the Vars menu lists it
+// under "All" only.)
+TEST_F(VarsAppJourney, AGeometryCurveShowsOnHomeAsItsParametricForm)
+{
+    Construct({u"parabola(0,1)", u"plotparam([cos(t),sin(t)],t=0..pi)"});
+    const struct {
+        const char16_t *object;
+        const char *shown;
+    } cases[] = {
+        {u"GA", "plotparam(t+\uE003*t*t/4,t,−12,12)"},
+        {u"GB", "plotparam(COS(t)+\uE003*SIN(t),t,0,3.14159265359)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Narrow(c.object));
+        OpenAppVars(u"Geometry");
+        ASSERT_TRUE(Choose(u"All")) << Rows();
+        ASSERT_TRUE(Choose(c.object)) << Rows();
+        EXPECT_EQ(Answer(), c.shown);
+    }
+    Save("geometry_curves_on_home.png");
+}
+
 TEST_F(VarsAppJourney, MenuDisplayChoosesDescriptiveNamesOrNames)
 {
     // A fresh calculator shows the descriptive names.

@@ -76,3 +76,8 @@ void *CasWrapUnary(TCasViewOp op, const void *handle);
 void *CasApplyUnary(TCasViewOp op, const void *handle);
 // Whether the value holds an approximate number anywhere (bounded walk).
 bool CasHasApproximate(const void *handle);
+// The view's text of a geometric value (a pnt(...), or a list ending in
+// one): the commands that make its objects, point(1,2), circle(...),
+// plotparam(...); "Done" for one too large to write. A new UTF-16 text
+// (std::malloc); null for any other value, which the CAS printer writes.
+char16_t *CasGeometricText(const void *handle);

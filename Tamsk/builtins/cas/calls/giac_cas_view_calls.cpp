@@ -6,6 +6,10 @@
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
+#include "Tamsk/builtins/cas/geometry/giac_geo_text.h"
+
+#include <cstdlib>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -187,4 +191,23 @@ bool CasHasApproximate(const void *handle)
         }
     }
     return false;
+}
+
+char16_t *CasGeometricText(const void *handle)
+{
+    TCasLock lock;
+    try {
+        const giac::gen *value = CasGenOf(handle);
+        if (!value || !IsGeometricValue(*value))
+            return nullptr;
+        const std::u16string text = Utf8ToWide(CasGeometryToText(*value, &CurrentCasContext()->giac, true));
+        auto *out = static_cast<char16_t *>(std::malloc(2 * (text.size() + 1)));
+        if (out) {
+            std::memcpy(out, text.data(), 2 * text.size());
+            out[text.size()] = 0;
+        }
+        return out;
+    } catch (const std::exception &) {
+        return nullptr;
+    }
 }

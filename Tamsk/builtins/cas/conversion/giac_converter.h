@@ -60,9 +60,9 @@ private:
     int SymbolicToObject(TVexaObj **out, const giac::gen &g, int flags, int depth);
     int GeneralCall(TVexaObj **out, const std::u16string &name, const giac::gen *args, int n, int depth);
     // A two-dimensional geometric object pnt(data, ...) as the calculator
-    // writes it: point, circle, segment, line, half_line or polygon.
-    // ConvertFailed without touching *out when the data is a curve, which
-    // stays as it is.
+    // writes it: point, circle, segment, line, half_line, polygon, or
+    // plotparam(expression, parameter, start, end) for a curve (a curve
+    // without its parametric form does not convert).
     int GeometryToObject(TVexaObj **out, const giac::gen &pnt, const giac::gen &data, int depth);
     int PointToObject(TVexaObj **out, const giac::gen &z, int depth);
     int CasUnitToObject(TVexaObj **out, const giac::vecteur &pair, int depth);

@@ -3,6 +3,7 @@
 
 #include "Tamsk/builtins/cas/callbacks/cas_messages.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
+#include "Tamsk/builtins/cas/geometry/giac_geo_parts.h"
 
 #include "Tamsk/builtins/core/handler_frame.h"
 #include "Tamsk/language/interpreter/builtin_desc.h"
@@ -640,9 +641,11 @@ int CGenToObject::SymbolicToObject(TVexaObj **out, const giac::gen &g, int flags
         return code;
     } else if (m_keepCasValues && (name == u".+" || name == u".-") && pair) {
         name = std::u16string(name == u".+" ? u"+" : u"-");
-    } else if (name == u"pnt" && n >= 1 && !giac::is3d(g) && !args[0].is_symb_of_sommet(giac::at_curve)) {
+    } else if (name == u"pnt" && n >= 1 && !giac::is3d(g) &&
+               !(m_keepCasValues && args[0].is_symb_of_sommet(giac::at_curve))) {
         // The attributes that follow the data (colour, name) are the
-        // drawing's, not the value's.
+        // drawing's, not the value's. Where CAS values are kept, a curve
+        // stays whole for the equation writer's picture of it.
         return GeometryToObject(out, g, args[0], depth + 1);
     }
     return GeneralCall(out, name, args.data(), n, depth);
@@ -691,9 +694,24 @@ int CGenToObject::GeometryToObject(TVexaObj **out, const giac::gen &pnt, const g
         }
         return ConvertSucceeded(c);
     };
-    if (data.is_symb_of_sommet(giac::at_cercle) && data._SYMBptr->feuille.type == giac::_VECT) {
+    if (data.is_symb_of_sommet(giac::at_curve)) {
+        // curve([expression, parameter, start, end, ...], plotted points):
+        // the curve is its parametric form; the points are the drawing's.
+        const giac::gen &parts = data._SYMBptr->feuille;
+        const giac::gen *form = parts.type == giac::_VECT && !parts._VECTptr->empty() ? &parts._VECTptr->front()
+                                                                                      : nullptr;
+        if (!form || form->type != giac::_VECT || form->_VECTptr->size() < 4)
+            return ConvertFailed;
+        name = u"plotparam";
+        for (std::size_t i = 0; i < 4; ++i) {
+            TVexaObj *obj = nullptr;
+            const int c = GenToObject(&obj, (*form->_VECTptr)[i], TopLevelFlag, depth + 1);
+            if (!add(c, obj))
+                return c;
+        }
+    } else if (data.is_symb_of_sommet(giac::at_cercle) && data._SYMBptr->feuille.type == giac::_VECT) {
         giac::gen centre, radius;
-        if (!giac::centre_rayon(data, centre, radius, true, ctx)) {
+        if (!CircleCentreRadius(data, &centre, &radius, ctx)) {
             const std::u16string text = u"circle_error";
             TVexaObj *s = NewStringFromText(text.c_str(), static_cast<int>(text.size()), false);
             return MakeNode(out, s ? s : ErrorObject(ErrInsufficientMemory));
@@ -721,13 +739,8 @@ int CGenToObject::GeometryToObject(TVexaObj **out, const giac::gen &pnt, const g
         // A line is written by its equation; by its two points when the
         // CAS gives none.
         giac::gen equation;
-        if (name == u"line" && vertices.front().type != giac::_VECT) {
-            try {
-                equation = giac::_equation(pnt, ctx);
-            } catch (const std::runtime_error &) {
-                equation = giac::gen();
-            }
-        }
+        if (name == u"line" && vertices.front().type != giac::_VECT)
+            equation = LineEquation(pnt, ctx);
         if (equation.is_symb_of_sommet(giac::at_equal)) {
             TVexaObj *obj = nullptr;
             const int c = GenToObject(&obj, equation, TopLevelFlag, depth + 1);

@@ -208,6 +208,12 @@ TEST_F(CasConverter, GeometricObjectsToTheirShapes)
         {"triangle(0,4,3*i)", true, "polygon(point(0,0),point(4,0),point(0,3),point(0,0))"},
         {"circle(1+2*i,3)", true, "circle(point(1,2),3)"},
         {"[point(1,2),point(3,4)]", true, "{point(1,2),point(3,4)}"},
+        // A curve by its parametric form: expression, parameter, start, end
+        // (U+E003 is the imaginary unit's glyph).
+        {"plotparam([cos(t),sin(t)],t=0..pi)", true, "plotparam(COS(t)+\uE003*SIN(t),t,0,3.14159265359)"},
+        {"plotfunc(x^2,x=-5..5)", true, "plotparam(x+\uE003*x^2,x,−5,5)"},
+        {"[point(1,2),parabola(0,1)]", true, "{point(1,2),plotparam(t+\uE003*t*t*0.25,t,−12,12)}"},
+        {"pnt(curve([[x,x,0],[1,2]]))", false, "error 24"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FromCas(c.cas, c.evaluate), c.shown) << c.cas;
