@@ -142,6 +142,13 @@ char *CasPrintFloat(TCasFloat x, char *out)
     return FormatRealUtf8(&value, out, &pd);
 }
 
+char *CasPrintDouble(double x, char *out)
+{
+    TBcdReal value;
+    DoubleToReal(x, &value);
+    return CasPrintFloat(RealToCasFloat(&value), out);
+}
+
 std::int32_t CasFloatToInt(TCasFloat x)
 {
     TBcdReal value;

@@ -44,6 +44,9 @@ TCasFloat CasReadFloat(const char *text, const char **end);
 // A number the CAS prints, into out (CasFloatTextSize bytes): the position
 // after the text, at its NUL.
 char *CasPrintFloat(TCasFloat x, char *out);
+// A machine double the CAS holds, printed as the calculator writes the same
+// number rounded to 12 digits (CasFloatTextSize bytes).
+char *CasPrintDouble(double x, char *out);
 // A number as a machine integer: truncated toward zero, saturating, and
 // 2147483647 for the undefined value and the infinities.
 std::int32_t CasFloatToInt(TCasFloat x);

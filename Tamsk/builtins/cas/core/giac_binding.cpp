@@ -157,10 +157,8 @@ char16_t *CasHandleText(const void *handle)
         std::string utf8;
         if (value.type == giac::_DOUBLE_) {
             // A number alone is written in the calculator's conventions.
-            TBcdReal x;
-            DoubleToReal(value._DOUBLE_val, &x);
             char buffer[CasFloatTextSize];
-            CasPrintFloat(RealToCasFloat(&x), buffer);
+            CasPrintDouble(value._DOUBLE_val, buffer);
             utf8 = buffer;
         } else {
             utf8 = value.print(CurrentGiac());

@@ -4,7 +4,6 @@
 #include "Tamsk/builtins/cas/conversion/cas_numbers.h"
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
 #include "Tamsk/builtins/cas/geometry/giac_geo_parts.h"
-#include "Tamsk/numbers/real/real_convert.h"
 
 #include <exception>
 
@@ -74,10 +73,8 @@ private:
     std::string Printed(const giac::gen &g) const
     {
         if (m_floatDoubles && g.type == giac::_DOUBLE_) {
-            TBcdReal x;
-            DoubleToReal(g._DOUBLE_val, &x);
             char buffer[CasFloatTextSize];
-            CasPrintFloat(&x, buffer);
+            CasPrintDouble(g._DOUBLE_val, buffer);
             return buffer;
         }
         return g.print(m_ctx);
