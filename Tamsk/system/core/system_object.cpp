@@ -108,6 +108,10 @@ CSystem::~CSystem()
     }
     if (examTimer && g_timers)
         g_timers->Kill(examTimer);
+    // A modal loop that ended leaves the busy indicator armed for the work
+    // that follows it; with its calculator gone it would draw into the next
+    // one's screen.
+    StopBusyIndicator();
     ReleaseContent();
     ClearHistories();
     Drop(ans);

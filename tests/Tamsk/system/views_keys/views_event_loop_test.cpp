@@ -364,6 +364,21 @@ TEST_F(ViewsTest, BusyIndicatorDrawsInTheTitleRowWhileTheLoopWorks)
     StopBusyIndicator();
 }
 
+TEST_F(ViewsTest, ACalculatorGoingAwayStopsTheBusyIndicatorItsLoopLeftArmed)
+{
+    static bool done = false;
+    done = false;
+    window->keyHook = [](Cwindow *, TEvent *, bool) { return done = true; };
+    queue.SetInputSource(true);
+    queue.Post(nullptr, kEventKey, kKeyIdle);
+    system->RunEventLoop(&done);
+    ASSERT_TRUE(BusyIndicatorRunning()) << "armed for the work after the loop";
+    window.reset();
+    system.reset();
+    EXPECT_FALSE(BusyIndicatorRunning());
+    EXPECT_LT(HostTimerDueIn(), 0) << "both host timers are free for the next calculator";
+}
+
 TEST_F(ViewsTest, BusyIndicatorFramesTurnAfterHalfASecond)
 {
     InstallFakeHost();
