@@ -12,6 +12,7 @@
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/content/calc_settings.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/forms/input_form.h"
 
 #include <algorithm>
@@ -497,5 +498,9 @@ TAppViewEntry HomeSettingsViewEntry()
     TAppViewEntry entry;
     entry.enter = home_settings::SettingsEnterView;
     entry.leave = LeaveFormView;
+    // Left and shown again, the form comes back on its page and field with
+    // what was half typed.
+    entry.getState = FormViewGetState;
+    entry.setState = FormViewSetState;
     return entry;
 }
