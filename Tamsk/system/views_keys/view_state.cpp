@@ -99,14 +99,15 @@ TViewStates::TRecord *FindRecord(const CSystem &system, const TAppViewEntry *ent
 }
 
 // Whether the system keeps the record of the view when it is left: an app's
-// view while an app runs, or a system view whose record is its form's input.
+// view while an app runs, or a system view whose record is its form's input
+// (its setter applies a form's input block).
 bool KeepsViewState(const CSystem &system, const TAppViewEntry *entry)
 {
     if (!entry)
         return false;
     if (entry->app >= 0)
         return system.currentApp != nullptr;
-    return entry->getState == FormViewGetState && entry->setState == FormViewSetState;
+    return entry->setState == FormViewSetState;
 }
 
 using TInputCapture = bool (*)(const std::int32_t *viewWords, std::uint32_t &length, TViewInputState *&block);

@@ -169,4 +169,31 @@ TEST_F(SettingsLeftAndOpenedAgain, AHalfTypedNameFinishedAfterComingBackIsTheNam
     EXPECT_FALSE(FormShown().editing);
 }
 
+// A password half typed on the Exam Mode page is not kept: the page and the
+// field come back, the entry line does not, and nothing of the typed text
+// shows.
+TEST_F(SettingsLeftAndOpenedAgain, AHalfTypedExamPasswordIsNotKept)
+{
+    Press(kKeyHomeSettings);
+    ASSERT_NO_FATAL_FAILURE(SoftKey(kSettingsNextPageSoftKey));
+    ASSERT_NO_FATAL_FAILURE(SoftKey(kSettingsNextPageSoftKey));
+    for (int i = 0; i < 8 && !(FormShown().fieldKind == kDialogEdit && FormShown().fieldIndex == 0); ++i)
+        Press(kKeyDown);
+    const TFormShown onPassword = FormShown();
+    ASSERT_EQ(onPassword.page, 2);
+    ASSERT_EQ(onPassword.fieldKind, std::uint32_t(kDialogEdit));
+    Type(u"4711");
+    ASSERT_TRUE(FormShown().editing);
+    ASSERT_TRUE(System().SetView(nullptr));
+
+    Press(kKeyHomeSettings);
+    SavePicture("ExamPasswordHalfTyped_back.png");
+    EXPECT_EQ(FormShown(), onPassword);
+    CCommandLine *line = SystemCommandLine();
+    ASSERT_NE(line, nullptr);
+    char16_t *text = line->GetText(false);
+    EXPECT_EQ(Narrow(text).find("4711"), std::string::npos);
+    std::free(text);
+}
+
 } // namespace
