@@ -169,6 +169,29 @@ TEST_F(SettingsLeftAndOpenedAgain, AHalfTypedNameFinishedAfterComingBackIsTheNam
     EXPECT_FALSE(FormShown().editing);
 }
 
+// The keys that ask for Home Settings on its exam page (the settings key of
+// the title bar) get that page also when the form comes back with a value
+// half typed: the edit ends unfinished, the name stays as it was.
+TEST_F(SettingsLeftAndOpenedAgain, TheExamPageAskedForShowsOverAHalfTypedValue)
+{
+    constexpr int kSettingsPageKey = 217;
+    const std::string nameBefore = Narrow(System().calcName);
+    Press(kKeyHomeSettings);
+    ASSERT_NO_FATAL_FAILURE(SoftKey(kSettingsNextPageSoftKey));
+    Press(kKeyDown);
+    Type(u"Lab");
+    ASSERT_TRUE(FormShown().editing);
+    ASSERT_TRUE(System().SetView(nullptr));
+
+    Press(kSettingsPageKey);
+    ASSERT_TRUE(System().IsSystemView(SystemViewHomeSettings));
+    SavePicture("ExamPageAskedFor.png");
+    const TFormShown shown = FormShown();
+    EXPECT_EQ(shown.page, 2);
+    EXPECT_FALSE(shown.editing);
+    EXPECT_EQ(Narrow(System().calcName), nameBefore);
+}
+
 // A password half typed on the Exam Mode page is not kept: the page and the
 // field come back, the entry line does not, and nothing of the typed text
 // shows.
