@@ -92,7 +92,14 @@ void ShowTerminal()
 
 bool ShowFormPage(int page)
 {
-    auto *form = dynamic_cast<Cdialog *>(Focus());
+    Cwindow *focus = Focus();
+    // A form that came back with a value half typed: the page asked for
+    // shows, the edit ends unfinished.
+    if (auto *line = dynamic_cast<CCommandLine *>(focus); line && dynamic_cast<Cdialog *>(line->previousFocus)) {
+        focus = line->previousFocus;
+        CloseCommandLineEdit(focus);
+    }
+    auto *form = dynamic_cast<Cdialog *>(focus);
     if (!form)
         return false;
     form->GoToPage(page);

@@ -109,6 +109,13 @@ bool CAmortView::OnKey(TEvent *event)
     return ABCNumView::OnKey(event);
 }
 
+void CAmortView::KeepCursorInRows()
+{
+    const TBcdReal top = RowValue(firstRow), selected = RowValue(firstRow + selectedRow);
+    if (!IsValidValue(top) || !IsValidValue(selected))
+        GoToValue(RealOne, false);
+}
+
 CAmortView *OpenAmortView(std::uint8_t *state, std::uint32_t decimals)
 {
     if (!g_desktop)

@@ -19,6 +19,9 @@ public:
     TBcdReal GetFunctionCellValue(int i, const TBcdReal &x, TNumEvalContext &context) override;
     bool OnKey(TEvent *event) override;
     int GetHelpTopic() override { return 438; }
+    // A cursor restored on a row the table no longer has (N or the group
+    // size changed meanwhile) goes back to row 1, as on opening.
+    void KeepCursorInRows();
 
     std::uint8_t *state;
     std::uint32_t decimals;

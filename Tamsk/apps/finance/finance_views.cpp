@@ -10,6 +10,7 @@
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/popups/menu.h"
@@ -227,6 +228,31 @@ void LeavePlot(const TAppViewEntry *)
     g_plot = nullptr;
 }
 
+// ---- the Numeric view's record ----
+
+// The table comes back when it was open, unless the values changed meanwhile
+// so that it cannot open: then the form shows, without a message.
+void ReopenAmortView()
+{
+    std::uint8_t *state = StateForWrite();
+    if (state && g_form && AmortizationCheck(state) == 0)
+        OpenAmortView(state, Decimals());
+}
+
+// The table's cursor and an open edit when the table is open, else the
+// form's field and half-typed value.
+void NumericGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data)
+{
+    CaptureViewState(entry, length, data, true, false);
+}
+
+void NumericSetState(const TAppViewEntry *entry, std::uint32_t length, const void *data)
+{
+    RestoreViewState(entry, length, data, ReopenAmortView, nullptr);
+    if (CAmortView *table = CurrentAmortView())
+        table->KeepCursorInRows();
+}
+
 } // namespace
 
 CApp *FinanceApp()
@@ -268,6 +294,8 @@ void InstallViews(TAppViewEntry *views)
     views[1].leave = LeavePlot;
     views[2].enter = EnterForm;
     views[2].leave = LeaveForm;
+    views[2].getState = NumericGetState;
+    views[2].setState = NumericSetState;
 }
 
 } // namespace financeapp

@@ -12,7 +12,9 @@ namespace financeapp {
 
 class CFinancePlot;
 
-// Puts the hooks of the Plot (1) and Numeric (2) views into the app's table.
+// Puts the hooks of the Plot (1) and Numeric (2) views into the app's table;
+// the Numeric view, left and shown again, opens the table again when it was
+// open (on its row), else the form on its field.
 void InstallViews(TAppViewEntry *views);
 
 // The open form, plot and table, or null.

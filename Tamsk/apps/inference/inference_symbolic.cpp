@@ -7,6 +7,7 @@
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_item.h"
@@ -238,4 +239,6 @@ void InstallInferenceSymbolicView(TAppViewEntry *views)
 {
     views[0].enter = EnterSymbolicView;
     views[0].leave = LeaveFormView;
+    views[0].getState = FormViewGetState;
+    views[0].setState = FormViewSetState;
 }

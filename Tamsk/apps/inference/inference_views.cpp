@@ -3,6 +3,7 @@
 #include "Tamsk/apps/inference/inference_numeric_view.h"
 #include "Tamsk/apps/inference/inference_plot.h"
 #include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/views_keys/views.h"
 
 namespace inference {
 
@@ -19,4 +20,8 @@ void InstallInferenceViews(TAppViewEntry *views)
     views[1].leave = inference::LeavePlotView;
     views[2].enter = inference::EnterNumericView;
     views[2].leave = inference::LeaveNumericView;
+    // An input form comes back on its field with what was half typed; the
+    // data editors open on what is current.
+    views[2].getState = FormViewGetState;
+    views[2].setState = FormViewSetState;
 }

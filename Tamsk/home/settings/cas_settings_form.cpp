@@ -8,6 +8,7 @@
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/content/calc_settings.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/forms/input_form.h"
 
 #include <algorithm>
@@ -342,5 +343,9 @@ TAppViewEntry CasSettingsViewEntry()
     TAppViewEntry entry;
     entry.enter = CasEnterView;
     entry.leave = LeaveFormView;
+    // Left and shown again, the form comes back on its page and field with
+    // what was half typed.
+    entry.getState = FormViewGetState;
+    entry.setState = FormViewSetState;
     return entry;
 }

@@ -2,7 +2,8 @@
 // settings of the calculator's CAS context and the CAS simplification
 // setting of the Home flags. Every change is applied to the context at
 // once; the form shows the context's settings again after each change or
-// reset, so settings changed by CAS commands show too.
+// reset, so settings changed by CAS commands show too. Left and shown
+// again, the form comes back on its page and field with what was half typed.
 #pragma once
 
 #include <cstdint>

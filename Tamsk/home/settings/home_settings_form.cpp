@@ -12,7 +12,9 @@
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/content/calc_settings.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/windows/view_input_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -466,6 +468,25 @@ void Prepare()
 
 void SettingsEnterView(const TAppViewEntry *) { OpenHomeSettings(); }
 
+// The form's page, field and half-typed value, except a password half typed
+// on the exam pages: whoever opens the screen next would find it in the
+// entry line. Its page and field are kept, the text is not.
+void SettingsGetState(const TAppViewEntry *entry, std::uint32_t *length, void **data)
+{
+    FormViewGetState(entry, length, data);
+    auto *block = static_cast<TViewInputState *>(*data);
+    if (!IsViewInputBlock(block, *length) || block->kind != kViewInputForm || !block->editing)
+        return;
+    bool editing = false;
+    const auto *form = dynamic_cast<const Cdialog *>(InputStateView(editing));
+    const bool examPage = form && (form->page == &ExamUi::ExamModePage() || form->page == &ExamUi::ExamInForcePage());
+    if (!examPage || block->formKind != kDialogEdit || block->formIndex != ExamUi::FieldPassword)
+        return;
+    std::fill_n(block->Text(), block->entryLength, u'\0');
+    block->editing = 0;
+    block->entryCursor = 0;
+}
+
 } // namespace
 } // namespace home_settings
 
@@ -497,5 +518,9 @@ TAppViewEntry HomeSettingsViewEntry()
     TAppViewEntry entry;
     entry.enter = home_settings::SettingsEnterView;
     entry.leave = LeaveFormView;
+    // Left and shown again, the form comes back on its page and field with
+    // what was half typed.
+    entry.getState = home_settings::SettingsGetState;
+    entry.setState = FormViewSetState;
     return entry;
 }

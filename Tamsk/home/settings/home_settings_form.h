@@ -5,7 +5,8 @@
 // name, display switches, clock and date, colour theme and shade. The
 // language, the name and the theme are also written to the "settings"
 // record when they change. Fields the current app overrides are replaced
-// by a "See Symbolic Setup" label.
+// by a "See Symbolic Setup" label. Left and shown again, the form comes back
+// on its page and field with what was half typed (not a password).
 #pragma once
 
 #include <cstdint>

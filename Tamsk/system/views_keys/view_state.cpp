@@ -98,6 +98,18 @@ TViewStates::TRecord *FindRecord(const CSystem &system, const TAppViewEntry *ent
     return nullptr;
 }
 
+// Whether the system keeps the record of the view when it is left: an app's
+// view while an app runs, or a system view whose record is its form's input
+// (its setter applies a form's input block).
+bool KeepsViewState(const CSystem &system, const TAppViewEntry *entry)
+{
+    if (!entry)
+        return false;
+    if (entry->app >= 0)
+        return system.currentApp != nullptr;
+    return entry->setState == FormViewSetState;
+}
+
 using TInputCapture = bool (*)(const std::int32_t *viewWords, std::uint32_t &length, TViewInputState *&block);
 
 // The input block a capture takes of the focused view as the record; null,
@@ -154,11 +166,13 @@ void UseDefaultStateGetters(TAppViewEntry *views, int count)
             views[v].getState = DefaultViewEvent;
 }
 
-// Only an app's views come back as they were left: the system's own views
-// (the catalogs, the App Library) open on what is current each time.
+// An app's views come back as they were left, and so do the system's own
+// forms (the Home and CAS Settings: their page, field and half-typed value);
+// the other system views (the catalogs, the App Library) open on what is
+// current each time.
 void KeepViewState(CSystem &system, const TAppViewEntry *entry)
 {
-    if (!entry || !entry->getState || entry->app < 0 || !system.currentApp)
+    if (!KeepsViewState(system, entry) || !entry->getState)
         return;
     std::uint32_t length = 0;
     void *data = nullptr;
@@ -177,7 +191,7 @@ void KeepViewState(CSystem &system, const TAppViewEntry *entry)
 
 void GiveBackViewState(CSystem &system, const TAppViewEntry *entry)
 {
-    if (!entry || !entry->setState || entry->app < 0)
+    if (!KeepsViewState(system, entry) || !entry->setState)
         return;
     const TViewStates::TRecord *record = FindRecord(system, entry);
     if (!record || record->bytes.empty())

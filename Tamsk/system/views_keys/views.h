@@ -101,7 +101,8 @@ void RestoreViewState(const TAppViewEntry *entry, std::uint32_t length, const vo
 
 // The records of the views left. SetView keeps the record of the view it
 // leaves (its state getter's) and hands it to the view's state setter when
-// the view shows again; an app's views keep one record per app instance.
+// the view shows again; an app's views keep one record per app instance, and
+// of the system views only those that show a form (FormViewSetState) do.
 void KeepViewState(CSystem &system, const TAppViewEntry *entry);
 void GiveBackViewState(CSystem &system, const TAppViewEntry *entry);
 

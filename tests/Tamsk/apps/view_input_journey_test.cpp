@@ -1,8 +1,8 @@
 // A view left with a form page turned, a field or cell chosen or a value
 // half typed comes back as it was when the user returns to it by its key:
 // the graphing apps' Numeric views and setup forms, the statistics apps'
-// column editor, each reached by keys on a calculator started as the
-// desktop starts one. The keys leave such a view only while no edit is open
+// column editor, the Inference app's Symbolic and Numeric forms, each
+// reached by keys on a calculator started as the desktop starts one. The keys leave such a view only while no edit is open
 // (they are refused during one); a view with a half-typed value is left by
 // a switch from elsewhere, as the link and programs make. A Numeric view
 // whose table was changed meanwhile opens anew instead.
@@ -69,6 +69,8 @@ const TViewInputCase kViewInputCases[] = {
     {"Parametric_NumSetupHalfTyped", u"Parametric", u"{X1:='COS(T)',Y1:='SIN(T)'}", KeyNum + kShifted, 0,
      {kKeyDown}, u"3", 0, 0},
     {"Solve_NumericFormHalfTyped", u"Solve", u"E1:='X^2-4'", KeyNum, 0, {}, u"1.5", 1, 0},
+    {"Inference_SymbolicField", u"Inference", nullptr, KeySymb, 0, {kKeyDown}, nullptr, 0, 0},
+    {"Inference_NumericFormHalfTyped", u"Inference", nullptr, KeyNum, 0, {kKeyDown}, u"31", 1, 0},
     {"Statistics1Var_ColumnEditorHalfTyped", u"Statistics 1Var", u"D1:={1,2,3}", KeyNum, 0, {kKeyRight}, u"12", 1,
      -1},
     {"Statistics2Var_ColumnEditorHalfTyped", u"Statistics 2Var", u"{C1:={1,2,3,4},C2:={3,5,7,9}}", KeyNum, 0,

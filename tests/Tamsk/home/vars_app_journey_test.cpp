@@ -248,15 +248,21 @@ TEST_F(VarsAppJourney, MenuDisplayChoosesDescriptiveNamesOrNames)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        // Home Settings, page 2: "Menu Display" set as the case has it.
+        // Home Settings, page 2: "Menu Display" set as the case has it. The
+        // form opens again where it was left: the second case finds it there.
         Press(kKeyHomeSettings);
         auto *form = dynamic_cast<Cdialog *>(m_context->Desktop()->Focus());
         ASSERT_NE(form, nullptr);
-        form->NextPage();
-        // Down to "Textbook Display", then Right to "Menu Display" beside it.
-        for (int i = 0; i < 16 && !(form->state->currentKind == kDialogCheck && form->state->currentIndex == 0); ++i)
-            Press(kKeyDown);
-        Press(kKeyRight);
+        const bool onMenuDisplay = form->PageIndex() == 1 && form->state->currentKind == kDialogCheck &&
+                                   form->state->currentIndex == 2;
+        if (!onMenuDisplay) {
+            form->NextPage();
+            // Down to "Textbook Display", then Right to "Menu Display" beside it.
+            for (int i = 0; i < 16 && !(form->state->currentKind == kDialogCheck && form->state->currentIndex == 0);
+                 ++i)
+                Press(kKeyDown);
+            Press(kKeyRight);
+        }
         ASSERT_EQ(form->state->currentKind, kDialogCheck);
         ASSERT_EQ(form->state->currentIndex, 2u);
         if (((System().settings.homeFlags & HomeFlagDescriptiveMenus) != 0) != c.descriptive)
