@@ -1,9 +1,10 @@
-// Every built-in that the Toolbox's Math menu and the Catalog list, as a
-// fresh calculator lists them, has a help page: a title, a body whose first line is the call as the menus
-// write it and whose last line tells what the example gives, and that
-// example. An example that needs nobody evaluates on a fresh calculator as
-// Home evaluates it to what the page says; one that talks to the user,
-// draws or starts an app only has to read.
+// Every built-in that the Toolbox's Math menu and the Catalog list, and
+// every app function of the App menu that the calculator runs, as a fresh
+// calculator lists them, has a help page: a title, a body whose first line
+// is the call as the menus write it and whose last line tells what the
+// example gives, and that example. An example that needs nobody evaluates
+// on a fresh calculator as Home evaluates it to what the page says; one
+// that talks to the user, draws or works on an app's data has to compile.
 #include "Tamsk/home/help/help_data.h"
 #include "Tamsk/home/help/help_text.h"
 #include "Tamsk/home/history/home_store.h"
@@ -11,6 +12,8 @@
 #include "Tamsk/home/menus/toolbox_tree.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/core/help_topic.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -31,7 +34,7 @@ using namespace help;
 
 constexpr int kCommandsToolboxKey = 15;
 // The Toolbox row's soft keys.
-constexpr int kCommandsCatalogKey = 4;
+constexpr int kCommandsAppKey = 2, kCommandsCatalogKey = 4;
 constexpr int kHelpRootTopic = 0, kHelpCommandsTopic = 4;
 
 // A command as a menu lists it: its name, what choosing it types, its help
@@ -41,6 +44,8 @@ struct TListedCommand {
     std::string insert;
     int topic = 0;
     std::string menu;
+    // The app an App menu entry belongs to, "" for the current one.
+    std::u16string app;
 };
 
 // A help page cut into what the test reads of it.
@@ -133,11 +138,12 @@ protected:
             const TBuiltinDesc *d = toolbox::EntryBuiltin(std::uint16_t(node->code));
             if (!d)
                 continue;   // the CAS's commands have pages of their own
-            out.push_back({Narrow(d->name), Narrow(node->insert.c_str()), int(d->topic), menu});
+            out.push_back({Narrow(d->name), Narrow(node->insert.c_str()), int(d->topic), menu, u""});
         }
     }
-    // The built-ins of the Math menu, then the Catalog's, as the Toolbox
-    // key and its soft key open them.
+    // The built-ins of the Math menu, then the Catalog's, then the apps'
+    // functions of the App menu, as the Toolbox key and its soft keys open
+    // them.
     std::vector<TListedCommand> Listed()
     {
         std::vector<TListedCommand> out;
@@ -145,15 +151,60 @@ protected:
         AddBuiltins("Math", out);
         SoftKey(kCommandsCatalogKey);
         AddBuiltins("Catalog", out);
+        SoftKey(kCommandsAppKey);
+        for (const TMenuNode *node : Entries()) {
+            // An entry types "App.NAME()", or "NAME()" in the current app.
+            std::u16string name = node->insert, app;
+            if (const std::size_t dot = name.rfind(u'.'); dot != std::u16string::npos) {
+                app = name.substr(0, dot);
+                for (char16_t &c : app)
+                    c = c == u'_' ? u' ' : c;
+                name = name.substr(dot + 1);
+            }
+            if (name.size() > 2 && name.compare(name.size() - 2, 2, u"()") == 0)
+                name.resize(name.size() - 2);
+            // Geometry's entries, made for its app from the CAS's commands,
+            // are in no app class: they have the CAS's pages.
+            const TBuiltinDesc *entry = AppFunction(name);
+            if (!entry)
+                continue;
+            const int topic = (entry->flags & AppEntryHasHelp) ? int(entry->topic) : -1;
+            out.push_back({Narrow(name.c_str()), Narrow(node->insert.c_str()), topic, "App", app});
+        }
         toolmenu::CloseMenu();
         return out;
     }
-    // The example evaluated as Home evaluates a text typed on a fresh
-    // calculator, and the result as Home shows it.
-    std::string Evaluate(const std::string &example)
+    // The app function of that name, the first in app-number order.
+    static const TBuiltinDesc *AppFunction(const std::u16string &name)
+    {
+        for (int number = 0; number < AppCount; ++number) {
+            const TAppClass &c = *AppTableEntry(number)->appClass;
+            for (std::uint32_t g = 0; c.functionGroups && g < c.functionGroupCount; ++g)
+                for (std::uint32_t e = 0; e < c.functionGroups[g].count; ++e)
+                    if (c.functionGroups[g].entries[e].name && name == c.functionGroups[g].entries[e].name)
+                        return &c.functionGroups[g].entries[e];
+        }
+        return nullptr;
+    }
+
+    // A fresh calculator, with the app current when one is named, as the
+    // App menu of that app's entries shows them.
+    void Fresh(const std::u16string &app)
     {
         m_context.reset();
         Start();
+        if (!app.empty()) {
+            CApp *found = System().FindApp(app.c_str());
+            ASSERT_NE(found, nullptr) << Narrow(app.c_str());
+            System().StartApp(found, false);
+        }
+    }
+
+    // The example evaluated as Home evaluates a text typed on a fresh
+    // calculator, and the result as Home shows it.
+    std::string Evaluate(const std::string &example, const std::u16string &app)
+    {
+        Fresh(app);
         const std::u16string text = Utf8ToUtf16(example);
         int error = -1;
         if (!EvaluateHomeText(System(), text.c_str(), &error, false))
@@ -168,13 +219,14 @@ TEST_F(HelpCommandPages, EveryListedCommandHasAPageWithItsCallAndAnExample)
     std::map<std::string, int> perMenu;
     for (const TListedCommand &c : listed)
         ++perMenu[c.menu];
-    // A fresh calculator's menus list most built-ins.
+    // A fresh calculator's menus list most built-ins and the apps' functions.
     EXPECT_GT(perMenu["Math"], 60);
+    EXPECT_GT(perMenu["App"], 60);
     EXPECT_GT(perMenu["Catalog"], 200);
     for (const TListedCommand &c : listed) {
         SCOPED_TRACE(c.menu + " " + c.name);
         // Home variables and the list and matrix variables name no command.
-        if (c.topic == 0)
+        if (c.topic == 0 && c.menu != "App")
             continue;
         ASSERT_GT(c.topic, 0) << "no help topic";
         ASSERT_LT(c.topic, HelpTopicLimit);
@@ -205,6 +257,8 @@ TEST_F(HelpCommandPages, APageOpensWithTheCallTheMenuTypes)
             typed.pop_back();
         if (const std::size_t open = typed.find("()"); open != std::string::npos)
             typed.resize(open + 1);
+        if (const std::size_t dot = typed.find('.'); c.menu == "App" && dot != std::string::npos)
+            typed = typed.substr(dot + 1);
         // An alternate spelling (.+ beside +) is named in its main name's text.
         const std::string where = c.name == page.title ? call : call + "\n" + page.lines[1];
         EXPECT_NE(where.find(typed), std::string::npos) << "the call " << call << " has no " << typed;
@@ -227,8 +281,7 @@ TEST_F(HelpCommandPages, EveryExampleGivesWhatItsPageSays)
             // It needs the user, the screen or an app: it has to compile,
             // as a program of its own or in one, beside the program that
             // the debugger's page names.
-            m_context.reset();
-            Start();
+            Fresh(c.app);
             ASSERT_TRUE(AddProgram(u"MYPROG", u"EXPORT MYPROG()\nBEGIN\n RETURN 1;\nEND;"));
             const std::u16string text = Utf8ToUtf16(page.example);
             EXPECT_TRUE(AddProgram(u"EXAMPLE1", text + u";") ||
@@ -237,7 +290,7 @@ TEST_F(HelpCommandPages, EveryExampleGivesWhatItsPageSays)
             continue;
         }
         ++evaluated;
-        EXPECT_EQ(Evaluate(page.example), line.result);
+        EXPECT_EQ(Evaluate(page.example, c.app), line.result);
     }
     EXPECT_GT(evaluated, 150);
 }
@@ -269,7 +322,10 @@ TEST_F(HelpCommandPages, TheHelpKeyAndTheTreeReachEveryPage)
         const char16_t first = word[0];
         if (!((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z') || first > 0x7F))
             continue;
+        // The cursor after the name, or after its arguments.
+        const std::u16string call = word + u"(1,2)";
         EXPECT_EQ(FindHelpTopicForWord(word.c_str(), int(word.size())), c.topic);
+        EXPECT_EQ(FindHelpTopicForWord(call.c_str(), int(call.size())), c.topic);
     }
     // The commands come in the Catalog's order.
     for (int i = 0; i < HelpListCount(commands); ++i) {
