@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Tamsk/apps/explorer_window.h"
+#include "Tamsk/system/apps/app_function_help.h"
 #include "Tamsk/system/apps/app_table.h"
 
 #include <cstdint>
@@ -59,8 +60,8 @@ void InstallExplorerApp(const TExplorerAppTable &table)
 constexpr TBuiltinDesc ExplorerFunction(const char16_t *name, TBuiltinHandler handler, std::uint8_t count,
                                         std::uint16_t evaluated)
 {
-    return {name, handler, nullptr, count, count, evaluated, 0, nullptr, BuiltinAppFunction, nullptr, 0, 0, 0,
-            nullptr, nullptr, 0};
+    return WithFunctionHelp({name, handler, nullptr, count, count, evaluated, 0, nullptr, BuiltinAppFunction, nullptr, 0,
+                             0, 0, nullptr, nullptr, 0});
 }
 
 } // namespace appframe

@@ -5,6 +5,7 @@
 #include "Tamsk/apps/finance/finance_functions.h"
 #include "Tamsk/apps/finance/finance_state.h"
 #include "Tamsk/apps/finance/finance_views.h"
+#include "Tamsk/system/apps/app_function_help.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/apps/app_vars.h"
@@ -36,8 +37,8 @@ const TBuiltinDesc kNumericVariables[] = {
 constexpr TBuiltinDesc Function(const char16_t *name, TBuiltinHandler handler, std::uint8_t least,
                                 std::uint8_t most, std::uint16_t evaluated, int field)
 {
-    return {name, handler, nullptr, least, most, evaluated, field, nullptr, BuiltinAppFunction, nullptr, 0, 0, 0,
-            nullptr, nullptr, 0};
+    return WithFunctionHelp({name, handler, nullptr, least, most, evaluated, field, nullptr, BuiltinAppFunction, nullptr,
+                             0, 0, 0, nullptr, nullptr, 0});
 }
 
 const TBuiltinDesc kFunctions[] = {

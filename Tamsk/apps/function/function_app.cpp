@@ -11,6 +11,7 @@
 #include "Tamsk/apps/graphing/graphing_window_vars.h"
 #include "Tamsk/language/transforms/derivative.h"
 #include "Tamsk/plot/view/plot_menus.h"
+#include "Tamsk/system/apps/app_function_help.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/apps/app_vars.h"
@@ -53,8 +54,8 @@ const TBuiltinDesc kNumeric[] = {
 constexpr TBuiltinDesc Function(const char16_t *name, TBuiltinHandler handler, std::uint8_t least, std::uint8_t most,
                                 std::uint16_t evaluated, std::uintptr_t help)
 {
-    return {name,    handler, nullptr, least, most, evaluated, 0, nullptr, BuiltinAppFunction, nullptr, help, 0, 0,
-            nullptr, nullptr, 0};
+    return WithFunctionHelp({name, handler, nullptr, least, most, evaluated, 0, nullptr, BuiltinAppFunction, nullptr,
+                             help, 0, 0, nullptr, nullptr, 0});
 }
 
 const TBuiltinDesc kFunctionFunctions[] = {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Tamsk/language/interpreter/builtin_desc.h"
+#include "Tamsk/system/apps/app_function_help.h"
 
 #include <cstdint>
 
@@ -43,8 +44,9 @@ TVexaObj *IsCheckHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 // The three as app-function entries of a group.
 inline constexpr TBuiltinDesc CheckFunctionEntry(const char16_t *name, TBuiltinHandler handler, std::uintptr_t help)
 {
-    return {name, handler, nullptr, 1, 1, 0x1, 0, nullptr, BuiltinAppFunction, nullptr, help, 0, 0,
-            nullptr, nullptr, 0};
+    const TBuiltinDesc entry = {name, handler, nullptr, 1, 1, 0x1, 0, nullptr, BuiltinAppFunction, nullptr, help, 0, 0,
+                                nullptr, nullptr, 0};
+    return WithFunctionHelp(entry);
 }
 
 // The checked word of an app (0 without a descriptor or state).

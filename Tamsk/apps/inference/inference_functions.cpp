@@ -10,6 +10,7 @@
 #include "Tamsk/numbers/real/real_compare.h"
 #include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/numbers/statistics/regression_inference.h"
+#include "Tamsk/system/apps/app_function_help.h"
 #include "Tamsk/system/apps/app_table.h"
 
 #include <initializer_list>
@@ -283,8 +284,8 @@ constexpr TBuiltinDesc Function(const char16_t *name, TBuiltinHandler handler, s
                                 std::intptr_t parameter = 0)
 {
     const std::uint16_t all = static_cast<std::uint16_t>((1u << args) - 1);
-    return {name, handler, nullptr, args, args, all, parameter, nullptr, BuiltinAppFunction, nullptr, 0, 0, 0,
-            nullptr, nullptr, 0};
+    return WithFunctionHelp({name, handler, nullptr, args, args, all, parameter, nullptr, BuiltinAppFunction, nullptr, 0,
+                             0, 0, nullptr, nullptr, 0});
 }
 
 const TBuiltinDesc kFunctions[] = {

@@ -4,6 +4,7 @@
 #include "Tamsk/apps/linsolve/linsolve_functions.h"
 #include "Tamsk/apps/linsolve/linsolve_state.h"
 #include "Tamsk/apps/linsolve/linsolve_view.h"
+#include "Tamsk/system/apps/app_function_help.h"
 #include "Tamsk/system/apps/app_table.h"
 
 using namespace linsolveapp;
@@ -22,8 +23,8 @@ const TBuiltinDesc kNumericVariables[] = {
 
 constexpr TBuiltinDesc Function(const char16_t *name, std::uint8_t least, std::uint8_t most)
 {
-    return {name, SolveSystemFunction, nullptr, least, most, 0xFFF, 0, nullptr, BuiltinAppFunction, nullptr, 0, 0, 0,
-            nullptr, nullptr, 0};
+    return WithFunctionHelp({name, SolveSystemFunction, nullptr, least, most, 0xFFF, 0, nullptr, BuiltinAppFunction,
+                             nullptr, 0, 0, 0, nullptr, nullptr, 0});
 }
 
 // The three share one solver: the argument count tells the system's size.

@@ -11,6 +11,7 @@
 #include "Tamsk/language/transforms/derivative.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/plot/view/plot_menus.h"
+#include "Tamsk/system/apps/app_function_help.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/apps/app_vars.h"
@@ -55,8 +56,8 @@ TVexaObj *SolveCheckHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 }
 
 const TBuiltinDesc kFunctions[] = {
-    {u"SOLVE", FnRootHandler, nullptr, 2, 4, 0xC, 0, nullptr, BuiltinAppFunction, nullptr, 398, 0, 0, nullptr,
-     nullptr, 0},
+    WithFunctionHelp({u"SOLVE", FnRootHandler, nullptr, 2, 4, 0xC, 0, nullptr, BuiltinAppFunction, nullptr, 398, 0, 0,
+                      nullptr, nullptr, 0}),
     CheckFunctionEntry(u"CHECK", SolveCheckHandler, 0),
     CheckFunctionEntry(u"UNCHECK", UncheckHandler, 0),
     CheckFunctionEntry(u"ISCHECK", IsCheckHandler, 0),

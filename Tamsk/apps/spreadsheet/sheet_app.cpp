@@ -10,6 +10,7 @@
 #include "Tamsk/apps/spreadsheet/sheet_state_file.h"
 #include "Tamsk/apps/spreadsheet/sheet_table_functions.h"
 #include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/system/apps/app_function_help.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/apps/app_vars.h"
@@ -64,16 +65,16 @@ const TBuiltinDesc kNumericVariables[] = {
 constexpr TBuiltinDesc Function(const char16_t *name, TBuiltinHandler handler, std::uint8_t least,
                                 std::uint8_t most, int selector = 0)
 {
-    return {name, handler, nullptr, least, most, 0xFFFF, selector, nullptr, BuiltinAppFunction, nullptr, 0, 0, 0,
-            nullptr, nullptr, 0};
+    return WithFunctionHelp({name, handler, nullptr, least, most, 0xFFFF, selector, nullptr, BuiltinAppFunction,
+                             nullptr, 0, 0, 0, nullptr, nullptr, 0});
 }
 
 // The table functions evaluate their data argument themselves.
 constexpr TBuiltinDesc TableFunction(const char16_t *name, TBuiltinHandler handler, std::uint8_t least,
                                      std::uint8_t most, int type = 0)
 {
-    return {name, handler, nullptr, least, most, 0xFFFE, type, nullptr, BuiltinAppFunction, nullptr, 0, 0, 0,
-            nullptr, nullptr, 0};
+    return WithFunctionHelp({name, handler, nullptr, least, most, 0xFFFE, type, nullptr, BuiltinAppFunction,
+                             nullptr, 0, 0, 0, nullptr, nullptr, 0});
 }
 
 // In the order the app's function menu lists them.
@@ -81,8 +82,8 @@ const TBuiltinDesc kFunctions[] = {
     Function(u"SUM", spreadsheet::SumFunction, 0, 16),
     Function(u"AVERAGE", spreadsheet::AverageFunction, 0, 16),
     // The block is named by the first argument, which is not evaluated.
-    {u"AMORT", spreadsheet::AmortFunction, nullptr, 5, 11, 0xFFFE, 0, nullptr, BuiltinAppFunction, nullptr, 0, 0, 0,
-     nullptr, nullptr, 0},
+    WithFunctionHelp({u"AMORT", spreadsheet::AmortFunction, nullptr, 5, 11, 0xFFFE, 0, nullptr, BuiltinAppFunction,
+                      nullptr, 0, 0, 0, nullptr, nullptr, 0}),
     TableFunction(u"STAT1", spreadsheet::Stat1Function, 1, 4),
     TableFunction(u"REGRS", spreadsheet::RegrsFunction, 1, 3),
     Function(u"PredY", spreadsheet::PredYFunction, 2, 7),

@@ -4,6 +4,7 @@
 #include "Tamsk/apps/trisolve/trisolve_functions.h"
 #include "Tamsk/apps/trisolve/trisolve_state.h"
 #include "Tamsk/apps/trisolve/trisolve_view.h"
+#include "Tamsk/system/apps/app_function_help.h"
 #include "Tamsk/system/apps/app_table.h"
 
 using namespace trisolveapp;
@@ -24,8 +25,8 @@ const TBuiltinDesc kNumericVariables[] = {
 
 constexpr TBuiltinDesc Function(const char16_t *name, TBuiltinHandler handler, std::uint8_t count, int which)
 {
-    return {name, handler, nullptr, count, count, 0x7, which, nullptr, BuiltinAppFunction, nullptr, 0, 0, 0,
-            nullptr, nullptr, 0};
+    return WithFunctionHelp({name, handler, nullptr, count, count, 0x7, which, nullptr, BuiltinAppFunction, nullptr, 0,
+                             0, 0, nullptr, nullptr, 0});
 }
 
 const TBuiltinDesc kFunctions[] = {

@@ -19,15 +19,24 @@ bool IsWordChar(char16_t c)
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// Back over the letters and digits of a name that ends at i, to its first
+// letter: the digits inside a name (Do1VStats) belong to it.
+int NameStart(const char16_t *text, int i)
+{
+    const int end = i;
+    while (i > 0 && (IsWordChar(text[i - 1]) || IsDigit(text[i - 1])))
+        --i;
+    while (i < end && IsDigit(text[i]))
+        ++i;
+    return i;
+}
+
 // The first unit of the word the position points at, -1 for none.
 int WordStart(const char16_t *text, int length, int position)
 {
     int i = position;
-    if (i > 0 && IsWordChar(text[i - 1])) {
-        while (i > 0 && IsWordChar(text[i - 1]))
-            --i;
-        return i;
-    }
+    if (i > 0 && IsWordChar(text[i - 1]))
+        return NameStart(text, i);
     if (i < length && IsWordChar(text[i]))
         return i;
     // Back over an argument list and what stands between it and its name.
@@ -44,9 +53,7 @@ int WordStart(const char16_t *text, int length, int position)
     }
     if (i == 0)
         return -1;
-    while (i > 0 && IsWordChar(text[i - 1]))
-        --i;
-    return i;
+    return NameStart(text, i);
 }
 
 // App entries with help whose name is the word, exactly or with ASCII
@@ -82,7 +89,9 @@ int FindHelpTopicForWord(const char16_t *text, int position)
         word[n] = text[start + n];
         ++n;
     }
-    if (const TBuiltinDesc *found = FindBuiltinByName(word, 1))
+    // A built-in without a page of its own (the CHECK and UNCHECK keywords,
+    // the Home variables) leaves the word to the apps' functions.
+    if (const TBuiltinDesc *found = FindBuiltinByName(word, 1); found && found->topic)
         return static_cast<int>(found->topic);
     for (int number = 0; number < AppCount; ++number) {
         const TAppClass &c = *AppTableEntry(number)->appClass;

@@ -97,6 +97,11 @@ TEST_F(HelpJourney, HelpOnACommandOnHomeOpensItsOwnPage)
         {u"ROUND(3.14159,2)", 0, "ROUND"},
         {u"IF X>0 THEN", 0, "IF"},
         {u"FOR", 1, "FOR"},
+        {u"EXECON(\"&1+1\",{1,2,3})", 0, "EXECON"},
+        // An app's function, its name with a digit in it.
+        {u"Statistics_1Var.Do1VStats(H1)", 0, "Do1VStats"},
+        // The keyword CHECK has no page: the apps' CHECK has.
+        {u"CHECK(1)", 0, "CHECK"},
     };
     for (const auto &c : cases) {
         const std::string name = Narrow(c.typed);
@@ -111,6 +116,8 @@ TEST_F(HelpJourney, HelpOnACommandOnHomeOpensItsOwnPage)
         EXPECT_NE(page.body, "") << name;
         if (c.left == 0 && c.typed == std::u16string(u"SIN"))
             SavePicture("help_on_sin.png");
+        if (page.title == "EXECON" || page.title == "Do1VStats")
+            SavePicture("help_on_" + page.title + ".png");
         Press(kKeyEsc);
         EXPECT_EQ(help::CurrentHelp(), nullptr) << name;
         // The entry line keeps what was typed.

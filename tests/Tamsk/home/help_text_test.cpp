@@ -123,7 +123,7 @@ TEST_F(HelpText, AnEmptyLanguageFallsBackToTheFirstWithText)
     char16_t title[HelpTitleCapacity];
     ASSERT_NE(GetHelpTopicTitle(877, title), nullptr);
     EXPECT_EQ(std::u16string(title), u"SIN");
-    EXPECT_EQ(Own(GetHelpTopicText(877)), u"SIN(value)\nSine of a value in the current angle mode.");
+    EXPECT_EQ(Own(GetHelpTopicText(877)), u"SIN(value)\nSine of a value in the current angle mode.\nExample: SIN(0) gives 0.");
     EXPECT_EQ(std::u16string(GetHelpTreeName(1, title)), u"About");
     // Without a name of its own, the tree shows the title.
     EXPECT_EQ(std::u16string(GetHelpTreeName(61, title)), u"Function app");

@@ -176,11 +176,11 @@ TEST_F(HelpViewer, NextWalksTheMatchesAndFlashesAfterTheLast)
     Help()->SetSearch(u"APP", false);
     EXPECT_EQ(Label(3), u"Next");
     const std::vector<int> titles = WalkMatches();
-    ASSERT_EQ(titles.size(), 21u);
+    ASSERT_EQ(titles.size(), 22u);
     EXPECT_EQ(std::vector<int>(titles.begin(), titles.begin() + 5), (std::vector<int>{2, 61, 81, 102, 197}));
-    EXPECT_EQ(titles.back(), 750);
+    EXPECT_EQ(titles.back(), 1048) << "STARTAPP";
     EXPECT_EQ(Help()->Mode(), HelpModeTree);
-    EXPECT_EQ(Help()->TreeWindow()->Current()->value, 750) << "the last match stays selected";
+    EXPECT_EQ(Help()->TreeWindow()->Current()->value, 1048) << "the last match stays selected";
 
     // Bodies count only with "Find in content".
     ASSERT_TRUE(Help()->TreeWindow()->Select(Help()->TreeWindow()->Root()));
@@ -188,8 +188,8 @@ TEST_F(HelpViewer, NextWalksTheMatchesAndFlashesAfterTheLast)
     EXPECT_TRUE(WalkMatches().empty());
     ASSERT_TRUE(Help()->TreeWindow()->Select(Help()->TreeWindow()->Root()));
     Help()->SetSearch(u"sine", true);
-    // "Cosine" holds "sine" too.
-    EXPECT_EQ(WalkMatches(), (std::vector<int>{413, 414, 521, 873, 874, 876, 877}));
+    // "Cosine" and "hyperbolic sine" hold "sine" too.
+    EXPECT_EQ(WalkMatches(), (std::vector<int>{413, 414, 521, 873, 874, 876, 877, 880, 881, 883, 884}));
 }
 
 TEST_F(HelpViewer, TheSearchFormSetsTheTextAndSearchesOnceClosed)

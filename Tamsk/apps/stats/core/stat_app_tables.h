@@ -9,6 +9,7 @@
 #include "Tamsk/language/interpreter/builtin_desc.h"
 #include "Tamsk/plot/view/plot_menus.h"
 #include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_function_help.h"
 #include "Tamsk/system/apps/app_vars.h"
 
 #include <array>
@@ -28,8 +29,8 @@ constexpr TBuiltinDesc StatVariable(const char16_t *name, TBuiltinHandler get, T
 constexpr TBuiltinDesc StatFunction(const char16_t *name, TBuiltinHandler handler, std::uint8_t least,
                                     std::uint8_t most, std::uint16_t evaluated, std::intptr_t parameter = 0)
 {
-    return {name, handler, nullptr, least, most, evaluated, parameter, nullptr, BuiltinAppFunction, nullptr, 0, 0, 0,
-            nullptr, nullptr, 0};
+    return WithFunctionHelp({name, handler, nullptr, least, most, evaluated, parameter, nullptr, BuiltinAppFunction,
+                             nullptr, 0, 0, 0, nullptr, nullptr, 0});
 }
 
 // A flag bit of the plot head's flags word (word 32) as a variable's parameter.

@@ -1,0 +1,342 @@
+// Every built-in that the Toolbox's Math menu and the Catalog list, and
+// every app function of the App menu that the calculator runs, as a fresh
+// calculator lists them, has a help page: a title, a body whose first line
+// is the call as the menus write it and whose last line tells what the
+// example gives, and that example. An example that needs nobody evaluates
+// on a fresh calculator as Home evaluates it to what the page says; one
+// that talks to the user, draws or works on an app's data has to compile.
+#include "Tamsk/home/help/help_data.h"
+#include "Tamsk/home/help/help_text.h"
+#include "Tamsk/home/history/home_store.h"
+#include "Tamsk/home/menus/toolbox_entries.h"
+#include "Tamsk/home/menus/toolbox_tree.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/help_topic.h"
+#include "Tamsk/ui/lists/choose_box.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/support/utf16_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace help;
+
+constexpr int kCommandsToolboxKey = 15;
+// The Toolbox row's soft keys.
+constexpr int kCommandsAppKey = 2, kCommandsCatalogKey = 4;
+constexpr int kHelpRootTopic = 0, kHelpCommandsTopic = 4;
+
+// A command as a menu lists it: its name, what choosing it types, its help
+// topic and the menu it was found in.
+struct TListedCommand {
+    std::string name;
+    std::string insert;
+    int topic = 0;
+    std::string menu;
+    // The app an App menu entry belongs to, "" for the current one.
+    std::u16string app;
+};
+
+// A help page cut into what the test reads of it.
+struct TCommandPage {
+    std::string title;
+    std::vector<std::string> lines;
+    std::string example;
+};
+
+std::u16string OwnedCommandText(char16_t *text)
+{
+    std::u16string out = text ? text : u"";
+    std::free(text);
+    return out;
+}
+
+TCommandPage CommandPageOf(int topic)
+{
+    TCommandPage page;
+    char16_t title[HelpTitleCapacity];
+    const char16_t *t = GetHelpTopicTitle(topic, title);
+    page.title = t ? Narrow(t) : "";
+    const std::string body = Narrow(OwnedCommandText(GetHelpTopicText(topic)).c_str());
+    std::size_t from = 0;
+    while (from <= body.size()) {
+        const std::size_t end = body.find('\n', from);
+        const std::string line = body.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        if (!line.empty())
+            page.lines.push_back(line);
+        if (end == std::string::npos)
+            break;
+        from = end + 1;
+    }
+    char16_t example[256];
+    if (HelpExample(topic, 0, example, 256))
+        page.example = Narrow(example);
+    return page;
+}
+
+// The last line of a page: "Example: <example> gives <result>." for an
+// example Home evaluates, "Example: <example> <what it does>." for one that
+// needs the user, the screen or an app.
+struct TCommandExampleLine {
+    bool ok = false;
+    bool evaluated = false;
+    std::string result;
+};
+
+TCommandExampleLine ReadCommandExampleLine(const TCommandPage &page)
+{
+    TCommandExampleLine out;
+    if (page.lines.empty() || page.example.empty())
+        return out;
+    const std::string head = "Example: " + page.example + " ";
+    const std::string &last = page.lines.back();
+    if (last.rfind(head, 0) != 0 || last.size() < head.size() + 2 || last.back() != '.')
+        return out;
+    std::string rest = last.substr(head.size(), last.size() - head.size() - 1);
+    out.ok = true;
+    if (rest.rfind("gives ", 0) == 0) {
+        out.evaluated = true;
+        out.result = rest.substr(6);
+    }
+    return out;
+}
+
+class HelpCommandPages : public KeyedStartedCalculator {
+protected:
+    void TearDown() override
+    {
+        toolmenu::CloseMenu();
+        for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()); ++i)
+            MessageBoxCancel();
+        KeyedStartedCalculator::TearDown();
+    }
+
+    // The entries of the open menu's tree, each with what its row types.
+    static std::vector<const TMenuNode *> Entries()
+    {
+        std::vector<const TMenuNode *> out;
+        CMenuTree *tree = toolmenu::CurrentMenuTree();
+        for (int n = 0; tree && n < tree->Count(); ++n)
+            if (!tree->Node(n).item.IsList())
+                out.push_back(&tree->Node(n));
+        return out;
+    }
+    void AddBuiltins(const char *menu, std::vector<TListedCommand> &out)
+    {
+        for (const TMenuNode *node : Entries()) {
+            const TBuiltinDesc *d = toolbox::EntryBuiltin(std::uint16_t(node->code));
+            if (!d)
+                continue;   // the CAS's commands have pages of their own
+            out.push_back({Narrow(d->name), Narrow(node->insert.c_str()), int(d->topic), menu, u""});
+        }
+    }
+    // The built-ins of the Math menu, then the Catalog's, then the apps'
+    // functions of the App menu, as the Toolbox key and its soft keys open
+    // them.
+    std::vector<TListedCommand> Listed()
+    {
+        std::vector<TListedCommand> out;
+        Press(kCommandsToolboxKey);
+        AddBuiltins("Math", out);
+        SoftKey(kCommandsCatalogKey);
+        AddBuiltins("Catalog", out);
+        SoftKey(kCommandsAppKey);
+        for (const TMenuNode *node : Entries()) {
+            // An entry types "App.NAME()", or "NAME()" in the current app.
+            std::u16string name = node->insert, app;
+            if (const std::size_t dot = name.rfind(u'.'); dot != std::u16string::npos) {
+                app = name.substr(0, dot);
+                for (char16_t &c : app)
+                    c = c == u'_' ? u' ' : c;
+                name = name.substr(dot + 1);
+            }
+            if (name.size() > 2 && name.compare(name.size() - 2, 2, u"()") == 0)
+                name.resize(name.size() - 2);
+            // Geometry's entries, made for its app from the CAS's commands,
+            // are in no app class: they have the CAS's pages.
+            const TBuiltinDesc *entry = AppFunction(name);
+            if (!entry)
+                continue;
+            const int topic = (entry->flags & AppEntryHasHelp) ? int(entry->topic) : -1;
+            out.push_back({Narrow(name.c_str()), Narrow(node->insert.c_str()), topic, "App", app});
+        }
+        toolmenu::CloseMenu();
+        return out;
+    }
+    // The app function of that name, the first in app-number order.
+    static const TBuiltinDesc *AppFunction(const std::u16string &name)
+    {
+        for (int number = 0; number < AppCount; ++number) {
+            const TAppClass &c = *AppTableEntry(number)->appClass;
+            for (std::uint32_t g = 0; c.functionGroups && g < c.functionGroupCount; ++g)
+                for (std::uint32_t e = 0; e < c.functionGroups[g].count; ++e)
+                    if (c.functionGroups[g].entries[e].name && name == c.functionGroups[g].entries[e].name)
+                        return &c.functionGroups[g].entries[e];
+        }
+        return nullptr;
+    }
+
+    // A fresh calculator, with the app current when one is named, as the
+    // App menu of that app's entries shows them.
+    void Fresh(const std::u16string &app)
+    {
+        m_context.reset();
+        Start();
+        if (!app.empty()) {
+            CApp *found = System().FindApp(app.c_str());
+            ASSERT_NE(found, nullptr) << Narrow(app.c_str());
+            System().StartApp(found, false);
+        }
+    }
+
+    // The example evaluated as Home evaluates a text typed on a fresh
+    // calculator, and the result as Home shows it.
+    std::string Evaluate(const std::string &example, const std::u16string &app)
+    {
+        Fresh(app);
+        const std::u16string text = Utf8ToUtf16(example);
+        int error = -1;
+        if (!EvaluateHomeText(System(), text.c_str(), &error, false))
+            return "<syntax error at " + std::to_string(error) + ">";
+        return Narrow(OwnedCommandText(HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay)).c_str());
+    }
+};
+
+TEST_F(HelpCommandPages, EveryListedCommandHasAPageWithItsCallAndAnExample)
+{
+    const std::vector<TListedCommand> listed = Listed();
+    std::map<std::string, int> perMenu;
+    for (const TListedCommand &c : listed)
+        ++perMenu[c.menu];
+    // A fresh calculator's menus list most built-ins and the apps' functions.
+    EXPECT_GT(perMenu["Math"], 60);
+    EXPECT_GT(perMenu["App"], 60);
+    EXPECT_GT(perMenu["Catalog"], 200);
+    for (const TListedCommand &c : listed) {
+        SCOPED_TRACE(c.menu + " " + c.name);
+        // Home variables and the list and matrix variables name no command.
+        if (c.topic == 0 && c.menu != "App")
+            continue;
+        ASSERT_GT(c.topic, 0) << "no help topic";
+        ASSERT_LT(c.topic, HelpTopicLimit);
+        ASSERT_TRUE(HelpTopicExists(c.topic)) << "topic " << c.topic;
+        const TCommandPage page = CommandPageOf(c.topic);
+        EXPECT_FALSE(page.title.empty());
+        ASSERT_GE(page.lines.size(), 3u) << "call, text and example";
+        EXPECT_FALSE(page.example.empty());
+        EXPECT_TRUE(ReadCommandExampleLine(page).ok) << "last line: " << page.lines.back();
+    }
+}
+
+// The first line of a page is the call as the menus write it: the name of
+// the command the user chose, and its parentheses when the menu types them.
+TEST_F(HelpCommandPages, APageOpensWithTheCallTheMenuTypes)
+{
+    for (const TListedCommand &c : Listed()) {
+        if (c.topic <= 0 || !HelpTopicExists(c.topic))
+            continue;
+        SCOPED_TRACE(c.menu + " " + c.name);
+        const TCommandPage page = CommandPageOf(c.topic);
+        ASSERT_FALSE(page.lines.empty());
+        const std::string &call = page.lines.front();
+        std::string typed = c.insert;
+        while (!typed.empty() && typed.front() == ' ')
+            typed.erase(0, 1);
+        while (!typed.empty() && typed.back() == ' ')
+            typed.pop_back();
+        if (const std::size_t open = typed.find("()"); open != std::string::npos)
+            typed.resize(open + 1);
+        if (const std::size_t dot = typed.find('.'); c.menu == "App" && dot != std::string::npos)
+            typed = typed.substr(dot + 1);
+        // An alternate spelling (.+ beside +) is named in its main name's text.
+        const std::string where = c.name == page.title ? call : call + "\n" + page.lines[1];
+        EXPECT_NE(where.find(typed), std::string::npos) << "the call " << call << " has no " << typed;
+    }
+}
+
+TEST_F(HelpCommandPages, EveryExampleGivesWhatItsPageSays)
+{
+    std::set<int> seen;
+    int evaluated = 0;
+    for (const TListedCommand &c : Listed()) {
+        if (c.topic <= 0 || !HelpTopicExists(c.topic) || !seen.insert(c.topic).second)
+            continue;
+        const TCommandPage page = CommandPageOf(c.topic);
+        const TCommandExampleLine line = ReadCommandExampleLine(page);
+        if (!line.ok)
+            continue;   // the first test says so
+        SCOPED_TRACE(c.menu + " " + c.name + ": " + page.example);
+        if (!line.evaluated) {
+            // It needs the user, the screen or an app: it has to compile,
+            // as a program of its own or in one, beside the program that
+            // the debugger's page names.
+            Fresh(c.app);
+            ASSERT_TRUE(AddProgram(u"MYPROG", u"EXPORT MYPROG()\nBEGIN\n RETURN 1;\nEND;"));
+            const std::u16string text = Utf8ToUtf16(page.example);
+            EXPECT_TRUE(AddProgram(u"EXAMPLE1", text + u";") ||
+                        AddProgram(u"EXAMPLE2", u"EXPORT RUNEXAMPLE()\nBEGIN\n " + text + u";\nEND;"))
+                << "does not compile";
+            continue;
+        }
+        ++evaluated;
+        EXPECT_EQ(Evaluate(page.example, c.app), line.result);
+    }
+    EXPECT_GT(evaluated, 150);
+}
+
+// A command typed on Home opens its page with the Help key's lookup, and
+// the pages hang under "Functions and Commands" in the help tree.
+TEST_F(HelpCommandPages, TheHelpKeyAndTheTreeReachEveryPage)
+{
+    std::set<int> inTree;
+    std::vector<int> stack = {kHelpRootTopic};
+    while (!stack.empty() && inTree.size() < std::size_t(HelpTopicLimit)) {
+        const int topic = stack.back();
+        stack.pop_back();
+        if (topic < 0 || topic >= HelpTopicLimit || !inTree.insert(topic).second)
+            continue;
+        const std::uint16_t *children = HelpData().topics[topic].children;
+        for (int i = 0; i < HelpListCount(children); ++i)
+            stack.push_back(HelpListEntry(children, i));
+    }
+    std::vector<std::string> underCommands;
+    const std::uint16_t *commands = HelpData().topics[kHelpCommandsTopic].children;
+    for (const TListedCommand &c : Listed()) {
+        if (c.topic <= 0 || !HelpTopicExists(c.topic))
+            continue;
+        SCOPED_TRACE(c.menu + " " + c.name);
+        EXPECT_TRUE(inTree.count(c.topic)) << "not in the help tree";
+        // The Help key looks up names, not operators.
+        const std::u16string word = Utf8ToUtf16(c.name);
+        const char16_t first = word[0];
+        if (!((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z') || first > 0x7F))
+            continue;
+        // The cursor after the name, or after its arguments.
+        const std::u16string call = word + u"(1,2)";
+        EXPECT_EQ(FindHelpTopicForWord(word.c_str(), int(word.size())), c.topic);
+        EXPECT_EQ(FindHelpTopicForWord(call.c_str(), int(call.size())), c.topic);
+    }
+    // The commands come in the Catalog's order.
+    for (int i = 0; i < HelpListCount(commands); ++i) {
+        char16_t buffer[HelpTitleCapacity];
+        underCommands.push_back(Narrow(GetHelpTreeName(HelpListEntry(commands, i), buffer)));
+    }
+    ASSERT_GT(underCommands.size(), 150u);
+    for (std::size_t i = 1; i < underCommands.size(); ++i) {
+        const std::u16string a = Utf8ToUtf16(underCommands[i - 1]), b = Utf8ToUtf16(underCommands[i]);
+        EXPECT_LE(toolbox::CompareMenuNames(a.c_str(), b.c_str()), 0) << underCommands[i - 1] << " before " << underCommands[i];
+    }
+}
+
+} // namespace
