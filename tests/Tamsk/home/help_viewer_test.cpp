@@ -188,8 +188,10 @@ TEST_F(HelpViewer, NextWalksTheMatchesAndFlashesAfterTheLast)
     EXPECT_TRUE(WalkMatches().empty());
     ASSERT_TRUE(Help()->TreeWindow()->Select(Help()->TreeWindow()->Root()));
     Help()->SetSearch(u"sine", true);
-    // "Cosine" holds "sine" too.
-    EXPECT_EQ(WalkMatches(), (std::vector<int>{413, 414, 521, 873, 874, 876, 877}));
+    // "Cosine" holds "sine" too. The CAS commands' pages (610-743) have no
+    // node in the tree: the selection stays, and Next goes on after them.
+    EXPECT_EQ(WalkMatches(),
+              (std::vector<int>{413, 414, 521, 610, 611, 725, 737, 738, 741, 742, 743, 873, 874, 876, 877}));
 }
 
 TEST_F(HelpViewer, TheSearchFormSetsTheTextAndSearchesOnceClosed)
