@@ -556,6 +556,7 @@ void CHelp::SetSearch(const char16_t *text, bool inContent)
         m_search[n] = text[n];
     m_search[n] = 0;
     m_searchContent = inContent;
+    m_searchMatch = -1;   // a new search starts after the selection
 }
 
 bool CHelp::FindNextHelpTopic()
@@ -566,7 +567,8 @@ bool CHelp::FindNextHelpTopic()
     }
     if (!m_tree)
         BuildTree();
-    const int from = m_tree && m_tree->Current() ? m_tree->Current()->value : m_topic;
+    const int selected = m_tree && m_tree->Current() ? m_tree->Current()->value : m_topic;
+    const int from = selected == m_searchSelection && m_searchMatch > selected ? m_searchMatch : selected;
     char16_t title[HelpTitleCapacity];
     for (int t = from + 1; t < HelpTopicLimit && t < HelpData().topicCount; ++t) {
         if (!HelpTopicExists(t))
@@ -580,6 +582,8 @@ bool CHelp::FindNextHelpTopic()
         if (match) {
             m_topic = t;
             ShowHelpTree();
+            m_searchMatch = t;
+            m_searchSelection = m_tree && m_tree->Current() ? m_tree->Current()->value : t;
             return true;
         }
     }

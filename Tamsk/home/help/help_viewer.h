@@ -86,6 +86,11 @@ private:
     char16_t m_title[HelpTitleCapacity] = {};
     char16_t m_search[HelpSearchCapacity] = {};
     bool m_searchContent = false;
+    // The last match and the tree's selection after it: a match that has no
+    // node in the tree leaves the selection where it was, and the next
+    // search goes on after the match, not after that selection.
+    int m_searchMatch = -1;
+    int m_searchSelection = -1;
     Cwindow *m_focusBefore = nullptr;
     int m_menuPlace = -1;
     std::vector<std::u16string> m_choices;

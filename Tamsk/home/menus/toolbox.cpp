@@ -97,6 +97,7 @@ void AddCategory(CMenuTree &tree, int parent, const TCategoryBuild &build, std::
         const int node = tree.AddEntry(list, EntryName(code), insertion.text, insertion.cursor, EntryDisabled(code));
         tree.Node(node).options = insertion.options;
         tree.Node(node).code = code;
+        tree.SetHelpTopic(node, EntryHelpTopic(code));
     }
 }
 
@@ -298,6 +299,7 @@ CChoose2 *OpenCatalog()
                                        insertion.text, insertion.cursor, EntryDisabled(code));
         tree.Node(node).options = insertion.options;
         tree.Node(node).code = code;
+        tree.SetHelpTopic(node, EntryHelpTopic(code));
     }
     tree.Finish();
     const int row = g_system ? g_system->menuRows[kRowCatalog] : 0;

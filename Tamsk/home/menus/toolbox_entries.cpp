@@ -1,5 +1,7 @@
 #include "Tamsk/home/menus/toolbox_entries.h"
 
+#include "Tamsk/home/help/help_data.h"
+#include "Tamsk/home/help/help_text.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/system/exam/exam_mode.h"
 
@@ -29,62 +31,78 @@ constexpr TMenuCategory kCasCategories[] = {
 // Commands of the Math menu that the CAS serves, then the CAS menu's own,
 // each in its category's menu order.
 constexpr TCasCommand kCasCommands[] = {
-    {u"Beta", Cat(8), true, false}, {u"Gamma", Cat(8), true, false}, {u"Psi", Cat(8), true, false},
-    {u"Zeta", Cat(8), true, false}, {u"erf", Cat(8), true, false}, {u"erfc", Cat(8), true, false},
-    {u"Ei", Cat(8), true, false}, {u"Si", Cat(8), true, false}, {u"Ci", Cat(8), true, false},
-    {u"JordanBlock", Cat(14), true, false}, {u"hilbert", Cat(14), true, false}, {u"mkisom", Cat(14), true, false},
-    {u"vandermonde", Cat(14), true, false}, {u"ROWNORM", Cat(13), true, false}, {u"COLNORM", Cat(13), true, false},
-    {u"SPECNORM", Cat(13), true, false}, {u"SPECRAD", Cat(13), true, false}, {u"COND", Cat(13), true, false},
-    {u"pivot", Cat(13), true, false}, {u"EIGENVAL", Cat(15), true, false}, {u"EIGENVV", Cat(15), true, false},
-    {u"jordan", Cat(15), true, false}, {u"diag", Cat(15), true, false}, {u"cholesky", Cat(15), true, false},
-    {u"ihermite", Cat(15), true, false}, {u"hessenberg", Cat(15), true, false}, {u"ismith", Cat(15), true, false},
-    {u"LQ", Cat(16), true, false}, {u"LSQ", Cat(16), true, false}, {u"LU", Cat(16), true, false},
-    {u"QR", Cat(16), true, false}, {u"SCHUR", Cat(16), true, false}, {u"SVD", Cat(16), true, false},
-    {u"SVL", Cat(16), true, false}, {u"l2norm", Cat(12), true, false}, {u"l1norm", Cat(12), true, false},
-    {u"maxnorm", Cat(12), true, false},
-    {u"simplify", Cat(22), true, false}, {u"collect", Cat(22), true, false}, {u"expand", Cat(22), true, false},
-    {u"factor", Cat(22), true, false}, {u"subst", Cat(22), true, false}, {u"partfrac", Cat(22), true, false},
-    {u"diff", Cat(24), true, true}, {u"int", Cat(24), true, true}, {u"limit", Cat(24), true, true},
-    {u"series", Cat(24), true, false}, {u"sum", Cat(24), true, true},
-    {u"solve", Cat(33), true, false}, {u"zeros", Cat(33), true, false}, {u"cSolve", Cat(33), true, false},
-    {u"cZeros", Cat(33), true, false}, {u"desolve", Cat(33), true, false}, {u"nSolve", Cat(33), true, false},
-    {u"odesolve", Cat(33), true, false}, {u"linsolve", Cat(33), true, false},
-    {u"lncollect", Cat(39), true, false}, {u"powexpand", Cat(39), true, false}, {u"texpand", Cat(39), true, false},
-    {u"idivis", Cat(29), true, false}, {u"ifactor", Cat(29), true, false}, {u"ifactors", Cat(29), true, false},
-    {u"proot", Cat(34), true, false}, {u"coeff", Cat(34), true, false}, {u"divis", Cat(34), true, false},
-    {u"factors", Cat(34), true, false},
-    {u"gcd", Cat(29, 34), true, false}, {u"lcm", Cat(29, 34), true, false},
-    {u"plotfunc", Cat(32), true, false}, {u"plotcontour", Cat(32), true, false},
-    {u"numer", Cat(23), true, false}, {u"denom", Cat(23), true, false}, {u"left", Cat(23), true, false},
-    {u"right", Cat(23), true, false},
-    {u"curl", Cat(25), true, false}, {u"divergence", Cat(25), true, false}, {u"grad", Cat(25), true, false},
-    {u"hessian", Cat(25), true, false},
-    {u"ibpdv", Cat(26), true, false}, {u"ibpu", Cat(26), true, false}, {u"preval", Cat(26), true, false},
-    {u"sum_riemann", Cat(27), true, false}, {u"taylor", Cat(27), true, false}, {u"divpc", Cat(27), true, false},
-    {u"laplace", Cat(28), true, false}, {u"ilaplace", Cat(28), true, false}, {u"fft", Cat(28), true, false},
-    {u"ifft", Cat(28), true, false},
-    {u"isPrime", Cat(30), true, false}, {u"ithprime", Cat(30), true, false}, {u"nextprime", Cat(30), true, false},
-    {u"prevprime", Cat(30), true, false}, {u"euler", Cat(30), true, false},
-    {u"iquo", Cat(31), true, false}, {u"irem", Cat(31), true, false}, {u"ichinrem", Cat(31), true, false},
-    {u"powmod", Cat(31), true, false},
-    {u"symb2poly", Cat(35), true, false}, {u"poly2symb", Cat(35), true, false}, {u"pcoeff", Cat(35), true, false},
-    {u"fcoeff", Cat(35), true, false}, {u"pmin", Cat(35), true, false}, {u"randPoly", Cat(35), true, false},
-    {u"quo", Cat(36), true, false}, {u"rem", Cat(36), true, false}, {u"degree", Cat(36), true, false},
-    {u"factor_xn", Cat(36), true, false}, {u"content", Cat(36), true, false}, {u"sturmab", Cat(36), true, false},
-    {u"chinrem", Cat(36), true, false},
-    {u"cyclotomic", Cat(37), true, false}, {u"gbasis", Cat(37), true, false}, {u"greduce", Cat(37), true, false},
-    {u"hermite", Cat(37), true, false}, {u"lagrange", Cat(37), true, false}, {u"laguerre", Cat(37), true, false},
-    {u"legendre", Cat(37), true, false}, {u"tchebyshev1", Cat(37), true, false},
-    {u"tchebyshev2", Cat(37), true, false},
-    {u"exp2pow", Cat(40), true, false}, {u"pow2exp", Cat(40), true, false}, {u"exp2trig", Cat(40), true, false},
-    {u"expexpand", Cat(40), true, false},
-    {u"asin2acos", Cat(42), true, false}, {u"asin2atan", Cat(42), true, false}, {u"sin2costan", Cat(42), true, false},
-    {u"acos2asin", Cat(41), true, false}, {u"acos2atan", Cat(41), true, false}, {u"cos2sintan", Cat(41), true, false},
-    {u"atan2asin", Cat(43), true, false}, {u"atan2acos", Cat(43), true, false}, {u"tan2sincos", Cat(43), true, false},
-    {u"halftan", Cat(43), true, false},
-    {u"trigsin", Cat(44), true, false}, {u"trigcos", Cat(44), true, false}, {u"trigtan", Cat(44), true, false},
-    {u"atrig2ln", Cat(44), true, false}, {u"tlin", Cat(44), true, false}, {u"tcollect", Cat(44), true, false},
-    {u"trigexpand", Cat(44), true, false}, {u"trig2exp", Cat(44), true, false},
+    {u"Beta", Cat(8), true, false, 603}, {u"Gamma", Cat(8), true, false, 604}, {u"Psi", Cat(8), true, false, 605},
+    {u"Zeta", Cat(8), true, false, 606}, {u"erf", Cat(8), true, false, 607}, {u"erfc", Cat(8), true, false, 608},
+    {u"Ei", Cat(8), true, false, 609}, {u"Si", Cat(8), true, false, 610}, {u"Ci", Cat(8), true, false, 611},
+    {u"JordanBlock", Cat(14), true, false, 612}, {u"hilbert", Cat(14), true, false, 613},
+    {u"mkisom", Cat(14), true, false, 614}, {u"vandermonde", Cat(14), true, false, 615},
+    {u"ROWNORM", Cat(13), true, false, 616}, {u"COLNORM", Cat(13), true, false, 617},
+    {u"SPECNORM", Cat(13), true, false, 618}, {u"SPECRAD", Cat(13), true, false, 619},
+    {u"COND", Cat(13), true, false, 620}, {u"pivot", Cat(13), true, false, 621},
+    {u"EIGENVAL", Cat(15), true, false, 622}, {u"EIGENVV", Cat(15), true, false, 623},
+    {u"jordan", Cat(15), true, false, 624}, {u"diag", Cat(15), true, false, 625},
+    {u"cholesky", Cat(15), true, false, 626}, {u"ihermite", Cat(15), true, false, 627},
+    {u"hessenberg", Cat(15), true, false, 628}, {u"ismith", Cat(15), true, false, 629},
+    {u"LQ", Cat(16), true, false, 630}, {u"LSQ", Cat(16), true, false, 631}, {u"LU", Cat(16), true, false, 632},
+    {u"QR", Cat(16), true, false, 633}, {u"SCHUR", Cat(16), true, false, 634}, {u"SVD", Cat(16), true, false, 635},
+    {u"SVL", Cat(16), true, false, 636},
+    {u"l2norm", Cat(12), true, false, 637}, {u"l1norm", Cat(12), true, false, 638},
+    {u"maxnorm", Cat(12), true, false, 639},
+    {u"simplify", Cat(22), true, false, 640}, {u"collect", Cat(22), true, false, 641},
+    {u"expand", Cat(22), true, false, 642}, {u"factor", Cat(22), true, false, 643},
+    {u"subst", Cat(22), true, false, 644}, {u"partfrac", Cat(22), true, false, 645},
+    {u"diff", Cat(24), true, true, 646}, {u"int", Cat(24), true, true, 647}, {u"limit", Cat(24), true, true, 648},
+    {u"series", Cat(24), true, false, 649}, {u"sum", Cat(24), true, true, 650},
+    {u"solve", Cat(33), true, false, 651}, {u"zeros", Cat(33), true, false, 652},
+    {u"cSolve", Cat(33), true, false, 653}, {u"cZeros", Cat(33), true, false, 654},
+    {u"desolve", Cat(33), true, false, 656}, {u"nSolve", Cat(33), true, false, 657},
+    {u"odesolve", Cat(33), true, false, 658}, {u"linsolve", Cat(33), true, false, 659},
+    {u"lncollect", Cat(39), true, false, 660}, {u"powexpand", Cat(39), true, false, 661},
+    {u"texpand", Cat(39), true, false, 662},
+    {u"idivis", Cat(29), true, false, 663}, {u"ifactor", Cat(29), true, false, 664},
+    {u"ifactors", Cat(29), true, false, 665},
+    {u"proot", Cat(34), true, false, 666}, {u"coeff", Cat(34), true, false, 667},
+    {u"divis", Cat(34), true, false, 668}, {u"factors", Cat(34), true, false, 669},
+    {u"gcd", Cat(29, 34), true, false, 670}, {u"lcm", Cat(29, 34), true, false, 671},
+    {u"plotfunc", Cat(32), true, false, 672}, {u"plotcontour", Cat(32), true, false, 673},
+    {u"numer", Cat(23), true, false, 674}, {u"denom", Cat(23), true, false, 675},
+    {u"left", Cat(23), true, false, 676}, {u"right", Cat(23), true, false, 677},
+    {u"curl", Cat(25), true, false, 678}, {u"divergence", Cat(25), true, false, 679},
+    {u"grad", Cat(25), true, false, 680}, {u"hessian", Cat(25), true, false, 681},
+    {u"ibpdv", Cat(26), true, false, 682}, {u"ibpu", Cat(26), true, false, 683},
+    {u"preval", Cat(26), true, false, 684},
+    {u"sum_riemann", Cat(27), true, false, 685}, {u"taylor", Cat(27), true, false, 686},
+    {u"divpc", Cat(27), true, false, 687},
+    {u"laplace", Cat(28), true, false, 688}, {u"ilaplace", Cat(28), true, false, 689},
+    {u"fft", Cat(28), true, false, 690}, {u"ifft", Cat(28), true, false, 691},
+    {u"isPrime", Cat(30), true, false, 692}, {u"ithprime", Cat(30), true, false, 693},
+    {u"nextprime", Cat(30), true, false, 694}, {u"prevprime", Cat(30), true, false, 695},
+    {u"euler", Cat(30), true, false, 696},
+    {u"iquo", Cat(31), true, false, 697}, {u"irem", Cat(31), true, false, 698},
+    {u"ichinrem", Cat(31), true, false, 699}, {u"powmod", Cat(31), true, false, 700},
+    {u"symb2poly", Cat(35), true, false, 701}, {u"poly2symb", Cat(35), true, false, 702},
+    {u"pcoeff", Cat(35), true, false, 703}, {u"fcoeff", Cat(35), true, false, 704},
+    {u"pmin", Cat(35), true, false, 705}, {u"randPoly", Cat(35), true, false, 706},
+    {u"quo", Cat(36), true, false, 707}, {u"rem", Cat(36), true, false, 708}, {u"degree", Cat(36), true, false, 709},
+    {u"factor_xn", Cat(36), true, false, 710}, {u"content", Cat(36), true, false, 711},
+    {u"sturmab", Cat(36), true, false, 712}, {u"chinrem", Cat(36), true, false, 713},
+    {u"cyclotomic", Cat(37), true, false, 714}, {u"gbasis", Cat(37), true, false, 715},
+    {u"greduce", Cat(37), true, false, 716}, {u"hermite", Cat(37), true, false, 717},
+    {u"lagrange", Cat(37), true, false, 718}, {u"laguerre", Cat(37), true, false, 719},
+    {u"legendre", Cat(37), true, false, 720}, {u"tchebyshev1", Cat(37), true, false, 721},
+    {u"tchebyshev2", Cat(37), true, false, 722},
+    {u"exp2pow", Cat(40), true, false, 723}, {u"pow2exp", Cat(40), true, false, 724},
+    {u"exp2trig", Cat(40), true, false, 725}, {u"expexpand", Cat(40), true, false, 726},
+    {u"asin2acos", Cat(42), true, false, 727}, {u"asin2atan", Cat(42), true, false, 728},
+    {u"sin2costan", Cat(42), true, false, 729},
+    {u"acos2asin", Cat(41), true, false, 730}, {u"acos2atan", Cat(41), true, false, 731},
+    {u"cos2sintan", Cat(41), true, false, 732},
+    {u"atan2asin", Cat(43), true, false, 733}, {u"atan2acos", Cat(43), true, false, 734},
+    {u"tan2sincos", Cat(43), true, false, 735}, {u"halftan", Cat(43), true, false, 736},
+    {u"trigsin", Cat(44), true, false, 737}, {u"trigcos", Cat(44), true, false, 738},
+    {u"trigtan", Cat(44), true, false, 739}, {u"atrig2ln", Cat(44), true, false, 740},
+    {u"tlin", Cat(44), true, false, 741}, {u"tcollect", Cat(44), true, false, 742},
+    {u"trigexpand", Cat(44), true, false, 743}, {u"trig2exp", Cat(44), true, false, 744},
 };
 
 // The built-ins that the menus list, in menu-position order: the Math
@@ -180,6 +198,16 @@ int EntryPosition(std::uint16_t code)
 } // namespace
 
 std::span<const TCasCommand> CasCommands() { return kCasCommands; }
+
+int CasCommandHelpTopic(const char16_t *name)
+{
+    if (!name)
+        return 0;
+    for (const TCasCommand &command : kCasCommands)
+        if (std::u16string_view(command.name) == name)
+            return command.helpTopic;
+    return 0;
+}
 std::span<const TMenuCategory> CasCategories() { return kCasCategories; }
 
 std::uint16_t BuiltinCategories(int row)
@@ -244,6 +272,20 @@ bool EntryDisabled(std::uint16_t code)
         return IsExamDisabled(kCasFeature);
     const TBuiltinDesc *d = EntryBuiltin(code);
     return d && FeatureNumber(d) && IsExamDisabled(FeatureNumber(d));
+}
+
+int EntryHelpTopic(std::uint16_t code)
+{
+    if (code & kEntrySubCategory)
+        return 0;
+    const int index = code & kEntryIndexMask;
+    int topic = 0;
+    if (code & kEntryCas) {
+        topic = index < int(std::size(kCasCommands)) ? kCasCommands[index].helpTopic : 0;
+    } else if (const TBuiltinDesc *d = EntryBuiltin(code)) {
+        topic = d->topic < std::uintptr_t(help::HelpTopicLimit) ? int(d->topic) : 0;
+    }
+    return topic > 0 && help::HelpTopicExists(topic) ? topic : 0;
 }
 
 std::vector<std::uint16_t> CollectCategoryEntries(const TMenuCategory &category, std::span<const TMenuCategory> table,

@@ -1,5 +1,5 @@
 // What the command menus list: the CAS command table (name, category word,
-// flags), the CAS category table, the menu placement of the built-ins
+// flags, help topic), the CAS category table, the menu placement of the built-ins
 // (category word and menu position) and the collection of a category's
 // entries. An entry code is a built-in's row, or a CAS command's index with
 // bit 14 set (bit 13 too for a two-dimensional template); bit 15 marks a
@@ -31,8 +31,12 @@ struct TCasCommand {
     std::uint16_t categories;   // two category ids, low byte first
     bool takesArguments;
     bool templateDisplay;
+    std::uint16_t helpTopic;    // the command's page (602-749, see the CAS topics file)
 };
 std::span<const TCasCommand> CasCommands();
+// The help topic of a CAS command named exactly so, 0 for none: the Help
+// key's last lookup of a word in the entry line and the program editor.
+int CasCommandHelpTopic(const char16_t *name);
 // The 22 CAS categories in menu order.
 std::span<const TMenuCategory> CasCategories();
 
@@ -51,6 +55,9 @@ int CompareMenuNames(const char16_t *a, const char16_t *b);
 const char16_t *EntryName(std::uint16_t code);
 const TBuiltinDesc *EntryBuiltin(std::uint16_t code);
 bool EntryDisabled(std::uint16_t code);
+// The page that Help opens on a highlighted entry: a CAS command's own, a
+// built-in's topic; 0 when the entry has no page (the menu's page then).
+int EntryHelpTopic(std::uint16_t code);
 
 // The entries of a category: the built-ins that carry its id, then the CAS
 // commands (custom, when given, replaces both), sorted by the sort mode,

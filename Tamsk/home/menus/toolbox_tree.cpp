@@ -67,6 +67,14 @@ void CMenuTree::SetTitle(int list, std::uint32_t titleId)
     item.word = ChooseWord(item.Kind(), titleId, choose_word::kTitle, item.HelpTopic());
 }
 
+void CMenuTree::SetHelpTopic(int entry, int topic)
+{
+    if (topic <= 0 || topic >= choose_word::kHelpNone)
+        return;
+    TChooseItem &item = m_nodes[std::size_t(entry)].item;
+    item.word = (item.word & ~choose_word::kHelpMask) | (std::uint32_t(topic) << choose_word::kHelpShift);
+}
+
 void CMenuTree::Finish()
 {
     for (TMenuNode &node : m_nodes) {

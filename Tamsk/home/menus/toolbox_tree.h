@@ -39,6 +39,8 @@ public:
     int AddEntry(int parent, std::u16string title, std::u16string insert, int cursor = 0, bool disabled = false);
     // Gives a root list the title bar of a UI string.
     void SetTitle(int list, std::uint32_t titleId);
+    // The page Help opens while the entry is highlighted (0: the list's).
+    void SetHelpTopic(int entry, int topic);
     TMenuNode &Node(int i) { return m_nodes[std::size_t(i)]; }
     const TMenuNode &Node(int i) const { return m_nodes[std::size_t(i)]; }
     int Count() const { return int(m_nodes.size()); }

@@ -188,8 +188,10 @@ TEST_F(HelpViewer, NextWalksTheMatchesAndFlashesAfterTheLast)
     EXPECT_TRUE(WalkMatches().empty());
     ASSERT_TRUE(Help()->TreeWindow()->Select(Help()->TreeWindow()->Root()));
     Help()->SetSearch(u"sine", true);
-    // "Cosine" and "hyperbolic sine" hold "sine" too.
-    EXPECT_EQ(WalkMatches(), (std::vector<int>{413, 414, 521, 873, 874, 876, 877, 880, 881, 883, 884}));
+    // "Cosine" and "hyperbolic sine" hold "sine" too, and so do some CAS
+    // commands' pages.
+    EXPECT_EQ(WalkMatches(), (std::vector<int>{413, 414, 521, 610, 611, 725, 737, 738, 741, 742, 743, 873, 874, 876,
+                                               877, 880, 881, 883, 884}));
 }
 
 TEST_F(HelpViewer, TheSearchFormSetsTheTextAndSearchesOnceClosed)
