@@ -64,10 +64,12 @@ bool CasDeviceKeyHeld(int key);
 const void *CasDeviceAnsValue();
 
 // The dialogs of the CAS's CHOOSE and INPUT: the calculator's own choose
-// box and input form, waiting in the system's modal loop. Whether the run
-// in progress lets them wait for the user (not while the desktop evaluates
-// for itself, nor for plots, tables and solvers).
-bool CasDeviceMayInteract();
+// box and input form, waiting in the system's modal loop. Whether they may
+// wait for the user: as the run in progress allows (not while the desktop
+// evaluates for itself, nor for plots, tables and solvers); without a run,
+// only for what the user entered in the CAS view (userEntry), not while an
+// app recomputes its values.
+bool CasDeviceMayInteract(bool userEntry);
 // The choose box at item initial (from 1); the item chosen (from 1), 0
 // after cancelling.
 int CasDeviceChoose(const std::u16string &title, const std::vector<std::u16string> &items, int initial);

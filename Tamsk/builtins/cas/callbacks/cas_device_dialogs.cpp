@@ -6,7 +6,7 @@
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/interpreter/interpreter.h"
 
-bool CasDeviceMayInteract() { return RunMayInteract(); }
+bool CasDeviceMayInteract(bool userEntry) { return RunMayInteract(userEntry); }
 
 int CasDeviceChoose(const std::u16string &title, const std::vector<std::u16string> &items, int initial)
 {

@@ -1,9 +1,10 @@
 // Keys, dialogs, app and view switching, FREEZE and CHAR in the CAS.
 // MSGBOX, CHOOSE and INPUT show the calculator's own message box, choose
 // box and input form and wait for the user in the system's modal loop,
-// giac's time limit held meanwhile; while the run forbids interaction (the
-// desktop's own evaluations, plots) they answer "No input" at once, as the
-// calculator's own do. GETKEY answers as the calculator's own does, -1 at
+// giac's time limit held meanwhile. While the run forbids interaction (the
+// desktop's own evaluations, plots), and with no run when the CAS evaluates
+// anything but the user's CAS entry (an app recomputing its values), they
+// answer "No input" at once, as the calculator's own do. GETKEY answers as the calculator's own does, -1 at
 // once when no key waits (giac's own version would wait for a key on the
 // console). char makes the calculator's characters, one UTF-16 unit per
 // code, where giac's own keeps the low byte of each code.
@@ -108,6 +109,8 @@ giac::gen MsgBox(const giac::gen &args, const giac::context *ctx)
         return InvalidDimension(ctx);
     const giac::gen &text = n == 2 ? args._VECTptr->front() : args;
     const bool okCancel = n == 2 && !giac::is_zero(args._VECTptr->back(), ctx);
+    if (!CasDeviceMayInteract(CasEvaluatesUserEntry()))
+        return NoInput();
     const giac::gen message = giac::string2gen(WideToUtf8(DisplayText(text, ctx)), false);
     giac::gen answer;
     {
@@ -157,7 +160,7 @@ giac::gen Choose(const giac::gen &args, const giac::context *ctx)
         initial = static_cast<int>(std::min<double>(current._DOUBLE_val, static_cast<double>(texts.size())));
     else if (current.type == giac::_INT_)
         initial = current.val;
-    if (!CasDeviceMayInteract())
+    if (!CasDeviceMayInteract(CasEvaluatesUserEntry()))
         return NoInput();
     int chosen = 0;
     {
@@ -191,7 +194,7 @@ giac::gen Input(const giac::gen &args, const giac::context *ctx)
             return text;
         texts[i - 1] = DisplayText(text, ctx);
     }
-    if (!CasDeviceMayInteract())
+    if (!CasDeviceMayInteract(CasEvaluatesUserEntry()))
         return NoInput();
     const giac::gen current = giac::evalf(giac::protecteval(var, 1, const_cast<giac::context *>(ctx)), 1, ctx);
     TVexaObj *prefill = nullptr;
