@@ -190,7 +190,8 @@ const TDialogCase kDialogCases[] = {
     {u"CHOOSE(pick,\"Pick\",[\"a\",\"b\",\"c\"])", {kKeyEsc}, nullptr, "menu at 1", u"0"},
     {u"pick", {}, nullptr, "", u"0"},
     // OK stores the number typed; Cancel keeps the value.
-    {u"INPUT(amount,\"Size\",\"amount\",\"How big\")", {kKey7, kKeyEnter, kKeyEnter}, "cas_input.png", "form page 0", u"1"},
+    {u"INPUT(amount,\"Size\",\"amount\",\"How big\")", {kKey7, kKeyEnter, kKeyEnter}, "cas_input.png",
+     "form page 0", u"1"},
     {u"amount", {}, nullptr, "", u"7"},
     {u"INPUT(amount)", {kKeyEsc}, nullptr, "form page 0", u"0"},
     {u"amount", {}, nullptr, "", u"7"},

@@ -41,7 +41,8 @@ inline std::string NestedArchive(int depth, const std::string &inner)
 // the user closes the box and 0 when the user cancels the form; evaluated
 // for nobody's entry (the CAS view's simplification of a stored value, an
 // app recomputing) they show nothing and answer "No input". Null: nested
-// deeper than archives may hold, the value does not read. Geometry evaluates a definition numerically, arguments first: its
+// deeper than archives may hold, the value does not read. Geometry
+// evaluates a definition numerically, arguments first: its
 // isprime is handed the prime as a decimal, which it refuses at once.
 // DeepCalls answers nothing when the prime does not have its bits.
 struct TDeepCall {
