@@ -344,13 +344,18 @@ int ChooseEvent(CChoose2 *box, int code, std::intptr_t)
     return code;
 }
 
-void CopyCut(char16_t *out, const TVexaObj *obj)
+void CopyCut(char16_t *out, const char16_t *text)
 {
-    char16_t *text = TextOf(obj);
     int n = 0;
     for (; text && text[n] && n < kChooseTextUnits; ++n)
         out[n] = text[n];
     out[n] = 0;
+}
+
+void CopyCut(char16_t *out, const TVexaObj *obj)
+{
+    char16_t *text = TextOf(obj);
+    CopyCut(out, text);
     std::free(text);
 }
 
@@ -374,6 +379,19 @@ int RunChooseBox(TChooseRecord &record, int initial)
 }
 
 } // namespace
+
+int ChooseFromTexts(const std::u16string &title, const std::vector<std::u16string> &items, int initial)
+{
+    if (items.empty() || !g_system || !g_desktop)
+        return 0;
+    TChooseRecord record;
+    record.count = static_cast<int>(items.size());
+    record.items.resize(items.size());
+    CopyCut(record.title, title.c_str());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        CopyCut(record.items[i].data(), items[i].c_str());
+    return RunChooseBox(record, std::clamp(initial, 1, record.count) - 1) + 1;
+}
 
 TVexaObj *ChooseHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {

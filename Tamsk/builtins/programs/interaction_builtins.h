@@ -9,6 +9,10 @@
 #pragma once
 
 #include "Tamsk/language/interpreter/builtin_desc.h"
+#include "Tamsk/numbers/real/bcd_real.h"
+
+#include <string>
+#include <vector>
 
 TVexaObj *WaitHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 TVexaObj *GetKeyHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
@@ -27,6 +31,18 @@ TVexaObj *StartAppHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 // desktop counts as unchanged, the cursor stops blinking and the title
 // clock stops refreshing. Always 1.
 TVexaObj *FreezeHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc);
+
+// CHOOSE's box and INPUT's form for callers outside the interpreter (the
+// CAS's commands of these names), which check first that the run may
+// interact. The box: title and items each cut to 31 characters, opened at
+// item initial (from 1, held within the items); the item chosen (from 1),
+// 0 after cancelling.
+int ChooseFromTexts(const std::u16string &title, const std::vector<std::u16string> &items, int initial);
+// The form of one numeric field, prefilled with current (empty when null):
+// whether it closed with OK, and then *value holds the value typed (held;
+// the caller releases it).
+bool InputOneNumber(const std::u16string &title, const std::u16string &label, const std::u16string &help,
+                    const TBcdReal *current, TVexaObj **value);
 
 // WAIT(t)'s sleep of one slice (at most 200 ms); tests install a stand-in
 // that moves an injected clock. Null: the thread sleeps.

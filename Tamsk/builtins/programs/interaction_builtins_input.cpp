@@ -216,6 +216,46 @@ bool RunInputForm(TInputRun &run)
 
 } // namespace
 
+bool InputOneNumber(const std::u16string &title, const std::u16string &label, const std::u16string &help,
+                    const TBcdReal *current, TVexaObj **value)
+{
+    *value = nullptr;
+    std::vector<TVexaObj *> held;
+    bool madeAll = true;
+    const auto hold = [&](TVexaObj *obj) -> TVexaObj * {
+        if (!obj || IsErrorObject(obj)) {
+            madeAll = false;
+            return nullptr;
+        }
+        RetainObject(obj);
+        held.push_back(obj);
+        return obj;
+    };
+    const auto text = [](const std::u16string &t) {
+        return NewStringFromText(t.c_str(), static_cast<int>(t.size()), false);
+    };
+    // INPUT(V, title, label, help, reset, initial) of a real V: the caller
+    // stores the value; the name stands here for the field only. Without a
+    // current value the field starts empty.
+    TVexaObj *name = hold(NewIdentifier(u"V", 1, 0));
+    TVexaObj *number = hold(current ? NewRealObject(current, 0, false) : NewRealFromInt(0, false));
+    TVexaObj *start = current ? number : hold(text(u""));
+    TVexaObj *args[] = {number, hold(text(title)), hold(text(label)), hold(text(help)), start, start};
+    bool accepted = false;
+    if (madeAll) {
+        TInputRun run;
+        if (ReadInputArguments(run, name, args, 6) && LayOutInput(run) && RunInputForm(run)) {
+            accepted = true;
+            *value = run.fields[0].value;
+            run.fields[0].value = nullptr;
+        }
+        ReleaseValues(run);
+    }
+    for (TVexaObj *obj : held)
+        ReleaseObjectRef(obj);
+    return accepted;
+}
+
 TVexaObj *InputHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     EvalTeller teller(args, argc);

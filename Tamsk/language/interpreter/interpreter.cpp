@@ -691,6 +691,8 @@ TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepB
 
 TVexaObj *EvalObject(TVexaObj *obj) { return EvalObjectWith(obj, 0, 0); }
 
+bool RunMayInteract(bool withoutRun) { return g_activeRun ? MayInteract(g_activeRun) : withoutRun; }
+
 TVexaObj *CallBuiltin(const TBuiltinDesc *desc, TVexaObj **args, int count)
 {
     if (!desc || !desc->handler)

@@ -21,6 +21,10 @@ TVexaObj *EvalObject(TVexaObj *obj);
 // As EvalObject with extra context flags and a budget of calls and
 // statements (0: none); a run that uses it up ends with error 66.
 TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepBudget);
+// Whether the run in progress lets a dialog wait for the user, for code that
+// a run reaches outside its frames (the CAS's dialogs); withoutRun when no
+// run is in progress.
+bool RunMayInteract(bool withoutRun);
 
 // One run over context. When the caller has pushed the frame of this very
 // program, the run starts on that frame. Every frame is popped on return.

@@ -4,7 +4,11 @@
 // from the giac files, which cannot include the system's headers.
 #pragma once
 
+#include "Tamsk/toolboxes/object_header.h"
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Home settings the CAS reads and sets: -1 reads. A value outside the
 // setting's range changes nothing and answers false.
@@ -58,3 +62,19 @@ bool CasDeviceKeyHeld(int key);
 // The CAS view's last answer (a CAS value handle owned by the calculator),
 // null when there is none.
 const void *CasDeviceAnsValue();
+
+// The dialogs of the CAS's CHOOSE and INPUT: the calculator's own choose
+// box and input form, waiting in the system's modal loop. Whether they may
+// wait for the user: as the run in progress allows (not while the desktop
+// evaluates for itself, nor for plots, tables and solvers); without a run,
+// only for what the user entered in the CAS view (userEntry), not while an
+// app recomputes its values.
+bool CasDeviceMayInteract(bool userEntry);
+// The choose box at item initial (from 1); the item chosen (from 1), 0
+// after cancelling.
+int CasDeviceChoose(const std::u16string &title, const std::vector<std::u16string> &items, int initial);
+// The form of one number field, prefilled with current when that reads as
+// a real (else empty): whether it closed with OK, *value then holding the
+// value typed (a reference the caller releases).
+bool CasDeviceInput(const std::u16string &title, const std::u16string &label, const std::u16string &help,
+                    const TVexaObj *current, TVexaObj **value);

@@ -113,12 +113,20 @@ bool Rewrite(const giac::gen &value, giac::gen *out)
     }
 }
 
+bool TakesNames(const char *name)
+{
+    for (const char *const *n = g_commandsOfNames; *n; ++n)
+        if (std::strcmp(*n, name) == 0)
+            return true;
+    return false;
+}
+
 void Register(const TServedCommand *commands)
 {
     for (const TServedCommand *c = commands; c->name; ++c) {
         // giac keeps pointers to both for the rest of the process.
         auto *eval = new giac::unary_function_eval(0, c->operation, c->name);
-        auto *served = new giac::unary_function_ptr(eval, 0, 0);
+        auto *served = new giac::unary_function_ptr(eval, TakesNames(c->name) ? giac::_QUOTE_ARGUMENTS : 0, 0);
         ServedTable().push_back({c->giacFunction ? *c->giacFunction : nullptr, served});
         try {
             giac::lexer_functions_register(*served, c->name, T_UNARY_OP);

@@ -23,6 +23,9 @@ extern const TServedCommand g_graphicsCommands[];
 extern const TServedCommand g_settingsCommands[];
 extern const TServedCommand g_interactionCommands[];
 extern const TServedCommand g_numberCommands[];
+// The served commands that take their arguments as written, to store into
+// the variable they name; ended by a null.
+extern const char *const g_commandsOfNames[];
 
 // The deepest nesting of calls and vectors in a value that the binding
 // reads from an archive or walks: every served command within it is found.

@@ -41,6 +41,11 @@ private:
 // nesting error (giac_stack.h).
 giac::gen CasEvalProtected(const giac::gen &value, int level, giac::context *ctx);
 
+// Whether the CAS evaluates what the user entered (CasEvalToTerminal: the
+// CAS view, a spreadsheet cell): its dialogs may then wait for the user
+// without a calculator run around them.
+bool CasEvaluatesUserEntry();
+
 // A CAS error value (a string of subtype -1) of the text.
 giac::gen CasErrorValue(const char *text);
 

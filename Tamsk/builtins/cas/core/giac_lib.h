@@ -107,14 +107,32 @@ public:
     // giac's code may throw.
     [[noreturn]] static void Stop();
 
-private:
+    // The watchdog's state (giac_deadline.cpp).
     struct TState;
+
+private:
     TState *m_state = nullptr;
     // giac's note of the command it is evaluating, as this deadline found
     // it in its computation's context (giac_deadline.cpp).
     const giac::context *m_context = nullptr;
     const char *m_command = nullptr;
     const giac::gen *m_arguments = nullptr;
+};
+
+// While it lives, the live computation's budget is not spent: a dialog that
+// giac opened waits for the user, which is no runaway computation. A CAS
+// computation made meanwhile (a value typed into the dialog) has a budget of
+// its own. Made by the operation giac calls, on the computation's thread.
+class TCasDeadlinePause {
+public:
+    TCasDeadlinePause();
+    ~TCasDeadlinePause();
+    TCasDeadlinePause(const TCasDeadlinePause &) = delete;
+    TCasDeadlinePause &operator=(const TCasDeadlinePause &) = delete;
+
+private:
+    struct TSaved;
+    TSaved *m_saved;
 };
 
 // The CAS error value of a computation that ran out of time.

@@ -118,6 +118,26 @@ TTerminalStream::~TTerminalStream()
 
 using namespace casbind;
 
+namespace casbind {
+
+namespace {
+
+int g_userEntries = 0;
+
+// While it lives, the CAS evaluates what the user entered.
+struct TUserEntry {
+    TUserEntry() { ++g_userEntries; }
+    ~TUserEntry() { --g_userEntries; }
+    TUserEntry(const TUserEntry &) = delete;
+    TUserEntry &operator=(const TUserEntry &) = delete;
+};
+
+} // namespace
+
+bool CasEvaluatesUserEntry() { return g_userEntries > 0; }
+
+} // namespace casbind
+
 void *CasEvalToTerminal(const void *handle)
 {
     const auto *value = static_cast<const TCasValue *>(handle);
@@ -130,6 +150,7 @@ void *CasEvalToTerminal(const void *handle)
         if (!nesting.Entered())
             return NewCasValue(CasErrorValue("Insufficient memory"));
         const TTerminalStream stream(ctx);
+        const TUserEntry entry;
         return NewCasValue(
             CasTimedEvaluation([&] { return CasEvalProtected(value->value, giac::eval_level(ctx), ctx); }));
     } catch (const std::exception &) {

@@ -60,6 +60,17 @@
 
 namespace casbind {
 
+// Program evaluation pushes a level on the context's debugging stacks and
+// pops it on the way out; a stopped computation leaves its levels there,
+// and giac would count them against its recursion depth from then on.
+struct TDebugMark {
+    giac::debug_struct *debug = nullptr;
+    std::size_t arguments = 0;
+    std::size_t instructions = 0;
+    std::size_t stepPoints = 0;
+    int current = 0;
+};
+
 namespace {
 
 std::atomic<int> g_timeLimitMs{10000};
@@ -101,16 +112,6 @@ struct TCasStopped : std::exception {
     const char *what() const noexcept override { return kCasTimeoutText; }
 };
 
-// Program evaluation pushes a level on the context's debugging stacks and
-// pops it on the way out; a stopped computation leaves its levels there,
-// and giac would count them against its recursion depth from then on.
-struct TDebugMark {
-    giac::debug_struct *debug = nullptr;
-    std::size_t arguments = 0;
-    std::size_t instructions = 0;
-    std::size_t stepPoints = 0;
-    int current = 0;
-};
 TDebugMark g_debugMark;
 
 TDebugMark MarkOf(giac::debug_struct *debug)
@@ -183,8 +184,21 @@ struct TCasDeadline::TState {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
+    // The budget runs out at the deadline; while paused, it is not spent.
+    std::chrono::steady_clock::time_point deadline;
+    bool paused = false;
+    std::chrono::steady_clock::time_point pausedAt;
+    bool fired = false;
     std::thread watchdog;
 };
+
+namespace {
+
+// The state of the outermost live deadline's watchdog (null without one or
+// without a limit), under g_nestingMutex.
+TCasDeadline::TState *g_live = nullptr;
+
+} // namespace
 
 TCasDeadline::TCasDeadline() : m_context(CurrentGiac())
 {
@@ -204,12 +218,23 @@ TCasDeadline::TCasDeadline() : m_context(CurrentGiac())
     if (limit <= 0)
         return;
     m_state = new TState;
+    m_state->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
+    g_live = m_state;
     TState *state = m_state;
-    m_state->watchdog = std::thread([state, limit] {
+    m_state->watchdog = std::thread([state] {
         const auto finished = [state] { return state->finished; };
         std::unique_lock<std::mutex> lock(state->mutex);
-        if (state->done.wait_for(lock, std::chrono::milliseconds(limit), finished))
-            return;
+        for (;;) {
+            if (state->finished)
+                return;
+            if (state->paused)
+                state->done.wait(lock);
+            else if (std::chrono::steady_clock::now() >= state->deadline)
+                break;
+            else
+                state->done.wait_until(lock, state->deadline);
+        }
+        state->fired = true;
         g_timedOut.store(true);
         g_stopping.store(true);
         do
@@ -226,6 +251,7 @@ TCasDeadline::~TCasDeadline()
     if (--g_depth > 0)
         return;
     if (m_state) {
+        g_live = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_state->mutex);
             m_state->finished = true;
@@ -240,6 +266,67 @@ TCasDeadline::~TCasDeadline()
 }
 
 bool TCasDeadline::TimedOut() { return g_timedOut.load(); }
+
+struct TCasDeadlinePause::TSaved {
+    TCasDeadline::TState *live;
+    int depth;
+    bool timedOut;
+    bool stopping;
+    TDebugMark debugMark;
+    const giac::context *context;
+    const char *command;
+    const giac::gen *arguments;
+};
+
+TCasDeadlinePause::TCasDeadlinePause()
+{
+    const giac::context *context = CurrentGiac();
+    std::lock_guard<std::mutex> nesting(g_nestingMutex);
+    m_saved = new TSaved{g_live,
+                         g_depth,
+                         g_timedOut.load(),
+                         g_stopping.load(),
+                         g_debugMark,
+                         context,
+                         giac::last_evaled_function_name(context),
+                         giac::last_evaled_argptr(context)};
+    if (TCasDeadline::TState *live = m_saved->live) {
+        std::lock_guard<std::mutex> lock(live->mutex);
+        if (!live->fired) {
+            live->paused = true;
+            live->pausedAt = std::chrono::steady_clock::now();
+        }
+    }
+    // What is computed meanwhile is a computation of its own, with a budget
+    // of its own.
+    g_depth = 0;
+    g_live = nullptr;
+}
+
+TCasDeadlinePause::~TCasDeadlinePause()
+{
+    std::lock_guard<std::mutex> nesting(g_nestingMutex);
+    const TSaved &saved = *m_saved;
+    g_depth = saved.depth;
+    g_live = saved.live;
+    g_timedOut.store(saved.timedOut);
+    g_stopping.store(saved.stopping);
+    g_debugMark = saved.debugMark;
+    giac::last_evaled_function_name(saved.context) = saved.command;
+    giac::last_evaled_argptr(saved.context) = saved.arguments;
+    SetInterruption(saved.stopping);
+    if (TCasDeadline::TState *live = saved.live) {
+        {
+            std::lock_guard<std::mutex> lock(live->mutex);
+            if (live->paused) {
+                live->deadline += std::chrono::steady_clock::now() - live->pausedAt;
+                live->paused = false;
+            }
+        }
+        live->done.notify_one();
+    }
+    delete m_saved;
+}
 
 bool TCasDeadline::Stopping() { return g_stopping.load(); }
 

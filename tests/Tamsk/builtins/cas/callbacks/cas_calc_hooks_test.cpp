@@ -432,9 +432,19 @@ TEST_F(CasCalcHooks, PixelCommandsCheckTheirArguments)
         {"DIMGROB_P(G0,10,10)", "Bad Argument"},
         {"DIMGROB_P(G2,100000,100000)", "Bad Argument"},
         {"GETKEY(0)", "1"},
-        {"MSGBOX(1)", "0"},
-        {"INPUT(A)", "0"},
-        {"CHOOSE(A,1,2)", "0"},
+        // The dialogs check their arguments, then refuse to wait: the
+        // desktop's evaluation forbids interaction.
+        {"MSGBOX(1)", "No input"},
+        {"MSGBOX(1,1)", "No input"},
+        {"MSGBOX(1,2,3)", "Invalid dimension"},
+        {"INPUT(A)", "No input"},
+        {"INPUT(aa,1,2,3)", "No input"},
+        {"INPUT(1)", "Bad Argument"},
+        {"INPUT(A,1,2,3,4)", "Invalid dimension"},
+        {"CHOOSE(A,1,2)", "No input"},
+        {"CHOOSE(A,1)", "Invalid dimension"},
+        {"CHOOSE(1,2,3)", "Bad Argument"},
+        {"CHOOSE(A,1,[])", "Bad Argument"},
     };
     for (const auto &c : cases)
         EXPECT_NE(Cas(c.text).find(c.answer), std::string::npos) << c.text << " gave " << Cas(c.text);

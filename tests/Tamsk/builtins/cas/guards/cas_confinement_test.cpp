@@ -38,6 +38,8 @@
 #include "Tamsk/system/firmware_context/firmware_context.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/core/system_services.h"
+#include "Tamsk/ui/forms/input_form.h"
+#include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/builtins/cas/guards/deep_cas_archives.h"
 #include "tests/Tamsk/home/home_test_support.h"
@@ -791,6 +793,16 @@ protected:
     // desktop starts one on the same folder, and opened as the user opens
     // it: its construction as shown; *boxes the texts of the message boxes
     // it brought up.
+    // A dialog that a deep MSGBOX or INPUT puts up waits for the user, who
+    // cancels it; the calculator's idle hook presses Esc once it waits.
+    static void CancelWaitingDialog(void *)
+    {
+        Cwindow *focus = g_desktop ? g_desktop->Focus() : nullptr;
+        if ((dynamic_cast<CMessageBox *>(focus) || dynamic_cast<Cdialog *>(focus)) && g_eventQueue &&
+            g_eventQueue->Count() == 0)
+            g_eventQueue->Post(nullptr, kEventKey, kKeyEsc);
+    }
+
     deep_archives::TDeepConstruction OpenGeometryFile(const std::vector<std::uint8_t> &file, std::string *boxes)
     {
         EXPECT_FALSE(file.empty());
@@ -805,6 +817,7 @@ protected:
             std::snprintf(calculator.System()->folderName, sizeof calculator.System()->folderName, "%s",
                           system->folderName);
             calculator.System()->Start(false);
+            calculator.System()->idleHook = CancelWaitingDialog;
             CApp *app = calculator.findApp(u"H4Deep");
             EXPECT_NE(app, nullptr);
             if (app) {
@@ -829,6 +842,7 @@ TEST_F(CasArchiveFiles, DeepCallsRunTheBindingsCommands)
     const std::vector<deep_archives::TDeepCall> calls = deep_archives::DeepCalls();
     ASSERT_EQ(calls.size(), 5u) << "the prime has its 2,000 bits";
     const TCasSettings settings = GetCasSettings();
+    system->idleHook = CancelWaitingDialog;
     for (const deep_archives::TDeepCall &c : calls) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.depth) + " deep");
         const std::string archive = deep_archives::NestedArchive(c.depth, c.call);
@@ -863,7 +877,7 @@ TEST_F(CasArchiveFiles, DeepCallsRunTheBindingsCommands)
             void *simplified = CasApplyUnary(CasOpSimplify, slot->value);
             ASSERT_NE(simplified, nullptr);
             TVexaObj *value = CasServices().casToObject(simplified);
-            EXPECT_EQ(Shown(value), c.answer);
+            EXPECT_EQ(Shown(value), c.unattendedAnswer);
             ReleaseObject(value);
             CasHooks().release(simplified);
         }

@@ -36,9 +36,13 @@ inline std::string NestedArchive(int depth, const std::string &inner)
 
 // A served command's call at a depth, and what the calculator answers for
 // it: the binding's isprime answers a 2,000-bit prime by a probable-prime
-// test (giac's own ends the process), its MSGBOX and INPUT answer 0 at
-// once. Null: nested deeper than archives may hold, the value does not
-// read. Geometry evaluates a definition numerically, arguments first: its
+// test (giac's own ends the process); its MSGBOX and INPUT show the
+// calculator's box and form for the user's CAS entry, and answer 1 when
+// the user closes the box and 0 when the user cancels the form; evaluated
+// for nobody's entry (the CAS view's simplification of a stored value, an
+// app recomputing) they show nothing and answer "No input". Null: nested
+// deeper than archives may hold, the value does not read. Geometry
+// evaluates a definition numerically, arguments first: its
 // isprime is handed the prime as a decimal, which it refuses at once.
 // DeepCalls answers nothing when the prime does not have its bits.
 struct TDeepCall {
@@ -46,6 +50,7 @@ struct TDeepCall {
     std::string call;  // the archived call, without the header
     int depth;
     const char *answer;
+    const char *unattendedAnswer;   // shown as a calculator value
     const char *geometryAnswer;
 };
 
@@ -60,11 +65,11 @@ inline std::vector<TDeepCall> DeepCalls()
     const std::string msgbox = "y-1, " + Counted("MSGBOX") + "s" + Counted("h4box");
     const std::string input = "y-1, " + Counted("INPUT") + "n" + Counted("h4in");
     return {
-        {"isprime", isprime, 250, "1", "Error: Bad Argument Type"},
-        {"MSGBOX", msgbox, 250, "0", "0"},
-        {"INPUT", input, 250, "0", "0"},
-        {"INPUT deepest", input, 2000, "0", "0"},
-        {"isprime too deep", isprime, 2100, nullptr, nullptr},
+        {"isprime", isprime, 250, "1", "1", "Error: Bad Argument Type"},
+        {"MSGBOX", msgbox, 250, "1", "\"Error: No input\"", "Error: No input"},
+        {"INPUT", input, 250, "0", "\"Error: No input\"", "Error: No input"},
+        {"INPUT deepest", input, 2000, "0", "\"Error: No input\"", "Error: No input"},
+        {"isprime too deep", isprime, 2100, nullptr, nullptr, nullptr},
     };
 }
 
