@@ -1,6 +1,8 @@
 // The names a program declares, as a user meets them on a started
 // calculator: which declarations compile and what a name typed on Home
-// reaches afterwards, with the Function app or another app current.
+// reaches afterwards, with the Function app or another app current; and EXPR
+// inside a program reading the program's own names, run from the Program
+// Catalog and from Home.
 #include "Tamsk/home/app_library/app_library_screen.h"
 #include "Tamsk/home/history/home_views.h"
 #include "Tamsk/home/programs/program_catalog.h"
@@ -143,6 +145,31 @@ TEST_F(ProgramNamesJourney, AParameterMayReuseTheNameOfAnAppsVariable)
     EXPECT_FALSE(AddProgram(u"PV", u"EXPORT PV(A)\nBEGIN\n RETURN A;\nEND;")) << "PV is the Finance app's";
     EXPECT_EQ(OnHome(u"PARAM(4,5)"), "20");
     EXPECT_EQ(OnHome(u"Xmin"), "\u221215.9");
+}
+
+// EXPR's text reads a LOCAL, a variable the program keeps to itself, one it
+// exports and a function it keeps to itself; a name the program does not
+// have stays unknown.
+constexpr const char16_t *kExprProgram =
+    u"LOCAL kept:=7;\n"
+    u"EXPORT shown:=8;\n"
+    u"TWICE(A)\nBEGIN\n RETURN A*2;\nEND;\n"
+    u"EXPORT EXPRS()\nBEGIN\n LOCAL k:=5;\n"
+    u" RETURN {EXPR(\"k\"),EXPR(\"kept\"),EXPR(\"shown\"),EXPR(\"TWICE(k)\"),EXPR(\"kept:=kept+1\")};\nEND;";
+constexpr const char16_t *kUnknownProgram = u"EXPORT UNKNOWN()\nBEGIN\n RETURN EXPR(\"kept\");\nEND;";
+
+TEST_F(ProgramNamesJourney, ExprSeesTheNamesOfTheProgramItRunsIn)
+{
+    ASSERT_TRUE(AddProgram(u"EXPRS", kExprProgram));
+    ASSERT_TRUE(AddProgram(u"UNKNOWN", kUnknownProgram));
+    EXPECT_EQ(RunFromCatalog(u"EXPRS"), "EXPRS {5, 7, 8, 10, 8}");
+    MessageBoxOk();
+    // The store through EXPR went to the program's own variable.
+    EXPECT_EQ(OnHome(u"EXPRS()"), "{5,8,8,10,9}");
+    // Another program, and Home, see only what the program exports.
+    EXPECT_EQ(OnHome(u"UNKNOWN()"), "Error: Syntax Error");
+    EXPECT_EQ(OnHome(u"EXPR(\"shown\")"), "8");
+    EXPECT_EQ(OnHome(u"EXPR(\"kept\")"), "Error: Syntax Error");
 }
 
 } // namespace
