@@ -1,8 +1,10 @@
 // The names a program declares, as a user meets them on a started
 // calculator: which declarations compile and what a name typed on Home
-// reaches afterwards, with the Function app or another app current; and EXPR
+// reaches afterwards, with the Function app or another app current; EXPR
 // inside a program reading the program's own names, run from the Program
-// Catalog and from Home.
+// Catalog and from Home; and a recursion too deep to finish, which ends with
+// "Insufficient memory", frees everything it held and leaves the calculator
+// working.
 #include "Tamsk/home/app_library/app_library_screen.h"
 #include "Tamsk/home/history/home_views.h"
 #include "Tamsk/home/programs/program_catalog.h"
@@ -170,6 +172,37 @@ TEST_F(ProgramNamesJourney, ExprSeesTheNamesOfTheProgramItRunsIn)
     EXPECT_EQ(OnHome(u"UNKNOWN()"), "Error: Syntax Error");
     EXPECT_EQ(OnHome(u"EXPR(\"shown\")"), "8");
     EXPECT_EQ(OnHome(u"EXPR(\"kept\")"), "Error: Syntax Error");
+}
+
+// Each call of a function holds the function's body: a recursion that never
+// ends stops at the depth limit with "Insufficient memory" long before any
+// count could stick at its ceiling. Everything the run held is freed (the
+// fixture's leak guard checks at the end) and the calculator goes on.
+constexpr const char16_t *kEndlessProgram =
+    u"DEEP(N)\nBEGIN\n DEEP(N+1);\nEND;\n"
+    u"EXPORT ENDLESS()\nBEGIN\n DEEP(0);\nEND;";
+constexpr const char16_t *kDownProgram =
+    u"EXPORT DOWN(N)\nBEGIN\n IF N==0 THEN RETURN 0; END;\n RETURN 1+DOWN(N-1);\nEND;";
+
+TEST_F(ProgramNamesJourney, EndlessRecursionEndsWithItsErrorAndFreesWhatItHeld)
+{
+    ASSERT_TRUE(AddProgram(u"ENDLESS", kEndlessProgram));
+    ASSERT_TRUE(AddProgram(u"DOWN", kDownProgram));
+    EXPECT_EQ(RunFromCatalog(u"ENDLESS"), "ENDLESS Error: Insufficient memory");
+    SaveDesktopPng("program_endless_recursion.png");
+    MessageBoxOk();
+    struct {
+        const char16_t *typed;
+        const char *answer;
+    } const kHome[] = {
+        {u"DOWN(9999)", "9999"},
+        {u"DOWN(10000)", "Error: Insufficient memory"},
+        {u"ENDLESS()", "Error: Insufficient memory"},
+        {u"DOWN(3)", "3"},
+        {u"2+2", "4"},
+    };
+    for (const auto &c : kHome)
+        EXPECT_EQ(OnHome(c.typed), c.answer) << Utf8(c.typed);
 }
 
 } // namespace
