@@ -10,6 +10,7 @@
 #include "Tamsk/home/programs/program_catalog.h"
 #include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "tests/Tamsk/home/desktop_png.h"
 #include "tests/Tamsk/home/home_keys.h"
