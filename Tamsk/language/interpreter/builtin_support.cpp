@@ -1,5 +1,6 @@
 #include "Tamsk/language/interpreter/builtin_support.h"
 
+#include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/interpreter/eval_teller.h"
 #include "Tamsk/language/interpreter/name_resolution.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -101,11 +103,20 @@ int ExprNameKind(const char16_t *name, int length, void *context)
 {
     if (!name || !context || length <= 0)
         return -1;
+    const auto *running = static_cast<const TEvalContext *>(context);
+    const std::u16string_view wanted(name, static_cast<std::size_t>(length));
     TLocalVar local{};
-    if (FindLocalVar(static_cast<const TEvalContext *>(context),
-                     std::u16string_view(name, static_cast<std::size_t>(length)), false, &local))
+    if (FindLocalVar(running, wanted, false, &local))
         return ExprLocalKind;
-    return -1;
+    // The running program's own variables and functions, as its text sees
+    // them; evaluating the text finds them again by the same road.
+    const std::u16string text(wanted);
+    const TBuiltinDesc *desc = nullptr;
+    if (!ResolveInProgram(RunningProgram(running), text.c_str(), &desc, 0, false) || !desc)
+        return -1;
+    const int kind = desc->minArgs | desc->maxArgs << 8;
+    FreeDescriptor(desc);
+    return kind;
 }
 
 void InputSpreadArg(int i, int *count, TVexaObj *const *args, TVexaObj *const **items, int argc)

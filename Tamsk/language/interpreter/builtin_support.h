@@ -40,10 +40,12 @@ std::uint64_t RandSeedFromState(const std::uint8_t *image, std::size_t size);
 // What EXPR's parser learns of a name that is a local variable: a variable
 // taking up to 16 subscripts (the parser's maximum * 256 + minimum).
 inline constexpr int ExprLocalKind = 16 << 8;
-// EXPR's question whether a name is a local variable, asked by the parser
-// with the evaluation context EXPR runs in: ExprLocalKind when a program
-// frame of the context (from the current frame out, up to the frame of a
-// stored program) declares a local of that name, else -1.
+// EXPR's question what a name of the running program is, asked by the
+// parser with the evaluation context EXPR runs in: ExprLocalKind when a
+// program frame of the context (from the current frame out, up to the frame
+// of a stored program) declares a local of that name; else the argument
+// range of the running program's own variable or function of that name,
+// exported or not; -1 for any other name.
 int ExprNameKind(const char16_t *name, int length, void *context);
 
 // INPUT's view of argument i as items: the items of a list, or the

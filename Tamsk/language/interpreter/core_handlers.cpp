@@ -207,6 +207,9 @@ TVexaObj *UserFunctionCallHandler(const TBuiltinDesc *desc, TVexaObj **args, int
         return ErrorObject(ErrInvalidInput);
     if (!context || context->top < 0)
         return ErrorObject(ErrInvalidInput);
+    // Too deep a recursion ends before any count nears its ceiling.
+    if (context->userCallDepth >= UserCallDepthLimit)
+        return ErrorObject(ErrInsufficientMemory);
     const int frame = context->top;
     // The frame becomes a program frame below.
     if (!context->NoteProgramFrame(frame))
@@ -246,6 +249,7 @@ TVexaObj *UserFunctionCallHandler(const TBuiltinDesc *desc, TVexaObj **args, int
         bits |= std::uintptr_t{1} << ProgramBlocksShift;
     }
     context->SetBits(frame + FrameState, bits);
+    ++context->userCallDepth;
     return EvaluateThisZero(context);
 }
 

@@ -125,6 +125,9 @@ bool TEvalContext::PopFrame(TVexaObj *keep)
     }
     TVexaObj *obj = FrameObj(frame);
     if (ObjectType(obj) == ObjProgram) {
+        // A user function's call ends here.
+        if ((Bits(frame + FrameState) & ProgramFunctionBody) && userCallDepth > 0)
+            --userCallDepth;
         const int blocks = static_cast<int>((Bits(frame + FrameState) >> ProgramBlocksShift) & ProgramBlocksMask);
         for (int b = blocks; b-- > 0;) {
             const int at = frame + FrameSlots + b * LocalBlockWords;

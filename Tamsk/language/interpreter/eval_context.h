@@ -49,6 +49,11 @@ inline constexpr std::uint32_t EvalStackStep = 512;
 // Default ceiling of the frame stack (words); past it a run ends with
 // "Insufficient memory" instead of exhausting the machine.
 inline constexpr std::uint32_t EvalStackDefaultLimit = 1u << 20;
+// Calls of user functions under way at once, nested runs included. Each one
+// holds its function's body and the nodes it is evaluating, and a count
+// stuck at its 16-bit ceiling would keep them for ever: a call past this
+// depth fails with "Insufficient memory" while every count is far below.
+inline constexpr int UserCallDepthLimit = 10000;
 
 // Ceiling of the frame stack of contexts made from now on (words).
 void SetEvalStackLimit(std::uint32_t words);
@@ -120,6 +125,9 @@ struct TEvalContext {
     int *programFrames = nullptr;
     int programFrameCount = 0;
     int programFrameCapacity = 0;
+    // Frames of this context that are bodies of user function calls, plus
+    // those of the runs this one is nested in while it runs.
+    int userCallDepth = 0;
 };
 
 // The context that a handler finds after its arguments (args[count]).

@@ -56,6 +56,10 @@ struct TEvalServices {
     // descriptor it built (freed by the caller on a partial match).
     int (*appNameHook)(TAppHandle *app, const char16_t *name, const TBuiltinDesc **out) = nullptr;
     TProgramHandle *(*appProgram)(TAppHandle *app) = nullptr;
+    // Whether the app's function groups, and with variables set its variable
+    // groups, hold a descriptor of that name (case for case) that is not an
+    // app function (flag 0x04): a name that no program may declare.
+    bool (*appReservesName)(TAppHandle *app, const char16_t *name, bool variables) = nullptr;
 
     // User variables of the system, in table order.
     int (*userVarCount)() = nullptr;

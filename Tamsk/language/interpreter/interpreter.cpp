@@ -576,6 +576,10 @@ TVexaObj *RunInterpreter(TVexaObj *obj, TEvalContext *context)
 {
     TEvalContext *outer = g_activeRun;
     g_activeRun = context;
+    // User function calls under way in the runs this one is nested in count
+    // here too.
+    const int outerCalls = outer && outer != context ? outer->userCallDepth : 0;
+    context->userCallDepth += outerCalls;
     TRun run{context, obj, false};
     TState state = TState::Top;
     if (!obj) {
@@ -587,6 +591,7 @@ TVexaObj *RunInterpreter(TVexaObj *obj, TEvalContext *context)
     while (state != TState::Finish)
         state = Next(run, state);
     TVexaObj *result = OnFinish(run);
+    context->userCallDepth -= outerCalls;
     g_activeRun = outer;
     return result;
 }

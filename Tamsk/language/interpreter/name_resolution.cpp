@@ -195,15 +195,14 @@ TVexaObj *SubscriptRange(const TVexaMatrice *m, const TVexaObj *range)
                      static_cast<std::uint32_t>(c1 - 1), static_cast<std::uint32_t>(c2 - 1), 2);
 }
 
-// The program whose function body or top level is the innermost one on the
-// frame stack; null outside programs and in a function kept in a user
-// variable, which belongs to none.
+} // namespace
+
 TProgramHandle *RunningProgram(const TEvalContext *context)
 {
     if (!context)
         return nullptr;
-    for (int p = context->programFrameCount; p-- > 0;) {
-        const int frame = context->programFrames[p];
+    for (int i = context->programFrameCount; i-- > 0;) {
+        const int frame = context->programFrames[i];
         if (frame > context->top || context->FrameType(frame) != ObjProgram)
             continue;
         const std::uintptr_t owner = context->Bits(frame + FrameOwner);
@@ -212,8 +211,6 @@ TProgramHandle *RunningProgram(const TEvalContext *context)
     }
     return nullptr;
 }
-
-} // namespace
 
 bool FindLocalVar(const TEvalContext *context, std::u16string_view name, bool functionBodyEnds, TLocalVar *out)
 {

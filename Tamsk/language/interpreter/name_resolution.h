@@ -29,6 +29,12 @@ struct TLocalVar {
 };
 bool FindLocalVar(const TEvalContext *context, std::u16string_view name, bool functionBodyEnds, TLocalVar *out);
 
+// The program whose function body or top level is the innermost one on the
+// frame stack, whose own names, exported or not, come before anyone else's;
+// null outside programs and in a function kept in a user variable, which
+// belongs to none.
+TProgramHandle *RunningProgram(const TEvalContext *context);
+
 // The steps of ResolveName. Mode 0: everything of the app or program is
 // visible; mode 2: only what it exports.
 bool ResolveLocal(TEvalContext *context, const TVexaObj *name, const TBuiltinDesc **out);

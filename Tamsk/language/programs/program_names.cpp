@@ -1,6 +1,7 @@
 #include "Tamsk/language/programs/program_names.h"
 
 #include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/interpreter/eval_services.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/parser/parser_state.h"
@@ -52,6 +53,22 @@ bool Declared(const TParser *parser, const char16_t *name, bool forward)
     return false;
 }
 
+// A name of a built-in app still in its factory form: one of its functions
+// and, unless variables' names may be reused, of its variables. App
+// functions (flag 0x04), which Home reaches from any app, are not reserved.
+bool IsAppName(const char16_t *name, bool variables)
+{
+    const TEvalServices &services = EvalServices();
+    if (!services.appCount || !services.appAt || !services.appIsBuiltIn || !services.appReservesName)
+        return false;
+    for (int i = 0, n = services.appCount(); i < n; ++i) {
+        TAppHandle *app = services.appAt(i);
+        if (app && services.appIsBuiltIn(app) && services.appReservesName(app, name, variables))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool IsNameFree(const TParser *parser, const TVexaObj *name, bool parameter, bool forward)
@@ -65,7 +82,8 @@ bool IsNameFree(const TParser *parser, const TVexaObj *name, bool parameter, boo
     for (const char16_t *keyword : kKeywords)
         if (EqualsNoCase(text, keyword))
             return false;
-    // The function groups of the built-in apps join here once apps exist.
+    if (IsAppName(text, !parameter))
+        return false;
     return !(parser && Declared(parser, text, forward));
 }
 

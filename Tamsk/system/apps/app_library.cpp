@@ -89,6 +89,24 @@ const TBuiltinDesc *AppFunctionHook(TAppHandle *handle, const char16_t *name, in
     return FindAppVar(c, name, &found) ? found : nullptr;
 }
 
+// A name no program may declare.
+bool AppReservesNameHook(TAppHandle *handle, const char16_t *name, bool variables)
+{
+    if (!handle || !name)
+        return false;
+    const TAppClass &c = AsApp(handle)->Class();
+    const auto holds = [name](const TAppVarGroup *groups, std::uint32_t count) {
+        for (std::uint32_t g = 0; groups && g < count; ++g)
+            for (std::uint32_t i = 0; i < groups[g].count; ++i) {
+                const TBuiltinDesc &entry = groups[g].entries[i];
+                if (!(entry.flags & BuiltinAppFunction) && entry.name && std::u16string_view(entry.name) == name)
+                    return true;
+            }
+        return false;
+    };
+    return holds(c.functionGroups, c.functionGroupCount) || (variables && holds(c.varGroups, c.varGroupCount));
+}
+
 TProgramHandle *AppProgramHook(TAppHandle *app)
 {
     return app ? reinterpret_cast<TProgramHandle *>(&AsApp(app)->Program()) : nullptr;
@@ -132,6 +150,7 @@ void InstallAppServices()
     eval.appIsBuiltIn = AppIsBuiltInHook;
     eval.appFeature = AppFeatureHook;
     eval.appFunction = AppFunctionHook;
+    eval.appReservesName = AppReservesNameHook;
     eval.appProgram = AppProgramHook;
     SetEvalServices(eval);
     TUiServices &ui = UiServices();

@@ -154,6 +154,25 @@ TEST_F(Interpreter, UnboundedRecursionEndsInInsufficientMemory)
     SetEvalStackLimit(limit);
 }
 
+// Each call of a function holds the function's body and the nodes under
+// way: recursion stops at its depth limit with error 38, which IFERR may
+// catch, long before any count could stick at its ceiling; the fixture's
+// leak guard finds everything freed.
+TEST_F(Interpreter, RecursionStopsAtItsDepthLimitAndFreesWhatItHeld)
+{
+    SetUserVar(u"r", NewFunction(u"r", u"n", u"IF n==0 THEN 0 ELSE 1+r(n-1) END", false));
+    SetUserVar(u"s", NewFunction(u"s", u"n", u"s(n+1)", false));
+    const TEvalCase cases[] = {
+        {u"r(9999)", "9999"},
+        {u"r(10000)", "error 38"},
+        {u"s(0)", "error 38"},
+        {u"IFERR s(0) THEN 5 END", "5"},
+        {u"r(3)", "3"},
+    };
+    for (const TEvalCase &c : cases)
+        EXPECT_EQ(Eval(c.text), c.expected) << Narrow(c.text);
+}
+
 TEST_F(Interpreter, DesktopRunsEndWithinTheirBudget)
 {
     const TEvalCase cases[] = {

@@ -60,12 +60,12 @@ TEST_F(ProgramNames, AProgramUsesItsOwnFunctionsAndVariables)
         {{u"Before", u"LH(X) BEGIN RETURN X*3; END; EXPORT FI() BEGIN RETURN LH(3); END;"}, u"FI()", "9", "9"},
         {{u"Ahead", u"FA(X); EXPORT FB() BEGIN RETURN FA(2); END; FA(X) BEGIN RETURN X+1; END;"}, u"FB()", "3", "3"},
         // Variables: private, private and changed (the change is kept), exported.
-        {{u"Private", u"C7:=2; EXPORT FM() BEGIN RETURN C7*10; END;"}, u"FM()", "20", "20"},
+        {{u"Private", u"c7:=2; EXPORT FM() BEGIN RETURN c7*10; END;"}, u"FM()", "20", "20"},
         {{u"Counter", u"N7:=0; EXPORT BUMP() BEGIN N7:=N7+1; RETURN N7; END;"}, u"BUMP()", "1", "2"},
-        {{u"Exported", u"EXPORT E7:=4; EH(X) BEGIN RETURN X+E7; END; EXPORT FE() BEGIN RETURN EH(1); END;"},
+        {{u"Exported", u"EXPORT e7:=4; EH(X) BEGIN RETURN X+e7; END; EXPORT FE() BEGIN RETURN EH(1); END;"},
          u"FE()", "5", "5"},
         // The top level computes an initial value with a private helper.
-        {{u"Initial", u"H8(X) BEGIN RETURN X+1; END; V8:=H8(4); EXPORT FV() BEGIN RETURN V8; END;"}, u"FV()", "5", "5"},
+        {{u"Initial", u"H8(X) BEGIN RETURN X+1; END; v8:=H8(4); EXPORT FIV() BEGIN RETURN v8; END;"}, u"FIV()", "5", "5"},
         // Private names equal to the exported ones of Shared (added first).
         {{u"Mine", u"KV:=7; DBL(X) BEGIN RETURN 3*X; END; EXPORT FK() BEGIN RETURN DBL(KV); END;"}, u"FK()", "21", "21"},
         // Recursion through private helpers, one of them declared ahead.
@@ -100,13 +100,13 @@ TEST_F(ProgramNames, AProgramUsesItsOwnFunctionsAndVariables)
 
 TEST_F(ProgramNames, WhatAProgramMayNotSeeStaysAnError)
 {
-    ASSERT_TRUE(Add({u"Owner", u"LH(X) BEGIN RETURN X*3; END; C7:=2; EXPORT FM() BEGIN RETURN C7*10; END;"}));
+    ASSERT_TRUE(Add({u"Owner", u"LH(X) BEGIN RETURN X*3; END; c7:=2; EXPORT FM() BEGIN RETURN c7*10; END;"}));
     ASSERT_EQ(Run(u"FM()"), "20");
     // Another program's private names are unknown to a program file.
-    for (const char16_t *text : {u"EXPORT PEEK() BEGIN RETURN LH(1); END;", u"EXPORT PEEK() BEGIN RETURN C7; END;"})
+    for (const char16_t *text : {u"EXPORT PEEK() BEGIN RETURN LH(1); END;", u"EXPORT PEEK() BEGIN RETURN c7; END;"})
         EXPECT_FALSE(Add({u"Peek", text})) << Narrow(text);
     // After a program ran, Home still does not know its private names.
-    for (const char16_t *text : {u"LH(3)", u"C7*10"})
+    for (const char16_t *text : {u"LH(3)", u"c7*10"})
         EXPECT_EQ(Run(text), "Error: Syntax Error") << Narrow(text);
 }
 

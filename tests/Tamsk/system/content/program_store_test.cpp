@@ -102,7 +102,7 @@ TEST_F(ProgramStore, SameTextKeepsValuesAndWritesNothing)
     EXPECT_GT(known.GetSize(), static_cast<std::int32_t>(known.TableUsed()));
 
     // One more variable: the table is rebuilt and every value starts again.
-    const std::u16string more = std::u16string(kExample) + u" EXPORT C1:=3;";
+    const std::u16string more = std::u16string(kExample) + u" EXPORT c1:=3;";
     ASSERT_TRUE(known.SetText(DupText(more), true, true));
     EXPECT_EQ(known.VarCount(), 3u);
     EXPECT_EQ(RealOf(*known.ValueSlot(0)), 5.0);

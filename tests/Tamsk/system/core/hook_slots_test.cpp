@@ -151,6 +151,7 @@ constexpr TSlot kEvalSlots[] = {
     HOOK_SLOT(TEvalServices, appFunction),
     HOOK_SLOT(TEvalServices, appNameHook),
     HOOK_SLOT(TEvalServices, appProgram),
+    HOOK_SLOT(TEvalServices, appReservesName),
     HOOK_SLOT(TEvalServices, userVarCount),
     HOOK_SLOT(TEvalServices, userVarName),
     HOOK_SLOT(TEvalServices, userVarSlot),
