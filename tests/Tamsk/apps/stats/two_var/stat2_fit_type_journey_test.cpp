@@ -11,6 +11,7 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/home/home_keys.h"
+#include "tests/Tamsk/home/process_hooks.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
@@ -22,14 +23,27 @@
 
 namespace {
 
+// The hooks as the firmware installs them, taken at load: TProcessHooks
+// keeps the first it takes, and a fixture of the program that installs the
+// system's services again (the key hooks without Home's) may run first.
+const TProcessHooks &g_stat2FitTypeFirmwareHooks = TProcessHooks::Firmware();
+
 class Stat2FitTypeJourney : public KeyedStartedCalculator {
 protected:
+    // The calculator starts with the hooks the firmware installs, as the
+    // desktop's has them, whatever another test of the program left.
+    void SetUp() override
+    {
+        TProcessHooks::Firmware().Restore();
+        KeyedStartedCalculator::SetUp();
+    }
     void TearDown() override
     {
         for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()); ++i)
             MessageBoxOk();
         System().GoHome();
         KeyedStartedCalculator::TearDown();
+        m_hooks.Restore();
     }
     void Save(const std::string &name)
     {
@@ -64,6 +78,8 @@ protected:
         std::free(text);
         return out;
     }
+
+    const TProcessHooks m_hooks = TProcessHooks::Capture();
 };
 
 TEST_F(Stat2FitTypeJourney, ResultsReadAfterAFitTypeWriteAreTheNewFits)

@@ -11,6 +11,7 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/home/home_keys.h"
+#include "tests/Tamsk/home/process_hooks.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
@@ -22,12 +23,21 @@
 
 namespace {
 
+// The hooks as the firmware installs them, taken at load: TProcessHooks
+// keeps the first it takes, and a fixture of the program that installs the
+// system's services again (the key hooks without Home's) may run first.
+const TProcessHooks &g_casNumberPrintFirmwareHooks = TProcessHooks::Firmware();
+
 class CasNumberPrintJourney : public KeyedStartedCalculator {
 protected:
+    // The calculator starts with the hooks the firmware installs, as the
+    // desktop's has them, whatever another test of the program left.
     void SetUp() override
     {
+        TProcessHooks::Firmware().Restore();
         KeyedStartedCalculator::SetUp();
         m_queue.SetInputSource(true);
+        m_settings = GetCasSettings();
     }
     void TearDown() override
     {
@@ -35,6 +45,7 @@ protected:
         CloseMessage();
         System().GoHome();
         KeyedStartedCalculator::TearDown();
+        m_hooks.Restore();
     }
     void Save(const std::string &name)
     {
@@ -69,7 +80,8 @@ protected:
         return out;
     }
 
-    TCasSettings m_settings = GetCasSettings();
+    const TProcessHooks m_hooks = TProcessHooks::Capture();
+    TCasSettings m_settings;
 };
 
 TEST_F(CasNumberPrintJourney, GiacsNumbersArePrintedByTheFirmwaresEngine)
