@@ -104,6 +104,10 @@ void SetFitType(TStat2VarAppData &data, int analysis, int type)
     TStat2Analysis &a = data.analyses[analysis];
     a.fitFlags = static_cast<std::uint16_t>((a.fitFlags & ~FitTypeMask) | ((type << FitTypeShift) & FitTypeMask));
     SetUserFit(data, analysis, nullptr);
+    // Results of this analysis hold the old fit's coefficients, which the
+    // new type would read as its own: they are computed again when read.
+    if (data.results.Analysis() == analysis)
+        data.SetFlags(0, FlagResultsValid);
 }
 
 TErrorCode CheckAnalysis(TStat2VarAppData &data, int n) { return StatCheckAnalysis(data, n); }

@@ -29,6 +29,8 @@ bool SetExpr(TStat2VarAppData &data, int analysis, int j, TVexaObj *obj);
 bool SetExprText(TStat2VarAppData &data, int analysis, int j, const char16_t *text);
 void ResetExpr(TStat2VarAppData &data, int analysis, int j);
 void ToggleCheck(TStat2VarAppData &data, int analysis);
+// A new fit type clears the fit; results that belong to the analysis are
+// marked as not computed.
 void SetFitType(TStat2VarAppData &data, int analysis, int type);
 // Null (or an error object) clears the fit; another object (kept by the
 // caller) becomes the user's fit.

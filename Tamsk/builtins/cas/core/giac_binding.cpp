@@ -3,6 +3,7 @@
 #include "Tamsk/builtins/cas/calls/cas_calls.h"
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/builtins/cas/guards/cas_module_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_number_print.h"
 #include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 
@@ -228,6 +229,7 @@ void InstallCasBinding()
     InstallCasModuleGuard();
     InstallCasPariGuard();
     InstallCasSizeGuard();
+    InstallCasNumberPrint();
     TCasHooks hooks;
     hooks.acquire = Acquire;
     hooks.release = Release;
