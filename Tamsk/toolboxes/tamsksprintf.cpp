@@ -1,6 +1,7 @@
 #include "Tamsk/toolboxes/tamsksprintf.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -19,9 +20,6 @@ namespace {
 // Widths and precisions beyond this count as this: a longer text could not
 // be reported in the 32-bit length anyway.
 constexpr int kFieldLimit = 0x3FFFFFFF;
-
-// Exponents above this are infinities.
-constexpr int kExponentLimit = 350;
 
 struct TArgs {
     va_list list;
@@ -193,49 +191,77 @@ struct TFloatText {
     }
 };
 
-// Brings a positive value to 1 <= v < 10 and returns its decimal exponent
-// in exp; false when the value is too large to be finite.
-bool Normalise(double &v, int &exp)
-{
-    struct TStep {
-        double power;
-        int digits;
-    };
-    static constexpr TStep kSteps[] = {{1e100, 100}, {1e64, 64}, {1e8, 8}, {10.0, 1}};
-    double scale = 1.0;
-    for (const TStep &step : kSteps)
-        while (v >= step.power * scale && exp <= kExponentLimit) {
-            scale *= step.power;
-            exp += step.digits;
-        }
-    if (exp > kExponentLimit)
-        return false;
-    v /= scale;
-    while (v < 1e-8) {
-        v *= 1e8;
-        exp -= 8;
-    }
-    while (v < 1.0) {
-        v *= 10.0;
-        --exp;
-    }
-    // The division can round up to 10 where the value lies just below a power.
-    if (v >= 10.0) {
-        v /= 10.0;
-        ++exp;
-    }
-    return true;
-}
+// The largest number of characters a double takes in fixed notation with
+// every digit of its exact binary value: 309 whole digits, the point and
+// 1074 fraction digits.
+constexpr int kExactTextSize = 309 + 1 + 1074 + 8;
+constexpr int kExactFractionDigits = 1074;
 
-// The next digit of v (0 <= v < 10) while significant digits remain, else "0".
-char NextDigit(double &v, int &significant)
+// A finite value >= 0 rounded half away from zero on its exact decimal
+// expansion: its first significant digits and the decimal exponent of the
+// first. No digits (count 0) for a value that rounds to zero.
+struct TRoundedDigits {
+    char digits[26];
+    int count = 0;
+    int exp = 0;
+    int next = 0;   // the digit the cursor gives next
+
+    // The next digit while digits remain, else "0".
+    char NextDigit() { return next < count ? digits[next++] : '0'; }
+    int Left() const { return count - next; }
+};
+
+// Rounds to at most maxDigits significant digits and, when lastPosition is
+// given, to no digit below 10^lastPosition.
+TRoundedDigits RoundExactly(double value, int maxDigits, int lastPosition = INT_MIN)
 {
-    if (significant <= 0)
-        return '0';
-    --significant;
-    const int digit = static_cast<int>(v);
-    v = (v - digit) * 10.0;
-    return static_cast<char>('0' + digit);
+    TRoundedDigits out;
+    char text[kExactTextSize];
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, kExactFractionDigits);
+    if (r.ec != std::errc())
+        return out;
+    const char *point = std::find(text, r.ptr, '.');
+    const int wholeLength = static_cast<int>(point - text);
+    // The digits without the point: digit i stands for 10^(wholeLength - 1 - i).
+    const auto digitAt = [&](std::int64_t i) -> char {
+        if (i < wholeLength)
+            return text[i];
+        const std::int64_t j = i + 1;
+        return j < r.ptr - text ? text[j] : '0';
+    };
+    const std::int64_t digitCount = (r.ptr - text) - (point < r.ptr ? 1 : 0);
+    std::int64_t first = 0;
+    while (first < digitCount && digitAt(first) == '0')
+        ++first;
+    if (first == digitCount)
+        return out;
+    const int exp = wholeLength - 1 - static_cast<int>(first);
+    std::int64_t keep = maxDigits;
+    if (lastPosition != INT_MIN)
+        keep = std::min<std::int64_t>(keep, std::int64_t(exp) - lastPosition + 1);
+    if (keep < 0)
+        return out;
+    for (std::int64_t i = 0; i < keep; ++i)
+        out.digits[i] = digitAt(first + i);
+    out.count = static_cast<int>(keep);
+    out.exp = exp;
+    if (digitAt(first + keep) < '5')
+        return out;
+    // Half or more of the last kept digit: carry upwards.
+    int i = out.count - 1;
+    while (i >= 0 && out.digits[i] == '9')
+        out.digits[i--] = '0';
+    if (i >= 0) {
+        ++out.digits[i];
+        return out;
+    }
+    // All nines, or nothing kept: the next power of ten.
+    out.digits[0] = '1';
+    std::fill(out.digits + 1, out.digits + std::max(out.count, 1), '0');
+    out.count = std::max(out.count, 1);
+    out.exp = exp + 1;
+    return out;
 }
 
 void PutInfinity(TTextAccum *acc, const TDirective &d, char sign, bool upper)
@@ -257,9 +283,6 @@ void ConvertFloat(TTextAccum *acc, const TDirective &d, TArgs &args)
     int precision = d.precision < 0 ? 6 : d.precision;
     if (kind == TConvKind::General && precision > 0)
         --precision;
-    double rounder = 0.5;
-    for (int i = precision; i > 0 && rounder != 0.0; --i)
-        rounder *= 0.1;
     if (std::isnan(value)) {
         PutField(acc, d, upper ? "NAN" : "nan", 3);
         return;
@@ -268,20 +291,18 @@ void ConvertFloat(TTextAccum *acc, const TDirective &d, TArgs &args)
     TFloatText t;
     t.sign = SignOf(d, value < 0);
     value = std::fabs(value);
-    if (kind == TConvKind::Fixed)
-        value += rounder;
-    int exp = 0;
-    if (value > 0 && !Normalise(value, exp)) {
+    if (std::isinf(value)) {
         PutInfinity(acc, d, t.sign, upper);
         return;
     }
-    if (kind != TConvKind::Fixed) {
-        value += rounder;
-        if (value >= 10.0) {
-            value /= 10.0;
-            ++exp;
-        }
-    }
+    const int significant = d.alt2 ? 26 : 16;
+    // In exponent form (and to choose the general form's notation) the
+    // digits are rounded to 1 + precision significant ones; in fixed form at
+    // the precision's last fraction digit.
+    TRoundedDigits digits = kind == TConvKind::Fixed
+                                ? RoundExactly(value, significant, -std::min(precision, kExactFractionDigits + 1))
+                                : RoundExactly(value, std::min(precision + 1, significant));
+    int exp = digits.count > 0 ? digits.exp : 0;
     bool trimZeros = false;
     if (kind == TConvKind::General) {
         trimZeros = !d.alt;
@@ -293,20 +314,19 @@ void ConvertFloat(TTextAccum *acc, const TDirective &d, TArgs &args)
         }
     }
 
-    int significant = d.alt2 ? 26 : 16;
     const int wholeExp = kind == TConvKind::Exponent ? 0 : exp;
     if (wholeExp < 0)
         t.whole[t.wholeLength++] = '0';
     for (int i = 0; i <= wholeExp; ++i)
-        t.whole[t.wholeLength++] = NextDigit(value, significant);
+        t.whole[t.wholeLength++] = digits.NextDigit();
     t.point = precision > 0 || d.alt;
     int remaining = precision;
     if (wholeExp < 0) {
         t.leadZeros = std::min(-wholeExp - 1, remaining);
         remaining -= t.leadZeros;
     }
-    for (; remaining > 0 && significant > 0; --remaining)
-        t.fraction[t.fractionLength++] = NextDigit(value, significant);
+    for (; remaining > 0 && digits.Left() > 0; --remaining)
+        t.fraction[t.fractionLength++] = digits.NextDigit();
     t.tailZeros = remaining;
 
     if (trimZeros && t.point) {

@@ -140,18 +140,27 @@ TEST(FormatPrint, AtMostSixteenSignificantDigitsUnlessBang)
 
 TEST(FormatPrint, AgreesWithExactRoundingAwayFromTies)
 {
-    // float_formats.txt is made by make_float_formats.py.
-    const std::vector<std::string> lines = ReadDataLines("float_formats.txt");
-    ASSERT_GE(lines.size(), 100u);
-    for (const std::string &line : lines) {
-        std::istringstream fields(line);
-        std::string format, hex, want;
-        std::getline(fields, format, '\t');
-        std::getline(fields, hex, '\t');
-        std::getline(fields, want);
-        const double value = std::strtod(hex.c_str(), nullptr);
-        EXPECT_EQ(Format(format.c_str(), value).text, want) << format << " of " << hex;
+    // Both files are made by make_float_formats.py: values far from a tie,
+    // and values a hair from one, where only exact digits round right.
+    for (const char *file : {"float_formats.txt", "float_formats_near_ties.txt"}) {
+        const std::vector<std::string> lines = ReadDataLines(file);
+        ASSERT_GE(lines.size(), 100u) << file;
+        for (const std::string &line : lines) {
+            std::istringstream fields(line);
+            std::string format, hex, want;
+            std::getline(fields, format, '\t');
+            std::getline(fields, hex, '\t');
+            std::getline(fields, want);
+            const double value = std::strtod(hex.c_str(), nullptr);
+            EXPECT_EQ(Format(format.c_str(), value).text, want) << format << " of " << hex << " in " << file;
+        }
     }
+    // On a tie of the exact value, half away from zero.
+    const TRow ties[] = {
+        ROW("0.38|-0.38|0.13|3|-3|1.3e+00|0.63", "%.2f|%.2f|%.2f|%.0f|%.0f|%.1e|%.2g", 0.375, -0.375, 0.125, 2.5, -2.5,
+            1.25, 0.625),
+    };
+    CheckRows(ties, std::size(ties));
 }
 
 TEST(FormatPrint, UnknownDirectiveOrTrailingPercentEndsTheText)

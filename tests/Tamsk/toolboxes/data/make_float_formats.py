@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 # Writes float_formats.txt: float directives, doubles (exact, in hex) and
-# the text of Python's correctly rounded %-formatting. Only cases that lie
-# far from a rounding tie and need at most 15 significant digits are kept,
-# where the formatter's rounder and digit loop must agree with exact
-# rounding. Run with Debian's /usr/bin/python3 from this folder.
+# the text of Python's correctly rounded %-formatting, for cases that need
+# at most 15 significant digits and lie far from a rounding tie; and
+# float_formats_near_ties.txt: cases within a ten-thousandth of a unit of
+# the last digit from a tie (never on one, where Python rounds half to even
+# and the formatter half away from zero), with at most 16 significant
+# digits. Run with Debian's /usr/bin/python3 from this folder.
 from decimal import Decimal
 import random
 
@@ -15,8 +17,9 @@ def exponent_of(x):
     return Decimal(x).adjusted() if x != 0 else 0
 
 
-def safe(x, conv, precision):
-    """True when x is far from a tie at the last written digit."""
+def safe(x, conv, precision, near=False):
+    """True when x is far from a tie at the last written digit (near: close
+    to one but not on it)."""
     d = abs(Decimal(x))
     if d == 0:
         return True
@@ -30,10 +33,12 @@ def safe(x, conv, precision):
         p = max(precision, 1)
         last = exponent_of(d) - (p - 1)
         digits = p
-    if digits > 15:
+    if digits > (16 if near else 15):
         return False
     scaled = d.scaleb(-last)
     frac = scaled - int(scaled)
+    if near:
+        return frac != Decimal("0.5") and abs(frac - Decimal("0.5")) < TIE_MARGIN
     if abs(frac - Decimal("0.5")) < TIE_MARGIN:
         return False
     # A carry into a new leading digit changes the exponent: keep clear of it.
@@ -54,7 +59,29 @@ while len(rows) < 120:
         continue
     rows.append((fmt, x.hex(), fmt % x))
 
-with open("float_formats.txt", "w") as out:
-    out.write("# format <tab> double (hex) <tab> text\n")
-    for fmt, hx, text in rows:
-        out.write("%s\t%s\t%s\n" % (fmt, hx, text))
+
+def write(name, rows):
+    with open(name, "w") as out:
+        out.write("# format <tab> double (hex) <tab> text\n")
+        for fmt, hx, text in rows:
+            out.write("%s\t%s\t%s\n" % (fmt, hx, text))
+
+
+write("float_formats.txt", rows)
+
+# Near ties: a value a hair from the middle of two last digits.
+near = []
+while len(near) < 120:
+    conv = rng.choice("efg")
+    precision = rng.randint(0, 11)
+    digits = precision + 1 if conv == "e" else max(precision, 1) if conv == "g" else rng.randint(1, 16)
+    if conv == "f" and digits - 1 - precision < -12:
+        continue
+    exponent = rng.randint(-12, 14) if conv != "f" else digits - 1 - precision
+    middle = (Decimal(rng.randrange(10 ** (digits - 1), 10 ** digits)) + Decimal("0.5")).scaleb(exponent - digits + 1)
+    x = float(middle) * rng.choice([-1, 1])
+    fmt = "%." + str(precision) + conv
+    if not safe(x, conv, precision if conv != "g" or precision else 1, near=True):
+        continue
+    near.append((fmt, x.hex(), fmt % x))
+write("float_formats_near_ties.txt", near)
