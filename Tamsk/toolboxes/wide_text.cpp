@@ -1,5 +1,8 @@
 #include "Tamsk/toolboxes/wide_text.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 // Length of text if a NUL lies within its first n units, else -1.
@@ -32,6 +35,16 @@ const char16_t *WStrEnd(const char16_t *text)
 int WStrLen(const char16_t *text)
 {
     return text ? static_cast<int>(WStrEnd(text) - text) : 0;
+}
+
+char16_t *WStrNewCopy(std::u16string_view text)
+{
+    auto *out = static_cast<char16_t *>(std::malloc(sizeof(char16_t) * (text.size() + 1)));
+    if (!out)
+        return nullptr;
+    std::char_traits<char16_t>::copy(out, text.data(), text.size());
+    out[text.size()] = 0;
+    return out;
 }
 
 char16_t *WStrCopyN(char16_t *destination, const char16_t *source, int n)

@@ -1,7 +1,7 @@
 // Bounded operations on the firmware's NUL-terminated UTF-16 texts, used in
 // place of the platform's wide-string library, and integers written as
 // UTF-16 digits. Capacities and lengths count UTF-16 units; a capacity
-// includes the terminating NUL. Nothing here allocates.
+// includes the terminating NUL. Only WStrNewCopy allocates.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,9 @@ const char16_t *WStrEnd(const char16_t *text);
 
 // Units before the NUL; no text gives 0.
 int WStrLen(const char16_t *text);
+// A NUL-terminated copy in memory of its own (free it with std::free); null
+// when there is no memory.
+char16_t *WStrNewCopy(std::u16string_view text);
 
 // Copies at most n - 1 units of source and a NUL; no source gives an empty
 // text and a capacity of 0 writes nothing. Returns destination.

@@ -16,6 +16,7 @@
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/toolboxes/wide_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,14 +36,6 @@ constexpr std::u16string_view kNewCasFunction = u"()->BEGIN\n  \nEND;";
 enum TFormMode : int { kFormNew, kFormRename, kFormSave };
 TFormMode g_mode = kFormNew;
 TProgramListEntry g_source;
-
-char16_t *MallocText(const std::u16string &text)
-{
-    auto *out = static_cast<char16_t *>(std::malloc(2 * (text.size() + 1)));
-    if (out)
-        std::char_traits<char16_t>::copy(out, text.c_str(), text.size() + 1);
-    return out;
-}
 
 bool CasNameTaken(const std::u16string &name)
 {
@@ -88,7 +81,7 @@ bool CopyCasFunction(const std::u16string &name, std::u16string *value)
 CProgram *RenamedProgram(CProgram &source, const std::u16string &name, std::u16string *text)
 {
     auto *program = new (std::nothrow) CProgram;
-    char16_t *owned = program && RenamedText(source, g_source.name, name, text) ? MallocText(*text) : nullptr;
+    char16_t *owned = program && RenamedText(source, g_source.name, name, text) ? WStrNewCopy(*text) : nullptr;
     if (!owned) {
         delete program;
         ShowMessage(kStringNoMemory, nullptr, nullptr, false);

@@ -33,6 +33,7 @@
 #include "Tamsk/ui/windows/event.h"
 #include "Tamsk/ui/windows/keypad_map.h"
 #include "Tamsk/ui/windows/ui_services.h"
+#include "Tamsk/toolboxes/wide_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -218,12 +219,7 @@ void StoreText(const TProgramTarget &target, const std::u16string &text)
     CSystem *system = g_system;
     if (!system)
         return;
-    auto copy = [&text]() {
-        auto *out = static_cast<char16_t *>(std::malloc(2 * (text.size() + 1)));
-        if (out)
-            std::char_traits<char16_t>::copy(out, text.c_str(), text.size() + 1);
-        return out;
-    };
+    auto copy = [&text] { return WStrNewCopy(text); };
     switch (target.kind) {
     case kProgramApp:
         if (system->currentApp)

@@ -7,6 +7,7 @@
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 #include "Tamsk/builtins/cas/geometry/giac_geo_text.h"
+#include "Tamsk/toolboxes/wide_text.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -200,13 +201,7 @@ char16_t *CasGeometricText(const void *handle)
         const giac::gen *value = CasGenOf(handle);
         if (!value || !IsGeometricValue(*value))
             return nullptr;
-        const std::u16string text = Utf8ToWide(CasGeometryToText(*value, &CurrentCasContext()->giac, true));
-        auto *out = static_cast<char16_t *>(std::malloc(2 * (text.size() + 1)));
-        if (out) {
-            std::memcpy(out, text.data(), 2 * text.size());
-            out[text.size()] = 0;
-        }
-        return out;
+        return WStrNewCopy(Utf8ToWide(CasGeometryToText(*value, &CurrentCasContext()->giac, true)));
     } catch (const std::exception &) {
         return nullptr;
     }

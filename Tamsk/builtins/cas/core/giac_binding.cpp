@@ -22,6 +22,7 @@
 #include "Tamsk/language/interpreter/eval_services.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/system/core/entry_evaluation.h"
+#include "Tamsk/toolboxes/wide_text.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -164,13 +165,7 @@ char16_t *CasHandleText(const void *handle)
         } else {
             utf8 = value.print(CurrentGiac());
         }
-        const std::u16string text = Utf8ToWide(utf8);
-        auto *out = static_cast<char16_t *>(std::malloc(2 * (text.size() + 1)));
-        if (out) {
-            std::memcpy(out, text.data(), 2 * text.size());
-            out[text.size()] = 0;
-        }
-        return out;
+        return WStrNewCopy(Utf8ToWide(utf8));
     } catch (const std::exception &) {
         return nullptr;
     }
