@@ -14,6 +14,7 @@
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/parser/parser.h"
 #include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/apps/app_command_help.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/core/entry_evaluation.h"
@@ -431,6 +432,10 @@ void BuildCommandGroups(CApp *app, TGeoAppData &data)
             items[k].maxArgs = 1;
             items[k].flags = BuiltinAppFunction;
             items[k].owner = reinterpret_cast<const TAppHandle *>(app);
+            if (const int topic = AppCommandHelpTopic(names[k])) {
+                items[k].flags |= AppEntryHasHelp;
+                items[k].topic = std::uint32_t(topic);
+            }
         }
         groups[count++] = {g.nameId, static_cast<std::uint32_t>(names.size()), items, 0};
     }

@@ -74,6 +74,18 @@ constexpr TBuiltinDesc D(const char16_t *name, int minArgs, int maxArgs, std::ui
     return d;
 }
 
+// The rows without a feature number that the Catalog lists (the infinities,
+// the last answer, the list and matrix variables) have pages in a gap of
+// the block that no feature number reaches.
+constexpr std::uint32_t kTopicInfinity = 925, kTopicSignedInfinity = 926, kTopicAns = 928, kTopicListVars = 930,
+                        kTopicMatrixVars = 931;
+
+constexpr TBuiltinDesc WithTopic(TBuiltinDesc d, std::uint32_t topic)
+{
+    d.topic = topic;
+    return d;
+}
+
 constexpr TBuiltinDesc WithHandler(TBuiltinDesc d, TBuiltinHandler handler)
 {
     d.handler = handler;
@@ -377,8 +389,8 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     WithConstant(WithHandler(D(u"\xE003", 0, 0, 0x0, 0, 0, kFunction, 1264), ImaginaryUnitHandler), &g_constI.head),
     WithDerivative(WithConstant(WithHandler(D(u"π", 0, 0, 0x0, 0, 0, kFunction, 1265), ConstantHandler), &g_constPi.head), DerivConstant),
     WithDerivative(WithConstant(WithHandler(D(u"PI", 0, 0, 0x0, 0, 0, kFunction, 1272), ConstantHandler), &g_constPi.head), DerivConstant),
-    WithHandler(D(u"∞", 0, 0, 0x0, 0, 0, kFunction, 0), SelfHandler),
-    WithHandler(D(u"±∞", 0, 0, 0x0, 0, 0, kFunction, 0), SelfHandler),
+    WithTopic(WithHandler(D(u"∞", 0, 0, 0x0, 0, 0, kFunction, 0), SelfHandler), kTopicInfinity),
+    WithTopic(WithHandler(D(u"±∞", 0, 0, 0x0, 0, 0, kFunction, 0), SelfHandler), kTopicSignedInfinity),
     WithStore(WithHandler(D(u"HAngle", 0, 0, 0x0, 0, BuiltinSectionMark | BuiltinExactName, kFunction, 0), HomeSettingGet<THomeSetting::Angle>), HomeSettingStore<THomeSetting::Angle>),
     WithStore(WithHandler(D(u"HDigits", 0, 0, 0x0, 0, BuiltinSectionMark | BuiltinExactName, kFunction, 0), HomeSettingGet<THomeSetting::Digits>), HomeSettingStore<THomeSetting::Digits>),
     WithStore(WithHandler(D(u"HFormat", 0, 0, 0x0, 0, BuiltinSectionMark | BuiltinExactName, kFunction, 0), HomeSettingGet<THomeSetting::Format>), HomeSettingStore<THomeSetting::Format>),
@@ -418,7 +430,7 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     WithDerivative(WithStore(WithHandler(D(u"Y", 0, 0, 0x0, 24, BuiltinSectionMark | BuiltinExactName, kFunction, 0), HomeVarGet), HomeVarStore), DerivVariable),
     WithDerivative(WithStore(WithHandler(D(u"Z", 0, 0, 0x0, 25, BuiltinSectionMark | BuiltinExactName, kFunction, 0), HomeVarGet), HomeVarStore), DerivVariable),
     WithDerivative(WithStore(WithHandler(D(u"θ", 0, 0, 0x0, 26, BuiltinSectionMark | BuiltinExactName, kFunction, 0), HomeVarGet), HomeVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"Ans", 0, 1, 0x1, 0, BuiltinExactName, kFunction, 0), AnsGet), AnsStore), DerivVariable),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"Ans", 0, 1, 0x1, 0, BuiltinExactName, kFunction, 0), AnsGet), AnsStore), DerivVariable), kTopicAns),
     WithDerivative(WithStore(WithHandler(D(u"Z7", 0, 0, 0x0, 7, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ComplexVarGet), ComplexVarStore), DerivVariable),
     WithDerivative(WithStore(WithHandler(D(u"Z8", 0, 0, 0x0, 8, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ComplexVarGet), ComplexVarStore), DerivVariable),
     WithDerivative(WithStore(WithHandler(D(u"Z9", 0, 0, 0x0, 9, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ComplexVarGet), ComplexVarStore), DerivVariable),
@@ -429,26 +441,26 @@ constinit const TBuiltinDesc g_builtinTable[BuiltinTableSize] = {
     WithDerivative(WithStore(WithHandler(D(u"Z2", 0, 0, 0x0, 2, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ComplexVarGet), ComplexVarStore), DerivVariable),
     WithDerivative(WithStore(WithHandler(D(u"Z3", 0, 0, 0x0, 3, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ComplexVarGet), ComplexVarStore), DerivVariable),
     WithDerivative(WithStore(WithHandler(D(u"Z0", 0, 0, 0x0, 0, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ComplexVarGet), ComplexVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"M7", 0, 2, 0x3, 7, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"M8", 0, 2, 0x3, 8, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"M9", 0, 2, 0x3, 9, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"M4", 0, 2, 0x3, 4, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"M5", 0, 2, 0x3, 5, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"M6", 0, 2, 0x3, 6, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"M1", 0, 2, 0x3, 1, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"M2", 0, 2, 0x3, 2, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"M3", 0, 2, 0x3, 3, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"M0", 0, 2, 0x3, 0, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"L7", 0, 15, 0xFFFF, 7, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"L8", 0, 15, 0xFFFF, 8, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"L9", 0, 15, 0xFFFF, 9, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"L4", 0, 15, 0xFFFF, 4, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"L5", 0, 15, 0xFFFF, 5, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"L6", 0, 15, 0xFFFF, 6, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"L1", 0, 15, 0xFFFF, 1, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"L2", 0, 15, 0xFFFF, 2, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"L3", 0, 15, 0xFFFF, 3, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable),
-    WithDerivative(WithStore(WithHandler(D(u"L0", 0, 15, 0xFFFF, 0, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"M7", 0, 2, 0x3, 7, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable), kTopicMatrixVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"M8", 0, 2, 0x3, 8, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable), kTopicMatrixVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"M9", 0, 2, 0x3, 9, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable), kTopicMatrixVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"M4", 0, 2, 0x3, 4, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable), kTopicMatrixVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"M5", 0, 2, 0x3, 5, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable), kTopicMatrixVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"M6", 0, 2, 0x3, 6, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable), kTopicMatrixVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"M1", 0, 2, 0x3, 1, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable), kTopicMatrixVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"M2", 0, 2, 0x3, 2, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable), kTopicMatrixVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"M3", 0, 2, 0x3, 3, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable), kTopicMatrixVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"M0", 0, 2, 0x3, 0, BuiltinSectionMark | BuiltinExactName, kFunction, 0), MatrixVarGet), MatrixVarStore), DerivVariable), kTopicMatrixVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"L7", 0, 15, 0xFFFF, 7, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable), kTopicListVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"L8", 0, 15, 0xFFFF, 8, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable), kTopicListVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"L9", 0, 15, 0xFFFF, 9, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable), kTopicListVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"L4", 0, 15, 0xFFFF, 4, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable), kTopicListVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"L5", 0, 15, 0xFFFF, 5, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable), kTopicListVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"L6", 0, 15, 0xFFFF, 6, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable), kTopicListVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"L1", 0, 15, 0xFFFF, 1, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable), kTopicListVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"L2", 0, 15, 0xFFFF, 2, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable), kTopicListVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"L3", 0, 15, 0xFFFF, 3, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable), kTopicListVars),
+    WithTopic(WithDerivative(WithStore(WithHandler(D(u"L0", 0, 15, 0xFFFF, 0, BuiltinSectionMark | BuiltinExactName, kFunction, 0), ListVarGet), ListVarStore), DerivVariable), kTopicListVars),
     WithHandler(D(u"G7", 0, 0, 0x1, 7, BuiltinSectionMark | BuiltinExactName, kFunction, 0), SelfHandler),
     WithHandler(D(u"G8", 0, 0, 0x1, 8, BuiltinSectionMark | BuiltinExactName, kFunction, 0), SelfHandler),
     WithHandler(D(u"G9", 0, 0, 0x1, 9, BuiltinSectionMark | BuiltinExactName, kFunction, 0), SelfHandler),

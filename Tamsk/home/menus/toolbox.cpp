@@ -160,6 +160,12 @@ TInsertion EntryInsertion(std::uint16_t code, bool casMenu, bool catalog)
     const TBuiltinDesc *d = EntryBuiltin(code);
     if (!d)
         return out;
+    // The language reads negation only from a leading minus: outside RPN
+    // the menu types the minus that the negation key types.
+    if (index == RowNeg && !RpnEntry()) {
+        out.text = u"\u2212";
+        return out;
+    }
     if (index <= kLastOperatorRow) {
         out.text = std::u16string(u" ") + name + u" ";
         return out;

@@ -320,6 +320,8 @@ void AddAppEntries(CMenuTree &tree, int list, CApp &app, bool functions)
                 cursor = -1;
             }
             const int node = tree.AddEntry(target, EntryTitle(entry), text, cursor);
+            if (entry.flags & AppEntryHasHelp)
+                tree.SetHelpTopic(node, int(entry.topic));
             if (!functions)
                 tree.Node(node).action = InsertNameOrValue;
         }

@@ -1,6 +1,7 @@
 #include "Tamsk/system/core/help_topic.h"
 
 #include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/system/apps/app_command_help.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/toolboxes/wide_text.h"
 
@@ -101,5 +102,7 @@ int FindHelpTopicForWord(const char16_t *text, int position)
         if (topic >= 0)
             return topic;
     }
-    return g_casHelp ? g_casHelp(word) : 0;
+    if (const int topic = g_casHelp ? g_casHelp(word) : 0)
+        return topic;
+    return AppCommandHelpTopic(word);
 }

@@ -1,15 +1,20 @@
-// The CAS commands' help pages: every command the CAS and Math menus list
-// has a page of its own, titled with its name, whose example, typed into
-// the CAS view of a calculator started as the desktop starts one, gives
-// the result the page states; Help on a CAS command in a menu or in the
-// entry line opens that page, and its example pastes and runs.
+// The CAS commands' help pages: every command the CAS and Math menus list,
+// and every construction command of Geometry's App menu, has a page of its
+// own, titled with its name, whose example, typed into the CAS view of a
+// calculator started as the desktop starts one, gives the result the page
+// states; Help on a CAS command in a menu or in the entry line opens that
+// page, and its example pastes and runs.
 #include "Tamsk/home/help/help_data.h"
 #include "Tamsk/home/help/help_viewer.h"
 #include "Tamsk/home/history/cas_history.h"
 #include "Tamsk/home/menus/math_categories.h"
 #include "Tamsk/home/menus/toolbox_entries.h"
+#include "Tamsk/home/menus/toolbox_tree.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/system/core/help_topic.h"
+#include "Tamsk/system/apps/app_command_help.h"
+#include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -306,6 +311,8 @@ TEST_F(CasHelpJourney, HelpOnACasCommandInTheOtherMenusOrTheEntryLine)
         {true, Typed, u"factor(x^2-1)", "factor"},
         {true, Typed, u"tchebyshev1(", "tchebyshev1"},
         {false, Typed, u"CAS.Zeta(2)", "Zeta"},
+        {true, Typed, u"distance(0,3+4*i)", "distance"},
+        {true, Typed, u"is_collinear(", "is_collinear"},
     };
     for (const auto &c : cases) {
         const std::string name = Narrow(c.text);
@@ -335,6 +342,182 @@ TEST_F(CasHelpJourney, HelpOnACasCommandInTheOtherMenusOrTheEntryLine)
             box->CloseWithParents();
         System().commandLine.SetText(u"");
     }
+}
+
+// A command of Geometry's App menu: its name, its row's help topic and
+// the group it is listed under.
+struct TGeometryMenuCommand {
+    std::string name;
+    int topic = 0;
+    std::u16string group;
+};
+
+class GeometryCommandPages : public CasHelpJourney {
+protected:
+    void TearDown() override
+    {
+        toolmenu::CloseMenu();
+        CasHelpJourney::TearDown();
+    }
+    void StartGeometry()
+    {
+        CApp *geometry = System().FindApp(u"Geometry");
+        ASSERT_NE(geometry, nullptr);
+        System().StartApp(geometry, false);
+    }
+    // Geometry's App menu as the Toolbox key and its App soft key open it.
+    std::vector<TGeometryMenuCommand> AppMenu()
+    {
+        std::vector<TGeometryMenuCommand> out;
+        Press(KeyMath);
+        SoftKey(2);
+        // The menu lists every app: Geometry's groups are the lists under
+        // its own.
+        const CMenuTree *tree = toolmenu::CurrentMenuTree();
+        const TMenuNode *app = nullptr;
+        for (int n = 0; tree && n < tree->Count() && !app; ++n)
+            if (tree->Node(n).item.IsList() && tree->Node(n).title == u"Geometry")
+                app = &tree->Node(n);
+        for (int g = 0; app && g < int(app->children.size()); ++g) {
+            const TMenuNode &list = tree->Node(app->children[std::size_t(g)]);
+            if (!list.item.IsList())
+                continue;
+            for (int child : list.children)
+                if (!tree->Node(child).item.IsList())
+                    out.push_back({Narrow(tree->Node(child).title.c_str()), tree->Node(child).item.HelpTopic(),
+                                   list.title});
+        }
+        toolmenu::CloseMenu();
+        return out;
+    }
+};
+
+TEST_F(GeometryCommandPages, EveryCommandOfTheAppMenuHasItsOwnPage)
+{
+    StartGeometry();
+    const std::vector<TGeometryMenuCommand> listed = AppMenu();
+    EXPECT_GE(listed.size(), 60u);
+    std::map<int, std::string> owner;
+    for (const TGeometryMenuCommand &c : listed) {
+        const std::u16string name = Utf8ToUtf16(c.name);
+        ASSERT_GT(c.topic, 0) << c.name << ": Help on its row opens no page of its own";
+        EXPECT_EQ(AppCommandHelpTopic(name), c.topic) << c.name;
+        EXPECT_TRUE(owner.emplace(c.topic, c.name).second) << c.name << " shares topic " << c.topic;
+        ASSERT_LT(c.topic, HelpTopicLimit) << c.name;
+        const TCasPageText page = CasPageText(c.topic);
+        EXPECT_EQ(page.title, c.name);
+        EXPECT_EQ(page.body.rfind(c.name + "(", 0), 0u) << c.name << ": " << page.body;
+        EXPECT_FALSE(page.examples.empty()) << c.name;
+        EXPECT_EQ(page.examples.find(';'), std::string::npos) << c.name;
+        // The example line holds the page's example.
+        EXPECT_NE(page.body.find("\nExample: " + page.examples + " "), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(listed.size(), std::size(kAppCommandHelp)) << "a page for every command, and no more";
+    // Their tree: one root under the Geometry app's page, whose children
+    // are the pages.
+    EXPECT_EQ(CasPageText(AppCommandHelpRoot).title, "Geometry Commands");
+    const THelpTopicRecord &root = HelpData().topics[AppCommandHelpRoot];
+    std::set<int> children;
+    for (int i = 0; i < HelpListCount(root.children); ++i)
+        children.insert(HelpListEntry(root.children, i));
+    std::set<int> topics;
+    for (const auto &[topic, name] : owner)
+        topics.insert(topic);
+    EXPECT_EQ(children, topics);
+    const std::uint16_t *appChildren = HelpData().topics[System().currentApp->Class().helpBase].children;
+    bool underApp = false;
+    for (int i = 0; i < HelpListCount(appChildren); ++i)
+        underApp = underApp || HelpListEntry(appChildren, i) == AppCommandHelpRoot;
+    EXPECT_TRUE(underApp);
+}
+
+// No key, built-in, CAS command, app, app view or other app entry names
+// one of the Geometry commands' pages.
+TEST(GeometryCommandTopics, NoOtherTopicIsAGeometryCommandsPage)
+{
+    std::set<int> block = {AppCommandHelpRoot};
+    for (const TAppCommandHelp &help : kAppCommandHelp)
+        EXPECT_TRUE(block.insert(help.topic).second) << Narrow(help.name) << " shares topic " << help.topic;
+    const auto outside = [&](int topic, const std::string &what) {
+        EXPECT_FALSE(block.count(topic)) << what << " has topic " << topic;
+    };
+    for (int code = 0; code < 102; ++code)
+        outside(HelpTopicOfKey(code), "key " + std::to_string(code));
+    for (int row = 0; row < BuiltinTableSize; ++row)
+        if (!IsSeparatorDesc(&g_builtinTable[row]))
+            outside(int(g_builtinTable[row].topic), Narrow(g_builtinTable[row].name));
+    for (const toolbox::TCasCommand &command : toolbox::CasCommands())
+        outside(command.helpTopic, Narrow(command.name));
+    for (int n = 0; n < AppCount; ++n) {
+        const TAppDescriptor *app = AppTableEntry(n);
+        if (!app || !app->appClass)
+            continue;
+        const TAppClass &c = *app->appClass;
+        outside(int(c.helpBase), "app " + std::to_string(n));
+        for (std::uint32_t v = 0; v < c.viewCount; ++v)
+            outside(int(c.views[v].helpId), "app " + std::to_string(n) + " view " + std::to_string(v));
+        for (const auto &[groups, count] : {std::pair{c.functionGroups, c.functionGroupCount},
+                                            std::pair{c.varGroups, c.varGroupCount}})
+            for (std::uint32_t g = 0; groups && g < count; ++g)
+                for (std::uint32_t i = 0; i < groups[g].count; ++i)
+                    if (groups[g].entries[i].name)
+                        outside(int(groups[g].entries[i].topic), Narrow(groups[g].entries[i].name));
+    }
+}
+
+// Commands whose example needs the points of a Geometry construction: the
+// page says what the example does instead of what it gives.
+const std::set<std::string> kNeedsAConstruction = {"locus"};
+
+TEST_F(GeometryCommandPages, EveryExampleGivesWhatItsPageSays)
+{
+    Press(KeyCas);
+    ASSERT_TRUE(System().settings.casMode);
+    int checked = 0;
+    for (const TAppCommandHelp &help : kAppCommandHelp) {
+        const std::string name = Narrow(help.name);
+        const TCasPageText page = CasPageText(help.topic);
+        if (kNeedsAConstruction.count(name)) {
+            EXPECT_EQ(page.example, "") << name;
+            continue;
+        }
+        ASSERT_NE(page.example, "") << name << ": " << page.body;
+        EXPECT_EQ(page.examples, page.example) << name;
+        const std::string printed = Evaluate(page.example);
+        EXPECT_TRUE(ResultMatches(printed, page.result))
+            << name << ": " << page.example << " gives " << printed << ", the page says " << page.result;
+        ++checked;
+    }
+    EXPECT_EQ(checked + int(kNeedsAConstruction.size()), int(std::size(kAppCommandHelp)));
+}
+
+// Geometry current, Toolbox, App, Curve, circle highlighted: Help opens
+// circle's page; back in the menu, circle is chosen and typed with its
+// parentheses.
+TEST_F(GeometryCommandPages, HelpOnACommandOfTheAppMenuOpensItsPage)
+{
+    StartGeometry();
+    std::u16string group;
+    for (const TGeometryMenuCommand &c : AppMenu())
+        if (c.name == "circle")
+            group = c.group;
+    ASSERT_FALSE(group.empty());
+    Press(KeyMath);
+    SoftKey(2);
+    ASSERT_TRUE(HighlightRow(u"Geometry"));
+    Press(KeyRight);
+    ASSERT_TRUE(HighlightRow(group));
+    Press(KeyRight);
+    ASSERT_TRUE(HighlightRow(u"circle"));
+    Press(KeyHelp);
+    ASSERT_EQ(OpenPageTitle(), "circle");
+    SaveScreen("help_geometry_circle.png");
+    Press(KeyEsc);
+    EXPECT_EQ(help::CurrentHelp(), nullptr);
+    ASSERT_NE(FocusedBox(), nullptr) << "the menu is back";
+    Press(KeyEnter);
+    EXPECT_EQ(FocusedBox(), nullptr);
+    EXPECT_EQ(Narrow(System().commandLine.Text()), "circle()");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "Tamsk/system/core/help_topic.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/keypad_map.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
@@ -225,9 +226,6 @@ TEST_F(HelpCommandPages, EveryListedCommandHasAPageWithItsCallAndAnExample)
     EXPECT_GT(perMenu["Catalog"], 200);
     for (const TListedCommand &c : listed) {
         SCOPED_TRACE(c.menu + " " + c.name);
-        // Home variables and the list and matrix variables name no command.
-        if (c.topic == 0 && c.menu != "App")
-            continue;
         ASSERT_GT(c.topic, 0) << "no help topic";
         ASSERT_LT(c.topic, HelpTopicLimit);
         ASSERT_TRUE(HelpTopicExists(c.topic)) << "topic " << c.topic;
@@ -336,6 +334,40 @@ TEST_F(HelpCommandPages, TheHelpKeyAndTheTreeReachEveryPage)
     for (std::size_t i = 1; i < underCommands.size(); ++i) {
         const std::u16string a = Utf8ToUtf16(underCommands[i - 1]), b = Utf8ToUtf16(underCommands[i]);
         EXPECT_LE(toolbox::CompareMenuNames(a.c_str(), b.c_str()), 0) << underCommands[i - 1] << " before " << underCommands[i];
+    }
+}
+
+// What the Catalog types for an operator evaluates on Home as its page
+// says: NEG, chosen and followed by 5, gives −5, where the name itself
+// would read as the product of the Home variables N, E and G.
+TEST_F(HelpCommandPages, TheCatalogTypesANegationThatEvaluates)
+{
+    const struct {
+        const char16_t *row;
+        const char16_t *after;   // typed after the Catalog's text
+        const char *typed;       // the entry line then
+        const char *result;
+    } cases[] = {
+        {u"NEG", u"5", "−5", "−5"},
+        {u"NOT", u"0", " NOT 0", "1"},
+    };
+    for (const auto &c : cases) {
+        const std::string row = Narrow(c.row);
+        System().GoHome();
+        Press(kCommandsToolboxKey);
+        SoftKey(kCommandsCatalogKey);
+        auto *box = dynamic_cast<CChoose2 *>(m_context->Desktop()->Focus());
+        ASSERT_NE(box, nullptr) << row;
+        for (int i = 0; i < box->Count() && std::u16string(c.row) != box->GetEntryText(box->Selection()); ++i)
+            Press(KeyDown);
+        ASSERT_EQ(Narrow(box->GetEntryText(box->Selection())), row);
+        Press(KeyEnter);
+        Type(c.after);
+        EXPECT_EQ(Narrow(System().commandLine.Text()), c.typed) << row;
+        Press(KeyEnter);
+        EXPECT_EQ(Narrow(OwnedCommandText(HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay)).c_str()),
+                  c.result)
+            << row;
     }
 }
 

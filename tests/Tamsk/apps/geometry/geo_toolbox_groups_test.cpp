@@ -5,6 +5,7 @@
 #include "Tamsk/apps/geometry/geo_tool_host.h"
 #include "Tamsk/apps/geometry/geo_toolbox_groups.h"
 #include "Tamsk/home/menus/toolbox_tree.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/views_keys/key_handling.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "tests/Tamsk/apps/geometry/geo_list_test_support.h"
@@ -104,7 +105,9 @@ TEST_F(GeometryTest, TheCommandsMenuOffersTheNineConstructionGroupsAsCalls)
     EXPECT_EQ(first.handler, nullptr);
     EXPECT_EQ(first.minArgs, 1);
     EXPECT_EQ(first.maxArgs, 1);
-    EXPECT_EQ(first.flags, BuiltinAppFunction);
+    // An app command with a help page of its own.
+    EXPECT_EQ(first.flags, BuiltinAppFunction | AppEntryHasHelp);
+    EXPECT_GT(first.topic, 0u);
     EXPECT_EQ(first.owner, reinterpret_cast<const TAppHandle *>(app));
     EXPECT_EQ(app_test::Narrow(groups[8].entries[groups[8].count - 1].name), "is_perpendicular");
     std::uint8_t asCall = 0;
