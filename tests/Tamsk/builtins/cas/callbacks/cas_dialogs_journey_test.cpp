@@ -136,10 +136,6 @@ protected:
         system->commandLine.Clear();
         Press(kKeyCas);
         ASSERT_EQ(ViewName(), "CAS");
-        // After another fixture of this program the key sets the CAS mode
-        // but leaves the algebraic list shown: the view is opened again.
-        if (HomeScreen::CurrentHomeList() && HomeScreen::CurrentHomeList()->HomeKind() != HomeScreen::HomeKindCas)
-            HomeScreen::OpenHomeView();
         ASSERT_NE(HomeScreen::CurrentHomeList(), nullptr);
         ASSERT_EQ(HomeScreen::CurrentHomeList()->HomeKind(), HomeScreen::HomeKindCas);
     }
