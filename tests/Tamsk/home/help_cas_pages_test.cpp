@@ -238,9 +238,7 @@ bool ResultMatches(const std::string &printed, const std::string &stated)
 // Commands whose example the CAS of this build does not answer as giac's
 // own documentation and the page say, with what it answers instead; an
 // entry goes when its command is mended.
-const std::map<std::string, std::string> kCasAnswersNotYetRight = {
-    {"desolve", "undef"},
-};
+const std::map<std::string, std::string> kCasAnswersNotYetRight = {};
 
 TEST_F(CasHelpJourney, EveryExampleGivesWhatItsPageSays)
 {

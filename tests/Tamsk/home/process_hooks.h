@@ -76,3 +76,9 @@ struct TProcessHooks {
         return installed;
     }
 };
+
+// Taken as the program loads: the firmware installs its hooks only once, so
+// a first call from a test that had changed a table (the system's services
+// installed again replace the Home screens' key hooks) would take the
+// changed tables for the firmware's.
+inline const bool g_firmwareHooksTaken = (TProcessHooks::Firmware(), true);

@@ -247,6 +247,20 @@ int CalcStore(const char16_t *qualifier, const char16_t *name, TVexaObj *const *
     return answer;
 }
 
+bool CalcStoresInto(const char16_t *qualifier, const char16_t *name)
+{
+    const std::u16string_view n = WStrView(name);
+    if (n.empty())
+        return false;
+    if (TooLong(WStrView(qualifier), n))
+        return true;
+    TTarget target;
+    if (!FindTarget(EffectiveQualifier(qualifier), n, &target))
+        return false;
+    DropObjectRef(target.identifier);
+    return true;
+}
+
 const TVexaObj *CalcHomeUserFunction(const char16_t *name, std::vector<std::u16string> *parameters)
 {
     if (!g_system || !name || !*name)

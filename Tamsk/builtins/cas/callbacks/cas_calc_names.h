@@ -43,6 +43,9 @@ int CalcRecall(const char16_t *qualifier, const char16_t *name, TVexaObj *const 
 // value or the calculator's error.
 int CalcStore(const char16_t *qualifier, const char16_t *name, TVexaObj *const *args, int argc, bool indexed,
               TVexaObj *value, TVexaObj **result);
+// Whether CalcStore answers for the name (stores into it or refuses it)
+// rather than leaving it to the CAS: asked before the value is made.
+bool CalcStoresInto(const char16_t *qualifier, const char16_t *name);
 
 // A Home user variable of that name holding a user function whose program
 // is one expression: that expression (held by the function, not the

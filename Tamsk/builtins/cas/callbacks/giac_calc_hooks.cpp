@@ -232,6 +232,10 @@ bool Store(giac::gen &value, const char *qualifier, const char *name, const giac
         }
         return true;
     }
+    // Converting the value may evaluate it (a CAS function's block body
+    // would run): only for a name the calculator stores into.
+    if (!CalcStoresInto(q.c_str(), n.c_str()))
+        return false;
     TObjects converted;
     if (indexed) {
         const giac::gen &operands = index._SYMBptr->feuille;

@@ -23,6 +23,7 @@
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/home/process_hooks.h"
 #include "tests/Tamsk/language/objects/object_leak_guard.h"
 #include "tests/support/host_root.h"
 #include "tests/support/png_writer.h"
@@ -116,6 +117,11 @@ protected:
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);
         SetHostFileRoot(m_root);
+        // The hook tables as found, put back afterwards: the system's
+        // services installed below replace the global keys' hooks that the
+        // Home screens layer on them (the CAS key would no longer open the
+        // CAS view for the tests after).
+        m_hooks = TProcessHooks::Capture();
         // Other fixtures of this binary clear the services filled at load.
         InstallSystemServices();
         InstallAppServices();
@@ -138,6 +144,7 @@ protected:
         // after.
         ResetAppTable();
         InstallFirmwareApps();
+        m_hooks.Restore();
         if (g_xmin)
             ReleaseObjectRef(g_xmin);
         g_xmin = nullptr;
@@ -174,6 +181,7 @@ protected:
     }
 
     std::unique_ptr<CFirmwareContext> m_context;
+    TProcessHooks m_hooks;
     std::string m_root;
 };
 

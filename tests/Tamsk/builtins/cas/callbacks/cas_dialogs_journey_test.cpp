@@ -136,10 +136,6 @@ protected:
         system->commandLine.Clear();
         Press(kKeyCas);
         ASSERT_EQ(ViewName(), "CAS");
-        // After another fixture of this program the key sets the CAS mode
-        // but leaves the algebraic list shown: the view is opened again.
-        if (HomeScreen::CurrentHomeList() && HomeScreen::CurrentHomeList()->HomeKind() != HomeScreen::HomeKindCas)
-            HomeScreen::OpenHomeView();
         ASSERT_NE(HomeScreen::CurrentHomeList(), nullptr);
         ASSERT_EQ(HomeScreen::CurrentHomeList()->HomeKind(), HomeScreen::HomeKindCas);
     }
@@ -198,6 +194,12 @@ const TDialogCase kDialogCases[] = {
     // A CAS function's parameter is the variable INPUT stores into.
     {u"ask(val):=when(INPUT(val),val*10,-1)", {}, nullptr, "", nullptr},
     {u"ask(3)", {kKey2, kKeyEnter, kKeyEnter}, nullptr, "form page 0", u"20"},
+    // A function of a BEGIN ... END block: defining it runs nothing, no
+    // form opens and nothing is stored; each call runs the block.
+    {u"askb(v):=BEGIN marked:=v; INPUT(v); RETURN v*10; END", {}, nullptr, "", nullptr},
+    {u"marked", {}, nullptr, "", u"marked"},
+    {u"askb(3)", {kKey7, kKeyEnter, kKeyEnter}, nullptr, "form page 0", u"70"},
+    {u"marked", {}, nullptr, "", u"3"},
 };
 
 TEST_F(CasDialogsJourney, TypedInTheCasViewTheyWaitForTheUser)

@@ -326,12 +326,11 @@ protected:
         m_savedEqualWarning = GiacEqualWarning();
 
         // The system's services and the binding's hooks as the firmware
-        // installs them, whatever another test left in place; put back
-        // afterwards.
-        m_savedHooks = CasHooks();
-        m_savedServices = CasServices();
-        m_savedContextHooks = CasContextHooks();
-        m_savedEval = EvalServices();
+        // installs them, whatever another test left in place; every hook
+        // table as found is put back afterwards (the system's services
+        // replace the global keys' hooks that the Home screens layer on
+        // them).
+        m_savedHooks = TProcessHooks::Capture();
         m_hooksSaved = true;
         InstallSystemServices();
         InstallCasBinding();
@@ -378,12 +377,8 @@ protected:
         m_other.reset();
         if (m_homeStarted)
             HomeTest::TearDown();
-        if (m_hooksSaved) {
-            SetCasHooks(m_savedHooks);
-            SetCasServices(m_savedServices);
-            SetCasContextHooks(m_savedContextHooks);
-            SetEvalServices(m_savedEval);
-        }
+        if (m_hooksSaved)
+            m_savedHooks.Restore();
         GiacThreads() = m_savedThreads;
         GiacEqualWarning() = m_savedEqualWarning;
         std::error_code error;
@@ -636,10 +631,7 @@ protected:
     bool m_settingsSaved = false;
     bool m_started = false;
     bool m_homeStarted = false;
-    TCasHooks m_savedHooks;
-    TCasServices m_savedServices;
-    TCasContextHooks m_savedContextHooks;
-    TEvalServices m_savedEval;
+    TProcessHooks m_savedHooks;
     bool m_hooksSaved = false;
     std::unique_ptr<TEnvironment> m_markerVariable, m_homeVariable, m_tmpVariable;
 };
