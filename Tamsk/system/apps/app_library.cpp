@@ -188,6 +188,15 @@ int CSystem::AppIndex(const CApp *app) const
 
 void CSystem::ReleaseApps()
 {
+    // The current app ends before the apps go, as when another app starts:
+    // what it keeps beside them (the streamer's engine with its timer and
+    // sensor link) would otherwise reach the next calculator.
+    if (CApp *const app = currentApp) {
+        CSystem *const selected = g_system;
+        g_system = this;
+        RunExitHook(app);
+        g_system = selected;
+    }
     for (std::uint32_t i = 0; apps && i < settings.appCount; ++i)
         delete apps[i];
     std::free(apps);

@@ -293,4 +293,42 @@ TEST_F(StreamerViewTest, LeavingTheAppStopsTheRunAndEndsTheEngine)
     EXPECT_GT(fake.CountSent(StreamerCmdStop), stops);
 }
 
+// A calculator that goes away with a run going ends its run and its engine:
+// the next calculator's streamer starts without the old link, samples or
+// run.
+TEST_F(StreamerViewTest, ACalculatorThatGoesAwayEndsItsRunAndItsEngine)
+{
+    fake.channel[0] = {100, TFakeSensor::Constant, 1000};
+    Start(true);
+    OpenLink();
+    SoftKey(4);
+    Tick(5);
+    ASSERT_TRUE(engine->running);
+    const int stops = fake.CountSent(StreamerCmdStop);
+    system.reset();
+    EXPECT_EQ(g_streamerApp, nullptr);
+    EXPECT_GT(fake.CountSent(StreamerCmdStop), stops);
+
+    // The interface unplugged meanwhile: the next calculator cannot have
+    // a link, whatever the last one had.
+    fake.Uninstall();
+    system = NewSystem();
+    system->Start(false);
+    if (system->deferredAction == SystemStartHooks().setupWizard)
+        system->deferredAction = nullptr;
+    SelectSystem(system.get());
+    CApp *streamerApp = nullptr;
+    for (std::uint32_t i = 0; i < system->settings.appCount; ++i)
+        if (system->apps[i]->Number() == AppDeziZezavure)
+            streamerApp = system->apps[i];
+    ASSERT_NE(streamerApp, nullptr);
+    system->StartApp(streamerApp, true);
+    engine = g_streamerApp;
+    ASSERT_NE(engine, nullptr);
+    EXPECT_FALSE(engine->running);
+    EXPECT_NE(engine->channels->state, StreamerReported);
+    Tick();
+    EXPECT_EQ(Label(0), u"Streamer not connected\u2026");
+}
+
 } // namespace
