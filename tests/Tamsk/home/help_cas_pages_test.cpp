@@ -120,6 +120,33 @@ TEST(CasHelpPages, EveryCasCommandOfTheMenusHasItsOwnPage)
     EXPECT_EQ(children.size(), toolbox::CasCommands().size());
 }
 
+// Every topic a key, a built-in, an app, an app view or an app entry names,
+// with what names it.
+template <typename TVisit>
+void ForEachOtherTopic(const TVisit &visit)
+{
+    for (int code = 0; code < 102; ++code)
+        visit(HelpTopicOfKey(code), "key " + std::to_string(code));
+    for (int row = 0; row < BuiltinTableSize; ++row)
+        if (!IsSeparatorDesc(&g_builtinTable[row]))
+            visit(int(g_builtinTable[row].topic), Narrow(g_builtinTable[row].name));
+    for (int n = 0; n < AppCount; ++n) {
+        const TAppDescriptor *app = AppTableEntry(n);
+        if (!app || !app->appClass)
+            continue;
+        const TAppClass &c = *app->appClass;
+        visit(int(c.helpBase), "app " + std::to_string(n));
+        for (std::uint32_t v = 0; v < c.viewCount; ++v)
+            visit(int(c.views[v].helpId), "app " + std::to_string(n) + " view " + std::to_string(v));
+        for (const auto &[groups, count] : {std::pair{c.functionGroups, c.functionGroupCount},
+                                            std::pair{c.varGroups, c.varGroupCount}})
+            for (std::uint32_t g = 0; groups && g < count; ++g)
+                for (std::uint32_t i = 0; i < groups[g].count; ++i)
+                    if (groups[g].entries[i].name)
+                        visit(int(groups[g].entries[i].topic), Narrow(groups[g].entries[i].name));
+    }
+}
+
 // A page of its own: no two commands share a topic, and no key, built-in,
 // app view or app entry names one of the CAS pages.
 TEST(CasHelpPages, NoOtherTopicLiesInTheCasBlock)
@@ -132,26 +159,7 @@ TEST(CasHelpPages, NoOtherTopicLiesInTheCasBlock)
     const auto outside = [&](int topic, const std::string &what) {
         EXPECT_FALSE(topic >= kCasRootTopic && topic <= kLastCasTopic) << what << " has topic " << topic;
     };
-    for (int code = 0; code < 102; ++code)
-        outside(HelpTopicOfKey(code), "key " + std::to_string(code));
-    for (int row = 0; row < BuiltinTableSize; ++row)
-        if (!IsSeparatorDesc(&g_builtinTable[row]))
-            outside(int(g_builtinTable[row].topic), Narrow(g_builtinTable[row].name));
-    for (int n = 0; n < AppCount; ++n) {
-        const TAppDescriptor *app = AppTableEntry(n);
-        if (!app || !app->appClass)
-            continue;
-        const TAppClass &c = *app->appClass;
-        outside(int(c.helpBase), "app " + std::to_string(n));
-        for (std::uint32_t v = 0; v < c.viewCount; ++v)
-            outside(int(c.views[v].helpId), "app " + std::to_string(n) + " view " + std::to_string(v));
-        for (const auto &[groups, count] : {std::pair{c.functionGroups, c.functionGroupCount},
-                                            std::pair{c.varGroups, c.varGroupCount}})
-            for (std::uint32_t g = 0; groups && g < count; ++g)
-                for (std::uint32_t i = 0; i < groups[g].count; ++i)
-                    if (groups[g].entries[i].name)
-                        outside(int(groups[g].entries[i].topic), Narrow(groups[g].entries[i].name));
-    }
+    ForEachOtherTopic(outside);
 }
 
 // A calculator started as the desktop starts one, in its CAS view.
@@ -439,28 +447,9 @@ TEST(GeometryCommandTopics, NoOtherTopicIsAGeometryCommandsPage)
     const auto outside = [&](int topic, const std::string &what) {
         EXPECT_FALSE(block.count(topic)) << what << " has topic " << topic;
     };
-    for (int code = 0; code < 102; ++code)
-        outside(HelpTopicOfKey(code), "key " + std::to_string(code));
-    for (int row = 0; row < BuiltinTableSize; ++row)
-        if (!IsSeparatorDesc(&g_builtinTable[row]))
-            outside(int(g_builtinTable[row].topic), Narrow(g_builtinTable[row].name));
+    ForEachOtherTopic(outside);
     for (const toolbox::TCasCommand &command : toolbox::CasCommands())
         outside(command.helpTopic, Narrow(command.name));
-    for (int n = 0; n < AppCount; ++n) {
-        const TAppDescriptor *app = AppTableEntry(n);
-        if (!app || !app->appClass)
-            continue;
-        const TAppClass &c = *app->appClass;
-        outside(int(c.helpBase), "app " + std::to_string(n));
-        for (std::uint32_t v = 0; v < c.viewCount; ++v)
-            outside(int(c.views[v].helpId), "app " + std::to_string(n) + " view " + std::to_string(v));
-        for (const auto &[groups, count] : {std::pair{c.functionGroups, c.functionGroupCount},
-                                            std::pair{c.varGroups, c.varGroupCount}})
-            for (std::uint32_t g = 0; groups && g < count; ++g)
-                for (std::uint32_t i = 0; i < groups[g].count; ++i)
-                    if (groups[g].entries[i].name)
-                        outside(int(groups[g].entries[i].topic), Narrow(groups[g].entries[i].name));
-    }
 }
 
 // Commands whose example needs the points of a Geometry construction: the

@@ -23,11 +23,6 @@
 
 namespace {
 
-// The hooks as the firmware installs them, taken at load: TProcessHooks
-// keeps the first it takes, and a fixture of the program that installs the
-// system's services again (the key hooks without Home's) may run first.
-const TProcessHooks &g_casNumberPrintFirmwareHooks = TProcessHooks::Firmware();
-
 class CasNumberPrintJourney : public KeyedStartedCalculator {
 protected:
     // The calculator starts with the hooks the firmware installs, as the
