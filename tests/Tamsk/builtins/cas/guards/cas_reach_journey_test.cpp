@@ -106,6 +106,9 @@ TEST_F(CasReach, NothingReachesTheProgramsConsole)
     const char16_t *const texts[] = {
         // giac complains of a string summed over as a polynomial.
         u"CAS(\"sum(\"\"k\"\",k,1,3)\")",
+        // giac's own printing and its parser's complaints.
+        u"CAS(\"print(\"\"h4shown\"\")\")",
+        u"CAS(\"1+*2\")",
     };
     for (const char16_t *text : texts) {
         TConsoleCapture capture;
