@@ -85,12 +85,24 @@ struct TTarget {
     TVexaObj *identifier = nullptr;   // held
 };
 
+// The built-ins that read a string as code: EXPR (calculator text) and CAS
+// (CAS text again). CAS text reads no string as code, as giac's own such
+// commands are not in its table: reached from the CAS, their names are no
+// calculator names.
+bool ReadsTextAsCode(const TBuiltinDesc *builtin)
+{
+    const std::u16string_view name = builtin->name;
+    return name == u"EXPR" || name == u"CAS";
+}
+
 bool FindTarget(std::u16string_view qualifier, std::u16string_view name, TTarget *out)
 {
     if (qualifier.empty()) {
         const std::u16string text(name);
-        if (const TBuiltinDesc *builtin = FindBuiltinByName(text.c_str(), static_cast<int>(text.size()));
-            builtin && builtin->handler) {
+        const TBuiltinDesc *builtin = FindBuiltinByName(text.c_str(), static_cast<int>(text.size()));
+        if (builtin && ReadsTextAsCode(builtin))
+            return false;
+        if (builtin && builtin->handler) {
             out->builtin = builtin;
             return true;
         }

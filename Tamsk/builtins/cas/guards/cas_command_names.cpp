@@ -3,7 +3,8 @@
 // touch files, folders (the working folder's name included), the shell,
 // modules, processes, the console, the session's settings (giac's plot
 // range, and what the calculator's own CAS settings hold: roots in factors,
-// the integer base) or giac's own screens and turtle are not here, nor the
+// the integer base), giac's own screens and turtle, or the process's
+// addresses and raw pointers (addr, pointer) are not here, nor the
 // ones that read a string as CAS text while they run (expr, eval, caseval,
 // float, convert, make_symbol, complex): those names read as plain names.
 #include "Tamsk/builtins/cas/guards/cas_command_names.h"
@@ -34,7 +35,7 @@ constexpr const char *kCasCommandNames[] = {
     "TAYLOR", "TRACE", "TRN", "TRUNCATE", "TeX", "UNION", "UTPC", "UTPF", "UTPN", "UTPT", "VAS",
     "VAS_positive", "XHMS", "XPON", "Zeta", "a2q", "abcuv", "abs", "abscissa", "accumulate_head_tail", "acos",
     "acos2asin", "acos2atan", "acosh", "acot", "acoth", "acsc", "add", "add_arc", "add_autosimplify",
-    "add_edge", "add_vertex", "additionally", "addr", "adjacency_matrix", "adjoint_matrix", "affix", "alg",
+    "add_edge", "add_vertex", "additionally", "adjacency_matrix", "adjoint_matrix", "affix", "alg",
     "algsubs", "algvar", "allpairs_distance", "alog10", "alors", "altitude", "and", "andsto", "angle",
     "angleat", "angleatraw", "ans", "antiprism_graph", "append", "apply", "approx", "arc", "arcLen", "arccot",
     "arccsc", "arclen", "arcsec", "area", "areaat", "areaatraw", "areaplot", "arg", "array", "array_sto",
@@ -164,7 +165,7 @@ constexpr const char *kCasCommandNames[] = {
     "petersen_graph", "peval", "piecewise", "pivot", "plane", "plane_dual", "plot", "plot3d", "plot_style",
     "plotarea", "plotcdf", "plotcontour", "plotdensity", "plotfield", "plotfunc", "plotimf", "plotimplicit",
     "plotinequation", "plotlist", "plotmatrix", "plotode", "plotparam", "plotpolar", "plotproba", "plotseq",
-    "plotspectrum", "pmin", "pnt", "point", "point2d", "point3d", "pointer", "poisson", "poisson_cdf",
+    "plotspectrum", "pmin", "pnt", "point", "point2d", "point3d", "poisson", "poisson_cdf",
     "poisson_icdf", "poisson_window", "polar", "polar2rectangular", "polar_coordinates", "polar_point",
     "polarplot", "pole", "poly2symb", "polyEval", "polygamma", "polygon", "polygonplot", "polygonscatterplot",
     "polyhedron", "polynomial_regression", "polynomial_regression_plot", "pop", "poslbdLMQ", "posubLMQ",

@@ -18,6 +18,7 @@
 // for the recursions it does not check, and an evaluation nested too deeply
 // ends in giac's error rather than past the stack's end.
 #include "Tamsk/builtins/cas/guards/giac_stack.h"
+#include "Tamsk/builtins/cas/guards/giac_console.h"
 
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
@@ -151,6 +152,7 @@ LINKDESK_CAS_STACK_ENTRY void StackEntry()
 
 void RunOnCasStack(void (*body)(void *), void *data)
 {
+    const TConsoleSilence silence;
     char *const bottom = t_onStack ? nullptr : t_stack.Bottom();
     if (!bottom) {
         body(data);

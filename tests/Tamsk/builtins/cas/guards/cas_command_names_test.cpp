@@ -69,6 +69,8 @@ TEST_F(CasCommandNames, TheTableKnowsItsNames)
         // seeding this calculator's random numbers is.
         {"pwd", false}, {"xyztrange", false}, {"with_sqrt", false}, {"integer_format", false},
         {"warn_equal_in_prog", false}, {"srand", true}, {"RandSeed", true},
+        // Nor are the process's addresses, read or made from an integer.
+        {"addr", false}, {"pointer", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsCasCommandName(c.name), c.command) << c.name;

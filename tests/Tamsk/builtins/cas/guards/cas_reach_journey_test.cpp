@@ -1,0 +1,120 @@
+// On a calculator started as the desktop starts one, CAS text reaches only
+// what the calculator serves it: no command reads or makes a process
+// address, no built-in's name reads a string as code, and nothing an
+// evaluation does is written to the program's standard output or error.
+#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/support/utf16_text.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+// The program's standard output and error led into a scratch file for the
+// record's life; Taken gives what reached either.
+class TConsoleCapture {
+public:
+    TConsoleCapture() : m_file(std::tmpfile())
+    {
+        Flush();
+        m_savedOut = dup(1);
+        m_savedErr = dup(2);
+        if (m_file) {
+            dup2(fileno(m_file), 1);
+            dup2(fileno(m_file), 2);
+        }
+    }
+    ~TConsoleCapture()
+    {
+        Restore();
+        if (m_file)
+            std::fclose(m_file);
+    }
+    TConsoleCapture(const TConsoleCapture &) = delete;
+    TConsoleCapture &operator=(const TConsoleCapture &) = delete;
+
+    std::string Taken()
+    {
+        Restore();
+        std::string text;
+        if (!m_file)
+            return "(no scratch file)";
+        std::rewind(m_file);
+        for (int c = std::fgetc(m_file); c != EOF; c = std::fgetc(m_file))
+            text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    static void Flush()
+    {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
+    void Restore()
+    {
+        if (m_savedOut < 0)
+            return;
+        Flush();
+        dup2(m_savedOut, 1);
+        dup2(m_savedErr, 2);
+        close(m_savedOut);
+        close(m_savedErr);
+        m_savedOut = m_savedErr = -1;
+    }
+
+    std::FILE *m_file;
+    int m_savedOut = -1;
+    int m_savedErr = -1;
+};
+
+class CasReach : public StartedCalculator {
+protected:
+    std::string Shown(const char16_t *text) { return Narrow(m_context->evaluateToText(text).c_str()); }
+};
+
+TEST_F(CasReach, TextAnswersWithoutReachingPastTheCalculator)
+{
+    const struct {
+        const char16_t *text;
+        const char *shown;
+    } cases[] = {
+        // A process address neither read nor made from an integer: the
+        // names read as plain names.
+        {u"CAS(\"addr(x)\")", "addr(x)"},
+        {u"CAS(\"pointer(1094795585,3)+1\")", "pointer(1\uFE50094\uFE50795\uFE50585,3)+1"},
+        // No string is read as code through a built-in's name, in either
+        // spelling; other built-ins still answer.
+        {u"CAS(\"expr(\"\"1+1\"\")\")", "EXPR(\"1+1\")"},
+        {u"CAS(\"EXPR(\"\"1+1\"\")\")", "EXPR(\"1+1\")"},
+        {u"CAS(\"CAS(\"\"1+1\"\")\")", "CAS(\"1+1\")"},
+        {u"CAS(\"INSTRING(\"\"abc\"\",\"\"c\"\")\")", "3"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
+}
+
+TEST_F(CasReach, NothingReachesTheProgramsConsole)
+{
+    const char16_t *const texts[] = {
+        // giac complains of a string summed over as a polynomial.
+        u"CAS(\"sum(\"\"k\"\",k,1,3)\")",
+        // giac's own printing and its parser's complaints.
+        u"CAS(\"print(\"\"h4shown\"\")\")",
+        u"CAS(\"1+*2\")",
+    };
+    for (const char16_t *text : texts) {
+        TConsoleCapture capture;
+        Shown(text);
+        EXPECT_EQ(capture.Taken(), "") << Narrow(text);
+    }
+}
+
+} // namespace
