@@ -82,12 +82,16 @@ TEST_F(CasHomeNames, AStoreHomeCannotTakeChangesNothingAndSaysWhy)
 {
     const TStep steps[] = {
         {u"L4:={7}", u"{7}"},
+        {u"M1:=[[1,2]]", u"[[1, 2]]"},
         {u"A:=3", u"3"},
         {u"CAS(\"q:=1\")", u"1"},
         // Nested deeper than a calculator list may be.
         {u"CAS(\"for k from 1 to 1900 do q:=[q]; od; 0\")", nullptr},
         {u"CAS(\"L4:=q;0\")", u"\"Error: Bad Argument Value\""},
+        {u"CAS(\"L4[0]:=q;0\")", u"\"Error: Bad Argument Value\""},
+        {u"CAS(\"M1:=[q];0\")", u"\"Error: Bad Argument Value\""},
         {u"L4", u"{7}"},
+        {u"M1", u"[[1, 2]]"},
         // Symbolic values, lists and strings are no real number.
         {u"CAS(\"A:=x+1\")", u"\"Error: Bad argument type\""},
         {u"CAS(\"A:=y\")", u"\"Error: Bad argument type\""},
@@ -103,7 +107,7 @@ TEST_F(CasHomeNames, AStoreHomeCannotTakeChangesNothingAndSaysWhy)
     // Turned off, which writes Home's variables, and on again.
     m_context->System()->SaveAll();
     Restart();
-    const TStep after[] = {{u"L4", u"{7}"}, {u"A", u"5"}};
+    const TStep after[] = {{u"L4", u"{7}"}, {u"M1", u"[[1, 2]]"}, {u"A", u"5"}};
     Run(after);
 }
 
