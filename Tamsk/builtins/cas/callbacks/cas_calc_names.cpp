@@ -252,6 +252,14 @@ int CalcStore(const char16_t *qualifier, const char16_t *name, TVexaObj *const *
                 HoldObject(*result);
             } else {
                 *result = EvaluateNode(assignment);
+                // The store coming back unevaluated wrote nothing: the
+                // variable cannot hold a value of that kind.
+                if (*result && IsObjectOfType(*result, ObjCall) &&
+                    As<TCallObj>(*result)->desc == BuiltinAt(RowAssign)) {
+                    DropObjectRef(*result);
+                    *result = ErrorObject(ErrBadArgumentType);
+                    HoldObject(*result);
+                }
             }
         }
     }

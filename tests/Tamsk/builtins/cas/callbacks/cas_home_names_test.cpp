@@ -76,6 +76,41 @@ TEST_F(CasHomeNames, ReservedNamesAreHomesVariables)
     Run(after);
 }
 
+// A store into a Home variable writes the whole value or nothing, and one
+// the variable cannot take says why.
+TEST_F(CasHomeNames, AStoreHomeCannotTakeChangesNothingAndSaysWhy)
+{
+    const TStep steps[] = {
+        {u"L4:={7}", u"{7}"},
+        {u"M1:=[[1,2]]", u"[[1, 2]]"},
+        {u"A:=3", u"3"},
+        {u"CAS(\"q:=1\")", u"1"},
+        // Nested deeper than a calculator list may be.
+        {u"CAS(\"for k from 1 to 1900 do q:=[q]; od; 0\")", nullptr},
+        {u"CAS(\"L4:=q;0\")", u"\"Error: Bad Argument Value\""},
+        {u"CAS(\"L4[0]:=q;0\")", u"\"Error: Bad Argument Value\""},
+        {u"CAS(\"M1:=[q];0\")", u"\"Error: Bad Argument Value\""},
+        {u"L4", u"{7}"},
+        {u"M1", u"[[1, 2]]"},
+        // Symbolic values, lists and strings are no real number.
+        {u"CAS(\"A:=x+1\")", u"\"Error: Bad argument type\""},
+        {u"CAS(\"A:=y\")", u"\"Error: Bad argument type\""},
+        {u"CAS(\"A:=[1,2]\")", u"\"Error: Bad argument type\""},
+        {u"CAS(\"b:=A:=x+1\")", u"\"Error: Bad argument type\""},
+        {u"CAS(\"b\")", u"b"},
+        {u"A", u"3"},
+        {u"CAS(\"A\")", u"3"},
+        {u"CAS(\"A:=2+3\")", u"5"},
+        {u"A", u"5"},
+    };
+    Run(steps);
+    // Turned off, which writes Home's variables, and on again.
+    m_context->System()->SaveAll();
+    Restart();
+    const TStep after[] = {{u"L4", u"{7}"}, {u"M1", u"[[1, 2]]"}, {u"A", u"5"}};
+    Run(after);
+}
+
 TEST_F(CasHomeNames, ADebuggedProgramAnswersWithoutWaiting)
 {
     const TStep steps[] = {
