@@ -4,10 +4,11 @@
 // giac's time limit held meanwhile. While the run forbids interaction (the
 // desktop's own evaluations, plots), and with no run when the CAS evaluates
 // anything but the user's CAS entry (an app recomputing its values), they
-// answer "No input" at once, as the calculator's own do. GETKEY answers as the calculator's own does, -1 at
-// once when no key waits (giac's own version would wait for a key on the
-// console). char makes the calculator's characters, one UTF-16 unit per
-// code, where giac's own keeps the low byte of each code.
+// answer "No input" at once, as the calculator's own do. GETKEY answers as
+// the calculator's own does, -1 at once when no key waits (giac's own
+// version would wait for a key on the console). char makes the calculator's
+// characters, one UTF-16 unit per code, where giac's own keeps the low byte
+// of each code.
 #include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
 
 #include "Tamsk/builtins/cas/callbacks/cas_device.h"
@@ -82,14 +83,16 @@ giac::gen NoInput()
     return ObjectToCas(ErrorObject(ErrNoInput), &code);
 }
 
-// giac's own errors, and a time-out that came before the dialog, end the
-// computation before anything shows.
-bool IsError(const giac::gen &value) { return value.type == giac::_STRNG && value.subtype == -1; }
-
-void StopWhenTimedOut()
+// The answer of a dialog, which waits for the user with the computation's
+// time limit held; a time-out that came before it ends the computation
+// before anything shows.
+template <typename TDialog>
+auto WaitForTheUser(const TDialog &dialog)
 {
+    const TCasDeadlinePause pause;
     if (TCasDeadline::Stopping())
         TCasDeadline::Stop();
+    return dialog();
 }
 
 // var := value, as the CAS stores (a program's local, a CAS variable, or
@@ -112,13 +115,9 @@ giac::gen MsgBox(const giac::gen &args, const giac::context *ctx)
     if (!CasDeviceMayInteract(CasEvaluatesUserEntry()))
         return NoInput();
     const giac::gen message = giac::string2gen(WideToUtf8(DisplayText(text, ctx)), false);
-    giac::gen answer;
-    {
-        TCasDeadlinePause pause;
-        StopWhenTimedOut();
-        answer = CallCalculatorName("MSGBOX", giac::makesequence(message, giac::gen(okCancel ? 1 : 0)), ctx);
-    }
-    if (IsError(answer))
+    const giac::gen answer = WaitForTheUser(
+        [&] { return CallCalculatorName("MSGBOX", giac::makesequence(message, giac::gen(okCancel ? 1 : 0)), ctx); });
+    if (IsGiacError(answer))
         return answer;
     return giac::gen(giac::is_zero(answer, ctx) ? 0 : 1);
 }
@@ -147,11 +146,11 @@ giac::gen Choose(const giac::gen &args, const giac::context *ctx)
         return ServedBadArgument(ctx);
     std::vector<std::u16string> texts;
     for (const giac::gen &item : items) {
-        if (IsError(item))
+        if (IsGiacError(item))
             return item;
         texts.push_back(DisplayText(item, ctx));
     }
-    if (IsError(title))
+    if (IsGiacError(title))
         return title;
     // The item that var's value numbers; the first for anything else.
     const giac::gen current = giac::evalf(giac::protecteval(var, 1, const_cast<giac::context *>(ctx)), 1, ctx);
@@ -162,14 +161,9 @@ giac::gen Choose(const giac::gen &args, const giac::context *ctx)
         initial = current.val;
     if (!CasDeviceMayInteract(CasEvaluatesUserEntry()))
         return NoInput();
-    int chosen = 0;
-    {
-        TCasDeadlinePause pause;
-        StopWhenTimedOut();
-        chosen = CasDeviceChoose(DisplayText(title, ctx), texts, initial);
-    }
+    const int chosen = WaitForTheUser([&] { return CasDeviceChoose(DisplayText(title, ctx), texts, initial); });
     const giac::gen stored = StoreInto(var, giac::gen(chosen), ctx);
-    return IsError(stored) ? stored : giac::gen(chosen);
+    return IsGiacError(stored) ? stored : giac::gen(chosen);
 }
 
 // INPUT(var [, title [, label [, help]]]): the calculator's form of one
@@ -190,7 +184,7 @@ giac::gen Input(const giac::gen &args, const giac::context *ctx)
     std::u16string texts[] = {u"Input", name, u"Enter value for " + name};
     for (std::size_t i = 1; i < n; ++i) {
         const giac::gen text = Evaluated(v[i], ctx);
-        if (IsError(text))
+        if (IsGiacError(text))
             return text;
         texts[i - 1] = DisplayText(text, ctx);
     }
@@ -203,12 +197,8 @@ giac::gen Input(const giac::gen &args, const giac::context *ctx)
         HoldObject(prefill);
     }
     TVexaObj *typed = nullptr;
-    bool accepted = false;
-    {
-        TCasDeadlinePause pause;
-        StopWhenTimedOut();
-        accepted = CasDeviceInput(texts[0], texts[1], texts[2], prefill, &typed);
-    }
+    const bool accepted =
+        WaitForTheUser([&] { return CasDeviceInput(texts[0], texts[1], texts[2], prefill, &typed); });
     DropObjectRef(prefill);
     if (!accepted)
         return giac::gen(0);
@@ -218,7 +208,7 @@ giac::gen Input(const giac::gen &args, const giac::context *ctx)
     if (!ConvertSucceeded(code))
         return ServedBadArgument(ctx);
     const giac::gen stored = StoreInto(var, value, ctx);
-    return IsError(stored) ? stored : giac::gen(1);
+    return IsGiacError(stored) ? stored : giac::gen(1);
 }
 
 // STARTAPP(name) and STARTVIEW(n [, redraw]) do what the calculator's own

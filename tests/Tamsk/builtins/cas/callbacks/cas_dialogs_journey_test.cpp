@@ -221,17 +221,20 @@ TEST_F(CasDialogsJourney, TypedInTheCasViewTheyWaitForTheUser)
 }
 
 // The user looks at the box for longer than the CAS may compute: the box's
-// wait is not counted, and the CAS still stops what runs too long.
+// wait is not counted, and the CAS still stops what runs too long. The
+// look outlasts the limit on any machine; the limit leaves the rest of the
+// entry seconds to spare.
 TEST_F(CasDialogsJourney, ABoxWaitingIsNoRunawayComputation)
 {
     ShowCasView();
-    SetCasTimeLimit(300);
-    AnswerWith({kKeyEnter}, nullptr, 600);
+    SetCasTimeLimit(3000);
+    AnswerWith({kKeyEnter}, nullptr, 3500);
     Run(u"MSGBOX(\"hi\")+1");
     EXPECT_EQ(g_dialogAnswer.seen, "message 'hi'");
     EXPECT_EQ(Newest(), u"2");
     // The budget holds again once the box is gone: 2^60 calls end with
     // the time-out, which gives no answer; the next entry is answered.
+    SetCasTimeLimit(300);
     Run(u"twice(n):=when(n<1,0,twice(n-1)+twice(n-1))");
     const std::u16string defined = Newest();
     Run(u"twice(60)");
