@@ -432,10 +432,7 @@ void BuildCommandGroups(CApp *app, TGeoAppData &data)
             items[k].maxArgs = 1;
             items[k].flags = BuiltinAppFunction;
             items[k].owner = reinterpret_cast<const TAppHandle *>(app);
-            if (const int topic = AppCommandHelpTopic(names[k])) {
-                items[k].flags |= AppEntryHasHelp;
-                items[k].topic = std::uint32_t(topic);
-            }
+            items[k] = WithHelpTopic(items[k], AppCommandHelpTopic(names[k]));
         }
         groups[count++] = {g.nameId, static_cast<std::uint32_t>(names.size()), items, 0};
     }

@@ -4,17 +4,13 @@
 // an entry line. 1215 is the root of their pages' tree.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
+#include "Tamsk/system/apps/app_function_help.h"
 
-struct TAppCommandHelp {
-    const char16_t *name;
-    std::uint16_t topic;
-};
+#include <string_view>
 
 inline constexpr int AppCommandHelpRoot = 1215;
 
-inline constexpr TAppCommandHelp kAppCommandHelp[] = {
+inline constexpr TNamedHelpTopic kAppCommandHelp[] = {
     {u"single_inter", 1216}, {u"center", 1217}, {u"element", 1218}, {u"inter", 1219}, {u"midpoint", 1220},
     {u"point", 1221}, {u"altitude", 1222}, {u"bisector", 1223}, {u"half_line", 1224}, {u"line", 1225},
     {u"median_line", 1226}, {u"parallel", 1227}, {u"perpendicular", 1237}, {u"segment", 1238}, {u"tangent", 1239},
@@ -34,10 +30,4 @@ inline constexpr TAppCommandHelp kAppCommandHelp[] = {
 };
 
 // The topic of the command of that name, 0 when it has none.
-inline int AppCommandHelpTopic(std::u16string_view name)
-{
-    for (const TAppCommandHelp &help : kAppCommandHelp)
-        if (name == help.name)
-            return help.topic;
-    return 0;
-}
+inline int AppCommandHelpTopic(std::u16string_view name) { return NamedHelpTopic(kAppCommandHelp, name); }

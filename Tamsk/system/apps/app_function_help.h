@@ -7,15 +7,38 @@
 
 #include "Tamsk/system/apps/app_table.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-struct TAppFunctionHelp {
+// A name and the help topic of its page.
+struct TNamedHelpTopic {
     const char16_t *name;
     std::uint16_t topic;
 };
 
-inline constexpr TAppFunctionHelp kAppFunctionHelp[] = {
+// The topic of that name in a table, 0 when it has none.
+template <std::size_t N>
+constexpr int NamedHelpTopic(const TNamedHelpTopic (&table)[N], std::u16string_view name)
+{
+    for (const TNamedHelpTopic &help : table)
+        if (name == help.name)
+            return help.topic;
+    return 0;
+}
+
+// The entry with the page of that topic and the flag that it has one; an
+// entry is left as it is for topic 0.
+constexpr TBuiltinDesc WithHelpTopic(TBuiltinDesc entry, int topic)
+{
+    if (topic != 0) {
+        entry.flags |= AppEntryHasHelp;
+        entry.topic = static_cast<std::uintptr_t>(topic);
+    }
+    return entry;
+}
+
+inline constexpr TNamedHelpTopic kAppFunctionHelp[] = {
     {u"EXTREMUM", 77},
     {u"ISECT", 78},
     {u"ROOT", 79},
@@ -83,10 +106,5 @@ inline constexpr TAppFunctionHelp kAppFunctionHelp[] = {
 // left as it is.
 constexpr TBuiltinDesc WithFunctionHelp(TBuiltinDesc entry)
 {
-    for (const TAppFunctionHelp &help : kAppFunctionHelp)
-        if (entry.name && std::u16string_view(entry.name) == help.name) {
-            entry.flags |= AppEntryHasHelp;
-            entry.topic = help.topic;
-        }
-    return entry;
+    return entry.name ? WithHelpTopic(entry, NamedHelpTopic(kAppFunctionHelp, entry.name)) : entry;
 }

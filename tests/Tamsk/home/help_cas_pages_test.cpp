@@ -442,7 +442,7 @@ TEST_F(GeometryCommandPages, EveryCommandOfTheAppMenuHasItsOwnPage)
 TEST(GeometryCommandTopics, NoOtherTopicIsAGeometryCommandsPage)
 {
     std::set<int> block = {AppCommandHelpRoot};
-    for (const TAppCommandHelp &help : kAppCommandHelp)
+    for (const TNamedHelpTopic &help : kAppCommandHelp)
         EXPECT_TRUE(block.insert(help.topic).second) << Narrow(help.name) << " shares topic " << help.topic;
     const auto outside = [&](int topic, const std::string &what) {
         EXPECT_FALSE(block.count(topic)) << what << " has topic " << topic;
@@ -461,7 +461,7 @@ TEST_F(GeometryCommandPages, EveryExampleGivesWhatItsPageSays)
     Press(KeyCas);
     ASSERT_TRUE(System().settings.casMode);
     int checked = 0;
-    for (const TAppCommandHelp &help : kAppCommandHelp) {
+    for (const TNamedHelpTopic &help : kAppCommandHelp) {
         const std::string name = Narrow(help.name);
         const TCasPageText page = CasPageText(help.topic);
         if (kNeedsAConstruction.count(name)) {
