@@ -92,11 +92,12 @@ gen _array_sto(const gen &args, const context *ctx)
     const gen &name = target._SYMBptr->feuille._VECTptr->front();
     if (name.type != _IDNT)
         return library(args, ctx);
+    // In giac's order: the value, the name's value, the index.
     const gen value = args._VECTptr->front().eval(eval_level(ctx), ctx);
+    const gen current = name.eval(1, ctx);
     gen index = target._SYMBptr->feuille._VECTptr->back().eval(eval_level(ctx), ctx);
     if (index.type == _VECT && index.subtype == _SEQ__VECT && index._VECTptr->size() == 1)
         index = index._VECTptr->front();
-    const gen current = name.eval(1, ctx);
     const void *written = WrittenContainer(current, index, fromOne);
     if (written && Reaches(value, written))
         throw std::runtime_error(kCasNestingRefusal);
