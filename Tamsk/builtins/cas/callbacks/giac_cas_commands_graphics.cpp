@@ -13,6 +13,7 @@
 #include "Tamsk/builtins/cas/callbacks/cas_device.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
+#include "Tamsk/builtins/cas/guards/giac_value_walks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -329,7 +330,11 @@ giac::gen TextOut(const giac::gen &args, const giac::context *ctx)
     if (!Decode(giac::gen(giac::vecteur(v.begin() + 1, v.end()), giac::_SEQ__VECT), 0x6B6B31, true, &d, ctx))
         return ServedBadArgument(ctx);
     const giac::gen shown = giac::protecteval(v.front(), 25, const_cast<giac::context *>(ctx));
-    const std::string utf8 = shown.type == giac::_STRNG ? *shown._STRNGptr : shown.print(ctx);
+    std::string utf8;
+    if (shown.type == giac::_STRNG)
+        utf8 = *shown._STRNGptr;
+    else if (!CasPrintValue(shown, ctx, &utf8))
+        return ServedBadArgument(ctx);
     const std::u16string text = Utf8ToWide(utf8);
     // Text in no colour leaves only its background, if it has one; without
     // one it is placed out of the bitmap's reach, where it is only measured.

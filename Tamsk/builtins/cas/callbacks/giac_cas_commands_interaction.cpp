@@ -14,6 +14,8 @@
 #include "Tamsk/builtins/cas/callbacks/cas_device.h"
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
+#include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+#include "Tamsk/builtins/cas/guards/giac_value_walks.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
@@ -68,7 +70,10 @@ giac::gen IsKeyDown(const giac::gen &args, const giac::context *ctx)
 // else as the CAS prints it.
 std::u16string DisplayText(const giac::gen &value, const giac::context *ctx)
 {
-    return Utf8ToWide(value.type == giac::_STRNG ? *value._STRNGptr : value.print(ctx));
+    std::string printed;
+    if (value.type != giac::_STRNG && !CasPrintValue(value, ctx, &printed))
+        printed = kCasNestingRefusal;
+    return Utf8ToWide(value.type == giac::_STRNG ? *value._STRNGptr : printed);
 }
 
 giac::gen Evaluated(const giac::gen &value, const giac::context *ctx)

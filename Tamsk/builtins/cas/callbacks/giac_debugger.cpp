@@ -5,6 +5,7 @@
 #include "Tamsk/builtins/cas/callbacks/cas_debugger.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_value_walks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,7 +34,8 @@ giac::context *Giac() { return &CurrentCasContext()->giac; }
 std::string Printed(const giac::gen &g, const giac::context *ctx)
 {
     try {
-        return g.print(ctx);
+        std::string text;
+        return CasPrintValue(g, ctx, &text) ? text : std::string();
     } catch (const std::exception &) {
         return std::string();
     }

@@ -222,7 +222,7 @@ TVexaObj *CasBuiltin(const TBuiltinDesc *, TVexaObj **args, int argc)
         if (!ArgumentToCas(in[0], in.Context(), &value, &error))
             return ErrorObject(error);
         giac::context *ctx = &CurrentCasContext()->giac;
-        return CasToObject(CasEvalProtected(value, kBuiltinEvalLevel, ctx));
+        return CasAnswerToObject(CasEvalProtected(value, kBuiltinEvalLevel, ctx));
     });
 }
 
@@ -255,7 +255,7 @@ TVexaObj *CasNameCall(const TBuiltinDesc *desc, TVexaObj **args, int argc)
                                 : giac::gen(giac::symbolic(giac::at_of,
                                                            giac::makesequence(id, n == 1 ? values[0] : Sequence(values))));
         }
-        return CasToObject(CasEvalProtected(expression, 1, ctx));
+        return CasAnswerToObject(CasEvalProtected(expression, 1, ctx));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_value_walks.h"
 #include "Tamsk/language/objects/cas_handle.h"
 #include "Tamsk/language/interpreter/cas_services.h"
 
@@ -91,7 +92,7 @@ std::uint32_t CasVariableSize(const std::u16string &name)
     TCasLock lock;
     try {
         giac::gen value;
-        return Lookup(name, &value) ? static_cast<std::uint32_t>(giac::bytesize(value)) : 0;
+        return Lookup(name, &value) ? static_cast<std::uint32_t>(CasValueBytes(value)) : 0;
     } catch (const std::exception &) {
         return 0;
     }

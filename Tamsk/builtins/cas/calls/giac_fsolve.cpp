@@ -1,6 +1,7 @@
 #include "Tamsk/builtins/cas/calls/cas_fsolve.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_value_walks.h"
 
 using namespace casbind;
 
@@ -20,7 +21,8 @@ int CasSolveText(const std::string &utf8, std::string *answer)
             return CasSolveUnreadable;
         const giac::gen value =
             CasTimedEvaluation([&] { return CasEvalProtected(command, giac::eval_level(ctx), ctx); });
-        *answer = value.print(ctx);
+        if (!CasPrintValue(value, ctx, answer))
+            return CasSolveFailed;
         return CasSolveAnswered;
     } catch (const std::exception &) {
         answer->clear();

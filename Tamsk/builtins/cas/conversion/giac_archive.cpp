@@ -11,6 +11,7 @@
 
 #include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/guards/giac_confine.h"
+#include "Tamsk/builtins/cas/guards/giac_value_walks.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 #include "Tamsk/language/objects/object_records.h"
@@ -172,9 +173,13 @@ bool WriteCasArchive(const giac::gen &value, std::string *out, const giac::conte
             Counted(*out, ' ', f.ptr()->s);
             break;
         }
-        default:
-            Counted(*out, 't', g.print(ctx));
+        default: {
+            std::string text;
+            if (!CasPrintValue(g, ctx, &text))
+                return false;
+            Counted(*out, 't', text);
             break;
+        }
         }
     }
     return out->size() <= ObjectByteLimit;

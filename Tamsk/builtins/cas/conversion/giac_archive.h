@@ -8,7 +8,8 @@
 
 namespace casbind {
 
-// The archive of value; false when it would pass the object size limit.
+// The archive of value; false when it would pass the object size limit, or
+// when a part written as text nests too deeply to print (CasPrintValue).
 bool WriteCasArchive(const giac::gen &value, std::string *out, const giac::context *ctx);
 // The value of an archive written by WriteCasArchive; false for any other
 // bytes.

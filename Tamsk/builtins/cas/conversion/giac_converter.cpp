@@ -1,5 +1,8 @@
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 
+#include "Tamsk/builtins/cas/core/giac_calls.h"
+#include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/toolboxes/utf8_encode.h"
@@ -96,6 +99,15 @@ TVexaObj *CasToObject(const giac::gen &g)
 {
     CGenToObject converter(g, CurrentCasContext(), false);
     TVexaObj *obj = converter.GetObject(nullptr);
+    return obj ? obj : ErrorObject(ErrInvalidInput);
+}
+
+TVexaObj *CasAnswerToObject(const giac::gen &g)
+{
+    CGenToObject converter(g, CurrentCasContext(), false);
+    TVexaObj *obj = converter.GetObject(nullptr);
+    if (!obj && converter.TooDeep())
+        return CasToObject(CasErrorValue(kCasNestingRefusal));
     return obj ? obj : ErrorObject(ErrInvalidInput);
 }
 

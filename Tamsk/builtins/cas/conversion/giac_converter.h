@@ -43,6 +43,9 @@ public:
     // The object: the source object itself when built from one, else the
     // converted result (null on failure), which belongs to the caller.
     TVexaObj *GetObject(int *code);
+    // Whether the CAS value failed to convert for nesting deeper than the
+    // conversion goes (ConvertDepthLimit), or deeper than it can be printed.
+    bool TooDeep() const { return m_tooDeep; }
 
 private:
     int ObjectToGen(giac::gen *out, const TVexaObj *obj, int depth);
@@ -75,6 +78,7 @@ private:
     bool m_genValid = false;
     TCasContext *m_context;
     bool m_keepCasValues = false;
+    bool m_tooDeep = false;
     std::u16string m_qualifier;
 };
 
@@ -83,6 +87,10 @@ private:
 // static error object of code 24 when nothing converts).
 giac::gen ObjectToCas(const TVexaObj *obj, int *code = nullptr);
 TVexaObj *CasToObject(const giac::gen &g);
+// The object of a CAS answer that the calculator shows: as CasToObject, but
+// an answer nested too deeply to convert is the nesting error's text, as
+// giac's own refusals are.
+TVexaObj *CasAnswerToObject(const giac::gen &g);
 
 // Text across the border: a lone surrogate on the way out and an ill-formed
 // part of UTF-8 on the way in each become U+FFFD; everything else is kept.

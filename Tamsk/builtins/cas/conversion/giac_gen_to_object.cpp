@@ -4,6 +4,8 @@
 #include "Tamsk/builtins/cas/callbacks/cas_messages.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/geometry/giac_geo_parts.h"
+#include "Tamsk/builtins/cas/guards/giac_stack.h"
+#include "Tamsk/builtins/cas/guards/giac_value_walks.h"
 
 #include "Tamsk/builtins/core/handler_frame.h"
 #include "Tamsk/language/interpreter/builtin_desc.h"
@@ -71,7 +73,8 @@ bool Approximated(const giac::gen &g, bool toDouble, giac::gen *out, const giac:
     const TCasNesting nesting;
     if (!nesting.Entered())
         return false;
-    *out = toDouble ? giac::evalf_double(g, 1, ctx) : giac::evalf(g, 1, ctx);
+    // On the CAS stack: giac's numeric evaluation walks the value by recursion.
+    *out = CasStackEvaluation([&] { return toDouble ? giac::evalf_double(g, 1, ctx) : giac::evalf(g, 1, ctx); });
     return true;
 }
 
@@ -297,7 +300,12 @@ int MakeNode(TVexaObj **out, TVexaObj *node)
 
 int CGenToObject::TextObject(TVexaObj **out, const giac::gen &g)
 {
-    const std::u16string text = Utf8ToWide(g.print(&m_context->giac));
+    std::string utf8;
+    if (!CasPrintValue(g, &m_context->giac, &utf8)) {
+        m_tooDeep = true;
+        return ConvertFailed;
+    }
+    const std::u16string text = Utf8ToWide(utf8);
     TVexaObj *s = NewStringFromText(text.c_str(), static_cast<int>(text.size()), false);
     const int code = MakeNode(out, s ? s : ErrorObject(ErrInsufficientMemory));
     return code == ConvertOk ? ConvertApproximated : code;
@@ -306,8 +314,10 @@ int CGenToObject::TextObject(TVexaObj **out, const giac::gen &g)
 int CGenToObject::GenToObject(TVexaObj **out, const giac::gen &g, int flags, int depth)
 {
     *out = nullptr;
-    if (depth > ConvertDepthLimit)
+    if (depth > ConvertDepthLimit) {
+        m_tooDeep = true;
         return ConvertFailed;
+    }
     const bool keep = m_keepCasValues && !(flags & NumberPartFlag);
     int code = ConvertFailed;
     switch (g.type) {
@@ -571,7 +581,12 @@ int CGenToObject::SymbolicToObject(TVexaObj **out, const giac::gen &g, int flags
         std::swap(args[0], args[1]);
         name = std::u16string(u":=");
     } else if (name == u"of" && pair) {
-        name = Utf8ToWide(args[0].print(&m_context->giac));
+        std::string called;
+        if (!CasPrintValue(args[0], &m_context->giac, &called)) {
+            m_tooDeep = true;
+            return ConvertFailed;
+        }
+        name = Utf8ToWide(called);
         const giac::gen second = args[1];
         args.clear();
         if (second.type == giac::_VECT && second.subtype == giac::_SEQ__VECT)
@@ -681,8 +696,10 @@ int CGenToObject::PointToObject(TVexaObj **out, const giac::gen &z, int depth)
 
 int CGenToObject::GeometryToObject(TVexaObj **out, const giac::gen &pnt, const giac::gen &data, int depth)
 {
-    if (depth > ConvertDepthLimit)
+    if (depth > ConvertDepthLimit) {
+        m_tooDeep = true;
         return ConvertFailed;
+    }
     const giac::context *ctx = &m_context->giac;
     TMadeObjects made;
     std::u16string name;

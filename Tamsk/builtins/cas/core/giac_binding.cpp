@@ -6,6 +6,7 @@
 #include "Tamsk/builtins/cas/guards/cas_number_print.h"
 #include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_store_guard.h"
 
 #include "Tamsk/builtins/cas/conversion/cas_numbers.h"
 #include "Tamsk/numbers/real/real_convert.h"
@@ -16,6 +17,7 @@
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_stack.h"
+#include "Tamsk/builtins/cas/guards/giac_value_walks.h"
 #include "Tamsk/language/objects/cas_handle.h"
 #include "Tamsk/language/interpreter/cas_services.h"
 #include "Tamsk/language/objects/error_objects.h"
@@ -162,8 +164,8 @@ char16_t *CasHandleText(const void *handle)
             char buffer[CasFloatTextSize];
             CasPrintDouble(value._DOUBLE_val, buffer);
             utf8 = buffer;
-        } else {
-            utf8 = value.print(CurrentGiac());
+        } else if (!CasPrintValue(value, CurrentGiac(), &utf8)) {
+            return nullptr;
         }
         return WStrNewCopy(Utf8ToWide(utf8));
     } catch (const std::exception &) {
@@ -224,6 +226,7 @@ void InstallCasBinding()
     InstallCasModuleGuard();
     InstallCasPariGuard();
     InstallCasSizeGuard();
+    InstallCasStoreGuard();
     InstallCasNumberPrint();
     TCasHooks hooks;
     hooks.acquire = Acquire;
@@ -294,7 +297,7 @@ bool CasHandlesEqual(const void *a, const void *b)
     if (x->foreign || y->foreign)
         return x->foreign == y->foreign && x->bytes == y->bytes;
     try {
-        return x->value.type == y->value.type && x->value == y->value;
+        return x->value.type == y->value.type && CasValuesEqual(x->value, y->value);
     } catch (const std::exception &) {
         return false;
     }
@@ -358,9 +361,12 @@ void Tree(const giac::gen &g, std::string &out, int depth)
     case giac::_FUNC:
         out += "'" + std::string(g._FUNCptr->ptr()->s) + "'";
         break;
-    default:
-        out += "kind" + std::to_string(static_cast<int>(g.type)) + ":" + g.print(CurrentGiac());
+    default: {
+        std::string printed;
+        out += "kind" + std::to_string(static_cast<int>(g.type)) + ":" +
+               (CasPrintValue(g, CurrentGiac(), &printed) ? printed : std::string("..."));
         break;
+    }
     }
 }
 

@@ -20,17 +20,19 @@ constexpr int kGeoTextPoint3d = 20;
 
 bool IsPnt(const giac::gen &g) { return g.is_symb_of_sommet(giac::at_pnt); }
 
-// Whether v has more nodes than the limit, or lies too deep to count.
+// Whether v has more nodes than the limit, or lies too deep to count
+// (through any container: giac prints the inside of a table too).
 bool TooLargeToWrite(const giac::gen &v)
 {
     int nodes = 0;
-    const TValueWalkEnd end = WalkValueParts(v, 0, false, [&nodes](const giac::gen &part, int &) {
+    const auto count = [&nodes](const giac::gen &part, int &) {
         const bool curve = part.is_symb_of_sommet(giac::at_curve);
         nodes += curve ? kGeoTextCurveNodes : part.type == giac::_FRAC ? 3 : 1;
         if (nodes > kGeoTextNodeLimit)
             return TPartVisit::Stop;
         return curve ? TPartVisit::Pass : TPartVisit::Enter;
-    });
+    };
+    const TValueWalkEnd end = WalkValueParts(v, 0, false, count, TValueReach::EveryContainer);
     return end != TValueWalkEnd::Finished;
 }
 

@@ -190,10 +190,9 @@ bool CasValueTooDeep(const giac::gen &value)
     // A part shared by several paths is walked again only when met deeper
     // than before: a value of shared parts has far more paths than parts.
     std::unordered_map<const void *, std::size_t> deepestMet;
+    // A value that holds itself is met ever deeper, until the walk is cut.
     const auto visit = [&deepestMet](const giac::gen &part, std::size_t &depth) {
-        const void *shared = part.type == giac::_SYMB   ? static_cast<const void *>(part._SYMBptr)
-                             : part.type == giac::_VECT ? static_cast<const void *>(part._VECTptr)
-                                                        : nullptr;
+        const void *shared = ValuePartsRecord(part, TValueReach::EveryContainer);
         const std::size_t at = depth++;
         if (!shared)
             return TPartVisit::Pass;
@@ -205,7 +204,7 @@ bool CasValueTooDeep(const giac::gen &value)
         }
         return TPartVisit::Enter;
     };
-    return WalkValueParts(value, std::size_t{0}, false, visit) == TValueWalkEnd::Cut;
+    return WalkValueParts(value, std::size_t{0}, false, visit, TValueReach::EveryContainer) == TValueWalkEnd::Cut;
 }
 
 giac::gen CasNestingError() { return CasErrorValue(kCasNestingRefusal); }

@@ -26,7 +26,8 @@ inline constexpr std::size_t CasStackSize = std::size_t{256} << 20;
 // throws is thrown again once back on the thread's own stack.
 void RunOnCasStack(void (*body)(void *), void *data);
 
-// Whether a value nests deeper than CasValueDepthLimit, or has too many
+// Whether a value nests deeper than CasValueDepthLimit through any of its
+// containers (a value that holds itself nests without end), or has too many
 // parts to tell (CasValuePartLimit), measured without recursion.
 bool CasValueTooDeep(const giac::gen &value);
 

@@ -1,0 +1,8 @@
+// The store guard of the CAS binding (giac_store_guard.cpp): a store in
+// place (giac's =<) that would make a vector or table hold itself is
+// refused before anything is written.
+#pragma once
+
+// Links the guard into the program and finds giac's own store; false when
+// it cannot be found.
+bool InstallCasStoreGuard();

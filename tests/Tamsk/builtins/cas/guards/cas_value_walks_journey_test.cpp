@@ -1,0 +1,139 @@
+// On a calculator started as the desktop starts one, no CAS value takes the
+// calculator's stack: a store in place (=<) that would make a list hold
+// itself, through a table or directly, is refused and writes nothing, while
+// stores in place that make no such value still write into what their
+// names share; a value nested too deeply, through lists or through tables,
+// is refused wherever it would be shown, printed or measured; and the
+// calculator answers after each, and starts again after saving.
+#include "Tamsk/home/history/cas_history.h"
+#include "Tamsk/home/history/home_entry_flags.h"
+#include "Tamsk/home/menus/vars_menu.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/ui/windows/keypad_map.h"
+#include "tests/Tamsk/home/home_keys.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/support/utf16_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const char *const kNested = "\"Too deeply nested\"";
+
+class CasValueWalks : public KeyedStartedCalculator {
+protected:
+    std::string Shown(const std::string &text)
+    {
+        const std::u16string wide(text.begin(), text.end());
+        return Narrow(m_context->evaluateToText(wide.c_str()).c_str());
+    }
+    // The CAS's answer to text typed in CAS("...") on Home.
+    std::string Cas(const std::string &text) { return Shown("CAS(\"" + text + "\")"); }
+    // What the Vars menu shows of a CAS variable, and its size in the
+    // Memory Manager.
+    static std::string VarsText(const char16_t *name)
+    {
+        return Narrow(varsMenu::CasVariableHooks().valueText(name).c_str());
+    }
+    static std::uint32_t VarsSize(const char16_t *name) { return varsMenu::CasVariableHooks().size(name); }
+};
+
+TEST_F(CasValueWalks, StoresInPlaceThatWouldMakeAListHoldItselfAreRefused)
+{
+    const struct {
+        const char *text;
+        const char *held;  // v afterwards
+    } cases[] = {
+        // Through a table that holds the list.
+        {"v:=[1,2];m:=table(1=v);v[1]=<m;1", "[1, 2]"},
+        {"if 1 then v:=[1,2]; m:=table(1=v); v[1]=<m; 0; else 1; fi", "[1, 2]"},
+        // The list into itself.
+        {"v:=[1,2];v[1]=<v;1", "[1, 2]"},
+        // A row of a matrix into the row, by a matrix index.
+        {"v:=[[1,2],[3,4]];r:=v[1];v[1,0]=<r;1", "[[1, 2],[3, 4]]"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Cas(c.text), kNested) << c.text;
+        // Nothing was written: every walk of the list still answers.
+        EXPECT_EQ(Cas("v"), c.held) << c.text;
+        EXPECT_NE(VarsText(u"v"), "") << c.text;
+        EXPECT_GT(VarsSize(u"v"), 0u) << c.text;
+    }
+    EXPECT_EQ(Cas("2+3"), "5");
+}
+
+TEST_F(CasValueWalks, StoresInPlaceStillWriteIntoWhatTheirNamesShare)
+{
+    const struct {
+        const char *text;
+        const char *name;
+        const char *shown;
+    } cases[] = {
+        {"w:=[1,2];w[1]=<5;1", "w", "[1, 5]"},
+        // A table that holds the list sees the store.
+        {"v:=[1,2];m:=table(1=v);v[1]=<5;1", "m[0]", "[1, 5]"},
+        // A list stored into another list stays shared with its name.
+        {"w:=[1];v:=[w,0];v[1]=<w;w[0]=<3;1", "v", "[[1],[3]]"},
+        // Matrices, by either index.
+        {"mm:=[[1,2],[3,4]];mm[1,0]=<9;1", "mm", "[[1, 2],[9, 4]]"},
+        {"mm:=[[1,2],[3,4]];mm(2,1)=<9;1", "mm", "[[1, 2],[9, 4]]"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_NE(Cas(c.text), kNested) << c.text;
+        EXPECT_EQ(Cas(c.name), c.shown) << c.text;
+    }
+}
+
+TEST_F(CasValueWalks, ValuesNestedTooDeeplyAreRefusedWhereverTheyAreWalked)
+{
+    const struct {
+        const char *build;
+        const char16_t *name;
+        bool printable;  // within the depth the binding's walks go
+    } cases[] = {
+        // Tables in tables: giac walks them as it walks lists.
+        {"t:=1; for k from 1 to 100000 do t:=table(1=t); od; 0", u"t", false},
+        // Lists deeper than answers convert to calculator objects, not as
+        // deep as the binding's walks go.
+        {"q:=1; for k from 1 to 1900 do q:=[q]; od; 0", u"q", true},
+    };
+    for (const auto &c : cases) {
+        const std::string name = Narrow(c.name);
+        EXPECT_EQ(Cas(c.build), kNested) << c.build;
+        EXPECT_EQ(Cas(name), kNested) << c.build;
+        EXPECT_EQ(VarsText(c.name).empty(), !c.printable) << c.build;
+        EXPECT_EQ(VarsSize(c.name) > 0, c.printable) << c.build;
+        // The value itself is whole: computations take it in.
+        EXPECT_EQ(Cas("size(" + name + ")"), "1") << c.build;
+        EXPECT_EQ(Cas("2+3"), "5") << c.build;
+    }
+}
+
+// Typed in the CAS view, the refused store is an answer of the history like
+// any other: saved with the calculator, and read back at the next start.
+TEST_F(CasValueWalks, TheCasViewKeepsTheRefusalAcrossARestart)
+{
+    m_queue.SetInputSource(true);
+    Press(KeyCas);
+    Type(u"v:=[1,2];m:=table(1=v);v[1]=<m;1");
+    Press(KeyEnter);
+    CSystem &system = *m_context->System();
+    ASSERT_EQ(CasHistoryCount(system), 2);
+    const TCasHistorySlot *answer = CasHistoryEntry(system, 0);
+    ASSERT_TRUE(answer->flags & EntryIsResult);
+    EXPECT_EQ(CasValueTree(answer->value), "error\"Too deeply nested\"");
+    system.SaveAll();
+
+    Restart();
+    m_queue.SetInputSource(true);
+    Press(KeyCas);
+    CSystem &again = *m_context->System();
+    ASSERT_EQ(CasHistoryCount(again), 2);
+    EXPECT_EQ(CasValueTree(CasHistoryEntry(again, 0)->value), "error\"Too deeply nested\"");
+    EXPECT_EQ(Cas("2+3"), "5");
+}
+
+} // namespace
