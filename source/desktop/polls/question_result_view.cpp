@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -86,9 +87,14 @@ QWidget *CQuestionResultView::buildAnswersPanel()
     m_gridModel->setParent(this);
     m_gridView->setModel(m_gridModel);
     m_gridModel->reload();
+    m_notice = new QLabel;
+    m_notice->setWordWrap(true);
+    m_notice->hide();
     auto *panel = new QWidget;
     auto *grid = new QGridLayout(panel);
-    grid->addWidget(m_gridView, 0, 0);
+    grid->addWidget(m_notice, 0, 0, Qt::AlignTop);
+    grid->addWidget(m_gridView, 1, 0);
+    grid->setRowStretch(1, 1);
     connect(m_sendButton, &QPushButton::clicked, this, &CQuestionResultView::onSendToClass);
     return panel;
 }
@@ -137,15 +143,26 @@ void CQuestionResultView::setAnswers(const TPollAnswers &answers)
                                appCopyName(), reference.isEmpty());
     }
     m_gridView->viewport()->update();
+    const bool answered = !m_answers.empty();
+    m_gridView->setVisible(answered);
 
     const int statClass = statisticsClass();
-    m_plot->setVisible(statClass != 0);
-    m_oneVarType->setVisible(statClass == 1);
-    m_twoVarType->setVisible(statClass == 2);
     buildAssignments();
-    if (statClass == 1)
+    // With no value the statistics app would only draw its error box.
+    const bool plotted = statClass != 0 && !m_firstValues.isEmpty();
+    m_plot->setVisible(plotted);
+    m_oneVarType->setVisible(plotted && statClass == 1);
+    m_twoVarType->setVisible(plotted && statClass == 2);
+    if (!answered)
+        m_notice->setText(QStringLiteral("No calculator has answered this question yet"));
+    else if (statClass != 0 && !plotted)
+        m_notice->setText(QStringLiteral("None of these answers holds a value to plot"));
+    else
+        m_notice->clear();
+    m_notice->setVisible(!m_notice->text().isEmpty());
+    if (plotted && statClass == 1)
         onPlotType1VarChanged(m_oneVarType->currentIndex());
-    else if (statClass == 2)
+    else if (plotted && statClass == 2)
         onPlotType2VarChanged(m_twoVarType->currentIndex());
 }
 
@@ -190,9 +207,24 @@ void CQuestionResultView::onPlotType2VarChanged(int index)
     leaveAppViews(*m_calculator->context);
 }
 
+QString CQuestionResultView::nothingToSend() const
+{
+    if (m_answers.empty())
+        return QStringLiteral("no calculator has answered it yet");
+    if (m_firstValues.isEmpty())
+        return QStringLiteral("none of its answers holds a value");
+    return QString();
+}
+
 void CQuestionResultView::onSendToClass()
 {
     buildAssignments();
+    const QString why = nothingToSend();
+    if (!why.isEmpty()) {
+        const QString question = QString::number(m_number);
+        emit statusMessage(QStringLiteral("Question %1 of %2 was not sent: %3").arg(question, m_pollName, why), 0);
+        return;
+    }
     if (statisticsClass() == 0)
         sendList();
     else

@@ -4,6 +4,8 @@
 // own statistics app draws of them, with the plot or fit type, the
 // assignment that gave the answers to the app and "Send to class". The
 // answers reach the firmware as list objects, never as command text.
+// Without answers, or without a value to plot, the view says so in place
+// of the table or the plot, and "Send to class" sends nothing and says why.
 #pragma once
 
 #include "source/desktop/polls/answer_statistics.h"
@@ -18,6 +20,7 @@ class CCalcTreeModel;
 class CCalcTreeModelItem;
 class CClassSender;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTextEdit;
 
@@ -74,6 +77,8 @@ private:
     void showPlot();
     void sendList();
     void sendApp();
+    // Why nothing of the question can be sent; empty when its values can.
+    QString nothingToSend() const;
 
     QTextEdit *m_questionText = nullptr;
     QString m_title;
@@ -81,6 +86,7 @@ private:
     int m_kind = 0;
     int m_number = 1;
     QPushButton *m_sendButton = nullptr;
+    QLabel *m_notice = nullptr;
     QTextEdit *m_assignment = nullptr;
     CCalcGridView *m_gridView = nullptr;
     CCalcGridModel *m_gridModel = nullptr;

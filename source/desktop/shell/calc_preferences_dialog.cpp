@@ -5,6 +5,7 @@
 #include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/status_line.h"
 
+#include "Tamsk/home/settings/settings_items.h"
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/content/calc_settings.h"
@@ -137,11 +138,9 @@ void CCalcPreferencesDialog::setupTexts()
     fill(m_angle, {{21, "Radians"}, {22, "Degrees"}});
     fill(m_format, {{24, "Standard"}, {25, "Fixed"}, {26, "Scientific"}, {27, "Engineering"}, {29, "Floating"},
                     {28, "Rounded"}});
+    // The calculator's own samples, in the order of its grouping setting.
     if (m_grouping->count() == 0)
-        for (const char16_t *sample : {u"123\uFE50456.789", u"123'456.789", u"123\u2009456.789", u"123456.789",
-                                       u"123\uFE52456\uFE50789", u"123'456\uFE50789", u"123\u2009456\uFE50789",
-                                       u"123\u02D9456\uFE50789", u"123456\uFE50789", u"1234\uFE505678.901",
-                                       u"1\uFE5023\uFE50456.789"})
+        for (const char16_t *sample : settings_items::kGroupingItems)
             m_grouping->addItem(QString::fromUtf16(sample));
     fill(m_entry, {{1901, "Textbook"}, {1902, "Algebraic"}, {1903, "RPN"}});
     fill(m_base, {{1707, "Binary"}, {1708, "Octal"}, {1709, "Decimal"}, {1710, "Hex"}});
@@ -253,6 +252,7 @@ void CCalcPreferencesDialog::loadSettings()
     };
     m_loadedAngle = position(m_angle, g_system->GetAngleMode());
     m_loadedFormat = position(m_format, g_system->GetNumberFormat());
+    m_loadedGrouping = position(m_grouping, int(s.separator));
     m_loadedEntry = position(m_entry, int(s.EntryMode()));
     m_loadedLanguage = position(m_language, LanguageMenuIndex(int(s.language)));
     position(m_base, s.base);
@@ -286,6 +286,8 @@ void CCalcPreferencesDialog::applySettings()
             s.format = std::uint32_t(m_format->currentIndex());
         }
     }
+    if (m_grouping->currentIndex() != m_loadedGrouping)
+        s.separator = std::uint32_t(m_grouping->currentIndex());
     if (m_entry->currentIndex() != m_loadedEntry)
         s.homeFlags = (s.homeFlags & ~std::uint32_t(HomeFlagEntryMask)) |
                       (std::uint32_t(m_entry->currentIndex()) << HomeFlagEntryShift);
@@ -312,6 +314,7 @@ void CCalcPreferencesDialog::applySettings()
                                                                     : s.clockDisplay & ~kClock24Hour);
     m_loadedAngle = m_angle->currentIndex();
     m_loadedFormat = m_format->currentIndex();
+    m_loadedGrouping = m_grouping->currentIndex();
     m_loadedEntry = m_entry->currentIndex();
     m_loadedLanguage = m_language->currentIndex();
     m_loadedDateFormat = m_dateFormat->currentIndex();

@@ -1,12 +1,12 @@
 // CCalcPreferencesDialog: the Home settings of one calculator of the
-// content tree (angle, number format, entry, integers, complex display,
-// language, font, textbook and menu display, clock, time and date formats,
-// colour theme), read from and written to the calculator's settings image
-// through its firmware context. Save stores the calculator's content and
-// sends calc.settings, then cas.settings, to the calculator, and says how
-// that went, naming the calculator, in the dialog's status bar and the
-// main window's. A stored
-// value that no list entry shows stays as it is unless its list is changed.
+// content tree (angle, number format, digit grouping, entry, integers,
+// complex display, language, font, textbook and menu display, clock, time
+// and date formats, colour theme), read from and written to the
+// calculator's settings image through its firmware context. Save stores
+// the calculator's content and sends calc.settings, then cas.settings, to
+// the calculator, and says how that went, naming the calculator, in the
+// dialog's status bar and the main window's. A stored value that no list
+// entry shows stays as it is unless its list is changed.
 #pragma once
 
 #include <QDialog>
@@ -100,6 +100,7 @@ private:
     // The positions the lists showed when the settings were read.
     int m_loadedAngle = 0;
     int m_loadedFormat = 0;
+    int m_loadedGrouping = 0;
     int m_loadedEntry = 0;
     int m_loadedLanguage = 0;
     int m_loadedDateFormat = 0;

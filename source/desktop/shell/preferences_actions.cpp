@@ -1,6 +1,7 @@
 // The main window's side of the preferences and properties dialogs: Edit's
 // Preferences takes the chosen work folder, logging and wireless network
-// back into the settings; the tree's Properties shows what a connected
+// back into the settings, and says when the work folder changes only from
+// the next start; the tree's Properties shows what a connected
 // calculator reported about itself, its Preferences the calculator's Home
 // settings.
 #include "source/desktop/content/content_tree_model.h"
@@ -14,6 +15,7 @@
 #include "source/device/message_codes.h"
 
 #include <QAction>
+#include <QDir>
 
 void CLindekApp::connectPreferences()
 {
@@ -30,13 +32,35 @@ std::unique_ptr<CPreferencesDialog> CLindekApp::makePreferencesDialog() const
     return std::make_unique<CPreferencesDialog>(m_settings, dongleVersion);
 }
 
+namespace {
+
+// The folder a work-folder text names as the start reads it: "\" as "/",
+// without a trailing separator.
+QString folderAtStart(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(text);
+}
+
+} // namespace
+
 void CLindekApp::applyPreferences(const CPreferencesDialog &dialog)
 {
     applyWirelessSettings(dialog.wireless());
     m_settings.workFolder = dialog.workFolder();
     m_settings.logEnabled = dialog.logEnabled();
     saveSettings();
-    showStatusMessage(trSid("Preferences saved", 2060), 0);
+    // The content folders are made once, at the start: another work folder
+    // waits for the next one, and nothing of the old folder moves.
+    const QString saved = trSid("Preferences saved", 2060);
+    const QString next = folderAtStart(m_settings.workFolder);
+    if (next != folderAtStart(m_folders.work))
+        showStatusMessage(QStringLiteral("%1. The working folder %2 is used from the next start; the content of %3 "
+                                         "stays where it is")
+                              .arg(saved, next, m_folders.work),
+                          0);
+    else
+        showStatusMessage(saved, 0);
     if (m_deviceLayer)
         m_deviceLayer->device_manager()->post_no_device(MSG_SET_LOGGING, m_settings.logEnabled ? 1 : 0);
 }

@@ -7,10 +7,12 @@
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/editors/grid_model.h"
+#include "source/desktop/editors/grid_view.h"
 #include "source/desktop/polls/poll_data.h"
 #include "source/desktop/polls/poll_results_window.h"
 #include "source/desktop/polls/question_result_view.h"
 #include "source/desktop/polls/result_file_registry.h"
+#include "source/desktop/screens/screen_view.h"
 #include "source/desktop/shell/main_window.h"
 #include "source/device/protocol/calc_commands.h"
 #include "tests/source/desktop/content_operations_support.h"
@@ -23,9 +25,13 @@
 #include "Tamsk/ui/forms/input_form.h"
 
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QMap>
 #include <QPointer>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStatusBar>
 
 #include <memory>
 #include <string>
@@ -183,6 +189,65 @@ TEST_F(PollJourney, ClosingTheResultsWindowKeepsTheResultFileByteForByte)
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->question(1).answers.size(), 2u);
     EXPECT_EQ(kept->question(2).answers.size(), 2u);
+}
+
+TEST_F(PollJourney, WithoutAnswersTheResultsWindowSaysSoAndSendsNothingToTheClass)
+{
+    StartWith({{QStringLiteral("Room A"), logEachSimulatedCommand}, {QStringLiteral("Room B"), logEachSimulatedCommand}});
+    if (HasFatalFailure())
+        return;
+    const QString poll = writePoll(QStringLiteral("Quiz3"));
+    CFileBrowserView *browser = app->fileBrowser();
+    ASSERT_TRUE(pumpUntil([&] { return browser->fileModel()->index(poll).isValid(); }));
+    browser->setCurrentIndex(browser->fileModel()->index(poll));
+    const QRegularExpression pollLine(QStringLiteral("^%1(:|$)").arg(CMD_POLL));
+    const auto logOf = [&](int i) { return readSimulatedLog(calcs[std::size_t(i)].log); };
+    const auto polls = [&](int i) { return int(logOf(i).filter(pollLine).size()); };
+    browser->sendAction()->trigger();
+    ASSERT_TRUE(pumpUntil([&] { return polls(0) == 1 && polls(1) == 1; })) << "the class got the poll";
+
+    // Nobody answers: the results window says so, with no table and no plot.
+    CCalcTreeModel *local = app->localModel();
+    CCalcTreeModelItem *results =
+        CCalcTreeModel::findChildByName(local->rootItem()->group(GroupResults), QStringLiteral("Quiz3"));
+    ASSERT_NE(results, nullptr);
+    local->openItem(local->rootItem(), results);
+    auto *window = qobject_cast<CPollResultsWindow *>(results->window.data());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->tabs()->count(), 2);
+    QDir().mkpath(QStringLiteral("/tmp/shots/polls"));
+    for (int question = 1; question <= 2; ++question) {
+        SCOPED_TRACE(question);
+        CQuestionResultView *view = window->view(question);
+        ASSERT_NE(view, nullptr);
+        window->tabs()->setCurrentWidget(view);
+        QStringList notices;
+        for (QLabel *label : view->findChildren<QLabel *>())
+            if (label->isVisibleTo(view))
+                notices << label->text();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("No calculator has answered this question yet")});
+        EXPECT_FALSE(view->findChild<CCalcGridView *>()->isVisibleTo(view));
+        EXPECT_FALSE(view->plotView()->isVisibleTo(view));
+        window->grab().save(QStringLiteral("/tmp/shots/polls/no_answers_%1.png").arg(question));
+    }
+
+    // Send to class on each question is refused aloud.
+    const std::vector<TFileBytes> before = {folderBytes(calcFolder(0)), folderBytes(calcFolder(1))};
+    const std::vector<qsizetype> logged = {logOf(0).size(), logOf(1).size()};
+    for (int question = 1; question <= 2; ++question) {
+        window->view(question)->sendButton()->click();
+        EXPECT_EQ(app->statusBar()->currentMessage(),
+                  QStringLiteral("Question %1 of Quiz3 was not sent: no calculator has answered it yet").arg(question));
+    }
+    // The poll sent again reaches each calculator after anything those
+    // clicks could have sent: nothing else came before it.
+    browser->sendAction()->trigger();
+    ASSERT_TRUE(pumpUntil([&] { return polls(0) == 2 && polls(1) == 2; }));
+    for (int i = 0; i < 2; ++i) {
+        const QStringList since = logOf(i).mid(logged[std::size_t(i)]);
+        EXPECT_EQ(since.filter(pollLine), since) << since.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(folderBytes(calcFolder(i)).keys(), before[std::size_t(i)].keys()) << "no app reached calculator " << i;
+    }
 }
 
 } // namespace

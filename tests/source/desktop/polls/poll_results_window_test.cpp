@@ -4,6 +4,7 @@
 // class.
 #include "source/desktop/classroom/class_sender.h"
 #include "source/desktop/editors/grid_model.h"
+#include "source/desktop/editors/grid_view.h"
 #include "source/desktop/polls/answer_statistics_store.h"
 #include "source/desktop/polls/poll_results_window.h"
 #include "source/desktop/polls/result_file_registry.h"
@@ -17,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
@@ -200,6 +202,67 @@ TEST_F(PollResults, SelectionAndPointAnswersFillTheirColumns)
     ASSERT_EQ(messages.size(), 3U);
     for (const TSentMessage &m : messages)
         EXPECT_EQ(m.name, u"quiz_2");
+}
+
+// The words a view shows above its table; empty when it shows none.
+QString shownNotice(CQuestionResultView *view)
+{
+    for (QLabel *label : view->findChildren<QLabel *>())
+        if (label->isVisibleTo(view) && !label->text().isEmpty())
+            return label->text();
+    return QString();
+}
+
+TEST_F(PollResults, AQuestionWithoutAnswersSaysSoAndSendsNothing)
+{
+    ASSERT_TRUE(open("quiz", {{2, {}}, {3, {}}, {5, {}}, {1, {{"Ann", "", 0}}}, {5, {{"Ann", "", 0}}}}));
+    sent();
+    const QString none = QStringLiteral("No calculator has answered this question yet");
+    const QString noValue = QStringLiteral("None of these answers holds a value to plot");
+    const struct {
+        int number;
+        QString notice;
+        bool table;
+        const char *why;
+    } cases[] = {
+        {1, none, false, "no calculator has answered it yet"},
+        {2, none, false, "no calculator has answered it yet"},
+        {3, none, false, "no calculator has answered it yet"},
+        {4, noValue, true, "none of its answers holds a value"},
+        {5, QString(), true, "none of its answers holds a value"},
+    };
+    QString said;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        CQuestionResultView *view = window->view(c.number);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(shownNotice(view).toStdString(), c.notice.toStdString());
+        EXPECT_EQ(view->findChild<CCalcGridView *>()->isVisibleTo(view), c.table);
+        EXPECT_FALSE(view->plotView()->isVisibleTo(view)) << "nothing to plot";
+        QObject::connect(view, &CQuestionResultView::statusMessage, view, [&said](const QString &text) { said = text; });
+        view->onSendToClass();
+        EXPECT_EQ(said.toStdString(),
+                  QStringLiteral("Question %1 of quiz was not sent: %2").arg(c.number).arg(QLatin1String(c.why)).toStdString());
+        EXPECT_TRUE(sent().empty());
+    }
+
+    // The first answer to come in takes the place of the words.
+    std::unique_ptr<PollResultFile> file = registry.open(results->resultId);
+    ASSERT_TRUE(file);
+    PollAnswer answer;
+    answer.calcName = QStringLiteral("Bob");
+    answer.devId = QStringLiteral("id-Bob");
+    answer.pairId = 1;
+    answer.ansText = QStringLiteral("7");
+    file->setAnswer(1, answer);
+    ASSERT_EQ(file->save(), 0);
+    window->updateAnswers();
+    CQuestionResultView *first = window->view(1);
+    EXPECT_EQ(shownNotice(first).toStdString(), "");
+    EXPECT_TRUE(first->findChild<CCalcGridView *>()->isVisibleTo(first));
+    EXPECT_TRUE(first->plotView()->isVisibleTo(first));
+    first->onSendToClass();
+    EXPECT_EQ(sent().size(), 3U) << "the app copy goes to each calculator";
 }
 
 TEST_F(PollResults, AMissingFileShowsNoTabsAndKeepsEarlierOnes)

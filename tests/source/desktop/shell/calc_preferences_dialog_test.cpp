@@ -63,6 +63,7 @@ TEST_F(CalcPreferencesTest, ValuesNoListShowsAreKeptUnlessChanged)
 {
     store([](TCalcSettings &s) {
         s.language = 9;
+        s.separator = 12;  // a grouping the list has no sample of
         s.angle = AngleGrads;
         s.clockDisplay = 3u << 1;  // a date order the list has no entry for
         s.fontSize = 0;
@@ -73,6 +74,7 @@ TEST_F(CalcPreferencesTest, ValuesNoListShowsAreKeptUnlessChanged)
     dialog.onSave();
     TCalcSettings s = stored();
     EXPECT_EQ(s.language, 9U);
+    EXPECT_EQ(s.separator, 12U);
     EXPECT_EQ(s.angle, std::uint32_t(AngleGrads));
     EXPECT_EQ((s.clockDisplay >> 1) & 3, 3);
     EXPECT_EQ(s.fontSize, 2U) << "the font list saves what it shows";
@@ -82,9 +84,11 @@ TEST_F(CalcPreferencesTest, ValuesNoListShowsAreKeptUnlessChanged)
     EXPECT_EQ(stored().language, 9U);
     dialog.languageList()->setCurrentIndex(3);
     dialog.angleList()->setCurrentIndex(1);
+    dialog.groupingList()->setCurrentIndex(3);
     dialog.onSave();
     s = stored();
     EXPECT_EQ(s.language, 3U) << "Français";
+    EXPECT_EQ(s.separator, 3U) << "123456.789";
     EXPECT_EQ(s.angle, std::uint32_t(AngleDegrees));
 }
 

@@ -479,5 +479,8 @@ TEST_F(MainWindow, PreferencesOkStoresTheFieldsAndSaysSo)
     EXPECT_EQ(app->settings().ssid, QStringLiteral("Room 4"));
     EXPECT_EQ(app->settings().channel, 1) << "a channel left as shown is kept";
     EXPECT_EQ(store.get(QStringLiteral("Wireless/SSID")).toString(), QStringLiteral("Room 4"));
-    EXPECT_EQ(app->statusBar()->currentMessage(), QStringLiteral("Preferences saved"));
+    EXPECT_EQ(app->statusBar()->currentMessage(),
+              QStringLiteral("Preferences saved. The working folder %1 is used from the next start; the content of "
+                             "%2 stays where it is")
+                  .arg(store.work() + QStringLiteral("/elsewhere"), store.work()));
 }
