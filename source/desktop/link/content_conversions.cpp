@@ -9,6 +9,7 @@
 
 #include "source/desktop/browser/zip_extract.h"
 #include "source/desktop/content/item_operations.h"
+#include "source/desktop/content/received_content.h"
 #include "source/desktop/dialogs/progress_box.h"
 #include "source/device/protocol/calc_protocol.h"
 
@@ -127,6 +128,14 @@ bool CCalcTreeModel::sendObject(const std::string &deviceId, int type, const std
 {
     if (size > LINK_MAX_OBJECT_DATA)
         return false;
+    // A list goes in the bytes the calculator writes for it, so that its
+    // copy here is the calculator's file.
+    const std::vector<std::uint8_t> list = type == ReceivedList ? ListBytesAsStored(data, size)
+                                                                  : std::vector<std::uint8_t>();
+    if (!list.empty() && list.size() <= LINK_MAX_OBJECT_DATA) {
+        data = list.data();
+        size = list.size();
+    }
     // What the calculator's own copy refuses is not sent to it either.
     if (localCopy && !storeReceivedObject(deviceId, type, name, data, size, folder))
         return false;
