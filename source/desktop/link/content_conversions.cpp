@@ -128,16 +128,14 @@ bool CCalcTreeModel::sendObject(const std::string &deviceId, int type, const std
 {
     if (size > LINK_MAX_OBJECT_DATA)
         return false;
-    // A list goes in the bytes the calculator writes for it, so that its
-    // copy here is the calculator's file.
-    const std::vector<std::uint8_t> list = type == ReceivedList ? ListBytesAsStored(data, size)
-                                                                  : std::vector<std::uint8_t>();
-    if (!list.empty() && list.size() <= LINK_MAX_OBJECT_DATA) {
-        data = list.data();
-        size = list.size();
-    }
+    // A list is kept here in the bytes the calculator writes for the list
+    // it reads, so that the copy is the calculator's file.
+    const std::vector<std::uint8_t> list = type == ReceivedList && localCopy ? ListBytesAsStored(data, size)
+                                                                              : std::vector<std::uint8_t>();
+    const bool asStored = !list.empty() && list.size() <= LINK_MAX_OBJECT_DATA;
     // What the calculator's own copy refuses is not sent to it either.
-    if (localCopy && !storeReceivedObject(deviceId, type, name, data, size, folder))
+    if (localCopy && !storeReceivedObject(deviceId, type, name, asStored ? list.data() : data,
+                                          asStored ? list.size() : size, folder))
         return false;
     if (Calc_protocol *link = linkFor(deviceId))
         link->send_object(deviceId, type, name, data, size, false, std::string());
