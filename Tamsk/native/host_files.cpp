@@ -1,11 +1,13 @@
 #include "Tamsk/native/host_files.h"
 
 #include "Tamsk/native/host_file_writer.h"
+#include "Tamsk/native/host_writing_folder.h"
 
 #include "Tamsk/toolboxes/utf8_encode.h"
 #include "Tamsk/toolboxes/utf8_to_wide.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -245,8 +247,10 @@ bool BuildPath(int kind, std::u16string_view text, TPathUse use, std::string &pa
 // of the calculator's folder, so that a file is found whole or not at all,
 // whatever becomes of the program meanwhile. The name is unique among the
 // processes and threads that write to the folder. What a program stopped
-// while writing leaves there is never listed.
+// while writing leaves there is never listed, and goes when the calculator
+// starts again (RemoveAbandonedWrites).
 constexpr const char *kWritingFolder = "/.writing";
+static_assert(std::string_view(kWritingFolder).substr(1) == HostWritingFolder);
 
 std::FILE *OpenAside(const std::string &path, std::string &aside)
 {
@@ -281,7 +285,43 @@ void PutInPlace(TCalcFile &file)
     ::rmdir(file.path.substr(0, file.path.rfind('/')).c_str());
 }
 
+// The process a file of the writing folder was named by (OpenAside), or 0
+// for a name it does not make.
+pid_t WriterOf(std::string_view file)
+{
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.size() <= 9 &&
+               std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::size_t dash = file.find('-');
+    if (dash == std::string_view::npos || !digits(file.substr(0, dash)) || !digits(file.substr(dash + 1)))
+        return 0;
+    return static_cast<pid_t>(std::strtol(std::string(file.substr(0, dash)).c_str(), nullptr, 10));
+}
+
 } // namespace
+
+void RemoveAbandonedWrites()
+{
+    const std::string *current = CalculatorFolder();
+    if (!current)
+        return;
+    const std::string writing = *current + kWritingFolder;
+    DIR *listing = ::opendir(writing.c_str());
+    if (!listing)
+        return;
+    const std::unique_ptr<DIR, int (*)(DIR *)> closing(listing, ::closedir);
+    const pid_t self = ::getpid();
+    while (const dirent *entry = ::readdir(listing)) {
+        const pid_t writer = WriterOf(entry->d_name);
+        // A writer that still runs (this program, or one of another user's)
+        // may yet put its file in place.
+        if (writer <= 0 || writer == self || ::kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlink((writing + '/' + entry->d_name).c_str());
+    }
+    ::rmdir(writing.c_str());
+}
 
 const char16_t *FileKindExtension(int kind)
 {

@@ -9,6 +9,7 @@
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/native/host_files.h"
+#include "Tamsk/native/host_writing_folder.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/content/calc_settings_file.h"
 #include "Tamsk/system/core/firmware_hooks.h"
@@ -112,6 +113,9 @@ void CSystem::Start(bool reset)
     InstallKeyFilter(*this);
     InstallViewTitle(*this);
 
+    // A write cut off by the end of a program leaves its piece aside: it
+    // never becomes content.
+    RemoveAbandonedWrites();
     ReleaseContent();
     settings = DefaultCalcSettings();
     for (int i = 0; i < noteCount; ++i)

@@ -2,6 +2,7 @@
 
 #include "Tamsk/link/link_header.h"
 #include "Tamsk/link/link_objects.h"
+#include "Tamsk/native/host_writing_folder.h"
 #include "Tamsk/system/content/calc_settings.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
@@ -33,7 +34,9 @@ void collectInto(const QString &folder, QStringList &out, int depth)
         if (entry.isSymLink())
             continue;
         if (entry.isDir()) {
-            if (depth < BackupFolderDepthMax)
+            // Where the firmware writes a file until it is whole: never
+            // content, at any depth.
+            if (depth < BackupFolderDepthMax && entry.fileName() != QLatin1String(HostWritingFolder))
                 collectInto(path, out, depth + 1);
         } else if (entry.isFile()) {
             out << QDir::toNativeSeparators(path);

@@ -30,7 +30,8 @@ inline constexpr char BackupLegacyNameCodec[] = "Windows-1250";
 // Appends the paths of all files under the folder (hidden and system files
 // too), with native separators, in the folder's listing order by name; a
 // sub-folder's files follow where the sub-folder was met. Symbolic links
-// are left out, and folders deeper than BackupFolderDepthMax.
+// are left out, and folders deeper than BackupFolderDepthMax, and the
+// firmware's writing folders (HostWritingFolder).
 void collectFolderFiles(const QDir &folder, QStringList &out);
 
 // Writes the archive of every file under the folder. The archive is written

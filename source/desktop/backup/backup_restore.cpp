@@ -118,6 +118,9 @@ void showRestoreCut(QWidget *parent, const TRestoreReport &report, const QString
     text = text.arg(QDir::toNativeSeparators(archive), calculator).arg(report.restored.size()).arg(files);
     text += QStringLiteral("\n\nRestored (%1): %2").arg(report.restored.size()).arg(someNames(report.restored));
     text += QStringLiteral("\nNot restored (%1): %2").arg(report.notRestored.size()).arg(someNames(report.notRestored));
+    if (!report.unconfirmed.isEmpty())
+        text += QStringLiteral("\n%1 went, but the calculator had not yet said it stored it: it may hold it.")
+                    .arg(report.unconfirmed);
     text += report.cut ? QStringLiteral("\n\nThe calculator holds its earlier content, with the restored files "
                                         "replacing those of the same names, and may still be in its restore mode. "
                                         "Connect it again and restore the backup once more.")
@@ -259,10 +262,9 @@ TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string devi
     report.used = true;
     report.skipped = contents.skipped;
 
-    // Each file is written into the desktop's copy as it goes (the local
-    // copy of the whole-file send): the copy never holds a file the
-    // calculator did not get, and keeps those the backup lacks, as the
-    // calculator does.
+    // Each file is written into the desktop's copy once the calculator has
+    // stored it: the copy never holds a file the calculator did not get, and
+    // keeps those the backup lacks, as the calculator does.
     SendCalcMode(transfer, deviceId, CalcModeRestore);
     const TRestoreSendResult sent =
         SendEntriesToCalculator(transfer, deviceId, contents.files, trSid("Restore", 2006));
@@ -271,6 +273,8 @@ TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string devi
     report.cancelled = sent.cancelled;
     for (const QString &path : contents.files)
         (sent.unsent.contains(path) ? report.notRestored : report.restored) << QFileInfo(path).fileName();
+    if (!sent.unconfirmed.isEmpty())
+        report.unconfirmed = QFileInfo(sent.unconfirmed).fileName();
     SendCalcMode(transfer, deviceId, CalcModeNormal);
     // What the calculator now holds is no longer the content list the
     // desktop holds: a backup lists it again first.

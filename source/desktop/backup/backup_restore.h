@@ -5,9 +5,9 @@
 // user names. A restore checks the whole archive the user picks into a
 // staging folder first; only a backup of a calculator, once the user
 // agrees, puts the calculator into its restore mode and sends each of its
-// files, then ends the restore mode. Each file that goes is also written
-// into the desktop's copy of the calculator, so that the copy holds what the
-// calculator holds, whole or cut short; files of the calculator that the
+// files, then ends the restore mode. Each file the calculator has stored is
+// also written into the desktop's copy of the calculator, so that the copy
+// holds what the calculator holds, whole or cut short; files of the calculator that the
 // backup lacks stay on both. Both show a progress box whose Cancel stops
 // them.
 #pragma once
@@ -68,6 +68,9 @@ struct TRestoreReport {
     // not, in archive order.
     QStringList restored;
     QStringList notRestored;
+    // The file of notRestored that went without the calculator saying it
+    // stored it before the restore ended: it may hold it.
+    QString unconfirmed;
 };
 
 // Asked once the archive proved a backup, before anything changes: whether
@@ -77,8 +80,8 @@ using TRestoreConfirm = std::function<bool(const QString &calculator, const QStr
 // Restores the archive onto the calculator of that id. An archive that
 // cannot be used or is no backup of a calculator (backup_archive.h) sends
 // nothing, changes nothing and says why in the status bar; so does a No to
-// confirm. Otherwise set-mode 1, one whole-file object per file (each also
-// written into the desktop's copy of the calculator; the "settings" record
+// confirm. Otherwise set-mode 1, one whole-file object per file (each, once
+// stored, also written into the desktop's copy of the calculator; the "settings" record
 // with the calculator's own name, so that it keeps its name), set-mode 0,
 // and "Backup restored : <path>" (with what was left out). A restore cut
 // short (the calculator left, or Cancel) says "Restore : <path>", that it

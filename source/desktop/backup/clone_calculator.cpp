@@ -72,6 +72,9 @@ void showCloneStopped(QWidget *parent, const TRestoreSendResult &result, const Q
     text = text.arg(source, target, QString::number(done.size()), QString::number(files));
     text += QStringLiteral("\n\nCloned (%1): %2").arg(done.size()).arg(someClonedNames(done));
     text += QStringLiteral("\nNot cloned (%1): %2").arg(notDone.size()).arg(someClonedNames(notDone));
+    if (!result.unconfirmed.isEmpty())
+        text += QStringLiteral("\n%1 went, but the calculator had not yet said it stored it: it may hold it.")
+                    .arg(QFileInfo(result.unconfirmed).fileName());
     if (result.cut)
         text += QStringLiteral("\n\n%1 holds its earlier content, with the cloned files replacing those of the same "
                                "names, and may still be in its restore mode. Connect it again and clone once more.")

@@ -1,19 +1,18 @@
 #include "source/desktop/backup/restore_sending.h"
 
-#include "source/desktop/content/content_folders.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/received_content.h"
 #include "source/desktop/dialogs/progress_box.h"
 #include "source/device/protocol/calc_protocol.h"
 
 #include "Tamsk/language/files/settings_record.h"
+#include "Tamsk/native/host_file_writer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -33,29 +32,59 @@ std::span<const std::uint8_t> bytesOf(const QByteArray &bytes)
     return {reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())};
 }
 
-// Sends the file; a "settings" record goes from a copy in a scratch folder
-// with the calculator's own name in it. Whether it could be read.
-bool sendEntry(CCalcTreeModel &model, const CCalcTreeModelItem *item, const QString &path)
+// The bytes the file goes with: a "settings" record with the calculator's
+// own name in it (one that never gave its name gets it as it is). False
+// when the file cannot be read.
+bool entryBytes(const CCalcTreeModelItem *item, const QString &path, QByteArray &bytes)
 {
-    // For a calculator that never gave its name the record goes as it is.
-    if (QFileInfo(path).fileName() != QLatin1String(CalcNameFile) || !item->infoReceived)
-        return model.sendFileObject(item, path);
+    // What the firmware still holds back is written first.
+    FlushHostFiles();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray record = file.readAll();
-    const QByteArray named = SettingsRecordNamed(record, item->reportedName);
-    if (named == record)
-        return model.sendFileObject(item, path);
-    const ContentFolders &folders = model.folders();
-    const QString root = folders.temp.isEmpty() ? folders.calculators : folders.temp;
-    if (root.isEmpty())
-        return false;
-    const QTemporaryDir scratch(root + QStringLiteral("/VXLD_XXXXXX"));
-    QSaveFile copy(scratch.filePath(QLatin1String(CalcNameFile)));
-    if (!scratch.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(named) != named.size() || !copy.commit())
-        return false;
-    return model.sendFileObject(item, copy.fileName());
+    bytes = file.readAll();
+    if (QFileInfo(path).fileName() == QLatin1String(CalcNameFile) && item->infoReceived)
+        bytes = SettingsRecordNamed(bytes, item->reportedName);
+    return true;
+}
+
+// Writes the file into the desktop's copy of the calculator, as if the
+// calculator had sent it.
+void storeCopy(CCalcTreeModel &model, const std::string &deviceId, const std::u16string &name, const QByteArray &bytes)
+{
+    model.storeReceivedObject(deviceId, ReceivedFile, name, reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                              std::size_t(bytes.size()), QString());
+}
+
+enum class TEntryEnd { Stored, Unreadable, Left, Cancelled };
+
+// Sends one file and waits until the calculator has stored it (its answer
+// to the hello that follows it), the calculator leaves or the user cancels;
+// only a file stored enters the desktop's copy. A calculator that never
+// answered a hello cannot tell: its file counts as stored once it went.
+TEntryEnd sendEntry(const TCalcTransfer &transfer, CTransferProgress &progress, const CCalcTreeModelItem *item,
+                    const QString &path)
+{
+    CCalcTreeModel &model = *transfer.model;
+    const std::string deviceId = item->deviceId;
+    QByteArray bytes;
+    if (!entryBytes(item, path, bytes))
+        return TEntryEnd::Unreadable;
+    const std::u16string name = QFileInfo(path).fileName().toStdU16String();
+    if (transfer.link && !transfer.link->send_object(deviceId, ReceivedFile, name,
+                                                     reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                                     std::size_t(bytes.size()), false, std::string()))
+        return TEntryEnd::Unreadable;
+    const int answer = transfer.link ? model.askForAnswer(deviceId) : 0;
+    while (answer != 0 && !model.answerCame(deviceId, answer)) {
+        if (!CalculatorPresent(transfer, deviceId))
+            return TEntryEnd::Left;
+        if (progress.cancelled())
+            return TEntryEnd::Cancelled;
+        progress.wait(kWaitSliceMs);
+    }
+    storeCopy(model, deviceId, name, bytes);
+    return TEntryEnd::Stored;
 }
 
 } // namespace
@@ -153,11 +182,20 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
         }
         if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
-        if (sendEntry(*model, item, path)) {
+        const TEntryEnd end = sendEntry(transfer, progress, item, path);
+        if (end == TEntryEnd::Stored) {
             ++result.sent;
             result.done << path;
-        } else
-            result.unsent << path;
+            continue;
+        }
+        result.unsent << path;
+        if (end == TEntryEnd::Unreadable)
+            continue;
+        // It went, but whether it was stored is not known.
+        result.unconfirmed = path;
+        (end == TEntryEnd::Left ? result.cut : result.cancelled) = true;
+        ++n;
+        break;
     }
     for (; n <= entries.size(); ++n)
         if (!entries.at(n - 1).isEmpty())

@@ -48,8 +48,12 @@ struct TRestoreSendResult {
     bool cut = false;
     // The user stopped the sending with Cancel.
     bool cancelled = false;
-    // The files that did not go: those not reached and those unreadable.
+    // The files that did not go: those not reached and those unreadable;
+    // also the one that went when the calculator left or the user cancelled
+    // before the calculator said it had stored it.
     QStringList unsent;
+    // That file, if any: the calculator may or may not hold it.
+    QString unconfirmed;
 };
 
 // Whether the calculator is still one of the model's connected calculators.
@@ -70,7 +74,9 @@ QByteArray SettingsRecordNamed(const QByteArray &record, const QString &name);
 // Sets the progress maximum to the number of entries and, for entry n =
 // 1, 2, ...: steps the bar to n, pauses, and sends the entry when it is a
 // file (an empty path is counted and sends nothing); a "settings" record
-// goes with the name the calculator reported (SettingsRecordNamed). A progress box of that
+// goes with the name the calculator reported (SettingsRecordNamed). A file
+// counts as sent, and is written into the desktop's copy of the calculator,
+// once the calculator has stored it: the next goes only then. A progress box of that
 // title shows itself when the sending takes more than a second; it cannot
 // be dismissed but by its Cancel. Stops when the calculator leaves or on
 // Cancel; hides the bar at the end. The modes are the caller's.

@@ -325,7 +325,10 @@ void CCalcTreeModelItem::setBusy(bool on)
 
 void CCalcTreeModelItem::setHelloReply(std::uint8_t byte)
 {
-    if (helloReplyKnown || (byte != 89 && byte != 189))
+    if (byte != 89 && byte != 189)
+        return;
+    ++helloReplies;
+    if (helloReplyKnown)
         return;
     helloReply = byte;
     helloReplyKnown = true;

@@ -190,6 +190,11 @@ public:
     // A content list was asked for and has not ended yet.
     bool listing = false;
     bool helloReplyKnown = false;
+    // Hellos sent to the calculator and replies it gave: it handles what it
+    // is sent in order, so the reply to a hello tells that everything sent
+    // before it was handled (CCalcTreeModel::askForAnswer).
+    int hellosSent = 0;
+    int helloReplies = 0;
     std::string deviceId;
     // "--": derived from the device id (folderName()).
     QString storedFolderName;

@@ -93,6 +93,12 @@ public:
     // The recorded protocol version; 1 for an unknown calculator.
     int protocolVersion(const std::string &deviceId) const;
     static bool isFirmwareFile(const QString &fileName);
+    // Sends a hello that the calculator answers once it has handled all it
+    // was sent before; the number of that answer for answerCame, 0 when the
+    // calculator is gone or has never answered a hello (nothing is sent).
+    int askForAnswer(const std::string &deviceId);
+    // Whether the answer of that number has come (false once it is gone).
+    bool answerCame(const std::string &deviceId, int number) const;
     // Sends one file as a whole-file object (type 0), stored first in the
     // calculator's own content as if it had sent it; false, sending nothing,
     // when the file cannot be read.
@@ -199,7 +205,7 @@ private:
     // The information answer's rebuild: the context (made on the first),
     // its folder emptied, the firmware started afresh, the eight groups.
     void buildCalculator(CCalcTreeModelItem *item);
-    void sendConnectSequence(const std::string &deviceId);
+    void sendConnectSequence(CCalcTreeModelItem *item);
     void retranslateCalculators();
     bool readConversionFile(const QFileInfo &file, const std::string &deviceId, QByteArray &bytes,
                             CCalcTreeModelItem **calculator);

@@ -2,6 +2,7 @@
 
 #include "Tamsk/language/files/calc_file.h"
 #include "Tamsk/language/files/flat_object.h"
+#include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/link/link_objects.h"
@@ -348,6 +349,36 @@ void StoreNote(CFirmwareContext &context, const std::u16string &name, TData data
 }
 
 } // namespace
+
+TVexaObj *ListAsSent(const TVexaObj *list)
+{
+    std::uint32_t size = 0;
+    std::uint8_t *bytes = nullptr;
+    if (!IsObjectOfType(list, ObjList) || FlattenObjectChecked(list, &size, &bytes) != ErrNone) {
+        std::free(bytes);
+        return nullptr;
+    }
+    TVexaObj *read = FlatObjectOfType(TData(bytes, size), ObjList);
+    std::free(bytes);
+    return read;
+}
+
+std::vector<std::uint8_t> ListBytesAsStored(const std::uint8_t *data, std::size_t size)
+{
+    TVexaObj *list = data ? FlatObjectOfType(TData(data, size), ObjList) : nullptr;
+    if (!list)
+        return {};
+    // Its variable holds it when the calculator writes it.
+    HoldObject(list);
+    std::uint32_t written = 0;
+    std::uint8_t *bytes = nullptr;
+    std::vector<std::uint8_t> out;
+    if (FlattenObjectChecked(list, &written, &bytes) == ErrNone)
+        out.assign(bytes, bytes + written);
+    std::free(bytes);
+    DropObjectRef(list);
+    return out;
+}
 
 TReceivedResult StoreReceivedContent(CFirmwareContext &context, int type, const std::u16string &name,
                                      const std::uint8_t *data, std::size_t size)

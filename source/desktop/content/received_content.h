@@ -18,8 +18,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CFirmwareContext;
+struct TVexaObj;
 
 // Object types as the object message carries them.
 enum TReceivedType : int {
@@ -51,6 +53,15 @@ struct TReceivedResult {
     // Nothing of the object was stored: a sender does not send it on.
     bool refused = false;
 };
+
+// A list as a calculator holds one it is sent: read again from its flat
+// bytes, with the counts and marks that reading gives, held by nobody; null
+// when it cannot be written or read.
+TVexaObj *ListAsSent(const TVexaObj *list);
+// The bytes a calculator writes for a list it is sent in these flat bytes:
+// the list as ListAsSent gives it, held by its variable, written again.
+// Empty when they hold no list.
+std::vector<std::uint8_t> ListBytesAsStored(const std::uint8_t *data, std::size_t size);
 
 // Makes the context current and stores the object in it.
 TReceivedResult StoreReceivedContent(CFirmwareContext &context, int type, const std::u16string &name,

@@ -16,6 +16,7 @@
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/item_operations.h"
+#include "source/desktop/content/received_content.h"
 #include "source/desktop/editors/grid_view.h"
 #include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/main_window.h"
@@ -537,10 +538,14 @@ bool CCalcGridModel::save()
         for (int n = 0; n < ContextListVarCount; ++n) {
             if (!(m_editedLists & (1u << n)) || !listIsKept(n))
                 continue;
+            TVexaObj **slot = context->System()->ListVarSlot(n);
+            // Held as the calculator holds it once it has read it, so that
+            // the file here is the calculator's bytes.
+            if (TVexaObj *sent = slot ? ListAsSent(*slot) : nullptr)
+                ReplaceHeld(*slot, sent);
             context->System()->SaveListVar(n);
             std::uint32_t size = 0;
             std::uint8_t *buffer = nullptr;
-            TVexaObj **slot = context->System()->ListVarSlot(n);
             if (tree && slot && FlattenObjectToNew(*slot, &size, &buffer) && buffer)
                 tree->sendObject(m_calculator->deviceId, TypeList, wide(QStringLiteral("L%1").arg(n)), buffer, size,
                                  false, QString());

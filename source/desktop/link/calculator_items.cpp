@@ -77,11 +77,13 @@ TTreeGroup treeGroupOf(TReceivedGroup group)
 
 } // namespace
 
-void CCalcTreeModel::sendConnectSequence(const std::string &deviceId)
+void CCalcTreeModel::sendConnectSequence(CCalcTreeModelItem *item)
 {
     if (!m_link)
         return;
+    const std::string deviceId = item->deviceId;
     m_link->send_hello(deviceId);
+    ++item->hellosSent;
     m_link->request_calc_info(deviceId);
     m_link->send_protocol_reset(deviceId);
     std::uint8_t clock[6];
@@ -98,7 +100,7 @@ void CCalcTreeModel::addCalculator(const std::string &deviceId, bool viaUsb, boo
     item->viaWireless = viaWireless;
     item->contentLoaded = false;
     item->setBusy(true);
-    sendConnectSequence(deviceId);
+    sendConnectSequence(item);
     appendRow(item);
 }
 
@@ -238,7 +240,7 @@ void CCalcTreeModel::refreshCalculator(CCalcTreeModelItem *item, bool loadConten
         return;
     item->contentLoaded = false;
     item->setBusy(true);
-    sendConnectSequence(item->deviceId);
+    sendConnectSequence(item);
     if (loadContent && m_link) {
         m_link->set_link_busy(item->deviceId, LINK_BUSY_BULK);
         m_link->request_content_list(item->deviceId);
@@ -284,6 +286,21 @@ int CCalcTreeModel::protocolVersion(const std::string &deviceId) const
 {
     const CCalcTreeModelItem *item = findCalculator(deviceId);
     return item ? item->protocolVersion : PROTOCOL_VERSION_DEFAULT;
+}
+
+int CCalcTreeModel::askForAnswer(const std::string &deviceId)
+{
+    CCalcTreeModelItem *item = findCalculator(deviceId);
+    if (!m_link || !item || item == m_rootItem.get() || !item->helloReplyKnown)
+        return 0;
+    m_link->send_hello(deviceId);
+    return ++item->hellosSent;
+}
+
+bool CCalcTreeModel::answerCame(const std::string &deviceId, int number) const
+{
+    const CCalcTreeModelItem *item = findCalculator(deviceId);
+    return item && item != m_rootItem.get() && item->helloReplies >= number;
 }
 
 bool CCalcTreeModel::isFirmwareFile(const QString &fileName)

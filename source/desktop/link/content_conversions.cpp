@@ -9,6 +9,7 @@
 
 #include "source/desktop/browser/zip_extract.h"
 #include "source/desktop/content/item_operations.h"
+#include "source/desktop/content/received_content.h"
 #include "source/desktop/dialogs/progress_box.h"
 #include "source/device/protocol/calc_protocol.h"
 
@@ -127,8 +128,14 @@ bool CCalcTreeModel::sendObject(const std::string &deviceId, int type, const std
 {
     if (size > LINK_MAX_OBJECT_DATA)
         return false;
+    // A list is kept here in the bytes the calculator writes for the list
+    // it reads, so that the copy is the calculator's file.
+    const std::vector<std::uint8_t> list = type == ReceivedList && localCopy ? ListBytesAsStored(data, size)
+                                                                              : std::vector<std::uint8_t>();
+    const bool asStored = !list.empty() && list.size() <= LINK_MAX_OBJECT_DATA;
     // What the calculator's own copy refuses is not sent to it either.
-    if (localCopy && !storeReceivedObject(deviceId, type, name, data, size, folder))
+    if (localCopy && !storeReceivedObject(deviceId, type, name, asStored ? list.data() : data,
+                                          asStored ? list.size() : size, folder))
         return false;
     if (Calc_protocol *link = linkFor(deviceId))
         link->send_object(deviceId, type, name, data, size, false, std::string());
