@@ -164,6 +164,7 @@ void CAppEditWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem *c
         m_noteView->showNoteText(note, std::uint32_t(2 * std::u16string_view(note).size()));
     m_programView->setup(calculator, content);
     m_programView->showProgram(&m_app->Program());
+    m_programShown = m_programView->toPlainText();
 
     m_tabs->addTab(m_programView, trSid("Program", 202));
     m_tabs->addTab(m_noteView, trSid("Info", 286));
@@ -249,7 +250,7 @@ bool CAppEditWindow::save()
     }
     // The program is written only when the user changed it: the template
     // an app without program opens with is no program of the user's.
-    const bool programEdited = m_programView->document()->isModified();
+    const bool programEdited = m_programView->toPlainText() != m_programShown;
     const QString program = CProgramEditorView::storedText(m_programView->toPlainText());
     // Kept whole or not at all: a program the firmware cannot compile whole
     // would lose its table, so nothing of the app is stored or sent.
@@ -275,6 +276,7 @@ bool CAppEditWindow::save()
     if (contentItem() && !contentItem()->copyToOrigin())
         return false;
     m_programView->document()->setModified(false);
+    m_programShown = m_programView->toPlainText();
     if (m_spreadsheetView)
         spreadsheet::CopySheetChunks(m_sheetSaved);
     markSaved();
