@@ -146,14 +146,14 @@ struct TDropped {
 };
 
 // Asks, for every file that would replace content of its name on a target,
-// whether it may; No keeps the file from that target. The targets' content
-// lists come first where they never came. False when the user cancelled:
-// nothing is to be sent.
+// whether it may; No keeps the file from that target. With fetchLists the
+// targets' content lists come first where they never came. False when the
+// user cancelled: nothing is to be sent.
 bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const QList<std::string> &deviceIds,
-                     QWidget *window, const TDropReplaceQuestion &ask)
+                     QWidget *window, bool fetchLists, const TDropReplaceQuestion &ask)
 {
     // What a target holds is known once its content list came.
-    for (const std::string &id : deviceIds) {
+    for (const std::string &id : fetchLists ? deviceIds : QList<std::string>()) {
         const CCalcTreeModelItem *calculator = connectedCalculator(model, id);
         if (!calculator || calculator->contentLoaded)
             continue;
@@ -294,7 +294,10 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
             continue;
         }
         const TDropSuffix *row = dropSuffix(file.suffix());
-        namedContent = namedContent || (row && row->kind == TDropKind::Named && !file.isDir());
+        // An archive's files are asked about as they are unpacked, against
+        // the content list that comes now.
+        const bool archive = row && QLatin1String(row->suffix) == QLatin1String("zip");
+        namedContent = namedContent || (row && (row->kind == TDropKind::Named || archive) && !file.isDir());
         going.push_back({url, std::vector<bool>(std::size_t(deviceIds.size()), true), QString()});
     }
     if (!refused.isEmpty()) {
@@ -306,7 +309,7 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
     if (going.empty())
         return;
 
-    if (namedContent && !askReplacements(model, going, deviceIds, window, ask))
+    if (namedContent && !askReplacements(model, going, deviceIds, window, true, ask))
         return;
     sendGoing(model, going, deviceIds);
 }
@@ -330,7 +333,9 @@ void SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QStr
             {url, std::vector<bool>(1, true), QFileInfo(archive).fileName() + QStringLiteral(" : ") + entry});
     }
     const QList<std::string> deviceIds{deviceId};
-    if (namedContent && !askReplacements(model, going, deviceIds, nullptr, ask))
+    // The drop had the content list come; what is not listed is not asked
+    // about.
+    if (namedContent && !askReplacements(model, going, deviceIds, nullptr, false, ask))
         return;
     sendGoing(model, going, deviceIds);
 }
