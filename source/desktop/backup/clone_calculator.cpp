@@ -6,6 +6,7 @@
 #include "source/desktop/editors/content_window.h"
 #include "source/desktop/shell/languages.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
