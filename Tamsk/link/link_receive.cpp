@@ -92,8 +92,12 @@ int StoreApp(int, const char16_t *name, TData data)
     if (c > 0 && !programFits)
         return 0;
     bool builtInReset = false;
+    // The app replaced is the calculator's current one: its replacement
+    // stays so, rather than the app that deleting the old one starts.
+    bool wasCurrent = false;
     if (CApp *old = g_system->FindApp(name)) {
         builtInReset = old->IsBuiltIn();
+        wasCurrent = old == g_system->currentApp;
         g_system->DeleteApp(old);
     }
     if (WriteCalcFile(FileKindApp, name, file.data(), DataSize(file), nullptr, nullptr) != 0)
@@ -105,6 +109,8 @@ int StoreApp(int, const char16_t *name, TData data)
         delete app;
         return 0;
     }
+    if (wasCurrent && g_system->currentApp != app)
+        g_system->StartApp(app, false);
     // The note is written even when empty, as saving an app writes it: the
     // app then has the same files however it came.
     if (b > 0)

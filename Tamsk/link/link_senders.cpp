@@ -107,9 +107,10 @@ void LinkSendInfo()
     std::uint8_t block[LinkInfoSize] = {};
     TByteWriter out(block, sizeof block);
     WriteHead(out, LinkInfo, static_cast<std::uint32_t>(LinkInfoSize - LINK_HEAD_SIZE));
-    // The name field holds 31 characters and the terminator.
+    // The name field holds the whole name the calculator takes (32
+    // characters); a shorter one ends with a zero character.
     const char16_t *name = g_system ? g_system->calcName : u"";
-    const std::size_t units = Length16(name, kInfoNameUnits - 1);
+    const std::size_t units = Length16(name, kInfoNameUnits);
     WriteText16(out, name, units);
     out.Zeros((kInfoNameUnits - units) * 2);
     out.U32LE(0);

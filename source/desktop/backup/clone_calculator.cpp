@@ -6,6 +6,7 @@
 #include "source/desktop/editors/content_window.h"
 #include "source/desktop/shell/languages.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -92,6 +93,21 @@ void showCloneStopped(QWidget *parent, const TRestoreSendResult &result, const Q
     box.exec();
 }
 
+// Whether the user wants the target's content replaced, as Restore asks.
+bool askCloneOnto(QWidget *parent, const QString &source, const QString &target)
+{
+    QMessageBox box(QMessageBox::Question, cloneTitle(),
+                    QStringLiteral("Do you want to clone %1 onto %2?\nThe files of %1 replace those of the same "
+                                   "names on %2.")
+                        .arg(source, target),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(trSid("Yes", 2528));
+    box.button(QMessageBox::No)->setText(trSid("No", 2529));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace
 
 QString CloneSourceFolder(const CCalcTreeModel &model)
@@ -151,7 +167,7 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
     return result;
 }
 
-void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index)
+void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index, const TCloneConfirm &confirm)
 {
     const CCalcTreeModelItem *item = transfer.model->itemAt(index);
     if (!item || !item->isCalculator())
@@ -159,6 +175,17 @@ void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
     const std::string deviceId = item->deviceId;
     const QString source = sourceName(*transfer.model);
     const QString target = item->text();
+    // The target's content is replaced only when the user says so; without
+    // a source the clone itself says why nothing goes.
+    if (!CloneSourceFolder(*transfer.model).isEmpty()) {
+        const bool agreed =
+            confirm ? confirm(source, target) : askCloneOnto(transfer.window, source, target);
+        if (!agreed) {
+            emit transfer.model->statusText(cloneTitle() + QStringLiteral(" : ") + target +
+                                            QStringLiteral(" - not cloned; nothing was sent"));
+            return;
+        }
+    }
     const TRestoreSendResult result = CloneToCalculator(transfer, deviceId);
     // Listed again, the tree and the desktop's copy show what it now holds.
     if (CalculatorPresent(transfer, deviceId))

@@ -7,6 +7,7 @@
 
 #include "source/desktop/backup/restore_sending.h"
 
+#include <functional>
 #include <string>
 
 class QModelIndex;
@@ -30,8 +31,14 @@ QString CloneSourceFolder(const CCalcTreeModel &model);
 // The id is a copy: the calculator's item may go while the clone runs.
 TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string deviceId);
 
-// The Clone to here action on the calculator item at the index; a target
-// still connected is listed again, so that the tree and the desktop's copy
-// show what it now holds. A clone that did not go whole ends with a box
-// telling what was and was not cloned and what the target now holds.
-void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index);
+// Whether the user wants the source's content cloned onto the target,
+// both as the user knows them.
+using TCloneConfirm = std::function<bool(const QString &source, const QString &target)>;
+
+// The Clone to here action on the calculator item at the index: it asks
+// first, as Restore does (a box on the transfer's window unless a confirm
+// is given), and No sends nothing. A target still connected is listed
+// again, so that the tree and the desktop's copy show what it now holds. A
+// clone that did not go whole ends with a box telling what was and was not
+// cloned and what the target now holds.
+void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index, const TCloneConfirm &confirm = {});

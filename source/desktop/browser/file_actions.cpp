@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QMessageBox>
 
 namespace {
@@ -91,10 +92,13 @@ bool CFileBrowserView::askName(const QString &initial, QString *name)
 QString CFileBrowserView::newTargetFolder()
 {
     QFileInfo entry = m_contextEntry;
-    // The New button, no menu being open: where the user looks, the
-    // current entry.
-    if (entry.filePath().isEmpty() && !m_menuOpen && currentIndex().isValid())
-        entry = entryAt(currentIndex());
+    // The New button, no menu being open: the entry the user selected. A
+    // current row that nobody selected (the view makes its first row
+    // current by itself) places nothing.
+    const QModelIndex current = currentIndex();
+    if (entry.filePath().isEmpty() && !m_menuOpen && current.isValid() && selectionModel() &&
+        selectionModel()->isSelected(current))
+        entry = entryAt(current);
     if (entry.filePath().isEmpty())
         entry = QFileInfo(m_contentFolder);
     // A file stands for the folder that shows it; a folder gone since for

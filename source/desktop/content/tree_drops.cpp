@@ -122,9 +122,9 @@ QString describeObject(const CCalcTreeModel &model, const CCalcTreeModelItem *ca
     return text + QStringLiteral("<p><p>");
 }
 
-QString describeFile(const CCalcTreeModel &model, const QFileInfo &file)
+QString describeFile(const CCalcTreeModel &model, const QFileInfo &file, const QString &given)
 {
-    const QString label = CalculatorFileLabel(model, file.filePath());
+    const QString label = given.isEmpty() ? CalculatorFileLabel(model, file.filePath()) : given;
     return QStringLiteral("<p><b>%1</b></p><p>%2: %3<br>%4: %5")
         .arg((label.isEmpty() ? QDir::toNativeSeparators(file.filePath()) : label).toHtmlEscaped(),
              trSid("Modified", 2508), file.lastModified().toString(), trSid("Size", 313), sizeText(file.size()));
@@ -140,7 +140,86 @@ bool isOwnMirrorFile(const CCalcTreeModel &model, const CCalcTreeModelItem *calc
 struct TDropped {
     QUrl url;
     std::vector<bool> toTarget;
+    // How the question names the file where its path means nothing to the
+    // user (a file unpacked from an archive); empty: by its path.
+    QString label = {};
 };
+
+// Asks, for every file that would replace content of its name on a target,
+// whether it may; No keeps the file from that target. With fetchLists the
+// targets' content lists come first where they never came. False when the
+// user cancelled: nothing is to be sent.
+bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const QList<std::string> &deviceIds,
+                     QWidget *window, bool fetchLists, const TDropReplaceQuestion &ask)
+{
+    // What a target holds is known once its content list came.
+    for (const std::string &id : fetchLists ? deviceIds : QList<std::string>()) {
+        const CCalcTreeModelItem *calculator = connectedCalculator(model, id);
+        if (!calculator || calculator->contentLoaded)
+            continue;
+        if (FetchContentList(model, id, window, trSid("Send", 124)) == TContentListWait::Cancelled) {
+            emit model.statusText(QStringLiteral("The drop was cancelled: nothing was sent"));
+            return false;
+        }
+    }
+    QMessageBox::StandardButton last = QMessageBox::NoButton;
+    for (TDropped &dropped : going) {
+        const QFileInfo file(dropped.url.toLocalFile());
+        const TDropSuffix *row = dropSuffix(file.suffix());
+        if (file.isDir() || !row || row->kind != TDropKind::Named)
+            continue;
+        for (int t = 0; t < deviceIds.size(); ++t) {
+            const CCalcTreeModelItem *calculator = connectedCalculator(model, deviceIds[t]);
+            if (!calculator || !listedObject(calculator, row->group, file.baseName()))
+                continue;
+            // The calculator's own file dropped back on it changes nothing.
+            if (isOwnMirrorFile(model, calculator, file)) {
+                dropped.toTarget[std::size_t(t)] = false;
+                continue;
+            }
+            const QMessageBox::StandardButton answer =
+                last == QMessageBox::YesToAll || last == QMessageBox::NoToAll
+                    ? last
+                    : ask(describeObject(model, calculator, file.baseName(), file.suffix()),
+                          describeFile(model, file, dropped.label));
+            last = answer;
+            if (answer == QMessageBox::No || answer == QMessageBox::NoToAll) {
+                dropped.toTarget[std::size_t(t)] = false;
+            } else if (answer != QMessageBox::Yes && answer != QMessageBox::YesToAll) {
+                emit model.statusText(QStringLiteral("The drop was cancelled: nothing was sent"));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Targets that take the same files go together, each file to every one of
+// them before the next file, as the worker sends.
+void sendGoing(CCalcTreeModel &model, const std::vector<TDropped> &going, const QList<std::string> &deviceIds)
+{
+    std::vector<bool> done(std::size_t(deviceIds.size()), false);
+    for (int t = 0; t < deviceIds.size(); ++t) {
+        if (done[std::size_t(t)])
+            continue;
+        QList<std::string> targets;
+        for (int u = t; u < deviceIds.size(); ++u) {
+            bool same = true;
+            for (const TDropped &dropped : going)
+                same = same && dropped.toTarget[std::size_t(u)] == dropped.toTarget[std::size_t(t)];
+            if (same) {
+                targets << deviceIds[u];
+                done[std::size_t(u)] = true;
+            }
+        }
+        QList<QUrl> files;
+        for (const TDropped &dropped : going)
+            if (dropped.toTarget[std::size_t(t)])
+                files << dropped.url;
+        if (!files.isEmpty())
+            model.sendFilesToCalculators(files, targets);
+    }
+}
 
 } // namespace
 
@@ -215,8 +294,11 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
             continue;
         }
         const TDropSuffix *row = dropSuffix(file.suffix());
-        namedContent = namedContent || (row && row->kind == TDropKind::Named && !file.isDir());
-        going.push_back({url, std::vector<bool>(std::size_t(deviceIds.size()), true)});
+        // An archive's files are asked about as they are unpacked, against
+        // the content list that comes now.
+        const bool archive = row && QLatin1String(row->suffix) == QLatin1String("zip");
+        namedContent = namedContent || (row && (row->kind == TDropKind::Named || archive) && !file.isDir());
+        going.push_back({url, std::vector<bool>(std::size_t(deviceIds.size()), true), QString()});
     }
     if (!refused.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, QString(),
@@ -227,69 +309,33 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
     if (going.empty())
         return;
 
-    if (namedContent) {
-        // What a target holds is known once its content list came.
-        for (const std::string &id : deviceIds) {
-            const CCalcTreeModelItem *calculator = connectedCalculator(model, id);
-            if (!calculator || calculator->contentLoaded)
-                continue;
-            if (FetchContentList(model, id, window, trSid("Send", 124)) == TContentListWait::Cancelled) {
-                emit model.statusText(QStringLiteral("The drop was cancelled: nothing was sent"));
-                return;
-            }
-        }
-        QMessageBox::StandardButton last = QMessageBox::NoButton;
-        for (TDropped &dropped : going) {
-            const QFileInfo file(dropped.url.toLocalFile());
-            const TDropSuffix *row = dropSuffix(file.suffix());
-            if (file.isDir() || !row || row->kind != TDropKind::Named)
-                continue;
-            for (int t = 0; t < deviceIds.size(); ++t) {
-                const CCalcTreeModelItem *calculator = connectedCalculator(model, deviceIds[t]);
-                if (!calculator || !listedObject(calculator, row->group, file.baseName()))
-                    continue;
-                // The calculator's own file dropped back on it changes nothing.
-                if (isOwnMirrorFile(model, calculator, file)) {
-                    dropped.toTarget[std::size_t(t)] = false;
-                    continue;
-                }
-                const QMessageBox::StandardButton answer =
-                    last == QMessageBox::YesToAll || last == QMessageBox::NoToAll
-                        ? last
-                        : ask(describeObject(model, calculator, file.baseName(), file.suffix()),
-                              describeFile(model, file));
-                last = answer;
-                if (answer == QMessageBox::No || answer == QMessageBox::NoToAll) {
-                    dropped.toTarget[std::size_t(t)] = false;
-                } else if (answer != QMessageBox::Yes && answer != QMessageBox::YesToAll) {
-                    emit model.statusText(QStringLiteral("The drop was cancelled: nothing was sent"));
-                    return;
-                }
-            }
-        }
-    }
+    if (namedContent && !askReplacements(model, going, deviceIds, window, true, ask))
+        return;
+    sendGoing(model, going, deviceIds);
+}
 
-    // Targets that take the same files go together, each file to every one
-    // of them before the next file, as the worker sends.
-    std::vector<bool> done(std::size_t(deviceIds.size()), false);
-    for (int t = 0; t < deviceIds.size(); ++t) {
-        if (done[std::size_t(t)])
-            continue;
-        QList<std::string> targets;
-        for (int u = t; u < deviceIds.size(); ++u) {
-            bool same = true;
-            for (const TDropped &dropped : going)
-                same = same && dropped.toTarget[std::size_t(u)] == dropped.toTarget[std::size_t(t)];
-            if (same) {
-                targets << deviceIds[u];
-                done[std::size_t(u)] = true;
-            }
-        }
-        QList<QUrl> files;
-        for (const TDropped &dropped : going)
-            if (dropped.toTarget[std::size_t(t)])
-                files << dropped.url;
-        if (!files.isEmpty())
-            model.sendFilesToCalculators(files, targets);
+void SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QString &folder, const QList<QUrl> &urls,
+                       const std::string &deviceId, const TDropReplaceQuestion &ask)
+{
+    // The sending worker judges each file as it goes; only a file that
+    // would replace the calculator's content of its name waits for the
+    // user's word, as a dropped one does.
+    std::vector<TDropped> going;
+    bool namedContent = false;
+    for (const QUrl &url : urls) {
+        const QFileInfo file(url.toLocalFile());
+        const TDropSuffix *row = dropSuffix(file.suffix());
+        namedContent = namedContent || (row && row->kind == TDropKind::Named && !file.isDir());
+        // Named as the user knows it: the archive and the entry in it (each
+        // archive of the nest is unpacked into a numbered folder of its own).
+        const QString entry = QDir(folder).relativeFilePath(file.filePath()).section(QLatin1Char('/'), 1);
+        going.push_back(
+            {url, std::vector<bool>(1, true), QFileInfo(archive).fileName() + QStringLiteral(" : ") + entry});
     }
+    const QList<std::string> deviceIds{deviceId};
+    // The drop had the content list come; what is not listed is not asked
+    // about.
+    if (namedContent && !askReplacements(model, going, deviceIds, nullptr, false, ask))
+        return;
+    sendGoing(model, going, deviceIds);
 }

@@ -3,8 +3,9 @@
 // it holds, under a name it accepts); the files it cannot take are listed
 // in one box, each with the reason, and are not sent. A file that would
 // replace a note, program, app or exam configuration of the same name on
-// a target calculator goes there only when the user agrees. The rest goes
-// through the content model's sending worker.
+// a target calculator goes there only when the user agrees, and so does
+// such a file unpacked from a dropped archive. The rest goes through the
+// content model's sending worker.
 #pragma once
 
 #include <QList>
@@ -45,3 +46,11 @@ QMessageBox::StandardButton AskDropReplace(const QString &existing, const QStrin
 // before anything is sent. No leaves the calculator's object as it is.
 void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QList<std::string> &deviceIds,
                       QWidget *window, const TDropReplaceQuestion &ask = AskDropReplace);
+
+// Sends the files unpacked from the archive into the folder to the
+// calculator of the id through the sending worker, which judges each; a
+// file that would replace content of its name there goes only when the
+// user agrees, as a dropped file does (the question names the archive and
+// the entry), and Cancel sends none of them.
+void SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QString &folder, const QList<QUrl> &urls,
+                       const std::string &deviceId, const TDropReplaceQuestion &ask = AskDropReplace);

@@ -164,6 +164,7 @@ void CAppEditWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem *c
         m_noteView->showNoteText(note, std::uint32_t(2 * std::u16string_view(note).size()));
     m_programView->setup(calculator, content);
     m_programView->showProgram(&m_app->Program());
+    m_programShown = m_programView->toPlainText();
 
     m_tabs->addTab(m_programView, trSid("Program", 202));
     m_tabs->addTab(m_noteView, trSid("Info", 286));
@@ -247,10 +248,13 @@ bool CAppEditWindow::save()
         reportSaveFailure(QStringLiteral("The app"));
         return false;
     }
+    // The program is written only when the user changed it: the template
+    // an app without program opens with is no program of the user's.
+    const bool programEdited = m_programView->toPlainText() != m_programShown;
+    const QString program = CProgramEditorView::storedText(m_programView->toPlainText());
     // Kept whole or not at all: a program the firmware cannot compile whole
     // would lose its table, so nothing of the app is stored or sent.
-    const QString program = CProgramEditorView::storedText(m_programView->toPlainText());
-    if (!ProgramTextFits(reinterpret_cast<const char16_t *>(program.utf16()))) {
+    if (programEdited && !ProgramTextFits(reinterpret_cast<const char16_t *>(program.utf16()))) {
         reportSaveFailure(QStringLiteral("The app's program"),
                           QStringLiteral("It is too large for the calculator to compile."));
         return false;
@@ -260,16 +264,19 @@ bool CAppEditWindow::save()
         const QString note = m_noteView->toPlainText();
         m_app->SetNote(DupWideText(note.utf16(), int(note.size() * 2)));
     }
-    m_app->Program().SetText(DupWideText(program.utf16(), int(program.size() * 2)), true, true);
-    if (m_app->Program().SaveIfChanged() == -1) {
-        reportSaveFailure(QStringLiteral("The app's program"));
-        return false;
+    if (programEdited) {
+        m_app->Program().SetText(DupWideText(program.utf16(), int(program.size() * 2)), true, true);
+        if (m_app->Program().SaveIfChanged() == -1) {
+            reportSaveFailure(QStringLiteral("The app's program"));
+            return false;
+        }
     }
     if (CCalcTreeModel *model = contentModel())
         model->sendAppItem(contentItem(), {});
     if (contentItem() && !contentItem()->copyToOrigin())
         return false;
     m_programView->document()->setModified(false);
+    m_programShown = m_programView->toPlainText();
     if (m_spreadsheetView)
         spreadsheet::CopySheetChunks(m_sheetSaved);
     markSaved();

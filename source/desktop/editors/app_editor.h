@@ -76,6 +76,9 @@ private:
     QTabWidget *m_tabs;
     CNoteEditorView *m_noteView;
     CProgramEditorView *m_programView;
+    // The Program tab's text as the window opened or last saved it: only a
+    // text that differs is the user's program to write.
+    QString m_programShown;
     CApp *m_app = nullptr;
     CSpreadsheetView *m_spreadsheetView = nullptr;
     std::vector<CCalcGridModel *> m_models;

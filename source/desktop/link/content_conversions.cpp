@@ -10,7 +10,9 @@
 #include "source/desktop/browser/zip_extract.h"
 #include "source/desktop/content/item_operations.h"
 #include "source/desktop/content/received_content.h"
+#include "source/desktop/content/tree_drops.h"
 #include "source/desktop/dialogs/progress_box.h"
+#include "source/desktop/link/program_file_text.h"
 #include "source/device/protocol/calc_protocol.h"
 
 #include "Tamsk/language/files/flat_object.h"
@@ -81,31 +83,6 @@ void appendUtf16(std::vector<std::uint8_t> &out, const char16_t *text)
         out.push_back(std::uint8_t(*text));
         out.push_back(std::uint8_t(*text >> 8));
     }
-}
-
-// The source text (UTF-16, no terminator) of a program file's bytes: the
-// text of a whole program file, or the bytes themselves when they are
-// plain UTF-16 text (an even count, no NUL but a last one; none at all for
-// an empty program). False for anything else, which is no program.
-bool programFileText(const QByteArray &bytes, std::vector<std::uint8_t> &text)
-{
-    text.clear();
-    if (char16_t *source = CProgram::TextOfImage(bytes.constData(), std::uint32_t(bytes.size()))) {
-        appendUtf16(text, source);
-        std::free(source);
-        return true;
-    }
-    if (bytes.size() % 2 != 0)
-        return false;
-    std::u16string plain(std::size_t(bytes.size() / 2), u'\0');
-    for (std::size_t i = 0; i < plain.size(); ++i)
-        plain[i] = char16_t(std::uint8_t(bytes[qsizetype(2 * i)]) | std::uint8_t(bytes[qsizetype(2 * i + 1)]) << 8);
-    if (!plain.empty() && plain.back() == u'\0')
-        plain.pop_back();
-    if (plain.find(u'\0') != std::u16string::npos)
-        return false;
-    appendUtf16(text, plain.c_str());
-    return true;
 }
 
 // Whether the bytes hold one flat object of that type.
@@ -305,8 +282,10 @@ bool CCalcTreeModel::sendZipFile(const QFileInfo &file, const std::string &devic
     QList<QUrl> urls;
     for (const QString &path : nest.files)
         urls << QUrl::fromLocalFile(path);
+    // What would replace content of its name is asked about first, as for
+    // a dropped file.
     if (!urls.isEmpty())
-        sendFilesToCalculators(urls, {deviceId});
+        SendUnpackedFiles(*this, file.filePath(), folder.path(), urls, deviceId);
     return true;
 }
 

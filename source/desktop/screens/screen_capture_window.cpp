@@ -110,6 +110,9 @@ CCalcScreenCaptureWindow::CCalcScreenCaptureWindow()
     m_borderSlider->setRange(0, CCalcScreenView::MaxBorder);
     m_borderSlider->setValue(1);
     setFixedSize(WindowWidth, WindowHeight);
+    // Nothing to copy or save until the calculator sent its screen.
+    m_copyButton->setEnabled(false);
+    m_saveButton->setEnabled(false);
     connect(m_borderSlider, &QSlider::valueChanged, this, &CCalcScreenCaptureWindow::onBorderSliderValueChanged);
 }
 
@@ -144,6 +147,8 @@ void CCalcScreenCaptureWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeMo
     m_refreshAct = makeAction(QKeySequence::Refresh);
     m_copyAct = makeAction(QKeySequence::Copy);
     m_saveAct = makeAction(QKeySequence::SaveAs);
+    m_copyAct->setEnabled(m_hasScreen);
+    m_saveAct->setEnabled(m_hasScreen);
     // Ctrl+C is the main window's Copy as well: inside this window it is
     // this window's.
     new CWindowKeys(this);
@@ -179,6 +184,15 @@ void CCalcScreenCaptureWindow::showScreen(const std::uint8_t *image, std::size_t
     m_screenWait->stop();
     m_noScreenLabel->hide();
     m_view->setScreenData(image, size);
+    if (m_hasScreen)
+        return;
+    m_hasScreen = true;
+    m_copyButton->setEnabled(true);
+    m_saveButton->setEnabled(true);
+    if (m_copyAct) {
+        m_copyAct->setEnabled(true);
+        m_saveAct->setEnabled(true);
+    }
 }
 
 void CCalcScreenCaptureWindow::awaitScreen()
@@ -207,10 +221,16 @@ void CCalcScreenCaptureWindow::onRefresh()
 
 void CCalcScreenCaptureWindow::copy() { onCopy(); }
 
-void CCalcScreenCaptureWindow::onCopy() { QGuiApplication::clipboard()->setImage(m_view->copyImage()); }
+void CCalcScreenCaptureWindow::onCopy()
+{
+    if (m_hasScreen)
+        QGuiApplication::clipboard()->setImage(m_view->copyImage());
+}
 
 void CCalcScreenCaptureWindow::onSaveAs()
 {
+    if (!m_hasScreen)
+        return;
     const QString fileName = askImageFileName(this);
     if (!fileName.isEmpty())
         saveScreenPicture(m_view->copyImage(), fileName, this);

@@ -51,6 +51,9 @@ public:
     void copy() override;
 
     CCalcScreenView *view() const { return m_view; }
+    // Whether a screen of the calculator came: Copy and Save As are offered
+    // only then.
+    bool hasScreen() const { return m_hasScreen; }
     QSlider *borderSlider() const { return m_borderSlider; }
 
 public slots:
@@ -78,6 +81,7 @@ private:
     QAction *m_refreshAct = nullptr;
     QAction *m_copyAct = nullptr;
     QAction *m_saveAct = nullptr;
+    bool m_hasScreen = false;
 };
 
 // Opens (or shows again) the capture window of the calculator at the

@@ -8,6 +8,9 @@
 CCalcScreenView::CCalcScreenView()
     : m_image(std::make_unique<QImage>(ImageWidth, ImageHeight, QImage::Format_RGB555))
 {
+    // Until a screen comes the picture is blank, never the image's unset
+    // memory.
+    m_image->fill(Qt::white);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

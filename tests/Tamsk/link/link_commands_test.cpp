@@ -279,7 +279,8 @@ TEST_F(LinkCommands, TextsEndInTheirDataAndNamesAreCut)
     ProcessAll();
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent[0][6 + 60], 'N') << "the 31st character";
-    EXPECT_EQ(link.sent[0][6 + 62], 0) << "the information block keeps a terminator";
+    EXPECT_EQ(link.sent[0][6 + 62], 'N') << "the 32nd character: the whole name the calculator took";
+    EXPECT_EQ(link.sent[0][6 + 64] | link.sent[0][6 + 65], 0) << "the zero word after the field ends the name";
 }
 
 // A name with a NUL inside is not the shorter name before it.

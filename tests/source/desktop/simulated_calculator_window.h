@@ -23,13 +23,15 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <functional>
 #include <memory>
 
 class SimulatedCalculatorWindow : public ::testing::Test {
 protected:
     // Starts the calculator with its command handler and the window, and
-    // waits for the calculator's information and groups.
-    void StartWith(void (*logAndProcess)())
+    // waits for the calculator's information and groups; prepare, if given,
+    // adjusts the calculator before it runs.
+    void StartWith(void (*logAndProcess)(), const std::function<void(CSimulatedCalculator &)> &prepare = {})
     {
         store.set(QStringLiteral("WorkFolder"), store.work());
         store.set(QStringLiteral("Language"), 1);
@@ -39,7 +41,7 @@ protected:
         QDir().mkpath(sockets);
         QDir().mkpath(calcRoot);
         server = std::make_unique<Socket_server>((sockets + QStringLiteral("/vexa89")).toStdString());
-        child = startSimulatedCalculator(*server, calcRoot.toStdString(), log.toStdString(), logAndProcess);
+        child = startSimulatedCalculator(*server, calcRoot.toStdString(), log.toStdString(), logAndProcess, prepare);
         ASSERT_GT(child, 0);
         app = std::make_unique<CLindekApp>();
         app->setDeviceLayerOptions({&noUsb, Hotplug::none, sockets.toStdString(), {}});

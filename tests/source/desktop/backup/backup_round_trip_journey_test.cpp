@@ -187,7 +187,9 @@ TEST_F(BackupRoundTrip, ACloneOntoAnEmptyCalculatorGivesItEveryByte)
     const TFileBytes sourceFiles = folderBytes(calculators[source].folder);
 
     trigger(sourceItem, QStringLiteral("Clone from here"));
+    BoxAnswerer agree({QMessageBox::Yes});
     trigger(targetItem, QStringLiteral("Clone to here"));
+    EXPECT_EQ(agree.texts.size(), 1) << "Clone to here asks before it replaces the target's content";
     // The action lists the target again, which it answers once it took
     // every file.
     ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }, 20000));

@@ -2,8 +2,10 @@
 // from here on a calculator with content, Clone to here on a fresh one. The
 // fresh calculator's folder then holds every file the desktop keeps of the
 // source, byte for byte (the settings record with its own name), and listed
-// again it holds what the source holds.
+// again it holds what the source holds. Clone to here asks first, and No
+// sends nothing.
 #include "source/desktop/backup/clone_calculator.h"
+#include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
 
 namespace {
@@ -53,6 +55,52 @@ TEST_F(CloneJourney, TheTargetHoldsTheSourcesContent)
                                       std::pair{GroupPrograms, QStringLiteral("SQUARES")},
                                       std::pair{GroupMatrices, QStringLiteral("M2")}})
         EXPECT_NE(CCalcTreeModel::findChildByName(targetItem->group(group), name), nullptr) << name.toStdString();
+}
+
+TEST_F(CloneJourney, CloneToHereAsksFirstAndNoLeavesTheTargetAsItWas)
+{
+    startCalculator(QStringLiteral("Source"), true);
+    const int target = startCalculator(QStringLiteral("Target"), true);
+    startDesktop();
+    CCalcTreeModelItem *sourceItem = listed(QStringLiteral("Source"));
+    CCalcTreeModelItem *targetItem = listed(QStringLiteral("Target"));
+    ASSERT_TRUE(sourceItem && targetItem);
+    expand(sourceItem);
+    expand(targetItem);
+    // The target's own program, which the source's would replace.
+    const QString targetFolder = calculators[std::size_t(target)].folder;
+    const QString own = QStringLiteral("EXPORT AREA(R)\nBEGIN\n  RETURN 7*R;\nEND;");
+    writeFile(app->folders().content + QStringLiteral("/AREA.vexaprgm"), utf16(own));
+    app->sendFilesToCalculators({QUrl::fromLocalFile(app->folders().content + QStringLiteral("/AREA.vexaprgm"))},
+                                {targetItem->deviceId});
+    ASSERT_TRUE(pumpUntil([&] { return !filesHolding(targetFolder, QStringLiteral("RETURN 7*R;")).isEmpty(); }));
+    trigger(sourceItem, QStringLiteral("Clone from here"));
+    const TFileBytes before = folderBytes(targetFolder);
+
+    {
+        BoxAnswerer user({QMessageBox::No}, QStringLiteral("clone-question"));
+        trigger(targetItem, QStringLiteral("Clone to here"));
+        ASSERT_EQ(user.texts.size(), 1) << "Clone to here asks before it replaces content";
+        EXPECT_EQ(user.titles.constFirst(), QStringLiteral("Clone to here"));
+        for (const QString &part : {QStringLiteral("clone Source onto Target"), QStringLiteral("replace")})
+            EXPECT_TRUE(user.texts.constFirst().contains(part)) << user.texts.constFirst().toStdString();
+    }
+    EXPECT_EQ(status(), QStringLiteral("Clone to here : Target - not cloned; nothing was sent"));
+    // The calculator answers a new listing after what it was sent before.
+    model->refreshCalculator(targetItem, true);
+    ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }, 20000));
+    EXPECT_EQ(differingFiles(before, folderBytes(targetFolder)), "");
+    EXPECT_EQ(folderBytes(targetFolder).keys(), before.keys());
+
+    {
+        BoxAnswerer user({QMessageBox::Yes});
+        trigger(targetItem, QStringLiteral("Clone to here"));
+        EXPECT_EQ(user.texts.size(), 1);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }, 20000));
+    EXPECT_TRUE(filesHolding(targetFolder, QStringLiteral("RETURN 7*R;")).isEmpty()) << "Yes cloned the source's AREA";
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Clone to here : Target now holds the content of Source")))
+        << status().toStdString();
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // The New button after a right-click on a file of the content browser, with
 // a simulated calculator in the class: the new program lands in the folder
 // that shows the file, its editor opens on it, and it reaches the
-// calculator as written; a new exam configuration lands in Exam Modes.
+// calculator as written; a new exam configuration lands in Exam Modes. With
+// nothing selected, the New button's content lands in the Content folder.
 #include "source/desktop/browser/content_browser.h"
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -160,6 +162,55 @@ TEST_F(NewContentJourney, AnExamConfigurationMadeWithNewGoesIntoExamModesUnlessA
     EXPECT_EQ(QDir(geometry).entryList(QDir::Files),
               (QStringList{QStringLiteral("AREA.vexaprgm"), QStringLiteral("Unit 4.vexaexammode")}));
     EXPECT_TRUE(QDir(app->folders().content).entryList(QStringList{QStringLiteral("*.vexaexammode")}).isEmpty());
+}
+
+TEST_F(NewContentJourney, WithNothingSelectedTheNewButtonMakesContentInTheContentFolderItself)
+{
+    const QString content = app->folders().content;
+    const QString geometry = content + QStringLiteral("/Geometry");
+    QDir().mkpath(geometry);
+    // The browser lists its folders; the view makes its first row current
+    // when it takes the focus, without selecting it.
+    ASSERT_TRUE(pumpUntil([&] { return browser->fileModel()->rowCount(browser->rootIndex()) >= 2; }));
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(browser, &focus);
+    ASSERT_TRUE(browser->currentIndex().isValid());
+    ASSERT_FALSE(browser->selectionModel()->isSelected(browser->currentIndex()));
+
+    BoxAnswerer boxes;
+    const struct {
+        const char *selected; // below the Content folder; "" for nothing
+        const char *item;     // the New button's item
+        const char *name;
+        TTreeGroup group;
+        const char *suffix; // "" for content written only when saved
+        QString folder;
+    } cases[] = {
+        {"", "Program", "DESKP", GroupPrograms, ".vexaprgm", content},
+        {"", "Notes", "DESKN", GroupNotes, ".vexanote", content},
+        {"", "Poll", "DESKQ", GroupPoll, "", content},
+        {"Geometry", "Program", "GEOP", GroupPrograms, ".vexaprgm", geometry},
+    };
+    for (const auto &c : cases) {
+        browser->clearSelection();
+        if (*c.selected) {
+            const QModelIndex index = browser->fileModel()->index(content + QLatin1Char('/') + QLatin1String(c.selected));
+            ASSERT_TRUE(index.isValid()) << c.selected;
+            QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, browser->visualRect(index).center());
+            ASSERT_TRUE(browser->selectionModel()->isSelected(index)) << c.selected;
+        }
+        typed = {QString::fromLatin1(c.name)};
+        newFromToolBar(QString::fromLatin1(c.item));
+        CCalcTreeModelItem *item = localItem(c.group, QString::fromLatin1(c.name));
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_EQ(item->originFolder, c.folder) << c.name;
+        if (*c.suffix) {
+            const QString file = c.folder + QLatin1Char('/') + QLatin1String(c.name) + QLatin1String(c.suffix);
+            EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+        }
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << names(boxes.texts);
+    EXPECT_EQ(QDir(app->folders().examModes).entryList(QDir::Files), QStringList()) << "nothing went into Exam Modes";
 }
 
 } // namespace

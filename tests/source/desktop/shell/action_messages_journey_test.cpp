@@ -126,8 +126,10 @@ TEST_F(ActionMessages, ACloneNamesBothCalculatorsWholeOrCutShort)
     TCalcTransfer transfer = app->calcTransfer();
     transfer.paceMs = 5;
 
-    // Clone to here as its action runs it, at a quicker pace.
-    CloneToCalculatorAt(transfer, items.at(1)->index());
+    // Clone to here as its action runs it, at a quicker pace; its question
+    // is answered Yes.
+    const auto agree = [](const QString &, const QString &) { return true; };
+    CloneToCalculatorAt(transfer, items.at(1)->index(), agree);
     const int files = int(folderBytes(mirror(source)).size());
     ASSERT_GT(files, 5);
     EXPECT_EQ(status(), QStringLiteral("Clone to here : Target now holds the content of Source (%1 files)").arg(files));
@@ -139,7 +141,7 @@ TEST_F(ActionMessages, ACloneNamesBothCalculatorsWholeOrCutShort)
             kill(calculators[2]);
     });
     BoxAnswerer boxes;
-    CloneToCalculatorAt(transfer, items.at(2)->index());
+    CloneToCalculatorAt(transfer, items.at(2)->index(), agree);
     ASSERT_EQ(boxes.texts.size(), 1) << "what became of the clone";
     const QString told = boxes.texts.constFirst();
     // At this pace the calculator's leaving is noticed a few files later.
