@@ -1,0 +1,88 @@
+// On a calculator started as the desktop starts one, with the calculator's
+// own CAS time limit: integer work that the big-number library does in one
+// call, which nothing interrupts, is refused before it starts past the sizes
+// at which it would outlast the limit, and answers within the limit up to
+// them. Unguarded, each refused case runs from half a minute to hours, and
+// the limit's verdict is then "Error: Timeout" at best.
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/support/utf16_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The calculator's CAS time limit.
+constexpr int kCalculatorLimitMs = 10000;
+const char *const kTooManyDigits = "\"Too many digits\"";
+
+class CasBigIntegers : public StartedCalculator {
+protected:
+    void SetUp() override
+    {
+        StartedCalculator::SetUp();
+        m_savedLimit = CasTimeLimit();
+        SetCasTimeLimit(kCalculatorLimitMs);
+    }
+    void TearDown() override
+    {
+        SetCasTimeLimit(m_savedLimit);
+        StartedCalculator::TearDown();
+    }
+
+    std::string Shown(const char16_t *text) { return Narrow(m_context->evaluateToText(text).c_str()); }
+
+private:
+    int m_savedLimit = 0;
+};
+
+TEST_F(CasBigIntegers, OneCallOfTheBigNumberLibraryEndsWithinTheLimit)
+{
+    const struct {
+        const char16_t *text;
+        const char *shown;
+    } cases[] = {
+        // Modular powers: the exponent's size times the square of the
+        // modulus's. Unguarded, the first ran for a minute and the second
+        // for more than ten.
+        {u"CAS(\"powmod(3,2^100000+7,2^100000+1)>0\")", kTooManyDigits},
+        {u"CAS(\"powmod(3,2^200000+7,2^200000+1)>0\")", kTooManyDigits},
+        {u"CAS(\"powmod(3,2^(10^7),2^100+1)>0\")", kTooManyDigits},
+        // A modular value raised by ^ is the same power.
+        {u"CAS(\"(3 mod (2^100000+1))^(2^100000+7)\")", kTooManyDigits},
+        // Up to the bound they answer: 2^e is 2^(e mod 10000) modulo
+        // 2^10000-1, here with an exponent of 9985 bits.
+        {u"CAS(\"powmod(2,3^6300,2^10000-1)-2^irem(3^6300,10000)\")", "0"},
+        {u"CAS(\"powmod(3,2^(10^6),2^100+1)>0\")", "1"},
+        // Integer powers: the result's size, up to giac's own bound on its
+        // integers (80 million bits). The first ran for minutes.
+        {u"CAS(\"(2^(10^7)+1)^100>0\")", kTooManyDigits},
+        {u"CAS(\"(2^(10^7)+1)^9>0\")", kTooManyDigits},
+        {u"CAS(\"(10^(10^6)+1)^25>0\")", kTooManyDigits},
+        // 3^4 is 1 modulo 10: a result of 79 million bits.
+        {u"CAS(\"irem(3^(5*10^7),10)\")", "1"},
+        // gcd, extended gcd, lcm, modular inverse and the simplification
+        // of a fraction, of two integers of tens of millions of bits: each
+        // ran for half a minute.
+        {u"CAS(\"gcd(3^(2*10^7)+1,7^(10^7)+2)\")", kTooManyDigits},
+        {u"CAS(\"iegcd(3^(2*10^7)+1,7^(10^7)+2)\")", kTooManyDigits},
+        {u"CAS(\"lcm(3^(2*10^7)+1,7^(10^7)+2)>0\")", kTooManyDigits},
+        {u"CAS(\"inv((7^(10^7)+2) mod (3^(2*10^7)+1))\")", kTooManyDigits},
+        {u"CAS(\"(7^(10^7)+2)/(3^(2*10^7)+1)>0\")", kTooManyDigits},
+        // Below the bound (a million bits for the smaller operand) they
+        // answer.
+        {u"CAS(\"gcd(3^600000*5,7^300000*5)\")", "5"},
+        {u"CAS(\"iegcd(3^600000,7^300000)[2]\")", "1"},
+        {u"CAS(\"gcd(3^(2*10^7)+1,2^100+1)\")", "1"},
+        // The CAS goes on as before.
+        {u"CAS(\"powmod(3,10,7)\")", "4"},
+        {u"CAS(\"gcd(12,18)\")", "6"},
+        {u"CAS(\"2^100\")", "1.26765060023\u1D0730"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
+}
+
+} // namespace
