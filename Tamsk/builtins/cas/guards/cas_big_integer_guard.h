@@ -17,6 +17,13 @@ inline constexpr double kCasPowerBits = 80000000;
 // modular inverse is computed (about 300,000 digits, a quarter of a
 // second's work).
 inline constexpr double kCasGcdBits = 1000000;
+// The most bits of the smaller of an integer quotient and its divisor
+// (dividing 80 million bits by 40 million takes seconds).
+inline constexpr double kCasQuotientBits = 1000000;
+// The most bits of an integer whose square or higher root giac simplifies:
+// it first computes the integer's logarithm to as many bits as the integer
+// has (400,000 bits, about 120,000 digits, take half a second).
+inline constexpr double kCasRootBits = 400000;
 
 // Links the guard into the program and finds giac's own entries; false when
 // they cannot be found.

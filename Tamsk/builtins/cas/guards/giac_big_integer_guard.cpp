@@ -1,12 +1,14 @@
-// Integer work that giac hands whole to the big-number library: a modular
-// power, an integer power, a gcd, an extended gcd and a modular inverse are
-// each one call of that library, which never looks at giac's interruption.
+// Integer work that giac hands whole to the big-number libraries: a modular
+// power, an integer power, a gcd, an extended gcd, a modular inverse and a
+// quotient are each one call of the big-number library, and the logarithm
+// that giac takes of an integer whose root it simplifies one call of the
+// arbitrary-precision one; neither looks at giac's interruption.
 // A modular power of two 100,000-bit integers runs for about a minute, a
 // gcd of two integers of tens of millions of bits for half a minute, past
 // any time limit. Every command that does such work (powmod and modular
 // powers, ^ on integers, gcd, lcm, iegcd, inv and chinrem modulo an
-// integer, the rational simplifications that take a gcd...) reaches it
-// through one of giac's five routines replaced here: past the sizes at
+// integer, the rational simplifications that take a gcd, iquo, sqrt of an
+// integer...) reaches it through one of giac's routines replaced here: past the sizes at
 // which the call would take more than a moment, which no calculator answer
 // needs, it is refused before it starts, with giac's error for too many
 // digits, as factorials are. The rest goes to giac's own routine.
@@ -30,6 +32,8 @@ constexpr const char *kPowerOfWord = "_ZN4giac3powEmm";
 constexpr const char *kGcd = "_ZN4giac3gcdERKNS_3genES2_PKNS_7contextE";
 constexpr const char *kExtendedGcd = "_ZN4giac4egcdERKNS_3genES2_RS0_S3_S3_";
 constexpr const char *kInverseModulo = "_ZN4giac6invmodERKNS_3genES2_";
+constexpr const char *kQuotient = "_ZN4giac4iquoERKNS_3genES2_";
+constexpr const char *kRootParts = "_ZN4giac18zint2simpldoublposERKNS_3genERS0_S3_RbiPKNS_7contextE";
 
 using TPowerModulo = giac::gen (*)(const giac::gen &, const giac::gen &, const giac::gen &);
 using TPowerOfInteger = giac::gen (*)(const giac::gen &, unsigned long);
@@ -37,6 +41,8 @@ using TPowerOfWord = giac::gen (*)(unsigned long, unsigned long);
 using TGcd = giac::gen (*)(const giac::gen &, const giac::gen &, const giac::context *);
 using TExtendedGcd = void (*)(const giac::gen &, const giac::gen &, giac::gen &, giac::gen &, giac::gen &);
 using TInverseModulo = giac::gen (*)(const giac::gen &, const giac::gen &);
+using TQuotient = giac::gen (*)(const giac::gen &, const giac::gen &);
+using TRootParts = void (*)(const giac::gen &, giac::gen &, giac::gen &, bool &, int, const giac::context *);
 
 // What every step of the library's modular power costs however small the
 // modulus, in bits of modulus.
@@ -73,6 +79,16 @@ void CheckGcdOperands(const giac::gen &a, const giac::gen &b)
         RefuseBigWork();
 }
 
+// A quotient's work grows with the smaller of its size and the divisor's.
+void CheckQuotientOperands(const giac::gen &a, const giac::gen &b)
+{
+    if (!IsInteger(a) || !IsInteger(b))
+        return;
+    const double divisorBits = Log2(b);
+    if (std::min(Log2(a) - divisorBits, divisorBits) > kCasQuotientBits)
+        RefuseBigWork();
+}
+
 template <typename F>
 F GiacOwn(const char *symbol)
 {
@@ -88,7 +104,8 @@ bool InstallCasBigIntegerGuard()
 {
     return Library<TPowerModulo>(kPowerModulo) && Library<TPowerOfInteger>(kPowerOfInteger) &&
            Library<TPowerOfWord>(kPowerOfWord) && Library<TGcd>(kGcd) && Library<TExtendedGcd>(kExtendedGcd) &&
-           Library<TInverseModulo>(kInverseModulo);
+           Library<TInverseModulo>(kInverseModulo) && Library<TQuotient>(kQuotient) &&
+           Library<TRootParts>(kRootParts);
 }
 
 namespace giac {
@@ -137,6 +154,23 @@ gen invmod(const gen &a, const gen &modulus)
     static const auto library = GiacOwn<TInverseModulo>(kInverseModulo);
     CheckGcdOperands(a, modulus);
     return library(a, modulus);
+}
+
+gen iquo(const gen &a, const gen &b)
+{
+    static const auto library = GiacOwn<TQuotient>(kQuotient);
+    CheckQuotientOperands(a, b);
+    return library(a, b);
+}
+
+// The parts of an integer's root (the factor taken out of it and what stays
+// under it).
+void zint2simpldoublpos(const gen &n, gen &outside, gen &inside, bool &positive, int degree, const context *ctx)
+{
+    static const auto library = GiacOwn<TRootParts>(kRootParts);
+    if (Log2(n) > kCasRootBits)
+        RefuseBigWork();
+    library(n, outside, inside, positive, degree, ctx);
 }
 
 } // namespace giac

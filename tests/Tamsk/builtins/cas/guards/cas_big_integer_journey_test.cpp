@@ -76,6 +76,17 @@ TEST_F(CasBigIntegers, OneCallOfTheBigNumberLibraryEndsWithinTheLimit)
         {u"CAS(\"gcd(3^600000*5,7^300000*5)\")", "5"},
         {u"CAS(\"iegcd(3^600000,7^300000)[2]\")", "1"},
         {u"CAS(\"gcd(3^(2*10^7)+1,2^100+1)\")", "1"},
+        // A quotient of 40 million bits by a divisor of as many: seconds
+        // of work. A short quotient or a short divisor is quick.
+        {u"CAS(\"iquo(3^(5*10^7),3^(25*10^6)+1)>0\")", kTooManyDigits},
+        {u"CAS(\"iquo(3^(5*10^7),3^(5*10^7-10))\")", "59\uFE50049"},
+        {u"CAS(\"irem(iquo(3^(5*10^7),7),10)\")", "7"},
+        // The root of an integer: giac takes its logarithm to as many bits
+        // as it has. The first ran for 18 seconds, the second for minutes.
+        {u"CAS(\"sqrt((7^(10^6)+2)^3)>0\")", kTooManyDigits},
+        {u"CAS(\"sqrt((7^(3*10^6)+2)^3)>0\")", kTooManyDigits},
+        {u"CAS(\"sqrt(9^(10^5))-3^(10^5)\")", "0"},
+        {u"CAS(\"sqrt((7^(4*10^4)+2)^3)>0\")", "1"},
         // The CAS goes on as before.
         {u"CAS(\"powmod(3,10,7)\")", "4"},
         {u"CAS(\"gcd(12,18)\")", "6"},
