@@ -1,5 +1,5 @@
 // The big-integer guard of the CAS binding (giac_big_integer_guard.cpp):
-// integer work that giac hands to the big-number library in one call, which
+// integer work that giac hands to a big-number library in one call, which
 // nothing interrupts, is refused before it starts when its operands are
 // large enough for that call to outlast a moment of the time limit.
 #pragma once

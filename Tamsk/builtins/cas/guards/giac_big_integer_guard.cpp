@@ -4,14 +4,16 @@
 // that giac takes of an integer whose root it simplifies one call of the
 // arbitrary-precision one; neither looks at giac's interruption.
 // A modular power of two 100,000-bit integers runs for about a minute, a
-// gcd of two integers of tens of millions of bits for half a minute, past
-// any time limit. Every command that does such work (powmod and modular
+// gcd of two integers of tens of millions of bits for half a minute, the
+// square root of a cube of eight million bits for twenty seconds, past any
+// time limit. Every command that does such work (powmod and modular
 // powers, ^ on integers, gcd, lcm, iegcd, inv and chinrem modulo an
 // integer, the rational simplifications that take a gcd, iquo, sqrt of an
-// integer...) reaches it through one of giac's routines replaced here: past the sizes at
-// which the call would take more than a moment, which no calculator answer
-// needs, it is refused before it starts, with giac's error for too many
-// digits, as factorials are. The rest goes to giac's own routine.
+// integer...) reaches it through one of giac's routines replaced here: past
+// the sizes at which the call would take more than a moment, which no
+// calculator answer needs, it is refused before it starts, with giac's
+// error for too many digits, as factorials are. The rest goes to giac's
+// own routine.
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
