@@ -24,6 +24,11 @@ inline constexpr double kCasQuotientBits = 1000000;
 // it first computes the integer's logarithm to as many bits as the integer
 // has (400,000 bits, about 120,000 digits, take half a second).
 inline constexpr double kCasRootBits = 400000;
+// The most bits of a modulus from which giac reconstructs a fraction
+// (fracmod): its steps, quadratic in that size, never look at the
+// interruption (200,000 bits, about 60,000 digits, take a quarter of a
+// second).
+inline constexpr double kCasFractionModulusBits = 200000;
 
 // Links the guard into the program and finds giac's own entries; false when
 // they cannot be found.

@@ -2,14 +2,16 @@
 // power, an integer power, a gcd, an extended gcd, a modular inverse and a
 // quotient are each one call of the big-number library, and the logarithm
 // that giac takes of an integer whose root it simplifies one call of the
-// arbitrary-precision one; neither looks at giac's interruption.
+// arbitrary-precision one; neither looks at giac's interruption, and nor do
+// the steps with which giac reconstructs a fraction from its value modulo
+// an integer.
 // A modular power of two 100,000-bit integers runs for about a minute, a
 // gcd of two integers of tens of millions of bits for half a minute, the
 // square root of a cube of eight million bits for twenty seconds, past any
 // time limit. Every command that does such work (powmod and modular
 // powers, ^ on integers, gcd, lcm, iegcd, inv and chinrem modulo an
 // integer, the rational simplifications that take a gcd, iquo, sqrt of an
-// integer...) reaches it through one of giac's routines replaced here: past
+// integer, fracmod...) reaches it through one of giac's routines replaced here: past
 // the sizes at which the call would take more than a moment, which no
 // calculator answer needs, it is refused before it starts, with giac's
 // error for too many digits, as factorials are. The rest goes to giac's
@@ -35,6 +37,7 @@ constexpr const char *kGcd = "_ZN4giac3gcdERKNS_3genES2_PKNS_7contextE";
 constexpr const char *kExtendedGcd = "_ZN4giac4egcdERKNS_3genES2_RS0_S3_S3_";
 constexpr const char *kInverseModulo = "_ZN4giac6invmodERKNS_3genES2_";
 constexpr const char *kQuotient = "_ZN4giac4iquoERKNS_3genES2_";
+constexpr const char *kFractionModulo = "_ZN4giac7fracmodERKNS_3genES2_RS0_";
 constexpr const char *kRootParts = "_ZN4giac18zint2simpldoublposERKNS_3genERS0_S3_RbiPKNS_7contextE";
 
 using TPowerModulo = giac::gen (*)(const giac::gen &, const giac::gen &, const giac::gen &);
@@ -44,6 +47,7 @@ using TGcd = giac::gen (*)(const giac::gen &, const giac::gen &, const giac::con
 using TExtendedGcd = void (*)(const giac::gen &, const giac::gen &, giac::gen &, giac::gen &, giac::gen &);
 using TInverseModulo = giac::gen (*)(const giac::gen &, const giac::gen &);
 using TQuotient = giac::gen (*)(const giac::gen &, const giac::gen &);
+using TFractionModulo = bool (*)(const giac::gen &, const giac::gen &, giac::gen &);
 using TRootParts = void (*)(const giac::gen &, giac::gen &, giac::gen &, bool &, int, const giac::context *);
 
 // What every step of the library's modular power costs however small the
@@ -107,7 +111,7 @@ bool InstallCasBigIntegerGuard()
     return Library<TPowerModulo>(kPowerModulo) && Library<TPowerOfInteger>(kPowerOfInteger) &&
            Library<TPowerOfWord>(kPowerOfWord) && Library<TGcd>(kGcd) && Library<TExtendedGcd>(kExtendedGcd) &&
            Library<TInverseModulo>(kInverseModulo) && Library<TQuotient>(kQuotient) &&
-           Library<TRootParts>(kRootParts);
+           Library<TRootParts>(kRootParts) && Library<TFractionModulo>(kFractionModulo);
 }
 
 namespace giac {
@@ -173,6 +177,15 @@ void zint2simpldoublpos(const gen &n, gen &outside, gen &inside, bool &positive,
     if (Log2(n) > kCasRootBits)
         RefuseBigWork();
     library(n, outside, inside, positive, degree, ctx);
+}
+
+// The fraction whose value modulo an integer is the one given.
+bool fracmod(const gen &value, const gen &modulus, gen &fraction)
+{
+    static const auto library = GiacOwn<TFractionModulo>(kFractionModulo);
+    if (Log2(modulus) > kCasFractionModulusBits)
+        RefuseBigWork();
+    return library(value, modulus, fraction);
 }
 
 } // namespace giac

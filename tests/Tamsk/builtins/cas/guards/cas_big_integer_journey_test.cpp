@@ -87,6 +87,11 @@ TEST_F(CasBigIntegers, OneCallOfTheBigNumberLibraryEndsWithinTheLimit)
         {u"CAS(\"sqrt((7^(3*10^6)+2)^3)>0\")", kTooManyDigits},
         {u"CAS(\"sqrt(9^(10^5))-3^(10^5)\")", "0"},
         {u"CAS(\"sqrt((7^(4*10^4)+2)^3)>0\")", "1"},
+        // A fraction reconstructed from its value modulo an integer: steps
+        // quadratic in the modulus's size. The first ran for 16 seconds.
+        {u"CAS(\"fracmod(3^(10^6)+5,7^(6*10^5)+2)>0\")", kTooManyDigits},
+        {u"CAS(\"fracmod(3^126000+5,7^71000+2)>0\")", "0"},
+        {u"CAS(\"fracmod(1430,10007)\")", "3/7"},
         // The CAS goes on as before.
         {u"CAS(\"powmod(3,10,7)\")", "4"},
         {u"CAS(\"gcd(12,18)\")", "6"},
