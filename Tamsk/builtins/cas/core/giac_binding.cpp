@@ -2,6 +2,7 @@
 
 #include "Tamsk/builtins/cas/calls/cas_calls.h"
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
+#include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_module_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_number_print.h"
 #include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
@@ -227,6 +228,7 @@ void InstallCasBinding()
     InstallCasPariGuard();
     InstallCasSizeGuard();
     InstallCasStoreGuard();
+    InstallCasBigIntegerGuard();
     InstallCasNumberPrint();
     TCasHooks hooks;
     hooks.acquire = Acquire;

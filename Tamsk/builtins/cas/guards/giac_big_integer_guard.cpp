@@ -1,0 +1,191 @@
+// Integer work that giac hands whole to the big-number libraries: a modular
+// power, an integer power, a gcd, an extended gcd, a modular inverse and a
+// quotient are each one call of the big-number library, and the logarithm
+// that giac takes of an integer whose root it simplifies one call of the
+// arbitrary-precision one; neither looks at giac's interruption, and nor do
+// the steps with which giac reconstructs a fraction from its value modulo
+// an integer.
+// A modular power of two 100,000-bit integers runs for about a minute, a
+// gcd of two integers of tens of millions of bits for half a minute, the
+// square root of a cube of eight million bits for twenty seconds, past any
+// time limit. Every command that does such work (powmod and modular
+// powers, ^ on integers, gcd, lcm, iegcd, inv and chinrem modulo an
+// integer, the rational simplifications that take a gcd, iquo, sqrt of an
+// integer, fracmod...) reaches it through one of giac's routines replaced here: past
+// the sizes at which the call would take more than a moment, which no
+// calculator answer needs, it is refused before it starts, with giac's
+// error for too many digits, as factorials are. The rest goes to giac's
+// own routine.
+#include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
+
+#include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+#include "Tamsk/builtins/cas/guards/giac_interposed.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+using casbind::Library;
+
+namespace {
+
+constexpr const char *kPowerModulo = "_ZN4giac6powmodERKNS_3genES2_S2_";
+constexpr const char *kPowerOfInteger = "_ZN4giac3powERKNS_3genEm";
+constexpr const char *kPowerOfWord = "_ZN4giac3powEmm";
+constexpr const char *kGcd = "_ZN4giac3gcdERKNS_3genES2_PKNS_7contextE";
+constexpr const char *kExtendedGcd = "_ZN4giac4egcdERKNS_3genES2_RS0_S3_S3_";
+constexpr const char *kInverseModulo = "_ZN4giac6invmodERKNS_3genES2_";
+constexpr const char *kQuotient = "_ZN4giac4iquoERKNS_3genES2_";
+constexpr const char *kFractionModulo = "_ZN4giac7fracmodERKNS_3genES2_RS0_";
+constexpr const char *kRootParts = "_ZN4giac18zint2simpldoublposERKNS_3genERS0_S3_RbiPKNS_7contextE";
+
+using TPowerModulo = giac::gen (*)(const giac::gen &, const giac::gen &, const giac::gen &);
+using TPowerOfInteger = giac::gen (*)(const giac::gen &, unsigned long);
+using TPowerOfWord = giac::gen (*)(unsigned long, unsigned long);
+using TGcd = giac::gen (*)(const giac::gen &, const giac::gen &, const giac::context *);
+using TExtendedGcd = void (*)(const giac::gen &, const giac::gen &, giac::gen &, giac::gen &, giac::gen &);
+using TInverseModulo = giac::gen (*)(const giac::gen &, const giac::gen &);
+using TQuotient = giac::gen (*)(const giac::gen &, const giac::gen &);
+using TFractionModulo = bool (*)(const giac::gen &, const giac::gen &, giac::gen &);
+using TRootParts = void (*)(const giac::gen &, giac::gen &, giac::gen &, bool &, int, const giac::context *);
+
+// What every step of the library's modular power costs however small the
+// modulus, in bits of modulus.
+constexpr double kStepBits = 256;
+
+[[noreturn]] void RefuseBigWork() { throw std::runtime_error(kCasDigitsRefusal); }
+
+bool IsInteger(const giac::gen &n) { return n.type == giac::_INT_ || n.type == giac::_ZINT; }
+
+// log2 |n| of an integer: 0 for 0 and ±1, and for anything that is not an
+// integer (what giac does with those is no single call of the library).
+double Log2(const giac::gen &n)
+{
+    if (n.type == giac::_INT_)
+        return n.val == 0 ? 0 : std::log2(std::fabs(static_cast<double>(n.val)));
+    if (n.type != giac::_ZINT)
+        return 0;
+    long exponent = 0;
+    const double mantissa = mpz_get_d_2exp(&exponent, *n._ZINTptr);
+    return static_cast<double>(exponent) + std::log2(std::fabs(mantissa));
+}
+
+void CheckPowerBits(double log2Base, unsigned long exponent)
+{
+    if (log2Base * static_cast<double>(exponent) > kCasPowerBits)
+        RefuseBigWork();
+}
+
+// gcd, extended gcd and inverse: the library's work grows with the smaller
+// operand (the larger is first reduced by it, which is quick).
+void CheckGcdOperands(const giac::gen &a, const giac::gen &b)
+{
+    if (IsInteger(a) && IsInteger(b) && std::min(Log2(a), Log2(b)) > kCasGcdBits)
+        RefuseBigWork();
+}
+
+// A quotient's work grows with the smaller of its size and the divisor's.
+void CheckQuotientOperands(const giac::gen &a, const giac::gen &b)
+{
+    if (!IsInteger(a) || !IsInteger(b))
+        return;
+    const double divisorBits = Log2(b);
+    if (std::min(Log2(a) - divisorBits, divisorBits) > kCasQuotientBits)
+        RefuseBigWork();
+}
+
+template <typename F>
+F GiacOwn(const char *symbol)
+{
+    const F library = Library<F>(symbol);
+    if (!library)
+        RefuseBigWork();
+    return library;
+}
+
+} // namespace
+
+bool InstallCasBigIntegerGuard()
+{
+    return Library<TPowerModulo>(kPowerModulo) && Library<TPowerOfInteger>(kPowerOfInteger) &&
+           Library<TPowerOfWord>(kPowerOfWord) && Library<TGcd>(kGcd) && Library<TExtendedGcd>(kExtendedGcd) &&
+           Library<TInverseModulo>(kInverseModulo) && Library<TQuotient>(kQuotient) &&
+           Library<TRootParts>(kRootParts) && Library<TFractionModulo>(kFractionModulo);
+}
+
+namespace giac {
+
+gen powmod(const gen &base, const gen &exponent, const gen &modulus)
+{
+    static const auto library = GiacOwn<TPowerModulo>(kPowerModulo);
+    if (IsInteger(exponent) && IsInteger(modulus)) {
+        const double modulusBits = Log2(modulus) + kStepBits;
+        if (Log2(exponent) * modulusBits * modulusBits > kCasModularPowerWork)
+            RefuseBigWork();
+    }
+    return library(base, exponent, modulus);
+}
+
+gen pow(const gen &base, unsigned long exponent)
+{
+    static const auto library = GiacOwn<TPowerOfInteger>(kPowerOfInteger);
+    CheckPowerBits(Log2(base), exponent);
+    return library(base, exponent);
+}
+
+gen pow(unsigned long base, unsigned long exponent)
+{
+    static const auto library = GiacOwn<TPowerOfWord>(kPowerOfWord);
+    CheckPowerBits(base > 1 ? std::log2(static_cast<double>(base)) : 0, exponent);
+    return library(base, exponent);
+}
+
+gen gcd(const gen &a, const gen &b, const context *ctx)
+{
+    static const auto library = GiacOwn<TGcd>(kGcd);
+    CheckGcdOperands(a, b);
+    return library(a, b, ctx);
+}
+
+void egcd(const gen &a, const gen &b, gen &u, gen &v, gen &d)
+{
+    static const auto library = GiacOwn<TExtendedGcd>(kExtendedGcd);
+    CheckGcdOperands(a, b);
+    library(a, b, u, v, d);
+}
+
+gen invmod(const gen &a, const gen &modulus)
+{
+    static const auto library = GiacOwn<TInverseModulo>(kInverseModulo);
+    CheckGcdOperands(a, modulus);
+    return library(a, modulus);
+}
+
+gen iquo(const gen &a, const gen &b)
+{
+    static const auto library = GiacOwn<TQuotient>(kQuotient);
+    CheckQuotientOperands(a, b);
+    return library(a, b);
+}
+
+// The parts of an integer's root (the factor taken out of it and what stays
+// under it).
+void zint2simpldoublpos(const gen &n, gen &outside, gen &inside, bool &positive, int degree, const context *ctx)
+{
+    static const auto library = GiacOwn<TRootParts>(kRootParts);
+    if (Log2(n) > kCasRootBits)
+        RefuseBigWork();
+    library(n, outside, inside, positive, degree, ctx);
+}
+
+// The fraction whose value modulo an integer is the one given.
+bool fracmod(const gen &value, const gen &modulus, gen &fraction)
+{
+    static const auto library = GiacOwn<TFractionModulo>(kFractionModulo);
+    if (Log2(modulus) > kCasFractionModulusBits)
+        RefuseBigWork();
+    return library(value, modulus, fraction);
+}
+
+} // namespace giac
