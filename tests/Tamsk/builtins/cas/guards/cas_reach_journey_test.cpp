@@ -110,6 +110,10 @@ TEST_F(CasReach, NothingReachesTheProgramsConsole)
         u"CAS(\"print(\"\"h4shown\"\")\")",
         u"CAS(\"1+*2\")",
     };
+    // The first CAS evaluation of a process switches to the CAS stack, which
+    // a sanitizer build announces once on standard error: that line is the
+    // build's own, so it goes before the capture starts.
+    Shown(u"CAS(\"1+1\")");
     for (const char16_t *text : texts) {
         TConsoleCapture capture;
         Shown(text);
