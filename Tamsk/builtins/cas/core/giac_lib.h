@@ -37,11 +37,16 @@ GIAC_HEADERS_END
 namespace casbind {
 
 // A calculator's CAS context: giac's context and the calculator's CAS
-// settings that giac 1.9 does not hold.
+// settings that giac 1.9 does not hold for a context.
 struct TCasContext {
     giac::context giac;
     // Integral reals below 10^14 go to the CAS as exact integers.
     bool exactIntegers = true;
+    // giac keeps these two limits for the whole process: they are the
+    // calculator's own here, and put in place for giac whenever the binding
+    // takes up this context (CurrentCasContext). giac's defaults.
+    int recursionLimit = 100;
+    int newtonIterations = 60;
 };
 
 // What a handle of a CAS-value object points to: a giac value, or the bytes
@@ -158,7 +163,8 @@ giac::gen CasTimedEvaluation(F &&compute)
 }
 
 // The current calculator's context, or the binding's own default context
-// when no calculator is current.
+// when no calculator is current; giac's process-wide limits are then that
+// context's.
 TCasContext *CurrentCasContext();
 inline const giac::context *CurrentGiac() { return &CurrentCasContext()->giac; }
 
