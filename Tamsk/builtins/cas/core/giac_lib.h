@@ -124,6 +124,20 @@ private:
     const giac::gen *m_arguments = nullptr;
 };
 
+// While it lives, the calling thread's computation is not stopped inside
+// giac, though its budget runs out: for giac's code that holds a lock of its
+// own while it runs (its parser), which the stop's exception, thrown
+// through it, would leave taken for good. Such code must end on its own, as
+// the reading of a text that SafeToParse accepts does; the stop comes at
+// the computation's next stop point after it.
+class TCasStopHold {
+public:
+    TCasStopHold();
+    ~TCasStopHold();
+    TCasStopHold(const TCasStopHold &) = delete;
+    TCasStopHold &operator=(const TCasStopHold &) = delete;
+};
+
 // While it lives, the live computation's budget is not spent: a dialog that
 // giac opened waits for the user, which is no runaway computation. A CAS
 // computation made meanwhile (a value typed into the dialog) has a budget of
