@@ -19,8 +19,9 @@ void *CasHistoryVector(void *const *values, const bool *results, int n);
 // marks.
 bool CasHistoryFromVector(const void *handle, void **values, bool *results, int *n);
 
-// The CAS settings of the context that the form edits, and the two limits
-// giac keeps for the whole process.
+// The CAS settings of the context that the form edits. giac keeps the
+// recursion limit and Newton's iterations for the whole process: each
+// calculator's context has its own, which its computations use.
 struct TCasSettings {
     bool radians = true;
     int format = 0;             // 0 standard, 1 scientific, 2 engineering
@@ -35,10 +36,10 @@ struct TCasSettings {
     bool increasingPowers = false;
     int evalLevel = 5;
     int progEvalLevel = 1;
-    int recursionLimit = 100;   // process-wide
+    int recursionLimit = 100;
     double epsilon = 1e-12;
     double probaEpsilon = 1e-15;
-    int newtonIterations = 60;  // process-wide
+    int newtonIterations = 60;
 };
 TCasSettings GetCasSettings();
 // Each setting limited to what the form accepts.

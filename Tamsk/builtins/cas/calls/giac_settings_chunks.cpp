@@ -131,10 +131,10 @@ TCasSettings GetCasSettings()
     s.increasingPowers = giac::increasing_power(ctx);
     s.evalLevel = giac::eval_level(ctx);
     s.progEvalLevel = giac::prog_eval_level_val(ctx);
-    s.recursionLimit = giac::MAX_RECURSION_LEVEL;
+    s.recursionLimit = context->recursionLimit;
     s.epsilon = giac::epsilon(ctx);
     s.probaEpsilon = giac::proba_epsilon(ctx);
-    s.newtonIterations = giac::NEWTON_DEFAULT_ITERATION;
+    s.newtonIterations = context->newtonIterations;
     return s;
 }
 
@@ -158,9 +158,11 @@ void SetCasSettings(const TCasSettings &settings)
         giac::increasing_power(s.increasingPowers, ctx);
         giac::eval_level(ctx) = s.evalLevel;
         giac::prog_eval_level_val(s.progEvalLevel, ctx);
+        context->recursionLimit = s.recursionLimit;
         giac::MAX_RECURSION_LEVEL = s.recursionLimit;
         giac::epsilon(ctx) = s.epsilon;
         giac::proba_epsilon(ctx) = s.probaEpsilon;
+        context->newtonIterations = s.newtonIterations;
         giac::NEWTON_DEFAULT_ITERATION = s.newtonIterations;
     } catch (const std::exception &) {
     }

@@ -55,6 +55,16 @@ TCasContext *DefaultContext()
     return context;
 }
 
+// giac reads its recursion limit and Newton's iterations from globals of
+// its own: the context the binding works in brings its limits there.
+void UseLimitsOf(const TCasContext &context)
+{
+    if (giac::MAX_RECURSION_LEVEL != context.recursionLimit)
+        giac::MAX_RECURSION_LEVEL = context.recursionLimit;
+    if (giac::NEWTON_DEFAULT_ITERATION != context.newtonIterations)
+        giac::NEWTON_DEFAULT_ITERATION = context.newtonIterations;
+}
+
 bool IsPlainName(const char *s)
 {
     const std::size_t n = std::strlen(s);
@@ -103,8 +113,10 @@ bool InsideCasBinding() { return t_lockDepth > 0; }
 
 TCasContext *CurrentCasContext()
 {
-    void *context = SystemCasContext();
-    return context ? static_cast<TCasContext *>(context) : DefaultContext();
+    void *system = SystemCasContext();
+    TCasContext *context = system ? static_cast<TCasContext *>(system) : DefaultContext();
+    UseLimitsOf(*context);
+    return context;
 }
 
 bool FindCasCommand(const char *utf8, giac::gen *out)

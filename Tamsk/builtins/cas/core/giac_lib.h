@@ -37,11 +37,16 @@ GIAC_HEADERS_END
 namespace casbind {
 
 // A calculator's CAS context: giac's context and the calculator's CAS
-// settings that giac 1.9 does not hold.
+// settings that giac 1.9 does not hold for a context.
 struct TCasContext {
     giac::context giac;
     // Integral reals below 10^14 go to the CAS as exact integers.
     bool exactIntegers = true;
+    // giac keeps these two limits for the whole process: they are the
+    // calculator's own here, and put in place for giac whenever the binding
+    // takes up this context (CurrentCasContext). giac's defaults.
+    int recursionLimit = 100;
+    int newtonIterations = 60;
 };
 
 // What a handle of a CAS-value object points to: a giac value, or the bytes
@@ -119,6 +124,20 @@ private:
     const giac::gen *m_arguments = nullptr;
 };
 
+// While it lives, the calling thread's computation is not stopped inside
+// giac, though its budget runs out: for giac's code that holds a lock of its
+// own while it runs (its parser), which the stop's exception, thrown
+// through it, would leave taken for good. Such code must end on its own, as
+// the reading of a text that SafeToParse accepts does; the stop comes at
+// the computation's next stop point after it.
+class TCasStopHold {
+public:
+    TCasStopHold();
+    ~TCasStopHold();
+    TCasStopHold(const TCasStopHold &) = delete;
+    TCasStopHold &operator=(const TCasStopHold &) = delete;
+};
+
 // While it lives, the live computation's budget is not spent: a dialog that
 // giac opened waits for the user, which is no runaway computation. A CAS
 // computation made meanwhile (a value typed into the dialog) has a budget of
@@ -158,7 +177,8 @@ giac::gen CasTimedEvaluation(F &&compute)
 }
 
 // The current calculator's context, or the binding's own default context
-// when no calculator is current.
+// when no calculator is current; giac's process-wide limits are then that
+// context's.
 TCasContext *CurrentCasContext();
 inline const giac::context *CurrentGiac() { return &CurrentCasContext()->giac; }
 

@@ -169,8 +169,12 @@ using TListNames = void (*)(const giac::gen &, giac::vecteur &, bool);
 using TFactorial = giac::gen (*)(unsigned long);
 using TPrimeTest = int (*)(const giac::gen &);
 
-// Whether the calling thread runs a computation that is being stopped.
-bool StopHere() { return g_stopping.load(std::memory_order_relaxed) && InsideCasBinding(); }
+// How many TCasStopHold the calling thread holds.
+thread_local int t_stopHolds = 0;
+
+// Whether the calling thread runs a computation that is being stopped, at a
+// point where it may be.
+bool StopHere() { return g_stopping.load(std::memory_order_relaxed) && InsideCasBinding() && t_stopHolds == 0; }
 
 TUsleep SystemUsleep()
 {
@@ -327,6 +331,10 @@ TCasDeadlinePause::~TCasDeadlinePause()
     }
     delete m_saved;
 }
+
+TCasStopHold::TCasStopHold() { ++t_stopHolds; }
+
+TCasStopHold::~TCasStopHold() { --t_stopHolds; }
 
 bool TCasDeadline::Stopping() { return g_stopping.load(); }
 

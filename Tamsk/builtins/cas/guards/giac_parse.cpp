@@ -104,7 +104,11 @@ bool CasParseText(const std::string &text, const giac::context *ctx, giac::gen *
     giac::first_error_line(0, ctx);
     giac::error_token_name("", ctx);
     const TStrictBrackets strict(ctx);
-    const giac::gen g(text, ctx);
+    // giac's parser reads under a lock of its own.
+    const giac::gen g = [&] {
+        const TCasStopHold hold;
+        return giac::gen(text, ctx);
+    }();
     // giac's error routine records the line of the first error it reports
     // (a line count from 1); nothing else says that a text did not read.
     if (giac::first_error_line(ctx) > 0) {
