@@ -44,7 +44,7 @@ CPollQuizEditorWindow::CPollQuizEditorWindow()
     m_questionCount->setValue(1);
     m_questionCount->setMaximumWidth(40);
     m_immediatePopup->setChecked(true);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { font: 10pt; width: 100px; height: 20px;}"));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { font: 10pt; min-width: 100px; height: 20px;}"));
     m_tabs->setTabShape(QTabWidget::Triangular);
     m_tabs->setTabPosition(QTabWidget::North);
     // The views the question count hides keep their content; the tab
