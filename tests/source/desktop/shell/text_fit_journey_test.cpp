@@ -13,6 +13,7 @@
 #include "source/desktop/shell/calc_preferences_dialog.h"
 #include "source/desktop/shell/calc_properties_dialog.h"
 #include "source/desktop/shell/preferences_dialog.h"
+#include "source/desktop/shell/window_menu.h"
 #include "source/desktop/update/check_for_update_dialog.h"
 #include "source/desktop/update/update_server.h"
 #include "tests/source/desktop/fake_ftp_server.h"
