@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -108,7 +109,12 @@ void CPollQuizEditorWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeModel
     auto *layout = new QVBoxLayout(container);
     layout->addLayout(row);
     layout->addWidget(m_tabs);
-    setWidget(container);
+    // A window the main window has no room for scrolls to the rest.
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(container);
+    setWidget(scroll);
 
     m_tabs->addTab(m_views[0], m_views[0]->title());
     for (CQuestionView *view : m_views)

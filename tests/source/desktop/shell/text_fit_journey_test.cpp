@@ -1,11 +1,13 @@
 // Every dialog and window a user reaches from the main window, with a
 // simulated calculator, at the default font and at a font half as large
 // again: no text is cut (labels, buttons, check boxes, fields, lists and
-// tabs show whole), every check box says what it sets, content windows open
-// inside the main window at a size that shows their content, Windows > Tile
-// keeps every window in view, and the screen monitor at Large shows a whole
-// screen. Pictures of what was looked at go to the folder
+// tabs show whole, or scroll into view), every check box says what it sets,
+// content windows open inside the main window at a size that shows their
+// content, Windows > Tile keeps every window in view, and the screen
+// monitor at Large shows a whole screen. Pictures of what was looked at go to the folder
 // LINKDESK_SCREENSHOTS names, when it is set.
+#include "source/desktop/browser/content_browser.h"
+#include "source/desktop/dialogs/name_box.h"
 #include "source/desktop/editors/content_window.h"
 #include "source/desktop/editors/note_editor.h"
 #include "source/desktop/editors/program_editor.h"
@@ -22,6 +24,7 @@
 #include "Tamsk/system/apps/app_table.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,10 +119,24 @@ QSize buttonTextSize(const QPushButton *button)
     return {text.width() + icon + margin, button->sizeHint().height()};
 }
 
+// Where the widget lies past the edge of a parent that does not scroll:
+// the parent's name, or none.
+QString clippedBy(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != window->parentWidget(); p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea *>(p->parentWidget()))
+            return QString();
+        const QRect inside(w->mapTo(p, QPoint(0, 0)), w->size());
+        if (!p->rect().contains(inside))
+            return QString::fromLatin1(p->metaObject()->className());
+    }
+    return QString();
+}
+
 // What of the window's texts a user cannot read whole, a line each: a
-// label, button, check box, field or list smaller than its text needs, a
-// tab narrower than its title or past the end of its bar, a check box
-// without a text.
+// label, button, check box, field or list smaller than its text needs or
+// past the edge of what shows it, a tab narrower than its title or past the
+// end of its bar, a check box without a text.
 QStringList cutTexts(const QWidget *window)
 {
     QStringList out;
@@ -138,6 +155,11 @@ QStringList cutTexts(const QWidget *window)
         if (!w->isVisible() || partOfAnother(w))
             continue;
         const QSize shown = w->size();
+        const bool text = qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w) ||
+                          qobject_cast<const QComboBox *>(w) || qobject_cast<const QLineEdit *>(w);
+        if (const QString by = clippedBy(w, window); text && !by.isEmpty())
+            out << QStringLiteral("%1 \"%2\" past the edge of its %3")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), w->property("text").toString(), by);
         if (const auto *label = qobject_cast<const QLabel *>(w)) {
             if (label->text().isEmpty())
                 continue;
@@ -184,7 +206,7 @@ QStringList cutTexts(const QWidget *window)
 
 // Opens a modal dialog of type T with open (which returns once it is
 // closed), waits until ready says it shows what is to be seen (20 s at
-// most), looks at it and closes it.
+// most), looks at it and closes it, or answers it as `answer` says.
 template <class T>
 class ModalFit : public QObject {
 public:
@@ -202,6 +224,7 @@ public:
         m_timer.stop();
         return m_cut;
     }
+    std::function<void(T *)> answer;
     bool seen = false;
 
 private:
@@ -217,7 +240,10 @@ private:
         seen = true;
         m_cut = cutTexts(dialog);
         saveFitPicture(dialog, m_picture);
-        dialog->reject();
+        if (answer)
+            answer(dialog);
+        else
+            dialog->reject();
     }
     std::function<bool(T *)> m_ready;
     QString m_picture;
@@ -460,6 +486,41 @@ TEST_P(TextFitJourney, TheScreenMonitorAtLargeShowsAWholeScreen)
                                         << app->width() << "x" << app->height() << ", a list of " << list->width()
                                         << " wide";
     saveFitPicture(app.get(), pictureName(QStringLiteral("monitor_large")));
+    g_mainWindow = nullptr;
+}
+
+TEST_P(TextFitJourney, ANewPollAsksItsNameAndItsEditorShowsOrScrollsToEveryText)
+{
+    startDesktop();
+    g_mainWindow = app.get();
+    app->resize(1000, 600);
+    CFileBrowserView *browser = app->fileBrowser();
+    // The tool bar's New > Poll asks for the poll's name.
+    ModalFit<NameRenameBox> name;
+    name.answer = [](NameRenameBox *box) {
+        box->lineEdit()->setText(QStringLiteral("Quiz"));
+        box->accept();
+    };
+    const auto newPoll = [browser] { browser->newPollAction()->trigger(); };
+    EXPECT_EQ(names(name.look(newPoll, pictureName(QStringLiteral("name_box")))), "");
+    const QString poll = app->folders().content + QStringLiteral("/Quiz.vexapoll");
+    ASSERT_TRUE(pumpUntil([&] { return browser->fileModel()->index(poll).isValid(); }, 20000));
+    // Opened from the browser: the poll editor, its tabs whole, and what
+    // the main window has no room for within reach of its scroll bars.
+    browser->setCurrentIndex(browser->fileModel()->index(poll));
+    browser->openAction()->trigger();
+    CCalcTreeModelItem *item = CCalcTreeModel::findChildByName(
+        app->localModel()->findCalculator(LocalCalculatorId)->group(GroupPoll), QStringLiteral("Quiz"));
+    ASSERT_NE(item, nullptr);
+    auto *window = qobject_cast<QMdiSubWindow *>(item->window.data());
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names(unseenOf(window)), "");
+    saveFitPicture(window, pictureName(QStringLiteral("poll_editor")));
+    if (auto *content = qobject_cast<CCalcWindow *>(window))
+        content->markSaved();
+    window->close();
+    QCoreApplication::processEvents();
     g_mainWindow = nullptr;
 }
 
