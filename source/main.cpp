@@ -1,5 +1,6 @@
 // Linkdesk's entry point: one program per user, the firmware's process-wide
 // objects, the main window and the event loop.
+#include "source/desktop/shell/command_line.h"
 #include "source/desktop/shell/main_window.h"
 #include "source/desktop/shell/single_instance.h"
 #include "source/desktop/shell/termination_signals.h"
@@ -13,9 +14,21 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // --help, --version and an unknown option print and end, also while
+    // another instance runs.
+    setApplicationIdentity();
+    const TCommandLineAnswer asked = readCommandLine(QCoreApplication::arguments());
+    if (asked.outcome == TCommandLineAnswer::FullHelpAndEnd)
+        printFullHelpAndEnd(QCoreApplication::arguments());
+    if (asked.outcome != TCommandLineAnswer::ShowWindow) {
+        std::fputs(qUtf8Printable(asked.text), asked.outcome == TCommandLineAnswer::PrintAndEnd ? stdout : stderr);
+        return asked.exitCode;
+    }
     SingleInstance instance;
     // Another instance of this user runs: it stays the one, silently.
     if (!instance.acquired() && instance.problem().isEmpty())

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int kTabMinimumSize = 500;
-const char kTabStyle[] = "QTabBar::tab { font: 10pt; width: 100px; height: 20px;}";
+const char kTabStyle[] = "QTabBar::tab { font: 10pt; min-width: 100px; height: 20px;}";
 // App state bits the editor sets as it opens the app.
 constexpr std::uint32_t kOpenedFlags = 0x1 | 0x2;
 

@@ -17,8 +17,12 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -31,6 +35,9 @@ const char kEditingFamily[] = "Courier New";
 // Folders tried for kept edits: the calculator's name, then " 2" to " 99".
 constexpr int kKeptFolderTries = 99;
 constexpr int kKeptMessageMs = 10000;
+// A text editor's page.
+constexpr int kPageColumns = 80;
+constexpr int kPageLines = 24;
 
 // The first of "base", "base 2", ... inside parent that holds none of the
 // names; empty when all are taken.
@@ -51,6 +58,14 @@ QString freeFolder(const QString &parent, const QString &base, const QStringList
 
 
 } // namespace
+
+QSize textPageSize(const QTextEdit *editor)
+{
+    const QFontMetrics metrics(editor->font());
+    const int margins = 2 * (editor->frameWidth() + int(std::ceil(editor->document()->documentMargin())));
+    const int bar = editor->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, editor);
+    return {kPageColumns * metrics.averageCharWidth() + margins + bar, kPageLines * metrics.lineSpacing() + margins};
+}
 
 QFont fixedPitchFont(const char *family, int pointSize)
 {

@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QStringList>
 
+class QTextEdit;
+
 #include <string>
 
 class Calc_protocol;
@@ -128,6 +130,10 @@ void moveIntoView(QWidget *window);
 // the room and it is moved left and up as far as needed. An empty room (an
 // area not laid out yet) changes nothing.
 void fitIntoArea(QMdiSubWindow *window, const QSize &room);
+
+// The size a text editor opens at: a page of 80 by 24 of its font's
+// average characters, with its frame, margins and a vertical scroll bar.
+QSize textPageSize(const QTextEdit *editor);
 
 // The font of that family when the system has it, else the system's
 // fixed-pitch font; pointSize 0 keeps the font's own size.

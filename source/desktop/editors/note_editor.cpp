@@ -64,6 +64,8 @@ std::u16string storedNoteText(const TNote &note)
 
 CNoteEditorView::CNoteEditorView() : QTextEdit(nullptr) { setAcceptRichText(false); }
 
+QSize CNoteEditorView::sizeHint() const { return textPageSize(this); }
+
 QString CNoteEditorView::noteName() const { return m_content ? m_content->name() : QString(); }
 
 void CNoteEditorView::setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem *content)

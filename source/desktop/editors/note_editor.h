@@ -46,6 +46,8 @@ public:
     void setUnderline(bool on);
     void setItalic(bool on);
     bool hasSelection() const { return textCursor().hasSelection(); }
+    // A page of text: the window opens showing a note whole.
+    QSize sizeHint() const override;
     // The text differs from what was shown or last stored.
     bool textEdited() const { return toPlainText() != m_shownText; }
     // The note shown keeps a styled form beside its text, which saving a

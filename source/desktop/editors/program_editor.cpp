@@ -60,6 +60,8 @@ void CProgramEditorView::setup(CCalcTreeModelItem *calculator, CCalcTreeModelIte
     showProgram(findProgram());
 }
 
+QSize CProgramEditorView::sizeHint() const { return textPageSize(this); }
+
 bool CProgramEditorView::showProgram(CProgram *program)
 {
     m_program = program;

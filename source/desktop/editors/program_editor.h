@@ -41,6 +41,8 @@ public:
     // The text as the program's source (written, not sent), then shown.
     bool replaceProgramText(const char16_t *text);
     virtual bool hasSelection() const;
+    // A page of program text: the window opens showing a program whole.
+    QSize sizeHint() const override;
 
     // "EXPORT name()" with "_" for each space, BEGIN, an empty line, "END;".
     static QString programTemplate(const QString &name);

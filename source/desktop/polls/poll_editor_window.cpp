@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -44,7 +45,7 @@ CPollQuizEditorWindow::CPollQuizEditorWindow()
     m_questionCount->setValue(1);
     m_questionCount->setMaximumWidth(40);
     m_immediatePopup->setChecked(true);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { font: 10pt; width: 100px; height: 20px;}"));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { font: 10pt; min-width: 100px; height: 20px;}"));
     m_tabs->setTabShape(QTabWidget::Triangular);
     m_tabs->setTabPosition(QTabWidget::North);
     // The views the question count hides keep their content; the tab
@@ -108,7 +109,12 @@ void CPollQuizEditorWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeModel
     auto *layout = new QVBoxLayout(container);
     layout->addLayout(row);
     layout->addWidget(m_tabs);
-    setWidget(container);
+    // A window the main window has no room for scrolls to the rest.
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(container);
+    setWidget(scroll);
 
     m_tabs->addTab(m_views[0], m_views[0]->title());
     for (CQuestionView *view : m_views)

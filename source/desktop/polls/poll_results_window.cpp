@@ -80,7 +80,7 @@ CPollResultsWindow::~CPollResultsWindow()
 void CPollResultsWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem *content)
 {
     storeItems(calculator, content);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { font: 10pt; width: 100px; height: 20px;}"));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { font: 10pt; min-width: 100px; height: 20px;}"));
     m_tabs->setTabShape(QTabWidget::Triangular);
     m_tabs->setTabPosition(QTabWidget::North);
     auto *plain = new QWidget;

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVariant>
 
@@ -221,7 +222,12 @@ void CCalcScreenMonitorWindow::setImageScale(int scale)
     const int s = scale > 0 ? scale : ScaleSmall;
     const int width = ScreenImageWidth, height = ScreenImageHeight;
     m_list->setIconSize(QSize(width / s + 6, height / s + 6));
-    m_list->setGridSize(QSize(width / s + 50 / s + 6, height / s + 50 / s + 6));
+    const QSize grid(width / s + 50 / s + 6, height / s + 50 / s + 6);
+    m_list->setGridSize(grid);
+    // The dock is at least one whole screen wide, with room for the
+    // list's frame and its scroll bar.
+    const int bar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    m_list->setMinimumWidth(grid.width() + 2 * m_list->frameWidth() + bar);
     emit imageScaleChanged(scale);
 }
 

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -90,7 +91,7 @@ CCalcPreferencesDialog::CCalcPreferencesDialog(CCalcTreeModel *model, const CCal
     auto *layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget;
     m_tabs->setStyleSheet(
-        QStringLiteral("QTabBar::tab { font: 10pt; font-weight: bold; width: 150px; height: 20px;}"));
+        QStringLiteral("QTabBar::tab { font: 10pt; font-weight: bold; min-width: 150px; height: 20px;}"));
     m_tabs->setTabShape(QTabWidget::Triangular);
     m_tabs->setTabPosition(QTabWidget::North);
     m_tabs->addTab(buildHomePage(), trSid("Home Settings", 39));
@@ -114,10 +115,8 @@ void CCalcPreferencesDialog::createWidgets()
 {
     m_statusBar = new CStatusLine(this);
     m_statusBar->setSizeGripEnabled(false);
-    for (QPushButton **button : {&m_save, &m_reset, &m_cancel}) {
+    for (QPushButton **button : {&m_save, &m_reset, &m_cancel})
         *button = new QPushButton(this);
-        (*button)->setMaximumWidth(kButtonWidth);
-    }
     for (QComboBox **list : {&m_angle, &m_format, &m_grouping, &m_entry, &m_base, &m_complexForm, &m_language,
                              &m_font, &m_timeFormat, &m_dateFormat, &m_theme})
         *list = new QComboBox(this);
@@ -135,6 +134,9 @@ void CCalcPreferencesDialog::setupTexts()
     m_save->setText(trSid("Save", 120));
     m_reset->setText(trSid("Reset", 122));
     m_cancel->setText(trSid("Cancel", 5));
+    // Narrow buttons, but never narrower than their text.
+    for (QPushButton *button : {m_save, m_reset, m_cancel})
+        button->setMaximumWidth(std::max(kButtonWidth, button->sizeHint().width()));
     fill(m_angle, {{21, "Radians"}, {22, "Degrees"}});
     fill(m_format, {{24, "Standard"}, {25, "Fixed"}, {26, "Scientific"}, {27, "Engineering"}, {29, "Floating"},
                     {28, "Rounded"}});
@@ -157,6 +159,8 @@ void CCalcPreferencesDialog::setupTexts()
     m_signed->setText(QStringLiteral("\u00B1"));
     m_textbook->setText(trSid("Textbook Display", 1144));
     m_menu->setText(trSid("Menu Display", 1145));
+    m_complexAllowed->setText(trSid("Allow complex output from real input", 38));
+    m_clock->setText(trSid("Display clock in header", 1764));
     const struct {
         QWidget *widget;
         int id;
@@ -207,7 +211,8 @@ QWidget *CCalcPreferencesDialog::buildHomePage()
     grid->addLayout(wordRow, 4, 2);
     grid->addWidget(label("Complex", 20), 5, 0);
     grid->addWidget(m_complexForm, 5, 1);
-    grid->addWidget(m_complexAllowed, 5, 2);
+    // Its label is long: it takes the free columns to the right.
+    grid->addWidget(m_complexAllowed, 5, 2, 1, -1);
     grid->addWidget(label("Language", 85), 6, 0);
     grid->addWidget(m_language, 6, 1);
     grid->addWidget(label("Font Size", 1091), 7, 0);

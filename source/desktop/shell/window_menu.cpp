@@ -1,5 +1,6 @@
 #include "source/desktop/shell/window_menu.h"
 
+#include "source/desktop/editors/content_window.h"
 #include "source/desktop/shell/languages.h"
 
 #include <QDialog>
@@ -10,6 +11,41 @@
 #include <QMdiSubWindow>
 #include <QSignalMapper>
 #include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// Lays the area's windows side by side in a grid over its visible part,
+// columns first, the last row's windows sharing its whole width: each
+// window takes its cell, however large its content asks to be, so that
+// every title bar and close button stays in view.
+void tileInside(QMdiArea *area)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *window : area->subWindowList())
+        if (!window->isHidden() && !window->isMinimized())
+            windows << window;
+    const int count = int(windows.size());
+    if (count == 0)
+        return;
+    const int columns = int(std::ceil(std::sqrt(double(count))));
+    const int rows = (count + columns - 1) / columns;
+    const QSize room = area->viewport()->size();
+    for (int i = 0; i < count; ++i) {
+        const int row = i / columns;
+        const int inRow = row == rows - 1 ? count - row * columns : columns;
+        const int column = i % columns;
+        const QRect cell(QPoint(room.width() * column / inRow, room.height() * row / rows),
+                         QPoint(room.width() * (column + 1) / inRow - 1, room.height() * (row + 1) / rows - 1));
+        QMdiSubWindow *window = windows[i];
+        window->showNormal();
+        fitIntoArea(window, cell.size());
+        window->setGeometry(cell);
+    }
+}
+
+} // namespace
 
 CWindowMenu::CWindowMenu(const QString &title, QWidget *parent)
     : QMenu(title, parent), m_mapper(new QSignalMapper(this)), m_close(new QAction(this)),
@@ -55,7 +91,7 @@ void CWindowMenu::setMdiArea(QMdiArea *area)
         return;
     connect(m_close, &QAction::triggered, area, &QMdiArea::closeActiveSubWindow);
     connect(m_closeAll, &QAction::triggered, area, &QMdiArea::closeAllSubWindows);
-    connect(m_tile, &QAction::triggered, area, &QMdiArea::tileSubWindows);
+    connect(m_tile, &QAction::triggered, area, [area] { tileInside(area); });
     connect(m_cascade, &QAction::triggered, area, &QMdiArea::cascadeSubWindows);
     connect(m_next, &QAction::triggered, area, &QMdiArea::activateNextSubWindow);
     connect(m_previous, &QAction::triggered, area, &QMdiArea::activatePreviousSubWindow);

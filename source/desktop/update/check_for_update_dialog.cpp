@@ -236,13 +236,27 @@ void CCheckForUpdateDialog::showFailureButtons()
     m_cancel->hide();
     m_checkOnline->show();
     m_notNow->show();
+    fitHeight();
 }
 
 void CCheckForUpdateDialog::showStatus(const QString &text)
 {
     m_status->setVisible(true);
     m_status->setText(text);
+    fitHeight();
     update();
+}
+
+void CCheckForUpdateDialog::fitHeight()
+{
+    // The width is fixed: a longer text wraps onto more lines, for which the
+    // box grows, shown or not.
+    QLayout *box = layout();
+    box->activate();
+    const int needed = box->hasHeightForWidth() ? box->totalHeightForWidth(width()) : box->totalSizeHint().height();
+    setMinimumHeight(needed);
+    if (height() < needed)
+        resize(width(), needed);
 }
 
 void CCheckForUpdateDialog::stopTransfer()

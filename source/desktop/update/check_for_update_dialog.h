@@ -69,6 +69,7 @@ private:
     void showStatus(const QString &text);
     void showConnectFailed();
     void showFailureButtons();
+    void fitHeight();
     void stopTransfer();
     void endCheck(const QString &text);
 

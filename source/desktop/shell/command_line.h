@@ -1,0 +1,28 @@
+// What Linkdesk's command line asks for: the window, or a text printed
+// before the program ends (--help, --help-all, --version, an option it
+// does not know).
+// Qt's own options (-platform, -style ...) are taken by the QApplication
+// before the rest is read here.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct TCommandLineAnswer {
+    // FullHelpAndEnd: --help-all, whose text printFullHelpAndEnd prints.
+    enum EOutcome { ShowWindow, PrintAndEnd, RefuseAndEnd, FullHelpAndEnd };
+    EOutcome outcome = ShowWindow;
+    // Printed on the standard output (PrintAndEnd) or error (RefuseAndEnd).
+    QString text;
+    int exitCode = 0;
+};
+
+// The program's name and version as the command line and the settings
+// store give them; set once, before the command line is read.
+void setApplicationIdentity();
+
+// Reads the arguments left after Qt's own, the program's path first.
+TCommandLineAnswer readCommandLine(const QStringList &arguments);
+
+// Prints the help with Qt's own options and ends the program with 0.
+[[noreturn]] void printFullHelpAndEnd(const QStringList &arguments);
