@@ -5,6 +5,7 @@
 // at protocol version 1, with no popups or queued events left over.
 #include "Tamsk/link/link_commands.h"
 #include "Tamsk/link/link_ends.h"
+#include "Tamsk/link/link_senders.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context/firmware_context.h"
 #include "Tamsk/system/core/system_object.h"
@@ -17,6 +18,11 @@
 namespace {
 
 using fuzz::Check;
+
+// A content list sends every object the calculator holds, saving each app
+// first; a few per input reach all it does, and more only repeat that work
+// until the input outlasts the fuzzer's time limit.
+constexpr int kContentListsRun = 4;
 
 struct TInput {
     const std::uint8_t *data = nullptr;
@@ -67,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     system.eventLoopDepth = 0;
     SetLinkProtocolVersion(1);
     g_input = {data, size, 0};
+    int contentLists = 0;
     for (int i = 0; i < 256 && g_input.at < g_input.size; ++i) {
+        if (g_input.data[g_input.at] == LinkListContent && ++contentLists > kContentListsRun)
+            break;
         const std::size_t before = g_input.at;
         LinkProcessCommand();
         Check(g_input.at > before, "every command reads at least its first byte");

@@ -382,7 +382,9 @@ bool CFlatReader::Read(int depth, TVexaObj **out)
 // A stored real is a finished value: valid digits and an exponent within
 // the 12-digit range, which is all the formatter and printer expect. A zero
 // within that range reads with exponent 0, as the library makes it, whatever
-// exponent it was written with.
+// exponent it was written with. Digits past the twelfth are rounded away as
+// every finished value has them: otherwise a value would show its twelve
+// digits and become another once that text is read back.
 bool ReadRealTail(TByteReader &in, std::uint8_t type, std::int8_t kind, TBcdReal *value)
 {
     *value = {0, type, kind, in.I32LE(), in.U64LE()};
@@ -390,6 +392,7 @@ bool ReadRealTail(TByteReader &in, std::uint8_t type, std::int8_t kind, TBcdReal
         return false;
     if (value->mantissa == 0)
         value->exponent = 0;
+    RoundReal12(ErrNone, value, true);
     return true;
 }
 

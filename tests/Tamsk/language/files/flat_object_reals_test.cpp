@@ -1,7 +1,7 @@
 // Reals and complexes read from a flat stream: a zero within the 12-digit
 // exponents reads as the zero the library makes, whatever exponent it was
-// written with, and writes back that way; the records that are no finished
-// value stay refused.
+// written with, and writes back that way; digits past the twelfth are
+// rounded away; the records that are no finished value stay refused.
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/files/flat_object.h"
 #include "Tamsk/language/objects/objects.h"
@@ -93,6 +93,37 @@ TEST_F(FlatObjectReals, AZeroReadsWithExponentZero)
         TVexaObj *obj = UnflattenObject(&remaining, &cursor);
         ASSERT_TRUE(obj && !IsErrorObject(obj)) << c.name;
         EXPECT_EQ(remaining, 0) << c.name;
+        EXPECT_EQ(Flattened(obj), c.canonical) << c.name;
+        if (c.text) {
+            EXPECT_EQ(Printed(obj), c.text) << c.name;
+        }
+        ReleaseObject(obj);
+    }
+}
+
+// A value that printed with twelve digits read back as another once its
+// text was entered again (a list cell given another list's value).
+TEST_F(FlatObjectReals, DigitsPastTheTwelfthAreRoundedAway)
+{
+    struct Case {
+        const char *name;
+        Bytes record;
+        Bytes canonical;
+        const char *text;
+    } const cases[] = {
+        {"2.00000000000030", RealRecord(1, 0, 0x0200000000000300), RealRecord(1, 0, 0x0200000000000000), "2"},
+        {"-1.99999999999950 rounds up", RealRecord(-1, 0, 0x0199999999999950), RealRecord(-1, 0, 0x0200000000000000),
+         "\xE2\x88\x92" "2"},
+        {"9.99999999999999E499 stays in range", RealRecord(1, 499, 0x0999999999999999),
+         RealRecord(1, 499, 0x0999999999999000), nullptr},
+        {"complex parts", ComplexRecord(0, 0x0100000000000001, -3, 0x0500000000000700),
+         ComplexRecord(0, 0x0100000000000000, -3, 0x0500000000001000), nullptr},
+    };
+    for (const Case &c : cases) {
+        std::int32_t remaining = static_cast<std::int32_t>(c.record.size());
+        const std::uint8_t *cursor = c.record.data();
+        TVexaObj *obj = UnflattenObject(&remaining, &cursor);
+        ASSERT_TRUE(obj && !IsErrorObject(obj)) << c.name;
         EXPECT_EQ(Flattened(obj), c.canonical) << c.name;
         if (c.text) {
             EXPECT_EQ(Printed(obj), c.text) << c.name;

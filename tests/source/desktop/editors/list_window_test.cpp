@@ -237,6 +237,55 @@ TEST_F(ListWindow, SavingALocalMatrixWritesTheEditsBackToItsFile)
     local.clear();
 }
 
+// A list file from elsewhere may carry digits past the twelfth, which no
+// value the calculator makes has: a cell given that list showed one value
+// and stored another, the one its text reads as.
+TEST_F(ListWindow, ACellGivenAListFromAFileShowsWhatItStores)
+{
+    const ContentFolders folders = makeContentFolders(store.work(), 1, false);
+    SetHostFileRoot(folders.calculators.toStdString());
+    CCalcTreeModel local;
+    local.setFolders(folders);
+    local.setLocal(true);
+    CCalcTreeModelItem *root = local.rootItem();
+    ASSERT_NE(root->context, nullptr);
+    root->selectContext();
+    // L1 = {1, 2.00000000000030}.
+    const TBcdReal twoAndMore{0, 0, KindPositive, 0, 0x0200000000000300};
+    TVexaObj *list = NewList2(NewRealFromInt(1, false), NewRealObject(&twoAndMore, 0, false));
+    std::uint32_t size = 0;
+    std::uint8_t *flat = nullptr;
+    FlattenObjectToNew(list, &size, &flat);
+    ReleaseObject(list);
+    const QString path = store.dir.path() + QStringLiteral("/files/L1.vexalist");
+    writeFile(path, QByteArray(reinterpret_cast<const char *>(flat), int(size)));
+    std::free(flat);
+    ASSERT_TRUE(local.sendListFile(QFileInfo(path), LocalCalculatorId, true));
+    const auto open = [&] {
+        auto w = std::make_unique<CCalcGridWindow>();
+        w->setContentModel(&local);
+        w->setLocal(true);
+        w->setup(root, root->group(GroupList));
+        return w;
+    };
+    const auto shown = [](const CCalcGridWindow &w) {
+        const CCalcGridModel *m = w.model();
+        return QStringList{m->data(m->index(1, 0)).toString(), m->data(m->index(0, 1)).toString()};
+    };
+    auto w = open();
+    ASSERT_NE(w->model(), nullptr);
+    ASSERT_TRUE(w->model()->setData(w->model()->index(0, 1), QStringLiteral("L1")));
+    const QStringList before = shown(*w);
+    EXPECT_EQ(before, QStringList({QStringLiteral("2"), QStringLiteral("{1, 2}")}));
+    EXPECT_TRUE(w->save());
+    w.reset();
+    w = open();
+    ASSERT_NE(w->model(), nullptr);
+    EXPECT_EQ(shown(*w), before);
+    w.reset();
+    local.clear();
+}
+
 TEST_F(ListWindow, AnEditMarksTheWindowOnceAndSavingClearsTheMark)
 {
     CCalcGridWindow &w = open(calc->group(GroupReal));
