@@ -43,6 +43,8 @@ constexpr const char *kFractionModulo = "_ZN4giac7fracmodERKNS_3genES2_RS0_";
 constexpr const char *kRootParts = "_ZN4giac18zint2simpldoublposERKNS_3genERS0_S3_RbiPKNS_7contextE";
 constexpr const char *kFactorSquareFree =
     "_ZN4giac14factorunivsqffERKNS_6tensorINS_3genEEEPNS_11environmentERNS_8vectpolyERiii";
+constexpr const char *kPolynomialNorm = "_ZNK4giac6tensorINS_3genEE4normEv";
+constexpr const char *kPolynomialDegree = "_ZNK4giac6tensorINS_3genEE6degreeEi";
 
 using TPowerModulo = giac::gen (*)(const giac::gen &, const giac::gen &, const giac::gen &);
 using TPowerOfInteger = giac::gen (*)(const giac::gen &, unsigned long);
@@ -54,6 +56,12 @@ using TQuotient = giac::gen (*)(const giac::gen &, const giac::gen &);
 using TFractionModulo = bool (*)(const giac::gen &, const giac::gen &, giac::gen &);
 using TRootParts = void (*)(const giac::gen &, giac::gen &, giac::gen &, bool &, int, const giac::context *);
 using TFactorSquareFree = bool (*)(const giac::polynome &, giac::environment *, giac::vectpoly &, int &, int, int);
+// The polynomial's largest coefficient and its degree in a variable, as
+// giac's own build computes them: the layout of a polynomial's terms
+// differs between compilers (giac's headers pick another index type for
+// clang), so nothing here walks them itself.
+using TPolynomialNorm = giac::gen (*)(const giac::polynome *);
+using TPolynomialDegree = int (*)(const giac::polynome *, int);
 
 // What every step of the library's modular power costs however small the
 // modulus, in bits of modulus.
@@ -100,17 +108,15 @@ void CheckQuotientOperands(const giac::gen &a, const giac::gen &b)
         RefuseBigWork();
 }
 
-// A polynomial to factor: its largest coefficient and all of them together.
-void CheckFactorCoefficients(const giac::polynome &p)
+// A polynomial of one variable to factor: its largest coefficient, and
+// that coefficient's size times the number of coefficients, what the
+// number-theory library holds and lifts.
+void CheckFactorCoefficients(const giac::polynome &p, TPolynomialNorm norm, TPolynomialDegree degree)
 {
-    double total = 0;
-    for (const auto &term : p.coord) {
-        const double bits = Log2(term.value);
-        if (bits > kCasFactorCoefficientBits)
-            RefuseBigWork();
-        total += bits;
-    }
-    if (total > kCasFactorPolynomialBits)
+    const double largest = Log2(norm(&p));
+    if (largest > kCasFactorCoefficientBits)
+        RefuseBigWork();
+    if (largest * (degree(&p, 0) + 1.0) > kCasFactorPolynomialBits)
         RefuseBigWork();
 }
 
@@ -131,7 +137,8 @@ bool InstallCasBigIntegerGuard()
            Library<TPowerOfWord>(kPowerOfWord) && Library<TGcd>(kGcd) && Library<TExtendedGcd>(kExtendedGcd) &&
            Library<TInverseModulo>(kInverseModulo) && Library<TQuotient>(kQuotient) &&
            Library<TRootParts>(kRootParts) && Library<TFractionModulo>(kFractionModulo) &&
-           Library<TFactorSquareFree>(kFactorSquareFree);
+           Library<TFactorSquareFree>(kFactorSquareFree) && Library<TPolynomialNorm>(kPolynomialNorm) &&
+           Library<TPolynomialDegree>(kPolynomialDegree);
 }
 
 namespace giac {
@@ -215,7 +222,9 @@ bool fracmod(const gen &value, const gen &modulus, gen &fraction)
 bool factorunivsqff(const polynome &p, environment *env, vectpoly &factors, int &prime, int debug, int primes)
 {
     static const auto library = GiacOwn<TFactorSquareFree>(kFactorSquareFree);
-    CheckFactorCoefficients(p);
+    static const auto norm = GiacOwn<TPolynomialNorm>(kPolynomialNorm);
+    static const auto degree = GiacOwn<TPolynomialDegree>(kPolynomialDegree);
+    CheckFactorCoefficients(p, norm, degree);
     return library(p, env, factors, prime, debug, primes);
 }
 
