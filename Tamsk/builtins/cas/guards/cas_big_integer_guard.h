@@ -29,6 +29,15 @@ inline constexpr double kCasRootBits = 400000;
 // interruption (200,000 bits, about 60,000 digits, take a quarter of a
 // second).
 inline constexpr double kCasFractionModulusBits = 200000;
+// The most bits of the largest integer coefficient of a polynomial that
+// giac factors over the integers, and of that coefficient's bits times the
+// number of coefficients (its degree plus one): the number-theory library
+// it hands the polynomial to converts and factors it without looking at
+// the interruption (a cubic with a 200,000-bit coefficient takes a fifth
+// of a second, 51 coefficients of 40,000 bits a third of one; 2 million
+// bits in all take up to a second, 6 million five).
+inline constexpr double kCasFactorCoefficientBits = 200000;
+inline constexpr double kCasFactorPolynomialBits = 1000000;
 
 // Links the guard into the program and finds giac's own entries; false when
 // they cannot be found.

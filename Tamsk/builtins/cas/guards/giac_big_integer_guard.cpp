@@ -4,14 +4,16 @@
 // that giac takes of an integer whose root it simplifies one call of the
 // arbitrary-precision one; neither looks at giac's interruption, and nor do
 // the steps with which giac reconstructs a fraction from its value modulo
-// an integer.
+// an integer, nor the number-theory library to which giac hands a
+// polynomial to factor over the integers.
 // A modular power of two 100,000-bit integers runs for about a minute, a
 // gcd of two integers of tens of millions of bits for half a minute, the
 // square root of a cube of eight million bits for twenty seconds, past any
 // time limit. Every command that does such work (powmod and modular
 // powers, ^ on integers, gcd, lcm, iegcd, inv and chinrem modulo an
 // integer, the rational simplifications that take a gcd, iquo, sqrt of an
-// integer, fracmod...) reaches it through one of giac's routines replaced here: past
+// integer, fracmod, factor, and surd and root of an integer that is no
+// power...) reaches it through one of giac's routines replaced here: past
 // the sizes at which the call would take more than a moment, which no
 // calculator answer needs, it is refused before it starts, with giac's
 // error for too many digits, as factorials are. The rest goes to giac's
@@ -39,6 +41,10 @@ constexpr const char *kInverseModulo = "_ZN4giac6invmodERKNS_3genES2_";
 constexpr const char *kQuotient = "_ZN4giac4iquoERKNS_3genES2_";
 constexpr const char *kFractionModulo = "_ZN4giac7fracmodERKNS_3genES2_RS0_";
 constexpr const char *kRootParts = "_ZN4giac18zint2simpldoublposERKNS_3genERS0_S3_RbiPKNS_7contextE";
+constexpr const char *kFactorSquareFree =
+    "_ZN4giac14factorunivsqffERKNS_6tensorINS_3genEEEPNS_11environmentERNS_8vectpolyERiii";
+constexpr const char *kPolynomialNorm = "_ZNK4giac6tensorINS_3genEE4normEv";
+constexpr const char *kPolynomialDegree = "_ZNK4giac6tensorINS_3genEE6degreeEi";
 
 using TPowerModulo = giac::gen (*)(const giac::gen &, const giac::gen &, const giac::gen &);
 using TPowerOfInteger = giac::gen (*)(const giac::gen &, unsigned long);
@@ -49,6 +55,13 @@ using TInverseModulo = giac::gen (*)(const giac::gen &, const giac::gen &);
 using TQuotient = giac::gen (*)(const giac::gen &, const giac::gen &);
 using TFractionModulo = bool (*)(const giac::gen &, const giac::gen &, giac::gen &);
 using TRootParts = void (*)(const giac::gen &, giac::gen &, giac::gen &, bool &, int, const giac::context *);
+using TFactorSquareFree = bool (*)(const giac::polynome &, giac::environment *, giac::vectpoly &, int &, int, int);
+// The polynomial's largest coefficient and its degree in a variable, as
+// giac's own build computes them: the layout of a polynomial's terms
+// differs between compilers (giac's headers pick another index type for
+// clang), so nothing here walks them itself.
+using TPolynomialNorm = giac::gen (*)(const giac::polynome *);
+using TPolynomialDegree = int (*)(const giac::polynome *, int);
 
 // What every step of the library's modular power costs however small the
 // modulus, in bits of modulus.
@@ -95,6 +108,18 @@ void CheckQuotientOperands(const giac::gen &a, const giac::gen &b)
         RefuseBigWork();
 }
 
+// A polynomial of one variable to factor: its largest coefficient, and
+// that coefficient's size times the number of coefficients, what the
+// number-theory library holds and lifts.
+void CheckFactorCoefficients(const giac::polynome &p, TPolynomialNorm norm, TPolynomialDegree degree)
+{
+    const double largest = Log2(norm(&p));
+    if (largest > kCasFactorCoefficientBits)
+        RefuseBigWork();
+    if (largest * (degree(&p, 0) + 1.0) > kCasFactorPolynomialBits)
+        RefuseBigWork();
+}
+
 template <typename F>
 F GiacOwn(const char *symbol)
 {
@@ -111,7 +136,9 @@ bool InstallCasBigIntegerGuard()
     return Library<TPowerModulo>(kPowerModulo) && Library<TPowerOfInteger>(kPowerOfInteger) &&
            Library<TPowerOfWord>(kPowerOfWord) && Library<TGcd>(kGcd) && Library<TExtendedGcd>(kExtendedGcd) &&
            Library<TInverseModulo>(kInverseModulo) && Library<TQuotient>(kQuotient) &&
-           Library<TRootParts>(kRootParts) && Library<TFractionModulo>(kFractionModulo);
+           Library<TRootParts>(kRootParts) && Library<TFractionModulo>(kFractionModulo) &&
+           Library<TFactorSquareFree>(kFactorSquareFree) && Library<TPolynomialNorm>(kPolynomialNorm) &&
+           Library<TPolynomialDegree>(kPolynomialDegree);
 }
 
 namespace giac {
@@ -186,6 +213,19 @@ bool fracmod(const gen &value, const gen &modulus, gen &fraction)
     if (Log2(modulus) > kCasFractionModulusBits)
         RefuseBigWork();
     return library(value, modulus, fraction);
+}
+
+// The factors over the integers of a square-free polynomial of one
+// variable, the one routine through which giac hands such a polynomial to
+// the number-theory library (it holds that library's lock while it works,
+// and drops an error the library raises: the check comes first).
+bool factorunivsqff(const polynome &p, environment *env, vectpoly &factors, int &prime, int debug, int primes)
+{
+    static const auto library = GiacOwn<TFactorSquareFree>(kFactorSquareFree);
+    static const auto norm = GiacOwn<TPolynomialNorm>(kPolynomialNorm);
+    static const auto degree = GiacOwn<TPolynomialDegree>(kPolynomialDegree);
+    CheckFactorCoefficients(p, norm, degree);
+    return library(p, env, factors, prime, debug, primes);
 }
 
 } // namespace giac

@@ -71,6 +71,17 @@ TEST_F(CasBigIntegers, WorkPastTheBoundsIsRefusedWithinTheLimit)
         // A fraction reconstructed from its value modulo an integer: steps
         // quadratic in the modulus's size. This one ran for 16 seconds.
         u"CAS(\"fracmod(3^(10^6)+5,7^(6*10^5)+2)>0\")",
+        // A polynomial factored over the integers goes whole to the
+        // number-theory library, which converts and factors it without
+        // looking at the interruption; a cube root of an integer that is
+        // no cube is found by factoring x^3 minus it. Unguarded, the first
+        // ran for a minute and a quarter past a 2-second limit, the
+        // second for 19 seconds past it.
+        u"CAS(\"surd(3^(4*10^6)+1,3)>0\")",
+        u"CAS(\"root(3,(3^(10^6)+1)^2)>0\")",
+        u"CAS(\"factor(x^3-(3^(10^6)+1))\")",
+        // Coefficients each within the bound, 6 million bits in all.
+        u"CAS(\"size(factor(poly2symb(seq(3^126000+k^2,k,0,30),x)))\")",
     };
     SetCasTimeLimit(kCalculatorLimitMs);
     for (const char16_t *text : cases)
@@ -107,6 +118,10 @@ TEST_F(CasBigIntegers, WorkUpToTheBoundsAnswers)
         {u"CAS(\"sqrt((7^(4*10^4)+2)^3)>0\")", "1"},
         {u"CAS(\"fracmod(3^126000+5,7^71000+2)>0\")", "0"},
         {u"CAS(\"fracmod(1430,10007)\")", "3/7"},
+        // A coefficient of 200,000 bits; 21 coefficients of 40,000 bits.
+        {u"CAS(\"normal(factor(x^3-(3^126000+1))-(x^3-3^126000-1))\")", "0"},
+        {u"CAS(\"size(factor(poly2symb(seq(3^25000+k^2,k,0,20),x)))\")", "21"},
+        {u"CAS(\"surd(3^126000+1,3)^3-(3^126000+1)\")", "0"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
