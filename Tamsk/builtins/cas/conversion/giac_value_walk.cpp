@@ -29,8 +29,10 @@ const void *ValuePartsRecord(const giac::gen &g, TValueReach reach)
         return g._EXTptr;
     case giac::_MAP:
         return g._MAPptr;
+#ifndef __clang__
     case giac::_POLY:
         return g._POLYptr;
+#endif
     case giac::_SPOL1:
         return g._SPOL1ptr;
     case giac::_EQW:
@@ -74,10 +76,15 @@ void AppendOtherParts(const giac::gen &g, std::vector<const giac::gen *> *out)
             out->push_back(&value);
         }
         break;
+#ifndef __clang__
+    // Under clang giac's headers lay out a polynomial's terms otherwise than
+    // the library, which gcc built, stores them: a clang build cannot read
+    // them and counts a polynomial as a value without parts.
     case giac::_POLY:
         for (const auto &monomial : g._POLYptr->coord)
             out->push_back(&monomial.value);
         break;
+#endif
     case giac::_SPOL1:
         for (const giac::monome &term : *g._SPOL1ptr) {
             out->push_back(&term.coeff);
