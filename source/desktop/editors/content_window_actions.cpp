@@ -27,6 +27,9 @@ void CLindekApp::connectContentWindows()
     });
     const auto onActive = [this](void (CCalcWindow::*operation)()) {
         return [this, operation] {
+            // On the content tree they act on its items (tree_keys.cpp).
+            if (treeHasKeys())
+                return;
             if (CCalcWindow *window = contentWindow(m_mdiArea->activeSubWindow()))
                 (window->*operation)();
         };

@@ -275,6 +275,12 @@ private:
     // The file browser rooted at Content, its New actions, drops and
     // sending to the class (content_browser_wiring.cpp).
     void connectFileBrowser();
+    // The tree's keys, and Cut, Copy and Paste on the tree or the active
+    // content window, enabled where they can act (tree_keys.cpp).
+    void connectTreeKeys();
+    void updateEditActions();
+    bool treeHasKeys() const;
+    QList<QUrl> treeCopyFiles() const;
     // The content windows' factories, and Save, Save all, Cut, Copy and
     // Paste on them (content_window_actions.cpp).
     void connectContentWindows();
