@@ -1,8 +1,9 @@
 // The content tree's keys and the Edit menu on it: Enter opens, F2 renames
 // and Delete deletes the current item, each only where the tree's menu
 // offers that entry for it; Copy takes a calculator's item as its files,
-// Paste sends them to the current item's calculator as a drop would. Cut,
-// Copy and Paste are enabled only where they can act.
+// Paste sends them to the current item's calculator as a drop would, where
+// the tree can take them, else they act on the content window. Cut, Copy
+// and Paste are enabled only where they can act.
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/content_tree_view.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 
 namespace {
@@ -41,18 +43,27 @@ QList<QUrl> CLindekApp::treeCopyFiles() const
     return CCalcTreeView::dragUrls(item, m_folders.calculators);
 }
 
+bool CLindekApp::treeTakes(const QAction *action) const
+{
+    if (!treeHasKeys())
+        return false;
+    if (action == m_copyAct)
+        return !treeCopyFiles().isEmpty();
+    if (action == m_pasteAct)
+        return m_contentModel->itemAt(m_treeView->currentSourceIndex()) && !clipboardFiles().isEmpty();
+    return false;
+}
+
 void CLindekApp::updateEditActions()
 {
-    if (treeHasKeys()) {
-        const CCalcTreeModelItem *item = m_contentModel->itemAt(m_treeView->currentSourceIndex());
-        m_cutAct->setEnabled(false);
-        m_copyAct->setEnabled(!treeCopyFiles().isEmpty());
-        m_pasteAct->setEnabled(item && !clipboardFiles().isEmpty());
-        return;
-    }
-    const bool editor = qobject_cast<CCalcWindow *>(m_mdiArea->activeSubWindow()) != nullptr;
-    for (QAction *action : {m_cutAct, m_copyAct, m_pasteAct})
-        action->setEnabled(editor);
+    // A content window shown takes them as before; otherwise only what the
+    // tree can act on.
+    bool editor = false;
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
+        editor = editor || (qobject_cast<CCalcWindow *>(sub) && sub->isVisible());
+    m_cutAct->setEnabled(editor);
+    m_copyAct->setEnabled(editor || treeTakes(m_copyAct));
+    m_pasteAct->setEnabled(editor || treeTakes(m_pasteAct));
 }
 
 void CLindekApp::connectTreeKeys()
@@ -90,7 +101,7 @@ void CLindekApp::connectTreeKeys()
         });
     }
     connect(m_copyAct, &QAction::triggered, this, [this] {
-        if (!treeHasKeys())
+        if (!treeTakes(m_copyAct))
             return;
         const QList<QUrl> files = treeCopyFiles();
         if (files.isEmpty())
@@ -102,7 +113,7 @@ void CLindekApp::connectTreeKeys()
         showStatusMessage(QStringLiteral("%1 copied: Paste on a calculator sends it there").arg(item->text()), 0);
     });
     connect(m_pasteAct, &QAction::triggered, this, [this] {
-        if (!treeHasKeys())
+        if (!treeTakes(m_pasteAct))
             return;
         const CCalcTreeModelItem *item = m_contentModel->itemAt(m_treeView->currentSourceIndex());
         const QList<QUrl> files = clipboardFiles();
@@ -112,12 +123,14 @@ void CLindekApp::connectTreeKeys()
         data.setUrls(files);
         LaunchSendDragData(&data, {item->deviceId});
     });
-    // Bound to the tree: the window's widgets go before the window does,
-    // and focus moves as they go.
-    connect(qApp, &QApplication::focusChanged, m_treeView, [this] { updateEditActions(); });
-    connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, m_treeView,
-            [this] { updateEditActions(); });
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, m_treeView, [this] { updateEditActions(); });
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, m_treeView, [this] { updateEditActions(); });
+    // Cut before the window's children go (~CLindekApp): focus and the
+    // active window change as they are deleted, the actions first.
+    const auto update = [this] { updateEditActions(); };
+    m_editActionLinks = {
+        connect(qApp, &QApplication::focusChanged, this, update),
+        connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, update),
+        connect(m_mdiArea, &QMdiArea::subWindowActivated, this, update),
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, update),
+    };
     updateEditActions();
 }

@@ -108,6 +108,8 @@ CLindekApp::CLindekApp(QWidget *parent)
 
 CLindekApp::~CLindekApp()
 {
+    for (const QMetaObject::Connection &link : std::as_const(m_editActionLinks))
+        disconnect(link);
     stopCopyJob();
     if (m_fileBrowser)
         m_fileBrowser->stopZipSend();
