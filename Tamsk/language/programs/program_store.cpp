@@ -1,4 +1,5 @@
 #include "Tamsk/language/programs/program_store.h"
+#include "Tamsk/language/programs/program_syntax_error.h"
 
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/files/calc_file.h"
@@ -29,6 +30,7 @@ constexpr std::uint32_t kEmptyTableCapacity = 140;
 constexpr std::uint32_t kTableGrowth = 256;
 
 TProgramSyntaxErrorHook g_syntaxErrorHook = nullptr;
+int g_lastSyntaxErrorLine = 0;
 
 // Group numbers of the table, in stored order.
 enum TGroup { GroupVars = 0, GroupFunctions = 1, GroupViews = 2, GroupKeys = 3 };
@@ -91,6 +93,8 @@ int ConsumeTextOnly(std::uint32_t length, void *block, int chunk, void *user)
 } // namespace
 
 void SetProgramSyntaxErrorHook(TProgramSyntaxErrorHook hook) { g_syntaxErrorHook = hook; }
+
+int LastProgramSyntaxErrorLine() { return g_lastSyntaxErrorLine; }
 
 CProgram::~CProgram()
 {
@@ -328,6 +332,7 @@ bool CProgram::TakeText(char16_t *text, bool quiet, bool keepValues, bool *tooLa
 {
     m_flags |= ProgramFlagChanged | ProgramFlagLoaded;
     m_cachedSize = -1;
+    g_lastSyntaxErrorLine = 0;
     if (m_compiled) {
         DropObjectRef(m_compiled);
         m_compiled = nullptr;
@@ -357,10 +362,11 @@ bool CProgram::TakeText(char16_t *text, bool quiet, bool keepValues, bool *tooLa
             return false;
         }
         ReleaseObject(compiled);
+        g_lastSyntaxErrorLine = 1 + CountNewlines(m_text, errorAt);
         if (quiet)
             SaveIfChanged();
         else if (g_syntaxErrorHook)
-            g_syntaxErrorHook(1 + CountNewlines(m_text, errorAt));
+            g_syntaxErrorHook(g_lastSyntaxErrorLine);
         return false;
     }
     HoldObject(compiled);

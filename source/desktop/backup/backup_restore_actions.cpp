@@ -38,8 +38,18 @@ void CLindekApp::connectTransferOperations()
         if (!item || !item->isCalculator())
             return;
         const std::string deviceId = item->deviceId;
-        if (FetchContentList(*model, deviceId, this, trSid("Clone from here", 2052)) == TContentListWait::Listed)
-            model->setCloneSource(model->findCalculator(deviceId)->index());
+        if (FetchContentList(*model, deviceId, this, trSid("Clone from here", 2052)) != TContentListWait::Listed)
+            return;
+        const CCalcTreeModelItem *source = model->findCalculator(deviceId);
+        model->setCloneSource(source->index());
+        QString name = source->text();
+        if (name.endsWith(QLatin1String(BusyMarker)))
+            name.chop(int(sizeof BusyMarker) - 1);
+        showStatusMessage(trSid("Clone from here", 2052) +
+                              QStringLiteral(" : %1 is now the clone source: Clone to here on another "
+                                             "calculator copies its content there")
+                                  .arg(name),
+                          0);
     });
     connect(m_cloneToAct, &QAction::triggered, this,
             [this, view] { CloneToCalculatorAt(calcTransfer(), view->currentSourceIndex()); });

@@ -178,7 +178,8 @@ public:
     // What the screen monitor lists as its targets; none: every connected one.
     void setMonitorTargets(std::function<QStringList()> targets) { m_monitorTargets = std::move(targets); }
     // Each file, by its suffix, to every calculator before the next file.
-    void sendFilesToCalculators(const QList<QUrl> &urls, const QList<std::string> &deviceIds);
+    // The names of the files that went to at least one of them.
+    QStringList sendFilesToCalculators(const QList<QUrl> &urls, const QList<std::string> &deviceIds);
     void sendApp(CApp *app, const QStringList &deviceIds);
     void sendAppItem(const CCalcTreeModelItem *item, QStringList deviceIds);
     void sendAppToTargets(const CCalcTreeModelItem *item);

@@ -246,7 +246,10 @@ bool CCalcTreeModel::setData(const QModelIndex &index, const QVariant &value, in
     default:
         break;
     }
-    return QStandardItemModel::setData(index, value, role);
+    const bool stored = QStandardItemModel::setData(index, value, role);
+    if (stored && !oldName.isEmpty() && oldName != newName)
+        emit statusText(QStringLiteral("%1 renamed to %2").arg(oldName, newName));
+    return stored;
 }
 
 bool CCalcTreeModel::renameNote(CCalcTreeModelItem *item, const QString &newName, const QString &oldName)

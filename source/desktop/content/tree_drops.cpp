@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -195,9 +196,11 @@ bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const 
 }
 
 // Targets that take the same files go together, each file to every one of
-// them before the next file, as the worker sends.
-void sendGoing(CCalcTreeModel &model, const std::vector<TDropped> &going, const QList<std::string> &deviceIds)
+// them before the next file, as the worker sends. What went where, for the
+// status line; empty when nothing went.
+QString sendGoing(CCalcTreeModel &model, const std::vector<TDropped> &going, const QList<std::string> &deviceIds)
 {
+    QStringList said;
     std::vector<bool> done(std::size_t(deviceIds.size()), false);
     for (int t = 0; t < deviceIds.size(); ++t) {
         if (done[std::size_t(t)])
@@ -216,9 +219,16 @@ void sendGoing(CCalcTreeModel &model, const std::vector<TDropped> &going, const 
         for (const TDropped &dropped : going)
             if (dropped.toTarget[std::size_t(t)])
                 files << dropped.url;
-        if (!files.isEmpty())
-            model.sendFilesToCalculators(files, targets);
+        const QStringList sent = files.isEmpty() ? QStringList() : model.sendFilesToCalculators(files, targets);
+        if (sent.isEmpty())
+            continue;
+        QStringList names;
+        for (const std::string &id : targets)
+            if (const CCalcTreeModelItem *calculator = connectedCalculator(model, id))
+                names << plainText(calculator);
+        said << QStringLiteral("Sent to %1: %2").arg(names.join(QStringLiteral(", ")), sent.join(QStringLiteral(", ")));
     }
+    return said.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -283,6 +293,8 @@ QMessageBox::StandardButton AskDropReplace(const QString &existing, const QStrin
 void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QList<std::string> &deviceIds,
                       QWidget *window, const TDropReplaceQuestion &ask)
 {
+    // What an earlier action said is not this drop's word.
+    emit model.statusText(QString());
     QStringList refused;
     std::vector<TDropped> going;
     bool namedContent = false;
@@ -311,7 +323,16 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
 
     if (namedContent && !askReplacements(model, going, deviceIds, window, true, ask))
         return;
-    sendGoing(model, going, deviceIds);
+    bool kept = false;
+    for (const TDropped &dropped : going)
+        kept = kept || std::find(dropped.toTarget.begin(), dropped.toTarget.end(), false) != dropped.toTarget.end();
+    const QString said = sendGoing(model, going, deviceIds);
+    if (!said.isEmpty())
+        emit model.statusText(said);
+    else
+        emit model.statusText(kept ? QStringLiteral("Nothing was sent: the calculator keeps what it holds under "
+                                                    "those names")
+                                   : QStringLiteral("Nothing was sent"));
 }
 
 void SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QString &folder, const QList<QUrl> &urls,

@@ -280,6 +280,7 @@ bool CAppEditWindow::save()
     if (m_spreadsheetView)
         spreadsheet::CopySheetChunks(m_sheetSaved);
     markSaved();
+    reportSaved();
     return true;
 }
 

@@ -296,6 +296,24 @@ void CCalcWindow::sendTextObject(int type, const QString &name, const std::u16st
         link->send_text_object(m_calculator->deviceId, type, name.toStdU16String(), text);
 }
 
+void CCalcWindow::reportSaved(const QString &afterward) const
+{
+    if (!g_mainWindow || !m_content)
+        return;
+    const auto shown = [](const CCalcTreeModelItem *item) {
+        QString text = item->text();
+        if (text.endsWith(QLatin1String(BusyMarker)))
+            text.chop(int(sizeof BusyMarker) - 1);
+        return text;
+    };
+    QString text = m_local || !m_calculator
+                       ? QStringLiteral("%1 saved").arg(shown(m_content))
+                       : QStringLiteral("%1 saved and sent to %2").arg(shown(m_content), shown(m_calculator));
+    if (!afterward.isEmpty())
+        text += QStringLiteral(": ") + afterward;
+    g_mainWindow->showStatusMessage(text, 0);
+}
+
 void CCalcWindow::reportSaveFailure(const QString &what, const QString &why)
 {
     QString text = QStringLiteral("%1 could not be saved.").arg(what);

@@ -79,6 +79,9 @@ public:
     // Shows that the content could not be saved (status bar and box), and
     // why when a reason is given.
     static void reportSaveFailure(const QString &what, const QString &why = QString());
+    // Says in the status line that the content was saved, and to which
+    // calculator it went; afterward follows after a colon when given.
+    void reportSaved(const QString &afterward = QString()) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -25,8 +25,12 @@ void CLindekApp::connectContentWindows()
         unregisterContentWindows();
         CPollQuizEditorWindow::setResultRegistry(nullptr);
     });
-    const auto onActive = [this](void (CCalcWindow::*operation)()) {
-        return [this, operation] {
+    const auto onActive = [this](QAction *action, void (CCalcWindow::*operation)()) {
+        return [this, action, operation] {
+            // Where the content tree takes them, they act on its items
+            // (tree_keys.cpp).
+            if (treeTakes(action))
+                return;
             if (CCalcWindow *window = contentWindow(m_mdiArea->activeSubWindow()))
                 (window->*operation)();
         };
@@ -40,9 +44,9 @@ void CLindekApp::connectContentWindows()
             if (CCalcWindow *window = contentWindow(sub))
                 window->save();
     });
-    connect(m_cutAct, &QAction::triggered, this, onActive(&CCalcWindow::cut));
-    connect(m_copyAct, &QAction::triggered, this, onActive(&CCalcWindow::copy));
-    connect(m_pasteAct, &QAction::triggered, this, onActive(&CCalcWindow::paste));
+    connect(m_cutAct, &QAction::triggered, this, onActive(m_cutAct, &CCalcWindow::cut));
+    connect(m_copyAct, &QAction::triggered, this, onActive(m_copyAct, &CCalcWindow::copy));
+    connect(m_pasteAct, &QAction::triggered, this, onActive(m_pasteAct, &CCalcWindow::paste));
 }
 
 void CLindekApp::retitleMdiWindows()

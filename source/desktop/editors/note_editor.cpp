@@ -233,6 +233,7 @@ bool CNoteEditorWindow::save()
     if (edited && contentItem() && !contentItem()->copyToOrigin())
         return false;
     markSaved();
+    reportSaved();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "source/desktop/editors/program_highlighter.h"
 
 #include "Tamsk/language/programs/program_store.h"
+#include "Tamsk/language/programs/program_syntax_error.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/firmware_context/firmware_context.h"
 
@@ -151,6 +152,10 @@ bool CProgramEditorWindow::save()
         return false;
     m_view->document()->setModified(false);
     markSaved();
+    const int errorLine = LastProgramSyntaxErrorLine();
+    reportSaved(errorLine > 0
+                    ? QStringLiteral("the calculator keeps it with an error at line %1").arg(errorLine)
+                    : QString());
     return true;
 }
 

@@ -80,14 +80,15 @@ void CCalcTreeModel::targetCalculators(QStringList &out) const
         connectedCalculators(out);
 }
 
-void CCalcTreeModel::sendFilesToCalculators(const QList<QUrl> &urls, const QList<std::string> &deviceIds)
+QStringList CCalcTreeModel::sendFilesToCalculators(const QList<QUrl> &urls, const QList<std::string> &deviceIds)
 {
+    QStringList sent;
     if (urls.size() == 1) {
         const QString suffix = QFileInfo(urls.constFirst().toLocalFile()).suffix();
         if (suffix == QLatin1String("vexaappnote") || suffix == QLatin1String("vexaappprgm")) {
             QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("App Send Error"),
                                   QStringLiteral("You must send an vexaapp file to send an application."));
-            return;
+            return sent;
         }
     }
     for (const QUrl &url : urls) {
@@ -97,19 +98,25 @@ void CCalcTreeModel::sendFilesToCalculators(const QList<QUrl> &urls, const QList
         if (file.isDir() || file.suffix().isEmpty())
             continue;
         const TConversion conversion = conversionOf(file.suffix());
+        bool went = false;
         for (const std::string &id : deviceIds) {
+            bool done = false;
             switch (conversion) {
-            case ConvertNote: sendNoteFile(file, id, false); break;
-            case ConvertProgram: sendProgramFile(file, id, false); break;
-            case ConvertList: sendListFile(file, id, false); break;
-            case ConvertMatrix: sendMatrixFile(file, id, false); break;
-            case ConvertApp: sendAppFile(file, id, false); break;
-            case ConvertExam: sendExamModeFile(file, id, false); break;
-            case ConvertZip: sendZipFile(file, id, false); break;
+            case ConvertNote: done = sendNoteFile(file, id, false); break;
+            case ConvertProgram: done = sendProgramFile(file, id, false); break;
+            case ConvertList: done = sendListFile(file, id, false); break;
+            case ConvertMatrix: done = sendMatrixFile(file, id, false); break;
+            case ConvertApp: done = sendAppFile(file, id, false); break;
+            case ConvertExam: done = sendExamModeFile(file, id, false); break;
+            case ConvertZip: done = sendZipFile(file, id, false); break;
             case ConvertNone: break;
             }
+            went = went || done;
         }
+        if (went)
+            sent << file.fileName();
     }
+    return sent;
 }
 
 void CCalcTreeModel::sendApp(CApp *app, const QStringList &deviceIds)

@@ -296,6 +296,12 @@ void CLindekApp::check_firmware_version(const std::string &id)
 void CLindekApp::set_calculator_label(const std::string &id, const std::u16string &name)
 {
     m_contentModel->setCalculatorName(id, QString::fromStdU16String(name));
+    // Its leaving is no longer news once it is back.
+    const QString shown = calculatorName(*m_contentModel, id);
+    const QString said = statusBar()->currentMessage();
+    const QString left = shown + QStringLiteral(" was disconnected");
+    if (!shown.isEmpty() && (said == left || said.startsWith(left + QStringLiteral(": "))))
+        showStatusMessage(QStringLiteral("%1 is connected again").arg(shown), 0);
 }
 
 void CLindekApp::set_calculator_info(const std::string &id, const Calc_info &info)

@@ -84,6 +84,14 @@ void ShowFirmwareStatus(const char16_t *text, int milliseconds)
 
 const char kMakerPage[] = "https://www.vexa.example/calculators";
 
+// A menu title with its first letter as the Alt key that opens it; an
+// "&" of the text itself stays an "&".
+QString withMnemonic(QString title)
+{
+    title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return title.isEmpty() ? title : QLatin1Char('&') + title;
+}
+
 // The latest the start finishes after init when the window paints late or
 // is not shown.
 constexpr int kFinishStartLatestMs = 100;
@@ -100,6 +108,8 @@ CLindekApp::CLindekApp(QWidget *parent)
 
 CLindekApp::~CLindekApp()
 {
+    for (const QMetaObject::Connection &link : std::as_const(m_editActionLinks))
+        disconnect(link);
     stopCopyJob();
     if (m_fileBrowser)
         m_fileBrowser->stopZipSend();
@@ -201,6 +211,7 @@ void CLindekApp::createUi()
     connectFileBrowser();
     retranslateUi();
     connectScreenWindows();
+    connectTreeKeys();
 }
 
 void CLindekApp::createDocks()
@@ -477,17 +488,17 @@ void CLindekApp::retranslateUi()
     m_firmwareUpdateAct->setText(trSid("Update firmware", 2498));
     m_checkUpdateAct->setText(trSid("Check for update", 2055));
     m_sendToClassAct->setText(trSid("Send to class", 2054) + monitorWindow()->selectionLabel());
-    m_fileMenu->setTitle(trSid("File", 2045));
-    m_languageMenu->setTitle(trSid("Language", 85));
-    m_editMenu->setTitle(trSid("Edit", 13));
-    m_helpMenu->setTitle(trSid("Help", 435));
+    m_fileMenu->setTitle(withMnemonic(trSid("File", 2045)));
+    m_languageMenu->setTitle(withMnemonic(trSid("Language", 85)));
+    m_editMenu->setTitle(withMnemonic(trSid("Edit", 13)));
+    m_helpMenu->setTitle(withMnemonic(trSid("Help", 435)));
     m_toolBar->setWindowTitle(trSid("Toolbar", 2058));
     setWindowTitle(title);
     m_messagesDock->setWindowTitle(trSid("Messages", 2514));
     m_messagesDock->retranslate();
     m_monitorDock->setWindowTitle(trSid("Monitor", 2049));
     monitorWindow()->updateTexts();
-    m_windowMenu->setTitle(trSid("Windows", 2056));
+    m_windowMenu->setTitle(withMnemonic(trSid("Windows", 2056)));
     m_windowMenu->retranslate();
     m_fileBrowser->retranslate();
     retitleMdiWindows();
@@ -653,7 +664,18 @@ void CLindekApp::onHelp()
     box.exec();
 }
 
-void CLindekApp::onGoToVexa() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerPage))); }
+void CLindekApp::onGoToVexa()
+{
+    const QUrl page(QString::fromLatin1(kMakerPage));
+    if (QDesktopServices::openUrl(page))
+        return;
+    // Without a browser the user still learns where the site is.
+    QMessageBox box(QMessageBox::Information, trSid("Vexa calculators on the web", 2040),
+                    QStringLiteral("No web browser could be opened. The site is at %1").arg(page.toString()),
+                    QMessageBox::Ok);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
+}
 
 void CLindekApp::onAbout()
 {

@@ -275,6 +275,15 @@ private:
     // The file browser rooted at Content, its New actions, drops and
     // sending to the class (content_browser_wiring.cpp).
     void connectFileBrowser();
+    // The tree's keys, and Cut, Copy and Paste on the tree or the active
+    // content window, enabled where they can act (tree_keys.cpp).
+    void connectTreeKeys();
+    void updateEditActions();
+    bool treeHasKeys() const;
+    QList<QUrl> treeCopyFiles() const;
+    // Whether Copy or Paste acts on the tree's current item, not on the
+    // active content window.
+    bool treeTakes(const QAction *action) const;
     // The content windows' factories, and Save, Save all, Cut, Copy and
     // Paste on them (content_window_actions.cpp).
     void connectContentWindows();
@@ -346,6 +355,8 @@ private:
     QMenu *m_helpMenu = nullptr;
     CWindowMenu *m_windowMenu = nullptr;
     QActionGroup *m_languageGroup = nullptr;
+    // What keeps Cut, Copy and Paste enabled where they can act.
+    QList<QMetaObject::Connection> m_editActionLinks;
 
     // Actions.
     QAction *m_backupAct = nullptr, *m_restoreAct = nullptr, *m_aboutAct = nullptr,

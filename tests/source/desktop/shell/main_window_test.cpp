@@ -124,8 +124,9 @@ TEST_F(MainWindow, StartsWithMenusToolBarAndStatusInEnglish)
     EXPECT_NE(app->deviceLayer()->device_manager(), nullptr);
 
     const QList<QAction *> bar = app->menuBar()->actions();
-    EXPECT_EQ(texts(bar), (QStringList{"File", "Edit", "Windows", "Help"}));
-    EXPECT_EQ(texts(bar[0]->menu()->actions()), (QStringList{"Language", "|", "Exit"}));
+    // Each menu opens with Alt and its first letter.
+    EXPECT_EQ(texts(bar), (QStringList{"&File", "&Edit", "&Windows", "&Help"}));
+    EXPECT_EQ(texts(bar[0]->menu()->actions()), (QStringList{"&Language", "|", "Exit"}));
     EXPECT_EQ(texts(bar[0]->menu()->actions()[0]->menu()->actions()),
               (QStringList{"English", "Deutsch", QString::fromUtf8("Español"), QString::fromUtf8("Français"),
                            QString::fromUtf8("Português"), "Nederlands", QString::fromUtf8("中文 (简体)")}));

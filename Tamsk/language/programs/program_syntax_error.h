@@ -1,0 +1,8 @@
+// Where the last compile of a program's text met a syntax error, whether
+// it was compiled quietly or not: the desktop tells the user the line of a
+// program it saved and sent although the text does not compile.
+#pragma once
+
+// The line (counted from 1) of the syntax error of the last CProgram::SetText;
+// 0 when that text compiled.
+int LastProgramSyntaxErrorLine();

@@ -1,0 +1,257 @@
+// What a teacher hears back from the main window and what the content
+// tree's keys do, with simulated calculator programs in child processes: a
+// drop onto a calculator, Clone from here, a rename, a program saved with a
+// syntax error and a calculator that comes back each end with their own
+// word, never an earlier one; Enter, F2 and Delete act on the tree's item
+// as its menu does; Ctrl+C on a calculator's program and Ctrl+V on another
+// calculator send it as a drop does; the menus open with Alt and a letter.
+#include "source/desktop/browser/content_browser.h"
+#include "source/desktop/editors/program_editor.h"
+#include "tests/source/desktop/content_operations_support.h"
+#include "tests/source/desktop/journey_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+
+namespace {
+
+const QString kWordShots = QStringLiteral("/tmp/shots/words");
+const QString kStale = QStringLiteral("Copied to /home/teacher/Content: Week1.vexanote");
+
+class ActionWords : public JourneyTest {
+protected:
+    void TearDown() override
+    {
+        g_mainWindow = nullptr;
+        JourneyTest::TearDown();
+    }
+    void startWith(const QStringList &names)
+    {
+        QDir().mkpath(kWordShots);
+        for (const QString &name : names)
+            startCalculator(name, true);
+        startDesktop();
+        g_mainWindow = app.get();
+        for (const QString &name : names)
+            items << listed(name);
+        QApplication::setActiveWindow(app.get());
+        app->treeView()->setFocus();
+        EXPECT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == app->treeView(); }));
+    }
+    // A program saved from the browser's New program into the Content
+    // folder; its path.
+    QString contentProgram(const QString &name, const QString &text)
+    {
+        CFileBrowserView *browser = app->fileBrowser();
+        browser->setNameAsker([name](const QString &, QString *typed) {
+            *typed = name;
+            return true;
+        });
+        browser->onFileBrowserNewProgram();
+        CCalcTreeModelItem *item =
+            CCalcTreeModel::findChildByName(app->localModel()->rootItem()->group(GroupPrograms), name);
+        auto *editor = qobject_cast<CProgramEditorWindow *>(item ? item->window.data() : nullptr);
+        EXPECT_NE(editor, nullptr) << name.toStdString();
+        if (!editor)
+            return QString();
+        editor->view()->setPlainText(text);
+        EXPECT_TRUE(editor->save());
+        editor->close();
+        app->treeView()->setFocus();
+        return app->folders().content + QLatin1Char('/') + name + QStringLiteral(".vexaprgm");
+    }
+    CCalcTreeModelItem *program(CCalcTreeModelItem *calculator, const QString &name)
+    {
+        return CCalcTreeModel::findChildByName(calculator->group(GroupPrograms), name);
+    }
+    void makeCurrent(const CCalcTreeModelItem *item)
+    {
+        app->treeView()->setCurrentIndex(app->treeProxy()->mapFromSource(item->index()));
+    }
+    // A key pressed on the tree, as the user presses it with the tree focused.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        // A box that closed may leave no window active.
+        QApplication::setActiveWindow(app.get());
+        app->treeView()->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), app->treeView());
+        QTest::keyClick(app->treeView(), Qt::Key(key), modifiers);
+    }
+    QAction *editAction(QKeySequence::StandardKey key) const
+    {
+        for (QAction *action : app->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
+            if (action->shortcut() == QKeySequence(key))
+                return action;
+        return nullptr;
+    }
+    // Whether the calculator's file holds the text.
+    bool onCalculator(int i, const QString &file, const QString &text) const
+    {
+        return fileBytes(calculators[std::size_t(i)].folder + QLatin1Char('/') + file).contains(utf16(text));
+    }
+
+    QList<CCalcTreeModelItem *> items;
+};
+
+TEST_F(ActionWords, ADropOnACalculatorSaysWhatWentOrThatNothingDid)
+{
+    startWith({QStringLiteral("Alpha")});
+    CCalcTreeModelItem *alpha = items.at(0);
+    const QString fresh =
+        contentProgram(QStringLiteral("FRESH"), QStringLiteral("EXPORT FRESH()\nBEGIN\n  RETURN 1;\nEND;\n"));
+    const QString area =
+        contentProgram(QStringLiteral("AREA"), QStringLiteral("EXPORT AREA(R)\nBEGIN\n  RETURN 42*R;\nEND;\n"));
+    const QString later =
+        contentProgram(QStringLiteral("LATER"), QStringLiteral("EXPORT LATER()\nBEGIN\n  RETURN 2;\nEND;\n"));
+    const struct {
+        const char *what;
+        QStringList files;
+        QList<QMessageBox::StandardButton> answers;
+        QString said;
+    } cases[] = {
+        {"a program the calculator lacks", {fresh}, {}, QStringLiteral("Sent to Alpha: FRESH.vexaprgm")},
+        {"a namesake kept by No", {area}, {QMessageBox::No},
+         QStringLiteral("Nothing was sent: the calculator keeps what it holds under those names")},
+        {"one kept, one sent", {area, later}, {QMessageBox::No}, QStringLiteral("Sent to Alpha: LATER.vexaprgm")},
+    };
+    for (const auto &c : cases) {
+        app->showStatusMessage(kStale, 0);
+        QList<QUrl> urls;
+        for (const QString &path : c.files)
+            urls << QUrl::fromLocalFile(path);
+        QMimeData data;
+        data.setUrls(urls);
+        BoxAnswerer user(c.answers);
+        app->treeProxy()->dropMimeData(&data, Qt::CopyAction, -1, -1,
+                                       app->treeProxy()->mapFromSource(alpha->index()));
+        EXPECT_EQ(status(), c.said) << c.what;
+        EXPECT_EQ(user.texts.size(), c.answers.size()) << c.what;
+    }
+    EXPECT_TRUE(pumpUntil([&] { return onCalculator(0, QStringLiteral("FRESH.vexaprgm"), QStringLiteral("RETURN 1;")); }));
+    EXPECT_FALSE(onCalculator(0, QStringLiteral("AREA.vexaprgm"), QStringLiteral("42*R"))) << "No kept the calculator's";
+    EXPECT_TRUE(app->grab().save(kWordShots + QStringLiteral("/drop_sent.png")));
+}
+
+TEST_F(ActionWords, TreeActionsSayWhatTheyDidAndTheKeysOfTheMenuWork)
+{
+    startWith({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+    CCalcTreeModelItem *alpha = items.at(0);
+    CCalcTreeModelItem *beta = items.at(1);
+    expand(alpha);
+    expand(beta);
+
+    // Clone from here only remembers its source: it says which.
+    app->showStatusMessage(kStale, 0);
+    trigger(alpha, QStringLiteral("Clone from here"));
+    EXPECT_EQ(status(), QStringLiteral("Clone from here : Alpha is now the clone source: Clone to here on another "
+                                       "calculator copies its content there"));
+
+    // F2 renames the program in place, and it says so.
+    CCalcTreeModelItem *area = program(alpha, QStringLiteral("AREA"));
+    ASSERT_NE(area, nullptr);
+    makeCurrent(area);
+    app->showStatusMessage(kStale, 0);
+    press(Qt::Key_F2);
+    auto *name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(name, nullptr) << "F2 opens the name for editing";
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("CIRCLE"));
+    QTest::keyClick(name, Qt::Key_Return);
+    // The tree takes the name once the key's event is handled.
+    EXPECT_TRUE(pumpUntil([&] { return status() == QStringLiteral("AREA renamed to CIRCLE"); }))
+        << status().toStdString();
+    CCalcTreeModelItem *circle = program(alpha, QStringLiteral("CIRCLE"));
+    ASSERT_NE(circle, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return QFile::exists(calculators[0].folder + QStringLiteral("/CIRCLE.vexaprgm")); }));
+
+    // Enter opens it; saved with a syntax error at line 3, it is saved and
+    // sent, and the line says where the calculator finds the error.
+    app->treeView()->setFocus();
+    makeCurrent(circle);
+    press(Qt::Key_Return);
+    auto *editor = qobject_cast<CProgramEditorWindow *>(circle->window.data());
+    ASSERT_NE(editor, nullptr) << "Enter opens the program";
+    editor->view()->setPlainText(QStringLiteral("EXPORT CIRCLE(R)\nBEGIN\n  RETURN 3*R+;\nEND;\n"));
+    editor->setFocus();
+    app->showStatusMessage(kStale, 0);
+    editAction(QKeySequence::Save)->trigger();
+    EXPECT_EQ(status(),
+              QStringLiteral("CIRCLE saved and sent to Alpha: the calculator keeps it with an error at line 3"));
+    EXPECT_TRUE(pumpUntil([&] { return onCalculator(0, QStringLiteral("CIRCLE.vexaprgm"), QStringLiteral("3*R+;")); }));
+    EXPECT_TRUE(app->grab().save(kWordShots + QStringLiteral("/saved_with_error.png")));
+    editor->close();
+
+    // Ctrl+C on the program, Ctrl+V on the other calculator's Programs: it
+    // goes there as a drop does. Copy has nothing to take from a group.
+    app->treeView()->setFocus();
+    makeCurrent(beta->group(GroupPrograms));
+    EXPECT_FALSE(editAction(QKeySequence::Copy)->isEnabled()) << "a group is no content to copy";
+    makeCurrent(circle);
+    EXPECT_TRUE(editAction(QKeySequence::Copy)->isEnabled());
+    press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::clipboard()->mimeData()->urls().size(), 1);
+    makeCurrent(beta->group(GroupPrograms));
+    EXPECT_TRUE(editAction(QKeySequence::Paste)->isEnabled());
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(status(), QStringLiteral("Sent to Beta: CIRCLE.vexaprgm"));
+    EXPECT_TRUE(pumpUntil([&] { return onCalculator(1, QStringLiteral("CIRCLE.vexaprgm"), QStringLiteral("3*R+;")); }));
+
+    // Delete asks as the menu's Delete does: Cancel keeps, OK deletes.
+    const struct {
+        QMessageBox::StandardButton answer;
+        bool kept;
+    } deletes[] = {{QMessageBox::Cancel, true}, {QMessageBox::Ok, false}};
+    for (const auto &d : deletes) {
+        makeCurrent(program(alpha, QStringLiteral("CIRCLE")));
+        BoxAnswerer user({d.answer});
+        press(Qt::Key_Delete);
+        ASSERT_EQ(user.texts.size(), 1);
+        EXPECT_EQ(user.texts.constFirst(), QStringLiteral("Are you sure you want to delete this program?"));
+        EXPECT_EQ(program(alpha, QStringLiteral("CIRCLE")) != nullptr, d.kept);
+    }
+    // Keys the menu does not offer on an item do nothing to it.
+    makeCurrent(alpha);
+    {
+        BoxAnswerer user;
+        press(Qt::Key_Delete);
+        EXPECT_TRUE(user.texts.isEmpty());
+    }
+    EXPECT_EQ(model->rowCount(), 2);
+}
+
+TEST_F(ActionWords, ACalculatorBackIsNoLongerSaidToBeDisconnected)
+{
+    startWith({QStringLiteral("Alpha")});
+    kill(calculators[0]);
+    ASSERT_TRUE(pumpUntil([&] { return status().startsWith(QStringLiteral("Alpha was disconnected")); }, 20000))
+        << status().toStdString();
+    startCalculator(QStringLiteral("Alpha"), false);
+    listed(QStringLiteral("Alpha"));
+    EXPECT_EQ(status(), QStringLiteral("Alpha is connected again"));
+}
+
+TEST_F(ActionWords, AltAndALetterOpenEachMenu)
+{
+    startWith({});
+    const QList<QAction *> bar = app->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 4);
+    const struct {
+        Qt::Key key;
+        int menu;
+    } keys[] = {{Qt::Key_F, 0}, {Qt::Key_E, 1}, {Qt::Key_W, 2}, {Qt::Key_H, 3}};
+    for (const auto &k : keys) {
+        QTest::keyClick(app.get(), k.key, Qt::AltModifier);
+        EXPECT_TRUE(pumpUntil([&] { return QApplication::activePopupWidget() == bar[k.menu]->menu(); }))
+            << bar[k.menu]->text().toStdString();
+        if (k.menu == 0) {
+            EXPECT_TRUE(app->grab().save(kWordShots + QStringLiteral("/alt_f.png")));
+        }
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+}
+
+} // namespace
