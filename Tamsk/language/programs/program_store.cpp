@@ -30,7 +30,7 @@ constexpr std::uint32_t kEmptyTableCapacity = 140;
 constexpr std::uint32_t kTableGrowth = 256;
 
 TProgramSyntaxErrorHook g_syntaxErrorHook = nullptr;
-int g_lastSyntaxErrorLine = 0;
+thread_local int g_lastSyntaxErrorLine = 0;
 
 // Group numbers of the table, in stored order.
 enum TGroup { GroupVars = 0, GroupFunctions = 1, GroupViews = 2, GroupKeys = 3 };

@@ -3,6 +3,6 @@
 // program it saved and sent although the text does not compile.
 #pragma once
 
-// The line (counted from 1) of the syntax error of the last CProgram::SetText;
-// 0 when that text compiled.
+// The line (counted from 1) of the syntax error of the calling thread's last
+// CProgram::SetText; 0 when that text compiled.
 int LastProgramSyntaxErrorLine();
