@@ -5,11 +5,13 @@
 // calculators' folders, the desktop's mirrors of them and the archives.
 #pragma once
 
+#include "source/desktop/browser/content_browser.h"
 #include "source/desktop/content/content_folders.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/content_tree_proxy.h"
 #include "source/desktop/content/content_tree_view.h"
+#include "source/desktop/editors/program_editor.h"
 #include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/main_window.h"
 #include "tests/source/desktop/desktop_test_support.h"
@@ -31,6 +33,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMap>
+#include <QMimeData>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
@@ -235,6 +238,39 @@ protected:
         return calculatorFolder(app->folders(), calculator->folderName());
     }
     QString status() const { return app->statusBar()->currentMessage(); }
+    // A program written with the browser's New program and saved in its
+    // editor; the file's path in the Content folder.
+    QString newContentProgram(const QString &name, const QString &text)
+    {
+        CFileBrowserView *browser = app->fileBrowser();
+        browser->setNameAsker([name](const QString &, QString *typed) {
+            *typed = name;
+            return true;
+        });
+        browser->onFileBrowserNewProgram();
+        CCalcTreeModelItem *item =
+            CCalcTreeModel::findChildByName(app->localModel()->rootItem()->group(GroupPrograms), name);
+        auto *editor = qobject_cast<CProgramEditorWindow *>(item ? item->window.data() : nullptr);
+        EXPECT_NE(editor, nullptr) << name.toStdString();
+        if (!editor)
+            return QString();
+        editor->view()->setPlainText(text);
+        EXPECT_TRUE(editor->save());
+        editor->close();
+        return app->folders().content + QLatin1Char('/') + name + QStringLiteral(".vexaprgm");
+    }
+    // Files dropped on the calculator's row of the tree, as the view hands a
+    // drop to its model.
+    void dropOnCalculator(const CCalcTreeModelItem *calculator, const QStringList &paths)
+    {
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls << QUrl::fromLocalFile(path);
+        QMimeData data;
+        data.setUrls(urls);
+        app->treeProxy()->dropMimeData(&data, Qt::CopyAction, -1, -1,
+                                       app->treeProxy()->mapFromSource(calculator->index()));
+    }
 
     PrivateSettings store;
     QString sockets;

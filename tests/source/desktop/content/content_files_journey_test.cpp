@@ -33,18 +33,6 @@ protected:
         }
         return alpha;
     }
-    // Dropped on the calculator's row of the tree, as the view hands a drop
-    // to its model.
-    void dropOn(const CCalcTreeModelItem *calculator, const QStringList &paths)
-    {
-        QList<QUrl> urls;
-        for (const QString &path : paths)
-            urls << QUrl::fromLocalFile(path);
-        QMimeData data;
-        data.setUrls(urls);
-        app->treeProxy()->dropMimeData(&data, Qt::CopyAction, -1, -1,
-                                       app->treeProxy()->mapFromSource(calculator->index()));
-    }
     QString contentFile(const QString &name, const QByteArray &bytes)
     {
         const QString path = app->folders().content + QLatin1Char('/') + name;
@@ -56,7 +44,7 @@ protected:
     void settle(const CCalcTreeModelItem *calculator)
     {
         const QString name = QStringLiteral("Mark%1").arg(++marks);
-        dropOn(calculator, {contentFile(name + QStringLiteral(".vexanote"), utf16(name))});
+        dropOnCalculator(calculator, {contentFile(name + QStringLiteral(".vexanote"), utf16(name))});
         ASSERT_TRUE(pumpUntil([&] { return QFile::exists(onCalculator(name + QStringLiteral(".vexanote"))); }));
     }
     QString onCalculator(const QString &file) const { return calculators[0].folder + QLatin1Char('/') + file; }
@@ -93,7 +81,7 @@ TEST_F(ContentFilesJourney, AProgramFileOfArbitraryBytesIsRefusedAsDamagedAndPro
         const QString file = QString::fromLatin1(c.file);
         said.clear();
         BoxAnswerer boxes;
-        dropOn(alpha, {contentFile(file, c.bytes)});
+        dropOnCalculator(alpha, {contentFile(file, c.bytes)});
         settle(alpha);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(boxes.texts.isEmpty()) << c.file << ": " << names(boxes.texts);
@@ -138,7 +126,7 @@ TEST_F(ContentFilesJourney, FilesOfADroppedArchiveAskBeforeTheyReplaceContentOfT
                        utf16(QStringLiteral("EXPORT %1()\nBEGIN\n  RETURN 1;\nEND;").arg(fresh))}}));
         {
             BoxAnswerer user({c.answer}, QStringLiteral("zip-replace"));
-            dropOn(alpha, {archive});
+            dropOnCalculator(alpha, {archive});
             ASSERT_TRUE(pumpUntil([&] { return !user.texts.isEmpty(); })) << c.fresh << ": nothing was asked";
             EXPECT_EQ(user.titles.constFirst(), QStringLiteral("Replace")) << c.fresh;
             // The calculator's program and the archive's entry, never the

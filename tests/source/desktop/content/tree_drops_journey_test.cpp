@@ -42,39 +42,6 @@ protected:
         startDesktop();
         g_mainWindow = app.get();
     }
-    // A program written with the browser's New program and saved in its
-    // editor; the file's path in the Content folder.
-    QString newProgram(const QString &name, const QString &text)
-    {
-        CFileBrowserView *browser = app->fileBrowser();
-        browser->setNameAsker([name](const QString &, QString *typed) {
-            *typed = name;
-            return true;
-        });
-        browser->onFileBrowserNewProgram();
-        CCalcTreeModelItem *item =
-            CCalcTreeModel::findChildByName(app->localModel()->rootItem()->group(GroupPrograms), name);
-        auto *editor = qobject_cast<CProgramEditorWindow *>(item ? item->window.data() : nullptr);
-        EXPECT_NE(editor, nullptr) << name.toStdString();
-        if (!editor)
-            return QString();
-        editor->view()->setPlainText(text);
-        EXPECT_TRUE(editor->save());
-        editor->close();
-        return app->folders().content + QLatin1Char('/') + name + QStringLiteral(".vexaprgm");
-    }
-    // Dropped on the calculator's row of the tree, as the view hands a drop
-    // to its model.
-    void dropOn(const CCalcTreeModelItem *calculator, const QStringList &paths)
-    {
-        QList<QUrl> urls;
-        for (const QString &path : paths)
-            urls << QUrl::fromLocalFile(path);
-        QMimeData data;
-        data.setUrls(urls);
-        app->treeProxy()->dropMimeData(&data, Qt::CopyAction, -1, -1,
-                                       app->treeProxy()->mapFromSource(calculator->index()));
-    }
     // The calculators listed under that name with their groups, in rows.
     QList<CCalcTreeModelItem *> allNamed(const QString &name, int count)
     {
@@ -123,18 +90,18 @@ TEST_F(TreeDropsJourney, ADropThatWouldReplaceAProgramAsksAndNoKeepsTheCalculato
     const QString onCalculator = calculators[0].folder + QStringLiteral("/AREA.vexaprgm");
     const QByteArray before = fileBytes(onCalculator);
     ASSERT_TRUE(before.contains(utf16(QStringLiteral("RETURN π*R^2;"))));
-    const QString area = newProgram(QStringLiteral("AREA"), kAreaText);
+    const QString area = newContentProgram(QStringLiteral("AREA"), kAreaText);
     const QString fresh =
-        newProgram(QStringLiteral("FRESH"), QStringLiteral("EXPORT FRESH()\nBEGIN\n  RETURN 1;\nEND;\n"));
+        newContentProgram(QStringLiteral("FRESH"), QStringLiteral("EXPORT FRESH()\nBEGIN\n  RETURN 1;\nEND;\n"));
     const QString later =
-        newProgram(QStringLiteral("LATER"), QStringLiteral("EXPORT LATER()\nBEGIN\n  RETURN 2;\nEND;\n"));
+        newContentProgram(QStringLiteral("LATER"), QStringLiteral("EXPORT LATER()\nBEGIN\n  RETURN 2;\nEND;\n"));
     // Dropped on the calculator before it was ever opened in the tree.
     ASSERT_FALSE(alpha->contentLoaded);
 
     // No: the other file goes, the calculator's AREA stays as it was.
     {
         BoxAnswerer user({QMessageBox::No}, QStringLiteral("replace-question"));
-        dropOn(alpha, {area, fresh});
+        dropOnCalculator(alpha, {area, fresh});
         ASSERT_EQ(user.texts.size(), 1) << names(user.texts);
         EXPECT_EQ(user.titles.constFirst(), QStringLiteral("Replace"));
         EXPECT_TRUE(user.texts.constFirst().contains(QStringLiteral("Alpha : AREA")))
@@ -151,7 +118,7 @@ TEST_F(TreeDropsJourney, ADropThatWouldReplaceAProgramAsksAndNoKeepsTheCalculato
     // Cancel: nothing of the drop goes, not even the file without a namesake.
     {
         BoxAnswerer user({QMessageBox::Cancel});
-        dropOn(alpha, {later, area});
+        dropOnCalculator(alpha, {later, area});
         EXPECT_EQ(user.texts.size(), 1);
     }
     EXPECT_FALSE(QFile::exists(mirror(alpha) + QStringLiteral("/LATER.vexaprgm")));
@@ -160,7 +127,7 @@ TEST_F(TreeDropsJourney, ADropThatWouldReplaceAProgramAsksAndNoKeepsTheCalculato
     // Yes: the dropped program replaces the calculator's.
     {
         BoxAnswerer user({QMessageBox::Yes});
-        dropOn(alpha, {area});
+        dropOnCalculator(alpha, {area});
         EXPECT_EQ(user.texts.size(), 1);
     }
     EXPECT_TRUE(pumpUntil([&] { return fileBytes(onCalculator).contains(utf16(QStringLiteral("RETURN 42*R;"))); }));
@@ -199,7 +166,7 @@ TEST_F(TreeDropsJourney, TheReplaceQuestionsNameTheCalculatorNeverItsFolder)
              ASSERT_TRUE(pumpUntil([&] { return !app->copyJobRunning() && !app->progressBox(); }));
          },
          QStringLiteral("Alpha : AREA.vexaprgm")},
-        {"dropped on the other calculator", [&] { dropOn(first, {dragged.constFirst().toLocalFile()}); },
+        {"dropped on the other calculator", [&] { dropOnCalculator(first, {dragged.constFirst().toLocalFile()}); },
          QStringLiteral("Alpha : AREA")},
     };
     for (const auto &c : cases) {
@@ -246,7 +213,7 @@ TEST_F(TreeDropsJourney, FilesACalculatorCannotTakeAreRefusedAloudByName)
     CCalcTreeModelItem *alpha = listed(QStringLiteral("Alpha"));
     ASSERT_NE(alpha, nullptr);
     const QString good =
-        newProgram(QStringLiteral("FINE"), QStringLiteral("EXPORT FINE()\nBEGIN\n  RETURN 3;\nEND;\n"));
+        newContentProgram(QStringLiteral("FINE"), QStringLiteral("EXPORT FINE()\nBEGIN\n  RETURN 3;\nEND;\n"));
     const QString folder = app->folders().content + QLatin1Char('/');
     const QByteArray program = fileBytes(good);
     const struct {
@@ -272,7 +239,7 @@ TEST_F(TreeDropsJourney, FilesACalculatorCannotTakeAreRefusedAloudByName)
     const QStringList before = calculatorFiles(0);
     {
         BoxAnswerer user({}, QStringLiteral("refused-names"));
-        dropOn(alpha, dropped);
+        dropOnCalculator(alpha, dropped);
         ASSERT_EQ(user.texts.size(), 1) << names(user.texts);
         const QStringList lines = user.texts.constFirst().split(QLatin1Char('\n'));
         ASSERT_EQ(lines.size(), int(std::size(cases)) + 1) << user.texts.constFirst().toStdString();

@@ -2,8 +2,9 @@
 // tree's keys do, with simulated calculator programs in child processes: a
 // drop onto a calculator, Clone from here, a rename, a program saved with a
 // syntax error and a calculator that comes back each end with their own
-// word, never an earlier one; Enter, F2 and Delete act on the tree's item
-// as its menu does; Ctrl+C on a calculator's program and Ctrl+V on another
+// word, never an earlier one, and the maker's site without a browser says
+// where it is; Enter, F2 and Delete act on the tree's item as its menu
+// does; Ctrl+C on a calculator's program and Ctrl+V on another
 // calculator send it as a drop does; the menus open with Alt and a letter.
 #include "source/desktop/browser/content_browser.h"
 #include "source/desktop/editors/program_editor.h"
@@ -45,23 +46,9 @@ protected:
     // folder; its path.
     QString contentProgram(const QString &name, const QString &text)
     {
-        CFileBrowserView *browser = app->fileBrowser();
-        browser->setNameAsker([name](const QString &, QString *typed) {
-            *typed = name;
-            return true;
-        });
-        browser->onFileBrowserNewProgram();
-        CCalcTreeModelItem *item =
-            CCalcTreeModel::findChildByName(app->localModel()->rootItem()->group(GroupPrograms), name);
-        auto *editor = qobject_cast<CProgramEditorWindow *>(item ? item->window.data() : nullptr);
-        EXPECT_NE(editor, nullptr) << name.toStdString();
-        if (!editor)
-            return QString();
-        editor->view()->setPlainText(text);
-        EXPECT_TRUE(editor->save());
-        editor->close();
+        const QString path = newContentProgram(name, text);
         app->treeView()->setFocus();
-        return app->folders().content + QLatin1Char('/') + name + QStringLiteral(".vexaprgm");
+        return path;
     }
     CCalcTreeModelItem *program(CCalcTreeModelItem *calculator, const QString &name)
     {
@@ -119,14 +106,8 @@ TEST_F(ActionWords, ADropOnACalculatorSaysWhatWentOrThatNothingDid)
     };
     for (const auto &c : cases) {
         app->showStatusMessage(kStale, 0);
-        QList<QUrl> urls;
-        for (const QString &path : c.files)
-            urls << QUrl::fromLocalFile(path);
-        QMimeData data;
-        data.setUrls(urls);
         BoxAnswerer user(c.answers);
-        app->treeProxy()->dropMimeData(&data, Qt::CopyAction, -1, -1,
-                                       app->treeProxy()->mapFromSource(alpha->index()));
+        dropOnCalculator(alpha, c.files);
         EXPECT_EQ(status(), c.said) << c.what;
         EXPECT_EQ(user.texts.size(), c.answers.size()) << c.what;
     }
@@ -231,6 +212,26 @@ TEST_F(ActionWords, ACalculatorBackIsNoLongerSaidToBeDisconnected)
     startCalculator(QStringLiteral("Alpha"), false);
     listed(QStringLiteral("Alpha"));
     EXPECT_EQ(status(), QStringLiteral("Alpha is connected again"));
+}
+
+TEST_F(ActionWords, TheMakersSiteWithoutABrowserSaysWhereItIs)
+{
+    // The offscreen platform opens no browser, as a machine without one.
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        GTEST_SKIP() << "a browser could open here";
+    startWith({});
+    QMenu *help = app->menuBar()->actions().at(3)->menu();
+    QAction *site = nullptr;
+    for (QAction *action : help->actions())
+        if (action->text() == QStringLiteral("Vexa calculators on the web"))
+            site = action;
+    ASSERT_NE(site, nullptr);
+    BoxAnswerer user;
+    site->trigger();
+    ASSERT_EQ(user.texts.size(), 1);
+    EXPECT_TRUE(user.texts.at(0).startsWith(QStringLiteral("No web browser could be opened. The site is at http")))
+        << user.texts.at(0).toStdString();
+    EXPECT_EQ(user.titles.at(0), QStringLiteral("Vexa calculators on the web"));
 }
 
 TEST_F(ActionWords, AltAndALetterOpenEachMenu)
