@@ -7,6 +7,7 @@
 #include "Tamsk/ui/windows/ui_services.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 int EqwRunFontSize(const TEqwFormat &format)
@@ -137,7 +138,11 @@ void EqwMeasureParagraph(CEqw5NodeParagraph *paragraph, const TEqwTreeSettings &
                                ? static_cast<const CEqw5NodeDocument *>(paragraph->parent)
                                : nullptr;
     const int wrap = document ? document->wrapWidth : 0;
-    const int indent = 16 * paragraph->listLevel;
+    // A list level comes from a file or the clipboard as any number: the
+    // indent is bounded far past any screen, so that it cannot overflow.
+    constexpr std::int64_t kIndentBound = std::int64_t{1} << 20;
+    const int indent =
+        static_cast<int>(std::clamp<std::int64_t>(std::int64_t{16} * paragraph->listLevel, -kIndentBound, kIndentBound));
     const int room = wrap - indent;
     CEqw5Node *first = paragraph->firstChild;
     if (first) {
