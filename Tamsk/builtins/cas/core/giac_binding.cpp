@@ -7,6 +7,7 @@
 #include "Tamsk/builtins/cas/guards/cas_number_print.h"
 #include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_bind_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_store_guard.h"
 
 #include "Tamsk/builtins/cas/conversion/cas_numbers.h"
@@ -228,6 +229,7 @@ void InstallCasBinding()
     InstallCasPariGuard();
     InstallCasSizeGuard();
     InstallCasStoreGuard();
+    InstallCasBindGuard();
     InstallCasBigIntegerGuard();
     InstallCasNumberPrint();
     TCasHooks hooks;
