@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ const TStepsCase kStepsCases[] = {
     {"Spreadsheet", InstallSpreadsheetApp, AppSpreadsheet, 6, {1, 2, 3, 4}},
     {"Geometry", InstallGeometryApp, AppGeometry, 5, {0, 1, 2, 3, 4}},
 };
+
+void PrintTo(const TStepsCase &c, std::ostream *out) { *out << c.name; }
 
 std::vector<TAppViewEntry> ViewsOf(int app)
 {
