@@ -1,7 +1,7 @@
-// The frame the apps share: their record built from the app table, the
-// symbolic setup form in view 3, the start that opens one view, the release
-// of what a state block references, the state block's chunk reader and
-// writer, and a real's bytes in a state block.
+// The frame the apps share: their record built from the app table, a view
+// table of their own, the symbolic setup form in view 3, the start that
+// opens one view, the release of what a state block references, the state
+// block's chunk reader and writer, and a real's bytes in a state block.
 #pragma once
 
 #include "Tamsk/home/settings/symb_setup_form.h"
@@ -36,6 +36,22 @@ inline TAppClass AppClassFromTable(int app, TAppViewEntry *views, std::uint32_t 
     c.viewCount = viewCount;
     c.views = views;
     return c;
+}
+
+// Gives the class the view table own: the class's views, at most N of them,
+// copied in (unless the class already uses own), and the class pointed at
+// it. Answers the class's view count, below which the caller then sets its
+// own hooks on the entries of own.
+template <std::size_t N>
+std::uint32_t GiveOwnViewTable(TAppClass &appClass, TAppViewEntry (&own)[N])
+{
+    const std::uint32_t count = appClass.viewCount < N ? appClass.viewCount : static_cast<std::uint32_t>(N);
+    if (appClass.views != own)
+        for (std::uint32_t v = 0; v < count; ++v)
+            own[v] = appClass.views[v];
+    appClass.views = own;
+    appClass.viewCount = count;
+    return count;
 }
 
 // Gives views 0 .. N - 1 their name and help string ids.

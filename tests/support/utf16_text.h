@@ -4,11 +4,14 @@
 // Latin1ToUtf16 widens one unit per byte, whatever char's signedness: for
 // texts a test makes itself (digits, table rows, golden lines, ASCII
 // paths). Utf8ToUtf16 decodes UTF-8, for data files and names kept as UTF-8.
+// Utf16LeBytes lays a text out as files and link messages carry it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 std::string Narrow(const char16_t *text);
 
@@ -54,5 +57,19 @@ inline std::u16string Utf8ToUtf16(std::string_view text)
             out += static_cast<char16_t>(code);
         }
     }
+    return out;
+}
+
+// UTF-16 little-endian units, with a 0 unit after them when asked.
+inline std::vector<std::uint8_t> Utf16LeBytes(std::u16string_view text, bool withNul = false)
+{
+    std::vector<std::uint8_t> out;
+    out.reserve(2 * text.size() + 2);
+    for (const char16_t c : text) {
+        out.push_back(static_cast<std::uint8_t>(c));
+        out.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    if (withNul)
+        out.insert(out.end(), {0, 0});
     return out;
 }

@@ -3,10 +3,9 @@
 // and deletes it when the view is left.
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
 
+#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/ui/windows/desktop.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -36,9 +35,7 @@ void GeoLeaveListView(const TAppViewEntry *) { delete CurrentListView(); }
 
 void InstallGeometryListViews(TAppClass &c)
 {
-    const std::uint32_t n = std::min<std::uint32_t>(c.viewCount, 8);
-    for (std::uint32_t v = 0; v < n; ++v)
-        g_views[v] = c.views[v];
+    const std::uint32_t n = appframe::GiveOwnViewTable(c, g_views);
     if (n > 0) {
         g_views[0].enter = geometry::GeoCreateSymbolicView;
         g_views[0].leave = geometry::GeoLeaveListView;
@@ -47,6 +44,4 @@ void InstallGeometryListViews(TAppClass &c)
         g_views[2].enter = geometry::GeoCreateNumericView;
         g_views[2].leave = geometry::GeoLeaveListView;
     }
-    c.views = g_views;
-    c.viewCount = n;
 }

@@ -491,9 +491,7 @@ bool PlotViewKeys(TEvent *event)
 
 void InstallGeometryPlotViews(TAppClass &c)
 {
-    const std::uint32_t n = std::min<std::uint32_t>(c.viewCount, 8);
-    for (std::uint32_t v = 0; v < n; ++v)
-        g_views[v] = c.views[v];
+    const std::uint32_t n = appframe::GiveOwnViewTable(c, g_views);
     if (n > 1) {
         g_views[1].enter = EnterPlot;
         g_views[1].leave = LeavePlot;
@@ -506,8 +504,6 @@ void InstallGeometryPlotViews(TAppClass &c)
         g_views[4].enter = EnterGeometrySetup;
         g_views[4].leave = LeaveGeometrySetup;
     }
-    c.views = g_views;
-    c.viewCount = n;
     SetGeoViewChangedHook(ViewChanged);
     SetGeoAnimationGate(AnimationGate);
 }

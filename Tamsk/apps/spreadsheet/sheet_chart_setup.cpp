@@ -1,5 +1,6 @@
 #include "Tamsk/apps/spreadsheet/sheet_chart_setup.h"
 
+#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_chart_list.h"
@@ -405,19 +406,14 @@ bool DeleteChartFromSetup()
 void InstallChartViews(TAppClass &appClass)
 {
     static TAppViewEntry views[kMostViews];
-    const std::uint32_t count = std::min<std::uint32_t>(appClass.viewCount, kMostViews);
-    if (count <= kPlotSetupView)
+    if (appClass.viewCount <= kPlotSetupView)
         return;
-    for (std::uint32_t v = 0; v < count; ++v)
-        if (&appClass.views[v] != &views[v])
-            views[v] = appClass.views[v];
+    appframe::GiveOwnViewTable(appClass, views);
     views[kPlotView].enter = EnterChartView;
     views[kPlotView].leave = LeaveChartView;
     views[kPlotView].helpId = kChartHelpTopic;
     views[kPlotSetupView].enter = EnterChartSetup;
     views[kPlotSetupView].leave = LeaveChartSetup;
-    appClass.views = views;
-    appClass.viewCount = count;
 }
 
 } // namespace spreadsheet

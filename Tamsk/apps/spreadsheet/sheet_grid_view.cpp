@@ -734,12 +734,9 @@ void InstallGridView(TAppClass &appClass)
 {
     constexpr std::uint32_t kNumericView = 2, kSymbolicSetupView = 3;
     static TAppViewEntry views[16];
-    const std::uint32_t count = std::min<std::uint32_t>(appClass.viewCount, 16);
-    if (count <= kNumericView)
+    if (appClass.viewCount <= kNumericView)
         return;
-    for (std::uint32_t v = 0; v < count; ++v)
-        if (&appClass.views[v] != &views[v])
-            views[v] = appClass.views[v];
+    const std::uint32_t count = appframe::GiveOwnViewTable(appClass, views);
     views[kNumericView].enter = EnterGridView;
     views[kNumericView].leave = LeaveGridView;
     views[kNumericView].helpId = kHelpTopic;
@@ -747,8 +744,6 @@ void InstallGridView(TAppClass &appClass)
     // Shift+Symb: the modes form that every app shares.
     if (count > kSymbolicSetupView)
         appframe::UseSymbSetupView(views[kSymbolicSetupView]);
-    appClass.views = views;
-    appClass.viewCount = count;
 }
 
 } // namespace spreadsheet

@@ -9,6 +9,7 @@
 #include "Tamsk/system/ui_strings/ui_string_table.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "tests/Tamsk/apps/app_screen_test_support.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,7 @@ namespace {
 
 std::u16string Mark(std::uint32_t id)
 {
-    const std::string digits = std::to_string(id);
-    return u"#" + std::u16string(digits.begin(), digits.end());
+    return u"#" + Latin1ToUtf16(std::to_string(id));
 }
 
 const char16_t *MarkedString(std::uint32_t idWord)

@@ -8,6 +8,7 @@
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/parser/parser.h"
+#include "tests/support/utf16_text.h"
 
 #include <map>
 #include <optional>
@@ -44,10 +45,7 @@ TEST_F(SheetTest, LongChainsEvaluateWithoutRecursion)
     constexpr int kRows = 3000;
     ASSERT_TRUE(Enter(u"1", 1, 1));
     for (int row = 2; row <= kRows; ++row) {
-        std::u16string text = u"=A";
-        for (char d : std::to_string(row - 1))
-            text += static_cast<char16_t>(d);
-        text += u"+1";
+        const std::u16string text = u"=A" + Latin1ToUtf16(std::to_string(row - 1)) + u"+1";
         ASSERT_TRUE(Enter(text.c_str(), row, 1));
     }
     sheet->ClearValueCache();
@@ -282,10 +280,7 @@ std::u16string CellName(std::pair<int, int> at)
 {
     char16_t letters[4];
     spreadsheet::ColumnLetters(at.second, letters);
-    std::u16string out = letters;
-    for (char d : std::to_string(at.first))
-        out += static_cast<char16_t>(d);
-    return out;
+    return letters + Latin1ToUtf16(std::to_string(at.first));
 }
 
 TEST_F(SheetTest, RandomSheetsAgreeWithANaiveEvaluator)
@@ -307,14 +302,11 @@ TEST_F(SheetTest, RandomSheetsAgreeWithANaiveEvaluator)
                 if (pick < 5) {
                     cell.kind = TModelCell::Number;
                     cell.number = static_cast<int>(random() % 19) - 9;
-                    for (char d : std::to_string(cell.number))
-                        text += static_cast<char16_t>(d);
+                    text = Latin1ToUtf16(std::to_string(cell.number));
                 } else {
                     cell.kind = TModelCell::Sum;
                     cell.number = static_cast<int>(random() % 5);
-                    text = u"=";
-                    for (char d : std::to_string(cell.number))
-                        text += static_cast<char16_t>(d);
+                    text = u"=" + Latin1ToUtf16(std::to_string(cell.number));
                     const int terms = 1 + static_cast<int>(random() % 3);
                     for (int t = 0; t < terms; ++t) {
                         // Mostly backwards, sometimes anywhere: some rounds cycle.
@@ -343,11 +335,8 @@ TEST_F(SheetTest, RandomSheetsAgreeWithANaiveEvaluator)
                 std::set<std::pair<int, int>> open;
                 const auto expected = NaiveValue(model, at, open);
                 std::u16string want = u"Error 64";
-                if (expected) {
-                    want.clear();
-                    for (char d : std::to_string(*expected))
-                        want += static_cast<char16_t>(d);
-                }
+                if (expected)
+                    want = Latin1ToUtf16(std::to_string(*expected));
                 const auto found = model.find(at);
                 if (found == model.end())
                     want = u"<empty>";

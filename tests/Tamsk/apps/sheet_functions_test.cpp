@@ -7,6 +7,7 @@
 #include "Tamsk/numbers/finance/amortization.h"
 #include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/numbers/real/real_value_ops.h"
+#include "tests/support/utf16_text.h"
 
 #include <vector>
 
@@ -57,10 +58,8 @@ TEST_F(SheetFunctionsTest, SumAndAverageFoldThroughPlus)
 TEST_F(SheetFunctionsTest, SumOfTenThousandValuesStaysOnTheInterpreterFrames)
 {
     std::u16string list = u"=SUM({";
-    for (int i = 1; i <= 10000; ++i) {
-        const std::string n = std::to_string(i);
-        list += std::u16string(n.begin(), n.end()) + (i < 10000 ? u"," : u"})");
-    }
+    for (int i = 1; i <= 10000; ++i)
+        list += Latin1ToUtf16(std::to_string(i)) + (i < 10000 ? u"," : u"})");
     EXPECT_EQ(InCell(list.c_str()), u"50005000");
 }
 

@@ -14,6 +14,7 @@
 #include "Tamsk/language/printer/printer.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "tests/Tamsk/home/home_test_support.h"
+#include "tests/support/utf16_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,10 +56,8 @@ protected:
     {
         if (IsEmptyValue(value))
             return u"<empty>";
-        if (IsErrorObject(value)) {
-            std::string code = "Error " + std::to_string(ErrorObjectCode(value));
-            return std::u16string(code.begin(), code.end());
-        }
+        if (IsErrorObject(value))
+            return Latin1ToUtf16("Error " + std::to_string(ErrorObjectCode(value)));
         char16_t *text = ObjectToNewTextStd(value);
         std::u16string out = text ? text : u"<null>";
         std::free(text);

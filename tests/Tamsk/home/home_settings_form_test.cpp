@@ -11,6 +11,7 @@
 #include "Tamsk/system/content/calc_settings.h"
 #include "Tamsk/system/views_keys/views.h"
 #include "tests/Tamsk/home/settings_form_fixture.h"
+#include "tests/support/utf16_text.h"
 
 namespace {
 
@@ -119,10 +120,7 @@ TEST_F(HomeSettingsForm, TheDateFormatDecidesWhichDateFieldsShow)
     for (int e = 3; e <= 11; ++e)
         EXPECT_EQ(Form()->IsVisible(kDialogEdit, std::uint32_t(e)), e >= 6 && e <= 8) << e;
     EXPECT_EQ(Form()->page->edits[6].x, 141) << "the first field shown";
-    std::u16string today;
-    for (const char c : std::to_string(day))
-        today += char16_t(c);
-    EXPECT_EQ(FieldText(6), today) << "the day comes first";
+    EXPECT_EQ(FieldText(6), Latin1ToUtf16(std::to_string(day))) << "the day comes first";
     // 31 February is refused; a valid day moves the clock's date.
     Field(kDialogEdit, 7);
     Type(u"2");

@@ -8,6 +8,7 @@
 #include "Tamsk/ui/popups/menu.h"
 #include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/keyed_home_test.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,6 @@
 #include <string>
 
 namespace {
-
-// ASCII text of a UTF-16 text ('?' for the rest), for messages.
-std::string Ascii(const std::u16string &text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out.push_back(c < 128 ? char(c) : '?');
-    return out;
-}
 
 class ProgramRun : public KeyedHomeTest {
 protected:
@@ -43,7 +35,7 @@ protected:
         const TMenuKey *key = SystemMenu()->current.keys[index];
         char16_t scratch[11] = {};
         const char16_t *text = key ? key->Label(scratch) : nullptr;
-        return text ? Ascii(text) : "";
+        return Narrow(text);
     }
     std::string SoftLabels()
     {
@@ -62,7 +54,7 @@ protected:
     static std::string BoxText()
     {
         auto *box = dynamic_cast<CMessageBox *>(g_desktop->Focus());
-        return box ? Ascii(box->Text()) : "<none>";
+        return box ? Narrow(box->Text()) : "<none>";
     }
 };
 
@@ -90,7 +82,7 @@ TEST_F(ProgramRun, AFailedRunTellsWhereItStopped)
     AddProgram(u"Deep",
                u"EXPORT Deep()\nBEGIN\n LOCAL a:={1},k,s:=0;\n FOR k FROM 1 TO 3 DO\n  s:=s+a(k);\n END;\nEND;");
     for (const TRunCase &c : kRuns) {
-        const std::string name = Ascii(c.name);
+        const std::string name = Narrow(c.name);
         Press(kKeyPrograms);
         ASSERT_EQ(system->currentView, SystemViewEntry(SystemViewPrograms)) << name;
         ASSERT_NE(programs::ProgramCatalogBox(), nullptr) << name;

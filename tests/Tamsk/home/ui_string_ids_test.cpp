@@ -17,6 +17,7 @@
 #include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "tests/Tamsk/home/catalog_test_support.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,7 @@ namespace {
 
 std::u16string Mark(std::uint32_t id)
 {
-    const std::string digits = std::to_string(id);
-    return u"#" + std::u16string(digits.begin(), digits.end());
+    return u"#" + Latin1ToUtf16(std::to_string(id));
 }
 
 // Every id answers its mark; the language bits are ignored.

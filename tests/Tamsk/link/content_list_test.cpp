@@ -14,6 +14,7 @@
 #include "Tamsk/system/content/note_table.h"
 #include "Tamsk/system/views_keys/views.h"
 #include "tests/Tamsk/link/link_test_support.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,7 @@ char16_t *Owned(std::u16string_view text)
 
 std::u16string Numbered(std::u16string_view prefix, int n)
 {
-    std::u16string out(prefix);
-    for (char c : std::to_string(n))
-        out.push_back(static_cast<char16_t>(c));
-    return out;
+    return std::u16string(prefix) + Latin1ToUtf16(std::to_string(n));
 }
 
 class ContentList : public LinkTest {
@@ -156,9 +154,9 @@ TEST_F(ContentList, ThousandsOfItemsAreSentAsEachFoundByItsName)
     EXPECT_EQ(list.back(), Head(LinkListContent, static_cast<std::uint8_t>(GetLinkProtocolVersion()), 0));
     ASSERT_EQ(programNames.size(), std::size_t{kEach + 1});
     EXPECT_EQ(programNames[1234], u"P1234");
-    EXPECT_EQ(programTexts[1234], Utf16(u"// program 1234"));
+    EXPECT_EQ(programTexts[1234], Utf16LeBytes(u"// program 1234"));
     EXPECT_EQ(programNames[kEach], u"P7");
-    EXPECT_EQ(programTexts[kEach], Utf16(u"// program 7"));
+    EXPECT_EQ(programTexts[kEach], Utf16LeBytes(u"// program 7"));
 }
 
 TEST_F(ContentList, ListsGoAsTheirFilesHoldThemAndListingWritesNoNewFiles)
@@ -240,8 +238,9 @@ TEST_F(ContentList, WaitingSendsFindTheirObjectsAfterTheListChanged)
             programs[name] = data;
     }
     const std::map<std::u16string, Bytes> expected = {
-        {u"P1", Utf16(u"// program 1")}, {u"P2", Utf16(u"// program 2")}, {u"P3", Utf16(u"// program 3")},
-        {u"P4", Utf16(u"// program 4")}, {u"P5", Utf16(u"// program 5")},
+        {u"P1", Utf16LeBytes(u"// program 1")}, {u"P2", Utf16LeBytes(u"// program 2")},
+        {u"P3", Utf16LeBytes(u"// program 3")}, {u"P4", Utf16LeBytes(u"// program 4")},
+        {u"P5", Utf16LeBytes(u"// program 5")},
     };
     EXPECT_EQ(programs, expected) << "each under its own name, P0 no longer there";
 }

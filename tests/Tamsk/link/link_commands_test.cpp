@@ -260,7 +260,7 @@ TEST_F(LinkCommands, TextsEndInTheirDataAndNamesAreCut)
 {
     // A chat without its terminator, then one with text after the zero.
     Bytes chat = Head(LinkChat, 1, 6);
-    const Bytes hi = Utf16(u"Hi!");
+    const Bytes hi = Utf16LeBytes(u"Hi!");
     chat.insert(chat.end(), hi.begin(), hi.end());
     Bytes two = Head(LinkChat, 1, 8);
     two.insert(two.end(), {'o', 0, 'k', 0, 0, 0, 'x', 0});

@@ -87,7 +87,8 @@ TEST_F(LinkObjects, SentDataOfEachType)
     ASSERT_EQ(link.sent.size(), 1u);
     std::u16string name;
     int type = -1;
-    EXPECT_EQ(ObjectData(link.sent[0], &name, &type), Utf16(u"Hello", true)) << "12 bytes, the terminator included";
+    EXPECT_EQ(ObjectData(link.sent[0], &name, &type), Utf16LeBytes(u"Hello", true))
+        << "12 bytes, the terminator included";
     EXPECT_EQ(name, u"Memo");
     EXPECT_EQ(type, 5);
 
@@ -116,11 +117,11 @@ TEST_F(LinkObjects, ANoteIsSentWholeWithItsTerminator)
         Bytes file;
         Bytes sent;
     } cases[] = {
-        {"plain", Utf16(u"Plain", true), Utf16(u"Plain", true)},
-        {"with its styled form", Utf16(std::u16string(u"Text\0CSW", 8), true),
-         Utf16(std::u16string(u"Text\0CSW", 8), true)},
-        {"saved without a terminator", Utf16(u"Old"), Utf16(u"Old", true)},
-        {"empty", {}, Utf16(u"", true)},
+        {"plain", Utf16LeBytes(u"Plain", true), Utf16LeBytes(u"Plain", true)},
+        {"with its styled form", Utf16LeBytes(std::u16string(u"Text\0CSW", 8), true),
+         Utf16LeBytes(std::u16string(u"Text\0CSW", 8), true)},
+        {"saved without a terminator", Utf16LeBytes(u"Old"), Utf16LeBytes(u"Old", true)},
+        {"empty", {}, Utf16LeBytes(u"", true)},
     };
     for (const auto &c : cases) {
         System().DeleteNote(0, true);
@@ -175,15 +176,15 @@ TEST_F(LinkObjects, RoundTripsOfEveryType)
                 System().FindNoteIndex(u"Copy") >= 0);
 
     // A program is compiled as it arrives, and sent back as received.
-    EXPECT_EQ(Receive(6, u"Prog", Utf16(u"EXPORT P()\nBEGIN\nRETURN 7;\nEND;")), 1);
+    EXPECT_EQ(Receive(6, u"Prog", Utf16LeBytes(u"EXPORT P()\nBEGIN\nRETURN 7;\nEND;")), 1);
     ASSERT_NE(System().ProgramByName(u"Prog"), nullptr);
-    EXPECT_EQ(DataOf(u"Prog", 6), Utf16(u"EXPORT P()\nBEGIN\nRETURN 7;\nEND;"));
+    EXPECT_EQ(DataOf(u"Prog", 6), Utf16LeBytes(u"EXPORT P()\nBEGIN\nRETURN 7;\nEND;"));
 
     // An app under a new name, with its note and program.
     Bytes app = DataOf(u"&Function", 2);
     const std::uint32_t a = BigEndian32(app, 0);
     Bytes copy(app.begin(), app.begin() + 4 + a);
-    const Bytes note = Utf16(u"About"), program = Utf16(u"EXPORT X()\nBEGIN\nEND;");
+    const Bytes note = Utf16LeBytes(u"About"), program = Utf16LeBytes(u"EXPORT X()\nBEGIN\nEND;");
     for (const Bytes *part : {&note, &program}) {
         const auto n = static_cast<std::uint32_t>(part->size());
         copy.insert(copy.end(), {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
@@ -248,10 +249,10 @@ TEST_F(LinkObjects, BadNamesSizesAndCrcsAreRefusedWithNothingOutsideTheFolder)
         bool crc;
     };
     const Case cases[] = {
-        {"a note named ../x", 5, u"../x", Utf16(u"t"), true},
-        {"a program named a/b", 6, u"a/b", Utf16(u"t"), true},
+        {"a note named ../x", 5, u"../x", Utf16LeBytes(u"t"), true},
+        {"a program named a/b", 6, u"a/b", Utf16LeBytes(u"t"), true},
         {"an app named ..", 2, u"..", app, true},
-        {"a note named like a built-in", 5, u"SIN", Utf16(u"t"), true},
+        {"a note named like a built-in", 5, u"SIN", Utf16LeBytes(u"t"), true},
         {"another system file", 0, u"evil", {1, 2}, true},
         {"a path as system file", 0, u"../calc.settings", settings, true},
         {"a short calc.settings", 0, u"calc.settings", settings, true},
@@ -260,8 +261,8 @@ TEST_F(LinkObjects, BadNamesSizesAndCrcsAreRefusedWithNothingOutsideTheFolder)
         {"Z", 9, u"Z", Flat(NewRealFromInt(1, false)), true},
         {"inconsistent a, b and c", 2, u"Other", inconsistent, true},
         {"an exam file of another size", 11, u"Exam", exam, true},
-        {"a CRC mismatch", 5, u"Good", Utf16(u"t"), false},
-        {"an unknown type", 7, u"Good", Utf16(u"t"), true},
+        {"a CRC mismatch", 5, u"Good", Utf16LeBytes(u"t"), false},
+        {"an unknown type", 7, u"Good", Utf16LeBytes(u"t"), true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Receive(c.type, c.objectName, c.data, c.crc), 0) << c.name;
@@ -289,14 +290,14 @@ std::uint32_t TableLength(const std::string &path)
 TEST_F(LinkObjects, AProgramTooLargeToCompileWholeIsRefusedAndTheHeldOneStays)
 {
     const std::u16string held = u"EXPORT Long5()\nBEGIN\nRETURN 1;\nEND;";
-    ASSERT_EQ(Receive(6, u"Long5", Utf16(held)), 1);
+    ASSERT_EQ(Receive(6, u"Long5", Utf16LeBytes(held)), 1);
     const std::string path = Folder() + "/Long5.vexaprgm";
     std::ifstream heldFile(path, std::ios::binary);
     const Bytes heldBytes((std::istreambuf_iterator<char>(heldFile)), std::istreambuf_iterator<char>());
     ASSERT_EQ(TableLength(path), 28u) << "12 bytes of counts and the entry of Long5";
 
     // One block holds at most 10000 statements.
-    EXPECT_EQ(Receive(6, u"Long5", Utf16(LongProgram(10001))), 0);
+    EXPECT_EQ(Receive(6, u"Long5", Utf16LeBytes(LongProgram(10001))), 0);
     std::ifstream after(path, std::ios::binary);
     EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), heldBytes);
     ASSERT_NE(System().ProgramByName(u"Long5"), nullptr);
@@ -306,7 +307,7 @@ TEST_F(LinkObjects, AProgramTooLargeToCompileWholeIsRefusedAndTheHeldOneStays)
     const Bytes app = DataOf(u"&Function", 2);
     const std::uint32_t a = BigEndian32(app, 0);
     Bytes copy(app.begin(), app.begin() + 4 + a);
-    const Bytes program = Utf16(LongProgram(10001));
+    const Bytes program = Utf16LeBytes(LongProgram(10001));
     // No note, then the program.
     for (std::uint32_t n : {0u, static_cast<std::uint32_t>(program.size())})
         copy.insert(copy.end(), {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
@@ -325,7 +326,7 @@ TEST_F(LinkObjects, AProgramTooLargeToCompileWholeIsRefusedAndTheHeldOneStays)
         {"a syntax error", u"EXPORT Long5()\nBEGIN\nRETURN 1+;\nEND;", 12},
     };
     for (const auto &k : kept) {
-        EXPECT_EQ(Receive(6, u"Long5", Utf16(k.text)), 1) << k.what;
+        EXPECT_EQ(Receive(6, u"Long5", Utf16LeBytes(k.text)), 1) << k.what;
         EXPECT_EQ(std::u16string(System().ProgramByName(u"Long5")->GetText()), k.text) << k.what;
         EXPECT_EQ(TableLength(path), k.table) << k.what;
     }
@@ -352,7 +353,7 @@ TEST_F(LinkObjects, CalcSettingsAreAppliedWhenWhole)
 TEST_F(LinkObjects, ExamModeIgnoresObjectsAndRefusesSends)
 {
     System().examState.active = 1;
-    EXPECT_EQ(Receive(5, u"Memo", Utf16(u"t")), 1) << "ignored";
+    EXPECT_EQ(Receive(5, u"Memo", Utf16LeBytes(u"t")), 1) << "ignored";
     EXPECT_LT(System().FindNoteIndex(u"Memo"), 0);
     EXPECT_FALSE(LinkSendObject(u"A", 10, 1000, 0, true));
     LinkSendAllContent();
@@ -365,7 +366,7 @@ TEST_F(LinkObjects, OpenObjectsWaitUntilTheirViewCanBeLeft)
     // The note editor is shown inside a nested loop: it cannot be left now.
     System().currentView = SystemViewEntry(SystemViewNoteEditor);
     System().eventLoopDepth = 2;
-    EXPECT_EQ(Receive(5, u"Later", Utf16(u"text")), 0) << "deferred";
+    EXPECT_EQ(Receive(5, u"Later", Utf16LeBytes(u"text")), 0) << "deferred";
     EXPECT_LT(System().FindNoteIndex(u"Later"), 0);
     ASSERT_EQ(System().pendingCount, 1);
 
@@ -390,7 +391,7 @@ TEST_F(LinkObjects, ActionsStillWaitingWhenAnExamBeginsAreDropped)
     System().currentView = SystemViewEntry(SystemViewNoteEditor);
     System().eventLoopDepth = 2;
     EXPECT_FALSE(LinkSendObject(u"Memo", 5, 1000, 0, false)) << "queued";
-    EXPECT_EQ(Receive(5, u"Later", Utf16(u"text")), 0);
+    EXPECT_EQ(Receive(5, u"Later", Utf16LeBytes(u"text")), 0);
     ASSERT_EQ(System().pendingCount, 2);
     System().eventLoopDepth = 0;
     System().examState.active = 1;

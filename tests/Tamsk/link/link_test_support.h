@@ -13,6 +13,7 @@
 #include "Tamsk/ui/windows/event_queue.h"
 #include "tests/Tamsk/language/objects/object_leak_guard.h"
 #include "tests/support/host_root.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -69,24 +70,12 @@ inline Bytes Head(std::uint8_t command, std::uint8_t version, std::uint32_t leng
             static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
 }
 
-inline Bytes Utf16(std::u16string_view text, bool withNul = false)
-{
-    Bytes out;
-    for (char16_t c : text) {
-        out.push_back(static_cast<std::uint8_t>(c));
-        out.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    if (withNul)
-        out.insert(out.end(), {0, 0});
-    return out;
-}
-
 // [command][version][u32 length][type][name bytes][crc][name][data], the
 // CRC set unless told otherwise.
 inline Bytes ObjectMessage(std::uint8_t command, std::uint8_t type, std::u16string_view name, const Bytes &data,
                            bool crc = true, std::uint8_t version = 1)
 {
-    const Bytes n = Utf16(name);
+    const Bytes n = Utf16LeBytes(name);
     Bytes m = Head(command, version, static_cast<std::uint32_t>(4 + n.size() + data.size()));
     m.insert(m.end(), {type, static_cast<std::uint8_t>(n.size()), 0, 0});
     m.insert(m.end(), n.begin(), n.end());

@@ -117,7 +117,7 @@ TEST_F(LinkWholeFiles, AReceivedCasSettingsFileIsWhatTheNextSaveWritesBack)
 
 TEST_F(LinkWholeFiles, AWholeFileIsSentBackAsStored)
 {
-    const Bytes data = Utf16(u"a note sent whole", true);
+    const Bytes data = Utf16LeBytes(u"a note sent whole", true);
     ASSERT_EQ(Receive(u"Memo.vexanote", data), 1);
     link.sent.clear();
     ASSERT_TRUE(LinkSendObject(u"Memo.vexanote", 0, LinkObjectTimeoutMs, 0, true));

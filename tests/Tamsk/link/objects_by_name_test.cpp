@@ -73,7 +73,7 @@ protected:
             ASSERT_TRUE(sent) << step << ": " << std::string(name.begin(), name.end());
             ASSERT_EQ(link.sent.size(), 1u);
             std::u16string sentName;
-            EXPECT_EQ(ObjectData(link.sent[0], &sentName), Utf16(e.text, e.type == 5))
+            EXPECT_EQ(ObjectData(link.sent[0], &sentName), Utf16LeBytes(e.text, e.type == 5))
                 << step << ": " << std::string(name.begin(), name.end());
             EXPECT_EQ(sentName, name);
         }

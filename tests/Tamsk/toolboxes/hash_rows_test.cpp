@@ -1,4 +1,5 @@
 #include "Tamsk/toolboxes/hash_rows.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,7 @@ std::uint64_t HashOf(const std::u16string &name) { return std::hash<std::u16stri
 
 std::u16string Named(int row)
 {
-    const std::string digits = std::to_string(row);
-    return u"N" + std::u16string(digits.begin(), digits.end());
+    return u"N" + Latin1ToUtf16(std::to_string(row));
 }
 
 TEST(HashRows, KeepsEveryRowThroughItsGrowth)

@@ -1,6 +1,7 @@
 // A controllable host for the UI tests: the millisecond clock, the local
-// time of day and the keys held are set by the test; the process-wide queue,
-// timer table and desktop are made for the test and removed after it.
+// time of day and the keys held are set by the test, and the annunciators
+// start off; the process-wide queue, timer table and desktop are made for
+// the test and removed after it.
 #pragma once
 
 #include "Tamsk/native/host_clock.h"
@@ -29,6 +30,7 @@ inline void InstallFakeHost()
     TFakeTime::ticks = 1000;
     TFakeTime::local = {2024, 3, 15, 12, 0, 0, 0};
     SetKeysDown(0);
+    SetAnnunciators(0);   // as a fresh desktop has them, which reports only changes
     SetClockOffsetStorage(nullptr, nullptr);
     SetTime(12, 0, 0);
     SetDate(2024, 3, 15);

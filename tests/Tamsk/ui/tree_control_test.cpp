@@ -6,6 +6,7 @@
 #include "tests/Tamsk/ui/screen_hash.h"
 #include "tests/Tamsk/ui/standard_windows_fixture.h"
 #include "tests/Tamsk/ui/ui_test_support.h"
+#include "tests/support/utf16_text.h"
 
 #include <string>
 #include <vector>
@@ -26,8 +27,7 @@ void RecordAction(CTreeControl *, TTreeNode *node, int code)
 
 std::u16string Name(const char *prefix, int i)
 {
-    std::string s = prefix + std::to_string(i);
-    return std::u16string(s.begin(), s.end());
+    return Latin1ToUtf16(prefix + std::to_string(i));
 }
 
 class TreeControlTest : public StandardWindowsTest {

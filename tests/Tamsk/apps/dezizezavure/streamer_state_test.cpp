@@ -3,6 +3,7 @@
 // in a 0 unit, and a block of another size is not the app's.
 #include "tests/Tamsk/apps/dezizezavure/streamer_app_test_support.h"
 #include "tests/Tamsk/apps/stats/core/stat_file_test_support.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,6 @@ class StreamerStateTest : public StatFileTest<StreamerAppTest, const std::uint8_
 protected:
     StreamerStateTest() : StatFileTest("Dezi") {}
 };
-
-namespace {
-
-Bytes Utf16(const std::u16string &text, bool terminator)
-{
-    Bytes out;
-    for (char16_t c : text) {
-        out.push_back(static_cast<std::uint8_t>(c));
-        out.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    if (terminator)
-        out.insert(out.end(), {0, 0});
-    return out;
-}
-
-} // namespace
 
 TEST_F(StreamerStateTest, TheInitialImageIsStoredAndComesBackByteForByte)
 {
@@ -54,7 +39,7 @@ TEST_F(StreamerStateTest, TheInitialImageIsStoredAndComesBackByteForByte)
         const TBcdReal r = streamer::StateReal(records[0].data(), 32 + 16 * std::size_t(i));
         EXPECT_EQ(RealToDouble(&r), reals[i]) << i;
     }
-    EXPECT_EQ(records[1], Utf16(u"Statistics 2Var", true));
+    EXPECT_EQ(records[1], Utf16LeBytes(u"Statistics 2Var", true));
     EXPECT_EQ(LoadAndSave(file), file);
 }
 
@@ -66,20 +51,20 @@ TEST_F(StreamerStateTest, ANameRecordCountsOnlyAsWholeTextEndingInZero)
         std::u16string name;   // "" : the app has no name
     };
     const Bytes odd = [] {
-        Bytes b = Utf16(u"Stats", true);
+        Bytes b = Utf16LeBytes(u"Stats", true);
         b.push_back(0);
         return b;
     }();
-    const Bytes unterminated = Utf16(u"Stats", false);
+    const Bytes unterminated = Utf16LeBytes(u"Stats", false);
     const TCase cases[] = {
-        {"a name", Utf16(u"My Stats", true), u"My Stats"},
+        {"a name", Utf16LeBytes(u"My Stats", true), u"My Stats"},
         {"odd length", odd, u""},
         {"no terminator", unterminated, u""},
         {"empty", {}, u""},
         {"one byte", {0}, u""},
         {"text after the terminator", [] {
-             Bytes b = Utf16(u"AB", true);
-             const Bytes more = Utf16(u"CD", true);
+             Bytes b = Utf16LeBytes(u"AB", true);
+             const Bytes more = Utf16LeBytes(u"CD", true);
              b.insert(b.end(), more.begin(), more.end());
              return b;
          }(), u"AB"},
@@ -122,7 +107,7 @@ TEST_F(StreamerStateTest, AChangedBlockAndNameRoundTripAndTheNameSlotIsNeverTrus
     EXPECT_EQ(records[0][0], 9);
     EXPECT_EQ(records[0][3 * 5 + 4], 0x02);
     EXPECT_EQ(records[0][25], 0x5A);
-    EXPECT_EQ(records[1], Utf16(u"Statistics 1Var", true));
+    EXPECT_EQ(records[1], Utf16LeBytes(u"Statistics 1Var", true));
     // A stored pointer in the name slot is read as nothing and written as 0.
     for (int at = 116; at < 120; ++at)
         records[0][std::size_t(at)] = 0xEE;
@@ -143,7 +128,7 @@ TEST_F(StreamerStateTest, ABlockOfAnotherSizeIsNotTheApps)
         block.resize(size, 0x33);
         if (size)
             block[0] = 7;
-        WriteFile("Data.vexaapp", Join(Header(file), {block, Utf16(u"Elsewhere", true)}));
+        WriteFile("Data.vexaapp", Join(Header(file), {block, Utf16LeBytes(u"Elsewhere", true)}));
         CApp *copy = CApp::Load(u"Data");
         ASSERT_NE(copy, nullptr);
         const std::uint8_t *state = streamer::StateOf(copy);

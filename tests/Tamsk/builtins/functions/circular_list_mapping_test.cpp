@@ -3,6 +3,7 @@
 // with units, complex items and nested lists, in short lists and in a long
 // one, and the first error of an item stops the mapping with that error.
 #include "tests/Tamsk/builtins/core/builtin_fixture.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@ std::u16string Applied(const char16_t *name, const std::u16string &argument)
     return std::u16string(name) + u"(" + argument + u")";
 }
 
-std::string Ascii(const std::u16string &text) { return std::string(text.begin(), text.end()); }
-
-std::u16string Digits(int n)
-{
-    const std::string text = std::to_string(n);
-    return std::u16string(text.begin(), text.end());
-}
+std::u16string Digits(int n) { return Latin1ToUtf16(std::to_string(n)); }
 
 } // namespace
 
@@ -62,7 +57,8 @@ TEST_F(CircularListMapping, ItemsMapAsSingleCalls)
                 }
                 list += u"}";
                 expected = error.empty() ? expected + "}" : error;
-                EXPECT_EQ(Eval(Applied(name, list).c_str()), expected) << "mode " << mode << ": " << Ascii(Applied(name, list));
+                EXPECT_EQ(Eval(Applied(name, list).c_str()), expected)
+                    << "mode " << mode << ": " << Narrow(Applied(name, list).c_str());
             }
         }
     }

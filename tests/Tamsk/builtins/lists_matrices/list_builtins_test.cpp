@@ -6,6 +6,7 @@
 #include "Tamsk/builtins/lists_matrices/list_builtins.h"
 #include "Tamsk/language/objects/objects.h"
 #include "tests/Tamsk/builtins/core/builtin_fixture.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,7 @@ std::u16string CountingList(int n)
     for (int i = 1; i <= n; ++i) {
         if (i > 1)
             text += u',';
-        for (char c : std::to_string(i))
-            text += static_cast<char16_t>(c);
+        text += Latin1ToUtf16(std::to_string(i));
     }
     return text + u"}";
 }

@@ -113,9 +113,7 @@ std::string CaseOver(int items, int chosen)
 {
     std::vector<TVexaObj *> block;
     for (int i = 0; i + 1 < items; i += 2) {
-        std::u16string condition = u"A==";
-        for (char c : std::to_string(i))
-            condition += static_cast<char16_t>(c);
+        const std::u16string condition = u"A==" + Latin1ToUtf16(std::to_string(i));
         block.push_back(ParseText(condition.c_str(), nullptr));
         block.push_back(NewRealFromInt(i, false));
     }

@@ -4,6 +4,7 @@
 #include "Tamsk/language/objects/objects.h"
 #include "tests/Tamsk/language/interpreter/eval_fixture.h"
 #include "tests/support/tree_text.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,6 @@ TBuiltinDesc AppVariable(const char16_t *name, int value)
     d.handler = AppConstant;
     d.parameter = value;
     return d;
-}
-
-std::string Ascii(const char16_t *text)
-{
-    std::string out;
-    for (; *text; ++text)
-        out += *text < 0x80 ? char(*text) : '?';
-    return out;
 }
 
 class PiNames : public EvalFixture {
@@ -52,7 +45,7 @@ TEST_F(PiNames, PiWithASubscriptDigitReadsAKnownVariable)
         {u"IP(\u03C0\u2080*\u03C0)", "21"},            // beside the constant
     };
     for (const TCase &c : cases)
-        EXPECT_EQ(Eval(c.text), c.value) << Ascii(c.text);
+        EXPECT_EQ(Eval(c.text), c.value) << Narrow(c.text);
 }
 
 TEST_F(PiNames, ThePiConstantReadsAsBefore)
@@ -74,7 +67,7 @@ TEST_F(PiNames, WithoutAVariableOfThatNameTheSubscriptIsASyntaxError)
     // No app is current: its variables are not seen unqualified.
     for (const char16_t *text : {u"\u03C0\u2080", u"\u03C0\u2082", u"2\u03C0\u2089"}) {
         const std::string shown = ParseShown(text, ParseMode::Expression);
-        EXPECT_EQ(shown.rfind("error 22", 0), 0u) << Ascii(text) << ": " << shown;
+        EXPECT_EQ(shown.rfind("error 22", 0), 0u) << Narrow(text) << ": " << shown;
     }
     currentApp = 0;
     EXPECT_EQ(ParseShown(u"\u03C0\u2082", ParseMode::Expression).rfind("error 22", 0), 0u);

@@ -7,6 +7,7 @@
 #include "Tamsk/numbers/real/bcd_real.h"
 #include "Tamsk/numbers/real/real_compare.h"
 #include "tests/support/data_lines.h"
+#include "tests/support/utf16_text.h"
 
 #include <sstream>
 #include <string>
@@ -21,7 +22,7 @@ inline TBcdReal Exact(const std::string &text)
     const std::string body = negative ? text.substr(1) : text;
     if (body == "inf")
         return negative ? RealMinusInfinity : RealPlusInfinity;
-    const std::u16string wide(body.begin(), body.end());
+    const std::u16string wide = Latin1ToUtf16(body);
     const TNumberMarks marks{u'.', u'E', u'-'};
     TBcdReal r = RealZero;
     ParseRealText(wide.c_str(), &r, nullptr, true, &marks);

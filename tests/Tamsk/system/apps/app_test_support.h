@@ -62,7 +62,7 @@ inline bool InstallStrings(const std::map<int, std::map<int, std::u16string>> &l
             std::u16string text;
             if (found != languages.end() && found->second.count(id))
                 text = found->second.at(id);
-            const Bytes units = TextBytes(text, true);
+            const Bytes units = Utf16LeBytes(text, true);
             block.insert(block.end(), units.begin(), units.end());
         }
     }

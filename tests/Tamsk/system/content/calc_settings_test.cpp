@@ -261,14 +261,14 @@ std::vector<Bytes> TailUpToUserVars(std::uint32_t userVarCount)
     Bytes count;
     AppendU32(count, userVarCount);
     return {view, {}, {}, {}, {}, {}, {}, FlatBytes(NewRealFromInt(1, false)),
-            FlatBytes(NewList(1)), TextBytes(u"", true), TextBytes(u"", true), count};
+            FlatBytes(NewList(1)), Utf16LeBytes(u"", true), Utf16LeBytes(u"", true), count};
 }
 
 Bytes UserVarRecords(std::initializer_list<std::u16string_view> names)
 {
     Bytes out;
     for (std::u16string_view name : names) {
-        Bytes record = TextBytes(name.substr(0, UserVarNameUnits), false);
+        Bytes record = Utf16LeBytes(name.substr(0, UserVarNameUnits), false);
         record.resize(UserVarRecordBytes, 0);
         std::fill(record.end() - 4, record.end(), 0xEE);  // a stale value word
         out.insert(out.end(), record.begin(), record.end());
@@ -296,7 +296,7 @@ TEST_F(CalcSettingsFile, HostileFilesReadCleanly)
     {
         TCalcSettings s = image;
         s.appCount = 0xFFFFFFFF;
-        WriteFile("calc.settings", FileOf(s, {TextBytes(u"Function", true), Bytes(3, 0x41)}));
+        WriteFile("calc.settings", FileOf(s, {Utf16LeBytes(u"Function", true), Bytes(3, 0x41)}));
         auto b = ReadBack();
         EXPECT_EQ(b->settings.appCount, 0u);
         EXPECT_EQ(b->apps, nullptr);
@@ -310,7 +310,7 @@ TEST_F(CalcSettingsFile, HostileFilesReadCleanly)
         chunks.push_back(FlatBytes(NewRealFromInt(12, false)));
         chunks.push_back(Bytes(4, 0));            // a poll of 4 bytes is none
         chunks.push_back(Bytes(8, 1));            // answers without a poll
-        chunks.push_back(TextBytes(u"end", false));
+        chunks.push_back(Utf16LeBytes(u"end", false));
         WriteFile("calc.settings", FileOf(image, chunks));
         auto b = ReadBack();
         ASSERT_EQ(b->userVarCount, 2);
@@ -347,14 +347,14 @@ TEST_F(CalcSettingsFile, HostileFilesReadCleanly)
     // longer than its chunk, order texts without their ends.
     {
         std::vector<Bytes> chunks = {Bytes{1, 2, 3},
-                                     TextBytes(u"AB", false),
+                                     Utf16LeBytes(u"AB", false),
                                      Bytes{'C', 0, 'D'},
                                      {}, {}, {},
                                      {0, 0, 0, 0, 0, 0, 0, 0, 0xE8, 3, 0, 0, 'x', 'y'},
                                      Bytes{0xFF, 0xFF},
                                      Bytes{0xFF},
-                                     TextBytes(u"P", false),
-                                     TextBytes(u"Q", false)};
+                                     Utf16LeBytes(u"P", false),
+                                     Utf16LeBytes(u"Q", false)};
         WriteFile("calc.settings", FileOf(image, chunks));
         auto b = ReadBack();
         EXPECT_EQ(b->savedView, nullptr);

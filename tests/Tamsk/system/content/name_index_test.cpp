@@ -1,4 +1,5 @@
 #include "Tamsk/system/content/name_index.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,7 @@ struct TNamedList {
 
 std::u16string Numbered(const char16_t *stem, int n)
 {
-    const std::string digits = std::to_string(n);
-    return stem + std::u16string(digits.begin(), digits.end());
+    return stem + Latin1ToUtf16(std::to_string(n));
 }
 
 TEST(NameIndex, FindsEveryNameOfAListFilledOneByOne)

@@ -2,6 +2,7 @@
 #include "Tamsk/system/content/note_table.h"
 #include "Tamsk/system/core/system_services.h"
 #include "tests/Tamsk/system/core/system_fixture.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST_F(NotesAndPrograms, LongNamesAreSkippedAndNeverFound)
     const std::u16string name = u"Shortened";
     EXPECT_EQ(system->FindProgramIndex(name.data(), 10), 0) << "5 characters of the name";
     EXPECT_EQ(system->FindProgramIndex(name.data(), 12), -1);
-    const std::u16string wide(longName.begin(), longName.end());
+    const std::u16string wide = Latin1ToUtf16(longName);
     EXPECT_EQ(system->FindProgramIndex(wide.data(), 64), -1);
     EXPECT_EQ(system->FindProgramIndexByName(wide.c_str()), -1);
     EXPECT_EQ(system->ProgramByName(u"Short"), system->programs[0]);
@@ -127,8 +128,7 @@ TEST_F(NotesAndPrograms, NoteTableGrowsAndShrinks)
 {
     system->Start(false);
     for (int i = 0; i < 40; ++i) {
-        const std::string digits = "n" + std::to_string(i);
-        const std::u16string name(digits.begin(), digits.end());
+        const std::u16string name = Latin1ToUtf16("n" + std::to_string(i));
         ASSERT_EQ(system->AddNote(name.c_str(), nullptr, 0, false), i);
     }
     EXPECT_EQ(system->noteCapacity, 48);
@@ -146,9 +146,8 @@ TEST_F(NotesAndPrograms, ProgramListKeepsItsOrderThroughGrowthAndDeletes)
     system->Start(false);
     const auto add = [&](int from, int to) {
         for (int i = from; i < to; ++i) {
-            const std::string digits = "p" + std::to_string(i);
             auto *program = new CProgram;
-            program->Init(std::u16string(digits.begin(), digits.end()).c_str(), false, nullptr, 0);
+            program->Init(Latin1ToUtf16("p" + std::to_string(i)).c_str(), false, nullptr, 0);
             ASSERT_TRUE(system->AddProgram(program));
         }
     };
@@ -173,8 +172,8 @@ TEST_F(NotesAndPrograms, ProgramListKeepsItsOrderThroughGrowthAndDeletes)
 
 TEST_F(NotesAndPrograms, NotesInOrderLoadedOnDemandAndDeleted)
 {
-    WriteFile("zulu9.vexanote", TextBytes(u"last", false));
-    WriteFile("Alpha9.vexanote", TextBytes(u"first", false));
+    WriteFile("zulu9.vexanote", Utf16LeBytes(u"last", false));
+    WriteFile("Alpha9.vexanote", Utf16LeBytes(u"first", false));
     WriteFile("Mynote.vexanote", Bytes{});
     SelectSystem(system.get());
     system->noteOrder = Order({u"Mynote"});
@@ -223,7 +222,7 @@ TEST_F(NotesAndPrograms, ChangedNotesAndProgramsAreSaved)
     *slot = StaticReal(4);
     program->MarkChanged();
     system->SaveAll();
-    EXPECT_EQ(FileBytes("Note1.vexanote"), TextBytes(text, false));
+    EXPECT_EQ(FileBytes("Note1.vexanote"), Utf16LeBytes(text, false));
     EXPECT_EQ(system->notes[0].changed, 0);
 
     auto again = NewSystem();

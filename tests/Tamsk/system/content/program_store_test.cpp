@@ -1,6 +1,7 @@
 #include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "tests/Tamsk/system/core/system_fixture.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST_F(ProgramStore, TheExampleProgramsNameTableAndFile)
     const std::vector<Bytes> chunks = Chunks(FileBytes("P.vexaprgm"));
     ASSERT_EQ(chunks.size(), 4u) << "table, A1, B1, text";
     EXPECT_EQ(chunks[0], Bytes(p.Table(), p.Table() + p.TableUsed()));
-    EXPECT_EQ(chunks[3], TextBytes(kExample, true));
+    EXPECT_EQ(chunks[3], Utf16LeBytes(kExample, true));
     EXPECT_EQ(p.Flags() & ProgramFlagChanged, 0u);
 }
 
@@ -195,9 +196,7 @@ TEST_F(ProgramStore, ReadsTheTextOfAFileByPath)
     CProgram p;
     p.Init(u"P", true, nullptr, 0);
     ASSERT_TRUE(p.SetText(DupText(kExample), true, false));
-    const std::string path = PathOf("P.vexaprgm");
-    const std::u16string wide(path.begin(), path.end());
-    char16_t *text = ReadProgramFileText(wide.c_str());
+    char16_t *text = ReadProgramFileText(Latin1ToUtf16(PathOf("P.vexaprgm")).c_str());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::u16string(text), kExample);
     std::free(text);

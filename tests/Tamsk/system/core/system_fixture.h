@@ -13,6 +13,7 @@
 #include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/language/objects/object_leak_guard.h"
 #include "tests/support/host_root.h"
+#include "tests/support/utf16_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,18 +95,6 @@ inline void AppendChunk(Bytes &out, const Bytes &chunk)
     out.insert(out.end(), chunk.begin(), chunk.end());
 }
 
-// UTF-16 little-endian units, with a NUL when asked.
-inline Bytes TextBytes(std::u16string_view text, bool withNul)
-{
-    Bytes out;
-    for (char16_t c : text) {
-        out.push_back(static_cast<std::uint8_t>(c));
-        out.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    if (withNul)
-        out.insert(out.end(), {0, 0});
-    return out;
-}
 
 // The flat stream of an object; the object is released when unowned.
 inline Bytes FlatBytes(TVexaObj *obj)

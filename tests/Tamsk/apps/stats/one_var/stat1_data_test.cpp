@@ -5,6 +5,7 @@
 #include "tests/Tamsk/apps/app_test_common.h"
 #include "tests/Tamsk/apps/stats/data/stat1_goldens.h"
 #include "tests/Tamsk/apps/stats/one_var/stat1_test_support.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,7 @@ std::u16string ListText(const std::vector<double> &values)
     for (std::size_t i = 0; i < values.size(); ++i)
         out << (i ? "," : "") << values[i];
     out << "}";
-    const std::string s = out.str();
-    return std::u16string(s.begin(), s.end());
+    return Latin1ToUtf16(out.str());
 }
 
 } // namespace
@@ -86,8 +86,7 @@ TEST_F(Stat1Test, StatisticsMatchNumpyAndQuartilesTheExclusiveMedianRule)
             Run(u"D2:=" + ListText(g.freq));
             Run(u"H1:={\"D1\",\"D2\"}");
         } else if (g.single != 0) {
-            const std::string s = std::to_string(static_cast<int>(g.single));
-            Run(u"H1:={\"D1\",\"" + std::u16string(s.begin(), s.end()) + u"\"}");
+            Run(u"H1:={\"D1\",\"" + Latin1ToUtf16(std::to_string(static_cast<int>(g.single))) + u"\"}");
         } else {
             Run(u"H1:={\"D1\",\"\"}");
         }

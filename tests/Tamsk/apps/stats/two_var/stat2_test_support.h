@@ -12,6 +12,7 @@
 #include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "tests/Tamsk/home/home_test_support.h"
+#include "tests/support/utf16_text.h"
 
 #include <cstdlib>
 #include <string>
@@ -22,10 +23,8 @@ namespace stat2_test {
 // the printer's minus sign as typed.
 inline std::u16string Show(const TVexaObj *value)
 {
-    if (IsErrorObject(value)) {
-        const std::string code = "Error " + std::to_string(ErrorObjectCode(value));
-        return std::u16string(code.begin(), code.end());
-    }
+    if (IsErrorObject(value))
+        return Latin1ToUtf16("Error " + std::to_string(ErrorObjectCode(value)));
     char16_t *text = ObjectToNewTextStd(value);
     std::u16string out = text ? text : u"<null>";
     std::free(text);

@@ -46,8 +46,7 @@ TEST_F(CasBuiltins, InverseDistributionsAgreeWithScipy)
         }
         in >> expected;
         call += ")";
-        const std::u16string wide(call.begin(), call.end());
-        EXPECT_EQ(Eval(wide.c_str()), expected) << line;
+        EXPECT_EQ(Eval(Latin1ToUtf16(call).c_str()), expected) << line;
     }
 }
 

@@ -27,8 +27,7 @@ class CasValueWalks : public KeyedStartedCalculator {
 protected:
     std::string Shown(const std::string &text)
     {
-        const std::u16string wide(text.begin(), text.end());
-        return Narrow(m_context->evaluateToText(wide.c_str()).c_str());
+        return Narrow(m_context->evaluateToText(Latin1ToUtf16(text).c_str()).c_str());
     }
     // The CAS's answer to text typed in CAS("...") on Home.
     std::string Cas(const std::string &text) { return Shown("CAS(\"" + text + "\")"); }
