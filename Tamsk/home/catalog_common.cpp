@@ -122,7 +122,7 @@ int MoreChosen(CChoose2 *box, int code, std::intptr_t)
 TChooseItem TextEntryItem(TChooseTextFn text)
 {
     TChooseItem entry;
-    entry.word = ChooseWord(kChooseTextEntry, 0);
+    entry.InitCallbackTextItem();
     entry.sub.text = text;
     return entry;
 }
@@ -130,7 +130,7 @@ TChooseItem TextEntryItem(TChooseTextFn text)
 TChooseItem ChoiceList(TChooseCountFn count, TChooseItemFn item)
 {
     TChooseItem list;
-    list.word = ChooseWord(kChooseList, 0);
+    list.InitStaticList();
     list.countGetter = count;
     list.getter.item = item;
     return list;

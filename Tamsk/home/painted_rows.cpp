@@ -6,7 +6,7 @@
 TChooseItem PaintedRowItem(TChooseTextFn text, const TChooseHandlers *handlers)
 {
     TChooseItem item;
-    item.word = ChooseWord(kChooseTextEntry, 0);
+    item.InitCallbackTextItem();
     item.sub.text = text;
     item.handlers = handlers;
     return item;

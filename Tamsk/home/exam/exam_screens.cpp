@@ -107,7 +107,7 @@ const TChooseItem *ConfigEntry(CChoose2 *, int)
 {
     static const TChooseItem entry = [] {
         TChooseItem e;
-        e.word = ChooseWord(kChooseTextEntry, 0);
+        e.InitCallbackTextItem();
         e.sub.text = ConfigName;
         return e;
     }();
@@ -117,7 +117,7 @@ const TChooseItem &ConfigList()
 {
     static const TChooseItem list = [] {
         TChooseItem l;
-        l.word = ChooseWord(kChooseList, 0);
+        l.InitStaticList();
         l.getter.item = ConfigEntry;
         l.countGetter = ConfigCount;
         return l;
@@ -332,7 +332,7 @@ const TChooseItem &MoreList()
         entries[1].word = ChooseWord(kChooseTextEntry, 0);
         entries[1].sub.text = MoreSecondText;
         TChooseItem l;
-        l.word = ChooseWord(kChooseList, 0);
+        l.InitStaticList();
         l.sub.items = pointers;
         l.count = 2;
         return l;
