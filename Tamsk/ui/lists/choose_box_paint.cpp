@@ -84,18 +84,37 @@ void CChoose2::PaintTab()
     PopGeometry();
 }
 
+bool CChoose2::PushItemArea(int &itemsWidth, int &areaHeight)
+{
+    PaintFrame();
+    const TChooseListState &s = *m_state;
+    areaHeight = s.visibleHeight - s.titleHeight - m_top - m_bottom;
+    const int innerWidth = s.visibleWidth - m_left - m_right;
+    itemsWidth = innerWidth - ((flags & choose_flag::kScrollBar) ? 5 : 0);
+    if (areaHeight <= 0 || innerWidth <= 0)
+        return false;
+    PushGeometry(innerWidth, areaHeight, x + m_left, y + AreaTop());
+    return true;
+}
+
+void CChoose2::PopItemArea(int bottom, int itemsWidth, int areaHeight)
+{
+    const TChooseListState &s = *m_state;
+    if (bottom < areaHeight)
+        Rect(0, bottom, itemsWidth, areaHeight - bottom, RowColour(), RowColour());
+    if (flags & choose_flag::kScrollBar)
+        DrawScrollBar(this, itemsWidth, 0, areaHeight, s.contentHeight, s.scroll, areaHeight,
+                      RowColour());
+    PopGeometry();
+}
+
 void CChoose2::PaintList(int drawFlags)
 {
     using namespace choose_flag;
-    PaintFrame();
-    TChooseListState &s = *m_state;
-    int areaHeight = s.visibleHeight - s.titleHeight - m_top - m_bottom;
-    int innerWidth = s.visibleWidth - m_left - m_right;
-    bool bar = flags & kScrollBar;
-    int rowsWidth = innerWidth - (bar ? 5 : 0);
-    if (areaHeight <= 0 || innerWidth <= 0)
+    int rowsWidth = 0, areaHeight = 0;
+    if (!PushItemArea(rowsWidth, areaHeight))
         return;
-    PushGeometry(innerWidth, areaHeight, x + m_left, y + AreaTop());
+    TChooseListState &s = *m_state;
     int base = drawFlags & draw_flag::kSizeMask;
     if (flags & kCheckColumn)
         base |= draw_flag::kCheckColumn;
@@ -126,26 +145,16 @@ void CChoose2::PaintList(int drawFlags)
                  rowFlags, i);
         bottom = end - s.scroll;
     }
-    if (bottom < areaHeight)
-        Rect(0, bottom, rowsWidth, areaHeight - bottom, RowColour(), RowColour());
-    if (bar)
-        DrawScrollBar(this, rowsWidth, 0, areaHeight, s.contentHeight, s.scroll, areaHeight,
-                      RowColour());
-    PopGeometry();
+    PopItemArea(bottom, rowsWidth, areaHeight);
 }
 
 void CChoose2::PaintGrid(int drawFlags)
 {
     using namespace choose_flag;
-    PaintFrame();
-    TChooseListState &s = *m_state;
-    int areaHeight = s.visibleHeight - s.titleHeight - m_top - m_bottom;
-    int innerWidth = s.visibleWidth - m_left - m_right;
-    bool bar = flags & kScrollBar;
-    int cellsWidth = innerWidth - (bar ? 5 : 0);
-    if (areaHeight <= 0 || innerWidth <= 0)
+    int cellsWidth = 0, areaHeight = 0;
+    if (!PushItemArea(cellsWidth, areaHeight))
         return;
-    PushGeometry(innerWidth, areaHeight, x + m_left, y + AreaTop());
+    TChooseListState &s = *m_state;
     int base = drawFlags & draw_flag::kSizeMask;
     if (drawFlags & draw_flag::kFocused)
         base |= draw_flag::kFocused;
@@ -176,10 +185,5 @@ void CChoose2::PaintGrid(int drawFlags)
             Rect(cx, top, cellsWidth - cx, m_cellHeight, RowColour(), RowColour());
         bottom = top + m_cellHeight;
     }
-    if (bottom < areaHeight)
-        Rect(0, bottom, cellsWidth, areaHeight - bottom, RowColour(), RowColour());
-    if (bar)
-        DrawScrollBar(this, cellsWidth, 0, areaHeight, s.contentHeight, s.scroll, areaHeight,
-                      RowColour());
-    PopGeometry();
+    PopItemArea(bottom, cellsWidth, areaHeight);
 }
