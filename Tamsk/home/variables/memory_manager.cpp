@@ -27,6 +27,7 @@
 #include "Tamsk/system/core/system_variables.h"
 #include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/lists/entry_painters.h"
@@ -409,13 +410,9 @@ const TDialogPage &ValueFormPage()
         return e;
     }();
     static const TDialogPage page = [] {
-        TDialogPage p;
-        p.flags = dialog_page::kModal;
-        p.editCount = 1;
-        p.edits = &edit;
-        p.initialKind = kDialogEdit;
-        p.closeHook = CloseValueForm;
-        return p;
+        return TDialogPage(DialogPage(dialog_page::kModal, kDialogEdit)
+                           .Edits(&edit, 1)
+                           .Closes(CloseValueForm));
     }();
     return page;
 }
