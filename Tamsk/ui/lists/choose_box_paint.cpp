@@ -97,6 +97,16 @@ bool CChoose2::PushItemArea(int &itemsWidth, int &areaHeight)
     return true;
 }
 
+int CChoose2::ItemDrawFlags(int drawFlags) const
+{
+    int base = drawFlags & draw_flag::kSizeMask;
+    if (drawFlags & draw_flag::kFocused)
+        base |= draw_flag::kFocused;
+    if (flags & choose_flag::kNoShortcuts)
+        base |= draw_flag::kNoLabel;
+    return base;
+}
+
 void CChoose2::PopItemArea(int bottom, int itemsWidth, int areaHeight)
 {
     const TChooseListState &s = *m_state;
@@ -115,13 +125,9 @@ void CChoose2::PaintList(int drawFlags)
     if (!PushItemArea(rowsWidth, areaHeight))
         return;
     TChooseListState &s = *m_state;
-    int base = drawFlags & draw_flag::kSizeMask;
+    int base = ItemDrawFlags(drawFlags);
     if (flags & kCheckColumn)
         base |= draw_flag::kCheckColumn;
-    if (drawFlags & draw_flag::kFocused)
-        base |= draw_flag::kFocused;
-    if (flags & kNoShortcuts)
-        base |= draw_flag::kNoLabel;
     if (flags & kMultiSelect)
         base |= draw_flag::kCheckBoxes;
     s.moreAbove = s.moreBelow = false;
@@ -150,16 +156,11 @@ void CChoose2::PaintList(int drawFlags)
 
 void CChoose2::PaintGrid(int drawFlags)
 {
-    using namespace choose_flag;
     int cellsWidth = 0, areaHeight = 0;
     if (!PushItemArea(cellsWidth, areaHeight))
         return;
     TChooseListState &s = *m_state;
-    int base = drawFlags & draw_flag::kSizeMask;
-    if (drawFlags & draw_flag::kFocused)
-        base |= draw_flag::kFocused;
-    if (flags & kNoShortcuts)
-        base |= draw_flag::kNoLabel;
+    const int base = ItemDrawFlags(drawFlags);
     int columns = std::max(m_gridColumns, 1);
     int rows = (s.count + columns - 1) / columns;
     int bottom = 0;
