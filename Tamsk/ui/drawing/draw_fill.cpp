@@ -1,6 +1,7 @@
 // Rectangles, lines along the axes, blends, hatching, patterns, 2-bit images
 // and single points.
 #include "Tamsk/ui/drawing/bitmap.h"
+#include "Tamsk/ui/drawing/colour.h"
 #include "Tamsk/ui/drawing/pixel_runs.h"
 #include "Tamsk/ui/drawing/span_walk.h"
 
