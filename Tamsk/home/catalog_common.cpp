@@ -122,7 +122,7 @@ int MoreChosen(CChoose2 *box, int code, std::intptr_t)
 TChooseItem TextEntryItem(TChooseTextFn text)
 {
     TChooseItem entry;
-    entry.word = ChooseWord(kChooseTextEntry, 0);
+    entry.InitCallbackTextItem();
     entry.sub.text = text;
     return entry;
 }
@@ -130,7 +130,7 @@ TChooseItem TextEntryItem(TChooseTextFn text)
 TChooseItem ChoiceList(TChooseCountFn count, TChooseItemFn item)
 {
     TChooseItem list;
-    list.word = ChooseWord(kChooseList, 0);
+    list.InitStaticList();
     list.countGetter = count;
     list.getter.item = item;
     return list;
@@ -217,13 +217,10 @@ void PaintSizedRow(Cwindow *window, int x, int y, int width, int height, int dra
                    const char16_t *name, const char16_t *mark, std::uint32_t size)
 {
     constexpr int kMarkGap = 6;
-    const bool selected = drawFlags & draw_flag::kSelected;
-    const std::uint16_t back = ThemeColour(selected ? kThemeSelection : kThemeBackground);
-    const std::uint16_t ink = ThemeColour(kThemeText);
-    window->Rect(x, y, width, height, back, back);
+    const TPaintedRow painted = FillPaintedRow(window, x, y, width, height, drawFlags);
+    const std::uint16_t back = painted.back, ink = painted.ink;
     if (name) {
-        const int font = SystemTextSize();
-        const int top = y + (height - GetFontHeight(font)) / 2;
+        const int font = painted.font, top = painted.top;
         const int nameEnd =
             window->DrawText(name, x + 2, top, TextOptions(width * 200 / 320, font, ink, back, text_option::kEllipsis));
         if (mark)

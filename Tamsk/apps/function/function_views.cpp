@@ -115,8 +115,6 @@ void ToggleRowCheck(int row)
 
 bool StoreRow(int row, TVexaObj *object) { return StoreDefinition(row, object); }
 
-void DeleteRow(int row) { ClearDefinition(row); }
-
 CEQList *SymbolicList() { return dynamic_cast<CEQList *>(CurrentViewWindow()); }
 CNumView *NumericView() { return dynamic_cast<CNumView *>(CurrentNumericWindow()); }
 

@@ -25,6 +25,5 @@ CNumView *NumericView();
 // The Symbolic rows' callbacks.
 void ToggleRowCheck(int row);
 bool StoreRow(int row, TVexaObj *object);
-void DeleteRow(int row);
 
 } // namespace functionapp

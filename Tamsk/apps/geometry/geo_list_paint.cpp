@@ -171,5 +171,5 @@ void CGeoView::Paint()
 
     char16_t title[40] = {};
     const char16_t *text = FormatViewTitle(this, TitleId(), title, 39);
-    DrawTitleBar(this, 0, 0, width, text ? text : u"", nullptr, true);
+    DrawWindowTitle(this, text ? text : u"", nullptr, true);
 }

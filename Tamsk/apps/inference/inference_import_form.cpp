@@ -75,7 +75,7 @@ const TChooseItem *Entry(CChoose2 *, int)
 {
     static const TChooseItem entry = [] {
         TChooseItem e;
-        e.word = ChooseWord(kChooseTextEntry, 0);
+        e.InitCallbackTextItem();
         e.sub.text = Text;
         return e;
     }();
@@ -87,7 +87,7 @@ const TChooseItem &List()
 {
     static const TChooseItem list = [] {
         TChooseItem l;
-        l.word = ChooseWord(kChooseList, 0);
+        l.InitStaticList();
         l.getter.item = Entry<Text>;
         l.count = 0;
         l.countGetter = [](CChoose2 *, const TChooseItem *) { return Count(); };

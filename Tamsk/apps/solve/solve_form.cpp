@@ -78,7 +78,7 @@ public:
         Rect(0, 0, width, height, background, background);
         char16_t title[40] = {};
         const char16_t *text = FormatViewTitle(this, kTitle, title, 40);
-        DrawTitleBar(this, 0, 0, width, text ? text : u"", nullptr, true);
+        DrawWindowTitle(this, text ? text : u"", nullptr, true);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form_menu.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/menu.h"
@@ -107,7 +108,7 @@ const TChooseItem *ConfigEntry(CChoose2 *, int)
 {
     static const TChooseItem entry = [] {
         TChooseItem e;
-        e.word = ChooseWord(kChooseTextEntry, 0);
+        e.InitCallbackTextItem();
         e.sub.text = ConfigName;
         return e;
     }();
@@ -117,7 +118,7 @@ const TChooseItem &ConfigList()
 {
     static const TChooseItem list = [] {
         TChooseItem l;
-        l.word = ChooseWord(kChooseList, 0);
+        l.InitStaticList();
         l.getter.item = ConfigEntry;
         l.countGetter = ConfigCount;
         return l;
@@ -332,7 +333,7 @@ const TChooseItem &MoreList()
         entries[1].word = ChooseWord(kChooseTextEntry, 0);
         entries[1].sub.text = MoreSecondText;
         TChooseItem l;
-        l.word = ChooseWord(kChooseList, 0);
+        l.InitStaticList();
         l.sub.items = pointers;
         l.count = 2;
         return l;
@@ -463,19 +464,14 @@ TDialogPage &ExamModePageRecord()
             {125, 128, 188, 0, 72, {nullptr, 76, nullptr}, 0, 0, nullptr},
             {125, 154, 188, 0, 78, {nullptr, 79, nullptr}, 0, 0, nullptr},
         };
-        TDialogPage p;
-        p.chooseCount = 3;
-        p.chooses = chooses;
-        p.editCount = 1;
-        p.edits = edits;
-        p.checkCount = 2;
-        p.checks = checks;
-        p.initialKind = kDialogChoose;
-        p.event = PageEvent;
-        p.userData = kStringExamMode;
-        p.helpTopic = ExamPageHelp;
-        p.menu = &ExamMenu();
-        return p;
+        return TDialogPage(DialogPage(0, kDialogChoose)
+                           .Chooses(chooses, 3)
+                           .Checks(checks, 2)
+                           .Edits(edits, 1)
+                           .Event(PageEvent)
+                           .UserData(kStringExamMode)
+                           .Help(ExamPageHelp)
+                           .Menu(&ExamMenu()));
     }();
     return page;
 }
@@ -490,17 +486,13 @@ TDialogPage &ExamInForcePageRecord()
         static const TDialogEdit edits[1] = {
             {125, 50, 188, nullptr, 0, nullptr, {}, 0, 1730, {nullptr, 1731, nullptr}, nullptr},
         };
-        TDialogPage p;
-        p.labelCount = 2;
-        p.labels = labels;
-        p.editCount = 1;
-        p.edits = edits;
-        p.initialKind = kDialogEdit;
-        p.event = InForceEvent;
-        p.userData = kStringExamMode;
-        p.helpTopic = ExamPageHelp;
-        p.menu = &InForceMenu();
-        return p;
+        return TDialogPage(DialogPage(0, kDialogEdit)
+                           .Labels(labels, 2)
+                           .Edits(edits, 1)
+                           .Event(InForceEvent)
+                           .UserData(kStringExamMode)
+                           .Help(ExamPageHelp)
+                           .Menu(&InForceMenu()));
     }();
     return page;
 }
@@ -517,15 +509,11 @@ TDialogPage &WirelessPageRecord()
         static const TDialogChoose chooses[1] = {
             {125, 24, 188, 0, &settings_choices::IdList<kNoNetwork, 1>(), 0, 0, {}, nullptr},
         };
-        TDialogPage p;
-        p.labelCount = 4;
-        p.labels = labels;
-        p.chooseCount = 1;
-        p.chooses = chooses;
-        p.initialKind = kDialogChoose;
-        p.title = WirelessTitle;
-        p.helpTopic = WirelessHelp;
-        return p;
+        return TDialogPage(DialogPage(0, kDialogChoose)
+                           .Labels(labels, 4)
+                           .Chooses(chooses, 1)
+                           .Title(WirelessTitle)
+                           .Help(WirelessHelp));
     }();
     return page;
 }

@@ -13,6 +13,7 @@
 #include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/lists/tree_control.h"
@@ -175,7 +176,7 @@ const TChooseItem *ChoiceEntry(CChoose2 *, int index)
 {
     static TChooseItem entry = [] {
         TChooseItem e;
-        e.word = ChooseWord(kChooseTextEntry, 0);
+        e.InitCallbackTextItem();
         e.sub.text = ChoiceText;
         return e;
     }();
@@ -186,7 +187,7 @@ const TChooseItem &ChoiceList()
 {
     static const TChooseItem list = [] {
         TChooseItem l;
-        l.word = ChooseWord(kChooseList, 0);
+        l.InitStaticList();
         l.countGetter = ChoiceCount;
         l.getter.item = ChoiceEntry;
         return l;
@@ -255,17 +256,12 @@ const TDialogPage &SearchPage()
     static const TDialogPage page = [] {
         static const TDialogEdit edit = form_fields::EditId(125, 102, 188, 2453, 2454, false);  // "Text"
         static const TDialogCheck check = form_fields::CheckId(125, 128, 188, 2455, 2456);     // "Find in content"
-        TDialogPage p;
-        p.flags = dialog_page::kModal;
-        p.editCount = 1;
-        p.edits = &edit;
-        p.checkCount = 1;
-        p.checks = &check;
-        p.initialKind = kDialogEdit;
-        p.closeHook = CloseSearch;
-        p.event = SearchEvent;
-        p.title = SearchTitle;
-        return p;
+        return TDialogPage(DialogPage(dialog_page::kModal, kDialogEdit)
+                               .Edits(&edit, 1)
+                               .Checks(&check, 1)
+                               .Closes(CloseSearch)
+                               .Event(SearchEvent)
+                               .Title(SearchTitle));
     }();
     return page;
 }
@@ -686,7 +682,7 @@ void CHelp::Paint()
     Rect(0, 0, width, height, back, back);
     if (m_mode != HelpModeKey)
         return;
-    DrawTitleBarId(this, 0, 0, width, kStringHelpTopics, nullptr, false);
+    DrawWindowTitleId(this, kStringHelpTopics, nullptr, false);
     DrawText(UiString(kStringPressKey), 0, kKeyMessageY,
              TextOptions(width, kKeyMessageSize, ThemeColour(kThemeText), back, text_option::kCentre));
 }

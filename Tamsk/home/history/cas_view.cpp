@@ -22,7 +22,7 @@ namespace HomeScreen {
 
 namespace {
 
-constexpr std::uint32_t kStringSto = 3, kStringCopy = 86, kStringShow = 87;
+constexpr std::uint32_t kStringCopy = 86, kStringShow = 87;
 constexpr TErrorCode kErrorInvalidInput = static_cast<TErrorCode>(24);
 
 CHomeCAS *CurrentCas() { return dynamic_cast<CHomeCAS *>(CurrentHomeList()); }
@@ -54,12 +54,6 @@ bool EntryLineFocused() { return g_system && g_desktop && g_desktop->Focus() == 
 
 // ---- soft keys ----
 
-void TypeStoreArrow(const TMenuKey *, int)
-{
-    if (g_desktop && g_desktop->Focus())
-        g_desktop->Focus()->TypeText(u"▶");
-}
-
 void SimplifyKey(const TMenuKey *, int)
 {
     CHomeCAS *cas = CurrentCas();
@@ -80,19 +74,8 @@ void CopySelection(const TMenuKey *, int)
         cas->CopyEntryToEntryLine();
 }
 
-void ShowSelection(const TMenuKey *, int)
-{
-    CHomeCAS *cas = CurrentCas();
-    char16_t *text = cas && cas->Selection() >= 0 ? cas->GetEntry(cas->Selection(), HomeTextStandard) : nullptr;
-    Cwindow *viewer = text && UiServices().showEquation && g_desktop
-                          ? UiServices().showEquation(cas, 0, 0, g_desktop->width, g_desktop->height, text)
-                          : nullptr;
-    std::free(text);
-    if (!viewer)
-        FlashForbidden();
-}
+void ShowSelection(const TMenuKey *, int) { ShowSelectedEntry(CurrentCas()); }
 
-const TMenuKey kStoKey = {nullptr, kStringSto, {}, TypeStoreArrow, nullptr};
 const TMenuKey kSimplifyKey = {nullptr, 0, u"simplify", SimplifyKey, nullptr};
 const TMenuKey kCopyKey = {nullptr, kStringCopy, {}, CopySelection, nullptr};
 const TMenuKey kShowKey = {nullptr, kStringShow, {}, ShowSelection, nullptr};
@@ -100,18 +83,18 @@ const TMenuKey kShowKey = {nullptr, kStringShow, {}, ShowSelection, nullptr};
 const TMenuDef &IdleMenu(bool cas)
 {
     static const TMenuDef withKey = {
-        {&kStoKey, &kSimplifyKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey()}, 0, nullptr};
+        {&HomeStoKey, &kSimplifyKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey()}, 0, nullptr};
     static const TMenuDef without = {
-        {&kStoKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey()}, 0, nullptr};
+        {&HomeStoKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey()}, 0, nullptr};
     return cas ? withKey : without;
 }
 
 const TMenuDef &SelectionMenu(bool cas)
 {
     static const TMenuDef withKey = {
-        {&kStoKey, &kSimplifyKey, &BlankMenuKey(), &BlankMenuKey(), &kCopyKey, &kShowKey}, 0, nullptr};
+        {&HomeStoKey, &kSimplifyKey, &BlankMenuKey(), &BlankMenuKey(), &kCopyKey, &kShowKey}, 0, nullptr};
     static const TMenuDef without = {
-        {&kStoKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &kCopyKey, &kShowKey}, 0, nullptr};
+        {&HomeStoKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &kCopyKey, &kShowKey}, 0, nullptr};
     return cas ? withKey : without;
 }
 

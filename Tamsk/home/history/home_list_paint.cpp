@@ -136,7 +136,7 @@ void CHomeList::Paint()
                        nullptr, false);
     } else {
         const char16_t *name = UiServices().currentAppName ? UiServices().currentAppName() : nullptr;
-        DrawTitleBar(this, 0, 0, width, name ? name : u"", nullptr, true);
+        DrawWindowTitle(this, name ? name : u"", nullptr, true);
     }
     PushGeometry(AreaWidth(), AreaHeight(), x + (popup ? 1 : 0), y + (popup ? 21 : HomeTitleHeight));
     Rect(0, 0, width, height, back, back);

@@ -49,17 +49,7 @@ void HomeCopySelection(const TMenuKey *, int)
         home->CopyEntryToEntryLine();
 }
 
-void HomeShowSelection(const TMenuKey *, int)
-{
-    CHomeAlg *home = CurrentHome();
-    char16_t *text = home && home->Selection() >= 0 ? home->GetEntry(home->Selection(), HomeTextStandard) : nullptr;
-    Cwindow *viewer = text && UiServices().showEquation && g_desktop
-                          ? UiServices().showEquation(home, 0, 0, g_desktop->width, g_desktop->height, text)
-                          : nullptr;
-    std::free(text);
-    if (!viewer)
-        FlashForbidden();
-}
+void HomeShowSelection(const TMenuKey *, int) { ShowSelectedEntry(CurrentHome()); }
 
 template <bool (*Op)(CSystem &, int, CHomeRowCache *)>
 void StackAction(const TMenuKey *, int)
@@ -93,7 +83,7 @@ const TChooseItem &StackList()
 {
     static const TChooseItem list = [] {
         TChooseItem l;
-        l.word = ChooseWord(kChooseList, 0);
+        l.InitStaticList();
         l.getter.item = StackItem;
         l.countGetter = StackCount;
         return l;
@@ -142,7 +132,6 @@ void OpenStackChoices(const TMenuKey *, int)
     NewChooseBox<CChoose2MenuSelection>(g_desktop, &StackList(), StackChosen, 0, 0, nullptr, 0u);
 }
 
-const TMenuKey kHomeStoKey = {nullptr, kHomeStringSto, {}, HomeTypeStoreArrow, nullptr};
 const TMenuKey kHomeCopyKey = {nullptr, kHomeStringCopy, {}, HomeCopySelection, nullptr};
 const TMenuKey kHomeShowKey = {nullptr, kHomeStringShow, {}, HomeShowSelection, nullptr};
 const TMenuKey kStackKey = {nullptr, kStringStack, {}, OpenStackChoices, nullptr};
@@ -173,7 +162,7 @@ const TMenuDef &PopupMenu()
 
 const TMenuDef &AlgIdleMenu()
 {
-    static const TMenuDef menu = {{&kHomeStoKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(),
+    static const TMenuDef menu = {{&HomeStoKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(),
                                    &BlankMenuKey()},
                                   0, nullptr};
     return menu;
@@ -182,7 +171,7 @@ const TMenuDef &AlgIdleMenu()
 const TMenuDef &AlgSelectionMenu()
 {
     static const TMenuDef menu = {
-        {&kHomeStoKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &kHomeCopyKey, &kHomeShowKey}, 0, nullptr};
+        {&HomeStoKey, &BlankMenuKey(), &BlankMenuKey(), &BlankMenuKey(), &kHomeCopyKey, &kHomeShowKey}, 0, nullptr};
     return menu;
 }
 
@@ -329,6 +318,19 @@ void HomeEntryLineResizeHook(CCommandLine *line, int, int height)
 }
 
 } // namespace
+
+const TMenuKey HomeStoKey = {nullptr, kHomeStringSto, {}, HomeTypeStoreArrow, nullptr};
+
+void ShowSelectedEntry(CHomeList *list)
+{
+    char16_t *text = list && list->Selection() >= 0 ? list->GetEntry(list->Selection(), HomeTextStandard) : nullptr;
+    Cwindow *viewer = text && UiServices().showEquation && g_desktop
+                          ? UiServices().showEquation(list, 0, 0, g_desktop->width, g_desktop->height, text)
+                          : nullptr;
+    std::free(text);
+    if (!viewer)
+        FlashForbidden();
+}
 
 // ---- CHomeAlg ----
 

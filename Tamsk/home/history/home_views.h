@@ -62,4 +62,10 @@ void CloseHomeViewHook(const TAppViewEntry *next);
 // The Home view entry with its hooks, ready for InstallSystemView.
 TAppViewEntry HomeViewEntry();
 
+// The history views' Sto soft key: types the store arrow into the focus.
+extern const TMenuKey HomeStoKey;
+// The selected entry of a history in the equation viewer; a flash when there
+// is none to show.
+void ShowSelectedEntry(CHomeList *list);
+
 } // namespace HomeScreen

@@ -83,12 +83,9 @@ bool PaintRow(const TChooseItem *, Cwindow *window, int x, int y, int width, int
     const TCatalogKind *kind = g_catalog.kind;
     if (!kind || row < 0 || row >= VariableCount())
         return false;
-    const bool selected = drawFlags & draw_flag::kSelected;
-    const std::uint16_t back = ThemeColour(selected ? kThemeSelection : kThemeBackground);
-    const std::uint16_t ink = ThemeColour(kThemeText);
-    window->Rect(x, y, width, height, back, back);
-    const int font = SystemTextSize();
-    const int top = y + (height - GetFontHeight(font)) / 2;
+    const TPaintedRow painted = FillPaintedRow(window, x, y, width, height, drawFlags);
+    const std::uint16_t back = painted.back, ink = painted.ink;
+    const int font = painted.font, top = painted.top;
     const TVariableEntry &entry = g_catalog.variables->entries[row];
     std::u16string name = entry.name ? entry.name : u"";
     if (entry.casFlag)

@@ -72,7 +72,7 @@ void CListEdit::Paint()
     const int rowHeight = RowHeight(), headerHeight = HeaderHeight(), font = RowFontIndex(fontSize);
     const int columnWidth = ColumnWidth(columnCountIndex);
     const std::uint16_t ink = ThemeColour(kThemeText);
-    DrawTitleBarId(this, 0, 0, width, kPaintStringLists, nullptr, true);
+    DrawWindowTitleId(this, kPaintStringLists, nullptr, true);
     PushGeometry(width, contentHeight, x, y + EditorTitleHeight);
     PaintGrid(this, columnCountIndex, contentHeight);
     const int fit = FitRows();

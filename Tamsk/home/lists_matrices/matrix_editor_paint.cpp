@@ -41,9 +41,9 @@ void CMatrixEdit::Paint()
     const int columnWidth = ColumnWidth(columnCountIndex);
     const std::uint16_t ink = ThemeColour(kThemeText);
     if (titleFn)
-        DrawTitleBar(this, 0, 0, width, titleFn(), nullptr, true);
+        DrawWindowTitle(this, titleFn(), nullptr, true);
     else
-        DrawTitleBarId(this, 0, 0, width, kStringMatrices, nullptr, true);
+        DrawWindowTitleId(this, kStringMatrices, nullptr, true);
     PushGeometry(width, contentHeight, x, y + EditorTitleHeight);
     PaintGrid(this, columnCountIndex, contentHeight);
     DrawText(EntryName(), 0, 0, TextOptions(RowNumberWidth - 1, 3, ink, HeaderColour(), text_option::kEllipsis));

@@ -191,7 +191,7 @@ void CChat::Paint()
     }
     if (lastRow > kTitleHeight)
         FillRectAlpha(0, kTitleHeight, width, lastRow - kTitleHeight, fill, 255);
-    DrawWindowTitle(this, UiString(kStringTitle), nullptr, true);
+    DrawWindowTitleId(this, kStringTitle, nullptr, true);
 }
 
 bool CChat::OnPointer(TEvent *event, bool fromPopup)

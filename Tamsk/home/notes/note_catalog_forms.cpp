@@ -11,6 +11,7 @@
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -146,16 +147,12 @@ const TDialogPage &FormPage()
     static const TDialogPage page = [] {
         static TDialogEdit edit = form_fields::Edit(62, 46, 250, nullptr, nullptr, false);
         edit.label = TDialogText{nullptr, kStringName, nullptr};
-        TDialogPage p;
-        p.flags = dialog_page::kModal;
-        p.editCount = 1;
-        p.edits = &edit;
-        p.initialKind = kDialogEdit;
-        p.closeHook = CloseForm;
-        p.event = FormEvent;
-        p.title = FormTitle;
-        p.helpTopic = NoteCatalogHelpTopic;
-        return p;
+        return TDialogPage(DialogPage(dialog_page::kModal, kDialogEdit)
+                           .Edits(&edit, 1)
+                           .Closes(CloseForm)
+                           .Event(FormEvent)
+                           .Title(FormTitle)
+                           .Help(NoteCatalogHelpTopic));
     }();
     return page;
 }

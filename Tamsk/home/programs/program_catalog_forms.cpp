@@ -12,6 +12,7 @@
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -217,18 +218,13 @@ const TDialogPage &FormPage()
         static TDialogCheck check = form_fields::Check(62, 76, 100, nullptr, nullptr);
         check.label = TDialogText{nullptr, kStringCas, nullptr};
         check.helpText = UiString(kStringCasPrompt);
-        TDialogPage p;
-        p.flags = dialog_page::kModal;
-        p.editCount = 1;
-        p.edits = &edit;
-        p.checkCount = 1;
-        p.checks = &check;
-        p.initialKind = kDialogEdit;
-        p.closeHook = CloseForm;
-        p.event = FormEvent;
-        p.title = FormTitle;
-        p.helpTopic = ProgramCatalogHelpTopic;
-        return p;
+        return TDialogPage(DialogPage(dialog_page::kModal, kDialogEdit)
+                               .Edits(&edit, 1)
+                               .Checks(&check, 1)
+                               .Closes(CloseForm)
+                               .Event(FormEvent)
+                               .Title(FormTitle)
+                               .Help(ProgramCatalogHelpTopic));
     }();
     return page;
 }

@@ -170,7 +170,7 @@ const TChooseItem *ChoiceEntry(CChoose2 *box, int index)
 {
     static const TChooseItem entry = [] {
         TChooseItem e;
-        e.word = ChooseWord(kChooseTextEntry, 0);
+        e.InitCallbackTextItem();
         e.sub.text = ChoiceText;
         return e;
     }();

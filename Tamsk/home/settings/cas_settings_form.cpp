@@ -9,6 +9,7 @@
 #include "Tamsk/system/content/calc_settings.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/views_keys/views.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 
 #include <algorithm>
@@ -301,26 +302,21 @@ const TDialogPage &FirstPage()
         Edit(154, 55, 56, 60),     // Newton
     };
     static const bool ready = [] {
-        TDialogPage &p = g_firstPage;
-        p.chooseCount = 5;
-        p.chooses = chooses;
-        p.checkCount = 7;
-        p.checks = checks;
-        p.initialKind = kDialogChoose;
-        p.initialIndex = 0;
-        p.next = &g_secondPage;
-        p.event = CasFormEvent;
-        p.userData = kCasStringTitle;
-        p.helpTopic = kHelpPage1;
-        TDialogPage &q = g_secondPage;
-        q.editCount = 6;
-        q.edits = edits;
-        q.initialKind = kDialogEdit;
-        q.initialIndex = 0;
-        q.previous = &g_firstPage;
-        q.event = CasFormEvent;
-        q.userData = kCasStringTitle;
-        q.helpTopic = kHelpPage2;
+        g_firstPage = DialogPage(0, kDialogChoose)
+                          .Chooses(chooses, 5)
+                          .Checks(checks, 7)
+                          .InitialIndex(0)
+                          .Next(&g_secondPage)
+                          .Event(CasFormEvent)
+                          .UserData(kCasStringTitle)
+                          .Help(kHelpPage1);
+        g_secondPage = DialogPage(0, kDialogEdit)
+                           .Edits(edits, 6)
+                           .InitialIndex(0)
+                           .Previous(&g_firstPage)
+                           .Event(CasFormEvent)
+                           .UserData(kCasStringTitle)
+                           .Help(kHelpPage2);
         return true;
     }();
     (void)ready;

@@ -3,6 +3,7 @@
 // that names a new copy of an app.
 #pragma once
 
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 
 namespace form_fields {
@@ -78,14 +79,10 @@ inline TDialogEdit EditId(int x, int y, int w, std::uint32_t label, std::uint32_
 inline TDialogPage AppNamePage(TDialogPage::TCloseHook close, TDialogPage::TTitleFn title)
 {
     static const TDialogEdit edit = EditId(62, 46, 250, 581, 504, false);   // "Name", "Enter new app name"
-    TDialogPage p;
-    p.flags = dialog_page::kModal;
-    p.editCount = 1;
-    p.edits = &edit;
-    p.initialKind = kDialogEdit;
-    p.closeHook = close;
-    p.title = title;
-    return p;
+    return TDialogPage(DialogPage(dialog_page::kModal, kDialogEdit)
+                       .Edits(&edit, 1)
+                       .Closes(close)
+                       .Title(title));
 }
 
 } // namespace form_fields

@@ -13,6 +13,7 @@
 #include "Tamsk/system/content/calc_settings.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/views_keys/views.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/windows/view_input_state.h"
 
@@ -435,32 +436,23 @@ void Prepare()
         EditId(247, 128, 65, 0, kStringYear, true),
     };
     static const bool ready = [] {
-        TDialogPage &p = g_page1;
-        p.labelCount = 3;
-        p.labels = labels1;
-        p.chooseCount = 8;
-        p.chooses = chooses1;
-        p.checkCount = 2;
-        p.checks = checks1;
-        p.editCount = 1;
-        p.edits = edits1;
-        p.initialKind = kDialogChoose;
-        p.next = &g_page2;
-        p.event = SettingsFormEvent;
-        p.userData = kSettingsStringTitle;
-        p.helpTopic = kSettingsHelpPage1;
-        TDialogPage &q = g_page2;
-        q.chooseCount = 6;
-        q.chooses = chooses2;
-        q.checkCount = 3;
-        q.checks = checks2;
-        q.editCount = 12;
-        q.edits = edits2;
-        q.initialKind = kDialogChoose;
-        q.previous = &g_page1;
-        q.event = SettingsFormEvent;
-        q.userData = kSettingsStringTitle;
-        q.helpTopic = kSettingsHelpPage2;
+        g_page1 = DialogPage(0, kDialogChoose)
+                      .Labels(labels1, 3)
+                      .Chooses(chooses1, 8)
+                      .Checks(checks1, 2)
+                      .Edits(edits1, 1)
+                      .Next(&g_page2)
+                      .Event(SettingsFormEvent)
+                      .UserData(kSettingsStringTitle)
+                      .Help(kSettingsHelpPage1);
+        g_page2 = DialogPage(0, kDialogChoose)
+                      .Chooses(chooses2, 6)
+                      .Checks(checks2, 3)
+                      .Edits(edits2, 12)
+                      .Previous(&g_page1)
+                      .Event(SettingsFormEvent)
+                      .UserData(kSettingsStringTitle)
+                      .Help(kSettingsHelpPage2);
         return true;
     }();
     (void)ready;

@@ -231,7 +231,7 @@ const TChooseItem *FunctionRow(CChoose2 *, int row)
 {
     static const TChooseItem scratch = [] {
         TChooseItem item;
-        item.word = ChooseWord(kChooseTextEntry, 0);
+        item.InitCallbackTextItem();
         item.sub.text = FunctionRowText;
         return item;
     }();

@@ -27,6 +27,7 @@
 #include "Tamsk/system/core/system_variables.h"
 #include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
+#include "Tamsk/ui/forms/dialog_page_builder.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/lists/entry_painters.h"
@@ -124,12 +125,9 @@ bool PaintRow(const TChooseItem *, Cwindow *window, int x, int y, int width, int
     if (row < 0 || row >= int(g_state.kinds.size()))
         return false;
     const int kind = g_state.kinds[std::size_t(row)];
-    const bool selected = drawFlags & draw_flag::kSelected;
-    const std::uint16_t back = ThemeColour(selected ? kThemeSelection : kThemeBackground);
-    const std::uint16_t ink = ThemeColour(kThemeText);
-    window->Rect(x, y, width, height, back, back);
-    const int font = SystemTextSize();
-    const int top = y + (height - GetFontHeight(font)) / 2;
+    const TPaintedRow painted = FillPaintedRow(window, x, y, width, height, drawFlags);
+    const std::uint16_t back = painted.back, ink = painted.ink;
+    const int font = painted.font, top = painted.top;
     window->DrawText(UiString(kKinds[kind].label), x + 4, top, TextOptions(kSizeColumn - 8, font, ink, back));
     char16_t size[FormatRealBufferSize + 4] = {};
     FormatKilobytes(size, KindSize(kind));
@@ -314,12 +312,9 @@ bool PaintVariable(const TChooseItem *, Cwindow *window, int x, int y, int width
 {
     if (row < 0 || row >= int(g_state.names.size()))
         return false;
-    const bool selected = drawFlags & draw_flag::kSelected;
-    const std::uint16_t back = ThemeColour(selected ? kThemeSelection : kThemeBackground);
-    const std::uint16_t ink = ThemeColour(kThemeText);
-    window->Rect(x, y, width, height, back, back);
-    const int font = SystemTextSize();
-    const int top = y + (height - GetFontHeight(font)) / 2;
+    const TPaintedRow painted = FillPaintedRow(window, x, y, width, height, drawFlags);
+    const std::uint16_t back = painted.back, ink = painted.ink;
+    const int font = painted.font, top = painted.top;
     window->DrawText(g_state.names[std::size_t(row)].c_str(), x + 4, top, TextOptions(120, font, ink, back));
     window->DrawText(VariableType(row).c_str(), x + 130, top, TextOptions(90, font, ink, back));
     char16_t size[FormatRealBufferSize + 4] = {};
@@ -415,13 +410,9 @@ const TDialogPage &ValueFormPage()
         return e;
     }();
     static const TDialogPage page = [] {
-        TDialogPage p;
-        p.flags = dialog_page::kModal;
-        p.editCount = 1;
-        p.edits = &edit;
-        p.initialKind = kDialogEdit;
-        p.closeHook = CloseValueForm;
-        return p;
+        return TDialogPage(DialogPage(dialog_page::kModal, kDialogEdit)
+                           .Edits(&edit, 1)
+                           .Closes(CloseValueForm));
     }();
     return page;
 }

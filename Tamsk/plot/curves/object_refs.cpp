@@ -34,11 +34,6 @@ void TObjRef::FromValue(const TBcdReal &value)
     Set(NewRealObject(&value, 0, false));
 }
 
-void TObjRef::FromValueRounded(const TBcdReal &value)
-{
-    Set(NewRealFromValueRounded(&value, false));
-}
-
 void TObjRef::Set(TVexaObj *obj)
 {
     if (!obj)

@@ -23,9 +23,8 @@ public:
     void InitZero();
     void Init(TVexaObj *object);
     void InitFromRef(const TObjRef &ref) { Init(ref.object); }
-    // A new real object made from the value (rounded to 12 digits).
+    // A new real object made from the value.
     void FromValue(const TBcdReal &value);
-    void FromValueRounded(const TBcdReal &value);
 
     // New reference first, then the old one dropped; null means zero.
     void Set(TVexaObj *object);

@@ -76,20 +76,6 @@ bool RealToInterval(const TBcdReal *x, double *lo, double *hi)
     return true;
 }
 
-void RealsToIntervalBounds(const TBcdReal *low, const TBcdReal *high, double *lo, double *hi)
-{
-    double unused;
-    RealToInterval(low, lo, &unused);
-    RealToInterval(high, &unused, hi);
-}
-
-double IntervalMidpointOfReal(const TBcdReal *x)
-{
-    double lo, hi;
-    RealToInterval(x, &lo, &hi);
-    return MidpointDouble(lo, hi);
-}
-
 void Int64ToInterval(std::int64_t value, double *lo, double *hi)
 {
     TRoundingSaver saver;

@@ -15,10 +15,6 @@ bool RealToInterval(const TBcdReal *x, double *lo, double *hi);
 // The 15 digits of a real as an integer below 10^15 (value = digits x
 // 10^(exponent - 14)).
 std::uint64_t RealDigitsInteger(const TBcdReal *x);
-// The lower bound of the enclosure of low and the upper bound of high's.
-void RealsToIntervalBounds(const TBcdReal *low, const TBcdReal *high, double *lo, double *hi);
-// The midpoint of the enclosure of a real, rounded to nearest.
-double IntervalMidpointOfReal(const TBcdReal *x);
 
 // The tightest interval of a 64-bit integer (a point up to 2^53).
 void Int64ToInterval(std::int64_t value, double *lo, double *hi);

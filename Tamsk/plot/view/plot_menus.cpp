@@ -190,7 +190,7 @@ const TDialogPage kZoomFactorsPage = {
 TChooseItem CallbackTextRow(TChooseTextFn text)
 {
     TChooseItem row;
-    row.word = ChooseWord(kChooseTextEntry, 0);
+    row.InitCallbackTextItem();
     row.sub.text = text;
     return row;
 }

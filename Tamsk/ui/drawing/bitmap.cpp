@@ -56,16 +56,6 @@ void TBitmap::BlendHLineRaw(int x0, int x1, int row, std::uint16_t colour, int a
         p[i] = AlphaBlendRGB555(p[i], colour, alpha);
 }
 
-void TBitmap::BlendVLineRaw(int column, int y0, int y1, std::uint16_t colour, int alpha)
-{
-    if (!pixels)
-        return;
-    if (y0 > y1)
-        std::swap(y0, y1);
-    for (int j = y0; j <= y1; ++j)
-        Row(j)[column] = AlphaBlendRGB555(Row(j)[column], colour, alpha);
-}
-
 bool TBitmap::FindNearestColour(std::uint16_t colour, int *outX, int *outY) const
 {
     if (!pixels)
@@ -103,11 +93,6 @@ const TBitmap *TBitmap::ToScreen(int &px, int &py) const
         node = node->parent;
     }
     return node;
-}
-
-void PutPixelRaw(std::uint16_t *buffer, int strideBytes, int px, int py, std::uint16_t colour)
-{
-    buffer[static_cast<std::intptr_t>(py) * (strideBytes / 2) + px] = colour;
 }
 
 // ---- construction and tree ----------------------------------------------------
@@ -305,19 +290,6 @@ void Cbitmap::ClearWhite()
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i)
             Row(j)[i] = 0x7FFF;
-}
-
-TPoint Cbitmap::ClampPoint(TPoint p) const
-{
-    if (p.x < 0)
-        p.x = 0;
-    if (p.x > width - 1)
-        p.x = width - 1;
-    if (p.y < 0)
-        p.y = 0;
-    if (p.y > height - 1)
-        p.y = height - 1;
-    return p;
 }
 
 void MarkTreeDirty(Cbitmap *node)

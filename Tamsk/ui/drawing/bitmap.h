@@ -98,14 +98,11 @@ struct TBitmap {
     void HLineRaw(int x0, int x1, int row, std::uint16_t colour);
     void VLineRaw(int column, int y0, int y1, std::uint16_t colour);
     void BlendHLineRaw(int x0, int x1, int row, std::uint16_t colour, int alpha);
-    void BlendVLineRaw(int column, int y0, int y1, std::uint16_t colour, int alpha);
     // Nearest palette pixel by squared channel distance; false when none qualifies.
     bool FindNearestColour(std::uint16_t colour, int *outX, int *outY) const;
     // Absolute offset of this node and its root (the node itself for a root).
     const TBitmap *ToScreen(int &px, int &py) const;
 };
-
-void PutPixelRaw(std::uint16_t *buffer, int strideBytes, int px, int py, std::uint16_t colour);
 
 // The layout of a statically described window: the parent is read from a
 // variable (such as the current desktop) when the window is built.
@@ -151,7 +148,6 @@ public:
     bool AllocPixels();
     bool ResizePixels(int w, int h);
     void ClearWhite();
-    TPoint ClampPoint(TPoint p) const;
 
     // Clipping and hit testing.
     void ForEachVisibleSpan(int x0, int y0, int x1, int y1, void *data, TSpanFn callback);
@@ -175,15 +171,12 @@ public:
     void InvertRect(int rx, int ry, int w, int h);
     void XorRect(int rx, int ry, int w, int h, std::uint16_t value);
     void FillRectHatched(int rx, int ry, int w, int h, int mask, std::uint16_t colour);
-    void XorRectHatched(int rx, int ry, int w, int h, int mask);
     void FillRectPattern(int rx, int ry, int w, int h, const TPattern6 &pattern,
                          TFourColours colours);
     void DrawImage2bpp(int ix, int iy, const TImage2bpp &image, TFourColours colours);
     std::uint16_t GetPixel(int px, int py);
     void SetPixel(int px, int py, std::uint16_t colour);
     void DrawLine(int x0, int y0, int x1, int y1, std::uint16_t colour);
-    void DrawLineDithered(int x0, int y0, int x1, int y1, TFourColours colours, bool xPhase,
-                          bool yPhase);
     void DrawLineFine(int x0, int y0, int x1, int y1, std::uint16_t colour);
     void DrawLineXorPattern(int x0, int y0, int x1, int y1, std::uint16_t xor0,
                             std::uint16_t xor1, std::uint32_t masks, int xPhase, int yPhase);

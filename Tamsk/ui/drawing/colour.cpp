@@ -6,6 +6,27 @@ constexpr int kShifts[3] = {0, 5, 10};
 
 int Channel(std::uint16_t c, int shift) { return (c >> shift) & 31; }
 
+// Each channel in which a and b differ becomes mix(a's, b's), held to 0..31;
+// the others keep their value.
+template <class TMix>
+std::uint16_t MixDifferingChannels(std::uint16_t a, std::uint16_t b, TMix mix)
+{
+    std::uint16_t out = 0;
+    for (int s : kShifts) {
+        int ca = Channel(a, s), cb = Channel(b, s);
+        std::int64_t v = ca;
+        if (ca != cb) {
+            v = mix(ca, cb);
+            if (v > 31)
+                v = 31;
+            if (v < 0)
+                v = 0;
+        }
+        out = static_cast<std::uint16_t>(out | (v << s));
+    }
+    return out;
+}
+
 } // namespace
 
 std::uint16_t MixRGB555(std::uint16_t a, std::uint16_t b, int weight, int shift)
@@ -29,20 +50,7 @@ std::uint16_t BlendRGB555(std::uint16_t a, std::uint16_t b, int n, int d)
         n = 1;
         d = 2;
     }
-    std::uint16_t out = 0;
-    for (int s : kShifts) {
-        int ca = Channel(a, s), cb = Channel(b, s);
-        int v = ca;
-        if (ca != cb) {
-            v = (n * cb + (d - n) * ca) / d;
-            if (v > 31)
-                v = 31;
-            if (v < 0)
-                v = 0;
-        }
-        out = static_cast<std::uint16_t>(out | (v << s));
-    }
-    return out;
+    return MixDifferingChannels(a, b, [n, d](int ca, int cb) { return std::int64_t((n * cb + (d - n) * ca) / d); });
 }
 
 std::uint16_t InterpolateRGB555(std::uint16_t a, std::uint16_t b, int t, int steps, int reciprocal)
@@ -56,20 +64,7 @@ std::uint16_t InterpolateRGB555(std::uint16_t a, std::uint16_t b, int t, int ste
         wa = wb = 1;
         rec = 0x8000;
     }
-    std::uint16_t out = 0;
-    for (int s : kShifts) {
-        int ca = Channel(a, s), cb = Channel(b, s);
-        std::int64_t v = ca;
-        if (ca != cb) {
-            v = rec * (wa * ca + wb * cb) / 0x10000;
-            if (v > 31)
-                v = 31;
-            if (v < 0)
-                v = 0;
-        }
-        out = static_cast<std::uint16_t>(out | (v << s));
-    }
-    return out;
+    return MixDifferingChannels(a, b, [wa, wb, rec](int ca, int cb) { return rec * (wa * ca + wb * cb) / 0x10000; });
 }
 
 int InterpolateInt(int a, int b, int t, int steps, int reciprocal)

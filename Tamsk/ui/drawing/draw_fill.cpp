@@ -80,11 +80,8 @@ struct TBlendFill {
     int alpha;
     void operator()(int x0, int y0, int x1, int y1, Cbitmap *root) const
     {
-        for (int j = y0; j <= y1; ++j) {
-            std::uint16_t *p = root->Row(j);
-            for (int i = x0; i <= x1; ++i)
-                p[i] = AlphaBlendRGB555(p[i], colour, alpha);
-        }
+        for (int j = y0; j <= y1; ++j)
+            root->BlendHLineRaw(x0, x1, j, colour, alpha);
     }
 };
 
@@ -217,16 +214,6 @@ void Cbitmap::FillRectHatched(int rx, int ry, int w, int h, int mask, std::uint1
     WalkPixels(this, rx, ry, Last(rx, w), Last(ry, h), [mask, colour](std::uint16_t &p, int i, int j) {
         if ((mask >> ((i + j) % 6)) & 1)
             p = colour;
-    });
-}
-
-void Cbitmap::XorRectHatched(int rx, int ry, int w, int h, int mask)
-{
-    if (w <= 0 || h <= 0)
-        return;
-    WalkPixels(this, rx, ry, Last(rx, w), Last(ry, h), [mask](std::uint16_t &p, int i, int j) {
-        if ((mask >> ((i + j) % 6)) & 1)
-            p = static_cast<std::uint16_t>(p ^ 0x7FF0);
     });
 }
 

@@ -109,20 +109,6 @@ struct TPlainLine {
     }
 };
 
-struct TDitheredLine {
-    TLineSetup line;
-    int flip;
-    void operator()(int x0, int y0, int x1, int y1, Cbitmap *root)
-    {
-        ClipToSpan(line, x0, y0, x1, y1, [&](int px, int py) {
-            int index = (2 * (py & 1) + (px & 1)) ^ flip;
-            std::uint16_t c = FourColoursAt(line.word, index);
-            if (c != 0x8000)
-                root->Row(py)[px] = c;
-        });
-    }
-};
-
 template <class TOp>
 void WalkLine(Cbitmap *node, int x0, int y0, int x1, int y1, TOp &op)
 {
@@ -263,15 +249,6 @@ void Cbitmap::DrawLine(int x0, int y0, int x1, int y1, std::uint16_t colour)
 {
     TPlainLine op;
     op.line.Init(this, x0, y0, x1, y1, colour, 0, 0);
-    WalkLine(this, x0, y0, x1, y1, op);
-}
-
-void Cbitmap::DrawLineDithered(int x0, int y0, int x1, int y1, TFourColours colours, bool xPhase,
-                               bool yPhase)
-{
-    TDitheredLine op;
-    op.line.Init(this, x0, y0, x1, y1, 0, colours, 0);
-    op.flip = (xPhase ? 1 : 0) | (yPhase ? 2 : 0);
     WalkLine(this, x0, y0, x1, y1, op);
 }
 

@@ -128,7 +128,7 @@ void Cdialog::Paint()
     char16_t titleBuffer[64] = {};
     const char16_t *title = page->title ? page->title(this, page->userData, titleBuffer, 63)
                                         : UiString(page->userData);
-    DrawTitleBar(this, 0, 0, width, title ? title : u"", nullptr, true);
+    DrawWindowTitle(this, title ? title : u"", nullptr, true);
     Rect(0, 20, width, height - 20, ThemeColour(kThemePopupBackground), ThemeColour(kThemePopupBackground));
 
     for (std::uint32_t i = 0; i < page->labelCount; ++i)

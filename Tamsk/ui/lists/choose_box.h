@@ -201,6 +201,13 @@ private:
     void TypeToSearch(const char16_t *text);
     void PaintFrame();
     void PaintTab();
+    // The frame, then the item area pushed as the geometry; false, with
+    // nothing pushed, when no room is left. itemsWidth leaves out the bar.
+    bool PushItemArea(int &itemsWidth, int &areaHeight);
+    // The draw flags every item gets: the size, the focus, no shortcut labels.
+    int ItemDrawFlags(int drawFlags) const;
+    // Fills the area below bottom, draws the scroll bar and pops the area.
+    void PopItemArea(int bottom, int itemsWidth, int areaHeight);
     void PaintList(int drawFlags);
     void PaintGrid(int drawFlags);
     bool OnPopupTap(TEvent *event);

@@ -84,25 +84,50 @@ void CChoose2::PaintTab()
     PopGeometry();
 }
 
+bool CChoose2::PushItemArea(int &itemsWidth, int &areaHeight)
+{
+    PaintFrame();
+    const TChooseListState &s = *m_state;
+    areaHeight = s.visibleHeight - s.titleHeight - m_top - m_bottom;
+    const int innerWidth = s.visibleWidth - m_left - m_right;
+    itemsWidth = innerWidth - ((flags & choose_flag::kScrollBar) ? 5 : 0);
+    if (areaHeight <= 0 || innerWidth <= 0)
+        return false;
+    PushGeometry(innerWidth, areaHeight, x + m_left, y + AreaTop());
+    return true;
+}
+
+int CChoose2::ItemDrawFlags(int drawFlags) const
+{
+    int base = drawFlags & draw_flag::kSizeMask;
+    if (drawFlags & draw_flag::kFocused)
+        base |= draw_flag::kFocused;
+    if (flags & choose_flag::kNoShortcuts)
+        base |= draw_flag::kNoLabel;
+    return base;
+}
+
+void CChoose2::PopItemArea(int bottom, int itemsWidth, int areaHeight)
+{
+    const TChooseListState &s = *m_state;
+    if (bottom < areaHeight)
+        Rect(0, bottom, itemsWidth, areaHeight - bottom, RowColour(), RowColour());
+    if (flags & choose_flag::kScrollBar)
+        DrawScrollBar(this, itemsWidth, 0, areaHeight, s.contentHeight, s.scroll, areaHeight,
+                      RowColour());
+    PopGeometry();
+}
+
 void CChoose2::PaintList(int drawFlags)
 {
     using namespace choose_flag;
-    PaintFrame();
-    TChooseListState &s = *m_state;
-    int areaHeight = s.visibleHeight - s.titleHeight - m_top - m_bottom;
-    int innerWidth = s.visibleWidth - m_left - m_right;
-    bool bar = flags & kScrollBar;
-    int rowsWidth = innerWidth - (bar ? 5 : 0);
-    if (areaHeight <= 0 || innerWidth <= 0)
+    int rowsWidth = 0, areaHeight = 0;
+    if (!PushItemArea(rowsWidth, areaHeight))
         return;
-    PushGeometry(innerWidth, areaHeight, x + m_left, y + AreaTop());
-    int base = drawFlags & draw_flag::kSizeMask;
+    TChooseListState &s = *m_state;
+    int base = ItemDrawFlags(drawFlags);
     if (flags & kCheckColumn)
         base |= draw_flag::kCheckColumn;
-    if (drawFlags & draw_flag::kFocused)
-        base |= draw_flag::kFocused;
-    if (flags & kNoShortcuts)
-        base |= draw_flag::kNoLabel;
     if (flags & kMultiSelect)
         base |= draw_flag::kCheckBoxes;
     s.moreAbove = s.moreBelow = false;
@@ -126,31 +151,16 @@ void CChoose2::PaintList(int drawFlags)
                  rowFlags, i);
         bottom = end - s.scroll;
     }
-    if (bottom < areaHeight)
-        Rect(0, bottom, rowsWidth, areaHeight - bottom, RowColour(), RowColour());
-    if (bar)
-        DrawScrollBar(this, rowsWidth, 0, areaHeight, s.contentHeight, s.scroll, areaHeight,
-                      RowColour());
-    PopGeometry();
+    PopItemArea(bottom, rowsWidth, areaHeight);
 }
 
 void CChoose2::PaintGrid(int drawFlags)
 {
-    using namespace choose_flag;
-    PaintFrame();
-    TChooseListState &s = *m_state;
-    int areaHeight = s.visibleHeight - s.titleHeight - m_top - m_bottom;
-    int innerWidth = s.visibleWidth - m_left - m_right;
-    bool bar = flags & kScrollBar;
-    int cellsWidth = innerWidth - (bar ? 5 : 0);
-    if (areaHeight <= 0 || innerWidth <= 0)
+    int cellsWidth = 0, areaHeight = 0;
+    if (!PushItemArea(cellsWidth, areaHeight))
         return;
-    PushGeometry(innerWidth, areaHeight, x + m_left, y + AreaTop());
-    int base = drawFlags & draw_flag::kSizeMask;
-    if (drawFlags & draw_flag::kFocused)
-        base |= draw_flag::kFocused;
-    if (flags & kNoShortcuts)
-        base |= draw_flag::kNoLabel;
+    TChooseListState &s = *m_state;
+    const int base = ItemDrawFlags(drawFlags);
     int columns = std::max(m_gridColumns, 1);
     int rows = (s.count + columns - 1) / columns;
     int bottom = 0;
@@ -176,10 +186,5 @@ void CChoose2::PaintGrid(int drawFlags)
             Rect(cx, top, cellsWidth - cx, m_cellHeight, RowColour(), RowColour());
         bottom = top + m_cellHeight;
     }
-    if (bottom < areaHeight)
-        Rect(0, bottom, cellsWidth, areaHeight - bottom, RowColour(), RowColour());
-    if (bar)
-        DrawScrollBar(this, cellsWidth, 0, areaHeight, s.contentHeight, s.scroll, areaHeight,
-                      RowColour());
-    PopGeometry();
+    PopItemArea(bottom, cellsWidth, areaHeight);
 }

@@ -86,7 +86,7 @@ TChooseItem TextRowList(std::vector<TChooseItem> &rows, std::vector<const TChoos
     rows.assign(count, TChooseItem{});
     pointers.clear();
     for (TChooseItem &row : rows) {
-        row.word = ChooseWord(kChooseTextEntry, 0);
+        row.InitCallbackTextItem();
         row.sub.text = rowText;
         pointers.push_back(&row);
     }

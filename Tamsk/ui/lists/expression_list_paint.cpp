@@ -39,7 +39,7 @@ void CEQList::Paint()
     char16_t titleBuffer[40] = {};
     const char16_t *title = description->titleFn ? description->titleFn(this, description->title, titleBuffer, 39)
                                                   : UiString(description->title);
-    DrawTitleBar(this, 0, 0, width, title ? title : u"", nullptr, true);
+    DrawWindowTitle(this, title ? title : u"", nullptr, true);
 
     boxX = boxY = boxW = boxH = -1;
     const int fh3 = GetFontHeight(3), fh4 = GetFontHeight(4), fhS = GetFontHeight(SystemTextSize());

@@ -611,7 +611,7 @@ void CTreeControl::Paint()
     if (below < height)
         Rect(0, below, width, height - below, ThemeColour(kThemeBackground),
              ThemeColour(kThemeBackground));
-    DrawTitleBar(this, 0, 0, width, m_title, nullptr, true);
+    DrawWindowTitle(this, m_title, nullptr, true);
 }
 
 bool CTreeControl::Copy(TTextBuffer &buffer)

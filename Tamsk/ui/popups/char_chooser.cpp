@@ -126,7 +126,7 @@ const TChooseItem *BlockItem(CChoose2 *, int index)
 {
     static TChooseItem cell = [] {
         TChooseItem c;
-        c.word = ChooseWord(kChooseTextEntry, 0);
+        c.InitCallbackTextItem();
         c.sub.text = BlockText;
         return c;
     }();
@@ -852,7 +852,7 @@ void CCharChooser::PaintSet()
 
 void CCharChooser::Paint()
 {
-    DrawTitleBarId(this, 0, 0, width, kStringCharacters, nullptr, true);
+    DrawWindowTitleId(this, kStringCharacters, nullptr, true);
     PushGeometry(width, GridHeight(), x, y + kTitleHeight);
     if (m_mode == kAllCharacters)
         PaintAll();

@@ -112,13 +112,11 @@ void LinkList(TColumnList &list)
 {
     const int total = list.count + (list.withNone ? 1 : 0);
     for (int i = 0; i < total; ++i) {
-        list.entries[i] = TChooseItem();
-        list.entries[i].word = ChooseWord(kChooseTextEntry, 0);
+        list.entries[i].InitCallbackTextItem();
         list.entries[i].sub.text = CandidateText<Which>;
         list.pointers[i] = &list.entries[i];
     }
-    list.list = TChooseItem();
-    list.list.word = ChooseWord(kChooseList, 0);
+    list.list.InitStaticList();
     list.list.sub.items = list.pointers;
     list.list.count = total;
 }
@@ -174,7 +172,7 @@ const TChooseItem *const kOrderEntries[2] = {&kAscendingEntry, &kDescendingEntry
 TChooseItem MakeOrderList()
 {
     TChooseItem list;
-    list.word = ChooseWord(kChooseList, 0);
+    list.InitStaticList();
     list.sub.items = kOrderEntries;
     list.count = 2;
     return list;
@@ -389,13 +387,11 @@ Cdialog *CStatEditor::OpenMakeForm()
         names.names[c][0] = 0;
         if (c < columnCount)
             ColumnName(c, names.names[c], 16);
-        names.entries[c] = TChooseItem();
-        names.entries[c].word = ChooseWord(kChooseTextEntry, 0);
+        names.entries[c].InitCallbackTextItem();
         names.entries[c].sub.text = MakeColumnText;
         names.pointers[c] = &names.entries[c];
     }
-    names.list = TChooseItem();
-    names.list.word = ChooseWord(kChooseList, 0);
+    names.list.InitStaticList();
     names.list.sub.items = names.pointers;
     names.list.count = std::min(columnCount, kMaxColumns);
     g_formEditor = this;

@@ -163,8 +163,7 @@ void BuildPopup(std::uint32_t titleId)
     TPopupList &popup = Popup();
     popup.titleId = titleId;
     for (int i = 0; i < popup.count; ++i) {
-        popup.entries[i] = TChooseItem();
-        popup.entries[i].word = ChooseWord(kChooseTextEntry, 0);
+        popup.entries[i].InitCallbackTextItem();
         popup.entries[i].sub.text = PopupText;
         popup.pointers[i] = &popup.entries[i];
     }

@@ -134,7 +134,7 @@ void CStatEditor::Paint()
                              : UiServices().currentViewTitle ? UiServices().currentViewTitle()
                                                              : 0;
     const char16_t *text = FormatViewTitle(this, id, title, 40);
-    DrawTitleBar(this, 0, 0, width, text ? text : u"", nullptr, true);
+    DrawWindowTitle(this, text ? text : u"", nullptr, true);
 }
 
 void CStatEditor::Refresh() { DrawTitleStatus(this); }

@@ -269,7 +269,7 @@ void ABCNumView::PaintRows(TTextBuffer *buffer, const int *area)
     if (whole && HasTitleStatus()) {
         char16_t title[40] = {};
         const char16_t *text = GetTitle(title, 40);
-        DrawTitleBar(this, 0, 0, width, text ? text : u"", nullptr, true);
+        DrawWindowTitle(this, text ? text : u"", nullptr, true);
     }
 }
 

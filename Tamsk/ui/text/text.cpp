@@ -45,18 +45,6 @@ int MeasureText(const char16_t *text, int *width, int *top, int sizeIndex, int m
     return count;
 }
 
-int MeasureAdvances(const char16_t *text, std::uint8_t *advances, int sizeIndex, bool italic,
-                    bool bold, bool alternate)
-{
-    int total = 0;
-    for (int i = 0; text && text[i]; ++i) {
-        int a = Advance(text[i], sizeIndex, bold, italic, alternate);
-        advances[i] = std::uint8_t(a);
-        total += a;
-    }
-    return total;
-}
-
 int FitText(const char16_t *text, int *width, int sizeIndex, bool bold, bool italic,
             bool alternate, int maxWidth, int maxChars)
 {

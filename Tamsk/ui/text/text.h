@@ -51,8 +51,6 @@ struct TTextLine {
 // Leading characters that fit: count, their width and the tallest top.
 int MeasureText(const char16_t *text, int *width, int *top, int sizeIndex, int maxWidth,
                 int maxChars, bool bold, bool italic, bool alternate);
-int MeasureAdvances(const char16_t *text, std::uint8_t *advances, int sizeIndex, bool italic,
-                    bool bold, bool alternate);
 int FitText(const char16_t *text, int *width, int sizeIndex, bool bold, bool italic,
             bool alternate, int maxWidth, int maxChars);
 // Breaks a text into lines no wider than maxWidth; returns the widest line.

@@ -94,12 +94,6 @@ std::int64_t TTimerTable::NextDue()
     return std::int64_t(m_entries[best].due - now);
 }
 
-void TTimerTable::RunTimer(int id)
-{
-    if (IsActive(id))
-        Fire(id - 1);
-}
-
 void TTimerTable::Rearm(int id)
 {
     if (IsActive(id))

@@ -21,7 +21,6 @@ public:
     bool RunDue();
     // Ms until the earliest active timer (0 when one is due, -1 when none).
     std::int64_t NextDue();
-    void RunTimer(int id);
     // An active timer's next due time becomes now + its period.
     void Rearm(int id);
     void Rebase();

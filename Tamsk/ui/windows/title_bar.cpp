@@ -266,7 +266,6 @@ CTitle::CTitle(Cwindow *parentWindow, int px, int py, int w, const char16_t *tex
 
 bool CTitle::SetText(const char16_t *text)
 {
-    m_stringId = 0;
     int i = 0;
     for (; text && text[i] && i < kMaxText; ++i)
         m_text[i] = text[i];
@@ -274,9 +273,7 @@ bool CTitle::SetText(const char16_t *text)
     return !text || !text[i];
 }
 
-void CTitle::SetTextId(std::uint32_t id) { m_stringId = id; }
-
-const char16_t *CTitle::Text() const { return m_stringId ? UiString(m_stringId) : m_text; }
+const char16_t *CTitle::Text() const { return m_text; }
 
 void CTitle::Paint() { DrawTitleBar(this, 0, 0, width, Text(), m_icons, true); }
 

@@ -57,7 +57,6 @@ public:
 
     // Copies at most 19 characters; true when the whole text fitted.
     bool SetText(const char16_t *text);
-    void SetTextId(std::uint32_t id);
     const char16_t *Text() const;
 
     void Paint() override;
@@ -67,5 +66,4 @@ public:
 private:
     char16_t m_text[kMaxText + 1] = {};
     TTitleIconFn m_icons = nullptr;
-    std::uint32_t m_stringId = 0;
 };

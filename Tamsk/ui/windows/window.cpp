@@ -270,8 +270,6 @@ void Cwindow::PopGeometry()
     y = g.y;
 }
 
-Cbitmap *Cwindow::GetScreenOrigin(int &ox, int &oy) { return ScreenOrigin(ox, oy); }
-
 namespace {
 
 // The node's home position: its first saved geometry when it has one.
@@ -368,19 +366,6 @@ Cwindow *FindAt(Cwindow *window, int &px, int &py, bool home)
 Cwindow *Cwindow::FindWindowAt(int &px, int &py) { return FindAt(this, px, py, false); }
 
 Cwindow *Cwindow::FindWindowAtHome(int &px, int &py) { return FindAt(this, px, py, true); }
-
-namespace {
-
-void NoteSpan(int, int, int, int, void *data, Cbitmap *) { *static_cast<bool *>(data) = true; }
-
-} // namespace
-
-bool Cwindow::IsColumnVisible(int column)
-{
-    bool visible = false;
-    ForEachVisibleSpan(column, 0, column, height - 1, &visible, NoteSpan);
-    return visible;
-}
 
 // ---- text and help ------------------------------------------------------------------
 

@@ -67,14 +67,12 @@ public:
     bool MoveTo(int w, int h, int px, int py);
     void PushGeometry(int w, int h, int px, int py);
     void PopGeometry();
-    Cbitmap *GetScreenOrigin(int &ox, int &oy);
     Cbitmap *GetScreenOriginEx(int &ox, int &oy);
     Cbitmap *ToScreen(int &px, int &py);
     void FromScreen(int &px, int &py);
     void FromScreenEx(int &px, int &py);
     Cwindow *FindWindowAt(int &px, int &py);
     Cwindow *FindWindowAtHome(int &px, int &py);
-    bool IsColumnVisible(int column);
 
     // Text and help.
     void TypeText(const char16_t *text);

@@ -144,9 +144,7 @@ void CStatisticsSketch::ClampTraceState()
         const TStat2Analysis &a = data->analyses[word.analysis];
         if (a.count != 0) {
             if (word.fit) {
-                const TRealRange range = GetXRange();
-                keep = Defined(state.cursorX) && realv::LessEq(range.min, state.cursorX) &&
-                       realv::LessEq(state.cursorX, range.max);
+                keep = Defined(state.cursorX) && GetXRange().Contains(state.cursorX);
             } else {
                 keep = word.point < a.count;
             }
