@@ -32,6 +32,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -140,16 +141,21 @@ public:
     }
 
     // The Backup action once its name is typed: the content list comes
-    // again, then the archive is written.
-    bool backUp(const QString &archive)
+    // again, then the archive is written. The time the list took is added
+    // to listSeconds.
+    bool backUp(const QString &archive, double *listSeconds = nullptr)
     {
         CCalcTreeModelItem *calculator = item();
         if (!calculator)
             return false;
         calculator->contentLoaded = false;
         CCalcTreeModel &model = *m_app->contentModel();
-        return FetchContentList(model, m_deviceId, m_app.get()) == TContentListWait::Listed &&
-               BackupCalculator(model, model.findCalculator(m_deviceId), archive);
+        QElapsedTimer timer;
+        timer.start();
+        const bool listed = FetchContentList(model, m_deviceId, m_app.get()) == TContentListWait::Listed;
+        if (listSeconds)
+            *listSeconds += double(timer.nsecsElapsed()) / 1e9;
+        return listed && BackupCalculator(model, model.findCalculator(m_deviceId), archive);
     }
     // The restore the Restore action runs once the user agreed; the number
     // of files the calculator stored.
@@ -302,7 +308,10 @@ void BM_BackupSampleCalculator(benchmark::State &state)
         return;
     }
     const QString archive = QFileInfo(desk.archive()).absolutePath() + QStringLiteral("/Again.zip");
-    TimeBesideRawCopy(state, desk, [&] { return desk.backUp(archive); });
+    double listSeconds = 0;
+    TimeBesideRawCopy(state, desk, [&] { return desk.backUp(archive, &listSeconds); });
+    // The content list's share; the rest is the saving and the archive.
+    state.counters["list_ms"] = listSeconds * 1000 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 // The restore of that backup onto the same calculator, every file stored.
