@@ -5,7 +5,8 @@
 // stored its last file, beside the same bytes (the archive's files) sent
 // through a plain socket pair in the same run. Each backup has the
 // calculator's content list come again first, as a backup of a calculator
-// never opened in the tree does.
+// never opened in the tree does. The backup and restore rows time the raw
+// copy in turns with their own work: raw_ms, and ratio (work / raw copy).
 #include "bench/desktop/bench_application.h"
 #include "source/desktop/backup/backup_restore.h"
 #include "source/desktop/content/content_tree_item.h"
@@ -43,7 +44,6 @@ namespace {
 // Generous limits for a loaded machine; a run that misses one is reported
 // as an error, not timed.
 constexpr int kSampleStartLimitMs = 120000;
-constexpr int kSampleTransferLimitMs = 300000;
 constexpr char kSampleName[] = "Sample";
 
 // No USB devices: only the simulated calculator.
