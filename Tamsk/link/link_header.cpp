@@ -3,6 +3,7 @@
 #include "Tamsk/toolboxes/crc16.h"
 
 #include <cstring>
+#include <memory>
 #include <zlib.h>
 
 namespace {
@@ -87,14 +88,16 @@ std::uint32_t TLinkHeader::Compress()
         std::uint64_t{length} + LINK_HEAD_SIZE > m_size)
         return length;
     uLongf packed_size = compressBound(length);
-    std::vector<std::uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, m_bytes + LINK_HEAD_SIZE, length,
+    // Not cleared first: deflate writes what is read of it, and a large
+    // object packs into a small part of the bound.
+    const std::unique_ptr<std::uint8_t[]> packed(new std::uint8_t[packed_size]);
+    if (compress2(packed.get(), &packed_size, m_bytes + LINK_HEAD_SIZE, length,
                   kCompressionLevel) != Z_OK)
         return length;
     if (packed_size + 4 >= length || packed[0] != kStreamHeader0 || packed[1] != kStreamHeader1)
         return length;
     WriteLittleEndian32(m_bytes + LINK_HEAD_SIZE, length);
-    std::memcpy(m_bytes + LINK_HEADER_SIZE, packed.data(), packed_size);
+    std::memcpy(m_bytes + LINK_HEADER_SIZE, packed.get(), packed_size);
     const auto new_length = static_cast<std::uint32_t>(packed_size + 4);
     WriteBigEndian32(m_bytes + 2, new_length);
     return new_length;

@@ -17,6 +17,7 @@
 #include "Tamsk/toolboxes/byte_io.h"
 #include "Tamsk/toolboxes/wide_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string_view>
@@ -101,9 +102,16 @@ bool WholeFileNameAllowed(std::u16string_view name)
 
 void AppendText(std::vector<std::uint8_t> &out, const char16_t *text, std::size_t units)
 {
+    // Grown once for the whole text (a note runs to megabytes), still
+    // geometrically when short texts follow one another.
+    const std::size_t at = out.size();
+    if (out.capacity() - at < 2 * units)
+        out.reserve(std::max(at + 2 * units, 2 * out.capacity()));
+    out.resize(at + 2 * units);
+    std::uint8_t *to = out.data() + at;
     for (std::size_t i = 0; i < units; ++i) {
-        out.push_back(static_cast<std::uint8_t>(text[i]));
-        out.push_back(static_cast<std::uint8_t>(text[i] >> 8));
+        to[2 * i] = static_cast<std::uint8_t>(text[i]);
+        to[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
     }
 }
 

@@ -56,6 +56,15 @@ template <typename Test> bool Within(std::chrono::seconds limit, Test test)
     return true;
 }
 
+// One connection to the display for the whole program: an X server that
+// is not told -noreset resets when its last client leaves, and a row that
+// connected while it reset could not reach it.
+CWindowWatch &Watch()
+{
+    static CWindowWatch watch;
+    return watch;
+}
+
 struct TStart {
     double mappedMs = 0;
     double drawnMs = 0;
@@ -121,7 +130,7 @@ void Report(benchmark::State &state, const std::vector<TStart> &starts, double T
 // and place, shown.
 void BM_EmptyQtWindowShown(benchmark::State &state)
 {
-    CWindowWatch watch;
+    CWindowWatch &watch = Watch();
     CPrivateHome home;
     for (auto _ : state) {
         std::vector<TStart> starts;
@@ -142,7 +151,7 @@ void BM_EmptyQtWindowShown(benchmark::State &state)
 // window in turns with it for the ratio (empty_ms, ratio).
 void BM_LinkdeskWindowShown(benchmark::State &state)
 {
-    CWindowWatch watch;
+    CWindowWatch &watch = Watch();
     CPrivateHome home;
     CPrivateHome emptyHome;
     for (auto _ : state) {
@@ -176,7 +185,7 @@ void BM_LinkdeskWindowShown(benchmark::State &state)
 // folder is made when its answer names it); shown_ms is the window.
 void BM_LinkdeskCalculatorListed(benchmark::State &state)
 {
-    CWindowWatch watch;
+    CWindowWatch &watch = Watch();
     CPrivateHome home;
     const std::string calculatorLog = home.Path() + "/simcalc.log";
     CStartedProgram calculator(kSimcalc, {"--sample"}, home.Environment(), calculatorLog);

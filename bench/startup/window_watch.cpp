@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -19,6 +20,7 @@ template <typename T> using TReply = std::unique_ptr<T, TFree>;
 // Rows of the window compared with the screen before: a drawn window
 // differs in them from the background it covers.
 constexpr int kSampleRows[] = {4, 3, 2};
+constexpr auto kConnectWait = std::chrono::seconds(10);
 
 } // namespace
 
@@ -29,11 +31,20 @@ CWindowWatch::CWindowWatch()
         m_problem = "no X display (DISPLAY is unset): run it under xvfb-run -a, as scripts/bench.sh does";
         return;
     }
+    // A server that is starting or resetting refuses for a moment.
     int screenNumber = 0;
-    m_connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(m_connection)) {
-        m_problem = std::string("the X display ") + display + " cannot be reached";
-        return;
+    const auto limit = TClock::now() + kConnectWait;
+    for (;;) {
+        m_connection = xcb_connect(nullptr, &screenNumber);
+        if (!xcb_connection_has_error(m_connection))
+            break;
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+        if (TClock::now() > limit) {
+            m_problem = std::string("the X display ") + display + " cannot be reached";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
     for (int i = 0; i < screenNumber && screens.rem; ++i)

@@ -195,7 +195,7 @@ TContentListWait FetchContentList(CCalcTreeModel &model, std::string deviceId, Q
             model.onItemExpanded(item->index());
             asked = true;
         }
-        progress.wait(kListWaitSliceMs);
+        progress.waitForEvents(kListWaitSliceMs);
     }
 }
 

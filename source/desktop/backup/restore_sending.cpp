@@ -11,9 +11,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <span>
@@ -24,6 +26,8 @@ bool g_restoreSending = false;
 
 // Events are looked at this often while a transfer waits.
 constexpr int kWaitSliceMs = 10;
+// A wait shorter than this returned without blocking.
+constexpr qint64 kAtOnceNs = 100000;
 // File names listed in a status text, at most.
 constexpr int kUnsentNamesShown = 5;
 
@@ -81,7 +85,7 @@ TEntryEnd sendEntry(const TCalcTransfer &transfer, CTransferProgress &progress, 
             return TEntryEnd::Left;
         if (progress.cancelled())
             return TEntryEnd::Cancelled;
-        progress.wait(kWaitSliceMs);
+        progress.waitForEvents(kWaitSliceMs);
     }
     storeCopy(model, deviceId, name, bytes);
     return TEntryEnd::Stored;
@@ -124,22 +128,43 @@ void CTransferProgress::step(qint64 done, qint64 total, const QString &text)
         m_box->update(done, total, text);
 }
 
+QEventLoop::ProcessEventsFlags CTransferProgress::prepareRound()
+{
+    if (m_box && m_reopen && !m_box->stopRequest()->load()) {
+        m_reopen = false;
+        m_box->open();
+    }
+    // Shown, the box is modal: only it takes the user's input.
+    return m_box && m_box->isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+}
+
 void CTransferProgress::wait(int milliseconds)
 {
     QDeadlineTimer deadline(std::max(milliseconds, 0));
     do {
-        if (m_box && m_reopen && !m_box->stopRequest()->load()) {
-            m_reopen = false;
-            m_box->open();
-        }
-        // Shown, the box is modal: only it takes the user's input.
-        const auto flags =
-            m_box && m_box->isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+        const auto flags = prepareRound();
         const int left = int(std::max<qint64>(deadline.remainingTime(), 0));
         QCoreApplication::processEvents(flags, left);
         if (!deadline.hasExpired())
             QThread::msleep(std::min<qint64>(deadline.remainingTime(), kWaitSliceMs));
     } while (!deadline.hasExpired());
+}
+
+void CTransferProgress::waitForEvents(int milliseconds)
+{
+    // Input held back while the box is hidden may keep the wait from
+    // blocking: a short pause then, so that waiting never spins.
+    if (m_returnedAtOnce)
+        QThread::msleep(1);
+    const auto flags = prepareRound();
+    // Ends the wait at the latest.
+    QTimer slice;
+    slice.setSingleShot(true);
+    slice.start(std::max(milliseconds, 0));
+    QElapsedTimer waited;
+    waited.start();
+    QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
+    m_returnedAtOnce = waited.nsecsElapsed() < kAtOnceNs;
 }
 
 bool CTransferProgress::cancelled() const { return m_box && m_box->stopRequest()->load(); }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -98,11 +99,18 @@ public:
     void step(qint64 done, qint64 total, const QString &text);
     // Handles the events that come in for that long.
     void wait(int milliseconds);
+    // Handles the events that come until some were handled, at most for
+    // that long: a waiter sees its answer as soon as it came.
+    void waitForEvents(int milliseconds);
     bool cancelled() const;
 
 private:
+    // Opens the box again when Escape hid it; the event flags to handle.
+    QEventLoop::ProcessEventsFlags prepareRound();
+
     QPointer<ProgressBox> m_box;
     bool m_reopen = false;
+    bool m_returnedAtOnce = false;
 };
 
 // Why a sending stopped early, for a status text: "cut short: the
