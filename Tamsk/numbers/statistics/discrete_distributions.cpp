@@ -107,11 +107,11 @@ TErrorCode BinomialPdfReal(const TBcdReal *n, const TBcdReal *p, const TBcdReal 
     TErrorCode common = ErrNone;
     if (BinomialCommonCase(n, p, k, true, out, &common))
         return common;
-    const TBcdReal q = Sub(RealOne, *p);
     if (EqualReal(k, n))
         return SetRounded(out, Pow(*p, *n));
     if (IsRealZero(p) || EqualReal(p, &RealOne))
         return SetResult(out, RealZero);
+    const TBcdReal q = Sub(RealOne, *p);
     TBcdReal coef = RealZero;
     const TErrorCode coefCode = BinomialCoefUnrounded(*n, *k, &coef);
     const TBcdReal pk = Pow(*p, *k), qk = Pow(q, Sub(*n, *k));
