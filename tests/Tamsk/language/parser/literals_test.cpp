@@ -74,6 +74,17 @@ TEST(Literals, ComplexPairsAndPolarForms)
     }, ParseMode::Expression);
 }
 
+// In radians, an angle in degrees, minutes and seconds still counts in
+// degrees, whether written after the sign or computed by an expression.
+TEST(Literals, PolarAngleInDegreesWhenSexagesimal)
+{
+    CheckParses({
+        {u"(2,\u222130)", "(0.308502899775,-1.97606324819)"},
+        {u"(2,\u222130\u00B0)", "(1.73205080757,1)"},
+        {u"(2,\u2221(30\u00B0))", "(1.73205080757,1)"},
+    }, ParseMode::Expression);
+}
+
 TEST(Literals, QuotedStringsAndLists)
 {
     CheckParses({
