@@ -9,6 +9,7 @@
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/numbers/complex_matrix/complex_ops.h"
+#include "Tamsk/numbers/complex_matrix/matrix_complex_helpers.h"
 #include "Tamsk/numbers/real/real_arithmetic.h"
 #include "Tamsk/numbers/real/real_compare.h"
 #include "Tamsk/numbers/functions/real_functions.h"
@@ -205,12 +206,11 @@ TVexaObj *OfReciprocal(TBuiltinHandler inner, TVexaObj **args, int argc)
 
 TErrorCode SinhOf(const TBcdReal *x, TBcdReal *out) { return SinhCoshReal(x, out, nullptr); }
 TErrorCode CoshOf(const TBcdReal *x, TBcdReal *out) { return SinhCoshReal(x, nullptr, out); }
-TErrorCode ExpOf(const TBcdReal *x, TBcdReal *out) { return ExpReal(x, out, nullptr); }
 TErrorCode Expm1Of(const TBcdReal *x, TBcdReal *out) { return ExpReal(x, nullptr, out); }
 TErrorCode AlogOf(const TBcdReal *x, TBcdReal *out)
 {
     static const TBcdReal ten = {0, 0, KindPositive, 1, MantissaOne};
-    return PowReal(&ten, x, out, PowInfiniteRules);
+    return PowRealMode1(&ten, x, out);
 }
 
 TErrorCode Expm1OfComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
@@ -218,7 +218,7 @@ TErrorCode Expm1OfComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mod
     const TErrorCode code = ExpComplex(z, out, mode);
     if (!IsMathOk(code))
         return code;
-    const TErrorCode sub = AddReal(&out->re, &RealOne, &out->re, true);
+    const TErrorCode sub = SubRealFromComplex(out, &RealOne, out);
     return sub > code ? sub : code;
 }
 
@@ -237,7 +237,7 @@ constexpr TFunctionRule kTanh{TanhReal, TanhComplex, TDomain::All};
 constexpr TFunctionRule kAsinh{AsinhReal, AsinhComplex, TDomain::All};
 constexpr TFunctionRule kAcosh{AcoshReal, AcoshComplex, TDomain::AtLeastOne};
 constexpr TFunctionRule kAtanh{AtanhReal, AtanhComplex, TDomain::UnitInterval};
-constexpr TFunctionRule kExp{ExpOf, ExpComplex, TDomain::All};
+constexpr TFunctionRule kExp{ExpRealOnly, ExpComplex, TDomain::All};
 constexpr TFunctionRule kExpm1{Expm1Of, Expm1OfComplex, TDomain::All};
 constexpr TFunctionRule kLn{LnReal, LnComplex, TDomain::NotNegative};
 constexpr TFunctionRule kLnp1{Lnp1Real, Lnp1OfComplex, TDomain::AtLeastMinusOne};

@@ -254,7 +254,7 @@ TVexaObj *RealPower(const TVexaObj *a, const TVexaObj *b)
     ReadReal(b, &y);
     const std::uint8_t flags = RealFlags(a, b);
     if (IsConstantE(&x))
-        return RealAnswer(ExpReal(&y, &out, nullptr), &out, flags);
+        return RealAnswer(ExpRealOnly(&y, &out), &out, flags);
     const TErrorCode status = PowReal(&x, &y, &out, PowInfiniteRules | PowZeroToZeroIsError);
     if (Failed(status, &out) && ComplexResultsAllowed() && !(IsRealZero(&x) && IsRealZero(&y))) {
         TBcdComplex z{x, RealZero}, w{y, RealZero}, power;

@@ -8,6 +8,7 @@
 #include "Tamsk/language/parser/language_settings.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/parser/parser_rules.h"
+#include "Tamsk/numbers/complex_matrix/matrix_complex_helpers.h"
 #include "Tamsk/numbers/real/real_arithmetic.h"
 #include "Tamsk/numbers/functions/real_functions.h"
 
@@ -139,12 +140,8 @@ TErrorCode ParsePolarAngle(TParser *parser, const TBcdReal *modulus)
         if (!IsMathOk(code))
             return code;
     }
-    TBcdReal cosine, sine;
     TBcdComplex z;
-    CosRealRounded(&angle, &cosine, mode);
-    SinRealRounded(&angle, &sine, mode);
-    MulRealRounded(modulus, &cosine, &z.re);
-    MulRealRounded(modulus, &sine, &z.im);
+    PolarToComplexRounded(modulus, &angle, mode, &z);
     return parser->PushObject(NewComplexObject(&z, kPolarEntry));
 }
 

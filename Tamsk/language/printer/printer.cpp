@@ -8,6 +8,7 @@
 #include "Tamsk/language/printer/printer_rules.h"
 #include "Tamsk/language/objects/unit_values.h"
 #include "Tamsk/numbers/complex_matrix/complex_ops.h"
+#include "Tamsk/numbers/complex_matrix/matrix_complex_helpers.h"
 #include "Tamsk/numbers/format/format_real.h"
 #include "Tamsk/numbers/format/print_data.h"
 #include "Tamsk/numbers/real/real_compare.h"
@@ -110,7 +111,7 @@ bool PrintComplexValue(const TBcdComplex *z, std::uint8_t typeByte, TTextSink *s
         const TAngleMode mode = (typeByte & ComplexDegreesFlag) ? AngleDegrees
                                                                 : static_cast<TAngleMode>(CurrentLanguageSettings().angleMode);
         TBcdComplex polar;
-        ComplexToPolar(z, &polar, mode);
+        ComplexToPolarRounded(z, mode, &polar);
         if (IsRealZero(&polar.im))
             return PrintRealValue(&polar.re, sink);
         return (!pairs || sink->AppendUnit(u'(')) && PrintRealValue(&polar.re, sink) &&

@@ -1,5 +1,6 @@
 #include "Tamsk/numbers/complex_matrix/complex_ops.h"
 
+#include "Tamsk/numbers/complex_matrix/matrix_complex_helpers.h"
 #include "Tamsk/toolboxes/object_header.h"
 #include "Tamsk/numbers/real/real_arithmetic.h"
 #include "Tamsk/numbers/real/real_compare.h"
@@ -258,8 +259,7 @@ TErrorCode ExpComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 TErrorCode AlogComplex(const TBcdComplex *z, TBcdComplex *out, TAngleMode mode)
 {
     TBcdComplex v = *z;
-    MulReal(&v.re, &kLn10, &v.re);
-    MulReal(&v.im, &kLn10, &v.im);
+    MulComplexByReal(&v, &kLn10, &v);
     return ExpComplex(&v, out, mode);
 }
 

@@ -21,6 +21,13 @@ const TCompactReal *Item(const TVexaMatrice *m, std::uint32_t index)
     return MatrixWords(m) + static_cast<std::size_t>(index) * MatrixElementWords(m);
 }
 
+// Exchanges the elements at two indices (both parts of complex ones).
+void SwapItems(TVexaMatrice *m, std::uint32_t i, std::uint32_t j)
+{
+    TCompactReal *x = Item(m, i);
+    std::swap_ranges(x, x + MatrixElementWords(m), Item(m, j));
+}
+
 void ZeroFilledOne(std::int32_t dimensions, bool complex, TVexaMatrice **out)
 {
     *out = NewMatrix(dimensions, 1, 1, MatrixFillZero, complex);
@@ -119,24 +126,16 @@ void SwapMatrixRows(TVexaMatrice *m, std::uint32_t a, std::uint32_t b)
 {
     if (a == b)
         return;
-    const unsigned words = MatrixElementWords(m);
-    for (std::uint32_t c = m->columns; c-- > 0;) {
-        TCompactReal *x = Item(m, Index(m, a, c));
-        TCompactReal *y = Item(m, Index(m, b, c));
-        std::swap_ranges(x, x + words, y);
-    }
+    for (std::uint32_t c = m->columns; c-- > 0;)
+        SwapItems(m, Index(m, a, c), Index(m, b, c));
 }
 
 void SwapMatrixColumns(TVexaMatrice *m, std::uint32_t a, std::uint32_t b)
 {
     if (a == b)
         return;
-    const unsigned words = MatrixElementWords(m);
-    for (std::uint32_t r = m->rows; r-- > 0;) {
-        TCompactReal *x = Item(m, Index(m, r, a));
-        TCompactReal *y = Item(m, Index(m, r, b));
-        std::swap_ranges(x, x + words, y);
-    }
+    for (std::uint32_t r = m->rows; r-- > 0;)
+        SwapItems(m, Index(m, r, a), Index(m, r, b));
 }
 
 TErrorCode MatrixInsert(const TVexaMatrice *m, std::int32_t r0, std::int32_t r1, std::int32_t c0,

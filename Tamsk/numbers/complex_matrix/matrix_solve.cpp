@@ -63,6 +63,7 @@ struct TRealElements {
     static T PivotSize(const T &x) { return x; }
     static T Modulus(const T &x) { return x; }
     static void Write(const T &x, T *out) { SetRealValue(out, &x); }
+    static std::uint32_t Pivot(const TVexaMatrice *w, std::uint32_t c, T *v) { return FindRealPivot(w, c, v); }
 };
 
 struct TComplexElements {
@@ -132,6 +133,7 @@ struct TComplexElements {
         SetRealValue(&out->re, &z.re);
         SetRealValue(&out->im, &z.im);
     }
+    static std::uint32_t Pivot(const TVexaMatrice *w, std::uint32_t c, T *v) { return FindComplexPivot(w, c, v); }
 };
 
 // A work copy freed when the routine returns.
@@ -158,15 +160,16 @@ bool IsSquareOfKind(const TVexaMatrice *m, bool complex)
     return IsMatrixShape(m) && m->rows == m->columns && IsComplexMatrix(m) == complex;
 }
 
-// Largest of column c from row c down, by size(); the last row among equals.
+// Largest of column c from row first down, by size(); the last row among
+// equals.
 template <typename K, typename Size>
-std::uint32_t FindPivot(const TVexaMatrice *work, std::uint32_t c, Size size, typename K::T *pivot)
+std::uint32_t FindPivot(const TVexaMatrice *work, std::uint32_t first, std::uint32_t c, Size size, typename K::T *pivot)
 {
     const std::uint32_t n = work->columns;
-    std::uint32_t best = c;
-    typename K::T value = K::Load(work, c * n + c);
+    std::uint32_t best = first;
+    typename K::T value = K::Load(work, first * n + c);
     auto bestSize = size(value);
-    for (std::uint32_t r = c + 1; r < work->rows; ++r) {
+    for (std::uint32_t r = first + 1; r < work->rows; ++r) {
         const typename K::T candidate = K::Load(work, r * n + c);
         const auto candidateSize = size(candidate);
         if (AbsLessEqualReal(&bestSize, &candidateSize)) {
@@ -177,12 +180,6 @@ std::uint32_t FindPivot(const TVexaMatrice *work, std::uint32_t c, Size size, ty
     }
     *pivot = value;
     return best;
-}
-
-template <typename K>
-std::uint32_t FindEliminationPivot(const TVexaMatrice *work, std::uint32_t c, typename K::T *pivot)
-{
-    return FindPivot<K>(work, c, [](const typename K::T &x) { return K::PivotSize(x); }, pivot);
 }
 
 template <typename K>
@@ -200,7 +197,7 @@ TErrorCode Determinant(const TVexaMatrice *m, typename K::T *det, bool clean)
     T d = K::One();
     for (std::uint32_t i = 0; i < n; ++i) {
         T v;
-        const std::uint32_t p = FindEliminationPivot<K>(w, i, &v);
+        const std::uint32_t p = K::Pivot(w, i, &v);
         if (K::IsZero(v)) {
             K::Write(K::Zero(), det);
             return ErrNone;
@@ -238,7 +235,7 @@ TErrorCode Invert(TVexaMatrice *w, TVexaMatrice *r, TCleanThreshold threshold)
     const std::uint32_t n = w->rows;
     for (std::uint32_t f = 0; f < n; ++f) {
         T v;
-        const std::uint32_t h = FindEliminationPivot<K>(w, f, &v);
+        const std::uint32_t h = K::Pivot(w, f, &v);
         SwapMatrixRows(w, h, f);
         SwapMatrixRows(r, h, f);
         if (K::IsZero(v))
@@ -344,16 +341,9 @@ bool ReduceSystem(TVexaMatrice *a, TCleanThreshold threshold)
         // rows below it; a column of zeros moves c right.
         std::uint32_t c = r;
         for (;;) {
-            std::uint32_t best = r;
-            TBcdReal bestSize = K::Modulus(K::Load(a, at(r, c)));
-            for (std::uint32_t i = r + 1; i < rows; ++i) {
-                const TBcdReal size = K::Modulus(K::Load(a, at(i, c)));
-                if (AbsLessEqualReal(&bestSize, &size)) {
-                    best = i;
-                    bestSize = size;
-                }
-            }
-            if (!K::IsZero(K::Load(a, at(best, c)))) {
+            T largest;
+            const std::uint32_t best = FindPivot<K>(a, r, c, K::Modulus, &largest);
+            if (!K::IsZero(largest)) {
                 SwapMatrixRows(a, best, r);
                 break;
             }
@@ -405,12 +395,12 @@ bool ReduceSystem(TVexaMatrice *a, TCleanThreshold threshold)
 
 std::uint32_t FindRealPivot(const TVexaMatrice *work, std::uint32_t c, TBcdReal *pivot)
 {
-    return FindEliminationPivot<TRealElements>(work, c, pivot);
+    return FindPivot<TRealElements>(work, c, c, TRealElements::PivotSize, pivot);
 }
 
 std::uint32_t FindComplexPivot(const TVexaMatrice *work, std::uint32_t c, TBcdComplex *pivot)
 {
-    return FindEliminationPivot<TComplexElements>(work, c, pivot);
+    return FindPivot<TComplexElements>(work, c, c, TComplexElements::PivotSize, pivot);
 }
 
 TErrorCode RealDeterminant(const TVexaMatrice *m, TBcdReal *det, bool clean)

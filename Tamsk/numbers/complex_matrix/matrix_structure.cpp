@@ -14,7 +14,7 @@ TErrorCode MatrixNorm(const TVexaMatrice *m, TBcdReal *out)
         AddReal(&sum, &x, &sum, false);
     }
     TBcdReal root = RealZero;
-    const TErrorCode code = RoundReal12(SqrtReal(&sum, &root), &root, false);
+    const TErrorCode code = SqrtRealRounded(&sum, &root);
     SetRealValue(out, &root);
     return code;
 }

@@ -58,7 +58,7 @@ TBcdReal Accumulated(const TAsset &a, std::int32_t y)
             return total;    // the first year takes it all
         const TBcdReal keep = Sub(RealOne, a.rate);
         TBcdReal grown = RealZero;
-        PowReal(&keep, &years, &grown, PowInfiniteRules);
+        PowRealMode1(&keep, &years, &grown);
         const TBcdReal rdv = Clamp(Sub(Mul(a.cost, grown), a.salvage), total);
         return Sub(total, rdv);
     }
@@ -197,6 +197,24 @@ TErrorCode Invalid(TBcdReal *dep, TBcdReal *rdv, TBcdReal *bv, TErrorCode code)
     return code;
 }
 
+// The asset of the French rules, with the day and month of its acquisition.
+struct TAcquiredAsset {
+    TAsset a;
+    std::int32_t y;
+    int day, month;
+};
+
+TErrorCode PrepareAcquired(const TBcdReal *cost, const TBcdReal *salvage, const TBcdReal *life,
+                           const TBcdReal *year, const TBcdReal *acquired, int dateFormat, TAcquiredAsset *f)
+{
+    int yearOfDate = 0;
+    bool leap = false;
+    const TErrorCode code = Prepare(cost, salvage, life, year, nullptr, MethodSL, &f->a, &f->y);
+    if (IsMathOk(code) && !SplitDateReal(acquired, &f->day, &f->month, &yearOfDate, &leap, dateFormat))
+        return ErrInvalidInput;
+    return code;
+}
+
 }  // namespace
 
 TErrorCode DeprSL(const TBcdReal *cost, const TBcdReal *salvage, const TBcdReal *life, const TBcdReal *year,
@@ -255,18 +273,13 @@ TErrorCode DeprFrenchLinear(const TBcdReal *cost, const TBcdReal *salvage, const
                             const TBcdReal *year, const TBcdReal *acquired, TBcdReal *depreciation, TBcdReal *rdv,
                             TBcdReal *bv, int dateFormat)
 {
-    TAsset a{};
-    std::int32_t y = 0;
-    int day = 0, month = 0, yearOfDate = 0;
-    bool leap = false;
-    TErrorCode code = Prepare(cost, salvage, life, year, nullptr, MethodSL, &a, &y);
-    if (IsMathOk(code) && !SplitDateReal(acquired, &day, &month, &yearOfDate, &leap, dateFormat))
-        code = ErrInvalidInput;
+    TAcquiredAsset f{};
+    const TErrorCode code = PrepareAcquired(cost, salvage, life, year, acquired, dateFormat, &f);
     if (!IsMathOk(code))
         return Invalid(depreciation, rdv, bv, code);
     // Days left in the first year on a 360-day year of 30-day months.
-    const std::int32_t days = 360 - 30 * (month - 1) - ((day > 30 ? 30 : day) - 1);
-    return Shifted(a, y, Div(Int(days), Int(360)), depreciation, rdv, bv);
+    const std::int32_t days = 360 - 30 * (f.month - 1) - ((f.day > 30 ? 30 : f.day) - 1);
+    return Shifted(f.a, f.y, Div(Int(days), Int(360)), depreciation, rdv, bv);
 }
 
 TErrorCode DeprFrenchDeclining(const TBcdReal *cost, const TBcdReal *salvage, const TBcdReal *life,
@@ -278,15 +291,12 @@ TErrorCode DeprFrenchDeclining(const TBcdReal *cost, const TBcdReal *salvage, co
     const TBcdReal three = Int(3);
     if (LessReal(life, &three) && IsFiniteReal(life))
         return DeprFrenchLinear(cost, salvage, life, year, acquired, depreciation, rdv, bv, dateFormat);
-    TAsset a{};
-    std::int32_t y = 0;
-    int day = 0, month = 0, yearOfDate = 0;
-    bool leap = false;
-    TErrorCode code = Prepare(cost, salvage, life, year, nullptr, MethodSL, &a, &y);
-    if (IsMathOk(code) && !SplitDateReal(acquired, &day, &month, &yearOfDate, &leap, dateFormat))
-        code = ErrInvalidInput;
+    TAcquiredAsset f{};
+    const TErrorCode code = PrepareAcquired(cost, salvage, life, year, acquired, dateFormat, &f);
     if (!IsMathOk(code))
         return Invalid(depreciation, rdv, bv, code);
+    const TAsset &a = f.a;
+    const std::int32_t y = f.y;
     const std::int32_t lifeYears = a.years;
     // Coefficient 1.5 up to 4 years, 2 up to 6, 2.5 beyond.
     const TBcdReal coefficient = lifeYears <= 4 ? RealOneAndHalf : lifeYears <= 6 ? Int(2) : Div(Int(5), Int(2));
@@ -308,7 +318,7 @@ TErrorCode DeprFrenchDeclining(const TBcdReal *cost, const TBcdReal *salvage, co
         } else {
             d = Mul(book, rate);
             if (k == 1)
-                d = Div(Mul(d, Sub(Int(13), Int(month))), Int(12));
+                d = Div(Mul(d, Sub(Int(13), Int(f.month))), Int(12));
         }
         d = Clamp(d, left);
         book = Sub(book, d);

@@ -104,7 +104,7 @@ TErrorCode IterateRate(TRateProblem &p, TBcdReal *g, TvmProgressFn progress)
             TBcdReal present = RealZero;
             if (p.mode == TvmOddCompound) {
                 TBcdReal t = RealZero;
-                code = PowReal(&onePlusG, &p.fraction, &t, PowInfiniteRules);
+                code = PowRealMode1(&onePlusG, &p.fraction, &t);
                 if (!IsMathOk(code))
                     return code;
                 present = p.reversed ? Div(p.pv, t) : Mul(p.pv, t);
@@ -146,6 +146,17 @@ TErrorCode IterateRate(TRateProblem &p, TBcdReal *g, TvmProgressFn progress)
                 return ErrNone;
         }
     }
+}
+
+// The periodic rate i of the inputs and the factors G and A of n periods
+// (of -n when negate is set), as the closed-form solvers take them.
+TErrorCode CheckedGrowthFactors(const TBcdReal *n, const TBcdReal *ipyr, const TBcdReal *ppyr, const TBcdReal *cpyr,
+                                bool negate, TBcdReal *i, TBcdReal *g, TBcdReal *a)
+{
+    const TErrorCode code = CheckTvmInputs(ipyr, ppyr, cpyr, i);
+    if (!IsMathOk(code))
+        return code;
+    return TvmGrowthFactors(n, g, a, i, negate);
 }
 
 }  // namespace
@@ -289,9 +300,7 @@ TErrorCode SolveTvmPV(const TBcdReal *n, const TBcdReal *ipyr, TBcdReal *pv, con
                       const TBcdReal *fv, const TBcdReal *ppyr, const TBcdReal *cpyr, std::uint8_t beginning)
 {
     TBcdReal i = RealZero, g = RealZero, a = RealZero;
-    TErrorCode code = CheckTvmInputs(ipyr, ppyr, cpyr, &i);
-    if (IsMathOk(code))
-        code = TvmGrowthFactors(n, &g, &a, &i, true);
+    const TErrorCode code = CheckedGrowthFactors(n, ipyr, ppyr, cpyr, true, &i, &g, &a);
     if (!IsMathOk(code))
         return Fail(pv, code);
     return PutRounded(pv, Sub(Mul(Mul(*pmt, Timing(i, beginning)), a), Mul(*fv, g)));
@@ -301,9 +310,7 @@ TErrorCode SolveTvmPMT(const TBcdReal *n, const TBcdReal *ipyr, const TBcdReal *
                        const TBcdReal *fv, const TBcdReal *ppyr, const TBcdReal *cpyr, std::uint8_t beginning)
 {
     TBcdReal i = RealZero, g = RealZero, a = RealZero;
-    TErrorCode code = CheckTvmInputs(ipyr, ppyr, cpyr, &i);
-    if (IsMathOk(code))
-        code = TvmGrowthFactors(n, &g, &a, &i, true);
+    const TErrorCode code = CheckedGrowthFactors(n, ipyr, ppyr, cpyr, true, &i, &g, &a);
     if (!IsMathOk(code))
         return Fail(pmt, code);
     const TBcdReal num = Add(*pv, Mul(*fv, g));
@@ -320,9 +327,7 @@ TErrorCode SolveTvmFV(const TBcdReal *n, const TBcdReal *ipyr, const TBcdReal *p
                       TBcdReal *fv, const TBcdReal *ppyr, const TBcdReal *cpyr, std::uint8_t beginning)
 {
     TBcdReal i = RealZero, g = RealZero, a = RealZero;
-    TErrorCode code = CheckTvmInputs(ipyr, ppyr, cpyr, &i);
-    if (IsMathOk(code))
-        code = TvmGrowthFactors(n, &g, &a, &i, false);
+    const TErrorCode code = CheckedGrowthFactors(n, ipyr, ppyr, cpyr, false, &i, &g, &a);
     if (!IsMathOk(code))
         return Fail(fv, code);
     return PutRounded(fv, Neg(Add(Mul(Mul(*pmt, Timing(i, beginning)), a), Mul(*pv, g))));

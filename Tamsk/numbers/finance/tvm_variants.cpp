@@ -64,6 +64,20 @@ TErrorCode SplitOdd(const TBcdReal *n, const TBcdReal *ipyr, const TBcdReal *ppy
     return ErrNone;
 }
 
+// A solver for the whole periods of N, given the present value grown over
+// the odd period.
+template <typename TSolve>
+TErrorCode SolveWithGrownPV(const TBcdReal *n, const TBcdReal *ipyr, const TBcdReal *pv, const TBcdReal *ppyr,
+                            const TBcdReal *cpyr, std::uint8_t compound, TBcdReal *out, TSolve solve)
+{
+    TOddSplit split{};
+    const TErrorCode code = SplitOdd(n, ipyr, ppyr, cpyr, compound, &split);
+    if (!IsMathOk(code))
+        return Fail(out, code);
+    const TBcdReal grown = Mul(*pv, split.factor);
+    return solve(&split.whole, &grown);
+}
+
 }  // namespace
 
 TErrorCode SolveTvmNWhole(TBcdReal *n, const TBcdReal *ipyr, const TBcdReal *pv, const TBcdReal *pmt,
@@ -101,24 +115,18 @@ TErrorCode SolveTvmOddPMT(const TBcdReal *n, const TBcdReal *ipyr, const TBcdRea
                           const TBcdReal *fv, const TBcdReal *ppyr, const TBcdReal *cpyr, std::uint8_t beginning,
                           std::uint8_t compound)
 {
-    TOddSplit split{};
-    const TErrorCode code = SplitOdd(n, ipyr, ppyr, cpyr, compound, &split);
-    if (!IsMathOk(code))
-        return Fail(pmt, code);
-    const TBcdReal grown = Mul(*pv, split.factor);
-    return SolveTvmPMT(&split.whole, ipyr, &grown, pmt, fv, ppyr, cpyr, beginning);
+    return SolveWithGrownPV(n, ipyr, pv, ppyr, cpyr, compound, pmt, [&](const TBcdReal *whole, const TBcdReal *grown) {
+        return SolveTvmPMT(whole, ipyr, grown, pmt, fv, ppyr, cpyr, beginning);
+    });
 }
 
 TErrorCode SolveTvmOddFV(const TBcdReal *n, const TBcdReal *ipyr, const TBcdReal *pv, const TBcdReal *pmt,
                          TBcdReal *fv, const TBcdReal *ppyr, const TBcdReal *cpyr, std::uint8_t beginning,
                          std::uint8_t compound)
 {
-    TOddSplit split{};
-    const TErrorCode code = SplitOdd(n, ipyr, ppyr, cpyr, compound, &split);
-    if (!IsMathOk(code))
-        return Fail(fv, code);
-    const TBcdReal grown = Mul(*pv, split.factor);
-    return SolveTvmFV(&split.whole, ipyr, &grown, pmt, fv, ppyr, cpyr, beginning);
+    return SolveWithGrownPV(n, ipyr, pv, ppyr, cpyr, compound, fv, [&](const TBcdReal *whole, const TBcdReal *grown) {
+        return SolveTvmFV(whole, ipyr, grown, pmt, fv, ppyr, cpyr, beginning);
+    });
 }
 
 TErrorCode SolveTvmOddIPYR(const TBcdReal *n, TBcdReal *ipyr, const TBcdReal *pv, const TBcdReal *pmt,
@@ -171,7 +179,7 @@ TErrorCode CompoundGrowth(TBcdReal *a, TBcdReal *b, TBcdReal *rate, const TBcdRe
             ExpReal(&l, &g, nullptr);
         } else {
             const TBcdReal base = Add(RealOne, r);
-            const TErrorCode code = PowReal(&base, n, &g, PowInfiniteRules);
+            const TErrorCode code = PowRealMode1(&base, n, &g);
             if (!IsMathOk(code))
                 return Fail(solved, code);
         }

@@ -97,21 +97,6 @@ int WriteLayout(const CVexaPrintData &pd, const TLayout &l, const TDigitGroups &
     return n;
 }
 
-bool Fits(const CVexaPrintData &pd, const TLayout &l, const TDigitGroups &groups)
-{
-    if (pd.maxWidth == UnlimitedWidth)
-        return true;
-    char16_t text[FormatRealBufferSize + 16];
-    const int n = WriteLayout(pd, l, groups, text);
-    std::int64_t remaining = pd.maxWidth;
-    for (int i = 0; i < n; ++i) {
-        remaining -= pd.CharWidth(text[i]);
-        if (remaining < 0)
-            return false;
-    }
-    return true;
-}
-
 bool RoundPlaces(const TBcdReal *x, int places, TBcdReal *out) { return RoundRealTo(x, places, out, false); }
 bool RoundSignificant(const TBcdReal *x, int digits, TBcdReal *out) { return RoundRealTo(x, digits, out, true); }
 
@@ -236,7 +221,9 @@ char16_t *FormatPlain(const TBcdReal *x, char16_t *out, CVexaPrintData *pd)
                 pd->format &= ~PrintShortened;
             return FormatNestedScientific(x, out, pd, a.nestedDigits);
         }
-        if (!fitting || Fits(*pd, a.layout, groups)) {
+        const TLayout &l = a.layout;
+        if (!fitting ||
+            FitsWidth(pd, &l.r, l.intDigits, l.fracDigits, &groups, l.exponent, l.showExponent, l.negative)) {
             // A later attempt that fits has dropped digits to do so.
             if (fitting && !first && a.layout.dropped)
                 pd->format |= PrintShortened;
@@ -446,11 +433,21 @@ bool NormalisedFinite(const TBcdReal *x, TBcdReal *out)
 } // namespace
 
 bool FitsWidth(const CVexaPrintData *pd, const TBcdReal *r, int intDigits, int fracDigits,
-               const TDigitGroups *groups, int exponent, bool showExponent)
+               const TDigitGroups *groups, int exponent, bool showExponent, bool negative)
 {
-    TDigitGroups none{};
-    const TLayout l{*r, intDigits, fracDigits, exponent, showExponent, r->kind < 0, false};
-    return Fits(*pd, l, groups ? *groups : none);
+    if (pd->maxWidth == UnlimitedWidth)
+        return true;
+    const TDigitGroups none{};
+    const TLayout l{*r, intDigits, fracDigits, exponent, showExponent, negative, false};
+    char16_t text[FormatRealBufferSize + 16];
+    const int n = WriteLayout(*pd, l, groups ? *groups : none, text);
+    std::int64_t remaining = pd->maxWidth;
+    for (int i = 0; i < n; ++i) {
+        remaining -= pd->CharWidth(text[i]);
+        if (remaining < 0)
+            return false;
+    }
+    return true;
 }
 
 char16_t *FormatReal(const TBcdReal *given, char16_t *out, CVexaPrintData *pd)

@@ -21,7 +21,7 @@ char16_t *FormatReal(const TBcdReal *x, char16_t *out, CVexaPrintData *pd);
 // width unshortened. Status bits are cleared afterwards.
 bool FormatRealAllDigits(const TBcdReal *x, char16_t *out, CVexaPrintData *pd, char16_t **end);
 // Whether r written with intDigits before the mark (0 or less: "0." and
-// -intDigits zeros), fracDigits after them and the exponent (when non-zero
-// or shown) stays within pd's width.
+// -intDigits zeros), fracDigits after them, the exponent (when non-zero or
+// shown) and a leading minus sign when negative stays within pd's width.
 bool FitsWidth(const CVexaPrintData *pd, const TBcdReal *r, int intDigits, int fracDigits,
-               const TDigitGroups *groups, int exponent, bool showExponent);
+               const TDigitGroups *groups, int exponent, bool showExponent, bool negative);

@@ -38,6 +38,21 @@ TBcdReal Scaled(const TBcdReal *x, int exponentDelta)
     return r;
 }
 
+// The whole part and the fraction of |x|; a value that is not finite is
+// written to out as it is (the undefined value whole) and false comes back.
+bool SplitMagnitude(const TBcdReal *x, TBcdReal *out, TBcdReal *whole, TBcdReal *fraction)
+{
+    if (!IsFiniteReal(x)) {
+        SetRealValue(out, x->kind == KindUndefined ? &RealUndefined : x);
+        return false;
+    }
+    TBcdReal magnitude = *x;
+    AbsRealInPlace(&magnitude);
+    IntPartReal(&magnitude, whole);
+    FracPartReal(&magnitude, fraction);
+    return true;
+}
+
 } // namespace
 
 bool IsLeapYear(int year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
@@ -196,15 +211,9 @@ std::int32_t DaysBetweenPacked(std::uint32_t a, std::uint32_t b, bool thirty360)
 
 TErrorCode HMSToSeconds(TBcdReal *out, const TBcdReal *x)
 {
-    if (!IsFiniteReal(x)) {
-        SetRealValue(out, x->kind == KindUndefined ? &RealUndefined : x);
-        return ErrNone;
-    }
-    TBcdReal magnitude = *x;
-    AbsRealInPlace(&magnitude);
     TBcdReal whole{}, fraction{}, t{}, part{};
-    IntPartReal(&magnitude, &whole);
-    FracPartReal(&magnitude, &fraction);
+    if (!SplitMagnitude(x, out, &whole, &fraction))
+        return ErrNone;
     TErrorCode code = MulReal15(&whole, &RealSixty, &t);
     // Minutes, then seconds: each the next two digits after the mark.
     fraction = Scaled(&fraction, 2);
@@ -229,15 +238,9 @@ TErrorCode HMSToDegrees(TBcdReal *out, const TBcdReal *x)
 
 TErrorCode HoursToHMS(TBcdReal *out, const TBcdReal *x)
 {
-    if (!IsFiniteReal(x)) {
-        SetRealValue(out, x->kind == KindUndefined ? &RealUndefined : x);
-        return ErrNone;
-    }
-    TBcdReal magnitude = *x;
-    AbsRealInPlace(&magnitude);
     TBcdReal hours{}, fraction{}, s{}, c{}, q{};
-    IntPartReal(&magnitude, &hours);
-    FracPartReal(&magnitude, &fraction);
+    if (!SplitMagnitude(x, out, &hours, &fraction))
+        return ErrNone;
     MulReal15(&fraction, &Real3600, &s);
     RoundReal12(ErrNone, &s, false);
     RoundRealTo(&s, 11, &s, true);

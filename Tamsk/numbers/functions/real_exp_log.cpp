@@ -492,7 +492,3 @@ TErrorCode Expm1RealRounded(const TBcdReal *x, TBcdReal *out)
     return RoundReal12(ExpReal(x, nullptr, out), out, false);
 }
 
-TErrorCode Lnp1RealRounded(const TBcdReal *x, TBcdReal *out)
-{
-    return RoundReal12(Lnp1Real(x, out), out, false);
-}

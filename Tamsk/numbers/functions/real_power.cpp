@@ -182,16 +182,6 @@ TErrorCode PowRealMode1(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
     return PowReal(x, y, out, PowInfiniteRules);
 }
 
-TErrorCode PowRealMode1Rounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
-{
-    return RoundReal12(PowReal(x, y, out, PowInfiniteRules), out, false);
-}
-
-TErrorCode PowRealMode3Rounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
-{
-    return RoundReal12(PowReal(x, y, out, PowInfiniteRules | PowZeroToZeroIsError), out, false);
-}
-
 TErrorCode PowRealRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
     return RoundReal12(PowReal(x, y, out, 0), out, false);

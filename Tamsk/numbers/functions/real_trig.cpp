@@ -422,8 +422,3 @@ TErrorCode AcosRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode)
 {
     return RoundReal12(InvTrigReal(x, out, TrigCos, mode), out, false);
 }
-
-TErrorCode AcotRealRounded(const TBcdReal *x, TBcdReal *out, TAngleMode mode)
-{
-    return RoundReal12(InvTrigReal(x, out, TrigCot, mode), out, false);
-}

@@ -311,17 +311,6 @@ TErrorCode Div15With(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
     return SaturateInternal(NormalizeReal(code, out), out);
 }
 
-// BcdDivide15 without packing a remainder that only its zeroness is asked of.
-TBcdWord DivideBinaryFirst(TBcdWord *rem, TBcdWord divisor)
-{
-    TBcdWord quotient = 0;
-    std::uint64_t remainder = 0;
-    if (!BcdQuotient15(*rem, divisor, &quotient, &remainder))
-        return BcdDivide15Digitwise(rem, divisor);
-    *rem = remainder;
-    return quotient;
-}
-
 } // namespace
 
 TErrorCode MulRealCore(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
@@ -336,7 +325,7 @@ TErrorCode MulReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 
 TErrorCode DivReal15(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)
 {
-    return Div15With<DivideBinaryFirst, true>(x, y, out);
+    return Div15With<BcdDivide15, true>(x, y, out);
 }
 
 TErrorCode MulReal15Digitwise(const TBcdReal *x, const TBcdReal *y, TBcdReal *out)

@@ -12,78 +12,40 @@
 
 namespace realv {
 
-inline TBcdReal Add(const TBcdReal &x, const TBcdReal &y)
+// The value a pointer routine writes, its status dropped.
+template <TErrorCode (*F)(const TBcdReal *, TBcdReal *)>
+inline TBcdReal StatusDropped(const TBcdReal &x)
 {
     TBcdReal r = RealZero;
-    AddReal(&x, &y, &r, false);
+    F(&x, &r);
     return r;
 }
-inline TBcdReal Sub(const TBcdReal &x, const TBcdReal &y)
+template <TErrorCode (*F)(const TBcdReal *, const TBcdReal *, TBcdReal *)>
+inline TBcdReal StatusDropped(const TBcdReal &x, const TBcdReal &y)
 {
     TBcdReal r = RealZero;
-    AddReal(&x, &y, &r, true);
+    F(&x, &y, &r);
     return r;
 }
-inline TBcdReal Mul(const TBcdReal &x, const TBcdReal &y)
+
+inline TBcdReal AddOrSub(const TBcdReal &x, const TBcdReal &y, bool subtract)
 {
     TBcdReal r = RealZero;
-    MulReal(&x, &y, &r);
+    AddReal(&x, &y, &r, subtract);
     return r;
 }
-inline TBcdReal Div(const TBcdReal &x, const TBcdReal &y)
-{
-    TBcdReal r = RealZero;
-    DivReal(&x, &y, &r);
-    return r;
-}
-inline TBcdReal Sqrt(const TBcdReal &x)
-{
-    TBcdReal r = RealZero;
-    SqrtReal(&x, &r);
-    return r;
-}
-inline TBcdReal Ln(const TBcdReal &x)
-{
-    TBcdReal r = RealZero;
-    LnReal(&x, &r);
-    return r;
-}
-inline TBcdReal Exp(const TBcdReal &x)
-{
-    TBcdReal r = RealZero;
-    ExpReal(&x, &r, nullptr);
-    return r;
-}
-inline TBcdReal Pow(const TBcdReal &x, const TBcdReal &y)
-{
-    TBcdReal r = RealZero;
-    PowReal(&x, &y, &r, PowInfiniteRules);
-    return r;
-}
-inline TBcdReal Neg(const TBcdReal &x)
-{
-    TBcdReal r = RealZero;
-    NegReal(&x, &r);
-    return r;
-}
-inline TBcdReal Abs(const TBcdReal &x)
-{
-    TBcdReal r = RealZero;
-    AbsReal(&x, &r);
-    return r;
-}
-inline TBcdReal Half(const TBcdReal &x)
-{
-    TBcdReal r = RealZero;
-    HalveReal(&x, &r);
-    return r;
-}
-inline TBcdReal Twice(const TBcdReal &x)
-{
-    TBcdReal r = RealZero;
-    TwiceReal(&x, &r);
-    return r;
-}
+inline TBcdReal Add(const TBcdReal &x, const TBcdReal &y) { return AddOrSub(x, y, false); }
+inline TBcdReal Sub(const TBcdReal &x, const TBcdReal &y) { return AddOrSub(x, y, true); }
+inline TBcdReal Mul(const TBcdReal &x, const TBcdReal &y) { return StatusDropped<MulReal>(x, y); }
+inline TBcdReal Div(const TBcdReal &x, const TBcdReal &y) { return StatusDropped<DivReal>(x, y); }
+inline TBcdReal Sqrt(const TBcdReal &x) { return StatusDropped<SqrtReal>(x); }
+inline TBcdReal Ln(const TBcdReal &x) { return StatusDropped<LnReal>(x); }
+inline TBcdReal Exp(const TBcdReal &x) { return StatusDropped<ExpRealOnly>(x); }
+inline TBcdReal Pow(const TBcdReal &x, const TBcdReal &y) { return StatusDropped<PowRealMode1>(x, y); }
+inline TBcdReal Neg(const TBcdReal &x) { return StatusDropped<NegReal>(x); }
+inline TBcdReal Abs(const TBcdReal &x) { return StatusDropped<AbsReal>(x); }
+inline TBcdReal Half(const TBcdReal &x) { return StatusDropped<HalveReal>(x); }
+inline TBcdReal Twice(const TBcdReal &x) { return StatusDropped<TwiceReal>(x); }
 inline TBcdReal Int(std::int64_t n)
 {
     TBcdReal r = RealZero;
@@ -91,30 +53,10 @@ inline TBcdReal Int(std::int64_t n)
     return r;
 }
 // The same, each rounded to the calculator's 12 digits.
-inline TBcdReal AddRounded(const TBcdReal &x, const TBcdReal &y)
-{
-    TBcdReal r = RealZero;
-    AddRealRounded(&x, &y, &r);
-    return r;
-}
-inline TBcdReal SubRounded(const TBcdReal &x, const TBcdReal &y)
-{
-    TBcdReal r = RealZero;
-    SubRealRounded(&x, &y, &r);
-    return r;
-}
-inline TBcdReal MulRounded(const TBcdReal &x, const TBcdReal &y)
-{
-    TBcdReal r = RealZero;
-    MulRealRounded(&x, &y, &r);
-    return r;
-}
-inline TBcdReal DivRounded(const TBcdReal &x, const TBcdReal &y)
-{
-    TBcdReal r = RealZero;
-    DivRealRounded(&x, &y, &r);
-    return r;
-}
+inline TBcdReal AddRounded(const TBcdReal &x, const TBcdReal &y) { return StatusDropped<AddRealRounded>(x, y); }
+inline TBcdReal SubRounded(const TBcdReal &x, const TBcdReal &y) { return StatusDropped<SubRealRounded>(x, y); }
+inline TBcdReal MulRounded(const TBcdReal &x, const TBcdReal &y) { return StatusDropped<MulRealRounded>(x, y); }
+inline TBcdReal DivRounded(const TBcdReal &x, const TBcdReal &y) { return StatusDropped<DivRealRounded>(x, y); }
 
 inline bool Less(const TBcdReal &x, const TBcdReal &y) { return LessReal(&x, &y); }
 inline bool LessEq(const TBcdReal &x, const TBcdReal &y) { return LessEqualReal(&x, &y); }

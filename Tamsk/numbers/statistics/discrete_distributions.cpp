@@ -68,6 +68,23 @@ TBcdReal BinomialMassByLogs(const TBcdReal &n, const TBcdReal &p, const TBcdReal
     return Less(l, StatMinLog) ? RealZero : Exp(l);
 }
 
+// The cases the mass and the cumulative value share: arguments outside the
+// domain (for the mass also n = 0), a negative k, and k = 0, which gives
+// (1 - p)^n. True when one of them answered into out and *code.
+bool BinomialCommonCase(const TBcdReal *n, const TBcdReal *p, const TBcdReal *k, bool refuseNoTrials, TBcdReal *out,
+                        TErrorCode *code)
+{
+    if (!IsBinomialDomain(n, p, k) || (refuseNoTrials && IsRealZero(n)))
+        *code = Invalid(out);
+    else if (k->kind == KindNegative)
+        *code = SetResult(out, RealZero);
+    else if (IsRealZero(k))
+        *code = SetRounded(out, Pow(Sub(RealOne, *p), *n));
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 TErrorCode BinomialCoefReal(const TBcdReal *n, const TBcdReal *k, TBcdReal *out)
@@ -87,17 +104,14 @@ TErrorCode BinomialCoefReal(const TBcdReal *n, const TBcdReal *k, TBcdReal *out)
 // mass of a large n come out as 0.
 TErrorCode BinomialPdfReal(const TBcdReal *n, const TBcdReal *p, const TBcdReal *k, TBcdReal *out)
 {
-    if (!IsBinomialDomain(n, p, k) || IsRealZero(n))
-        return Invalid(out);
-    if (k->kind == KindNegative)
-        return SetResult(out, RealZero);
-    const TBcdReal q = Sub(RealOne, *p);
-    if (IsRealZero(k))
-        return SetRounded(out, Pow(q, *n));
+    TErrorCode common = ErrNone;
+    if (BinomialCommonCase(n, p, k, true, out, &common))
+        return common;
     if (EqualReal(k, n))
         return SetRounded(out, Pow(*p, *n));
     if (IsRealZero(p) || EqualReal(p, &RealOne))
         return SetResult(out, RealZero);
+    const TBcdReal q = Sub(RealOne, *p);
     TBcdReal coef = RealZero;
     const TErrorCode coefCode = BinomialCoefUnrounded(*n, *k, &coef);
     const TBcdReal pk = Pow(*p, *k), qk = Pow(q, Sub(*n, *k));
@@ -113,13 +127,10 @@ TErrorCode BinomialPdfReal(const TBcdReal *n, const TBcdReal *p, const TBcdReal 
 // k + 1) so that a small lower tail keeps all its digits.
 TErrorCode BinomialCdfReal(const TBcdReal *n, const TBcdReal *p, const TBcdReal *k, TBcdReal *out)
 {
-    if (!IsBinomialDomain(n, p, k))
-        return Invalid(out);
-    if (k->kind == KindNegative)
-        return SetResult(out, RealZero);
+    TErrorCode common = ErrNone;
+    if (BinomialCommonCase(n, p, k, false, out, &common))
+        return common;
     const TBcdReal q = Sub(RealOne, *p);
-    if (IsRealZero(k))
-        return SetRounded(out, Pow(q, *n));
     if (EqualReal(k, n))
         return SetResult(out, RealOne);
     const TBcdReal a = Sub(*n, *k), b = Add(*k, RealOne);

@@ -30,26 +30,33 @@ constexpr int kNewtonSteps = 8;
 // passes 0.75; this bounds how often.
 constexpr int kInverseStages = 16;
 
+// f(a + b), f(a) and f(b) for f Gamma or ln Gamma.
+struct TGammaTriple {
+    TBcdReal sum, a, b;
+};
+
+TGammaTriple GammaTriple(TErrorCode (*f)(const TBcdReal *, TBcdReal *), const TBcdReal &a, const TBcdReal &b)
+{
+    TGammaTriple g{RealZero, RealZero, RealZero};
+    const TBcdReal sum = Add(a, b);
+    f(&sum, &g.sum);
+    f(&a, &g.a);
+    f(&b, &g.b);
+    return g;
+}
+
 // Gamma(a + b) / (Gamma(a) Gamma(b)).
 TBcdReal BetaInverse(const TBcdReal &a, const TBcdReal &b)
 {
-    TBcdReal gab = RealZero, ga = RealZero, gb = RealZero;
-    const TBcdReal sum = Add(a, b);
-    GammaReal(&sum, &gab);
-    GammaReal(&a, &ga);
-    GammaReal(&b, &gb);
-    return Div(gab, Mul(ga, gb));
+    const TGammaTriple g = GammaTriple(GammaReal, a, b);
+    return Div(g.sum, Mul(g.a, g.b));
 }
 
 // ln Gamma(a + b) - ln Gamma(a) - ln Gamma(b).
 TBcdReal LnBetaInverse(const TBcdReal &a, const TBcdReal &b)
 {
-    TBcdReal gab = RealZero, ga = RealZero, gb = RealZero;
-    const TBcdReal sum = Add(a, b);
-    LnGammaReal(&sum, &gab);
-    LnGammaReal(&a, &ga);
-    LnGammaReal(&b, &gb);
-    return Sub(Sub(gab, ga), gb);
+    const TGammaTriple g = GammaTriple(LnGammaReal, a, b);
+    return Sub(Sub(g.sum, g.a), g.b);
 }
 
 // The two fractions differ in their starting terms and in the direction in

@@ -144,28 +144,6 @@ TErrorCode IncGammaCReal(const TBcdReal *a, const TBcdReal *x, TBcdReal *out)
     return SetResult(out, result, code);
 }
 
-TErrorCode ErfReal(const TBcdReal *x, TBcdReal *out)
-{
-    const TBcdReal square = Mul(*x, *x);
-    TBcdReal p = RealZero;
-    const TErrorCode code = IncGammaReal(&RealHalf, &square, &p);
-    if (x->kind < 0)
-        NegateRealInPlace(&p);
-    return SetResult(out, p, code);
-}
-
-TErrorCode ErfcReal(const TBcdReal *x, TBcdReal *out)
-{
-    const TBcdReal square = Mul(*x, *x);
-    TBcdReal value = RealZero;
-    if (x->kind >= 0) {
-        const TErrorCode code = IncGammaCReal(&RealHalf, &square, &value);
-        return SetResult(out, value, code);
-    }
-    const TErrorCode code = IncGammaReal(&RealHalf, &square, &value);
-    return SetResult(out, Add(RealOne, value), code);
-}
-
 TErrorCode IncGammaInvReal(const TBcdReal *a, const TBcdReal *p, TBcdReal *out)
 {
     if (!IsFiniteReal(a) || LessEqualReal(a, &RealZero) || !IsFiniteReal(p))

@@ -1,7 +1,6 @@
 // The regularised incomplete gamma functions P(a, x) and Q(a, x) = 1 - P,
-// the inverse of P, and the error function with its complement built on
-// them. Results are 15-digit values; the chi-square and Poisson families of
-// distributions.h rest on these.
+// and the inverse of P. Results are 15-digit values; the chi-square and
+// Poisson families of distributions.h rest on these.
 #pragma once
 
 #include "Tamsk/numbers/real/bcd_real.h"
@@ -12,5 +11,3 @@ TErrorCode IncGammaReal(const TBcdReal *a, const TBcdReal *x, TBcdReal *out);
 TErrorCode IncGammaCReal(const TBcdReal *a, const TBcdReal *x, TBcdReal *out);
 // The x with P(a, x) = p; p of 0 or 1 gives ErrInvalidInput and undefined.
 TErrorCode IncGammaInvReal(const TBcdReal *a, const TBcdReal *p, TBcdReal *out);
-TErrorCode ErfReal(const TBcdReal *x, TBcdReal *out);
-TErrorCode ErfcReal(const TBcdReal *x, TBcdReal *out);

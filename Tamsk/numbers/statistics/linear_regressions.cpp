@@ -134,10 +134,10 @@ TErrorCode PredictY(int type, const TBcdReal *m, const TBcdReal *b, const TBcdRe
             code = ExpReal(&t, &t, nullptr);
         return IsMathOk(code) ? MulRealRounded(b, &t, out) : code;
     case ModelPower:
-        code = PowReal(x, m, &t, PowInfiniteRules);
+        code = PowRealMode1(x, m, &t);
         return IsMathOk(code) ? MulRealRounded(b, &t, out) : code;
     case ModelExponent:
-        code = PowReal(m, x, &t, PowInfiniteRules);
+        code = PowRealMode1(m, x, &t);
         return IsMathOk(code) ? MulRealRounded(b, &t, out) : code;
     case ModelInverse:
         code = DivReal(m, x, &t);

@@ -6,12 +6,15 @@
 
 using namespace realv;
 
-TErrorCode ZTestDecision(const TBcdReal *z, const TBcdReal *alpha, int alternative, TBcdReal *pValue,
-                         TBcdReal *critical, int *flag)
+namespace {
+
+// The decision from a one-tail probability p and the code that computed it:
+// p doubled for a two-sided test, the flag (1 when alpha <= p) and the
+// critical value icdf gives at the test's level.
+template <typename TIcdf>
+TErrorCode Decide(TErrorCode code, TBcdReal p, const TBcdReal *alpha, int alternative, TBcdReal *pValue,
+                  TBcdReal *critical, int *flag, TIcdf icdf)
 {
-    const TBcdReal zz = alternative == AlternativeLess ? Neg(*z) : alternative == AlternativeGreater ? *z : Abs(*z);
-    TBcdReal p = RealUndefined;
-    TErrorCode code = NormalUpperTailReal(&RealZero, &RealOne, &zz, &p);
     if (alternative == AlternativeNotEqual)
         p = Twice(p);
     const TBcdReal level = alternative == AlternativeLess      ? *alpha
@@ -20,9 +23,22 @@ TErrorCode ZTestDecision(const TBcdReal *z, const TBcdReal *alpha, int alternati
     *flag = LessEqualReal(alpha, &p) ? 1 : 0;
     SetRealValue(pValue, &p);
     TBcdReal c = RealUndefined;
-    const TErrorCode icdf = NormalIcdfReal(&RealZero, &RealOne, &level, &c);
+    const TErrorCode icdfCode = icdf(&level, &c);
     SetRealValue(critical, &c);
-    return IsMathOk(code) ? icdf : code;
+    return IsMathOk(code) ? icdfCode : code;
+}
+
+} // namespace
+
+TErrorCode ZTestDecision(const TBcdReal *z, const TBcdReal *alpha, int alternative, TBcdReal *pValue,
+                         TBcdReal *critical, int *flag)
+{
+    const TBcdReal zz = alternative == AlternativeLess ? Neg(*z) : alternative == AlternativeGreater ? *z : Abs(*z);
+    TBcdReal p = RealUndefined;
+    const TErrorCode code = NormalUpperTailReal(&RealZero, &RealOne, &zz, &p);
+    return Decide(code, p, alpha, alternative, pValue, critical, flag, [](const TBcdReal *level, TBcdReal *c) {
+        return NormalIcdfReal(&RealZero, &RealOne, level, c);
+    });
 }
 
 TErrorCode TTestDecision(const TBcdReal *n, const TBcdReal *t, const TBcdReal *alpha, int alternative,
@@ -33,17 +49,8 @@ TErrorCode TTestDecision(const TBcdReal *n, const TBcdReal *t, const TBcdReal *a
                                                             : Neg(Abs(*t));
     TBcdReal p = RealUndefined;
     const TErrorCode code = StudentCdfReal(n, &tt, &p);
-    if (alternative == AlternativeNotEqual)
-        p = Twice(p);
-    const TBcdReal level = alternative == AlternativeLess      ? *alpha
-                           : alternative == AlternativeGreater ? Sub(RealOne, *alpha)
-                                                               : Half(*alpha);
-    *flag = LessEqualReal(alpha, &p) ? 1 : 0;
-    SetRealValue(pValue, &p);
-    TBcdReal c = RealUndefined;
-    const TErrorCode icdf = StudentIcdfReal(n, &level, &c);
-    SetRealValue(critical, &c);
-    return IsMathOk(code) ? icdf : code;
+    return Decide(code, p, alpha, alternative, pValue, critical, flag,
+                  [n](const TBcdReal *level, TBcdReal *c) { return StudentIcdfReal(n, level, c); });
 }
 
 int ProbabilityOutOfRange(const TBcdReal *p)

@@ -64,10 +64,24 @@ TEST(Literals, ComplexPairsAndPolarForms)
         {u"(3,4)", "+(3,*(4,i))"},
         {u"(2,\u222190)", "(0,2)"},
         {u"(2,\u222130\u00B0)", "(1.73205080757,1)"},
+        // Each part is rounded once: 2.00000000119 cos 45 is 1.41421356321455,
+        // and cos 45 rounded first would make it 1.41421356322.
+        {u"(2.00000000119,\u222145)", "(1.41421356321,1.41421356321)"},
         {u"2\u22210", "(2,0)"},
         {u"(\"x\",\u22211)", "error 24@5"},
         {u"(3;4)", "error 22@2"},
         {u"(3,4", "+(3,*(4,i))"},
+    }, ParseMode::Expression);
+}
+
+// In radians, an angle in degrees, minutes and seconds still counts in
+// degrees, whether written after the sign or computed by an expression.
+TEST(Literals, PolarAngleInDegreesWhenSexagesimal)
+{
+    CheckParses({
+        {u"(2,\u222130)", "(0.308502899775,-1.97606324819)"},
+        {u"(2,\u222130\u00B0)", "(1.73205080757,1)"},
+        {u"(2,\u2221(30\u00B0))", "(1.73205080757,1)"},
     }, ParseMode::Expression);
 }
 
