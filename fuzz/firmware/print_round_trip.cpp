@@ -27,6 +27,9 @@ namespace {
 // The back-quote form (RowBackQuote) prints as `x`, which only stack entry
 // reads; in statements mode "`(x)" is a call of it by name. No text reads
 // back in both modes, so trees holding one are left out.
+// A vector or matrix literal is built while parsing, and an element whose
+// value overflows (10^10^10) is an infinity, printed "+Inf" or "-Inf", which
+// only stack entry reads; such trees are left out too.
 // The printer refuses deeper trees; a long flat sum such as 1+1+...+1 makes
 // one without any bracket.
 constexpr int kPrintableDepth = 2048;
@@ -118,12 +121,27 @@ std::uint8_t ShownType(const TVexaObj *obj)
 
 bool SameMeaning(const TVexaObj *a, const TVexaObj *b);
 
+// Whether every number of a matrix is finite.
+bool FiniteElements(const TVexaObj *matrix)
+{
+    const TVexaMatrice *m = MatrixOf(matrix);
+    for (std::uint32_t i = 0; i < MatrixItemCount(m); ++i) {
+        TBcdComplex z{};
+        GetComplexMatrixItem(m, i, &z);
+        if (!IsFiniteReal(&z.re) || (IsComplexMatrix(m) && !IsFiniteReal(&z.im)))
+            return false;
+    }
+    return true;
+}
+
 // Whether the tree under obj is nested less than limit deep and holds no
-// back-quote node.
+// back-quote node and no matrix with an infinite or undefined number.
 bool Printable(const TVexaObj *obj, int limit)
 {
     if (limit <= 0)
         return false;
+    if (IsObjectOfType(obj, ObjMatrix))
+        return FiniteElements(obj);
     if (IsObjectOfType(obj, ObjCall)) {
         if (As<TCallObj>(obj)->desc == BuiltinAt(RowBackQuote))
             return false;

@@ -86,8 +86,10 @@ void Flow(CEqw5NodeParagraph *paragraph, int room, const TEqwTreeSettings &setti
             const int keep = FittingCount(text, room);
             if (keep >= text->text.length)
                 continue;
-            CEqw5NodeFormattedText *rest =
-                NewEqwFormattedText(text->format, 0, text->text.Text() + keep, text->text.length - keep);
+            // The word's space after it goes with its last part, so that the
+            // text keeps it.
+            CEqw5NodeFormattedText *rest = NewEqwFormattedText(text->format, text->spaceAfter,
+                                                               text->text.Text() + keep, text->text.length - keep);
             if (!rest)
                 continue;
             rest->InsertAfter(text);

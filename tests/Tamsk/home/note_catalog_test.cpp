@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -277,6 +278,42 @@ TEST_F(NoteCatalog, TheAppNoteViewEditsTheCurrentAppsNote)
     ASSERT_NE(app->Note(), nullptr);
     EXPECT_EQ(std::u16string(app->Note()), u"app info");
     EXPECT_TRUE(app->flags & AppFlagNoteChanged);
+}
+
+// The read-only app note breaks a word wider than the screen across lines;
+// the spaces of the note stay where they were, on the screen and in the
+// text handed back after an edit.
+TEST_F(NoteCatalog, AWordWiderThanTheAppNoteViewKeepsTheSpaceAfterIt)
+{
+    const std::u16string wide(70, u'W');
+    const std::u16string notes[] = {
+        wide + u" tail",
+        u"head " + wide + u" tail",
+        wide + u" " + wide + u" end",
+    };
+    CApp *app = system->currentApp;
+    ASSERT_NE(app, nullptr);
+    for (const std::u16string &note : notes) {
+        SCOPED_TRACE(std::string(note.begin(), note.end()));
+        auto *text = static_cast<char16_t *>(std::malloc(2 * (note.size() + 1)));
+        ASSERT_NE(text, nullptr);
+        std::copy(note.c_str(), note.c_str() + note.size() + 1, text);
+        app->SetNote(text);
+        ASSERT_TRUE(system->SetView(SystemViewEntry(SystemViewAppInfo)));
+        ASSERT_NE(notes::AppNoteEditor(), nullptr);
+        // The view lays the note out as it is painted.
+        SavePng(("app_note_wide_word_" + std::to_string(&note - notes) + ".png").c_str());
+        notes::EditAppNote();
+        TEvent typed;
+        typed.type = kEventText;
+        typed.text = u"!";
+        notes::AppNoteEditor()->OnText(&typed);
+        system->SetView(nullptr);
+        ASSERT_NE(app->Note(), nullptr);
+        std::u16string back = app->Note();
+        std::erase(back, u'!');
+        EXPECT_EQ(back, note);
+    }
 }
 
 } // namespace
