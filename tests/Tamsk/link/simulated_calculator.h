@@ -103,12 +103,15 @@ public:
             m_loopEnded = true;
         });
         // Wakes the loop when bytes arrive, and until it ends once stopped.
+        // The bytes stay readable until the loop has read them: the pause
+        // after a wake gives it that time without holding the next message
+        // back for long (a restore waits on each file's answer).
         m_watcher = std::thread([this] {
             while (!m_loopEnded) {
                 pollfd p{m_fd, POLLIN, 0};
                 if (poll(&p, 1, 10) == 1 || m_stop) {
                     g_eventQueue->Wake();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
             }
         });
