@@ -27,7 +27,7 @@ TVexaObj *EqualityAnswer(int code)
 
 TVexaObj *IntegerTruth(bool value, const TVexaObj *model)
 {
-    return NewInteger(value ? 1 : 0, IntegerWidth(model), IntegerBase(model));
+    return NewIntegerLike(value ? 1 : 0, model);
 }
 
 std::uint64_t CompareIntegerValue(const TVexaObj *n) { return As<TIntegerObj>(n)->value; }
