@@ -43,11 +43,7 @@ CEqw5Node *CEqw5Parser::NewLineAfter(CEqw5Node *holder, CEqw5Node *&last)
         Fail();
         return nullptr;
     }
-    if (last)
-        line->InsertAfter(last);
-    else
-        holder->AppendChild(line);
-    last = line;
+    holder->AppendAfter(line, last);
     return line;
 }
 
@@ -104,11 +100,7 @@ void CEqw5Parser::Matrix()
                     Fail();
                     break;
                 }
-                if (lastRow)
-                    row->InsertAfter(lastRow);
-                else
-                    holder->AppendChild(row);
-                lastRow = row;
+                holder->AppendAfter(row, lastRow);
             }
             int count = 0;
             if (m_token.kind == EqwTokOpenBracket) {
