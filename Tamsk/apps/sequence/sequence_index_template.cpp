@@ -131,13 +131,8 @@ TVexaObj *CFill::Walk(TVexaObj *tree)
         TVexaObj *value = Walk(As<TUnitObj>(tree)->value);
         if (IsErrorObject(value) || value == As<TUnitObj>(tree)->value)
             return value == As<TUnitObj>(tree)->value ? tree : value;
-        TVexaObj *copy = CopyObject(tree);
-        if (IsErrorObject(copy))
-            return copy;
-        DropObjectRef(As<TUnitObj>(copy)->value);
-        As<TUnitObj>(copy)->value = value;
-        HoldObject(value);
-        return Remember(tree, copy);
+        TVexaObj *copy = CopyUnitWithValue(tree, value);
+        return IsErrorObject(copy) ? copy : Remember(tree, copy);
     }
     const bool isCall = type == ObjCall;
     const int n = isCall ? CallArgCount(tree) : ListCount(tree);

@@ -4,6 +4,7 @@
 #include "Tamsk/builtins/core/handler_frame.h"
 #include "Tamsk/builtins/operators/logical_operators.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/interpreter/eval_teller.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/numbers/real/real_compare.h"
@@ -145,7 +146,7 @@ TVexaObj *BitCombination(TBitOperation op, const TBuiltinDesc *desc, TVexaObj **
         result = Combine(op, result, static_cast<std::uint64_t>(value));
     }
     if (IsInteger(operands[0]))
-        return NewInteger(result, IntegerWidth(operands[0]), IntegerBase(operands[0]));
+        return NewIntegerLike(result, operands[0]);
     return UnsignedReal(result);
 }
 
@@ -260,6 +261,6 @@ TVexaObj *BitNotHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         return ErrorObject(ErrBadArgumentType);
     const std::uint64_t complement = ~static_cast<std::uint64_t>(value);
     if (IsInteger(a))
-        return NewInteger(complement, IntegerWidth(a), IntegerBase(a));
+        return NewIntegerLike(complement, a);
     return UnsignedReal(complement & kLow39Bits);
 }

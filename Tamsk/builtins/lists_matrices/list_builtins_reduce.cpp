@@ -83,6 +83,21 @@ TVexaObj *ComplexMatrixProduct(const TVexaMatrice *m, bool sum)
     return ComplexAnswer(code, &total, 0);
 }
 
+// ΠLIST or ΣLIST answered at once: a wrong argument count, or a matrix,
+// reduced over its elements. False: the caller reduces the list.
+bool AnsweredAtOnce(const THandlerArgs &in, bool sum, TVexaObj **answer)
+{
+    if (in.Count() != 1) {
+        *answer = ErrorObject(ErrBadArgumentCount);
+        return true;
+    }
+    if (!IsObjectOfType(in[0], ObjMatrix))
+        return false;
+    const TVexaMatrice *m = MatrixOf(in[0]);
+    *answer = IsComplexMatrix(m) ? ComplexMatrixProduct(m, sum) : RealMatrixProduct(m, sum);
+    return true;
+}
+
 } // namespace
 
 TVexaObj *ListMaxMinHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
@@ -142,13 +157,10 @@ TVexaObj *DeltaListHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 TVexaObj *ProductListHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     const THandlerArgs in(args, argc);
+    TVexaObj *answer = nullptr;
+    if (AnsweredAtOnce(in, false, &answer))
+        return answer;
     TVexaObj *x = in[0];
-    if (in.Count() != 1)
-        return ErrorObject(ErrBadArgumentCount);
-    if (IsObjectOfType(x, ObjMatrix)) {
-        const TVexaMatrice *m = MatrixOf(x);
-        return IsComplexMatrix(m) ? ComplexMatrixProduct(m, false) : RealMatrixProduct(m, false);
-    }
     if (!IsObjectOfType(x, ObjList))
         return ErrorObject(ErrBadArgumentType);
     const int n = ListCount(x);
@@ -169,13 +181,10 @@ TVexaObj *ProductListHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 TVexaObj *SumListHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
 {
     const THandlerArgs in(args, argc);
+    TVexaObj *answer = nullptr;
+    if (AnsweredAtOnce(in, true, &answer))
+        return answer;
     TVexaObj *x = in[0];
-    if (in.Count() != 1)
-        return ErrorObject(ErrBadArgumentCount);
-    if (IsObjectOfType(x, ObjMatrix)) {
-        const TVexaMatrice *m = MatrixOf(x);
-        return IsComplexMatrix(m) ? ComplexMatrixProduct(m, true) : RealMatrixProduct(m, true);
-    }
     EvalTellerT<std::uintptr_t> teller(args, argc);
     if (teller.Phase() == 0) {
         if (!IsObjectOfType(x, ObjList))

@@ -2,6 +2,7 @@
 
 #include "Tamsk/language/interpreter/builtin_routines.h"
 #include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/interpreter/eval_teller.h"
 #include "Tamsk/language/interpreter/name_resolution.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/object_records.h"
@@ -86,7 +87,7 @@ TVexaObj *ReadIntegerSubscripts(TVexaObj *integer, TVexaObj *const *args, int n)
     if (!ReadBitField(args, n, &p, &w, &error))
         return ErrorObject(error);
     const std::uint64_t value = As<TIntegerObj>(integer)->value;
-    return NewInteger((value >> p) & FieldMask(w), IntegerWidth(integer), IntegerBase(integer));
+    return NewIntegerLike((value >> p) & FieldMask(w), integer);
 }
 
 TVexaObj *ReadFrom(TVexaObj *obj, TVexaObj *const *args, int n, bool listsOnly)

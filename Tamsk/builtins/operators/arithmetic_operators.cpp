@@ -5,6 +5,7 @@
 #include "Tamsk/builtins/operators/integer_arithmetic.h"
 #include "Tamsk/builtins/operators/unit_arithmetic.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/interpreter/eval_teller.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/printer/printer.h"
@@ -56,11 +57,6 @@ std::uint8_t RealFlags(const TVexaObj *a, const TVexaObj *b)
 std::uint8_t ComplexFlags(const TVexaObj *a) { return ObjectType(a) == ObjComplex ? ObjectFlags(a) : 0; }
 
 std::uint64_t IntegerValue(const TVexaObj *n) { return As<TIntegerObj>(n)->value; }
-
-TVexaObj *IntegerLike(std::uint64_t value, const TVexaObj *model)
-{
-    return NewInteger(value, IntegerWidth(model), IntegerBase(model));
-}
 
 const TVexaMatrice *Matrix(const TVexaObj *obj) { return MatrixOf(obj); }
 
@@ -134,7 +130,7 @@ TVexaObj *Sum(TVexaObj **args, int argc, bool subtract)
         return ComplexOperation(subtract ? SubComplex : AddComplex, a, b);
     TVexaMatrice *block = nullptr;
     switch (key) {
-    case II: return IntegerLike(IntegerSum(IntegerValue(a), IntegerValue(b), IntegerWidth(a), subtract), a);
+    case II: return NewIntegerLike(IntegerSum(IntegerValue(a), IntegerValue(b), IntegerWidth(a), subtract), a);
     case MM:
         return MatrixAnswer(subtract ? SubMatrixPair(Matrix(a), Matrix(b), &block)
                                      : AddMatrixPair(Matrix(a), Matrix(b), &block),
@@ -165,7 +161,7 @@ TVexaObj *Product(TVexaObj **args, int argc)
     TBcdReal s{};
     TBcdComplex z{};
     switch (key) {
-    case II: return IntegerLike(IntegerProduct(IntegerValue(a), IntegerValue(b), IntegerWidth(a)), a);
+    case II: return NewIntegerLike(IntegerProduct(IntegerValue(a), IntegerValue(b), IntegerWidth(a)), a);
     case MR:
     case MI: ScalarReal(b, &s); return MatrixAnswer(ScaleMatrixReal(Matrix(a), &s, &block), &block);
     case RM:
@@ -220,7 +216,7 @@ TVexaObj *Quotient(TVexaObj **args, int argc)
     case II: {
         std::uint64_t q = 0;
         const TErrorCode status = IntegerQuotient(IntegerValue(a), IntegerValue(b), IntegerWidth(a), &q);
-        return IsMathOk(status) ? IntegerLike(q, a) : ErrorObject(status);
+        return IsMathOk(status) ? NewIntegerLike(q, a) : ErrorObject(status);
     }
     case MR:
     case MI: ScalarReal(b, &s); return MatrixAnswer(DivideMatrixByReal(Matrix(a), &s, &block), &block);
@@ -276,7 +272,7 @@ TVexaObj *IntegerPowerOf(const TVexaObj *a, const TVexaObj *b)
     }
     std::uint64_t out = 0;
     const TErrorCode status = IntegerPower(base, exponent, IntegerWidth(a), &out);
-    return IsMathOk(status) ? IntegerLike(out, a) : ErrorObject(status);
+    return IsMathOk(status) ? NewIntegerLike(out, a) : ErrorObject(status);
 }
 
 TVexaObj *Power(TVexaObj **args, int argc)
@@ -397,7 +393,7 @@ TVexaObj *NegHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     TVexaMatrice *block = nullptr;
     switch (ObjectType(a)) {
     case ObjReal: ReadReal(a, &x); return RealAnswer(NegReal(&x, &out), &out, ObjectFlags(a));
-    case ObjInteger: return IntegerLike(IntegerSum(0, IntegerValue(a), IntegerWidth(a), true), a);
+    case ObjInteger: return NewIntegerLike(IntegerSum(0, IntegerValue(a), IntegerWidth(a), true), a);
     case ObjComplex: return NegateComplex(a);
     case ObjMatrix: return MatrixAnswer(NegateMatrix(Matrix(a), &block), &block);
     case ObjUnit: return OnUnitValue(RowNeg, args, argc);
@@ -422,7 +418,7 @@ TVexaObj *AbsHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     case ObjInteger:
         if (!IsNegativeInteger(IntegerValue(a), IntegerWidth(a)))
             return a;
-        return IntegerLike(IntegerSum(0, IntegerValue(a), IntegerWidth(a), true), a);
+        return NewIntegerLike(IntegerSum(0, IntegerValue(a), IntegerWidth(a), true), a);
     case ObjComplex: ReadComplex(a, &z); return RealAnswer(AbsComplex(&z, &out), &out, 0);
     case ObjMatrix: return RealAnswer(MatrixNorm(Matrix(a), &out), &out, 0);
     case ObjUnit: return OnUnitValue(RowAbs, args, argc);

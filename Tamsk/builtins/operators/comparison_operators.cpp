@@ -27,7 +27,7 @@ TVexaObj *EqualityAnswer(int code)
 
 TVexaObj *IntegerTruth(bool value, const TVexaObj *model)
 {
-    return NewInteger(value ? 1 : 0, IntegerWidth(model), IntegerBase(model));
+    return NewIntegerLike(value ? 1 : 0, model);
 }
 
 std::uint64_t CompareIntegerValue(const TVexaObj *n) { return As<TIntegerObj>(n)->value; }
@@ -188,7 +188,6 @@ TVexaObj *NotEqualHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
         return ErrorObject(ErrBadArgumentCount);
     TVexaObj *a = in[0], *b = in[1];
     TBcdReal x, y;
-    TBcdComplex z, w;
     switch (TypePair(a, b)) {
     case Pair(ObjReal, ObjReal):
     case Pair(ObjInteger, ObjReal):
@@ -203,9 +202,7 @@ TVexaObj *NotEqualHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     case Pair(ObjReal, ObjComplex):
     case Pair(ObjInteger, ObjComplex):
     case Pair(ObjComplex, ObjComplex):
-        ReadComplex(a, &z);
-        ReadComplex(b, &w);
-        return Truth(!EqualComplex(&z, &w));
+        return Truth(!EqualAsComplex(a, b));
     case Pair(ObjMatrix, ObjMatrix): return Truth(!EqualMatrices(MatrixOf(a), MatrixOf(b)));
     case Pair(ObjUnit, ObjUnit): {
         const int order = CompareUnitValues(a, b);

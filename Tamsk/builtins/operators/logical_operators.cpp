@@ -2,6 +2,7 @@
 
 #include "Tamsk/builtins/core/handler_frame.h"
 #include "Tamsk/builtins/operators/integer_arithmetic.h"
+#include "Tamsk/language/interpreter/eval_teller.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/numbers/complex_matrix/matrix_elementwise.h"
@@ -42,7 +43,7 @@ TVexaObj *Logical(TVexaObj **args, int argc, TBitOperation op)
     TVexaObj *a = in[0], *b = in[1];
     switch (TypePair(a, b)) {
     case Pair(ObjInteger, ObjInteger):
-        return NewInteger(BitOperation(op, LogicalIntegerValue(a), LogicalIntegerValue(b)), IntegerWidth(a), IntegerBase(a));
+        return NewIntegerLike(BitOperation(op, LogicalIntegerValue(a), LogicalIntegerValue(b)), a);
     case Pair(ObjReal, ObjReal):
     case Pair(ObjInteger, ObjReal):
     case Pair(ObjReal, ObjInteger): {
@@ -96,7 +97,7 @@ TVexaObj *NotHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     TBcdReal x;
     switch (ObjectType(a)) {
     case ObjReal: ReadReal(a, &x); return StaticReal(IsZeroTruth(&x) ? 1 : 0);
-    case ObjInteger: return NewInteger(~LogicalIntegerValue(a), IntegerWidth(a), IntegerBase(a));
+    case ObjInteger: return NewIntegerLike(~LogicalIntegerValue(a), a);
     case ObjString: {
         const int length = StringLength(a);
         TVexaObj *result = NewString(length);
@@ -127,8 +128,7 @@ TVexaObj *ModHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
         return RealAnswer(ModReal(&x, &y, &out), &out,
                           ObjectType(a) == ObjInteger ? ObjectFlags(b) : ObjectFlags(a));
     case Pair(ObjInteger, ObjInteger):
-        return NewInteger(IntegerRemainder(LogicalIntegerValue(a), LogicalIntegerValue(b), IntegerWidth(a)), IntegerWidth(a),
-                          IntegerBase(a));
+        return NewIntegerLike(IntegerRemainder(LogicalIntegerValue(a), LogicalIntegerValue(b), IntegerWidth(a)), a);
     case Pair(ObjMatrix, ObjReal):
     case Pair(ObjMatrix, ObjInteger): {
         if (IsComplexMatrix(MatrixOf(a)))

@@ -27,7 +27,6 @@ bool SameTexts(const char16_t *a, const char16_t *b, int n) { return std::memcmp
 int CompareLeaves(const TVexaObj *a, const TVexaObj *b)
 {
     TBcdReal x, y;
-    TBcdComplex z, w;
     switch (TypePair(a, b)) {
     case Pair(ObjReal, ObjReal):
         ReadReal(a, &x);
@@ -51,9 +50,7 @@ int CompareLeaves(const TVexaObj *a, const TVexaObj *b)
     case Pair(ObjReal, ObjComplex):
     case Pair(ObjInteger, ObjComplex):
     case Pair(ObjComplex, ObjComplex):
-        ReadComplex(a, &z);
-        ReadComplex(b, &w);
-        return EqualComplex(&z, &w) ? kEqual : kDifferent;
+        return EqualAsComplex(a, b) ? kEqual : kDifferent;
     case Pair(ObjMatrix, ObjMatrix): return EqualMatrices(MatrixOf(a), MatrixOf(b)) ? kEqual : kDifferent;
     case Pair(ObjIdentifier, ObjIdentifier):
         if (QualifierLength(a) != QualifierLength(b) || IdentifierNameLength(a) != IdentifierNameLength(b))
@@ -73,6 +70,14 @@ int CompareLeaves(const TVexaObj *a, const TVexaObj *b)
 }
 
 } // namespace
+
+bool EqualAsComplex(const TVexaObj *a, const TVexaObj *b)
+{
+    TBcdComplex z, w;
+    ReadComplex(a, &z);
+    ReadComplex(b, &w);
+    return EqualComplex(&z, &w);
+}
 
 int CompareValues(const TVexaObj *a, const TVexaObj *b, bool withLists)
 {

@@ -11,6 +11,8 @@
 // identifiers, call nodes (same record, equal arguments) and values with
 // units compare; lists element by element when withLists is set.
 int CompareValues(const TVexaObj *a, const TVexaObj *b, bool withLists);
+// Two numbers (real, integer or complex) equal as complex numbers.
+bool EqualAsComplex(const TVexaObj *a, const TVexaObj *b);
 // As CompareValues with lists.
 int ObjectsDiffer(const TVexaObj *a, const TVexaObj *b);
 // Some sub-object of tree equals pattern; element-wise with a list pattern,

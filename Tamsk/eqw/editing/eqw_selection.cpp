@@ -274,11 +274,7 @@ public:
                     delete copy;
                     return nullptr;
                 }
-                if (last)
-                    cellCopy->InsertAfter(last);
-                else
-                    copy->AppendChild(cellCopy);
-                last = cellCopy;
+                copy->AppendAfter(cellCopy, last);
             }
         return EqwWithChildren(new (std::nothrow) CEqw5NodeLine, {NewEqwText(), copy, NewEqwText()});
     }

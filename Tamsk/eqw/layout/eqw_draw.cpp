@@ -259,9 +259,9 @@ void DrawOwn(const TPainter &p, const CEqw5Node *node, int x, int y)
     }
     case EqwKindParagraph: {
         const auto *para = static_cast<const CEqw5NodeParagraph *>(node);
-        static const char16_t *const bullets[] = {u"\u25CF", u"\u25CB", u"\u25B7"};
-        if (para->listLevel >= 1 && para->listLevel <= 3 && c)
-            p.Text(bullets[para->listLevel - 1], x + 16 * para->listLevel - 16, y + c->y + c->baseline - fb);
+        const char16_t *bullet = para->listLevel >= 1 ? EqwBulletGlyph(para->listLevel) : nullptr;
+        if (bullet && c)
+            p.Text(bullet, x + 16 * para->listLevel - 16, y + c->y + c->baseline - fb);
         break;
     }
     case EqwKindFormattedText: DrawRun(p, static_cast<const CEqw5NodeFormattedText *>(node), x, y); break;

@@ -151,11 +151,7 @@ void EqwMeasureParagraph(CEqw5NodeParagraph *paragraph, const TEqwTreeSettings &
         CEqw5Node *last = first->LastChild();
         for (CEqw5Node *line = first->next; line; line = line->next)
             while (CEqw5Node *moved = line->firstChild) {
-                if (last)
-                    moved->InsertAfter(last);
-                else
-                    first->AppendChild(moved);
-                last = moved;
+                first->AppendAfter(moved, last);
             }
     }
     if (wrap != 0 && first)

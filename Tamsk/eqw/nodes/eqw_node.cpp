@@ -163,11 +163,7 @@ static CEqw5Node *CloneLevel(const CEqw5Node *node, int depth)
             delete copy;
             return nullptr;
         }
-        if (last)
-            childCopy->InsertAfter(last);
-        else
-            copy->AppendChild(childCopy);
-        last = childCopy;
+        copy->AppendAfter(childCopy, last);
     }
     return copy;
 }

@@ -101,6 +101,16 @@ public:
     // Links this node before or after reference, under reference's parent.
     void InsertBefore(CEqw5Node *reference);
     void InsertAfter(CEqw5Node *reference);
+    // Links child as the last child, last being the last child so far (null:
+    // none), which saves a walk of the children; last becomes child.
+    void AppendAfter(CEqw5Node *child, CEqw5Node *&last)
+    {
+        if (last)
+            child->InsertAfter(last);
+        else
+            AppendChild(child);
+        last = child;
+    }
 
     // Same counting as Attach; null when there is no such child.
     CEqw5Node *ChildAt(int index) const;

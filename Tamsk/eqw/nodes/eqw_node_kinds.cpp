@@ -313,11 +313,7 @@ CEqw5NodeMatrix *NewEqwMatrix(bool controls, int columns, int rows)
     auto add = [&](CEqw5Node *child) {
         if (!child)
             return false;
-        if (last)
-            child->InsertAfter(last);
-        else
-            matrix->AppendChild(child);
-        last = child;
+        matrix->AppendAfter(child, last);
         return true;
     };
     for (int r = 0; r < bodyRows; ++r) {

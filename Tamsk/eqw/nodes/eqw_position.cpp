@@ -51,13 +51,6 @@ TEqwPosition TEqwPosition::Shifted(int n) const
     return shifted;
 }
 
-void TEqwPosition::CopyFrom(const TEqwPosition &other)
-{
-    node = other.node;
-    offset = other.offset;
-    Normalize();
-}
-
 void TEqwPosition::Release()
 {
     if (freeze > 0)

@@ -22,7 +22,6 @@ struct TEqwPosition {
     void Back(int n) { SetOffset(offset - n < 0 ? 0 : offset - n); }
     // The same node, n characters on.
     TEqwPosition Shifted(int n) const;
-    void CopyFrom(const TEqwPosition &other);
     void Freeze() { ++freeze; }
     // Undoes one Freeze; normalizes when none is left.
     void Release();

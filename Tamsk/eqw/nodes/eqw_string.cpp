@@ -1,18 +1,21 @@
 #include "Tamsk/eqw/nodes/eqw_string.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 TEqwString::~TEqwString() { std::free(chars); }
 
-const char16_t *TEqwString::At(int index) const
+char16_t *TEqwString::NewCopy() const
 {
-    if (!chars)
-        return u"";
-    if (index < 0)
-        index = 0;
-    return chars + (index > length ? length : index);
+    auto *out = new (std::nothrow) char16_t[static_cast<std::size_t>(length) + 1];
+    if (!out)
+        return nullptr;
+    std::copy(Text(), Text() + length, out);
+    out[length] = 0;
+    return out;
 }
 
 void TEqwString::Clear()

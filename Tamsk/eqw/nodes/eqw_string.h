@@ -20,9 +20,10 @@ struct TEqwString {
 
     // The text, "" when empty; valid until the next change.
     const char16_t *Text() const { return chars ? chars : u""; }
-    // The character at index, clamped to the length (the terminator at the end).
-    const char16_t *At(int index) const;
     bool Empty() const { return length == 0; }
+    // The text with its terminator in a new[] array the caller deletes;
+    // null when out of memory.
+    char16_t *NewCopy() const;
 
     void Clear();
     bool Reserve(int count);

@@ -88,12 +88,7 @@ char16_t *EqwGetStructuredText(const CEqw5Tree &tree)
     TEqwString text;
     if (units.failed || !EqwEscapeText(units.chars, units.length, text))
         return nullptr;
-    auto *out = new (std::nothrow) char16_t[static_cast<std::size_t>(text.length) + 1];
-    if (!out)
-        return nullptr;
-    std::copy(text.Text(), text.Text() + text.length, out);
-    out[text.length] = 0;
-    return out;
+    return text.NewCopy();
 }
 
 CEqw5Tree *EqwTreeFromStructuredText(const char16_t *text)

@@ -514,7 +514,7 @@ void CEqw5NodeLine::WriteText(TEqwString &out, TEqwLocator *locator, int depth) 
             // the factorial applies to the whole power
             TEqwString soFar;
             soFar.Append(out.chars ? out.chars + lineStart : nullptr, out.length - lineStart);
-            const int at = lineStart + MeasureEqwText(soFar.Text()).lastOperandStart;
+            const int at = lineStart + GetParsedLastOperandStart(soFar.Text());
             out.Insert(at, u"(", 1);
             if (locator && locator->result >= at)
                 ++locator->result;

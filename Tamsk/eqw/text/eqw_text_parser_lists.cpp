@@ -36,6 +36,17 @@ void CEqw5Parser::MoveContentHere(CEqw5Node *line)
     delete line;
 }
 
+CEqw5Node *CEqw5Parser::NewLineAfter(CEqw5Node *holder, CEqw5Node *&last)
+{
+    CEqw5Node *line = NewEqwLine();
+    if (!line) {
+        Fail();
+        return nullptr;
+    }
+    holder->AppendAfter(line, last);
+    return line;
+}
+
 // Parses the elements of a bracketed list up to "]" into lines of holder;
 // answers their count.
 int CEqw5Parser::CollectElements(CEqw5Node *holder)
@@ -44,19 +55,9 @@ int CEqw5Parser::CollectElements(CEqw5Node *holder)
     CEqw5Node *last = nullptr;
     m_closers[m_closerCount++] = EqwTokCloseBracket;
     for (;;) {
-        CEqw5Node *line = nullptr;
-        if (m_build) {
-            line = NewEqwLine();
-            if (!line) {
-                Fail();
-                break;
-            }
-            if (last)
-                line->InsertAfter(last);
-            else
-                holder->AppendChild(line);
-            last = line;
-        }
+        CEqw5Node *line = m_build ? NewLineAfter(holder, last) : nullptr;
+        if (m_build && !line)
+            break;
         ++count;
         CEqw5NodeText *after = m_at;
         EnterSlot(line);
@@ -99,11 +100,7 @@ void CEqw5Parser::Matrix()
                     Fail();
                     break;
                 }
-                if (lastRow)
-                    row->InsertAfter(lastRow);
-                else
-                    holder->AppendChild(row);
-                lastRow = row;
+                holder->AppendAfter(row, lastRow);
             }
             int count = 0;
             if (m_token.kind == EqwTokOpenBracket) {
@@ -195,19 +192,9 @@ void CEqw5Parser::Call()
     bool empty = true;
     CEqw5Node *last = nullptr;
     for (;;) {
-        CEqw5Node *line = nullptr;
-        if (m_build) {
-            line = NewEqwLine();
-            if (!line) {
-                Fail();
-                break;
-            }
-            if (last)
-                line->InsertAfter(last);
-            else
-                holder->AppendChild(line);
-            last = line;
-        }
+        CEqw5Node *line = m_build ? NewLineAfter(holder, last) : nullptr;
+        if (m_build && !line)
+            break;
         EnterSlot(line);
         bool progress = false;
         Advance();  // past "(" or the separator

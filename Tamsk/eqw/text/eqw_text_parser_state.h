@@ -95,6 +95,9 @@ private:
     void EndSlot(CEqw5Node *line, CEqw5NodeText *after);
     void Matrix();
     int CollectElements(CEqw5Node *holder);
+    // A new line in holder after last (first without one), then last; null,
+    // the parse failed, when out of memory.
+    CEqw5Node *NewLineAfter(CEqw5Node *holder, CEqw5Node *&last);
     void Call();
     void Fraction(const TMark &start);
     void NthRoot(const TMark &start);

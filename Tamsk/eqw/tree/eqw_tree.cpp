@@ -27,25 +27,6 @@ TEqwTreeSettings Preset(std::uint8_t on, int entryMode, int alignment)
     return s;
 }
 
-// The last text run of node's subtree in document order.
-CEqw5NodeText *LastTextRun(CEqw5Node *node)
-{
-    CEqw5NodeText *last = nullptr;
-    std::vector<std::pair<CEqw5Node *, int>> stack;
-    if (node)
-        stack.push_back({node, 1});
-    while (!stack.empty()) {
-        auto [n, depth] = stack.back();
-        stack.pop_back();
-        if (n->IsTextClass())
-            last = static_cast<CEqw5NodeText *>(n);
-        if (depth < kEqwMaxDepth)
-            for (CEqw5Node *c = n->LastChild(); c; c = c->prev)
-                stack.push_back({c, depth + 1});
-    }
-    return last;
-}
-
 // A document of one paragraph with one line holding one empty run.
 CEqw5Node *NewEmptyDocument(int wrapWidth)
 {
@@ -112,13 +93,13 @@ void CEqw5Tree::ReplaceRoot(CEqw5Node *newRoot)
 
 void CEqw5Tree::CursorToEnd()
 {
-    CEqw5NodeText *last = LastTextRun(root);
+    CEqw5NodeText *last = LastTextNode(root);
     cursor.Set(last, last ? last->text.length : 0);
 }
 
 bool CEqw5Tree::TakeRoot(CEqw5Node *newRoot)
 {
-    if (!LastTextRun(newRoot)) {
+    if (!LastTextNode(newRoot)) {
         EqwDestroy(newRoot);
         return false;
     }
@@ -160,12 +141,7 @@ char16_t *CEqw5Tree::GetText() const
     TEqwString text;
     if (root && !EqwLinearText(root, text))
         text.Clear();
-    auto *out = new (std::nothrow) char16_t[static_cast<std::size_t>(text.length) + 1];
-    if (!out)
-        return nullptr;
-    std::copy(text.Text(), text.Text() + text.length, out);
-    out[text.length] = 0;
-    return out;
+    return text.NewCopy();
 }
 
 bool CEqw5Tree::IsEmpty() const

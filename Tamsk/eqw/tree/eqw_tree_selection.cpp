@@ -141,12 +141,7 @@ char16_t *CEqw5Tree::GetSelectionText() const
     TEqwString text;
     if (copy.node && !EqwLinearText(copy.node, text))
         return nullptr;
-    auto *out = new (std::nothrow) char16_t[static_cast<std::size_t>(text.length) + 1];
-    if (!out)
-        return nullptr;
-    std::copy(text.Text(), text.Text() + text.length, out);
-    out[text.length] = 0;
-    return out;
+    return text.NewCopy();
 }
 
 void CEqw5Tree::CopySelection()

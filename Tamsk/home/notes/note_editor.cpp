@@ -1,6 +1,7 @@
 #include "Tamsk/home/notes/note_editor.h"
 
 #include "Tamsk/eqw/notes/eqw_note_menus.h"
+#include "Tamsk/eqw/notes/eqw_style.h"
 #include "Tamsk/home/catalog_common.h"
 #include "Tamsk/home/notes/note_catalog.h"
 #include "Tamsk/system/apps/app_table.h"
@@ -351,8 +352,7 @@ CNoteEditor *NoteEditor() { return g_editor; }
 
 const char16_t *BulletLabel(int level)
 {
-    static const char16_t *const kLabels[kBulletLevels] = {u"\u2717", u"\u25CF", u"\u25CB", u"\u25B7"};
-    return kLabels[((level % kBulletLevels) + kBulletLevels) % kBulletLevels];
+    return EqwBulletGlyph(((level % kBulletLevels) + kBulletLevels) % kBulletLevels);
 }
 
 void CycleBullet()

@@ -237,16 +237,9 @@ TState OnDeliver(TRun &run)
     const int frame = context->top;
     switch (context->FrameType(frame)) {
     case ObjCall:
-    case ObjUnit: {
-        const int next = context->NextSlot(frame);
-        TVexaObj *&slot = context->Word(frame + FrameSlots + next);
-        TVexaObj *old = slot;
-        HoldObject(p);
-        slot = p;
-        DropObjectRef(old);
-        context->SetNextSlot(frame, next + 1);
+    case ObjUnit:
+        DeliverFramelessValue(context, p);
         break;
-    }
     case ObjListInProgress: {
         auto *record = As<TListInProgressObj>(context->FrameObj(frame));
         ListReplaceItem(record->result, record->fill, p);

@@ -1,5 +1,6 @@
 #include "Tamsk/language/interpreter/builtin_desc.h"
 #include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/object_memory.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/toolboxes/wide_text.h"
@@ -174,6 +175,17 @@ TVexaObj *CopyObject(const TVexaObj *obj)
         return failure;
     }
     return root;
+}
+
+TVexaObj *CopyUnitWithValue(const TVexaObj *unit, TVexaObj *value)
+{
+    TVexaObj *copy = CopyObject(unit);
+    if (IsErrorObject(copy))
+        return copy;
+    DropObjectRef(As<TUnitObj>(copy)->value);
+    As<TUnitObj>(copy)->value = value;
+    HoldObject(value);
+    return copy;
 }
 
 namespace {

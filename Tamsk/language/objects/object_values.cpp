@@ -124,8 +124,4 @@ TErrorCode RoundRealCopy(const TBcdReal *x, TBcdReal *out)
     return RoundReal12(ErrNone, out, false);
 }
 
-TErrorCode RealAdd(const TBcdReal *x, const TBcdReal *y, TBcdReal *out) { return AddReal(x, y, out, false); }
-
 TErrorCode RealSub(const TBcdReal *x, const TBcdReal *y, TBcdReal *out) { return AddReal(x, y, out, true); }
-
-TErrorCode RealMulRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out) { return MulRealRounded(x, y, out); }

@@ -101,6 +101,9 @@ void **CasObjectValue(TVexaObj *cas);
 
 // Deep copy (types 12-15 give error 24), and tree queries.
 TVexaObj *CopyObject(const TVexaObj *obj);
+// A copy of a unit object that holds value in place of the unit's value; an
+// error object when the copy fails.
+TVexaObj *CopyUnitWithValue(const TVexaObj *unit, TVexaObj *value);
 bool TreeContains(const TVexaObj *tree, const TVexaObj *obj);
 bool TreeHasOperand(const TVexaObj *tree);
 
@@ -115,8 +118,6 @@ TVexaObj *ListInsertItems(const TVexaObj *list, int from, int to);
 TVexaObj *ListDeleteItems(const TVexaObj *list, int from, int to);
 void ListReplaceItem(TVexaObj *list, int i, TVexaObj *obj);
 
-// Real helpers: copy rounded to 12 digits; sum; difference; rounded product.
+// Real helpers: copy rounded to 12 digits; difference.
 TErrorCode RoundRealCopy(const TBcdReal *x, TBcdReal *out);
-TErrorCode RealAdd(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
 TErrorCode RealSub(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);
-TErrorCode RealMulRounded(const TBcdReal *x, const TBcdReal *y, TBcdReal *out);

@@ -98,29 +98,6 @@ TVexaObj *ParseAndEval(const char16_t *text)
     return IsErrorObject(parsed) ? parsed : EvaluateDropping(parsed);
 }
 
-bool ParseAndStore(TVexaObj *value, const char16_t *target)
-{
-    TVexaObj *place = ParseText(target, nullptr);
-    if (!IsObjectOfType(place, ObjCall)) {
-        ReleaseObject(place);
-        return false;
-    }
-    // Without a value the store has one argument, which := refuses.
-    RetainObject(value);
-    TVexaObj *const args[2] = {place, value};
-    TVexaObj *store = NewCallNode(BuiltinAt(RowAssign), args, value ? 2 : 1);
-    bool stored = false;
-    if (!store || IsErrorObject(store)) {
-        ReleaseObject(place);
-    } else {
-        TVexaObj *result = EvaluateDropping(store);
-        stored = !IsErrorObject(result);
-        ReleaseObject(result);
-    }
-    Unhold(value);
-    return stored;
-}
-
 TVexaObj *ParseAndEvalIfCall(const char16_t *text, const char16_t **errorPosition, CProgram *program,
                              TArityCallback arity, void *arityUser, bool stackEntry)
 {

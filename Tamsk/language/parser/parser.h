@@ -21,8 +21,6 @@ TVexaObj *ParseText(const char16_t *text, const char16_t **errorPosition, CProgr
 
 // Parses in statements mode and evaluates; an error object comes back as is.
 TVexaObj *ParseAndEval(const char16_t *text);
-// Stores value into the place that the text names; false when it fails.
-bool ParseAndStore(TVexaObj *value, const char16_t *target);
 // ParseText; a list literal is evaluated, anything else returned as parsed.
 TVexaObj *ParseAndEvalIfCall(const char16_t *text, const char16_t **errorPosition, CProgram *program,
                              TArityCallback arity, void *arityUser, bool stackEntry);
@@ -37,5 +35,6 @@ void IntegrateExpression(TBcdReal *out, TVexaObj *expression, TVexaObj *variable
 int ScanName(const char16_t *text, char16_t *buffer, char16_t qualifierMark);
 // Reads a name at the cursor and pushes its identifier.
 TErrorCode ParseName(TParser *parser, bool appLookup);
-// Reads the unit after "_" for value and pushes the value with units.
+// Reads the unit after "_" applied to value (consumed) and pushes the value
+// with units.
 TErrorCode ParseUnitExpression(TParser *parser, TVexaObj *value);

@@ -4,6 +4,7 @@
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/interpreter/interpreter.h"
 #include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/parser/parser.h"
 #include "Tamsk/language/parser/parser_rules.h"
 
 namespace {
@@ -103,7 +104,7 @@ const TPostfix kPostfixes[] = {
 // "▶_unit": the operand, with its prefixes, converted to a unit.
 TErrorCode ParseConversion(TParser *parser)
 {
-    TErrorCode code = ParseUnitOf(parser, StaticZero());
+    TErrorCode code = ParseUnitExpression(parser, StaticZero());
     if (!IsMathOk(code))
         return code;
     TVexaObj *target = parser->PopObject();
@@ -317,7 +318,7 @@ TErrorCode ParsePrimary(TParser *parser)
     TErrorCode code = reader(parser);
     if (IsMathOk(code) && reader != ParseStringLiteral && *parser->cursor == u'_') {
         ++parser->cursor;
-        code = ParseUnitOf(parser, parser->PopObject());
+        code = ParseUnitExpression(parser, parser->PopObject());
     }
     return parser->EndMark(code);
 }

@@ -56,8 +56,6 @@ TErrorCode ParseListLiteral(TParser *parser);
 TErrorCode ParseStringLiteral(TParser *parser);
 TErrorCode ParseMatrixLiteral(TParser *parser);
 TErrorCode ParseParentheses(TParser *parser);
-// The unit after "_" applied to value (consumed); pushes the value with units.
-TErrorCode ParseUnitOf(TParser *parser, TVexaObj *value);
 
 // Statements, declarations, stack entry and program files.
 bool AtStopWord(const TParser *parser);

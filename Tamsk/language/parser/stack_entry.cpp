@@ -125,7 +125,7 @@ TErrorCode ParseStackItems(TParser *parser)
         TErrorCode code = ParseStackItem(parser);
         if (IsMathOk(code) && *parser->cursor == u'_') {
             ++parser->cursor;
-            code = ParseUnitOf(parser, parser->PopObject());
+            code = ParseUnitExpression(parser, parser->PopObject());
         }
         code = parser->EndMark(code);
         if (!IsMathOk(code))

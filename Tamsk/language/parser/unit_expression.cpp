@@ -151,7 +151,7 @@ const char16_t *SkipOpenGroups(const char16_t *start, const char16_t *end)
 
 } // namespace
 
-TErrorCode ParseUnitOf(TParser *parser, TVexaObj *value)
+TErrorCode ParseUnitExpression(TParser *parser, TVexaObj *value)
 {
     const char16_t *text = parser->cursor;
     TUnitReader reader{parser, {}};
@@ -166,5 +166,3 @@ TErrorCode ParseUnitOf(TParser *parser, TVexaObj *value)
     TVexaObj *unit = NewUnitObject(text, length, reader.items.data(), 3 * static_cast<int>(reader.items.size()), value);
     return parser->PushObject(unit);
 }
-
-TErrorCode ParseUnitExpression(TParser *parser, TVexaObj *value) { return ParseUnitOf(parser, value); }

@@ -186,6 +186,17 @@ void CProgram::ReleaseValues()
     m_valueCount = 0;
 }
 
+void CProgram::ReleaseContent()
+{
+    ReleaseValues();
+    if (m_compiled) {
+        DropObjectRef(m_compiled);
+        m_compiled = nullptr;
+    }
+    std::free(m_text);
+    m_text = nullptr;
+}
+
 void CProgram::MakeValueSlots()
 {
     ReleaseValues();
@@ -496,13 +507,7 @@ void CProgram::Close()
 {
     SaveIfChanged();
     m_flags &= ~(ProgramFlagChanged | ProgramFlagLoaded);
-    ReleaseValues();
-    if (m_compiled) {
-        DropObjectRef(m_compiled);
-        m_compiled = nullptr;
-    }
-    std::free(m_text);
-    m_text = nullptr;
+    ReleaseContent();
 }
 
 void CProgram::Delete()
@@ -510,13 +515,7 @@ void CProgram::Delete()
     FileDelete(FileKind(), GetName());
     ResetTable();
     m_flags = (m_flags & ~ProgramFlagChanged) | ProgramFlagLoaded;
-    ReleaseValues();
-    if (m_compiled) {
-        DropObjectRef(m_compiled);
-        m_compiled = nullptr;
-    }
-    std::free(m_text);
-    m_text = nullptr;
+    ReleaseContent();
     m_cachedSize = -1;
 }
 

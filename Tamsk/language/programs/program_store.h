@@ -114,6 +114,8 @@ private:
     bool TakeTable(std::uint8_t *bytes, std::uint32_t size);
     bool IndexTable();
     void ReleaseValues();
+    // The values, the compiled body and the text go; the table stays.
+    void ReleaseContent();
     void MakeValueSlots();
     bool BuildTable(std::vector<std::uint8_t> &out) const;
     void RunTopLevel();

@@ -119,13 +119,8 @@ TVexaObj *TSubstitution::Walk(TVexaObj *tree, bool *occurs)
         TVexaObj *value = Walk(As<TUnitObj>(tree)->value, occurs);
         if (IsErrorObject(value) || value == As<TUnitObj>(tree)->value)
             return IsErrorObject(value) ? value : Remember(tree, tree, *occurs);
-        TVexaObj *copy = CopyObject(tree);
-        if (IsErrorObject(copy))
-            return copy;
-        DropObjectRef(As<TUnitObj>(copy)->value);
-        As<TUnitObj>(copy)->value = value;
-        HoldObject(value);
-        return Remember(tree, copy, true);
+        TVexaObj *copy = CopyUnitWithValue(tree, value);
+        return IsErrorObject(copy) ? copy : Remember(tree, copy, true);
     }
     default: return Remember(tree, tree, false);
     }

@@ -73,11 +73,6 @@ TVexaObj *CTreeRewrite::WalkUnit(TVexaObj *tree)
         return value;
     if (value == old)
         return Remember(tree, tree);
-    TVexaObj *copy = CopyObject(tree);
-    if (IsErrorObject(copy))
-        return copy;
-    DropObjectRef(As<TUnitObj>(copy)->value);
-    As<TUnitObj>(copy)->value = value;
-    HoldObject(value);
-    return Remember(tree, copy);
+    TVexaObj *copy = CopyUnitWithValue(tree, value);
+    return IsErrorObject(copy) ? copy : Remember(tree, copy);
 }

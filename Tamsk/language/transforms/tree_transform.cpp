@@ -64,6 +64,26 @@ TVexaObj *ExpandUnder(TVexaObj *definition, const TVexaObj *name, int depth, con
     return result;
 }
 
+// ExpandUnder, the caller's hold on definition then given up.
+TVexaObj *ExpandReleasing(TVexaObj *definition, const TVexaObj *name, int depth, const TTransformParams &params)
+{
+    TVexaObj *result = ExpandUnder(definition, name, depth, params);
+    HoldObject(result);
+    ReleaseObjectRef(definition);
+    UnholdObject(result);
+    return result;
+}
+
+// The tree with pattern replaced by value, held once; the caller's hold on
+// tree is given up.
+TVexaObj *SubstituteReleasing(TVexaObj *tree, TVexaObj *pattern, TVexaObj *value, bool elementWise)
+{
+    TVexaObj *substituted = SubstituteObject(tree, pattern, value, elementWise);
+    HoldObject(substituted);
+    ReleaseObjectRef(tree);
+    return substituted;
+}
+
 // The app function (F1, R1, U1, V1, X1, Y1 ...) or app expression (E1 ...)
 // that node calls, expanded; null when the name is no such call.
 TVexaObj *ExpandAppName(const TVexaObj *node, const TVexaObj *name, int depth, const TTransformParams &params)
@@ -105,20 +125,13 @@ TVexaObj *ExpandAppName(const TVexaObj *node, const TVexaObj *name, int depth, c
         }
         HoldObject(formal);
         HoldObject(actual);
-        TVexaObj *substituted = SubstituteObject(definition, formal, actual, true);
-        HoldObject(substituted);
-        ReleaseObjectRef(definition);
+        definition = SubstituteReleasing(definition, formal, actual, true);
         ReleaseObjectRef(formal);
         ReleaseObjectRef(actual);
-        definition = substituted;
         if (IsErrorObject(definition))
             return definition;
     }
-    TVexaObj *result = ExpandUnder(definition, name, depth, params);
-    HoldObject(result);
-    ReleaseObjectRef(definition);
-    UnholdObject(result);
-    return result;
+    return ExpandReleasing(definition, name, depth, params);
 }
 
 // The user variable of that name holding a function of argc parameters
@@ -158,11 +171,8 @@ TVexaObj *Instantiate(TVexaObj *function, TVexaObj *const *args)
             return variable;
         }
         HoldObject(variable);
-        TVexaObj *next = SubstituteObject(statement, variable, args[p], false);
-        HoldObject(next);
+        statement = SubstituteReleasing(statement, variable, args[p], false);
         ReleaseObjectRef(variable);
-        ReleaseObjectRef(statement);
-        statement = next;
         if (IsErrorObject(statement))
             return statement;
     }
@@ -179,11 +189,7 @@ TVexaObj *ExpandUserFunction(const TVexaObj *node, const TVexaObj *name, int dep
     TVexaObj *statement = Instantiate(function, CallArgs(node));
     if (IsErrorObject(statement))
         return statement;
-    TVexaObj *result = ExpandUnder(statement, name, depth, params);
-    HoldObject(result);
-    ReleaseObjectRef(statement);
-    UnholdObject(result);
-    return result;
+    return ExpandReleasing(statement, name, depth, params);
 }
 
 // A call node: its arguments transformed (the node copied once when one

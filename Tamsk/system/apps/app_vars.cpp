@@ -53,7 +53,7 @@ TVexaObj *NewReal(const TBcdReal &value)
     return obj ? obj : ErrorObject(ErrInsufficientMemory);
 }
 
-TVexaObj *StoreReal(const TBuiltinDesc *desc, TVexaObj *value, TAppValueTest test, bool packed)
+TVexaObj *StoreReal(const TBuiltinDesc *desc, TVexaObj *value, TAppValueTest test)
 {
     TBcdReal x{};
     if (!ReadRealArgument(value, &x))
@@ -64,10 +64,7 @@ TVexaObj *StoreReal(const TBuiltinDesc *desc, TVexaObj *value, TAppValueTest tes
     std::uint8_t *state = StateOf(desc, true, &size);
     if (!state)
         return ErrorObject(ErrInvalidInput);
-    if (packed)
-        WriteStatePacked(state, size, WordOf(desc), PackCompactReal(&x));
-    else
-        WriteStateReal(state, size, WordOf(desc), x);
+    WriteStateReal(state, size, WordOf(desc), x);
     return value;
 }
 
@@ -177,46 +174,12 @@ TVexaObj *GetAppVarReal(const TBuiltinDesc *desc, TVexaObj **, int)
 
 TVexaObj *SetAppVarRealUnchecked(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
 {
-    return StoreReal(desc, value, AppTestNone, false);
+    return StoreReal(desc, value, AppTestNone);
 }
 
 TVexaObj *SetAppVarReal(const TBuiltinDesc *desc, TVexaObj *value, TAppValueTest test)
 {
-    return StoreReal(desc, value, test, false);
-}
-
-TVexaObj *GetAppVarPacked(const TBuiltinDesc *desc, TVexaObj **, int)
-{
-    std::uint32_t size = 0;
-    const std::uint8_t *state = StateOf(desc, false, &size);
-    if (!state)
-        return ErrorObject(ErrInvalidInput);
-    TBcdReal x{};
-    UnpackCompactReal(ReadStatePacked(state, size, WordOf(desc)), &x);
-    return NewReal(x);
-}
-
-TVexaObj *SetAppVarPackedUnchecked(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
-{
-    return StoreReal(desc, value, AppTestNone, true);
-}
-
-TVexaObj *SetAppVarPacked(const TBuiltinDesc *desc, TVexaObj *value, TAppValueTest test)
-{
-    return StoreReal(desc, value, test, true);
-}
-
-TVexaObj *SetAppVarBool(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
-{
-    TBcdReal x{};
-    if (!ReadRealArgument(value, &x))
-        return ErrorObject(ErrBadArgumentType);
-    std::uint32_t size = 0;
-    std::uint8_t *state = StateOf(desc, true, &size);
-    if (!state)
-        return ErrorObject(ErrInvalidInput);
-    WriteStateReal(state, size, WordOf(desc), Int(IsZero(x) ? 0 : 1));
-    return value;
+    return StoreReal(desc, value, test);
 }
 
 TVexaObj *GetAppVarBit(const TBuiltinDesc *desc, TVexaObj **, int)

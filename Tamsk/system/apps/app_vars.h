@@ -39,10 +39,6 @@ void WriteStateWord(std::uint8_t *state, std::uint32_t size, int word, std::uint
 TVexaObj *GetAppVarReal(const TBuiltinDesc *desc, TVexaObj **args, int argc);
 TVexaObj *SetAppVarRealUnchecked(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);
 TVexaObj *SetAppVarReal(const TBuiltinDesc *desc, TVexaObj *value, TAppValueTest test);
-TVexaObj *GetAppVarPacked(const TBuiltinDesc *desc, TVexaObj **args, int argc);
-TVexaObj *SetAppVarPackedUnchecked(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);
-TVexaObj *SetAppVarPacked(const TBuiltinDesc *desc, TVexaObj *value, TAppValueTest test);
-TVexaObj *SetAppVarBool(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int n);
 // Data word: bits 0-7 word index, bits 8-12 bit number; reads 1 when the
 // bit differs from the default state block's.
 TVexaObj *GetAppVarBit(const TBuiltinDesc *desc, TVexaObj **args, int argc);

@@ -468,28 +468,3 @@ void ClearMatrixVariable(TVariableList *list, int i)
     ClearWith(list, i, [](std::int32_t) { return NewUnitMatrix(); });
 }
 
-void ClearVariable(TVariableList *list, int i)
-{
-    ClearWith(list, i, [](std::int32_t kind) -> TVexaObj * {
-        switch (kind) {
-        case VarKindComplex: {
-            const TBcdComplex zero{};
-            return NewComplexObject(&zero, 0);
-        }
-        case VarKindList:
-            return NewList(0);
-        case VarKindMatrix:
-            return NewUnitMatrix();
-        default:
-            return StaticZero();
-        }
-    });
-}
-
-void ListSetItem(TVexaObj *list, int i, TVexaObj *obj)
-{
-    if (!IsObjectOfType(list, ObjList) || i < 0 || i >= ListCount(list))
-        return;
-    HoldObject(obj);
-    ListItems(list)[i] = obj;
-}

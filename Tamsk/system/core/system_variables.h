@@ -45,6 +45,3 @@ void RemoveVariableListEntry(TVariableList *list, int i);
 // user variable is deleted with its entry.
 void ClearListVariable(TVariableList *list, int i);
 void ClearMatrixVariable(TVariableList *list, int i);
-void ClearVariable(TVariableList *list, int i);
-// Stores a reference to obj in item i of list, not releasing the old one.
-void ListSetItem(TVexaObj *list, int i, TVexaObj *obj);

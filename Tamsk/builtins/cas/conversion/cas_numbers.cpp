@@ -112,17 +112,6 @@ char *FormatRealUtf8(const TBcdReal *x, char *out, CVexaPrintData *pd)
     return ToUtf8(wide, out);
 }
 
-bool FormatRealAllDigitsUtf8(const TBcdReal *x, char *out, CVexaPrintData *pd, char **end)
-{
-    char16_t wide[FormatRealBufferSize];
-    char16_t *wideEnd = wide;
-    const bool fitted = FormatRealAllDigits(x, wide, pd, &wideEnd);
-    char *last = ToUtf8(wide, out);
-    if (end)
-        *end = last;
-    return fitted;
-}
-
 TCasFloat CasReadFloat(const char *text, const char **end)
 {
     const CVexaPrintData pd = CasNumberSettings(true);

@@ -35,7 +35,6 @@ TErrorCode ParseRealTextUtf8(const char *text, TBcdReal *out, const char **end, 
 // closing NUL. out holds at least CasFloatTextSize bytes for the CAS number
 // settings, or 3 x FormatRealBufferSize bytes for any settings.
 char *FormatRealUtf8(const TBcdReal *x, char *out, CVexaPrintData *pd);
-bool FormatRealAllDigitsUtf8(const TBcdReal *x, char *out, CVexaPrintData *pd, char **end);
 
 // A number the CAS reads: the text read strictly with the CAS number
 // settings, rounded to 12 digits, packed; *end receives the first byte not

@@ -3,8 +3,10 @@
 // placeholders of empty slots and the position record.
 #include "Tamsk/eqw/nodes/eqw_node_kinds.h"
 #include "Tamsk/eqw/nodes/eqw_position.h"
+#include "Tamsk/eqw/nodes/eqw_string.h"
 #include "Tamsk/eqw/text/eqw_text_parser.h"
 #include "tests/Tamsk/eqw/editing/eqw_tree_shape.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,20 @@ TEST(EqwNode, PlaceholdersOfEmptySlots)
     static_cast<CEqw5NodeText *>(integral->ChildAt(3)->firstChild)->text.AppendText(u"1");
     EXPECT_EQ(integral->GetEmptySlotMark(integral->ChildAt(2)), EqwSlotRequired);
     EXPECT_EQ(integral->GetEmptySlotMark(integral->ChildAt(3)), EqwSlotRequired);
+}
+
+TEST(EqwString, NewCopyHoldsTheTextAndItsTerminator)
+{
+    // An empty string has no buffer of its own: its copy is still a text.
+    for (const std::u16string text : {u"", u"x\u00B2+1", u"\"a;b\""}) {
+        TEqwString s;
+        ASSERT_TRUE(s.AppendText(text.c_str()));
+        const std::unique_ptr<char16_t[]> copy(s.NewCopy());
+        ASSERT_NE(copy, nullptr) << Narrow(text.c_str());
+        EXPECT_EQ(std::u16string(copy.get()), text);
+        EXPECT_EQ(copy[text.size()], u'\0');
+        EXPECT_NE(copy.get(), s.chars) << "a copy, not the buffer";
+    }
 }
 
 TEST(EqwPosition, NormalizesUnlessFrozen)
