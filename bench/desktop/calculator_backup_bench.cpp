@@ -8,13 +8,12 @@
 // never opened in the tree does. The backup and restore rows time the raw
 // copy in turns with their own work: raw_ms, and ratio (work / raw copy).
 #include "bench/desktop/bench_application.h"
+#include "bench/desktop/simulated_desk.h"
 #include "source/desktop/backup/backup_restore.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
-#include "source/desktop/shell/desktop_settings.h"
 #include "source/desktop/shell/main_window.h"
 #include "source/device/device_layer.h"
-#include "source/device/transport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,11 +24,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,34 +42,6 @@ namespace {
 constexpr int kSampleStartLimitMs = 120000;
 constexpr char kSampleName[] = "Sample";
 
-// No USB devices: only the simulated calculator.
-class CSampleNoUsb : public Transport {
-public:
-    std::vector<Link_record> enumerate(const Device_table_entry &) override { return {}; }
-    Link_handle *open(const Link_record &, Open_failure &failure) override
-    {
-        failure.text = "no USB here";
-        return nullptr;
-    }
-    void close(Link_handle *) override {}
-    Poll_handle poll_handle(Link_handle *) override { return {}; }
-    int read(Link_handle *, std::uint8_t *, std::size_t) override { return -1; }
-    int write(Link_handle *, const Ref<Device_data> &) override { return -1; }
-    std::string error(Link_handle *) override { return "no USB here"; }
-};
-
-bool PumpSampleUntil(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 // The sample calculator and the window listing it, with settings and
 // folders of their own, and a first backup of it; everything ends with it.
 class CSampleDesk {
@@ -81,14 +49,7 @@ public:
     CSampleDesk()
     {
         Application();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-        setSettingsStoreNames();
-        {
-            QSettings store;
-            store.setValue(QStringLiteral("WorkFolder"), m_dir.path() + QStringLiteral("/work"));
-            store.setValue(QStringLiteral("Language"), 1);
-        }
+        benchdesk::UseOwnSettings(m_dir.path());
         const QString sockets = m_dir.path() + QStringLiteral("/sockets");
         QDir().mkpath(sockets);
         if (!startCalculator(sockets)) {
@@ -101,7 +62,7 @@ public:
         m_app->resize(1000, 700);
         m_app->show();
         g_mainWindow = m_app.get();
-        if (!PumpSampleUntil([this] { return item() && item()->infoReceived; }, kSampleStartLimitMs)) {
+        if (!benchdesk::PumpUntil([this] { return item() && item()->infoReceived; }, kSampleStartLimitMs)) {
             m_error = QStringLiteral("the window did not list the sample calculator");
             return;
         }
@@ -168,18 +129,11 @@ public:
 private:
     bool startCalculator(const QString &sockets)
     {
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        m_process->start(QStringLiteral(LINKDESK_SIMCALC_PROGRAM),
-                         {QStringLiteral("--content-folder"), m_dir.path() + QStringLiteral("/calculator"),
-                          QStringLiteral("--name"), QLatin1String(kSampleName), QStringLiteral("--socket-folder"),
-                          sockets, QStringLiteral("--sample")});
-        QProcess *started = m_process.get();
-        return started->waitForStarted(kSampleStartLimitMs) && PumpSampleUntil([started] {
-            started->waitForReadyRead(10);
-            return started->canReadLine() && started->readLine().contains("waits for Linkdesk");
-        }, kSampleStartLimitMs);
+        m_process = benchdesk::StartSimulatedCalculator(
+            {QStringLiteral("--content-folder"), m_dir.path() + QStringLiteral("/calculator"), QStringLiteral("--name"),
+             QLatin1String(kSampleName), QStringLiteral("--socket-folder"), sockets, QStringLiteral("--sample")},
+            kSampleStartLimitMs);
+        return m_process != nullptr;
     }
     CCalcTreeModelItem *item() const
     {
@@ -204,7 +158,7 @@ private:
     }
 
     QTemporaryDir m_dir;
-    CSampleNoUsb m_noUsb;
+    benchdesk::NoUsb m_noUsb;
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<CLindekApp> m_app;
     std::string m_deviceId;

@@ -11,15 +11,14 @@
 // when every list is in, every poll was taken before it. The refresh alone
 // is measured beside it; the difference is the poll's share.
 #include "bench/desktop/bench_application.h"
+#include "bench/desktop/simulated_desk.h"
 #include "source/desktop/browser/content_browser.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/polls/poll_data.h"
 #include "source/desktop/polls/result_file_registry.h"
-#include "source/desktop/shell/desktop_settings.h"
 #include "source/desktop/shell/main_window.h"
 #include "source/device/device_layer.h"
-#include "source/device/transport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,11 +28,8 @@
 #include <QFileSystemModel>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTemporaryDir>
 
-#include <signal.h>
-#include <sys/prctl.h>
 
 #include <functional>
 #include <memory>
@@ -47,34 +43,6 @@ constexpr int kCalculators = 10;
 constexpr int kStartLimitMs = 60000;
 constexpr int kReceiveLimitMs = 60000;
 
-// No USB devices: only the simulated calculators.
-class NoUsb : public Transport {
-public:
-    std::vector<Link_record> enumerate(const Device_table_entry &) override { return {}; }
-    Link_handle *open(const Link_record &, Open_failure &failure) override
-    {
-        failure.text = "no USB here";
-        return nullptr;
-    }
-    void close(Link_handle *) override {}
-    Poll_handle poll_handle(Link_handle *) override { return {}; }
-    int read(Link_handle *, std::uint8_t *, std::size_t) override { return -1; }
-    int write(Link_handle *, const Ref<Device_data> &) override { return -1; }
-    std::string error(Link_handle *) override { return "no USB here"; }
-};
-
-bool PumpUntil(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 // Ten calculators and the window listing them, with settings and folders of
 // their own; everything ends with it.
 class CClassroom {
@@ -82,14 +50,7 @@ public:
     CClassroom()
     {
         Application();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-        setSettingsStoreNames();
-        {
-            QSettings store;
-            store.setValue(QStringLiteral("WorkFolder"), m_dir.path() + QStringLiteral("/work"));
-            store.setValue(QStringLiteral("Language"), 1);
-        }
+        benchdesk::UseOwnSettings(m_dir.path());
         const QString sockets = m_dir.path() + QStringLiteral("/sockets");
         QDir().mkpath(sockets);
         for (int i = 1; i <= kCalculators && m_error.isEmpty(); ++i)
@@ -102,7 +63,7 @@ public:
         m_app->resize(1000, 700);
         m_app->show();
         g_mainWindow = m_app.get();
-        if (!PumpUntil([this] { return count(false) == kCalculators; }, kStartLimitMs))
+        if (!benchdesk::PumpUntil([this] { return count(false) == kCalculators; }, kStartLimitMs))
             m_error = QStringLiteral("the window did not list the ten calculators");
     }
     ~CClassroom()
@@ -135,7 +96,7 @@ public:
             return false;
         const QString path = folder + QStringLiteral("/Ready") + PollFileSuffix;
         CFileBrowserView *browser = m_app->fileBrowser();
-        if (!PumpUntil([&] { return browser->fileModel()->index(path).isValid(); }, kStartLimitMs))
+        if (!benchdesk::PumpUntil([&] { return browser->fileModel()->index(path).isValid(); }, kStartLimitMs))
             return false;
         browser->setCurrentIndex(browser->fileModel()->index(path));
         return true;
@@ -150,25 +111,19 @@ public:
     }
     bool allRefreshed()
     {
-        return PumpUntil([this] { return count(true) == kCalculators; }, kReceiveLimitMs);
+        return benchdesk::PumpUntil([this] { return count(true) == kCalculators; }, kReceiveLimitMs);
     }
 
 private:
     void startCalculator(const QString &name, const QString &sockets)
     {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        process->start(QStringLiteral(LINKDESK_SIMCALC_PROGRAM),
-                       {QStringLiteral("--content-folder"), m_dir.path() + QStringLiteral("/calculators/") + name,
-                        QStringLiteral("--name"), name, QStringLiteral("--socket-folder"), sockets});
-        QProcess *started = process.get();
-        m_processes.push_back(std::move(process));
-        const bool listening = started->waitForStarted(kStartLimitMs) && PumpUntil([started] {
-            started->waitForReadyRead(10);
-            return started->canReadLine() && started->readLine().contains("waits for Linkdesk");
-        }, kStartLimitMs);
-        if (!listening)
+        auto process = benchdesk::StartSimulatedCalculator(
+            {QStringLiteral("--content-folder"), m_dir.path() + QStringLiteral("/calculators/") + name,
+             QStringLiteral("--name"), name, QStringLiteral("--socket-folder"), sockets},
+            kStartLimitMs);
+        if (process)
+            m_processes.push_back(std::move(process));
+        else
             m_error = QStringLiteral("%1 did not start").arg(QStringLiteral(LINKDESK_SIMCALC_PROGRAM));
     }
     // The calculators listed with their information (and content list).
@@ -184,7 +139,7 @@ private:
     }
 
     QTemporaryDir m_dir;
-    NoUsb m_noUsb;
+    benchdesk::NoUsb m_noUsb;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     std::unique_ptr<CLindekApp> m_app;
     QString m_error;
