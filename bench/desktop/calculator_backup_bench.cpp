@@ -56,12 +56,7 @@ public:
             m_error = QStringLiteral("%1 did not start").arg(QStringLiteral(LINKDESK_SIMCALC_PROGRAM));
             return;
         }
-        m_app = std::make_unique<CLindekApp>();
-        m_app->setDeviceLayerOptions({&m_noUsb, Hotplug::none, sockets.toStdString(), {}});
-        m_app->init();
-        m_app->resize(1000, 700);
-        m_app->show();
-        g_mainWindow = m_app.get();
+        m_app = benchdesk::ShowMainWindow(m_noUsb, sockets);
         if (!benchdesk::PumpUntil([this] { return item() && item()->infoReceived; }, kSampleStartLimitMs)) {
             m_error = QStringLiteral("the window did not list the sample calculator");
             return;

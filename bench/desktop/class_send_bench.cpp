@@ -57,12 +57,7 @@ public:
             startCalculator(QStringLiteral("Seat %1").arg(i), sockets);
         if (!m_error.isEmpty())
             return;
-        m_app = std::make_unique<CLindekApp>();
-        m_app->setDeviceLayerOptions({&m_noUsb, Hotplug::none, sockets.toStdString(), {}});
-        m_app->init();
-        m_app->resize(1000, 700);
-        m_app->show();
-        g_mainWindow = m_app.get();
+        m_app = benchdesk::ShowMainWindow(m_noUsb, sockets);
         if (!benchdesk::PumpUntil([this] { return count(false) == kCalculators; }, kStartLimitMs))
             m_error = QStringLiteral("the window did not list the ten calculators");
     }

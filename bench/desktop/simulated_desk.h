@@ -4,6 +4,8 @@
 #pragma once
 
 #include "source/desktop/shell/desktop_settings.h"
+#include "source/desktop/shell/main_window.h"
+#include "source/device/device_layer.h"
 #include "source/device/transport.h"
 
 #include <QCoreApplication>
@@ -77,6 +79,19 @@ inline std::unique_ptr<QProcess> StartSimulatedCalculator(const QStringList &arg
         return started->canReadLine() && started->readLine().contains("waits for Linkdesk");
     }, limitMs);
     return listening ? std::move(process) : nullptr;
+}
+
+// The main window, shown, listing what the socket folder offers and no USB
+// device; the desktop's window for as long as it lives.
+inline std::unique_ptr<CLindekApp> ShowMainWindow(NoUsb &noUsb, const QString &sockets)
+{
+    auto window = std::make_unique<CLindekApp>();
+    window->setDeviceLayerOptions({&noUsb, Hotplug::none, sockets.toStdString(), {}});
+    window->init();
+    window->resize(1000, 700);
+    window->show();
+    g_mainWindow = window.get();
+    return window;
 }
 
 } // namespace benchdesk
