@@ -102,11 +102,8 @@ bool WholeFileNameAllowed(std::u16string_view name)
 
 void AppendText(std::vector<std::uint8_t> &out, const char16_t *text, std::size_t units)
 {
-    // Grown once for the whole text (a note runs to megabytes), still
-    // geometrically when short texts follow one another.
+    // Grown once for the whole text (a note runs to megabytes).
     const std::size_t at = out.size();
-    if (out.capacity() - at < 2 * units)
-        out.reserve(std::max(at + 2 * units, 2 * out.capacity()));
     out.resize(at + 2 * units);
     std::uint8_t *to = out.data() + at;
     for (std::size_t i = 0; i < units; ++i) {

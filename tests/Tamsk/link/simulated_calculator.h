@@ -16,11 +16,12 @@
 #include "Tamsk/ui/windows/event_queue.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -103,17 +104,19 @@ public:
             m_loopEnded = true;
         });
         // Wakes the loop when bytes arrive, and until it ends once stopped.
-        // The bytes stay readable until the loop has read them: the pause
-        // after a wake gives it that time without holding the next message
-        // back for long (a restore waits on each file's answer).
+        // The loop serves what is waiting before it blocks again, so a wake
+        // is due only for bytes that came since: the watch is edge-triggered.
         m_watcher = std::thread([this] {
+            const int watch = epoll_create1(EPOLL_CLOEXEC);
+            epoll_event arrivals{};
+            arrivals.events = EPOLLIN | EPOLLET;
+            epoll_ctl(watch, EPOLL_CTL_ADD, m_fd, &arrivals);
             while (!m_loopEnded) {
-                pollfd p{m_fd, POLLIN, 0};
-                if (poll(&p, 1, 10) == 1 || m_stop) {
+                epoll_event event{};
+                if (epoll_wait(watch, &event, 1, 10) == 1 || m_stop)
                     g_eventQueue->Wake();
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-                }
             }
+            close(watch);
         });
     }
     // Ends the event loop on the calculator's thread and joins both threads;
