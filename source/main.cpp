@@ -18,6 +18,10 @@
 
 int main(int argc, char *argv[])
 {
+    // Help and version are printed also where no display is reached, as
+    // from a remote terminal: their window system is one without a screen.
+    if (asksForTextOnly(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // --help, --version and an unknown option print and end, also while
     // another instance runs.

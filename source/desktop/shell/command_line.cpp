@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +27,16 @@ void setApplicationIdentity()
     setSettingsStoreNames();
     // The version as the About box gives it.
     QCoreApplication::setApplicationVersion(versionTextOf(kBuildStamp, kBuildRevision).trimmed());
+}
+
+bool asksForTextOnly(int argc, const char *const *argv)
+{
+    static const char *const kTextOptions[] = {"-h", "-?", "--help", "--help-all", "-v", "--version"};
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        for (const char *option : kTextOptions)
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
 }
 
 TCommandLineAnswer readCommandLine(const QStringList &arguments)

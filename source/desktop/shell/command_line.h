@@ -21,6 +21,11 @@ struct TCommandLineAnswer {
 // store give them; set once, before the command line is read.
 void setApplicationIdentity();
 
+// Whether the command line asks for a text only (--help, --help-all,
+// --version): the program then needs no display, and a terminal without
+// one may ask. Looked at before Qt reads its own options.
+bool asksForTextOnly(int argc, const char *const *argv);
+
 // Reads the arguments left after Qt's own, the program's path first.
 TCommandLineAnswer readCommandLine(const QStringList &arguments);
 

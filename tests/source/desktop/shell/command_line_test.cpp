@@ -9,6 +9,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace {
 
 TEST(CommandLine, HelpAndVersionPrintAnUnknownOptionIsRefusedTheRestOpensTheWindow)
@@ -47,18 +49,46 @@ TEST(CommandLine, HelpAndVersionPrintAnUnknownOptionIsRefusedTheRestOpensTheWind
     }
 }
 
+struct TProgramRun {
+    bool ended = false;
+    int exitCode = -1;
+    QString out;
+    QString error;
+};
+
+QString programPath()
+{
+    return QDir::cleanPath(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR) + QStringLiteral("/../source/linkdesk"));
+}
+
+// The program started with these arguments in a home of its own, until it
+// ends (killed when it does not).
+TProgramRun runProgram(QProcessEnvironment environment, const QString &home, const QStringList &arguments)
+{
+    for (const char *name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        environment.insert(QString::fromLatin1(name), home);
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(programPath(), arguments);
+    TProgramRun result;
+    result.ended = run.waitForFinished(30000);
+    if (!result.ended) {
+        run.kill();
+        run.waitForFinished(5000);
+    }
+    result.exitCode = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+    result.out = QString::fromUtf8(run.readAllStandardOutput());
+    result.error = QString::fromUtf8(run.readAllStandardError());
+    return result;
+}
+
 // The program started as a user starts it from a terminal, in a home of
 // its own: it prints on the stream the case names and ends with its code,
 // without opening a window (the old program opened one and never ended).
 TEST(CommandLine, TheProgramPrintsAndEndsWithoutAWindow)
 {
-    const QString program = QDir::cleanPath(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR) +
-                                            QStringLiteral("/../source/linkdesk"));
-    ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+    ASSERT_TRUE(QFile::exists(programPath())) << programPath().toStdString();
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        environment.insert(QString::fromLatin1(name), home.path());
     const struct {
         QStringList arguments;
         int exitCode;
@@ -74,22 +104,69 @@ TEST(CommandLine, TheProgramPrintsAndEndsWithoutAWindow)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
-        QProcess run;
-        run.setProcessEnvironment(environment);
-        run.start(program, c.arguments);
-        const bool ended = run.waitForFinished(30000);
-        if (!ended) {
-            run.kill();
-            run.waitForFinished(5000);
-        }
-        ASSERT_TRUE(ended) << "the program did not end: it opened its window";
-        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(run.exitCode(), c.exitCode);
-        const QString out = QString::fromUtf8(run.readAllStandardOutput());
-        const QString error = QString::fromUtf8(run.readAllStandardError());
-        EXPECT_TRUE((c.onError ? error : out).contains(QString::fromLatin1(c.says)))
-            << "output: " << out.toStdString() << "\nerror: " << error.toStdString();
+        const TProgramRun run = runProgram(QProcessEnvironment::systemEnvironment(), home.path(), c.arguments);
+        ASSERT_TRUE(run.ended) << "the program did not end: it opened its window";
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE((c.onError ? run.error : run.out).contains(QString::fromLatin1(c.says)))
+            << "output: " << run.out.toStdString() << "\nerror: " << run.error.toStdString();
         EXPECT_FALSE(QDir(home.path() + QStringLiteral("/Documents")).exists()) << "the program started";
+    }
+}
+
+// From a terminal that reaches no display (a remote shell, a console): the
+// texts are printed all the same (the old program ended in Qt's "could not
+// connect to display" and an abort); the window itself still needs one.
+TEST(CommandLine, HelpAndVersionNeedNoDisplay)
+{
+    ASSERT_TRUE(QFile::exists(programPath())) << programPath().toStdString();
+    QTemporaryDir home;
+    QProcessEnvironment terminal = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        terminal.remove(QString::fromLatin1(name));
+    const struct {
+        QStringList arguments;
+        const char *says;
+    } cases[] = {
+        {{"--help"}, "--version"},
+        {{"-h"}, "Usage:"},
+        {{"--help-all"}, "-platform"},
+        {{"--version"}, "Vexa Linkdesk 2014 3 31. Rev:6026"},
+        {{"-v"}, "Rev:6026"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const TProgramRun run = runProgram(terminal, home.path(), c.arguments);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.exitCode, 0) << run.error.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.says))) << "output: " << run.out.toStdString()
+                                                                   << "\nerror: " << run.error.toStdString();
+    }
+    // A start of the window is no text: it does not start without a display.
+    const TProgramRun window = runProgram(terminal, home.path(), {});
+    ASSERT_TRUE(window.ended) << "the window started without a display";
+    EXPECT_NE(window.exitCode, 0);
+    EXPECT_FALSE(QDir(home.path() + QStringLiteral("/Documents")).exists()) << "the program started";
+}
+
+TEST(CommandLine, OnlyHelpAndVersionAreTextOnly)
+{
+    const struct {
+        std::vector<const char *> arguments;
+        bool textOnly;
+    } cases[] = {
+        {{"linkdesk"}, false},
+        {{"linkdesk", "--help"}, true},
+        {{"linkdesk", "-?"}, true},
+        {{"linkdesk", "lesson.vexaprgm", "--version"}, true},
+        {{"linkdesk", "-platform", "xcb", "-v"}, true},
+        {{"linkdesk", "--frobnicate"}, false},
+        // After "--" every argument is a name, not an option.
+        {{"linkdesk", "--", "--help"}, false},
+        {{"linkdesk", "--helpful"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments[1] : "(none)");
+        EXPECT_EQ(asksForTextOnly(int(c.arguments.size()), c.arguments.data()), c.textOnly);
     }
 }
 
