@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 namespace {
@@ -52,22 +53,35 @@ bool entryBytes(const CCalcTreeModelItem *item, const QString &path, QByteArray 
     return true;
 }
 
-// Writes the file into the desktop's copy of the calculator, as if the
-// calculator had sent it.
-void storeCopy(CCalcTreeModel &model, const std::string &deviceId, const std::u16string &name, const QByteArray &bytes)
+// A file the calculator has stored, written into the desktop's copy of the
+// calculator (as if the calculator had sent it) while the calculator
+// stores the next one, or once the sending ends.
+struct TStoredFile {
+    std::string deviceId;
+    std::u16string name;
+    QByteArray bytes;
+};
+
+void writeCopy(CCalcTreeModel &model, std::optional<TStoredFile> &stored)
 {
-    model.storeReceivedObject(deviceId, ReceivedFile, name, reinterpret_cast<const std::uint8_t *>(bytes.constData()),
-                              std::size_t(bytes.size()), QString());
+    if (!stored)
+        return;
+    model.storeReceivedObject(stored->deviceId, ReceivedFile, stored->name,
+                              reinterpret_cast<const std::uint8_t *>(stored->bytes.constData()),
+                              std::size_t(stored->bytes.size()), QString());
+    stored.reset();
 }
 
 enum class TEntryEnd { Stored, Unreadable, Left, Cancelled };
 
 // Sends one file and waits until the calculator has stored it (its answer
 // to the hello that follows it), the calculator leaves or the user cancels;
-// only a file stored enters the desktop's copy. A calculator that never
-// answered a hello cannot tell: its file counts as stored once it went.
+// only a file stored enters the desktop's copy: it becomes the stored file,
+// once the one before it was written there while the calculator worked. A
+// calculator that never answered a hello cannot tell: its file counts as
+// stored once it went.
 TEntryEnd sendEntry(const TCalcTransfer &transfer, CTransferProgress &progress, const CCalcTreeModelItem *item,
-                    const QString &path)
+                    const QString &path, std::optional<TStoredFile> &stored)
 {
     CCalcTreeModel &model = *transfer.model;
     const std::string deviceId = item->deviceId;
@@ -80,6 +94,9 @@ TEntryEnd sendEntry(const TCalcTransfer &transfer, CTransferProgress &progress, 
                                                      std::size_t(bytes.size()), false, std::string()))
         return TEntryEnd::Unreadable;
     const int answer = transfer.link ? model.askForAnswer(deviceId) : 0;
+    writeCopy(model, stored);
+    // The progress the box shows is painted meanwhile too.
+    progress.wait(0);
     while (answer != 0 && !model.answerCame(deviceId, answer)) {
         if (!CalculatorPresent(transfer, deviceId))
             return TEntryEnd::Left;
@@ -87,7 +104,7 @@ TEntryEnd sendEntry(const TCalcTransfer &transfer, CTransferProgress &progress, 
             return TEntryEnd::Cancelled;
         progress.waitForEvents(kWaitSliceMs);
     }
-    storeCopy(model, deviceId, name, bytes);
+    stored = TStoredFile{deviceId, name, std::move(bytes)};
     return TEntryEnd::Stored;
 }
 
@@ -187,13 +204,19 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
     TRestoreSendResult result;
     CCalcTreeModel *model = transfer.model;
     CTransferProgress progress(title, transfer.window);
+    std::optional<TStoredFile> stored;
     emit model->progressMaximum(int(entries.size()));
     int n = 1;
     for (; n <= entries.size(); ++n) {
         const QString &path = entries.at(n - 1);
         emit model->progressStep(n);
         progress.step(1, entries.size(), QFileInfo(path).fileName());
-        progress.wait(transfer.paceMs);
+        // Events are handled while each file is stored (sendEntry); a pause
+        // handles them too, once the file before is in the copy.
+        if (transfer.paceMs > 0) {
+            writeCopy(*model, stored);
+            progress.wait(transfer.paceMs);
+        }
         if (progress.cancelled()) {
             result.cancelled = true;
             break;
@@ -207,7 +230,7 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
         }
         if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
-        const TEntryEnd end = sendEntry(transfer, progress, item, path);
+        const TEntryEnd end = sendEntry(transfer, progress, item, path, stored);
         if (end == TEntryEnd::Stored) {
             ++result.sent;
             result.done << path;
@@ -222,6 +245,7 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
         ++n;
         break;
     }
+    writeCopy(*model, stored);
     for (; n <= entries.size(); ++n)
         if (!entries.at(n - 1).isEmpty())
             result.unsent << entries.at(n - 1);

@@ -30,9 +30,9 @@ inline constexpr int CalcModeUpdate = 3;
 
 // Where a transfer goes: the content model that holds the calculator, the
 // message builders (none: nothing is sent) and how long each progress step
-// handles events before the next message. The device layer delivers the
-// queued messages in order on its own threads, so none is needed; events
-// are handled between steps all the same.
+// pauses, handling events, before the next message. The device layer
+// delivers the queued messages in order on its own threads, so none is
+// needed; events are handled while each file is stored all the same.
 struct TCalcTransfer {
     CCalcTreeModel *model = nullptr;
     Calc_protocol *link = nullptr;
@@ -77,7 +77,10 @@ QByteArray SettingsRecordNamed(const QByteArray &record, const QString &name);
 // file (an empty path is counted and sends nothing); a "settings" record
 // goes with the name the calculator reported (SettingsRecordNamed). A file
 // counts as sent, and is written into the desktop's copy of the calculator,
-// once the calculator has stored it: the next goes only then. A progress box of that
+// once the calculator has stored it: the next goes only then, and the
+// desktop's copy takes it while the calculator stores the next (or when the
+// sending ends). Events are handled while each file is stored; a pause
+// (paceMs) handles them before each file too. A progress box of that
 // title shows itself when the sending takes more than a second; it cannot
 // be dismissed but by its Cancel. Stops when the calculator leaves or on
 // Cancel; hides the bar at the end. The modes are the caller's.

@@ -17,16 +17,8 @@ void CLindekApp::connectFileBrowser()
 {
     m_classSender = new CClassSender(m_contentModel, this);
     m_classSender->setLink([this] { return protocol(); });
-    connect(m_classSender, &CClassSender::progressMaximum, this, [this](int maximum) {
-        if (maximum < 0)
-            m_progress->hide();
-        else
-            m_progress->setMaximum(maximum);
-    });
-    connect(m_classSender, &CClassSender::progressStep, this, [this](int step) {
-        m_progress->show();
-        m_progress->setValue(step);
-    });
+    connect(m_classSender, &CClassSender::progressMaximum, this, &CLindekApp::setProgressMaximum);
+    connect(m_classSender, &CClassSender::progressStep, this, &CLindekApp::setProgress);
     connect(m_classSender, &CClassSender::statusMessage, this, &CLindekApp::showStatusMessage);
     m_classSender->setPollRegistry(&m_pollRegistry);
     m_pollRegistry.setStatusReport([this](const QString &text, int timeoutMs) { showStatusMessage(text, timeoutMs); });

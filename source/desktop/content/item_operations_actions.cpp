@@ -39,15 +39,7 @@ void CLindekApp::connectItemOperations()
     connect(model, &CCalcTreeModel::DragSend, this, &CLindekApp::LaunchSendDragData);
     connect(this, &CLindekApp::FileCopyFinished, this, &CLindekApp::FileProgressFinishedSlot);
     for (CCalcTreeModel *each : {m_contentModel, m_localModel}) {
-        connect(each, &CCalcTreeModel::progressMaximum, this, [this](int maximum) {
-            if (maximum < 0)
-                m_progress->hide();
-            else
-                m_progress->setMaximum(maximum);
-        });
-        connect(each, &CCalcTreeModel::progressStep, this, [this](int step) {
-            m_progress->show();
-            m_progress->setValue(step);
-        });
+        connect(each, &CCalcTreeModel::progressMaximum, this, &CLindekApp::setProgressMaximum);
+        connect(each, &CCalcTreeModel::progressStep, this, &CLindekApp::setProgress);
     }
 }

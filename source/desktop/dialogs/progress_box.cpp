@@ -46,13 +46,26 @@ void ProgressBox::ShouldShow()
         open();
 }
 
+void setProgressValue(QProgressBar *bar, int value)
+{
+    // With updates off the bar only takes the value; turned on again, it
+    // asks for the paint. A bar whose window paints nothing now is left so.
+    if (!bar->updatesEnabled()) {
+        bar->setValue(value);
+        return;
+    }
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
+}
+
 void ProgressBox::update(qint64 done, qint64 total, const QString &text)
 {
     m_status->setText(text);
     m_bytesDone += done;
     // A job of empty files only has nothing to divide by: it is all done.
     const qint64 value = total > 0 ? m_bytesDone * 100 / total : 100;
-    m_bar->setValue(int(std::clamp<qint64>(value, 0, 100)));
+    setProgressValue(m_bar, int(std::clamp<qint64>(value, 0, 100)));
 }
 
 void ProgressBox::done(int result)

@@ -14,6 +14,11 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+// Steps a progress bar, painted with the window's next paint: a progress
+// bar repaints itself at once on each step it shows, which a transfer of
+// many small files would wait for on each file.
+void setProgressValue(QProgressBar *bar, int value);
+
 class ProgressBox : public QDialog {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/content_tree_proxy.h"
 #include "source/desktop/content/content_tree_view.h"
+#include "source/desktop/dialogs/progress_box.h"
 #include "source/desktop/editors/content_window.h"
 #include "source/desktop/link/device_events.h"
 #include "source/desktop/screens/screen_monitor.h"
@@ -628,7 +629,15 @@ QString CLindekApp::shownStatusMessage() const
 void CLindekApp::setProgress(int value)
 {
     m_progress->show();
-    m_progress->setValue(value);
+    setProgressValue(m_progress, value);
+}
+
+void CLindekApp::setProgressMaximum(int maximum)
+{
+    if (maximum < 0)
+        m_progress->hide();
+    else
+        m_progress->setMaximum(maximum);
 }
 
 void CLindekApp::addMdiWindow(QWidget *window)

@@ -120,6 +120,8 @@ public:
     void showStatusMessage(const QString &text, int timeoutMs);
     QString shownStatusMessage() const;
     void setProgress(int value);
+    // A maximum below 0 hides the bar: the sending ended.
+    void setProgressMaximum(int maximum);
     QProgressBar *progressBar() const { return m_progress; }
     void addMdiWindow(QWidget *window);
     QMdiArea *mdiArea() const { return m_mdiArea; }

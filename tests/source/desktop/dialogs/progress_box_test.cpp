@@ -79,6 +79,49 @@ TEST(ProgressBoxTest, CancelStopsTheJobAndEscapeOnlyHides)
     EXPECT_EQ(box.result(), QDialog::Accepted);
 }
 
+// A step is painted with the window's next paint, not at once (each file
+// of a transfer waited for a paint of its own), and never left unpainted;
+// a bar in a window that paints nothing stays so.
+TEST(ProgressBoxTest, AStepIsPaintedWithTheNextPaint)
+{
+    desktopApplication();
+    class CCountedBar : public QProgressBar {
+    public:
+        int paints = 0;
+        int paintedValue = -1;
+
+    protected:
+        void paintEvent(QPaintEvent *event) override
+        {
+            ++paints;
+            paintedValue = value();
+            QProgressBar::paintEvent(event);
+        }
+    };
+    QWidget window;
+    auto *bar = new CCountedBar;
+    bar->setParent(&window);
+    bar->setRange(0, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    for (const int value : {10, 60, 100}) {
+        SCOPED_TRACE(value);
+        const int before = bar->paints;
+        setProgressValue(bar, value);
+        EXPECT_EQ(bar->value(), value);
+        EXPECT_EQ(bar->paints, before) << "painted at once";
+        EXPECT_TRUE(bar->updatesEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->paints > before; }, 5000)) << "never painted";
+        EXPECT_EQ(bar->paintedValue, value) << "the bar does not show its value";
+    }
+    window.setUpdatesEnabled(false);
+    setProgressValue(bar, 20);
+    EXPECT_EQ(bar->value(), 20);
+    window.setUpdatesEnabled(true);
+    EXPECT_TRUE(bar->updatesEnabled()) << "the bar stayed without paints";
+}
+
 TEST(NameBoxTest, TakesTheNameAsTyped)
 {
     InEnglish english;
