@@ -69,6 +69,9 @@ bool writeOwnFiles(const QList<QPair<QString, QByteArray>> &files)
 {
     bool written = true;
     for (const auto &[path, bytes] : files) {
+        // One the firmware's save left as it was is not written again.
+        if (QFile now(path); now.open(QIODevice::ReadOnly) && now.size() == bytes.size() && now.readAll() == bytes)
+            continue;
         QSaveFile file(path);
         written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit() && written;
     }
