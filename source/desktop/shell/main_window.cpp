@@ -624,8 +624,9 @@ QString CLindekApp::shownStatusMessage() const
     return line ? line->shownMessage() : statusBar()->currentMessage();
 }
 
-// A step of a sending to many calculators: the messages are only queued
-// for the device layer, so nothing waits here.
+// A step of a sending (to many calculators, or a restore's or clone's
+// files): the bar shows it with the window's next paint, so nothing waits
+// here.
 void CLindekApp::setProgress(int value)
 {
     m_progress->show();
