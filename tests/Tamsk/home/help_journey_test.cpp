@@ -298,4 +298,42 @@ TEST_F(HelpJourney, KeyHelpAndScreenHelpAreDifferentPages)
     SavePicture("help_cas_key.png");
 }
 
+// The terminal is part of the system, not a window help may take away: a
+// view key pressed while it shows over the viewer closes the viewer, hides
+// the terminal, and the view that comes shows it again.
+TEST_F(HelpJourney, AViewKeyOverTheTerminalOverHelpKeepsTheTerminal)
+{
+    constexpr int kShowTerminal = 207;
+    const struct {
+        const char *name;
+        int key;
+    } cases[] = {
+        {"Home", kKeyHome},
+        {"Apps", kKeyApps},
+        {"CAS", kKeyCas},
+        {"Symb", kKeySymb},
+    };
+    for (const auto &c : cases) {
+        System().GoHome();
+        Press(kKeyHelp);
+        ASSERT_TRUE(Page().open) << c.name;
+        Press(kShowTerminal);
+        ASSERT_FALSE(System().terminal.IsHidden()) << c.name;
+        Press(c.key);
+        EXPECT_EQ(help::CurrentHelp(), nullptr) << c.name;
+        EXPECT_FALSE(System().terminal.IsHidden()) << c.name;
+        // The terminal still works as the system's own.
+        System().terminal.Print(u"still here", true, false);
+        Press(kKeyEsc);
+        EXPECT_TRUE(System().terminal.IsHidden()) << c.name;
+    }
+    // Help closed by its own key while the terminal shows over it.
+    System().GoHome();
+    Press(kKeyHelp);
+    Press(kShowTerminal);
+    EXPECT_TRUE(help::CloseHelp());
+    EXPECT_EQ(help::CurrentHelp(), nullptr);
+    EXPECT_TRUE(System().terminal.IsHidden());
+}
+
 } // namespace

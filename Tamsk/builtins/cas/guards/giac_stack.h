@@ -20,6 +20,14 @@ namespace casbind {
 // builds within its time limit.
 inline constexpr std::size_t CasStackSize = std::size_t{256} << 20;
 
+// Where the calling thread's CAS stack lies (empty before its first
+// evaluation); the stack goes with the thread.
+struct TCasStackRange {
+    char *bottom = nullptr;
+    std::size_t size = 0;
+};
+TCasStackRange CasStackRange();
+
 // Runs body(data) on the calling thread's CAS stack; in place when the
 // thread already runs on it (the calculator asking the CAS again from inside
 // an evaluation) or when no stack can be reserved. An exception that body
