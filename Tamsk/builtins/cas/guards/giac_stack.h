@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/cas_stack_range.h"
 
 #include <cstddef>
 #include <type_traits>
@@ -19,14 +20,6 @@ namespace casbind {
 // of a million levels and more, however deep the value that an evaluation
 // builds within its time limit.
 inline constexpr std::size_t CasStackSize = std::size_t{256} << 20;
-
-// Where the calling thread's CAS stack lies (empty before its first
-// evaluation); the stack goes with the thread.
-struct TCasStackRange {
-    char *bottom = nullptr;
-    std::size_t size = 0;
-};
-TCasStackRange CasStackRange();
 
 // Runs body(data) on the calling thread's CAS stack; in place when the
 // thread already runs on it (the calculator asking the CAS again from inside

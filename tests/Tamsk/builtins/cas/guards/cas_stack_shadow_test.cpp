@@ -3,13 +3,12 @@
 // mapped at the same addresses next (another library's own stack, say)
 // must not be reported as a stack fault. Elsewhere the check has nothing to
 // look at and is skipped.
-#include "Tamsk/builtins/cas/guards/giac_stack.h"
+#include "Tamsk/builtins/cas/guards/cas_stack_range.h"
 #include "Tamsk/language/objects/cas_handle.h"
 #include "Tamsk/language/interpreter/cas_services.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <thread>
 
 #if defined(__has_feature)
