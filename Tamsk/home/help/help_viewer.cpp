@@ -725,6 +725,13 @@ bool CloseHelp()
                 break;
             continue;
         }
+        // The terminal belongs to the system: it is hidden, never deleted.
+        if (g_system && focus == &g_system->terminal) {
+            g_system->terminal.Hide();
+            if (g_desktop->Focus() == focus)
+                break;
+            continue;
+        }
         Cbitmap *top = focus;
         while (top->parent && top->parent != g_desktop)
             top = top->parent;

@@ -206,14 +206,16 @@ bool CSystem::CloseAllPopups(bool *terminalClosed)
         return false;
     if (terminalClosed)
         *terminalClosed = false;
+    // The terminal first: it may show over help, whose closing would
+    // otherwise hide it without a word.
     for (int closings = 0; closings < kMaxClosings; ++closings) {
-        if (CloseHelp())
-            continue;
         if (CloseTerminal(*this)) {
             if (terminalClosed)
                 *terminalClosed = true;
             continue;
         }
+        if (CloseHelp())
+            continue;
         if (!g_desktop || !CloseFocusedPopup(g_desktop->Focus()))
             break;
     }
@@ -223,8 +225,8 @@ bool CSystem::CloseAllPopups(bool *terminalClosed)
 
 bool CSystem::ReturnToHome()
 {
-    CloseHelp();
     CloseTerminal(*this);
+    CloseHelp();
     if (eventLoopDepth > 1)
         return false;
     for (int i = 0; i < kReturnHomeTries; ++i) {

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -296,6 +297,40 @@ TEST_F(HelpJourney, KeyHelpAndScreenHelpAreDifferentPages)
     Press(kKeyCas);
     EXPECT_EQ(Page().title, "CAS key");
     SavePicture("help_cas_key.png");
+}
+
+// The terminal is part of the system, not a window help may take away:
+// whatever closes help while the terminal shows over it (the Home Settings
+// key, a view change, the way back Home) hides the terminal and deletes
+// only help's own windows; the terminal then shows and hides as before.
+TEST_F(HelpJourney, ClosingHelpUnderTheTerminalKeepsTheTerminal)
+{
+    constexpr int kShowTerminal = 207, kHomeSettings = 217;
+    const struct {
+        const char *name;
+        std::function<void()> close;
+    } cases[] = {
+        {"Home Settings key", [this] { Press(kHomeSettings); }},
+        {"view change", [this] { System().SetView(SystemViewEntry(SystemViewAppLibrary)); }},
+        {"back Home", [this] { System().ReturnToHome(); }},
+        {"help's own close", [] { help::CloseHelp(); }},
+    };
+    for (const auto &c : cases) {
+        System().ReturnToHome();
+        System().GoHome();
+        Press(kKeyHelp);
+        ASSERT_TRUE(Page().open) << c.name;
+        Press(kShowTerminal);
+        ASSERT_FALSE(System().terminal.IsHidden()) << c.name;
+        c.close();
+        EXPECT_EQ(help::CurrentHelp(), nullptr) << c.name;
+        System().ReturnToHome();
+        EXPECT_TRUE(System().terminal.IsHidden()) << c.name;
+        System().terminal.Print(u"still here", true, false);
+        EXPECT_FALSE(System().terminal.IsHidden()) << c.name;
+        Press(kKeyEsc);
+        EXPECT_TRUE(System().terminal.IsHidden()) << c.name;
+    }
 }
 
 } // namespace

@@ -46,7 +46,9 @@
 #endif
 
 #ifdef LINKDESK_CAS_STACK_ASAN
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#include <unistd.h>
 #endif
 #if defined(LINKDESK_CAS_STACK_TSAN) && defined(__has_attribute)
 #if __has_attribute(disable_sanitizer_instrumentation)
@@ -70,14 +72,46 @@ constexpr std::size_t kCheckMargin = CasStackSize / 8;
 // The top of the stack that stays committed between evaluations.
 constexpr std::size_t kKeptSize = std::size_t{1} << 20;
 
+#ifdef LINKDESK_CAS_STACK_ASAN
+// AddressSanitizer keeps the poisoned frames of a stack left by a switch
+// (the first frame's, which never returns) in its shadow memory: cleared
+// before the pages go, so that whatever is mapped there next starts clean.
+// The whole shadow pages of the range are given back (reading as zero, as
+// the sanitizer's own unpoisoning of large ranges does); the part pages at
+// either end are cleared through its interface.
+void ClearShadow(char *from, std::size_t size)
+{
+    std::size_t scale = 0, offset = 0;
+    __asan_get_shadow_mapping(&scale, &offset);
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t shadowBegin = (std::uintptr_t(from) >> scale) + offset;
+    const std::uintptr_t shadowEnd = ((std::uintptr_t(from) + size) >> scale) + offset;
+    const std::uintptr_t wholeBegin = (shadowBegin + page - 1) & ~(page - 1);
+    const std::uintptr_t wholeEnd = shadowEnd & ~(page - 1);
+    if (wholeEnd <= wholeBegin) {
+        __asan_unpoison_memory_region(from, size);
+        return;
+    }
+    madvise(reinterpret_cast<void *>(wholeBegin), wholeEnd - wholeBegin, MADV_DONTNEED);
+    const std::uintptr_t lowSize = (wholeBegin - shadowBegin) << scale;
+    const std::uintptr_t highStart = (wholeEnd - offset) << scale;
+    __asan_unpoison_memory_region(from, lowSize);
+    __asan_unpoison_memory_region(reinterpret_cast<void *>(highStart), std::uintptr_t(from) + size - highStart);
+}
+#else
+void ClearShadow(char *, std::size_t) {}
+#endif
+
 // The calling thread's CAS stack, reserved on first use.
 class TCasStack {
 public:
     TCasStack() = default;
     ~TCasStack()
     {
-        if (m_region)
+        if (m_region) {
+            ClearShadow(m_region + kGuardSize, CasStackSize);
             munmap(m_region, kGuardSize + CasStackSize);
+        }
     }
     TCasStack(const TCasStack &) = delete;
     TCasStack &operator=(const TCasStack &) = delete;
@@ -100,7 +134,17 @@ public:
     }
 
     // Gives back the pages below the top that an evaluation committed.
-    void Trim() { madvise(m_region + kGuardSize, CasStackSize - kKeptSize, MADV_DONTNEED); }
+    void Trim()
+    {
+        ClearShadow(m_region + kGuardSize, CasStackSize - kKeptSize);
+        madvise(m_region + kGuardSize, CasStackSize - kKeptSize, MADV_DONTNEED);
+    }
+
+    // The stack's bytes, for the checks of its clean-up; empty before use.
+    TCasStackRange Range() const
+    {
+        return m_region ? TCasStackRange{m_region + kGuardSize, CasStackSize} : TCasStackRange{};
+    }
 
 private:
     char *m_region = nullptr;
@@ -149,6 +193,8 @@ LINKDESK_CAS_STACK_ENTRY void StackEntry()
 }
 
 } // namespace
+
+TCasStackRange CasStackRange() { return t_stack.Range(); }
 
 void RunOnCasStack(void (*body)(void *), void *data)
 {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/cas_stack_range.h"
 
 #include <cstddef>
 #include <type_traits>
