@@ -38,6 +38,15 @@ inline constexpr double kCasFractionModulusBits = 200000;
 // bits in all take up to a second, 6 million five).
 inline constexpr double kCasFactorCoefficientBits = 200000;
 inline constexpr double kCasFactorPolynomialBits = 1000000;
+// The most bits of the smaller of two integers whose Jacobi or Legendre
+// symbol is computed: like a gcd, the work grows with it (a million bits
+// take a second, 49 million half a minute).
+inline constexpr double kCasJacobiBits = 500000;
+// The largest binary exponent of a decimal float whose sine, cosine or
+// tangent giac asks of its arbitrary-precision library: that library
+// reduces the argument by pi computed to as many bits (300,000 bits take a
+// tenth of a second, a million a second, 64 million most of a minute).
+inline constexpr long kCasTrigArgumentBits = 400000;
 
 // Links the guard into the program and finds giac's own entries; false when
 // they cannot be found.
