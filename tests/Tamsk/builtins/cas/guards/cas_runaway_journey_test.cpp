@@ -64,12 +64,13 @@ TEST_F(CasRunaway, WorkThatNeverLooksAtTheLimitEndsWithinIt)
         // pi computed to 64 million bits (39 seconds).
         {u"CAS(\"evalf(sin(2^(64*10^6)),20)\")", kRunawayRefusal},
         {u"CAS(\"evalf(cos(2^(10^7)),20)\")", kRunawayRefusal},
+        {u"CAS(\"evalf(sin(2^(10^6)),20)\")", kRunawayRefusal},
         {u"CAS(\"evalf(tan(-2^(10^7)),30)\")", kRunawayRefusal},
         // Jacobi and Legendre symbols of integers of tens of millions of
         // bits (25 seconds).
         {u"CAS(\"jacobi_symbol(3^(3*10^7)+2,2^(77*10^6)+1)\")", kRunawayRefusal},
         {u"CAS(\"legendre_symbol(3^(3*10^7)+2,2^(77*10^6)+1)\")", kRunawayRefusal},
-        {u"CAS(\"jacobi_symbol(7^(4*10^5)+2,3^(6*10^5)+2)\")", kRunawayRefusal},
+        {u"CAS(\"jacobi_symbol(7^(4*10^5)+2,3^(7*10^5)+2)\")", kRunawayRefusal},
     };
     for (const auto &c : cases)
         CheckEndsInTime(c.text, c.shown);
@@ -93,10 +94,11 @@ TEST_F(CasRunaway, WorkUpToTheBoundsAnswers)
         {u"CAS(\"jacobi_symbol(2^(4*10^5)+2,3)\")", "0"},
         {u"CAS(\"legendre_symbol(2^(4*10^5)+2,5)\")", "\u22121"},
         {u"CAS(\"jacobi_symbol(3^(3*10^5)+2,7^(10^5)+2)\")", "\u22121"},
+        {u"CAS(\"jacobi_symbol(3^(8*10^5)+2,2^(10^6)-1)\")", "1"},
         // sin(x)^2+cos(x)^2 of the largest power of two whose
         // trigonometric functions are computed.
-        {u"CAS(\"round(evalf(sin(2^399999)^2+cos(2^399999)^2,20))\")", "1"},
-        {u"CAS(\"abs(evalf(tan(2^399999)*cos(2^399999)-sin(2^399999),20))<10^-15\")", "1"},
+        {u"CAS(\"round(evalf(sin(2^999999)^2+cos(2^999999)^2,20))\")", "1"},
+        {u"CAS(\"abs(evalf(tan(2^999999)*cos(2^999999)-sin(2^999999),20))<10^-15\")", "1"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
