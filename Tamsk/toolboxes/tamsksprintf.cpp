@@ -1,6 +1,7 @@
 #include "Tamsk/toolboxes/tamsksprintf.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -41,7 +42,7 @@ struct TDirective {
 };
 
 enum class TConvKind : std::uint8_t {
-    Signed, Unsigned, Pointer, Fixed, Exponent, General,
+    Signed, Unsigned, Pointer, Fixed, Exponent, General, HexFloat,
     Char, String, FreedString, Quoted, QuotedWrapped, QuotedIdent, Count, Percent,
 };
 
@@ -52,7 +53,7 @@ struct TConversion {
     std::uint8_t base;     // of integers
     TConvKind kind;
     const char *digits;    // digit set of integers
-    char exponent;         // letter of floats; "E" also writes NAN and INF in capitals
+    char exponent;         // letter of floats; "E" and "P" also write NAN and INF in capitals
     const char *prefix;    // what "#" puts before an integer
     TConvert convert;
 };
@@ -370,6 +371,81 @@ void ConvertFloat(TTextAccum *acc, const TDirective &d, TArgs &args)
     TrailPad(acc, d, length);
 }
 
+// A float in hexadecimal, as the C library writes it: "0x", the leading
+// digit (1, or 0 for zero and subnormals), the 52 bits of the fraction in
+// 13 hex digits, "p" and the binary exponent in decimal. Without a
+// precision every digit of the value is written, trailing zeros left out;
+// with one the fraction is rounded to that many digits, ties to even (a
+// carry may make the leading digit 2).
+void ConvertHexFloat(TTextAccum *acc, const TDirective &d, TArgs &args)
+{
+    const double value = va_arg(args.list, double);
+    const TConversion &c = *d.conv;
+    const bool upper = c.exponent == 'P';
+    char special[5];
+    int specialLength = 0;
+    if (const char sign = SignOf(d, std::signbit(value)); sign)
+        special[specialLength++] = sign;
+    if (std::isnan(value) || std::isinf(value)) {
+        std::memcpy(special + specialLength, std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf"), 3);
+        PutField(acc, d, special, specialLength + 3);
+        return;
+    }
+
+    constexpr int kFractionDigits = 13;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
+    int lead = biased != 0;
+    const int exponent = biased != 0 ? biased - 1023 : fraction != 0 ? -1022 : 0;
+    int digitCount = kFractionDigits;
+    if (d.precision < 0) {
+        for (; digitCount > 0 && (fraction & 0xF) == 0; --digitCount)
+            fraction >>= 4;
+    } else if (d.precision < kFractionDigits) {
+        digitCount = d.precision;
+        const int dropped = 4 * (kFractionDigits - digitCount);
+        const std::uint64_t rest = fraction & ((std::uint64_t(1) << dropped) - 1);
+        const std::uint64_t half = std::uint64_t(1) << (dropped - 1);
+        fraction >>= dropped;
+        const bool odd = digitCount > 0 ? (fraction & 1) != 0 : (lead & 1) != 0;
+        if (rest > half || (rest == half && odd)) {
+            ++fraction;
+            if (fraction >> (4 * digitCount)) {
+                fraction = 0;
+                ++lead;
+            }
+        }
+    }
+    const std::int64_t tailZeros = std::max(d.precision - kFractionDigits, 0);
+
+    char text[40];
+    int n = 0;
+    text[n++] = c.digits[lead];
+    if (digitCount > 0 || tailZeros > 0 || d.alt)
+        text[n++] = '.';
+    for (int i = digitCount - 1; i >= 0; --i)
+        text[n++] = c.digits[(fraction >> (4 * i)) & 0xF];
+    char power[8];
+    int powerLength = 0;
+    power[powerLength++] = c.exponent;
+    power[powerLength++] = exponent < 0 ? '-' : '+';
+    const auto magnitude = std::to_chars(power + powerLength, std::end(power), exponent < 0 ? -exponent : exponent);
+    powerLength = static_cast<int>(magnitude.ptr - power);
+
+    const std::int64_t body = specialLength + 2 + n + tailZeros + powerLength;
+    const std::int64_t zeros = d.zero && !d.left ? std::max<std::int64_t>(d.width - body, 0) : 0;
+    const std::int64_t length = body + zeros;
+    LeadPad(acc, d, length);
+    Put(acc, special, specialLength);
+    Put(acc, c.prefix, 2);
+    PutRun(acc, '0', zeros);
+    Put(acc, text, n);
+    PutRun(acc, '0', tailZeros);
+    Put(acc, power, powerLength);
+    TrailPad(acc, d, length);
+}
+
 // ---- characters and texts
 
 void ConvertChar(TTextAccum *acc, const TDirective &d, TArgs &args)
@@ -447,6 +523,8 @@ constexpr TConversion kConversions[] = {
     {'E',  0, K::Exponent,      nullptr,      'E', "",   ConvertFloat},
     {'g',  0, K::General,       nullptr,      'e', "",   ConvertFloat},
     {'G',  0, K::General,       nullptr,      'E', "",   ConvertFloat},
+    {'a', 16, K::HexFloat,      kLowerDigits, 'p', "0x", ConvertHexFloat},
+    {'A', 16, K::HexFloat,      kUpperDigits, 'P', "0X", ConvertHexFloat},
     {'c',  0, K::Char,          nullptr,      0,   "",   ConvertChar},
     {'s',  0, K::String,        nullptr,      0,   "",   ConvertString},
     {'z',  0, K::FreedString,   nullptr,      0,   "",   ConvertString},

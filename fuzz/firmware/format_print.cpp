@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char *kLetters[] = {"diuoxXc", "fFeEgG", "sqQw"};
+constexpr const char *kLetters[] = {"diuoxXc", "fFeEgGaA", "sqQw"};
 constexpr int kArguments = 4;
 
 // The format with at most kArguments directives, all of the given kind.

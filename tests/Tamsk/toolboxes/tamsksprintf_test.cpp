@@ -52,6 +52,7 @@ void CheckRows(const TRow *rows, std::size_t count)
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPi = 3.141592653589793;
 
 } // namespace
 
@@ -120,6 +121,28 @@ TEST(FormatPrint, Floats)
         ROW("100|1e+02|100.000", "%g|%.1g|%#g", 100.0, 100.0, 100.0),
     };
     CheckRows(rows, std::size(rows));
+}
+
+// Hexadecimal floats as the C library writes them: giac's format asks for
+// them ("a10" is "%.10a"), and they once wrote nothing.
+TEST(FormatPrint, HexadecimalFloats)
+{
+    const TRow rows[] = {
+        ROW("0x1.921fb54443p+1|0X1.922P+1|0x1.921fb54442d18p+1", "%.10a|%.3A|%a", kPi, kPi, kPi),
+        ROW("0x1p+0|0x1.8p+0|-0x1p-1|0x0p+0|-0x0.00p+0", "%a|%a|%a|%a|%.2a", 1.0, 1.5, -0.5, 0.0, -0.0),
+        // Ties to even; a carry out of the fraction makes the leading digit 2.
+        ROW("0x2p+0|0x1p+0|0x1.2p+0|0x1.2p+0|0x2p+1", "%.0a|%.0a|%.1a|%.1a|%.0a", 1.5, 0x1.7fp0, 0x1.18p0,
+            0x1.28p0, kPi),
+        // Subnormals keep the leading 0 and the smallest exponent.
+        ROW("0x0.0000000000001p-1022|0x0.000p-1022|0x1.000p-1022", "%a|%.3a|%.3a", 5e-324, 5e-320,
+            0x0.fffffffffffffp-1022),
+        ROW("0x1.fffffffffffffp+1023|0x1.0000000000000000p+0", "%a|%.16a", 1.7976931348623157e308, 1.0),
+        ROW("+0x1p+0| 0x1p+0|0x1.p+0|0x001.8p+0|0x1.8p+0  |  0x1.8p+0", "%+a|% a|%#a|%010a|%-10a|%10a", 1.0, 1.0,
+            1.0, 1.5, 1.5, 1.5),
+        ROW("inf|-INF|+inf|nan|  NAN", "%a|%A|%+a|%a|%5A", kInf, -kInf, kInf, kNan, kNan),
+    };
+    CheckRows(rows, std::size(rows));
+    EXPECT_EQ(Format("%.1000000000a", 1.0).length, 1000000007) << "a huge precision needs no memory";
 }
 
 TEST(FormatPrint, AtMostSixteenSignificantDigitsUnlessBang)

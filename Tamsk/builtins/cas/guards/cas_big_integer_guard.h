@@ -38,6 +38,17 @@ inline constexpr double kCasFractionModulusBits = 200000;
 // bits in all take up to a second, 6 million five).
 inline constexpr double kCasFactorCoefficientBits = 200000;
 inline constexpr double kCasFactorPolynomialBits = 1000000;
+// The most bits of the smaller of two integers whose Jacobi or Legendre
+// symbol is computed: like a gcd, the work grows with it (a million bits
+// take a tenth of a second, two million a third, 49 million half a
+// minute).
+inline constexpr double kCasJacobiBits = 1000000;
+// The largest binary exponent of a decimal float whose sine, cosine or
+// tangent giac asks of its arbitrary-precision library: that library
+// reduces the argument modulo pi computed to as many bits (a million bits
+// take a quarter of a second, two million three quarters, 64 million most
+// of a minute).
+inline constexpr long kCasTrigArgumentBits = 1000000;
 
 // Links the guard into the program and finds giac's own entries; false when
 // they cannot be found.

@@ -18,11 +18,21 @@
 // calculator answer needs, it is refused before it starts, with giac's
 // error for too many digits, as factorials are. The rest goes to giac's
 // own routine.
+// So are the Jacobi and Legendre symbols of two integers past their bound,
+// and the sine, cosine and tangent that giac asks of the arbitrary-
+// precision library for a decimal float of a huge exponent: the library
+// first reduces the argument modulo pi, computed to as many bits as the
+// exponent has (evalf(sin(2^(64*10^6)),20) ran for 39 seconds). Only giac's
+// own calls are checked: the library's calls among its own routines pass
+// (an exception could not leave those without upsetting its state).
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
+
+#include <dlfcn.h>
+#include <mpfr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +55,8 @@ constexpr const char *kFactorSquareFree =
     "_ZN4giac14factorunivsqffERKNS_6tensorINS_3genEEEPNS_11environmentERNS_8vectpolyERiii";
 constexpr const char *kPolynomialNorm = "_ZNK4giac6tensorINS_3genEE4normEv";
 constexpr const char *kPolynomialDegree = "_ZNK4giac6tensorINS_3genEE6degreeEi";
+constexpr const char *kJacobi = "_ZN4giac6jacobiERKNS_3genES2_";
+constexpr const char *kLegendre = "_ZN4giac8legendreERKNS_3genES2_";
 
 using TPowerModulo = giac::gen (*)(const giac::gen &, const giac::gen &, const giac::gen &);
 using TPowerOfInteger = giac::gen (*)(const giac::gen &, unsigned long);
@@ -62,6 +74,8 @@ using TFactorSquareFree = bool (*)(const giac::polynome &, giac::environment *, 
 // clang), so nothing here walks them itself.
 using TPolynomialNorm = giac::gen (*)(const giac::polynome *);
 using TPolynomialDegree = int (*)(const giac::polynome *, int);
+using TSymbol = int (*)(const giac::gen &, const giac::gen &);
+using TFloatFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
 // What every step of the library's modular power costs however small the
 // modulus, in bits of modulus.
@@ -120,6 +134,33 @@ void CheckFactorCoefficients(const giac::polynome &p, TPolynomialNorm norm, TPol
         RefuseBigWork();
 }
 
+// A Jacobi or Legendre symbol: like a gcd, its work grows with the smaller
+// integer.
+void CheckSymbolOperands(const giac::gen &a, const giac::gen &b)
+{
+    if (IsInteger(a) && IsInteger(b) && std::min(Log2(a), Log2(b)) > kCasJacobiBits)
+        RefuseBigWork();
+}
+
+// Whether the routine whose return address this is lies in giac's own code.
+bool CalledFromGiac(const void *returnAddress)
+{
+    static const void *const giacBase = [] {
+        Dl_info info{};
+        const auto maker = reinterpret_cast<giac::gen (*)(const std::string &)>(&giac::undeferr);
+        return dladdr(reinterpret_cast<void *>(maker), &info) ? info.dli_fbase : nullptr;
+    }();
+    Dl_info info{};
+    return giacBase && dladdr(returnAddress, &info) && info.dli_fbase == giacBase;
+}
+
+// A trigonometric function of a decimal float, called by giac.
+void CheckTrigArgument(mpfr_srcptr x, const void *returnAddress)
+{
+    if (mpfr_regular_p(x) && mpfr_get_exp(x) > kCasTrigArgumentBits && CalledFromGiac(returnAddress))
+        RefuseBigWork();
+}
+
 template <typename F>
 F GiacOwn(const char *symbol)
 {
@@ -138,7 +179,31 @@ bool InstallCasBigIntegerGuard()
            Library<TInverseModulo>(kInverseModulo) && Library<TQuotient>(kQuotient) &&
            Library<TRootParts>(kRootParts) && Library<TFractionModulo>(kFractionModulo) &&
            Library<TFactorSquareFree>(kFactorSquareFree) && Library<TPolynomialNorm>(kPolynomialNorm) &&
-           Library<TPolynomialDegree>(kPolynomialDegree);
+           Library<TPolynomialDegree>(kPolynomialDegree) && Library<TSymbol>(kJacobi) && Library<TSymbol>(kLegendre) &&
+           Library<TFloatFunction>("mpfr_sin") && Library<TFloatFunction>("mpfr_cos") &&
+           Library<TFloatFunction>("mpfr_tan");
+}
+
+// The sine, cosine and tangent of the arbitrary-precision library.
+extern "C" int mpfr_sin(mpfr_ptr y, mpfr_srcptr x, mpfr_rnd_t rounding)
+{
+    static const auto library = GiacOwn<TFloatFunction>("mpfr_sin");
+    CheckTrigArgument(x, __builtin_return_address(0));
+    return library(y, x, rounding);
+}
+
+extern "C" int mpfr_cos(mpfr_ptr y, mpfr_srcptr x, mpfr_rnd_t rounding)
+{
+    static const auto library = GiacOwn<TFloatFunction>("mpfr_cos");
+    CheckTrigArgument(x, __builtin_return_address(0));
+    return library(y, x, rounding);
+}
+
+extern "C" int mpfr_tan(mpfr_ptr y, mpfr_srcptr x, mpfr_rnd_t rounding)
+{
+    static const auto library = GiacOwn<TFloatFunction>("mpfr_tan");
+    CheckTrigArgument(x, __builtin_return_address(0));
+    return library(y, x, rounding);
 }
 
 namespace giac {
@@ -226,6 +291,20 @@ bool factorunivsqff(const polynome &p, environment *env, vectpoly &factors, int 
     static const auto degree = GiacOwn<TPolynomialDegree>(kPolynomialDegree);
     CheckFactorCoefficients(p, norm, degree);
     return library(p, env, factors, prime, debug, primes);
+}
+
+int jacobi(const gen &a, const gen &b)
+{
+    static const auto library = GiacOwn<TSymbol>(kJacobi);
+    CheckSymbolOperands(a, b);
+    return library(a, b);
+}
+
+int legendre(const gen &a, const gen &b)
+{
+    static const auto library = GiacOwn<TSymbol>(kLegendre);
+    CheckSymbolOperands(a, b);
+    return library(a, b);
 }
 
 } // namespace giac

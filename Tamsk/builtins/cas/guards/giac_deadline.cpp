@@ -10,6 +10,10 @@
 // there (it waits a millisecond before each error) throws instead, with an
 // exception of the binding's own that giac's levels do not catch.
 //
+// giac's integer programming searches a tree in a loop that never looks
+// at the interruption; the random number it draws at each step is a stop
+// point too.
+//
 // A few of giac's walks over a value never look at the interruption. The
 // walk that lists a value's names goes once down every path, and a value
 // made of shared parts (a list substituted into itself, say) has far more
@@ -166,6 +170,7 @@ bool CalledFromErrorMaker(const void *returnAddress)
 
 using TUsleep = int (*)(useconds_t);
 using TListNames = void (*)(const giac::gen &, giac::vecteur &, bool);
+using TCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 using TFactorial = giac::gen (*)(unsigned long);
 using TPrimeTest = int (*)(const giac::gen &);
 
@@ -377,6 +382,19 @@ void lidnt(const gen &value, vecteur &names, bool withAt)
     if (casbind::StopHere() || !library)
         casbind::TCasDeadline::Stop();
     library(value, names, withAt);
+}
+
+// giac's random numbers, a stop point once the budget is spent. Its integer
+// programming (lpsolve with integer variables) draws one at each step of a
+// branch and bound that never looks at the interruption, and that with the
+// calculator's settings need not end.
+gen _rand(const gen &args, const context *ctx)
+{
+    static const auto library =
+        reinterpret_cast<casbind::TCommand>(dlsym(RTLD_NEXT, "_ZN4giac5_randERKNS_3genEPKNS_7contextE"));
+    if (casbind::StopHere() || !library)
+        casbind::TCasDeadline::Stop();
+    return library(args, ctx);
 }
 
 // A function applied to its argument: a stop point once the budget is

@@ -5,6 +5,11 @@
 //   are all set back to the system's defaults, whatever the program had
 //   set: after one large factorisation a broken pipe would end the program.
 //   PARI is started and closed here without its signal handling.
+// - PARI writes its warnings (each time it enlarges its stack, say) and
+//   the text of its errors to the process's standard error, and what it
+//   prints to standard output. Once started, its two output channels are
+//   ones that drop what they are given: giac reads PARI's answers, never
+//   its printing.
 // - PARI never looks at giac's interruption, and factoring a large integer
 //   has no bound in time. Integer factoring runs in a child process, which
 //   is ended when the computation runs out of time.
@@ -34,6 +39,13 @@ constexpr unsigned long kPariSignals = 2;
 constexpr unsigned long kPariJumpsAndDefaults = 1 | 4;
 
 using TPariInit = void (*)(std::size_t, unsigned long, unsigned long);
+// PARI's output channel (its PariOUT: a character, a text, the end of a
+// message).
+struct TPariOutput {
+    void (*putChar)(char);
+    void (*putText)(const char *);
+    void (*flush)();
+};
 using TPariClose = void (*)(unsigned long);
 using TIntegerFactors = std::string (*)(const giac::gen &);
 
@@ -131,18 +143,32 @@ std::string InChildProcess(F &&compute)
     return answer;
 }
 
+// PARI's channels for its printing and for its warnings and errors.
+TPariOutput **PariChannel(const char *name) { return static_cast<TPariOutput **>(dlsym(RTLD_DEFAULT, name)); }
+
+void DropPariOutput()
+{
+    static TPariOutput silent{[](char) {}, [](const char *) {}, [] {}};
+    for (const char *name : {"pariOut", "pariErr"})
+        if (TPariOutput **channel = PariChannel(name))
+            *channel = &silent;
+}
+
 } // namespace
 
 bool InstallCasPariGuard()
 {
-    return Library<TPariInit>("pari_init_opts") && Library<TPariClose>("pari_close_opts");
+    return Library<TPariInit>("pari_init_opts") && Library<TPariClose>("pari_close_opts") && PariChannel("pariOut") &&
+           PariChannel("pariErr");
 }
 
 extern "C" void pari_init_opts(std::size_t stackSize, unsigned long primeLimit, unsigned long options)
 {
     static const auto library = Library<TPariInit>("pari_init_opts");
-    if (library)
-        library(stackSize, primeLimit, options & ~kPariSignals);
+    if (!library)
+        return;
+    library(stackSize, primeLimit, options & ~kPariSignals);
+    DropPariOutput();
 }
 
 extern "C" void pari_close()

@@ -95,6 +95,10 @@ TEST_F(CasNumberPrintJourney, GiacsNumbersArePrintedByTheFirmwaresEngine)
         // the double's whole expansion, 1152921504606846976).
         {u"format(2^60*1.0,\"f0\")", "\"1152921504606847000\""},
         {u"format(12345.678,\"e6\")", "\"1.234568e+04\""},
+        // Hexadecimal floats, as the C library writes them (they once
+        // printed nothing).
+        {u"format(pi,\"a10\")", "\"0x1.921fb54443p+1\""},
+        {u"format(-0.5,\"A3\")", "\"\xE2\x88\x92" "0X1.000P-1\""},
         {u"[0.1+0.2,1/3.0,-1.5E-7]", "[0.3,0.333333333333,-1.5E-07]"},
         // 1E300 with 20 decimals, 321 characters, overran giac's buffer.
         {u"format(1E300,\"f20\")", "\"Too many digits\""},

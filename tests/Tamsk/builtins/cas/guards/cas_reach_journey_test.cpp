@@ -2,6 +2,7 @@
 // what the calculator serves it: no command reads or makes a process
 // address, no built-in's name reads a string as code, and nothing an
 // evaluation does is written to the program's standard output or error.
+#include "Tamsk/builtins/cas/core/cas_binding.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
@@ -119,6 +120,29 @@ TEST_F(CasReach, NothingReachesTheProgramsConsole)
         Shown(text);
         EXPECT_EQ(capture.Taken(), "") << Narrow(text);
     }
+}
+
+// PARI, to which giac hands factoring and some number theory, warns on
+// standard error each time it enlarges its stack ("***   Warning:
+// increasing stack size"), in the program or in the child that factors.
+TEST_F(CasReach, PariWritesNothingToTheConsole)
+{
+    const char16_t *const texts[] = {
+        u"CAS(\"znprimroot(nextprime(2^300))>0\")",
+        u"CAS(\"ifactor(nextprime(2^200)*nextprime(2^201))\")",
+        u"CAS(\"euler(2^4000-1)\")",
+    };
+    Shown(u"CAS(\"1+1\")");
+    // The factoring runs until the limit stops it; PARI's stack grows
+    // first.
+    const int savedLimit = CasTimeLimit();
+    SetCasTimeLimit(3000);
+    for (const char16_t *text : texts) {
+        TConsoleCapture capture;
+        Shown(text);
+        EXPECT_EQ(capture.Taken(), "") << Narrow(text);
+    }
+    SetCasTimeLimit(savedLimit);
 }
 
 } // namespace

@@ -1,0 +1,107 @@
+// On a calculator started as the desktop starts one, with its CAS time
+// limit: work that giac does in loops or library calls that never look at
+// the interruption ends within the limit and a grace, refused before it
+// starts or stopped where it can be. Unguarded, each of these ran from half
+// a minute to forever.
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/support/utf16_text.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+// A short CAS time limit, and what a computation may take past it here:
+// far more than a stopped or refused one needs, so that a busy machine
+// passes, and far less than any of these runs unguarded.
+constexpr int kRunawayLimitMs = 1000;
+constexpr int kRunawayGraceMs = 20000;
+const char *const kRunawayTimeout = "\"Error: Timeout\"";
+const char *const kRunawayRefusal = "\"Too many digits\"";
+
+class CasRunaway : public StartedCalculator {
+protected:
+    void SetUp() override
+    {
+        StartedCalculator::SetUp();
+        m_savedLimit = CasTimeLimit();
+    }
+    void TearDown() override
+    {
+        SetCasTimeLimit(m_savedLimit);
+        StartedCalculator::TearDown();
+    }
+
+    std::string Shown(const char16_t *text) { return Narrow(m_context->evaluateToText(text).c_str()); }
+
+    // What the text shows, and that it showed it within the limit and the
+    // grace.
+    void CheckEndsInTime(const char16_t *text, const char *shown)
+    {
+        SetCasTimeLimit(kRunawayLimitMs);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Shown(text), shown) << Narrow(text);
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(ms, kRunawayLimitMs + kRunawayGraceMs) << Narrow(text);
+    }
+
+    int m_savedLimit = 0;
+};
+
+TEST_F(CasRunaway, WorkThatNeverLooksAtTheLimitEndsWithinIt)
+{
+    const struct {
+        const char16_t *text;
+        const char *shown;
+    } cases[] = {
+        // An integer program: giac's branch and bound never ended.
+        {u"CAS(\"lpsolve(x+y,[x+y<=4.5,x>=0,y>=0],lp_maximize=true,lp_integervariables=[x,y])\")", kRunawayTimeout},
+        // The sine of a float of a huge exponent: the argument is reduced by
+        // pi computed to 64 million bits (39 seconds).
+        {u"CAS(\"evalf(sin(2^(64*10^6)),20)\")", kRunawayRefusal},
+        {u"CAS(\"evalf(cos(2^(10^7)),20)\")", kRunawayRefusal},
+        {u"CAS(\"evalf(sin(2^(10^6)),20)\")", kRunawayRefusal},
+        {u"CAS(\"evalf(tan(-2^(10^7)),30)\")", kRunawayRefusal},
+        // Jacobi and Legendre symbols of integers of tens of millions of
+        // bits (25 seconds).
+        {u"CAS(\"jacobi_symbol(3^(3*10^7)+2,2^(77*10^6)+1)\")", kRunawayRefusal},
+        {u"CAS(\"legendre_symbol(3^(3*10^7)+2,2^(77*10^6)+1)\")", kRunawayRefusal},
+        {u"CAS(\"jacobi_symbol(7^(4*10^5)+2,3^(7*10^5)+2)\")", kRunawayRefusal},
+    };
+    for (const auto &c : cases)
+        CheckEndsInTime(c.text, c.shown);
+    // The CAS goes on as before.
+    SetCasTimeLimit(m_savedLimit);
+    EXPECT_EQ(Shown(u"CAS(\"jacobi_symbol(2,7)\")"), "1");
+    EXPECT_EQ(Shown(u"CAS(\"evalf(sin(1),20)\")"), Shown(u"CAS(\"evalf(sin(1.0),20)\")"));
+}
+
+// Up to the bounds, the same work answers. (Each takes well under a second;
+// the test program's ample limit keeps a busy machine from turning an
+// answer into a time-out.)
+TEST_F(CasRunaway, WorkUpToTheBoundsAnswers)
+{
+    const struct {
+        const char16_t *text;
+        const char *shown;
+    } cases[] = {
+        // 2^(4*10^5) is 1 modulo 3 and 5: both symbols of 2^e+2 are
+        // those of 3 (0) and of 1.
+        {u"CAS(\"jacobi_symbol(2^(4*10^5)+2,3)\")", "0"},
+        {u"CAS(\"legendre_symbol(2^(4*10^5)+2,5)\")", "\u22121"},
+        {u"CAS(\"jacobi_symbol(3^(3*10^5)+2,7^(10^5)+2)\")", "\u22121"},
+        {u"CAS(\"jacobi_symbol(3^(8*10^5)+2,2^(10^6)-1)\")", "1"},
+        // sin(x)^2+cos(x)^2 of the largest power of two whose
+        // trigonometric functions are computed.
+        {u"CAS(\"round(evalf(sin(2^999999)^2+cos(2^999999)^2,20))\")", "1"},
+        {u"CAS(\"abs(evalf(tan(2^999999)*cos(2^999999)-sin(2^999999),20))<10^-15\")", "1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
+}
+
+} // namespace
