@@ -5,8 +5,8 @@
 // example gives, and that example. An example that needs nobody evaluates
 // on a fresh calculator as Home evaluates it to what the page says; one
 // that draws or works on data runs there too, without an error, and leaves
-// the data as its page says; a statement of a program or one that waits for
-// the user has to compile.
+// the data as its page says; a statement of a program runs in a program
+// that Home calls; one that waits for the user has to compile.
 #include "Tamsk/apps/spreadsheet/sheet_cell.h"
 #include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
@@ -280,13 +280,13 @@ TEST_F(HelpCommandPages, APageOpensWithTheCallTheMenuTypes)
 }
 
 // Examples whose page tells what they do rather than what they give, and
-// that are statements of a program or wait for the user (a key, a touch, a
-// box, an editor, a pause): they run only inside a program that someone
-// attends.
-const std::set<std::string> kExamplesInAProgram = {
-    "RETURN", "LOCAL", "EXPORT", "BREAK", "CONTINUE", "KILL", "MSGBOX", "WAIT", "GETKEY", "CHOOSE",
-    "INPUT", "EDITLIST", "EDITMAT", "MOUSE", "ISKEYDOWN", "DEBUG", "FREEZE", "STARTAPP", "STARTVIEW",
+// that wait for the user (a box, an editor, a pause, the debugger): they
+// run only inside a program that someone attends.
+const std::set<std::string> kExamplesThatWait = {
+    "MSGBOX", "WAIT", "CHOOSE", "INPUT", "EDITLIST", "EDITMAT", "DEBUG", "FREEZE",
 };
+// Statements of a program: they run in one that Home calls.
+const std::set<std::string> kStatementsOfAProgram = {"RETURN", "LOCAL", "EXPORT", "BREAK", "CONTINUE", "KILL"};
 
 // What an example that works on data needs and makes of it: the data
 // typed on Home first (its page speaks of a matrix M1, of columns or cells
@@ -303,6 +303,8 @@ constexpr const char *kMatrixM1 = "M1:=[[1,2],[3,4]]";
 constexpr const char *kTwoColumns = "C1:={1,2,3,4,5};C2:={2,4,5,4,5}";
 constexpr const char *kCells = "A1:=1;A2:=2;A3:=3;B1:=2;B2:=4;B3:=5";
 const TExampleEffect kExampleEffects[] = {
+    {"RETURN", nullptr, "RUNEXAMPLE()", "1"},
+    {"EXPORT", nullptr, "SPEED", "5"},
     {"ADDCOL", kMatrixM1, "M1", "[[5, 1, 2],[6, 3, 4]]"},
     {"ADDROW", kMatrixM1, "M1", "[[5, 6],[1, 2],[3, 4]]"},
     {"DELCOL", kMatrixM1, "M1", "[[2],[4]]"},
@@ -356,18 +358,27 @@ TEST_F(HelpCommandPages, EveryExampleGivesWhatItsPageSays)
             Fresh(c.app);
             ASSERT_TRUE(AddProgram(u"MYPROG", u"EXPORT MYPROG()\nBEGIN\n RETURN 1;\nEND;"));
             const std::u16string text = Utf8ToUtf16(page.example);
-            EXPECT_TRUE(AddProgram(u"EXAMPLE1", text + u";") ||
-                        AddProgram(u"EXAMPLE2", u"EXPORT RUNEXAMPLE()\nBEGIN\n " + text + u";\nEND;"))
-                << "does not compile";
-            if (kExamplesInAProgram.count(c.name))
+            const bool inFunction = AddProgram(u"EXAMPLE2", u"EXPORT RUNEXAMPLE()\nBEGIN\n " + text + u";\nEND;");
+            EXPECT_TRUE(inFunction || AddProgram(u"EXAMPLE1", text + u";")) << "does not compile";
+            if (kExamplesThatWait.count(c.name))
                 continue;
+            if (kStatementsOfAProgram.count(c.name)) {
+                // A program's statement runs in the program Home calls.
+                ++acting;
+                const std::string answer = ReadAfterExample(inFunction ? "RUNEXAMPLE()" : "1");
+                EXPECT_EQ(answer.find("Error"), std::string::npos) << answer;
+                if (const TExampleEffect *effect = EffectOf(c.name)) {
+                    EXPECT_EQ(ReadAfterExample(effect->read), effect->shows) << effect->read;
+                }
+                continue;
+            }
             // Anything else runs as typed on Home with its app current, on
             // the data its page speaks of, and does what its page says
             // without an error.
             ++acting;
             const TExampleEffect *effect = EffectOf(c.name);
             Fresh(c.app);
-            if (effect) {
+            if (effect && effect->setup) {
                 const std::string set = ReadAfterExample(effect->setup);
                 EXPECT_EQ(set.find("Error"), std::string::npos) << effect->setup << ": " << set;
             }
