@@ -4,7 +4,12 @@
 // is the call as the menus write it and whose last line tells what the
 // example gives, and that example. An example that needs nobody evaluates
 // on a fresh calculator as Home evaluates it to what the page says; one
-// that talks to the user, draws or works on an app's data has to compile.
+// that draws or works on data runs there too, without an error, and leaves
+// the data as its page says; a statement of a program runs in a program
+// that Home calls; one that waits for the user has to compile.
+#include "Tamsk/apps/spreadsheet/sheet_cell.h"
+#include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
+#include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
 #include "Tamsk/home/help/help_data.h"
 #include "Tamsk/home/help/help_text.h"
 #include "Tamsk/home/history/home_store.h"
@@ -12,6 +17,7 @@
 #include "Tamsk/home/menus/toolbox_tree.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/core/help_topic.h"
@@ -25,6 +31,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -212,6 +219,15 @@ protected:
             return "<syntax error at " + std::to_string(error) + ">";
         return Narrow(OwnedCommandText(HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay)).c_str());
     }
+    // A text evaluated on Home after an example, on the same calculator.
+    std::string ReadAfterExample(const std::string &text)
+    {
+        const std::u16string wide = Utf8ToUtf16(text);
+        int error = -1;
+        if (!EvaluateHomeText(System(), wide.c_str(), &error, false))
+            return "<syntax error at " + std::to_string(error) + ">";
+        return Narrow(OwnedCommandText(HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay)).c_str());
+    }
 };
 
 TEST_F(HelpCommandPages, EveryListedCommandHasAPageWithItsCallAndAnExample)
@@ -263,10 +279,70 @@ TEST_F(HelpCommandPages, APageOpensWithTheCallTheMenuTypes)
     }
 }
 
+// Examples whose page tells what they do rather than what they give, and
+// that wait for the user (a box, an editor, a pause, the debugger): they
+// run only inside a program that someone attends.
+const std::set<std::string> kExamplesThatWait = {
+    "MSGBOX", "WAIT", "CHOOSE", "INPUT", "EDITLIST", "EDITMAT", "DEBUG", "FREEZE",
+};
+// Statements of a program: they run in one that Home calls.
+const std::set<std::string> kStatementsOfAProgram = {"RETURN", "LOCAL", "EXPORT", "BREAK", "CONTINUE", "KILL"};
+
+// What an example that works on data needs and makes of it: the data
+// typed on Home first (its page speaks of a matrix M1, of columns or cells
+// that hold values, of a form that is filled), and the text read back on
+// Home after the example ran with what it shows (none when the page names
+// no result to read).
+struct TExampleEffect {
+    const char *name;
+    const char *setup;
+    const char *read;
+    const char *shows;
+};
+constexpr const char *kMatrixM1 = "M1:=[[1,2],[3,4]]";
+constexpr const char *kTwoColumns = "C1:={1,2,3,4,5};C2:={2,4,5,4,5}";
+constexpr const char *kCells = "A1:=1;A2:=2;A3:=3;B1:=2;B2:=4;B3:=5";
+const TExampleEffect kExampleEffects[] = {
+    {"RETURN", nullptr, "RUNEXAMPLE()", "1"},
+    {"EXPORT", nullptr, "SPEED", "5"},
+    {"ADDCOL", kMatrixM1, "M1", "[[5, 1, 2],[6, 3, 4]]"},
+    {"ADDROW", kMatrixM1, "M1", "[[5, 6],[1, 2],[3, 4]]"},
+    {"DELCOL", kMatrixM1, "M1", "[[2],[4]]"},
+    {"DELROW", kMatrixM1, "M1", "[[3, 4]]"},
+    {"SCALE", kMatrixM1, "M1", "[[2, 4],[3, 4]]"},
+    {"SCALEADD", kMatrixM1, "M1", "[[1, 2],[5, 8]]"},
+    {"SWAPCOL", kMatrixM1, "M1", "[[2, 1],[4, 3]]"},
+    {"SWAPROW", kMatrixM1, "M1", "[[3, 4],[1, 2]]"},
+    {"CHECK", "F1:='X^2';UNCHECK(1)", "ISCHECK(1)", "1"},
+    {"UNCHECK", "F1:='X^2';CHECK(1)", "ISCHECK(1)", "0"},
+    {"Do1VStats", "D1:={1,2,3,4,5}", nullptr, nullptr},
+    {"SetSample", "SetSample(H1,5)", "H1", "{D1, \"\"}"},
+    {"SetFreq", "SetFreq(H1,5)", "H1", "{D1, D2}"},
+    {"SetIndep", "SetIndep(S1,5)", "S1", "{C1, C2, \"\"}"},
+    {"SetDepend", "SetDepend(S1,6)", "S1", "{C1, C2, \"\"}"},
+    {"Do2VStats", kTwoColumns, nullptr, nullptr},
+    {"PredX", kTwoColumns, nullptr, nullptr},
+    {"PredY", kTwoColumns, nullptr, nullptr},
+    {"Resid", kTwoColumns, nullptr, nullptr},
+    {"DoFinance", "NbPmt:=360;IPYR:=6.5;PV:=150000;FV:=0", "PMT", "−948.10"},
+    {"DoSolve", "SideA:=3;SideB:=4;SideC:=5", "AngleC", "90"},
+    {"AMORT", kCells, nullptr, nullptr},
+    {"STAT1", kCells, nullptr, nullptr},
+    {"REGRS", kCells, nullptr, nullptr},
+};
+
+const TExampleEffect *EffectOf(const std::string &name)
+{
+    for (const TExampleEffect &effect : kExampleEffects)
+        if (name == effect.name)
+            return &effect;
+    return nullptr;
+}
+
 TEST_F(HelpCommandPages, EveryExampleGivesWhatItsPageSays)
 {
     std::set<int> seen;
-    int evaluated = 0;
+    int evaluated = 0, acting = 0;
     for (const TListedCommand &c : Listed()) {
         if (c.topic <= 0 || !HelpTopicExists(c.topic) || !seen.insert(c.topic).second)
             continue;
@@ -282,15 +358,56 @@ TEST_F(HelpCommandPages, EveryExampleGivesWhatItsPageSays)
             Fresh(c.app);
             ASSERT_TRUE(AddProgram(u"MYPROG", u"EXPORT MYPROG()\nBEGIN\n RETURN 1;\nEND;"));
             const std::u16string text = Utf8ToUtf16(page.example);
-            EXPECT_TRUE(AddProgram(u"EXAMPLE1", text + u";") ||
-                        AddProgram(u"EXAMPLE2", u"EXPORT RUNEXAMPLE()\nBEGIN\n " + text + u";\nEND;"))
-                << "does not compile";
+            const bool inFunction = AddProgram(u"EXAMPLE2", u"EXPORT RUNEXAMPLE()\nBEGIN\n " + text + u";\nEND;");
+            EXPECT_TRUE(inFunction || AddProgram(u"EXAMPLE1", text + u";")) << "does not compile";
+            if (kExamplesThatWait.count(c.name))
+                continue;
+            if (kStatementsOfAProgram.count(c.name)) {
+                // A program's statement runs in the program Home calls.
+                ++acting;
+                const std::string answer = ReadAfterExample(inFunction ? "RUNEXAMPLE()" : "1");
+                EXPECT_EQ(answer.find("Error"), std::string::npos) << answer;
+                if (const TExampleEffect *effect = EffectOf(c.name)) {
+                    EXPECT_EQ(ReadAfterExample(effect->read), effect->shows) << effect->read;
+                }
+                continue;
+            }
+            // Anything else runs as typed on Home with its app current, on
+            // the data its page speaks of, and does what its page says
+            // without an error.
+            ++acting;
+            const TExampleEffect *effect = EffectOf(c.name);
+            Fresh(c.app);
+            if (effect && effect->setup) {
+                const std::string set = ReadAfterExample(effect->setup);
+                EXPECT_EQ(set.find("Error"), std::string::npos) << effect->setup << ": " << set;
+            }
+            if (page.lines.back().find(page.example + " in a cell ") != std::string::npos) {
+                // It is a formula of a spreadsheet cell, here E1: it fills
+                // the cells from there, or from the cell it names.
+                const std::u16string formula = u"=" + Utf8ToUtf16(page.example);
+                EXPECT_TRUE(spreadsheet::SetCellText(formula.c_str(), 0, 4));
+                const int column = page.lines.back().find("cells from A1") != std::string::npos ? 1 : 5;
+                for (const int row : {1, 2}) {
+                    TVexaObj *value = spreadsheet::EvaluateCell(row, column);
+                    EXPECT_FALSE(IsErrorObject(value) || IsEmptyValue(value)) << "cell " << row << "," << column;
+                    DropObjectRef(value);
+                }
+                continue;
+            }
+            const std::string answer = ReadAfterExample(page.example);
+            EXPECT_EQ(answer.find("Error"), std::string::npos) << answer;
+            EXPECT_EQ(answer.rfind("<syntax", 0), std::string::npos) << answer;
+            if (effect && effect->read) {
+                EXPECT_EQ(ReadAfterExample(effect->read), effect->shows) << effect->read;
+            }
             continue;
         }
         ++evaluated;
         EXPECT_EQ(Evaluate(page.example, c.app), line.result);
     }
     EXPECT_GT(evaluated, 150);
+    EXPECT_GT(acting, 40);
 }
 
 // A command typed on Home opens its page with the Help key's lookup, and

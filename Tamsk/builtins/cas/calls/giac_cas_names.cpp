@@ -303,11 +303,13 @@ const TBuiltinDesc *CasNameDescriptor(const TVexaObj *name, bool valueRequired)
     const TCasName *entry = nullptr;
     try {
         giac::gen command;
-        // A qualified name may spell a command in capitals (CAS.SIN); a plain
-        // one must name it exactly, so that the calculator's capital names
-        // are never taken for CAS commands.
-        const bool isCommand = valueRequired ? FindCasCommandExact(utf8.c_str(), &command)
-                                             : FindCasCommand(utf8.c_str(), &command);
+        // A qualified name is the command the CAS view reads for it (CAS.LU
+        // the CAS's LU, CAS.Si the sine integral, not lu and si), or else
+        // one spelt in capitals (CAS.EXPAND); a plain one must name it exactly,
+        // so that the calculator's capital names are never taken for CAS
+        // commands.
+        const bool isCommand = FindCasCommandExact(utf8.c_str(), &command) ||
+                               (!valueRequired && FindCasCommand(utf8.c_str(), &command));
         if (isCommand) {
             entry = InternName(utf8, command, true);
         } else {

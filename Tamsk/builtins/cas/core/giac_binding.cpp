@@ -2,6 +2,7 @@
 
 #include "Tamsk/builtins/cas/calls/cas_calls.h"
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
+#include "Tamsk/builtins/cas/guards/cas_argument_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_module_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_number_print.h"
@@ -231,6 +232,7 @@ void InstallCasBinding()
     InstallCasStoreGuard();
     InstallCasBindGuard();
     InstallCasBigIntegerGuard();
+    InstallCasArgumentGuard();
     InstallCasNumberPrint();
     TCasHooks hooks;
     hooks.acquire = Acquire;

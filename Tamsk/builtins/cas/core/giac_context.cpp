@@ -86,7 +86,7 @@ bool Lookup(const std::string &name, giac::gen *out)
     PrepareLexer();
     const giac::gen g = giac::find_or_make_symbol(name, false, CurrentGiac());
     if (g.type != giac::_FUNC)
-        return false;
+        return FindCasLexerCommand(name.c_str(), out);
     *out = g;
     return true;
 }

@@ -182,8 +182,9 @@ giac::gen CasTimedEvaluation(F &&compute)
 TCasContext *CurrentCasContext();
 inline const giac::context *CurrentGiac() { return &CurrentCasContext()->giac; }
 
-// giac's value of a registered command by name (case as given, then in lower
-// case); false when the name is no command.
+// giac's value of a command by name (in lower case, then as given: the
+// calculator's SIN is giac's sin): a registered one, or one that giac's
+// lexer reads by a rule of its own; false when the name is no command.
 bool FindCasCommand(const char *utf8, giac::gen *out);
 // The same for the name exactly as written (no operator signs, no case
 // change).

@@ -5,7 +5,9 @@
 
 #include "Tamsk/builtins/cas/core/giac_lexer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -152,6 +154,7 @@ void RememberSyntaxFunctions()
         giac::at_pointprod, giac::at_pointdivision,  giac::at_pointpow,        giac::at_ampersand_times,
         giac::at_quote_pow, giac::at_array_sto,      giac::at_couleur,         giac::at_virgule,
         giac::at_maple_root, giac::at_unit,          giac::at_binary_minus,    giac::at_args,
+        giac::at_expand,
     };
     for (const giac::unary_function_ptr *f : syntax)
         Remember(*f);
@@ -200,6 +203,21 @@ void ConfineCasLexer()
 }
 
 bool CasFunctionAllowed(const giac::unary_function_ptr &f) { return Allowed(f); }
+
+bool FindCasLexerCommand(const char *name, giac::gen *out)
+{
+    // Commands of the calculator's list that giac's lexer reads by rules of
+    // its own, so that its table does not hold them.
+    static constexpr const char *kLexerCommands[] = {"expand", "root", "subs", "subsop"};
+    if (!name || std::none_of(std::begin(kLexerCommands), std::end(kLexerCommands),
+                              [name](const char *c) { return std::strcmp(c, name) == 0; }))
+        return false;
+    giac::unary_function_ptr f;
+    if (!FindCasFunctionNamed(name, &f) || !Allowed(f))
+        return false;
+    *out = giac::gen(f);
+    return true;
+}
 
 bool FindCasFunctionNamed(const char *name, giac::unary_function_ptr *out)
 {

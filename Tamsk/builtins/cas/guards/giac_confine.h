@@ -18,6 +18,11 @@ void ConfineCasLexer();
 // name. Whether the calculator may evaluate it is CasFunctionAllowed's.
 bool FindCasFunctionNamed(const char *name, giac::unary_function_ptr *out);
 
+// The command of the calculator's list that giac's lexer reads by a rule of
+// its own (expand, root, subs, subsop), which giac's lookup of a name in its
+// table does not find: its function value in *out. False for another name.
+bool FindCasLexerCommand(const char *name, giac::gen *out);
+
 // Whether a function may be evaluated for the calculator: one of the
 // calculator's CAS commands, an operator of giac's syntax or a served
 // command.
