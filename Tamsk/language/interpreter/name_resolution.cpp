@@ -250,8 +250,7 @@ TFrameSearch SearchLocals(const TEvalContext *context, std::u16string_view name,
 
 } // namespace
 
-TProgramNamesScope::TProgramNamesScope(const TEvalContext *run)
-    : m_run(const_cast<TEvalContext *>(run)), m_outer(g_namesScope)
+TProgramNamesScope::TProgramNamesScope(TEvalContext *run) : m_run(run), m_outer(g_namesScope)
 {
     if (m_run)
         g_namesScope = this;

@@ -43,7 +43,7 @@ TProgramHandle *RunningProgram(const TEvalContext *context);
 // statements do. Scopes nest; a null run opens none.
 class TProgramNamesScope {
 public:
-    explicit TProgramNamesScope(const TEvalContext *run);
+    explicit TProgramNamesScope(TEvalContext *run);
     ~TProgramNamesScope();
     TProgramNamesScope(const TProgramNamesScope &) = delete;
     TProgramNamesScope &operator=(const TProgramNamesScope &) = delete;
