@@ -30,7 +30,7 @@ void RedefineMeasure(TGeoAppData &, TGeoMeasure &m, TCasRef expression)
 }
 
 const TGeoRecordRows<TGeoMeasure> kMeasureRows = {&TGeoAppData::measures, &TGeoMeasure::measureFlags, EraseMeasure,
-                                                  AddMeasure, RedefineMeasure};
+                                                  AddMeasure, RedefineMeasure, nullptr};
 
 } // namespace
 

@@ -12,13 +12,72 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace geometry;
 
 namespace {
 
 constexpr std::uint32_t kStringNameInUse = 1359;
+constexpr std::uint32_t kStringCircularReference = 702;
+constexpr std::uint32_t kStringInvalidObject = 708;
 constexpr int kHelpSymbolic = 106;
+// Names of a typed definition that are checked; a line of the entry holds
+// far fewer.
+constexpr std::size_t kCheckedNames = 4096;
+
+// Whether a name has the form of those the app gives its objects: "G"
+// followed by capital letters.
+bool IsObjectStyleName(const std::string &name)
+{
+    return name.size() >= 2 && name[0] == 'G' &&
+           std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// Where a name stands in the typed text as a whole word; 0 when it is not
+// found there.
+int NamePlace(const char16_t *text, const std::string &name)
+{
+    const std::u16string typed = text ? text : u"";
+    const std::u16string wanted(name.begin(), name.end());
+    const auto isNamePart = [](char16_t c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+    };
+    for (std::size_t at = typed.find(wanted); at != std::u16string::npos; at = typed.find(wanted, at + 1)) {
+        const std::size_t end = at + wanted.size();
+        if ((at == 0 || !isNamePart(typed[at - 1])) && (end >= typed.size() || !isNamePart(typed[end])))
+            return static_cast<int>(at);
+    }
+    return 0;
+}
+
+// An object refers only to objects made before it: a definition typed for
+// an object (the one on row, or a new one that takes row's place) that
+// names the object itself, an object after that place, or an object of the
+// app's naming that does not exist, is refused.
+int CheckObjectDefinition(const TGeoAppData &data, const void *definition, bool newRecord, int row,
+                          const char16_t *text, int *errorAt)
+{
+    const int place = std::clamp(row, 0, data.ObjectCount());
+    // The name of the object defined: a new one takes the next free name.
+    const std::string own = newRecord ? GeoNameToUtf8(data.NextName().c_str()) : data.Object(place)->NameUtf8();
+    std::vector<std::string> names;
+    geocas::NamesIn(definition, &names, kCheckedNames);
+    for (const std::string &name : names) {
+        const int found = data.FindObjectUtf8(name.c_str());
+        std::uint32_t refused = 0;
+        if (name == own)
+            refused = kStringCircularReference;
+        else if (found >= place || (found < 0 && IsObjectStyleName(name)))
+            refused = kStringInvalidObject;
+        if (refused) {
+            *errorAt = NamePlace(text, name);
+            return static_cast<int>(refused);
+        }
+    }
+    return 0;
+}
 
 // Name and definition; "Cmds" offers Point, Line, Polygon, Curve, Plot and
 // Transform.
@@ -32,8 +91,9 @@ void RedefineObject(TGeoAppData &data, TGeoObject &o, TCasRef definition)
     GeoInitParameterRange(o, &data);
 }
 
-const TGeoRecordRows<TGeoObject> kObjectRows = {&TGeoAppData::objects, &TGeoObject::displayFlags,
-                                                GeoDeleteWithDependents, AddObject, RedefineObject};
+const TGeoRecordRows<TGeoObject> kObjectRows = {&TGeoAppData::objects,   &TGeoObject::displayFlags,
+                                                GeoDeleteWithDependents, AddObject,
+                                                RedefineObject,          CheckObjectDefinition};
 
 } // namespace
 

@@ -45,13 +45,17 @@ template <typename T> void GeoMoveItem(std::vector<T> &items, int a, int b)
 // The rows of a list over one kind of the construction's records (its
 // objects or its measures): the records, the flags whose bit 0 is a
 // record's check mark, the deletion of a record (index in range), a new
-// record at a place and a record's new definition.
+// record at a place, a record's new definition, and the check of a typed
+// definition before it is stored (null: none; else 0, or the message with
+// *errorAt its place in the text).
 template <typename T> struct TGeoRecordRows {
     std::vector<std::unique_ptr<T>> geometry::TGeoAppData::*records;
     std::uint8_t T::*shownFlags;
     void (*erase)(geometry::TGeoAppData &data, int index);
     void (*add)(geometry::TGeoAppData &data, const void *definition, int position);
     void (*redefine)(geometry::TGeoAppData &data, T &record, geometry::TCasRef definition);
+    int (*check)(const geometry::TGeoAppData &data, const void *definition, bool newRecord, int row,
+                 const char16_t *text, int *errorAt);
 };
 
 // A list view over the records of TGeoRecordRows: the rows' count, order,
@@ -126,7 +130,11 @@ protected:
         geometry::TCasRef definition = geometry::GeoParseDefinition(text, errorAt);
         if (!definition.Get())
             return kStringSyntax;
-        if (newRow || row >= GetRowCount())
+        const bool newRecord = newRow || row >= GetRowCount();
+        if (rows.check)
+            if (const int refused = rows.check(*appData, definition.Get(), newRecord, row, text, errorAt))
+                return refused;
+        if (newRecord)
             rows.add(*appData, definition.Get(), row);
         else
             rows.redefine(*appData, *Record(row), std::move(definition));

@@ -1,5 +1,6 @@
 #include "Tamsk/builtins/functions/calculus_builtins.h"
 
+#include "Tamsk/builtins/cas/calls/cas_locals.h"
 #include "Tamsk/builtins/operators/arithmetic_operators.h"
 #include "Tamsk/builtins/core/handler_frame.h"
 #include "Tamsk/language/interpreter/builtin_routines.h"
@@ -8,6 +9,7 @@
 #include "Tamsk/language/transforms/derivative.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/interpreter/interpreter.h"
+#include "Tamsk/language/interpreter/name_resolution.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/transforms/substitute.h"
@@ -196,6 +198,7 @@ TVexaObj *DerivativeHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     const THandlerArgs in(args, argc);
     if (in.Count() != 2)
         return ErrorObject(ErrBadArgumentCount);
+    const TProgramNamesScope names(in.Context());
     return DifferentiateAt(in[0], in[1], false);
 }
 
@@ -204,15 +207,25 @@ TVexaObj *IntegralHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     const THandlerArgs in(args, argc);
     if (in.Count() != 4)
         return ErrorObject(ErrBadArgumentCount);
+    const TProgramNamesScope names(in.Context());
     TVexaObj *copy = CopyObject(in[0]);
     if (IsErrorObject(copy))
         return copy;
     HoldObject(copy);
-    TVexaObj *expanded = TransformObject(copy, kTransformDepth, nullptr, nullptr, 0, nullptr);
-    HoldObject(expanded);
+    TVexaObj *transformed = TransformObject(copy, kTransformDepth, nullptr, nullptr, 0, nullptr);
+    HoldObject(transformed);
     DropObjectRef(copy);
-    if (IsErrorObject(expanded))
+    if (IsErrorObject(transformed))
+        return transformed;
+    // The CAS does not see the running program's frames: its locals other
+    // than the variable go to it as their values.
+    TVexaObj *expanded = SubstituteLocals(transformed, in.Context(), in[1]);
+    HoldObject(expanded);
+    DropObjectRef(transformed);
+    if (IsErrorObject(expanded)) {
+        UnholdObject(expanded);
         return expanded;
+    }
     TVexaObj *answer;
     if (!desc || desc->minArgs > 4 || desc->maxArgs < 4) {
         answer = ErrorObject(ErrBadArgumentCount);
@@ -277,6 +290,7 @@ TVexaObj *FnRootHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     if (n == 4 && !GetRealValue(in[3], &guess2))
         return ErrorObject(ErrBadArgumentType);
     TBcdReal root, other;
+    const TProgramNamesScope names(in.Context());
     const TErrorCode code = SolveExpression(in[0], x, &guess1, &guess2, &root, &other);
     return RootAnswer(code, &root, &other);
 }

@@ -36,10 +36,15 @@ bool Found(const TBuiltinDesc **out, const TBuiltinDesc *desc)
     return desc != nullptr;
 }
 
+// A variable's descriptor: a value, whose derivative is 0 with respect to
+// anything but itself.
 TBuiltinDesc *VariableDesc(const char16_t *name, TBuiltinHandler get, TStoreHandler set, std::intptr_t where,
                            std::uintptr_t index)
 {
-    return NewDynamicDescriptor(name, get, set, 0, kVariableMaxArgs, where, index);
+    TBuiltinDesc *desc = NewDynamicDescriptor(name, get, set, 0, kVariableMaxArgs, where, index);
+    if (desc)
+        desc->derivative = DerivVariable;
+    return desc;
 }
 
 // A user function's descriptor: exactly its parameter count.
@@ -195,24 +200,25 @@ TVexaObj *SubscriptRange(const TVexaMatrice *m, const TVexaObj *range)
                      static_cast<std::uint32_t>(c1 - 1), static_cast<std::uint32_t>(c2 - 1), 2);
 }
 
-} // namespace
+const TProgramNamesScope *g_namesScope = nullptr;
 
-TProgramHandle *RunningProgram(const TEvalContext *context)
+// The run whose names a run sees after its own frames: after the run of a
+// scope, the run of the scope around it; after any other run, the run of
+// the innermost scope.
+const TEvalContext *NamesRunAfter(const TEvalContext *run)
 {
-    if (!context)
-        return nullptr;
-    for (int i = context->programFrameCount; i-- > 0;) {
-        const int frame = context->programFrames[i];
-        if (frame > context->top || context->FrameType(frame) != ObjProgram)
-            continue;
-        const std::uintptr_t owner = context->Bits(frame + FrameOwner);
-        if (owner || (context->Bits(frame + FrameState) & ProgramFunctionBody))
-            return reinterpret_cast<TProgramHandle *>(owner);
-    }
-    return nullptr;
+    for (const TProgramNamesScope *scope = g_namesScope; scope; scope = scope->Outer())
+        if (scope->Run() == run)
+            return scope->Outer() ? scope->Outer()->Run() : nullptr;
+    return g_namesScope ? g_namesScope->Run() : nullptr;
 }
 
-bool FindLocalVar(const TEvalContext *context, std::u16string_view name, bool functionBodyEnds, TLocalVar *out)
+// Whether a search of a run's frames found the name, met a program
+// boundary first, or went through every frame.
+enum class TFrameSearch { Found, Boundary, Through };
+
+TFrameSearch SearchLocals(const TEvalContext *context, std::u16string_view name, bool functionBodyEnds,
+                          TLocalVar *out)
 {
     // Every frame lies on the chain from the top, so the program frames are
     // the noted ones, innermost last.
@@ -231,13 +237,56 @@ bool FindLocalVar(const TEvalContext *context, std::u16string_view name, bool fu
                 const std::u16string_view local(names);
                 if (local == name) {
                     *out = {names, &values[i]};
-                    return true;
+                    return TFrameSearch::Found;
                 }
                 names += local.size() + 1;
             }
         }
         if (context->Bits(frame + FrameOwner) || (functionBodyEnds && (bits & ProgramFunctionBody)))
-            break;
+            return TFrameSearch::Boundary;
+    }
+    return TFrameSearch::Through;
+}
+
+} // namespace
+
+TProgramNamesScope::TProgramNamesScope(TEvalContext *run) : m_run(run), m_outer(g_namesScope)
+{
+    if (m_run)
+        g_namesScope = this;
+}
+
+TProgramNamesScope::~TProgramNamesScope()
+{
+    if (m_run)
+        g_namesScope = m_outer;
+}
+
+TEvalContext *ProgramNamesRun() { return g_namesScope ? g_namesScope->Run() : nullptr; }
+
+TProgramHandle *RunningProgram(const TEvalContext *context)
+{
+    for (const TEvalContext *run = context; run; run = NamesRunAfter(run)) {
+        for (int i = run->programFrameCount; i-- > 0;) {
+            const int frame = run->programFrames[i];
+            if (frame > run->top || run->FrameType(frame) != ObjProgram)
+                continue;
+            const std::uintptr_t owner = run->Bits(frame + FrameOwner);
+            if (owner || (run->Bits(frame + FrameState) & ProgramFunctionBody))
+                return reinterpret_cast<TProgramHandle *>(owner);
+        }
+    }
+    return nullptr;
+}
+
+bool FindLocalVar(const TEvalContext *context, std::u16string_view name, bool functionBodyEnds, TLocalVar *out)
+{
+    for (const TEvalContext *run = context; run; run = NamesRunAfter(run)) {
+        switch (SearchLocals(run, name, functionBodyEnds, out)) {
+        case TFrameSearch::Found: return true;
+        case TFrameSearch::Boundary: return false;
+        case TFrameSearch::Through: break;
+        }
     }
     return false;
 }

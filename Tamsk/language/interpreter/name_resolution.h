@@ -35,6 +35,29 @@ bool FindLocalVar(const TEvalContext *context, std::u16string_view name, bool fu
 // belongs to none.
 TProgramHandle *RunningProgram(const TEvalContext *context);
 
+// A built-in that evaluates a part of its call on its own (the expression
+// of a derivative, an integral or a root at a variable) opens this scope
+// with the run that called it: while it lasts, the runs it starts see that
+// run's program names (its locals, parameters and program variables) where
+// their own frames end without a program boundary, as the program's own
+// statements do. Scopes nest; a null run opens none.
+class TProgramNamesScope {
+public:
+    explicit TProgramNamesScope(TEvalContext *run);
+    ~TProgramNamesScope();
+    TProgramNamesScope(const TProgramNamesScope &) = delete;
+    TProgramNamesScope &operator=(const TProgramNamesScope &) = delete;
+
+    TEvalContext *Run() const { return m_run; }
+    const TProgramNamesScope *Outer() const { return m_outer; }
+
+private:
+    TEvalContext *m_run;
+    const TProgramNamesScope *m_outer;
+};
+// The run of the innermost scope, null outside any.
+TEvalContext *ProgramNamesRun();
+
 // The steps of ResolveName. Mode 0: everything of the app or program is
 // visible; mode 2: only what it exports.
 bool ResolveLocal(TEvalContext *context, const TVexaObj *name, const TBuiltinDesc **out);

@@ -48,9 +48,9 @@ TVexaObj *DifferentiateObject(const TVexaObj *expression, const TVexaObj *variab
         return rule ? rule(expression, variable, noEvaluation) : ErrorObject(ErrInvalidInput);
     }
     // A call by name: the descriptor that resolution gives is lent to the
-    // node for the rule's time only.
+    // node for the rule's time only. A program's own names are its.
     const TBuiltinDesc *desc = nullptr;
-    if (!ResolveName(nullptr, node->leading, &desc, true, false) || !desc)
+    if (!ResolveName(ProgramNamesRun(), node->leading, &desc, true, false) || !desc)
         return ErrorObject(ErrInvalidInput);
     TVexaObj *result = ErrorObject(ErrInvalidInput);
     if (desc->derivative) {

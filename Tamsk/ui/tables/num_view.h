@@ -80,7 +80,8 @@ struct TNumCell {
     ABCNumView *view = nullptr;
 
     // The value formatted to the cell's width (at most 255 px) in its font;
-    // no text for the empty value.
+    // no text for the empty value. A painted cell's width is that of the
+    // field its text is drawn in.
     const char16_t *GetText();
     const char16_t *GetText(const TBcdReal &v);
 };

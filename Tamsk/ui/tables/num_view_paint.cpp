@@ -157,6 +157,11 @@ void ABCNumView::PaintRows(TTextBuffer *buffer, const int *area)
             if (nX > 1 && !IsEmptyMarkerReal(&xs[0]))
                 xs[1] = RowValue(r, 1);
         }
+        // A cell's text is drawn from 2 pixels into its column in a field 4
+        // pixels narrower (3 at the window's right edge): its value is
+        // formatted to that field, so that a value too long for it loses
+        // rounded digits rather than being cut where the field ends.
+        const auto textField = [&](int cx, int cw) { return cw - ((cx + cw == width) ? 3 : 4); };
         auto paintCell = [&](TNumCell &cell, int cx, int cw, bool xColumn) {
             const bool isSelected = selectedRowHere && cell.column == selectedColumn;
             if (isSelected) {
@@ -182,10 +187,8 @@ void ABCNumView::PaintRows(TTextBuffer *buffer, const int *area)
                 text = kFailedMark;
             else if (!IsEmptyMarkerReal(&xs[0]))
                 text = functionCellText ? functionCellText(cell) : GetCellText2(cell);
-            if (text && text[0]) {
-                const int field = cw - ((cx + cw == width) ? 3 : 4);
-                DrawText(text, cx + 2, ty, TextOptions(std::max(field, 1), l.font, ink, back));
-            }
+            if (text && text[0])
+                DrawText(text, cx + 2, ty, TextOptions(std::max(textField(cx, cw), 1), l.font, ink, back));
         };
         for (int k = 0; k < nX; ++k) {
             TNumCell cell;
@@ -198,7 +201,7 @@ void ABCNumView::PaintRows(TTextBuffer *buffer, const int *area)
             cell.x = k * l.xWidth;
             cell.top = top;
             cell.bottom = top + l.rowHeight - 1;
-            cell.width = l.xWidth;
+            cell.width = textField(cell.x, l.xWidth);
             cell.values[0] = xs[0];
             cell.values[1] = xs[1];
             cell.value = xs[k];
@@ -220,7 +223,7 @@ void ABCNumView::PaintRows(TTextBuffer *buffer, const int *area)
             cell.x = cx;
             cell.top = top;
             cell.bottom = top + l.rowHeight - 1;
-            cell.width = l.functionWidth;
+            cell.width = textField(cx, l.functionWidth);
             cell.values[0] = xs[0];
             cell.values[1] = xs[1];
             cell.value = RealEmptyMarker;

@@ -223,8 +223,12 @@ void CloseStatStatsView()
         return;
     TView::s_current = nullptr;
     CApp *app = CurrentAppNumbered(TData::TLayout::appNumber);
-    if (TData *data = appframe::FindAppData<TData>(app ? app->Descriptor().state : nullptr))
+    if (TData *data = appframe::FindAppData<TData>(app ? app->Descriptor().state : nullptr)) {
         data->viewResults.clear();
+        // The data editor has the focus again: its edits are followed by a
+        // computation, as after the Numeric view opened.
+        data->SetFlags(0, TData::TLayout::resultsValid);
+    }
     delete view;
     StatStatsViewClosed(TView::s_editor);
 }

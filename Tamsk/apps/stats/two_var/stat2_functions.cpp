@@ -16,10 +16,13 @@ namespace stat2 {
 namespace {
 
 struct THooks : TStatHooksOf<TStat2VarAppData> {
-    // The analysis's three cached texts go with the old definition.
+    // The analysis's three cached texts go with the old definition, and
+    // results computed from it are computed again when next read.
     static void DefinitionChanging(TData &data, int i)
     {
         data.cachedTexts = static_cast<std::uint16_t>(data.cachedTexts & ~(7u << (3 * i)));
+        if (data.results.Analysis() == i)
+            data.SetFlags(0, FlagResultsValid);
     }
     // Slot 2 is the fit: a stored one is the user's, a cleared one none.
     static void SlotStored(TData &data, int i, int j, int stored)

@@ -15,7 +15,13 @@ namespace {
 // arguments by its value subscripted by them.
 class CLocalSubstitution : public CTreeRewrite {
 public:
-    explicit CLocalSubstitution(TEvalContext *context) : m_context(context) {}
+    CLocalSubstitution(TEvalContext *context, const TVexaObj *kept) : m_context(context)
+    {
+        if (IsObjectOfType(kept, ObjCall) && IsObjectOfType(As<TCallObj>(kept)->leading, ObjIdentifier)) {
+            const TVexaObj *id = As<TCallObj>(kept)->leading;
+            m_kept = std::u16string_view(IdentifierName(id), static_cast<std::size_t>(IdentifierNameLength(id)));
+        }
+    }
 
 protected:
     TVexaObj *Replace(TVexaObj *object) override
@@ -50,21 +56,24 @@ private:
             return nullptr;
         TLocalVar local;
         const std::u16string_view name(IdentifierName(id), static_cast<std::size_t>(IdentifierNameLength(id)));
+        if (!m_kept.empty() && name == m_kept)
+            return nullptr;
         return FindLocalVar(m_context, name, true, &local) ? local.slot : nullptr;
     }
 
     TEvalContext *m_context;
+    std::u16string_view m_kept;
 };
 
 } // namespace
 
-TVexaObj *SubstituteLocals(TVexaObj *object, TEvalContext *context)
+TVexaObj *SubstituteLocals(TVexaObj *object, TEvalContext *context, const TVexaObj *kept)
 {
     if (!context || !object)
         return object;
     TVexaObj *result = nullptr;
     {
-        CLocalSubstitution walk(context);
+        CLocalSubstitution walk(context, kept);
         result = walk.Walk(object);
         // Kept across the walk's end, which drops the walk's references.
         HoldObject(result);

@@ -12,4 +12,6 @@
 // caller lets go of with ReleaseObject (a new tree has count 0, a local's
 // value is still held by its slot); an error object for a tree too deep to
 // walk. Shared parts are walked once.
-TVexaObj *SubstituteLocals(TVexaObj *object, TEvalContext *context);
+// A local named by kept (a call of a name, as the variable of an integral)
+// is left as it is.
+TVexaObj *SubstituteLocals(TVexaObj *object, TEvalContext *context, const TVexaObj *kept = nullptr);

@@ -1,9 +1,8 @@
 // Definitions typed in the Geometry app's Symbolic view on a calculator
 // started as the desktop starts one, then the calculator restarted: what
 // the view accepted comes back with every other object, a definition that
-// names its own object ends in an error value instead of running out of
-// stack, and an app file with one damaged record between good ones gives
-// the good ones back.
+// names its own object is refused, and an app file with one damaged record
+// between good ones gives the good ones back.
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_data.h"
 #include "Tamsk/apps/geometry/geo_list_view.h"
@@ -175,31 +174,31 @@ TEST_F(GeometrySavedDefinitions, WhatTheViewAcceptsComesBackWithEveryOtherObject
 {
     const struct {
         const char16_t *typed;
-        bool accepted;
+        const char *refusal;   // the message, empty when the view accepts it
         const char16_t *savedAs;
     } cases[] = {
         // Names the object it defines (GA) inside a call of two arguments.
-        {u"m,z(GA,B)", true, u"Shapes1"},
-        {u"1:2", false, u"Shapes2"},
-        {u"2:A", false, u"Shapes3"},
-        {u"x:y", false, u"Shapes4"},
-        {u"2:(x)", false, u"Shapes5"},
+        {u"m,z(GA,B)", "Error: Circular reference", u"Shapes1"},
+        {u"m,z(A,B)", "", u"Shapes6"},
+        {u"1:2", "Syntax", u"Shapes2"},
+        {u"2:A", "Syntax", u"Shapes3"},
+        {u"x:y", "Syntax", u"Shapes4"},
+        {u"2:(x)", "Syntax", u"Shapes5"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(Narrow(c.typed));
         OpenNewConstruction();
         const std::string message = Define(c.typed);
-        EXPECT_EQ(message, c.accepted ? "" : "Syntax");
-        ASSERT_EQ(Data().ObjectCount(), c.accepted ? 1 : 0);
+        const bool accepted = !*c.refusal;
+        EXPECT_EQ(message, c.refusal);
+        ASSERT_EQ(Data().ObjectCount(), accepted ? 1 : 0);
         EXPECT_EQ(Define(u"point(1,2)"), "");
         const std::string point = LastName();
         EXPECT_EQ(Define(u"circle(" + Utf8ToUtf16(point) + u",3)"), "");
         const std::vector<TShownObject> before = Shown();
-        ASSERT_EQ(before.size(), c.accepted ? 3u : 2u);
-        if (c.accepted) {
-            // The call on itself ends in an error value.
+        ASSERT_EQ(before.size(), accepted ? 3u : 2u);
+        if (accepted) {
             EXPECT_EQ(before[0].name, "GA");
-            EXPECT_NE(before[0].value.find("Error"), std::string::npos) << before[0];
         }
         EXPECT_EQ(before.back().value.rfind("pnt(", 0), 0u) << before.back();
         SaveAs(c.savedAs);

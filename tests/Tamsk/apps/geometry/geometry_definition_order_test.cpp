@@ -1,0 +1,181 @@
+// Definitions typed in the Geometry app's Symbolic view, on a calculator
+// started as the desktop starts one and driven by keys: an object names
+// only objects made before it. A definition naming the object itself, a
+// later object or an object of the app's naming that does not exist is
+// refused with a message, and the construction stays as it was, also where
+// renaming made a definition name its own object.
+#include "Tamsk/apps/geometry/geo_app.h"
+#include "Tamsk/apps/geometry/geo_data.h"
+#include "Tamsk/apps/geometry/geo_list_view.h"
+#include "Tamsk/apps/geometry/geo_symbolic_view.h"
+#include "Tamsk/home/history/home_store.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "Tamsk/ui/windows/event.h"
+#include "Tamsk/ui/windows/event_queue.h"
+#include "Tamsk/ui/windows/keypad_map.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/utf16_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace geometry_definition_order_test {
+
+using namespace geometry;
+
+namespace {
+
+constexpr int kShift = 51;
+constexpr int kNewRow = -1;
+
+struct TOrderCase {
+    const char *name;
+    int row;                 // the row typed over, kNewRow for the empty row
+    const char16_t *typed;
+    const char *message;     // empty when the view accepts it
+    std::vector<std::string> definitions; // the construction afterwards
+};
+
+void PrintTo(const TOrderCase &c, std::ostream *out) { *out << c.name; }
+
+// Before each case: GA := point(1,2), GB := point(3,4).
+const TOrderCase kOrderCases[] = {
+    {"ItselfOnItsRow", 0, u"segment(GA,GB)", "Error: Circular reference", {"point(1,2)", "point(3,4)"}},
+    {"ItselfAmongOthers", 1, u"midpoint(GA,GB)", "Error: Circular reference", {"point(1,2)", "point(3,4)"}},
+    {"ALaterObject", 0, u"segment(GB,point(0,0))", "Error: Invalid object", {"point(1,2)", "point(3,4)"}},
+    {"ItsOwnNewName", kNewRow, u"segment(GA,GC)", "Error: Circular reference", {"point(1,2)", "point(3,4)"}},
+    {"NoSuchObject", kNewRow, u"segment(GA,GD)", "Error: Invalid object", {"point(1,2)", "point(3,4)"}},
+    {"EarlierObjects", kNewRow, u"segment(GA,GB)", "", {"point(1,2)", "point(3,4)", "segment(GA,GB)"}},
+    {"AnEarlierObjectOnItsRow", 1, u"midpoint(GA,point(5,6))", "", {"point(1,2)", "midpoint(GA,point(5,6))"}},
+};
+
+std::string OrderCaseName(const testing::TestParamInfo<TOrderCase> &info) { return info.param.name; }
+
+class GeometryDefinitionOrder : public KeyedStartedCalculator {
+protected:
+    void TearDown() override
+    {
+        CloseMessages();
+        m_context->System()->GoHome();
+        KeyedStartedCalculator::TearDown();
+    }
+    void CloseMessages()
+    {
+        while (dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()))
+            MessageBoxOk();
+    }
+    CApp *Geometry() { return m_context->findApp(u"Geometry"); }
+    TGeoAppData &Data()
+    {
+        TGeoAppData *data = GeoDataOf(Geometry());
+        EXPECT_NE(data, nullptr);
+        return *data;
+    }
+    // The Geometry app started, a fresh construction in its Symbolic view.
+    void OpenNewConstruction()
+    {
+        CApp *app = Geometry();
+        ASSERT_NE(app, nullptr);
+        m_context->System()->StartApp(app, true);
+        ASSERT_TRUE(m_context->System()->ShowAppView(0, nullptr));
+        ASSERT_NE(CurrentListView(), nullptr);
+        Data().Clear();
+    }
+    // Enter, then what came up: the message ("" for none), closed, and the
+    // edit left.
+    std::string Commit()
+    {
+        Press(kKeyEnter);
+        auto *box = dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus());
+        const std::string message = box ? Narrow(box->Text()) : "";
+        if (box)
+            Save(m_shot + ".png");
+        CloseMessages();
+        if (CGeoView *view = CurrentListView(); view && view->Editing())
+            Press(KeyEsc);
+        return message;
+    }
+    // Typed on the empty row after the last, or over a row's definition
+    // (the text typed replaces it); part 2 is the name column.
+    std::string Define(const std::u16string &text) { return TypeOnRow(kNewRow, 3, text); }
+    std::string TypeOnRow(int row, int part, const std::u16string &text)
+    {
+        CGeoView *view = CurrentListView();
+        if (!view)
+            return "no view";
+        if (row == kNewRow) {
+            Press(KeyDown + kShift);
+            Press(kKeyEnter);
+        } else {
+            Press(KeyUp + kShift);
+            for (int i = 0; i < row; ++i)
+                Press(KeyDown);
+            while (view->FocusPart() > part)
+                Press(KeyLeft);
+            while (view->FocusPart() < part)
+                Press(KeyRight);
+        }
+        Type(text.c_str());
+        return Commit();
+    }
+    std::vector<std::string> Definitions()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < Data().ObjectCount(); ++i)
+            out.push_back(Narrow(GeoPrintedValue(Data().Object(i)->definition.Get()).c_str()));
+        return out;
+    }
+    void Save(const std::string &name)
+    {
+        Paint();
+        const CDesktop *desktop = m_context->Desktop();
+        ASSERT_TRUE(test_support::WriteRgb555Png(
+            test_support::OutputPath(std::string(LINKDESK_TEST_OUTPUT_DIR) + "/geometry_definition_order", name),
+            desktop->pixels, desktop->width, desktop->height, desktop->stride));
+    }
+
+    std::string m_shot = "message";
+};
+
+class GeometryDefinitionOrderCases : public GeometryDefinitionOrder, public testing::WithParamInterface<TOrderCase> {};
+
+TEST_P(GeometryDefinitionOrderCases, AnObjectNamesOnlyObjectsMadeBeforeIt)
+{
+    const TOrderCase &c = GetParam();
+    m_shot = c.name;
+    ASSERT_NO_FATAL_FAILURE(OpenNewConstruction());
+    ASSERT_EQ(Define(u"point(1,2)"), "");
+    ASSERT_EQ(Define(u"point(3,4)"), "");
+    ASSERT_EQ(Definitions(), (std::vector<std::string>{"point(1,2)", "point(3,4)"}));
+    EXPECT_EQ(TypeOnRow(c.row, 3, c.typed), c.message);
+    EXPECT_EQ(Definitions(), c.definitions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometry, GeometryDefinitionOrderCases, testing::ValuesIn(kOrderCases), OrderCaseName);
+
+// GA renamed P and GB (defined from GA) renamed GA: the old GB now names
+// itself. Its evaluation ends, and typing its definition again is refused.
+TEST_F(GeometryDefinitionOrder, ADefinitionRenamedIntoItsOwnObjectIsRefusedWhenTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenNewConstruction());
+    ASSERT_EQ(Define(u"point(1,2)"), "");
+    ASSERT_EQ(Define(u"circle(GA,3)"), "");
+    ASSERT_EQ(TypeOnRow(0, 2, u"P"), "");
+    ASSERT_EQ(TypeOnRow(1, 2, u"GA"), "");
+    ASSERT_EQ(Data().Object(1)->NameUtf8(), "GA");
+    Data().Recompute(0, false);
+    EXPECT_EQ(TypeOnRow(1, 3, u"circle(GA,4)"), "Error: Circular reference");
+    EXPECT_EQ(TypeOnRow(1, 3, u"circle(P,4)"), "");
+    EXPECT_EQ(Definitions(), (std::vector<std::string>{"point(1,2)", "circle(P,4)"}));
+}
+
+} // namespace
+
+} // namespace geometry_definition_order_test

@@ -1,0 +1,85 @@
+// ∂, ∫ and FNROOT inside a program, on a calculator started as the desktop
+// starts one: the expression they evaluate at a variable sees the program's
+// parameters, locals and variables as the program's other statements do,
+// while a function the program calls still sees none of its caller's
+// locals. Each program is typed as the editor stores it and called on Home.
+#include "Tamsk/home/history/home_store.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/home/home_keys.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/support/utf16_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct TNamesCase {
+    const char *name;
+    const char16_t *program;   // stored as PROG
+    const char16_t *call;      // entered on Home
+    const char *answer;        // what Home shows
+};
+
+void PrintTo(const TNamesCase &c, std::ostream *out) { *out << c.name; }
+
+const TNamesCase kProgramNamesCases[] = {
+    {"DerivativeByAParameter", u"EXPORT DV(t)\nBEGIN\n RETURN \u2202(t^2,t);\nEND;", u"DV(3)", "6"},
+    {"DerivativeByALocal", u"EXPORT DV()\nBEGIN\n LOCAL t:=3;\n RETURN \u2202(t^2,t);\nEND;", u"DV()", "6"},
+    // The parameter takes the value and keeps it.
+    {"DerivativeAtAValue", u"EXPORT DV(t)\nBEGIN\n LOCAL d:=\u2202(t^2,t=4);\n RETURN {d,t};\nEND;", u"DV(1)",
+     "{8, 4}"},
+    {"ParameterAsAFactor", u"EXPORT DV(t)\nBEGIN\n RETURN \u2202(A*t,A);\nEND;", u"DV(5)", "5"},
+    {"LocalAsAFactor", u"EXPORT DV()\nBEGIN\n LOCAL k:=3;\n RETURN \u2202(k*X^2,X=2);\nEND;", u"DV()", "12"},
+    {"ProgramVariableAsAFactor", u"LOCAL m:=2;\nEXPORT DV(t)\nBEGIN\n RETURN \u2202(m*t^3,t);\nEND;", u"DV(1)",
+     "6"},
+    {"IntegralWithALocal", u"EXPORT IN()\nBEGIN\n LOCAL k:=2;\n RETURN \u222B(k*X^2,X,0,3);\nEND;", u"IN()", "18"},
+    {"IntegralOverALocal", u"EXPORT IN(k)\nBEGIN\n LOCAL t;\n RETURN \u222B(k*t^2,t,0,3);\nEND;", u"IN(2)", "18"},
+    {"RootOverALocal", u"EXPORT FR(k)\nBEGIN\n LOCAL t;\n RETURN FNROOT(t^2-k,t,1);\nEND;", u"FR(2)",
+     "1.41421356237"},
+    // HALF's k is the program's variable, not DV's local.
+    {"CalledFunctionSeesNoCallersLocal",
+     u"LOCAL k:=10;\nHALF(x)\nBEGIN\n RETURN \u2202(k*x^2,x=1);\nEND;\n"
+     u"EXPORT DV()\nBEGIN\n LOCAL k:=3;\n RETURN HALF(1);\nEND;",
+     u"DV()", "20"},
+};
+
+std::string ProgramNamesCaseName(const testing::TestParamInfo<TNamesCase> &info) { return info.param.name; }
+
+class CalculusProgramNames : public KeyedStartedCalculator, public testing::WithParamInterface<TNamesCase> {
+protected:
+    void TearDown() override
+    {
+        for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()); ++i)
+            MessageBoxOk();
+        System().GoHome();
+        KeyedStartedCalculator::TearDown();
+    }
+    std::string OnHome(const char16_t *line)
+    {
+        Press(kKeyHome);
+        Type(line);
+        Press(kKeyEnter);
+        char16_t *text = HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay);
+        const std::string out = text ? Narrow(text) : "<none>";
+        std::free(text);
+        return out;
+    }
+};
+
+TEST_P(CalculusProgramNames, TheExpressionSeesTheProgramsNames)
+{
+    const TNamesCase &c = GetParam();
+    ASSERT_TRUE(AddProgram(u"PROG", c.program));
+    EXPECT_EQ(OnHome(c.call), c.answer);
+    // Nothing of the program's names is left behind for Home.
+    EXPECT_EQ(OnHome(u"\u2202(X^2,X=3)"), "6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calculus, CalculusProgramNames, testing::ValuesIn(kProgramNamesCases), ProgramNamesCaseName);
+
+} // namespace
