@@ -228,6 +228,9 @@ public slots:
     void switchLanguage(QAction *action);
     void retranslateUi();
     void retitleMdiWindows();
+    // Saves every open content window in the area's order and says in one
+    // line which were saved and which could not be.
+    void saveAllWindows();
     void onHelp();
     void onGoToVexa();
     void onAbout();
