@@ -36,7 +36,9 @@ int main(int argc, char *argv[])
         return asked.exitCode;
     }
     if (noDisplay) {
-        std::fputs("linkdesk: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set).\n",
+        std::fputs(qUtf8Printable(QCoreApplication::applicationName() +
+                                  QStringLiteral(": no display to show the window on (DISPLAY and WAYLAND_DISPLAY "
+                                                 "are not set).\n")),
                    stderr);
         return 1;
     }
