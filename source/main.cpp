@@ -18,9 +18,11 @@
 
 int main(int argc, char *argv[])
 {
-    // Help and version are printed also where no display is reached, as
-    // from a remote terminal: their window system is one without a screen.
-    if (asksForTextOnly(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Help, version and an option refused are printed also where no
+    // display is reached, as from a remote terminal: their window system is
+    // one without a screen.
+    const bool noDisplay = reachesNoDisplay(argc, argv);
+    if ((asksForTextOnly(argc, argv) || noDisplay) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // --help, --version and an unknown option print and end, also while
@@ -32,6 +34,13 @@ int main(int argc, char *argv[])
     if (asked.outcome != TCommandLineAnswer::ShowWindow) {
         std::fputs(qUtf8Printable(asked.text), asked.outcome == TCommandLineAnswer::PrintAndEnd ? stdout : stderr);
         return asked.exitCode;
+    }
+    if (noDisplay) {
+        std::fputs(qUtf8Printable(QCoreApplication::applicationName() +
+                                  QStringLiteral(": no display to show the window on (DISPLAY and WAYLAND_DISPLAY "
+                                                 "are not set).\n")),
+                   stderr);
+        return 1;
     }
     SingleInstance instance;
     // Another instance of this user runs: it stays the one, silently.

@@ -67,12 +67,23 @@ void CMessagesDockWidget::retranslate() { m_sendButton->setText(trSid("Send to c
 void CMessagesDockWidget::onSend()
 {
     const QString text = m_inputLine->text();
+    QStringList targets;
+    if (m_app)
+        m_app->contentModel()->targetCalculators(targets);
+    // A message of nothing tells the class nothing; the line keeps what
+    // it holds.
+    const QString refusal = text.trimmed().isEmpty() ? QStringLiteral("Nothing was sent: type a message first")
+                            : m_app && targets.isEmpty() ? QStringLiteral("Nothing was sent: no calculator is connected")
+                                                         : QString();
+    if (!refusal.isEmpty()) {
+        if (m_app)
+            m_app->showStatusMessage(refusal, 0);
+        return;
+    }
     appendMessage(QString(), text);
     m_inputLine->clear();
     if (!m_app)
         return;
-    QStringList targets;
-    m_app->contentModel()->targetCalculators(targets);
     QProgressBar *bar = m_app->progressBar();
     bar->setMaximum(int(targets.size()));
     const std::u16string units = text.toStdU16String();
@@ -83,4 +94,7 @@ void CMessagesDockWidget::onSend()
         m_app->setProgress(++step);
     }
     bar->hide();
+    m_app->showStatusMessage(targets.size() == 1 ? QStringLiteral("Message sent to 1 calculator")
+                                                 : QStringLiteral("Message sent to %1 calculators").arg(targets.size()),
+                             0);
 }

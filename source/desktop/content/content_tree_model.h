@@ -130,7 +130,9 @@ public:
     bool renameApp(CCalcTreeModelItem *item, const QString &newName, const QString &oldName);
     bool renamePollFile(CCalcTreeModelItem *item, const QString &newName, const QString &oldName);
     void deleteIndex(const QModelIndex &index);
-    void deleteItem(CCalcTreeModelItem *item, bool ask);
+    // Whether the item was deleted: false when the user cancelled or it
+    // could not be.
+    bool deleteItem(CCalcTreeModelItem *item, bool ask);
     void clearIndex(const QModelIndex &index);
     void resetIndex(const QModelIndex &index);
     void resetApp(CCalcTreeModelItem *item);
@@ -216,12 +218,12 @@ private:
     // A dropped archive's nest unpacked into the folder on a worker thread
     // while the events run, with the progress box.
     TZipNest unpackZipNest(const QString &archive, const QString &folder);
-    void deleteNote(CCalcTreeModelItem *item, bool ask);
-    void deleteMatrix(CCalcTreeModelItem *item, bool ask);
-    void deleteProgram(CCalcTreeModelItem *item, bool ask);
-    void deleteApp(CCalcTreeModelItem *item);
-    void deleteExamMode(CCalcTreeModelItem *item, bool ask);
-    void deletePoll(CCalcTreeModelItem *item, bool ask);
+    bool deleteNote(CCalcTreeModelItem *item, bool ask);
+    bool deleteMatrix(CCalcTreeModelItem *item, bool ask);
+    bool deleteProgram(CCalcTreeModelItem *item, bool ask);
+    bool deleteApp(CCalcTreeModelItem *item);
+    bool deleteExamMode(CCalcTreeModelItem *item, bool ask);
+    bool deletePoll(CCalcTreeModelItem *item, bool ask);
     bool deleteResult(CCalcTreeModelItem *item, bool ask);
     void retitleWindow(const CCalcTreeModelItem *item) const;
     // The message builders for one calculator; nothing for the local one.

@@ -24,6 +24,7 @@
 #include "Tamsk/system/core/system_services.h"
 #include "Tamsk/ui/windows/desktop.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QWidget>
@@ -430,99 +431,118 @@ bool CCalcTreeModel::renamePollFile(CCalcTreeModelItem *item, const QString &new
 
 // --- Deleting ---
 
-void CCalcTreeModel::deleteIndex(const QModelIndex &index) { deleteItem(itemAt(index), true); }
-
-void CCalcTreeModel::deleteItem(CCalcTreeModelItem *item, bool ask)
+void CCalcTreeModel::deleteIndex(const QModelIndex &index)
 {
+    const CCalcTreeModelItem *item = itemAt(index);
     if (!item || !item->canDelete() || !item->parent())
         return;
+    // Read before the item goes.
+    const QString name = item->text();
+    const CCalcTreeModelItem *calculator = calculatorOf(item);
+    QString from = calculator ? calculator->text() : QString();
+    if (from.endsWith(QLatin1String(BusyMarker)))
+        from.chop(int(sizeof BusyMarker) - 1);
+    if (deleteItem(itemAt(index), true))
+        emit statusText(QStringLiteral("%1 deleted from %2").arg(name, from));
+}
+
+bool CCalcTreeModel::deleteItem(CCalcTreeModelItem *item, bool ask)
+{
+    if (!item || !item->canDelete() || !item->parent())
+        return false;
     TCurrentCalculator current(calculatorOf(item));
     switch (item->kind) {
-    case KindNote: deleteNote(item, ask); break;
-    case KindMatrix: deleteMatrix(item, ask); break;
-    case KindProgram: deleteProgram(item, ask); break;
-    case KindApp: deleteApp(item); break;
-    case KindExamMode: deleteExamMode(item, ask); break;
-    case KindPoll: deletePoll(item, ask); break;
-    case KindResult: deleteResult(item, ask); break;
-    default: break;
+    case KindNote: return deleteNote(item, ask);
+    case KindMatrix: return deleteMatrix(item, ask);
+    case KindProgram: return deleteProgram(item, ask);
+    case KindApp: return deleteApp(item);
+    case KindExamMode: return deleteExamMode(item, ask);
+    case KindPoll: return deletePoll(item, ask);
+    case KindResult: return deleteResult(item, ask);
+    default: return false;
     }
 }
 
-void CCalcTreeModel::deleteNote(CCalcTreeModelItem *item, bool ask)
+bool CCalcTreeModel::deleteNote(CCalcTreeModelItem *item, bool ask)
 {
     if (ask && !askItemConfirmation(trSid("Are you sure you want to delete this note?", 1337)))
-        return;
+        return false;
     const QString name = item->name();
     sendDeleteObject(item->deviceId, TypeNote, name);
     if (item->context)
         item->context->deleteNote(wide(name));
     item->parent()->removeRow(item->row());
+    return true;
 }
 
-void CCalcTreeModel::deleteMatrix(CCalcTreeModelItem *item, bool ask)
+bool CCalcTreeModel::deleteMatrix(CCalcTreeModelItem *item, bool ask)
 {
     if (ask && !askItemConfirmation(trSid("Are you sure you want to delete this matrix?", 1338)))
-        return;
+        return false;
     const QString name = item->name();
     const int n = name.size() == 2 ? name.at(1).unicode() - u'0' : -1;
     if (n < 0 || n > 9)
-        return;
+        return false;
     TCurrentCalculator current(item);
     if (!current.ok())
-        return;
+        return false;
     ReleaseObject(g_system->ResetMatrixVar(n));
     g_system->SaveMatrixVar(n);
     sendDeleteObject(item->deviceId, TypeMatrix, QStringLiteral("M%1").arg(n));
     item->closeWindow();
+    return true;
 }
 
-void CCalcTreeModel::deleteProgram(CCalcTreeModelItem *item, bool ask)
+bool CCalcTreeModel::deleteProgram(CCalcTreeModelItem *item, bool ask)
 {
     if (ask && !askItemConfirmation(trSid("Are you sure you want to delete this program?", 1336)))
-        return;
+        return false;
     const QString name = item->name();
     sendDeleteObject(item->deviceId, TypeProgram, name);
     if (item->context)
         item->context->deleteProgram(wide(name));
     item->parent()->removeRow(item->row());
+    return true;
 }
 
-void CCalcTreeModel::deleteApp(CCalcTreeModelItem *item)
+bool CCalcTreeModel::deleteApp(CCalcTreeModelItem *item)
 {
     TCurrentCalculator current(item);
     if (!current.ok())
-        return;
+        return false;
     CApp *app = item->context->findApp(wide(item->firmwareName()));
     if (!app || app->IsBuiltIn())
-        return;
+        return false;
     sendDeleteObject(item->deviceId, TypeApp, QString::fromStdU16String(app->Name()));
     g_system->DeleteApp(app);
     item->closeWindow();
     item->parent()->removeRow(item->row());
+    return true;
 }
 
-void CCalcTreeModel::deleteExamMode(CCalcTreeModelItem *item, bool ask)
+bool CCalcTreeModel::deleteExamMode(CCalcTreeModelItem *item, bool ask)
 {
     if (ask && !askItemConfirmation(trSid("Are you sure you want to delete this exam configuration?", 1759)))
-        return;
+        return false;
     TCurrentCalculator current(item);
     if (!current.ok())
-        return;
+        return false;
     const QString name = item->name();
     sendDeleteObject(item->deviceId, TypeExamMode, name);
     g_system->DeleteExamMode(g_system->FindExamModeIndex(wideZ(name)));
     g_system->SaveExamModes();
     item->parent()->removeRow(item->row());
+    return true;
 }
 
-void CCalcTreeModel::deletePoll(CCalcTreeModelItem *item, bool ask)
+bool CCalcTreeModel::deletePoll(CCalcTreeModelItem *item, bool ask)
 {
     if (ask && !askItemConfirmation(trSid("Do you want to delete this poll ?", 2550)))
-        return;
+        return false;
     // The poll file stays: the file browser deletes files, and an editor
     // that closes must never take the user's poll with it.
     item->parent()->removeRow(item->row());
+    return true;
 }
 
 bool CCalcTreeModel::deleteResult(CCalcTreeModelItem *item, bool ask)
@@ -533,8 +553,11 @@ bool CCalcTreeModel::deleteResult(CCalcTreeModelItem *item, bool ask)
     if (folder.isEmpty() || item->name().isEmpty())
         return false;
     const QString path = folder + QLatin1Char('/') + item->name() + kResultSuffix;
-    if (QFile::exists(path) && !QFile::remove(path))
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        emit statusText(QStringLiteral("%1 was not deleted: its file %2 cannot be removed")
+                            .arg(item->name(), QDir::toNativeSeparators(path)));
         return false;
+    }
     item->parent()->removeRow(item->row());
     return true;
 }

@@ -33,7 +33,6 @@ QList<QAction *> CLindekApp::treeContextActions(const CCalcTreeModelItem *item) 
     if (!item)
         return actions;
     const bool calculator = item->isCalculator();
-    const bool loadedCalculator = calculator && item->contentLoaded;
     const QString cloneSource = m_contentModel->cloneSource();
     const struct {
         QAction *action;
@@ -42,8 +41,8 @@ QList<QAction *> CLindekApp::treeContextActions(const CCalcTreeModelItem *item) 
         {m_openAct, item->canOpen()},
         {m_renameAct, item->canRename()},
         {m_screenCaptureAct, calculator},
-        // Whole-calculator transfers need no open tree: Backup and Clone
-        // from here have the content list come first when it never came.
+        // Whole-calculator transfers and Preferences need no open tree: they
+        // have the content list come first when it never came.
         {m_backupAct, calculator},
         {m_restoreAct, calculator},
         {m_cloneFromAct, calculator},
@@ -59,7 +58,7 @@ QList<QAction *> CLindekApp::treeContextActions(const CCalcTreeModelItem *item) 
         {m_clearAct, item->canClear()},
         {m_deleteAct, item->canDelete()},
         {m_firmwareUpdateAct, calculator && item->viaUsb},
-        {m_calcPreferencesAct, loadedCalculator},
+        {m_calcPreferencesAct, calculator},
         {m_propertiesAct, calculator},
     };
     for (const auto &entry : entries)

@@ -17,6 +17,8 @@ NameRenameBox::NameRenameBox(const QString &text, QWidget *parent) : QDialog(par
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The name offered is selected: what the user types replaces it.
+    m_edit->selectAll();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_edit);
     layout->addWidget(buttons);

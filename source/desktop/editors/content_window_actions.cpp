@@ -4,6 +4,7 @@
 #include "source/desktop/editors/content_window.h"
 #include "source/desktop/editors/content_windows.h"
 #include "source/desktop/polls/poll_editor_window.h"
+#include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/main_window.h"
 
 #include <QAction>
@@ -39,14 +40,37 @@ void CLindekApp::connectContentWindows()
         if (CCalcWindow *window = contentWindow(m_mdiArea->activeSubWindow()))
             window->save();
     });
-    connect(m_saveAllAct, &QAction::triggered, this, [this] {
-        for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
-            if (CCalcWindow *window = contentWindow(sub))
-                window->save();
-    });
+    connect(m_saveAllAct, &QAction::triggered, this, &CLindekApp::saveAllWindows);
     connect(m_cutAct, &QAction::triggered, this, onActive(m_cutAct, &CCalcWindow::cut));
     connect(m_copyAct, &QAction::triggered, this, onActive(m_copyAct, &CCalcWindow::copy));
     connect(m_pasteAct, &QAction::triggered, this, onActive(m_pasteAct, &CCalcWindow::paste));
+}
+
+void CLindekApp::saveAllWindows()
+{
+    // Each window's own word is replaced by one for all of them.
+    QStringList saved;
+    QStringList failed;
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+        CCalcWindow *window = contentWindow(sub);
+        // A screen window holds no content to save.
+        const CCalcTreeModelItem *content = window ? window->contentItem() : nullptr;
+        if (!content)
+            continue;
+        const QString name = content->text();
+        (window->save() ? saved : failed) << name;
+    }
+    const QString title = trSid("Save all", 2043);
+    if (saved.isEmpty() && failed.isEmpty()) {
+        showStatusMessage(QStringLiteral("%1: nothing to save, no content window is open").arg(title), 0);
+        return;
+    }
+    QStringList parts;
+    if (!saved.isEmpty())
+        parts << QStringLiteral("saved %1").arg(saved.join(QStringLiteral(", ")));
+    if (!failed.isEmpty())
+        parts << QStringLiteral("could not save %1").arg(failed.join(QStringLiteral(", ")));
+    showStatusMessage(QStringLiteral("%1: %2").arg(title, parts.join(QStringLiteral("; "))), 0);
 }
 
 void CLindekApp::retitleMdiWindows()

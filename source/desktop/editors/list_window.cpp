@@ -73,10 +73,13 @@ bool CCalcGridWindow::save()
 {
     if (!m_model)
         return true;
-    m_model->save();
-    if (const CCalcTreeModelItem *content = contentItem())
-        content->copyToOrigin();
+    const CCalcTreeModelItem *content = contentItem();
+    if (!m_model->save() || (content && !content->copyToOrigin())) {
+        reportSaveFailure(content ? content->text() : QStringLiteral("The values"));
+        return false;
+    }
     markSaved();
+    reportSaved();
     return true;
 }
 

@@ -177,9 +177,11 @@ bool CPollQuizEditorWindow::save()
         reportSaveFailure(QStringLiteral("The poll"));
         return false;
     }
-    if (!saved.resultWritten)
-        reportSaveFailure(QStringLiteral("The poll's result file"));
     markSaved();
+    if (saved.resultWritten)
+        reportSaved();
+    else
+        reportSaveFailure(QStringLiteral("The poll's result file"));
     return true;
 }
 

@@ -81,8 +81,12 @@ bool saveScreenPicture(const QImage &picture, const QString &fileName, QWidget *
 {
     if (fileName.isEmpty())
         return false;
-    if (picture.save(fileName))
+    if (picture.save(fileName)) {
+        if (g_mainWindow)
+            g_mainWindow->showStatusMessage(
+                QStringLiteral("The picture was saved as %1").arg(QDir::toNativeSeparators(fileName)), 0);
         return true;
+    }
     const QString text = QStringLiteral("The picture could not be saved as %1.").arg(QDir::toNativeSeparators(fileName));
     if (g_mainWindow)
         g_mainWindow->showStatusMessage(text, kFailureMessageMs);

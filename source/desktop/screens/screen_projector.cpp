@@ -4,6 +4,7 @@
 #include "source/desktop/screens/screen_view.h"
 #include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/main_window.h"
+#include "source/desktop/shell/screen_room.h"
 #include "source/device/protocol/calc_protocol.h"
 
 #include <QAction>
@@ -125,7 +126,10 @@ void CCalcScreenProjectorWindow::setup(CCalcTreeModelItem *calculator, CCalcTree
 
 void CCalcScreenProjectorWindow::updateTitle()
 {
-    setWindowTitle(trSid("Project", 2094));
+    // The projected calculator stays named through every change of size
+    // and language.
+    const QString title = trSid("Project", 2094);
+    setWindowTitle(m_name.isEmpty() ? title : title + QStringLiteral(" : ") + m_name);
     m_largeAct->setText(trSid("Large", 2095));
     m_mediumAct->setText(trSid("Medium", 2096));
     m_smallAct->setText(trSid("Small", 2097));
@@ -145,8 +149,9 @@ void CCalcScreenProjectorWindow::project(const QString &deviceId, const QString 
     if (!m_deviceId.isEmpty() && m_deviceId != deviceId)
         setLinkBusy(m_deviceId, kLinkIdle);
     m_deviceId = deviceId;
+    m_name = name;
     m_requestCounter = 0;
-    setWindowTitle(trSid("Project", 2094) + QStringLiteral(" : ") + name);
+    updateTitle();
     setLinkBusy(m_deviceId, kLinkBusy);
     if (g_mainWindow)
         g_mainWindow->setMonitorDisabled(true);
@@ -182,7 +187,8 @@ void CCalcScreenProjectorWindow::showScreen(const std::uint8_t *image, std::size
 void CCalcScreenProjectorWindow::setSizeFactor(int factor)
 {
     m_sizeFactor = factor;
-    resize(windowSize(factor));
+    // Large on a small screen, or one scaled up, takes what room there is.
+    resizeWithinScreen(this, windowSize(factor));
 }
 
 void CCalcScreenProjectorWindow::onTimer() { requestNextFrame(); }

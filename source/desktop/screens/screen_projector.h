@@ -89,6 +89,8 @@ private:
     QActionGroup *m_sizeGroup = nullptr;
     CCalcScreenView *m_view = nullptr;
     QString m_deviceId;
+    // The projected calculator's name, which the title shows.
+    QString m_name;
     QTimer *m_watchdog = nullptr;
     qint64 m_lastFrameMs = 0;
     int m_requestCounter = 0;

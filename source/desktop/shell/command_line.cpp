@@ -39,6 +39,18 @@ bool asksForTextOnly(int argc, const char *const *argv)
     return false;
 }
 
+bool reachesNoDisplay(int argc, const char *const *argv)
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return false;
+    // A window system named on the command line is Qt's to try.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return false;
+    return true;
+}
+
 TCommandLineAnswer readCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;

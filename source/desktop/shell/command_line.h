@@ -26,6 +26,11 @@ void setApplicationIdentity();
 // one may ask. Looked at before Qt reads its own options.
 bool asksForTextOnly(int argc, const char *const *argv);
 
+// Whether nothing names a display (no DISPLAY, no WAYLAND_DISPLAY, no
+// window system chosen in QT_QPA_PLATFORM or by -platform): the window
+// cannot open, but a text asked for or an option refused is still printed.
+bool reachesNoDisplay(int argc, const char *const *argv);
+
 // Reads the arguments left after Qt's own, the program's path first.
 TCommandLineAnswer readCommandLine(const QStringList &arguments);
 

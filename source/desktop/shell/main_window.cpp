@@ -1,5 +1,6 @@
 #include "source/desktop/shell/main_window.h"
 #include "source/desktop/shell/preferences_dialog.h"
+#include "source/desktop/shell/screen_room.h"
 #include "source/desktop/update/check_for_update_dialog.h"
 
 #include "source/desktop/browser/content_browser.h"
@@ -184,11 +185,23 @@ void CLindekApp::loadSettings()
     m_settings = loadDesktopSettings(systemLanguageIndex());
     m_language = m_settings.language;
     setDesktopLanguageIndex(m_language);
-    resize(m_settings.windowSize);
     move(m_settings.windowPosition);
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen && !screen->virtualGeometry().contains(frameGeometry()))
+    if (screen && !screen->virtualGeometry().contains(QRect(m_settings.windowPosition, m_settings.windowSize)))
         move(100, 100);
+    // A size kept from a larger screen, or from a smaller scale of this
+    // one, shrinks to the room this screen has; once shown, its frame too.
+    resizeWithinScreen(this, m_settings.windowSize);
+    m_restoredSize = size();
+}
+
+void CLindekApp::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The frame is known only now; a size set since is the setter's own.
+    if (m_restoredSize.isValid() && size() == m_restoredSize)
+        resizeWithinScreen(this, m_settings.windowSize);
+    m_restoredSize = QSize();
 }
 
 void CLindekApp::saveSettings()

@@ -228,6 +228,9 @@ public slots:
     void switchLanguage(QAction *action);
     void retranslateUi();
     void retitleMdiWindows();
+    // Saves every open content window in the area's order and says in one
+    // line which were saved and which could not be.
+    void saveAllWindows();
     void onHelp();
     void onGoToVexa();
     void onAbout();
@@ -245,6 +248,7 @@ protected:
     bool event(QEvent *event) override;
     void customEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // What reaches the start's later part finishes it first.
@@ -322,6 +326,9 @@ private:
     bool m_shuttingDown = false;
     // init done, finishStart not run yet; finishStart run.
     bool m_startPending = false;
+    // The size the last start's settings gave, until the first show fits
+    // it within the screen with the frame counted.
+    QSize m_restoredSize;
     bool m_startFinished = false;
     QPointer<ProgressBox> m_progressBox;
     QThreadPool *m_copyPool = nullptr;

@@ -4,6 +4,7 @@
 // the next start; the tree's Properties shows what a connected
 // calculator reported about itself, its Preferences the calculator's Home
 // settings.
+#include "source/desktop/backup/backup_restore.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/content_tree_view.h"
 #include "source/desktop/shell/calc_preferences_dialog.h"
@@ -88,8 +89,21 @@ void CLindekApp::onProperties()
 void CLindekApp::onCalcPreferences()
 {
     const CCalcTreeModelItem *item = m_contentModel->itemAt(m_treeView->currentSourceIndex());
-    if (!item || !item->isCalculator() || !item->context)
+    if (!item || !item->isCalculator())
         return;
+    // The settings shown are the calculator's own: its content list, which
+    // brings its settings file, comes first when it never came.
+    const std::string deviceId = item->deviceId;
+    const QString title = trSid("Preferences", 2008);
+    const TContentListWait listed = FetchContentList(*m_contentModel, deviceId, this, title);
+    item = m_contentModel->findCalculator(deviceId);
+    if (listed != TContentListWait::Listed || !item || item == m_contentModel->rootItem() || !item->context) {
+        showStatusMessage(listed == TContentListWait::Cancelled
+                              ? QStringLiteral("%1 : cancelled before the calculator's settings arrived").arg(title)
+                              : QStringLiteral("%1 : the calculator left before its settings arrived").arg(title),
+                          0);
+        return;
+    }
     CCalcPreferencesDialog dialog(m_contentModel, item);
     dialog.setWindowTitle(item->text() + QStringLiteral(" : ") + trSid("Preferences", 2008));
     dialog.exec();

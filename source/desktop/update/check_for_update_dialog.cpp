@@ -290,6 +290,13 @@ void CCheckForUpdateDialog::onNotNow()
 
 void CCheckForUpdateDialog::onCheckOnline()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(UpdateWebPage)));
-    close();
+    const QUrl page(QString::fromLatin1(UpdateWebPage));
+    if (QDesktopServices::openUrl(page)) {
+        close();
+        return;
+    }
+    // Without a browser the dialog stays, with the page to copy.
+    showStatus(QStringLiteral("No web browser could be opened. Updates are listed at %1").arg(page.toString()));
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_checkOnline->hide();
 }

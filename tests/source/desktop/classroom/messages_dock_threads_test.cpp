@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextEdit>
 
 #include <signal.h>
@@ -161,21 +162,20 @@ TEST(MessagesDockWithCalculators, SendToClassReachesEachCalculatorOnceAndChatCom
         << dock->messageList()->toPlainText().toStdString();
     EXPECT_FALSE(dock->messageList()->toHtml().contains(QStringLiteral("<img")));
 
-    // An empty text is sent all the same.
+    // An empty text is not sent: no calculator gets a chat, and the dock
+    // shows no empty line.
     steps.clear();
     dock->sendButton()->click();
-    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
-    EXPECT_TRUE(pumpUntil([&] {
-        return std::all_of(std::begin(calcs), std::end(calcs), [](const Calc &c) { return chatsLogged(c.log) >= 2; });
-    }, WaitMs)) << "the empty text reaches every calculator";
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(app->statusBar()->currentMessage(), QStringLiteral("Nothing was sent: type a message first"));
     pumpUntil([] { return false; }, 400);
     for (const Calc &c : calcs)
-        EXPECT_EQ(chatsLogged(c.log), 2) << "one chat per send: " << c.socket;
+        EXPECT_EQ(chatsLogged(c.log), 1) << "one chat per send: " << c.socket;
     const QStringList lines = dock->messageList()->toPlainText().split(QLatin1Char('\n'));
     QStringList trimmed;
     for (const QString &line : lines)
         trimmed << line.trimmed();
-    EXPECT_EQ(trimmed, (QStringList{QStringLiteral(">: Open page 12"), answer, QStringLiteral(">:")}));
+    EXPECT_EQ(trimmed, (QStringList{QStringLiteral(">: Open page 12"), answer}));
 
     dock->inputLine()->setText(QStringLiteral("Pens down, please"));
     pumpUntil([] { return false; }, 300);

@@ -92,7 +92,7 @@ TEST(MessagesDock, NamesAndTextsAreShownAsTheyAreWithTheNameInBold)
     EXPECT_FALSE(dock.messageList()->toHtml().contains(QStringLiteral("<img")));
 }
 
-TEST(MessagesDock, ReturnSendsLikeTheButtonAlsoAnEmptyText)
+TEST(MessagesDock, ReturnSendsLikeTheButtonAnEmptyTextIsNotSent)
 {
     desktopApplication();
     CMessagesDockWidget dock(QStringLiteral("Messages"));
@@ -101,8 +101,12 @@ TEST(MessagesDock, ReturnSendsLikeTheButtonAlsoAnEmptyText)
     EXPECT_EQ(shownLines(dock), QStringList{QStringLiteral(">: hi")});
     EXPECT_TRUE(dock.inputLine()->text().isEmpty());
     dock.setSendEnabled(1);
-    dock.sendButton()->click();
-    EXPECT_EQ(shownLines(dock), (QStringList{QStringLiteral(">: hi"), QStringLiteral(">:")}));
+    for (const QString &blank : {QString(), QStringLiteral("   ")}) {
+        dock.inputLine()->setText(blank);
+        dock.sendButton()->click();
+        QTest::keyClick(dock.inputLine(), Qt::Key_Return);
+    }
+    EXPECT_EQ(shownLines(dock), QStringList{QStringLiteral(">: hi")}) << "no empty message (\">:\") is shown";
 }
 
 // The dock in the main window, with device events posted as the device

@@ -5,6 +5,7 @@
 #include "source/desktop/screens/screen_projector.h"
 #include "source/desktop/screens/screen_view.h"
 #include "source/desktop/shell/languages.h"
+#include "source/desktop/shell/screen_room.h"
 #include "tests/source/desktop/screen_link_support.h"
 
 #include <gtest/gtest.h>
@@ -106,15 +107,19 @@ TEST_F(Projector, TheSizeChoicesAndDoubleClicksResizeTheWindowAndItsPicture)
         int factor;
         QSize window, view;
     } cases[] = {{3, {987, 770}, {972, 728}}, {2, {667, 530}, {652, 488}}, {1, {347, 290}, {332, 248}}};
+    // A screen smaller than a size takes the window as large as it has room.
+    const QSize room = screenRoom(projector.get());
     for (const auto &c : cases) {
         projector->sizeAction(c.factor)->trigger();
-        EXPECT_EQ(projector->size(), c.window) << c.factor;
-        EXPECT_EQ(projector->view()->size(), c.view) << c.factor;
+        const QSize window = c.window.boundedTo(room);
+        EXPECT_EQ(projector->size(), window) << c.factor;
+        EXPECT_EQ(projector->view()->size(),
+                  window == c.window ? c.view : CCalcScreenProjectorWindow::viewSize(window)) << c.factor;
     }
     const QSize steps[] = {{667, 530}, {987, 770}, {347, 290}};
     for (const QSize &expected : steps) {
         QTest::mouseDClick(projector->view(), Qt::LeftButton);
-        EXPECT_EQ(projector->size(), expected);
+        EXPECT_EQ(projector->size(), expected.boundedTo(room));
     }
     EXPECT_TRUE(projector->sizeAction(1)->isChecked()) << "the checked size stays";
 }
@@ -179,11 +184,13 @@ TEST_F(Projector, ClosingIdlesTheCalculatorAndStopsAsking)
     EXPECT_FALSE(projector->watchdog()->isActive());
 }
 
-TEST_F(Projector, TheMenuRetitlesTheWindowAndOffersTheThreeSizes)
+TEST_F(Projector, TheMenuKeepsTheCalculatorInTheTitleAndOffersTheThreeSizes)
 {
     projector->project(QStringLiteral("dev-1"), QStringLiteral("Alice"));
     std::unique_ptr<QMenu> menu(projector->makeContextMenu());
-    EXPECT_EQ(projector->windowTitle(), QStringLiteral("Project"));
+    EXPECT_EQ(projector->windowTitle(), QStringLiteral("Project : Alice"));
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(projector->windowTitle(), QStringLiteral("Project : Alice")) << "after a change of size";
     EXPECT_EQ(menu->title(), QStringLiteral("Image size"));
     QStringList texts;
     for (QAction *action : menu->actions())

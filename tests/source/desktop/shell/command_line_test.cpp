@@ -141,10 +141,28 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
         EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.says))) << "output: " << run.out.toStdString()
                                                                    << "\nerror: " << run.error.toStdString();
     }
-    // A start of the window is no text: it does not start without a display.
+    // An option refused is said as with a display, with status 1 (the old
+    // program aborted in Qt's "could not connect to display").
+    const struct {
+        QStringList arguments;
+        const char *says;
+    } refused[] = {
+        {{"--bogus"}, "Unknown option 'bogus'."},
+        {{"-x"}, "Unknown option 'x'."},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const TProgramRun run = runProgram(terminal, home.path(), c.arguments);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.error.contains(QString::fromLatin1(c.says))) << "error: " << run.error.toStdString();
+    }
+    // A start of the window is no text: it does not start without a
+    // display, and says why.
     const TProgramRun window = runProgram(terminal, home.path(), {});
     ASSERT_TRUE(window.ended) << "the window started without a display";
-    EXPECT_NE(window.exitCode, 0);
+    EXPECT_EQ(window.exitCode, 1);
+    EXPECT_TRUE(window.error.contains(QStringLiteral("no display"))) << window.error.toStdString();
     EXPECT_FALSE(QDir(home.path() + QStringLiteral("/Documents")).exists()) << "the program started";
 }
 

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -116,8 +117,13 @@ TEST_F(MainWindow, StartsWithMenusToolBarAndStatusInEnglish)
     store.set(QStringLiteral("Language"), 1);
     auto app = start();
     EXPECT_EQ(app->windowTitle(), QStringLiteral("Vexa Linkdesk"));
-    EXPECT_EQ(app->pos(), QPoint(100, 100));
-    EXPECT_EQ(app->size(), QSize(1000, 600));
+    // The first start's place and size, within a screen too small for them.
+    const QRect area = app->screen()->availableGeometry();
+    EXPECT_EQ(app->size(), QSize(1000, 600).boundedTo(area.size()));
+    EXPECT_TRUE(area.contains(app->frameGeometry()));
+    if (area.contains(QRect(100, 100, 1000, 600))) {
+        EXPECT_EQ(app->pos(), QPoint(100, 100));
+    }
     EXPECT_EQ(app->statusBar()->currentMessage(), QStringLiteral("Ready"));
     EXPECT_FALSE(app->windowIcon().isNull());
     ASSERT_NE(app->deviceLayer(), nullptr);
@@ -446,10 +452,11 @@ TEST_F(MainWindow, TreeContextMenuOffersWhatTheItemAllows)
         QStringList menu;
     } cases[] = {
         {nullptr, {}},
-        // Content not loaded yet: the whole-calculator transfers all the
-        // same (Backup and Clone from here have the content list come).
+        // Content not loaded yet: the whole-calculator transfers and
+        // Preferences all the same (they have the content list come).
         {&calculator,
-         {"Rename", "Get screen capture", "Backup", "Restore", "Clone from here", "Refresh", "Properties"}},
+         {"Rename", "Get screen capture", "Backup", "Restore", "Clone from here", "Refresh", "Preferences",
+          "Properties"}},
         {&note, {"Open", "Rename", "Copy", "Send to class: (All)", "Delete"}},
         // An empty group offers New but nothing to clear or send.
         {&notes, {"New"}},

@@ -3,15 +3,19 @@
 // again: no text is cut (labels, buttons, check boxes, fields, lists and
 // tabs show whole, or scroll into view), every check box says what it sets,
 // content windows open inside the main window at a size that shows their
-// content, Windows > Tile keeps every window in view, and the screen
-// monitor at Large shows a whole screen. Pictures of what was looked at go to the folder
-// LINKDESK_SCREENSHOTS names, when it is set.
+// content, Windows > Tile keeps every window in view, the screen monitor at
+// Large shows a whole screen, and the projector, the capture window and the
+// main window stay on the screen with their names in their titles. Pictures
+// of what was looked at go to the folder LINKDESK_SCREENSHOTS names, when it
+// is set.
 #include "source/desktop/browser/content_browser.h"
 #include "source/desktop/dialogs/name_box.h"
 #include "source/desktop/editors/content_window.h"
 #include "source/desktop/editors/note_editor.h"
 #include "source/desktop/editors/program_editor.h"
+#include "source/desktop/screens/screen_capture_window.h"
 #include "source/desktop/screens/screen_monitor.h"
+#include "source/desktop/screens/screen_projector.h"
 #include "source/desktop/shell/calc_preferences_dialog.h"
 #include "source/desktop/shell/calc_properties_dialog.h"
 #include "source/desktop/shell/preferences_dialog.h"
@@ -34,11 +38,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTextBlock>
@@ -522,6 +528,82 @@ TEST_P(TextFitJourney, ANewPollAsksItsNameAndItsEditorShowsOrScrollsToEveryText)
     window->close();
     QCoreApplication::processEvents();
     g_mainWindow = nullptr;
+}
+
+// A window of its own never opens larger than the screen's available area,
+// the projector at Large and a main window whose last size was larger
+// included; the projector and the capture window keep the calculator's
+// name in their titles.
+TEST_P(TextFitJourney, TheProjectorTheCaptureAndTheMainWindowStayOnTheScreenAndKeepTheirNames)
+{
+    startCalculator(QStringLiteral("Alpha"), false);
+    startDesktop();
+    g_mainWindow = app.get();
+    app->resize(1000, 600);
+    CCalcTreeModelItem *calculator = listed(QStringLiteral("Alpha"));
+    ASSERT_NE(calculator, nullptr);
+
+    // The capture window, inside the main window, its texts whole.
+    if (QAction *capture = treeAction(calculator, QStringLiteral("Get screen capture")))
+        capture->trigger();
+    auto *capture = qobject_cast<CCalcScreenCaptureWindow *>(calculator->window.data());
+    ASSERT_NE(capture, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return capture->hasScreen(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(capture->windowTitle(), QStringLiteral("Alpha : Screen Capture"));
+    EXPECT_EQ(names(unseenOf(capture)), "");
+    saveFitPicture(capture, pictureName(QStringLiteral("capture")));
+    capture->close();
+    QCoreApplication::processEvents();
+
+    // The projector, from the screen monitor, at each size and after its menu.
+    auto *monitor = qobject_cast<CCalcScreenMonitorWindow *>(app->screenMonitor());
+    ASSERT_NE(monitor, nullptr);
+    monitor->toggleViewAction()->trigger();
+    ASSERT_TRUE(pumpUntil([&] { return monitor->list()->count() == 1; }, 20000));
+    monitor->list()->setCurrentRow(0);
+    monitor->onProject();
+    CCalcScreenProjectorWindow *projector = app->projectorWindow();
+    ASSERT_NE(projector, nullptr);
+    const auto onScreen = [](const QWidget *window) {
+        const QRect area = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        return area.contains(frame) ? QString()
+                                    : QStringLiteral("%1x%2 at %3,%4 past the screen's %5x%6")
+                                          .arg(frame.width())
+                                          .arg(frame.height())
+                                          .arg(frame.x())
+                                          .arg(frame.y())
+                                          .arg(area.width())
+                                          .arg(area.height());
+    };
+    for (int factor : {3, 2, 1, 3}) {
+        SCOPED_TRACE(factor);
+        projector->sizeAction(factor)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(onScreen(projector).toStdString(), "");
+        EXPECT_EQ(projector->windowTitle(), QStringLiteral("Project : Alpha"));
+    }
+    // A frame or two shown, as the class sees them.
+    EXPECT_TRUE(pumpUntil([&] { return projector->requestCounter() > 4; }, 20000));
+    delete projector->makeContextMenu();
+    EXPECT_EQ(projector->windowTitle(), QStringLiteral("Project : Alpha")) << "after its menu";
+    saveFitPicture(projector, pictureName(QStringLiteral("projector_large")));
+    projector->close();
+    QCoreApplication::processEvents();
+
+    // The main window comes back no larger than the screen, whatever size
+    // it was left at.
+    g_mainWindow = nullptr;
+    app.reset();
+    store.set(QStringLiteral("Workspace/MainWindowSize"), QSize(2100, 1290));
+    app = std::make_unique<CLindekApp>();
+    app->setDeviceLayerOptions({&noUsb, Hotplug::none, sockets.toStdString(), {}});
+    app->init();
+    app->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(onScreen(app.get()).toStdString(), "");
+    saveFitPicture(app.get(), pictureName(QStringLiteral("main_window_restored")));
 }
 
 // The default font, and one half as large again.
