@@ -143,6 +143,28 @@ TEST_F(FirmwareContextTest, AnAppsDefinitionShowsAndTakesItsColour)
     EXPECT_EQ(a.color(u"Function.F2"), second);
     EXPECT_EQ(a.evaluateToText(u"Function.F1"), definition) << "the colour is no definition";
     EXPECT_FALSE(a.setColor(u"Function.F1):=1;(A", 0xFF0000));
+
+    // The other apps whose rows have colours; a curve of two definitions
+    // has one colour.
+    const struct {
+        const char16_t *set;
+        const char16_t *shared;
+    } rows[] = {
+        {u"Polar.R2", u"Polar.R2"},
+        {u"Parametric.X3", u"Parametric.Y3"},
+        {u"Sequence.U1", u"Sequence.U1"},
+    };
+    const auto ascii = [](std::u16string_view text) {
+        std::string out;
+        for (char16_t c : text)
+            out += static_cast<char>(c);
+        return out;
+    };
+    for (const auto &row : rows) {
+        EXPECT_NE(a.color(row.set), 0u) << ascii(row.set);
+        EXPECT_TRUE(a.setColor(row.set, 0x00A5FF)) << ascii(row.set);
+        EXPECT_EQ(a.color(row.shared), 0x00A5FFu) << ascii(row.set);
+    }
 }
 
 TEST_F(FirmwareContextTest, ConstructionMakesAWhiteScreenCurrent)
