@@ -192,6 +192,18 @@ TEST_F(AppEditorJourney, DefinitionsShowTheirColoursAndAChangedColourReachesTheC
     EXPECT_FALSE(colours.contains(0)) << "no black box";
     shoot(window, "app_editor_colours.png");
 
+    // "No" on closing puts a changed colour back: F2 blue, then discarded.
+    const QRgb second = boxColour(grid, 1);
+    ASSERT_NE(second, 0x0000FFu);
+    view->setCurrentIndex(grid->index(1, 0));
+    {
+        ChooserAnswerer chooser(0);
+        view->onChooseColor();
+    }
+    ASSERT_EQ(boxColour(grid, 1), 0x0000FFu);
+    window->discardChanges();
+    EXPECT_EQ(boxColour(grid, 1), second);
+
     // Change color on F1's row, red in the chooser, OK.
     const QRect cell = view->visualRect(grid->index(0, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
