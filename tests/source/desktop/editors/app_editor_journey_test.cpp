@@ -6,6 +6,8 @@
 // value like a pasted one, and a text the sheet refuses is reported and
 // leaves the cell as the sheet holds it. Pictures of the windows go to the
 // folder LINKDESK_SCREENSHOTS names, when it is set.
+#include "source/desktop/content/content_tree_proxy.h"
+#include "source/desktop/content/content_tree_view.h"
 #include "source/desktop/dialogs/colour_chooser.h"
 #include "source/desktop/dialogs/colour_chooser_wells.h"
 #include "source/desktop/editors/app_editor.h"
