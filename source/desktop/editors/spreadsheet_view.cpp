@@ -52,9 +52,9 @@ QString cellName(int row, int column) { return QString(QChar(u'A' + column)) + Q
 // What is typed into a cell goes into a Cell, which shows the value of
 // the text: a loaded item (plain text) becomes a Cell of the same text
 // before the typed text replaces it.
-class TSheetDelegate : public QStyledItemDelegate {
+class CellDelegate : public QStyledItemDelegate {
 public:
-    explicit TSheetDelegate(QTableWidget *table) : QStyledItemDelegate(table), m_table(table) {}
+    explicit CellDelegate(QTableWidget *table) : QStyledItemDelegate(table), m_table(table) {}
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
@@ -98,7 +98,7 @@ CSpreadsheetView::CSpreadsheetView(std::function<bool()> makeCurrent)
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     // A place typed into that held nothing becomes a Cell too.
     setItemPrototype(new Cell);
-    setItemDelegate(new TSheetDelegate(this));
+    setItemDelegate(new CellDelegate(this));
     loadFromSheet();
     m_copyAction = new QAction(QIcon(QStringLiteral(":/images/copy.png")), trSid("Copy", 86), this);
     m_copyAction->setShortcut(QKeySequence::Copy);
