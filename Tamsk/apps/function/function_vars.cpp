@@ -32,16 +32,21 @@ TVexaObj *GetFunctionVar(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     const int row = Row(desc);
     if (!app || row < 0 || row >= CurveCount)
         return ErrorObject(ErrInvalidInput);
+    if (graphing::IsColourSelector(args, argc))
+        return graphing::RowColourVar(static_cast<const std::uint8_t *>(app->GetData()), row);
     return graphing::DefinitionVar(HeapOf(app->GetData()).definitions[row], u"X", args, argc);
 }
 
-TVexaObj *SetFunctionVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
+TVexaObj *SetFunctionVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int argc)
 {
     CApp *app = OwnerApp(desc);
     const int row = Row(desc);
     if (!app || !value || row < 0 || row >= CurveCount)
         return ErrorObject(ErrInvalidInput);
     auto *state = static_cast<std::uint8_t *>(app->GetDataForWrite());
+    // Fk(COLOR) := colour sets the row's colour, never its definition.
+    if (graphing::IsColourSelector(args, argc))
+        return graphing::StoreRowColourVar(state, row, value);
     return graphing::StoreRowDefinitionVar(state, HeapOf(state).definitions[row], row, value);
 }
 

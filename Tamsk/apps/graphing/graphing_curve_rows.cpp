@@ -200,13 +200,17 @@ TVexaObj *GetSlotVar(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
     const TCurveAppLayout *layout = nullptr;
     CApp *app = OwnerApp(desc, &layout);
-    TExprDef *slot = app ? SlotIn(*layout, app, SlotParameter(desc)) : nullptr;
+    const int index = SlotParameter(desc);
+    TExprDef *slot = app ? SlotIn(*layout, app, index) : nullptr;
     if (!slot)
         return ErrorObject(ErrInvalidInput);
+    // Both definitions of a curve share its colour.
+    if (IsColourSelector(args, argc))
+        return RowColourVar(StateOf(app), index / layout->slotsPerCurve);
     return DefinitionVar(*slot, layout->variable, args, argc);
 }
 
-TVexaObj *SetSlotVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int)
+TVexaObj *SetSlotVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **args, int argc)
 {
     const TCurveAppLayout *layout = nullptr;
     CApp *app = OwnerApp(desc, &layout);
@@ -214,6 +218,8 @@ TVexaObj *SetSlotVar(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **, int
     TExprDef *slot = app ? SlotIn(*layout, app, index) : nullptr;
     if (!slot || !value)
         return ErrorObject(ErrInvalidInput);
+    if (IsColourSelector(args, argc))
+        return StoreRowColourVar(StateForWrite(app), index / layout->slotsPerCurve, value);
     StateForWrite(app);
     if (TVexaObj *answer = StoreDefinitionVar(*slot, value))
         return answer;

@@ -3,21 +3,59 @@
 #include "Tamsk/apps/graphing/graphing_state_head.h"
 #include "Tamsk/apps/graphing/graphing_state_words.h"
 #include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/object_records.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/plot/curves/definition_value.h"
 #include "Tamsk/plot/curves/expr_def.h"
 #include "Tamsk/plot/curves/object_refs.h"
+#include "Tamsk/plot/drawing/plot_colours.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_vars.h"
 #include "Tamsk/system/core/system_object.h"
 
+#include <string_view>
+
 namespace graphing {
+
+namespace {
+
+constexpr int kColourWidth = 24;
+constexpr int kHexBase = 4;
+
+std::uint32_t ColourWordOffset(int row) { return OffsetColours + 4 * static_cast<std::uint32_t>(row); }
+
+} // namespace
 
 CApp *VariableOwner(const TBuiltinDesc *desc, CApp *(*fallback)())
 {
     if (desc && desc->owner)
         return reinterpret_cast<CApp *>(const_cast<TAppHandle *>(desc->owner));
     return fallback();
+}
+
+bool IsColourSelector(TVexaObj **args, int argc)
+{
+    if (argc != 1 || !args || !args[0] || ObjectType(args[0]) != ObjCall || CallArgCount(args[0]) != 0)
+        return false;
+    const TBuiltinDesc *desc = As<TCallObj>(args[0])->desc;
+    return desc && desc->name && std::u16string_view(desc->name) == u"COLOR";
+}
+
+TVexaObj *RowColourVar(const std::uint8_t *state, int row)
+{
+    // The word keeps red in bits 0-7.
+    const TRgb rgb = TRgb::FromColourValue(StateWord(state, ColourWordOffset(row)));
+    const std::uint32_t value = std::uint32_t{rgb.red} << 16 | std::uint32_t{rgb.green} << 8 | rgb.blue;
+    return NewInteger(value, kColourWidth, kHexBase);
+}
+
+TVexaObj *StoreRowColourVar(std::uint8_t *state, int row, TVexaObj *value)
+{
+    TRgb rgb{};
+    if (TVexaObj *error = ObjectToRGB(value, &rgb))
+        return error;
+    SetStateWord(state, ColourWordOffset(row), rgb.ToColourValue());
+    return value;
 }
 
 void SetRowChecked(std::uint8_t *state, int row, bool on)

@@ -33,6 +33,15 @@ TVexaObj *StoreDefinitionVar(TExprDef &slot, TVexaObj *value);
 // the row holds a definition.
 TVexaObj *StoreRowDefinitionVar(std::uint8_t *state, TExprDef &slot, int row, TVexaObj *value);
 
+// Whether a variable's one argument is the COLOR selector (F1(COLOR)).
+bool IsColourSelector(TVexaObj **args, int argc);
+// Row `row`'s colour word of a block as the language reads it: a 24-bit
+// hexadecimal integer 0xRRGGBB.
+TVexaObj *RowColourVar(const std::uint8_t *state, int row);
+// Stores a colour (#RRGGBB:24h, or a list of three levels) as row `row`'s
+// colour word: the value when stored, else the conversion's error.
+TVexaObj *StoreRowColourVar(std::uint8_t *state, int row, TVexaObj *value);
+
 // A real of the block (data word: bits 0-7 the word index, bits 8-11 the
 // test) of the app `owner` finds: "Bad argument type" for a value that is no
 // real, "Out of bounds" when it fails its test.

@@ -229,8 +229,12 @@ TVexaObj *GetSequenceVar(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     if (phase == PhaseStart) {
         if (count == 1 && IsErrorObject(args[0]))
             return args[0];
-        if (count == 1 && IsColourCall(args[0]))
-            return NewInteger(RowColour(k) & kColourMask, kColourWidth, kHexBase);
+        if (count == 1 && IsColourCall(args[0])) {
+            // Read as it is written: 0xRRGGBB (the word keeps red low).
+            const TRgb rgb = TRgb::FromColourValue(RowColour(k) & kColourMask);
+            const std::uint32_t value = std::uint32_t{rgb.red} << 16 | std::uint32_t{rgb.green} << 8 | rgb.blue;
+            return NewInteger(value, kColourWidth, kHexBase);
+        }
         TVexaObj *general = DefinitionObject(k, RowGeneral);
         if (!general)
             return ErrorObject(ErrNoDefinition);

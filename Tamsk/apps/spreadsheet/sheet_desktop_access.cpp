@@ -66,6 +66,12 @@ bool SetCellText(const char16_t *text, int row, int column)
     return result < 0 && result != SheetEvaluationFailed;
 }
 
+bool EntryMovesDown()
+{
+    const TSheetAppData *sheet = CurrentSheet();
+    return !sheet || (sheet->modes & SheetModeGoDown) != 0;
+}
+
 bool CopySheetChunks(TSheetChunks &chunks)
 {
     chunks.clear();

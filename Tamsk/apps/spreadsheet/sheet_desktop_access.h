@@ -20,6 +20,9 @@ char16_t *GetCellDisplayText(int row, int column);
 // there; false when nothing could be stored (a syntax or evaluation
 // error, whose message is shown).
 bool SetCellText(const char16_t *text, int row, int column);
+// Whether a stored entry moves the cursor down (the sheet's Go-down
+// setting, on by default) rather than right.
+bool EntryMovesDown();
 
 // The whole sheet as its app-file chunks: what the editor keeps when it
 // opens or saves, and puts back when the user discards its edits. Restoring

@@ -99,7 +99,8 @@ public:
     std::u16string evaluateToText(std::u16string_view text);
 
     // The variable's colour as #RRGGBB:24h (fewest digits); false on an
-    // error or a name that is not a plain identifier.
+    // error or a name that is not a plain identifier, qualified or not by
+    // its app's plain name (F1, Function.F1).
     bool setColor(std::u16string_view name, std::uint32_t colour);
     // The variable's colour, 0 when it has none or the name is refused.
     std::uint32_t color(std::u16string_view name);

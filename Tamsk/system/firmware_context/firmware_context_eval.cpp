@@ -85,7 +85,7 @@ std::u16string CFirmwareContext::evaluateToText(std::u16string_view text)
 
 bool CFirmwareContext::setColor(std::u16string_view name, std::uint32_t colour)
 {
-    if (!IsPlainIdentifier(name))
+    if (!IsPlainVariableName(name))
         return false;
     TVexaObj *result = evaluate(ColourAssignmentText(name, colour), false, false);
     const bool stored = !IsErrorObject(result);
@@ -95,7 +95,7 @@ bool CFirmwareContext::setColor(std::u16string_view name, std::uint32_t colour)
 
 std::uint32_t CFirmwareContext::color(std::u16string_view name)
 {
-    if (!IsPlainIdentifier(name))
+    if (!IsPlainVariableName(name))
         return 0;
     return ReadColourText(evaluateToText(std::u16string(name) + u"(COLOR)"));
 }

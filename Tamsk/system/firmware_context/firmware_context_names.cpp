@@ -53,6 +53,14 @@ bool IsPlainIdentifier(std::u16string_view name)
     return std::all_of(name.begin(), name.end(), IsNameCharacter);
 }
 
+bool IsPlainVariableName(std::u16string_view name)
+{
+    const auto dot = name.find(u'.');
+    if (dot == std::u16string_view::npos)
+        return IsPlainIdentifier(name);
+    return IsPlainIdentifier(name.substr(0, dot)) && IsPlainIdentifier(name.substr(dot + 1));
+}
+
 std::u16string ColourAssignmentText(std::u16string_view name, std::uint32_t colour)
 {
     return std::u16string(name) + u"(COLOR):=#" + Hex(colour & kColourMask) + std::u16string(kColourSuffix);

@@ -20,6 +20,9 @@ struct TContextName {
 // A letter (ASCII, Latin-1 and Latin Extended letters, Greek) first, then
 // letters, digits and underscores; 1-31 characters.
 bool IsPlainIdentifier(std::u16string_view name);
+// A plain identifier, or an app's plain name, "." and a plain identifier
+// (Function.F1): the name of an app's variable.
+bool IsPlainVariableName(std::u16string_view name);
 
 // "name(COLOR):=#RRGGBB:24h", the colour's low 24 bits in upper-case
 // hexadecimal without leading zeros.

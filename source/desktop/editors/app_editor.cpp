@@ -225,7 +225,7 @@ void CAppEditWindow::addGroupTab(int group)
         const bool checked = hasColour && context.isChecked(appName().toStdU16String(), row + 1);
         model->addAppRow(row, value, variableName, name, appName(), row + 1, hasColour, checked, colour, readOnly);
         if (!readOnly)
-            m_opened.push_back({model, row, name, value, hasColour, checked});
+            m_opened.push_back({model, row, name, value, hasColour, checked, colour});
     }
     connect(model, &QStandardItemModel::itemChanged, this, &CAppEditWindow::contentChanged);
 }
@@ -304,6 +304,8 @@ void CAppEditWindow::discardChanges()
             if (QStandardItem *cell = saved.model->item(saved.row, 0))
                 cell->setText(saved.value);
         }
+        if (saved.hasColour && context.color(saved.name.toStdU16String()) != saved.colour)
+            saved.model->setData(saved.model->index(saved.row, 0), saved.colour, Qt::DecorationRole);
         if (saved.hasColour && context.isChecked(appName().toStdU16String(), saved.row + 1) != saved.checked)
             saved.model->setData(saved.model->index(saved.row, 0), saved.checked ? Qt::Checked : Qt::Unchecked,
                                  Qt::CheckStateRole);

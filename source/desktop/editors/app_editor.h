@@ -3,8 +3,9 @@
 // one grid per variable group of the app's class, the app's program and its
 // note. Variable edits go straight into the calculator's context; saving
 // writes the program and the note into the app and sends the app. "No" on
-// closing puts the variables back as they were when the window opened, and
-// the sheet as it was when the window opened or last saved.
+// closing puts the variables, their colours and check marks back as they
+// were when the window opened, and the sheet as it was when the window
+// opened or last saved.
 #pragma once
 
 #include "source/desktop/editors/content_window.h"
@@ -71,6 +72,7 @@ private:
         QString value;
         bool hasColour;
         bool checked;
+        std::uint32_t colour;
     };
 
     QTabWidget *m_tabs;

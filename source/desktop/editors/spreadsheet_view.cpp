@@ -14,7 +14,9 @@
 #include <QClipboard>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMetaProperty>
 #include <QMessageBox>
+#include <QStyledItemDelegate>
 
 #include <cstdlib>
 #include <memory>
@@ -24,20 +26,57 @@ namespace {
 // More boxes than one store can open; a bound, not an expectation.
 constexpr int kMaxMessageBoxes = 8;
 
+// How long a refused entry's report stays in the status line.
+constexpr int kRefusalMessageMs = 10000;
+
 // The sheet reports a refused entry in a message box on the calculator's
-// screen, where nobody would close it: its text goes to the status bar
-// and the box is closed.
-void closeSheetMessages()
+// screen, where nobody would close it: the boxes are closed and their
+// texts returned.
+QString takeSheetMessages()
 {
+    QStringList texts;
     for (int i = 0; i < kMaxMessageBoxes && g_desktop; ++i) {
         auto *box = dynamic_cast<CMessageBox *>(g_desktop->Focus());
         if (!box)
-            return;
-        if (g_mainWindow)
-            g_mainWindow->showStatusMessage(QString::fromUtf16(box->Text()), FirmwareStatusMilliseconds);
+            break;
+        if (box->Text())
+            texts << QString::fromUtf16(box->Text());
         MessageBoxOk();
     }
+    return texts.join(QLatin1Char(' '));
 }
+
+// The sheet's name of a cell: its column letter and row number (A1).
+QString cellName(int row, int column) { return QString(QChar(u'A' + column)) + QString::number(row + 1); }
+
+// What is typed into a cell goes into a Cell, which shows the value of
+// the text: a loaded item (plain text) becomes a Cell of the same text
+// before the typed text replaces it.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(QTableWidget *table) : QStyledItemDelegate(table), m_table(table) {}
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        const QTableWidgetItem *loaded = m_table->item(index.row(), index.column());
+        if (!loaded || dynamic_cast<const Cell *>(loaded)) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        // Read first: the new item's text would go into the open editor.
+        const QVariant typed = editor->metaObject()->userProperty().read(editor);
+        auto *cell = new Cell;
+        cell->setData(Qt::EditRole, loaded->text());
+        {
+            const QSignalBlocker quiet(m_table);
+            m_table->setItem(index.row(), index.column(), cell);
+        }
+        model->setData(index, typed, Qt::EditRole);
+    }
+
+private:
+    QTableWidget *m_table;
+};
 
 QString sheetCellText(int row, int column)
 {
@@ -57,6 +96,9 @@ CSpreadsheetView::CSpreadsheetView(std::function<bool()> makeCurrent)
     : QTableWidget(nullptr), m_makeCurrent(std::move(makeCurrent))
 {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
+    // A place typed into that held nothing becomes a Cell too.
+    setItemPrototype(new Cell);
+    setItemDelegate(new CellDelegate(this));
     loadFromSheet();
     m_copyAction = new QAction(QIcon(QStringLiteral(":/images/copy.png")), trSid("Copy", 86), this);
     m_copyAction->setShortcut(QKeySequence::Copy);
@@ -144,23 +186,82 @@ void CSpreadsheetView::loadFromSheet()
 
 QString CSpreadsheetView::sheetText(const QTableWidgetItem *item)
 {
-    if (const auto *cell = dynamic_cast<const Cell *>(item))
-        return cell->formula();
-    return item->text();
+    const auto *cell = dynamic_cast<const Cell *>(item);
+    if (!cell)
+        return item->text();
+    // "'" + text is a string here; the sheet takes a string literal, in
+    // which a double quote is written twice.
+    const QString formula = cell->formula();
+    if (!formula.startsWith(QLatin1Char('\'')))
+        return formula;
+    QString text = formula.mid(1);
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-void CSpreadsheetView::storeInSheet(const QString &text, int row, int column)
+bool CSpreadsheetView::storeInSheet(const QString &text, int row, int column)
+{
+    bool stored = false;
+    QString said;
+    if (makeCurrent()) {
+        stored = spreadsheet::SetCellText(reinterpret_cast<const char16_t *>(text.utf16()), row, column);
+        said = takeSheetMessages();
+    }
+    if (g_mainWindow && (!stored || !said.isEmpty())) {
+        const QString report = stored ? said
+                               : said.isEmpty()
+                                   ? QStringLiteral("%1 was not stored.").arg(cellName(row, column))
+                                   : QStringLiteral("%1 was not stored: %2").arg(cellName(row, column), said);
+        g_mainWindow->showStatusMessage(report, stored ? FirmwareStatusMilliseconds : kRefusalMessageMs);
+    }
+    return stored;
+}
+
+void CSpreadsheetView::showSheetContent(QTableWidgetItem *item)
 {
     if (!makeCurrent())
         return;
-    spreadsheet::SetCellText(reinterpret_cast<const char16_t *>(text.utf16()), row, column);
-    closeSheetMessages();
+    const QString held = sheetCellText(item->row(), item->column());
+    if (item->data(Qt::EditRole).toString() == held)
+        return;
+    // Not a change of the user's: the sheet is not told again.
+    const QSignalBlocker quiet(this);
+    item->setData(Qt::EditRole, held);
 }
 
 void CSpreadsheetView::itemChanged(QTableWidgetItem *item)
 {
-    if (item)
-        storeInSheet(sheetText(item), item->row(), item->column());
+    if (!item)
+        return;
+    if (storeInSheet(sheetText(item), item->row(), item->column()))
+        return;
+    m_refused = true;
+    showSheetContent(item);
+}
+
+bool CSpreadsheetView::entryMovesDown() const { return !makeCurrent() || spreadsheet::EntryMovesDown(); }
+
+void CSpreadsheetView::commitData(QWidget *editor)
+{
+    m_refused = false;
+    QTableWidget::commitData(editor);
+    // A refused entry keeps the cursor in its cell, as on the calculator.
+    m_moveOnClose = !m_refused;
+}
+
+void CSpreadsheetView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Enter (and Return) close the editor with this hint; a click elsewhere
+    // or Tab moves by itself.
+    const bool move = m_moveOnClose && hint == QAbstractItemDelegate::SubmitModelCache;
+    m_moveOnClose = false;
+    QTableWidget::closeEditor(editor, hint);
+    if (!move)
+        return;
+    const bool down = entryMovesDown();
+    const int row = currentRow() + (down ? 1 : 0), column = currentColumn() + (down ? 0 : 1);
+    if (row < RowCount && column < ColumnCount)
+        setCurrentCell(row, column);
 }
 
 QString CSpreadsheetView::cellFormulaText(int row, int column) const

@@ -1,8 +1,12 @@
 // CSpreadsheetView: the Spreadsheet tab of the app editor. It shows the
 // cells of a calculator's Spreadsheet app, 999 rows by columns A-Z, and
 // writes every cell the user changes back into the calculator's sheet,
-// which stores and evaluates it. Copy, cut, paste and delete work on cell
-// ranges, through the clipboard as tab-separated text.
+// which stores and evaluates it. A cell typed or pasted into shows its
+// value; a text the sheet refuses is reported in the status line and the
+// cell goes back to what the sheet holds. Enter stores the entry and moves
+// on as the calculator does: down, or right when the sheet says so. Copy,
+// cut, paste and delete work on cell ranges, through the clipboard as
+// tab-separated text.
 #pragma once
 
 #include <QTableWidget>
@@ -38,6 +42,8 @@ public slots:
     void somethingChanged() {}
 
 protected:
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     // The Cut, Copy and Paste keys are the sheet's while it has the focus,
     // ahead of the main window's actions of the same keys.
     bool event(QEvent *event) override;
@@ -45,12 +51,21 @@ protected:
 
 private:
     bool makeCurrent() const;
-    // The text an item stores in the sheet: a pasted cell's formula, else
-    // what the item shows.
+    // The text an item stores in the sheet: a Cell's formula (its "'"
+    // strings as string literals), else what the item shows.
     static QString sheetText(const QTableWidgetItem *item);
-    void storeInSheet(const QString &text, int row, int column);
+    // Whether the sheet took the text; a refusal is reported.
+    bool storeInSheet(const QString &text, int row, int column);
+    // After a refusal: the item shows the sheet's content of its place.
+    void showSheetContent(QTableWidgetItem *item);
+    // Whether stored entries move the cursor down (else right).
+    bool entryMovesDown() const;
 
     std::function<bool()> m_makeCurrent;
+    // Set while an editor's text is committed: whether the sheet refused it,
+    // and whether the cursor moves on once the editor closes.
+    bool m_refused = false;
+    bool m_moveOnClose = false;
     QAction *m_copyAction = nullptr;
     QAction *m_pasteAction = nullptr;
 };

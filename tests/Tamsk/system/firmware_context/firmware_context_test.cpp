@@ -121,6 +121,52 @@ TEST(FirmwareContextNames, OnlyPlainIdentifiersGoIntoCalls)
         EXPECT_FALSE(IsPlainIdentifier(name));
 }
 
+TEST(FirmwareContextNames, AnAppsVariableIsTwoPlainNames)
+{
+    for (std::u16string_view name : {u"F1", u"Function.F1", u"MyFunction.F2", u"Statistics_2Var.S1"})
+        EXPECT_TRUE(IsPlainVariableName(name));
+    for (std::u16string_view name : {u"", u".F1", u"Function.", u"A.B.C", u"Function.F1)", u"A(1).F1", u"A.F1;B",
+                                     u"Function F1", u"A.F1(COLOR):=1"})
+        EXPECT_FALSE(IsPlainVariableName(name));
+}
+
+TEST_F(FirmwareContextTest, AnAppsDefinitionShowsAndTakesItsColour)
+{
+    CFirmwareContext &a = NewCalculator("A");
+    const std::uint32_t first = a.color(u"Function.F1"), second = a.color(u"Function.F2");
+    EXPECT_NE(first, 0u) << "the definitions have colours of their own";
+    EXPECT_NE(first, second);
+    RunText(a, u"Function.F1:=\"SIN(X)\"");
+    const std::u16string definition = a.evaluateToText(u"Function.F1");
+    EXPECT_TRUE(a.setColor(u"Function.F1", 0xFF0000));
+    EXPECT_EQ(a.color(u"Function.F1"), 0xFF0000u);
+    EXPECT_EQ(a.color(u"Function.F2"), second);
+    EXPECT_EQ(a.evaluateToText(u"Function.F1"), definition) << "the colour is no definition";
+    EXPECT_FALSE(a.setColor(u"Function.F1):=1;(A", 0xFF0000));
+
+    // The other apps whose rows have colours; a curve of two definitions
+    // has one colour.
+    const struct {
+        const char16_t *set;
+        const char16_t *shared;
+    } rows[] = {
+        {u"Polar.R2", u"Polar.R2"},
+        {u"Parametric.X3", u"Parametric.Y3"},
+        {u"Sequence.U1", u"Sequence.U1"},
+    };
+    const auto ascii = [](std::u16string_view text) {
+        std::string out;
+        for (char16_t c : text)
+            out += static_cast<char>(c);
+        return out;
+    };
+    for (const auto &row : rows) {
+        EXPECT_NE(a.color(row.set), 0u) << ascii(row.set);
+        EXPECT_TRUE(a.setColor(row.set, 0x00A5FF)) << ascii(row.set);
+        EXPECT_EQ(a.color(row.shared), 0x00A5FFu) << ascii(row.set);
+    }
+}
+
 TEST_F(FirmwareContextTest, ConstructionMakesAWhiteScreenCurrent)
 {
     CFirmwareContext context;

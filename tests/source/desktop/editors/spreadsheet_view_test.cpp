@@ -200,6 +200,7 @@ TEST_F(SpreadsheetView, PastedFormulasReachTheSheetAsTheirText)
     // The sheet got the formula, not what the view shows.
     EXPECT_EQ(sheetText(calc, 3, 0), QStringLiteral("=1+2*3"));
     EXPECT_EQ(sheetText(calc, 4, 0), QStringLiteral("12"));
+    EXPECT_EQ(sheetText(calc, 3, 2), QStringLiteral("\"12\"")) << "'12 is a string there too";
 
     // Copying A4:B5 gives two lines of two fields, the formulas.
     view->setRangeSelected(QTableWidgetSelectionRange(3, 0, 4, 1), true);

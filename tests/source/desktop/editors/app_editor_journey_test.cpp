@@ -1,0 +1,297 @@
+// The app editor as a user works in it, with a simulated calculator that
+// logs what it holds after each message: the Function app's definitions
+// show their own colours, and a colour changed through the chooser is
+// saved and reaches the calculator; in the Spreadsheet app, entries typed
+// one after another land one below the other, a typed formula shows its
+// value like a pasted one, and a text the sheet refuses is reported and
+// leaves the cell as the sheet holds it. Pictures of the windows go to the
+// folder LINKDESK_SCREENSHOTS names, when it is set.
+#include "source/desktop/content/content_tree_proxy.h"
+#include "source/desktop/content/content_tree_view.h"
+#include "source/desktop/dialogs/colour_chooser.h"
+#include "source/desktop/dialogs/colour_chooser_wells.h"
+#include "source/desktop/editors/app_editor.h"
+#include "source/desktop/editors/grid_model.h"
+#include "source/desktop/editors/grid_view.h"
+#include "source/desktop/editors/spreadsheet_view.h"
+#include "tests/source/desktop/content_operations_support.h"
+#include "tests/source/desktop/simulated_calculator_window.h"
+#include "tests/source/desktop/simulated_command_log.h"
+
+#include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
+#include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/firmware_context/firmware_context.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The child's calculator, for its handler.
+CSimulatedCalculator *g_child = nullptr;
+
+void keepChild(CSimulatedCalculator &calculator) { g_child = &calculator; }
+
+// Logs "F1:<colour>" after each message: the colour of the Function app's
+// first definition as the calculator holds it.
+void logFunctionColour()
+{
+    logAndProcessSimulatedCommand();
+    if (g_child)
+        logSimulatedLine("F1:" + std::to_string(g_child->Context().color(u"Function.F1")));
+}
+
+// Logs "sheet:A1|A2|A3|A4" after each message: the first cells of the
+// calculator's Spreadsheet app as it holds them. The app the calculator
+// shows stays the one it showed.
+void logSheetCells()
+{
+    logAndProcessSimulatedCommand();
+    CApp *shown = g_system ? g_system->currentApp : nullptr;
+    CApp *sheet = g_system ? g_system->FindApp(u"Spreadsheet") : nullptr;
+    if (!sheet)
+        return;
+    g_system->StartApp(sheet, false);
+    std::string line = "sheet:";
+    for (int row = 0; row < 4; ++row) {
+        std::unique_ptr<char16_t, decltype(&std::free)> text(spreadsheet::GetCellDisplayText(row, 0), &std::free);
+        line += (row ? "|" : "") + (text ? QString::fromUtf16(text.get()).toStdString() : std::string());
+    }
+    logSimulatedLine(line);
+    if (shown && shown != sheet)
+        g_system->StartApp(shown, false);
+}
+
+class AppEditorJourney : public SimulatedCalculatorWindow {
+protected:
+    void start(void (*handler)())
+    {
+        StartWith(handler, keepChild);
+        if (HasFatalFailure())
+            return;
+        ShowContentInMainWindow();
+        if (HasFatalFailure())
+            return;
+        app->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get(), 5000));
+    }
+    CAppEditWindow *openApp(int number)
+    {
+        CCalcTreeModelItem *apps = calc->group(GroupApps);
+        for (int row = 0; row < apps->rowCount(); ++row)
+            if (apps->child(row)->appNumber == number && apps->child(row)->builtInApp) {
+                model->openItem(calc, apps->child(row));
+                return qobject_cast<CAppEditWindow *>(apps->child(row)->window.data());
+            }
+        return nullptr;
+    }
+    // The last line of the calculator's log that starts with the prefix,
+    // without it.
+    QString lastLogged(const QString &prefix) const
+    {
+        const QStringList lines = readSimulatedLog(log).filter(QRegularExpression(QLatin1Char('^') + prefix));
+        return lines.isEmpty() ? QString() : lines.constLast().mid(prefix.size());
+    }
+    // Lists the calculator again and waits for it: everything sent before
+    // has been handled by then. The calculator's open windows close.
+    void settle()
+    {
+        const qsizetype before = readSimulatedLog(log).size();
+        model->refreshCalculator(calc, true);
+        ASSERT_TRUE(pumpUntil([&] { return calc->contentLoaded && readSimulatedLog(log).size() > before; }));
+    }
+    QString status() const { return app->statusBar()->currentMessage(); }
+    // Keys as the keyboard sends them: to the widget with the focus inside
+    // the view ("\n" is Return).
+    static void type(QWidget *view, const QString &keys)
+    {
+        for (const QChar key : keys) {
+            QWidget *focus = QApplication::focusWidget();
+            QWidget *target = focus && (focus == view || view->isAncestorOf(focus)) ? focus : view;
+            if (key == QLatin1Char('\n')) {
+                QTest::keyClick(target, Qt::Key_Return);
+                // The editor commits from the event loop, as between keys.
+                QCoreApplication::processEvents();
+            } else
+                QTest::keyClicks(target, QString(key));
+        }
+    }
+};
+
+// The colour a box shows, from its middle.
+QRgb boxColour(const QAbstractItemModel *model, int row)
+{
+    const QIcon icon = model->data(model->index(row, 0), Qt::DecorationRole).value<QIcon>();
+    const QImage picture = icon.pixmap(16, 16).toImage();
+    return picture.isNull() ? 0 : picture.pixel(8, 8) & 0xFFFFFFu;
+}
+
+// Clicks the well of the column in the next colour chooser that opens and
+// then its OK.
+class ChooserAnswerer : public QObject {
+public:
+    explicit ChooserAnswerer(int column) : column(column)
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto *dialog = qobject_cast<CColorChooseDialog *>(QApplication::activeModalWidget());
+            if (!dialog || answered)
+                return;
+            answered = true;
+            QWellArray *well = dialog->well();
+            const QPoint middle(well->cellLeft(this->column) + 14, 12);
+            QTest::mouseClick(well, Qt::LeftButton, {}, middle);
+            if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+                for (QAbstractButton *button : buttons->buttons())
+                    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                        button->click();
+        });
+        timer.start(5);
+    }
+    int column;
+    bool answered = false;
+    QTimer timer;
+};
+
+TEST_F(AppEditorJourney, DefinitionsShowTheirColoursAndAChangedColourReachesTheCalculator)
+{
+    start(logFunctionColour);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString held = lastLogged(QStringLiteral("F1:"));
+    ASSERT_FALSE(held.isEmpty());
+    ASSERT_NE(held.toUInt(), 0u) << "F1 has a colour of its own on the calculator";
+
+    CAppEditWindow *window = openApp(AppFunction);
+    ASSERT_NE(window, nullptr);
+    CCalcGridView *view = nullptr;
+    for (int i = 0; i < window->tabs()->count(); ++i)
+        if (window->tabs()->tabText(i) == QStringLiteral("Symbolic")) {
+            window->tabs()->setCurrentIndex(i);
+            view = qobject_cast<CCalcGridView *>(window->tabs()->widget(i));
+        }
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel *grid = view->model();
+    ASSERT_EQ(grid->headerData(0, Qt::Vertical).toString(), QStringLiteral("F1"));
+    EXPECT_EQ(boxColour(grid, 0), held.toUInt()) << "F1's box shows the calculator's colour";
+    QSet<QRgb> colours;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        colours.insert(boxColour(grid, row));
+    EXPECT_EQ(colours.size(), grid->rowCount()) << "each definition its own colour";
+    EXPECT_FALSE(colours.contains(0)) << "no black box";
+    shoot(window, "app_editor_colours.png");
+
+    // "No" on closing puts a changed colour back: F2 blue, then discarded.
+    const QRgb second = boxColour(grid, 1);
+    ASSERT_NE(second, 0x0000FFu);
+    view->setCurrentIndex(grid->index(1, 0));
+    {
+        ChooserAnswerer chooser(0);
+        view->onChooseColor();
+    }
+    ASSERT_EQ(boxColour(grid, 1), 0x0000FFu);
+    window->discardChanges();
+    EXPECT_EQ(boxColour(grid, 1), second);
+
+    // Change color on F1's row, red in the chooser, OK.
+    const QRect cell = view->visualRect(grid->index(0, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    std::unique_ptr<QMenu> menu = view->makeContextMenu(cell.center());
+    ASSERT_NE(menu, nullptr);
+    QAction *change = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == QStringLiteral("Change color"))
+            change = action;
+    ASSERT_NE(change, nullptr);
+    {
+        ChooserAnswerer chooser(1);
+        change->trigger();
+        EXPECT_TRUE(chooser.answered);
+    }
+    menu.reset();
+    EXPECT_EQ(boxColour(grid, 0), 0xFF0000u) << "the box shows red";
+    EXPECT_TRUE(window->isChanged());
+    EXPECT_TRUE(window->windowTitle().endsWith(QLatin1Char('*')));
+    shoot(window, "app_editor_colour_changed.png");
+
+    ASSERT_TRUE(window->save());
+    EXPECT_FALSE(window->isChanged());
+    settle();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(lastLogged(QStringLiteral("F1:")).toUInt(), 0xFF0000u) << "the calculator holds red";
+}
+
+TEST_F(AppEditorJourney, TypedEntriesMoveOnShowTheirValuesAndARefusedOneIsSaid)
+{
+    start(logSheetCells);
+    ASSERT_FALSE(HasFatalFailure());
+    CAppEditWindow *window = openApp(AppSpreadsheet);
+    ASSERT_NE(window, nullptr);
+    CSpreadsheetView *sheet = window->spreadsheetView();
+    ASSERT_NE(sheet, nullptr);
+    window->tabs()->setCurrentWidget(sheet);
+    sheet->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }, 2000));
+    sheet->setCurrentCell(0, 0);
+
+    app->showStatusMessage(QStringLiteral("-"), 0);
+    // The first place is loaded (the used range of an empty sheet), the
+    // others are empty.
+    type(sheet, QStringLiteral("5\n=A1*2\n'a\"b\n"));
+    EXPECT_EQ(sheet->currentRow(), 3) << "each Enter moves down a row";
+    EXPECT_EQ(sheet->currentColumn(), 0);
+    EXPECT_EQ(status(), QStringLiteral("-")) << "nothing refused";
+    const struct {
+        int row;
+        const char *shown;
+        const char *formula;
+    } cells[] = {
+        {0, "5", "5"},
+        {1, "10", "=A1*2"}, // the value, as a pasted formula shows it
+        {2, "a\"b", "'a\"b"}, // a string
+    };
+    for (const auto &c : cells) {
+        const QTableWidgetItem *item = sheet->item(c.row, 0);
+        ASSERT_NE(item, nullptr) << c.row;
+        EXPECT_EQ(item->text(), QLatin1String(c.shown)) << c.row;
+        EXPECT_EQ(sheet->cellFormulaText(c.row, 0), QLatin1String(c.formula)) << c.row;
+    }
+    // Pasted, the same formula shows the same.
+    sheet->setCurrentCell(0, 1);
+    QApplication::clipboard()->setText(QStringLiteral("=A1*2"));
+    sheet->paste();
+    EXPECT_EQ(sheet->item(0, 1)->text(), sheet->item(1, 0)->text());
+
+    // A text the sheet refuses: said, the cell empty as in the sheet, and
+    // the cursor stays for a corrected entry.
+    sheet->setCurrentCell(3, 0);
+    type(sheet, QStringLiteral("1+\n"));
+    EXPECT_TRUE(status().startsWith(QStringLiteral("A4 was not stored"))) << status().toStdString();
+    EXPECT_EQ(sheet->cellFormulaText(3, 0), QString());
+    EXPECT_EQ(sheet->currentRow(), 3);
+    shoot(window, "app_editor_sheet.png");
+    type(sheet, QStringLiteral("7\n"));
+    EXPECT_EQ(sheet->item(3, 0)->text(), QStringLiteral("7"));
+    EXPECT_EQ(sheet->currentRow(), 4);
+
+    ASSERT_TRUE(window->save());
+    settle();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(lastLogged(QStringLiteral("sheet:")), QStringLiteral("5|=A1*2|\"a\"\"b\"|7"))
+        << "the calculator holds what the view shows";
+}
+
+} // namespace
