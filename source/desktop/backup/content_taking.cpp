@@ -52,9 +52,10 @@ QString ContentRefusedText(const QString &calculator, const QStringList &files)
         shown << readableName(file);
     if (files.size() > kTakingNamesShown)
         shown << QStringLiteral("...");
-    const QString what = files.isEmpty() ? QStringLiteral("content")
-                                         : QStringLiteral("%1 (%2)").arg(shown.join(QStringLiteral(", ")),
-                                                                            QString::number(files.size()));
+    const QString what = files.isEmpty()      ? QStringLiteral("what it was sent")
+                         : files.size() == 1 ? shown.constFirst()
+                                             : QStringLiteral("the %1 files (%2)")
+                                                   .arg(QString::number(files.size()), shown.join(QStringLiteral(", ")));
     return QStringLiteral("%1 did not take %2: it answers but takes nothing it is sent, as a calculator in exam mode "
                           "does. Nothing was sent; %1 and Linkdesk's copy of it keep what they hold.")
         .arg(readableName(calculator), what);
@@ -142,7 +143,11 @@ QString ListedAfterText(const QString &calculator, const TListedAfter &listed)
         shown << readableName(file);
     if (listed.notTaken.size() > kTakingNamesShown)
         shown << QStringLiteral("...");
-    return QStringLiteral("%1 did not take %2 (%3): listed again, it does not hold them; a calculator refuses "
-                          "content whose name or size it cannot hold, or that its memory cannot take.")
-        .arg(readableName(calculator), shown.join(QStringLiteral(", ")), QString::number(listed.notTaken.size()));
+    const bool one = listed.notTaken.size() == 1;
+    const QString what = one ? shown.constFirst()
+                             : QStringLiteral("%1 (%2 files)")
+                                   .arg(shown.join(QStringLiteral(", ")), QString::number(listed.notTaken.size()));
+    return QStringLiteral("%1 did not take %2: listed again, it does not hold %3; a calculator refuses content whose "
+                          "name or size it cannot hold, or that its memory cannot take.")
+        .arg(readableName(calculator), what, one ? QStringLiteral("it") : QStringLiteral("them"));
 }

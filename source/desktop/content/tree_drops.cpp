@@ -208,9 +208,12 @@ QString whyNotTaken(const QFileInfo &file, const QStringList &heard)
     const QString byName = QLatin1Char('(') + file.fileName() + QLatin1Char(')');
     const QString byObject = QLatin1Char('(') + file.baseName() + QLatin1Char(')');
     QStringList words;
-    for (const QString &text : heard)
-        if (!text.isEmpty() && (text.contains(byName) || text.contains(byObject) || text.contains(file.fileName())))
-            words << text;
+    for (const QString &text : heard) {
+        if (text.isEmpty() || !(text.contains(byName) || text.contains(byObject) || text.contains(file.fileName())))
+            continue;
+        // A word of the object names the file it came from too.
+        words << (text.contains(file.fileName()) ? text : shownName(file.fileName()) + QStringLiteral(": ") + text);
+    }
     words.removeDuplicates();
     if (!words.isEmpty())
         return words.join(QStringLiteral("; "));

@@ -102,7 +102,7 @@ TEST_F(TransferWordsJourney, ACalculatorInExamModeIsSentNothingAndEveryTransferS
         QString said;
     } cases[] = {
         {"drop", [&] { dropOnCalculator(alphaItem, {program}); }, {},
-         QStringLiteral("Alpha did not take EXAMP.vexaprgm (1)")},
+         QStringLiteral("Alpha did not take EXAMP.vexaprgm:")},
         {"restore",
          [&] {
              FileDialogAnswerer dialog(archive);
@@ -211,7 +211,7 @@ TEST_F(TransferWordsJourney, EveryRefusedFileIsToldByNameWithItsReason)
         QString said;
     } cases[] = {
         {"RNDBYTES.vexaprgm", noise, QStringLiteral("Nothing was sent: Program (RNDBYTES.vexaprgm) file damaged")},
-        {"LONGP.vexaprgm", longText.toUtf8(), QStringLiteral("Nothing was sent: Program (LONGP) too large")},
+        {"LONGP.vexaprgm", longText.toUtf8(), QStringLiteral("Nothing was sent: LONGP.vexaprgm: Program (LONGP) too large")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -253,6 +253,33 @@ TEST_F(TransferWordsJourney, TheTreeShowsACalculatorsOwnNameAndMessagesShowNames
     EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("line1\\nline2.vexaprgm: "))) << boxes.texts.at(0).toStdString();
     app->treeView()->setCurrentIndex(app->treeProxy()->mapFromSource(item->index()));
     shootWindow("own-name-tree.png");
+}
+
+TEST_F(TransferWordsJourney, ACloneNamesTheFilesTheTargetDidNotTake)
+{
+    startCalculator(QStringLiteral("Alpha"), false);
+    const int beta = startCalculator(QStringLiteral("Beta"), false);
+    startDesktop();
+    CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
+    CCalcTreeModelItem *betaItem = listed(QStringLiteral("Beta"));
+    ASSERT_TRUE(alphaItem && betaItem);
+    expand(alphaItem);
+    // A program file under a name no calculator takes, put into Alpha's
+    // folder on the PC.
+    writeFile(mirror(alphaItem) + QStringLiteral("/X.vexaprgm"), utf16(QStringLiteral("EXPORT X()\nBEGIN\nEND;")));
+    trigger(alphaItem, QStringLiteral("Clone from here"));
+    BoxAnswerer boxes({QMessageBox::Yes}, QStringLiteral("clone-not-taken"));
+    trigger(betaItem, QStringLiteral("Clone to here"));
+    ASSERT_EQ(boxes.texts.size(), 2) << names(boxes.texts);
+    EXPECT_TRUE(boxes.texts.at(1).startsWith(QStringLiteral("Beta did not take X.vexaprgm: listed again, it does not hold it"))) << boxes.texts.at(1).toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral("Beta did not take X.vexaprgm"))) << status().toStdString();
+    EXPECT_FALSE(status().contains(QStringLiteral("now holds"))) << status().toStdString();
+    shootWindow("clone-not-taken-status.png");
+    // Neither Beta nor Linkdesk's copy of it holds the file; the copy holds
+    // what Beta holds.
+    EXPECT_FALSE(QFile::exists(calculators[std::size_t(beta)].folder + QStringLiteral("/X.vexaprgm")));
+    EXPECT_TRUE(betaItem->contentLoaded);
+    EXPECT_EQ(names(folderBytes(mirror(betaItem)).keys()), names(folderBytes(calculators[std::size_t(beta)].folder).keys()));
 }
 
 } // namespace
