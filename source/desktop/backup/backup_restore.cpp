@@ -3,6 +3,7 @@
 #include "source/desktop/backup/backup_archive.h"
 #include "source/desktop/backup/content_taking.h"
 #include "source/desktop/content/content_folders.h"
+#include "source/desktop/content/folder_names.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/item_operations.h"
@@ -51,7 +52,9 @@ QString askBackupArchive(QWidget *parent, const QString &folder)
 
 QString skippedText(const QStringList &skipped)
 {
-    QStringList shown = skipped.mid(0, kSkippedNamesShown);
+    QStringList shown;
+    for (const QString &name : skipped.mid(0, kSkippedNamesShown))
+        shown << readableName(name);
     if (skipped.size() > kSkippedNamesShown)
         shown << QStringLiteral("...");
     return QStringLiteral("%1 left out (a folder or too large): %2")
@@ -62,7 +65,9 @@ QString skippedText(const QStringList &skipped)
 // The names of the files, in their order, at most kSkippedNamesShown of them.
 QString someNames(const QStringList &names)
 {
-    QStringList shown = names.mid(0, kSkippedNamesShown);
+    QStringList shown;
+    for (const QString &name : names.mid(0, kSkippedNamesShown))
+        shown << readableName(name);
     if (names.size() > kSkippedNamesShown)
         shown << QStringLiteral("...");
     return shown.join(QStringLiteral(", "));

@@ -2,6 +2,7 @@
 
 #include "source/desktop/backup/content_taking.h"
 #include "source/desktop/content/content_folders.h"
+#include "source/desktop/content/folder_names.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/editors/content_window.h"
@@ -48,7 +49,9 @@ QStringList fileNames(const QStringList &paths)
 
 QString someClonedNames(const QStringList &names)
 {
-    QStringList shown = names.mid(0, kClonedNamesShown);
+    QStringList shown;
+    for (const QString &name : names.mid(0, kClonedNamesShown))
+        shown << readableName(name);
     if (names.size() > kClonedNamesShown)
         shown << QStringLiteral("...");
     return shown.join(QStringLiteral(", "));
