@@ -1,12 +1,15 @@
 #include "source/desktop/backup/backup_restore.h"
 
 #include "source/desktop/backup/backup_archive.h"
+#include "source/desktop/backup/content_taking.h"
 #include "source/desktop/content/content_folders.h"
+#include "source/desktop/content/folder_names.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/item_operations.h"
 #include "source/desktop/shell/languages.h"
 
+#include "Tamsk/native/host_file_writer.h"
 #include "Tamsk/system/core/system_object.h"
 
 #include <QAbstractButton>
@@ -15,7 +18,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -25,11 +27,6 @@ constexpr int kSkippedNamesShown = 5;
 // Events are looked at this often while a content list comes.
 constexpr int kListWaitSliceMs = 20;
 constexpr char kBackupSuffix[] = "zip";
-
-// The files a calculator sends whole in its content list: a backup keeps
-// them as they came, not as the desktop's copy of its firmware would write
-// them again (that copy holds neither its screen nor its histories).
-constexpr const char *kCalculatorsOwnFiles[] = {"calc.settings", "settings", "cas.settings"};
 
 QString backupFilter() { return trSid("Backup file", 2002) + QStringLiteral(" (*.zip)"); }
 
@@ -53,34 +50,11 @@ QString askBackupArchive(QWidget *parent, const QString &folder)
     return archive;
 }
 
-// The bytes of the calculator's own files in its folder, by name.
-QList<QPair<QString, QByteArray>> readOwnFiles(const QString &folder)
-{
-    QList<QPair<QString, QByteArray>> files;
-    for (const char *name : kCalculatorsOwnFiles) {
-        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
-        if (file.open(QIODevice::ReadOnly))
-            files.append({file.fileName(), file.readAll()});
-    }
-    return files;
-}
-
-bool writeOwnFiles(const QList<QPair<QString, QByteArray>> &files)
-{
-    bool written = true;
-    for (const auto &[path, bytes] : files) {
-        // One the firmware's save left as it was is not written again.
-        if (QFile now(path); now.open(QIODevice::ReadOnly) && now.size() == bytes.size() && now.readAll() == bytes)
-            continue;
-        QSaveFile file(path);
-        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit() && written;
-    }
-    return written;
-}
-
 QString skippedText(const QStringList &skipped)
 {
-    QStringList shown = skipped.mid(0, kSkippedNamesShown);
+    QStringList shown;
+    for (const QString &name : skipped.mid(0, kSkippedNamesShown))
+        shown << readableName(name);
     if (skipped.size() > kSkippedNamesShown)
         shown << QStringLiteral("...");
     return QStringLiteral("%1 left out (a folder or too large): %2")
@@ -91,10 +65,18 @@ QString skippedText(const QStringList &skipped)
 // The names of the files, in their order, at most kSkippedNamesShown of them.
 QString someNames(const QStringList &names)
 {
-    QStringList shown = names.mid(0, kSkippedNamesShown);
+    QStringList shown;
+    for (const QString &name : names.mid(0, kSkippedNamesShown))
+        shown << readableName(name);
     if (names.size() > kSkippedNamesShown)
         shown << QStringLiteral("...");
     return shown.join(QStringLiteral(", "));
+}
+
+TContentTaking askTaking(const TCalcTransfer &transfer, const std::string &deviceId)
+{
+    CTransferProgress asking(trSid("Restore", 2006), transfer.window);
+    return AskContentTaking(transfer, deviceId, asking);
 }
 
 bool askReplaceContent(QWidget *parent, const QString &calculator, const QString &archive)
@@ -145,11 +127,18 @@ bool BackupCalculator(CCalcTreeModel &model, CCalcTreeModelItem *calculator, con
     const QString folder = calculatorFolder(model.folders(), calculator->folderName());
     bool written = false;
     {
+        // A listed calculator's folder holds each file as the calculator
+        // sent it or took it: the firmware's own save would write anew what
+        // it has read (a list shown in a window, say) in other bytes, so it
+        // runs only for one never listed, whose folder holds nothing of its
+        // own yet.
         TCurrentCalculator current(calculator);
         if (current.ok() && !folder.isEmpty()) {
-            const auto ownFiles = readOwnFiles(folder);
-            g_system->SaveAll();
-            written = writeOwnFiles(ownFiles) && writeBackupZip(archive, QDir(folder));
+            if (!calculator->contentLoaded)
+                g_system->SaveAll();
+            // What the file layer still holds back is written first.
+            FlushHostFiles();
+            written = writeBackupZip(archive, QDir(folder));
         }
     }
     if (!written) {
@@ -262,6 +251,20 @@ TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string devi
     // The answer took its time: the calculator may have gone meanwhile.
     if (!CalculatorPresent(transfer, deviceId))
         return fail(QStringLiteral("the calculator is not connected"));
+    // A calculator that would skip every file gets none.
+    const QString name = model.findCalculator(deviceId)->text();
+    switch (askTaking(transfer, deviceId)) {
+    case TContentTaking::Takes: break;
+    case TContentTaking::Left: return fail(QStringLiteral("the calculator is not connected"));
+    case TContentTaking::Cancelled: return fail(QStringLiteral("cancelled; nothing was sent"));
+    case TContentTaking::Refuses: {
+        QStringList files;
+        for (const QString &path : contents.files)
+            files << QFileInfo(path).fileName();
+        report.refused = true;
+        return fail(ContentRefusedText(name, files));
+    }
+    }
     report.used = true;
     report.skipped = contents.skipped;
 
@@ -317,9 +320,17 @@ void RestoreCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
                               .arg(trSid("Restore", 2006), QDir::toNativeSeparators(archive), report.failure));
         return;
     }
-    // Listed again, the tree and the desktop's copy show what it now holds.
-    if (CalculatorPresent(transfer, deviceId))
-        model.refreshCalculator(model.findCalculator(deviceId), true);
-    if (report.cut || report.cancelled)
+    // Listed again, the tree and the desktop's copy show what it now holds;
+    // the files it does not list are told.
+    const TListedAfter listed = ListAgainAfter(transfer, deviceId, report.restored, trSid("Restore", 2006));
+    const QString notTaken = ListedAfterText(name, listed);
+    if (!notTaken.isEmpty())
+        emit model.statusText(trSid("Restore", 2006) + QStringLiteral(" : ") + QDir::toNativeSeparators(archive) +
+                              QStringLiteral(" - ") + notTaken);
+    if (report.cut || report.cancelled) {
         showRestoreCut(parent, report, name, archive);
+    } else if (!notTaken.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, trSid("Restore", 2006), notTaken, QMessageBox::Ok, parent);
+        box.exec();
+    }
 }

@@ -1,11 +1,11 @@
 // Backup and restore of a calculator's whole content. A backup first has
-// the calculator's content list come when it never came, saves the
-// calculator's firmware state into its folder (the settings files stay as
-// the calculator sent them) and packs the folder into a zip archive the
-// user names. A restore checks the whole archive the user picks into a
-// staging folder first; only a backup of a calculator, once the user
-// agrees, puts the calculator into its restore mode and sends each of its
-// files, then ends the restore mode. Each file the calculator has stored is
+// the calculator's content list come when it never came, then packs the
+// calculator's folder, each file as the calculator sent it or took it, into
+// a zip archive the user names. A restore checks the whole archive the user
+// picks into a staging folder first; only a backup of a calculator, once
+// the user agrees and the calculator shows it takes content (one in exam
+// mode takes none: content_taking.h), puts the calculator into its restore
+// mode and sends each of its files, then ends the restore mode. Each file the calculator has stored is
 // also written into the desktop's copy of the calculator, so that the copy
 // holds what the calculator holds, whole or cut short; files of the calculator that the
 // backup lacks stay on both. Both show a progress box whose Cancel stops
@@ -24,11 +24,11 @@ class CCalcTreeModelItem;
 class QModelIndex;
 class QWidget;
 
-// Saves the calculator's state into its folder and writes the archive;
-// the status bar says "Backup saved : <path>", a failure is shown in a
-// critical box. Whether the archive was written. The files the calculator
-// sends whole (calc.settings, settings, cas.settings) go into the archive
-// as it sent them.
+// Writes the archive of the calculator's folder, every file in the bytes
+// the calculator holds it in (nothing the desktop's firmware read is
+// written anew first; only a calculator never listed has its firmware's
+// state saved there first); the status bar says "Backup saved : <path>", a
+// failure is shown in a critical box. Whether the archive was written.
 bool BackupCalculator(CCalcTreeModel &model, CCalcTreeModelItem *calculator, const QString &archive);
 
 // The archive a backup typed as that name writes: the name with ".zip"
@@ -57,6 +57,8 @@ struct TRestoreReport {
     QString failure;
     // The user did not want the calculator's content replaced.
     bool declined = false;
+    // The calculator takes nothing it is sent (exam mode): nothing went.
+    bool refused = false;
     int sent = 0;
     // The calculator left part way.
     bool cut = false;
@@ -80,9 +82,11 @@ using TRestoreConfirm = std::function<bool(const QString &calculator, const QStr
 // Restores the archive onto the calculator of that id. An archive that
 // cannot be used or is no backup of a calculator (backup_archive.h) sends
 // nothing, changes nothing and says why in the status bar; so does a No to
-// confirm. Otherwise set-mode 1, one whole-file object per file (each, once
-// stored, also written into the desktop's copy of the calculator; the "settings" record
-// with the calculator's own name, so that it keeps its name), set-mode 0,
+// confirm, and so does a calculator that takes nothing it is sent (exam
+// mode: refused is set and the reason names the files). Otherwise set-mode
+// 1, one whole-file object per file (each, once stored, also written into
+// the desktop's copy of the calculator; the "settings" record with the
+// calculator's own name, so that it keeps its name), set-mode 0,
 // and "Backup restored : <path>" (with what was left out). A restore cut
 // short (the calculator left, or Cancel) says "Restore : <path>", that it
 // was cut short or cancelled, and which files were not restored. The

@@ -1,6 +1,8 @@
 #include "source/desktop/backup/clone_calculator.h"
 
+#include "source/desktop/backup/content_taking.h"
 #include "source/desktop/content/content_folders.h"
+#include "source/desktop/content/folder_names.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/editors/content_window.h"
@@ -47,7 +49,9 @@ QStringList fileNames(const QStringList &paths)
 
 QString someClonedNames(const QStringList &names)
 {
-    QStringList shown = names.mid(0, kClonedNamesShown);
+    QStringList shown;
+    for (const QString &name : names.mid(0, kClonedNamesShown))
+        shown << readableName(name);
     if (names.size() > kClonedNamesShown)
         shown << QStringLiteral("...");
     return shown.join(QStringLiteral(", "));
@@ -137,14 +141,35 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
     for (int row = 0; row < transfer.model->rowCount(); ++row)
         saveOpenWindowsBelow(static_cast<const CCalcTreeModelItem *>(transfer.model->item(row)));
     const TRestoreSendingScope busy;
-    SendCalcMode(transfer, deviceId, CalcModeRestore);
     const QDir dir(folder);
     QStringList entries;
+    QStringList files;
     for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
                                                         QDir::System,
-                                                    QDir::DirsFirst | QDir::Name))
+                                                    QDir::DirsFirst | QDir::Name)) {
         // A folder, or a link to anything, is counted and sends nothing.
-        entries << (entry.isFile() && !entry.isSymLink() ? entry.filePath() : QString());
+        const bool file = entry.isFile() && !entry.isSymLink();
+        entries << (file ? entry.filePath() : QString());
+        if (file)
+            files << entry.fileName();
+    }
+    // A target that would skip every file gets none.
+    TContentTaking taking = TContentTaking::Takes;
+    {
+        CTransferProgress asking(cloneTitle(), transfer.window);
+        taking = AskContentTaking(transfer, deviceId, asking);
+    }
+    if (taking == TContentTaking::Left)
+        return refuse(QStringLiteral("the calculator is not connected; nothing was sent"));
+    if (taking == TContentTaking::Cancelled)
+        return refuse(QStringLiteral("cancelled; nothing was sent"));
+    if (taking == TContentTaking::Refuses) {
+        TRestoreSendResult refused;
+        refused.refusal = ContentRefusedText(target, files);
+        emit model.statusText(cloneTitle() + QStringLiteral(" : ") + refused.refusal);
+        return refused;
+    }
+    SendCalcMode(transfer, deviceId, CalcModeRestore);
     const TRestoreSendResult result =
         SendEntriesToCalculator(transfer, deviceId, entries, trSid("Clone to here", 2053));
     SendCalcMode(transfer, deviceId, CalcModeNormal);
@@ -152,15 +177,15 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
     if (CalculatorPresent(transfer, deviceId))
         transfer.model->findCalculator(deviceId)->contentLoaded = false;
     // Whole or not, the clone ends with a word naming both calculators.
-    const int files = int(entries.size() - entries.count(QString()));
-    const QString stopped = TransferStopText(result, files, QStringLiteral("not cloned"));
-    if (files == 0 && stopped.isEmpty())
+    const int fileCount = int(files.size());
+    const QString stopped = TransferStopText(result, fileCount, QStringLiteral("not cloned"));
+    if (fileCount == 0 && stopped.isEmpty())
         emit model.statusText(cloneTitle() + QStringLiteral(" : ") +
                               QStringLiteral("%1 holds no file; nothing was cloned onto %2").arg(source, target));
     else if (stopped.isEmpty())
         emit model.statusText(cloneTitle() + QStringLiteral(" : ") +
                               QStringLiteral("%1 now holds the content of %2 (%3 files)")
-                                  .arg(target, source, QString::number(files)));
+                                  .arg(target, source, QString::number(fileCount)));
     else
         emit model.statusText(cloneTitle() + QStringLiteral(" : ") + source + QStringLiteral(" onto ") + target +
                               QStringLiteral(" - ") + stopped);
@@ -187,9 +212,22 @@ void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
         }
     }
     const TRestoreSendResult result = CloneToCalculator(transfer, deviceId);
-    // Listed again, the tree and the desktop's copy show what it now holds.
-    if (CalculatorPresent(transfer, deviceId))
-        transfer.model->refreshCalculator(transfer.model->findCalculator(deviceId), true);
-    if (result.cut || result.cancelled || !result.unsent.isEmpty())
+    if (!result.refusal.isEmpty()) {
+        // Nothing changed on either side: the target is not listed again.
+        QMessageBox box(QMessageBox::Warning, cloneTitle(), result.refusal, QMessageBox::Ok, transfer.window);
+        box.exec();
+        return;
+    }
+    // Listed again, the tree and the desktop's copy show what it now holds;
+    // the files it does not list are told.
+    const TListedAfter listed = ListAgainAfter(transfer, deviceId, result.done, cloneTitle());
+    const QString notTaken = ListedAfterText(target, listed);
+    if (!notTaken.isEmpty())
+        emit transfer.model->statusText(cloneTitle() + QStringLiteral(" : ") + notTaken);
+    if (result.cut || result.cancelled || !result.unsent.isEmpty()) {
         showCloneStopped(transfer.window, result, source, target);
+    } else if (!notTaken.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, cloneTitle(), notTaken, QMessageBox::Ok, transfer.window);
+        box.exec();
+    }
 }

@@ -16,7 +16,9 @@ class QModelIndex;
 // name, which must be one plain folder name; empty when there is no source.
 QString CloneSourceFolder(const CCalcTreeModel &model);
 
-// Sends the clone source's folder to the calculator of that id: set-mode 1,
+// Sends the clone source's folder to the calculator of that id, once it
+// shows it takes content (one in exam mode takes none: nothing is sent and
+// the result's refusal says so, naming the files): set-mode 1,
 // the progress maximum the number of its entries (folders first, then by
 // name; hidden files too), a whole-file object for each file (folders are
 // counted and send nothing; the "settings" record with the target's own
@@ -38,7 +40,8 @@ using TCloneConfirm = std::function<bool(const QString &source, const QString &t
 // The Clone to here action on the calculator item at the index: it asks
 // first, as Restore does (a box on the transfer's window unless a confirm
 // is given), and No sends nothing. A target still connected is listed
-// again, so that the tree and the desktop's copy show what it now holds. A
+// again, so that the tree and the desktop's copy show what it now holds; a
+// target that takes no content is told of in a box and not listed again. A
 // clone that did not go whole ends with a box telling what was and was not
 // cloned and what the target now holds.
 void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index, const TCloneConfirm &confirm = {});

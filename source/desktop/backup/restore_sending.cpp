@@ -2,6 +2,7 @@
 
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/folder_names.h"
 #include "source/desktop/content/received_content.h"
 #include "source/desktop/dialogs/progress_box.h"
 #include "source/device/protocol/calc_protocol.h"
@@ -264,12 +265,14 @@ QString TransferStopText(const TRestoreSendResult &result, int files, const QStr
         return text;
     QStringList names;
     for (const QString &path : result.unsent.mid(0, kUnsentNamesShown))
-        names << QFileInfo(path).fileName();
+        names << readableName(QFileInfo(path).fileName());
     if (result.unsent.size() > kUnsentNamesShown)
         names << QStringLiteral("...");
     if (!text.isEmpty())
         text += QStringLiteral("; ");
-    return text + QStringLiteral("%1 (%2): %3").arg(notDone).arg(result.unsent.size()).arg(names.join(QStringLiteral(", ")));
+    // One pass: a name holding "%3" stays as it is.
+    return text + QStringLiteral("%1 (%2): %3")
+                      .arg(notDone, QString::number(result.unsent.size()), names.join(QStringLiteral(", ")));
 }
 
 bool RestoreSendingBusy() { return g_restoreSending; }

@@ -55,6 +55,9 @@ struct TRestoreSendResult {
     QStringList unsent;
     // That file, if any: the calculator may or may not hold it.
     QString unconfirmed;
+    // Nothing went: the calculator takes nothing it is sent (exam mode);
+    // what the user reads of it.
+    QString refusal;
 };
 
 // Whether the calculator is still one of the model's connected calculators.

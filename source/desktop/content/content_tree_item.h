@@ -195,6 +195,9 @@ public:
     // before it was handled (CCalcTreeModel::askForAnswer).
     int hellosSent = 0;
     int helloReplies = 0;
+    // Objects the calculator's content took since the item was made: one
+    // asked for that came shows the calculator answers such requests.
+    int objectsStored = 0;
     std::string deviceId;
     // "--": derived from the device id (folderName()).
     QString storedFolderName;

@@ -6,6 +6,42 @@ const QString kEmulatorFolder = QStringLiteral("Vexa_Orvane");
 
 } // namespace
 
+QString readableName(const QString &name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            shown += c;
+            shown += name.at(++i);
+        } else if (c.isSurrogate()) {
+            shown += QChar(QChar::ReplacementCharacter);
+        } else if (c == QLatin1Char('\n')) {
+            shown += QLatin1String("\\n");
+        } else if (c == QLatin1Char('\r')) {
+            shown += QLatin1String("\\r");
+        } else if (c == QLatin1Char('\t')) {
+            shown += QLatin1String("\\t");
+        } else if (c.unicode() == 0) {
+            shown += QLatin1String("\\0");
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            shown += QLatin1String("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+QString calculatorFolderBase(QString name)
+{
+    for (QChar &c : name)
+        if (QStringLiteral("\\/:*?<>|.").contains(c))
+            c = QLatin1Char('_');
+    return name;
+}
+
 QString safeFolderComponent(QString text)
 {
     for (QChar &c : text)

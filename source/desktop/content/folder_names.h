@@ -16,6 +16,16 @@
 // always one plain path component: never empty, "." or "..".
 QString deviceFolderName(const std::string &deviceId, bool viaUsbOrWireless);
 
+// A name as a message or the tree shows it: a control character is written
+// as its escape (\n, \r, \t, \0, else \x and two hex digits), so that a
+// name never reads as another or breaks its line; a lone surrogate shows as
+// U+FFFD. Everything else is the name's own.
+QString readableName(const QString &name);
+
+// The base of a calculator's folder from the name it gave: the characters a
+// file system may not hold (\ / : * ? < > | and .) become "_".
+QString calculatorFolderBase(QString name);
+
 // Makes any text one plain path component: separators and control
 // characters become "_", an empty text becomes "_", and "." or ".." have
 // their dots made "_".

@@ -58,16 +58,36 @@ constexpr TStoredFiles kStoredFiles[] = {
     {ReceivedExamMode, {FileKindExamMode}, 1, nullptr},
 };
 
-// For a status text: a lone surrogate or a control character (a NUL among
-// them) shows as U+FFFD, so a refused name never reads as a shorter one.
+// A control character as a message writes it: \n, \r, \t, \0, else \x and
+// two upper-case hex digits.
+std::string ControlEscape(std::uint32_t c)
+{
+    switch (c) {
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    case 0: return "\\0";
+    default: break;
+    }
+    constexpr char kHex[] = "0123456789ABCDEF";
+    return std::string("\\x") + kHex[c >> 4 & 0xF] + kHex[c & 0xF];
+}
+
+// For a status text: a control character (a NUL among them) is written as
+// its escape and a lone surrogate shows as U+FFFD, so a refused name never
+// reads as a shorter one nor breaks the line (readableName's form).
 std::string Utf8(const std::u16string &text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::uint32_t c = text[i];
+        if (c < 0x20 || c == 0x7F) {
+            out += ControlEscape(c);
+            continue;
+        }
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if ((c >= 0xD800 && c < 0xE000) || c < 0x20 || c == 0x7F)
+        else if (c >= 0xD800 && c < 0xE000)
             c = 0xFFFD;
         if (c < 0x80) {
             out += char(c);

@@ -1,10 +1,12 @@
 #include "source/desktop/content/tree_drops.h"
 
 #include "source/desktop/backup/backup_restore.h"
+#include "source/desktop/backup/content_taking.h"
 #include "source/desktop/browser/copy_job.h"
 #include "source/desktop/content/content_folders.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/folder_names.h"
 #include "source/desktop/shell/languages.h"
 
 #include "Tamsk/system/content/note_table.h"
@@ -59,14 +61,11 @@ const TDropSuffix *dropSuffix(const QString &suffix)
 }
 
 // A file name as the box shows it: a control character (a line break
-// among them) as U+FFFD, so the name never reads as another; a long name
-// cut in its middle.
+// among them) escaped, so the name never reads as another; a long name cut
+// in its middle.
 QString shownName(const QString &name)
 {
-    QString shown = name;
-    for (QChar &c : shown)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QChar(QChar::ReplacementCharacter);
+    QString shown = readableName(name);
     if (shown.size() > kShownNameChars)
         shown = shown.left(kShownNameChars - kShownNameTail - 1) + QChar(0x2026) + shown.right(kShownNameTail);
     return shown;
@@ -195,12 +194,42 @@ bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const 
     return true;
 }
 
-// Targets that take the same files go together, each file to every one of
-// them before the next file, as the worker sends. What went where, for the
-// status line; empty when nothing went.
-QString sendGoing(CCalcTreeModel &model, const std::vector<TDropped> &going, const QList<std::string> &deviceIds)
-{
+// What a sending said: what went where, and each file that did not go with
+// why (the conversion's own word where it gave one).
+struct TDropSent {
     QStringList said;
+    QStringList notTaken;
+};
+
+// The word the conversions gave of the file, or why its content is no
+// calculator's where they gave none.
+QString whyNotTaken(const QFileInfo &file, const QStringList &heard)
+{
+    const QString byName = QLatin1Char('(') + file.fileName() + QLatin1Char(')');
+    const QString byObject = QLatin1Char('(') + file.baseName() + QLatin1Char(')');
+    QStringList words;
+    for (const QString &text : heard) {
+        if (text.isEmpty() || !(text.contains(byName) || text.contains(byObject) || text.contains(file.fileName())))
+            continue;
+        // A word of the object names the file it came from too.
+        words << (text.contains(file.fileName()) ? text : shownName(file.fileName()) + QStringLiteral(": ") + text);
+    }
+    words.removeDuplicates();
+    if (!words.isEmpty())
+        return words.join(QStringLiteral("; "));
+    return QStringLiteral("%1: it does not hold what a calculator takes (damaged, or of another kind)")
+        .arg(shownName(file.fileName()));
+}
+
+// Targets that take the same files go together, each file to every one of
+// them before the next file, as the worker sends. What the conversions say
+// meanwhile is heard, so that a file refused is told with its reason.
+TDropSent sendGoing(CCalcTreeModel &model, const std::vector<TDropped> &going, const QList<std::string> &deviceIds)
+{
+    TDropSent result;
+    QStringList heard;
+    const QMetaObject::Connection listening =
+        QObject::connect(&model, &CCalcTreeModel::statusText, &model, [&heard](const QString &text) { heard << text; });
     std::vector<bool> done(std::size_t(deviceIds.size()), false);
     for (int t = 0; t < deviceIds.size(); ++t) {
         if (done[std::size_t(t)])
@@ -220,15 +249,62 @@ QString sendGoing(CCalcTreeModel &model, const std::vector<TDropped> &going, con
             if (dropped.toTarget[std::size_t(t)])
                 files << dropped.url;
         const QStringList sent = files.isEmpty() ? QStringList() : model.sendFilesToCalculators(files, targets);
+        for (const QUrl &url : files) {
+            const QFileInfo file(url.toLocalFile());
+            if (!file.isDir() && !sent.contains(file.fileName()))
+                result.notTaken << whyNotTaken(file, heard);
+        }
         if (sent.isEmpty())
             continue;
         QStringList names;
         for (const std::string &id : targets)
             if (const CCalcTreeModelItem *calculator = connectedCalculator(model, id))
                 names << plainText(calculator);
-        said << QStringLiteral("Sent to %1: %2").arg(names.join(QStringLiteral(", ")), sent.join(QStringLiteral(", ")));
+        QStringList shown;
+        for (const QString &name : sent)
+            shown << shownName(name);
+        result.said << QStringLiteral("Sent to %1: %2").arg(names.join(QStringLiteral(", ")),
+                                                           shown.join(QStringLiteral(", ")));
     }
-    return said.join(QStringLiteral("; "));
+    QObject::disconnect(listening);
+    result.notTaken.removeDuplicates();
+    return result;
+}
+
+// Asks every target that is to get a file whether it takes content; one
+// that would skip every file gets none, and what it did not take is told in
+// a box. False when the user cancelled: nothing is to be sent.
+bool keepFromRefusingTargets(CCalcTreeModel &model, std::vector<TDropped> &going, const QList<std::string> &deviceIds,
+                             QWidget *window, QStringList &refusals)
+{
+    CTransferProgress asking(trSid("Send", 124), window);
+    for (int t = 0; t < deviceIds.size(); ++t) {
+        QStringList files;
+        for (const TDropped &dropped : going)
+            if (dropped.toTarget[std::size_t(t)])
+                files << QFileInfo(dropped.url.toLocalFile()).fileName();
+        const CCalcTreeModelItem *calculator = connectedCalculator(model, deviceIds[t]);
+        if (files.isEmpty() || !calculator)
+            continue;
+        const QString name = plainText(calculator);
+        TCalcTransfer transfer;
+        transfer.model = &model;
+        transfer.link = model.linkOf(deviceIds[t]);
+        transfer.window = window;
+        switch (AskContentTaking(transfer, deviceIds[t], asking)) {
+        case TContentTaking::Cancelled:
+            emit model.statusText(QStringLiteral("The drop was cancelled: nothing was sent"));
+            return false;
+        case TContentTaking::Refuses:
+            refusals << ContentRefusedText(name, files);
+            for (TDropped &dropped : going)
+                dropped.toTarget[std::size_t(t)] = false;
+            break;
+        case TContentTaking::Left:
+        case TContentTaking::Takes: break;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -326,13 +402,32 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
     bool kept = false;
     for (const TDropped &dropped : going)
         kept = kept || std::find(dropped.toTarget.begin(), dropped.toTarget.end(), false) != dropped.toTarget.end();
-    const QString said = sendGoing(model, going, deviceIds);
-    if (!said.isEmpty())
-        emit model.statusText(said);
-    else
+    QStringList refusals;
+    if (!keepFromRefusingTargets(model, going, deviceIds, window, refusals))
+        return;
+    if (!refusals.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, trSid("Send", 124), refusals.join(QStringLiteral("\n\n")),
+                        QMessageBox::Ok, window);
+        box.exec();
+    }
+    const TDropSent sent = sendGoing(model, going, deviceIds);
+    // Each file that did not go is told with its reason, after what went.
+    const QString notTaken = sent.notTaken.join(QStringLiteral("; "));
+    QStringList words = sent.said;
+    words << refusals;
+    if (!sent.said.isEmpty()) {
+        if (!notTaken.isEmpty())
+            words << QStringLiteral("Not sent: ") + notTaken;
+        emit model.statusText(words.join(QStringLiteral("; ")));
+    } else if (!notTaken.isEmpty()) {
+        emit model.statusText(QStringLiteral("Nothing was sent: ") + (words << notTaken).join(QStringLiteral("; ")));
+    } else if (!refusals.isEmpty()) {
+        emit model.statusText(refusals.join(QStringLiteral("; ")));
+    } else {
         emit model.statusText(kept ? QStringLiteral("Nothing was sent: the calculator keeps what it holds under "
                                                     "those names")
                                    : QStringLiteral("Nothing was sent"));
+    }
 }
 
 void SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QString &folder, const QList<QUrl> &urls,

@@ -4,8 +4,11 @@
 // in one box, each with the reason, and are not sent. A file that would
 // replace a note, program, app or exam configuration of the same name on
 // a target calculator goes there only when the user agrees, and so does
-// such a file unpacked from a dropped archive. The rest goes through the
-// content model's sending worker.
+// such a file unpacked from a dropped archive. A target that takes no
+// content (exam mode, content_taking.h) is sent nothing and told of in a
+// box. The rest goes through the content model's sending worker; the status
+// bar then says what went where and, for each file that did not go, why
+// (the conversion's own word where it gave one).
 #pragma once
 
 #include <QList>

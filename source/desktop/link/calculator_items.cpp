@@ -127,10 +127,9 @@ void CCalcTreeModel::setCalculatorName(const std::string &deviceId, const QStrin
         name = item->helloReply == HELLO_REPLY_CALCULATOR ? kCalculatorText
                : item->helloReply == HELLO_REPLY_EMULATOR ? kEmulatorText
                                                           : QString();
-    for (QChar &c : name)
-        if (QStringLiteral("\\/:*?<>|.").contains(c))
-            c = QLatin1Char('_');
-    item->setText(name);
+    // The tree shows the calculator's own name; only its folder is made of
+    // what a file system holds.
+    item->setText(readableName(name));
     if (item->contentRequested)
         item->setBusy(true);
     item->infoReceived = true;
@@ -161,9 +160,10 @@ QString CCalcTreeModel::uniqueFolderName(const CCalcTreeModelItem *item) const
 {
     // Every candidate is one plain folder name: a name or serial number
     // from the calculator never reaches another folder.
-    QString base = fitUtf8(safeFolderComponent(plainText(item)), kFolderBaseBytes);
+    const QString name = calculatorFolderBase(item->reportedName.isEmpty() ? plainText(item) : item->reportedName);
+    QString base = fitUtf8(safeFolderComponent(name), kFolderBaseBytes);
     const QDir calculators(m_folders.calculators);
-    const bool usable = !plainText(item).isEmpty() && !m_folders.calculators.isEmpty() &&
+    const bool usable = !name.isEmpty() && !m_folders.calculators.isEmpty() &&
                         (calculators.mkdir(base) || QFileInfo(calculators.filePath(base)).isDir());
     if (!usable) {
         base = item->serialNumber == kDerivedFolder || item->serialNumber.isEmpty()
@@ -342,6 +342,8 @@ bool CCalcTreeModel::storeReceivedObject(const std::string &deviceId, int type, 
                                          const std::uint8_t *data, std::size_t size, const QString &origin)
 {
     CCalcTreeModelItem *calculator = findCalculator(deviceId);
+    if (calculator)
+        ++calculator->objectsStored;
     // A calculator without its information answer has no context yet.
     if (!calculator || !calculator->context)
         return true;

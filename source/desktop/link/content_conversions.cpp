@@ -8,6 +8,7 @@
 #include "source/desktop/content/content_tree_model.h"
 
 #include "source/desktop/browser/zip_extract.h"
+#include "source/desktop/content/folder_names.h"
 #include "source/desktop/content/item_operations.h"
 #include "source/desktop/content/received_content.h"
 #include "source/desktop/content/tree_drops.h"
@@ -98,6 +99,22 @@ bool holdsObjectOfType(const QByteArray &bytes, TObjType type)
     return matches;
 }
 
+// Tells why the file was not taken: its name, readable, and the reason.
+void refuseFile(CCalcTreeModel &model, const QFileInfo &file, const QString &why)
+{
+    emit model.statusText(QStringLiteral("%1: %2 - ignored").arg(readableName(file.fileName()), why));
+}
+
+// A name the calculator does not take for an object of the type.
+bool nameRefused(CCalcTreeModel &model, const QFileInfo &file, int type, const std::u16string &name)
+{
+    if (LinkObjectNameAllowed(type, name.c_str()))
+        return false;
+    const QString why = DroppedFileRefusal(file);
+    refuseFile(model, file, why.isEmpty() ? QStringLiteral("a calculator does not take its name") : why);
+    return true;
+}
+
 } // namespace
 
 bool CCalcTreeModel::sendObject(const std::string &deviceId, int type, const std::u16string &name,
@@ -127,11 +144,14 @@ bool CCalcTreeModel::readConversionFile(const QFileInfo &file, const std::string
         return false;
     (*calculator)->selectContext();
     if (file.size() > qint64(LINK_MAX_OBJECT_DATA)) {
-        emit statusText(
-            QStringLiteral("Object (%1) size (%2) too large - ignored").arg(file.fileName()).arg(file.size()));
+        emit statusText(QStringLiteral("Object (%1) size (%2) too large - ignored")
+                            .arg(readableName(file.fileName()), QString::number(file.size())));
         return false;
     }
-    return readAll(file.filePath(), bytes);
+    if (readAll(file.filePath(), bytes))
+        return true;
+    emit statusText(QStringLiteral("%1: it cannot be read - ignored").arg(readableName(file.fileName())));
+    return false;
 }
 
 bool CCalcTreeModel::sendNoteFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder)
@@ -140,7 +160,7 @@ bool CCalcTreeModel::sendNoteFile(const QFileInfo &file, const std::string &devi
     QByteArray bytes;
     TCurrentCalculator current(findCalculator(deviceId));
     const std::u16string name = file.baseName().toStdU16String();
-    if (!LinkObjectNameAllowed(5, name.c_str()) || !readConversionFile(file, deviceId, bytes, &calculator))
+    if (nameRefused(*this, file, 5, name) || !readConversionFile(file, deviceId, bytes, &calculator))
         return false;
     return sendObject(deviceId, 5, name, reinterpret_cast<const std::uint8_t *>(bytes.constData()),
                       std::size_t(bytes.size()), true, folderText(file, keepFolder));
@@ -154,12 +174,12 @@ bool CCalcTreeModel::sendProgramFile(const QFileInfo &file, const std::string &d
     // The program store writes a file of this name: only a name the
     // firmware accepts may become one.
     const std::u16string name = file.baseName().toStdU16String();
-    if (!LinkObjectNameAllowed(6, name.c_str()) || !readConversionFile(file, deviceId, bytes, &calculator))
+    if (nameRefused(*this, file, 6, name) || !readConversionFile(file, deviceId, bytes, &calculator))
         return false;
     // Read in memory: a file that is no program replaces nothing.
     std::vector<std::uint8_t> text;
     if (!programFileText(bytes, text)) {
-        emit statusText(QStringLiteral("Program (%1) file damaged - ignored").arg(file.fileName()));
+        emit statusText(QStringLiteral("Program (%1) file damaged - ignored").arg(readableName(file.fileName())));
         return false;
     }
     return sendObject(deviceId, 6, name, text.data(), text.size(), true, folderText(file, keepFolder));
@@ -167,13 +187,19 @@ bool CCalcTreeModel::sendProgramFile(const QFileInfo &file, const std::string &d
 
 bool CCalcTreeModel::sendMatrixFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder)
 {
-    if (!isVariableName(file.baseName(), QLatin1Char('M')))
+    if (!isVariableName(file.baseName(), QLatin1Char('M'))) {
+        refuseFile(*this, file, DroppedFileRefusal(file));
         return false;
+    }
     CCalcTreeModelItem *calculator = nullptr;
     QByteArray bytes;
     TCurrentCalculator current(findCalculator(deviceId));
-    if (!readConversionFile(file, deviceId, bytes, &calculator) || !holdsObjectOfType(bytes, ObjMatrix))
+    if (!readConversionFile(file, deviceId, bytes, &calculator))
         return false;
+    if (!holdsObjectOfType(bytes, ObjMatrix)) {
+        refuseFile(*this, file, QStringLiteral("it holds no matrix (damaged)"));
+        return false;
+    }
     return sendObject(deviceId, 4, file.baseName().toStdU16String(),
                       reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()), true,
                       folderText(file, keepFolder));
@@ -181,13 +207,19 @@ bool CCalcTreeModel::sendMatrixFile(const QFileInfo &file, const std::string &de
 
 bool CCalcTreeModel::sendListFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder)
 {
-    if (!isVariableName(file.baseName(), QLatin1Char('L')))
+    if (!isVariableName(file.baseName(), QLatin1Char('L'))) {
+        refuseFile(*this, file, DroppedFileRefusal(file));
         return false;
+    }
     CCalcTreeModelItem *calculator = nullptr;
     QByteArray bytes;
     TCurrentCalculator current(findCalculator(deviceId));
-    if (!readConversionFile(file, deviceId, bytes, &calculator) || !holdsObjectOfType(bytes, ObjList))
+    if (!readConversionFile(file, deviceId, bytes, &calculator))
         return false;
+    if (!holdsObjectOfType(bytes, ObjList)) {
+        refuseFile(*this, file, QStringLiteral("it holds no list (damaged)"));
+        return false;
+    }
     return sendObject(deviceId, 3, file.baseName().toStdU16String(),
                       reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()), true,
                       folderText(file, keepFolder));
@@ -202,7 +234,7 @@ bool CCalcTreeModel::sendAppFile(const QFileInfo &file, const std::string &devic
     QByteArray bytes;
     TCurrentCalculator current(findCalculator(deviceId));
     const std::u16string name = file.baseName().toStdU16String();
-    if (!LinkObjectNameAllowed(2, name.c_str()) || !readConversionFile(file, deviceId, bytes, &calculator))
+    if (nameRefused(*this, file, 2, name) || !readConversionFile(file, deviceId, bytes, &calculator))
         return false;
     const QString companion = file.path() + QLatin1Char('/') + file.baseName() + QLatin1Char('.');
     const QString programPath = companion + kAppProgramSuffix;
@@ -232,9 +264,12 @@ bool CCalcTreeModel::sendExamModeFile(const QFileInfo &file, const std::string &
     TCurrentCalculator current(findCalculator(deviceId));
     const std::u16string name = file.baseName().toStdU16String();
     // Only a whole configuration record is one.
-    if (!LinkObjectNameAllowed(11, name.c_str()) || !readConversionFile(file, deviceId, bytes, &calculator) ||
-        std::size_t(bytes.size()) != ExamConfigBytes)
+    if (nameRefused(*this, file, 11, name) || !readConversionFile(file, deviceId, bytes, &calculator))
         return false;
+    if (std::size_t(bytes.size()) != ExamConfigBytes) {
+        refuseFile(*this, file, QStringLiteral("it is no exam configuration (damaged)"));
+        return false;
+    }
     return sendObject(deviceId, 11, name, reinterpret_cast<const std::uint8_t *>(bytes.constData()),
                       std::size_t(bytes.size()), true, folderText(file, keepFolder));
 }

@@ -91,10 +91,13 @@ TEST_F(RestoreEndToEnd, KillingTheCalculatorPartWayStopsTheSendingAndKeepsTheFol
     EXPECT_TRUE(app->statusBar()->currentMessage().contains(QStringLiteral("cut short")))
         << app->statusBar()->currentMessage().toStdString();
 
-    // What reached the calculator: restore mode, then at most the five
-    // files sent before it was killed, and no end of the restore mode.
-    const QStringList lines = logged().mid(before);
-    ASSERT_FALSE(lines.isEmpty());
+    // What reached the calculator: the request of its "settings" record and
+    // a hello (whether it takes content), restore mode, then at most the
+    // five files sent before it was killed, and no end of the restore mode.
+    QStringList lines = logged().mid(before);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.takeFirst(), QString::number(CMD_REQUEST_OBJECT));
+    EXPECT_EQ(lines.takeFirst(), QString::number(CMD_HELLO));
     EXPECT_EQ(lines.first(), QStringLiteral("232:1"));
     EXPECT_FALSE(lines.contains(QStringLiteral("232:0")));
     EXPECT_LE(lines.count(QString::number(CMD_OBJECT)), 5);

@@ -137,7 +137,10 @@ TEST_F(BackupRestoreJourney, ACalculatorPulledOutDuringARestoreIsToldWhatWasNotR
     const TFileBytes saved = archiveBytes(archive);
     const QStringList order = archiveNames(archive);
     const QString targetMirror = mirror(targetItem);
-    const TFileBytes copyBefore = folderBytes(targetMirror);
+    TFileBytes copyBefore = folderBytes(targetMirror);
+    // Asked first whether it takes content, the calculator sends its
+    // "settings" record, which the copy then holds as the calculator does.
+    copyBefore[QStringLiteral("settings")] = fileBytes(calculators[target].folder + QStringLiteral("/settings"));
 
     const QObject scope;
     QObject::connect(model, &CCalcTreeModel::progressStep, &scope, [&](int step) {

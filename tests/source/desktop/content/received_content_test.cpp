@@ -72,17 +72,17 @@ TEST_F(ReceivedContent, ObjectsThatCannotBeStoredAreRefusedAloudAndChangeNothing
          QString::fromUtf8("Object (Bad\uFFFD) name not usable - ignored")},
         {"a lone low surrogate", 6, u"\xDC00P", GroupPrograms,
          QString::fromUtf8("Object (\uFFFDP) name not usable - ignored")},
-        {"U+007F", 5, u"A\x7F", GroupNotes, QString::fromUtf8("Object (A\uFFFD) name not usable - ignored")},
+        {"U+007F", 5, u"A\x7F", GroupNotes, QString::fromUtf8("Object (A\\x7F) name not usable - ignored")},
         {"a NUL after a program's name", 6, std::u16string(u"P1\0X", 4), GroupPrograms,
-         QString::fromUtf8("Object (P1\uFFFDX) name not usable - ignored")},
+         QString::fromUtf8("Object (P1\\0X) name not usable - ignored")},
         {"a NUL after a note's name", 5, std::u16string(u"Memo\0", 5), GroupNotes,
-         QString::fromUtf8("Object (Memo\uFFFD) name not usable - ignored")},
+         QString::fromUtf8("Object (Memo\\0) name not usable - ignored")},
         {"a NUL after a file's name", 0, std::u16string(u"cas.settings\0x", 14), GroupCount,
-         QString::fromUtf8("Object (cas.settings\uFFFDx) name not usable - ignored")},
+         QString::fromUtf8("Object (cas.settings\\0x) name not usable - ignored")},
         {"a NUL after an app's name", 2, std::u16string(u"Quiz\0", 5), GroupApps,
-         QString::fromUtf8("Object (Quiz\uFFFD) name not usable - ignored")},
+         QString::fromUtf8("Object (Quiz\\0) name not usable - ignored")},
         {"a NUL after an exam configuration's name", 11, std::u16string(u"Exam\0", 5), GroupExamModes,
-         QString::fromUtf8("Object (Exam\uFFFD) name not usable - ignored")},
+         QString::fromUtf8("Object (Exam\\0) name not usable - ignored")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -225,7 +225,7 @@ TEST_F(TreeDropsJourney, FilesACalculatorCannotTakeAreRefusedAloudByName)
          QString(43, u'N') + QChar(0x2026) + QStringLiteral("NNNNNNN.vexaprgm"),
          QStringLiteral("longer than the 29 characters")},
         {QStringLiteral("README"), QStringLiteral("README"), QStringLiteral("no extension")},
-        {QStringLiteral("Two\nLines.vexaprgm"), QStringLiteral("Two\uFFFDLines.vexaprgm"),
+        {QStringLiteral("Two\nLines.vexaprgm"), QStringLiteral("Two\\nLines.vexaprgm"),
          QStringLiteral("line break")},
         {QStringLiteral("L12.vexalist"), QStringLiteral("L12.vexalist"), QStringLiteral("named L0 to L9")},
         {QStringLiteral("notes.txt"), QStringLiteral("notes.txt"), QStringLiteral("no .txt files")},

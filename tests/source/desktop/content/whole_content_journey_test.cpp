@@ -357,7 +357,7 @@ TEST_F(WholeContentJourney, AnObjectWhoseNameHoldsANulLeavesTheShorterNameAlone)
         ASSERT_FALSE(own.isEmpty());
         EXPECT_EQ(fileBytes(mirrorFolder(0) + QLatin1Char('/') + file), own) << "the desktop's Victim was replaced";
     }
-    const QVariantList refusal{QString::fromUtf8("Object (Victim\uFFFDx) name not usable - ignored")};
+    const QVariantList refusal{QString::fromUtf8("Object (Victim\\0x) name not usable - ignored")};
     EXPECT_EQ(said.count(refusal), 3) << "each is refused aloud";
     calcs[0].item->selectContext();
     EXPECT_EQ(QString::fromUtf16(calcs[0].item->context->findProgram(u"Victim")->GetText()),

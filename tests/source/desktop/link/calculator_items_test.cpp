@@ -125,7 +125,8 @@ TEST_F(CalculatorItems, ArrivalGreetsAndTheInformationAnswerNamesAndBuilds)
 
     model.onShortMessage(kCalculatorId, 189);
     model.setCalculatorName(kCalculatorId, QStringLiteral("A.B/C"));
-    EXPECT_EQ(calc->text(), QStringLiteral("A_B_C"));
+    // The tree shows the calculator's own name; only its folder is plain.
+    EXPECT_EQ(calc->text(), QStringLiteral("A.B/C"));
     EXPECT_TRUE(calc->infoReceived);
     EXPECT_EQ(sent(), (QStringList{"s252"}));
     model.setCalculatorInfo(kCalculatorId, 0x20140331, 0, 6026, QStringLiteral("1.0"), QStringLiteral("SN1"));

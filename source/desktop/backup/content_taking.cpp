@@ -1,0 +1,153 @@
+#include "source/desktop/backup/content_taking.h"
+
+#include "source/desktop/content/content_tree_item.h"
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/folder_names.h"
+#include "source/desktop/content/received_content.h"
+#include "source/device/protocol/calc_protocol.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Events are looked at this often while the answer is awaited.
+constexpr int kTakingWaitMs = 10;
+// File names a text lists, at most.
+constexpr int kTakingNamesShown = 5;
+
+// The record every calculator keeps (its name, language and theme): small,
+// and nothing the desktop's copy holds in its firmware's memory.
+const std::u16string kProbeFile = u"settings";
+
+} // namespace
+
+TContentTaking AskContentTaking(const TCalcTransfer &transfer, const std::string &deviceId,
+                                CTransferProgress &progress)
+{
+    CCalcTreeModel &model = *transfer.model;
+    if (!CalculatorPresent(transfer, deviceId))
+        return TContentTaking::Left;
+    const CCalcTreeModelItem *item = model.findCalculator(deviceId);
+    if (!transfer.link || !item->helloReplyKnown)
+        return TContentTaking::Takes;
+    const int stored = item->objectsStored;
+    transfer.link->request_object(deviceId, ReceivedFile, kProbeFile);
+    const int answer = model.askForAnswer(deviceId);
+    while (answer != 0 && !model.answerCame(deviceId, answer)) {
+        if (!CalculatorPresent(transfer, deviceId))
+            return TContentTaking::Left;
+        if (progress.cancelled())
+            return TContentTaking::Cancelled;
+        progress.waitForEvents(kTakingWaitMs);
+    }
+    if (!CalculatorPresent(transfer, deviceId))
+        return TContentTaking::Left;
+    return model.findCalculator(deviceId)->objectsStored > stored ? TContentTaking::Takes : TContentTaking::Refuses;
+}
+
+QString ContentRefusedText(const QString &calculator, const QStringList &files)
+{
+    QStringList shown;
+    for (const QString &file : files.mid(0, kTakingNamesShown))
+        shown << readableName(file);
+    if (files.size() > kTakingNamesShown)
+        shown << QStringLiteral("...");
+    const QString what = files.isEmpty()      ? QStringLiteral("what it was sent")
+                         : files.size() == 1 ? shown.constFirst()
+                                             : QStringLiteral("the %1 files (%2)")
+                                                   .arg(QString::number(files.size()), shown.join(QStringLiteral(", ")));
+    return QStringLiteral("%1 did not take %2: it answers but takes nothing it is sent, as a calculator in exam mode "
+                          "does. Nothing was sent; %1 and Linkdesk's copy of it keep what they hold.")
+        .arg(readableName(calculator), what);
+}
+
+namespace {
+
+// The group a calculator lists a file of that suffix in, by its base name;
+// GroupCount for files not listed by name.
+TTreeGroup listedGroupOf(const QString &suffix)
+{
+    static const struct {
+        const char *suffix;
+        TTreeGroup group;
+    } kListed[] = {
+        {"vexaprgm", GroupPrograms},
+        {"vexanote", GroupNotes},
+        {"vexaapp", GroupApps},
+        {"vexaexammode", GroupExamModes},
+    };
+    for (const auto &row : kListed)
+        if (suffix == QLatin1String(row.suffix))
+            return row.group;
+    return GroupCount;
+}
+
+bool listsObject(const CCalcTreeModelItem *calculator, TTreeGroup group, const QString &name)
+{
+    const CCalcTreeModelItem *items = calculator->group(group);
+    return items && (items->childNamed(name) ||
+                     (group == GroupApps && items->childNamed(QChar(BuiltInAppMark) + name)));
+}
+
+} // namespace
+
+TListedAfter ListAgainAfter(const TCalcTransfer &transfer, const std::string &deviceId, const QStringList &files,
+                            const QString &title)
+{
+    TListedAfter result;
+    CCalcTreeModel &model = *transfer.model;
+    if (!CalculatorPresent(transfer, deviceId))
+        return result;
+    model.refreshCalculator(model.findCalculator(deviceId), true);
+    // A calculator that never answered a hello cannot tell whether it
+    // lists: its list comes when it comes.
+    const int answer = model.askForAnswer(deviceId);
+    if (answer == 0)
+        return result;
+    CTransferProgress progress(title, transfer.window);
+    progress.step(0, 1, model.findCalculator(deviceId)->text());
+    for (;;) {
+        if (!CalculatorPresent(transfer, deviceId) || progress.cancelled())
+            return result;
+        const CCalcTreeModelItem *item = model.findCalculator(deviceId);
+        if (item->contentLoaded)
+            break;
+        // Answered behind the request, yet nothing listed.
+        if (model.answerCame(deviceId, answer)) {
+            result.refused = true;
+            return result;
+        }
+        progress.waitForEvents(kTakingWaitMs);
+    }
+    result.listed = true;
+    const CCalcTreeModelItem *calculator = model.findCalculator(deviceId);
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        const TTreeGroup group = listedGroupOf(info.suffix());
+        if (group != GroupCount && !listsObject(calculator, group, info.baseName()))
+            result.notTaken << info.fileName();
+    }
+    return result;
+}
+
+QString ListedAfterText(const QString &calculator, const TListedAfter &listed)
+{
+    if (listed.refused)
+        return QStringLiteral("%1 answered without listing its content, as a calculator in exam mode does: it may "
+                              "not have taken what it was sent.")
+            .arg(readableName(calculator));
+    if (!listed.listed || listed.notTaken.isEmpty())
+        return QString();
+    QStringList shown;
+    for (const QString &file : listed.notTaken.mid(0, kTakingNamesShown))
+        shown << readableName(file);
+    if (listed.notTaken.size() > kTakingNamesShown)
+        shown << QStringLiteral("...");
+    const bool one = listed.notTaken.size() == 1;
+    const QString what = one ? shown.constFirst()
+                             : QStringLiteral("%1 (%2 files)")
+                                   .arg(shown.join(QStringLiteral(", ")), QString::number(listed.notTaken.size()));
+    return QStringLiteral("%1 did not take %2: listed again, it does not hold %3; a calculator refuses content whose "
+                          "name or size it cannot hold, or that its memory cannot take.")
+        .arg(readableName(calculator), what, one ? QStringLiteral("it") : QStringLiteral("them"));
+}
