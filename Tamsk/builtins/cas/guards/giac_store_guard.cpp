@@ -166,8 +166,9 @@ gen _array_sto(const gen &args, const context *ctx)
     bool refused = false;
     if (!SplitTarget(target, &name, &indices, &refused))
         return library(args, ctx);
-    // A chain of indices into something other than a name writes into a
-    // value nothing else can tell apart from its container.
+    // Indices past the limit, or a chain of them into what an expression
+    // evaluates to: what the store would write into is not known before it
+    // writes.
     if (refused)
         throw std::runtime_error(kCasNestingRefusal);
     // In giac's order: the value, the name's value, the indices.
