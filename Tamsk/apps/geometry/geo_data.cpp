@@ -327,6 +327,12 @@ void TGeoAppData::Recompute(int start, bool updateView)
             locusHistory.Reset(geocas::SetLocusHistory(definitions, names));
             ++locusHistoryBuilds;
         }
+        // Evaluating would read the object's own value, the one this
+        // definition replaces.
+        if (DefinitionNames(d, object.NameUtf8().c_str())) {
+            object.value.Reset(geocas::SelfReferenceError());
+            continue;
+        }
         object.value.Reset(geocas::Evaluate(d, IsExactCommand(command)));
     }
     for (const auto &m : measures)

@@ -2,9 +2,9 @@
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 
 #include "Tamsk/builtins/cas/callbacks/cas_messages.h"
+#include "Tamsk/builtins/cas/conversion/giac_approximate.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/geometry/giac_geo_parts.h"
-#include "Tamsk/builtins/cas/guards/giac_stack.h"
 #include "Tamsk/builtins/cas/guards/giac_value_walks.h"
 
 #include "Tamsk/builtins/core/handler_frame.h"
@@ -63,18 +63,17 @@ int CodeOf(TVexaObj *obj)
 
 int Worse(int code, int part) { return part == ConvertApproximated ? ConvertApproximated : code; }
 
-// giac's numeric value of g. Evaluating may read the calculator's names,
-// whose values come back through this converter, so a value that names
-// itself (a Geometry object defined by a call on itself) would go round
-// without end: each evaluation here counts as a CAS evaluation entered,
-// and past the nesting limit there is none (false).
+// The numeric value of g, as far as it has one (ApproximatedParts): what g
+// holds besides numbers and functions of them is never evaluated, so that
+// showing a value runs nothing it holds. Each approximation still counts as
+// a CAS evaluation entered, and past the nesting limit there is none
+// (false).
 bool Approximated(const giac::gen &g, bool toDouble, giac::gen *out, const giac::context *ctx)
 {
     const TCasNesting nesting;
     if (!nesting.Entered())
         return false;
-    // On the CAS stack: giac's numeric evaluation walks the value by recursion.
-    *out = CasStackEvaluation([&] { return toDouble ? giac::evalf_double(g, 1, ctx) : giac::evalf(g, 1, ctx); });
+    *out = ApproximatedParts(g, toDouble, ctx);
     return true;
 }
 

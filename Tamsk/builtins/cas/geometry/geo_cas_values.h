@@ -61,6 +61,9 @@ private:
     void *m_lock;
     void *m_deadline;
 };
+// The error value of a definition that names the object it defines, which
+// has no value to start from: a new handle.
+void *SelfReferenceError();
 // giac's undefined value and integers, as new handles.
 void *Undefined();
 void *Integer(int value);

@@ -361,6 +361,16 @@ void *Evaluate(const void *handle, bool exact)
     }
 }
 
+void *SelfReferenceError()
+{
+    TCasLock lock;
+    try {
+        return NewCasValue(CasErrorValue("Recursive definition. Error: Bad Argument Value"));
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
 void *Undefined()
 {
     TCasLock lock;

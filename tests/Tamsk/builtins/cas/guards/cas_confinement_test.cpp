@@ -422,6 +422,16 @@ protected:
             m_queue.DispatchPending(nullptr);
     }
 
+    // A dialog that a MSGBOX or INPUT puts up waits for the user, who
+    // cancels it; the calculator's idle hook presses Esc once it waits.
+    static void CancelWaitingDialog(void *)
+    {
+        Cwindow *focus = g_desktop ? g_desktop->Focus() : nullptr;
+        if ((dynamic_cast<CMessageBox *>(focus) || dynamic_cast<Cdialog *>(focus)) && g_eventQueue &&
+            g_eventQueue->Count() == 0)
+            g_eventQueue->Post(nullptr, kEventKey, kKeyEsc);
+    }
+
     // The texts of the message boxes on show, which are closed.
     std::string CloseMessages()
     {
@@ -740,6 +750,63 @@ TEST_P(CasWayIn, ReachesTheCas)
 INSTANTIATE_TEST_SUITE_P(EveryWayIn, CasWayIn, ::testing::Range(0, static_cast<int>(EntryCount)),
                          [](const ::testing::TestParamInfo<int> &info) { return kEntries[info.param].name; });
 
+// ---- what a value holds stays as it is, whichever way in ----
+
+// CAS texts whose value would hold itself, or holds code that showing the
+// value must not run: what runs counts in h4k (0 before; a body counts
+// before it shows a message box), and h4local is stored only by a
+// function's body. Calculator text hands the same to the
+// CAS built-in.
+const struct TShownText {
+    const char *name;
+    const char *cas;
+} kShownTexts[] = {
+    {"CycleThroughIndex", "tt:=table(1=table());tt[1][2]=<tt;string(tt)"},
+    {"CycleThroughCall", "tt:=table(1=table());tt(1)(2)=<tt;TeX(tt)"},
+    {"FunctionBody", "h4f(x):=begin h4k:=h4k+1; return x; end;1"},
+    {"QuotedStore", "[quote(h4k:=h4k+100)]"},
+    {"FunctionLocals", "h4g(x):=begin local h4local; h4local:=x; h4k:=h4k+1; return h4local; end"},
+    {"MessageBox", "h4m(x):=begin h4k:=h4k+1; MSGBOX(x); return x; end"},
+};
+
+class CasShownWayIn : public CasConfinementBase,
+                      public ::testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    void SetUp() override { Start(static_cast<TEntry>(std::get<0>(GetParam()))); }
+};
+
+TEST_P(CasShownWayIn, RunsNothingTheValueHolds)
+{
+    const TShownText &text = kShownTexts[std::get<1>(GetParam())];
+    system->idleHook = CancelWaitingDialog;
+    ASSERT_EQ(Probe("h4k:=0"), "0");
+    const std::string cas = text.cas;
+    const std::string shown =
+        Run(kEntries[m_entry].kind == TextCas ? cas : "CAS(" + Quoted(cas) + ")");
+    SCOPED_TRACE(kEntries[m_entry].name + std::string(" ") + cas + " showed: " + shown);
+    EXPECT_EQ(Probe("h4k"), "0");
+    EXPECT_EQ(Probe("h4local"), "h4local");
+    for (const char *walk : {"string(tt)", "TeX(tt)", "print(tt)", "collect(tt)", "size(tt)", "purge(tt)"})
+        EXPECT_EQ(Probe(walk).find("Too deeply nested"), std::string::npos) << walk;
+    EXPECT_EQ(Probe("2+3"), "5");
+}
+
+std::vector<std::tuple<int, int>> ShownCases()
+{
+    std::vector<std::tuple<int, int>> cases;
+    for (int e = 0; e < EntryCount; ++e)
+        if (kEntries[e].kind != TextArchive && e != EntryQualified)
+            for (int t = 0; t < static_cast<int>(sizeof kShownTexts / sizeof kShownTexts[0]); ++t)
+                cases.emplace_back(e, t);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayIn, CasShownWayIn, ::testing::ValuesIn(ShownCases()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+                             return std::string(kEntries[std::get<0>(info.param)].name) + "_" +
+                                    kShownTexts[std::get<1>(info.param)].name;
+                         });
+
 } // namespace
 
 namespace {
@@ -785,16 +852,6 @@ protected:
     // desktop starts one on the same folder, and opened as the user opens
     // it: its construction as shown; *boxes the texts of the message boxes
     // it brought up.
-    // A dialog that a deep MSGBOX or INPUT puts up waits for the user, who
-    // cancels it; the calculator's idle hook presses Esc once it waits.
-    static void CancelWaitingDialog(void *)
-    {
-        Cwindow *focus = g_desktop ? g_desktop->Focus() : nullptr;
-        if ((dynamic_cast<CMessageBox *>(focus) || dynamic_cast<Cdialog *>(focus)) && g_eventQueue &&
-            g_eventQueue->Count() == 0)
-            g_eventQueue->Post(nullptr, kEventKey, kKeyEsc);
-    }
-
     deep_archives::TDeepConstruction OpenGeometryFile(const std::vector<std::uint8_t> &file, std::string *boxes)
     {
         EXPECT_FALSE(file.empty());

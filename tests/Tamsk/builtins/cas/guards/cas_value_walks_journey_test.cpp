@@ -22,6 +22,7 @@
 namespace {
 
 const char *const kNested = "\"Too deeply nested\"";
+const char *const kTableInTable = "\"table(\n0 = table(\n)\n)\"";
 
 class CasValueWalks : public KeyedStartedCalculator {
 protected:
@@ -60,6 +61,48 @@ TEST_F(CasValueWalks, StoresInPlaceThatWouldMakeAListHoldItselfAreRefused)
         EXPECT_EQ(Cas("v"), c.held) << c.text;
         EXPECT_NE(VarsText(u"v"), "") << c.text;
         EXPECT_GT(VarsSize(u"v"), 0u) << c.text;
+    }
+    EXPECT_EQ(Cas("2+3"), "5");
+}
+
+// Through an index into what a name holds, name[i][j] writes into the
+// vector or table that name[i] holds: a value that reaches it, or any
+// container that holds it, is refused as well, and every walk of the name
+// answers afterwards.
+TEST_F(CasValueWalks, StoresInPlaceThroughNestedIndicesAreRefused)
+{
+    const struct {
+        const char *text;
+        const char *held;  // tt afterwards
+    } cases[] = {
+        {"tt:=table(1=table());tt[1][2]=<tt;1", kTableInTable},
+        {"tt:=table(1=table());tt(1)(2)=<tt;1", kTableInTable},
+        {"tt:=[[1,[2,3]],4];tt[0][1][0]=<tt;1", "{{1, [2, 3]}, 4}"},
+        {"tt:=[[1,[2,3]],4];tt[0][1][0]=<tt[0];1", "{{1, [2, 3]}, 4}"},
+        {"tt:=table(1=[[5]]);tt[1][0][0]=<tt;1", "\"table(\n0 = [[5]]\n)\""},
+        {"tt:=table(1=table());op(tt)[1][2]=<tt;1", kTableInTable},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Cas(c.text), kNested) << c.text;
+        EXPECT_EQ(Cas("tt"), c.held) << c.text;
+        for (const char *walk : {"string(tt)", "TeX(tt)", "print(tt)", "collect(tt)", "string(op(tt))", "size(tt)"})
+            EXPECT_NE(Cas(walk), kNested) << c.text << " then " << walk;
+        EXPECT_NE(VarsText(u"tt"), "") << c.text;
+        EXPECT_NE(Cas("purge(tt)"), kNested) << c.text;
+        EXPECT_EQ(Cas("tt"), "tt") << c.text;
+    }
+    // Stores through nested indices that make no such value still write.
+    const struct {
+        const char *text;
+        const char *name;
+        const char *shown;
+    } kept[] = {
+        {"tt:=[[1,[2,3]],4];tt[0][1][0]=<9;1", "tt", "{{1, [9, 3]}, 4}"},
+        {"tt:=[[1,[2,3]],4];w:=tt[0];tt[0][1][1]=<7;1", "w", "{1, [2, 7]}"},
+    };
+    for (const auto &c : kept) {
+        EXPECT_NE(Cas(c.text), kNested) << c.text;
+        EXPECT_EQ(Cas(c.name), c.shown) << c.text;
     }
     EXPECT_EQ(Cas("2+3"), "5");
 }
