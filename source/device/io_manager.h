@@ -2,8 +2,9 @@
 // every open port at once, hands what the ports read to the Device_manager,
 // writes what devices send, and reports arrivals, departures and failures
 // (a failed write as MSG_DEVICE_ERROR). A peer that sends faster than the
-// program takes its bytes is held back or dropped (Link_budget). USB_manager and Named_pipe_manager
-// configure it: when to look for devices and what to call them.
+// program takes its bytes is held back or dropped (Link_budget).
+// USB_manager and Named_pipe_manager configure it: when to look for devices
+// and what to call them.
 #pragma once
 
 #include "source/device/device_port.h"
