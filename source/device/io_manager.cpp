@@ -12,13 +12,16 @@ namespace {
 
 // Reads taken from one port per wake-up, so the inbox is never starved.
 constexpr int kReadsPerWake = 64;
+// The wait list: the inbox's event, the budgets' wake, then the ports.
+constexpr std::size_t kFirstPort = 2;
 
 } // namespace
 
 Io_manager::Io_manager(Message_target *target, const Device_table *table, Transport *transport,
                        std::unique_ptr<Transport> owned)
     : m_target(target), m_table(table), m_owned_transport(std::move(owned)),
-      m_transport(m_owned_transport ? m_owned_transport.get() : transport)
+      m_transport(m_owned_transport ? m_owned_transport.get() : transport),
+      m_drained(std::make_shared<Auto_reset_event>())
 {
 }
 
@@ -41,11 +44,18 @@ void Io_manager::io_loop()
     std::vector<pollfd> wait_list;
     std::vector<std::string> polled;
     while (m_running) {
-        wait_list.assign(1, pollfd{m_queue.event().fd(), POLLIN, 0});
+        wait_list.assign({pollfd{m_queue.event().fd(), POLLIN, 0}, pollfd{m_drained->fd(), POLLIN, 0}});
         polled.clear();
+        const auto now = Transport::Clock::now();
         for (const auto &held : m_ports) {
-            const Poll_handle handle = m_transport->poll_handle(held.second->link());
-            const short events = static_cast<short>(POLLIN | (handle.wants_write ? POLLOUT : 0));
+            Link_handle *link = held.second->link();
+            const Poll_handle handle = m_transport->poll_handle(link);
+            // A peer held back is not read; it cannot take our output
+            // meanwhile either, so that wait is not counted against it.
+            const bool reading = !held_back(*held.second);
+            if (!reading)
+                m_transport->restart_output_wait(link, now);
+            const short events = static_cast<short>((reading ? POLLIN : 0) | (handle.wants_write ? POLLOUT : 0));
             wait_list.push_back({handle.fd, events, 0});
             polled.push_back(held.first);
         }
@@ -55,13 +65,16 @@ void Io_manager::io_loop()
         after_wait(ready == 0);
         if (ready <= 0)
             continue;
+        if (wait_list[1].revents)
+            m_drained->consume();
         // Ports first: a queued rescan may end the ports in the list.
         for (std::size_t i = 0; i < polled.size(); ++i) {
-            const short revents = wait_list[i + 1].revents;
+            const short revents = wait_list[i + kFirstPort].revents;
             auto it = m_ports.find(polled[i]);
             if (!revents || it == m_ports.end())
                 continue;
-            if ((revents & ~POLLOUT) && !read_ready(*it->second))
+            const bool peer_gone = (revents & (POLLHUP | POLLERR)) != 0;
+            if ((revents & ~POLLOUT) && !read_ready(*it->second, peer_gone))
                 continue;
             if (revents & POLLOUT)
                 flush(*it->second);
@@ -97,15 +110,28 @@ void Io_manager::drain_queue()
 
 void Io_manager::handle_control(int code, std::uint64_t param) { drop_message(code, param); }
 
-bool Io_manager::read_ready(Device_port &port)
+bool Io_manager::held_back(const Device_port &port) const
+{
+    return port.budget && port.budget->holds_back() && port.budget->exceeded();
+}
+
+// At the bound a peer that waits to send is held back, one whose bytes
+// would be lost unread is dropped. A peer that has hung up sends nothing
+// more: what it left (no more than its socket holds) is read all the same,
+// so that its end is seen.
+bool Io_manager::read_ready(Device_port &port, bool peer_gone)
 {
     const std::size_t size = port.read_size();
     if (m_read_buffer.size() < size)
         m_read_buffer.resize(size);
     for (int i = 0; i < kReadsPerWake; ++i) {
         if (port.budget && port.budget->exceeded()) {
-            drop(port.device_id);
-            return false;
+            if (!port.budget->holds_back()) {
+                drop(port.device_id);
+                return false;
+            }
+            if (!peer_gone)
+                return true;
         }
         const int n = m_transport->read(port.link(), m_read_buffer.data(), size);
         if (n < 0) {
@@ -122,7 +148,7 @@ bool Io_manager::read_ready(Device_port &port)
             continue; // a short report is dropped
         auto data = make_ref<Device_data>(got);
         std::memcpy(data->bytes(), m_read_buffer.data(), got);
-        data->charge_to(port.budget);
+        data->charge_to(port.budget, !port.segmented());
         post_payload(m_target, MSG_RECEIVED, port.device_id, std::move(data));
     }
     return true;
@@ -157,7 +183,9 @@ void Io_manager::depart_stalled()
         if (m_transport->stalled(held.second->link(), now))
             stalled.push_back(held.first);
     for (const std::string &id : stalled) {
-        std::clog << "linkdesk: the device at " << id << " takes no data; disconnected\n";
+        const std::string text = "The device " + id + " took none of the data sent to it; it was disconnected";
+        std::clog << "linkdesk: " << text << '\n';
+        report_error(id, text);
         depart(id);
     }
 }
@@ -204,7 +232,8 @@ bool Io_manager::open_port(const Device_table_entry &entry, const std::string &i
     port->output_report_length = record.output_report_length;
     auto &budget = m_budgets[id];
     if (!budget)
-        budget = std::make_shared<Link_budget>();
+        budget = std::make_shared<Link_budget>(
+            LINK_QUEUE_BOUND, m_transport->holds_peer_back() ? At_bound::hold_back : At_bound::drop, m_drained);
     port->budget = budget;
     m_ports[id] = std::move(port);
     post_payload(m_target, MSG_DEVICE_ARRIVED, id,

@@ -1,8 +1,10 @@
 // Io_manager is the thread behind one Transport: it waits on its inbox and
 // every open port at once, hands what the ports read to the Device_manager,
 // writes what devices send, and reports arrivals, departures and failures
-// (a failed write as MSG_DEVICE_ERROR). USB_manager and Named_pipe_manager
-// configure it: when to look for devices and what to call them.
+// (a failed write as MSG_DEVICE_ERROR). A peer that sends faster than the
+// program takes its bytes is held back or dropped (Link_budget).
+// USB_manager and Named_pipe_manager configure it: when to look for devices
+// and what to call them.
 #pragma once
 
 #include "source/device/device_port.h"
@@ -65,8 +67,10 @@ protected:
 
 private:
     void drain_queue();
+    // Not read now: its peer sent more than the bound and waits to send.
+    bool held_back(const Device_port &port) const;
     // False when the port ended (and was forgotten).
-    bool read_ready(Device_port &port);
+    bool read_ready(Device_port &port, bool peer_gone);
     void write(const std::string &id, std::uint64_t param);
     void flush(Device_port &port);
     void depart_stalled();
@@ -79,6 +83,8 @@ private:
     std::map<std::string, std::unique_ptr<Device_port>> m_ports;
     // Kept across reopenings: what a former opening left queued counts.
     std::map<std::string, std::shared_ptr<Link_budget>> m_budgets;
+    // Signalled by a budget whose peer may be read again.
+    std::shared_ptr<Auto_reset_event> m_drained;
     std::vector<std::uint8_t> m_read_buffer;
     Message_queue m_queue;
     bool m_running = false;

@@ -28,14 +28,26 @@ public:
     std::size_t size() const { return m_serialiser.size(); }
 
     // Counts these bytes against the budget of the device whose peer sent
-    // them, until the payload is destroyed; once only.
-    void charge_to(const std::shared_ptr<Link_budget> &budget)
+    // them, until the payload is destroyed; once only. A stream chunk not
+    // yet split into messages is charged for the most it may become: one
+    // message per byte.
+    void charge_to(const std::shared_ptr<Link_budget> &budget, bool unsplit_chunk = false)
     {
         if (m_budget || !budget)
             return;
         m_budget = budget;
-        m_charge = size() + LINK_PAYLOAD_COST;
+        m_charge = unsplit_chunk ? size() * (1 + LINK_PAYLOAD_COST) + LINK_PAYLOAD_COST : size() + LINK_PAYLOAD_COST;
         m_budget->charge(m_charge);
+    }
+    // A chunk taken in by its reassembly costs its bytes from here on: the
+    // messages made from it are charged on their own.
+    void settle_charge()
+    {
+        const std::size_t own = size() + LINK_PAYLOAD_COST;
+        if (!m_budget || m_charge <= own)
+            return;
+        m_budget->refund(m_charge - own);
+        m_charge = own;
     }
     const std::shared_ptr<Link_budget> &budget() const { return m_budget; }
 

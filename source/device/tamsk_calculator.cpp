@@ -61,8 +61,9 @@ void Tamsk_calculator::on_connected(int code, std::uint64_t param)
     }
 }
 
-// The peer sent more than the program may hold for one device: nothing more
-// is taken from it until its I/O manager has ended the port.
+// The peer sent more than the program may hold for one device and cannot be
+// held back: nothing more is taken from it until its I/O manager has ended
+// the port.
 void Tamsk_calculator::on_overrun(int code, std::uint64_t param)
 {
     if (code == MSG_DEVICE_DEPARTED)
@@ -159,7 +160,15 @@ void Tamsk_calculator::receive_stream(Ref<Device_data> chunk)
     if (!chunk)
         return;
     m_bytes_held += chunk->serialiser().remaining();
-    m_rx_queue.push_back(std::move(chunk));
+    m_rx_queue.push_back(chunk);
+    split_stream();
+    // Charged for the most it could become until the messages made from it
+    // were charged themselves: what is left of it costs its bytes.
+    chunk->settle_charge();
+}
+
+void Tamsk_calculator::split_stream()
+{
     while (!m_rx_queue.empty()) {
         if (m_expected_total == 0) {
             const Header header = parse_length(true);
@@ -245,7 +254,10 @@ void Tamsk_calculator::end_io_event()
             m_rx_queue.pop_front();
     }
     m_expected_total = 0;
-    if (message->budget() && message->budget()->exceeded()) {
+    // A peer that is held back at the bound sends no more until the main
+    // window has taken what it holds; any other is dropped there.
+    const std::shared_ptr<Link_budget> &budget = message->budget();
+    if (budget && budget->exceeded() && !budget->holds_back()) {
         message.reset();
         overrun();
         return;

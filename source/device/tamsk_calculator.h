@@ -37,6 +37,8 @@ private:
     void send_segmented(Device_data &message);
     void receive_packet(Ref<Device_data> packet);
     void receive_stream(Ref<Device_data> chunk);
+    // Delivers every whole message the held chunks hold.
+    void split_stream();
     Header parse_length(bool header_may_span_chunks);
     bool peek(std::uint8_t *out, std::size_t n) const;
     void end_io_event();

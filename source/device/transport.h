@@ -69,4 +69,11 @@ public:
     virtual int flush(Link_handle *) { return 0; }
     // Queued output has waited too long for the peer to take any of it.
     virtual bool stalled(Link_handle *, Clock::time_point) const { return false; }
+    // The peer waits while its bytes are not read (a stream with flow
+    // control), so that reading may pause without losing any; a device
+    // whose unread reports are lost answers false.
+    virtual bool holds_peer_back() const { return false; }
+    // The peer is held back: it may take nothing while it waits to send,
+    // so the wait for it to take queued output starts again at now.
+    virtual void restart_output_wait(Link_handle *, Clock::time_point) {}
 };

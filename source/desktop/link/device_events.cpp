@@ -296,12 +296,18 @@ void CLindekApp::check_firmware_version(const std::string &id)
 void CLindekApp::set_calculator_label(const std::string &id, const std::u16string &name)
 {
     m_contentModel->setCalculatorName(id, QString::fromStdU16String(name));
-    // Its leaving is no longer news once it is back.
+    // Its leaving is no longer news once it is back; why it left still is.
     const QString shown = calculatorName(*m_contentModel, id);
     const QString said = statusBar()->currentMessage();
     const QString left = shown + QStringLiteral(" was disconnected");
-    if (!shown.isEmpty() && (said == left || said.startsWith(left + QStringLiteral(": "))))
+    if (shown.isEmpty())
+        return;
+    if (said == left)
         showStatusMessage(QStringLiteral("%1 is connected again").arg(shown), 0);
+    else if (said.startsWith(left + QStringLiteral(": ")))
+        showStatusMessage(QStringLiteral("%1 is connected again (it was disconnected: %2)")
+                              .arg(shown, said.mid(left.size() + 2)),
+                          0);
 }
 
 void CLindekApp::set_calculator_info(const std::string &id, const Calc_info &info)

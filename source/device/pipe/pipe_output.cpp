@@ -42,3 +42,9 @@ bool Pipe_output::stalled(Clock::time_point now, std::chrono::milliseconds limit
 {
     return pending() && now - m_last_taken > limit;
 }
+
+void Pipe_output::restart_wait(Clock::time_point now)
+{
+    if (pending())
+        m_last_taken = now;
+}

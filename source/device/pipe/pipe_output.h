@@ -27,6 +27,8 @@ public:
     Flush flush(int socket, Clock::time_point now);
     // Output is waiting and the peer has taken nothing for longer than limit.
     bool stalled(Clock::time_point now, std::chrono::milliseconds limit) const;
+    // The wait for the peer starts again at now (it could not take any).
+    void restart_wait(Clock::time_point now);
 
 private:
     std::deque<Ref<Device_data>> m_messages;

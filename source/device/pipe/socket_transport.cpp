@@ -159,3 +159,8 @@ bool Socket_transport::stalled(Link_handle *link, Clock::time_point now) const
     const Socket_link &socket = *own(link);
     return !socket.broken && socket.output.stalled(now, PIPE_WRITE_STALL);
 }
+
+void Socket_transport::restart_output_wait(Link_handle *link, Clock::time_point now)
+{
+    own(link)->output.restart_wait(now);
+}

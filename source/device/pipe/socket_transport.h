@@ -1,8 +1,9 @@
 // Socket_transport reaches the calculator emulator as a client of its local
 // stream sockets (base, base_1 .. base_9 in the socket folder); each is a
 // calculator on an unsegmented link. Writes are queued and go out as fast as
-// the emulator takes them, so the manager never blocks on one socket. Only a
-// process of an accepted user may act as the calculator.
+// the emulator takes them, so the manager never blocks on one socket. An
+// emulator whose bytes are not read waits to send them: its reader may hold
+// it back. Only a process of an accepted user may act as the calculator.
 #pragma once
 
 #include "source/device/transport.h"
@@ -39,6 +40,8 @@ public:
     std::string error(Link_handle *link) override;
     int flush(Link_handle *link) override;
     bool stalled(Link_handle *link, Clock::time_point now) const override;
+    bool holds_peer_back() const override { return true; }
+    void restart_output_wait(Link_handle *link, Clock::time_point now) override;
 
 private:
     bool connect_socket(const std::string &path, int &fd);

@@ -284,52 +284,72 @@ TEST_F(Pipes, AnEmulatorThatTakesNothingIsGivenUpWhileAnotherIsServed)
     EXPECT_EQ(departed[0].device_id, path()) << "only the stuck emulator";
     EXPECT_GE(waited, PIPE_WRITE_STALL - 500ms) << "its talking does not count as progress";
     EXPECT_LT(waited, PIPE_WRITE_STALL + 3s);
+    const auto errors = app.of(MSG_DEVICE_ERROR);
+    ASSERT_EQ(errors.size(), 1u) << "the reason is told, not only logged";
+    EXPECT_EQ(errors[0].device_id, path());
+    EXPECT_NE(payload_of<Device_error>(errors[0].param)->text.find("took none of the data"), std::string::npos);
 }
 
-TEST_F(Pipes, AFloodOfOneByteMessagesDropsTheEmulatorAtTheBound)
+TEST_F(Pipes, AFloodIsHeldBackAtTheBoundAndArrivesWholeOnceTaken)
 {
     Socket_server server(path());
     start();
     ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED));
     ASSERT_TRUE(server.accept_client());
-    // The app holds every message it gets, as a stuck main window would.
-    // The flood keeps a few chunks ahead of the app, so that the messages
-    // the app holds, not a backlog in between, reach the bound.
-    const std::vector<std::uint8_t> keys(10240, 89);
+    app.release_all();
+    // The app holds every message it gets, as a busy main window does. The
+    // emulator sends one-byte messages, numbered so that their order shows,
+    // until its socket takes no more: the manager has stopped reading.
+    const std::size_t per_message = 1 + LINK_PAYLOAD_COST;
+    std::vector<std::uint8_t> stream;
     const std::size_t limit = 64u << 20;
-    std::size_t flooded = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (flooded < limit && app.count(MSG_DEVICE_ERROR) == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-        if (flooded > app.count(MSG_RECEIVED) + 4 * keys.size()) {
-            std::this_thread::sleep_for(1ms);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (stream.size() < limit && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{server.client_fd(), POLLOUT, 0};
+        if (poll(&p, 1, 500) != 1) {
+            if (app.count(MSG_RECEIVED) * per_message > LINK_QUEUE_BOUND)
+                break;
             continue;
         }
-        pollfd p{server.client_fd(), POLLOUT, 0};
-        if (poll(&p, 1, 50) != 1)
-            continue;
+        std::vector<std::uint8_t> keys(10240);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = static_cast<std::uint8_t>((stream.size() + i) % 200);
         const ssize_t n = ::send(server.client_fd(), keys.data(), keys.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && errno != EAGAIN)
-            break; // the manager hung up
-        flooded += n > 0 ? static_cast<std::size_t>(n) : 0;
+        ASSERT_TRUE(n > 0 || errno == EAGAIN) << "the manager hung up after " << stream.size() << " bytes";
+        if (n > 0)
+            stream.insert(stream.end(), keys.begin(), keys.begin() + n);
     }
-    ASSERT_TRUE(app.wait_for(MSG_DEVICE_ERROR, 1, 10000ms)) << flooded << " bytes sent";
-    ASSERT_TRUE(app.wait_for(MSG_DEVICE_DEPARTED, 1, 5000ms));
-    const auto error = app.of(MSG_DEVICE_ERROR)[0];
-    EXPECT_EQ(error.device_id, path());
-    EXPECT_NE(payload_of<Device_error>(error.param)->text.find("disconnected"), std::string::npos);
-    const std::size_t held = app.count(MSG_RECEIVED) * (1 + LINK_PAYLOAD_COST);
-    EXPECT_LE(held, LINK_QUEUE_BOUND + 1 + LINK_PAYLOAD_COST) << "memory held stays within the bound";
-    // Closed with the flood unread: a reset rather than an orderly end.
-    pollfd hung_up{server.client_fd(), POLLIN, 0};
-    ASSERT_EQ(poll(&hung_up, 1, 30000), 1) << "the manager hangs up";
-    std::uint8_t b;
-    EXPECT_LE(recv(server.client_fd(), &b, 1, MSG_PEEK | MSG_DONTWAIT), 0);
+    ASSERT_LT(stream.size(), limit) << "the manager never stopped reading";
+    const std::size_t held = app.count(MSG_RECEIVED) * per_message;
+    EXPECT_GT(held, LINK_QUEUE_BOUND);
+    // At most what one chunk read within the bound turns into.
+    EXPECT_LE(held, LINK_QUEUE_BOUND + PIPE_CHUNK_SIZE * per_message) << "memory held stays near the bound";
 
-    std::this_thread::sleep_for(300ms); // several scans
-    EXPECT_EQ(app.count(MSG_DEVICE_ARRIVED), 1u) << "not taken back while its data waits";
-    app.release_all(); // the main window catches up
-    ASSERT_TRUE(app.wait_for(MSG_DEVICE_ARRIVED)) << "then found again";
+    // Held back, it cannot take what it is sent: that is not held against it.
+    const auto out = pipe_message(247, 1 << 20);
+    pipes->receive(MSG_SEND, path(), message_param(out));
+    std::this_thread::sleep_for(PIPE_WRITE_STALL + 1s);
+    EXPECT_EQ(app.count(MSG_DEVICE_ERROR), 0u);
+    EXPECT_EQ(app.count(MSG_DEVICE_DEPARTED), 0u) << "held back, never dropped";
+
+    // The app catches up: the manager reads on, and every message arrives
+    // once, in order; the emulator then takes what it was sent.
+    auto peer_reads = std::async(std::launch::async, [&] { return server.read_bytes(out.size(), 30000ms); });
+    std::vector<std::uint8_t> arrived;
+    const auto catch_up = std::chrono::steady_clock::now() + 60s;
+    while (arrived.size() < stream.size() && std::chrono::steady_clock::now() < catch_up) {
+        for (const Recorded_message &m : app.take_all()) {
+            if (m.code == MSG_RECEIVED) {
+                auto *d = payload_of<Device_data>(m.param);
+                arrived.insert(arrived.end(), d->bytes(), d->bytes() + d->size());
+            }
+            drop_message(m.code, m.param);
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(arrived == stream) << arrived.size() << " of " << stream.size() << " bytes arrived";
+    EXPECT_TRUE(peer_reads.get() == out) << "the emulator took what it was sent";
+    EXPECT_EQ(app.count(MSG_DEVICE_DEPARTED), 0u);
 }
 
 TEST_F(Pipes, AFailedWriteIsReportedAndThenThePortDeparts)

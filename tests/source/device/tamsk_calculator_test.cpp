@@ -311,3 +311,39 @@ TEST_F(Calculator, APeerOverrunningItsBudgetIsDroppedAndTheBudgetIsRefunded)
     app.release_all();
     EXPECT_EQ(budget->held(), 0u) << "every payload refunds its charge when freed";
 }
+
+TEST_F(Calculator, APeerHeldBackAtItsBudgetLosesNothingAndItsChunksCostTheirMessages)
+{
+    const std::size_t bound = 40 * (1 + LINK_PAYLOAD_COST);
+    auto wake = std::make_shared<Auto_reset_event>();
+    auto budget = std::make_shared<Link_budget>(bound, At_bound::hold_back, wake);
+    arrive(10240, 0);
+    // As the I/O manager reads a chunk: charged for the most it may become.
+    auto unsplit_chunk = [&](const Bytes &bytes) {
+        auto *d = new Device_data(bytes.size());
+        std::memcpy(d->bytes(), bytes.data(), bytes.size());
+        const std::size_t before = budget->held();
+        d->charge_to(budget, true);
+        EXPECT_EQ(budget->held() - before, bytes.size() * (1 + LINK_PAYLOAD_COST) + LINK_PAYLOAD_COST)
+            << "one message per byte, and the chunk";
+        d->add_ref();
+        calc->handle_message(MSG_RECEIVED, param_of(d));
+    };
+    const Bytes keys(1000, 89);
+    unsplit_chunk(keys); // far past the bound; the app takes none of them
+    unsplit_chunk(concat({link_message(247, 300), Bytes{89}}));
+    const std::vector<Bytes> got = received();
+    ASSERT_EQ(got.size(), keys.size() + 2) << "every message is delivered";
+    EXPECT_EQ(got[keys.size()], link_message(247, 300));
+    EXPECT_TRUE(io.of(MSG_DROP_DEVICE).empty()) << "held back by its I/O manager, not dropped";
+    EXPECT_EQ(budget->held(), (keys.size() + 1) * (1 + LINK_PAYLOAD_COST) + 306 + LINK_PAYLOAD_COST)
+        << "once split, the chunks cost only the messages made from them";
+    send({89});
+    EXPECT_EQ(packets_sent().size(), 1u) << "and it is still sent to";
+
+    wake->consume(); // splitting a chunk may bring it within the bound for a while
+    EXPECT_TRUE(budget->exceeded());
+    app.release_all();
+    EXPECT_EQ(budget->held(), 0u);
+    EXPECT_TRUE(wake->consume()) << "its I/O manager is woken to read it again";
+}

@@ -108,9 +108,12 @@ TEST_F(CalculatorDeparture, TheStatusBarSaysWhichCalculatorLeftAndWhy)
     const struct {
         const char *error;
         QString said;
+        // Once it is back: why it left is still said.
+        QString back;
     } cases[] = {
-        {nullptr, QStringLiteral("Room A was disconnected")},
-        {kFlooded, QStringLiteral("Room A was disconnected: ") + QString::fromLatin1(kFlooded)},
+        {nullptr, QStringLiteral("Room A was disconnected"), QStringLiteral("Room A is connected again")},
+        {kFlooded, QStringLiteral("Room A was disconnected: ") + QString::fromLatin1(kFlooded),
+         QStringLiteral("Room A is connected again (it was disconnected: %1)").arg(QString::fromLatin1(kFlooded))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.said.toStdString());
@@ -123,6 +126,10 @@ TEST_F(CalculatorDeparture, TheStatusBarSaysWhichCalculatorLeftAndWhy)
         post(MSG_DEVICE_DEPARTED, kSocketId, 0);
         EXPECT_EQ(app->contentModel()->findCalculator(kSocketId), nullptr);
         EXPECT_EQ(status(), c.said);
+        post(MSG_DEVICE_ARRIVED, kSocketId, make_ref<Device_arrived>(16, 0, 0, nullptr).into_param());
+        app->set_calculator_label(kSocketId, u"Room A");
+        EXPECT_EQ(status(), c.back);
+        post(MSG_DEVICE_DEPARTED, kSocketId, 0);
     }
 }
 

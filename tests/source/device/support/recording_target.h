@@ -58,6 +58,16 @@ public:
         m_messages.clear();
     }
 
+    // Takes every message received so far out of the record; the caller
+    // releases their payloads.
+    std::vector<Recorded_message> take_all()
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<Recorded_message> out;
+        out.swap(m_messages);
+        return out;
+    }
+
     void receive(int code, const std::string &device_id, std::uint64_t param) override
     {
         if (m_journal)
