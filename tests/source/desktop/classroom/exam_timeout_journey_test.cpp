@@ -1,12 +1,15 @@
-// Exam mode started from a configuration's editor, with a simulated
-// calculator program in a child process: the calculator's own default
-// configuration has a time-out of 0 minutes, and an exam started with it
-// would end on the calculator as it begins, so Start refuses it and says
-// why; with a time-out chosen, the calculator is in exam mode and the desktop
-// says so.
+// Exam mode started from a calculator's default configuration, with a
+// simulated calculator program in a child process: that configuration has a
+// time-out of 0 minutes, and an exam started with it would end on the
+// calculator as it begins, so the tree's Start refuses it and says why; its
+// editor offers the first time-out, with which the calculator stays in exam
+// mode and the desktop says so.
 #include "source/desktop/classroom/exam_config_editor.h"
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
+
+#include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/exam/exam_config.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(ExamTimeoutJourney, AConfigurationWhoseExamWouldEndAtOnceIsRefusedAndAChosenTimeOutStartsTheExam)
+TEST_F(ExamTimeoutJourney, AConfigurationWhoseExamWouldEndAtOnceIsRefusedAndItsEditorOffersATimeOut)
 {
     const int alpha = startCalculator(QStringLiteral("Alpha"), false);
     startDesktop();
@@ -46,21 +49,25 @@ TEST_F(ExamTimeoutJourney, AConfigurationWhoseExamWouldEndAtOnceIsRefusedAndACho
     ASSERT_NE(alphaItem, nullptr);
     expand(alphaItem);
     const QString onCalculator = calculators[std::size_t(alpha)].folder;
-
-    // The calculator's default configuration, opened in its editor.
     CCalcTreeModelItem *exams = alphaItem->group(GroupExamModes);
     ASSERT_TRUE(exams && exams->rowCount() > 0);
     auto *defaultExam = static_cast<CCalcTreeModelItem *>(exams->child(0));
     ASSERT_EQ(defaultExam->text(), QStringLiteral("Default Exam"));
-    model->openItem(alphaItem, defaultExam);
-    auto *editor = qobject_cast<CExamModeEditWindow *>(defaultExam->window.data());
-    ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(editor->timeoutList()->currentData().toInt(), 0) << "the calculator's default has no time-out";
-    editor->passwordField()->setText(QStringLiteral("1234"));
 
+    // The calculator's default configuration, given a password but no
+    // time-out, started from the tree.
+    {
+        TCurrentCalculator current(alphaItem);
+        ASSERT_TRUE(current.ok());
+        ExamConfig *config = g_system->FindExamMode(u"Default Exam");
+        ASSERT_NE(config, nullptr);
+        ASSERT_EQ(config->timeout, 0) << "the calculator's default has no time-out";
+        config->SetPassword(u"1234");
+        g_system->SaveExamModes();
+    }
     {
         BoxAnswerer boxes({}, QStringLiteral("exam-no-timeout"));
-        editor->startButton()->click();
+        trigger(defaultExam, QStringLiteral("Start"));
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("time-out is 0 minutes"))) << boxes.texts.first().toStdString();
     }
@@ -69,8 +76,13 @@ TEST_F(ExamTimeoutJourney, AConfigurationWhoseExamWouldEndAtOnceIsRefusedAndACho
     settle(alphaItem);
     EXPECT_FALSE(inExam(onCalculator));
 
-    // Fifteen minutes chosen: the calculator is in exam mode and it is said.
-    editor->timeoutList()->setCurrentIndex(editor->timeoutList()->findData(15));
+    // Its editor offers fifteen minutes, and its Start begins an exam that
+    // lasts: the calculator is in exam mode and it is said.
+    model->openItem(alphaItem, defaultExam);
+    auto *editor = qobject_cast<CExamModeEditWindow *>(defaultExam->window.data());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->timeoutList()->currentData().toInt(), 15);
+    EXPECT_EQ(editor->passwordField()->text(), QStringLiteral("1234"));
     {
         BoxAnswerer boxes;
         editor->startButton()->click();
