@@ -239,7 +239,10 @@ void CExamModeEditWindow::showOptions()
     if (config->options & ExamOptionDegrees)
         angle = AngleEntryDegrees;
     m_angle->setCurrentIndex(angle);
-    int timeout = m_timeout->findData(int(config->timeout));
+    // A record without a time-out (a calculator's own default) shows the
+    // first entry, which Save and Start then store: an exam of 0 minutes
+    // would end on the calculator as it begins.
+    int timeout = config->timeout == 0 ? 0 : m_timeout->findData(int(config->timeout));
     if (timeout < 0) {
         // A time-out of another program stays what it is until changed.
         m_timeout->addItem(QStringLiteral("%1 %2").arg(config->timeout).arg(trSid("Minutes", 2014)),

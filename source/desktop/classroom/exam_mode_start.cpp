@@ -54,6 +54,15 @@ void sendFromItem(CCalcTreeModel &model, const CCalcTreeModelItem *item, const T
         showItemError(trSid("The password is invalid", 1));
         return;
     }
+    if (start && config->timeout == 0) {
+        // The calculator ends an exam whose end time has come as it begins.
+        const QString text = QStringLiteral("Exam mode not started with %1: its time-out is 0 minutes, so the exam "
+                                            "would end at once. Choose a time-out in the configuration first.")
+                                 .arg(item->text());
+        emit model.statusText(text);
+        showItemError(text);
+        return;
+    }
     state.active = start ? 1 : 0;
     std::copy_n(config->FeatureBits(), ExamFeatureBytes, state.features);
     // The calculator adds its own time to the duration to make the end.

@@ -1,20 +1,24 @@
 #include "source/desktop/shell/calc_preferences_dialog.h"
 
+#include "source/desktop/content/content_folders.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/item_operations.h"
 #include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/status_line.h"
 
+#include "Tamsk/home/history/cas_settings_file.h"
 #include "Tamsk/home/settings/settings_items.h"
 #include "Tamsk/native/host_clock.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/content/calc_settings.h"
+#include "Tamsk/system/content/calc_settings_file.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/ui_strings/ui_string_table.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -275,16 +279,22 @@ void CCalcPreferencesDialog::loadSettings()
     setDateTime();
 }
 
-void CCalcPreferencesDialog::applySettings()
+CCalcPreferencesDialog::TChanged CCalcPreferencesDialog::applySettings()
 {
+    TChanged changed;
     TCalcSettings &s = g_system->settings;
     // A list left where it was keeps the stored value, which may be one the
     // list has no entry for (another language, angle or date order).
-    if (m_angle->currentIndex() != m_loadedAngle)
+    if (m_angle->currentIndex() != m_loadedAngle) {
+        CApp *app = g_system->currentApp;
+        changed.app = app && app->Descriptor().angle != 0 ? app : nullptr;
+        changed.angle = true;
         g_system->SetAngleMode(m_angle->currentIndex());
+    }
     if (m_format->currentIndex() != m_loadedFormat) {
         // Written where it was read: the current app's own format, else Home's.
         if (CApp *app = appWithOwnFormat()) {
+            changed.app = app;
             app->GetDataForWrite();
             app->Descriptor().format = m_format->currentIndex() + 1;
         } else {
@@ -323,6 +333,7 @@ void CCalcPreferencesDialog::applySettings()
     m_loadedEntry = m_entry->currentIndex();
     m_loadedLanguage = m_language->currentIndex();
     m_loadedDateFormat = m_dateFormat->currentIndex();
+    return changed;
 }
 
 void CCalcPreferencesDialog::setDateTime()
@@ -355,8 +366,17 @@ void CCalcPreferencesDialog::onSave()
             tell(QStringLiteral("The preferences of %1 could not be saved").arg(name));
             return;
         }
-        applySettings();
-        g_system->SaveAll();
+        const TChanged changed = applySettings();
+        // Only what the dialog changes is written: the firmware's whole save
+        // would write anew lists, notes and programs it has only read, in
+        // other bytes than the calculator holds.
+        g_system->PackHomeVars(true, true);
+        WriteCalcSettingsFile(*g_system);
+        // The CAS settings hold the angle too; a folder without them gets them.
+        if (changed.angle || !QFileInfo::exists(currentSystemFolder() + QStringLiteral("/cas.settings")))
+            SaveCasSettings(*g_system);
+        if (changed.app)
+            changed.app->Save();
     }
     QStringList unsent;
     if (m_model && m_calculator)

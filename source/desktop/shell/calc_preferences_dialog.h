@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+class CApp;
 class CCalcTreeModel;
 class CCalcTreeModelItem;
 class QCheckBox;
@@ -68,7 +69,13 @@ private:
     void setupTexts();
     QWidget *buildHomePage();
     void loadSettings();
-    void applySettings();
+    // What a save must write besides calc.settings: the CAS settings when
+    // the angle changed, the app whose own angle or format changed.
+    struct TChanged {
+        bool angle = false;
+        CApp *app = nullptr;
+    };
+    TChanged applySettings();
 
     CCalcTreeModel *m_model;
     const CCalcTreeModelItem *m_calculator;

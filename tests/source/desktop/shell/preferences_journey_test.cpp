@@ -3,10 +3,15 @@
 // saved reaches the calculator's calc.settings and shows again when the
 // dialog is reopened; a new working folder is said to be used from the next
 // start, which then makes its content folders there and leaves the old
-// folder's content where it was.
+// folder's content where it was. Saving Preferences after the List window
+// saved one list writes the settings alone: a backup then holds every file
+// as the calculator holds it.
 #include "source/desktop/browser/content_browser.h"
+#include "source/desktop/editors/grid_model.h"
+#include "source/desktop/editors/list_window.h"
 #include "source/desktop/shell/calc_preferences_dialog.h"
 #include "source/desktop/shell/preferences_dialog.h"
+#include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
 
 #include "Tamsk/system/content/calc_settings.h"
@@ -177,6 +182,60 @@ TEST_F(PreferencesJourney, EveryFieldSavedReachesTheCalculatorAndShowsAgain)
             EXPECT_EQ(field.shown(dialog), chosen) << "reopened";
         });
     }
+}
+
+TEST_F(PreferencesJourney, SavingPreferencesWritesTheSettingsAloneAndABackupHoldsTheCalculatorsBytes)
+{
+    const int alpha = startCalculator(QStringLiteral("Alpha"), true);
+    startDesktopAsMain();
+    CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
+    ASSERT_NE(alphaItem, nullptr);
+    expand(alphaItem);
+    const QString onCalculator = calculators[std::size_t(alpha)].folder;
+    auto settle = [&] {
+        const int answer = model->askForAnswer(alphaItem->deviceId);
+        ASSERT_GT(answer, 0);
+        ASSERT_TRUE(pumpUntil([&] { return model->answerCame(alphaItem->deviceId, answer); }));
+    };
+
+    // L1 changed in the List window and saved; the other lists only shown.
+    CCalcTreeModelItem *lists = alphaItem->group(GroupList);
+    model->openItem(alphaItem, lists);
+    auto *window = qobject_cast<CCalcGridWindow *>(lists->window.data());
+    ASSERT_NE(window, nullptr);
+    QAbstractItemModel *grid = window->model();
+    ASSERT_TRUE(grid->setData(grid->index(0, 0), QStringLiteral("61"), Qt::EditRole));
+    ASSERT_TRUE(window->save());
+    settle();
+    ASSERT_TRUE(folderBytes(onCalculator).contains(QStringLiteral("L2.vexalist")));
+
+    // Another font, saved.
+    int chosen = 0;
+    QString said;
+    withCalcPreferences(alphaItem, [&](CCalcPreferencesDialog &dialog) {
+        chosen = (dialog.fontList()->currentIndex() + 1) % dialog.fontList()->count();
+        dialog.fontList()->setCurrentIndex(chosen);
+        clickSave(dialog);
+        said = dialog.statusBar()->currentMessage();
+    });
+    EXPECT_EQ(said, QStringLiteral("Preferences of Alpha saved and sent to the calculator"));
+    settle();
+    TCalcSettings held{};
+    ASSERT_TRUE(readSettings(onCalculator, held));
+    EXPECT_EQ(held.fontSize, std::uint32_t(chosen + 2)) << "the calculator holds the font chosen";
+
+    // The desktop's copy and a backup hold each file as the calculator does.
+    const TFileBytes onAlpha = folderBytes(onCalculator);
+    EXPECT_EQ(differingFiles(onAlpha, folderBytes(mirror(alphaItem))), "");
+    const QString archive = app->folders().backups + QStringLiteral("/alpha.zip");
+    {
+        FileDialogAnswerer dialog(archive);
+        trigger(alphaItem, QStringLiteral("Backup"));
+        ASSERT_TRUE(status().startsWith(QStringLiteral("Backup saved : "))) << status().toStdString();
+    }
+    const TFileBytes saved = archiveBytes(archive);
+    EXPECT_EQ(names(saved.keys()), names(onAlpha.keys()));
+    EXPECT_EQ(differingFiles(onAlpha, saved), "") << "the backup holds the calculator's bytes";
 }
 
 TEST_F(PreferencesJourney, ANewWorkingFolderIsSaidToServeFromTheNextStartAndTheOldContentStays)
