@@ -78,5 +78,8 @@ inline constexpr TNamedHelpTopic kAppVariableHelp[] = {
     {u"ExpMat", 772}, {u"ContribMat", 772}, {u"Xlist", 772}, {u"Ylist", 772},
 };
 
+// The page of the objects a Geometry construction makes (GA, GB ...).
+inline constexpr int AppObjectHelpTopic = 773;
+
 // The topic of an app variable's page, 0 when the name has none.
 constexpr int AppVariableHelpTopic(std::u16string_view name) { return NamedHelpTopic(kAppVariableHelp, name); }

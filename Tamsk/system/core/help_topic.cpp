@@ -2,8 +2,10 @@
 
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/system/apps/app_command_help.h"
+#include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/apps/app_variable_help.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/wide_text.h"
 
 #include <string_view>
@@ -113,6 +115,11 @@ int FindHelpTopicForWord(const char16_t *text, int position)
         if (topic >= 0)
             return topic;
     }
+    // A name an app made: a Geometry object.
+    for (int a = 0; g_system && g_system->apps && a < int(g_system->settings.appCount); ++a)
+        if (CApp *app = g_system->apps[a]; app && app->Class().hook16)
+            if (const std::intptr_t topic = app->Class().hook16(app, AppQueryNameHelp, word); topic > 0)
+                return static_cast<int>(topic);
     if (const int topic = g_casHelp ? g_casHelp(word) : 0)
         return topic;
     return AppCommandHelpTopic(word);

@@ -4,10 +4,12 @@
 // cursor on the variable's name in the entry line. The page names the
 // variable in its title or its text and is not the page shown for a topic
 // without help. Screens of both routes go to the test output.
+#include "Tamsk/apps/geometry/geo_list_view.h"
 #include "Tamsk/home/help/help_data.h"
 #include "Tamsk/home/help/help_text.h"
 #include "Tamsk/home/help/help_viewer.h"
 #include "Tamsk/home/menus/toolbox_tree.h"
+#include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/core/help_topic.h"
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -19,13 +21,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kKeyVars = 14;
+constexpr int kKeyVars = 14, kShift = 51;
 // The Vars menu's "App" soft key.
 constexpr int kSoftKeyApp = 2;
 
@@ -144,6 +148,23 @@ protected:
         help::CHelp *viewer = help::CurrentHelp();
         return viewer ? Narrow(viewer->Title()) : "<no help>";
     }
+    // Objects made in the Geometry app's Symbolic view, each definition
+    // typed on a new row and entered.
+    void Construct(std::initializer_list<const char16_t *> definitions)
+    {
+        CApp *app = m_context->findApp(u"Geometry");
+        ASSERT_NE(app, nullptr);
+        System().StartApp(app, true);
+        ASSERT_TRUE(System().ShowAppView(0, nullptr));
+        ASSERT_NE(geometry::CurrentListView(), nullptr);
+        for (const char16_t *definition : definitions) {
+            Press(kKeyDown + kShift);
+            Press(kKeyEnter);
+            Type(definition);
+            Press(kKeyEnter);
+            ASSERT_EQ(dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()), nullptr) << Narrow(definition);
+        }
+    }
     void Save(const std::string &name)
     {
         Paint();
@@ -175,6 +196,35 @@ TEST_F(HelpAppVars, EveryOfferedVariableHasAPageThatNamesIt)
         // The name typed in the entry line opens the same page.
         EXPECT_EQ(FindHelpTopicForWord(var.insert.c_str(), int(var.insert.size())), var.topic);
     }
+}
+
+// The objects a Geometry construction makes are offered once made: each
+// opens the objects' page, from the menu and from its name typed, with the
+// app current or its name in front.
+TEST_F(HelpAppVars, GeometryObjectsOpenTheObjectsPage)
+{
+    Construct({u"point(1,2)", u"point(4,6)", u"segment(GA,GB)", u"circle(GA,3)"});
+    const std::vector<std::string> fixed = {"Xmin", "Ymin", "PixSize", "XTick", "YTick", "Axes", "Labels",
+                                            "GridDots", "Grid", "ScrollText", "AAngle", "AFormat", "ADigits",
+                                            "AComplex"};
+    std::vector<std::string> objects;
+    int topic = 0;
+    for (const TOfferedVar &var : Offered()) {
+        const std::string name = Narrow(var.name.c_str());
+        if (var.app != u"Geometry" || std::find(fixed.begin(), fixed.end(), name) != fixed.end())
+            continue;
+        SCOPED_TRACE(name);
+        if (std::find(objects.begin(), objects.end(), name) == objects.end())
+            objects.push_back(name);
+        topic = var.topic;
+        EXPECT_EQ(PageOf(var.topic).title, "Geometry objects");
+        EXPECT_EQ(FindHelpTopicForWord(var.name.c_str(), int(var.name.size())), var.topic);
+        const std::u16string qualified = u"Geometry." + var.name;
+        EXPECT_EQ(FindHelpTopicForWord(qualified.c_str(), int(qualified.size())), var.topic);
+    }
+    EXPECT_EQ(objects, (std::vector<std::string>{"GD", "GC", "GA", "GB"})) << "by kind: curves, lines, points";
+    // A name no object has is not an object's.
+    EXPECT_NE(FindHelpTopicForWord(u"GZ", 2), topic);
 }
 
 // The Help key on an entry of the App list, and on the name typed in the
