@@ -17,6 +17,7 @@
 #include "Tamsk/system/apps/app_command_help.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_variable_help.h"
 #include "Tamsk/system/core/entry_evaluation.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -394,6 +395,8 @@ void BuildVariableGroups(CApp *app, TGeoAppData &data)
             items[k].name = data.objects[static_cast<std::size_t>(members[k])]->name;
             items[k].handler = GeoObjectVariableGetter;
             items[k].owner = reinterpret_cast<const TAppHandle *>(app);
+            items[k].flags = AppEntryHasHelp;
+            items[k].topic = AppObjectHelpTopic;
         }
         groups[count++] = {g.id, static_cast<std::uint32_t>(members.size()), items, 0};
     }
@@ -453,6 +456,11 @@ std::intptr_t AnswerGroups(const TGeoAppData &data, void *out)
 
 std::intptr_t GeoMenuQuery(CApp *app, int code, void *out)
 {
+    // Help asks without changing anything.
+    if (code == AppQueryNameHelp) {
+        const TGeoAppData *named = out ? GeoDataOf(app) : nullptr;
+        return named && named->FindObject(static_cast<const char16_t *>(out)) >= 0 ? AppObjectHelpTopic : -1;
+    }
     TGeoAppData *data = GeoDataForWrite(app);
     if (!data)
         return -1;

@@ -15,6 +15,7 @@
 #include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_variable_help.h"
 #include "Tamsk/system/content/calc_settings.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/core/system_variables.h"
@@ -322,6 +323,8 @@ void AddAppEntries(CMenuTree &tree, int list, CApp &app, bool functions)
             const int node = tree.AddEntry(target, EntryTitle(entry), text, cursor);
             if (entry.flags & AppEntryHasHelp)
                 tree.SetHelpTopic(node, int(entry.topic));
+            else if (const int topic = functions ? 0 : AppVariableHelpTopic(entry.name))
+                tree.SetHelpTopic(node, topic);
             if (!functions)
                 tree.Node(node).action = InsertNameOrValue;
         }

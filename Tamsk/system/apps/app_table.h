@@ -49,6 +49,9 @@ inline constexpr std::uint32_t AppGroupFunctions = 127;
 
 // Query of the class's query hook: the independent variable's name.
 inline constexpr int AppQueryIndependentVar = 10;
+// Query of the class's extra hook (hook16): the help topic of a name the
+// app made (the argument), such as a Geometry object's; negative for none.
+inline constexpr int AppQueryNameHelp = 11;
 
 // A view of an app (or a system view, app -1). A view without an enter
 // hook cannot be shown.

@@ -2,7 +2,10 @@
 
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/system/apps/app_command_help.h"
+#include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/apps/app_variable_help.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/wide_text.h"
 
 #include <string_view>
@@ -90,10 +93,20 @@ int FindHelpTopicForWord(const char16_t *text, int position)
         word[n] = text[start + n];
         ++n;
     }
+    // A name after an app's name and "." is that app's variable (Rect of
+    // Triangle_Solver.Rect, not the built-in RECT).
+    const int variableTopic = AppVariableHelpTopic(word);
+    if (variableTopic && start > 0 && text[start - 1] == u'.')
+        return variableTopic;
     // A built-in without a page of its own (the CHECK and UNCHECK keywords,
     // the Home variables) leaves the word to the apps' functions.
     if (const TBuiltinDesc *found = FindBuiltinByName(word, 1); found && found->topic)
         return static_cast<int>(found->topic);
+    // An app variable's name, spelt as the apps spell it, before the apps'
+    // functions that answer to any case (Slope the result, SLOPE the
+    // function).
+    if (variableTopic)
+        return variableTopic;
     for (int number = 0; number < AppCount; ++number) {
         const TAppClass &c = *AppTableEntry(number)->appClass;
         int topic = AppEntryTopic(c.functionGroups, c.functionGroupCount, word);
@@ -102,6 +115,11 @@ int FindHelpTopicForWord(const char16_t *text, int position)
         if (topic >= 0)
             return topic;
     }
+    // A name an app made: a Geometry object.
+    for (int a = 0; g_system && g_system->apps && a < int(g_system->settings.appCount); ++a)
+        if (CApp *app = g_system->apps[a]; app && app->Class().hook16)
+            if (const std::intptr_t topic = app->Class().hook16(app, AppQueryNameHelp, word); topic > 0)
+                return static_cast<int>(topic);
     if (const int topic = g_casHelp ? g_casHelp(word) : 0)
         return topic;
     return AppCommandHelpTopic(word);

@@ -1,7 +1,8 @@
 // The help topic of the word at or before a position of a text, as the Help
-// key asks it in the entry line and the program editor: built-in commands
-// and keywords, then the apps' functions and variables, then the CAS
-// commands (whose table the CAS binding installs).
+// key asks it in the entry line and the program editor: an app's variable
+// after its app's name and "."; built-in commands and keywords; the apps'
+// variables and functions; the names an app made (Geometry's objects);
+// then the CAS commands (whose table the CAS binding installs).
 #pragma once
 
 // 0 when no word is there or nothing names it.

@@ -176,11 +176,12 @@ TEST_F(HelpViewer, NextWalksTheMatchesAndFlashesAfterTheLast)
     Help()->SetSearch(u"APP", false);
     EXPECT_EQ(Label(3), u"Next");
     const std::vector<int> titles = WalkMatches();
-    ASSERT_EQ(titles.size(), 22u);
+    ASSERT_EQ(titles.size(), 23u);
     EXPECT_EQ(std::vector<int>(titles.begin(), titles.begin() + 5), (std::vector<int>{2, 61, 81, 102, 197}));
-    EXPECT_EQ(titles.back(), 1048) << "STARTAPP";
+    EXPECT_EQ(titles[titles.size() - 2], 1048) << "STARTAPP";
+    EXPECT_EQ(titles.back(), 1150) << "App Vars";
     EXPECT_EQ(Help()->Mode(), HelpModeTree);
-    EXPECT_EQ(Help()->TreeWindow()->Current()->value, 1048) << "the last match stays selected";
+    EXPECT_EQ(Help()->TreeWindow()->Current()->value, 1150) << "the last match stays selected";
 
     // Bodies count only with "Find in content".
     ASSERT_TRUE(Help()->TreeWindow()->Select(Help()->TreeWindow()->Root()));
