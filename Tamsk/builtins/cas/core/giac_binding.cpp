@@ -3,6 +3,7 @@
 #include "Tamsk/builtins/cas/calls/cas_calls.h"
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/builtins/cas/guards/cas_argument_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_module_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_number_print.h"
@@ -233,6 +234,7 @@ void InstallCasBinding()
     InstallCasBindGuard();
     InstallCasBigIntegerGuard();
     InstallCasArgumentGuard();
+    InstallCasLocalNameGuard();
     InstallCasNumberPrint();
     TCasHooks hooks;
     hooks.acquire = Acquire;
