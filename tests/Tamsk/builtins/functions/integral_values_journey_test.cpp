@@ -23,6 +23,7 @@ struct TIntegralCase {
     const char *name;
     const char16_t *line; // entered on Home
     const char *shown;    // what Home shows
+    const char16_t *setup = nullptr; // entered on Home first
 };
 
 void PrintTo(const TIntegralCase &c, std::ostream *out) { *out << c.name; }
@@ -43,7 +44,19 @@ const TIntegralCase kIntegralCases[] = {
     {"HomeVariable", u"\u222B(A*X,X,0,1)", "1.5"},
     {"OtherVariable", u"\u222B(3*T,T,0,2)", "6"},
     {"NoClosedForm", u"\u222B(SIN(X)/(X+1)+X^X,X,0.5,2)", "3.03948973957"},
+    {"HighPower", u"\u222B(X^20,X,0,1.5)", "237.518337863"},
+    {"NormalDensity", u"\u222B(NORMALD(X),X,-1,1)", "0.682689492137"},
+    // A test on the variable is kept until the variable is known, whatever
+    // the Home variable of that name holds.
+    {"StepByIfte", u"\u222B(IFTE(X<1,0,1),X,0,2)", "1", u"X:=5"},
+    {"StepByPiecewise", u"\u222B(PIECEWISE(X<1,0,1),X,0,2)", "1"},
+    {"Abs", u"\u222B(ABS(X),X,-1,1)", "1"},
+    {"Floor", u"\u222B(FLOOR(X),X,0,3)", "3"},
+    {"Max", u"\u222B(MAX(X,1),X,0,2)", "2.5"},
     {"Singular", u"\u222B(1/\u221AX,X,0,1)", "2"},
+    // In degrees the integrand's sine is the calculator's.
+    {"SineInDegrees", u"\u222B(SIN(X),X,0,180)", "114.591559026", u"HAngle:=1"},
+    {"LineInDegrees", u"\u222B(3*X,X,0,2)", "6", u"HAngle:=1"},
 };
 
 std::string IntegralCaseName(const testing::TestParamInfo<TIntegralCase> &info) { return info.param.name; }
@@ -73,6 +86,8 @@ TEST_P(IntegralValues, HomeShowsTheCorrectlyRoundedValue)
 {
     const TIntegralCase &c = GetParam();
     OnHome(u"A:=3");
+    if (c.setup)
+        OnHome(c.setup);
     EXPECT_EQ(OnHome(c.line), c.shown);
 }
 
