@@ -161,6 +161,9 @@ TVexaObj *IntegrateByCas(TVexaObj *node, bool *own)
         *own = false;
         return result;
     }
+    // What the CAS leaves as an expression (in a Home variable it does not
+    // know) or refuses, and estimates that disagree, the calculator
+    // integrates itself.
     HoldObject(result);
     TBcdReal integral;
     TVexaObj *answer = nullptr;
@@ -173,9 +176,6 @@ TVexaObj *IntegrateByCas(TVexaObj *node, bool *own)
         answer = ErrorObject(ErrInvalidInput);
         *own = false;
     }
-    // What the CAS leaves as an expression (in a Home variable it does not
-    // know) or refuses, and estimates that disagree, the calculator
-    // integrates itself.
     DropObjectRef(result);
     return answer;
 }
