@@ -156,20 +156,26 @@ TVexaObj *IntegrateByCas(TVexaObj *node, bool *own)
     TVexaObj *result = cas.evaluateNumerically(node);
     g_integralInCas = false;
     if (!result)
-        return ErrorObject(ErrInvalidInput);
-    *own = false;
-    if (IsObjectOfType(result, ObjReal))
+        return nullptr;
+    if (IsObjectOfType(result, ObjReal)) {
+        *own = false;
         return result;
+    }
+    // What the CAS leaves as an expression (in a Home variable it does not
+    // know) or refuses, and estimates that disagree, the calculator
+    // integrates itself.
     HoldObject(result);
     TBcdReal integral;
     TVexaObj *answer = nullptr;
-    if (AgreeingPair(result, &integral))
+    if (AgreeingPair(result, &integral)) {
         answer = NewRealFromValueRounded(&integral, false);
-    else if (IsObjectOfType(result, ObjMatrix) && !IsComplexMatrix(MatrixOf(result)) &&
-             std::uint64_t{MatrixOf(result)->rows} * MatrixOf(result)->columns == 2)
-        *own = true;
-    else
+        *own = false;
+    } else if (!IsErrorObject(result) && !IsObjectOfType(result, ObjCall) &&
+               !(IsObjectOfType(result, ObjMatrix) && !IsComplexMatrix(MatrixOf(result)) &&
+                 std::uint64_t{MatrixOf(result)->rows} * MatrixOf(result)->columns == 2)) {
         answer = ErrorObject(ErrInvalidInput);
+        *own = false;
+    }
     DropObjectRef(result);
     return answer;
 }

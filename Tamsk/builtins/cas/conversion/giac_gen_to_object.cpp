@@ -599,6 +599,8 @@ int CGenToObject::SymbolicToObject(TVexaObj **out, const giac::gen &g, int flags
         n = 1;
     } else if (name == u"sqrt") {
         name = std::u16string(u"√");
+    } else if (name == u"when" && n == 3 && !m_keepCasValues) {
+        name = std::u16string(u"IFTE");
     } else if (name == u"exp") {
         if (n == 1 && giac::is_one(args[0])) {
             name = std::u16string(u"e");

@@ -261,7 +261,9 @@ int CGenToObject::CallToGen(giac::gen *out, const TVexaObj *call, int depth)
     }
     const std::string casName = CasNameOf(name);
     giac::gen f;
-    if (FindCasCommand(casName.c_str(), &f)) {
+    // IFTE is the CAS's when, which keeps a test it cannot decide yet (as in
+    // an integrand, whose variable is unknown) instead of taking a branch.
+    if ((name == u"IFTE" && n == 3 && FindCasCommandExact("when", &f)) || FindCasCommand(casName.c_str(), &f)) {
         const giac::unary_function_ptr &fn = *f._FUNCptr;
         if (fn == *giac::at_neg && n == 2) {
             const giac::gen &b = v[1];

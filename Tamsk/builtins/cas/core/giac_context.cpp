@@ -133,6 +133,7 @@ bool FindCasCommand(const char *utf8, giac::gen *out)
         {"<=", &giac::at_inferieur_egal},  {">=", &giac::at_superieur_egal},
         {"≤", &giac::at_inferieur_egal}, {"≥", &giac::at_superieur_egal},
         {"!", &giac::at_factorial},    {"_", &giac::at_unit},         {"∂", &giac::at_derive},
+        {"∫", &giac::at_integrate},
     };
     for (const auto &op : operators) {
         if (std::strcmp(op.name, utf8) == 0) {

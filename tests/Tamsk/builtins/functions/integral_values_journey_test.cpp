@@ -1,0 +1,96 @@
+// ∫ typed on Home of a calculator started as the desktop starts one: each
+// integral shows its value correctly rounded to 12 digits. The expected
+// texts are the references' values (closed forms or a 30-digit quadrature)
+// rounded so. A polynomial is integrated by the CAS exactly, never a unit
+// of the last place short; what the CAS cannot reduce to a number is
+// integrated by the calculator itself.
+#include "Tamsk/home/history/home_store.h"
+#include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/home/home_keys.h"
+#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/support/utf16_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct TIntegralCase {
+    const char *name;
+    const char16_t *line; // entered on Home
+    const char *shown;    // what Home shows
+    const char16_t *setup = nullptr; // entered on Home first
+};
+
+void PrintTo(const TIntegralCase &c, std::ostream *out) { *out << c.name; }
+
+const TIntegralCase kIntegralCases[] = {
+    {"Line", u"\u222B(3*X,X,0,2)", "6"},
+    {"LineDown", u"\u222B(3*X,X,2,0)", "\xE2\x88\x92" "6"},
+    {"Square", u"\u222B(X^2,X,0,3)", "9"},
+    {"Cubic", u"\u222B(X^3-2*X,X,-1,2)", "0.75"},
+    {"Sine", u"\u222B(SIN(X),X,0,\u03C0)", "2"},
+    {"Exponential", u"\u222B(e^X,X,0,1)", "1.71828182846"},
+    {"Reciprocal", u"\u222B(1/X,X,1,2)", "0.69314718056"},
+    {"Root", u"\u222B(\u221AX,X,0,1)", "0.666666666667"},
+    {"ArcTangent", u"\u222B(1/(1+X^2),X,0,1)", "0.785398163397"},
+    {"Gaussian", u"\u222B(e^(-X^2),X,0,1)", "0.746824132812"},
+    {"ExpFunction", u"\u222B(EXP(X),X,0,1)", "1.71828182846"},
+    // A is 3: an integrand in a Home variable the CAS does not know.
+    {"HomeVariable", u"\u222B(A*X,X,0,1)", "1.5"},
+    {"OtherVariable", u"\u222B(3*T,T,0,2)", "6"},
+    {"NoClosedForm", u"\u222B(SIN(X)/(X+1)+X^X,X,0.5,2)", "3.03948973957"},
+    {"HighPower", u"\u222B(X^20,X,0,1.5)", "237.518337863"},
+    {"NormalDensity", u"\u222B(NORMALD(X),X,-1,1)", "0.682689492137"},
+    // A test on the variable is kept until the variable is known, whatever
+    // the Home variable of that name holds.
+    {"StepByIfte", u"\u222B(IFTE(X<1,0,1),X,0,2)", "1", u"X:=5"},
+    {"StepByPiecewise", u"\u222B(PIECEWISE(X<1,0,1),X,0,2)", "1"},
+    {"Abs", u"\u222B(ABS(X),X,-1,1)", "1"},
+    {"Floor", u"\u222B(FLOOR(X),X,0,3)", "3"},
+    {"Max", u"\u222B(MAX(X,1),X,0,2)", "2.5"},
+    {"Singular", u"\u222B(1/\u221AX,X,0,1)", "2"},
+    // In degrees the integrand's sine is the calculator's.
+    {"SineInDegrees", u"\u222B(SIN(X),X,0,180)", "114.591559026", u"HAngle:=1"},
+    {"LineInDegrees", u"\u222B(3*X,X,0,2)", "6", u"HAngle:=1"},
+};
+
+std::string IntegralCaseName(const testing::TestParamInfo<TIntegralCase> &info) { return info.param.name; }
+
+class IntegralValues : public KeyedStartedCalculator, public testing::WithParamInterface<TIntegralCase> {
+protected:
+    void TearDown() override
+    {
+        for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()); ++i)
+            MessageBoxOk();
+        System().GoHome();
+        KeyedStartedCalculator::TearDown();
+    }
+    std::string OnHome(const char16_t *line)
+    {
+        Press(kKeyHome);
+        Type(line);
+        Press(kKeyEnter);
+        char16_t *text = HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay);
+        const std::string out = text ? Narrow(text) : "<none>";
+        std::free(text);
+        return out;
+    }
+};
+
+TEST_P(IntegralValues, HomeShowsTheCorrectlyRoundedValue)
+{
+    const TIntegralCase &c = GetParam();
+    OnHome(u"A:=3");
+    if (c.setup)
+        OnHome(c.setup);
+    EXPECT_EQ(OnHome(c.line), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Integral, IntegralValues, testing::ValuesIn(kIntegralCases), IntegralCaseName);
+
+} // namespace
