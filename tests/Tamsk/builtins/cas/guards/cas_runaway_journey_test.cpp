@@ -67,9 +67,9 @@ TEST_F(CasRunaway, WorkThatNeverLooksAtTheLimitEndsWithinIt)
         {u"CAS(\"evalf(sin(2^(10^6)),20)\")", kRunawayRefusal},
         {u"CAS(\"evalf(tan(-2^(10^7)),30)\")", kRunawayRefusal},
         // Jacobi and Legendre symbols of integers of tens of millions of
-        // bits (25 seconds).
-        {u"CAS(\"jacobi_symbol(3^(3*10^7)+2,2^(77*10^6)+1)\")", kRunawayRefusal},
-        {u"CAS(\"legendre_symbol(3^(3*10^7)+2,2^(77*10^6)+1)\")", kRunawayRefusal},
+        // bits (25 seconds), operands that are quick to make.
+        {u"CAS(\"jacobi_symbol(2^(49*10^6)+3,2^(77*10^6)+1)\")", kRunawayRefusal},
+        {u"CAS(\"legendre_symbol(2^(49*10^6)+3,2^(77*10^6)+1)\")", kRunawayRefusal},
         {u"CAS(\"jacobi_symbol(7^(4*10^5)+2,3^(7*10^5)+2)\")", kRunawayRefusal},
     };
     for (const auto &c : cases)
