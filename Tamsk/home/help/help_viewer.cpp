@@ -641,7 +641,9 @@ void CHelp::PasteExample(int i)
         if (auto *box = dynamic_cast<CChoose2 *>(g_desktop->Focus()))
             box->CloseWithParents();
     Cwindow *target = g_desktop->Focus();
-    if (!target || (target->flags & kFlagNoText)) {
+    // The Home and CAS histories take text into their entry line.
+    const bool takesText = target && (!(target->flags & kFlagNoText) || dynamic_cast<HomeScreen::CHomeList *>(target));
+    if (!takesText) {
         FlashForbidden();
         return;
     }

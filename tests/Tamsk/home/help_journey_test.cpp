@@ -11,6 +11,7 @@
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
+#include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
@@ -330,6 +331,36 @@ TEST_F(HelpJourney, ClosingHelpUnderTheTerminalKeepsTheTerminal)
         EXPECT_FALSE(System().terminal.IsHidden()) << c.name;
         Press(kKeyEsc);
         EXPECT_TRUE(System().terminal.IsHidden()) << c.name;
+    }
+}
+
+// An example chosen on a page opened from a fresh Home, before anything was
+// typed, lands in the entry line as it does once something was typed.
+TEST_F(HelpJourney, AnExampleChosenOnAFreshHomeLandsInTheEntryLine)
+{
+    constexpr int kRoundTopic = 970;
+    const struct {
+        const char *name;
+        std::u16string typedFirst;
+    } cases[] = {
+        {"fresh Home", u""},
+        {"after a sum's sign", u"2+"},
+    };
+    for (const auto &c : cases) {
+        System().ReturnToHome();
+        System().GoHome();
+        System().commandLine.SetText(u"");
+        if (!c.typedFirst.empty())
+            Type(c.typedFirst.c_str());
+        ASSERT_TRUE(help::OpenHelp(kRoundTopic)) << c.name;
+        SoftKey(1);   // Example
+        auto *box = dynamic_cast<CChoose2 *>(m_context->Desktop()->Focus());
+        ASSERT_NE(box, nullptr) << c.name;
+        box->SetSelection(0);
+        const std::u16string example = help::CurrentHelp()->ChoiceTexts().at(0);
+        Press(kKeyEnter);
+        EXPECT_EQ(help::CurrentHelp(), nullptr) << c.name;
+        EXPECT_EQ(System().commandLine.Text(), c.typedFirst + example) << c.name;
     }
 }
 
