@@ -84,6 +84,34 @@ QString sheetCellText(int row, int column)
     return text ? QString::fromUtf16(text.get()) : QString();
 }
 
+// The calculator writes numbers with its own minus sign and exponent mark;
+// the user types, and a Cell reads, "-" and "E".
+constexpr char16_t kSheetMinus = u'\u2212';
+constexpr char16_t kSheetExponent = u'\u1D07';
+
+// The formula of a Cell for what the sheet holds: a string literal
+// ("a""b") becomes "'" + its text, as the user types a string; anything
+// else is written as typed, its string literals left as they are.
+QString cellFormulaOf(const QString &held)
+{
+    if (held.size() < 2 || !held.startsWith(QLatin1Char('"')) || !held.endsWith(QLatin1Char('"'))) {
+        QString typed = held;
+        bool quoted = false;
+        for (QChar &c : typed) {
+            if (c == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (!quoted && c == QChar(kSheetMinus))
+                c = QLatin1Char('-');
+            else if (!quoted && c == QChar(kSheetExponent))
+                c = QLatin1Char('E');
+        }
+        return typed;
+    }
+    QString text = held.mid(1, held.size() - 2);
+    text.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return QLatin1Char('\'') + text;
+}
+
 QTableWidgetSelectionRange firstRange(const QTableWidget &table)
 {
     const QList<QTableWidgetSelectionRange> ranges = table.selectedRanges();
@@ -177,9 +205,14 @@ void CSpreadsheetView::loadFromSheet()
     if (makeCurrent()) {
         const int rows = std::min(spreadsheet::GetUsedRowCount(), RowCount);
         const int columns = std::min(spreadsheet::GetUsedColumnCount(), ColumnCount);
+        // Cells, as typed ones are: each shows its value, a formula's edit
+        // text is the formula.
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c)
-                setItem(r, c, new QTableWidgetItem(sheetCellText(r, c)));
+            for (int c = 0; c < columns; ++c) {
+                auto *cell = new Cell;
+                cell->setData(Qt::EditRole, cellFormulaOf(sheetCellText(r, c)));
+                setItem(r, c, cell);
+            }
     }
     setCurrentCell(0, 0);
 }
@@ -214,14 +247,29 @@ bool CSpreadsheetView::storeInSheet(const QString &text, int row, int column)
                                    : QStringLiteral("%1 was not stored: %2").arg(cellName(row, column), said);
         g_mainWindow->showStatusMessage(report, stored ? FirmwareStatusMilliseconds : kRefusalMessageMs);
     }
+    if (stored)
+        showNewValues();
     return stored;
+}
+
+void CSpreadsheetView::showNewValues()
+{
+    // Only places the sheet uses can hold a formula.
+    const bool known = makeCurrent();
+    const int rows = known ? std::min(spreadsheet::GetUsedRowCount(), RowCount) : RowCount;
+    const int columns = known ? std::min(spreadsheet::GetUsedColumnCount(), ColumnCount) : ColumnCount;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            if (auto *cell = dynamic_cast<Cell *>(item(r, c)))
+                cell->forgetValue();
+    viewport()->update();
 }
 
 void CSpreadsheetView::showSheetContent(QTableWidgetItem *item)
 {
     if (!makeCurrent())
         return;
-    const QString held = sheetCellText(item->row(), item->column());
+    const QString held = cellFormulaOf(sheetCellText(item->row(), item->column()));
     if (item->data(Qt::EditRole).toString() == held)
         return;
     // Not a change of the user's: the sheet is not told again.
