@@ -3,9 +3,11 @@
 // show their own colours, and a colour changed through the chooser is
 // saved and reaches the calculator; in the Spreadsheet app, entries typed
 // one after another land one below the other, a typed formula shows its
-// value like a pasted one, and a text the sheet refuses is reported and
-// leaves the cell as the sheet holds it. Pictures of the windows go to the
-// folder LINKDESK_SCREENSHOTS names, when it is set.
+// value like a pasted one, a cell that refers to another follows it, a
+// text the sheet refuses is reported and leaves the cell as the sheet
+// holds it, and cells loaded again from the calculator show their values.
+// Pictures of the windows go to the folder LINKDESK_SCREENSHOTS names, when
+// it is set.
 #include "source/desktop/content/content_tree_proxy.h"
 #include "source/desktop/content/content_tree_view.h"
 #include "source/desktop/dialogs/colour_chooser.h"
