@@ -14,9 +14,7 @@
 #include <QClipboard>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QMetaProperty>
 #include <QMessageBox>
-#include <QStyledItemDelegate>
 
 #include <cstdlib>
 #include <memory>
@@ -48,35 +46,6 @@ QString takeSheetMessages()
 
 // The sheet's name of a cell: its column letter and row number (A1).
 QString cellName(int row, int column) { return QString(QChar(u'A' + column)) + QString::number(row + 1); }
-
-// What is typed into a cell goes into a Cell, which shows the value of
-// the text: a loaded item (plain text) becomes a Cell of the same text
-// before the typed text replaces it.
-class CellDelegate : public QStyledItemDelegate {
-public:
-    explicit CellDelegate(QTableWidget *table) : QStyledItemDelegate(table), m_table(table) {}
-
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        const QTableWidgetItem *loaded = m_table->item(index.row(), index.column());
-        if (!loaded || dynamic_cast<const Cell *>(loaded)) {
-            QStyledItemDelegate::setModelData(editor, model, index);
-            return;
-        }
-        // Read first: the new item's text would go into the open editor.
-        const QVariant typed = editor->metaObject()->userProperty().read(editor);
-        auto *cell = new Cell;
-        cell->setData(Qt::EditRole, loaded->text());
-        {
-            const QSignalBlocker quiet(m_table);
-            m_table->setItem(index.row(), index.column(), cell);
-        }
-        model->setData(index, typed, Qt::EditRole);
-    }
-
-private:
-    QTableWidget *m_table;
-};
 
 QString sheetCellText(int row, int column)
 {
@@ -124,9 +93,9 @@ CSpreadsheetView::CSpreadsheetView(std::function<bool()> makeCurrent)
     : QTableWidget(nullptr), m_makeCurrent(std::move(makeCurrent))
 {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
-    // A place typed into that held nothing becomes a Cell too.
+    // A place typed into that held nothing becomes a Cell, as loaded places
+    // are.
     setItemPrototype(new Cell);
-    setItemDelegate(new CellDelegate(this));
     loadFromSheet();
     m_copyAction = new QAction(QIcon(QStringLiteral(":/images/copy.png")), trSid("Copy", 86), this);
     m_copyAction->setShortcut(QKeySequence::Copy);
