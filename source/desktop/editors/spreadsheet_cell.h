@@ -1,5 +1,5 @@
-// Cell: a spreadsheet view's item made by pasting into an empty place. Its
-// formula is its edit text; it shows the formula's value: "'" + text is
+// Cell: an item of the spreadsheet view, loaded from the sheet, typed or
+// pasted. Its formula is its edit text; it shows the formula's value: "'" + text is
 // that text, "=" + expression is the value of a small arithmetic language
 // (+ - * /, unary -, parentheses, numbers and references A1 ... Z999), any
 // other text a number when it reads as one, else itself. What cannot be
@@ -24,6 +24,9 @@ public:
     // The cached value, computed again when the formula changed: a double,
     // a string, or invalid.
     QVariant evaluatedValue() const;
+    // The value is computed again when next asked for: a cell it refers to
+    // may have changed.
+    void forgetValue() { m_dirty = true; }
     // The value of any item, as a reference in an expression sees it.
     static QVariant valueOf(const QTableWidgetItem *item);
 

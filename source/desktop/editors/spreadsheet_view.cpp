@@ -14,9 +14,7 @@
 #include <QClipboard>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QMetaProperty>
 #include <QMessageBox>
-#include <QStyledItemDelegate>
 
 #include <cstdlib>
 #include <memory>
@@ -49,39 +47,38 @@ QString takeSheetMessages()
 // The sheet's name of a cell: its column letter and row number (A1).
 QString cellName(int row, int column) { return QString(QChar(u'A' + column)) + QString::number(row + 1); }
 
-// What is typed into a cell goes into a Cell, which shows the value of
-// the text: a loaded item (plain text) becomes a Cell of the same text
-// before the typed text replaces it.
-class CellDelegate : public QStyledItemDelegate {
-public:
-    explicit CellDelegate(QTableWidget *table) : QStyledItemDelegate(table), m_table(table) {}
-
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        const QTableWidgetItem *loaded = m_table->item(index.row(), index.column());
-        if (!loaded || dynamic_cast<const Cell *>(loaded)) {
-            QStyledItemDelegate::setModelData(editor, model, index);
-            return;
-        }
-        // Read first: the new item's text would go into the open editor.
-        const QVariant typed = editor->metaObject()->userProperty().read(editor);
-        auto *cell = new Cell;
-        cell->setData(Qt::EditRole, loaded->text());
-        {
-            const QSignalBlocker quiet(m_table);
-            m_table->setItem(index.row(), index.column(), cell);
-        }
-        model->setData(index, typed, Qt::EditRole);
-    }
-
-private:
-    QTableWidget *m_table;
-};
-
 QString sheetCellText(int row, int column)
 {
     std::unique_ptr<char16_t, decltype(&std::free)> text(spreadsheet::GetCellDisplayText(row, column), &std::free);
     return text ? QString::fromUtf16(text.get()) : QString();
+}
+
+// The calculator writes numbers with its own minus sign and exponent mark;
+// the user types, and a Cell reads, "-" and "E".
+constexpr char16_t kSheetMinus = u'\u2212';
+constexpr char16_t kSheetExponent = u'\u1D07';
+
+// The formula of a Cell for what the sheet holds: a string literal
+// ("a""b") becomes "'" + its text, as the user types a string; anything
+// else is written as typed, its string literals left as they are.
+QString cellFormulaOf(const QString &held)
+{
+    if (held.size() < 2 || !held.startsWith(QLatin1Char('"')) || !held.endsWith(QLatin1Char('"'))) {
+        QString typed = held;
+        bool quoted = false;
+        for (QChar &c : typed) {
+            if (c == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (!quoted && c == QChar(kSheetMinus))
+                c = QLatin1Char('-');
+            else if (!quoted && c == QChar(kSheetExponent))
+                c = QLatin1Char('E');
+        }
+        return typed;
+    }
+    QString text = held.mid(1, held.size() - 2);
+    text.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return QLatin1Char('\'') + text;
 }
 
 QTableWidgetSelectionRange firstRange(const QTableWidget &table)
@@ -96,9 +93,9 @@ CSpreadsheetView::CSpreadsheetView(std::function<bool()> makeCurrent)
     : QTableWidget(nullptr), m_makeCurrent(std::move(makeCurrent))
 {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
-    // A place typed into that held nothing becomes a Cell too.
+    // A place typed into that held nothing becomes a Cell, as loaded places
+    // are.
     setItemPrototype(new Cell);
-    setItemDelegate(new CellDelegate(this));
     loadFromSheet();
     m_copyAction = new QAction(QIcon(QStringLiteral(":/images/copy.png")), trSid("Copy", 86), this);
     m_copyAction->setShortcut(QKeySequence::Copy);
@@ -177,9 +174,14 @@ void CSpreadsheetView::loadFromSheet()
     if (makeCurrent()) {
         const int rows = std::min(spreadsheet::GetUsedRowCount(), RowCount);
         const int columns = std::min(spreadsheet::GetUsedColumnCount(), ColumnCount);
+        // Cells, as typed ones are: each shows its value, a formula's edit
+        // text is the formula.
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c)
-                setItem(r, c, new QTableWidgetItem(sheetCellText(r, c)));
+            for (int c = 0; c < columns; ++c) {
+                auto *cell = new Cell;
+                cell->setData(Qt::EditRole, cellFormulaOf(sheetCellText(r, c)));
+                setItem(r, c, cell);
+            }
     }
     setCurrentCell(0, 0);
 }
@@ -214,14 +216,29 @@ bool CSpreadsheetView::storeInSheet(const QString &text, int row, int column)
                                    : QStringLiteral("%1 was not stored: %2").arg(cellName(row, column), said);
         g_mainWindow->showStatusMessage(report, stored ? FirmwareStatusMilliseconds : kRefusalMessageMs);
     }
+    if (stored)
+        showNewValues();
     return stored;
+}
+
+void CSpreadsheetView::showNewValues()
+{
+    // Only places the sheet uses can hold a formula.
+    const bool known = makeCurrent();
+    const int rows = known ? std::min(spreadsheet::GetUsedRowCount(), RowCount) : RowCount;
+    const int columns = known ? std::min(spreadsheet::GetUsedColumnCount(), ColumnCount) : ColumnCount;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            if (auto *cell = dynamic_cast<Cell *>(item(r, c)))
+                cell->forgetValue();
+    viewport()->update();
 }
 
 void CSpreadsheetView::showSheetContent(QTableWidgetItem *item)
 {
     if (!makeCurrent())
         return;
-    const QString held = sheetCellText(item->row(), item->column());
+    const QString held = cellFormulaOf(sheetCellText(item->row(), item->column()));
     if (item->data(Qt::EditRole).toString() == held)
         return;
     // Not a change of the user's: the sheet is not told again.

@@ -1,12 +1,13 @@
 // CSpreadsheetView: the Spreadsheet tab of the app editor. It shows the
 // cells of a calculator's Spreadsheet app, 999 rows by columns A-Z, and
 // writes every cell the user changes back into the calculator's sheet,
-// which stores and evaluates it. A cell typed or pasted into shows its
-// value; a text the sheet refuses is reported in the status line and the
-// cell goes back to what the sheet holds. Enter stores the entry and moves
-// on as the calculator does: down, or right when the sheet says so. Copy,
-// cut, paste and delete work on cell ranges, through the clipboard as
-// tab-separated text.
+// which stores and evaluates it. Every cell, loaded, typed or pasted,
+// shows its value; after each entry the sheet takes, cells that refer to
+// others show their new values. A text the sheet refuses is reported in
+// the status line and the cell goes back to what the sheet holds. Enter
+// stores the entry and moves on as the calculator does: down, or right
+// when the sheet says so. Copy, cut, paste and delete work on cell ranges,
+// through the clipboard as tab-separated text.
 #pragma once
 
 #include <QTableWidget>
@@ -56,6 +57,9 @@ private:
     static QString sheetText(const QTableWidgetItem *item);
     // Whether the sheet took the text; a refusal is reported.
     bool storeInSheet(const QString &text, int row, int column);
+    // After an accepted entry: every cell computes its value again, as the
+    // cells it refers to may have changed.
+    void showNewValues();
     // After a refusal: the item shows the sheet's content of its place.
     void showSheetContent(QTableWidgetItem *item);
     // Whether stored entries move the cursor down (else right).

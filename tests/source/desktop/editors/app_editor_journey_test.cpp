@@ -3,9 +3,11 @@
 // show their own colours, and a colour changed through the chooser is
 // saved and reaches the calculator; in the Spreadsheet app, entries typed
 // one after another land one below the other, a typed formula shows its
-// value like a pasted one, and a text the sheet refuses is reported and
-// leaves the cell as the sheet holds it. Pictures of the windows go to the
-// folder LINKDESK_SCREENSHOTS names, when it is set.
+// value like a pasted one, a cell that refers to another follows it, a
+// text the sheet refuses is reported and leaves the cell as the sheet
+// holds it, and cells loaded again from the calculator show their values.
+// Pictures of the windows go to the folder LINKDESK_SCREENSHOTS names, when
+// it is set.
 #include "source/desktop/content/content_tree_proxy.h"
 #include "source/desktop/content/content_tree_view.h"
 #include "source/desktop/dialogs/colour_chooser.h"
@@ -28,7 +30,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -292,6 +296,87 @@ TEST_F(AppEditorJourney, TypedEntriesMoveOnShowTheirValuesAndARefusedOneIsSaid)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(lastLogged(QStringLiteral("sheet:")), QStringLiteral("5|=A1*2|\"a\"\"b\"|7"))
         << "the calculator holds what the view shows";
+}
+
+// The sheet as the user sees it: what each place shows, its edit text and
+// whether it is right-aligned (a number) or left-aligned.
+struct TShownCell {
+    int row;
+    const char *shown;
+    const char *formula;
+    bool right;
+};
+
+void expectShown(const CSpreadsheetView *sheet, std::initializer_list<TShownCell> cells, const char *when)
+{
+    for (const TShownCell &c : cells) {
+        const QTableWidgetItem *item = sheet->item(c.row, 0);
+        ASSERT_NE(item, nullptr) << when << ", row " << c.row;
+        EXPECT_EQ(item->text(), QLatin1String(c.shown)) << when << ", row " << c.row;
+        EXPECT_EQ(sheet->cellFormulaText(c.row, 0), QLatin1String(c.formula)) << when << ", row " << c.row;
+        const Qt::Alignment horizontal =
+            Qt::Alignment(item->data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+        EXPECT_EQ(horizontal, c.right ? Qt::AlignRight : Qt::AlignLeft) << when << ", row " << c.row;
+    }
+}
+
+TEST_F(AppEditorJourney, ACellFollowsWhatItRefersToAndComesBackAsItsValue)
+{
+    start(logSheetCells);
+    ASSERT_FALSE(HasFatalFailure());
+    CAppEditWindow *window = openApp(AppSpreadsheet);
+    ASSERT_NE(window, nullptr);
+    CSpreadsheetView *sheet = window->spreadsheetView();
+    ASSERT_NE(sheet, nullptr);
+    window->tabs()->setCurrentWidget(sheet);
+    sheet->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }, 2000));
+    sheet->setCurrentCell(0, 0);
+    type(sheet, QStringLiteral("5\n=A1*2\n'12\n-1.5\n"));
+    ASSERT_EQ(sheet->item(1, 0)->text(), QStringLiteral("10"));
+
+    // A1 changed: A2, which refers to it, follows at once.
+    sheet->setCurrentCell(0, 0);
+    type(sheet, QStringLiteral("6\n"));
+    const std::initializer_list<TShownCell> held = {
+        {0, "6", "6", true},
+        {1, "12", "=A1*2", true},
+        {2, "12", "'12", false}, // a string, though it reads as a number
+        {3, "-1.5", "-1.5", true},
+    };
+    expectShown(sheet, held, "typed");
+    ASSERT_TRUE(window->save());
+    expectShown(sheet, held, "saved");
+    // Listing the calculator again closes its windows.
+    const QPointer<CAppEditWindow> saved = window;
+    settle();
+    ASSERT_FALSE(HasFatalFailure());
+    // The calculator writes its own minus sign (the log holds UTF-8 bytes).
+    EXPECT_EQ(lastLogged(QStringLiteral("sheet:")), QString::fromLatin1("6|=A1*2|\"12\"|\xE2\x88\x92" "1.5"));
+
+    // Closed and opened again: loaded from the calculator's sheet, each
+    // cell shows its value as it did when typed.
+    ASSERT_TRUE(pumpUntil([&] { return saved.isNull(); }, 5000));
+    window = openApp(AppSpreadsheet);
+    ASSERT_NE(window, nullptr);
+    sheet = window->spreadsheetView();
+    ASSERT_NE(sheet, nullptr);
+    window->tabs()->setCurrentWidget(sheet);
+    expectShown(sheet, held, "reopened");
+    shoot(window, "app_editor_sheet_reopened.png");
+
+    // A loaded formula follows too, and its edit text is the formula.
+    sheet->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }, 2000));
+    sheet->setCurrentCell(0, 0);
+    type(sheet, QStringLiteral("7\n"));
+    EXPECT_EQ(sheet->item(1, 0)->text(), QStringLiteral("14"));
+    sheet->setCurrentCell(1, 0);
+    QTest::keyClick(sheet, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("=A1*2"));
+    QTest::keyClick(editor, Qt::Key_Escape);
 }
 
 } // namespace
