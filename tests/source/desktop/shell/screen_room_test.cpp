@@ -86,8 +86,10 @@ TEST(ScreenRoom, AtOneAndAHalfAWindowAndItsFrameLieWithinTheScreensPixels)
     environment.insert(QString::fromLatin1(kScaledChild), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-    environment.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
-    environment.remove(QStringLiteral("QT_AUTO_SCREEN_SCALE_FACTOR"));
+    // The child runs the one case whatever share of the cases this run has.
+    for (const char *name : {"QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "GTEST_TOTAL_SHARDS",
+                             "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        environment.remove(QString::fromLatin1(name));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
