@@ -19,11 +19,12 @@
 int main(int argc, char *argv[])
 {
     // Help, version and an option refused are printed also where no
-    // display is reached, as from a remote terminal: their window system is
-    // one without a screen.
+    // display is reached, as from a remote terminal or with a DISPLAY of a
+    // closed session: their window system is one without a screen. A window
+    // system named but out of reach falls back to that one too, and the
+    // window's start then says it has no display.
     const bool noDisplay = reachesNoDisplay(argc, argv);
-    if ((asksForTextOnly(argc, argv) || noDisplay) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool windowless = offerWindowlessFallback(argc, argv, noDisplay || mayEndWithText(argc, argv));
     QApplication app(argc, argv);
     // --help, --version and an unknown option print and end, also while
     // another instance runs.
@@ -35,10 +36,12 @@ int main(int argc, char *argv[])
         std::fputs(qUtf8Printable(asked.text), asked.outcome == TCommandLineAnswer::PrintAndEnd ? stdout : stderr);
         return asked.exitCode;
     }
-    if (noDisplay) {
+    if (noDisplay || (windowless && QGuiApplication::platformName() == QStringLiteral("offscreen"))) {
         std::fputs(qUtf8Printable(QCoreApplication::applicationName() +
-                                  QStringLiteral(": no display to show the window on (DISPLAY and WAYLAND_DISPLAY "
-                                                 "are not set).\n")),
+                                  (noDisplay ? QStringLiteral(": no display to show the window on (DISPLAY and "
+                                                              "WAYLAND_DISPLAY are not set).\n")
+                                             : QStringLiteral(": no display to show the window on (the one named "
+                                                              "could not be reached).\n"))),
                    stderr);
         return 1;
     }

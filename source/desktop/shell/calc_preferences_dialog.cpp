@@ -18,7 +18,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,6 +46,38 @@ constexpr std::uint32_t kFontOfPosition[] = {2, 3, 4};
 constexpr std::uint8_t kClock24Hour = 1u << 0;
 constexpr std::uint8_t kDateOrderShift = 1;
 constexpr std::uint8_t kDateOrderMask = 3u << kDateOrderShift;
+
+// Writes into the calc.settings file at `path` the bits in which the
+// settings image `after` differs from `before`; every other byte stays as
+// the file holds it, the theme colours the calculator keeps and the chunks
+// after the image included. False when the file cannot be read whole or
+// written.
+bool writeChangedBits(const QString &path, const TCalcSettings &before, const TCalcSettings &after)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = in.readAll();
+    in.close();
+    if (bytes.size() < qsizetype(CalcSettingsImageSize))
+        return false;
+    std::uint8_t was[CalcSettingsImageSize];
+    std::uint8_t now[CalcSettingsImageSize];
+    WriteCalcSettingsImage(before, was);
+    WriteCalcSettingsImage(after, now);
+    bool changed = false;
+    for (std::uint32_t i = 0; i < CalcSettingsImageSize; ++i) {
+        const auto bits = std::uint8_t(was[i] ^ now[i]);
+        const auto held = std::uint8_t(bytes[qsizetype(i)]);
+        const auto merged = std::uint8_t((held & ~bits) | (now[i] & bits));
+        changed = changed || merged != held;
+        bytes[qsizetype(i)] = char(merged);
+    }
+    if (!changed)
+        return true;
+    QSaveFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+}
 
 struct TListEntry {
     int id;
@@ -366,12 +400,21 @@ void CCalcPreferencesDialog::onSave()
             tell(QStringLiteral("The preferences of %1 could not be saved").arg(name));
             return;
         }
+        const TCalcSettings before = g_system->settings;
         const TChanged changed = applySettings();
-        // Only what the dialog changes is written: the firmware's whole save
-        // would write anew lists, notes and programs it has only read, in
-        // other bytes than the calculator holds.
-        g_system->PackHomeVars(true, true);
-        WriteCalcSettingsFile(*g_system);
+        // Only what the user changed is written: the firmware's whole save
+        // would write anew lists, notes and programs it has only read, and
+        // its own settings file would replace what the calculator holds
+        // beside the fields of this page. A folder without the file (or with
+        // less than its settings image) gets it whole.
+        const QString settingsFile = currentSystemFolder() + QStringLiteral("/calc.settings");
+        if (QFileInfo(settingsFile).size() < qint64(CalcSettingsImageSize)) {
+            g_system->PackHomeVars(true, true);
+            WriteCalcSettingsFile(*g_system);
+        } else if (!writeChangedBits(settingsFile, before, g_system->settings)) {
+            tell(QStringLiteral("The preferences of %1 could not be saved").arg(name));
+            return;
+        }
         // The CAS settings hold the angle too; a folder without them gets them.
         if (changed.angle || !QFileInfo::exists(currentSystemFolder() + QStringLiteral("/cas.settings")))
             SaveCasSettings(*g_system);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -18,6 +19,64 @@ void describeOptions(QCommandLineParser &parser)
         QStringLiteral("Lists the connected calculators and edits, copies and backs up their content."));
     parser.addHelpOption();
     parser.addVersionOption();
+}
+
+// Qt's own options, taken by the QApplication before the rest is read:
+// those followed by a value, then those alone. Each is also written with
+// two dashes, and the style, style sheet and debugger ones with "=value".
+const char *const kQtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "session", "qmljsdebugger", "style", "stylesheet", "display", "geometry", "title",
+    "icon", "name", "visual"};
+const char *const kQtOptionsAlone[] = {"reverse", "widgetcount", "testability", "nograb", "dograb", "sync"};
+
+// The option's name without its one or two dashes, or null for a name.
+const char *optionName(const char *argument)
+{
+    if (argument[0] != '-')
+        return nullptr;
+    return argument[1] == '-' ? argument + 2 : argument + 1;
+}
+
+bool isOneOf(const char *name, const char *const *names, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (std::strcmp(name, names[i]) == 0)
+            return true;
+    return false;
+}
+
+// The arguments as they are read once Qt has taken its own.
+QStringList argumentsWithoutQtOptions(int argc, const char *const *argv)
+{
+    QStringList rest;
+    if (argc > 0)
+        rest << QString::fromLocal8Bit(argv[0]);
+    bool namesOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const char *name = namesOnly ? nullptr : optionName(argv[i]);
+        namesOnly = namesOnly || std::strcmp(argv[i], "--") == 0;
+        if (name != nullptr && isOneOf(name, kQtOptionsWithValue, std::size(kQtOptionsWithValue))) {
+            ++i;
+            continue;
+        }
+        if (name != nullptr && (isOneOf(name, kQtOptionsAlone, std::size(kQtOptionsAlone)) ||
+                                std::strncmp(name, "style=", 6) == 0 || std::strncmp(name, "stylesheet=", 11) == 0 ||
+                                std::strncmp(name, "qmljsdebugger=", 14) == 0))
+            continue;
+        rest << QString::fromLocal8Bit(argv[i]);
+    }
+    return rest;
+}
+
+// The index of the value of -platform, or 0 when none is named.
+int platformValueIndex(int argc, const char *const *argv)
+{
+    int found = 0;
+    for (int i = 1; i + 1 < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            found = ++i;
+    return found;
 }
 
 } // namespace
@@ -37,6 +96,31 @@ bool asksForTextOnly(int argc, const char *const *argv)
             if (std::strcmp(argv[i], option) == 0)
                 return true;
     return false;
+}
+
+bool mayEndWithText(int argc, const char *const *argv)
+{
+    return asksForTextOnly(argc, argv) ||
+           readCommandLine(argumentsWithoutQtOptions(argc, argv)).outcome != TCommandLineAnswer::ShowWindow;
+}
+
+bool offerWindowlessFallback(int argc, char **argv, bool evenUnnamed)
+{
+    const int named = platformValueIndex(argc, argv);
+    const QByteArray chosen = named != 0 ? QByteArray(argv[named]) : qgetenv("QT_QPA_PLATFORM");
+    if ((chosen.isEmpty() && !evenUnnamed) || chosen.split(';').contains("offscreen"))
+        return false;
+    // Qt tries the window systems of the list in turn.
+    const QByteArray withFallback = chosen.isEmpty() ? QByteArray("offscreen") : chosen + ";offscreen";
+    if (named != 0) {
+        // Qt keeps the arguments for the whole run.
+        static std::string value;
+        value = withFallback.toStdString();
+        argv[named] = value.data();
+    } else {
+        qputenv("QT_QPA_PLATFORM", withFallback);
+    }
+    return true;
 }
 
 bool reachesNoDisplay(int argc, const char *const *argv)

@@ -26,6 +26,19 @@ void setApplicationIdentity();
 // one may ask. Looked at before Qt reads its own options.
 bool asksForTextOnly(int argc, const char *const *argv);
 
+// Whether the command line may end with a text printed: one asked for, or
+// an option that is neither the program's nor Qt's own. Looked at before
+// Qt reads its own options, so that no display is needed to say it.
+bool mayEndWithText(int argc, const char *const *argv);
+
+// Gives the window system named (by -platform, else QT_QPA_PLATFORM) one
+// without a screen to fall back on, so that a display that cannot be
+// reached does not end the program before it prints or says it has none.
+// None named: with evenUnnamed the windowless one alone is tried, else Qt
+// makes its own choice. Returns whether the windowless one was added (not
+// where it was already named).
+bool offerWindowlessFallback(int argc, char **argv, bool evenUnnamed);
+
 // Whether nothing names a display (no DISPLAY, no WAYLAND_DISPLAY, no
 // window system chosen in QT_QPA_PLATFORM or by -platform): the window
 // cannot open, but a text asked for or an option refused is still printed.

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,6 +18,26 @@ const QScreen *screenOf(const QWidget *window)
     if (!screen && window)
         screen = window->screen();
     return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// The available area as far as a window may fill it. Qt gives the area in
+// logical pixels rounded to the nearest, and maps a window's logical
+// pixels to the screen's by the ratio, rounded too: at 150% the 1600
+// pixels of a screen are 1067 logical ones, and a window of 1067 is 1601
+// on the screen. At a ratio that is not whole the room is the logical
+// size whose pixels surely lie within the screen's: the fewest screen
+// pixels the logical size may stand for, divided back and rounded down.
+QRect usableArea(const QScreen *screen)
+{
+    const QRect area = screen->availableGeometry();
+    const qreal ratio = screen->devicePixelRatio();
+    if (ratio <= 0 || ratio == std::floor(ratio))
+        return area;
+    const auto fit = [ratio](int logical) {
+        const qreal fewest = std::ceil((logical - 0.5) * ratio);
+        return std::max(int(std::floor(fewest / ratio)), 0);
+    };
+    return {area.topLeft(), QSize(fit(area.width()), fit(area.height()))};
 }
 
 // What the frame adds to the window's own size: the title bar and borders
@@ -34,7 +55,7 @@ QSize screenRoom(const QWidget *window)
     const QScreen *screen = screenOf(window);
     if (!screen)
         return {};
-    const QSize room = screen->availableGeometry().size() - (window ? frameExtra(window) : QSize());
+    const QSize room = usableArea(screen).size() - (window ? frameExtra(window) : QSize());
     return {std::max(room.width(), 0), std::max(room.height(), 0)};
 }
 
@@ -51,7 +72,7 @@ void resizeWithinScreen(QWidget *window, QSize wanted)
     const QScreen *screen = screenOf(window);
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
+    const QRect area = usableArea(screen);
     const QRect frame = window->frameGeometry();
     // The frame's top left corner such that as much as fits lies inside.
     const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));

@@ -9,6 +9,8 @@ class QWidget;
 
 // The available area of the screen the window lies on (else the primary
 // screen's) less the window's frame; an empty size when there is no screen.
+// At a scale that is not whole (150%) it is rounded down, so that the
+// window and its frame lie within the screen's own pixels too.
 QSize screenRoom(const QWidget *window);
 
 // The wanted size, no larger than the room in either direction; an empty

@@ -141,8 +141,21 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
         EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.says))) << "output: " << run.out.toStdString()
                                                                    << "\nerror: " << run.error.toStdString();
     }
-    // An option refused is said as with a display, with status 1 (the old
-    // program aborted in Qt's "could not connect to display").
+    // An option refused is said as with a display, with status 1, also
+    // where a display is named but cannot be reached (the old program
+    // aborted in Qt's "could not connect to display").
+    const struct {
+        const char *variable;  // set to the value, or null
+        const char *value;
+        QStringList before;  // Qt's own options first
+    } setups[] = {
+        {nullptr, nullptr, {}},
+        {"DISPLAY", ":4093", {}},
+        {"WAYLAND_DISPLAY", "wayland-4093", {}},
+        {nullptr, nullptr, {"--platform", "xcb"}},
+        {nullptr, nullptr, {"-platform", "xcb"}},
+        {"DISPLAY", ":4093", {"-style", "fusion", "--qwindowtitle", "T"}},
+    };
     const struct {
         QStringList arguments;
         const char *says;
@@ -150,13 +163,30 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
         {{"--bogus"}, "Unknown option 'bogus'."},
         {{"-x"}, "Unknown option 'x'."},
     };
-    for (const auto &c : refused) {
-        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
-        const TProgramRun run = runProgram(terminal, home.path(), c.arguments);
-        ASSERT_TRUE(run.ended);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.error.contains(QString::fromLatin1(c.says))) << "error: " << run.error.toStdString();
+    for (const auto &setup : setups) {
+        QProcessEnvironment environment = terminal;
+        if (setup.variable != nullptr)
+            environment.insert(QString::fromLatin1(setup.variable), QString::fromLatin1(setup.value));
+        for (const auto &c : refused) {
+            SCOPED_TRACE((QString::fromLatin1(setup.variable ? setup.variable : "") + QLatin1Char(' ') +
+                          (setup.before + c.arguments).join(QLatin1Char(' ')))
+                             .toStdString());
+            const TProgramRun run = runProgram(environment, home.path(), setup.before + c.arguments);
+            ASSERT_TRUE(run.ended);
+            EXPECT_EQ(run.exitCode, 1) << run.error.toStdString();
+            EXPECT_TRUE(run.error.contains(QString::fromLatin1(c.says))) << "error: " << run.error.toStdString();
+        }
+        const TProgramRun version = runProgram(environment, home.path(), setup.before + QStringList{"--version"});
+        EXPECT_EQ(version.exitCode, 0) << version.error.toStdString();
+        EXPECT_TRUE(version.out.contains(QStringLiteral("Rev:6026"))) << version.error.toStdString();
     }
+    // Qt's own options are no refusal: with a window system named but out
+    // of reach, the window's start says it has none.
+    const TProgramRun styled = runProgram(terminal, home.path(), {"-platform", "xcb", "-style", "fusion", "-reverse"});
+    ASSERT_TRUE(styled.ended);
+    EXPECT_EQ(styled.exitCode, 1);
+    EXPECT_TRUE(styled.error.contains(QStringLiteral("no display"))) << styled.error.toStdString();
+    EXPECT_FALSE(styled.error.contains(QStringLiteral("Unknown option"))) << styled.error.toStdString();
     // A start of the window is no text: it does not start without a
     // display, and says why.
     const TProgramRun window = runProgram(terminal, home.path(), {});
@@ -164,6 +194,31 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
     EXPECT_EQ(window.exitCode, 1);
     EXPECT_TRUE(window.error.contains(QStringLiteral("no display"))) << window.error.toStdString();
     EXPECT_FALSE(QDir(home.path() + QStringLiteral("/Documents")).exists()) << "the program started";
+}
+
+// What is read before Qt takes its own options: Qt's own (with or without
+// their values) are no refusal, any other option may be.
+TEST(CommandLine, AnOptionNeitherOursNorQtsMayEndWithText)
+{
+    const struct {
+        std::vector<const char *> arguments;
+        bool endsWithText;
+    } cases[] = {
+        {{"linkdesk"}, false},
+        {{"linkdesk", "lesson.vexaprgm"}, false},
+        {{"linkdesk", "--version"}, true},
+        {{"linkdesk", "--bogus"}, true},
+        {{"linkdesk", "-x"}, true},
+        {{"linkdesk", "-platform", "xcb"}, false},
+        {{"linkdesk", "--platform", "xcb", "--bogus"}, true},
+        {{"linkdesk", "-style", "fusion", "-style=fusion", "--stylesheet", "a.qss", "-reverse"}, false},
+        {{"linkdesk", "--qwindowtitle", "--bogus"}, false},  // the title is "--bogus"
+        {{"linkdesk", "--", "--bogus"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        EXPECT_EQ(mayEndWithText(int(c.arguments.size()), c.arguments.data()), c.endsWithText);
+    }
 }
 
 TEST(CommandLine, OnlyHelpAndVersionAreTextOnly)

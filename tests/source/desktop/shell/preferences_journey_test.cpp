@@ -238,6 +238,65 @@ TEST_F(PreferencesJourney, SavingPreferencesWritesTheSettingsAloneAndABackupHold
     EXPECT_EQ(differingFiles(onAlpha, saved), "") << "the backup holds the calculator's bytes";
 }
 
+// The offsets at which two files differ (the first dozen and how many
+// more), and their lengths when those do.
+std::string differingBytes(const QByteArray &held, const QByteArray &now)
+{
+    QStringList out;
+    if (held.size() != now.size())
+        out << QStringLiteral("%1 bytes for %2").arg(now.size()).arg(held.size());
+    int more = 0;
+    for (qsizetype i = 0; i < std::min(held.size(), now.size()); ++i)
+        if (held[i] != now[i] && out.size() < 12)
+            out << QString::number(i);
+        else if (held[i] != now[i])
+            ++more;
+    if (more > 0)
+        out << QStringLiteral("and %1 more").arg(more);
+    return out.join(QLatin1Char(' ')).toStdString();
+}
+
+// Save writes what the user changed and nothing else: with nothing changed
+// the calculator's calc.settings stays byte for byte as it was (the old
+// dialog wrote its whole settings anew, zeroing the theme's last colours
+// and rewriting what follows the settings image), and another font changes
+// the font's bytes alone.
+TEST_F(PreferencesJourney, SaveKeepsEveryByteOfTheSettingsTheUserDidNotChange)
+{
+    const int alpha = startCalculator(QStringLiteral("Alpha"), true);
+    startDesktopAsMain();
+    CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
+    ASSERT_NE(alphaItem, nullptr);
+    expand(alphaItem);
+    const QString settingsFile = calculators[std::size_t(alpha)].folder + QStringLiteral("/calc.settings");
+    auto settle = [&] {
+        const int answer = model->askForAnswer(alphaItem->deviceId);
+        ASSERT_GT(answer, 0);
+        ASSERT_TRUE(pumpUntil([&] { return model->answerCame(alphaItem->deviceId, answer); }));
+    };
+    const QByteArray held = readFile(settingsFile);
+    ASSERT_GT(held.size(), qsizetype(CalcSettingsImageSize));
+
+    QString said;
+    withCalcPreferences(alphaItem, [&](CCalcPreferencesDialog &dialog) {
+        clickSave(dialog);
+        said = dialog.statusBar()->currentMessage();
+    });
+    EXPECT_EQ(said, QStringLiteral("Preferences of Alpha saved and sent to the calculator"));
+    settle();
+    EXPECT_EQ(differingBytes(held, readFile(settingsFile)), "") << "on the calculator";
+    EXPECT_EQ(differingBytes(held, fileBytes(mirror(alphaItem) + QStringLiteral("/calc.settings"))), "")
+        << "in the desktop's copy";
+
+    // The font size is the little-endian word at 1516.
+    withCalcPreferences(alphaItem, [&](CCalcPreferencesDialog &dialog) {
+        dialog.fontList()->setCurrentIndex((dialog.fontList()->currentIndex() + 1) % dialog.fontList()->count());
+        clickSave(dialog);
+    });
+    settle();
+    EXPECT_EQ(differingBytes(held, readFile(settingsFile)), "1516");
+}
+
 TEST_F(PreferencesJourney, ANewWorkingFolderIsSaidToServeFromTheNextStartAndTheOldContentStays)
 {
     startDesktopAsMain();
