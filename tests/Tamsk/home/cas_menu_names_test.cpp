@@ -11,7 +11,7 @@
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/core/help_topic.h"
 #include "Tamsk/ui/popups/message_box.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/Tamsk/home/toolbox_menus_calculator.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -111,16 +111,8 @@ TPageCall PageCallOf(const std::string &name)
     return page;
 }
 
-class CasMenuNames : public KeyedStartedCalculator {
+class CasMenuNames : public ToolboxMenusCalculator {
 protected:
-    void TearDown() override
-    {
-        toolmenu::CloseMenu();
-        for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()); ++i)
-            MessageBoxCancel();
-        KeyedStartedCalculator::TearDown();
-    }
-
     // Every entry of the open menu's tree that types a CAS-qualified name.
     static void AddQualified(const char *menu, std::map<std::string, TQualifiedEntry> &out)
     {

@@ -4,7 +4,6 @@
 // cursor on the variable's name in the entry line. The page names the
 // variable in its title or its text and is not the page shown for a topic
 // without help. Screens of both routes go to the test output.
-#include "Tamsk/apps/geometry/geo_list_view.h"
 #include "Tamsk/home/help/help_data.h"
 #include "Tamsk/home/help/help_text.h"
 #include "Tamsk/home/help/help_viewer.h"
@@ -14,22 +13,20 @@
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/home/geometry_construction.h"
 #include "tests/Tamsk/home/home_keys.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
-#include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kKeyVars = 14, kShift = 51;
+constexpr int kKeyVars = 14;
 // The Vars menu's "App" soft key.
 constexpr int kSoftKeyApp = 2;
 
@@ -81,7 +78,7 @@ bool NamesWord(const std::string &text, const std::string &name)
     return false;
 }
 
-class HelpAppVars : public KeyedStartedCalculator {
+class HelpAppVars : public GeometryHomeCalculator {
 protected:
     void TearDown() override
     {
@@ -89,7 +86,7 @@ protected:
         toolmenu::CloseMenu();
         for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()); ++i)
             MessageBoxCancel();
-        KeyedStartedCalculator::TearDown();
+        GeometryHomeCalculator::TearDown();
     }
     CChoose2 *Menu() { return dynamic_cast<CChoose2 *>(m_context->Desktop()->Focus()); }
     void OpenAppVars()
@@ -148,31 +145,7 @@ protected:
         help::CHelp *viewer = help::CurrentHelp();
         return viewer ? Narrow(viewer->Title()) : "<no help>";
     }
-    // Objects made in the Geometry app's Symbolic view, each definition
-    // typed on a new row and entered.
-    void Construct(std::initializer_list<const char16_t *> definitions)
-    {
-        CApp *app = m_context->findApp(u"Geometry");
-        ASSERT_NE(app, nullptr);
-        System().StartApp(app, true);
-        ASSERT_TRUE(System().ShowAppView(0, nullptr));
-        ASSERT_NE(geometry::CurrentListView(), nullptr);
-        for (const char16_t *definition : definitions) {
-            Press(kKeyDown + kShift);
-            Press(kKeyEnter);
-            Type(definition);
-            Press(kKeyEnter);
-            ASSERT_EQ(dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()), nullptr) << Narrow(definition);
-        }
-    }
-    void Save(const std::string &name)
-    {
-        Paint();
-        const CDesktop *desktop = m_context->Desktop();
-        ASSERT_TRUE(test_support::WriteRgb555Png(
-            test_support::OutputPath(std::string(LINKDESK_TEST_OUTPUT_DIR) + "/help_app_vars", name),
-            desktop->pixels, desktop->width, desktop->height, desktop->stride));
-    }
+    void Save(const std::string &name) { SaveScreenPng("help_app_vars", name); }
 };
 
 TEST_F(HelpAppVars, EveryOfferedVariableHasAPageThatNamesIt)

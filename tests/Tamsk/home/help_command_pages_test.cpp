@@ -24,7 +24,7 @@
 #include "Tamsk/ui/lists/choose_box.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/keypad_map.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/Tamsk/home/toolbox_menus_calculator.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -120,16 +120,8 @@ TCommandExampleLine ReadCommandExampleLine(const TCommandPage &page)
     return out;
 }
 
-class HelpCommandPages : public KeyedStartedCalculator {
+class HelpCommandPages : public ToolboxMenusCalculator {
 protected:
-    void TearDown() override
-    {
-        toolmenu::CloseMenu();
-        for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()); ++i)
-            MessageBoxCancel();
-        KeyedStartedCalculator::TearDown();
-    }
-
     // The entries of the open menu's tree, each with what its row types.
     static std::vector<const TMenuNode *> Entries()
     {

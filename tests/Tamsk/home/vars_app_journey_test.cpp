@@ -8,8 +8,6 @@
 // test output.
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_data.h"
-#include "Tamsk/apps/geometry/geo_list_view.h"
-#include "Tamsk/home/history/home_store.h"
 #include "Tamsk/home/menus/toolbox_tree.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/content/calc_settings.h"
@@ -18,41 +16,28 @@
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/home/geometry_construction.h"
 #include "tests/Tamsk/home/home_keys.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
-#include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <initializer_list>
 #include <string>
 
 namespace {
 
-constexpr int kKeyVars = 14, kShift = 51;
+constexpr int kKeyVars = 14;
 // The Vars menu's "App" soft key.
 constexpr int kSoftKeyApp = 2;
 
-class VarsAppJourney : public KeyedStartedCalculator {
+class VarsAppJourney : public GeometryHomeCalculator {
 protected:
     void TearDown() override
     {
         toolmenu::CloseMenu();
-        for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()); ++i)
-            MessageBoxOk();
-        System().GoHome();
-        KeyedStartedCalculator::TearDown();
+        GeometryHomeCalculator::TearDown();
     }
-    void Save(const std::string &name)
-    {
-        Paint();
-        const CDesktop *desktop = m_context->Desktop();
-        ASSERT_TRUE(test_support::WriteRgb555Png(
-            test_support::OutputPath(std::string(LINKDESK_TEST_OUTPUT_DIR) + "/vars_app_journey", name),
-            desktop->pixels, desktop->width, desktop->height, desktop->stride));
-    }
+    void Save(const std::string &name) { SaveScreenPng("vars_app_journey", name); }
     CChoose2 *Menu() { return dynamic_cast<CChoose2 *>(m_context->Desktop()->Focus()); }
     // The rows of the open list, separated by ",".
     std::string Rows()
@@ -101,39 +86,9 @@ protected:
         ASSERT_NE(app, nullptr) << Narrow(name);
         System().StartApp(app, true);
     }
-    // The Geometry app's Symbolic view, each definition typed on a new row
-    // and entered.
-    void Construct(std::initializer_list<const char16_t *> definitions)
-    {
-        StartApp(u"Geometry");
-        ASSERT_TRUE(System().ShowAppView(0, nullptr));
-        ASSERT_NE(geometry::CurrentListView(), nullptr);
-        for (const char16_t *definition : definitions) {
-            Press(kKeyDown + kShift);
-            Press(kKeyEnter);
-            Type(definition);
-            Press(kKeyEnter);
-            ASSERT_EQ(dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()), nullptr) << Narrow(definition);
-        }
-    }
     geometry::TGeoAppData *Geometry() { return geometry::GeoDataOf(m_context->findApp(u"Geometry")); }
     // The entry line's text.
     std::string Line() { return Narrow(System().commandLine.Text()); }
-    // Enter on Home: what Home shows as the answer.
-    std::string Answer()
-    {
-        Press(kKeyEnter);
-        char16_t *text = HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay);
-        const std::string out = text ? Narrow(text) : "<none>";
-        std::free(text);
-        return out;
-    }
-    std::string OnHome(const char16_t *line)
-    {
-        Press(kKeyHome);
-        Type(line);
-        return Answer();
-    }
 };
 
 TEST_F(VarsAppJourney, GeometryObjectsAppearByKindOnceMade)

@@ -11,6 +11,8 @@
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/content_tree_proxy.h"
 #include "source/desktop/content/content_tree_view.h"
+#include "source/desktop/editors/grid_model.h"
+#include "source/desktop/editors/list_window.h"
 #include "source/desktop/editors/program_editor.h"
 #include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/main_window.h"
@@ -197,6 +199,20 @@ protected:
         model = app->contentModel();
     }
 
+    // Calculators of these names started with the sample content, then the
+    // desktop made the program's main window, as main makes it; each
+    // calculator once the window lists it.
+    QList<CCalcTreeModelItem *> startMainWith(const QStringList &names)
+    {
+        for (const QString &name : names)
+            startCalculator(name, true);
+        startDesktop();
+        g_mainWindow = app.get();
+        QList<CCalcTreeModelItem *> listedItems;
+        for (const QString &name : names)
+            listedItems << listed(name);
+        return listedItems;
+    }
     // The calculator of that name once the window lists it with its groups.
     CCalcTreeModelItem *listed(const QString &name)
     {
@@ -231,6 +247,33 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no action " << text.toStdString();
+    }
+    // The calculator's List window opened from the tree, L1's first value
+    // changed to the value and the window saved.
+    void saveListEdit(CCalcTreeModelItem *calculator, const QString &value)
+    {
+        CCalcTreeModelItem *lists = calculator->group(GroupList);
+        model->openItem(calculator, lists);
+        auto *window = qobject_cast<CCalcGridWindow *>(lists->window.data());
+        ASSERT_NE(window, nullptr);
+        QAbstractItemModel *grid = window->model();
+        ASSERT_TRUE(grid->setData(grid->index(0, 0), value, Qt::EditRole));
+        ASSERT_TRUE(window->save());
+    }
+    // The calculator backed up into the archive through the window's
+    // Backup action and its file dialog.
+    void backUp(CCalcTreeModelItem *item, const QString &archive)
+    {
+        FileDialogAnswerer dialog(archive);
+        trigger(item, QStringLiteral("Backup"));
+        ASSERT_TRUE(status().startsWith(QStringLiteral("Backup saved : "))) << status().toStdString();
+    }
+    // The archive holds these files, byte for byte, and no others.
+    static void expectBackupHolds(const QString &archive, const TFileBytes &files)
+    {
+        const TFileBytes saved = archiveBytes(archive);
+        EXPECT_EQ(names(saved.keys()), names(files.keys()));
+        EXPECT_EQ(differingFiles(files, saved), "") << "the backup holds the calculator's bytes";
     }
     // The desktop's copy of the calculator's content.
     QString mirror(const CCalcTreeModelItem *calculator) const

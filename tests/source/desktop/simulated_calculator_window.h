@@ -63,9 +63,10 @@ protected:
     }
     // StartWith and ShowContentInMainWindow, then the window made active:
     // keys reach its shortcuts and focus only while it is.
-    void StartActiveWithContent(void (*logAndProcess)())
+    void StartActiveWithContent(void (*logAndProcess)(),
+                                const std::function<void(CSimulatedCalculator &)> &prepare = {})
     {
-        StartWith(logAndProcess);
+        StartWith(logAndProcess, prepare);
         if (HasFatalFailure())
             return;
         ShowContentInMainWindow();

@@ -7,7 +7,6 @@
 #include "Tamsk/apps/finance/finance_amort_view.h"
 #include "Tamsk/apps/finance/finance_state.h"
 #include "Tamsk/apps/finance/finance_views.h"
-#include "Tamsk/home/app_library/app_library_screen.h"
 #include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/core/firmware_hooks.h"
@@ -15,8 +14,7 @@
 #include "Tamsk/ui/text/text.h"
 #include "Tamsk/ui/windows/keypad_map.h"
 #include "Tamsk/ui/windows/window.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
-#include "tests/support/png_writer.h"
+#include "tests/Tamsk/apps/finance/finance_journey.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -61,37 +59,8 @@ int AmortTextWidth(const std::u16string &text, int font)
     return w;
 }
 
-class FinanceAmortCells : public KeyedStartedCalculator {
+class FinanceAmortCells : public FinanceJourney {
 protected:
-    void SetUp() override
-    {
-        InstallFirmwareApps();
-        KeyedStartedCalculator::SetUp();
-    }
-    void OpenFinance()
-    {
-        Press(KeyApps);
-        for (int i = 0; i < 40 && applib::SelectedApp() && applib::SelectedApp()->Number() != AppFinance; ++i)
-            Press(KeyRight);
-        ASSERT_NE(applib::SelectedApp(), nullptr);
-        ASSERT_EQ(applib::SelectedApp()->Number(), AppFinance);
-        Press(kKeyEnter);
-        ASSERT_NE(financeapp::CurrentForm(), nullptr);
-    }
-    void EnterField(int field, const char16_t *text)
-    {
-        financeapp::CurrentForm()->SetCurrentField(kDialogEdit, static_cast<std::uint32_t>(field));
-        Type(text);
-        Press(kKeyEnter);
-    }
-    void SavePicture(const std::string &name)
-    {
-        Paint();
-        CDesktop *desktop = m_context->Desktop();
-        ASSERT_TRUE(test_support::WriteRgb555Png(
-            test_support::OutputPath(std::string(LINKDESK_TEST_OUTPUT_DIR) + "/finance", name), desktop->pixels,
-            desktop->width, desktop->height, desktop->stride));
-    }
     // Every cell of the rows shown reads as it should; the texts expected of
     // the interest cells, row by row.
     std::vector<std::string> CheckShownCells(financeapp::CAmortView *table)
@@ -138,11 +107,7 @@ protected:
 TEST_F(FinanceAmortCells, EveryCellReadsItsValueRoundedToItsField)
 {
     ASSERT_NO_FATAL_FAILURE(OpenFinance());
-    // A 30-year loan: 30 rows of 12 payments.
-    EnterField(financeapp::FieldN, u"360");
-    EnterField(financeapp::FieldIPYR, u"6");
-    EnterField(financeapp::FieldPV, u"200000");
-    EnterField(financeapp::FieldPMT, u"-1199.10");
+    EnterLoan();
     ASSERT_NO_FATAL_FAILURE(SoftKey(kAmortCellsSoftKey));
     financeapp::CAmortView *table = financeapp::CurrentAmortView();
     ASSERT_NE(table, nullptr);

@@ -6,15 +6,13 @@
 #include "Tamsk/apps/finance/finance_amort_view.h"
 #include "Tamsk/apps/finance/finance_state.h"
 #include "Tamsk/apps/finance/finance_views.h"
-#include "Tamsk/home/app_library/app_library_screen.h"
 #include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/core/firmware_hooks.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/keypad_map.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
-#include "tests/support/png_writer.h"
+#include "tests/Tamsk/apps/finance/finance_journey.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -50,52 +48,12 @@ const TAmortLeftCase kAmortLeftCases[] = {
 
 std::string AmortCaseName(const testing::TestParamInfo<TAmortLeftCase> &info) { return info.param.name; }
 
-class FinanceNumericLeft : public KeyedStartedCalculator, public testing::WithParamInterface<TAmortLeftCase> {
+class FinanceNumericLeft : public FinanceJourney, public testing::WithParamInterface<TAmortLeftCase> {
 protected:
-    void SetUp() override
-    {
-        InstallFirmwareApps();
-        KeyedStartedCalculator::SetUp();
-    }
-
-    // The App Library, the arrows to Finance, then Enter: its TVM form.
-    void OpenFinance()
-    {
-        Press(KeyApps);
-        for (int i = 0; i < 40 && applib::SelectedApp() && applib::SelectedApp()->Number() != AppFinance; ++i)
-            Press(KeyRight);
-        ASSERT_NE(applib::SelectedApp(), nullptr);
-        ASSERT_EQ(applib::SelectedApp()->Number(), AppFinance);
-        Press(kKeyEnter);
-        ASSERT_NE(financeapp::CurrentForm(), nullptr);
-        ASSERT_EQ(m_context->Desktop()->Focus(), financeapp::CurrentForm());
-    }
-    void EnterField(int field, const char16_t *text)
-    {
-        financeapp::CurrentForm()->SetCurrentField(kDialogEdit, static_cast<std::uint32_t>(field));
-        Type(text);
-        Press(kKeyEnter);
-    }
-    // A 30-year loan: 30 rows of 12 payments.
-    void EnterLoan()
-    {
-        EnterField(financeapp::FieldN, u"360");
-        EnterField(financeapp::FieldIPYR, u"6");
-        EnterField(financeapp::FieldPV, u"200000");
-        EnterField(financeapp::FieldPMT, u"-1199.10");
-    }
     static double SelectedRowValue(financeapp::CAmortView *table)
     {
         const TBcdReal row = table->RowValue(table->firstRow + table->selectedRow);
         return RealToDouble(&row);
-    }
-    void SavePicture(const std::string &name)
-    {
-        Paint();
-        CDesktop *desktop = m_context->Desktop();
-        ASSERT_TRUE(test_support::WriteRgb555Png(
-            test_support::OutputPath(std::string(LINKDESK_TEST_OUTPUT_DIR) + "/finance", name), desktop->pixels,
-            desktop->width, desktop->height, desktop->stride));
     }
 };
 

@@ -15,8 +15,7 @@
 #include "Tamsk/ui/windows/event.h"
 #include "Tamsk/ui/windows/event_queue.h"
 #include "Tamsk/ui/windows/keypad_map.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
-#include "tests/support/png_writer.h"
+#include "tests/Tamsk/apps/geometry/geometry_symbolic_calculator.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -58,36 +57,8 @@ const TOrderCase kOrderCases[] = {
 
 std::string OrderCaseName(const testing::TestParamInfo<TOrderCase> &info) { return info.param.name; }
 
-class GeometryDefinitionOrder : public KeyedStartedCalculator {
+class GeometryDefinitionOrder : public GeometrySymbolicCalculator {
 protected:
-    void TearDown() override
-    {
-        CloseMessages();
-        m_context->System()->GoHome();
-        KeyedStartedCalculator::TearDown();
-    }
-    void CloseMessages()
-    {
-        while (dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()))
-            MessageBoxOk();
-    }
-    CApp *Geometry() { return m_context->findApp(u"Geometry"); }
-    TGeoAppData &Data()
-    {
-        TGeoAppData *data = GeoDataOf(Geometry());
-        EXPECT_NE(data, nullptr);
-        return *data;
-    }
-    // The Geometry app started, a fresh construction in its Symbolic view.
-    void OpenNewConstruction()
-    {
-        CApp *app = Geometry();
-        ASSERT_NE(app, nullptr);
-        m_context->System()->StartApp(app, true);
-        ASSERT_TRUE(m_context->System()->ShowAppView(0, nullptr));
-        ASSERT_NE(CurrentListView(), nullptr);
-        Data().Clear();
-    }
     // Enter, then what came up: the message ("" for none), closed, and the
     // edit left.
     std::string Commit()
@@ -132,14 +103,7 @@ protected:
             out.push_back(Narrow(GeoPrintedValue(Data().Object(i)->definition.Get()).c_str()));
         return out;
     }
-    void Save(const std::string &name)
-    {
-        Paint();
-        const CDesktop *desktop = m_context->Desktop();
-        ASSERT_TRUE(test_support::WriteRgb555Png(
-            test_support::OutputPath(std::string(LINKDESK_TEST_OUTPUT_DIR) + "/geometry_definition_order", name),
-            desktop->pixels, desktop->width, desktop->height, desktop->stride));
-    }
+    void Save(const std::string &name) { SaveScreenPng("geometry_definition_order", name); }
 
     std::string m_shot = "message";
 };

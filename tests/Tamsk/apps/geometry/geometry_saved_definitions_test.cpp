@@ -12,7 +12,7 @@
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"
 #include "Tamsk/ui/windows/event_queue.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/Tamsk/apps/geometry/geometry_symbolic_calculator.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -66,19 +66,8 @@ std::size_t Find(const std::vector<std::uint8_t> &bytes, const std::string &text
     return found == bytes.end() ? std::string::npos : static_cast<std::size_t>(found - bytes.begin());
 }
 
-class GeometrySavedDefinitions : public KeyedStartedCalculator {
+class GeometrySavedDefinitions : public GeometrySymbolicCalculator {
 protected:
-    void TearDown() override
-    {
-        CloseMessages();
-        m_context->System()->GoHome();
-        KeyedStartedCalculator::TearDown();
-    }
-    void CloseMessages()
-    {
-        while (dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()))
-            MessageBoxOk();
-    }
     void Key(int code)
     {
         m_queue.Post(nullptr, kEventKey, code);
@@ -88,24 +77,6 @@ protected:
     {
         for (int i = 0; i < 100 && m_queue.Count() > 0; ++i)
             m_queue.DispatchPending(nullptr);
-    }
-    // The Geometry app in use: the built-in one, or the copy saved last.
-    CApp *Geometry() { return m_context->findApp(m_app); }
-    // The Geometry app started and its Symbolic view shown.
-    void OpenSymbolic()
-    {
-        CApp *app = Geometry();
-        ASSERT_NE(app, nullptr);
-        m_context->System()->StartApp(app, true);
-        ASSERT_TRUE(m_context->System()->ShowAppView(0, nullptr));
-        ASSERT_NE(CurrentListView(), nullptr);
-    }
-    // A fresh construction in the built-in app, its Symbolic view shown.
-    void OpenNewConstruction()
-    {
-        m_app = u"Geometry";
-        OpenSymbolic();
-        Data().Clear();
     }
     // Types a definition on the empty row after the last and enters it;
     // the message it brings up ("" for none), the entry then left.
@@ -122,12 +93,6 @@ protected:
         if (CGeoView *view = CurrentListView(); view && view->Editing())
             Key(kKeyEsc);
         return message;
-    }
-    TGeoAppData &Data()
-    {
-        TGeoAppData *data = GeoDataOf(Geometry());
-        EXPECT_NE(data, nullptr);
-        return *data;
     }
     // The objects as shown, values brought up to date.
     std::vector<TShownObject> Shown()
@@ -166,8 +131,6 @@ protected:
         const int count = data.ObjectCount();
         return count ? data.Object(count - 1)->NameUtf8() : "";
     }
-
-    std::u16string m_app = u"Geometry";
 };
 
 TEST_F(GeometrySavedDefinitions, WhatTheViewAcceptsComesBackWithEveryOtherObject)

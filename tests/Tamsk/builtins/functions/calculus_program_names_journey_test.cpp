@@ -3,16 +3,10 @@
 // parameters, locals and variables as the program's other statements do,
 // while a function the program calls still sees none of its caller's
 // locals. Each program is typed as the editor stores it and called on Home.
-#include "Tamsk/home/history/home_store.h"
-#include "Tamsk/ui/popups/message_box.h"
-#include "Tamsk/ui/windows/desktop.h"
-#include "tests/Tamsk/home/home_keys.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
-#include "tests/support/utf16_text.h"
+#include "tests/Tamsk/home/home_journey_calculator.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -50,26 +44,7 @@ const TNamesCase kProgramNamesCases[] = {
 
 std::string ProgramNamesCaseName(const testing::TestParamInfo<TNamesCase> &info) { return info.param.name; }
 
-class CalculusProgramNames : public KeyedStartedCalculator, public testing::WithParamInterface<TNamesCase> {
-protected:
-    void TearDown() override
-    {
-        for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()); ++i)
-            MessageBoxOk();
-        System().GoHome();
-        KeyedStartedCalculator::TearDown();
-    }
-    std::string OnHome(const char16_t *line)
-    {
-        Press(kKeyHome);
-        Type(line);
-        Press(kKeyEnter);
-        char16_t *text = HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay);
-        const std::string out = text ? Narrow(text) : "<none>";
-        std::free(text);
-        return out;
-    }
-};
+class CalculusProgramNames : public HomeJourneyCalculator, public testing::WithParamInterface<TNamesCase> {};
 
 TEST_P(CalculusProgramNames, TheExpressionSeesTheProgramsNames)
 {

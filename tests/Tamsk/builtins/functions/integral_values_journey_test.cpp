@@ -4,16 +4,10 @@
 // rounded so. A polynomial is integrated by the CAS exactly, never a unit
 // of the last place short; what the CAS cannot reduce to a number is
 // integrated by the calculator itself.
-#include "Tamsk/home/history/home_store.h"
-#include "Tamsk/ui/popups/message_box.h"
-#include "Tamsk/ui/windows/desktop.h"
-#include "tests/Tamsk/home/home_keys.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
-#include "tests/support/utf16_text.h"
+#include "tests/Tamsk/home/home_journey_calculator.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -61,26 +55,7 @@ const TIntegralCase kIntegralCases[] = {
 
 std::string IntegralCaseName(const testing::TestParamInfo<TIntegralCase> &info) { return info.param.name; }
 
-class IntegralValues : public KeyedStartedCalculator, public testing::WithParamInterface<TIntegralCase> {
-protected:
-    void TearDown() override
-    {
-        for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()); ++i)
-            MessageBoxOk();
-        System().GoHome();
-        KeyedStartedCalculator::TearDown();
-    }
-    std::string OnHome(const char16_t *line)
-    {
-        Press(kKeyHome);
-        Type(line);
-        Press(kKeyEnter);
-        char16_t *text = HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay);
-        const std::string out = text ? Narrow(text) : "<none>";
-        std::free(text);
-        return out;
-    }
-};
+class IntegralValues : public HomeJourneyCalculator, public testing::WithParamInterface<TIntegralCase> {};
 
 TEST_P(IntegralValues, HomeShowsTheCorrectlyRoundedValue)
 {

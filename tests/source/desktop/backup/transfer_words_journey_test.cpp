@@ -81,11 +81,7 @@ TEST_F(TransferWordsJourney, ACalculatorInExamModeIsSentNothingAndEveryTransferS
         newContentProgram(QStringLiteral("EXAMP"), QStringLiteral("EXPORT EXAMP()\nBEGIN\n  RETURN 7;\nEND;\n"));
     // A backup of Beta to restore, and Beta as the clone source.
     const QString archive = app->folders().backups + QStringLiteral("/beta.zip");
-    {
-        FileDialogAnswerer dialog(archive);
-        trigger(betaItem, QStringLiteral("Backup"));
-        ASSERT_TRUE(status().startsWith(QStringLiteral("Backup saved : "))) << status().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(backUp(betaItem, archive));
     trigger(betaItem, QStringLiteral("Clone from here"));
 
     startExam(alphaItem);
@@ -147,26 +143,14 @@ TEST_F(TransferWordsJourney, ABackupAfterTheListWindowSavedHoldsEveryFileAsTheCa
     expand(alphaItem);
 
     // L1 changed in the List window and saved; L2 is only shown.
-    CCalcTreeModelItem *lists = alphaItem->group(GroupList);
-    model->openItem(alphaItem, lists);
-    auto *window = qobject_cast<CCalcGridWindow *>(lists->window.data());
-    ASSERT_NE(window, nullptr);
-    QAbstractItemModel *grid = window->model();
-    ASSERT_TRUE(grid->setData(grid->index(0, 0), QStringLiteral("61"), Qt::EditRole));
-    ASSERT_TRUE(window->save());
+    ASSERT_NO_FATAL_FAILURE(saveListEdit(alphaItem, QStringLiteral("61")));
     settle(alphaItem);
     const TFileBytes alphaFiles = folderBytes(calculators[alpha].folder);
     ASSERT_TRUE(alphaFiles.contains(QStringLiteral("L2.vexalist")));
 
     const QString archive = app->folders().backups + QStringLiteral("/alpha.zip");
-    {
-        FileDialogAnswerer dialog(archive);
-        trigger(alphaItem, QStringLiteral("Backup"));
-        ASSERT_TRUE(status().startsWith(QStringLiteral("Backup saved : "))) << status().toStdString();
-    }
-    const TFileBytes saved = archiveBytes(archive);
-    EXPECT_EQ(names(saved.keys()), names(alphaFiles.keys()));
-    EXPECT_EQ(differingFiles(alphaFiles, saved), "") << "the backup holds the calculator's bytes";
+    ASSERT_NO_FATAL_FAILURE(backUp(alphaItem, archive));
+    expectBackupHolds(archive, alphaFiles);
 
     // Restored onto Gamma and cloned onto Beta: both hold Alpha's bytes
     // but for the record that holds their own names.

@@ -19,6 +19,7 @@
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/simulated_calculator_window.h"
 #include "tests/source/desktop/simulated_command_log.h"
+#include "tests/source/desktop/typed_keys.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
 #include "Tamsk/system/apps/app_instance.h"
@@ -83,17 +84,7 @@ void logSheetCells()
 
 class AppEditorJourney : public SimulatedCalculatorWindow {
 protected:
-    void start(void (*handler)())
-    {
-        StartWith(handler, keepChild);
-        if (HasFatalFailure())
-            return;
-        ShowContentInMainWindow();
-        if (HasFatalFailure())
-            return;
-        app->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get(), 5000));
-    }
+    void start(void (*handler)()) { StartActiveWithContent(handler, keepChild); }
     CAppEditWindow *openApp(int number)
     {
         CCalcTreeModelItem *apps = calc->group(GroupApps);
@@ -120,21 +111,6 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return calc->contentLoaded && readSimulatedLog(log).size() > before; }));
     }
     QString status() const { return app->statusBar()->currentMessage(); }
-    // Keys as the keyboard sends them: to the widget with the focus inside
-    // the view ("\n" is Return).
-    static void type(QWidget *view, const QString &keys)
-    {
-        for (const QChar key : keys) {
-            QWidget *focus = QApplication::focusWidget();
-            QWidget *target = focus && (focus == view || view->isAncestorOf(focus)) ? focus : view;
-            if (key == QLatin1Char('\n')) {
-                QTest::keyClick(target, Qt::Key_Return);
-                // The editor commits from the event loop, as between keys.
-                QCoreApplication::processEvents();
-            } else
-                QTest::keyClicks(target, QString(key));
-        }
-    }
 };
 
 // The colour a box shows, from its middle.
@@ -254,7 +230,7 @@ TEST_F(AppEditorJourney, TypedEntriesMoveOnShowTheirValuesAndARefusedOneIsSaid)
     app->showStatusMessage(QStringLiteral("-"), 0);
     // The first place is loaded (the used range of an empty sheet), the
     // others are empty.
-    type(sheet, QStringLiteral("5\n=A1*2\n'a\"b\n"));
+    typeKeys(sheet, QStringLiteral("5\n=A1*2\n'a\"b\n"));
     EXPECT_EQ(sheet->currentRow(), 3) << "each Enter moves down a row";
     EXPECT_EQ(sheet->currentColumn(), 0);
     EXPECT_EQ(status(), QStringLiteral("-")) << "nothing refused";
@@ -282,12 +258,12 @@ TEST_F(AppEditorJourney, TypedEntriesMoveOnShowTheirValuesAndARefusedOneIsSaid)
     // A text the sheet refuses: said, the cell empty as in the sheet, and
     // the cursor stays for a corrected entry.
     sheet->setCurrentCell(3, 0);
-    type(sheet, QStringLiteral("1+\n"));
+    typeKeys(sheet, QStringLiteral("1+\n"));
     EXPECT_TRUE(status().startsWith(QStringLiteral("A4 was not stored"))) << status().toStdString();
     EXPECT_EQ(sheet->cellFormulaText(3, 0), QString());
     EXPECT_EQ(sheet->currentRow(), 3);
     shoot(window, "app_editor_sheet.png");
-    type(sheet, QStringLiteral("7\n"));
+    typeKeys(sheet, QStringLiteral("7\n"));
     EXPECT_EQ(sheet->item(3, 0)->text(), QStringLiteral("7"));
     EXPECT_EQ(sheet->currentRow(), 4);
 

@@ -17,6 +17,7 @@
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/simulated_calculator_window.h"
 #include "tests/source/desktop/simulated_command_log.h"
+#include "tests/source/desktop/typed_keys.h"
 
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/object_holds.h"
@@ -93,21 +94,6 @@ protected:
         model->openItem(calc, sheet);
         return qobject_cast<CAppEditWindow *>(sheet->window.data());
     }
-    // Keys as the keyboard sends them: to the widget with the focus inside
-    // the view ("\n" is Return).
-    static void type(QWidget *view, const QString &keys)
-    {
-        for (const QChar key : keys) {
-            QWidget *focus = QApplication::focusWidget();
-            QWidget *target = focus && (focus == view || view->isAncestorOf(focus)) ? focus : view;
-            if (key == QLatin1Char('\n')) {
-                QTest::keyClick(target, Qt::Key_Return);
-                // The editor commits from the event loop, as between keys.
-                QCoreApplication::processEvents();
-            } else
-                QTest::keyClicks(target, QString(key));
-        }
-    }
     static void press(QWidget *target, Qt::Key key) { QTest::keyClick(target, key, Qt::ControlModifier); }
     QString evaluated(const char16_t *text) const
     {
@@ -136,7 +122,7 @@ TEST_F(TypedEdits, EveryValueTypedDownAnEmptyListColumnIsStored)
     view->setCurrentIndex(window->model()->index(0, 0));
     {
         WarningLog warnings;
-        type(view, QStringLiteral("5\n6\n7\n"));
+        typeKeys(view, QStringLiteral("5\n6\n7\n"));
         EXPECT_TRUE(warnings.lines.filter(QStringLiteral("closeEditor")).isEmpty())
             << warnings.lines.join(QLatin1Char('|')).toStdString();
     }
@@ -147,7 +133,7 @@ TEST_F(TypedEdits, EveryValueTypedDownAnEmptyListColumnIsStored)
 
     // An existing element is replaced in place, and the entry below is next.
     view->setCurrentIndex(window->model()->index(1, 0));
-    type(view, QStringLiteral("60\n"));
+    typeKeys(view, QStringLiteral("60\n"));
     EXPECT_EQ(evaluated(u"L1"), QStringLiteral("{5,60,7}"));
     EXPECT_EQ(view->currentIndex(), window->model()->index(2, 0));
     shoot(window, "list_window.png");
@@ -173,7 +159,7 @@ TEST_F(TypedEdits, RefusedEntriesSayWhyInTheStatusBar)
         ASSERT_FALSE(expected.isEmpty());
         app->showStatusMessage(QStringLiteral("-"), 0);
         view->setCurrentIndex(window->model()->index(0, 1));
-        type(view, QString::fromStdU16String(entry) + QLatin1Char('\n'));
+        typeKeys(view, QString::fromStdU16String(entry) + QLatin1Char('\n'));
         EXPECT_EQ(status(), expected) << QString::fromStdU16String(entry).toStdString();
         EXPECT_EQ(listCount(2), 0) << "nothing stored";
         EXPECT_EQ(window->model()->data(window->model()->index(0, 1)).toString(), QString());

@@ -45,12 +45,7 @@ protected:
     void startWith(const QStringList &names)
     {
         QDir().mkpath(kEndShots);
-        for (const QString &name : names)
-            startCalculator(name, true);
-        startDesktop();
-        g_mainWindow = app.get();
-        for (const QString &name : names)
-            items << listed(name);
+        items << startMainWith(names);
     }
     void makeCurrent(const CCalcTreeModelItem *item)
     {

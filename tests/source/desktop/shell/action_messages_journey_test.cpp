@@ -35,12 +35,7 @@ protected:
     void startWith(const QStringList &names)
     {
         QDir().mkpath(kShots);
-        for (const QString &name : names)
-            startCalculator(name, true);
-        startDesktop();
-        g_mainWindow = app.get();
-        for (const QString &name : names)
-            items << listed(name);
+        items << startMainWith(names);
     }
     // Triggers the main window's own action whose text starts so (the
     // browser's actions of the same texts are not these), on the item.

@@ -32,12 +32,7 @@ protected:
     void startWith(const QStringList &names)
     {
         QDir().mkpath(kWordShots);
-        for (const QString &name : names)
-            startCalculator(name, true);
-        startDesktop();
-        g_mainWindow = app.get();
-        for (const QString &name : names)
-            items << listed(name);
+        items << startMainWith(names);
         QApplication::setActiveWindow(app.get());
         app->treeView()->setFocus();
         EXPECT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == app->treeView(); }));

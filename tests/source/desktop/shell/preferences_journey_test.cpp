@@ -199,13 +199,7 @@ TEST_F(PreferencesJourney, SavingPreferencesWritesTheSettingsAloneAndABackupHold
     };
 
     // L1 changed in the List window and saved; the other lists only shown.
-    CCalcTreeModelItem *lists = alphaItem->group(GroupList);
-    model->openItem(alphaItem, lists);
-    auto *window = qobject_cast<CCalcGridWindow *>(lists->window.data());
-    ASSERT_NE(window, nullptr);
-    QAbstractItemModel *grid = window->model();
-    ASSERT_TRUE(grid->setData(grid->index(0, 0), QStringLiteral("61"), Qt::EditRole));
-    ASSERT_TRUE(window->save());
+    ASSERT_NO_FATAL_FAILURE(saveListEdit(alphaItem, QStringLiteral("61")));
     settle();
     ASSERT_TRUE(folderBytes(onCalculator).contains(QStringLiteral("L2.vexalist")));
 
@@ -228,14 +222,8 @@ TEST_F(PreferencesJourney, SavingPreferencesWritesTheSettingsAloneAndABackupHold
     const TFileBytes onAlpha = folderBytes(onCalculator);
     EXPECT_EQ(differingFiles(onAlpha, folderBytes(mirror(alphaItem))), "");
     const QString archive = app->folders().backups + QStringLiteral("/alpha.zip");
-    {
-        FileDialogAnswerer dialog(archive);
-        trigger(alphaItem, QStringLiteral("Backup"));
-        ASSERT_TRUE(status().startsWith(QStringLiteral("Backup saved : "))) << status().toStdString();
-    }
-    const TFileBytes saved = archiveBytes(archive);
-    EXPECT_EQ(names(saved.keys()), names(onAlpha.keys()));
-    EXPECT_EQ(differingFiles(onAlpha, saved), "") << "the backup holds the calculator's bytes";
+    ASSERT_NO_FATAL_FAILURE(backUp(alphaItem, archive));
+    expectBackupHolds(archive, onAlpha);
 }
 
 // The offsets at which two files differ (the first dozen and how many

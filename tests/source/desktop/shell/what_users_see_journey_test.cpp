@@ -121,20 +121,6 @@ protected:
     {
         return CCalcTreeModel::findChildByName(calculator->group(group), name);
     }
-    // Keys typed into the grid's cell editor ("\n" is Return).
-    static void type(QWidget *view, const QString &keys)
-    {
-        for (const QChar key : keys) {
-            QWidget *focus = QApplication::focusWidget();
-            QWidget *target = focus && (focus == view || view->isAncestorOf(focus)) ? focus : view;
-            if (key == QLatin1Char('\n')) {
-                QTest::keyClick(target, Qt::Key_Return);
-                QCoreApplication::processEvents();
-            } else {
-                QTest::keyClicks(target, QString(key));
-            }
-        }
-    }
     static QStringList withSuffix(const TFileBytes &files, const QString &suffix)
     {
         QStringList out;

@@ -2,22 +2,18 @@
 // computed by reading its results, then the data of its analysis changed on
 // Home, by a program or in the Numeric view's editor. The results, PredY
 // and the fit S1 shows afterwards are the new data's, never the old fit's.
-#include "Tamsk/home/app_library/app_library_screen.h"
-#include "Tamsk/home/history/home_store.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/tables/column_editor.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/keypad_map.h"
+#include "tests/Tamsk/home/home_journey_calculator.h"
 #include "tests/Tamsk/home/home_keys.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
-#include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -52,45 +48,15 @@ const TDataChangeCase kDataChangeCases[] = {
 
 std::string DataChangeCaseName(const testing::TestParamInfo<TDataChangeCase> &info) { return info.param.name; }
 
-class Stat2DataChangeJourney : public KeyedStartedCalculator, public testing::WithParamInterface<TDataChangeCase> {
+class Stat2DataChangeJourney : public HomeJourneyCalculator, public testing::WithParamInterface<TDataChangeCase> {
 protected:
-    void TearDown() override
-    {
-        for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()); ++i)
-            MessageBoxOk();
-        System().GoHome();
-        KeyedStartedCalculator::TearDown();
-    }
-    void Save(const std::string &name)
-    {
-        Paint();
-        const CDesktop *desktop = m_context->Desktop();
-        ASSERT_TRUE(test_support::WriteRgb555Png(
-            test_support::OutputPath(std::string(LINKDESK_TEST_OUTPUT_DIR) + "/stat2_data_change_journey", name),
-            desktop->pixels, desktop->width, desktop->height, desktop->stride));
-    }
+    void Save(const std::string &name) { SaveScreenPng("stat2_data_change_journey", name); }
     void OpenStatistics2Var()
     {
-        Press(kKeyApps);
-        for (int i = 0; i < 40 && applib::SelectedApp() &&
-                        applib::SelectedApp()->Number() != AppStatistics2Var;
-             ++i)
-            Press(kKeyRight);
-        ASSERT_NE(applib::SelectedApp(), nullptr);
-        ASSERT_EQ(applib::SelectedApp()->Number(), AppStatistics2Var);
+        ASSERT_NO_FATAL_FAILURE(SelectInLibrary(AppStatistics2Var));
         Press(kKeyEnter);
         ASSERT_NE(System().currentApp, nullptr);
         ASSERT_EQ(System().currentApp->Number(), AppStatistics2Var);
-    }
-    std::string OnHome(const char16_t *line)
-    {
-        Press(kKeyHome);
-        Type(line);
-        Press(kKeyEnter);
-        char16_t *text = HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay);
-        const std::string out = text ? Narrow(text) : "<none>";
-        std::free(text);
-        return out;
     }
     // The Numeric view: the Stats view computes the fit and is closed
     // again; then C2's second value, 4, becomes 5 in the editor.

@@ -4,74 +4,43 @@
 // by a program. What Home then shows of the results and of PredY is the new
 // fit's, never the old fit's coefficients read as the new model's. The
 // screen goes to the test output.
-#include "Tamsk/home/app_library/app_library_screen.h"
-#include "Tamsk/home/history/home_store.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/home/home_journey_calculator.h"
 #include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/process_hooks.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
-#include "tests/support/png_writer.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
-class Stat2FitTypeJourney : public KeyedStartedCalculator {
+class Stat2FitTypeJourney : public HomeJourneyCalculator {
 protected:
     // The calculator starts with the hooks the firmware installs, as the
     // desktop's has them, whatever another test of the program left.
     void SetUp() override
     {
         TProcessHooks::Firmware().Restore();
-        KeyedStartedCalculator::SetUp();
+        HomeJourneyCalculator::SetUp();
     }
     void TearDown() override
     {
-        for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()); ++i)
-            MessageBoxOk();
-        System().GoHome();
-        KeyedStartedCalculator::TearDown();
+        HomeJourneyCalculator::TearDown();
         m_hooks.Restore();
     }
-    void Save(const std::string &name)
-    {
-        Paint();
-        const CDesktop *desktop = m_context->Desktop();
-        ASSERT_TRUE(test_support::WriteRgb555Png(
-            test_support::OutputPath(std::string(LINKDESK_TEST_OUTPUT_DIR) + "/stat2_fit_type_journey", name),
-            desktop->pixels, desktop->width, desktop->height, desktop->stride));
-    }
+    void Save(const std::string &name) { SaveScreenPng("stat2_fit_type_journey", name); }
     // The App Library, the arrows onto Statistics 2Var, Enter.
     void OpenStatistics2Var()
     {
-        Press(kKeyApps);
-        for (int i = 0; i < 40 && applib::SelectedApp() &&
-                        applib::SelectedApp()->Number() != AppStatistics2Var;
-             ++i)
-            Press(kKeyRight);
-        ASSERT_NE(applib::SelectedApp(), nullptr);
-        ASSERT_EQ(applib::SelectedApp()->Number(), AppStatistics2Var);
+        ASSERT_NO_FATAL_FAILURE(SelectInLibrary(AppStatistics2Var));
         Press(kKeyEnter);
         ASSERT_NE(System().currentApp, nullptr);
         ASSERT_EQ(System().currentApp->Number(), AppStatistics2Var);
-    }
-    // A line typed on Home and entered: what Home shows as its answer.
-    std::string OnHome(const char16_t *line)
-    {
-        Press(kKeyHome);
-        Type(line);
-        Press(kKeyEnter);
-        char16_t *text = HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay);
-        const std::string out = text ? Narrow(text) : "<none>";
-        std::free(text);
-        return out;
     }
 
     const TProcessHooks m_hooks = TProcessHooks::Capture();

@@ -8,7 +8,7 @@
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/Tamsk/builtins/cas/core/cas_limit_kept.h"
 #include "tests/support/error_text.h"
 #include "tests/support/utf16_text.h"
 
@@ -22,21 +22,13 @@ namespace {
 // far longer unstopped.
 constexpr int kLimitMs = 300;
 
-class CasFailedComputations : public StartedCalculator {
+class CasFailedComputations : public CasLimitKeptCalculator {
 protected:
     void SetUp() override
     {
-        StartedCalculator::SetUp();
-        m_savedLimit = CasTimeLimit();
+        CasLimitKeptCalculator::SetUp();
         SetCasTimeLimit(kLimitMs);
     }
-    void TearDown() override
-    {
-        SetCasTimeLimit(m_savedLimit);
-        StartedCalculator::TearDown();
-    }
-
-    std::string Shown(const char16_t *text) { return Narrow(m_context->evaluateToText(text).c_str()); }
     // The error code of the answer, 0 for an answer that is no error.
     int ErrorOf(const char16_t *text)
     {
@@ -45,9 +37,6 @@ protected:
         DropObjectRef(result);
         return code;
     }
-
-private:
-    int m_savedLimit = 0;
 };
 
 TEST_F(CasFailedComputations, DistributionsAnswerAfterComputationsThatEndedInsideGiac)

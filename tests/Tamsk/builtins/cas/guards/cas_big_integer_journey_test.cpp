@@ -5,7 +5,7 @@
 // the refused cases run from a quarter of a minute to hours, and the
 // limit's verdict is then "Error: Timeout" at best.
 #include "Tamsk/builtins/cas/core/cas_binding.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/Tamsk/builtins/cas/core/cas_limit_kept.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -18,24 +18,7 @@ namespace {
 constexpr int kCalculatorLimitMs = 10000;
 const char *const kTooManyDigits = "\"Too many digits\"";
 
-class CasBigIntegers : public StartedCalculator {
-protected:
-    void SetUp() override
-    {
-        StartedCalculator::SetUp();
-        m_savedLimit = CasTimeLimit();
-    }
-    void TearDown() override
-    {
-        SetCasTimeLimit(m_savedLimit);
-        StartedCalculator::TearDown();
-    }
-
-    std::string Shown(const char16_t *text) { return Narrow(m_context->evaluateToText(text).c_str()); }
-
-private:
-    int m_savedLimit = 0;
-};
+class CasBigIntegers : public CasLimitKeptCalculator {};
 
 TEST_F(CasBigIntegers, WorkPastTheBoundsIsRefusedWithinTheLimit)
 {

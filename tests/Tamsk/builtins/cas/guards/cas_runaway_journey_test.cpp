@@ -4,7 +4,7 @@
 // starts or stopped where it can be. Unguarded, each of these ran from half
 // a minute to forever.
 #include "Tamsk/builtins/cas/core/cas_binding.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/Tamsk/builtins/cas/core/cas_limit_kept.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -22,21 +22,8 @@ constexpr int kRunawayGraceMs = 20000;
 const char *const kRunawayTimeout = "\"Error: Timeout\"";
 const char *const kRunawayRefusal = "\"Too many digits\"";
 
-class CasRunaway : public StartedCalculator {
+class CasRunaway : public CasLimitKeptCalculator {
 protected:
-    void SetUp() override
-    {
-        StartedCalculator::SetUp();
-        m_savedLimit = CasTimeLimit();
-    }
-    void TearDown() override
-    {
-        SetCasTimeLimit(m_savedLimit);
-        StartedCalculator::TearDown();
-    }
-
-    std::string Shown(const char16_t *text) { return Narrow(m_context->evaluateToText(text).c_str()); }
-
     // What the text shows, and that it showed it within the limit and the
     // grace.
     void CheckEndsInTime(const char16_t *text, const char *shown)
@@ -48,8 +35,6 @@ protected:
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(ms, kRunawayLimitMs + kRunawayGraceMs) << Narrow(text);
     }
-
-    int m_savedLimit = 0;
 };
 
 TEST_F(CasRunaway, WorkThatNeverLooksAtTheLimitEndsWithinIt)
