@@ -392,6 +392,7 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
         QMessageBox box(QMessageBox::Warning, QString(),
                         QStringLiteral("Not sent to the calculator:\n") + refused.join(QLatin1Char('\n')),
                         QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
     if (going.empty())
@@ -408,6 +409,7 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
     if (!refusals.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, trSid("Send", 124), refusals.join(QStringLiteral("\n\n")),
                         QMessageBox::Ok, window);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
     const TDropSent sent = sendGoing(model, going, deviceIds);
