@@ -17,6 +17,9 @@ QString readableName(const QString &name)
             shown += name.at(++i);
         } else if (c.isSurrogate()) {
             shown += QChar(QChar::ReplacementCharacter);
+        } else if (c == QLatin1Char('\\')) {
+            // Escaped itself, so that a typed "\n" never reads as a newline.
+            shown += QLatin1String("\\\\");
         } else if (c == QLatin1Char('\n')) {
             shown += QLatin1String("\\n");
         } else if (c == QLatin1Char('\r')) {
