@@ -80,7 +80,7 @@ QString uniqueName(const QString &base, const QStringList &taken)
         return base;
     // Among n + 1 candidates at most n are taken: the loop ends.
     for (qsizetype n = 0;; ++n) {
-        const QString candidate = QStringLiteral("%1_%2").arg(base).arg(n);
+        const QString candidate = QStringLiteral("%1_%2").arg(base, QString::number(n));
         if (!taken.contains(candidate))
             return candidate;
     }

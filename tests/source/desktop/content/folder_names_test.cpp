@@ -26,4 +26,21 @@ TEST(FolderNames, AReadableNameNeverReadsAsAnother)
     EXPECT_EQ(shown.size(), qsizetype(std::size(cases)));
 }
 
+TEST(FolderNames, AUniqueNameKeepsItsBaseAsWritten)
+{
+    const struct {
+        QString base;
+        QStringList taken;
+        QString unique;
+    } cases[] = {
+        {QStringLiteral("a"), {}, QStringLiteral("a")},
+        {QStringLiteral("a"), {QStringLiteral("a")}, QStringLiteral("a_0")},
+        {QStringLiteral("a"), {QStringLiteral("a"), QStringLiteral("a_0")}, QStringLiteral("a_1")},
+        {QStringLiteral("x%1"), {QStringLiteral("x%1")}, QStringLiteral("x%1_0")},
+        {QStringLiteral("x%2"), {QStringLiteral("x%2")}, QStringLiteral("x%2_0")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(uniqueName(c.base, c.taken), c.unique) << c.base.toStdString();
+}
+
 } // namespace
