@@ -124,7 +124,7 @@ TListedAfter ListAgainAfter(const TCalcTransfer &transfer, const std::string &de
     for (const QString &file : files) {
         const QFileInfo info(file);
         const TTreeGroup group = listedGroupOf(info.suffix());
-        if (group != GroupCount && !listsObject(calculator, group, info.baseName()))
+        if (group != GroupCount && !listsObject(calculator, group, info.completeBaseName()))
             result.notTaken << info.fileName();
     }
     return result;

@@ -170,7 +170,7 @@ bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const 
             continue;
         for (int t = 0; t < deviceIds.size(); ++t) {
             const CCalcTreeModelItem *calculator = connectedCalculator(model, deviceIds[t]);
-            if (!calculator || !listedObject(calculator, row->group, file.baseName()))
+            if (!calculator || !listedObject(calculator, row->group, file.completeBaseName()))
                 continue;
             // The calculator's own file dropped back on it changes nothing.
             if (isOwnMirrorFile(model, calculator, file)) {
@@ -180,7 +180,7 @@ bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const 
             const QMessageBox::StandardButton answer =
                 last == QMessageBox::YesToAll || last == QMessageBox::NoToAll
                     ? last
-                    : ask(describeObject(model, calculator, file.baseName(), file.suffix()),
+                    : ask(describeObject(model, calculator, file.completeBaseName(), file.suffix()),
                           describeFile(model, file, dropped.label));
             last = answer;
             if (answer == QMessageBox::No || answer == QMessageBox::NoToAll) {
@@ -319,7 +319,7 @@ QString DroppedFileRefusal(const QFileInfo &file)
     const TDropSuffix *row = dropSuffix(suffix);
     if (!row)
         return QStringLiteral("a calculator takes no .%1 files").arg(shownName(suffix));
-    const QString name = file.baseName();
+    const QString name = file.completeBaseName();
     switch (row->kind) {
     case TDropKind::Judged: return QString();
     case TDropKind::Variable: {
