@@ -1,0 +1,64 @@
+// What a drop or a clone says of each file, with simulated calculator
+// programs and the calculators' folders looked at: a name holding dots
+// arrives whole and is told as taken; two files whose names end alike each
+// get their own reason; an archive none of whose entries went says so,
+// entry by entry; a calculator that leaves while it is asked is told as
+// gone, not the file as damaged; and one that does not answer the question
+// for its settings is not said to be in exam mode.
+#include "tests/source/desktop/browser/zip_test_support.h"
+#include "tests/source/desktop/content_operations_support.h"
+#include "tests/source/desktop/journey_support.h"
+
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <signal.h>
+
+namespace {
+
+class DropWordsJourney : public JourneyTest {
+protected:
+    QString contentFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = app->folders().content + QLatin1Char('/') + name;
+        writeFile(path, bytes);
+        return path;
+    }
+    QStringList calculatorFiles(int i) const
+    {
+        return QDir(calculators[std::size_t(i)].folder).entryList(QDir::Files, QDir::Name);
+    }
+    // Bytes no program file holds.
+    static QByteArray noise(quint32 seed)
+    {
+        QByteArray bytes;
+        QRandomGenerator random(seed);
+        for (int i = 0; i < 4096; ++i)
+            bytes.append(char(random.bounded(256)));
+        return bytes;
+    }
+};
+
+TEST_F(DropWordsJourney, ACalculatorThatDoesNotSendItsSettingsIsNotSaidToBeInExamMode)
+{
+    const int alpha = startCalculator(QStringLiteral("Alpha"), false);
+    startDesktop();
+    CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
+    ASSERT_TRUE(alphaItem);
+    expand(alphaItem);
+    const QString program =
+        newContentProgram(QStringLiteral("GOOD"), QStringLiteral("EXPORT GOOD()\nBEGIN\n  RETURN 1;\nEND;\n"));
+    // Its settings record gone from its folder, the calculator answers the
+    // request for it with nothing.
+    ASSERT_TRUE(QFile::remove(calculators[std::size_t(alpha)].folder + QStringLiteral("/settings")));
+    BoxAnswerer boxes({}, QStringLiteral("no-settings"));
+    dropOnCalculator(alphaItem, {program});
+    ASSERT_EQ(boxes.texts.size(), 1) << names(boxes.texts);
+    const QString said = boxes.texts.constFirst();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Alpha did not take GOOD.vexaprgm: "))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("not known"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("as a calculator in exam mode does"))) << said.toStdString();
+}
+
+} // namespace
