@@ -201,22 +201,35 @@ struct TDropSent {
     QStringList notTaken;
 };
 
+// The words the conversions gave of the file, empty when none. A word is
+// the file's when it names the file or its object whole: in brackets, or
+// ahead of a colon that begins it (PP.vexaprgm is never told QPP.vexaprgm's
+// word).
+QString wordsOf(const QFileInfo &file, const QStringList &heard)
+{
+    const QString shown = readableName(file.fileName());
+    const QString byName = QLatin1Char('(') + shown + QLatin1Char(')');
+    const QString byStart = shown + QStringLiteral(": ");
+    const QString byObject = QLatin1Char('(') + readableName(file.completeBaseName()) + QLatin1Char(')');
+    QStringList words;
+    for (const QString &text : heard) {
+        const bool ofFile = text.startsWith(byStart) || text.contains(byName);
+        if (!ofFile && !text.contains(byObject))
+            continue;
+        // A word of the object names the file it came from too.
+        words << (ofFile ? text : shownName(file.fileName()) + QStringLiteral(": ") + text);
+    }
+    words.removeDuplicates();
+    return words.join(QStringLiteral("; "));
+}
+
 // The word the conversions gave of the file, or why its content is no
 // calculator's where they gave none.
 QString whyNotTaken(const QFileInfo &file, const QStringList &heard)
 {
-    const QString byName = QLatin1Char('(') + file.fileName() + QLatin1Char(')');
-    const QString byObject = QLatin1Char('(') + file.baseName() + QLatin1Char(')');
-    QStringList words;
-    for (const QString &text : heard) {
-        if (text.isEmpty() || !(text.contains(byName) || text.contains(byObject) || text.contains(file.fileName())))
-            continue;
-        // A word of the object names the file it came from too.
-        words << (text.contains(file.fileName()) ? text : shownName(file.fileName()) + QStringLiteral(": ") + text);
-    }
-    words.removeDuplicates();
+    const QString words = wordsOf(file, heard);
     if (!words.isEmpty())
-        return words.join(QStringLiteral("; "));
+        return words;
     return QStringLiteral("%1: it does not hold what a calculator takes (damaged, or of another kind)")
         .arg(shownName(file.fileName()));
 }

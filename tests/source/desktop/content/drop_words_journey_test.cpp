@@ -40,6 +40,22 @@ protected:
     }
 };
 
+TEST_F(DropWordsJourney, FilesWhoseNamesEndAlikeEachGetTheirOwnReason)
+{
+    startCalculator(QStringLiteral("Alpha"), false);
+    startDesktop();
+    CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
+    ASSERT_TRUE(alphaItem);
+    expand(alphaItem);
+    const QString pp = contentFile(QStringLiteral("PP.vexaprgm"), noise(1));
+    const QString qpp = contentFile(QStringLiteral("QPP.vexaprgm"), noise(2));
+    BoxAnswerer boxes;
+    dropOnCalculator(alphaItem, {qpp, pp});
+    const QString said = status();
+    EXPECT_EQ(said.count(QStringLiteral("Program (QPP.vexaprgm) file damaged")), 1) << said.toStdString();
+    EXPECT_EQ(said.count(QStringLiteral("Program (PP.vexaprgm) file damaged")), 1) << said.toStdString();
+}
+
 TEST_F(DropWordsJourney, ACalculatorThatDoesNotSendItsSettingsIsNotSaidToBeInExamMode)
 {
     const int alpha = startCalculator(QStringLiteral("Alpha"), false);
