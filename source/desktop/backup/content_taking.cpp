@@ -64,6 +64,17 @@ QString ContentRefusedText(const QString &calculator, const QStringList &files)
         .arg(readableName(calculator), what);
 }
 
+QString ContentLeftText(const QString &calculator, const QStringList &files)
+{
+    QStringList shown;
+    for (const QString &file : files.mid(0, kTakingNamesShown))
+        shown << readableName(file);
+    if (files.size() > kTakingNamesShown)
+        shown << QStringLiteral("...");
+    return QStringLiteral("%1 was disconnected before anything was sent to it: nothing was sent (%2).")
+        .arg(readableName(calculator), shown.join(QStringLiteral(", ")));
+}
+
 namespace {
 
 // The group a calculator lists a file of that suffix in, by its base name;

@@ -33,6 +33,10 @@ TContentTaking AskContentTaking(const TCalcTransfer &transfer, const std::string
 // hold.
 QString ContentRefusedText(const QString &calculator, const QStringList &files);
 
+// What the user reads of a calculator that left while it was asked: that
+// nothing was sent to it, and the files that were to go.
+QString ContentLeftText(const QString &calculator, const QStringList &files);
+
 // What listing a calculator again after a restore or a clone found.
 struct TListedAfter {
     // The list came whole: the tree and the desktop's copy hold what the

@@ -262,10 +262,17 @@ TDropSent sendGoing(CCalcTreeModel &model, const std::vector<TDropped> &going, c
             if (dropped.toTarget[std::size_t(t)])
                 files << dropped.url;
         const QStringList sent = files.isEmpty() ? QStringList() : model.sendFilesToCalculators(files, targets);
+        bool present = false;
+        for (const std::string &id : targets)
+            present = present || connectedCalculator(model, id);
         for (const QUrl &url : files) {
             const QFileInfo file(url.toLocalFile());
-            if (!file.isDir() && !sent.contains(file.fileName()))
-                result.notTaken << whyNotTaken(file, heard);
+            if (file.isDir())
+                continue;
+            if (!sent.contains(file.fileName()))
+                result.notTaken << (present ? whyNotTaken(file, heard)
+                                            : shownName(file.fileName()) +
+                                                  QStringLiteral(": the calculator left before it was sent"));
         }
         if (sent.isEmpty())
             continue;
@@ -314,6 +321,11 @@ bool keepFromRefusingTargets(CCalcTreeModel &model, std::vector<TDropped> &going
                 dropped.toTarget[std::size_t(t)] = false;
             break;
         case TContentTaking::Left:
+            // Gone while asked: nothing goes to it, and no file is blamed.
+            refusals << ContentLeftText(name, files);
+            for (TDropped &dropped : going)
+                dropped.toTarget[std::size_t(t)] = false;
+            break;
         case TContentTaking::Takes: break;
         }
     }

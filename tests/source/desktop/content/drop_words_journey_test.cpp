@@ -56,6 +56,29 @@ TEST_F(DropWordsJourney, FilesWhoseNamesEndAlikeEachGetTheirOwnReason)
     EXPECT_EQ(said.count(QStringLiteral("Program (PP.vexaprgm) file damaged")), 1) << said.toStdString();
 }
 
+TEST_F(DropWordsJourney, ACalculatorThatLeavesWhileAskedIsToldAsGoneAndTheFileIsNotBlamed)
+{
+    const int alpha = startCalculator(QStringLiteral("Alpha"), false);
+    startDesktop();
+    CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
+    ASSERT_TRUE(alphaItem);
+    expand(alphaItem);
+    const QString program =
+        newContentProgram(QStringLiteral("GOOD"), QStringLiteral("EXPORT GOOD()\nBEGIN\n  RETURN 1;\nEND;\n"));
+    // Stopped, the calculator answers nothing; it is ended while the drop
+    // waits for its answer.
+    QProcess &process = *calculators[std::size_t(alpha)].process;
+    ASSERT_EQ(::kill(pid_t(process.processId()), SIGSTOP), 0);
+    QTimer::singleShot(50, &process, [&process] { process.kill(); });
+    BoxAnswerer boxes({}, QStringLiteral("left-while-asked"));
+    dropOnCalculator(alphaItem, {program});
+    const QString said = status();
+    EXPECT_TRUE(said.contains(QStringLiteral("Alpha was disconnected before anything was sent to it")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("GOOD.vexaprgm"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("damaged"))) << said.toStdString();
+}
+
 TEST_F(DropWordsJourney, ACalculatorThatDoesNotSendItsSettingsIsNotSaidToBeInExamMode)
 {
     const int alpha = startCalculator(QStringLiteral("Alpha"), false);
