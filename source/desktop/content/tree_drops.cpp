@@ -273,6 +273,11 @@ TDropSent sendGoing(CCalcTreeModel &model, const std::vector<TDropped> &going, c
                 result.notTaken << (present ? whyNotTaken(file, heard)
                                             : shownName(file.fileName()) +
                                                   QStringLiteral(": the calculator left before it was sent"));
+            else if (file.suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0) {
+                // An archive sent in part: its files that did not go.
+                if (const QString words = wordsOf(file, heard); !words.isEmpty())
+                    result.notTaken << words;
+            }
         }
         if (sent.isEmpty())
             continue;
@@ -457,9 +462,10 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
     }
 }
 
-void SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QString &folder, const QList<QUrl> &urls,
+bool SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QString &folder, const QList<QUrl> &urls,
                        const std::string &deviceId, const TDropReplaceQuestion &ask)
 {
+    const QString shown = readableName(QFileInfo(archive).fileName());
     // The sending worker judges each file as it goes; only a file that
     // would replace the calculator's content of its name waits for the
     // user's word, as a dropped one does.
@@ -478,7 +484,18 @@ void SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QStr
     const QList<std::string> deviceIds{deviceId};
     // The drop had the content list come; what is not listed is not asked
     // about.
-    if (namedContent && !askReplacements(model, going, deviceIds, nullptr, false, ask))
-        return;
-    sendGoing(model, going, deviceIds);
+    if (namedContent && !askReplacements(model, going, deviceIds, nullptr, false, ask)) {
+        emit model.statusText(shown + QStringLiteral(": cancelled; none of its files was sent"));
+        return false;
+    }
+    // The entries that did not go are told with their reasons, under the
+    // archive's name, so that the drop of the archive tells them.
+    const TDropSent sent = sendGoing(model, going, deviceIds);
+    if (!sent.notTaken.isEmpty())
+        emit model.statusText(shown + QStringLiteral(": not sent from it: ") +
+                              sent.notTaken.join(QStringLiteral("; ")));
+    else if (sent.said.isEmpty())
+        emit model.statusText(shown + QStringLiteral(": none of its files was sent; the calculator keeps what it "
+                                                     "holds under those names"));
+    return !sent.said.isEmpty();
 }

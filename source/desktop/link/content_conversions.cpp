@@ -318,10 +318,8 @@ bool CCalcTreeModel::sendZipFile(const QFileInfo &file, const std::string &devic
     for (const QString &path : nest.files)
         urls << QUrl::fromLocalFile(path);
     // What would replace content of its name is asked about first, as for
-    // a dropped file.
-    if (!urls.isEmpty())
-        SendUnpackedFiles(*this, file.filePath(), folder.path(), urls, deviceId);
-    return true;
+    // a dropped file. The archive went when one of its files went.
+    return !urls.isEmpty() && SendUnpackedFiles(*this, file.filePath(), folder.path(), urls, deviceId);
 }
 
 TZipNest CCalcTreeModel::unpackZipNest(const QString &archive, const QString &folder)

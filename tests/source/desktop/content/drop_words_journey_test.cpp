@@ -56,6 +56,29 @@ TEST_F(DropWordsJourney, FilesWhoseNamesEndAlikeEachGetTheirOwnReason)
     EXPECT_EQ(said.count(QStringLiteral("Program (PP.vexaprgm) file damaged")), 1) << said.toStdString();
 }
 
+TEST_F(DropWordsJourney, AnArchiveNoneOfWhoseFilesWentNamesEachWithItsReason)
+{
+    const int alpha = startCalculator(QStringLiteral("Alpha"), false);
+    startDesktop();
+    CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
+    ASSERT_TRUE(alphaItem);
+    expand(alphaItem);
+    const QByteArray program = utf16(QStringLiteral("EXPORT F()\nBEGIN\n  RETURN 1;\nEND;\n"));
+    const QStringList before = calculatorFiles(alpha);
+    const QString archive = contentFile(
+        QStringLiteral("z2nl.zip"),
+        zipBytes({{QStringLiteral("NL\nZ.vexaprgm"), program}, {QStringLiteral("%1%2.vexaprgm"), program}}));
+    BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Yes});
+    dropOnCalculator(alphaItem, {archive});
+    const QString said = status();
+    EXPECT_FALSE(said.contains(QStringLiteral("Sent to"))) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Nothing was sent: z2nl.zip: "))) << said.toStdString();
+    for (const QString &entry : {QStringLiteral("NL\\nZ.vexaprgm: "), QStringLiteral("%1%2.vexaprgm: ")})
+        EXPECT_TRUE(said.contains(entry)) << said.toStdString();
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(calculatorFiles(alpha), before);
+}
+
 TEST_F(DropWordsJourney, ACalculatorThatLeavesWhileAskedIsToldAsGoneAndTheFileIsNotBlamed)
 {
     const int alpha = startCalculator(QStringLiteral("Alpha"), false);
