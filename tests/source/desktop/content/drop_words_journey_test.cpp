@@ -40,6 +40,41 @@ protected:
     }
 };
 
+TEST_F(DropWordsJourney, ANameHoldingDotsArrivesWholeAndIsToldAsTaken)
+{
+    const int alpha = startCalculator(QStringLiteral("Alpha"), false);
+    const int beta = startCalculator(QStringLiteral("Beta"), false);
+    startDesktop();
+    CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
+    CCalcTreeModelItem *betaItem = listed(QStringLiteral("Beta"));
+    ASSERT_TRUE(alphaItem && betaItem);
+    expand(alphaItem);
+    expand(betaItem);
+    const QByteArray text = utf16(QStringLiteral("dots kept"));
+    const QString note = contentFile(QStringLiteral("n.o.t.e.vexanote"), text);
+    {
+        BoxAnswerer boxes({QMessageBox::Yes});
+        dropOnCalculator(alphaItem, {note});
+    }
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Sent to Alpha: n.o.t.e.vexanote"))) << status().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return calculatorFiles(alpha).contains(QStringLiteral("n.o.t.e.vexanote")); }))
+        << names(calculatorFiles(alpha));
+    EXPECT_FALSE(calculatorFiles(alpha).contains(QStringLiteral("n.vexanote"))) << names(calculatorFiles(alpha));
+    EXPECT_TRUE(
+        fileBytes(calculators[std::size_t(alpha)].folder + QStringLiteral("/n.o.t.e.vexanote")).startsWith(text));
+
+    // Cloned, the note arrives under its whole name and is not told as
+    // refused.
+    expand(alphaItem);
+    trigger(alphaItem, QStringLiteral("Clone from here"));
+    BoxAnswerer boxes({QMessageBox::Yes}, QStringLiteral("dotted-clone"));
+    trigger(betaItem, QStringLiteral("Clone to here"));
+    EXPECT_EQ(boxes.texts.size(), 1) << names(boxes.texts);
+    EXPECT_FALSE(status().contains(QStringLiteral("did not take"))) << status().toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral("now holds"))) << status().toStdString();
+    EXPECT_TRUE(calculatorFiles(beta).contains(QStringLiteral("n.o.t.e.vexanote"))) << names(calculatorFiles(beta));
+}
+
 TEST_F(DropWordsJourney, FilesWhoseNamesEndAlikeEachGetTheirOwnReason)
 {
     startCalculator(QStringLiteral("Alpha"), false);
