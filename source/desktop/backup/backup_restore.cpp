@@ -42,11 +42,15 @@ QString askBackupArchive(QWidget *parent, const QString &folder)
         return QString();
     const QString chosen = dialog.selectedFiles().constFirst();
     const QString archive = BackupArchivePath(chosen);
-    if (archive != chosen && QFileInfo::exists(archive) &&
-        QMessageBox::question(parent, trSid("Backup", 2003),
-                              QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                  .arg(QDir::toNativeSeparators(archive))) != QMessageBox::Yes)
-        return QString();
+    if (archive != chosen && QFileInfo::exists(archive)) {
+        QMessageBox box(QMessageBox::Question, trSid("Backup", 2003),
+                        QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                            .arg(QDir::toNativeSeparators(archive)),
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        box.setTextFormat(Qt::PlainText);
+        if (box.exec() != QMessageBox::Yes)
+            return QString();
+    }
     return archive;
 }
 
@@ -86,6 +90,7 @@ bool askReplaceContent(QWidget *parent, const QString &calculator, const QString
                                    "same names on the calculator.")
                         .arg(QDir::toNativeSeparators(archive), calculator),
                     QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(trSid("Yes", 2528));
     box.button(QMessageBox::No)->setText(trSid("No", 2529));
     box.setEscapeButton(QMessageBox::No);
@@ -113,6 +118,7 @@ void showRestoreCut(QWidget *parent, const TRestoreReport &report, const QString
                                         "replacing those of the same names; it has left its restore mode. Restore "
                                         "the backup once more to finish.");
     QMessageBox box(QMessageBox::Warning, trSid("Restore", 2006), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDetailedText(QStringLiteral("Restored:\n%1\n\nNot restored:\n%2")
                             .arg(report.restored.join(QLatin1Char('\n')), report.notRestored.join(QLatin1Char('\n'))));
     box.exec();
@@ -331,6 +337,7 @@ void RestoreCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
         showRestoreCut(parent, report, name, archive);
     } else if (!notTaken.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, trSid("Restore", 2006), notTaken, QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
 }

@@ -92,6 +92,7 @@ void showCloneStopped(QWidget *parent, const TRestoreSendResult &result, const Q
         text += QStringLiteral("\n\n%1 holds the cloned files; its files of the names not cloned are as they were.")
                     .arg(target);
     QMessageBox box(QMessageBox::Warning, cloneTitle(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDetailedText(QStringLiteral("Cloned:\n%1\n\nNot cloned:\n%2")
                             .arg(done.join(QLatin1Char('\n')), notDone.join(QLatin1Char('\n'))));
     box.exec();
@@ -105,6 +106,7 @@ bool askCloneOnto(QWidget *parent, const QString &source, const QString &target)
                                    "names on %2.")
                         .arg(source, target),
                     QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(trSid("Yes", 2528));
     box.button(QMessageBox::No)->setText(trSid("No", 2529));
     box.setDefaultButton(QMessageBox::No);
@@ -215,6 +217,7 @@ void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
     if (!result.refusal.isEmpty()) {
         // Nothing changed on either side: the target is not listed again.
         QMessageBox box(QMessageBox::Warning, cloneTitle(), result.refusal, QMessageBox::Ok, transfer.window);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
         return;
     }
@@ -228,6 +231,7 @@ void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
         showCloneStopped(transfer.window, result, source, target);
     } else if (!notTaken.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, cloneTitle(), notTaken, QMessageBox::Ok, transfer.window);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
 }

@@ -56,9 +56,23 @@ QString ContentRefusedText(const QString &calculator, const QStringList &files)
                          : files.size() == 1 ? shown.constFirst()
                                              : QStringLiteral("the %1 files (%2)")
                                                    .arg(QString::number(files.size()), shown.join(QStringLiteral(", ")));
-    return QStringLiteral("%1 did not take %2: it answers but takes nothing it is sent, as a calculator in exam mode "
-                          "does. Nothing was sent; %1 and Linkdesk's copy of it keep what they hold.")
+    // Only the probe's answer is known: a calculator in exam mode answers so,
+    // and so does one whose record cannot be read.
+    return QStringLiteral("%1 did not take %2: asked for its settings, it answered without sending them, so it "
+                          "would take nothing it is sent; a calculator in exam mode answers so, but why this one "
+                          "did is not known. Nothing was sent; %1 and Linkdesk's copy of it keep what they hold.")
         .arg(readableName(calculator), what);
+}
+
+QString ContentLeftText(const QString &calculator, const QStringList &files)
+{
+    QStringList shown;
+    for (const QString &file : files.mid(0, kTakingNamesShown))
+        shown << readableName(file);
+    if (files.size() > kTakingNamesShown)
+        shown << QStringLiteral("...");
+    return QStringLiteral("%1 was disconnected before anything was sent to it: nothing was sent (%2).")
+        .arg(readableName(calculator), shown.join(QStringLiteral(", ")));
 }
 
 namespace {
@@ -124,7 +138,7 @@ TListedAfter ListAgainAfter(const TCalcTransfer &transfer, const std::string &de
     for (const QString &file : files) {
         const QFileInfo info(file);
         const TTreeGroup group = listedGroupOf(info.suffix());
-        if (group != GroupCount && !listsObject(calculator, group, info.baseName()))
+        if (group != GroupCount && !listsObject(calculator, group, info.completeBaseName()))
             result.notTaken << info.fileName();
     }
     return result;

@@ -25,11 +25,17 @@ enum class TContentTaking { Takes, Refuses, Left, Cancelled };
 TContentTaking AskContentTaking(const TCalcTransfer &transfer, const std::string &deviceId,
                                 CTransferProgress &progress);
 
-// What the user reads of a calculator (its name as shown) that takes no
-// content: that it did not take the files (their names, readable), that a
-// calculator in exam mode refuses what it is sent, and that nothing was
-// sent, so it and the desktop's copy of it keep what they hold.
+// What the user reads of a calculator (its name as shown) that answered the
+// probe without its record: that it did not take the files (their names,
+// readable), what it answered and that why is not known (a calculator in
+// exam mode answers so, and so does one whose record cannot be read), and
+// that nothing was sent, so it and the desktop's copy of it keep what they
+// hold.
 QString ContentRefusedText(const QString &calculator, const QStringList &files);
+
+// What the user reads of a calculator that left while it was asked: that
+// nothing was sent to it, and the files that were to go.
+QString ContentLeftText(const QString &calculator, const QStringList &files);
 
 // What listing a calculator again after a restore or a clone found.
 struct TListedAfter {

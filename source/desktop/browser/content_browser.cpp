@@ -331,7 +331,7 @@ CCalcTreeModelItem *CFileBrowserView::loadFile(const QFileInfo &file, CCalcTreeM
     if (!group)
         return nullptr;
     const QString path = absolutePath(file);
-    const QString name = file.baseName();
+    const QString name = file.completeBaseName();
     // A list file fills its list variable; the List group shows it.
     if (row->kind == KindListGroup) {
         if (!(m_localModel->*row->conversion)(file, LocalCalculatorId, true))
@@ -352,9 +352,9 @@ CCalcTreeModelItem *CFileBrowserView::loadFile(const QFileInfo &file, CCalcTreeM
             return nullptr;
         known->closeWindow();
     }
-    // The content of a.b.vexanote is the note a; saving writes it back into
-    // a.b.vexanote, the file it came from (never a.vexanote, a file of its
-    // own). An app's companion files go by the content's name, so only an
+    // The content of a.b.vexanote is the note a.b, its whole name before the
+    // suffix; saving writes it back into a.b.vexanote, the file it came from
+    // (never a.vexanote, a file of its own). An app's companion files go by the content's name, so only an
     // app file named exactly as its app is written back.
     keepFolder = keepFolder && (file.completeBaseName() == name || row->kind != KindApp);
     if (!(m_localModel->*row->conversion)(file, LocalCalculatorId, keepFolder))

@@ -177,6 +177,7 @@ void CLindekApp::FileProgressFinishedSlot(int, const QStringList &errors)
         shown << QStringLiteral("... (%1 more)").arg(errors.size() - kErrorsShown);
     QMessageBox box(QMessageBox::Warning, trSid("Vexa Linkdesk", 2035),
                     trSid("Error:", 652) + QLatin1Char('\n') + shown.join(QLatin1Char('\n')), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

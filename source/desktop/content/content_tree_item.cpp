@@ -565,7 +565,10 @@ bool CCalcTreeModelItem::copyToOrigin() const
     }
     if (error.isEmpty())
         return true;
-    QMessageBox::critical(nullptr, trSid("Vexa Linkdesk", 2035), trSid("Error:", 652) + QLatin1Char(' ') + error);
+    QMessageBox box(QMessageBox::Critical, trSid("Vexa Linkdesk", 2035),
+                    trSid("Error:", 652) + QLatin1Char(' ') + error, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
     return false;
 }
 

@@ -17,6 +17,9 @@ QString readableName(const QString &name)
             shown += name.at(++i);
         } else if (c.isSurrogate()) {
             shown += QChar(QChar::ReplacementCharacter);
+        } else if (c == QLatin1Char('\\')) {
+            // Escaped itself, so that a typed "\n" never reads as a newline.
+            shown += QLatin1String("\\\\");
         } else if (c == QLatin1Char('\n')) {
             shown += QLatin1String("\\n");
         } else if (c == QLatin1Char('\r')) {
@@ -77,7 +80,7 @@ QString uniqueName(const QString &base, const QStringList &taken)
         return base;
     // Among n + 1 candidates at most n are taken: the loop ends.
     for (qsizetype n = 0;; ++n) {
-        const QString candidate = QStringLiteral("%1_%2").arg(base).arg(n);
+        const QString candidate = QStringLiteral("%1_%2").arg(base, QString::number(n));
         if (!taken.contains(candidate))
             return candidate;
     }

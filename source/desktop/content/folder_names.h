@@ -17,8 +17,8 @@
 QString deviceFolderName(const std::string &deviceId, bool viaUsbOrWireless);
 
 // A name as a message or the tree shows it: a control character is written
-// as its escape (\n, \r, \t, \0, else \x and two hex digits), so that a
-// name never reads as another or breaks its line; a lone surrogate shows as
+// as its escape (\n, \r, \t, \0, else \x and two hex digits) and a
+// backslash as two, so that a name never reads as another or breaks its line; a lone surrogate shows as
 // U+FFFD. Everything else is the name's own.
 QString readableName(const QString &name);
 

@@ -170,7 +170,7 @@ bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const 
             continue;
         for (int t = 0; t < deviceIds.size(); ++t) {
             const CCalcTreeModelItem *calculator = connectedCalculator(model, deviceIds[t]);
-            if (!calculator || !listedObject(calculator, row->group, file.baseName()))
+            if (!calculator || !listedObject(calculator, row->group, file.completeBaseName()))
                 continue;
             // The calculator's own file dropped back on it changes nothing.
             if (isOwnMirrorFile(model, calculator, file)) {
@@ -180,7 +180,7 @@ bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const 
             const QMessageBox::StandardButton answer =
                 last == QMessageBox::YesToAll || last == QMessageBox::NoToAll
                     ? last
-                    : ask(describeObject(model, calculator, file.baseName(), file.suffix()),
+                    : ask(describeObject(model, calculator, file.completeBaseName(), file.suffix()),
                           describeFile(model, file, dropped.label));
             last = answer;
             if (answer == QMessageBox::No || answer == QMessageBox::NoToAll) {
@@ -201,22 +201,35 @@ struct TDropSent {
     QStringList notTaken;
 };
 
+// The words the conversions gave of the file, empty when none. A word is
+// the file's when it names the file or its object whole: in brackets, or
+// ahead of a colon that begins it (PP.vexaprgm is never told QPP.vexaprgm's
+// word).
+QString wordsOf(const QFileInfo &file, const QStringList &heard)
+{
+    const QString shown = readableName(file.fileName());
+    const QString byName = QLatin1Char('(') + shown + QLatin1Char(')');
+    const QString byStart = shown + QStringLiteral(": ");
+    const QString byObject = QLatin1Char('(') + readableName(file.completeBaseName()) + QLatin1Char(')');
+    QStringList words;
+    for (const QString &text : heard) {
+        const bool ofFile = text.startsWith(byStart) || text.contains(byName);
+        if (!ofFile && !text.contains(byObject))
+            continue;
+        // A word of the object names the file it came from too.
+        words << (ofFile ? text : shownName(file.fileName()) + QStringLiteral(": ") + text);
+    }
+    words.removeDuplicates();
+    return words.join(QStringLiteral("; "));
+}
+
 // The word the conversions gave of the file, or why its content is no
 // calculator's where they gave none.
 QString whyNotTaken(const QFileInfo &file, const QStringList &heard)
 {
-    const QString byName = QLatin1Char('(') + file.fileName() + QLatin1Char(')');
-    const QString byObject = QLatin1Char('(') + file.baseName() + QLatin1Char(')');
-    QStringList words;
-    for (const QString &text : heard) {
-        if (text.isEmpty() || !(text.contains(byName) || text.contains(byObject) || text.contains(file.fileName())))
-            continue;
-        // A word of the object names the file it came from too.
-        words << (text.contains(file.fileName()) ? text : shownName(file.fileName()) + QStringLiteral(": ") + text);
-    }
-    words.removeDuplicates();
+    const QString words = wordsOf(file, heard);
     if (!words.isEmpty())
-        return words.join(QStringLiteral("; "));
+        return words;
     return QStringLiteral("%1: it does not hold what a calculator takes (damaged, or of another kind)")
         .arg(shownName(file.fileName()));
 }
@@ -249,10 +262,22 @@ TDropSent sendGoing(CCalcTreeModel &model, const std::vector<TDropped> &going, c
             if (dropped.toTarget[std::size_t(t)])
                 files << dropped.url;
         const QStringList sent = files.isEmpty() ? QStringList() : model.sendFilesToCalculators(files, targets);
+        bool present = false;
+        for (const std::string &id : targets)
+            present = present || connectedCalculator(model, id);
         for (const QUrl &url : files) {
             const QFileInfo file(url.toLocalFile());
-            if (!file.isDir() && !sent.contains(file.fileName()))
-                result.notTaken << whyNotTaken(file, heard);
+            if (file.isDir())
+                continue;
+            if (!sent.contains(file.fileName()))
+                result.notTaken << (present ? whyNotTaken(file, heard)
+                                            : shownName(file.fileName()) +
+                                                  QStringLiteral(": the calculator left before it was sent"));
+            else if (file.suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0) {
+                // An archive sent in part: its files that did not go.
+                if (const QString words = wordsOf(file, heard); !words.isEmpty())
+                    result.notTaken << words;
+            }
         }
         if (sent.isEmpty())
             continue;
@@ -301,6 +326,11 @@ bool keepFromRefusingTargets(CCalcTreeModel &model, std::vector<TDropped> &going
                 dropped.toTarget[std::size_t(t)] = false;
             break;
         case TContentTaking::Left:
+            // Gone while asked: nothing goes to it, and no file is blamed.
+            refusals << ContentLeftText(name, files);
+            for (TDropped &dropped : going)
+                dropped.toTarget[std::size_t(t)] = false;
+            break;
         case TContentTaking::Takes: break;
         }
     }
@@ -319,7 +349,7 @@ QString DroppedFileRefusal(const QFileInfo &file)
     const TDropSuffix *row = dropSuffix(suffix);
     if (!row)
         return QStringLiteral("a calculator takes no .%1 files").arg(shownName(suffix));
-    const QString name = file.baseName();
+    const QString name = file.completeBaseName();
     switch (row->kind) {
     case TDropKind::Judged: return QString();
     case TDropKind::Variable: {
@@ -392,6 +422,7 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
         QMessageBox box(QMessageBox::Warning, QString(),
                         QStringLiteral("Not sent to the calculator:\n") + refused.join(QLatin1Char('\n')),
                         QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
     if (going.empty())
@@ -408,6 +439,7 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
     if (!refusals.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, trSid("Send", 124), refusals.join(QStringLiteral("\n\n")),
                         QMessageBox::Ok, window);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
     const TDropSent sent = sendGoing(model, going, deviceIds);
@@ -430,9 +462,10 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
     }
 }
 
-void SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QString &folder, const QList<QUrl> &urls,
+bool SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QString &folder, const QList<QUrl> &urls,
                        const std::string &deviceId, const TDropReplaceQuestion &ask)
 {
+    const QString shown = readableName(QFileInfo(archive).fileName());
     // The sending worker judges each file as it goes; only a file that
     // would replace the calculator's content of its name waits for the
     // user's word, as a dropped one does.
@@ -451,7 +484,18 @@ void SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QStr
     const QList<std::string> deviceIds{deviceId};
     // The drop had the content list come; what is not listed is not asked
     // about.
-    if (namedContent && !askReplacements(model, going, deviceIds, nullptr, false, ask))
-        return;
-    sendGoing(model, going, deviceIds);
+    if (namedContent && !askReplacements(model, going, deviceIds, nullptr, false, ask)) {
+        emit model.statusText(shown + QStringLiteral(": cancelled; none of its files was sent"));
+        return false;
+    }
+    // The entries that did not go are told with their reasons, under the
+    // archive's name, so that the drop of the archive tells them.
+    const TDropSent sent = sendGoing(model, going, deviceIds);
+    if (!sent.notTaken.isEmpty())
+        emit model.statusText(shown + QStringLiteral(": not sent from it: ") +
+                              sent.notTaken.join(QStringLiteral("; ")));
+    else if (sent.said.isEmpty())
+        emit model.statusText(shown + QStringLiteral(": none of its files was sent; the calculator keeps what it "
+                                                     "holds under those names"));
+    return !sent.said.isEmpty();
 }

@@ -54,6 +54,8 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
 // calculator of the id through the sending worker, which judges each; a
 // file that would replace content of its name there goes only when the
 // user agrees, as a dropped file does (the question names the archive and
-// the entry), and Cancel sends none of them.
-void SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QString &folder, const QList<QUrl> &urls,
+// the entry), and Cancel sends none of them. True when any of them went;
+// those that did not are told in one word that begins with the archive's
+// name, each with its reason.
+bool SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QString &folder, const QList<QUrl> &urls,
                        const std::string &deviceId, const TDropReplaceQuestion &ask = AskDropReplace);

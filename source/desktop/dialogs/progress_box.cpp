@@ -26,6 +26,8 @@ ProgressBox::ProgressBox(const QString &title)
     m_bar->setRange(0, 100);
     m_bar->setFixedWidth(kWidth);
     m_bar->setAlignment(Qt::AlignHCenter);
+    // It shows names calculators and files gave: as typed, never as markup.
+    m_status->setTextFormat(Qt::PlainText);
     m_status->setFixedWidth(kWidth);
     auto *layout = new QGridLayout(this);
     layout->addWidget(m_status, 1, 1, 1, 4);

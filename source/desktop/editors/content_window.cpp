@@ -239,6 +239,7 @@ QString offerKeptEdits(const QString &calculator, const QStringList &what, const
                                    "the content folder?")
                         .arg(calculator, what.join(QStringLiteral(", "))),
                     QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(trSid("Yes", 2528));
     box.button(QMessageBox::No)->setText(trSid("No", 2529));
     box.setDefaultButton(QMessageBox::Yes);
@@ -322,5 +323,6 @@ void CCalcWindow::reportSaveFailure(const QString &what, const QString &why)
     if (g_mainWindow)
         g_mainWindow->showStatusMessage(text, kFailureMessageMs);
     QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -187,7 +187,7 @@ QString CCalcTreeModel::uniqueFolderName(const CCalcTreeModelItem *item) const
     // Only so many names are taken: the loop ends.
     QString candidate = base;
     for (int counter = 2; taken(candidate); ++counter)
-        candidate = QStringLiteral("%1_%2").arg(base).arg(counter);
+        candidate = QStringLiteral("%1_%2").arg(base, QString::number(counter));
     return candidate;
 }
 

@@ -159,7 +159,7 @@ bool CCalcTreeModel::sendNoteFile(const QFileInfo &file, const std::string &devi
     CCalcTreeModelItem *calculator = nullptr;
     QByteArray bytes;
     TCurrentCalculator current(findCalculator(deviceId));
-    const std::u16string name = file.baseName().toStdU16String();
+    const std::u16string name = file.completeBaseName().toStdU16String();
     if (nameRefused(*this, file, 5, name) || !readConversionFile(file, deviceId, bytes, &calculator))
         return false;
     return sendObject(deviceId, 5, name, reinterpret_cast<const std::uint8_t *>(bytes.constData()),
@@ -173,7 +173,7 @@ bool CCalcTreeModel::sendProgramFile(const QFileInfo &file, const std::string &d
     TCurrentCalculator current(findCalculator(deviceId));
     // The program store writes a file of this name: only a name the
     // firmware accepts may become one.
-    const std::u16string name = file.baseName().toStdU16String();
+    const std::u16string name = file.completeBaseName().toStdU16String();
     if (nameRefused(*this, file, 6, name) || !readConversionFile(file, deviceId, bytes, &calculator))
         return false;
     // Read in memory: a file that is no program replaces nothing.
@@ -187,7 +187,7 @@ bool CCalcTreeModel::sendProgramFile(const QFileInfo &file, const std::string &d
 
 bool CCalcTreeModel::sendMatrixFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder)
 {
-    if (!isVariableName(file.baseName(), QLatin1Char('M'))) {
+    if (!isVariableName(file.completeBaseName(), QLatin1Char('M'))) {
         refuseFile(*this, file, DroppedFileRefusal(file));
         return false;
     }
@@ -200,14 +200,14 @@ bool CCalcTreeModel::sendMatrixFile(const QFileInfo &file, const std::string &de
         refuseFile(*this, file, QStringLiteral("it holds no matrix (damaged)"));
         return false;
     }
-    return sendObject(deviceId, 4, file.baseName().toStdU16String(),
+    return sendObject(deviceId, 4, file.completeBaseName().toStdU16String(),
                       reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()), true,
                       folderText(file, keepFolder));
 }
 
 bool CCalcTreeModel::sendListFile(const QFileInfo &file, const std::string &deviceId, bool keepFolder)
 {
-    if (!isVariableName(file.baseName(), QLatin1Char('L'))) {
+    if (!isVariableName(file.completeBaseName(), QLatin1Char('L'))) {
         refuseFile(*this, file, DroppedFileRefusal(file));
         return false;
     }
@@ -220,7 +220,7 @@ bool CCalcTreeModel::sendListFile(const QFileInfo &file, const std::string &devi
         refuseFile(*this, file, QStringLiteral("it holds no list (damaged)"));
         return false;
     }
-    return sendObject(deviceId, 3, file.baseName().toStdU16String(),
+    return sendObject(deviceId, 3, file.completeBaseName().toStdU16String(),
                       reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()), true,
                       folderText(file, keepFolder));
 }
@@ -233,10 +233,10 @@ bool CCalcTreeModel::sendAppFile(const QFileInfo &file, const std::string &devic
     CCalcTreeModelItem *calculator = nullptr;
     QByteArray bytes;
     TCurrentCalculator current(findCalculator(deviceId));
-    const std::u16string name = file.baseName().toStdU16String();
+    const std::u16string name = file.completeBaseName().toStdU16String();
     if (nameRefused(*this, file, 2, name) || !readConversionFile(file, deviceId, bytes, &calculator))
         return false;
-    const QString companion = file.path() + QLatin1Char('/') + file.baseName() + QLatin1Char('.');
+    const QString companion = file.path() + QLatin1Char('/') + file.completeBaseName() + QLatin1Char('.');
     const QString programPath = companion + kAppProgramSuffix;
     char16_t *program = ReadProgramFileText(reinterpret_cast<const char16_t *>(programPath.utf16()));
     QByteArray note;
@@ -262,7 +262,7 @@ bool CCalcTreeModel::sendExamModeFile(const QFileInfo &file, const std::string &
     CCalcTreeModelItem *calculator = nullptr;
     QByteArray bytes;
     TCurrentCalculator current(findCalculator(deviceId));
-    const std::u16string name = file.baseName().toStdU16String();
+    const std::u16string name = file.completeBaseName().toStdU16String();
     // Only a whole configuration record is one.
     if (nameRefused(*this, file, 11, name) || !readConversionFile(file, deviceId, bytes, &calculator))
         return false;
@@ -281,7 +281,7 @@ bool CCalcTreeModel::registerFile(const QFileInfo &file, const std::string &devi
     CCalcTreeModelItem *group = calculator ? calculator->group(which) : nullptr;
     if (!group)
         return false;
-    const QString name = file.baseName();
+    const QString name = file.completeBaseName();
     if (CCalcTreeModelItem *known = findChildByName(group, name))
         known->originFolder = file.path();
     else
@@ -318,10 +318,8 @@ bool CCalcTreeModel::sendZipFile(const QFileInfo &file, const std::string &devic
     for (const QString &path : nest.files)
         urls << QUrl::fromLocalFile(path);
     // What would replace content of its name is asked about first, as for
-    // a dropped file.
-    if (!urls.isEmpty())
-        SendUnpackedFiles(*this, file.filePath(), folder.path(), urls, deviceId);
-    return true;
+    // a dropped file. The archive went when one of its files went.
+    return !urls.isEmpty() && SendUnpackedFiles(*this, file.filePath(), folder.path(), urls, deviceId);
 }
 
 TZipNest CCalcTreeModel::unpackZipNest(const QString &archive, const QString &folder)

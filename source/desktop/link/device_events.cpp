@@ -66,6 +66,7 @@ void showDeviceError(CLindekApp &app, const std::string &deviceId, const QString
     if (app.findChild<QMessageBox *>(kDeviceErrorBox, Qt::FindDirectChildrenOnly))
         return;
     auto *box = new QMessageBox(QMessageBox::Warning, trSid("Vexa Linkdesk", 2035), text, QMessageBox::Ok, &app);
+    box->setTextFormat(Qt::PlainText);
     box->setObjectName(kDeviceErrorBox);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
@@ -162,6 +163,7 @@ void CLindekApp::showIoError(const QString &text)
         return;
     }
     auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("IO Error"), text, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     m_ioErrorBox = box;

@@ -9,8 +9,10 @@ namespace {
 // An XML error of a result file: one box for the file, not one per answer.
 void showXmlError(const QString &description, const QString &path)
 {
-    QMessageBox::critical(nullptr, QStringLiteral("Error reading result file"),
-                          QStringLiteral("%1\n%2").arg(description, path), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error reading result file"),
+                    QStringLiteral("%1\n%2").arg(description, path), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 } // namespace

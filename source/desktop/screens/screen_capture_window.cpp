@@ -92,6 +92,7 @@ bool saveScreenPicture(const QImage &picture, const QString &fileName, QWidget *
         g_mainWindow->showStatusMessage(text, kFailureMessageMs);
     // Not modal to the program: the window's own screens keep coming.
     auto *box = new QMessageBox(QMessageBox::Warning, trSid("Save image", 2086), text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
     box->setObjectName(QStringLiteral("saveFailure"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -112,6 +112,7 @@ void CCheckForUpdateDialog::loadServerConfig()
     if (!readUpdateServerConfig(file.read(qint64{64} << 10), m_server, &error)) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Error reading config file"),
                         QStringLiteral("%1\n%2").arg(error, file.fileName()), QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
 }

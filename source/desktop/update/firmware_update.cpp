@@ -78,6 +78,7 @@ bool StartFirmwareUpdate(const TCalcTransfer &transfer, const CCalcTreeModelItem
     if (!QProcess::startDetached(updater, UpdaterArguments(folder, desktopLanguageIndex()), QString())) {
         QMessageBox box(QMessageBox::Critical, trSid("Unable to start", 2571), QDir::toNativeSeparators(updater),
                         QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
         return false;
     }

@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <vector>
@@ -62,6 +63,8 @@ public:
         box->setProperty("answered", true);
         texts << box->text();
         titles << box->windowTitle();
+        marked << (box->textFormat() == Qt::RichText ||
+                   (box->textFormat() == Qt::AutoText && Qt::mightBeRichText(box->text())));
         const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
         if (!folder.isEmpty() && !name.isEmpty())
             box->grab().save(
@@ -76,6 +79,8 @@ public:
     QString name;
     QStringList texts;
     QStringList titles;
+    // Per box, whether its text shows as markup rather than as written.
+    QList<bool> marked;
     QTimer timer;
 };
 

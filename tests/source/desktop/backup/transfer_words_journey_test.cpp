@@ -266,4 +266,61 @@ TEST_F(TransferWordsJourney, ACloneNamesTheFilesTheTargetDidNotTake)
     EXPECT_EQ(names(folderBytes(mirror(betaItem)).keys()), names(folderBytes(calculators[std::size_t(beta)].folder).keys()));
 }
 
+TEST_F(TransferWordsJourney, EveryBoxShowsACalculatorsOrAFilesNameAsItIsWritten)
+{
+    // Markup in a name would show as a heading, strike out or hide the rest
+    // of a question, or load a picture, were a box to read it as markup.
+    const QString marked = QStringLiteral("<h1>BIG</h1><s>x<!--");
+    startCalculator(marked, true, QStringLiteral("marked"));
+    startCalculator(QStringLiteral("Beta"), false);
+    startDesktop();
+    CCalcTreeModelItem *markedItem = listed(marked);
+    CCalcTreeModelItem *betaItem = listed(QStringLiteral("Beta"));
+    ASSERT_TRUE(markedItem && betaItem);
+    expand(markedItem);
+    expand(betaItem);
+    const QString archive = app->folders().backups + QStringLiteral("/beta.zip");
+    {
+        FileDialogAnswerer dialog(archive);
+        trigger(betaItem, QStringLiteral("Backup"));
+    }
+    trigger(betaItem, QStringLiteral("Clone from here"));
+    const QString program =
+        newContentProgram(QStringLiteral("EXAMP"), QStringLiteral("EXPORT EXAMP()\nBEGIN\n  RETURN 7;\nEND;\n"));
+    const QString markedFile = contentFile(QStringLiteral("<img src=x>.bin"), QByteArray("x"));
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        QList<QMessageBox::StandardButton> answers;
+        QString named;
+    } cases[] = {
+        {"restore",
+         [&] {
+             FileDialogAnswerer dialog(archive);
+             trigger(markedItem, QStringLiteral("Restore"));
+         },
+         {QMessageBox::Yes}, marked},
+        {"clone", [&] { trigger(markedItem, QStringLiteral("Clone to here")); }, {QMessageBox::Yes}, marked},
+        {"refused file", [&] { dropOnCalculator(markedItem, {markedFile}); }, {}, QStringLiteral("<img src=x>.bin")},
+        {"exam", [&] { startExam(markedItem); }, {}, QString()},
+        {"drop in exam mode", [&] { dropOnCalculator(markedItem, {program}); }, {}, marked},
+        {"clone in exam mode", [&] { trigger(markedItem, QStringLiteral("Clone to here")); }, {QMessageBox::Yes},
+         marked},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxAnswerer boxes(c.answers, QStringLiteral("marked-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
+        c.act();
+        if (HasFatalFailure())
+            return;
+        if (c.named.isEmpty())
+            continue;
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        for (qsizetype i = 0; i < boxes.texts.size(); ++i) {
+            EXPECT_TRUE(boxes.texts.at(i).contains(c.named)) << boxes.texts.at(i).toStdString();
+            EXPECT_FALSE(boxes.marked.at(i)) << boxes.texts.at(i).toStdString();
+        }
+    }
+}
+
 } // namespace

@@ -188,14 +188,15 @@ TEST_F(ContentBrowser, FilesOfOneContentNameNeverShareALocalItem)
     EXPECT_EQ(readFile(x), xBytes);
     EXPECT_NE(readFile(y), utf16(QStringLiteral("from y")));
 
-    // a.b.vexanote is the note a, but its saves never land on a.vexanote.
+    // a.b.vexanote is the note a.b: its saves never land on a.vexanote.
     item->closeWindow();
     browser->onDblClickedFileBrowserView(indexOf(dotted));
-    item = localNote(QStringLiteral("a"));
+    item = localNote(QStringLiteral("a.b"));
     ASSERT_TRUE(item && item->windowOpen);
     EXPECT_EQ(CFileBrowserView::sourceFileOf(item), dotted);
     ASSERT_TRUE(saveNote(item, QStringLiteral("dotted edited")));
     EXPECT_EQ(readFile(x), xBytes);
+    EXPECT_NE(readFile(dotted), utf16(QStringLiteral("from a.b")));
 
     // A file that does not convert opens nothing, also with an item of its
     // name in the local calculator.

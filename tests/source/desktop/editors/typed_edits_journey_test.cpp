@@ -238,7 +238,7 @@ TEST_F(TypedEdits, ANoteFromAFileWithALongerNameIsSavedBackIntoThatFile)
     CFileBrowserView *browser = app->fileBrowser();
     browser->onDblClickedFileBrowserView(browser->fileModel()->index(dotted));
     CCalcTreeModelItem *item =
-        CCalcTreeModel::findChildByName(app->localModel()->rootItem()->group(GroupNotes), QStringLiteral("a"));
+        CCalcTreeModel::findChildByName(app->localModel()->rootItem()->group(GroupNotes), QStringLiteral("a.b"));
     ASSERT_NE(item, nullptr);
     auto *window = qobject_cast<CNoteEditorWindow *>(item->window.data());
     ASSERT_NE(window, nullptr);
@@ -252,7 +252,7 @@ TEST_F(TypedEdits, ANoteFromAFileWithALongerNameIsSavedBackIntoThatFile)
         EXPECT_TRUE(window->save());
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     }
-    const QByteArray saved = readFile(app->folders().calculators + QStringLiteral("/ZoDave/a.vexanote"));
+    const QByteArray saved = readFile(app->folders().calculators + QStringLiteral("/ZoDave/a.b.vexanote"));
     ASSERT_FALSE(saved.isEmpty());
     EXPECT_TRUE(saved.startsWith(utf16(QStringLiteral("from a.b, edited"))));
     EXPECT_EQ(readFile(dotted), saved) << "the edits are in the file the note came from";

@@ -212,6 +212,9 @@ TEST_F(CalculatorItems, FolderNamesStayInsideCalculatorsAndNeverClash)
         {"e2", QString(), QStringLiteral(".."), QStringLiteral("__")},
         {"e3", QString(), QStringLiteral("--"), QStringLiteral("e3")},
         {"g1", QString::fromUtf8("Ελένη"), QStringLiteral("S4"), QString::fromUtf8("Ελένη")},
+        // A name holding a place marker keeps it as written.
+        {"p1", QStringLiteral("x%1"), QStringLiteral("S8"), QStringLiteral("x%1")},
+        {"p2", QStringLiteral("x%1"), QStringLiteral("S9"), QStringLiteral("x%1_2")},
         // The local calculator's folder is taken; names differing only in
         // case are one folder on some file systems.
         {"z1", QStringLiteral("ZoDave"), QStringLiteral("S5"), QStringLiteral("ZoDave_2")},

@@ -116,6 +116,8 @@ TEST_F(Conversions, MatrixAndListFilesNeedTheirNamesAndObjects)
         {QStringLiteral("Mx.vexamat"), matrix, false},  {QStringLiteral("M0.vexamat"), list, false},
         {QStringLiteral("M7.vexamat"), matrix, true},   {QStringLiteral("L3.vexalist"), list, true},
         {QStringLiteral("L4.vexalist"), matrix, false}, {QStringLiteral("L4.vexalist"), QByteArray("junk"), false},
+        // A dotted name is no variable's: refused, never cut to M7 or L3.
+        {QStringLiteral("M7.x.vexamat"), matrix, false}, {QStringLiteral("L3.x.vexalist"), list, false},
     };
     for (const Case &c : cases) {
         const QFileInfo file = write(c.file, c.bytes);
@@ -127,23 +129,26 @@ TEST_F(Conversions, MatrixAndListFilesNeedTheirNamesAndObjects)
         ASSERT_EQ(messages.size(), c.sent ? 1u : 0u) << c.file.toStdString();
         if (c.sent) {
             EXPECT_EQ(messages[0].type, isMatrix ? 4 : 3);
-            EXPECT_EQ(QString::fromStdU16String(messages[0].name), file.baseName());
+            EXPECT_EQ(QString::fromStdU16String(messages[0].name), file.completeBaseName());
             EXPECT_EQ(messages[0].data, Bytes(c.bytes.begin(), c.bytes.end())) << "the file's bytes unchanged";
         }
     }
     EXPECT_EQ(g_system, nullptr);
 }
 
-TEST_F(Conversions, NotesAreNamedUpToTheFirstDotAndStoredFirst)
+TEST_F(Conversions, NotesAreNamedByTheirWholeNameBeforeTheSuffixAndStoredFirst)
 {
+    // A calculator takes dots in a name: a.b.vexanote is the note a.b, and
+    // never goes over the note a.
     EXPECT_TRUE(
         model.sendNoteFile(write(QStringLiteral("a.b.vexanote"), QByteArray("h\0i\0", 4)), kCalculatorId, false));
     const std::vector<TSentMessage> messages = sent();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].type, 5);
-    EXPECT_EQ(messages[0].name, u"a");
-    ASSERT_TRUE(calc->group(GroupNotes)->hasChildNamed(QStringLiteral("a")));
-    EXPECT_EQ(CCalcTreeModel::findChildByName(calc->group(GroupNotes), QStringLiteral("a"))->originFolder, QString());
+    EXPECT_EQ(messages[0].name, u"a.b");
+    ASSERT_TRUE(calc->group(GroupNotes)->hasChildNamed(QStringLiteral("a.b")));
+    EXPECT_FALSE(calc->group(GroupNotes)->hasChildNamed(QStringLiteral("a")));
+    EXPECT_EQ(CCalcTreeModel::findChildByName(calc->group(GroupNotes), QStringLiteral("a.b"))->originFolder, QString());
     // Names the firmware refuses, a missing file, a missing calculator.
     EXPECT_FALSE(model.sendNoteFile(write(QStringLiteral("1x.vexanote"), "x"), kCalculatorId, false));
     EXPECT_FALSE(model.sendNoteFile(QFileInfo(files + QStringLiteral("/none.vexanote")), kCalculatorId, false));
