@@ -206,7 +206,8 @@ TEST_F(ActionWords, ACalculatorBackIsNoLongerSaidToBeDisconnected)
         << status().toStdString();
     startCalculator(QStringLiteral("Alpha"), false);
     listed(QStringLiteral("Alpha"));
-    EXPECT_EQ(status(), QStringLiteral("Alpha is connected again"));
+    // Why it left may follow, when the link gave a reason.
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Alpha is connected again"))) << status().toStdString();
 }
 
 TEST_F(ActionWords, TheMakersSiteWithoutABrowserSaysWhereItIs)
