@@ -282,17 +282,21 @@ TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string devi
     if (!sent.unconfirmed.isEmpty())
         report.unconfirmed = QFileInfo(sent.unconfirmed).fileName();
     SendCalcMode(transfer, deviceId, CalcModeNormal);
-    // What the calculator now holds is no longer the content list the
-    // desktop holds: a backup lists it again first.
-    if (CCalcTreeModelItem *item = CalculatorPresent(transfer, deviceId) ? model.findCalculator(deviceId) : nullptr)
-        item->contentLoaded = false;
+    // Listed again, the tree and the desktop's copy show what it now holds,
+    // and the files it does not list are told.
+    report.listed = ListAgainAfter(transfer, deviceId, report.restored, trSid("Restore", 2006));
+    const QString notTaken = ListedAfterText(name, report.listed);
 
-    // Only a restore that sent every file says it restored the backup.
+    // Only a restore that sent every file, all of them held, says it
+    // restored the backup, and only once it is done.
     const QString stopped = TransferStopText(sent, int(contents.files.size()), QStringLiteral("not restored"));
-    QString status = (stopped.isEmpty() ? trSid("Backup restored", 2005) : trSid("Restore", 2006)) +
-                     QStringLiteral(" : ") + shownPath;
+    const bool whole = stopped.isEmpty() && notTaken.isEmpty();
+    QString status =
+        (whole ? trSid("Backup restored", 2005) : trSid("Restore", 2006)) + QStringLiteral(" : ") + shownPath;
     if (!stopped.isEmpty())
         status += QStringLiteral(" - ") + stopped;
+    if (!notTaken.isEmpty())
+        status += QStringLiteral(" - ") + notTaken;
     if (!report.skipped.isEmpty())
         status += QStringLiteral(" - ") + skippedText(report.skipped);
     emit model.statusText(status);
@@ -311,22 +315,22 @@ void RestoreCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
         QFileDialog::getOpenFileName(parent, trSid("Restore", 2006), model.folders().backups, backupFilter());
     if (archive.isEmpty())
         return;
-    const TRestoreReport report = RestoreCalculator(
-        transfer, deviceId, archive,
-        [parent](const QString &calculator, const QString &path) { return askReplaceContent(parent, calculator, path); });
+    // The restore replaces what the calculator's open windows show: their
+    // changes are settled before anything is sent.
+    const TRestoreReport report =
+        RestoreCalculator(transfer, deviceId, archive, [&](const QString &calculator, const QString &path) {
+            return askReplaceContent(parent, calculator, path) && model.askCloseOpenWindows(deviceId);
+        });
     if (!report.used) {
-        if (!report.declined)
+        if (report.declined)
+            emit model.statusText(trSid("Restore", 2006) + QStringLiteral(" : ") + QDir::toNativeSeparators(archive) +
+                                  QStringLiteral(" - not restored; nothing was sent"));
+        else
             showItemError(QStringLiteral("%1 : %2\n%3")
                               .arg(trSid("Restore", 2006), QDir::toNativeSeparators(archive), report.failure));
         return;
     }
-    // Listed again, the tree and the desktop's copy show what it now holds;
-    // the files it does not list are told.
-    const TListedAfter listed = ListAgainAfter(transfer, deviceId, report.restored, trSid("Restore", 2006));
-    const QString notTaken = ListedAfterText(name, listed);
-    if (!notTaken.isEmpty())
-        emit model.statusText(trSid("Restore", 2006) + QStringLiteral(" : ") + QDir::toNativeSeparators(archive) +
-                              QStringLiteral(" - ") + notTaken);
+    const QString notTaken = ListedAfterText(name, report.listed);
     if (report.cut || report.cancelled) {
         showRestoreCut(parent, report, name, archive);
     } else if (!notTaken.isEmpty()) {

@@ -5,7 +5,6 @@
 #include "source/desktop/content/folder_names.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
-#include "source/desktop/editors/content_window.h"
 #include "source/desktop/shell/languages.h"
 
 #include <QAbstractButton>
@@ -137,9 +136,6 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
         return refuse(QStringLiteral("another restore or clone is running; nothing was sent"));
     if (!CalculatorPresent(transfer, deviceId))
         return refuse(QStringLiteral("the calculator is not connected; nothing was sent"));
-    // The calculators' folders first take what their open windows show.
-    for (int row = 0; row < transfer.model->rowCount(); ++row)
-        saveOpenWindowsBelow(static_cast<const CCalcTreeModelItem *>(transfer.model->item(row)));
     const TRestoreSendingScope busy;
     const QDir dir(folder);
     QStringList entries;
@@ -208,6 +204,15 @@ void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
         if (!agreed) {
             emit transfer.model->statusText(cloneTitle() + QStringLiteral(" : ") + target +
                                             QStringLiteral(" - not cloned; nothing was sent"));
+            return;
+        }
+        // The clone replaces what the target's open windows show: their
+        // changes are settled first. The source goes as its folder holds
+        // it, never with an edit not saved.
+        if (!transfer.model->askCloseOpenWindows(deviceId)) {
+            emit transfer.model->statusText(cloneTitle() + QStringLiteral(" : ") + target +
+                                            QStringLiteral(" - not cloned; its open windows keep their changes and "
+                                                           "nothing was sent"));
             return;
         }
     }
