@@ -214,15 +214,18 @@ void BackupCalculatorAt(CCalcTreeModel &model, const QModelIndex &index, QWidget
     }
 }
 
-TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive,
-                                 const TRestoreConfirm &confirm)
+namespace {
+
+// RestoreCalculator but for the status bar's word, which the report holds.
+TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &deviceId, const QString &archive,
+                             const TRestoreConfirm &confirm)
 {
     TRestoreReport report;
     CCalcTreeModel &model = *transfer.model;
     const QString shownPath = QDir::toNativeSeparators(archive);
     auto fail = [&](const QString &why) {
         report.failure = why;
-        emit model.statusText(trSid("Restore", 2006) + QStringLiteral(" : ") + shownPath + QStringLiteral(" - ") + why);
+        report.status = trSid("Restore", 2006) + QStringLiteral(" : ") + shownPath + QStringLiteral(" - ") + why;
         return report;
     };
     if (RestoreSendingBusy())
@@ -282,24 +285,30 @@ TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string devi
     if (!sent.unconfirmed.isEmpty())
         report.unconfirmed = QFileInfo(sent.unconfirmed).fileName();
     SendCalcMode(transfer, deviceId, CalcModeNormal);
-    // Listed again, the tree and the desktop's copy show what it now holds,
-    // and the files it does not list are told.
-    report.listed = ListAgainAfter(transfer, deviceId, report.restored, trSid("Restore", 2006));
-    const QString notTaken = ListedAfterText(name, report.listed);
+    // What the calculator now holds is no longer the content list the
+    // desktop holds: a backup lists it again first.
+    if (CCalcTreeModelItem *item = CalculatorPresent(transfer, deviceId) ? model.findCalculator(deviceId) : nullptr)
+        item->contentLoaded = false;
 
-    // Only a restore that sent every file, all of them held, says it
-    // restored the backup, and only once it is done.
+    // Only a restore that sent every file says it restored the backup.
     const QString stopped = TransferStopText(sent, int(contents.files.size()), QStringLiteral("not restored"));
-    const bool whole = stopped.isEmpty() && notTaken.isEmpty();
-    QString status =
-        (whole ? trSid("Backup restored", 2005) : trSid("Restore", 2006)) + QStringLiteral(" : ") + shownPath;
+    report.status = (stopped.isEmpty() ? trSid("Backup restored", 2005) : trSid("Restore", 2006)) +
+                    QStringLiteral(" : ") + shownPath;
     if (!stopped.isEmpty())
-        status += QStringLiteral(" - ") + stopped;
-    if (!notTaken.isEmpty())
-        status += QStringLiteral(" - ") + notTaken;
+        report.status += QStringLiteral(" - ") + stopped;
     if (!report.skipped.isEmpty())
-        status += QStringLiteral(" - ") + skippedText(report.skipped);
-    emit model.statusText(status);
+        report.status += QStringLiteral(" - ") + skippedText(report.skipped);
+    return report;
+}
+
+} // namespace
+
+TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive,
+                                 const TRestoreConfirm &confirm)
+{
+    const TRestoreReport report = restoreUntold(transfer, deviceId, archive, confirm);
+    if (!report.status.isEmpty())
+        emit transfer.model->statusText(report.status);
     return report;
 }
 
@@ -318,19 +327,28 @@ void RestoreCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
     // The restore replaces what the calculator's open windows show: their
     // changes are settled before anything is sent.
     const TRestoreReport report =
-        RestoreCalculator(transfer, deviceId, archive, [&](const QString &calculator, const QString &path) {
+        restoreUntold(transfer, deviceId, archive, [&](const QString &calculator, const QString &path) {
             return askReplaceContent(parent, calculator, path) && model.askCloseOpenWindows(deviceId);
         });
+    const QString shownPath = QDir::toNativeSeparators(archive);
     if (!report.used) {
-        if (report.declined)
-            emit model.statusText(trSid("Restore", 2006) + QStringLiteral(" : ") + QDir::toNativeSeparators(archive) +
+        if (report.declined) {
+            emit model.statusText(trSid("Restore", 2006) + QStringLiteral(" : ") + shownPath +
                                   QStringLiteral(" - not restored; nothing was sent"));
-        else
-            showItemError(QStringLiteral("%1 : %2\n%3")
-                              .arg(trSid("Restore", 2006), QDir::toNativeSeparators(archive), report.failure));
+        } else {
+            emit model.statusText(report.status);
+            showItemError(QStringLiteral("%1 : %2\n%3").arg(trSid("Restore", 2006), shownPath, report.failure));
+        }
         return;
     }
-    const QString notTaken = ListedAfterText(name, report.listed);
+    // Listed again, the tree and the desktop's copy show what it now holds;
+    // the files it does not list are told. The restore's word comes after,
+    // once it is done.
+    const TListedAfter listed = ListAgainAfter(transfer, deviceId, report.restored, trSid("Restore", 2006));
+    const QString notTaken = ListedAfterText(name, listed);
+    emit model.statusText(notTaken.isEmpty() ? report.status
+                                             : trSid("Restore", 2006) + QStringLiteral(" : ") + shownPath +
+                                                   QStringLiteral(" - ") + notTaken);
     if (report.cut || report.cancelled) {
         showRestoreCut(parent, report, name, archive);
     } else if (!notTaken.isEmpty()) {

@@ -12,7 +12,6 @@
 // them.
 #pragma once
 
-#include "source/desktop/backup/content_taking.h"
 #include "source/desktop/backup/restore_sending.h"
 
 #include <QString>
@@ -74,8 +73,8 @@ struct TRestoreReport {
     // The file of notRestored that went without the calculator saying it
     // stored it before the restore ended: it may hold it.
     QString unconfirmed;
-    // What listing the calculator again after the restore found.
-    TListedAfter listed;
+    // What the status bar says of it once it is done.
+    QString status;
 };
 
 // Asked once the archive proved a backup, before anything changes: whether
@@ -90,11 +89,11 @@ using TRestoreConfirm = std::function<bool(const QString &calculator, const QStr
 // 1, one whole-file object per file (each, once stored, also written into
 // the desktop's copy of the calculator; the "settings" record with the
 // calculator's own name, so that it keeps its name), set-mode 0,
-// then the calculator is listed again (ListAgainAfter), and only then
-// "Backup restored : <path>" (with what was left out), or which files it
-// does not list. A restore cut short (the calculator left, or Cancel) says
-// "Restore : <path>", that it was cut short or cancelled, and which files
-// were not restored.
+// and "Backup restored : <path>" (with what was left out). A restore cut
+// short (the calculator left, or Cancel) says "Restore : <path>", that it
+// was cut short or cancelled, and which files were not restored. The
+// calculator's content list is then no longer the one the desktop holds:
+// it is to be listed again (contentLoaded is cleared).
 // The id is a copy: the calculator's item may go while the restore runs.
 TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive,
                                  const TRestoreConfirm &confirm = {});
@@ -105,6 +104,7 @@ TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string devi
 // a critical box with the reason; a restore cut short ends with a box
 // telling what was and was not restored and what the calculator now holds.
 // The calculator's open windows are asked for their changes and closed
-// once the user agreed, before anything is sent. Nothing happens on Cancel
-// of the file dialog; a No or a Cancel after it says nothing was sent.
+// once the user agreed, before anything is sent; the status bar's word
+// comes once the calculator is listed again. Nothing happens on Cancel of
+// the file dialog; a No or a Cancel after it says nothing was sent.
 void RestoreCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index, QWidget *parent);

@@ -5,6 +5,7 @@
 #include "source/desktop/content/folder_names.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/editors/content_window.h"
 #include "source/desktop/shell/languages.h"
 
 #include <QAbstractButton>
@@ -30,6 +31,25 @@ QString sourceName(const CCalcTreeModel &model)
             return item->text();
     }
     return folder;
+}
+
+// The source's open windows holding changes are saved, so that its folder
+// holds what the user typed there; their items' names.
+QStringList saveSourceWindows(const CCalcTreeModel &model)
+{
+    QStringList saved;
+    const QString folder = model.cloneSource();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const auto *item = static_cast<const CCalcTreeModelItem *>(model.item(row));
+        if (!item || !item->isCalculator() || item->folderName() != folder)
+            continue;
+        for (const CCalcTreeModelItem *open : item->itemsWithOpenWindows()) {
+            auto *window = qobject_cast<CCalcWindow *>(open->window.data());
+            if (window && window->isChanged() && window->save())
+                saved << open->text();
+        }
+    }
+    return saved;
 }
 
 QString targetName(const CCalcTreeModel &model, const std::string &deviceId)
@@ -137,18 +157,21 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
     if (!CalculatorPresent(transfer, deviceId))
         return refuse(QStringLiteral("the calculator is not connected; nothing was sent"));
     const TRestoreSendingScope busy;
-    const QDir dir(folder);
     QStringList entries;
     QStringList files;
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                                        QDir::System,
-                                                    QDir::DirsFirst | QDir::Name)) {
-        // A folder, or a link to anything, is counted and sends nothing.
-        const bool file = entry.isFile() && !entry.isSymLink();
-        entries << (file ? entry.filePath() : QString());
-        if (file)
-            files << entry.fileName();
-    }
+    const auto listSource = [&] {
+        entries.clear();
+        files.clear();
+        for (const QFileInfo &entry : QDir(folder).entryInfoList(
+                 QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::DirsFirst | QDir::Name)) {
+            // A folder, or a link to anything, is counted and sends nothing.
+            const bool file = entry.isFile() && !entry.isSymLink();
+            entries << (file ? entry.filePath() : QString());
+            if (file)
+                files << entry.fileName();
+        }
+    };
+    listSource();
     // A target that would skip every file gets none.
     TContentTaking taking = TContentTaking::Takes;
     {
@@ -165,6 +188,11 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
         emit model.statusText(cloneTitle() + QStringLiteral(" : ") + refused.refusal);
         return refused;
     }
+    // The clone carries what the user typed into the source's windows; no
+    // other calculator's edit is saved.
+    const QStringList saved = saveSourceWindows(model);
+    if (!saved.isEmpty())
+        listSource();
     SendCalcMode(transfer, deviceId, CalcModeRestore);
     const TRestoreSendResult result =
         SendEntriesToCalculator(transfer, deviceId, entries, trSid("Clone to here", 2053));
@@ -172,8 +200,12 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
     // The target's content list is no longer the one the desktop holds.
     if (CalculatorPresent(transfer, deviceId))
         transfer.model->findCalculator(deviceId)->contentLoaded = false;
-    // Whole or not, the clone ends with a word naming both calculators.
+    // Whole or not, the clone ends with a word naming both calculators, and
+    // the source's windows saved for it.
     const int fileCount = int(files.size());
+    const QString savedText =
+        saved.isEmpty() ? QString()
+                        : QStringLiteral("; saved on %1 first: %2").arg(source, saved.join(QStringLiteral(", ")));
     const QString stopped = TransferStopText(result, fileCount, QStringLiteral("not cloned"));
     if (fileCount == 0 && stopped.isEmpty())
         emit model.statusText(cloneTitle() + QStringLiteral(" : ") +
@@ -181,10 +213,11 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
     else if (stopped.isEmpty())
         emit model.statusText(cloneTitle() + QStringLiteral(" : ") +
                               QStringLiteral("%1 now holds the content of %2 (%3 files)")
-                                  .arg(target, source, QString::number(fileCount)));
+                                  .arg(target, source, QString::number(fileCount)) +
+                              savedText);
     else
         emit model.statusText(cloneTitle() + QStringLiteral(" : ") + source + QStringLiteral(" onto ") + target +
-                              QStringLiteral(" - ") + stopped);
+                              QStringLiteral(" - ") + stopped + savedText);
     return result;
 }
 

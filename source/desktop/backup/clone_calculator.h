@@ -18,7 +18,10 @@ QString CloneSourceFolder(const CCalcTreeModel &model);
 
 // Sends the clone source's folder to the calculator of that id, once it
 // shows it takes content (one in exam mode takes none: nothing is sent and
-// the result's refusal says so, naming the files): set-mode 1,
+// the result's refusal says so, naming the files). The source's open
+// windows holding changes are saved first, so that the clone carries what
+// the user typed there (the status bar names them); no other calculator's
+// window is saved. Then set-mode 1,
 // the progress maximum the number of its entries (folders first, then by
 // name; hidden files too), a whole-file object for each file (folders are
 // counted and send nothing; the "settings" record with the target's own

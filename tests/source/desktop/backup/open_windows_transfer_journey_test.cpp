@@ -4,7 +4,8 @@
 // sent; Cancel sends nothing and keeps the edit; No lets the transfer go,
 // after which the calculator, Linkdesk's copy of it and the tree hold the
 // same files and the word at the end names no file as not taken. A clone
-// never saves nor sends another calculator's edits.
+// carries the source's edit, saved and named, and never saves nor sends a
+// third calculator's edit.
 #include "source/desktop/editors/grid_model.h"
 #include "source/desktop/editors/list_window.h"
 #include "tests/source/desktop/content_operations_support.h"
@@ -151,19 +152,22 @@ TEST_F(OpenWindowsTransfer, ACloneAsksOnlyForTheTargetsEditsAndSendsNoOtherCalcu
             ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }, 20000));
             EXPECT_TRUE(status().startsWith(QStringLiteral("Clone to here : Target now holds the content of Source")))
                 << status().toStdString();
+            EXPECT_TRUE(status().endsWith(QStringLiteral("; saved on Source first: List"))) << status().toStdString();
         } else {
             EXPECT_EQ(status(), QStringLiteral("Clone to here : Target - not cloned; its open windows keep their "
                                                "changes and nothing was sent"));
             EXPECT_TRUE(targetWindow->isChanged());
+            EXPECT_TRUE(sourceWindow->isChanged()) << "nothing is saved when nothing goes";
         }
         shoot(a.cloned ? QStringLiteral("clone-done.png") : QStringLiteral("clone-cancelled.png"));
     }
-    // The target holds the source's list as the source holds it; the
-    // other calculators' edits stay in their windows, unsaved and unsent.
-    EXPECT_EQ(fileBytes(calculators[std::size_t(target)].folder + list), sourceList);
-    EXPECT_EQ(fileBytes(calculators[std::size_t(source)].folder + list), sourceList);
+    // The source's edit was saved and went to the target; the third
+    // calculator's edit stays in its window, unsaved and unsent.
+    EXPECT_FALSE(sourceWindow->isChanged());
+    const QByteArray savedList = fileBytes(calculators[std::size_t(source)].folder + list);
+    EXPECT_NE(savedList, sourceList);
+    EXPECT_TRUE(pumpUntil([&] { return fileBytes(calculators[std::size_t(target)].folder + list) == savedList; }));
     EXPECT_EQ(fileBytes(calculators[std::size_t(third)].folder + list), thirdList);
-    EXPECT_TRUE(sourceWindow->isChanged());
     EXPECT_TRUE(thirdWindow->isChanged());
 }
 
