@@ -261,7 +261,9 @@ void CCalcTreeModel::refreshIndex(const QModelIndex &index)
     if (!item || !item->canRefresh())
         return;
     const std::string deviceId = item->deviceId;
-    const bool settled = askSaveOpenWindows(item);
+    // The rebuild closes the calculator's windows: answered now, they close
+    // at once and the list that comes is not asked for again.
+    const bool settled = askCloseOpenWindows(deviceId);
     // The question waited on the user: the calculator may have gone.
     item = findCalculator(deviceId);
     if (!item || item == m_rootItem.get())

@@ -256,14 +256,24 @@ TEST_F(ActionEnds, TheContentPanelsDeleteARefreshAndACopiedPictureSayHowTheyEnde
         EXPECT_TRUE(app->grab().save(kEndShots + QStringLiteral("/trash_%1.png").arg(d.file)));
     }
 
-    // The calculator's Refresh says it lists, then that it is listed.
+    // The calculator's Refresh, with an edit in its List window: the edit
+    // is asked for once; it lists, then says it is listed.
+    expand(alpha);
+    auto *lists = open<CCalcGridWindow>(alpha->group(GroupList));
+    ASSERT_NE(lists, nullptr);
+    typeInto(lists, QStringLiteral("42"));
     makeCurrent(alpha);
     app->showStatusMessage(kEarlierWord, 0);
-    ownAction(QStringLiteral("Refresh"))->trigger();
-    EXPECT_EQ(status(), QStringLiteral("Listing Alpha again..."));
-    EXPECT_TRUE(pumpUntil([&] { return status() == QStringLiteral("Alpha is listed again"); }, 20000))
-        << status().toStdString();
+    {
+        BoxAnswerer user({QMessageBox::No});
+        ownAction(QStringLiteral("Refresh"))->trigger();
+        EXPECT_EQ(status(), QStringLiteral("Listing Alpha again..."));
+        EXPECT_TRUE(pumpUntil([&] { return status() == QStringLiteral("Alpha is listed again"); }, 20000))
+            << status().toStdString();
+        EXPECT_EQ(user.texts, QStringList{QStringLiteral("Do you want to save your changes?")});
+    }
     EXPECT_TRUE(alpha->contentLoaded);
+    EXPECT_GT(alpha->group(GroupPrograms)->rowCount(), 0);
     EXPECT_TRUE(app->grab().save(kEndShots + QStringLiteral("/listed_again.png")));
 
     // The screen capture's Copy.
