@@ -220,15 +220,18 @@ void BackupCalculatorAt(CCalcTreeModel &model, const QModelIndex &index, QWidget
     }
 }
 
-TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive,
-                                 const TRestoreConfirm &confirm)
+namespace {
+
+// RestoreCalculator but for the status bar's word, which the report holds.
+TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &deviceId, const QString &archive,
+                             const TRestoreConfirm &confirm)
 {
     TRestoreReport report;
     CCalcTreeModel &model = *transfer.model;
     const QString shownPath = QDir::toNativeSeparators(archive);
     auto fail = [&](const QString &why) {
         report.failure = why;
-        emit model.statusText(trSid("Restore", 2006) + QStringLiteral(" : ") + shownPath + QStringLiteral(" - ") + why);
+        report.status = trSid("Restore", 2006) + QStringLiteral(" : ") + shownPath + QStringLiteral(" - ") + why;
         return report;
     };
     if (RestoreSendingBusy())
@@ -295,13 +298,23 @@ TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string devi
 
     // Only a restore that sent every file says it restored the backup.
     const QString stopped = TransferStopText(sent, int(contents.files.size()), QStringLiteral("not restored"));
-    QString status = (stopped.isEmpty() ? trSid("Backup restored", 2005) : trSid("Restore", 2006)) +
-                     QStringLiteral(" : ") + shownPath;
+    report.status = (stopped.isEmpty() ? trSid("Backup restored", 2005) : trSid("Restore", 2006)) +
+                    QStringLiteral(" : ") + shownPath;
     if (!stopped.isEmpty())
-        status += QStringLiteral(" - ") + stopped;
+        report.status += QStringLiteral(" - ") + stopped;
     if (!report.skipped.isEmpty())
-        status += QStringLiteral(" - ") + skippedText(report.skipped);
-    emit model.statusText(status);
+        report.status += QStringLiteral(" - ") + skippedText(report.skipped);
+    return report;
+}
+
+} // namespace
+
+TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive,
+                                 const TRestoreConfirm &confirm)
+{
+    const TRestoreReport report = restoreUntold(transfer, deviceId, archive, confirm);
+    if (!report.status.isEmpty())
+        emit transfer.model->statusText(report.status);
     return report;
 }
 
@@ -317,22 +330,31 @@ void RestoreCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
         QFileDialog::getOpenFileName(parent, trSid("Restore", 2006), model.folders().backups, backupFilter());
     if (archive.isEmpty())
         return;
-    const TRestoreReport report = RestoreCalculator(
-        transfer, deviceId, archive,
-        [parent](const QString &calculator, const QString &path) { return askReplaceContent(parent, calculator, path); });
+    // The restore replaces what the calculator's open windows show: their
+    // changes are settled before anything is sent.
+    const TRestoreReport report =
+        restoreUntold(transfer, deviceId, archive, [&](const QString &calculator, const QString &path) {
+            return askReplaceContent(parent, calculator, path) && model.askCloseOpenWindows(deviceId);
+        });
+    const QString shownPath = QDir::toNativeSeparators(archive);
     if (!report.used) {
-        if (!report.declined)
-            showItemError(QStringLiteral("%1 : %2\n%3")
-                              .arg(trSid("Restore", 2006), QDir::toNativeSeparators(archive), report.failure));
+        if (report.declined) {
+            emit model.statusText(trSid("Restore", 2006) + QStringLiteral(" : ") + shownPath +
+                                  QStringLiteral(" - not restored; nothing was sent"));
+        } else {
+            emit model.statusText(report.status);
+            showItemError(QStringLiteral("%1 : %2\n%3").arg(trSid("Restore", 2006), shownPath, report.failure));
+        }
         return;
     }
     // Listed again, the tree and the desktop's copy show what it now holds;
-    // the files it does not list are told.
+    // the files it does not list are told. The restore's word comes after,
+    // once it is done.
     const TListedAfter listed = ListAgainAfter(transfer, deviceId, report.restored, trSid("Restore", 2006));
     const QString notTaken = ListedAfterText(name, listed);
-    if (!notTaken.isEmpty())
-        emit model.statusText(trSid("Restore", 2006) + QStringLiteral(" : ") + QDir::toNativeSeparators(archive) +
-                              QStringLiteral(" - ") + notTaken);
+    emit model.statusText(notTaken.isEmpty() ? report.status
+                                             : trSid("Restore", 2006) + QStringLiteral(" : ") + shownPath +
+                                                   QStringLiteral(" - ") + notTaken);
     if (report.cut || report.cancelled) {
         showRestoreCut(parent, report, name, archive);
     } else if (!notTaken.isEmpty()) {

@@ -73,6 +73,8 @@ struct TRestoreReport {
     // The file of notRestored that went without the calculator saying it
     // stored it before the restore ended: it may hold it.
     QString unconfirmed;
+    // What the status bar says of it once it is done.
+    QString status;
 };
 
 // Asked once the archive proved a backup, before anything changes: whether
@@ -101,6 +103,8 @@ TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string devi
 // calculator's content is replaced. An archive that is refused is shown in
 // a critical box with the reason; a restore cut short ends with a box
 // telling what was and was not restored and what the calculator now holds.
-// A calculator still connected is listed again, so that the tree and the
-// desktop's copy show what it now holds. Nothing happens on Cancel.
+// The calculator's open windows are asked for their changes and closed
+// once the user agreed, before anything is sent; the status bar's word
+// comes once the calculator is listed again. Nothing happens on Cancel of
+// the file dialog; a No or a Cancel after it says nothing was sent.
 void RestoreCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index, QWidget *parent);

@@ -33,6 +33,25 @@ QString sourceName(const CCalcTreeModel &model)
     return folder;
 }
 
+// The source's open windows holding changes are saved, so that its folder
+// holds what the user typed there; their items' names.
+QStringList saveSourceWindows(const CCalcTreeModel &model)
+{
+    QStringList saved;
+    const QString folder = model.cloneSource();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const auto *item = static_cast<const CCalcTreeModelItem *>(model.item(row));
+        if (!item || !item->isCalculator() || item->folderName() != folder)
+            continue;
+        for (const CCalcTreeModelItem *open : item->itemsWithOpenWindows()) {
+            auto *window = qobject_cast<CCalcWindow *>(open->window.data());
+            if (window && window->isChanged() && window->save())
+                saved << open->text();
+        }
+    }
+    return saved;
+}
+
 QString targetName(const CCalcTreeModel &model, const std::string &deviceId)
 {
     const CCalcTreeModelItem *item = model.findCalculator(deviceId);
@@ -139,22 +158,22 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
         return refuse(QStringLiteral("another restore or clone is running; nothing was sent"));
     if (!CalculatorPresent(transfer, deviceId))
         return refuse(QStringLiteral("the calculator is not connected; nothing was sent"));
-    // The calculators' folders first take what their open windows show.
-    for (int row = 0; row < transfer.model->rowCount(); ++row)
-        saveOpenWindowsBelow(static_cast<const CCalcTreeModelItem *>(transfer.model->item(row)));
     const TRestoreSendingScope busy;
-    const QDir dir(folder);
     QStringList entries;
     QStringList files;
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                                        QDir::System,
-                                                    QDir::DirsFirst | QDir::Name)) {
-        // A folder, or a link to anything, is counted and sends nothing.
-        const bool file = entry.isFile() && !entry.isSymLink();
-        entries << (file ? entry.filePath() : QString());
-        if (file)
-            files << entry.fileName();
-    }
+    const auto listSource = [&] {
+        entries.clear();
+        files.clear();
+        for (const QFileInfo &entry : QDir(folder).entryInfoList(
+                 QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::DirsFirst | QDir::Name)) {
+            // A folder, or a link to anything, is counted and sends nothing.
+            const bool file = entry.isFile() && !entry.isSymLink();
+            entries << (file ? entry.filePath() : QString());
+            if (file)
+                files << entry.fileName();
+        }
+    };
+    listSource();
     // A target that would skip every file gets none.
     TContentTaking taking = TContentTaking::Takes;
     {
@@ -171,6 +190,11 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
         emit model.statusText(cloneTitle() + QStringLiteral(" : ") + refused.refusal);
         return refused;
     }
+    // The clone carries what the user typed into the source's windows; no
+    // other calculator's edit is saved.
+    const QStringList saved = saveSourceWindows(model);
+    if (!saved.isEmpty())
+        listSource();
     SendCalcMode(transfer, deviceId, CalcModeRestore);
     const TRestoreSendResult result =
         SendEntriesToCalculator(transfer, deviceId, entries, trSid("Clone to here", 2053));
@@ -178,8 +202,12 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
     // The target's content list is no longer the one the desktop holds.
     if (CalculatorPresent(transfer, deviceId))
         transfer.model->findCalculator(deviceId)->contentLoaded = false;
-    // Whole or not, the clone ends with a word naming both calculators.
+    // Whole or not, the clone ends with a word naming both calculators, and
+    // the source's windows saved for it.
     const int fileCount = int(files.size());
+    const QString savedText =
+        saved.isEmpty() ? QString()
+                        : QStringLiteral("; saved on %1 first: %2").arg(source, saved.join(QStringLiteral(", ")));
     const QString stopped = TransferStopText(result, fileCount, QStringLiteral("not cloned"));
     if (fileCount == 0 && stopped.isEmpty())
         emit model.statusText(cloneTitle() + QStringLiteral(" : ") +
@@ -187,10 +215,11 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
     else if (stopped.isEmpty())
         emit model.statusText(cloneTitle() + QStringLiteral(" : ") +
                               QStringLiteral("%1 now holds the content of %2 (%3 files)")
-                                  .arg(target, source, QString::number(fileCount)));
+                                  .arg(target, source, QString::number(fileCount)) +
+                              savedText);
     else
         emit model.statusText(cloneTitle() + QStringLiteral(" : ") + source + QStringLiteral(" onto ") + target +
-                              QStringLiteral(" - ") + stopped);
+                              QStringLiteral(" - ") + stopped + savedText);
     return result;
 }
 
@@ -210,6 +239,15 @@ void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
         if (!agreed) {
             emit transfer.model->statusText(cloneTitle() + QStringLiteral(" : ") + target +
                                             QStringLiteral(" - not cloned; nothing was sent"));
+            return;
+        }
+        // The clone replaces what the target's open windows show: their
+        // changes are settled first. The source goes as its folder holds
+        // it, never with an edit not saved.
+        if (!transfer.model->askCloseOpenWindows(deviceId)) {
+            emit transfer.model->statusText(cloneTitle() + QStringLiteral(" : ") + target +
+                                            QStringLiteral(" - not cloned; its open windows keep their changes and "
+                                                           "nothing was sent"));
             return;
         }
     }

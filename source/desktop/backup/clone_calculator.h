@@ -18,7 +18,10 @@ QString CloneSourceFolder(const CCalcTreeModel &model);
 
 // Sends the clone source's folder to the calculator of that id, once it
 // shows it takes content (one in exam mode takes none: nothing is sent and
-// the result's refusal says so, naming the files): set-mode 1,
+// the result's refusal says so, naming the files). The source's open
+// windows holding changes are saved first, so that the clone carries what
+// the user typed there (the status bar names them); no other calculator's
+// window is saved. Then set-mode 1,
 // the progress maximum the number of its entries (folders first, then by
 // name; hidden files too), a whole-file object for each file (folders are
 // counted and send nothing; the "settings" record with the target's own
@@ -39,7 +42,8 @@ using TCloneConfirm = std::function<bool(const QString &source, const QString &t
 
 // The Clone to here action on the calculator item at the index: it asks
 // first, as Restore does (a box on the transfer's window unless a confirm
-// is given), and No sends nothing. A target still connected is listed
+// is given), and No sends nothing; then the target's open windows are
+// asked for their changes and closed, and Cancel sends nothing. A target still connected is listed
 // again, so that the tree and the desktop's copy show what it now holds; a
 // target that takes no content is told of in a box and not listed again. A
 // clone that did not go whole ends with a box telling what was and was not

@@ -8,6 +8,7 @@
 
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/folder_names.h"
 #include "source/desktop/content/item_operations.h"
 #include "source/desktop/dialogs/name_box.h"
 #include "source/desktop/shell/languages.h"
@@ -315,9 +316,22 @@ void CFileBrowserView::deleteFiles(const QList<QFileInfo> &entries)
     if (!askItemConfirmation(trSid("Are you sure you want to delete this item?", 1680)))
         return;
     QList<QFileInfo> gone;
-    for (const QFileInfo &entry : entries)
-        if (moveToRecycleBin({entry}) == 0)
+    QStringList goneNames;
+    QStringList keptNames;
+    for (const QFileInfo &entry : entries) {
+        const bool moved = moveToRecycleBin({entry}) == 0;
+        if (moved)
             gone << entry;
+        (moved ? goneNames : keptNames) << readableName(entry.fileName());
+    }
+    // Both halves are told: what went to the trash, and what stayed.
+    QStringList told;
+    if (!goneNames.isEmpty())
+        told << QStringLiteral("Moved to the trash: %1").arg(goneNames.join(QStringLiteral(", ")));
+    if (!keptNames.isEmpty())
+        told << QStringLiteral("Not deleted, it could not be moved to the trash: %1")
+                    .arg(keptNames.join(QStringLiteral(", ")));
+    emit statusMessage(told.join(QStringLiteral("; ")), 0);
     // The editors of deleted files close without a question; the items stay.
     for (CCalcTreeModelItem *item : localItems()) {
         if (!item->windowOpen)

@@ -189,6 +189,8 @@ public:
     bool contentRequested = false;
     // A content list was asked for and has not ended yet.
     bool listing = false;
+    // The user's Refresh asked for it: its end is told in the status bar.
+    bool refreshTold = false;
     bool helloReplyKnown = false;
     // Hellos sent to the calculator and replies it gave: it handles what it
     // is sent in order, so the reply to a hello tells that everything sent

@@ -148,3 +148,17 @@ bool CCalcTreeModel::askSaveOpenWindows(const CCalcTreeModelItem *item) const
     }
     return true;
 }
+
+bool CCalcTreeModel::askCloseOpenWindows(const std::string &deviceId)
+{
+    if (!askSaveOpenWindows(findCalculator(deviceId)))
+        return false;
+    // The question waited on the user: the calculator may have gone.
+    const CCalcTreeModelItem *calculator = findCalculator(deviceId);
+    if (!calculator)
+        return false;
+    for (const CCalcTreeModelItem *open : calculator->itemsWithOpenWindows())
+        if (auto *item = static_cast<CCalcTreeModelItem *>(itemFromIndex(open->index())))
+            item->closeWindow();
+    return true;
+}

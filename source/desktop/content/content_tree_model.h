@@ -63,6 +63,11 @@ public:
     // Every open window below the item, depth first, may refuse to let its
     // unsaved changes go: false at the first refusal.
     bool askSaveOpenWindows(const CCalcTreeModelItem *item) const;
+    // The calculator's open windows are asked for their changes, then close
+    // without asking again: what replaces its content (a restore, a clone)
+    // never writes over an edit the user has not answered for. False on
+    // Cancel, when they all stay open, and when the calculator left.
+    bool askCloseOpenWindows(const std::string &deviceId);
 
     // --- Connected calculators ---
     // Where the model's requests to calculators go; none: nothing is sent.

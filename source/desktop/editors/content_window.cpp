@@ -220,14 +220,6 @@ bool saveOpenWindow(const CCalcTreeModelItem *item)
     return !window || window->save();
 }
 
-void saveOpenWindowsBelow(const CCalcTreeModelItem *item)
-{
-    if (!item)
-        return;
-    for (const CCalcTreeModelItem *open : item->itemsWithOpenWindows())
-        saveOpenWindow(open);
-}
-
 QString offerKeptEdits(const QString &calculator, const QStringList &what, const QString &kept,
                        const QString &contentFolder)
 {

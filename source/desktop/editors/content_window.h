@@ -113,8 +113,6 @@ QStringList keepEditsBelow(const CCalcTreeModelItem *calculator, const QString &
 // Saves the window open on the item (save); true when there is none or it
 // was saved. What the firmware holds is then what the window shows.
 bool saveOpenWindow(const CCalcTreeModelItem *item);
-// The same for every window open below the item, in tree order.
-void saveOpenWindowsBelow(const CCalcTreeModelItem *item);
 
 // After the calculator left: asks whether to save the edits kept in the
 // folder kept (their content's names are what) in the content folder, and

@@ -149,7 +149,13 @@ void CCalcTreeModel::setCalculatorInfo(const std::string &deviceId, std::uint32_
     item->serialNumber = serialNumber;
     // The rebuild closes the calculator's windows: their changes are asked
     // for first, and a refusal keeps the content as it is.
+    const bool listedBefore = item->contentLoaded;
     if (!askSaveOpenWindows(item))
+        return;
+    // The question waited on the user: the calculator may have gone, or its
+    // content list come, which a rebuild now would empty.
+    item = findCalculator(deviceId);
+    if (!item || item == m_rootItem.get() || (item->contentLoaded && !listedBefore))
         return;
     item->storedFolderName = uniqueFolderName(item);
     item->originFolder.clear();
@@ -239,6 +245,7 @@ void CCalcTreeModel::refreshCalculator(CCalcTreeModelItem *item, bool loadConten
     if (!item || !item->isCalculator())
         return;
     item->contentLoaded = false;
+    item->refreshTold = false;
     item->setBusy(true);
     sendConnectSequence(item);
     if (loadContent && m_link) {
@@ -251,8 +258,24 @@ void CCalcTreeModel::refreshCalculator(CCalcTreeModelItem *item, bool loadConten
 void CCalcTreeModel::refreshIndex(const QModelIndex &index)
 {
     CCalcTreeModelItem *item = itemAt(index);
-    if (item && item->canRefresh() && askSaveOpenWindows(item))
-        refreshCalculator(item, true);
+    if (!item || !item->canRefresh())
+        return;
+    const std::string deviceId = item->deviceId;
+    // The rebuild closes the calculator's windows: answered now, they close
+    // at once and the list that comes is not asked for again.
+    const bool settled = askCloseOpenWindows(deviceId);
+    // The question waited on the user: the calculator may have gone.
+    item = findCalculator(deviceId);
+    if (!item || item == m_rootItem.get())
+        return;
+    const QString name = plainText(item);
+    if (!settled) {
+        emit statusText(QStringLiteral("%1 was not listed again: its open windows keep their changes").arg(name));
+        return;
+    }
+    refreshCalculator(item, true);
+    item->refreshTold = true;
+    emit statusText(QStringLiteral("Listing %1 again...").arg(name));
 }
 
 void CCalcTreeModel::retranslateCalculators()
@@ -280,6 +303,10 @@ void CCalcTreeModel::onContentListDone(const std::string &deviceId)
     item->setBusy(false);
     if (m_link)
         m_link->set_link_busy(deviceId, LINK_BUSY_IDLE);
+    if (item->refreshTold) {
+        item->refreshTold = false;
+        emit statusText(QStringLiteral("%1 is listed again").arg(plainText(item)));
+    }
 }
 
 int CCalcTreeModel::protocolVersion(const std::string &deviceId) const

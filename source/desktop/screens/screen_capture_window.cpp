@@ -228,8 +228,11 @@ void CCalcScreenCaptureWindow::copy() { onCopy(); }
 
 void CCalcScreenCaptureWindow::onCopy()
 {
-    if (m_hasScreen)
-        QGuiApplication::clipboard()->setImage(m_view->copyImage());
+    if (!m_hasScreen)
+        return;
+    QGuiApplication::clipboard()->setImage(m_view->copyImage());
+    if (g_mainWindow)
+        g_mainWindow->showStatusMessage(QStringLiteral("The picture was copied to the clipboard"), 0);
 }
 
 void CCalcScreenCaptureWindow::onSaveAs()

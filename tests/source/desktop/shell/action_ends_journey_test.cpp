@@ -1,6 +1,7 @@
 // How each action ends, with simulated calculator programs in child
 // processes: Save of the list and matrix windows and of the poll editor,
-// Save all, a confirmed Delete, the screen capture's Save As, Check Online
+// Save all, a confirmed Delete in the tree and in the Content panel, a
+// calculator's Refresh, the screen capture's Copy and Save As, Check Online
 // without a browser and a message to the class each say what happened or
 // why nothing did; a new program's name typed into the name box replaces
 // the name offered; a calculator's menu offers all it offers from its
@@ -20,6 +21,7 @@
 #include "tests/source/desktop/fake_ftp_server.h"
 #include "tests/source/desktop/journey_support.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -219,6 +221,71 @@ TEST_F(ActionEnds, TheScreenPictureSavedSaysWhere)
     EXPECT_EQ(status(), QStringLiteral("The picture was saved as %1").arg(s_path));
     EXPECT_FALSE(QImage(s_path).isNull());
     EXPECT_TRUE(app->grab().save(kEndShots + QStringLiteral("/picture_saved.png")));
+    capture->close();
+}
+
+TEST_F(ActionEnds, TheContentPanelsDeleteARefreshAndACopiedPictureSayHowTheyEnded)
+{
+    startWith({QStringLiteral("Alpha")});
+    CCalcTreeModelItem *alpha = items.at(0);
+
+    // The Content panel's Delete, confirmed: a file there goes to the
+    // trash, one gone meanwhile cannot.
+    const QString content = app->folders().content;
+    writeFile(content + QStringLiteral("/Week1.vexanote"), utf16(QStringLiteral("notes")));
+    const struct {
+        QString file;
+        QString said;
+    } deletes[] = {
+        {QStringLiteral("Week1.vexanote"), QStringLiteral("Moved to the trash: Week1.vexanote")},
+        {QStringLiteral("Gone.vexanote"), QStringLiteral("Not deleted, it could not be moved to the trash: Gone.vexanote")},
+    };
+    for (const auto &d : deletes) {
+        SCOPED_TRACE(d.file.toStdString());
+        app->showStatusMessage(kEarlierWord, 0);
+        BoxAnswerer user({QMessageBox::Ok});
+        app->fileBrowser()->deleteFiles({QFileInfo(content + QLatin1Char('/') + d.file)});
+        EXPECT_EQ(user.texts.size(), 1) << "asked first";
+        EXPECT_EQ(status(), d.said);
+        EXPECT_FALSE(QFile::exists(content + QLatin1Char('/') + d.file));
+        EXPECT_TRUE(app->grab().save(kEndShots + QStringLiteral("/trash_%1.png").arg(d.file)));
+    }
+
+    // The calculator's Refresh, with an edit in its List window: the edit
+    // is asked for once; it lists, then says it is listed.
+    expand(alpha);
+    auto *lists = open<CCalcGridWindow>(alpha->group(GroupList));
+    ASSERT_NE(lists, nullptr);
+    typeInto(lists, QStringLiteral("42"));
+    makeCurrent(alpha);
+    app->showStatusMessage(kEarlierWord, 0);
+    {
+        BoxAnswerer user({QMessageBox::No});
+        ownAction(QStringLiteral("Refresh"))->trigger();
+        EXPECT_EQ(status(), QStringLiteral("Listing Alpha again..."));
+        EXPECT_TRUE(pumpUntil([&] { return status() == QStringLiteral("Alpha is listed again"); }, 20000))
+            << status().toStdString();
+        EXPECT_EQ(user.texts, QStringList{QStringLiteral("Do you want to save your changes?")});
+    }
+    EXPECT_TRUE(alpha->contentLoaded);
+    EXPECT_GT(alpha->group(GroupPrograms)->rowCount(), 0);
+    EXPECT_TRUE(app->grab().save(kEndShots + QStringLiteral("/listed_again.png")));
+
+    // The screen capture's Copy.
+    ownAction(QStringLiteral("Get screen capture"))->trigger();
+    auto *capture = qobject_cast<CCalcScreenCaptureWindow *>(alpha->window.data());
+    ASSERT_NE(capture, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return capture->hasScreen(); }, 20000));
+    QPushButton *copy = nullptr;
+    for (QPushButton *button : capture->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Copy"))
+            copy = button;
+    ASSERT_NE(copy, nullptr);
+    app->showStatusMessage(kEarlierWord, 0);
+    copy->click();
+    EXPECT_EQ(status(), QStringLiteral("The picture was copied to the clipboard"));
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    EXPECT_TRUE(app->grab().save(kEndShots + QStringLiteral("/picture_copied.png")));
     capture->close();
 }
 

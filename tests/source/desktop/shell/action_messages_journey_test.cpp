@@ -254,9 +254,10 @@ TEST_F(ActionMessages, TheStatusLineDropsStaleWordsAndShowsLongOnesWhole)
     triggerOwn(config, QStringLiteral("Stop"));
     ASSERT_TRUE(status().startsWith(QStringLiteral("Exam mode stopped"))) << status().toStdString();
 
-    // A later action that ends without a word of its own.
+    // A later action drops it at its start.
     triggerOwn(alpha, QStringLiteral("Refresh"));
     EXPECT_FALSE(status().startsWith(QStringLiteral("Exam mode"))) << status().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return alpha->contentLoaded; }, 20000));
 
     // Too wide for a narrow window: an ellipsis there, the tool tip whole.
     app->resize(420, 300);
