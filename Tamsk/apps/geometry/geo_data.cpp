@@ -425,8 +425,9 @@ void *TGeoAppData::EvaluateDefinition(const void *definition, int place, bool ex
     m_readLimit = limit;
     void *value = geocas::Evaluate(definition, exact);
     m_readLimit = outerLimit;
-    // A name the evaluation left standing in the value (expr("GB") gives
-    // the name GB, not its value) is read when the value is.
+    // A name the evaluation left standing in the value (a quoted one), or
+    // one a text of it names (the CAS leaves expr("GB") standing, which
+    // the calculator reads as GB), is read when the value is.
     if (m_refusedName.empty()) {
         std::vector<std::string> names;
         geocas::NamesIn(value, &names, kValueNamesChecked);
