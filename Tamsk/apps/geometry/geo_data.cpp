@@ -5,6 +5,7 @@
 #include "Tamsk/language/objects/cas_handle.h"
 #include "Tamsk/language/interpreter/cas_services.h"
 #include "Tamsk/system/apps/app_table.h"
+#include "Tamsk/system/core/entry_evaluation.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/utf8_encode.h"
 #include "Tamsk/toolboxes/utf8_to_wide.h"
@@ -227,6 +228,57 @@ int TGeoAppData::FindObject(const char16_t *name) const
     return -1;
 }
 
+namespace {
+
+// Names of an evaluated definition that are checked; a construction's
+// values hold far fewer.
+constexpr std::size_t kValueNamesChecked = 4096;
+// Texts read as code that are checked in one definition, and the name
+// given for those whose names cannot be known (no object's name).
+constexpr std::size_t kTextsChecked = 64;
+const char *const kUnknownName = "?";
+
+// Whether the definition of the object at place may not read the name
+// (found at index, -1 when no object has it): the object itself, a later
+// one, or one of the app's naming that does not exist.
+bool ReadRefused(const std::string &name, int index, int place)
+{
+    return index >= place || (index < 0 && GeoIsObjectStyleName(name));
+}
+
+} // namespace
+
+std::string TGeoAppData::NameReadThroughText(const void *value, int place) const
+{
+    // The texts found, then those of the texts read (an expr may make
+    // another), up to a bound.
+    std::vector<std::string> texts;
+    if (!geocas::TextsReadAsCode(value, &texts, kTextsChecked))
+        return kUnknownName;
+    for (std::size_t next = 0; next < texts.size(); ++next) {
+        if (texts.size() > kTextsChecked)
+            return kUnknownName;
+        char16_t *text = Utf8ToNewWideText(texts[next].c_str());
+        if (!text)
+            return kUnknownName;
+        void *parsed = nullptr;
+        const char16_t *error = CasParseErrorPtr(text, &parsed);
+        std::free(text);
+        TCasRef code(parsed);
+        if (error || !code.Get())
+            continue; // text that reads as nothing names nothing
+        std::vector<std::string> names;
+        if (!geocas::NamesIn(code.Get(), &names, kValueNamesChecked))
+            return kUnknownName;
+        for (const std::string &name : names)
+            if (ReadRefused(name, FindObjectUtf8(name.c_str()), place))
+                return name;
+        if (!geocas::TextsReadAsCode(code.Get(), &texts, kTextsChecked))
+            return kUnknownName;
+    }
+    return {};
+}
+
 int TGeoAppData::FindObjectUtf8(const char *name) const
 {
     if (!name)
@@ -236,7 +288,13 @@ int TGeoAppData::FindObjectUtf8(const char *name) const
 
 void *TGeoAppData::GetObjectValue(const char16_t *name) const
 {
-    const TGeoObject *object = Object(FindObject(name));
+    const int index = FindObject(name);
+    if (m_readLimit >= 0 && ReadRefused(GeoNameToUtf8(name), index, m_readLimit)) {
+        if (m_refusedName.empty())
+            m_refusedName = GeoNameToUtf8(name);
+        return m_refusedRead.Get();
+    }
+    const TGeoObject *object = Object(index);
     if (!object)
         return nullptr;
     return geocas::IsUndefined(object->value.Get()) ? object->definition.Get() : object->value.Get();
@@ -245,6 +303,12 @@ void *TGeoAppData::GetObjectValue(const char16_t *name) const
 void *TGeoAppData::GetObjectValueUtf8(const char *name) const
 {
     return name ? GetObjectValue(GeoNameFromUtf8(name).c_str()) : nullptr;
+}
+
+bool GeoIsObjectStyleName(const std::string &name)
+{
+    return name.size() >= 2 && name[0] == 'G' &&
+           std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 std::u16string GeoNameAfter(const std::u16string &name)
@@ -329,16 +393,56 @@ void TGeoAppData::Recompute(int start, bool updateView)
         }
         // Evaluating would read the object's own value, the one this
         // definition replaces.
-        if (DefinitionNames(d, object.NameUtf8().c_str())) {
+        const std::string own = object.NameUtf8();
+        if (DefinitionNames(d, own.c_str())) {
             object.value.Reset(geocas::SelfReferenceError());
             continue;
         }
-        object.value.Reset(geocas::Evaluate(d, IsExactCommand(command)));
+        std::string refused;
+        object.value.Reset(EvaluateDefinition(d, j, IsExactCommand(command), &refused));
+        // A name reached only through text made into names at evaluation.
+        if (!refused.empty())
+            object.value.Reset(refused == own ? geocas::SelfReferenceError() : geocas::InvalidReferenceError());
     }
     for (const auto &m : measures)
         m->Evaluate();
     if (updateView && plotView && g_viewChanged)
         g_viewChanged(plotView, this, start);
+}
+
+void *TGeoAppData::EvaluateDefinition(const void *definition, int place, bool exact, std::string *refusedName) const
+{
+    // A definition may be evaluated while another one is (a nested
+    // recompute): the outer one's limit comes back after.
+    // A store into a refused name lands in a value of this evaluation's
+    // own, never in an object.
+    const int outerLimit = m_readLimit;
+    std::string outerRefused;
+    outerRefused.swap(m_refusedName);
+    TCasRef outerRead(geocas::Undefined());
+    std::swap(outerRead, m_refusedRead);
+    const int limit = std::clamp(place, 0, ObjectCount());
+    m_readLimit = limit;
+    void *value = geocas::Evaluate(definition, exact);
+    m_readLimit = outerLimit;
+    // A name the evaluation left standing in the value (a quoted one), or
+    // one a text of it names (the CAS leaves expr("GB") standing, which
+    // the calculator reads as GB), is read when the value is.
+    if (m_refusedName.empty()) {
+        std::vector<std::string> names;
+        geocas::NamesIn(value, &names, kValueNamesChecked);
+        for (const std::string &name : names)
+            if (ReadRefused(name, FindObjectUtf8(name.c_str()), limit)) {
+                m_refusedName = name;
+                break;
+            }
+    }
+    if (m_refusedName.empty())
+        m_refusedName = NameReadThroughText(value, limit);
+    refusedName->swap(m_refusedName);
+    m_refusedName.swap(outerRefused);
+    std::swap(outerRead, m_refusedRead);
+    return value;
 }
 
 void TGeoAppData::RecomputeFunctionPlots()

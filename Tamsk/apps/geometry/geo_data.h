@@ -196,7 +196,10 @@ struct TGeoAppData {
     int FindObject(const char16_t *name) const;
     int FindObjectUtf8(const char *name) const;
     // The object's value, or its definition while the value is undefined;
-    // null when no object has the name.
+    // null when no object has the name. While a definition is evaluated
+    // (EvaluateDefinition), a name of the object itself, of a later object
+    // or of the app's naming that no object has reads as undefined, and the
+    // first such name is kept.
     void *GetObjectValue(const char16_t *name) const;
     void *GetObjectValueUtf8(const char *name) const;
     // The first free name in the order GA, GB, ..., GE, GG, ..., GZ, GAA, ...
@@ -209,6 +212,11 @@ struct TGeoAppData {
     void DeleteObject(int index, bool recompute);
     // Re-evaluates objects from start to the end, then every measure.
     void Recompute(int start, bool updateView);
+    // The value of a definition for the object at place, reading only the
+    // objects before it (a new handle); *refusedName is the first other
+    // name it reached, however it came to the name (typed, or text made a
+    // name), empty when none.
+    void *EvaluateDefinition(const void *definition, int place, bool exact, std::string *refusedName) const;
     void RecomputeFunctionPlots();
 
     int VisitDependents(int index, TGeoVisitor visitor, void *user);
@@ -263,6 +271,19 @@ struct TGeoAppData {
     // the locus history, and the animation timer's id (0: none).
     int locusHistoryBuilds = 0;
     int animationTimer = 0;
+
+private:
+    // The first name of an object the definition of the object at place
+    // may not read that a text of value (read as code on the calculator)
+    // names; "?" when its names cannot be known, empty when none.
+    std::string NameReadThroughText(const void *value, int place) const;
+
+    // While a definition is evaluated: the objects it may read (those
+    // before readLimit; -1 when any may be read), the first name refused,
+    // and the undefined value a refused name reads as.
+    mutable int m_readLimit = -1;
+    mutable std::string m_refusedName;
+    mutable TCasRef m_refusedRead;
 };
 
 // The seven window values, in the order of the state block and of
@@ -275,6 +296,9 @@ inline constexpr double TGeoAppData::*GeoWindowFields[GeoWindowValues] = {
 // The name given after another: "G" and the next suffix in base 26 over
 // A-Z (GE, GG, ..., GZ, GAA, ..., GZZZ, GAAAA), the one-letter F skipped.
 std::u16string GeoNameAfter(const std::u16string &name);
+// Whether a name has the form of those the app gives its objects: "G"
+// followed by capital letters.
+bool GeoIsObjectStyleName(const std::string &name);
 // The name as UTF-8 and back (names are cut to 31 units).
 std::string GeoNameToUtf8(const char16_t *name);
 std::u16string GeoNameFromUtf8(const char *name);

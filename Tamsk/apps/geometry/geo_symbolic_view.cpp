@@ -27,14 +27,6 @@ constexpr int kHelpSymbolic = 106;
 // far fewer.
 constexpr std::size_t kCheckedNames = 4096;
 
-// Whether a name has the form of those the app gives its objects: "G"
-// followed by capital letters.
-bool IsObjectStyleName(const std::string &name)
-{
-    return name.size() >= 2 && name[0] == 'G' &&
-           std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
 // Where a name stands in the typed text as a whole word; 0 when it is not
 // found there.
 int NamePlace(const char16_t *text, const std::string &name)
@@ -55,7 +47,8 @@ int NamePlace(const char16_t *text, const std::string &name)
 // An object refers only to objects made before it: a definition typed for
 // an object (the one on row, or a new one that takes row's place) that
 // names the object itself, an object after that place, or an object of the
-// app's naming that does not exist, is refused.
+// app's naming that does not exist, written or reached when it is
+// evaluated, is refused.
 int CheckObjectDefinition(const TGeoAppData &data, const void *definition, bool newRecord, int row,
                           const char16_t *text, int *errorAt)
 {
@@ -69,12 +62,20 @@ int CheckObjectDefinition(const TGeoAppData &data, const void *definition, bool 
         std::uint32_t refused = 0;
         if (name == own)
             refused = kStringCircularReference;
-        else if (found >= place || (found < 0 && IsObjectStyleName(name)))
+        else if (found >= place || (found < 0 && GeoIsObjectStyleName(name)))
             refused = kStringInvalidObject;
         if (refused) {
             *errorAt = NamePlace(text, name);
             return static_cast<int>(refused);
         }
+    }
+    // Text made into names (expr, EXPR, a string built at run time) shows
+    // its names only when the definition is evaluated.
+    std::string reached;
+    TCasRef trial(data.EvaluateDefinition(definition, place, false, &reached));
+    if (!reached.empty()) {
+        *errorAt = 0;
+        return static_cast<int>(reached == own ? kStringCircularReference : kStringInvalidObject);
     }
     return 0;
 }

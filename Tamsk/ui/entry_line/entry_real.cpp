@@ -1,5 +1,6 @@
 #include "Tamsk/ui/entry_line/entry_real.h"
 
+#include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -33,6 +34,8 @@ bool EvaluateEntryToReal(Cwindow *owner, TBcdReal &out)
     }
     if (owned)
         ReleaseObject(owned);
+    else
+        DropUnheld(result); // a new answer nobody took up
     std::free(typed);
     return ok;
 }

@@ -64,6 +64,9 @@ private:
 // The error value of a definition that names the object it defines, which
 // has no value to start from: a new handle.
 void *SelfReferenceError();
+// The error value of a definition that reads an object made after it or
+// one that does not exist: a new handle.
+void *InvalidReferenceError();
 // giac's undefined value and integers, as new handles.
 void *Undefined();
 void *Integer(int value);
@@ -76,6 +79,11 @@ bool AsDouble(const void *handle, double *out);
 // false when the value was not walked to its end (too many names or too
 // deep).
 bool NamesIn(const void *handle, std::vector<std::string> *out, std::size_t limit);
+// The texts a value reads as code when it reaches the calculator (the
+// argument of an expr, EXPR or CAS call, which the CAS leaves standing), in
+// prefix order, at most limit of them; false when such a call's argument is
+// no text or the value was not walked to its end.
+bool TextsReadAsCode(const void *handle, std::vector<std::string> *out, std::size_t limit);
 // Whether the value mentions the name.
 bool Mentions(const void *handle, const std::string &name);
 

@@ -8,6 +8,8 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -371,6 +373,16 @@ void *SelfReferenceError()
     }
 }
 
+void *InvalidReferenceError()
+{
+    TCasLock lock;
+    try {
+        return NewCasValue(CasErrorValue("Invalid object. Error: Bad Argument Value"));
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
 void *Undefined()
 {
     TCasLock lock;
@@ -428,6 +440,45 @@ bool NamesIn(const void *handle, std::vector<std::string> *out, std::size_t limi
                out->push_back(id);
                return true;
            }) == TValueWalkEnd::Finished;
+}
+
+bool TextsReadAsCode(const void *handle, std::vector<std::string> *out, std::size_t limit)
+{
+    TCasLock lock;
+    const giac::gen *root = CasGenOf(handle);
+    if (!root)
+        return true;
+    const auto readsText = [](const char *name) {
+        if (!name)
+            return false;
+        std::string lower(name);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return lower == "expr" || lower == "cas";
+    };
+    bool texts = true;
+    const TValueWalkEnd end = WalkValueParts(*root, 0, false, [&](const giac::gen &g, int &) {
+        if (g.type != giac::_SYMB)
+            return TPartVisit::Enter;
+        // expr("GB") stands as a call of the name expr, or of a command so
+        // named.
+        const giac::gen &f = g._SYMBptr->feuille;
+        const giac::gen *argument = nullptr;
+        if (g._SYMBptr->sommet == giac::at_of && f.type == giac::_VECT && f._VECTptr->size() == 2 &&
+            f._VECTptr->front().type == giac::_IDNT && readsText(f._VECTptr->front()._IDNTptr->id_name))
+            argument = &f._VECTptr->back();
+        else if (readsText(g._SYMBptr->sommet.ptr()->s))
+            argument = &f;
+        if (!argument)
+            return TPartVisit::Enter;
+        if (argument->type != giac::_STRNG || out->size() >= limit) {
+            texts = false;
+            return TPartVisit::Stop;
+        }
+        out->push_back(*argument->_STRNGptr);
+        return TPartVisit::Enter;
+    });
+    return texts && end == TValueWalkEnd::Finished;
 }
 
 bool Mentions(const void *handle, const std::string &name)

@@ -53,6 +53,15 @@ const TOrderCase kOrderCases[] = {
     {"NoSuchObject", kNewRow, u"segment(GA,GD)", "Error: Invalid object", {"point(1,2)", "point(3,4)"}},
     {"EarlierObjects", kNewRow, u"segment(GA,GB)", "", {"point(1,2)", "point(3,4)", "segment(GA,GB)"}},
     {"AnEarlierObjectOnItsRow", 1, u"midpoint(GA,point(5,6))", "", {"point(1,2)", "midpoint(GA,point(5,6))"}},
+    // Names reached only through text made into names when evaluated.
+    {"ALaterObjectThroughExpr", 0, u"point(expr(\"GB\"))", "Error: Invalid object", {"point(1,2)", "point(3,4)"}},
+    {"ItselfThroughExpr", 0, u"point(expr(\"GA\"))", "Error: Circular reference", {"point(1,2)", "point(3,4)"}},
+    {"NoSuchObjectThroughEXPR", kNewRow, u"point(EXPR(\"GD\"))", "Error: Invalid object", {"point(1,2)", "point(3,4)"}},
+    {"ItsOwnNewNameFromBuiltText", kNewRow, u"point(expr(\"G\"+\"C\"))", "Error: Circular reference",
+     {"point(1,2)", "point(3,4)"}},
+    {"ItselfThroughEXPROnItsRow", 1, u"circle(GA,EXPR(\"GB\"))", "Error: Circular reference", {"point(1,2)", "point(3,4)"}},
+    {"AnEarlierObjectThroughExpr", kNewRow, u"midpoint(expr(\"GA\"),GB)", "",
+     {"point(1,2)", "point(3,4)", "midpoint(expr(\"GA\"),GB)"}},
 };
 
 std::string OrderCaseName(const testing::TestParamInfo<TOrderCase> &info) { return info.param.name; }
@@ -138,6 +147,22 @@ TEST_F(GeometryDefinitionOrder, ADefinitionRenamedIntoItsOwnObjectIsRefusedWhenT
     EXPECT_EQ(TypeOnRow(1, 3, u"circle(GA,4)"), "Error: Circular reference");
     EXPECT_EQ(TypeOnRow(1, 3, u"circle(P,4)"), "");
     EXPECT_EQ(Definitions(), (std::vector<std::string>{"point(1,2)", "circle(P,4)"}));
+}
+
+// GB reads Q through text; renamed Q, it reads itself. Its value is an
+// error at once (no cycle through the name lookup), and nothing is drawn
+// from it.
+TEST_F(GeometryDefinitionOrder, ANameReachedThroughTextThatBecameItsOwnIsAnErrorValue)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenNewConstruction());
+    ASSERT_EQ(Define(u"point(1,2)"), "");
+    ASSERT_EQ(Define(u"point(expr(\"Q\"),3)"), "");
+    ASSERT_EQ(TypeOnRow(1, 2, u"Q"), "");
+    Data().Recompute(0, false);
+    const std::string value = Narrow(GeoPrintedValue(Data().Object(1)->value.Get()).c_str());
+    EXPECT_NE(value.find("Error"), std::string::npos) << value;
+    EXPECT_EQ(TypeOnRow(1, 3, u"point(expr(\"Q\"),4)"), "Error: Circular reference");
+    EXPECT_EQ(TypeOnRow(1, 3, u"point(expr(\"GA\"),4)"), "");
 }
 
 } // namespace
