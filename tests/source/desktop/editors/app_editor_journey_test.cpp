@@ -308,12 +308,12 @@ TEST_F(AppEditorJourney, ACellFollowsWhatItRefersToAndComesBackAsItsValue)
     sheet->setFocus();
     ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }, 2000));
     sheet->setCurrentCell(0, 0);
-    type(sheet, QStringLiteral("5\n=A1*2\n'12\n-1.5\n"));
+    typeKeys(sheet, QStringLiteral("5\n=A1*2\n'12\n-1.5\n"));
     ASSERT_EQ(sheet->item(1, 0)->text(), QStringLiteral("10"));
 
     // A1 changed: A2, which refers to it, follows at once.
     sheet->setCurrentCell(0, 0);
-    type(sheet, QStringLiteral("6\n"));
+    typeKeys(sheet, QStringLiteral("6\n"));
     const std::initializer_list<TShownCell> held = {
         {0, "6", "6", true},
         {1, "12", "=A1*2", true},
@@ -345,7 +345,7 @@ TEST_F(AppEditorJourney, ACellFollowsWhatItRefersToAndComesBackAsItsValue)
     sheet->setFocus();
     ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }, 2000));
     sheet->setCurrentCell(0, 0);
-    type(sheet, QStringLiteral("7\n"));
+    typeKeys(sheet, QStringLiteral("7\n"));
     EXPECT_EQ(sheet->item(1, 0)->text(), QStringLiteral("14"));
     sheet->setCurrentCell(1, 0);
     QTest::keyClick(sheet, Qt::Key_F2);
