@@ -3,7 +3,8 @@
 // texts are the references' values (closed forms or a 30-digit quadrature)
 // rounded so. A polynomial is integrated by the CAS exactly, never a unit
 // of the last place short; what the CAS cannot reduce to a number is
-// integrated by the calculator itself.
+// integrated by the calculator itself, and what the CAS finds undefined is
+// an error.
 #include "Tamsk/home/history/home_store.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
@@ -57,6 +58,9 @@ const TIntegralCase kIntegralCases[] = {
     // In degrees the integrand's sine is the calculator's.
     {"SineInDegrees", u"\u222B(SIN(X),X,0,180)", "114.591559026", u"HAngle:=1"},
     {"LineInDegrees", u"\u222B(3*X,X,0,2)", "6", u"HAngle:=1"},
+    // The inner integral's variable is its own; the outer one is a factor.
+    {"Nested", u"\u222B(\u222B(X*T,T,0,1),X,0,1)", "0.25"},
+    {"NestedWider", u"\u222B(\u222B(X*T,T,0,1),X,0,2)", "1"},
 };
 
 std::string IntegralCaseName(const testing::TestParamInfo<TIntegralCase> &info) { return info.param.name; }
@@ -75,6 +79,12 @@ protected:
         Press(kKeyHome);
         Type(line);
         Press(kKeyEnter);
+        // An error is reported in a message box, not entered.
+        if (auto *box = dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus())) {
+            const std::string message = Narrow(box->Text());
+            MessageBoxOk();
+            return message;
+        }
         char16_t *text = HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay);
         const std::string out = text ? Narrow(text) : "<none>";
         std::free(text);
