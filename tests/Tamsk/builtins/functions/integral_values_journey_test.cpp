@@ -61,6 +61,9 @@ const TIntegralCase kIntegralCases[] = {
     // The inner integral's variable is its own; the outer one is a factor.
     {"Nested", u"\u222B(\u222B(X*T,T,0,1),X,0,1)", "0.25"},
     {"NestedWider", u"\u222B(\u222B(X*T,T,0,1),X,0,2)", "1"},
+    // Values the calculator holds beyond the range of doubles.
+    {"BeyondDoubles", u"\u222B(X,X,0,1E200)", "5\xE1\xB4\x87" "399"},
+    {"ExponentialBeyondDoubles", u"\u222B(e^X,X,0,1000)", "1.97007111402\xE1\xB4\x87" "434"},
 };
 
 std::string IntegralCaseName(const testing::TestParamInfo<TIntegralCase> &info) { return info.param.name; }
