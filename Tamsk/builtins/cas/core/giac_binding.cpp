@@ -249,6 +249,28 @@ bool ApproximateValue(const giac::gen &exact, const giac::context *ctx, giac::ge
     return true;
 }
 
+bool IsDefiniteIntegral(const giac::gen &g)
+{
+    return g.type == giac::_SYMB && g._SYMBptr->sommet == giac::at_integrate &&
+           g._SYMBptr->feuille.type == giac::_VECT && g._SYMBptr->feuille._VECTptr->size() == 4;
+}
+
+bool IsApproximate(const giac::gen &g) { return g.type == giac::_DOUBLE_ || g.type == giac::_REAL; }
+
+// The definite integral g again with its bounds the other way, exact ones
+// approximate and approximate ones exact. The CAS looks for the poles
+// between the bounds one way and not always the other: exactly, an
+// antiderivative ln|x - p| on both sides of p cancels to a number, and
+// approximately, a pole near a bound that was rounded may go unseen.
+giac::gen IntegralWithOtherBounds(const giac::gen &g, const giac::context *ctx)
+{
+    giac::vecteur v = *g._SYMBptr->feuille._VECTptr;
+    const bool approximate = IsApproximate(v[2]) || IsApproximate(v[3]);
+    for (int i = 2; i < 4; ++i)
+        v[i] = approximate ? giac::exact(v[i], ctx) : giac::evalf(v[i], 1, ctx);
+    return giac::symbolic(giac::at_integrate, giac::gen(v, giac::_SEQ__VECT));
+}
+
 TVexaObj *EvaluateNumerically(const TVexaObj *object)
 {
     TCasLock lock;
@@ -259,8 +281,17 @@ TVexaObj *EvaluateNumerically(const TVexaObj *object)
             return ErrorObject(ErrInvalidInput);
         const giac::context *ctx = CurrentGiac();
         TCasDeadline deadline;
-        const giac::gen value = CasTimedResult(CasStackEvaluation(
-            [&] { return giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx); }));
+        auto evaluate = [&](const giac::gen &x) {
+            return CasTimedResult(CasStackEvaluation(
+                [&] { return giac::protecteval(ServeCalculatorCommands(x), giac::eval_level(ctx), ctx); }));
+        };
+        giac::gen value = evaluate(g);
+        // An integral undefined either way is undefined.
+        if (IsDefiniteIntegral(g) && !giac::is_undef(value)) {
+            const giac::gen other = evaluate(IntegralWithOtherBounds(g, ctx));
+            if (giac::is_undef(other))
+                value = other;
+        }
         if (value.type == giac::_STRNG && value.subtype == -1)
             return ErrorObject(ErrInvalidInput);
         giac::gen approximate;

@@ -64,6 +64,10 @@ const TIntegralCase kIntegralCases[] = {
     // Values the calculator holds beyond the range of doubles.
     {"BeyondDoubles", u"\u222B(X,X,0,1E200)", "5\xE1\xB4\x87" "399"},
     {"ExponentialBeyondDoubles", u"\u222B(e^X,X,0,1000)", "1.97007111402\xE1\xB4\x87" "434"},
+    // A divergent integral is no number.
+    {"DivergentTangent", u"\u222B(TAN(X),X,0,\u03C0)", "Error: Invalid input"},
+    {"DivergentPole", u"\u222B(1/(X-1),X,0,2)", "Error: Invalid input"},
+    {"DivergentReciprocal", u"\u222B(1/X,X,-1,1)", "Error: Invalid input"},
 };
 
 std::string IntegralCaseName(const testing::TestParamInfo<TIntegralCase> &info) { return info.param.name; }
