@@ -286,14 +286,14 @@ TVexaObj *EvaluateNumerically(const TVexaObj *object)
                 [&] { return giac::protecteval(ServeCalculatorCommands(x), giac::eval_level(ctx), ctx); }));
         };
         giac::gen value = evaluate(g);
+        if (value.type == giac::_STRNG && value.subtype == -1)
+            return ErrorObject(ErrInvalidInput);
         // An integral undefined either way is undefined.
         if (IsDefiniteIntegral(g) && !giac::is_undef(value)) {
             const giac::gen other = evaluate(IntegralWithOtherBounds(g, ctx));
             if (giac::is_undef(other))
                 value = other;
         }
-        if (value.type == giac::_STRNG && value.subtype == -1)
-            return ErrorObject(ErrInvalidInput);
         giac::gen approximate;
         if (!ApproximateValue(value, ctx, &approximate))
             return ErrorObject(ErrOverflow);
