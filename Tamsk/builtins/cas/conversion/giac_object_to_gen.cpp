@@ -88,11 +88,11 @@ std::string CasNameOf(const std::u16string &name)
 // way under one fixed name of its own, the same for an inner and an outer
 // integral, which would make the two one variable. The name cannot be typed
 // (it begins with a space).
-void OwnIntegralVariable(giac::vecteur *arguments, int depth)
+void OwnIntegralVariable(giac::vecteur *arguments, int depth, const giac::context *ctx)
 {
     giac::vecteur &v = *arguments;
     const giac::gen own(giac::identificateur(" integral" + std::to_string(depth)));
-    v[0] = giac::subst(v[0], v[1], own, true, giac::context0);
+    v[0] = giac::subst(v[0], v[1], own, true, ctx);
     v[1] = own;
 }
 
@@ -297,7 +297,7 @@ int CGenToObject::CallToGen(giac::gen *out, const TVexaObj *call, int depth)
             return ConvertOk;
         }
         if (fn == *giac::at_integrate && n == 4 && v[1].type == giac::_IDNT)
-            OwnIntegralVariable(&v, depth);
+            OwnIntegralVariable(&v, depth, &m_context->giac);
         *out = giac::symbolic(fn, n == 1 ? v[0] : giac::gen(v, giac::_SEQ__VECT));
         return ConvertOk;
     }
