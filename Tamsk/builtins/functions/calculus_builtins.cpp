@@ -20,6 +20,7 @@
 #include "Tamsk/numbers/solvers/root_finder.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -121,6 +122,19 @@ bool AgreeingPair(const TVexaObj *result, TBcdReal *integral)
     return difference.exponent <= std::max(first.re.exponent, second.re.exponent) - kAgreementDigits;
 }
 
+// The CAS's answer that the integral is undefined (it diverges): its name
+// undef, which names no value of the calculator's.
+bool IsUndefinedAnswer(const TVexaObj *result)
+{
+    if (!IsObjectOfType(result, ObjCall) || As<TCallObj>(result)->desc || CallArgCount(result) != 0)
+        return false;
+    const TVexaObj *name = As<TCallObj>(result)->leading;
+    static constexpr std::u16string_view kUndefined = u"undef";
+    return IsObjectOfType(name, ObjIdentifier) && QualifierLength(name) == 0 &&
+           std::u16string_view(IdentifierName(name), static_cast<std::size_t>(IdentifierNameLength(name))) ==
+               kUndefined;
+}
+
 // The calculator's own integration of integrand over [a, b].
 TVexaObj *IntegrateOwn(TVexaObj *integrand, TVexaObj *variable, const TVexaObj *a, const TVexaObj *b)
 {
@@ -163,16 +177,17 @@ TVexaObj *IntegrateByCas(TVexaObj *node, bool *own)
     }
     // What the CAS leaves as an expression (in a Home variable it does not
     // know) or refuses, and estimates that disagree, the calculator
-    // integrates itself.
+    // integrates itself; an integral the CAS finds undefined is no number.
     HoldObject(result);
     TBcdReal integral;
     TVexaObj *answer = nullptr;
     if (AgreeingPair(result, &integral)) {
         answer = NewRealFromValueRounded(&integral, false);
         *own = false;
-    } else if (!IsErrorObject(result) && !IsObjectOfType(result, ObjCall) &&
+    } else if (IsUndefinedAnswer(result) ||
+               (!IsErrorObject(result) && !IsObjectOfType(result, ObjCall) &&
                !(IsObjectOfType(result, ObjMatrix) && !IsComplexMatrix(MatrixOf(result)) &&
-                 std::uint64_t{MatrixOf(result)->rows} * MatrixOf(result)->columns == 2)) {
+                 std::uint64_t{MatrixOf(result)->rows} * MatrixOf(result)->columns == 2))) {
         answer = ErrorObject(ErrInvalidInput);
         *own = false;
     }

@@ -12,6 +12,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 namespace casbind {
 
@@ -78,6 +79,21 @@ std::string CasNameOf(const std::u16string &name)
     if (name == u"NEG")
         return "-";
     return WideToUtf8(name);
+}
+
+// A definite integral's variable, in its integrand, becomes a name of that
+// integral's own, which nothing holds a value in and which no integral
+// around it or inside it shares (the depth of the node tells them apart):
+// the CAS takes a variable that holds a value (a Home variable) out of the
+// way under one fixed name of its own, the same for an inner and an outer
+// integral, which would make the two one variable. The name cannot be typed
+// (it begins with a space).
+void OwnIntegralVariable(giac::vecteur *arguments, int depth, const giac::context *ctx)
+{
+    giac::vecteur &v = *arguments;
+    const giac::gen own(giac::identificateur(" integral" + std::to_string(depth)));
+    v[0] = giac::subst(v[0], v[1], own, true, ctx);
+    v[1] = own;
 }
 
 } // namespace
@@ -280,6 +296,8 @@ int CGenToObject::CallToGen(giac::gen *out, const TVexaObj *call, int depth)
                 *out = giac::rdiv(v[0], v[1], &m_context->giac);
             return ConvertOk;
         }
+        if (fn == *giac::at_integrate && n == 4 && v[1].type == giac::_IDNT)
+            OwnIntegralVariable(&v, depth, &m_context->giac);
         *out = giac::symbolic(fn, n == 1 ? v[0] : giac::gen(v, giac::_SEQ__VECT));
         return ConvertOk;
     }

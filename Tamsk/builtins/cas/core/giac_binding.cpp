@@ -30,6 +30,8 @@
 #include "Tamsk/system/core/entry_evaluation.h"
 #include "Tamsk/toolboxes/wide_text.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -201,6 +203,74 @@ void *CasValueOfName(const char16_t *name, bool evaluate)
     }
 }
 
+// Bits of the CAS's multi-precision floats that approximate a value beyond
+// its doubles: a few more than the calculator's 12 digits need.
+constexpr int OverflowRealBits = 64;
+
+bool OverflowedDouble(const giac::gen &g) { return g.type == giac::_DOUBLE_ && std::isinf(g._DOUBLE_val); }
+
+// An exact value whose double overflows (a calculator's real reaches
+// 1E499) in the CAS's multi-precision floats instead; false when the value
+// is itself an overflowed double, which no precision brings back.
+bool ApproximateBeyondDoubles(const giac::gen &exact, const giac::context *ctx, giac::gen *out)
+{
+    *out = giac::evalf(exact, 1, ctx);
+    if (!OverflowedDouble(*out))
+        return true;
+    if (exact.type == giac::_DOUBLE_)
+        return false;
+    if (giac::is_inf(exact))
+        return true;
+    *out = giac::accurate_evalf(exact, OverflowRealBits);
+    return !OverflowedDouble(*out);
+}
+
+// The value approximated, an overflow of the CAS's doubles set right where
+// the exact value allows: a pair of estimates [I, E] whose E overflowed
+// stands for I twice when I lies beyond the doubles with the sign of E.
+// False where an overflow remains: the CAS's answer is then no value.
+bool ApproximateValue(const giac::gen &exact, const giac::context *ctx, giac::gen *out)
+{
+    if (exact.type != giac::_VECT || exact._VECTptr->size() != 2)
+        return ApproximateBeyondDoubles(exact, ctx, out);
+    const giac::vecteur &pair = *exact._VECTptr;
+    giac::gen integral, estimate;
+    if (!ApproximateBeyondDoubles(pair[0], ctx, &integral))
+        return false;
+    if (!ApproximateBeyondDoubles(pair[1], ctx, &estimate)) {
+        const double beyond = estimate._DOUBLE_val;
+        if (integral.type != giac::_REAL || giac::is_inf(integral) ||
+            !giac::is_greater(giac::abs(integral, ctx), giac::gen(DBL_MAX), ctx) ||
+            giac::is_positive(integral, ctx) != (beyond > 0))
+            return false;
+        estimate = integral;
+    }
+    *out = giac::gen(giac::makevecteur(integral, estimate), exact.subtype);
+    return true;
+}
+
+bool IsDefiniteIntegral(const giac::gen &g)
+{
+    return g.type == giac::_SYMB && g._SYMBptr->sommet == giac::at_integrate &&
+           g._SYMBptr->feuille.type == giac::_VECT && g._SYMBptr->feuille._VECTptr->size() == 4;
+}
+
+bool IsApproximate(const giac::gen &g) { return g.type == giac::_DOUBLE_ || g.type == giac::_REAL; }
+
+// The definite integral g again with its bounds the other way, exact ones
+// approximate and approximate ones exact. The CAS looks for the poles
+// between the bounds one way and not always the other: exactly, an
+// antiderivative ln|x - p| on both sides of p cancels to a number, and
+// approximately, a pole near a bound that was rounded may go unseen.
+giac::gen IntegralWithOtherBounds(const giac::gen &g, const giac::context *ctx)
+{
+    giac::vecteur v = *g._SYMBptr->feuille._VECTptr;
+    const bool approximate = IsApproximate(v[2]) || IsApproximate(v[3]);
+    for (int i = 2; i < 4; ++i)
+        v[i] = approximate ? giac::exact(v[i], ctx) : giac::evalf(v[i], 1, ctx);
+    return giac::symbolic(giac::at_integrate, giac::gen(v, giac::_SEQ__VECT));
+}
+
 TVexaObj *EvaluateNumerically(const TVexaObj *object)
 {
     TCasLock lock;
@@ -211,11 +281,23 @@ TVexaObj *EvaluateNumerically(const TVexaObj *object)
             return ErrorObject(ErrInvalidInput);
         const giac::context *ctx = CurrentGiac();
         TCasDeadline deadline;
-        const giac::gen value = CasTimedResult(CasStackEvaluation(
-            [&] { return giac::protecteval(ServeCalculatorCommands(g), giac::eval_level(ctx), ctx); }));
+        auto evaluate = [&](const giac::gen &x) {
+            return CasTimedResult(CasStackEvaluation(
+                [&] { return giac::protecteval(ServeCalculatorCommands(x), giac::eval_level(ctx), ctx); }));
+        };
+        giac::gen value = evaluate(g);
         if (value.type == giac::_STRNG && value.subtype == -1)
             return ErrorObject(ErrInvalidInput);
-        return CasToObject(giac::evalf(value, 1, ctx));
+        // An integral undefined either way is undefined.
+        if (IsDefiniteIntegral(g) && !giac::is_undef(value)) {
+            const giac::gen other = evaluate(IntegralWithOtherBounds(g, ctx));
+            if (giac::is_undef(other))
+                value = other;
+        }
+        giac::gen approximate;
+        if (!ApproximateValue(value, ctx, &approximate))
+            return ErrorObject(ErrOverflow);
+        return CasToObject(approximate);
     } catch (const std::bad_alloc &) {
         return ErrorObject(ErrInsufficientMemory);
     } catch (const std::exception &) {

@@ -3,7 +3,8 @@
 // texts are the references' values (closed forms or a 30-digit quadrature)
 // rounded so. A polynomial is integrated by the CAS exactly, never a unit
 // of the last place short; what the CAS cannot reduce to a number is
-// integrated by the calculator itself.
+// integrated by the calculator itself, and what the CAS finds undefined is
+// an error.
 #include "tests/Tamsk/home/home_journey_calculator.h"
 
 #include <gtest/gtest.h>
@@ -51,11 +52,40 @@ const TIntegralCase kIntegralCases[] = {
     // In degrees the integrand's sine is the calculator's.
     {"SineInDegrees", u"\u222B(SIN(X),X,0,180)", "114.591559026", u"HAngle:=1"},
     {"LineInDegrees", u"\u222B(3*X,X,0,2)", "6", u"HAngle:=1"},
+    // The inner integral's variable is its own; the outer one is a factor.
+    {"Nested", u"\u222B(\u222B(X*T,T,0,1),X,0,1)", "0.25"},
+    {"NestedWider", u"\u222B(\u222B(X*T,T,0,1),X,0,2)", "1"},
+    // Values the calculator holds beyond the range of doubles.
+    {"BeyondDoubles", u"\u222B(X,X,0,1E200)", "5\xE1\xB4\x87" "399"},
+    {"ExponentialBeyondDoubles", u"\u222B(e^X,X,0,1000)", "1.97007111402\xE1\xB4\x87" "434"},
+    // A divergent integral is no number.
+    {"DivergentTangent", u"\u222B(TAN(X),X,0,\u03C0)", "Error: Invalid input"},
+    {"DivergentPole", u"\u222B(1/(X-1),X,0,2)", "Error: Invalid input"},
+    {"DivergentReciprocal", u"\u222B(1/X,X,-1,1)", "Error: Invalid input"},
 };
 
 std::string IntegralCaseName(const testing::TestParamInfo<TIntegralCase> &info) { return info.param.name; }
 
-class IntegralValues : public HomeJourneyCalculator, public testing::WithParamInterface<TIntegralCase> {};
+class IntegralValues : public HomeJourneyCalculator, public testing::WithParamInterface<TIntegralCase> {
+protected:
+    // A line entered on Home: the answer it shows, or the message of the
+    // box an error opens instead.
+    std::string OnHome(const char16_t *line)
+    {
+        Press(kKeyHome);
+        Type(line);
+        Press(kKeyEnter);
+        if (auto *box = dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus())) {
+            const std::string message = Narrow(box->Text());
+            MessageBoxOk();
+            return message;
+        }
+        char16_t *text = HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay);
+        const std::string out = text ? Narrow(text) : "<none>";
+        std::free(text);
+        return out;
+    }
+};
 
 TEST_P(IntegralValues, HomeShowsTheCorrectlyRoundedValue)
 {
