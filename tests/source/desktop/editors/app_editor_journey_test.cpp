@@ -391,7 +391,9 @@ TEST_F(AppEditorJourney, EachCellShowsWhatTheCalculatorsSheetComputes)
     sheet->setFocus();
     ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }, 2000));
     sheet->setCurrentCell(0, 0);
-    type(sheet, QStringLiteral("'a\"b\"\"c\n"));
+    // A1 holds a string, typed as the calculator writes it.
+    const QString a1 = QStringLiteral("\"a\"\"b\"\"\"\"c\"");
+    type(sheet, a1 + QLatin1Char('\n'));
     // Functions, powers, an error, a string, MOD: all the sheet's own, each
     // shown as the calculator's grid prints it (its digit-group mark, its
     // error text).
@@ -412,6 +414,8 @@ TEST_F(AppEditorJourney, EachCellShowsWhatTheCalculatorsSheetComputes)
     for (const auto &c : cells)
         type(sheet, QString::fromUtf8(c.typed) + QLatin1Char('\n'));
     auto check = [&](const char *when) {
+        ASSERT_NE(sheet->item(0, 0), nullptr) << when;
+        EXPECT_EQ(sheet->item(0, 0)->text(), QStringLiteral("a\"b\"\"c")) << when << ", A1";
         for (int row = 0; row < int(std::size(cells)); ++row) {
             const QTableWidgetItem *item = sheet->item(row, 1);
             ASSERT_NE(item, nullptr) << when << ", B" << row + 1;
@@ -440,7 +444,7 @@ TEST_F(AppEditorJourney, EachCellShowsWhatTheCalculatorsSheetComputes)
     type(sheet, QStringLiteral("'z\n"));
     EXPECT_EQ(sheet->item(3, 1)->text(), QStringLiteral("z"));
     sheet->setCurrentCell(0, 0);
-    type(sheet, QStringLiteral("'a\"b\"\"c\n"));
+    type(sheet, a1 + QLatin1Char('\n'));
 
     // Saved and loaded again: the values come back as they were typed.
     ASSERT_TRUE(window->save());
