@@ -1,14 +1,22 @@
 #include "Tamsk/apps/spreadsheet/sheet_desktop_access.h"
 
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
+#include "Tamsk/apps/spreadsheet/sheet_cell.h"
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
+#include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
+#include "Tamsk/apps/spreadsheet/sheet_grid_view.h"
 #include "Tamsk/apps/spreadsheet/sheet_state_file.h"
 #include "Tamsk/language/files/calc_file.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/numbers/format/print_data.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/toolboxes/error_codes.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -32,6 +40,8 @@ void ShowNumericView(CApp *app)
 
 namespace spreadsheet {
 
+bool HasCurrentSheet() { return CurrentSheet() != nullptr; }
+
 int GetUsedRowCount()
 {
     const TSheetAppData *sheet = CurrentSheet();
@@ -51,6 +61,32 @@ char16_t *GetCellDisplayText(int row, int column)
         return nullptr;
     ShowNumericView(app);
     return GetCellText(true, nullptr, nullptr, row + 1, column + 1);
+}
+
+char16_t *GetCellValueText(int row, int column, bool *number)
+{
+    *number = false;
+    CApp *app = CurrentSpreadsheetApp();
+    TSheetAppData *sheet = app ? SheetOf(app) : nullptr;
+    if (!sheet || row < 0 || column < 0 || row >= SheetRowCount || column >= SheetColumnCount)
+        return nullptr;
+    TVexaObj *value = EvaluateCell(row + 1, column + 1);
+    std::u16string text;
+    if (IsErrorObject(value) && ErrorObjectCode(value) == ErrProgramInterrupted) {
+        // The grid's mark of a cell whose computation was cut short.
+        text = u"\u2026";
+    } else if (!IsEmptyValue(value)) {
+        *number = IsObjectOfType(value, ObjReal) || IsObjectOfType(value, ObjInteger);
+        const TSheetCell format = EffectiveFormat(*sheet, row + 1, column + 1);
+        text = CellValueText(value, format, UnlimitedWidth, std::clamp(format.font + 1, 1, 7));
+    }
+    DropObjectRef(value);
+    if (text.empty())
+        return nullptr;
+    auto *out = static_cast<char16_t *>(std::malloc((text.size() + 1) * sizeof(char16_t)));
+    if (out)
+        std::copy_n(text.c_str(), text.size() + 1, out);
+    return out;
 }
 
 bool SetCellText(const char16_t *text, int row, int column)

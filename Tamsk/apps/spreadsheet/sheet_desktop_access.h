@@ -10,12 +10,19 @@
 
 namespace spreadsheet {
 
+// Whether a Spreadsheet app, with its sheet, is current.
+bool HasCurrentSheet();
 int GetUsedRowCount();
 int GetUsedColumnCount();
 // The content text of the cell (row + 1, column + 1) as the sheet shows
 // it ("=" before formulas); null for an empty cell. The caller frees it.
 // The app's Numeric view is shown first when it is not on show yet.
 char16_t *GetCellDisplayText(int row, int column);
+// The value of the cell (row + 1, column + 1) as the sheet's grid shows
+// it, in the cell's format, a real with all its digits; null for an empty
+// cell. number: whether the value is a real (the grid puts those right).
+// The caller frees it.
+char16_t *GetCellValueText(int row, int column, bool *number);
 // Moves the cursor to the cell, ends any selection and stores the text
 // there; false when nothing could be stored (a syntax or evaluation
 // error, whose message is shown).

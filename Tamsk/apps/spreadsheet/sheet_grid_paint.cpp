@@ -90,32 +90,6 @@ void DrawAligned(Cwindow *w, const char16_t *text, int x, int y, int width, int 
     w->DrawText(last, lastX, y + dy, TextOptions(std::max(x + width - lastX, 1), font, faded, background));
 }
 
-// The printed value of a cell in its format; real tells whether it was a
-// real printed within the field.
-std::u16string ValueText(const TVexaObj *value, const TSheetCell &format, int width, int font)
-{
-    if (IsObjectOfType(value, ObjString) && format.FlagField(SheetQuotesShift) == 2)
-        return std::u16string(StringText(value), static_cast<std::size_t>(StringLength(value)));
-    const bool real = IsObjectOfType(value, ObjReal) || IsObjectOfType(value, ObjInteger);
-    CCalcPrintData print(real ? width : UnlimitedWidth, font, false, false, false);
-    print.SetFormat(std::clamp<int>(format.numberFormat, 0, 5));
-    print.SetDigits(std::clamp<int>(format.digits, 0, 11));
-    char16_t *text = ObjectToNewText(value, &print, 0);
-    std::u16string out = text ? text : u"";
-    std::free(text);
-    return out;
-}
-
-TSheetCell EffectiveFormat(TSheetAppData &sheet, int row, int column)
-{
-    TSheetCell format = sheet.whole;
-    format.content = nullptr;
-    format.MergeFormat(sheet.rowRecords.Find(row, 0, nullptr), true);
-    format.MergeFormat(sheet.columnRecords.Find(0, column, nullptr), false);
-    format.MergeFormat(sheet.cellRecords.Find(row, column, nullptr), false);
-    return format;
-}
-
 // The colour of a header label: the record's, else the sheet's, else the
 // line colour.
 std::uint16_t LabelColour(const TSheetAppData &sheet, const TSheetCell *record, std::uint16_t line)
@@ -155,6 +129,30 @@ void DrawSelectAllIcon(Cwindow *w, int cornerWidth, int cornerHeight, std::uint1
 }
 
 } // namespace
+
+std::u16string CellValueText(const TVexaObj *value, const TSheetCell &format, int width, int font)
+{
+    if (IsObjectOfType(value, ObjString) && format.FlagField(SheetQuotesShift) == 2)
+        return std::u16string(StringText(value), static_cast<std::size_t>(StringLength(value)));
+    const bool real = IsObjectOfType(value, ObjReal) || IsObjectOfType(value, ObjInteger);
+    CCalcPrintData print(real ? width : UnlimitedWidth, font, false, false, false);
+    print.SetFormat(std::clamp<int>(format.numberFormat, 0, 5));
+    print.SetDigits(std::clamp<int>(format.digits, 0, 11));
+    char16_t *text = ObjectToNewText(value, &print, 0);
+    std::u16string out = text ? text : u"";
+    std::free(text);
+    return out;
+}
+
+TSheetCell EffectiveFormat(TSheetAppData &sheet, int row, int column)
+{
+    TSheetCell format = sheet.whole;
+    format.content = nullptr;
+    format.MergeFormat(sheet.rowRecords.Find(row, 0, nullptr), true);
+    format.MergeFormat(sheet.columnRecords.Find(0, column, nullptr), false);
+    format.MergeFormat(sheet.cellRecords.Find(row, column, nullptr), false);
+    return format;
+}
 
 void CSpreadsheet::Paint()
 {
@@ -217,7 +215,7 @@ void CSpreadsheet::Paint()
                     DrawTextbookTree(this, *tree, tx, ty, tw, th, horizontal, vertical, format.textColour, fill);
                 } else if (!IsEmptyValue(value)) {
                     const bool real = IsObjectOfType(value, ObjReal) || IsObjectOfType(value, ObjInteger);
-                    const std::u16string text = ValueText(value, format, tw, font);
+                    const std::u16string text = CellValueText(value, format, tw, font);
                     DrawAligned(this, text.c_str(), tx, ty, tw, th, font, horizontal, vertical, format.textColour, fill,
                                 real);
                 }

@@ -9,15 +9,26 @@
 #include "Tamsk/ui/windows/window.h"
 
 #include <cstdint>
+#include <string>
 
 class CApp;
 class CTitle;
 struct TAppViewEntry;
 struct TSheetAppData;
 
+struct TSheetCell;
+struct TVexaObj;
+
 namespace spreadsheet {
 
 class TSheetGrid;
+
+// The format a cell is shown in: the sheet's, then its row's, its
+// column's and its own, each over the one before.
+TSheetCell EffectiveFormat(TSheetAppData &sheet, int row, int column);
+// A cell's value as the grid prints it in that format: a real within
+// width (pixels in font), anything else whole.
+std::u16string CellValueText(const TVexaObj *value, const TSheetCell &format, int width, int font);
 
 class CSpreadsheet : public Cwindow {
 public:

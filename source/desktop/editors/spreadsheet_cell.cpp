@@ -138,13 +138,28 @@ QString Cell::formula() const { return QTableWidgetItem::data(Qt::EditRole).toSt
 
 void Cell::setData(int role, const QVariant &value)
 {
+    // Forgotten first: storing the new formula may tell the sheet's value
+    // before this returns.
+    if (role == Qt::EditRole)
+        m_fromSheet = false;
     QTableWidgetItem::setData(role, value);
     if (role == Qt::EditRole)
         m_dirty = true;
 }
 
+void Cell::showSheetValue(const QString &text, bool number)
+{
+    m_fromSheet = true;
+    m_sheetText = text;
+    m_sheetNumber = number;
+}
+
 QVariant Cell::data(int role) const
 {
+    if (m_fromSheet && role == Qt::DisplayRole)
+        return m_sheetText;
+    if (m_fromSheet && role == Qt::TextAlignmentRole)
+        return int((m_sheetNumber ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     if (role == Qt::DisplayRole) {
         const QVariant value = evaluatedValue();
         return value.isValid() ? value.toString() : kInvalidText;

@@ -47,6 +47,14 @@ QString takeSheetMessages()
 // The sheet's name of a cell: its column letter and row number (A1).
 QString cellName(int row, int column) { return QString(QChar(u'A' + column)) + QString::number(row + 1); }
 
+// The value the sheet shows for a cell, as its grid prints it.
+QString sheetCellValue(int row, int column, bool *number)
+{
+    std::unique_ptr<char16_t, decltype(&std::free)> text(spreadsheet::GetCellValueText(row, column, number),
+                                                        &std::free);
+    return text ? QString::fromUtf16(text.get()) : QString();
+}
+
 QString sheetCellText(int row, int column)
 {
     std::unique_ptr<char16_t, decltype(&std::free)> text(spreadsheet::GetCellDisplayText(row, column), &std::free);
@@ -183,6 +191,7 @@ void CSpreadsheetView::loadFromSheet()
                 setItem(r, c, cell);
             }
     }
+    showNewValues();
     setCurrentCell(0, 0);
 }
 
@@ -223,14 +232,28 @@ bool CSpreadsheetView::storeInSheet(const QString &text, int row, int column)
 
 void CSpreadsheetView::showNewValues()
 {
-    // Only places the sheet uses can hold a formula.
-    const bool known = makeCurrent();
-    const int rows = known ? std::min(spreadsheet::GetUsedRowCount(), RowCount) : RowCount;
-    const int columns = known ? std::min(spreadsheet::GetUsedColumnCount(), ColumnCount) : ColumnCount;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            if (auto *cell = dynamic_cast<Cell *>(item(r, c)))
-                cell->forgetValue();
+    if (!makeCurrent() || !spreadsheet::HasCurrentSheet()) {
+        // No sheet to ask: each cell computes its value again itself.
+        for (int r = 0; r < RowCount; ++r)
+            for (int c = 0; c < ColumnCount; ++c)
+                if (auto *cell = dynamic_cast<Cell *>(item(r, c)))
+                    cell->forgetValue();
+        viewport()->update();
+        return;
+    }
+    // Only places the sheet uses can show a value; any other cell shows
+    // none.
+    const int rows = std::min(spreadsheet::GetUsedRowCount(), RowCount);
+    const int columns = std::min(spreadsheet::GetUsedColumnCount(), ColumnCount);
+    for (int r = 0; r < RowCount; ++r)
+        for (int c = 0; c < ColumnCount; ++c) {
+            auto *cell = dynamic_cast<Cell *>(item(r, c));
+            if (!cell)
+                continue;
+            bool number = false;
+            const QString shown = r < rows && c < columns ? sheetCellValue(r, c, &number) : QString();
+            cell->showSheetValue(shown, number);
+        }
     viewport()->update();
 }
 
@@ -254,6 +277,7 @@ void CSpreadsheetView::itemChanged(QTableWidgetItem *item)
         return;
     m_refused = true;
     showSheetContent(item);
+    showNewValues();
 }
 
 bool CSpreadsheetView::entryMovesDown() const { return !makeCurrent() || spreadsheet::EntryMovesDown(); }

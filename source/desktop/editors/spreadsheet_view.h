@@ -57,8 +57,9 @@ private:
     static QString sheetText(const QTableWidgetItem *item);
     // Whether the sheet took the text; a refusal is reported.
     bool storeInSheet(const QString &text, int row, int column);
-    // After an accepted entry: every cell computes its value again, as the
-    // cells it refers to may have changed.
+    // Once loaded and after each entry: every cell shows the value the
+    // calculator's sheet gives it now, as the cells it refers to may have
+    // changed (with no sheet, the value it computes itself).
     void showNewValues();
     // After a refusal: the item shows the sheet's content of its place.
     void showSheetContent(QTableWidgetItem *item);

@@ -2,8 +2,8 @@
 // logs what it holds after each message: the Function app's definitions
 // show their own colours, and a colour changed through the chooser is
 // saved and reaches the calculator; in the Spreadsheet app, entries typed
-// one after another land one below the other, a typed formula shows its
-// value like a pasted one, a cell that refers to another follows it, a
+// one after another land one below the other, every cell shows the value
+// the calculator's sheet computes for it, typed, pasted or loaded, a cell that refers to another follows it, a
 // text the sheet refuses is reported and leaves the cell as the sheet
 // holds it, and cells loaded again from the calculator show their values.
 // Pictures of the windows go to the folder LINKDESK_SCREENSHOTS names, when
@@ -288,7 +288,7 @@ void expectShown(const CSpreadsheetView *sheet, std::initializer_list<TShownCell
     for (const TShownCell &c : cells) {
         const QTableWidgetItem *item = sheet->item(c.row, 0);
         ASSERT_NE(item, nullptr) << when << ", row " << c.row;
-        EXPECT_EQ(item->text(), QLatin1String(c.shown)) << when << ", row " << c.row;
+        EXPECT_EQ(item->text(), QString::fromUtf8(c.shown)) << when << ", row " << c.row;
         EXPECT_EQ(sheet->cellFormulaText(c.row, 0), QLatin1String(c.formula)) << when << ", row " << c.row;
         const Qt::Alignment horizontal =
             Qt::Alignment(item->data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
@@ -318,7 +318,7 @@ TEST_F(AppEditorJourney, ACellFollowsWhatItRefersToAndComesBackAsItsValue)
         {0, "6", "6", true},
         {1, "12", "=A1*2", true},
         {2, "12", "'12", false}, // a string, though it reads as a number
-        {3, "-1.5", "-1.5", true},
+        {3, "\xE2\x88\x92" "1.5", "-1.5", true}, // the calculator's minus sign
     };
     expectShown(sheet, held, "typed");
     ASSERT_TRUE(window->save());
@@ -353,6 +353,87 @@ TEST_F(AppEditorJourney, ACellFollowsWhatItRefersToAndComesBackAsItsValue)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("=A1*2"));
     QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+TEST_F(AppEditorJourney, EachCellShowsWhatTheCalculatorsSheetComputes)
+{
+    start(logSheetCells);
+    ASSERT_FALSE(HasFatalFailure());
+    CAppEditWindow *window = openApp(AppSpreadsheet);
+    ASSERT_NE(window, nullptr);
+    CSpreadsheetView *sheet = window->spreadsheetView();
+    ASSERT_NE(sheet, nullptr);
+    window->tabs()->setCurrentWidget(sheet);
+    sheet->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }, 2000));
+    sheet->setCurrentCell(0, 0);
+    // A1 holds a string, typed as the calculator writes it.
+    const QString a1 = QStringLiteral("\"a\"\"b\"\"\"\"c\"");
+    type(sheet, a1 + QLatin1Char('\n'));
+    // Functions, powers, an error, a string, MOD: all the sheet's own, each
+    // shown as the calculator's grid prints it (its digit-group mark, its
+    // error text).
+    const struct {
+        const char *typed;
+        const char *shown;
+        bool right;
+    } cells[] = {
+        {"=SIN(0)+1", "1", true},
+        {"=2^10", "1\xEF\xB9\x90" "024", true},
+        {"=1/0", "Error: X/0", false},
+        {"=A1", "a\"b\"\"c", false}, // the string, not its literal
+        {"=MAX(3,4)", "4", true},
+        {"=B1+B2", "1\xEF\xB9\x90" "025", true},
+        {"=7 MOD 3", "1", true},
+    };
+    sheet->setCurrentCell(0, 1);
+    for (const auto &c : cells)
+        type(sheet, QString::fromUtf8(c.typed) + QLatin1Char('\n'));
+    auto check = [&](const char *when) {
+        ASSERT_NE(sheet->item(0, 0), nullptr) << when;
+        EXPECT_EQ(sheet->item(0, 0)->text(), QStringLiteral("a\"b\"\"c")) << when << ", A1";
+        for (int row = 0; row < int(std::size(cells)); ++row) {
+            const QTableWidgetItem *item = sheet->item(row, 1);
+            ASSERT_NE(item, nullptr) << when << ", B" << row + 1;
+            EXPECT_EQ(item->text(), QString::fromUtf8(cells[row].shown)) << when << ", B" << row + 1;
+            EXPECT_EQ(sheet->cellFormulaText(row, 1), QString::fromUtf8(cells[row].typed)) << when << ", B" << row + 1;
+            const Qt::Alignment horizontal =
+                Qt::Alignment(item->data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+            EXPECT_EQ(horizontal, cells[row].right ? Qt::AlignRight : Qt::AlignLeft) << when << ", B" << row + 1;
+        }
+    };
+    check("typed");
+    shoot(window, "app_editor_sheet_functions.png");
+
+    // Pasted into column C, the same formulas show the same.
+    QStringList lines;
+    for (const auto &c : cells)
+        lines << QString::fromUtf8(c.typed);
+    sheet->setCurrentCell(0, 2);
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+    sheet->paste();
+    for (int row = 0; row < int(std::size(cells)); ++row)
+        EXPECT_EQ(sheet->item(row, 2)->text(), QString::fromUtf8(cells[row].shown)) << "pasted, C" << row + 1;
+
+    // A changed A1 reaches B4, which refers to it.
+    sheet->setCurrentCell(0, 0);
+    type(sheet, QStringLiteral("'z\n"));
+    EXPECT_EQ(sheet->item(3, 1)->text(), QStringLiteral("z"));
+    sheet->setCurrentCell(0, 0);
+    type(sheet, a1 + QLatin1Char('\n'));
+
+    // Saved and loaded again: the values come back as they were typed.
+    ASSERT_TRUE(window->save());
+    const QPointer<CAppEditWindow> saved = window;
+    settle();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(pumpUntil([&] { return saved.isNull(); }, 5000));
+    window = openApp(AppSpreadsheet);
+    ASSERT_NE(window, nullptr);
+    sheet = window->spreadsheetView();
+    ASSERT_NE(sheet, nullptr);
+    window->tabs()->setCurrentWidget(sheet);
+    check("reopened");
 }
 
 } // namespace

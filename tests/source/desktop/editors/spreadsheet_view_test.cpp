@@ -1,4 +1,5 @@
-// The spreadsheet view: pasted cells and their little formula language,
+// The spreadsheet view: cells without a sheet and their little formula
+// language, pasted cells showing the sheet's values,
 // the sheet's used range loaded, copy and paste of ranges through the
 // clipboard, Delete reaching the sheet, and edits going to the editor's own
 // calculator whatever calculator is current.
@@ -190,10 +191,12 @@ TEST_F(SpreadsheetView, PastedFormulasReachTheSheetAsTheirText)
     QApplication::clipboard()->setText(QStringLiteral("=1+2*3\t=4/0\t'12\n12\t=(1+2"));
     view->paste();
     EXPECT_EQ(view->item(3, 0)->text(), QStringLiteral("7"));
-    EXPECT_EQ(view->item(3, 1)->text(), QStringLiteral("####"));
+    // What the calculator's sheet shows: its error text, and a formula it
+    // completed with the missing parenthesis.
+    EXPECT_EQ(view->item(3, 1)->text(), QStringLiteral("Error: X/0"));
     EXPECT_EQ(view->item(3, 2)->text(), QStringLiteral("12"));
     EXPECT_EQ(view->item(4, 0)->text(), QStringLiteral("12"));
-    EXPECT_EQ(view->item(4, 1)->text(), QStringLiteral("####"));
+    EXPECT_EQ(view->item(4, 1)->text(), QStringLiteral("3"));
     EXPECT_EQ(view->item(4, 2), nullptr) << "a shorter line fills only its fields";
     EXPECT_TRUE(window->isChanged());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Calc : Spreadsheet*"));
