@@ -369,7 +369,7 @@ TEST_F(AppEditorJourney, EachCellShowsWhatTheCalculatorsSheetComputes)
     sheet->setCurrentCell(0, 0);
     // A1 holds a string, typed as the calculator writes it.
     const QString a1 = QStringLiteral("\"a\"\"b\"\"\"\"c\"");
-    type(sheet, a1 + QLatin1Char('\n'));
+    typeKeys(sheet, a1 + QLatin1Char('\n'));
     // Functions, powers, an error, a string, MOD: all the sheet's own, each
     // shown as the calculator's grid prints it (its digit-group mark, its
     // error text).
@@ -388,7 +388,7 @@ TEST_F(AppEditorJourney, EachCellShowsWhatTheCalculatorsSheetComputes)
     };
     sheet->setCurrentCell(0, 1);
     for (const auto &c : cells)
-        type(sheet, QString::fromUtf8(c.typed) + QLatin1Char('\n'));
+        typeKeys(sheet, QString::fromUtf8(c.typed) + QLatin1Char('\n'));
     auto check = [&](const char *when) {
         ASSERT_NE(sheet->item(0, 0), nullptr) << when;
         EXPECT_EQ(sheet->item(0, 0)->text(), QStringLiteral("a\"b\"\"c")) << when << ", A1";
@@ -417,10 +417,10 @@ TEST_F(AppEditorJourney, EachCellShowsWhatTheCalculatorsSheetComputes)
 
     // A changed A1 reaches B4, which refers to it.
     sheet->setCurrentCell(0, 0);
-    type(sheet, QStringLiteral("'z\n"));
+    typeKeys(sheet, QStringLiteral("'z\n"));
     EXPECT_EQ(sheet->item(3, 1)->text(), QStringLiteral("z"));
     sheet->setCurrentCell(0, 0);
-    type(sheet, a1 + QLatin1Char('\n'));
+    typeKeys(sheet, a1 + QLatin1Char('\n'));
 
     // Saved and loaded again: the values come back as they were typed.
     ASSERT_TRUE(window->save());
