@@ -121,6 +121,8 @@ TEST_F(DropWordsJourney, ACalculatorThatLeavesWhileAskedIsToldAsGoneAndTheFileIs
     CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
     ASSERT_TRUE(alphaItem);
     expand(alphaItem);
+    // The calculator is asked before a drop only once its hello answered.
+    ASSERT_TRUE(pumpUntil([&] { return alphaItem->helloReplyKnown; }, 20000));
     const QString program =
         newContentProgram(QStringLiteral("GOOD"), QStringLiteral("EXPORT GOOD()\nBEGIN\n  RETURN 1;\nEND;\n"));
     // Stopped, the calculator answers nothing; it is ended while the drop
@@ -144,6 +146,8 @@ TEST_F(DropWordsJourney, ACalculatorThatDoesNotSendItsSettingsIsNotSaidToBeInExa
     CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
     ASSERT_TRUE(alphaItem);
     expand(alphaItem);
+    // The calculator is asked before a drop only once its hello answered.
+    ASSERT_TRUE(pumpUntil([&] { return alphaItem->helloReplyKnown; }, 20000));
     const QString program =
         newContentProgram(QStringLiteral("GOOD"), QStringLiteral("EXPORT GOOD()\nBEGIN\n  RETURN 1;\nEND;\n"));
     // Its settings record gone from its folder, the calculator answers the
