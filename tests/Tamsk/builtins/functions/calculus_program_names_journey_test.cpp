@@ -67,6 +67,14 @@ const TNamesCase kSelfCallCases[] = {
      "Error: Insufficient memory"},
     {"RootOfItselfBetweenGuesses", u"EXPORT CASTEXT(a)\nBEGIN\n RETURN FNROOT(CASTEXT(a+1)-X,X,0,2);\nEND;",
      u"CASTEXT(0)", "Error: Insufficient memory"},
+    {"SolveAppOfItself", u"EXPORT CASTEXT()\nBEGIN\n RETURN Solve.SOLVE(CASTEXT()+X,X,1);\nEND;", u"CASTEXT()",
+     "Error: Insufficient memory"},
+    {"FunctionRootOfItself", u"EXPORT CASTEXT()\nBEGIN\n RETURN Function.ROOT(CASTEXT()+X,1);\nEND;",
+     u"CASTEXT()", "Error: Insufficient memory"},
+    {"FunctionAreaOfItself", u"EXPORT CASTEXT()\nBEGIN\n RETURN Function.AREA(CASTEXT()+X,0,1);\nEND;",
+     u"CASTEXT()", "Error: Insufficient memory"},
+    {"IntegralOfItself", u"EXPORT CASTEXT()\nBEGIN\n RETURN \u222B(CASTEXT()+X,X,0,1);\nEND;", u"CASTEXT()",
+     "Error: Insufficient memory"},
 };
 
 class CalculusSelfCall : public CalculusProgramNames {};
