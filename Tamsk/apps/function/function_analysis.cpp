@@ -43,12 +43,19 @@ TObjRef Difference(TVexaObj *f, TVexaObj *g)
     return expression;
 }
 
+// The error of an interrupted analysis.
+TVexaObj *InterruptedAnswer(const TAnalysis &found)
+{
+    return ErrorObject(found.outOfMemory ? ErrInsufficientMemory : ErrProgramInterrupted);
+}
+
 // The x found as the function's answer: kinds in accepted, else "No
-// solution found"; an interrupted search answers "Program interrupted".
+// solution found"; an interrupted search answers "Program interrupted" (or
+// "Insufficient memory" when that interrupted it).
 TVexaObj *AnswerOf(const TAnalysis &found, bool (*accepted)(int kind))
 {
     if (found.interrupted)
-        return ErrorObject(ErrProgramInterrupted);
+        return InterruptedAnswer(found);
     if (!accepted(found.kind))
         return ErrorObject(ErrNoSolutionFound);
     return RealResult(found.x);
@@ -98,6 +105,7 @@ TAnalysis AnalyzeExpression(TVexaObj *expression, TCurveSearchMode mode, const T
     out.interrupted = !AnalyzeCurve(curve, &found, mode, TObjRef(curve.expr.Get()), start);
     out.kind = found.kind;
     out.x = found.x;
+    out.outOfMemory = found.outOfMemory;
     return out;
 }
 
@@ -115,6 +123,7 @@ TAnalysis IntegrateExpression(TVexaObj *expression, const TBcdReal &a, const TBc
         out.x = RealUndefined;
         status = IntegrateReal(EvaluateForSolver, &context, &kIntegralTolerance, &lower, &upper, &out.x, nullptr);
         out.interrupted = context.Lazy().failed != 0;
+        out.outOfMemory = context.Lazy().outOfMemory != 0;
     }
     if (!IsMathOk(status) || out.interrupted)
         out.x = RealUndefined;
@@ -186,7 +195,7 @@ TVexaObj *AreaHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
     TObjRef expression = Difference(args[0], count == 4 ? args[1] : nullptr);
     const TAnalysis area = IntegrateExpression(expression.Get(), *lower, bound);
     if (area.interrupted)
-        return ErrorObject(ErrProgramInterrupted);
+        return InterruptedAnswer(area);
     return RealResult(area.x);
 }
 

@@ -18,6 +18,7 @@ struct TAnalysis {
     int kind = CurveFoundNothing;
     TBcdReal x = {};
     bool interrupted = false;
+    bool outOfMemory = false;   // interrupted because an evaluation ran out of memory
 };
 
 // A root (mode 0) or an extremum (mode 1) of expression in X near start.

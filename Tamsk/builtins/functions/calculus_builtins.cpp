@@ -13,6 +13,7 @@
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/transforms/substitute.h"
+#include "Tamsk/language/transforms/tree_depth.h"
 #include "Tamsk/language/transforms/tree_nodes.h"
 #include "Tamsk/language/transforms/tree_transform.h"
 #include "Tamsk/numbers/complex_matrix/matrix_elementwise.h"
@@ -71,30 +72,62 @@ public:
 
     TVexaObj *Failure() const { return IsErrorObject(m_prepared) ? m_prepared : nullptr; }
 
+    // What ended the evaluations for good: a recursion through this
+    // function (a user function that calls the solver that calls it) too
+    // deep for the stack or the count of user function calls. ErrNone while
+    // it goes on.
+    TErrorCode Stopped() const { return m_stopped; }
+
     // f(x). Where the expression has no real value (an error, a complex
     // number) f is undefined, so that the solver and the integrator see a
     // gap or a pole there rather than a zero.
     static int Evaluate(const TBcdReal *x, void *self, TBcdReal *value)
     {
         auto *f = static_cast<TPreparedFunction *>(self);
+        *value = RealUndefined;
+        if (f->m_stopped != ErrNone)
+            return 0;
+        // The evaluation may come back here through a user function: its
+        // levels are counted, and its stack measured, with the tree walkers'
+        // (a derivative evaluates in the same way).
+        const TTreeDepth depth;
+        if (depth.Exceeded()) {
+            f->m_stopped = ErrInsufficientMemory;
+            return 0;
+        }
         TRealObj *slot = As<TRealObj>(f->m_slot);
         slot->head.extra = static_cast<std::uint8_t>(x->kind);
         slot->exponent = x->exponent;
         slot->mantissa = x->mantissa;
         TVexaObj *result = EvalObjectWith(f->m_prepared, EvalFlagNoInteraction, kCallbackStepBudget);
         HoldObject(result);
-        if (!GetRealValue(result, value))
+        if (IsErrorObject(result) && ErrorObjectCode(result) == ErrInsufficientMemory)
+            f->m_stopped = ErrInsufficientMemory;
+        else if (!GetRealValue(result, value))
             *value = RealUndefined;
         DropObjectRef(result);
         return 0;
     }
 
+    // The solver's progress: a stopped function ends the search, else the
+    // caller's progress (if any) decides.
+    static bool Progress(const TBcdReal *xLow, const TBcdReal *xHigh, const TBcdReal *fLow, const TBcdReal *fHigh,
+                         void *self, int count)
+    {
+        const auto *f = static_cast<const TPreparedFunction *>(self);
+        if (f->m_stopped != ErrNone)
+            return true;
+        return f->m_progress && f->m_progress(xLow, xHigh, fLow, fHigh, self, count);
+    }
+
+    void SetProgress(TSearchProgress progress) { m_progress = progress; }
+
 private:
     TVexaObj *m_slot = nullptr;
     TVexaObj *m_prepared = nullptr;
+    TErrorCode m_stopped = ErrNone;
+    TSearchProgress m_progress = nullptr;
 };
-
-bool NeverStop(const TBcdReal *, const TBcdReal *, const TBcdReal *, const TBcdReal *, void *, int) { return false; }
 
 // The transform's callback of the root finder: the variable is neither
 // expanded nor entered.
@@ -148,6 +181,8 @@ TVexaObj *IntegrateOwn(TVexaObj *integrand, TVexaObj *variable, const TVexaObj *
     TBcdReal integral = RealZero;
     const TErrorCode status =
         IntegrateReal(TPreparedFunction::Evaluate, &f, &kIntegralTolerance, &lower, &upper, &integral, nullptr);
+    if (f.Stopped() != ErrNone)
+        return ErrorObject(f.Stopped());
     if (!IsMathOk(status))
         return ErrorObject(status);
     return NewRealFromValueRounded(&integral, false);
@@ -285,8 +320,11 @@ TErrorCode SolveExpression(TVexaObj *f, TVexaObj *x, const TBcdReal *guess1, con
         } else {
             const TBcdReal first = guess1 ? *guess1 : RealZero;
             const TBcdReal second = guess2 ? *guess2 : first;
-            code = SolveRoot(&first, &second, TPreparedFunction::Evaluate, progress ? progress : NeverStop, &prepared,
+            prepared.SetProgress(progress);
+            code = SolveRoot(&first, &second, TPreparedFunction::Evaluate, TPreparedFunction::Progress, &prepared,
                              root, other);
+            if (prepared.Stopped() != ErrNone)
+                code = prepared.Stopped();
         }
     }
     DropObjectRef(expanded);

@@ -23,6 +23,8 @@ TVexaObj *ElementAddHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 // A root of f (an equation l = r counts as l - r) in variable x from the
 // two guesses, by SolveRoot: the root and the solver's second value rounded
 // to 12 digits, and the solver's code. A progress callback (its user data
-// is not the caller's) stops the search with ErrUserAbort.
+// is not the caller's) stops the search with ErrUserAbort. A search whose
+// function comes back to it too deep (or runs out of memory) ends with
+// ErrInsufficientMemory.
 TErrorCode SolveExpression(TVexaObj *f, TVexaObj *x, const TBcdReal *guess1, const TBcdReal *guess2, TBcdReal *root,
                            TBcdReal *other, TSearchProgress progress = nullptr);

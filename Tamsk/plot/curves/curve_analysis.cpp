@@ -65,6 +65,7 @@ bool AnalyzeCurve(TCurveEval &curve, TCurveAnalysisResult *out, TCurveSearchMode
         // or the budget spent) the search ended on undefined values,
         // whatever the solver made of them.
         completed = !context.Lazy().failed;
+        out->outOfMemory = context.Lazy().outOfMemory != 0;
         if (!completed)
             status = ErrUserAbort;
     }

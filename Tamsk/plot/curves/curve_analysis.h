@@ -28,6 +28,8 @@ enum TCurveResultKind : int {
 struct TCurveAnalysisResult {
     int kind;
     TBcdReal x;
+    // The search ended because an evaluation ran out of memory.
+    bool outOfMemory = false;
 };
 
 // The kind that a root finder's answer gives in a mode.

@@ -3,6 +3,7 @@
 #include "Tamsk/language/interpreter/interpreter.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/transforms/tree_depth.h"
 
 void TLazyEvalContext::Close()
 {
@@ -18,6 +19,14 @@ TBcdReal EvalToReal(TVexaObj *compiled, TLazyEvalContext &lazy)
     TVexaObj *result = compiled;
     const TObjType type = ObjectType(compiled);
     if (type == ObjCall || type == ObjUnit || type == ObjProgram) {
+        // The run may come back here through a user function: its levels
+        // are counted, and its stack measured, with the tree walkers'.
+        const TTreeDepth depth;
+        if (depth.Exceeded()) {
+            lazy.failed = 1;
+            lazy.outOfMemory = 1;
+            return RealUndefined;
+        }
         if (lazy.opened) {
             lazy.context.Reset();
         } else {
@@ -35,8 +44,11 @@ TBcdReal EvalToReal(TVexaObj *compiled, TLazyEvalContext &lazy)
     TBcdReal value;
     if (!GetRealValue(result, &value)) {
         value = RealUndefined;
-        if (IsErrorObject(result) && ErrorObjectCode(result) == ErrProgramInterrupted)
+        const TErrorCode code = IsErrorObject(result) ? ErrorObjectCode(result) : ErrNone;
+        if (code == ErrProgramInterrupted || code == ErrInsufficientMemory)
             lazy.failed = 1;
+        if (code == ErrInsufficientMemory)
+            lazy.outOfMemory = 1;
     }
     if (result != compiled)
         ReleaseObject(result);

@@ -4,7 +4,7 @@
 // every run has the no-interaction and plot flags, and the context holds
 // one budget of calls and statements for its whole life (resets do not
 // refill it). An interrupted run (the break key, or the budget used up)
-// marks the context failed, and from then on every evaluation is undefined
+// marks the context failed, as does one out of memory; from then on every evaluation is undefined
 // at once.
 #pragma once
 
@@ -29,6 +29,9 @@ struct TLazyEvalContext {
     std::uint64_t budget = LazyEvalStepBudget;
     std::uint8_t opened = 0;
     std::uint8_t failed = 0;
+    // Set with failed when a run ran out of memory, or nested too deep (a
+    // function that analyses itself comes back here once per level).
+    std::uint8_t outOfMemory = 0;
 };
 
 // The real value of a compiled curve: call nodes, values with units and

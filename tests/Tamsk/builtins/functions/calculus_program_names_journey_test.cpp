@@ -57,4 +57,36 @@ TEST_P(CalculusProgramNames, TheExpressionSeesTheProgramsNames)
 
 INSTANTIATE_TEST_SUITE_P(Calculus, CalculusProgramNames, testing::ValuesIn(kProgramNamesCases), ProgramNamesCaseName);
 
+// A function that calls itself inside the expression the solver evaluates
+// recurses through the solver each time; it ends as any too deep recursion
+// does, and the calculator goes on working.
+const TNamesCase kSelfCallCases[] = {
+    {"RootOfItself", u"EXPORT CASTEXT()\nBEGIN\n RETURN FNROOT(CASTEXT()+X,X);\nEND;", u"CASTEXT()",
+     "Error: Insufficient memory"},
+    {"RootOfItselfFromAGuess", u"EXPORT CASTEXT()\nBEGIN\n RETURN FNROOT(CASTEXT()+X,X,1);\nEND;", u"CASTEXT()",
+     "Error: Insufficient memory"},
+    {"RootOfItselfBetweenGuesses", u"EXPORT CASTEXT(a)\nBEGIN\n RETURN FNROOT(CASTEXT(a+1)-X,X,0,2);\nEND;",
+     u"CASTEXT(0)", "Error: Insufficient memory"},
+    {"SolveAppOfItself", u"EXPORT CASTEXT()\nBEGIN\n RETURN Solve.SOLVE(CASTEXT()+X,X,1);\nEND;", u"CASTEXT()",
+     "Error: Insufficient memory"},
+    {"FunctionRootOfItself", u"EXPORT CASTEXT()\nBEGIN\n RETURN Function.ROOT(CASTEXT()+X,1);\nEND;",
+     u"CASTEXT()", "Error: Insufficient memory"},
+    {"FunctionAreaOfItself", u"EXPORT CASTEXT()\nBEGIN\n RETURN Function.AREA(CASTEXT()+X,0,1);\nEND;",
+     u"CASTEXT()", "Error: Insufficient memory"},
+    {"IntegralOfItself", u"EXPORT CASTEXT()\nBEGIN\n RETURN \u222B(CASTEXT()+X,X,0,1);\nEND;", u"CASTEXT()",
+     "Error: Insufficient memory"},
+};
+
+class CalculusSelfCall : public CalculusProgramNames {};
+
+TEST_P(CalculusSelfCall, EndsAsATooDeepRecursion)
+{
+    const TNamesCase &c = GetParam();
+    ASSERT_TRUE(AddProgram(u"PROG", c.program));
+    EXPECT_EQ(OnHome(c.call), c.answer);
+    EXPECT_EQ(OnHome(u"FNROOT(X^2-4,X,1)"), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calculus, CalculusSelfCall, testing::ValuesIn(kSelfCallCases), ProgramNamesCaseName);
+
 } // namespace
