@@ -5,8 +5,8 @@
 // without end. giac's entry is replaced here, as the size guard replaces
 // its own: the replacement finds the vector or table the store writes into
 // as giac's store does, refuses the store with the nesting error when the
-// value reaches it (or is too large to tell), and otherwise hands giac's
-// store the value and index it evaluated once.
+// value or an index reaches it (or is too large to tell), and otherwise
+// hands giac's store the value and index it evaluated once.
 #include "Tamsk/builtins/cas/guards/cas_store_guard.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
@@ -171,37 +171,44 @@ gen _array_sto(const gen &args, const context *ctx)
     // writes.
     if (refused)
         throw std::runtime_error(kCasNestingRefusal);
-    // In giac's order: the value, the name's value, the indices.
+    // In giac's order: the value, then the indices. An index may run code
+    // that stores into the name, so what the name holds is read only after
+    // them, as giac's store reads it when it writes.
     const gen value = args._VECTptr->front().eval(eval_level(ctx), ctx);
-    gen current = name.eval(1, ctx);
-    std::vector<const void *> passed;
+    std::vector<gen> evaluated;
     gen evaluatedTarget = name;
-    const void *written = nullptr;
-    bool shared = true;
-    for (std::size_t i = 0; i < indices.size(); ++i) {
-        const bool fromOne = *indices[i].op == at_of;
-        gen index = indices[i].index.eval(eval_level(ctx), ctx);
+    for (const TTargetIndex &target : indices) {
+        gen index = target.index.eval(eval_level(ctx), ctx);
         if (index.type == _VECT && index.subtype == _SEQ__VECT && index._VECTptr->size() == 1)
             index = index._VECTptr->front();
-        evaluatedTarget = symbolic(*indices[i].op, gen(makevecteur(evaluatedTarget, index), _SEQ__VECT));
-        if (!shared)
-            continue;
+        evaluatedTarget = symbolic(*target.op, gen(makevecteur(evaluatedTarget, index), _SEQ__VECT));
+        evaluated.push_back(index);
+    }
+    gen current = name.eval(1, ctx);
+    std::vector<const void *> passed;
+    const void *written = nullptr;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const bool fromOne = *indices[i].op == at_of;
         if (i + 1 == indices.size()) {
-            written = WrittenContainer(current, index, fromOne);
-        } else {
-            gen next;
-            shared = Element(current, index, fromOne, &passed, &next);
-            current = next;
+            written = WrittenContainer(current, evaluated[i], fromOne);
+            break;
         }
+        gen next;
+        if (!Element(current, evaluated[i], fromOne, &passed, &next))
+            break;
+        current = next;
     }
     // Storing there a value that reaches the container written into, or
-    // any container that holds it, makes a value that holds itself.
-    if (written) {
+    // any container that holds it, makes a value that holds itself; so
+    // does an index that reaches one, which a table keeps as its key.
+    if (written)
         passed.push_back(written);
+    if (!passed.empty()) {
         if (Reaches(value, passed))
             throw std::runtime_error(kCasNestingRefusal);
-    } else if (indices.size() > 1 && !passed.empty() && Reaches(value, passed)) {
-        throw std::runtime_error(kCasNestingRefusal);
+        for (const gen &index : evaluated)
+            if (Reaches(index, passed))
+                throw std::runtime_error(kCasNestingRefusal);
     }
     return sto(value, evaluatedTarget, true, ctx);
 }

@@ -763,6 +763,10 @@ const struct TShownText {
 } kShownTexts[] = {
     {"CycleThroughIndex", "tt:=table(1=table());tt[1][2]=<tt;string(tt)"},
     {"CycleThroughCall", "tt:=table(1=table());tt(1)(2)=<tt;TeX(tt)"},
+    {"CycleThroughKey", "tt:=table(1=0);tt[tt]=<1;TeX(tt)"},
+    {"CycleThroughRebinding",
+     "h4r():=begin h4u:=tt; return 1; end;"
+     "h4s():=begin tt:=table(1=0);h4u:=table(1=0);h4u[h4r()]=<tt;return 7;end;h4s();string(tt)"},
     {"FunctionBody", "h4f(x):=begin h4k:=h4k+1; return x; end;1"},
     {"QuotedStore", "[quote(h4k:=h4k+100)]"},
     {"FunctionLocals", "h4g(x):=begin local h4local; h4local:=x; h4k:=h4k+1; return h4local; end"},

@@ -23,6 +23,7 @@ namespace {
 
 const char *const kNested = "\"Too deeply nested\"";
 const char *const kTableInTable = "\"table(\n0 = table(\n)\n)\"";
+const char *const kOneTable = "\"table(\n0 = 0\n)\"";
 
 class CasValueWalks : public KeyedStartedCalculator {
 protected:
@@ -67,8 +68,9 @@ TEST_F(CasValueWalks, StoresInPlaceThatWouldMakeAListHoldItselfAreRefused)
 
 // Through an index into what a name holds, name[i][j] writes into the
 // vector or table that name[i] holds: a value that reaches it, or any
-// container that holds it, is refused as well, and every walk of the name
-// answers afterwards.
+// container that holds it, is refused as well, and so is an index that
+// reaches one, or a store into what an index made the name hold; every walk
+// of the name answers afterwards.
 TEST_F(CasValueWalks, StoresInPlaceThroughNestedIndicesAreRefused)
 {
     const struct {
@@ -81,6 +83,18 @@ TEST_F(CasValueWalks, StoresInPlaceThroughNestedIndicesAreRefused)
         {"tt:=[[1,[2,3]],4];tt[0][1][0]=<tt[0];1", "{{1, [2, 3]}, 4}"},
         {"tt:=table(1=[[5]]);tt[1][0][0]=<tt;1", "\"table(\n0 = [[5]]\n)\""},
         {"tt:=table(1=table());op(tt)[1][2]=<tt;1", kTableInTable},
+        // An index that reaches the table becomes one of its keys.
+        {"tt:=table(1=0);tt[tt]=<1;1", kOneTable},
+        {"tt:=table(1=0);tt[1=tt]=<1;1", kOneTable},
+        {"tt:=table(1=0);tt[[1,[tt]]]=<1;1", kOneTable},
+        {"tt:=table(1=0);tt[x+tt]=<1;1", kOneTable},
+        {"tt:=table(1=table());tt[1][tt]=<1;1", kTableInTable},
+        // An index that stores into the name: the store writes into what
+        // the name holds after it.
+        {"ff():=begin uu:=tt; return 1; end;"
+         "gg():=begin tt:=table(1=0);uu:=table(1=0);uu[ff()]=<tt;return 7;end;gg()",
+         kOneTable},
+        {"tt:=[0];uu:=[0];ff():=begin uu:=tt; return 0; end;uu[ff()]=<tt;1", "[0]"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(Cas(c.text), kNested) << c.text;
