@@ -30,7 +30,7 @@ TContentTaking AskContentTaking(const TCalcTransfer &transfer, const std::string
     const CCalcTreeModelItem *item = model.findCalculator(deviceId);
     if (!transfer.link || !item->helloReplyKnown)
         return TContentTaking::Takes;
-    const int stored = item->objectsStored;
+    const int stored = item->settingsStored;
     transfer.link->request_object(deviceId, ReceivedFile, kProbeFile);
     const int answer = model.askForAnswer(deviceId);
     while (answer != 0 && !model.answerCame(deviceId, answer)) {
@@ -42,7 +42,7 @@ TContentTaking AskContentTaking(const TCalcTransfer &transfer, const std::string
     }
     if (!CalculatorPresent(transfer, deviceId))
         return TContentTaking::Left;
-    return model.findCalculator(deviceId)->objectsStored > stored ? TContentTaking::Takes : TContentTaking::Refuses;
+    return model.findCalculator(deviceId)->settingsStored > stored ? TContentTaking::Takes : TContentTaking::Refuses;
 }
 
 QString ContentRefusedText(const QString &calculator, const QStringList &files)

@@ -197,9 +197,11 @@ public:
     // before it was handled (CCalcTreeModel::askForAnswer).
     int hellosSent = 0;
     int helloReplies = 0;
-    // Objects the calculator's content took since the item was made: one
-    // asked for that came shows the calculator answers such requests.
-    int objectsStored = 0;
+    // Settings records the calculator sent since the item was made: the one
+    // asked for before a transfer, when it comes, shows the calculator
+    // answers such requests (other objects still arriving from a listing
+    // tell nothing).
+    int settingsStored = 0;
     std::string deviceId;
     // "--": derived from the device id (folderName()).
     QString storedFolderName;

@@ -369,8 +369,8 @@ bool CCalcTreeModel::storeReceivedObject(const std::string &deviceId, int type, 
                                          const std::uint8_t *data, std::size_t size, const QString &origin)
 {
     CCalcTreeModelItem *calculator = findCalculator(deviceId);
-    if (calculator)
-        ++calculator->objectsStored;
+    if (calculator && name == u"settings")
+        ++calculator->settingsStored;
     // A calculator without its information answer has no context yet.
     if (!calculator || !calculator->context)
         return true;

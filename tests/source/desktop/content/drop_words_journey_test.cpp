@@ -38,6 +38,22 @@ protected:
             bytes.append(char(random.bounded(256)));
         return bytes;
     }
+    // Alpha started, listed and expanded, its hello answered: a drop on it
+    // asks it first. Null when a step fails.
+    CCalcTreeModelItem *askableAlpha(int &alpha)
+    {
+        alpha = startCalculator(QStringLiteral("Alpha"), false);
+        startDesktop();
+        CCalcTreeModelItem *item = listed(QStringLiteral("Alpha"));
+        if (!item)
+            return nullptr;
+        expand(item);
+        return pumpUntil([&] { return item->helloReplyKnown; }, 20000) ? item : nullptr;
+    }
+    QString goodProgram()
+    {
+        return newContentProgram(QStringLiteral("GOOD"), QStringLiteral("EXPORT GOOD()\nBEGIN\n  RETURN 1;\nEND;\n"));
+    }
 };
 
 TEST_F(DropWordsJourney, ANameHoldingDotsArrivesWholeAndIsToldAsTaken)
@@ -116,15 +132,10 @@ TEST_F(DropWordsJourney, AnArchiveNoneOfWhoseFilesWentNamesEachWithItsReason)
 
 TEST_F(DropWordsJourney, ACalculatorThatLeavesWhileAskedIsToldAsGoneAndTheFileIsNotBlamed)
 {
-    const int alpha = startCalculator(QStringLiteral("Alpha"), false);
-    startDesktop();
-    CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
+    int alpha = -1;
+    CCalcTreeModelItem *alphaItem = askableAlpha(alpha);
     ASSERT_TRUE(alphaItem);
-    expand(alphaItem);
-    // The calculator is asked before a drop only once its hello answered.
-    ASSERT_TRUE(pumpUntil([&] { return alphaItem->helloReplyKnown; }, 20000));
-    const QString program =
-        newContentProgram(QStringLiteral("GOOD"), QStringLiteral("EXPORT GOOD()\nBEGIN\n  RETURN 1;\nEND;\n"));
+    const QString program = goodProgram();
     // Stopped, the calculator answers nothing; it is ended while the drop
     // waits for its answer.
     QProcess &process = *calculators[std::size_t(alpha)].process;
@@ -141,15 +152,10 @@ TEST_F(DropWordsJourney, ACalculatorThatLeavesWhileAskedIsToldAsGoneAndTheFileIs
 
 TEST_F(DropWordsJourney, ACalculatorThatDoesNotSendItsSettingsIsNotSaidToBeInExamMode)
 {
-    const int alpha = startCalculator(QStringLiteral("Alpha"), false);
-    startDesktop();
-    CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
+    int alpha = -1;
+    CCalcTreeModelItem *alphaItem = askableAlpha(alpha);
     ASSERT_TRUE(alphaItem);
-    expand(alphaItem);
-    // The calculator is asked before a drop only once its hello answered.
-    ASSERT_TRUE(pumpUntil([&] { return alphaItem->helloReplyKnown; }, 20000));
-    const QString program =
-        newContentProgram(QStringLiteral("GOOD"), QStringLiteral("EXPORT GOOD()\nBEGIN\n  RETURN 1;\nEND;\n"));
+    const QString program = goodProgram();
     // Its settings record gone from its folder, the calculator answers the
     // request for it with nothing.
     ASSERT_TRUE(QFile::remove(calculators[std::size_t(alpha)].folder + QStringLiteral("/settings")));

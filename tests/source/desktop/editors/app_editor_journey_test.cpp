@@ -85,6 +85,22 @@ void logSheetCells()
 class AppEditorJourney : public SimulatedCalculatorWindow {
 protected:
     void start(void (*handler)()) { StartActiveWithContent(handler, keepChild); }
+    // The Spreadsheet app's editor, with the sheet logged, open on its sheet
+    // with A1 current and the focus; null when any step fails.
+    CSpreadsheetView *openSheetAtA1(CAppEditWindow *&window)
+    {
+        start(logSheetCells);
+        window = HasFatalFailure() ? nullptr : openApp(AppSpreadsheet);
+        CSpreadsheetView *sheet = window ? window->spreadsheetView() : nullptr;
+        if (!sheet)
+            return nullptr;
+        window->tabs()->setCurrentWidget(sheet);
+        sheet->setFocus();
+        if (!pumpUntil([&] { return sheet->hasFocus(); }, 2000))
+            return nullptr;
+        sheet->setCurrentCell(0, 0);
+        return sheet;
+    }
     CAppEditWindow *openApp(int number)
     {
         CCalcTreeModelItem *apps = calc->group(GroupApps);
@@ -216,16 +232,9 @@ TEST_F(AppEditorJourney, DefinitionsShowTheirColoursAndAChangedColourReachesTheC
 
 TEST_F(AppEditorJourney, TypedEntriesMoveOnShowTheirValuesAndARefusedOneIsSaid)
 {
-    start(logSheetCells);
-    ASSERT_FALSE(HasFatalFailure());
-    CAppEditWindow *window = openApp(AppSpreadsheet);
-    ASSERT_NE(window, nullptr);
-    CSpreadsheetView *sheet = window->spreadsheetView();
+    CAppEditWindow *window = nullptr;
+    CSpreadsheetView *sheet = openSheetAtA1(window);
     ASSERT_NE(sheet, nullptr);
-    window->tabs()->setCurrentWidget(sheet);
-    sheet->setFocus();
-    ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }, 2000));
-    sheet->setCurrentCell(0, 0);
 
     app->showStatusMessage(QStringLiteral("-"), 0);
     // The first place is loaded (the used range of an empty sheet), the
@@ -298,16 +307,9 @@ void expectShown(const CSpreadsheetView *sheet, std::initializer_list<TShownCell
 
 TEST_F(AppEditorJourney, ACellFollowsWhatItRefersToAndComesBackAsItsValue)
 {
-    start(logSheetCells);
-    ASSERT_FALSE(HasFatalFailure());
-    CAppEditWindow *window = openApp(AppSpreadsheet);
-    ASSERT_NE(window, nullptr);
-    CSpreadsheetView *sheet = window->spreadsheetView();
+    CAppEditWindow *window = nullptr;
+    CSpreadsheetView *sheet = openSheetAtA1(window);
     ASSERT_NE(sheet, nullptr);
-    window->tabs()->setCurrentWidget(sheet);
-    sheet->setFocus();
-    ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }, 2000));
-    sheet->setCurrentCell(0, 0);
     typeKeys(sheet, QStringLiteral("5\n=A1*2\n'12\n-1.5\n"));
     ASSERT_EQ(sheet->item(1, 0)->text(), QStringLiteral("10"));
 
@@ -357,16 +359,9 @@ TEST_F(AppEditorJourney, ACellFollowsWhatItRefersToAndComesBackAsItsValue)
 
 TEST_F(AppEditorJourney, EachCellShowsWhatTheCalculatorsSheetComputes)
 {
-    start(logSheetCells);
-    ASSERT_FALSE(HasFatalFailure());
-    CAppEditWindow *window = openApp(AppSpreadsheet);
-    ASSERT_NE(window, nullptr);
-    CSpreadsheetView *sheet = window->spreadsheetView();
+    CAppEditWindow *window = nullptr;
+    CSpreadsheetView *sheet = openSheetAtA1(window);
     ASSERT_NE(sheet, nullptr);
-    window->tabs()->setCurrentWidget(sheet);
-    sheet->setFocus();
-    ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }, 2000));
-    sheet->setCurrentCell(0, 0);
     // A1 holds a string, typed as the calculator writes it.
     const QString a1 = QStringLiteral("\"a\"\"b\"\"\"\"c\"");
     typeKeys(sheet, a1 + QLatin1Char('\n'));

@@ -3,11 +3,10 @@
 // are kept, and once the calculator has shut down nothing of them is left
 // behind (the fixture checks the object pool and registry at its end).
 #include "Tamsk/system/apps/app_instance.h"
-#include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/tables/column_editor.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/keypad_map.h"
-#include "tests/Tamsk/system/core/started_calculator.h"
+#include "tests/Tamsk/home/home_journey_calculator.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +32,8 @@ const TEmptyColumnCase kEmptyColumnCases[] = {
 
 std::string EmptyColumnCaseName(const testing::TestParamInfo<TEmptyColumnCase> &info) { return info.param.name; }
 
-class StatEditorEmptyColumnJourney : public KeyedStartedCalculator,
-                                     public testing::WithParamInterface<TEmptyColumnCase> {
-protected:
-    void TearDown() override
-    {
-        for (int i = 0; i < 4 && dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()); ++i)
-            MessageBoxOk();
-        System().GoHome();
-        KeyedStartedCalculator::TearDown();
-    }
-};
+class StatEditorEmptyColumnJourney : public HomeJourneyCalculator,
+                                     public testing::WithParamInterface<TEmptyColumnCase> {};
 
 TEST_P(StatEditorEmptyColumnJourney, ValuesTypedIntoAnEmptyColumnLeaveNothingBehind)
 {
