@@ -320,6 +320,19 @@ namespace {
 // Batches open on this thread (under the binding's lock).
 int g_batches = 0;
 
+// The value make() gives, held for the calculator; made under the binding's
+// lock, null when it cannot be made.
+template <class F>
+void *HeldValue(F make)
+{
+    TCasLock lock;
+    try {
+        return NewCasValue(make());
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 TEvaluationBatch::TEvaluationBatch() : m_lock(new TCasLock), m_deadline(nullptr)
@@ -365,42 +378,22 @@ void *Evaluate(const void *handle, bool exact)
 
 void *SelfReferenceError()
 {
-    TCasLock lock;
-    try {
-        return NewCasValue(CasErrorValue("Recursive definition. Error: Bad Argument Value"));
-    } catch (const std::exception &) {
-        return nullptr;
-    }
+    return HeldValue([] { return giac::gen(CasErrorValue("Recursive definition. Error: Bad Argument Value")); });
 }
 
 void *InvalidReferenceError()
 {
-    TCasLock lock;
-    try {
-        return NewCasValue(CasErrorValue("Invalid object. Error: Bad Argument Value"));
-    } catch (const std::exception &) {
-        return nullptr;
-    }
+    return HeldValue([] { return giac::gen(CasErrorValue("Invalid object. Error: Bad Argument Value")); });
 }
 
 void *Undefined()
 {
-    TCasLock lock;
-    try {
-        return NewCasValue(giac::undef);
-    } catch (const std::exception &) {
-        return nullptr;
-    }
+    return HeldValue([] { return giac::gen(giac::undef); });
 }
 
 void *Integer(int value)
 {
-    TCasLock lock;
-    try {
-        return NewCasValue(giac::gen(value));
-    } catch (const std::exception &) {
-        return nullptr;
-    }
+    return HeldValue([value] { return giac::gen(value); });
 }
 
 bool IsUndefined(const void *handle)
