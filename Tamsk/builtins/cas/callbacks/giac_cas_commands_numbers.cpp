@@ -16,8 +16,10 @@ namespace casbind {
 
 namespace {
 
-// Integers of more bits than this are tested, not proved.
-constexpr std::size_t kProvedPrimeBits = 1024;
+// Integers of more bits than this are tested, not proved: the number-theory
+// library's proof of larger ones corrupts its memory when one follows
+// another (from about 700 bits) and does not stop at the time limit.
+constexpr std::size_t kProvedPrimeBits = 640;
 
 bool IsLargeInteger(const giac::gen &g)
 {

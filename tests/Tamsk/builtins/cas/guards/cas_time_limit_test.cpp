@@ -130,7 +130,9 @@ TEST_F(CasTimeLimits, ComputationsWithinTheLimitAreNotStopped)
 namespace {
 
 // giac proves primality with a routine that neither stops at the limit nor
-// copes with thousands of bits; large integers get a probable-prime test.
+// copes with thousands of bits, and that corrupts memory when proofs of
+// about 700 bits follow each other; large integers get a probable-prime
+// test.
 TEST_F(CasTimeLimits, PrimalityOfLargeIntegersIsAnsweredInTime)
 {
     const struct {
@@ -144,6 +146,11 @@ TEST_F(CasTimeLimits, PrimalityOfLargeIntegersIsAnsweredInTime)
         {u"CAS(\"isprime(2^2203+1)\")", "0"},
         {u"CAS(\"is_prime(2^2281-1)\")", "1"},
         {u"CAS(\"isPrime(2^2281-3)\")", "0"},
+        // Proofs of about 700 bits, one after another, corrupted the
+        // number-theory library's memory.
+        {u"CAS(\"isprime(nextprime(2^700))+isprime(nextprime(2^701))\")", "2"},
+        {u"CAS(\"isprime(nextprime(2^700)+2)+isprime(nextprime(2^701))\")", "1"},
+        {u"CAS(\"isprime(nextprime(2^630))\")", "1"},
     };
     // giac's own proof of the large ones runs for hours: within an ample
     // limit they answer, not time out.
