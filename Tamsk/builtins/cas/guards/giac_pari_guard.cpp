@@ -11,24 +11,26 @@
 //   ones that drop what they are given: giac reads PARI's answers, never
 //   its printing.
 // - PARI never looks at giac's interruption, and factoring a large integer
-//   has no bound in time. Integer factoring runs in a child process, which
-//   is ended when the computation runs out of time.
+//   has no bound in time, nor has much of what giac asks of PARI by name
+//   (the order of 3 modulo a 607-bit prime takes minutes). Integer
+//   factoring and those calls run in a child process, which is ended when
+//   the computation runs out of time.
 #include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "Tamsk/builtins/cas/conversion/giac_archive.h"
+#include "Tamsk/builtins/cas/guards/giac_child_process.h"
+#include "Tamsk/language/objects/object_records.h"
 
-#include <cerrno>
+#include <dlfcn.h>
+
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
+using casbind::InChildProcess;
 using casbind::Library;
 
 namespace {
@@ -48,100 +50,16 @@ struct TPariOutput {
 };
 using TPariClose = void (*)(unsigned long);
 using TIntegerFactors = std::string (*)(const giac::gen &);
+using TPariCall = giac::gen (*)(const giac::gen &, const giac::context *);
 
 // The longest answer a factoring child may give.
 constexpr std::size_t kAnswerLimit = 1 << 20;
-// How often the wait for a child looks at the time budget.
-constexpr int kWaitSliceMs = 5;
-
-void CloseQuietly(int fd)
-{
-    while (close(fd) != 0 && errno == EINTR) {
-    }
-}
-
-// The child's exit status, once it has ended.
-int Reap(pid_t child)
-{
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
-// Writes the whole text; false when the pipe broke.
-bool WriteAll(int fd, const std::string &text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
-// Runs compute in a child process and answers its text. The child is
-// killed once the live computation runs out of time, which then stops.
-template <typename F>
-std::string InChildProcess(F &&compute)
-{
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("Insufficient memory");
-    const pid_t child = fork();
-    if (child < 0) {
-        CloseQuietly(fds[0]);
-        CloseQuietly(fds[1]);
-        throw std::runtime_error("Insufficient memory");
-    }
-    if (child == 0) {
-        CloseQuietly(fds[0]);
-        bool written = false;
-        try {
-            written = WriteAll(fds[1], compute());
-        } catch (...) {
-        }
-        _exit(written ? 0 : 1);
-    }
-    CloseQuietly(fds[1]);
-    std::string answer;
-    bool ended = false;
-    bool stopped = false;
-    while (!ended) {
-        if (casbind::TCasDeadline::Stopping()) {
-            stopped = true;
-            break;
-        }
-        pollfd ready{fds[0], POLLIN, 0};
-        const int polled = poll(&ready, 1, kWaitSliceMs);
-        if (polled == 0 || (polled < 0 && errno == EINTR))
-            continue;
-        if (polled < 0)
-            break;
-        char buffer[4096];
-        const ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0 || answer.size() + static_cast<std::size_t>(got) > kAnswerLimit) {
-            ended = got == 0;
-            break;
-        }
-        answer.append(buffer, static_cast<std::size_t>(got));
-    }
-    CloseQuietly(fds[0]);
-    if (!ended)
-        kill(child, SIGKILL);
-    const int status = Reap(child);
-    if (stopped)
-        casbind::TCasDeadline::Stop();
-    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("PARI error");
-    return answer;
-}
+constexpr const char *kPariFailure = "PARI error";
+constexpr const char *kPariCall = "_ZN4giac5_pariERKNS_3genEPKNS_7contextE";
+// The first byte of a child's answer to a call by name: what its archive
+// holds, the answer or the two integers of a residue.
+constexpr char kValue = 'v';
+constexpr char kResidue = 'm';
 
 // PARI's channels for its printing and for its warnings and errors.
 TPariOutput **PariChannel(const char *name) { return static_cast<TPariOutput **>(dlsym(RTLD_DEFAULT, name)); }
@@ -159,7 +77,7 @@ void DropPariOutput()
 bool InstallCasPariGuard()
 {
     return Library<TPariInit>("pari_init_opts") && Library<TPariClose>("pari_close_opts") && PariChannel("pariOut") &&
-           PariChannel("pariErr");
+           PariChannel("pariErr") && Library<TPariCall>(kPariCall);
 }
 
 extern "C" void pari_init_opts(std::size_t stackSize, unsigned long primeLimit, unsigned long options)
@@ -185,7 +103,42 @@ std::string pari_ifactor(const gen &n)
     static const auto library = Library<TIntegerFactors>("_ZN4giac12pari_ifactorB5cxx11ERKNS_3genE");
     if (!library)
         throw std::runtime_error("PARI error");
-    return InChildProcess([&n] { return library(n); });
+    return InChildProcess([&n] { return library(n); }, kAnswerLimit, kPariFailure);
+}
+
+// giac's own calls of PARI by name (the order of an element modulo n, a
+// primitive root, a Bernoulli number): the answer comes back in the
+// binding's archive, whose bounded reader takes the integers, fractions and
+// lists that PARI answers exactly; a residue modulo n (a primitive root)
+// comes back as its two integers.
+gen _pari(const gen &args, const context *contextptr)
+{
+    static const auto library = Library<TPariCall>(kPariCall);
+    if (!library)
+        throw std::runtime_error(kPariFailure);
+    const std::string archive = InChildProcess(
+        [&] {
+            const gen answer = library(args, contextptr);
+            const bool residue = answer.type == _MOD;
+            std::string bytes(1, residue ? kResidue : kValue);
+            std::string value;
+            if (!casbind::WriteCasArchive(residue ? gen(makevecteur(answer._MODptr[0], answer._MODptr[1])) : answer,
+                                          &value, contextptr))
+                throw std::runtime_error(kPariFailure);
+            return bytes + value;
+        },
+        ObjectByteLimit + 1, kPariFailure);
+    gen answer;
+    if (archive.empty() || (archive[0] != kValue && archive[0] != kResidue) ||
+        !casbind::ReadCasArchive(reinterpret_cast<const std::uint8_t *>(archive.data()) + 1, archive.size() - 1,
+                                 &answer, contextptr))
+        throw std::runtime_error(kPariFailure);
+    if (archive[0] == kValue)
+        return answer;
+    if (answer.type != _VECT || answer._VECTptr->size() != 2 || !answer._VECTptr->front().is_integer() ||
+        !answer._VECTptr->back().is_integer())
+        throw std::runtime_error(kPariFailure);
+    return makemodquoted(answer._VECTptr->front(), answer._VECTptr->back());
 }
 
 } // namespace giac

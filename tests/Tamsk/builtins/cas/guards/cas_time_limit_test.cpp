@@ -88,6 +88,11 @@ TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
         // Factoring left to PARI, which does not look at giac's
         // interruption.
         u"CAS(\"ifactor(2^512+1)\")",
+        // giac's own calls of PARI: the order of 3 modulo a large prime,
+        // a primitive root, a large Bernoulli number.
+        u"CAS(\"znorder(3,2^607-1)\")",
+        u"CAS(\"znprimroot(nextprime(2^300))\")",
+        u"CAS(\"bernoulli(3*10^5)\")",
         // A list substituted into itself: giac lists its names once per
         // path through its shared parts, without looking at the
         // interruption.
@@ -194,6 +199,14 @@ TEST_F(CasTimeLimits, ComputationsLeftToPariAnswerAndLeaveSignalsAlone)
          "[17,1,241,1,401,1,61681,1,340801,1,2787601,1,3173389601,1,4562284561,1]"},
         {u"CAS(\"isprime(2^607-1)\")", "1"},
         {u"CAS(\"approx(Gamma(2.5+i))\")", FromCas("approx(Gamma(2.5+i))").c_str()},
+        {u"CAS(\"znorder(3,7)\")", "6"},
+        {u"CAS(\"znorder(2,2^61-1)\")", "61"},
+        {u"CAS(\"znorder(2,4)\")", "0"},
+        // A residue modulo n, which the calculator shows as giac's text.
+        {u"CAS(\"znprimroot(nextprime(2^40))^2\")", "\"9 % 1099511627791\""},
+        {u"CAS(\"type(znprimroot(nextprime(2^40)))\")", "15"},
+        {u"CAS(\"bernoulli(20)\")", "\xE2\x88\x92" "174611/330"},
+        {u"CAS(\"denom(bernoulli(1000))\")", "342999030"},
     });
     EXPECT_EQ(SignalDispositions(), before);
     sigaction(SIGPIPE, &saved, nullptr);

@@ -1,0 +1,20 @@
+// Work that giac or PARI does without ever looking at the interruption, run
+// where it can be stopped: in a child process, a copy of the program, which
+// is killed once the computation runs out of time (giac_child_process.cpp).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace casbind {
+
+// Runs compute in a child process and answers the bytes it gave. Throws
+// std::runtime_error(failure) when the child cannot be made, ends without
+// answering (it crashed, ran out of memory) or answers more than limit
+// bytes; stops the live computation (TCasDeadline::Stop) once it runs out of
+// time, the child killed. Inside such a child, compute runs in place: the
+// child is stopped as a whole.
+std::string InChildProcess(const std::function<std::string()> &compute, std::size_t limit, const char *failure);
+
+} // namespace casbind
