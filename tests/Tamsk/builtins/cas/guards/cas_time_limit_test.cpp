@@ -91,7 +91,7 @@ TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
         // giac's own calls of PARI: the order of 3 modulo a large prime,
         // a primitive root, a large Bernoulli number.
         u"CAS(\"znorder(3,2^607-1)\")",
-        u"CAS(\"znprimroot(nextprime(2^300))\")",
+        u"CAS(\"znprimroot(nextprime(2^400))\")",
         u"CAS(\"bernoulli(3*10^5)\")",
         // A list substituted into itself: giac lists its names once per
         // path through its shared parts, without looking at the
