@@ -7,6 +7,7 @@
 #include "Tamsk/builtins/cas/guards/giac_child_process.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_stack.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <sstream>
 #include <stdexcept>
 
 namespace casbind {
@@ -121,6 +123,25 @@ std::string InChildProcess(const std::function<std::string()> &compute, std::siz
     if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(failure);
     return answer;
+}
+
+giac::gen ValueInChildProcess(const std::function<giac::gen()> &compute, std::size_t limit, const char *failure,
+                              const giac::context *ctx)
+{
+    if (g_inChild)
+        return compute();
+    const std::string archive = InChildProcess(
+        [&] {
+            const giac::gen value = compute();
+            if (CasValueTooDeep(value))
+                throw std::runtime_error(failure);
+            std::ostringstream out;
+            giac::archive(out, value, ctx);
+            return out.str();
+        },
+        limit, failure);
+    std::istringstream in(archive);
+    return giac::unarchive(in, ctx);
 }
 
 } // namespace casbind

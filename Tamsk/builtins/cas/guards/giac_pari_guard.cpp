@@ -12,21 +12,19 @@
 //   its printing.
 // - PARI never looks at giac's interruption, and factoring a large integer
 //   has no bound in time, nor has much of what giac asks of PARI by name
-//   (the order of 3 modulo a 607-bit prime takes minutes). Integer
-//   factoring and those calls run in a child process, which is ended when
-//   the computation runs out of time.
+//   (the order of 3 modulo a 607-bit prime takes minutes), nor its zeta
+//   function. Integer factoring and those calls run in a child process,
+//   which is ended when the computation runs out of time.
 #include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 
-#include "Tamsk/builtins/cas/conversion/giac_archive.h"
 #include "Tamsk/builtins/cas/guards/giac_child_process.h"
 #include "Tamsk/language/objects/object_records.h"
 
 #include <dlfcn.h>
 
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -51,15 +49,13 @@ struct TPariOutput {
 using TPariClose = void (*)(unsigned long);
 using TIntegerFactors = std::string (*)(const giac::gen &);
 using TPariCall = giac::gen (*)(const giac::gen &, const giac::context *);
+using TPariFunction = giac::gen (*)(const giac::gen &);
 
 // The longest answer a factoring child may give.
 constexpr std::size_t kAnswerLimit = 1 << 20;
 constexpr const char *kPariFailure = "PARI error";
 constexpr const char *kPariCall = "_ZN4giac5_pariERKNS_3genEPKNS_7contextE";
-// The first byte of a child's answer to a call by name: what its archive
-// holds, the answer or the two integers of a residue.
-constexpr char kValue = 'v';
-constexpr char kResidue = 'm';
+constexpr const char *kPariZeta = "_ZN4giac9pari_zetaERKNS_3genE";
 
 // PARI's channels for its printing and for its warnings and errors.
 TPariOutput **PariChannel(const char *name) { return static_cast<TPariOutput **>(dlsym(RTLD_DEFAULT, name)); }
@@ -77,7 +73,7 @@ void DropPariOutput()
 bool InstallCasPariGuard()
 {
     return Library<TPariInit>("pari_init_opts") && Library<TPariClose>("pari_close_opts") && PariChannel("pariOut") &&
-           PariChannel("pariErr") && Library<TPariCall>(kPariCall);
+           PariChannel("pariErr") && Library<TPariCall>(kPariCall) && Library<TPariFunction>(kPariZeta);
 }
 
 extern "C" void pari_init_opts(std::size_t stackSize, unsigned long primeLimit, unsigned long options)
@@ -107,38 +103,24 @@ std::string pari_ifactor(const gen &n)
 }
 
 // giac's own calls of PARI by name (the order of an element modulo n, a
-// primitive root, a Bernoulli number): the answer comes back in the
-// binding's archive, whose bounded reader takes the integers, fractions and
-// lists that PARI answers exactly; a residue modulo n (a primitive root)
-// comes back as its two integers.
+// primitive root, a Bernoulli number) and its zeta function of a complex
+// number (minutes at a thousand digits far up the critical line): the
+// answer comes back from the child exactly, whatever its kind.
 gen _pari(const gen &args, const context *contextptr)
 {
     static const auto library = Library<TPariCall>(kPariCall);
     if (!library)
         throw std::runtime_error(kPariFailure);
-    const std::string archive = InChildProcess(
-        [&] {
-            const gen answer = library(args, contextptr);
-            const bool residue = answer.type == _MOD;
-            std::string bytes(1, residue ? kResidue : kValue);
-            std::string value;
-            if (!casbind::WriteCasArchive(residue ? gen(makevecteur(answer._MODptr[0], answer._MODptr[1])) : answer,
-                                          &value, contextptr))
-                throw std::runtime_error(kPariFailure);
-            return bytes + value;
-        },
-        ObjectByteLimit + 1, kPariFailure);
-    gen answer;
-    if (archive.empty() || (archive[0] != kValue && archive[0] != kResidue) ||
-        !casbind::ReadCasArchive(reinterpret_cast<const std::uint8_t *>(archive.data()) + 1, archive.size() - 1,
-                                 &answer, contextptr))
+    return casbind::ValueInChildProcess([&] { return library(args, contextptr); }, ObjectByteLimit, kPariFailure,
+                                        contextptr);
+}
+
+gen pari_zeta(const gen &s)
+{
+    static const auto library = Library<TPariFunction>(kPariZeta);
+    if (!library)
         throw std::runtime_error(kPariFailure);
-    if (archive[0] == kValue)
-        return answer;
-    if (answer.type != _VECT || answer._VECTptr->size() != 2 || !answer._VECTptr->front().is_integer() ||
-        !answer._VECTptr->back().is_integer())
-        throw std::runtime_error(kPariFailure);
-    return makemodquoted(answer._VECTptr->front(), answer._VECTptr->back());
+    return casbind::ValueInChildProcess([&] { return library(s); }, ObjectByteLimit, kPariFailure, context0);
 }
 
 } // namespace giac
