@@ -13,8 +13,9 @@
 // - PARI never looks at giac's interruption, and factoring a large integer
 //   has no bound in time, nor has much of what giac asks of PARI by name
 //   (the order of 3 modulo a 607-bit prime takes minutes), nor its zeta
-//   function. Integer factoring and those calls run in a child process,
-//   which is ended when the computation runs out of time.
+//   function, nor its roots of a polynomial to many digits. Integer
+//   factoring and those calls run in a child process, which is ended when
+//   the computation runs out of time.
 #include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
@@ -50,12 +51,14 @@ using TPariClose = void (*)(unsigned long);
 using TIntegerFactors = std::string (*)(const giac::gen &);
 using TPariCall = giac::gen (*)(const giac::gen &, const giac::context *);
 using TPariFunction = giac::gen (*)(const giac::gen &);
+using TPariRoots = bool (*)(const giac::vecteur &, giac::vecteur &, long, const giac::context *);
 
 // The longest answer a factoring child may give.
 constexpr std::size_t kAnswerLimit = 1 << 20;
 constexpr const char *kPariFailure = "PARI error";
 constexpr const char *kPariCall = "_ZN4giac5_pariERKNS_3genEPKNS_7contextE";
 constexpr const char *kPariZeta = "_ZN4giac9pari_zetaERKNS_3genE";
+constexpr const char *kPariRoots = "_ZN4giac13pari_polrootsERKNS_15dbgprint_vectorINS_3genEEERS2_lPKNS_7contextE";
 
 // PARI's channels for its printing and for its warnings and errors.
 TPariOutput **PariChannel(const char *name) { return static_cast<TPariOutput **>(dlsym(RTLD_DEFAULT, name)); }
@@ -73,7 +76,8 @@ void DropPariOutput()
 bool InstallCasPariGuard()
 {
     return Library<TPariInit>("pari_init_opts") && Library<TPariClose>("pari_close_opts") && PariChannel("pariOut") &&
-           PariChannel("pariErr") && Library<TPariCall>(kPariCall) && Library<TPariFunction>(kPariZeta);
+           PariChannel("pariErr") && Library<TPariCall>(kPariCall) && Library<TPariFunction>(kPariZeta) &&
+           Library<TPariRoots>(kPariRoots);
 }
 
 extern "C" void pari_init_opts(std::size_t stackSize, unsigned long primeLimit, unsigned long options)
@@ -121,6 +125,27 @@ gen pari_zeta(const gen &s)
     if (!library)
         throw std::runtime_error(kPariFailure);
     return casbind::ValueInChildProcess([&] { return library(s); }, ObjectByteLimit, kPariFailure, context0);
+}
+
+// The roots of a polynomial to a given precision (proot with a number of
+// digits): PARI's refinement of three hundred roots to a thousand digits
+// takes minutes. Whether PARI found them, and the roots, come back together.
+bool pari_polroots(const vecteur &p, vecteur &res, long precision, const context *contextptr)
+{
+    static const auto library = Library<TPariRoots>(kPariRoots);
+    if (!library)
+        throw std::runtime_error(kPariFailure);
+    const gen found = casbind::ValueInChildProcess(
+        [&] {
+            vecteur roots;
+            const bool ok = library(p, roots, precision, contextptr);
+            return gen(makevecteur(ok ? 1 : 0, gen(roots)));
+        },
+        ObjectByteLimit, kPariFailure, contextptr);
+    if (found.type != _VECT || found._VECTptr->size() != 2 || found._VECTptr->back().type != _VECT)
+        throw std::runtime_error(kPariFailure);
+    res = *found._VECTptr->back()._VECTptr;
+    return !is_zero(found._VECTptr->front());
 }
 
 } // namespace giac
