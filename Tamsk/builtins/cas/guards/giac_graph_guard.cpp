@@ -73,6 +73,9 @@ constexpr const char *kCliqueStats = "_ZN4giac6graphe12clique_statsERSt3mapIiiSt
 constexpr const char *kIsHamiltonian = "_ZN4giac6graphe14is_hamiltonianERSt6vectorIiSaIiEE";
 constexpr const char *kHamiltonianCycle = "_ZN4giac6graphe8hamcycleERSt6vectorIiSaIiEE";
 
+// The searches run in a child, each replaced below.
+constexpr const char *kSearchesInChild[] = {kMaximumClique, kCliqueStats, kIsHamiltonian, kHamiltonianCycle};
+
 using TVertexSearch = int (*)(giac::graphe *, giac::graphe::ivector &);
 using TCycleSearch = bool (*)(giac::graphe *, giac::graphe::ivector &);
 using TCliqueCount = void (*)(giac::graphe *, std::map<int, int> &, int);
@@ -193,8 +196,10 @@ bool InstallCasGraphGuard()
                                kChromaticPolynomial, kFlowPolynomial, kReliabilityPolynomial})
         if (!Library<TGraphCommand>(symbol))
             return false;
-    return Library<TVertexSearch>(kMaximumClique) && Library<TCliqueCount>(kCliqueStats) &&
-           Library<TCycleSearch>(kIsHamiltonian) && Library<TCycleSearch>(kHamiltonianCycle);
+    for (const char *symbol : kSearchesInChild)
+        if (!dlsym(RTLD_NEXT, symbol))
+            return false;
+    return true;
 }
 
 namespace giac {

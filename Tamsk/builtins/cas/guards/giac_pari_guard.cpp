@@ -56,9 +56,21 @@ using TPariRoots = bool (*)(const giac::vecteur &, giac::vecteur &, long, const 
 // The longest answer a factoring child may give.
 constexpr std::size_t kAnswerLimit = 1 << 20;
 constexpr const char *kPariFailure = "PARI error";
+constexpr const char *kIntegerFactors = "_ZN4giac12pari_ifactorB5cxx11ERKNS_3genE";
 constexpr const char *kPariCall = "_ZN4giac5_pariERKNS_3genEPKNS_7contextE";
 constexpr const char *kPariZeta = "_ZN4giac9pari_zetaERKNS_3genE";
 constexpr const char *kPariRoots = "_ZN4giac13pari_polrootsERKNS_15dbgprint_vectorINS_3genEEERS2_lPKNS_7contextE";
+
+// What giac asks of PARI that runs in a child, each replaced below.
+constexpr const char *kCallsInChild[] = {kIntegerFactors, kPariCall, kPariZeta, kPariRoots};
+
+bool CallsInChildFound()
+{
+    for (const char *symbol : kCallsInChild)
+        if (!dlsym(RTLD_NEXT, symbol))
+            return false;
+    return true;
+}
 
 // PARI's channels for its printing and for its warnings and errors.
 TPariOutput **PariChannel(const char *name) { return static_cast<TPariOutput **>(dlsym(RTLD_DEFAULT, name)); }
@@ -76,8 +88,7 @@ void DropPariOutput()
 bool InstallCasPariGuard()
 {
     return Library<TPariInit>("pari_init_opts") && Library<TPariClose>("pari_close_opts") && PariChannel("pariOut") &&
-           PariChannel("pariErr") && Library<TPariCall>(kPariCall) && Library<TPariFunction>(kPariZeta) &&
-           Library<TPariRoots>(kPariRoots);
+           PariChannel("pariErr") && CallsInChildFound();
 }
 
 extern "C" void pari_init_opts(std::size_t stackSize, unsigned long primeLimit, unsigned long options)
@@ -100,7 +111,7 @@ namespace giac {
 
 std::string pari_ifactor(const gen &n)
 {
-    static const auto library = Library<TIntegerFactors>("_ZN4giac12pari_ifactorB5cxx11ERKNS_3genE");
+    static const auto library = Library<TIntegerFactors>(kIntegerFactors);
     if (!library)
         throw std::runtime_error("PARI error");
     return InChildProcess([&n] { return library(n); }, kAnswerLimit, kPariFailure);
