@@ -12,7 +12,8 @@
 //
 // giac's integer programming searches a tree in a loop that never looks
 // at the interruption; the random number it draws at each step is a stop
-// point too.
+// point too, and so is the distance it measures between two vertices of a
+// hypercube graph it builds.
 //
 // A few of giac's walks over a value never look at the interruption. The
 // walk that lists a value's names goes once down every path, and a value
@@ -392,6 +393,19 @@ gen _rand(const gen &args, const context *ctx)
 {
     static const auto library =
         reinterpret_cast<casbind::TCommand>(dlsym(RTLD_NEXT, "_ZN4giac5_randERKNS_3genEPKNS_7contextE"));
+    if (casbind::StopHere() || !library)
+        casbind::TCasDeadline::Stop();
+    return library(args, ctx);
+}
+
+// The Hamming distance, a stop point once the budget is spent: giac builds
+// a hypercube graph by measuring the distance between every two of its
+// vertices, without looking at the interruption (the cube of dimension 12,
+// 16 million distances, takes tens of seconds).
+gen _hamdist(const gen &args, const context *ctx)
+{
+    static const auto library =
+        reinterpret_cast<casbind::TCommand>(dlsym(RTLD_NEXT, "_ZN4giac8_hamdistERKNS_3genEPKNS_7contextE"));
     if (casbind::StopHere() || !library)
         casbind::TCasDeadline::Stop();
     return library(args, ctx);

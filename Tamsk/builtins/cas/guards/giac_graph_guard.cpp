@@ -12,9 +12,20 @@
 //   flow, reliability) keep a static cache that giac asserts empty when a
 //   computation starts and empties when one ends; a computation the time
 //   limit stopped leaves it filled, so each starts by emptying it.
+//
+// giac's searches of a graph (its largest clique, from which the clique and
+// independence numbers and the largest independent set are found; its
+// cliques counted by size; a Hamiltonian cycle) are recursions that never
+// look at the interruption, and take exponential time. Each runs in a child
+// process (giac_child_process.h), which is killed when the computation runs
+// out of time. The searches work on vertex numbers: the child answers
+// numbers, each vertex checked against the graph before giac reads it, and
+// giac makes its answer from the graph in the program, as without the
+// child.
 #include "Tamsk/builtins/cas/guards/cas_graph_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_child_process.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 
 GIAC_HEADERS_BEGIN
@@ -22,7 +33,29 @@ GIAC_HEADERS_BEGIN
 #include <giac/graphtheory.h>
 GIAC_HEADERS_END
 
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
 using casbind::Library;
+
+namespace {
+
+// The maximal cliques a graph keeps, which only giac's own search fills:
+// reached through the one access to a private member the language grants
+// (naming it in an explicit instantiation).
+giac::graphe::ivectors &KeptCliques(giac::graphe &graph);
+
+template <giac::graphe::ivectors giac::graphe::*Member>
+struct TKeptCliques {
+    friend giac::graphe::ivectors &KeptCliques(giac::graphe &graph) { return graph.*Member; }
+};
+
+template struct TKeptCliques<&giac::graphe::maxcliques>;
+
+} // namespace
 
 namespace {
 
@@ -35,6 +68,92 @@ constexpr const char *kTuttePolynomial = "_ZN4giac17_tutte_polynomialERKNS_3genE
 constexpr const char *kChromaticPolynomial = "_ZN4giac21_chromatic_polynomialERKNS_3genEPKNS_7contextE";
 constexpr const char *kFlowPolynomial = "_ZN4giac16_flow_polynomialERKNS_3genEPKNS_7contextE";
 constexpr const char *kReliabilityPolynomial = "_ZN4giac23_reliability_polynomialERKNS_3genEPKNS_7contextE";
+constexpr const char *kMaximumClique = "_ZN4giac6graphe14maximum_cliqueERSt6vectorIiSaIiEE";
+constexpr const char *kCliqueStats = "_ZN4giac6graphe12clique_statsERSt3mapIiiSt4lessIiESaISt4pairIKiiEEEi";
+constexpr const char *kIsHamiltonian = "_ZN4giac6graphe14is_hamiltonianERSt6vectorIiSaIiEE";
+constexpr const char *kHamiltonianCycle = "_ZN4giac6graphe8hamcycleERSt6vectorIiSaIiEE";
+
+// The searches run in a child, each replaced below.
+constexpr const char *kSearchesInChild[] = {kMaximumClique, kCliqueStats, kIsHamiltonian, kHamiltonianCycle};
+
+using TVertexSearch = int (*)(giac::graphe *, giac::graphe::ivector &);
+using TCycleSearch = bool (*)(giac::graphe *, giac::graphe::ivector &);
+using TCliqueCount = void (*)(giac::graphe *, std::map<int, int> &, int);
+
+// The most bytes a search's child may answer: 750,000 numbers.
+constexpr std::size_t kSearchAnswerLimit = 3000000;
+// What a search answers when its child ended without an answer.
+constexpr const char *kSearchFailure = "Insufficient memory";
+
+// A child's answer: numbers in the program's own form.
+class TNumbersOut {
+public:
+    void Put(int n)
+    {
+        char bytes[sizeof n];
+        std::memcpy(bytes, &n, sizeof n);
+        m_bytes.append(bytes, sizeof n);
+    }
+    void Put(const giac::graphe::ivector &v)
+    {
+        Put(static_cast<int>(v.size()));
+        for (int n : v)
+            Put(n);
+    }
+    const std::string &Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+// The numbers a child answered, read back; each read false past their end.
+class TNumbersIn {
+public:
+    explicit TNumbersIn(std::string bytes) : m_bytes(std::move(bytes)) {}
+    bool Get(int *n)
+    {
+        if (m_bytes.size() - m_at < sizeof *n)
+            return false;
+        std::memcpy(n, m_bytes.data() + m_at, sizeof *n);
+        m_at += sizeof *n;
+        return true;
+    }
+    // A count of items of at least one number each that the answer holds.
+    bool GetCount(int *n) { return Get(n) && *n >= 0 && static_cast<std::size_t>(*n) <= Left() / sizeof(int); }
+    // A list of vertices of a graph of count vertices.
+    bool GetVertices(int count, giac::graphe::ivector *v)
+    {
+        int size = 0;
+        if (!GetCount(&size))
+            return false;
+        v->assign(static_cast<std::size_t>(size), 0);
+        for (int &vertex : *v)
+            if (!Get(&vertex) || vertex < 0 || vertex >= count)
+                return false;
+        return true;
+    }
+    bool AtEnd() const { return m_at == m_bytes.size(); }
+
+private:
+    std::size_t Left() const { return m_bytes.size() - m_at; }
+    std::string m_bytes;
+    std::size_t m_at = 0;
+};
+
+// The numbers a search answered in its child; giac's error for a child that
+// answered none.
+std::string Searched(const std::function<void(TNumbersOut &)> &search)
+{
+    return casbind::InChildProcess(
+        [&search] {
+            TNumbersOut out;
+            search(out);
+            return out.Bytes();
+        },
+        kSearchAnswerLimit, kSearchFailure);
+}
+
+[[noreturn]] void Unreadable() { throw std::runtime_error(kSearchFailure); }
 
 // The graph a command is given: the argument itself, or the first of a
 // sequence of arguments.
@@ -76,6 +195,9 @@ bool InstallCasGraphGuard()
     for (const char *symbol : {kIndependenceNumber, kChromaticIndex, kMinimalEdgeColoring, kTuttePolynomial,
                                kChromaticPolynomial, kFlowPolynomial, kReliabilityPolynomial})
         if (!Library<TGraphCommand>(symbol))
+            return false;
+    for (const char *symbol : kSearchesInChild)
+        if (!dlsym(RTLD_NEXT, symbol))
             return false;
     return true;
 }
@@ -124,6 +246,95 @@ gen _flow_polynomial(const gen &args, const context *contextptr)
 gen _reliability_polynomial(const gen &args, const context *contextptr)
 {
     return Polynomial(kReliabilityPolynomial, args, contextptr);
+}
+
+int graphe::maximum_clique(ivector &clique)
+{
+    static const auto library = Library<TVertexSearch>(kMaximumClique);
+    if (!library)
+        Unreadable();
+    TNumbersIn in(Searched([this, &clique](TNumbersOut &out) {
+        out.Put(library(this, clique));
+        out.Put(clique);
+    }));
+    int size = 0;
+    if (!in.Get(&size) || !in.GetVertices(node_count(), &clique) || !in.AtEnd())
+        Unreadable();
+    return size;
+}
+
+// The counts by size, and the cliques themselves that some counts keep in
+// the graph.
+void graphe::clique_stats(std::map<int, int> &m, int mode)
+{
+    static const auto library = Library<TCliqueCount>(kCliqueStats);
+    if (!library)
+        Unreadable();
+    TNumbersIn in(Searched([this, &m, mode](TNumbersOut &out) {
+        library(this, m, mode);
+        out.Put(static_cast<int>(m.size()));
+        for (const auto &[size, count] : m) {
+            out.Put(size);
+            out.Put(count);
+        }
+        const ivectors &cliques = KeptCliques(*this);
+        out.Put(static_cast<int>(cliques.size()));
+        for (const ivector &c : cliques)
+            out.Put(c);
+    }));
+    int sizes = 0;
+    if (!in.GetCount(&sizes))
+        Unreadable();
+    std::map<int, int> counts;
+    for (int i = 0; i < sizes; ++i) {
+        int size = 0;
+        int count = 0;
+        if (!in.Get(&size) || !in.Get(&count))
+            Unreadable();
+        counts[size] = count;
+    }
+    int kept = 0;
+    if (!in.GetCount(&kept))
+        Unreadable();
+    ivectors cliques(static_cast<std::size_t>(kept));
+    for (ivector &c : cliques)
+        if (!in.GetVertices(node_count(), &c))
+            Unreadable();
+    if (!in.AtEnd())
+        Unreadable();
+    m.swap(counts);
+    KeptCliques(*this).swap(cliques);
+}
+
+namespace {
+
+// A search for a Hamiltonian cycle of the graph, in a child.
+bool CycleSearched(TCycleSearch library, graphe *graph, graphe::ivector &cycle)
+{
+    if (!library)
+        Unreadable();
+    TNumbersIn in(Searched([library, graph, &cycle](TNumbersOut &out) {
+        out.Put(library(graph, cycle) ? 1 : 0);
+        out.Put(cycle);
+    }));
+    int found = 0;
+    if (!in.Get(&found) || !in.GetVertices(graph->node_count(), &cycle) || !in.AtEnd())
+        Unreadable();
+    return found != 0;
+}
+
+} // namespace
+
+bool graphe::is_hamiltonian(ivector &hc)
+{
+    static const auto library = Library<TCycleSearch>(kIsHamiltonian);
+    return CycleSearched(library, this, hc);
+}
+
+bool graphe::hamcycle(ivector &path)
+{
+    static const auto library = Library<TCycleSearch>(kHamiltonianCycle);
+    return CycleSearched(library, this, path);
 }
 
 } // namespace giac

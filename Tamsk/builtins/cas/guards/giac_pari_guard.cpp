@@ -11,24 +11,25 @@
 //   ones that drop what they are given: giac reads PARI's answers, never
 //   its printing.
 // - PARI never looks at giac's interruption, and factoring a large integer
-//   has no bound in time. Integer factoring runs in a child process, which
-//   is ended when the computation runs out of time.
+//   has no bound in time, nor has much of what giac asks of PARI by name
+//   (the order of 3 modulo a 607-bit prime takes minutes), nor its zeta
+//   function, nor its roots of a polynomial to many digits. Integer
+//   factoring and those calls run in a child process, which is ended when
+//   the computation runs out of time.
 #include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "Tamsk/builtins/cas/guards/giac_child_process.h"
+#include "Tamsk/language/objects/object_records.h"
 
-#include <cerrno>
+#include <dlfcn.h>
+
 #include <stdexcept>
 #include <string>
 
+using casbind::InChildProcess;
 using casbind::Library;
 
 namespace {
@@ -48,99 +49,27 @@ struct TPariOutput {
 };
 using TPariClose = void (*)(unsigned long);
 using TIntegerFactors = std::string (*)(const giac::gen &);
+using TPariCall = giac::gen (*)(const giac::gen &, const giac::context *);
+using TPariFunction = giac::gen (*)(const giac::gen &);
+using TPariRoots = bool (*)(const giac::vecteur &, giac::vecteur &, long, const giac::context *);
 
 // The longest answer a factoring child may give.
 constexpr std::size_t kAnswerLimit = 1 << 20;
-// How often the wait for a child looks at the time budget.
-constexpr int kWaitSliceMs = 5;
+constexpr const char *kPariFailure = "PARI error";
+constexpr const char *kIntegerFactors = "_ZN4giac12pari_ifactorB5cxx11ERKNS_3genE";
+constexpr const char *kPariCall = "_ZN4giac5_pariERKNS_3genEPKNS_7contextE";
+constexpr const char *kPariZeta = "_ZN4giac9pari_zetaERKNS_3genE";
+constexpr const char *kPariRoots = "_ZN4giac13pari_polrootsERKNS_15dbgprint_vectorINS_3genEEERS2_lPKNS_7contextE";
 
-void CloseQuietly(int fd)
-{
-    while (close(fd) != 0 && errno == EINTR) {
-    }
-}
+// What giac asks of PARI that runs in a child, each replaced below.
+constexpr const char *kCallsInChild[] = {kIntegerFactors, kPariCall, kPariZeta, kPariRoots};
 
-// The child's exit status, once it has ended.
-int Reap(pid_t child)
+bool CallsInChildFound()
 {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
-// Writes the whole text; false when the pipe broke.
-bool WriteAll(int fd, const std::string &text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
+    for (const char *symbol : kCallsInChild)
+        if (!dlsym(RTLD_NEXT, symbol))
             return false;
-        done += static_cast<std::size_t>(wrote);
-    }
     return true;
-}
-
-// Runs compute in a child process and answers its text. The child is
-// killed once the live computation runs out of time, which then stops.
-template <typename F>
-std::string InChildProcess(F &&compute)
-{
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("Insufficient memory");
-    const pid_t child = fork();
-    if (child < 0) {
-        CloseQuietly(fds[0]);
-        CloseQuietly(fds[1]);
-        throw std::runtime_error("Insufficient memory");
-    }
-    if (child == 0) {
-        CloseQuietly(fds[0]);
-        bool written = false;
-        try {
-            written = WriteAll(fds[1], compute());
-        } catch (...) {
-        }
-        _exit(written ? 0 : 1);
-    }
-    CloseQuietly(fds[1]);
-    std::string answer;
-    bool ended = false;
-    bool stopped = false;
-    while (!ended) {
-        if (casbind::TCasDeadline::Stopping()) {
-            stopped = true;
-            break;
-        }
-        pollfd ready{fds[0], POLLIN, 0};
-        const int polled = poll(&ready, 1, kWaitSliceMs);
-        if (polled == 0 || (polled < 0 && errno == EINTR))
-            continue;
-        if (polled < 0)
-            break;
-        char buffer[4096];
-        const ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0 || answer.size() + static_cast<std::size_t>(got) > kAnswerLimit) {
-            ended = got == 0;
-            break;
-        }
-        answer.append(buffer, static_cast<std::size_t>(got));
-    }
-    CloseQuietly(fds[0]);
-    if (!ended)
-        kill(child, SIGKILL);
-    const int status = Reap(child);
-    if (stopped)
-        casbind::TCasDeadline::Stop();
-    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("PARI error");
-    return answer;
 }
 
 // PARI's channels for its printing and for its warnings and errors.
@@ -159,7 +88,7 @@ void DropPariOutput()
 bool InstallCasPariGuard()
 {
     return Library<TPariInit>("pari_init_opts") && Library<TPariClose>("pari_close_opts") && PariChannel("pariOut") &&
-           PariChannel("pariErr");
+           PariChannel("pariErr") && CallsInChildFound();
 }
 
 extern "C" void pari_init_opts(std::size_t stackSize, unsigned long primeLimit, unsigned long options)
@@ -182,10 +111,52 @@ namespace giac {
 
 std::string pari_ifactor(const gen &n)
 {
-    static const auto library = Library<TIntegerFactors>("_ZN4giac12pari_ifactorB5cxx11ERKNS_3genE");
+    static const auto library = Library<TIntegerFactors>(kIntegerFactors);
     if (!library)
         throw std::runtime_error("PARI error");
-    return InChildProcess([&n] { return library(n); });
+    return InChildProcess([&n] { return library(n); }, kAnswerLimit, kPariFailure);
+}
+
+// giac's own calls of PARI by name (the order of an element modulo n, a
+// primitive root, a Bernoulli number) and its zeta function of a complex
+// number (minutes at a thousand digits far up the critical line): the
+// answer comes back from the child exactly, whatever its kind.
+gen _pari(const gen &args, const context *contextptr)
+{
+    static const auto library = Library<TPariCall>(kPariCall);
+    if (!library)
+        throw std::runtime_error(kPariFailure);
+    return casbind::ValueInChildProcess([&] { return library(args, contextptr); }, ObjectByteLimit, kPariFailure,
+                                        contextptr);
+}
+
+gen pari_zeta(const gen &s)
+{
+    static const auto library = Library<TPariFunction>(kPariZeta);
+    if (!library)
+        throw std::runtime_error(kPariFailure);
+    return casbind::ValueInChildProcess([&] { return library(s); }, ObjectByteLimit, kPariFailure, context0);
+}
+
+// The roots of a polynomial to a given precision (proot with a number of
+// digits): PARI's refinement of three hundred roots to a thousand digits
+// takes minutes. Whether PARI found them, and the roots, come back together.
+bool pari_polroots(const vecteur &p, vecteur &res, long precision, const context *contextptr)
+{
+    static const auto library = Library<TPariRoots>(kPariRoots);
+    if (!library)
+        throw std::runtime_error(kPariFailure);
+    const gen found = casbind::ValueInChildProcess(
+        [&] {
+            vecteur roots;
+            const bool ok = library(p, roots, precision, contextptr);
+            return gen(makevecteur(ok ? 1 : 0, gen(roots)));
+        },
+        ObjectByteLimit, kPariFailure, contextptr);
+    if (found.type != _VECT || found._VECTptr->size() != 2 || found._VECTptr->back().type != _VECT)
+        throw std::runtime_error(kPariFailure);
+    res = *found._VECTptr->back()._VECTptr;
+    return !is_zero(found._VECTptr->front());
 }
 
 } // namespace giac

@@ -1,7 +1,7 @@
 // The CAS time limit's watchdog is a thread of its own beside the
 // computation it stops: computations stopped where giac loops on after its
-// interruption and where PARI factors in a child process, then one within
-// the limit, each with a fresh budget.
+// interruption and where PARI factors or giac searches a graph in a child
+// process, then one within the limit, each with a fresh budget.
 #include "Tamsk/builtins/cas/core/cas_binding.h"
 #include "Tamsk/language/objects/cas_handle.h"
 
@@ -29,7 +29,10 @@ TEST(CasDeadlineThreads, WatchdogStopsRunawayComputationsAndNothingElse)
     SetCasTimeLimit(kLimitMs);
     // The time-out is an error value carrying the text the calculator shows.
     const std::string timeout = "error\"Error: Timeout\"";
-    for (const char *runaway : {"f1(x):=f1(x+1);f1(1)", "ifactor(2^512+1)", "repeat a:=1; until false"}) {
+    // Graph searches and giac's calls of PARI by name run in a child too; a
+    // hypercube graph is built up to a stop point.
+    for (const char *runaway : {"f1(x):=f1(x+1);f1(1)", "ifactor(2^512+1)", "repeat a:=1; until false",
+                                "maximum_clique(random_graph(300,0.9))", "znorder(3,2^607-1)", "hypercube_graph(12)"}) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Evaluated(runaway), timeout) << runaway;
         // Unstopped, each would run for hours.

@@ -88,6 +88,14 @@ TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
         // Factoring left to PARI, which does not look at giac's
         // interruption.
         u"CAS(\"ifactor(2^512+1)\")",
+        // giac's own calls of PARI: the order of 3 modulo a large prime,
+        // a primitive root, a large Bernoulli number, the zeta function far
+        // up the critical line, the roots of a polynomial to many digits.
+        u"CAS(\"znorder(3,2^607-1)\")",
+        u"CAS(\"znprimroot(nextprime(2^400))\")",
+        u"CAS(\"bernoulli(3*10^5)\")",
+        u"CAS(\"evalf(Zeta(0.5+10^6*i),1000)\")",
+        u"CAS(\"proot(x^300-x-1,1000)\")",
         // A list substituted into itself: giac lists its names once per
         // path through its shared parts, without looking at the
         // interruption.
@@ -194,6 +202,18 @@ TEST_F(CasTimeLimits, ComputationsLeftToPariAnswerAndLeaveSignalsAlone)
          "[17,1,241,1,401,1,61681,1,340801,1,2787601,1,3173389601,1,4562284561,1]"},
         {u"CAS(\"isprime(2^607-1)\")", "1"},
         {u"CAS(\"approx(Gamma(2.5+i))\")", FromCas("approx(Gamma(2.5+i))").c_str()},
+        {u"CAS(\"znorder(3,7)\")", "6"},
+        {u"CAS(\"znorder(2,2^61-1)\")", "61"},
+        {u"CAS(\"znorder(2,4)\")", "0"},
+        // A residue modulo n, which the calculator shows as giac's text.
+        {u"CAS(\"znprimroot(nextprime(2^40))^2\")", "\"9 % 1099511627791\""},
+        {u"CAS(\"type(znprimroot(nextprime(2^40)))\")", "15"},
+        {u"CAS(\"bernoulli(20)\")", "\xE2\x88\x92" "174611/330"},
+        {u"CAS(\"denom(bernoulli(1000))\")", "342999030"},
+        // Thirty digits, each as giac computed it.
+        {u"CAS(\"string(proot(x^2-2,30))\")", "\"[-1.4142135623730950488016887242,1.4142135623730950488016887242]\""},
+        {u"CAS(\"string(evalf(Zeta(2+i),30))\")",
+         "\"1.00000000000000000000000000000-0.399999999999998578914528479800*\xEE\x80\x83\""},
     });
     EXPECT_EQ(SignalDispositions(), before);
     sigaction(SIGPIPE, &saved, nullptr);

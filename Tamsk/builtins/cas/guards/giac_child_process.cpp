@@ -1,0 +1,147 @@
+// The child that runs work nothing interrupts. The child is a copy of the
+// program made by fork: only the calling thread goes on there, so it runs
+// compute and ends with _exit (no destructor, no exit handler, no other
+// thread's locks waited for). Its answer comes back through a pipe that the
+// parent reads while it watches the time budget; the parent kills the child
+// once the budget is spent, and always reaps it.
+#include "Tamsk/builtins/cas/guards/giac_child_process.h"
+
+#include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_stack.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+#include <stdexcept>
+
+namespace casbind {
+
+namespace {
+
+// How often the wait for a child looks at the time budget.
+constexpr int kWaitSliceMs = 5;
+
+// Set in a child: what it runs runs in place.
+bool g_inChild = false;
+
+void CloseQuietly(int fd)
+{
+    while (close(fd) != 0 && errno == EINTR) {
+    }
+}
+
+// The child's exit status, once it has ended.
+int Reap(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Writes the whole text; false when the pipe broke.
+bool WriteAll(int fd, const std::string &text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+[[noreturn]] void RunChild(int fd, const std::function<std::string()> &compute)
+{
+    g_inChild = true;
+    bool written = false;
+    try {
+        written = WriteAll(fd, compute());
+    } catch (...) {
+    }
+    _exit(written ? 0 : 1);
+}
+
+} // namespace
+
+std::string InChildProcess(const std::function<std::string()> &compute, std::size_t limit, const char *failure)
+{
+    if (g_inChild)
+        return compute();
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("Insufficient memory");
+    const pid_t child = fork();
+    if (child < 0) {
+        CloseQuietly(fds[0]);
+        CloseQuietly(fds[1]);
+        throw std::runtime_error("Insufficient memory");
+    }
+    if (child == 0) {
+        CloseQuietly(fds[0]);
+        RunChild(fds[1], compute);
+    }
+    CloseQuietly(fds[1]);
+    std::string answer;
+    bool ended = false;
+    bool stopped = false;
+    while (!ended) {
+        if (TCasDeadline::Stopping()) {
+            stopped = true;
+            break;
+        }
+        pollfd ready{fds[0], POLLIN, 0};
+        const int polled = poll(&ready, 1, kWaitSliceMs);
+        if (polled == 0 || (polled < 0 && errno == EINTR))
+            continue;
+        if (polled < 0)
+            break;
+        char buffer[4096];
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || answer.size() + static_cast<std::size_t>(got) > limit) {
+            ended = got == 0;
+            break;
+        }
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    CloseQuietly(fds[0]);
+    if (!ended)
+        kill(child, SIGKILL);
+    const int status = Reap(child);
+    if (stopped)
+        TCasDeadline::Stop();
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(failure);
+    return answer;
+}
+
+giac::gen ValueInChildProcess(const std::function<giac::gen()> &compute, std::size_t limit, const char *failure,
+                              const giac::context *ctx)
+{
+    if (g_inChild)
+        return compute();
+    const std::string archive = InChildProcess(
+        [&] {
+            const giac::gen value = compute();
+            if (CasValueTooDeep(value))
+                throw std::runtime_error(failure);
+            std::ostringstream out;
+            giac::archive(out, value, ctx);
+            return out.str();
+        },
+        limit, failure);
+    std::istringstream in(archive);
+    return giac::unarchive(in, ctx);
+}
+
+} // namespace casbind
