@@ -134,6 +134,8 @@ TVexaObj *StatSetAnalysis(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **
         return value;
     }
     THooks::DefinitionChanging(*data, i);
+    // Texts are read as definitions of the app, wherever they are written.
+    const appframe::CCurrentAppScope current(THooks::AppOf(desc));
     if (IsObjectOfType(value, ObjList)) {
         const int count = ListCount(value);
         if (count < 1 || count > THooks::slotCount)
@@ -164,6 +166,9 @@ template <class THooks>
 TVexaObj *StatGetResult(const TBuiltinDesc *desc, TVexaObj **, int)
 {
     CApp *app = THooks::AppOf(desc);
+    // Read from Home or another app, the definitions are evaluated as the
+    // app's own: their names are its columns.
+    const appframe::CCurrentAppScope current(app);
     auto *data = THooks::DataOf(app);
     if (!data)
         return ErrorObject(ErrInvalidInput);
@@ -181,6 +186,7 @@ TVexaObj *StatGetResult(const TBuiltinDesc *desc, TVexaObj **, int)
 template <class THooks>
 TVexaObj *StatDoStats(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
+    const appframe::CCurrentAppScope current(THooks::AppOf(desc));
     auto *data = StatDataForWrite<THooks>(desc);
     if (!data)
         return ErrorObject(ErrInvalidInput);
