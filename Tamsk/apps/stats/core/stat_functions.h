@@ -10,7 +10,7 @@
 // data's layout):
 //   TData, TResults            the app data and a results block
 //   letter, columnLetter       the analysis and column letters (H, D; S, C)
-//   slotCount, analysisCount, resultsValid
+//   slotCount, requiredSlots, analysisCount, resultsValid
 //   AppOf, DataOf, DataForWrite
 //   GetType, SetType                   the analysis type variables
 //   DefinitionChanging(data, i)        before an analysis definition is written
@@ -37,6 +37,7 @@ struct TStatHooksOf {
     static constexpr char16_t letter = TLayout::analysisLetter;
     static constexpr char16_t columnLetter = TLayout::columnLetter;
     static constexpr int slotCount = TLayout::slotsPerAnalysis;
+    static constexpr int requiredSlots = TLayout::requiredSlots;
     static constexpr int analysisCount = StatAnalysisCount;
     static constexpr std::uint32_t resultsValid = TLayout::resultsValid;
 
@@ -143,12 +144,14 @@ TVexaObj *StatSetAnalysis(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **
         for (int j = 0; j < count; ++j) {
             TObjRef ref(ListItems(value)[j]);
             const int stored = data->Slot(i, j).Store(ref);
-            // A cleared slot ends the write and unchecks the analysis.
-            if (stored == 0)
-                data->SetChecked(i, false);
             THooks::SlotStored(*data, i, j, stored);
-            if (stored == 0)
+            // A side the analysis needs, cleared, ends the write and
+            // unchecks the analysis; the last slot (the fit, the frequency)
+            // may be empty, which is what the analysis reads without one.
+            if (stored == 0 && j < THooks::requiredSlots) {
+                data->SetChecked(i, false);
                 break;
+            }
         }
         return value;
     }
