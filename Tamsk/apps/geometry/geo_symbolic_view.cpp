@@ -90,6 +90,9 @@ void RedefineObject(TGeoAppData &data, TGeoObject &o, TCasRef definition)
 {
     o.definition = std::move(definition);
     GeoInitParameterRange(o, &data);
+    for (int i = 0; i < data.ObjectCount(); ++i)
+        if (data.Object(i) == &o)
+            data.MarkChanged(i);
 }
 
 const TGeoRecordRows<TGeoObject> kObjectRows = {&TGeoAppData::objects,   &TGeoObject::displayFlags,
