@@ -25,7 +25,7 @@ using namespace geometry;
 
 namespace {
 
-constexpr int kShift = 51, kSymb = 1, kPlot = 6, kNum = 11;
+constexpr int kShift = 51, kSymb = 1, kPlot = 6;
 
 class GeometryHomeNamesJourney : public GeometrySymbolicCalculator {
 protected:
@@ -101,8 +101,8 @@ protected:
         for (int i = 0; i < part; ++i)
             Press(kKeyRight);
     }
-    // The entry line emptied as the user empties it: Shift+Backspace... or
-    // Backspace until nothing is left.
+    // The entry line emptied as the user empties it: Backspace until
+    // nothing is left.
     void ClearEntry()
     {
         for (int i = 0; i < 40; ++i)
