@@ -140,6 +140,8 @@ bool GeoStateRestoreHook(int index, const void *bytes, std::uint32_t length, TAp
         CApp *current = CurrentGeoApp();
         if (current && current->Descriptor().state == descriptor->state)
             data->Recompute(0, true);
+        else
+            data->MarkChanged(0);
         return true;
     }
     default:
@@ -326,7 +328,11 @@ TVexaObj *GeoSetPlotVariable(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj
 
 TVexaObj *GeoObjectVariableGetter(const TBuiltinDesc *desc, TVexaObj **, int)
 {
-    const TGeoAppData *data = GeoDataForWrite(GeoAppOf(desc));
+    TGeoAppData *data = GeoDataForWrite(GeoAppOf(desc));
+    // Definitions changed without a recompute (typed in the Symbolic view)
+    // are evaluated before a value is read.
+    if (data)
+        data->BringUpToDate();
     void *value = data && desc && desc->name ? data->GetObjectValue(desc->name) : nullptr;
     if (!value || !CasServices().casToObject)
         return ErrorObject(ErrInvalidInput);
@@ -501,6 +507,8 @@ void *GeoGetObjectValue(const char16_t *qualifier, const char *name)
 {
     CApp *app = qualifier && *qualifier ? (g_system ? g_system->FindApp(qualifier) : nullptr) : CurrentGeoApp();
     TGeoAppData *data = GeoDataForWrite(app);
+    if (data)
+        data->BringUpToDate();
     return data ? data->GetObjectValueUtf8(name) : nullptr;
 }
 

@@ -344,6 +344,8 @@ int TGeoAppData::AddObject(const void *definition, bool recompute, int position)
     objects.insert(objects.begin() + position, std::make_unique<TGeoObject>(definition, name.c_str(), this));
     if (recompute)
         Recompute(position, true);
+    else
+        MarkChanged(position);
     return position;
 }
 
@@ -362,11 +364,30 @@ void TGeoAppData::DeleteObject(int index, bool recompute)
     objects.erase(objects.begin() + index);
     if (recompute)
         Recompute(index, true);
+    else
+        MarkChanged(index);
+}
+
+void TGeoAppData::MarkChanged(int index)
+{
+    index = std::max(index, 0);
+    changedFrom = changedFrom < 0 ? index : std::min(changedFrom, index);
+}
+
+void TGeoAppData::BringUpToDate()
+{
+    // Not from inside an evaluation, whose names are read as they stand.
+    if (changedFrom >= 0 && m_readLimit < 0)
+        Recompute(changedFrom, true);
 }
 
 void TGeoAppData::Recompute(int start, bool updateView)
 {
     start = std::max(start, 0);
+    // What changed before start without a recompute is evaluated too.
+    if (changedFrom >= 0)
+        start = std::min(start, changedFrom);
+    changedFrom = -1;
     const geocas::TEvaluationBatch batch;
     bool locusMet = false;
     for (int j = start; j < ObjectCount(); ++j) {
@@ -533,6 +554,7 @@ void TGeoAppData::Clear()
     FreeGroups();
     objects.clear();
     measures.clear();
+    changedFrom = -1;
     locusHistory.Reset();
     geocas::ClearInputHistory();
 }

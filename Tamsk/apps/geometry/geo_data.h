@@ -210,8 +210,16 @@ struct TGeoAppData {
     // command(argument) appended; -1 when the command is unknown.
     int AddSymbolic(const char *command, const void *argument, bool recompute);
     void DeleteObject(int index, bool recompute);
-    // Re-evaluates objects from start to the end, then every measure.
+    // Re-evaluates objects from start (or from the first object changed
+    // since the last recompute, when that is lower) to the end, then every
+    // measure.
     void Recompute(int start, bool updateView);
+    // Objects from index on changed without a recompute: their values are
+    // brought up to date when next read from outside the app's views.
+    void MarkChanged(int index);
+    // The recompute owed by changes made without one, if any (none while a
+    // definition is being evaluated).
+    void BringUpToDate();
     // The value of a definition for the object at place, reading only the
     // objects before it (a new handle); *refusedName is the first other
     // name it reached, however it came to the name (typed, or text made a
@@ -268,9 +276,11 @@ struct TGeoAppData {
     TGeoListViewState symbolicViewState{0, 0, 3};
 
     // Not part of the saved block: how many times a recompute has rebuilt
-    // the locus history, and the animation timer's id (0: none).
+    // the locus history, the animation timer's id (0: none), and the first
+    // object changed since the last recompute (-1: none).
     int locusHistoryBuilds = 0;
     int animationTimer = 0;
+    int changedFrom = -1;
 
 private:
     // The first name of an object the definition of the object at place

@@ -6,6 +6,8 @@
 #include "Tamsk/apps/geometry/geo_parameters.h"
 #include "Tamsk/apps/geometry/geo_state_file.h"
 #include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
+#include "Tamsk/builtins/cas/guards/cas_command_names.h"
+#include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/interpreter/cas_services.h"
 #include "Tamsk/language/parser/parser.h"
 #include "Tamsk/system/core/entry_evaluation.h"
@@ -20,6 +22,7 @@ using namespace geometry;
 namespace {
 
 constexpr std::uint32_t kStringNameInUse = 1359;
+constexpr std::uint32_t kStringInvalidInput = 677;
 constexpr std::uint32_t kStringCircularReference = 702;
 constexpr std::uint32_t kStringInvalidObject = 708;
 constexpr int kHelpSymbolic = 106;
@@ -80,6 +83,16 @@ int CheckObjectDefinition(const TGeoAppData &data, const void *definition, bool 
     return 0;
 }
 
+// A name that reads as a command, function, keyword or constant of the
+// calculator or the CAS, which would be read instead of the object; the
+// calculator's variables (A .. Z and the like) may name objects, which are
+// then reached through the app.
+bool IsReservedName(const std::u16string &name)
+{
+    const TBuiltinDesc *builtin = FindBuiltinByName(name.c_str(), 2);
+    return (builtin && !builtin->store) || IsCasCommandName(GeoNameToUtf8(name.c_str()).c_str());
+}
+
 // Name and definition; "Cmds" offers Point, Line, Polygon, Curve, Plot and
 // Transform.
 const TGeoListDesc kSymbolicDesc = {&TGeoAppData::symbolicViewState, true, 20, 1348, 1, 3, kHelpSymbolic};
@@ -90,6 +103,9 @@ void RedefineObject(TGeoAppData &data, TGeoObject &o, TCasRef definition)
 {
     o.definition = std::move(definition);
     GeoInitParameterRange(o, &data);
+    for (int i = 0; i < data.ObjectCount(); ++i)
+        if (data.Object(i) == &o)
+            data.MarkChanged(i);
 }
 
 const TGeoRecordRows<TGeoObject> kObjectRows = {&TGeoAppData::objects,   &TGeoObject::displayFlags,
@@ -195,6 +211,10 @@ int CGeoSymb::CommitName(const char16_t *text, int row, int *errorAt)
         return kStringSyntax;
     }
     const std::u16string name = typed.substr(0, GeoNameUnits - 1);
+    if (IsReservedName(name)) {
+        *errorAt = 0;
+        return kStringInvalidInput;
+    }
     TGeoObject &o = *appData->Object(row);
     if (name == o.name)
         return 0;

@@ -1,5 +1,6 @@
 #include "Tamsk/apps/inference/inference_compute.h"
 
+#include "Tamsk/apps/app_current_scope.h"
 #include "Tamsk/apps/inference/inference_kinds.h"
 #include "Tamsk/apps/stats/one_var/stat1_analysis.h"
 #include "Tamsk/apps/stats/one_var/stat1_state.h"
@@ -203,26 +204,7 @@ void StoreRegression(TInferAppData &data, const TRegression &r)
     data.SetReal(SlotSerrInter, r.seIntercept);
 }
 
-// Makes an app current for the time of a computation; the app current
-// before is current again when the scope ends, on every path.
-class CCurrentAppScope {
-public:
-    explicit CCurrentAppScope(CApp *app) : m_previous(g_system ? g_system->currentApp : nullptr)
-    {
-        if (g_system)
-            g_system->currentApp = app;
-    }
-    ~CCurrentAppScope()
-    {
-        if (g_system)
-            g_system->currentApp = m_previous;
-    }
-    CCurrentAppScope(const CCurrentAppScope &) = delete;
-    CCurrentAppScope &operator=(const CCurrentAppScope &) = delete;
-
-private:
-    CApp *m_previous;
-};
+using appframe::CCurrentAppScope;
 
 CApp *LibraryApp(int index)
 {

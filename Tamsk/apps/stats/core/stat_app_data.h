@@ -5,6 +5,7 @@
 // app's ClearAnalysisData and DecodeRecordZero are found by its namespace.
 #pragma once
 
+#include "Tamsk/apps/app_current_scope.h"
 #include "Tamsk/apps/app_data_table.h"
 #include "Tamsk/apps/stats/core/stat_columns.h"
 #include "Tamsk/plot/curves/expr_def.h"
@@ -172,6 +173,8 @@ void StatDecodeColumnCounts(tamsk::TByteReader &in, TData &data)
 
 // The data of an app's state block (loaded on demand); null when the app is
 // not the layout's app or memory runs out. ForWrite marks the app changed.
+// The state is read with the app current, whatever app is, so that the
+// definitions it restores name the app's own columns.
 template <class TData>
 void StatDecodeRecordZero(const std::uint8_t *record, TData &data)
 {
@@ -181,11 +184,13 @@ void StatDecodeRecordZero(const std::uint8_t *record, TData &data)
 template <class TData>
 TData *StatAppDataOf(CApp *app)
 {
+    const appframe::CCurrentAppScope current(app);
     return appframe::AppDataOf<TData>(app, TData::TLayout::appNumber, StatDecodeRecordZero<TData>);
 }
 
 template <class TData>
 TData *StatAppDataForWrite(CApp *app)
 {
+    const appframe::CCurrentAppScope current(app);
     return appframe::AppDataForWrite<TData>(app, TData::TLayout::appNumber, StatDecodeRecordZero<TData>);
 }

@@ -10,7 +10,7 @@
 // data's layout):
 //   TData, TResults            the app data and a results block
 //   letter, columnLetter       the analysis and column letters (H, D; S, C)
-//   slotCount, analysisCount, resultsValid
+//   slotCount, requiredSlots, analysisCount, resultsValid
 //   AppOf, DataOf, DataForWrite
 //   GetType, SetType                   the analysis type variables
 //   DefinitionChanging(data, i)        before an analysis definition is written
@@ -37,6 +37,7 @@ struct TStatHooksOf {
     static constexpr char16_t letter = TLayout::analysisLetter;
     static constexpr char16_t columnLetter = TLayout::columnLetter;
     static constexpr int slotCount = TLayout::slotsPerAnalysis;
+    static constexpr int requiredSlots = TLayout::requiredSlots;
     static constexpr int analysisCount = StatAnalysisCount;
     static constexpr std::uint32_t resultsValid = TLayout::resultsValid;
 
@@ -134,6 +135,8 @@ TVexaObj *StatSetAnalysis(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **
         return value;
     }
     THooks::DefinitionChanging(*data, i);
+    // Texts are read as definitions of the app, wherever they are written.
+    const appframe::CCurrentAppScope current(THooks::AppOf(desc));
     if (IsObjectOfType(value, ObjList)) {
         const int count = ListCount(value);
         if (count < 1 || count > THooks::slotCount)
@@ -141,12 +144,14 @@ TVexaObj *StatSetAnalysis(const TBuiltinDesc *desc, TVexaObj *value, TVexaObj **
         for (int j = 0; j < count; ++j) {
             TObjRef ref(ListItems(value)[j]);
             const int stored = data->Slot(i, j).Store(ref);
-            // A cleared slot ends the write and unchecks the analysis.
-            if (stored == 0)
-                data->SetChecked(i, false);
             THooks::SlotStored(*data, i, j, stored);
-            if (stored == 0)
+            // A side the analysis needs, cleared, ends the write and
+            // unchecks the analysis; the last slot (the fit, the frequency)
+            // may be empty, which is what the analysis reads without one.
+            if (stored == 0 && j < THooks::requiredSlots) {
+                data->SetChecked(i, false);
                 break;
+            }
         }
         return value;
     }
@@ -164,6 +169,9 @@ template <class THooks>
 TVexaObj *StatGetResult(const TBuiltinDesc *desc, TVexaObj **, int)
 {
     CApp *app = THooks::AppOf(desc);
+    // Read from Home or another app, the definitions are evaluated as the
+    // app's own: their names are its columns.
+    const appframe::CCurrentAppScope current(app);
     auto *data = THooks::DataOf(app);
     if (!data)
         return ErrorObject(ErrInvalidInput);
@@ -181,6 +189,7 @@ TVexaObj *StatGetResult(const TBuiltinDesc *desc, TVexaObj **, int)
 template <class THooks>
 TVexaObj *StatDoStats(const TBuiltinDesc *desc, TVexaObj **args, int argc)
 {
+    const appframe::CCurrentAppScope current(THooks::AppOf(desc));
     auto *data = StatDataForWrite<THooks>(desc);
     if (!data)
         return ErrorObject(ErrInvalidInput);

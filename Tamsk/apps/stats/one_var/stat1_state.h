@@ -102,6 +102,8 @@ struct TStat1Layout {
     static constexpr char16_t columnLetter = u'D';
     // Per analysis: 0 data, 1 frequency.
     static constexpr int slotsPerAnalysis = 2;
+    // The data is needed for the analysis to be checked; the frequency not.
+    static constexpr int requiredSlots = 1;
     static constexpr std::uint32_t stateBytes = StateBytes;
     static constexpr std::uint32_t recordZeroBytes = RecordZeroBytes;
     static constexpr int recordCount = RecordCount;

@@ -91,7 +91,8 @@ TErrorCode ChosenAnalysis(TStat2VarAppData &data, TVexaObj **args, int argc, int
 }
 
 // The app's data for writing with its results evaluated; nullptr with *code
-// set when there is no app or the results fail.
+// set when there is no app or the results fail. The definitions are
+// evaluated as the app's own, wherever the results are read.
 TStat2VarAppData *EvaluatedData(const TBuiltinDesc *desc, TErrorCode *code)
 {
     TStat2VarAppData *data = StatDataForWrite<THooks>(desc);
@@ -99,6 +100,7 @@ TStat2VarAppData *EvaluatedData(const TBuiltinDesc *desc, TErrorCode *code)
         *code = ErrInvalidInput;
         return nullptr;
     }
+    const appframe::CCurrentAppScope current(THooks::AppOf(desc));
     *code = EnsureResults(*data);
     return StatCallFailed(*code) ? nullptr : data;
 }
@@ -173,7 +175,10 @@ TVexaObj *Resid(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     if (StatCallFailed(code))
         return ErrorObject(code);
     // The columns may have been edited in place since the analysis was read.
-    code = EvaluateAnalysis(*data, i);
+    {
+        const appframe::CCurrentAppScope current(THooks::AppOf(desc));
+        code = EvaluateAnalysis(*data, i);
+    }
     if (StatCallFailed(code))
         return ErrorObject(code);
     const TStat2Analysis &a = data->analyses[i];

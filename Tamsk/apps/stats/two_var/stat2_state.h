@@ -98,6 +98,8 @@ struct TStat2Layout {
     static constexpr char16_t columnLetter = u'C';
     // Per analysis: 0 X, 1 Y, 2 the user's fit.
     static constexpr int slotsPerAnalysis = 3;
+    // X and Y are needed for the analysis to be checked; the fit not.
+    static constexpr int requiredSlots = 2;
     static constexpr std::uint32_t stateBytes = StateBytes;
     static constexpr std::uint32_t recordZeroBytes = RecordZeroBytes;
     static constexpr int recordCount = RecordCount;
