@@ -167,6 +167,7 @@ giac::gen Approximate(const giac::gen &g, bool toDouble, const giac::context *ct
 {
     if (depth >= kDepthLimit)
         return g;
+    TCasDeadline::StopPoint();
     if (g.type == giac::_VECT) {
         giac::vecteur items;
         items.reserve(g._VECTptr->size());

@@ -360,6 +360,8 @@ int CGenToObject::GenToObject(TVexaObj **out, const giac::gen &g, int flags, int
         return ConvertFailed;
     }
     const bool keep = m_keepCasValues && !(flags & NumberPartFlag);
+    if (g.type == giac::_VECT || g.type == giac::_SYMB)
+        TCasDeadline::StopPoint();
     int code = ConvertFailed;
     switch (g.type) {
     case giac::_INT_:
