@@ -117,10 +117,10 @@ TEST_F(CasTimeLimits, ShowingAnAnswerEndsWithTheTimeout)
 {
     const char16_t *const cases[] = {
         // Printed by giac inside the computation.
-        u"CAS(\"aa:=2^(10^6);1\");CAS(\"string(seq(aa,k,1,1500))\")",
-        u"CAS(\"aa:=2^(10^6);1\");CAS(\"size(string(seq(aa,k,1,1500)))\")",
+        u"CAS(\"showbig:=2^(10^6);1\");CAS(\"string(seq(showbig,k,1,1500))\")",
+        u"CAS(\"showbig:=2^(10^6);1\");CAS(\"size(string(seq(showbig,k,1,1500)))\")",
         // Converted for Home, approximated on the way.
-        u"CAS(\"bb:=2^(9*10^5)+1;1\");CAS(\"append(seq(sin(bb),k,1,200),x)\")",
+        u"CAS(\"showsine:=2^(9*10^5)+1;1\");CAS(\"append(seq(sin(showsine),k,1,200),x)\")",
     };
     for (const char16_t *text : cases) {
         const long long ms = Timed([&] { CheckTable({{text, kTimeout}}); });
@@ -132,11 +132,11 @@ TEST_F(CasTimeLimits, ShowingAnAnswerEndsWithTheTimeout)
         const char *text;
         bool convert;
     } shown[] = {
-        {"seq(aa,k,1,1500)", false},
-        {"append(seq(sin(bb),k,1,200),x)", true},
+        {"seq(showbig,k,1,1500)", false},
+        {"append(seq(sin(showsine),k,1,200),x)", true},
     };
-    CasHooks().release(CasHandleFromText("aa:=2^(10^6)", true));
-    CasHooks().release(CasHandleFromText("bb:=2^(9*10^5)+1", true));
+    CasHooks().release(CasHandleFromText("showbig:=2^(10^6)", true));
+    CasHooks().release(CasHandleFromText("showsine:=2^(9*10^5)+1", true));
     for (const auto &c : shown) {
         void *value = CasHandleFromText(c.text, true);
         ASSERT_NE(value, nullptr) << c.text;
@@ -154,6 +154,7 @@ TEST_F(CasTimeLimits, ShowingAnAnswerEndsWithTheTimeout)
         EXPECT_EQ(answer, c.convert ? kTimeout : "Error: Timeout") << c.text;
         EXPECT_LT(ms, kLimitMs + kGraceMs) << c.text;
     }
+    CasHooks().release(CasHandleFromText("purge(showbig,showsine)", true));
     CheckCasAnswers();
 }
 
