@@ -27,7 +27,8 @@ constexpr std::uint32_t kStringCircularReference = 702;
 constexpr std::uint32_t kStringInvalidObject = 708;
 constexpr int kHelpSymbolic = 106;
 // Names of a typed definition that are checked; a line of the entry holds
-// far fewer.
+// far fewer, and a definition that names more is refused whole rather than
+// checked in part.
 constexpr std::size_t kCheckedNames = 4096;
 
 // Where a name stands in the typed text as a whole word; 0 when it is not
@@ -59,7 +60,10 @@ int CheckObjectDefinition(const TGeoAppData &data, const void *definition, bool 
     // The name of the object defined: a new one takes the next free name.
     const std::string own = newRecord ? GeoNameToUtf8(data.NextName().c_str()) : data.Object(place)->NameUtf8();
     std::vector<std::string> names;
-    geocas::NamesIn(definition, &names, kCheckedNames);
+    if (!geocas::NamesIn(definition, &names, kCheckedNames)) {
+        *errorAt = 0;
+        return static_cast<int>(kStringInvalidObject);
+    }
     for (const std::string &name : names) {
         const int found = data.FindObjectUtf8(name.c_str());
         std::uint32_t refused = 0;

@@ -235,4 +235,50 @@ TEST_F(CasMenuNames, LexerCommandsAnswerWithCalculatorArguments)
         EXPECT_EQ(OnHome(c.typed), c.answer) << c.typed;
 }
 
+// Every other word that giac's lexer reads by a rule of its own as one of
+// the calculator's CAS commands: the qualified name answers as the CAS view
+// reads the word (the set operators as the CAS's UNION, INTERSECT and MINUS
+// do), and a word the CAS view does not take for a command (time, unassume)
+// answers the same as there.
+TEST_F(CasMenuNames, EveryLexerWordAnswersAsTheCasViewReadsIt)
+{
+    const struct {
+        const char *typed;
+        const char *sameAs;
+        const char *answer;
+    } cases[] = {
+        {"CAS.union(\"[1,2]\",\"[2,3]\")", "CAS(\"[1,2] union [2,3]\")", "[1, 2, 3]"},
+        {"CAS.intersect(\"[1,2]\",\"[2,3]\")", "CAS(\"[1,2] intersect [2,3]\")", "[2]"},
+        {"CAS.minus(\"[1,2]\",\"[2,3]\")", "CAS(\"[1,2] minus [2,3]\")", "[1]"},
+        {"CAS.union(\"[1,2]\",\"[2,3]\")", "CAS.UNION(\"[1,2]\",\"[2,3]\")", "[1, 2, 3]"},
+        {"CAS.equal(\"x\",\"2\")", "CAS(\"equal(x,2)\")", "x=2"},
+        {"CAS.pow(\"x\",\"3\")", "CAS(\"pow(x,3)\")", "x^3"},
+        {"CAS.same(\"x\",\"x\")", "CAS(\"same(x,x)\")", "1"},
+        {"CAS.derive(\"x^2\",\"x\")", "CAS(\"derive(x^2,x)\")", "2*x"},
+        {"CAS.feuille(\"sin(x)\")", "CAS(\"feuille(sin(x))\")", "x"},
+        {"CAS.interval(\"1\",\"3\")", "CAS(\"interval(1,3)\")", "1 .. 3"},
+        {"CAS.time(\"1+1\")", "CAS(\"time(1+1)\")", "time(2)"},
+        {"CAS.unassume(\"x\")", "CAS(\"unassume(x)\")", "unassume(x)"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(OnHome(c.typed), c.answer) << c.typed;
+        EXPECT_EQ(OnHome(c.sameAs), c.answer) << c.sameAs;
+    }
+}
+
+// CAS.purge purges what purge purges in the CAS view: a CAS variable, and
+// none of the calculator's own (a Home variable, an app's variable).
+TEST_F(CasMenuNames, PurgeActsOnCasVariablesOnly)
+{
+    EXPECT_EQ(OnHome("CAS(\"hh:=5\")"), "5");
+    EXPECT_EQ(OnHome("CAS.purge(\"hh\")"), "5");
+    EXPECT_EQ(OnHome("CAS(\"hh\")"), "hh");
+    EXPECT_EQ(OnHome("7▶A"), "7");
+    EXPECT_EQ(OnHome("CAS.purge(\"A\")"), OnHome("CAS(\"purge(A)\")"));
+    EXPECT_EQ(OnHome("A"), "7");
+    EXPECT_EQ(OnHome("3▶Xmin"), "3");
+    EXPECT_EQ(OnHome("CAS.purge(\"Xmin\")"), OnHome("CAS(\"purge(Xmin)\")"));
+    EXPECT_EQ(OnHome("Xmin"), "3");
+}
+
 } // namespace

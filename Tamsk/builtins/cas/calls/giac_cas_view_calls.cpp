@@ -4,6 +4,7 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
+#include "Tamsk/builtins/cas/callbacks/cas_messages.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 #include "Tamsk/builtins/cas/geometry/giac_geo_text.h"
@@ -201,8 +202,12 @@ char16_t *CasGeometricText(const void *handle)
         const giac::gen *value = CasGenOf(handle);
         if (!value || !IsGeometricValue(*value))
             return nullptr;
+        // Shown within the CAS time limit, as any answer.
+        const TCasDeadline deadline;
         return WStrNewCopy(Utf8ToWide(CasGeometryToText(*value, &CurrentCasContext()->giac, true)));
     } catch (const std::exception &) {
+        if (TCasDeadline::TimedOut())
+            return WStrNewCopy(Utf8ToWide(CasTranslate(kCasTimeoutText)));
         return nullptr;
     }
 }

@@ -2,8 +2,11 @@
 #include "Tamsk/builtins/cas/conversion/giac_approximate.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
+#include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_stack.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -77,10 +80,94 @@ bool KeepsItsParts(const giac::unary_function_ptr &f)
     return f == *giac::at_program || f == *giac::at_quote;
 }
 
+// Bits of giac's multi-precision floats that approximate a value beyond its
+// doubles: a few more than the calculator's 12 digits need.
+constexpr int kBeyondDoubleBits = 64;
+
+bool IsOverflowedDouble(const giac::gen &g)
+{
+    if (g.type == giac::_CPLX)
+        return IsOverflowedDouble(g._CPLXptr[0]) || IsOverflowedDouble(g._CPLXptr[1]);
+    return g.type == giac::_DOUBLE_ && !std::isfinite(g._DOUBLE_val);
+}
+
+// A multi-precision float that overflowed too: a finite value beyond the
+// range of giac's own floats stands as an integer beyond the calculator's
+// reals, with its sign, which the converter saturates.
+giac::gen Saturated(const giac::gen &extended)
+{
+    bool overflowedExtended = false;
+#ifdef HAVE_LIBMPFR
+    overflowedExtended = extended.type == giac::_REAL && mpfr_inf_p(extended._REALptr->inf);
+#endif
+    const bool overflowed = overflowedExtended ||
+                            (extended.type == giac::_DOUBLE_ && std::isinf(extended._DOUBLE_val));
+    if (!overflowed)
+        return extended;
+    const giac::gen beyond = giac::pow(giac::gen(10), giac::gen(500), nullptr);
+    bool negative = extended.type == giac::_DOUBLE_ && extended._DOUBLE_val < 0;
+#ifdef HAVE_LIBMPFR
+    negative = negative || (extended.type == giac::_REAL && MPFR_SIGN(extended._REALptr->inf) < 0);
+#endif
+    return negative ? -beyond : beyond;
+}
+
+bool HoldsInfinity(const giac::gen &g)
+{
+    const auto visit = [](const giac::gen &part, int &) {
+        if (part.type == giac::_DOUBLE_ && !std::isfinite(part._DOUBLE_val))
+            return TPartVisit::Stop;
+        return part.type == giac::_IDNT && std::strcmp(part._IDNTptr->id_name, "infinity") == 0 ? TPartVisit::Stop
+                                                                                                 : TPartVisit::Enter;
+    };
+    return WalkValueParts(g, 0, false, visit) != TValueWalkEnd::Finished;
+}
+
+// The precision at which a numeric expression is taken beyond the doubles:
+// its integers exactly (the sine of an integer rounded to a few dozen bits
+// is the sine of another number), and a few dozen bits more. Integers past
+// the size at which the CAS refuses a sine are taken to the few dozen bits
+// only: a sine of them is refused, and the other functions need no more.
+int ExtendedBits(const giac::gen &g)
+{
+    std::size_t widest = 0;
+    const auto visit = [&widest](const giac::gen &part, int &) {
+        if (part.type == giac::_ZINT)
+            widest = std::max(widest, mpz_sizeinbase(*part._ZINTptr, 2));
+        return TPartVisit::Enter;
+    };
+    WalkValueParts(g, 0, false, visit);
+    if (widest > static_cast<std::size_t>(kCasTrigArgumentBits))
+        return kBeyondDoubleBits;
+    return static_cast<int>(widest) + kBeyondDoubleBits;
+}
+
+// The numeric value of a numeric expression. giac's doubles end at about
+// 1E308, far short of the calculator's reals: a part beyond them (an
+// integer of thousands of digits, say) makes giac's value an infinity or
+// no number at all (sin(2^2000)), where the value itself is a number.
+// Such a value is taken again in giac's multi-precision floats, whose range
+// is the calculator's and more; what it is beyond the calculator's reals is
+// the converter's to saturate.
+giac::gen NumericValue(const giac::gen &g, bool toDouble, const giac::context *ctx)
+{
+    const giac::gen value = toDouble ? giac::evalf_double(g, 1, ctx) : giac::evalf(g, 1, ctx);
+    if (!IsOverflowedDouble(value) || HoldsInfinity(g))
+        return value;
+    const giac::gen extended = giac::accurate_evalf(g, ExtendedBits(g));
+    if (extended.type == giac::_REAL || extended.type == giac::_DOUBLE_)
+        return Saturated(extended);
+    if (extended.type == giac::_CPLX && extended._CPLXptr[0].type == giac::_REAL &&
+        extended._CPLXptr[1].type == giac::_REAL)
+        return giac::gen(Saturated(extended._CPLXptr[0]), Saturated(extended._CPLXptr[1]));
+    return value;
+}
+
 giac::gen Approximate(const giac::gen &g, bool toDouble, const giac::context *ctx, int depth)
 {
     if (depth >= kDepthLimit)
         return g;
+    TCasDeadline::StopPoint();
     if (g.type == giac::_VECT) {
         giac::vecteur items;
         items.reserve(g._VECTptr->size());
@@ -89,7 +176,7 @@ giac::gen Approximate(const giac::gen &g, bool toDouble, const giac::context *ct
         return giac::gen(items, g.subtype);
     }
     if (IsNumericExpression(g))
-        return toDouble ? giac::evalf_double(g, 1, ctx) : giac::evalf(g, 1, ctx);
+        return NumericValue(g, toDouble, ctx);
     if (g.type == giac::_SYMB && !KeepsItsParts(g._SYMBptr->sommet))
         return giac::symbolic(g._SYMBptr->sommet, Approximate(g._SYMBptr->feuille, toDouble, ctx, depth + 1));
     return g;

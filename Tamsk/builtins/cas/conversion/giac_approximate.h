@@ -17,8 +17,9 @@ namespace casbind {
 bool IsNumericExpression(const giac::gen &g);
 
 // g with every largest part that IsNumericExpression approximated (to a
-// machine double when toDouble), the rest kept as it is. Runs on the CAS
-// stack.
+// machine double when toDouble; to one of giac's multi-precision floats
+// where the value lies beyond the doubles), the rest kept as it is. Runs on
+// the CAS stack.
 giac::gen ApproximatedParts(const giac::gen &g, bool toDouble, const giac::context *ctx);
 
 } // namespace casbind

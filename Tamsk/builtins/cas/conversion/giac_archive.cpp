@@ -119,6 +119,11 @@ bool WriteCasArchive(const giac::gen &value, std::string *out, const giac::conte
             *out += 'i' + std::to_string(g.val) + ';';
             break;
         case giac::_ZINT: {
+            // Digits past the limit are refused before they are made: the
+            // text of an integer of tens of millions of bits takes seconds
+            // that nothing interrupts.
+            if (mpz_sizeinbase(*g._ZINTptr, 10) > ObjectByteLimit)
+                return false;
             char *text = mpz_get_str(nullptr, 10, *g._ZINTptr);
             *out += 'i';
             *out += text;

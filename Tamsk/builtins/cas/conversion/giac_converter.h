@@ -57,6 +57,10 @@ private:
     giac::gen CompactComplexToGen(const TCompactReal *words) const;
 
     int GenToObject(TVexaObj **out, const giac::gen &g, int flags, int depth);
+    // A numeric expression that holds an integer beyond the calculator's
+    // reals: its value, approximated in the CAS (saturated beyond the reals,
+    // as a big integer is), not the function of a saturated argument.
+    int BeyondRealsToObject(TVexaObj **out, const giac::gen &g, int depth);
     int ComplexToObject(TVexaObj **out, const giac::gen &g, int flags, int depth);
     int IdentifierToObject(TVexaObj **out, const giac::gen &g);
     int VectorToObject(TVexaObj **out, const giac::gen &g, int flags, int depth);

@@ -3,6 +3,7 @@
 
 #include "Tamsk/builtins/cas/callbacks/cas_messages.h"
 #include "Tamsk/builtins/cas/conversion/giac_approximate.h"
+#include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/geometry/giac_geo_parts.h"
 #include "Tamsk/builtins/cas/guards/giac_value_walks.h"
@@ -212,7 +213,17 @@ bool NumberToComplex(const giac::gen &g, TBcdComplex *out, const giac::context *
             return ExtendedToReal(p, r, ctx);
         default: {
             giac::gen d;
-            if (!Approximated(p, true, &d, ctx) || d.type != giac::_DOUBLE_ || std::isnan(d._DOUBLE_val))
+            if (!Approximated(p, true, &d, ctx))
+                return false;
+            // Beyond giac's doubles the value is an extended float, or an
+            // integer beyond the reals.
+            if (d.type == giac::_REAL)
+                return ExtendedToReal(d, r, ctx);
+            if (d.type == giac::_ZINT) {
+                BigToReal(d, r);
+                return true;
+            }
+            if (d.type != giac::_DOUBLE_ || std::isnan(d._DOUBLE_val))
                 return false;
             DoubleToReal(d._DOUBLE_val, r);
             return true;
@@ -242,6 +253,37 @@ bool IsPlainMatrix(const giac::vecteur &v)
                 return false;
     }
     return true;
+}
+
+// The largest magnitude of an integer that the calculator's reals hold is
+// below 10^500, about 2^1661: an integer of this many bits or more may lie
+// beyond them.
+constexpr std::size_t kBeyondRealsBits = 1660;
+
+bool IntegerBeyondReals(const giac::gen &g)
+{
+    return g.type == giac::_ZINT && mpz_sizeinbase(*g._ZINTptr, 2) >= kBeyondRealsBits;
+}
+
+// Whether a number in g is an integer beyond the calculator's reals: one
+// the converter could only saturate, which would change the value of the
+// function it is an argument of (sin(2^2000) is no sine of the largest
+// real).
+bool HoldsIntegerBeyondReals(const giac::gen &g)
+{
+    const auto visit = [](const giac::gen &part, int &) {
+        if (IntegerBeyondReals(part))
+            return TPartVisit::Stop;
+        if (part.type == giac::_FRAC)
+            return IntegerBeyondReals(part._FRACptr->num) || IntegerBeyondReals(part._FRACptr->den)
+                       ? TPartVisit::Stop
+                       : TPartVisit::Pass;
+        if (part.type == giac::_CPLX)
+            return IntegerBeyondReals(part._CPLXptr[0]) || IntegerBeyondReals(part._CPLXptr[1]) ? TPartVisit::Stop
+                                                                                                : TPartVisit::Pass;
+        return TPartVisit::Enter;
+    };
+    return WalkValueParts(g, 0, false, visit) == TValueWalkEnd::Stopped;
 }
 
 bool IsInfinity(const giac::gen &g)
@@ -318,6 +360,8 @@ int CGenToObject::GenToObject(TVexaObj **out, const giac::gen &g, int flags, int
         return ConvertFailed;
     }
     const bool keep = m_keepCasValues && !(flags & NumberPartFlag);
+    if (g.type == giac::_VECT || g.type == giac::_SYMB)
+        TCasDeadline::StopPoint();
     int code = ConvertFailed;
     switch (g.type) {
     case giac::_INT_:
@@ -370,7 +414,8 @@ int CGenToObject::GenToObject(TVexaObj **out, const giac::gen &g, int flags, int
         code = VectorToObject(out, g, flags, depth);
         break;
     case giac::_SYMB:
-        code = SymbolicToObject(out, g, flags, depth);
+        code = !keep && IsNumericExpression(g) && HoldsIntegerBeyondReals(g) ? BeyondRealsToObject(out, g, depth)
+                                                                             : SymbolicToObject(out, g, flags, depth);
         break;
     case giac::_FRAC: {
         TVexaObj *num = nullptr, *den = nullptr;
@@ -421,6 +466,28 @@ int CGenToObject::GenToObject(TVexaObj **out, const giac::gen &g, int flags, int
     if (!ConvertSucceeded(code))
         *out = nullptr;
     return code;
+}
+
+int CGenToObject::BeyondRealsToObject(TVexaObj **out, const giac::gen &g, int depth)
+{
+    giac::gen value;
+    try {
+        if (!Approximated(g, false, &value, &m_context->giac))
+            return ConvertFailed;
+    } catch (const std::runtime_error &refusal) {
+        // A value whose approximation the CAS refuses (too many digits)
+        // answers the refusal.
+        if (TCasDeadline::Stopping())
+            throw;
+        value = CasErrorValue(refusal.what());
+    }
+    const bool number = value.type == giac::_INT_ || value.type == giac::_ZINT || value.type == giac::_REAL ||
+                        (value.type == giac::_DOUBLE_ && !std::isnan(value._DOUBLE_val)) ||
+                        value.type == giac::_CPLX || IsGiacError(value);
+    if (!number)
+        return ConvertFailed;
+    const int code = GenToObject(out, value, 0, depth + 1);
+    return code == ConvertOk ? ConvertApproximated : code;
 }
 
 int CGenToObject::ComplexToObject(TVexaObj **out, const giac::gen &g, int flags, int depth)

@@ -2,6 +2,7 @@
 
 #include "Tamsk/builtins/cas/calls/cas_calls.h"
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
+#include "Tamsk/builtins/cas/callbacks/cas_messages.h"
 #include "Tamsk/builtins/cas/guards/cas_argument_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
@@ -35,6 +36,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -150,12 +152,30 @@ void *ObjectToCasHandle(const TVexaObj *object)
     }
 }
 
+// Showing a value (converting it for the calculator, printing it) is held
+// to the CAS time limit as computing it is: a value that takes longer shows
+// the time-out instead.
 TVexaObj *CasHandleToObject(const void *handle)
 {
     if (!handle || CasValueOf(handle)->foreign)
         return ErrorObject(ErrInvalidInput);
     TCasLock lock;
-    return CasToObject(CasValueOf(handle)->value);
+    try {
+        TVexaObj *object = nullptr;
+        {
+            const TCasDeadline deadline;
+            object = CasToObject(CasValueOf(handle)->value);
+        }
+        if (!TCasDeadline::TimedOut())
+            return object;
+        ReleaseObject(object);
+    } catch (const std::bad_alloc &) {
+        return ErrorObject(ErrInsufficientMemory);
+    } catch (const std::exception &) {
+        if (!TCasDeadline::TimedOut())
+            return ErrorObject(ErrInvalidInput);
+    }
+    return CasToObject(CasTimeoutValue());
 }
 
 char16_t *CasHandleText(const void *handle)
@@ -164,6 +184,7 @@ char16_t *CasHandleText(const void *handle)
         return nullptr;
     TCasLock lock;
     try {
+        const TCasDeadline deadline;
         const giac::gen &value = CasValueOf(handle)->value;
         std::string utf8;
         if (value.type == giac::_DOUBLE_) {
@@ -176,6 +197,8 @@ char16_t *CasHandleText(const void *handle)
         }
         return WStrNewCopy(Utf8ToWide(utf8));
     } catch (const std::exception &) {
+        if (TCasDeadline::TimedOut())
+            return WStrNewCopy(Utf8ToWide(CasTranslate(kCasTimeoutText)));
         return nullptr;
     }
 }

@@ -111,6 +111,10 @@ public:
     // Ends the live computation that ran out of time, from a point where
     // giac's code may throw.
     [[noreturn]] static void Stop();
+    // A stop point of the binding's own walks of a value (converting,
+    // approximating, printing): ends the calling thread's computation there
+    // once its budget is spent.
+    static void StopPoint();
 
     // The watchdog's state (giac_deadline.cpp).
     struct TState;

@@ -5,9 +5,7 @@
 
 #include "Tamsk/builtins/cas/core/giac_lexer.h"
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -207,16 +205,36 @@ bool CasFunctionAllowed(const giac::unary_function_ptr &f) { return Allowed(f); 
 bool FindCasLexerCommand(const char *name, giac::gen *out)
 {
     // Commands of the calculator's list that giac's lexer reads by rules of
-    // its own, so that its table does not hold them.
-    static constexpr const char *kLexerCommands[] = {"expand", "root", "subs", "subsop"};
-    if (!name || std::none_of(std::begin(kLexerCommands), std::end(kLexerCommands),
-                              [name](const char *c) { return std::strcmp(c, name) == 0; }))
+    // its own, so that its table does not hold them, by the word the CAS
+    // view reads for each (equal(x,2) is x=2, [1,2] union [3] the union of
+    // two sets).
+    static const struct {
+        const char *word;
+        const giac::unary_function_ptr *const *function;
+    } kLexerCommands[] = {
+        {"derive", &giac::at_derive}, {"equal", &giac::at_equal},   {"expand", &giac::at_expand},
+        {"feuille", &giac::at_feuille}, {"intersect", &giac::at_intersect}, {"interval", &giac::at_interval},
+        {"minus", &giac::at_minus},   {"pow", &giac::at_pow},       {"purge", &giac::at_purge},
+        {"root", nullptr},            {"same", &giac::at_same},     {"subs", &giac::at_subs},
+        {"subsop", &giac::at_subsop}, {"union", &giac::at_union},
+    };
+    if (!name)
         return false;
-    giac::unary_function_ptr f;
-    if (!FindCasFunctionNamed(name, &f) || !Allowed(f))
-        return false;
-    *out = giac::gen(f);
-    return true;
+    for (const auto &command : kLexerCommands) {
+        if (std::strcmp(command.word, name) != 0)
+            continue;
+        giac::unary_function_ptr f;
+        // giac's root is known by its name only.
+        if (command.function)
+            f = **command.function;
+        else if (!FindCasFunctionNamed(name, &f))
+            return false;
+        if (!Allowed(f))
+            return false;
+        *out = giac::gen(f);
+        return true;
+    }
+    return false;
 }
 
 bool FindCasFunctionNamed(const char *name, giac::unary_function_ptr *out)

@@ -19,8 +19,9 @@ void ConfineCasLexer();
 bool FindCasFunctionNamed(const char *name, giac::unary_function_ptr *out);
 
 // The command of the calculator's list that giac's lexer reads by a rule of
-// its own (expand, root, subs, subsop), which giac's lookup of a name in its
-// table does not find: its function value in *out. False for another name.
+// its own (expand, root, subs, purge, equal, union ...), which giac's lookup
+// of a name in its table does not find: its function value in *out. False
+// for another name.
 bool FindCasLexerCommand(const char *name, giac::gen *out);
 
 // Whether a function may be evaluated for the calculator: one of the

@@ -38,6 +38,10 @@
 // freed memory. So a computation starts and ends with no note, and one made
 // while another lives gives the note back as it found it.
 //
+// Showing an answer is part of the budget too: giac's printing of a value
+// and of each of its parts, and the binding's own walks of a value as it
+// converts or approximates it, are stop points once the budget is spent.
+//
 // Some of giac's work is done by the big-number library, which nothing
 // interrupts: a factorial, and the probable-prime test of a large integer
 // (which giac's primality commands and its search for the next prime use).
@@ -61,6 +65,7 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace casbind {
@@ -346,6 +351,12 @@ bool TCasDeadline::Stopping() { return g_stopping.load(); }
 
 void TCasDeadline::Stop() { throw TCasStopped(); }
 
+void TCasDeadline::StopPoint()
+{
+    if (StopHere())
+        Stop();
+}
+
 giac::gen CasTimeoutValue()
 {
     giac::gen error = giac::string2gen(kCasTimeoutText, false);
@@ -419,6 +430,29 @@ gen unary_function_ptr::operator()(const gen &argument, const context *ctx) cons
     if (casbind::StopHere())
         casbind::TCasDeadline::Stop();
     return (*ptr())(argument, ctx);
+}
+
+// giac's printing of a value and of each of its parts, stop points once
+// the budget is spent. Printing never looks at the interruption, and a
+// value of shared parts (a list whose items are one list, nested) prints
+// once per path through them: far more text than the value has parts.
+std::string gen::print(const context *ctx) const
+{
+    using TPrint = std::string (*)(const gen *, const context *);
+    static const auto library = casbind::Library<TPrint>("_ZNK4giac3gen5printB5cxx11EPKNS_7contextE");
+    if (casbind::StopHere() || !library)
+        casbind::TCasDeadline::Stop();
+    return library(this, ctx);
+}
+
+std::string &add_print(std::string &text, const gen &value, const context *ctx)
+{
+    using TAddPrint = std::string &(*)(std::string &, const gen &, const context *);
+    static const auto library = casbind::Library<TAddPrint>(
+        "_ZN4giac9add_printERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_3genEPKNS_7contextE");
+    if (casbind::StopHere() || !library)
+        casbind::TCasDeadline::Stop();
+    return library(text, value, ctx);
 }
 
 gen factorial(unsigned long n)

@@ -165,6 +165,26 @@ TEST_F(GeometryDefinitionOrder, ANameReachedThroughTextThatBecameItsOwnIsAnError
     EXPECT_EQ(TypeOnRow(1, 3, u"point(expr(\"GA\"),4)"), "");
 }
 
+// A definition that names more objects than are checked is refused whole:
+// the names past the checked ones (a later object's, or one that does not
+// exist, held where evaluation never reads it) are never let through.
+TEST_F(GeometryDefinitionOrder, ADefinitionNamingMoreThanIsCheckedIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenNewConstruction());
+    ASSERT_EQ(Define(u"point(1,2)"), "");
+    ASSERT_EQ(Define(u"point(3,4)"), "");
+    std::u16string names;
+    for (int i = 0; i < 4100; ++i)
+        names += u"x,";
+    m_shot = "ManyNames";
+    EXPECT_EQ(TypeOnRow(kNewRow, 3, u"point(1,size(quote([" + names + u"GD])))"), "Error: Invalid object");
+    EXPECT_EQ(TypeOnRow(0, 3, u"point(1,size(quote([" + names + u"GB])))"), "Error: Invalid object");
+    EXPECT_EQ(Data().ObjectCount(), 2);
+    EXPECT_EQ(Definitions()[0], "point(1,2)");
+    // Fewer names are checked one by one, as before.
+    EXPECT_EQ(Define(u"point(1,size(quote([x,x,GA])))"), "");
+}
+
 } // namespace
 
 } // namespace geometry_definition_order_test

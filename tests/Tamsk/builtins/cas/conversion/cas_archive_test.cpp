@@ -95,6 +95,18 @@ TEST_F(CasArchive, ForeignArchivesRoundTripByteForByte)
     }
 }
 
+// An integer whose digits alone pass the object size limit has no archive
+// (its digits are not made first); one within the limit has.
+TEST_F(CasArchive, IntegersPastTheSizeLimitAreRefused)
+{
+    void *huge = CasHandleFromText("2^(79*10^6)+1", true);
+    EXPECT_EQ(CasHooks().archiveSize(huge), 0u);
+    CasHooks().release(huge);
+    void *large = CasHandleFromText("2^(10^6)+1", true);
+    EXPECT_GT(CasHooks().archiveSize(large), 301000u);
+    CasHooks().release(large);
+}
+
 TEST_F(CasArchive, WrittenSizeMustMatch)
 {
     void *handle = CasHandleFromText("x+1", false);

@@ -29,4 +29,33 @@ TEST_F(CasBigIntegersOnHome, AnswersRoundOnTheirExactDigits)
         EXPECT_EQ(Narrow(m_context->evaluateToText(c.text).c_str()), c.shown) << Narrow(c.text);
 }
 
+// A function of an integer past the calculator's range is not that function
+// of the largest real: it answers its own value, found in the CAS's
+// extended floats (saturated past the range, as the integer itself is), or
+// the CAS's refusal where that value would take too long to find.
+TEST_F(CasBigIntegersOnHome, FunctionsOfIntegersPastTheRangeAnswerTheirOwnValue)
+{
+    const struct {
+        const char16_t *text;
+        const char *shown;
+    } cases[] = {
+        {u"CAS(\"sin(2^2000)\")", "−0.190334581272"},
+        {u"CAS(\"sin(2^2000)+1\")", "0.809665418728"},
+        {u"CAS(\"cos(10^600)\")", "−0.185869411683"},
+        {u"CAS(\"ln(2^(2*10^6))\")", "1\uFE50386\uFE50294.36112"},
+        {u"CAS(\"exp(2^(2*10^6))\")", "9.99999999999ᴇ499"},
+        {u"CAS(\"-exp(2^(2*10^6))\")", "−9.99999999999ᴇ499"},
+        {u"CAS(\"[ln(2^(2*10^6)),x]\")", "{1\uFE50386\uFE50294.36112, x}"},
+        {u"CAS(\"[exp(2^(2*10^6)),x]\")", "{9.99999999999ᴇ499, x}"},
+        {u"CAS(\"[sin(2^2000),x]\")", "{−0.190334581272, x}"},
+        // The sine of an argument of two million bits is refused.
+        {u"CAS(\"sin(2^(2*10^6))\")", "\"Too many digits\""},
+        // Exact values within the range keep their form.
+        {u"CAS(\"sin(2^20)\")", "SIN(1\uFE50048\uFE50576)"},
+        {u"CAS(\"x+2^2000\")", "x+9.99999999999ᴇ499"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Narrow(m_context->evaluateToText(c.text).c_str()), c.shown) << Narrow(c.text);
+}
+
 } // namespace

@@ -5,6 +5,9 @@
 #include "tests/Tamsk/builtins/cas/core/cas_fixture.h"
 
 #include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/language/objects/cas_handle.h"
+#include "Tamsk/language/objects/objects.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +113,57 @@ TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
         EXPECT_LT(ms, kLimitMs + kGraceMs) << Narrow(text);
         CheckCasAnswers();
     }
+}
+
+// Showing an answer is held to the limit as computing it is: a value made
+// within the limit whose printing, conversion or numeric value would take
+// far longer (a list of one integer of a million bits, 1,500 times: its
+// text has 450 million digits; a list of sines of integers of 900,000 bits,
+// each found in floats of as many bits) shows the time-out, wherever it is
+// shown.
+TEST_F(CasTimeLimits, ShowingAnAnswerEndsWithTheTimeout)
+{
+    const char16_t *const cases[] = {
+        // Printed by giac inside the computation.
+        u"CAS(\"showbig:=2^(10^6);1\");CAS(\"string(seq(showbig,k,1,1500))\")",
+        u"CAS(\"showbig:=2^(10^6);1\");CAS(\"size(string(seq(showbig,k,1,1500)))\")",
+        // Converted for Home, approximated on the way.
+        u"CAS(\"showsine:=2^(9*10^5)+1;1\");CAS(\"append(seq(sin(showsine),k,1,200),x)\")",
+    };
+    for (const char16_t *text : cases) {
+        const long long ms = Timed([&] { CheckTable({{text, kTimeout}}); });
+        EXPECT_LT(ms, kLimitMs + kGraceMs) << Narrow(text);
+    }
+    // The CAS view's history (its text) and the calculator's conversion of
+    // a value it holds: made within the limit, shown past it.
+    const struct {
+        const char *text;
+        bool convert;
+    } shown[] = {
+        {"seq(showbig,k,1,1500)", false},
+        {"append(seq(sin(showsine),k,1,200),x)", true},
+    };
+    CasHooks().release(CasHandleFromText("showbig:=2^(10^6)", true));
+    CasHooks().release(CasHandleFromText("showsine:=2^(9*10^5)+1", true));
+    for (const auto &c : shown) {
+        void *value = CasHandleFromText(c.text, true);
+        ASSERT_NE(value, nullptr) << c.text;
+        std::string answer;
+        const long long ms = Timed([&] {
+            if (!c.convert) {
+                answer = TextOf(value);
+                return;
+            }
+            TVexaObj *object = CasServices().casToObject(value);
+            answer = Shown(object);
+            ReleaseObject(object);
+            CasHooks().release(value);
+        });
+        EXPECT_EQ(answer, c.convert ? kTimeout : "Error: Timeout") << c.text;
+        EXPECT_LT(ms, kLimitMs + kGraceMs) << c.text;
+    }
+    CasHooks().release(CasHandleFromText("purge(showbig,showsine)", true));
+    CheckCasAnswers();
 }
 
 TEST_F(CasTimeLimits, CasValuesMadeFromTextEndWithTheTimeout)
