@@ -11,19 +11,26 @@
 //   looking whether there is one.
 // - the spectrum, characteristic polynomial, powers, spanning tree, st
 //   ordering and travelling salesman tour of a graph without vertices,
-//   identify_graph of one and whether two of them are isomorphic read from
-//   the vertices they do not have.
-// - the randomised clique searches (greedy_clique, greedy_independent_set,
-//   a clique cover with a bound) pick a vertex past the last one in the
-//   calculator's mode, the one the binding evaluates in.
+//   identify_graph, is_forest, is_integer_graph and is_subgraph_isomorphic
+//   of one, and whether two of them are isomorphic, read from the vertices
+//   they do not have; so does is_planar asked for the faces of a graph of
+//   fewer than three vertices.
+// - the randomised searches pick a vertex past the last one now and then:
+//   greedy_clique, greedy_independent_set, a clique cover or a vertex
+//   cover with a bound, a random tree with a largest degree.
 // - lcf_graph reads its argument as a list of jumps unchecked.
 // - make_directed takes its second argument for a square matrix with a row
 //   per vertex unchecked, make_weighted for a matrix.
-// - get_edge_weight of an edge the graph does not have, and highlight_vertex
-//   with a list of colours that does not go with its vertices, look up
-//   what is not there.
-// - random_graph and random_digraph of a negative number of vertices make
-//   vertices from a negative count.
+// - get_edge_weight and subdivide_edges of an edge the graph does not
+//   have (subdivide_edges checks a list of them), and highlight_vertex with a list of colours that does not go
+//   with its vertices, look up what is not there.
+// - random graphs of a negative number of vertices (random_graph,
+//   random_digraph, random_regular_graph) make vertices from a negative
+//   count, a Sierpinski graph of order below one reads what it has not
+//   made, a random sequence graph of degrees that are all zero divides by
+//   their sum, and a random bipartite graph with a side without vertices
+//   divides by its size; with more edges than its sides have pairs, giac
+//   looks for them without end.
 #include "Tamsk/builtins/cas/guards/cas_graph_assert_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
@@ -72,6 +79,17 @@ constexpr const char *kHighlightVertex = "_ZN4giac17_highlight_vertexERKNS_3genE
 constexpr const char *kRandomGraph = "_ZN4giac13_random_graphERKNS_3genEPKNS_7contextE";
 constexpr const char *kRandomDigraph = "_ZN4giac15_random_digraphERKNS_3genEPKNS_7contextE";
 
+constexpr const char *kIsForest = "_ZN4giac10_is_forestERKNS_3genEPKNS_7contextE";
+constexpr const char *kIsIntegerGraph = "_ZN4giac17_is_integer_graphERKNS_3genEPKNS_7contextE";
+constexpr const char *kIsSubgraphIsomorphic = "_ZN4giac23_is_subgraph_isomorphicERKNS_3genEPKNS_7contextE";
+constexpr const char *kRandomRegularGraph = "_ZN4giac21_random_regular_graphERKNS_3genEPKNS_7contextE";
+constexpr const char *kSubdivideEdges = "_ZN4giac16_subdivide_edgesERKNS_3genEPKNS_7contextE";
+constexpr const char *kRandomTree = "_ZN4giac12_random_treeERKNS_3genEPKNS_7contextE";
+constexpr const char *kFindVertexCover = "_ZN4giac18_find_vertex_coverERKNS_3genEPKNS_7contextE";
+constexpr const char *kIsPlanar = "_ZN4giac10_is_planarERKNS_3genEPKNS_7contextE";
+constexpr const char *kRandomBipartiteGraph = "_ZN4giac23_random_bipartite_graphERKNS_3genEPKNS_7contextE";
+constexpr const char *kRandomSequenceGraph = "_ZN4giac22_random_sequence_graphERKNS_3genEPKNS_7contextE";
+constexpr const char *kSierpinskiGraph = "_ZN4giac17_sierpinski_graphERKNS_3genEPKNS_7contextE";
 // How many arguments a command is given, and the one at index.
 std::size_t Count(const giac::gen &args)
 {
@@ -120,8 +138,6 @@ bool WithoutVertices(const giac::gen &graph, const giac::context *contextptr)
     return VertexCount(graph, contextptr) == 0;
 }
 
-bool InCalculatorMode(const giac::context *contextptr) { return giac::calc_mode(contextptr) != 0; }
-
 bool NoArguments(const giac::gen &args)
 {
     return args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT && args._VECTptr->empty();
@@ -152,6 +168,55 @@ bool MatrixOfGraph(const giac::gen &args, const giac::context *contextptr)
            (rows == 0 || matrix._VECTptr->front()._VECTptr->size() == rows);
 }
 
+bool NegativeInteger(const giac::gen &value) { return value.type == giac::_INT_ && value.val < 0; }
+
+// Whether the edge the second argument names is one of the graph's (giac
+// checks a list of edges itself); anything else giac answers itself.
+bool EdgeOfGraph(const giac::gen &args, const giac::context *contextptr)
+{
+    const giac::gen named = Argument(args, 1);
+    if (named.type != giac::_VECT || named._VECTptr->size() != 2)
+        return true;
+    for (const giac::gen &end : *named._VECTptr)
+        if (end.type == giac::_VECT)
+            return true;
+    const auto question = Directed(args, contextptr) ? giac::_has_arc : giac::_has_edge;
+    return Holds(question, giac::makesequence(GraphOf(args), giac::gen(*named._VECTptr)), contextptr);
+}
+
+// Whether a random bipartite graph of n vertices (split into n/2 and the
+// rest) cannot be made: a side without vertices, or more edges asked for
+// than the two sides have pairs, which giac tries for without end (sides
+// given as a list giac checks itself).
+bool BipartiteImpossible(const giac::gen &args)
+{
+    const giac::gen order = GraphOf(args);
+    if (order.type != giac::_INT_)
+        return false;
+    const long long first = order.val / 2;
+    const long long second = order.val - first;
+    if (first < 1)
+        return true;
+    const giac::gen edges = Count(args) > 1 ? Argument(args, 1) : giac::gen(0);
+    return edges.type == giac::_INT_ && edges.val > first * second;
+}
+
+// Whether the degree sequence (a list, or the arguments themselves) is
+// made of zeros only: giac divides by the sum of the degrees.
+bool ZeroDegrees(const giac::gen &args)
+{
+    const giac::gen first = GraphOf(args);
+    const giac::vecteur degrees = (Count(args) == 1 && first.type == giac::_VECT)
+                                      ? *first._VECTptr
+                                      : (args.type == giac::_VECT ? *args._VECTptr : giac::vecteur(1, args));
+    if (degrees.empty())
+        return false;
+    for (const giac::gen &degree : degrees)
+        if (degree.type != giac::_INT_ || degree.val != 0)
+            return false;
+    return true;
+}
+
 // giac's answer to the command, or its error for a bad argument value when
 // refused.
 giac::gen Answer(TGraphCommand library, bool refused, const giac::gen &args, const giac::context *contextptr)
@@ -164,7 +229,7 @@ giac::gen Answer(TGraphCommand library, bool refused, const giac::gen &args, con
 giac::gen CliqueCover(const giac::gen &args, const giac::context *contextptr)
 {
     static const auto library = Library<TGraphCommand>(kCliqueCover);
-    const bool refused = Weighted(args, contextptr) || (Count(args) > 1 && InCalculatorMode(contextptr));
+    const bool refused = Weighted(args, contextptr) || Count(args) > 1;
     return Answer(library, refused, args, contextptr);
 }
 
@@ -249,8 +314,8 @@ giac::gen GraphSpectrum(const giac::gen &args, const giac::context *contextptr)
 giac::gen IsIsomorphic(const giac::gen &args, const giac::context *contextptr)
 {
     static const auto library = Library<TGraphCommand>(kIsIsomorphic);
-    const bool refused = Count(args) > 1 && WithoutVertices(GraphOf(args), contextptr) &&
-                         WithoutVertices(Argument(args, 1), contextptr);
+    const bool refused =
+        Count(args) > 1 && WithoutVertices(GraphOf(args), contextptr) && WithoutVertices(Argument(args, 1), contextptr);
     return Answer(library, refused, args, contextptr);
 }
 
@@ -275,13 +340,13 @@ giac::gen TravelingSalesman(const giac::gen &args, const giac::context *contextp
 giac::gen GreedyClique(const giac::gen &args, const giac::context *contextptr)
 {
     static const auto library = Library<TGraphCommand>(kGreedyClique);
-    return Answer(library, InCalculatorMode(contextptr), args, contextptr);
+    return Answer(library, true, args, contextptr);
 }
 
 giac::gen GreedyIndependentSet(const giac::gen &args, const giac::context *contextptr)
 {
     static const auto library = Library<TGraphCommand>(kGreedyIndependentSet);
-    return Answer(library, InCalculatorMode(contextptr), args, contextptr);
+    return Answer(library, true, args, contextptr);
 }
 
 giac::gen LcfGraph(const giac::gen &args, const giac::context *contextptr)
@@ -327,15 +392,80 @@ giac::gen HighlightVertex(const giac::gen &args, const giac::context *contextptr
 giac::gen RandomGraph(const giac::gen &args, const giac::context *contextptr)
 {
     static const auto library = Library<TGraphCommand>(kRandomGraph);
-    const giac::gen order = GraphOf(args);
-    return Answer(library, order.type == giac::_INT_ && order.val < 0, args, contextptr);
+    return Answer(library, NegativeInteger(GraphOf(args)), args, contextptr);
 }
 
 giac::gen RandomDigraph(const giac::gen &args, const giac::context *contextptr)
 {
     static const auto library = Library<TGraphCommand>(kRandomDigraph);
+    return Answer(library, NegativeInteger(GraphOf(args)), args, contextptr);
+}
+
+giac::gen IsForest(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(kIsForest);
+    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
+}
+
+giac::gen IsIntegerGraph(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(kIsIntegerGraph);
+    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
+}
+
+giac::gen IsSubgraphIsomorphic(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(kIsSubgraphIsomorphic);
+    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
+}
+
+giac::gen IsPlanar(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(kIsPlanar);
+    return Answer(library, Count(args) > 1 && VertexCount(GraphOf(args), contextptr) < 3, args, contextptr);
+}
+
+giac::gen SubdivideEdges(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(kSubdivideEdges);
+    return Answer(library, Count(args) > 1 && !EdgeOfGraph(args, contextptr), args, contextptr);
+}
+
+giac::gen FindVertexCover(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(kFindVertexCover);
+    return Answer(library, Count(args) > 1, args, contextptr);
+}
+
+giac::gen RandomTree(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(kRandomTree);
+    return Answer(library, Count(args) > 1, args, contextptr);
+}
+
+giac::gen RandomRegularGraph(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(kRandomRegularGraph);
+    return Answer(library, NegativeInteger(GraphOf(args)), args, contextptr);
+}
+
+giac::gen RandomBipartiteGraph(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(kRandomBipartiteGraph);
+    return Answer(library, BipartiteImpossible(args), args, contextptr);
+}
+
+giac::gen RandomSequenceGraph(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(kRandomSequenceGraph);
+    return Answer(library, ZeroDegrees(args), args, contextptr);
+}
+
+giac::gen SierpinskiGraph(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(kSierpinskiGraph);
     const giac::gen order = GraphOf(args);
-    return Answer(library, order.type == giac::_INT_ && order.val < 0, args, contextptr);
+    return Answer(library, order.type == giac::_INT_ && order.val < 1, args, contextptr);
 }
 
 } // namespace graphassert
@@ -344,13 +474,44 @@ giac::gen RandomDigraph(const giac::gen &args, const giac::context *contextptr)
 bool InstallCasGraphAssertGuard()
 {
     using namespace graphassert;
-    for (const char *symbol : {kCliqueCover,       kCliqueCoverNumber,   kClusteringCoefficient, kNetworkTransitivity,
-                               kNumberOfTriangles, kClosenessCentrality, kHarmonicCentrality,    kNeighbors,
-                               kCartesianProduct,  kTensorProduct,       kIdentifyGraph,         kGraphCharpoly,
-                               kGraphPower,        kGraphSpectrum,       kIsIsomorphic,          kSpanningTree,
-                               kStOrdering,        kTravelingSalesman,   kGreedyClique,          kGreedyIndependentSet,
-                               kLcfGraph,          kMakeDirected,        kMakeWeighted,          kGetEdgeWeight,
-                               kHighlightVertex,   kRandomGraph,         kRandomDigraph})
+    for (const char *symbol : {kCliqueCover,
+                               kCliqueCoverNumber,
+                               kClusteringCoefficient,
+                               kNetworkTransitivity,
+                               kNumberOfTriangles,
+                               kClosenessCentrality,
+                               kHarmonicCentrality,
+                               kNeighbors,
+                               kCartesianProduct,
+                               kTensorProduct,
+                               kIdentifyGraph,
+                               kGraphCharpoly,
+                               kGraphPower,
+                               kGraphSpectrum,
+                               kIsIsomorphic,
+                               kSpanningTree,
+                               kStOrdering,
+                               kTravelingSalesman,
+                               kGreedyClique,
+                               kGreedyIndependentSet,
+                               kLcfGraph,
+                               kMakeDirected,
+                               kMakeWeighted,
+                               kGetEdgeWeight,
+                               kHighlightVertex,
+                               kRandomGraph,
+                               kRandomDigraph,
+                               kIsForest,
+                               kIsIntegerGraph,
+                               kIsSubgraphIsomorphic,
+                               kIsPlanar,
+                               kSubdivideEdges,
+                               kFindVertexCover,
+                               kRandomTree,
+                               kRandomRegularGraph,
+                               kRandomBipartiteGraph,
+                               kRandomSequenceGraph,
+                               kSierpinskiGraph})
         if (!Library<TGraphCommand>(symbol))
             return false;
     return true;
@@ -444,5 +605,51 @@ gen _highlight_vertex(const gen &args, const context *contextptr)
 gen _random_graph(const gen &args, const context *contextptr) { return graphassert::RandomGraph(args, contextptr); }
 
 gen _random_digraph(const gen &args, const context *contextptr) { return graphassert::RandomDigraph(args, contextptr); }
+
+gen _is_forest(const gen &args, const context *contextptr) { return graphassert::IsForest(args, contextptr); }
+
+gen _is_integer_graph(const gen &args, const context *contextptr)
+{
+    return graphassert::IsIntegerGraph(args, contextptr);
+}
+
+gen _is_subgraph_isomorphic(const gen &args, const context *contextptr)
+{
+    return graphassert::IsSubgraphIsomorphic(args, contextptr);
+}
+
+gen _is_planar(const gen &args, const context *contextptr) { return graphassert::IsPlanar(args, contextptr); }
+
+gen _subdivide_edges(const gen &args, const context *contextptr)
+{
+    return graphassert::SubdivideEdges(args, contextptr);
+}
+
+gen _find_vertex_cover(const gen &args, const context *contextptr)
+{
+    return graphassert::FindVertexCover(args, contextptr);
+}
+
+gen _random_tree(const gen &args, const context *contextptr) { return graphassert::RandomTree(args, contextptr); }
+
+gen _random_regular_graph(const gen &args, const context *contextptr)
+{
+    return graphassert::RandomRegularGraph(args, contextptr);
+}
+
+gen _random_bipartite_graph(const gen &args, const context *contextptr)
+{
+    return graphassert::RandomBipartiteGraph(args, contextptr);
+}
+
+gen _random_sequence_graph(const gen &args, const context *contextptr)
+{
+    return graphassert::RandomSequenceGraph(args, contextptr);
+}
+
+gen _sierpinski_graph(const gen &args, const context *contextptr)
+{
+    return graphassert::SierpinskiGraph(args, contextptr);
+}
 
 } // namespace giac

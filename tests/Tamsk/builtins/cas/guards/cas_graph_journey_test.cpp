@@ -75,8 +75,8 @@ TEST_F(CasGraph, GraphsGiacWouldAbortOnAreRefused)
         {u"CAS(\"traveling_salesman(graph(0))\")", "\"traveling_salesman(graph(0)) \n Error: Bad Argument Value\""},
         {u"CAS(\"is_isomorphic(graph(1),graph(0))\")", "0"},
         {u"CAS(\"graph_spectrum(graph(1))\")", "[[0, 1]]"},
-        // The randomised clique searches pick a vertex past the last one in
-        // the calculator's mode.
+        // The randomised clique searches pick a vertex past the last one now
+        // and then.
         {u"CAS(\"greedy_clique(graph(%{[1,2],[2,3],[3,1],[3,4]%}))\")",
          "\"greedy_clique(graph(set[[1,2],[2,3],[3,1],[3,4]])) \n Error: Bad Argument Value\""},
         {u"CAS(\"greedy_independent_set(path_graph(4))\")",
@@ -108,6 +108,44 @@ TEST_F(CasGraph, GraphsGiacWouldAbortOnAreRefused)
                                          "5,2) \n Error: Bad Argument Value\""},
         {u"CAS(\"random_digraph(-1,2)\")", "\"random_digraph(\xe2\x88\x92"
                                            "1,2) \n Error: Bad Argument Value\""},
+        // More graphs without vertices, and is_planar asked for the faces of
+        // a graph of fewer than three vertices.
+        {u"CAS(\"is_forest(graph(0))\")", "\"is_forest(graph(0)) \n Error: Bad Argument Value\""},
+        {u"CAS(\"is_forest(graph(1))\")", "1"},
+        {u"CAS(\"is_integer_graph(graph([]))\")", "\"is_integer_graph(graph([])) \n Error: Bad Argument Value\""},
+        {u"CAS(\"is_subgraph_isomorphic(graph(0),complete_graph(3))\")",
+         "\"is_subgraph_isomorphic(graph(0),complete_graph(3)) \n Error: Bad Argument Value\""},
+        {u"CAS(\"is_subgraph_isomorphic(complete_graph(3),graph(0))\")", "0"},
+        {u"CAS(\"is_planar(graph(1),a)\")", "\"is_planar(graph(1),a) \n Error: Bad Argument Value\""},
+        {u"CAS(\"is_planar(path_graph(2),a)\")", "\"is_planar(path_graph(2),a) \n Error: Bad Argument Value\""},
+        {u"CAS(\"is_planar(cycle_graph(3),a)\")", "1"},
+        // Edges the graph does not have.
+        {u"CAS(\"subdivide_edges(digraph(%{[1,2],[2,3]%}),[2,1])\")",
+         "\"subdivide_edges(digraph(set[[1,2],[2,3]]),[2,1]) \n Error: Bad Argument Value\""},
+        {u"CAS(\"subdivide_edges(graph(%{[1,2],[3,4]%}),[1,99])\")",
+         "\"99: Vertex not found. Error: Bad Argument Value\""},
+        {u"CAS(\"subdivide_edges(graph(%{[1,2],[3,4]%}),[1,2])\")",
+         "\"an undirected unweighted graph with 5 vertices and 3 edges\""},
+        // More random picks past the last vertex.
+        {u"CAS(\"find_vertex_cover(complete_graph(4),2)\")",
+         "\"find_vertex_cover(complete_graph(4),2) \n Error: Bad Argument Value\""},
+        {u"CAS(\"find_vertex_cover(complete_graph(3,3))\")", "[1, 2, 3]"},
+        {u"CAS(\"random_tree(3,2)\")", "\"random_tree(3,2) \n Error: Bad Argument Value\""},
+        {u"CAS(\"random_tree(3)\")", "\"an undirected unweighted graph with 3 vertices and 2 edges\""},
+        // Random graphs that cannot be made: negative counts, a side without
+        // vertices, degrees all zero, more edges than pairs (which giac
+        // looks for without end).
+        {u"CAS(\"random_regular_graph(-1,2)\")",
+         "\"random_regular_graph(\xe2\x88\x92" "1,2) \n Error: Bad Argument Value\""},
+        {u"CAS(\"random_bipartite_graph(1,0.5)\")", "\"random_bipartite_graph(1,0.5) \n Error: Bad Argument Value\""},
+        {u"CAS(\"random_bipartite_graph(1,1)\")", "\"random_bipartite_graph(1,1) \n Error: Bad Argument Value\""},
+        {u"CAS(\"random_bipartite_graph(2,3)\")", "\"random_bipartite_graph(2,3) \n Error: Bad Argument Value\""},
+        {u"CAS(\"random_bipartite_graph(5,2)\")", "\"an undirected unweighted graph with 5 vertices and 2 edges\""},
+        {u"CAS(\"random_sequence_graph(0,0)\")", "\"random_sequence_graph(0,0) \n Error: Bad Argument Value\""},
+        {u"CAS(\"random_sequence_graph([0,0])\")", "\"random_sequence_graph([0,0]) \n Error: Bad Argument Value\""},
+        {u"CAS(\"random_sequence_graph(1,1)\")", "\"an undirected unweighted graph with 2 vertices and 1 edge\""},
+        {u"CAS(\"sierpinski_graph(0)\")", "\"sierpinski_graph(0) \n Error: Bad Argument Value\""},
+        {u"CAS(\"sierpinski_graph(1)\")", "\"an undirected unweighted graph with 3 vertices and 3 edges\""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
