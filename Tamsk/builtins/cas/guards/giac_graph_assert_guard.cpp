@@ -9,12 +9,12 @@
 //   of every vertex of a directed graph look for edges that are not there.
 // - the graph products, and identify_graph, read their first graph without
 //   looking whether there is one.
-// - the spectrum, characteristic polynomial, powers, spanning tree, st
-//   ordering and travelling salesman tour of a graph without vertices,
-//   identify_graph, is_forest, is_integer_graph and is_subgraph_isomorphic
-//   of one, and whether two of them are isomorphic, read from the vertices
-//   they do not have; so does is_planar asked for the faces of a graph of
-//   fewer than three vertices.
+// - the spectrum, characteristic polynomial, powers, spanning trees, st
+//   ordering, weights and travelling salesman tour of a graph without
+//   vertices, identify_graph, is_forest, is_integer_graph and
+//   is_subgraph_isomorphic of one, and whether two of them are isomorphic,
+//   read from the vertices they do not have; so does is_planar asked for
+//   the faces of a graph of fewer than three vertices.
 // - the randomised searches pick a vertex past the last one now and then:
 //   greedy_clique, greedy_independent_set, a clique cover or a vertex
 //   cover with a bound, a random tree with a largest degree.
@@ -89,6 +89,7 @@ constexpr const char *kFindVertexCover = "_ZN4giac18_find_vertex_coverERKNS_3gen
 constexpr const char *kIsPlanar = "_ZN4giac10_is_planarERKNS_3genEPKNS_7contextE";
 constexpr const char *kRandomBipartiteGraph = "_ZN4giac23_random_bipartite_graphERKNS_3genEPKNS_7contextE";
 constexpr const char *kRandomSequenceGraph = "_ZN4giac22_random_sequence_graphERKNS_3genEPKNS_7contextE";
+constexpr const char *kMinimalSpanningTree = "_ZN4giac22_minimal_spanning_treeERKNS_3genEPKNS_7contextE";
 constexpr const char *kSierpinskiGraph = "_ZN4giac17_sierpinski_graphERKNS_3genEPKNS_7contextE";
 // How many arguments a command is given, and the one at index.
 std::size_t Count(const giac::gen &args)
@@ -364,7 +365,9 @@ giac::gen MakeDirected(const giac::gen &args, const giac::context *contextptr)
 giac::gen MakeWeighted(const giac::gen &args, const giac::context *contextptr)
 {
     static const auto library = Library<TGraphCommand>(kMakeWeighted);
-    return Answer(library, Count(args) > 1 && Argument(args, 1).type != giac::_VECT, args, contextptr);
+    const bool refused =
+        Count(args) > 1 ? Argument(args, 1).type != giac::_VECT : WithoutVertices(GraphOf(args), contextptr);
+    return Answer(library, refused, args, contextptr);
 }
 
 giac::gen GetEdgeWeight(const giac::gen &args, const giac::context *contextptr)
@@ -399,6 +402,12 @@ giac::gen RandomDigraph(const giac::gen &args, const giac::context *contextptr)
 {
     static const auto library = Library<TGraphCommand>(kRandomDigraph);
     return Answer(library, NegativeInteger(GraphOf(args)), args, contextptr);
+}
+
+giac::gen MinimalSpanningTree(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(kMinimalSpanningTree);
+    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
 }
 
 giac::gen IsForest(const giac::gen &args, const giac::context *contextptr)
@@ -650,6 +659,11 @@ gen _random_sequence_graph(const gen &args, const context *contextptr)
 gen _sierpinski_graph(const gen &args, const context *contextptr)
 {
     return graphassert::SierpinskiGraph(args, contextptr);
+}
+
+gen _minimal_spanning_tree(const gen &args, const context *contextptr)
+{
+    return graphassert::MinimalSpanningTree(args, contextptr);
 }
 
 } // namespace giac

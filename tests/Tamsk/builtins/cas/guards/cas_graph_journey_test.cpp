@@ -112,6 +112,10 @@ TEST_F(CasGraph, GraphsGiacWouldAbortOnAreRefused)
         // a graph of fewer than three vertices.
         {u"CAS(\"is_forest(graph(0))\")", "\"is_forest(graph(0)) \n Error: Bad Argument Value\""},
         {u"CAS(\"is_forest(graph(1))\")", "1"},
+        {u"CAS(\"minimal_spanning_tree(graph([]))\")",
+         "\"minimal_spanning_tree(graph([])) \n Error: Bad Argument Value\""},
+        {u"CAS(\"make_weighted(graph(0))\")", "\"make_weighted(graph(0)) \n Error: Bad Argument Value\""},
+        {u"CAS(\"make_weighted(graph(1))\")", "\"an undirected weighted graph with 1 vertex and 0 edges\""},
         {u"CAS(\"is_integer_graph(graph([]))\")", "\"is_integer_graph(graph([])) \n Error: Bad Argument Value\""},
         {u"CAS(\"is_subgraph_isomorphic(graph(0),complete_graph(3))\")",
          "\"is_subgraph_isomorphic(graph(0),complete_graph(3)) \n Error: Bad Argument Value\""},
