@@ -31,6 +31,9 @@
 //   their sum, and a random bipartite graph with a side without vertices
 //   divides by its size; with more edges than its sides have pairs, giac
 //   looks for them without end.
+// A power of a graph above its number of vertices, which giac would
+// compute one matrix product at a time without looking at the time limit,
+// is computed as the power of its number of vertices, the same graph.
 #include "Tamsk/builtins/cas/guards/cas_graph_assert_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
@@ -300,10 +303,16 @@ giac::gen GraphCharpoly(const giac::gen &args, const giac::context *contextptr)
     return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
 }
 
+// giac multiplies the adjacency matrix once per unit of the power without
+// looking at the interruption; no two vertices are further apart than the
+// number of vertices, so a higher power is the same graph as that one.
 giac::gen GraphPower(const giac::gen &args, const giac::context *contextptr)
 {
     static const auto library = Library<TGraphCommand>(kGraphPower);
-    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
+    const int vertices = VertexCount(GraphOf(args), contextptr);
+    if (vertices == 0 || Count(args) != 2 || Argument(args, 1).type != giac::_INT_ || Argument(args, 1).val <= vertices)
+        return Answer(library, vertices == 0, args, contextptr);
+    return Answer(library, false, giac::makesequence(GraphOf(args), giac::gen(vertices)), contextptr);
 }
 
 giac::gen GraphSpectrum(const giac::gen &args, const giac::context *contextptr)

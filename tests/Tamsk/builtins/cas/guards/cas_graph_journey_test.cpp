@@ -150,6 +150,12 @@ TEST_F(CasGraph, GraphsGiacWouldAbortOnAreRefused)
         {u"CAS(\"random_sequence_graph(1,1)\")", "\"an undirected unweighted graph with 2 vertices and 1 edge\""},
         {u"CAS(\"sierpinski_graph(0)\")", "\"sierpinski_graph(0) \n Error: Bad Argument Value\""},
         {u"CAS(\"sierpinski_graph(1)\")", "\"an undirected unweighted graph with 3 vertices and 3 edges\""},
+        // A power of a graph above its number of vertices, which giac would
+        // compute one product at a time without looking at the limit, is the
+        // same graph as that power.
+        {u"CAS(\"graph_power(graph(1),10^9)\")", "\"an undirected unweighted graph with 1 vertex and 0 edges\""},
+        {u"CAS(\"edges(graph_power(path_graph(4),10^9))\")", "{[1, 2], [1, 3], [1, 4], [2, 3], [2, 4], [3, 4]}"},
+        {u"CAS(\"edges(graph_power(path_graph(4),2))\")", "{[1, 2], [1, 3], [2, 3], [2, 4], [3, 4]}"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
