@@ -19,8 +19,8 @@
 //   greedy_clique, greedy_independent_set, a clique cover or a vertex
 //   cover with a bound, a random tree with a largest degree.
 // - lcf_graph reads its argument as a list of jumps unchecked.
-// - make_directed takes its second argument for a square matrix with a row
-//   per vertex unchecked, make_weighted for a matrix.
+// - make_directed and make_weighted take their second argument for a
+//   square matrix with a row per vertex unchecked.
 // - get_edge_weight and subdivide_edges of an edge the graph does not
 //   have (subdivide_edges checks a list of them), and highlight_vertex with a list of colours that does not go
 //   with its vertices, look up what is not there.
@@ -375,7 +375,7 @@ giac::gen MakeWeighted(const giac::gen &args, const giac::context *contextptr)
 {
     static const auto library = Library<TGraphCommand>(kMakeWeighted);
     const bool refused =
-        Count(args) > 1 ? Argument(args, 1).type != giac::_VECT : WithoutVertices(GraphOf(args), contextptr);
+        Count(args) > 1 ? !MatrixOfGraph(args, contextptr) : WithoutVertices(GraphOf(args), contextptr);
     return Answer(library, refused, args, contextptr);
 }
 
