@@ -4,6 +4,7 @@
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/builtins/cas/callbacks/cas_messages.h"
 #include "Tamsk/builtins/cas/guards/cas_argument_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_graph_assert_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
@@ -341,6 +342,7 @@ void InstallCasBinding()
     InstallCasBigIntegerGuard();
     InstallCasArgumentGuard();
     InstallCasGraphGuard();
+    InstallCasGraphAssertGuard();
     InstallCasLocalNameGuard();
     InstallCasNumberPrint();
     TCasHooks hooks;
