@@ -260,6 +260,12 @@ int CGenToObject::CallToGen(giac::gen *out, const TVexaObj *call, int depth)
             name = std::u16string(IdentifierQualifier(leading), static_cast<std::size_t>(QualifierLength(leading))) +
                    CurrentQualifierMark() + name;
     }
+    // The calculator's infinities (and the names the CAS's own come back
+    // as) are the CAS's infinities.
+    if (n == 0 && (name == u"∞" || name == u"±∞" || name == u"-∞")) {
+        *out = name == u"±∞" ? Infinity() : Symbolic(name == u"∞" ? giac::at_plus : giac::at_neg, Infinity());
+        return ConvertOk;
+    }
     giac::vecteur v;
     v.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {

@@ -58,6 +58,21 @@ const TIntegralCase kIntegralCases[] = {
     // Values the calculator holds beyond the range of doubles.
     {"BeyondDoubles", u"\u222B(X,X,0,1E200)", "5\xE1\xB4\x87" "399"},
     {"ExponentialBeyondDoubles", u"\u222B(e^X,X,0,1000)", "1.97007111402\xE1\xB4\x87" "434"},
+    // Infinite bounds reach the CAS as its infinities.
+    {"ToInfinity", u"\u222B(1/X^2,X,1,\u221E)", "1"},
+    {"DecayToInfinity", u"\u222B(e^(-X),X,0,\u221E)", "1"},
+    {"FromMinusInfinity", u"\u222B(1/X^2,X,-\u221E,-1)", "1"},
+    // Home variables reach the CAS as their values, so their integrals are
+    // exact; the integration variable stays the variable.
+    {"HomeVariableExact", u"\u222B(A*X,X,0,2)", "6"},
+    {"StepWithHomeVariable", u"\u222B(IFTE(X<1,A,X),X,0,2)", "4.5"},
+    {"StepWithStoredVariable", u"\u222B(IFTE(X<1,A,X),X,0,2)", "3.5", u"A:=2"},
+    {"HomeVariableNamedLikeTheVariable", u"\u222B(X*T,T,0,2)", "10", u"X:=5"},
+    // A step of the sign integrates piece by piece.
+    {"Sign", u"\u222B(SIGN(X),X,-1,2)", "1"},
+    {"SignOfSine", u"\u222B(SIGN(SIN(X)),X,-1,2)", "1"},
+    // A complex integrand has a complex integral.
+    {"Complex", u"\u222B(i*X,X,0,1)", "0.5*i"},
     // A divergent integral is no number.
     {"DivergentTangent", u"\u222B(TAN(X),X,0,\u03C0)", "Error: Invalid input"},
     {"DivergentPole", u"\u222B(1/(X-1),X,0,2)", "Error: Invalid input"},
