@@ -210,9 +210,9 @@ TVexaObj *IntegrateByCas(TVexaObj *node, bool *own)
         *own = false;
         return result;
     }
-    // What the CAS leaves as an expression (in a Home variable it does not
-    // know) or refuses, and estimates that disagree, the calculator
-    // integrates itself; an integral the CAS finds undefined is no number.
+    // What the CAS leaves as an expression or refuses, and estimates that
+    // disagree, the calculator integrates itself; an integral the CAS finds
+    // undefined is no number.
     HoldObject(result);
     TBcdReal integral;
     TVexaObj *answer = nullptr;

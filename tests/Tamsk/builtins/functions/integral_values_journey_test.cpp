@@ -2,9 +2,9 @@
 // integral shows its value correctly rounded to 12 digits. The expected
 // texts are the references' values (closed forms or a 30-digit quadrature)
 // rounded so. A polynomial is integrated by the CAS exactly, never a unit
-// of the last place short; what the CAS cannot reduce to a number is
-// integrated by the calculator itself, and what the CAS finds undefined is
-// an error.
+// of the last place short, in Home variables too; what the CAS cannot
+// reduce to a number is integrated by the calculator itself, and what the
+// CAS finds undefined is an error.
 #include "tests/Tamsk/home/home_journey_calculator.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ const TIntegralCase kIntegralCases[] = {
     {"ArcTangent", u"\u222B(1/(1+X^2),X,0,1)", "0.785398163397"},
     {"Gaussian", u"\u222B(e^(-X^2),X,0,1)", "0.746824132812"},
     {"ExpFunction", u"\u222B(EXP(X),X,0,1)", "1.71828182846"},
-    // A is 3: an integrand in a Home variable the CAS does not know.
+    // A is 3: the CAS reads the Home variable as its value.
     {"HomeVariable", u"\u222B(A*X,X,0,1)", "1.5"},
     {"OtherVariable", u"\u222B(3*T,T,0,2)", "6"},
     {"NoClosedForm", u"\u222B(SIN(X)/(X+1)+X^X,X,0.5,2)", "3.03948973957"},
