@@ -206,7 +206,9 @@ TVexaObj *IntegrateByCas(TVexaObj *node, bool *own)
     g_integralInCas = false;
     if (!result)
         return nullptr;
-    if (IsObjectOfType(result, ObjReal)) {
+    // A complex integrand has a complex integral, which only the CAS
+    // computes.
+    if (IsObjectOfType(result, ObjReal) || IsObjectOfType(result, ObjComplex)) {
         *own = false;
         return result;
     }

@@ -72,7 +72,8 @@ const TIntegralCase kIntegralCases[] = {
     {"Sign", u"\u222B(SIGN(X),X,-1,2)", "1"},
     {"SignOfSine", u"\u222B(SIGN(SIN(X)),X,-1,2)", "1"},
     // A complex integrand has a complex integral.
-    {"Complex", u"\u222B(i*X,X,0,1)", "0.5*i"},
+    {"Complex", u"\u222B(i*X,X,0,1)", "0.5*\xEE\x80\x83"},
+    {"ComplexParts", u"\u222B((1+2*i)*X,X,0,2)", "2+4*\xEE\x80\x83"},
     // A divergent integral is no number.
     {"DivergentTangent", u"\u222B(TAN(X),X,0,\u03C0)", "Error: Invalid input"},
     {"DivergentPole", u"\u222B(1/(X-1),X,0,2)", "Error: Invalid input"},
