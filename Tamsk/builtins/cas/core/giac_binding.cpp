@@ -2,6 +2,7 @@
 
 #include "Tamsk/builtins/cas/calls/cas_calls.h"
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
+#include "Tamsk/builtins/cas/calls/cas_integral_signs.h"
 #include "Tamsk/builtins/cas/guards/cas_argument_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
@@ -322,6 +323,7 @@ void InstallCasBinding()
     InstallCasArgumentGuard();
     InstallCasGraphGuard();
     InstallCasLocalNameGuard();
+    InstallCasIntegralSigns();
     InstallCasNumberPrint();
     TCasHooks hooks;
     hooks.acquire = Acquire;
