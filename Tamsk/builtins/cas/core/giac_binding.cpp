@@ -283,9 +283,6 @@ TVexaObj *EvaluateNumerically(const TVexaObj *object)
             return ErrorObject(ErrInvalidInput);
         const giac::context *ctx = CurrentGiac();
         TCasDeadline deadline;
-        // In the calculator's mode: the CAS reads the calculator's variables
-        // (Home variables in an integrand) as their values.
-        const TCalculatorMode mode(const_cast<giac::context *>(ctx));
         auto evaluate = [&](const giac::gen &x) {
             return CasTimedResult(CasStackEvaluation(
                 [&] { return giac::protecteval(ServeCalculatorCommands(x), giac::eval_level(ctx), ctx); }));

@@ -68,12 +68,17 @@ const TIntegralCase kIntegralCases[] = {
     {"StepWithHomeVariable", u"\u222B(IFTE(X<1,A,X),X,0,2)", "4.5"},
     {"StepWithStoredVariable", u"\u222B(IFTE(X<1,A,X),X,0,2)", "3.5", u"A:=2"},
     {"HomeVariableNamedLikeTheVariable", u"\u222B(X*T,T,0,2)", "10", u"X:=5"},
+    {"NestedWithHomeVariable", u"\u222B(\u222B(A*T,T,0,1),X,0,2)", "3"},
+    {"SumWithHomeVariable", u"\u222B(\u03A3(A*X^K,K,0,2),X,0,1)", "5.5"},
     // A step of the sign integrates piece by piece.
     {"Sign", u"\u222B(SIGN(X),X,-1,2)", "1"},
     {"SignOfSine", u"\u222B(SIGN(SIN(X)),X,-1,2)", "1"},
     // A complex integrand has a complex integral.
     {"Complex", u"\u222B(i*X,X,0,1)", "0.5*\xEE\x80\x83"},
     {"ComplexParts", u"\u222B((1+2*i)*X,X,0,2)", "2+4*\xEE\x80\x83"},
+    // An integrand the calculator integrates itself whose last estimates
+    // still disagree (a jump it cannot place) has no value to show.
+    {"UnsettledJump", u"\u222B(X^2>1,X,0,2)", "Error: Undefined result"},
     // A divergent integral is no number.
     {"DivergentTangent", u"\u222B(TAN(X),X,0,\u03C0)", "Error: Invalid input"},
     {"DivergentPole", u"\u222B(1/(X-1),X,0,2)", "Error: Invalid input"},
