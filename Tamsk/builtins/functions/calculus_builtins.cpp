@@ -3,6 +3,8 @@
 #include "Tamsk/builtins/cas/calls/cas_locals.h"
 #include "Tamsk/builtins/operators/arithmetic_operators.h"
 #include "Tamsk/builtins/core/handler_frame.h"
+#include "Tamsk/builtins/programs/case_piecewise.h"
+#include "Tamsk/builtins/programs/control_handlers.h"
 #include "Tamsk/language/interpreter/builtin_routines.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/interpreter/cas_services.h"
@@ -136,6 +138,27 @@ bool NotTheVariable(const TVexaObj *object, int *, void *variable)
     return ObjectsDiffer(object, static_cast<const TVexaObj *>(variable)) != 0;
 }
 
+// The transform's callback of the integral: the variable is neither
+// expanded nor entered, and neither is a call that binds names of its own
+// (an integral, a derivative, a sum, a root inside), known by the arguments
+// its built-in leaves unevaluated; the conditionals' unevaluated arguments
+// are branches, which are entered.
+bool OutsideBoundNames(const TVexaObj *object, int *depth, void *variable)
+{
+    if (!NotTheVariable(object, depth, variable))
+        return false;
+    if (!IsObjectOfType(object, ObjCall))
+        return true;
+    const TBuiltinDesc *desc = As<TCallObj>(object)->desc;
+    if (!desc || desc->handler == IfHandler || desc->handler == PiecewiseHandler)
+        return true;
+    const int n = std::min(CallArgCount(object), 16);
+    for (int i = 0; i < n; ++i)
+        if (!(desc->evalMask & (1u << i)))
+            return false;
+    return true;
+}
+
 // Two estimates [I, E] of the integral that agree to about nine digits.
 bool AgreeingPair(const TVexaObj *result, TBcdReal *integral)
 {
@@ -179,12 +202,18 @@ TVexaObj *IntegrateOwn(TVexaObj *integrand, TVexaObj *variable, const TVexaObj *
     if (TVexaObj *failure = f.Failure())
         return failure;
     TBcdReal integral = RealZero;
+    TBcdReal estimate = RealZero;
     const TErrorCode status =
-        IntegrateReal(TPreparedFunction::Evaluate, &f, &kIntegralTolerance, &lower, &upper, &integral, nullptr);
+        IntegrateReal(TPreparedFunction::Evaluate, &f, &kIntegralTolerance, &lower, &upper, &integral, &estimate);
     if (f.Stopped() != ErrNone)
         return ErrorObject(f.Stopped());
     if (!IsMathOk(status))
         return ErrorObject(status);
+    // The integrator's last levels still disagreed (a jump or a pole in
+    // the integrand): its value is not the integral to 12 digits, and is
+    // not shown as if it were.
+    if (IsNegativeKind(estimate.kind))
+        return ErrorObject(ErrUndefinedResult);
     return NewRealFromValueRounded(&integral, false);
 }
 
@@ -206,13 +235,15 @@ TVexaObj *IntegrateByCas(TVexaObj *node, bool *own)
     g_integralInCas = false;
     if (!result)
         return nullptr;
-    if (IsObjectOfType(result, ObjReal)) {
+    // A complex integrand has a complex integral, which only the CAS
+    // computes.
+    if (IsObjectOfType(result, ObjReal) || IsObjectOfType(result, ObjComplex)) {
         *own = false;
         return result;
     }
-    // What the CAS leaves as an expression (in a Home variable it does not
-    // know) or refuses, and estimates that disagree, the calculator
-    // integrates itself; an integral the CAS finds undefined is no number.
+    // What the CAS leaves as an expression or refuses, and estimates that
+    // disagree, the calculator integrates itself; an integral the CAS finds
+    // undefined is no number.
     HoldObject(result);
     TBcdReal integral;
     TVexaObj *answer = nullptr;
@@ -268,7 +299,11 @@ TVexaObj *IntegralHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
     if (IsErrorObject(copy))
         return copy;
     HoldObject(copy);
-    TVexaObj *transformed = TransformObject(copy, kTransformDepth, nullptr, nullptr, 0, nullptr);
+    // The calculator's variables other than the integration variable go to
+    // the CAS as their values (the CAS does not read Home variables), so
+    // that an integrand in them is integrated exactly there.
+    TVexaObj *transformed =
+        TransformObject(copy, kTransformDepth, OutsideBoundNames, nullptr, TransformRecallVariables, in[1]);
     HoldObject(transformed);
     DropObjectRef(copy);
     if (IsErrorObject(transformed))

@@ -248,7 +248,7 @@ TVexaObj *CasNameCall(const TBuiltinDesc *desc, TVexaObj **args, int argc)
             const giac::gen &f = name->value;
             if (f.type != giac::_FUNC)
                 return ErrorObject(ErrInvalidInput);
-            expression = giac::symbolic(*f._FUNCptr, n == 1 ? values[0] : Sequence(values));
+            expression = ApplyCasCommand(*f._FUNCptr, values);
         } else {
             const giac::gen &id = name->value;
             expression = n == 0 ? id

@@ -102,6 +102,13 @@ std::string WideToUtf8(const char16_t *text);
 std::string WideToUtf8(const std::u16string &text);
 std::u16string Utf8ToWide(const std::string &text);
 
+// A CAS command applied to arguments: f of the one argument or of the
+// sequence of them. A quoted argument (the calculator's 'e') is the
+// expression itself: a command that evaluates its arguments gets giac's
+// quote of it, which it does not evaluate; one that takes them as written
+// (integrate, limit ...) gets the expression.
+giac::gen ApplyCasCommand(const giac::unary_function_ptr &f, giac::vecteur arguments);
+
 // True when the value is zero or non-negative; a complex is judged by its
 // non-zero part, true when both parts are non-zero.
 bool IsNonNegativeGen(const giac::gen &g, const giac::context *ctx);

@@ -13,6 +13,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace casbind {
 
@@ -97,6 +98,15 @@ void OwnIntegralVariable(giac::vecteur *arguments, int depth, const giac::contex
 }
 
 } // namespace
+
+giac::gen ApplyCasCommand(const giac::unary_function_ptr &f, giac::vecteur arguments)
+{
+    if (f.quoted())
+        for (giac::gen &a : arguments)
+            if (a.is_symb_of_sommet(giac::at_quote))
+                a = giac::gen(a._SYMBptr->feuille);
+    return giac::symbolic(f, arguments.size() == 1 ? arguments.front() : giac::gen(arguments, giac::_SEQ__VECT));
+}
 
 giac::gen CGenToObject::RealToGen(const TBcdReal *x) const
 {
@@ -260,6 +270,12 @@ int CGenToObject::CallToGen(giac::gen *out, const TVexaObj *call, int depth)
             name = std::u16string(IdentifierQualifier(leading), static_cast<std::size_t>(QualifierLength(leading))) +
                    CurrentQualifierMark() + name;
     }
+    // The calculator's infinities (and the names the CAS's own come back
+    // as) are the CAS's infinities.
+    if (n == 0 && (name == u"∞" || name == u"±∞" || name == u"-∞")) {
+        *out = name == u"±∞" ? Infinity() : Symbolic(name == u"∞" ? giac::at_plus : giac::at_neg, Infinity());
+        return ConvertOk;
+    }
     giac::vecteur v;
     v.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -298,7 +314,7 @@ int CGenToObject::CallToGen(giac::gen *out, const TVexaObj *call, int depth)
         }
         if (fn == *giac::at_integrate && n == 4 && v[1].type == giac::_IDNT)
             OwnIntegralVariable(&v, depth, &m_context->giac);
-        *out = giac::symbolic(fn, n == 1 ? v[0] : giac::gen(v, giac::_SEQ__VECT));
+        *out = ApplyCasCommand(fn, std::move(v));
         return ConvertOk;
     }
     const giac::gen id = CasIdentifier(casName);

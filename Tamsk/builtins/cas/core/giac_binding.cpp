@@ -2,6 +2,7 @@
 
 #include "Tamsk/builtins/cas/calls/cas_calls.h"
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
+#include "Tamsk/builtins/cas/calls/cas_integral_signs.h"
 #include "Tamsk/builtins/cas/callbacks/cas_messages.h"
 #include "Tamsk/builtins/cas/guards/cas_argument_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_assert_guard.h"
@@ -344,6 +345,7 @@ void InstallCasBinding()
     InstallCasGraphGuard();
     InstallCasGraphAssertGuard();
     InstallCasLocalNameGuard();
+    InstallCasIntegralSigns();
     InstallCasNumberPrint();
     TCasHooks hooks;
     hooks.acquire = Acquire;

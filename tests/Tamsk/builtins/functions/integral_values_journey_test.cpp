@@ -2,9 +2,9 @@
 // integral shows its value correctly rounded to 12 digits. The expected
 // texts are the references' values (closed forms or a 30-digit quadrature)
 // rounded so. A polynomial is integrated by the CAS exactly, never a unit
-// of the last place short; what the CAS cannot reduce to a number is
-// integrated by the calculator itself, and what the CAS finds undefined is
-// an error.
+// of the last place short, in Home variables too; what the CAS cannot
+// reduce to a number is integrated by the calculator itself, and what the
+// CAS finds undefined is an error.
 #include "tests/Tamsk/home/home_journey_calculator.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ const TIntegralCase kIntegralCases[] = {
     {"ArcTangent", u"\u222B(1/(1+X^2),X,0,1)", "0.785398163397"},
     {"Gaussian", u"\u222B(e^(-X^2),X,0,1)", "0.746824132812"},
     {"ExpFunction", u"\u222B(EXP(X),X,0,1)", "1.71828182846"},
-    // A is 3: an integrand in a Home variable the CAS does not know.
+    // A is 3: the CAS reads the Home variable as its value.
     {"HomeVariable", u"\u222B(A*X,X,0,1)", "1.5"},
     {"OtherVariable", u"\u222B(3*T,T,0,2)", "6"},
     {"NoClosedForm", u"\u222B(SIN(X)/(X+1)+X^X,X,0.5,2)", "3.03948973957"},
@@ -58,6 +58,27 @@ const TIntegralCase kIntegralCases[] = {
     // Values the calculator holds beyond the range of doubles.
     {"BeyondDoubles", u"\u222B(X,X,0,1E200)", "5\xE1\xB4\x87" "399"},
     {"ExponentialBeyondDoubles", u"\u222B(e^X,X,0,1000)", "1.97007111402\xE1\xB4\x87" "434"},
+    // Infinite bounds reach the CAS as its infinities.
+    {"ToInfinity", u"\u222B(1/X^2,X,1,\u221E)", "1"},
+    {"DecayToInfinity", u"\u222B(e^(-X),X,0,\u221E)", "1"},
+    {"FromMinusInfinity", u"\u222B(1/X^2,X,-\u221E,-1)", "1"},
+    // Home variables reach the CAS as their values, so their integrals are
+    // exact; the integration variable stays the variable.
+    {"HomeVariableExact", u"\u222B(A*X,X,0,2)", "6"},
+    {"StepWithHomeVariable", u"\u222B(IFTE(X<1,A,X),X,0,2)", "4.5"},
+    {"StepWithStoredVariable", u"\u222B(IFTE(X<1,A,X),X,0,2)", "3.5", u"A:=2"},
+    {"HomeVariableNamedLikeTheVariable", u"\u222B(X*T,T,0,2)", "10", u"X:=5"},
+    {"NestedWithHomeVariable", u"\u222B(\u222B(A*T,T,0,1),X,0,2)", "3"},
+    {"SumWithHomeVariable", u"\u222B(\u03A3(A*X^K,K,0,2),X,0,1)", "5.5"},
+    // A step of the sign integrates piece by piece.
+    {"Sign", u"\u222B(SIGN(X),X,-1,2)", "1"},
+    {"SignOfSine", u"\u222B(SIGN(SIN(X)),X,-1,2)", "1"},
+    // A complex integrand has a complex integral.
+    {"Complex", u"\u222B(i*X,X,0,1)", "0.5*\xEE\x80\x83"},
+    {"ComplexParts", u"\u222B((1+2*i)*X,X,0,2)", "2+4*\xEE\x80\x83"},
+    // An integrand the calculator integrates itself whose last estimates
+    // still disagree (a jump it cannot place) has no value to show.
+    {"UnsettledJump", u"\u222B(X^2>1,X,0,2)", "Error: Undefined result"},
     // A divergent integral is no number.
     {"DivergentTangent", u"\u222B(TAN(X),X,0,\u03C0)", "Error: Invalid input"},
     {"DivergentPole", u"\u222B(1/(X-1),X,0,2)", "Error: Invalid input"},
