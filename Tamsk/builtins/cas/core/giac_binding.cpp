@@ -3,6 +3,7 @@
 #include "Tamsk/builtins/cas/calls/cas_calls.h"
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/builtins/cas/guards/cas_argument_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_combinatorics_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
@@ -316,6 +317,7 @@ void InstallCasBinding()
     InstallCasStoreGuard();
     InstallCasBindGuard();
     InstallCasBigIntegerGuard();
+    InstallCasCombinatoricsGuard();
     InstallCasArgumentGuard();
     InstallCasGraphGuard();
     InstallCasLocalNameGuard();
