@@ -5,6 +5,7 @@
 #include "Tamsk/builtins/cas/guards/cas_argument_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_combinatorics_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_list_length_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_module_guard.h"
@@ -318,6 +319,7 @@ void InstallCasBinding()
     InstallCasBindGuard();
     InstallCasBigIntegerGuard();
     InstallCasCombinatoricsGuard();
+    InstallCasListLengthGuard();
     InstallCasArgumentGuard();
     InstallCasGraphGuard();
     InstallCasLocalNameGuard();
