@@ -11,6 +11,7 @@
 #include "Tamsk/builtins/cas/guards/cas_module_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_number_print.h"
 #include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_prime_sieve_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_bind_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_store_guard.h"
@@ -320,6 +321,7 @@ void InstallCasBinding()
     InstallCasBigIntegerGuard();
     InstallCasCombinatoricsGuard();
     InstallCasListLengthGuard();
+    InstallCasPrimeSieveGuard();
     InstallCasArgumentGuard();
     InstallCasGraphGuard();
     InstallCasLocalNameGuard();
