@@ -81,11 +81,12 @@ double RangeLength(const giac::gen &args)
     return (ArgumentAt(args, 1) - ArgumentAt(args, 0)) / step;
 }
 
-// makemat(value, rows) and makemat(value, rows, columns).
+// makemat(rows, columns) of zeros, and makemat(value, rows, columns).
 double MatrixSize(const giac::gen &args)
 {
-    const double rows = ArgumentAt(args, 1);
-    return ArgumentCount(args) >= 3 ? rows * ArgumentAt(args, 2) : rows * rows;
+    if (ArgumentCount(args) >= 3)
+        return ArgumentAt(args, 1) * ArgumentAt(args, 2);
+    return ArgumentAt(args, 0) * ArgumentAt(args, 1);
 }
 
 } // namespace

@@ -31,6 +31,7 @@ TEST_F(CasListLengths, ListsPastTheLengthAreRefused)
         u"CAS(\"size(randperm(10^8))\")",
         // All the memory there is.
         u"CAS(\"size(makemat(0,10^5,10^5))\")",
+        u"CAS(\"size(makemat(10^8,1))\")",
         // 14 seconds.
         u"CAS(\"size(seq(1,1000000000))\")",
     };
@@ -52,6 +53,7 @@ TEST_F(CasListLengths, ListsUpToTheLengthAnswer)
         {u"CAS(\"size(randperm(10^6))\")", "1\uFE50000\uFE50000"},
         {u"CAS(\"randperm([1,1,1])\")", "[1, 1, 1]"},
         {u"CAS(\"size(makemat(0,10^3,10^4))\")", "1\uFE50000"},
+        {u"CAS(\"makemat(2,3)\")", "[[0, 0, 0],[0, 0, 0]]"},
         {u"CAS(\"seq(2,3)\")", "[2, 2, 2]"},
         {u"CAS(\"seq(k^2,k=1..3)\")", "[1, 4, 9]"},
     };
