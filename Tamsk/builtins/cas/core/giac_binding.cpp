@@ -5,13 +5,16 @@
 #include "Tamsk/builtins/cas/calls/cas_integral_signs.h"
 #include "Tamsk/builtins/cas/callbacks/cas_messages.h"
 #include "Tamsk/builtins/cas/guards/cas_argument_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_combinatorics_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_assert_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_list_length_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_module_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_number_print.h"
 #include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_prime_sieve_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_bind_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_store_guard.h"
@@ -341,6 +344,9 @@ void InstallCasBinding()
     InstallCasStoreGuard();
     InstallCasBindGuard();
     InstallCasBigIntegerGuard();
+    InstallCasCombinatoricsGuard();
+    InstallCasListLengthGuard();
+    InstallCasPrimeSieveGuard();
     InstallCasArgumentGuard();
     InstallCasGraphGuard();
     InstallCasGraphAssertGuard();

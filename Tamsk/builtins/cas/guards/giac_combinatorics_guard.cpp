@@ -1,0 +1,88 @@
+// Numbers and polynomials of combinatorics that giac computes in one call
+// that never looks at its interruption:
+// - Bernoulli numbers, which giac asks of PARI (bernoulli(n), and the exact
+//   values of Zeta at even integers, made from them);
+// - the count of arrangements perm(n,k), a product that giac makes factor
+//   after factor;
+// - cyclotomic polynomials, made by dividing by those of every divisor.
+// Past the sizes at which the call would outlast a moment of the time limit,
+// which no calculator answer needs, each is refused before it starts, with
+// giac's error for too many digits, as factorials are.
+#include "Tamsk/builtins/cas/guards/cas_combinatorics_guard.h"
+
+#include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+#include "Tamsk/builtins/cas/guards/giac_interposed.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+using casbind::Library;
+
+namespace {
+
+constexpr const char *kBernoulli = "_ZN4giac9bernoulliERKNS_3genE";
+constexpr const char *kArrangements = "_ZN4giac4permEmm";
+constexpr const char *kCyclotomic = "_ZN4giac10cyclotomicEi";
+
+using TBernoulli = giac::gen (*)(const giac::gen &);
+using TArrangements = giac::gen (*)(unsigned long, unsigned long);
+using TCyclotomic = giac::vecteur (*)(int);
+
+[[noreturn]] void RefuseCombinatorics() { throw std::runtime_error(kCasDigitsRefusal); }
+
+template <typename F>
+F GiacCombinatorics(const char *symbol)
+{
+    const F library = Library<F>(symbol);
+    if (!library)
+        RefuseCombinatorics();
+    return library;
+}
+
+// The index of a Bernoulli number: giac computes those of machine integers
+// and refuses the rest itself.
+bool BernoulliIndexTooLarge(const giac::gen &n)
+{
+    if (n.type == giac::_INT_)
+        return std::abs(static_cast<long>(n.val)) > kCasBernoulliIndex;
+    return n.type == giac::_ZINT;
+}
+
+} // namespace
+
+bool InstallCasCombinatoricsGuard()
+{
+    return Library<TBernoulli>(kBernoulli) && Library<TArrangements>(kArrangements) &&
+           Library<TCyclotomic>(kCyclotomic);
+}
+
+namespace giac {
+
+gen bernoulli(const gen &n)
+{
+    static const auto library = GiacCombinatorics<TBernoulli>(kBernoulli);
+    if (BernoulliIndexTooLarge(n))
+        RefuseCombinatorics();
+    return library(n);
+}
+
+gen perm(unsigned long n, unsigned long k)
+{
+    static const auto library = GiacCombinatorics<TArrangements>(kArrangements);
+    const double factors = static_cast<double>(std::min(n, k));
+    if (n > 1 && factors * factors * std::log2(static_cast<double>(n)) > kCasArrangementWork)
+        RefuseCombinatorics();
+    return library(n, k);
+}
+
+vecteur cyclotomic(int order)
+{
+    static const auto library = GiacCombinatorics<TCyclotomic>(kCyclotomic);
+    if (order > kCasCyclotomicOrder)
+        RefuseCombinatorics();
+    return library(order);
+}
+
+} // namespace giac

@@ -1,0 +1,132 @@
+// Lists whose length is a number given to the command, and which giac fills
+// in one loop that never looks at its interruption: range, linspace, the
+// random permutation randperm, the matrix of makemat and seq of a value and
+// a count. Longer than kCasListLength items, which no calculator answer
+// needs, each is refused before giac starts on it, with giac's error value
+// for a dimension it refuses (which giac's own levels pass on as they pass
+// on those of its commands); the rest goes to giac's own command.
+#include "Tamsk/builtins/cas/guards/cas_list_length_guard.h"
+
+#include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_interposed.h"
+
+#include <cmath>
+#include <cstddef>
+
+using casbind::Library;
+
+namespace {
+
+constexpr const char *kRange = "_ZN4giac6_rangeERKNS_3genEPKNS_7contextE";
+constexpr const char *kLinspace = "_ZN4giac9_linspaceERKNS_3genEPKNS_7contextE";
+constexpr const char *kRandomPermutation = "_ZN4giac9_randpermERKNS_3genEPKNS_7contextE";
+constexpr const char *kMakeMatrix = "_ZN4giac8_makematERKNS_3genEPKNS_7contextE";
+constexpr const char *kSequence = "_ZN4giac4_seqERKNS_3genEPKNS_7contextE";
+
+using TListCommand = giac::gen (*)(const giac::gen &, const giac::context *);
+
+// The value of a real number given to a command; NaN for anything else,
+// which giac's command then checks itself.
+double RealOf(const giac::gen &g)
+{
+    switch (g.type) {
+    case giac::_INT_:
+        return g.val;
+    case giac::_DOUBLE_:
+        return g._DOUBLE_val;
+    case giac::_ZINT:
+        return mpz_get_d(*g._ZINTptr);
+    case giac::_FRAC:
+        return RealOf(g._FRACptr->num) / RealOf(g._FRACptr->den);
+    default:
+        return std::nan("");
+    }
+}
+
+// The real value of a command's argument at the index (the one value
+// stands at index 0 when the command has no sequence of arguments); NaN
+// without one.
+double ArgumentAt(const giac::gen &args, std::size_t index)
+{
+    if (args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT)
+        return index < args._VECTptr->size() ? RealOf((*args._VECTptr)[index]) : std::nan("");
+    return index == 0 ? RealOf(args) : std::nan("");
+}
+
+// How many arguments a command was given.
+std::size_t ArgumentCount(const giac::gen &args)
+{
+    return args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT ? args._VECTptr->size() : 1;
+}
+
+// Whether a list of that many items is refused; NaN (a length giac checks
+// itself) is not.
+bool TooLong(double items) { return std::fabs(items) > kCasListLength; }
+
+giac::gen ListCommand(const char *symbol, const giac::gen &args, const giac::context *ctx, double items)
+{
+    const auto library = Library<TListCommand>(symbol);
+    if (!library || TooLong(items))
+        return giac::gendimerr(ctx);
+    return library(args, ctx);
+}
+
+// range(n), range(a,b), range(a,b,step).
+double RangeLength(const giac::gen &args)
+{
+    const std::size_t count = ArgumentCount(args);
+    if (count == 1)
+        return ArgumentAt(args, 0);
+    const double step = count >= 3 ? ArgumentAt(args, 2) : 1;
+    return (ArgumentAt(args, 1) - ArgumentAt(args, 0)) / step;
+}
+
+// makemat(rows, columns) of zeros, and makemat(value, rows, columns).
+double MatrixSize(const giac::gen &args)
+{
+    if (ArgumentCount(args) >= 3)
+        return ArgumentAt(args, 1) * ArgumentAt(args, 2);
+    return ArgumentAt(args, 0) * ArgumentAt(args, 1);
+}
+
+} // namespace
+
+bool InstallCasListLengthGuard()
+{
+    return Library<TListCommand>(kRange) && Library<TListCommand>(kLinspace) &&
+           Library<TListCommand>(kRandomPermutation) && Library<TListCommand>(kMakeMatrix) &&
+           Library<TListCommand>(kSequence);
+}
+
+namespace giac {
+
+gen _range(const gen &args, const context *ctx)
+{
+    return ListCommand(kRange, args, ctx, RangeLength(args));
+}
+
+// linspace(start, stop, count).
+gen _linspace(const gen &args, const context *ctx)
+{
+    return ListCommand(kLinspace, args, ctx, ArgumentAt(args, 2));
+}
+
+// randperm(n); a list given is permuted as it is.
+gen _randperm(const gen &args, const context *ctx)
+{
+    return ListCommand(kRandomPermutation, args, ctx, RealOf(args));
+}
+
+gen _makemat(const gen &args, const context *ctx)
+{
+    return ListCommand(kMakeMatrix, args, ctx, MatrixSize(args));
+}
+
+// seq(value, count) repeats the value; its other forms step through a
+// range, and giac stops those at the time limit.
+gen _seq(const gen &args, const context *ctx)
+{
+    return ListCommand(kSequence, args, ctx, ArgumentCount(args) == 2 ? ArgumentAt(args, 1) : std::nan(""));
+}
+
+} // namespace giac
