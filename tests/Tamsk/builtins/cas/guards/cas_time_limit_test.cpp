@@ -92,11 +92,12 @@ TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
         // interruption.
         u"CAS(\"ifactor(2^512+1)\")",
         // giac's own calls of PARI: the order of 3 modulo a large prime,
-        // a primitive root, a large Bernoulli number, the zeta function far
-        // up the critical line, the roots of a polynomial to many digits.
+        // a primitive root, the zeta function far up the critical line, the
+        // roots of a polynomial to many digits (Bernoulli numbers past the
+        // index giac computes within the limit are refused before PARI is
+        // asked).
         u"CAS(\"znorder(3,2^607-1)\")",
         u"CAS(\"znprimroot(nextprime(2^400))\")",
-        u"CAS(\"bernoulli(3*10^5)\")",
         u"CAS(\"evalf(Zeta(0.5+10^6*i),1000)\")",
         u"CAS(\"proot(x^300-x-1,1000)\")",
         // A list substituted into itself: giac lists its names once per
