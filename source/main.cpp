@@ -24,8 +24,16 @@ int main(int argc, char *argv[])
     // system named but out of reach falls back to that one too, and the
     // window's start then says it has no display.
     const bool noDisplay = reachesNoDisplay(argc, argv);
+    const bool platformSet = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     const bool windowless = offerWindowlessFallback(argc, argv, noDisplay || mayEndWithText(argc, argv));
     QApplication app(argc, argv);
+    // The programs Linkdesk starts choose their window system as the user's
+    // environment says.
+    if (platformSet)
+        qputenv("QT_QPA_PLATFORM", platform);
+    else
+        qunsetenv("QT_QPA_PLATFORM");
     // --help, --version and an unknown option print and end, also while
     // another instance runs.
     setApplicationIdentity();

@@ -18,6 +18,31 @@ constexpr TValueOption kValueOptions[] = {
     {"--socket-folder", &TSimcalcOptions::socketFolder},
 };
 
+// The argument as a message shows it: a control character as its escape
+// (\n, \r, \t, else \x and two hex digits) and a backslash as two, so
+// that it never reaches the terminal as a control.
+std::string Readable(std::string_view argument)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : argument) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\')
+            shown += "\\\\";
+        else if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 } // namespace
 
 bool ParseSimcalcOptions(int argc, const char *const *argv, TSimcalcOptions &options, std::string &error)
@@ -44,7 +69,7 @@ bool ParseSimcalcOptions(int argc, const char *const *argv, TSimcalcOptions &opt
             known = true;
         }
         if (!known) {
-            error = "unknown option " + std::string(argument);
+            error = "unknown option " + Readable(argument);
             return false;
         }
     }

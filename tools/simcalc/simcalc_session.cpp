@@ -5,9 +5,13 @@
 #include "tools/simcalc/sample_content.h"
 
 #include "Tamsk/language/files/settings_record.h"
+#include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/link/link_header.h"
+#include "Tamsk/link/link_objects.h"
 #include "Tamsk/link/link_senders.h"
 #include "Tamsk/native/host_files.h"
+#include "Tamsk/system/content/note_table.h"
+#include "Tamsk/system/core/system_object.h"
 #include "Tamsk/toolboxes/utf8_encode.h"
 #include "Tamsk/toolboxes/utf8_to_wide.h"
 
@@ -18,10 +22,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -61,24 +67,6 @@ int WaitingSetMode()
     return head[LINK_HEADER_SIZE];
 }
 
-// The firmware handles each command; the end of a restore or clone starts
-// the calculator again from the files it was sent.
-void ProcessWithRestart()
-{
-    if (g_ending.load()) {
-        g_eventQueue->SetInputSource(false);
-        return;
-    }
-    const int mode = WaitingSetMode();
-    g_firmwareProcess();
-    if (mode == kModeRestore) {
-        g_inTransfer = true;
-    } else if (mode == kModeNormal && g_inTransfer) {
-        g_inTransfer = false;
-        g_system->Start(false);
-    }
-}
-
 std::string Utf8Of(std::u16string_view text)
 {
     std::string out;
@@ -88,6 +76,63 @@ std::string Utf8Of(std::u16string_view text)
             AppendUtf8(out, c);
     }
     return out;
+}
+
+// The command of the message waiting on the socket; -1 when none waits.
+int WaitingCommand()
+{
+    std::uint8_t command = 0;
+    return recv(g_sessionFd, &command, 1, MSG_PEEK | MSG_DONTWAIT) == 1 ? command : -1;
+}
+
+// A calculator sends no object larger than a message carries: the notes
+// and programs of this calculator that a listing left out for that are
+// said on the terminal, so that none is left out without a word.
+void ReportObjectsTooLarge()
+{
+    const auto report = [](const char *kind, std::u16string_view name, std::size_t bytes) {
+        std::printf("The %s \"%s\" (%zu bytes) is larger than a message carries (%u bytes): Linkdesk was not "
+                    "sent it\n",
+                    kind, Utf8Of(name).c_str(), bytes, unsigned{LINK_MAX_OBJECT_DATA});
+    };
+    std::vector<std::uint8_t> data;
+    // Names are copied first: reading an object may reorder its list.
+    std::vector<std::u16string> names;
+    for (int i = 0; i < g_system->noteCount; ++i) {
+        const TNote &note = g_system->notes[i];
+        names.emplace_back(std::begin(note.name), std::find(std::begin(note.name), std::end(note.name), u'\0'));
+    }
+    for (const std::u16string &name : names)
+        if (LinkObjectData(name.c_str(), 5, data) && data.size() > LINK_MAX_OBJECT_DATA)
+            report("note", name, data.size());
+    names.clear();
+    for (int i = 0; i < g_system->programCount; ++i)
+        names.emplace_back(g_system->programs[i]->GetName());
+    for (const std::u16string &name : names)
+        if (LinkObjectData(name.c_str(), 6, data) && data.size() > LINK_MAX_OBJECT_DATA)
+            report("program", name, data.size());
+    std::fflush(stdout);
+}
+
+// The firmware handles each command; the end of a restore or clone starts
+// the calculator again from the files it was sent.
+void ProcessWithRestart()
+{
+    if (g_ending.load()) {
+        g_eventQueue->SetInputSource(false);
+        return;
+    }
+    const int mode = WaitingSetMode();
+    const bool listing = WaitingCommand() == LinkListContent;
+    g_firmwareProcess();
+    if (listing)
+        ReportObjectsTooLarge();
+    if (mode == kModeRestore) {
+        g_inTransfer = true;
+    } else if (mode == kModeNormal && g_inTransfer) {
+        g_inTransfer = false;
+        g_system->Start(false);
+    }
 }
 
 // The calculator's name, as the link's set-name command stores it.

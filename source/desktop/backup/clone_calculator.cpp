@@ -133,6 +133,16 @@ bool askCloneOnto(QWidget *parent, const QString &source, const QString &target)
     return box.exec() == QMessageBox::Yes;
 }
 
+// What a clone did and what the status bar is to say of it once done.
+struct TCloneOutcome {
+    TRestoreSendResult result;
+    QString status;
+    // Something was sent: the target is to be listed again.
+    bool sent = false;
+};
+
+TCloneOutcome cloneUntold(const TCalcTransfer &transfer, const std::string &deviceId);
+
 } // namespace
 
 QString CloneSourceFolder(const CCalcTreeModel &model)
@@ -144,13 +154,23 @@ QString CloneSourceFolder(const CCalcTreeModel &model)
 
 TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string deviceId)
 {
+    const TCloneOutcome outcome = cloneUntold(transfer, deviceId);
+    emit transfer.model->statusText(outcome.status);
+    return outcome.result;
+}
+
+namespace {
+
+TCloneOutcome cloneUntold(const TCalcTransfer &transfer, const std::string &deviceId)
+{
     CCalcTreeModel &model = *transfer.model;
     const QString folder = CloneSourceFolder(model);
     const QString source = sourceName(model);
     const QString target = targetName(model, deviceId);
+    TCloneOutcome outcome;
     auto refuse = [&](const QString &why) {
-        emit model.statusText(cloneTitle() + QStringLiteral(" : ") + target + QStringLiteral(" - ") + why);
-        return TRestoreSendResult{};
+        outcome.status = cloneTitle() + QStringLiteral(" : ") + target + QStringLiteral(" - ") + why;
+        return outcome;
     };
     if (folder.isEmpty())
         return refuse(QStringLiteral("no calculator was chosen with Clone from here; nothing was sent"));
@@ -185,10 +205,9 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
     if (taking == TContentTaking::Cancelled)
         return refuse(QStringLiteral("cancelled; nothing was sent"));
     if (taking == TContentTaking::Refuses) {
-        TRestoreSendResult refused;
-        refused.refusal = ContentRefusedText(target, files);
-        emit model.statusText(cloneTitle() + QStringLiteral(" : ") + refused.refusal);
-        return refused;
+        outcome.result.refusal = ContentRefusedText(target, files);
+        outcome.status = cloneTitle() + QStringLiteral(" : ") + outcome.result.refusal;
+        return outcome;
     }
     // The clone carries what the user typed into the source's windows; no
     // other calculator's edit is saved.
@@ -196,8 +215,9 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
     if (!saved.isEmpty())
         listSource();
     SendCalcMode(transfer, deviceId, CalcModeRestore);
-    const TRestoreSendResult result =
-        SendEntriesToCalculator(transfer, deviceId, entries, trSid("Clone to here", 2053));
+    outcome.sent = true;
+    outcome.result = SendEntriesToCalculator(transfer, deviceId, entries, trSid("Clone to here", 2053));
+    const TRestoreSendResult &result = outcome.result;
     SendCalcMode(transfer, deviceId, CalcModeNormal);
     // The target's content list is no longer the one the desktop holds.
     if (CalculatorPresent(transfer, deviceId))
@@ -210,18 +230,20 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
                         : QStringLiteral("; saved on %1 first: %2").arg(source, saved.join(QStringLiteral(", ")));
     const QString stopped = TransferStopText(result, fileCount, QStringLiteral("not cloned"));
     if (fileCount == 0 && stopped.isEmpty())
-        emit model.statusText(cloneTitle() + QStringLiteral(" : ") +
-                              QStringLiteral("%1 holds no file; nothing was cloned onto %2").arg(source, target));
+        outcome.status = cloneTitle() + QStringLiteral(" : ") +
+                         QStringLiteral("%1 holds no file; nothing was cloned onto %2").arg(source, target);
     else if (stopped.isEmpty())
-        emit model.statusText(cloneTitle() + QStringLiteral(" : ") +
-                              QStringLiteral("%1 now holds the content of %2 (%3 files)")
-                                  .arg(target, source, QString::number(fileCount)) +
-                              savedText);
+        outcome.status = cloneTitle() + QStringLiteral(" : ") +
+                         QStringLiteral("%1 now holds the content of %2 (%3 files)")
+                             .arg(target, source, QString::number(fileCount)) +
+                         savedText;
     else
-        emit model.statusText(cloneTitle() + QStringLiteral(" : ") + source + QStringLiteral(" onto ") + target +
-                              QStringLiteral(" - ") + stopped + savedText);
-    return result;
+        outcome.status = cloneTitle() + QStringLiteral(" : ") + source + QStringLiteral(" onto ") + target +
+                         QStringLiteral(" - ") + stopped + savedText;
+    return outcome;
 }
+
+} // namespace
 
 void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index, const TCloneConfirm &confirm)
 {
@@ -251,20 +273,25 @@ void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
             return;
         }
     }
-    const TRestoreSendResult result = CloneToCalculator(transfer, deviceId);
-    if (!result.refusal.isEmpty()) {
+    const TCloneOutcome outcome = cloneUntold(transfer, deviceId);
+    const TRestoreSendResult &result = outcome.result;
+    if (!outcome.sent) {
         // Nothing changed on either side: the target is not listed again.
-        QMessageBox box(QMessageBox::Warning, cloneTitle(), result.refusal, QMessageBox::Ok, transfer.window);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        emit transfer.model->statusText(outcome.status);
+        if (!result.refusal.isEmpty()) {
+            QMessageBox box(QMessageBox::Warning, cloneTitle(), result.refusal, QMessageBox::Ok, transfer.window);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+        }
         return;
     }
     // Listed again, the tree and the desktop's copy show what it now holds;
-    // the files it does not list are told.
+    // the files it does not list are told. The clone's word comes after,
+    // once it is done: what the target now holds is known only then.
     const TListedAfter listed = ListAgainAfter(transfer, deviceId, result.done, cloneTitle());
     const QString notTaken = ListedAfterText(target, listed);
-    if (!notTaken.isEmpty())
-        emit transfer.model->statusText(cloneTitle() + QStringLiteral(" : ") + notTaken);
+    emit transfer.model->statusText(notTaken.isEmpty() ? outcome.status
+                                                       : cloneTitle() + QStringLiteral(" : ") + notTaken);
     if (result.cut || result.cancelled || !result.unsent.isEmpty()) {
         showCloneStopped(transfer.window, result, source, target);
     } else if (!notTaken.isEmpty()) {

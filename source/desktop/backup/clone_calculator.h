@@ -44,8 +44,9 @@ using TCloneConfirm = std::function<bool(const QString &source, const QString &t
 // first, as Restore does (a box on the transfer's window unless a confirm
 // is given), and No sends nothing; then the target's open windows are
 // asked for their changes and closed, and Cancel sends nothing. A target still connected is listed
-// again, so that the tree and the desktop's copy show what it now holds; a
-// target that takes no content is told of in a box and not listed again. A
+// again, so that the tree and the desktop's copy show what it now holds,
+// and the status bar's word comes once it is; a target that takes no
+// content, or to which nothing was sent, is told of and not listed again. A
 // clone that did not go whole ends with a box telling what was and was not
 // cloned and what the target now holds.
 void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index, const TCloneConfirm &confirm = {});

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -51,6 +52,27 @@ void removeWritten(const QString &folder)
     }
 }
 
+// Notes the entry's name, a file's or (ending in "/") a folder's, with the
+// folders it lies in; false when a file of the name, or a file where one of
+// its folders would be, or a folder where the file would be, is noted
+// already. A folder named twice is one folder.
+bool takeEntryName(const QString &name, QSet<QString> &files, QSet<QString> &folders)
+{
+    const bool isFolder = name.endsWith(QLatin1Char('/'));
+    const QString path = isFolder ? name.chopped(1) : name;
+    for (qsizetype slash = path.indexOf(QLatin1Char('/')); slash >= 0;
+         slash = path.indexOf(QLatin1Char('/'), slash + 1)) {
+        const QString folder = path.left(slash);
+        if (files.contains(folder))
+            return false;
+        folders.insert(folder);
+    }
+    if (files.contains(path) || (!isFolder && folders.contains(path)))
+        return false;
+    (isFolder ? folders : files).insert(path);
+    return true;
+}
+
 } // namespace
 
 bool IsSafeZipEntryName(const QString &name, int maxFolderDepth)
@@ -93,6 +115,8 @@ TZipResult extractInto(const QString &archive, const QString &folder, QStringLis
     // archive before a byte is written.
     std::int64_t entries = 0;
     std::int64_t declared = 0;
+    QSet<QString> fileNames;
+    QSet<QString> folderNames;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info))
@@ -101,6 +125,8 @@ TZipResult extractInto(const QString &archive, const QString &folder, QStringLis
             return TZipResult::TooManyEntries;
         if (!IsSafeZipEntryName(info.name, limits.maxFolderDepth))
             return TZipResult::UnsafeName;
+        if (!takeEntryName(info.name, fileNames, folderNames))
+            return TZipResult::DuplicateName;
         if (isSymbolicLink(info))
             return TZipResult::SymbolicLink;
         if (info.uncompressedSize > quint64(entryMax))
@@ -144,7 +170,7 @@ TZipResult extractInto(const QString &archive, const QString &folder, QStringLis
             result = TZipResult::ReadFailed;
             break;
         }
-        // A name met twice would overwrite the first file: refused.
+        // Names were checked unique: anything there was not written here.
         if (out.exists() || !out.open(QIODevice::WriteOnly)) {
             result = out.exists() ? TZipResult::UnsafeName : TZipResult::WriteFailed;
             break;
@@ -257,6 +283,7 @@ QString ZipResultText(TZipResult result)
     case TZipResult::Ok: return QString();
     case TZipResult::NotAnArchive: return QStringLiteral("not a zip archive");
     case TZipResult::UnsafeName: return QStringLiteral("an entry's name leaves the archive's folder");
+    case TZipResult::DuplicateName: return QStringLiteral("two entries have the same name");
     case TZipResult::SymbolicLink: return QStringLiteral("an entry is a symbolic link");
     case TZipResult::TooManyEntries: return QStringLiteral("too many entries");
     case TZipResult::TooLarge: return QStringLiteral("too large once unpacked");

@@ -1,7 +1,8 @@
 // Unpacking a zip archive of content files into a folder of its own. Every
 // entry's name is checked before anything is written: a name with "..",
 // ".", an empty part, a leading "/", a drive letter or a "\" is refused, as
-// is a symbolic link. The entry count, the folder depth of a name, the
+// is a symbolic link and a name that two entries share (one file written
+// over another, or a file where another entry's folder would be). The entry count, the folder depth of a name, the
 // bytes of one entry and the bytes written are capped, counted on what is
 // really unpacked as well as on what the archive declares. Any refusal
 // fails the whole archive and takes back what was written; nothing is ever
@@ -37,6 +38,7 @@ enum class TZipResult {
     Ok,
     NotAnArchive,
     UnsafeName,
+    DuplicateName,
     SymbolicLink,
     TooManyEntries,
     TooLarge,

@@ -444,6 +444,14 @@ void CExamModeEditWindow::applyToRecord()
     g_system->SaveExamModes();
 }
 
+void CExamModeEditWindow::sendRecord()
+{
+    CCalcTreeModel *model = contentModel();
+    TCurrentCalculator current(contentItem());
+    if (!isLocal() && model && calculatorItem() && current.ok())
+        model->sendExamConfig(m_name.toStdU16String(), {QString::fromStdString(calculatorItem()->deviceId)});
+}
+
 bool CExamModeEditWindow::save()
 {
     if (!m_found)
@@ -451,9 +459,7 @@ bool CExamModeEditWindow::save()
     applyToRecord();
     TCurrentCalculator current(contentItem());
     contentItem()->copyToOrigin();
-    CCalcTreeModel *model = contentModel();
-    if (!isLocal() && model && calculatorItem())
-        model->sendExamConfig(m_name.toStdU16String(), {QString::fromStdString(calculatorItem()->deviceId)});
+    sendRecord();
     markSaved();
     return true;
 }
@@ -469,12 +475,17 @@ QStringList CExamModeEditWindow::writeEditFiles()
     return {name + QString::fromUtf16(FileKindExtension(FileKindExamMode))};
 }
 
+// Start and Stop write the record first, as shown (a record without a
+// time-out shows, and so stores, the first one): the calculator is sent it
+// too, so that it holds what Linkdesk's copy holds. It goes before a Start
+// and after a Stop, as a calculator in exam mode takes no content.
 void CExamModeEditWindow::onStart()
 {
     CCalcTreeModel *model = contentModel();
     if (!m_found || !model)
         return;
     applyToRecord();
+    sendRecord();
     StartExamMode(*model, contentItem(), m_connected);
 }
 
@@ -485,6 +496,7 @@ void CExamModeEditWindow::onStop()
         return;
     applyToRecord();
     StopExamMode(*model, contentItem(), m_connected);
+    sendRecord();
 }
 
 void CExamModeEditWindow::onReset()

@@ -93,6 +93,8 @@ private:
     void fillLists();
     void showOptions();
     void applyToRecord();
+    // Sends the record to the window's calculator (none for a local window).
+    void sendRecord();
     void collectFeatureBits(ExamConfig &config) const;
 
     TCalcTransfer m_connected;

@@ -40,28 +40,64 @@ QStringList calculatorNames(const CCalcTreeModel &model, const QStringList &devi
     return names;
 }
 
+// Why Start refuses the configuration, password first, then time-out:
+// the status bar's words and the box's text; none when it may start.
+struct TStartRefusal {
+    QString status;
+    QString box;
+};
+
+TStartRefusal startRefusal(const QString &name, bool noPassword, bool noTimeout)
+{
+    const QString refused = QStringLiteral("Exam mode not started with %1: ").arg(name);
+    // The calculator ends an exam whose end time has come as it begins.
+    if (noPassword && noTimeout)
+        return {refused + QStringLiteral("the password is invalid and its time-out is 0 minutes"),
+                trSid("The password is invalid", 1) +
+                    QStringLiteral(".\nThe time-out of %1 is 0 minutes too, so the exam would end at once. Give the "
+                                   "configuration a password and choose a time-out first.")
+                        .arg(name)};
+    if (noPassword)
+        return {refused + QStringLiteral("the password is invalid"), trSid("The password is invalid", 1)};
+    if (noTimeout) {
+        const QString text = refused + QStringLiteral("its time-out is 0 minutes, so the exam would end at once. "
+                                                      "Choose a time-out in the configuration first.");
+        return {text, text};
+    }
+    return {};
+}
+
 void sendFromItem(CCalcTreeModel &model, const CCalcTreeModelItem *item, const TCalcTransfer &connected, bool start)
 {
+    if (!item || item->kind != KindExamMode)
+        return;
     TCurrentCalculator current(item);
     const ExamConfig *config = current.ok() ? configOf(item) : nullptr;
-    if (!config)
+    if (!config) {
+        // Nothing is sent; the user is told, never left without a word.
+        const QString text = (start ? QStringLiteral("Exam mode not started with %1: ")
+                                    : QStringLiteral("Exam mode not stopped with %1: "))
+                                 .arg(item->text()) +
+                             QStringLiteral("Linkdesk's copy of the calculator holds no configuration of that name "
+                                            "(its file may name another). List the calculator again, or add the file "
+                                            "again.");
+        emit model.statusText(text);
+        showItemError(text);
         return;
+    }
     TExamState &state = g_system->examState;
     std::fill(std::begin(state.password), std::end(state.password), u'\0');
     for (int i = 0; i < ExamPasswordUnits - 1 && config->password[i]; ++i)
         state.password[i] = config->password[i];
-    if (start && state.password[0] == u'\0') {
-        showItemError(trSid("The password is invalid", 1));
-        return;
-    }
-    if (start && config->timeout == 0) {
-        // The calculator ends an exam whose end time has come as it begins.
-        const QString text = QStringLiteral("Exam mode not started with %1: its time-out is 0 minutes, so the exam "
-                                            "would end at once. Choose a time-out in the configuration first.")
-                                 .arg(item->text());
-        emit model.statusText(text);
-        showItemError(text);
-        return;
+    if (start) {
+        // Every reason at once, so that one change of the configuration
+        // lets it start.
+        const TStartRefusal refusal = startRefusal(item->text(), state.password[0] == u'\0', config->timeout == 0);
+        if (!refusal.status.isEmpty()) {
+            emit model.statusText(refusal.status);
+            showItemError(refusal.box);
+            return;
+        }
     }
     state.active = start ? 1 : 0;
     std::copy_n(config->FeatureBits(), ExamFeatureBytes, state.features);

@@ -244,6 +244,12 @@ void CCalcGridView::onChooseColor()
         return;
     const std::uint32_t initial = grid->data(index, CCalcGridModel::ColourValueRole).toUInt();
     std::uint32_t chosen = 0;
-    if (g_colourAsk(initial, &chosen))
+    const bool taken = g_colourAsk(initial, &chosen);
+    // The chooser is a window of its own: once it is gone, the editor's
+    // window is the active one again and the grid has the keyboard, as
+    // before it opened, whatever window the system activated instead.
+    window()->activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    if (taken)
         grid->setData(index, chosen, Qt::DecorationRole);
 }

@@ -30,11 +30,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -269,6 +271,17 @@ bool CCalcTreeModel::sendExamModeFile(const QFileInfo &file, const std::string &
     if (std::size_t(bytes.size()) != ExamConfigBytes) {
         refuseFile(*this, file, QStringLiteral("it is no exam configuration (damaged)"));
         return false;
+    }
+    // A configuration goes by its file's name, as every content file does.
+    // A record that names another (a file renamed or copied by hand) is
+    // stored and sent under the file's name, as a rename writes it, so that
+    // it is found by the name the tree and the browser show.
+    ExamConfig config;
+    config.ReadBytes(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+    if (std::u16string_view(config.name) != name) {
+        std::fill(std::begin(config.name), std::end(config.name), u'\0');
+        std::copy_n(name.begin(), std::min<std::size_t>(name.size(), ExamNameUnits - 1), config.name);
+        config.WriteBytes(reinterpret_cast<std::uint8_t *>(bytes.data()));
     }
     return sendObject(deviceId, 11, name, reinterpret_cast<const std::uint8_t *>(bytes.constData()),
                       std::size_t(bytes.size()), true, folderText(file, keepFolder));

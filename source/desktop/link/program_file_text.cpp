@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -67,16 +68,27 @@ bool readUtf16(const QByteArray &bytes, std::u16string &text)
     return true;
 }
 
+// Whether UTF-16 without a byte-order mark reads as a program's text: most
+// of a program is its keywords, names, numbers and operators, so at least
+// half of its characters are ASCII. Arbitrary bytes read as UTF-16 are
+// characters from all over the code space, hardly ever ASCII.
+bool mostlyAscii(const std::u16string &text)
+{
+    const auto ascii = std::count_if(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; });
+    return 2 * std::size_t(ascii) >= text.size();
+}
+
 // The text of a plain text file: its byte-order mark says how it is
 // written; without one, bytes that are UTF-8 (UTF-16 of Latin text is
-// not: it holds zero bytes) are read so, anything else as UTF-16.
+// not: it holds zero bytes) are read so, else UTF-16 that reads as a
+// program's text.
 bool readPlainText(const QByteArray &bytes, std::u16string &text)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return readUtf8(bytes.mid(3), text);
     if (bytes.startsWith("\xFF\xFE"))
         return readUtf16(bytes.mid(2), text);
-    return readUtf8(bytes, text) || readUtf16(bytes, text);
+    return readUtf8(bytes, text) || (readUtf16(bytes, text) && mostlyAscii(text));
 }
 
 void appendTextUnits(std::vector<std::uint8_t> &out, const std::u16string &text)

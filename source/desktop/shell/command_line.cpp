@@ -1,5 +1,6 @@
 #include "source/desktop/shell/command_line.h"
 
+#include "source/desktop/content/folder_names.h"
 #include "source/desktop/shell/build_identity.h"
 #include "source/desktop/shell/desktop_settings.h"
 
@@ -79,6 +80,18 @@ int platformValueIndex(int argc, const char *const *argv)
     return found;
 }
 
+// The window systems Qt tries in turn when none is named: Wayland where a
+// Wayland display or session is named (after X11 on GNOME, as Qt does), and
+// X11, its default here.
+QByteArray ownPlatformChoice()
+{
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    if (!wayland)
+        return QByteArrayLiteral("xcb");
+    const QByteArray desktops = qgetenv("XDG_CURRENT_DESKTOP").toLower() + ':' + qgetenv("XDG_SESSION_DESKTOP").toLower();
+    return desktops.contains("gnome") ? QByteArrayLiteral("xcb;wayland") : QByteArrayLiteral("wayland;xcb");
+}
+
 } // namespace
 
 void setApplicationIdentity()
@@ -107,9 +120,14 @@ bool mayEndWithText(int argc, const char *const *argv)
 bool offerWindowlessFallback(int argc, char **argv, bool evenUnnamed)
 {
     const int named = platformValueIndex(argc, argv);
-    const QByteArray chosen = named != 0 ? QByteArray(argv[named]) : qgetenv("QT_QPA_PLATFORM");
-    if ((chosen.isEmpty() && !evenUnnamed) || chosen.split(';').contains("offscreen"))
+    QByteArray chosen = named != 0 ? QByteArray(argv[named]) : qgetenv("QT_QPA_PLATFORM");
+    if (chosen.split(';').contains("offscreen"))
         return false;
+    // None named for the window: the ones Qt would choose itself, so that a
+    // display named by the environment but out of reach ends with a word
+    // instead of Qt's abort.
+    if (chosen.isEmpty() && !evenUnnamed)
+        chosen = ownPlatformChoice();
     // Qt tries the window systems of the list in turn.
     const QByteArray withFallback = chosen.isEmpty() ? QByteArray("offscreen") : chosen + ";offscreen";
     if (named != 0) {
@@ -142,8 +160,10 @@ TCommandLineAnswer readCommandLine(const QStringList &arguments)
     TCommandLineAnswer answer;
     if (!parser.parse(arguments)) {
         answer.outcome = TCommandLineAnswer::RefuseAndEnd;
-        answer.text = QCoreApplication::applicationName() + QStringLiteral(": ") + parser.errorText() +
-                      QLatin1Char('\n');
+        // The option is echoed as a message shows a name: a control
+        // character it holds never reaches the terminal as it is.
+        answer.text = QCoreApplication::applicationName() + QStringLiteral(": ") +
+                      readableName(parser.errorText()) + QLatin1Char('\n');
         answer.exitCode = 1;
     } else if (parser.isSet(QStringLiteral("version"))) {
         answer.outcome = TCommandLineAnswer::PrintAndEnd;

@@ -34,9 +34,10 @@ bool mayEndWithText(int argc, const char *const *argv);
 // Gives the window system named (by -platform, else QT_QPA_PLATFORM) one
 // without a screen to fall back on, so that a display that cannot be
 // reached does not end the program before it prints or says it has none.
-// None named: with evenUnnamed the windowless one alone is tried, else Qt
-// makes its own choice. Returns whether the windowless one was added (not
-// where it was already named).
+// None named: with evenUnnamed the windowless one alone is tried, else the
+// ones Qt would choose itself (X11, Wayland where the environment names a
+// Wayland display or session) with the windowless one after them. Returns
+// whether the windowless one was added (not where it was already named).
 bool offerWindowlessFallback(int argc, char **argv, bool evenUnnamed);
 
 // Whether nothing names a display (no DISPLAY, no WAYLAND_DISPLAY, no

@@ -103,4 +103,45 @@ TEST_F(CloneJourney, CloneToHereAsksFirstAndNoLeavesTheTargetAsItWas)
         << status().toStdString();
 }
 
+// Clone to here says what the target now holds once it has been listed
+// again, as a restore does: before, the tree and the desktop's copy still
+// show its earlier content. Said once, when done.
+TEST_F(CloneJourney, TheWordThatTheTargetNowHoldsTheContentComesOnceItIsListedAgain)
+{
+    startCalculator(QStringLiteral("Source"), true);
+    startCalculator(QStringLiteral("Target"), false);
+    startDesktop();
+    CCalcTreeModelItem *sourceItem = listed(QStringLiteral("Source"));
+    CCalcTreeModelItem *targetItem = listed(QStringLiteral("Target"));
+    ASSERT_TRUE(sourceItem && targetItem);
+    expand(sourceItem);
+    expand(targetItem);
+    ASSERT_EQ(CCalcTreeModel::findChildByName(targetItem->group(GroupPrograms), QStringLiteral("SQUARES")), nullptr);
+    trigger(sourceItem, QStringLiteral("Clone from here"));
+
+    struct TSaid {
+        QString text;
+        bool listed;
+        bool showsProgram;
+    };
+    QList<TSaid> said;
+    const QObject scope;
+    QObject::connect(model, &CCalcTreeModel::statusText, &scope, [&](const QString &text) {
+        said << TSaid{text, targetItem->contentLoaded,
+                      CCalcTreeModel::findChildByName(targetItem->group(GroupPrograms), QStringLiteral("SQUARES")) !=
+                          nullptr};
+    });
+    {
+        BoxAnswerer user({QMessageBox::Yes});
+        trigger(targetItem, QStringLiteral("Clone to here"));
+        EXPECT_EQ(user.texts.size(), 1) << names(user.texts);
+    }
+    ASSERT_EQ(said.size(), 1) << "said once";
+    EXPECT_TRUE(said.constFirst().text.startsWith(QStringLiteral("Clone to here : Target now holds the content of Source")))
+        << said.constFirst().text.toStdString();
+    EXPECT_TRUE(said.constFirst().listed) << "said before the target was listed again";
+    EXPECT_TRUE(said.constFirst().showsProgram) << "said while the tree showed the target's earlier content";
+    EXPECT_EQ(status(), said.constFirst().text);
+}
+
 } // namespace

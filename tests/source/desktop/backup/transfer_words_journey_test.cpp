@@ -185,6 +185,12 @@ TEST_F(TransferWordsJourney, EveryRefusedFileIsToldByNameWithItsReason)
     QRandomGenerator random(151);
     for (int i = 0; i < 4096; ++i)
         noise.append(char(random.bounded(256)));
+    // Few random bytes read as UTF-16 characters from all over the code
+    // space: no program either.
+    QByteArray fewNoise;
+    QRandomGenerator fewRandom(2);
+    for (int i = 0; i < 64; ++i)
+        fewNoise.append(char(fewRandom.bounded(256)));
     QString longText = QStringLiteral("EXPORT LONGP()\nBEGIN\n");
     for (int i = 0; i < 20000; ++i)
         longText += QStringLiteral("  A:=%1;\n").arg(i);
@@ -195,6 +201,7 @@ TEST_F(TransferWordsJourney, EveryRefusedFileIsToldByNameWithItsReason)
         QString said;
     } cases[] = {
         {"RNDBYTES.vexaprgm", noise, QStringLiteral("Nothing was sent: Program (RNDBYTES.vexaprgm) file damaged")},
+        {"RND64.vexaprgm", fewNoise, QStringLiteral("Nothing was sent: Program (RND64.vexaprgm) file damaged")},
         {"LONGP.vexaprgm", longText.toUtf8(), QStringLiteral("Nothing was sent: LONGP.vexaprgm: Program (LONGP) too large")},
     };
     for (const auto &c : cases) {

@@ -150,6 +150,15 @@ TEST_F(ZipSendJourney, ARefusedArchiveIsNamedAndSendsNothing)
          "unsafe.zip: an entry's name leaves the archive's folder"},
         {"absolute.zip", zipBytes({{QStringLiteral("/tmp/Lesson.vexanote"), utf16(kNoteText)}}),
          "absolute.zip: an entry's name leaves the archive's folder"},
+        // Two entries of one name: the second would replace the first.
+        {"twice.zip",
+         zipBytes({{QStringLiteral("Lesson.vexanote"), utf16(kNoteText)},
+                   {QStringLiteral("Lesson.vexanote"), utf16(kInnerText)}}),
+         "twice.zip: two entries have the same name"},
+        {"file-and-folder.zip",
+         zipBytes({{QStringLiteral("code"), utf16(kNoteText)},
+                   {QStringLiteral("code/Lesson.vexanote"), utf16(kNoteText)}}),
+         "file-and-folder.zip: two entries have the same name"},
     };
     for (const auto &c : cases) {
         const QString archive = writeContent(QString::fromLatin1(c.name), c.bytes);

@@ -12,6 +12,7 @@
 #include "Tamsk/system/exam/exam_config.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -91,6 +92,126 @@ TEST_F(ExamTimeoutJourney, AConfigurationWhoseExamWouldEndAtOnceIsRefusedAndItsE
     EXPECT_EQ(status().toStdString(), "Exam mode started with Default Exam on Alpha");
     settle(alphaItem);
     EXPECT_TRUE(inExam(onCalculator));
+}
+
+// The calculator's own default configuration has neither a password nor a
+// time-out. Start from the tree looks at both, password first, and says
+// every reason in one box and on the status bar, so that one change lets
+// the exam start; the password's reason is worded as ever.
+TEST_F(ExamTimeoutJourney, StartSaysEveryReasonItRefusesAConfigurationForPasswordFirst)
+{
+    const int alpha = startCalculator(QStringLiteral("Alpha"), false);
+    startDesktop();
+    g_mainWindow = app.get();
+    CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
+    ASSERT_NE(alphaItem, nullptr);
+    expand(alphaItem);
+    const QString onCalculator = calculators[std::size_t(alpha)].folder;
+    CCalcTreeModelItem *exams = alphaItem->group(GroupExamModes);
+    ASSERT_TRUE(exams && exams->rowCount() > 0);
+    auto *defaultExam = static_cast<CCalcTreeModelItem *>(exams->child(0));
+    ASSERT_EQ(defaultExam->text(), QStringLiteral("Default Exam"));
+
+    const struct {
+        const char *what;
+        int minutes;  // chosen in the editor and saved first; 0: as the calculator made it
+        const char *box;      // the box's text starts so
+        const char *boxToo;   // and holds this, when given
+        const char *status;
+    } cases[] = {
+        {"plain", 0, "The password is invalid", "0 minutes",
+         "Exam mode not started with Default Exam: the password is invalid and its time-out is 0 minutes"},
+        {"with a time-out", 30, "The password is invalid", nullptr,
+         "Exam mode not started with Default Exam: the password is invalid"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.minutes != 0) {
+            model->openItem(alphaItem, defaultExam);
+            auto *editor = qobject_cast<CExamModeEditWindow *>(defaultExam->window.data());
+            ASSERT_NE(editor, nullptr);
+            editor->timeoutList()->setCurrentIndex(editor->timeoutList()->findData(c.minutes));
+            ASSERT_TRUE(editor->save());
+            editor->close();
+        }
+        BoxAnswerer boxes({}, QStringLiteral("exam-refused"));
+        trigger(defaultExam, QStringLiteral("Start"));
+        ASSERT_EQ(boxes.texts.size(), 1) << "one box: " << names(boxes.texts);
+        EXPECT_TRUE(boxes.texts.first().startsWith(QLatin1String(c.box))) << boxes.texts.first().toStdString();
+        if (c.boxToo)
+            EXPECT_TRUE(boxes.texts.first().contains(QLatin1String(c.boxToo))) << boxes.texts.first().toStdString();
+        else
+            EXPECT_EQ(boxes.texts.first(), QLatin1String(c.box));
+        EXPECT_EQ(status(), QLatin1String(c.status));
+        settle(alphaItem);
+        EXPECT_FALSE(inExam(onCalculator)) << "nothing was sent";
+    }
+}
+
+// The editor shows a configuration without a time-out with the first one,
+// 15 minutes, as the calculator's own screen does; its Start stores what it
+// shows, and the calculator is sent the configuration too, so that it and
+// Linkdesk's copy hold the same, which the editor shows when opened again.
+TEST_F(ExamTimeoutJourney, TheEditorsStartLeavesTheCalculatorAndLinkdesksCopyHoldingWhatItShows)
+{
+    const int alpha = startCalculator(QStringLiteral("Alpha"), false);
+    startDesktop();
+    g_mainWindow = app.get();
+    CCalcTreeModelItem *alphaItem = listed(QStringLiteral("Alpha"));
+    ASSERT_NE(alphaItem, nullptr);
+    expand(alphaItem);
+    const QString onCalculator = calculators[std::size_t(alpha)].folder;
+    const QString file = QStringLiteral("/Default Exam.vexaexammode");
+    CCalcTreeModelItem *exams = alphaItem->group(GroupExamModes);
+    ASSERT_TRUE(exams && exams->rowCount() > 0);
+    auto *defaultExam = static_cast<CCalcTreeModelItem *>(exams->child(0));
+    ASSERT_EQ(defaultExam->text(), QStringLiteral("Default Exam"));
+    // The time-out and the password as a file holds them.
+    const auto held = [&](const QString &folder) {
+        ExamConfig config;
+        const QByteArray bytes = readFile(folder + file);
+        config.ReadBytes(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+        return std::pair{int(config.timeout), QString::fromUtf16(config.password)};
+    };
+    ASSERT_EQ(held(onCalculator).first, 0) << "the calculator's default has no time-out";
+
+    model->openItem(alphaItem, defaultExam);
+    auto *editor = qobject_cast<CExamModeEditWindow *>(defaultExam->window.data());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->timeoutList()->currentText(), QStringLiteral("15 Minutes"));
+    editor->passwordField()->setText(QStringLiteral("1234"));
+    {
+        BoxAnswerer boxes;
+        editor->startButton()->click();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << names(boxes.texts);
+    }
+    EXPECT_EQ(status().toStdString(), "Exam mode started with Default Exam on Alpha");
+    settle(alphaItem);
+    EXPECT_TRUE(inExam(onCalculator));
+    const std::pair<int, QString> shown{15, QStringLiteral("1234")};
+    EXPECT_EQ(held(mirror(alphaItem)), shown) << "Linkdesk's copy";
+    EXPECT_EQ(held(onCalculator), shown) << "the calculator";
+
+    editor->stopButton()->click();
+    EXPECT_EQ(status().toStdString(), "Exam mode stopped with Default Exam on Alpha");
+    settle(alphaItem);
+    EXPECT_FALSE(inExam(onCalculator));
+    EXPECT_EQ(held(onCalculator), shown);
+    // Start and Stop leave the window marked changed: saved, it closes
+    // without a question.
+    ASSERT_TRUE(editor->save());
+    editor->close();
+    // Listed again, the calculator's configuration is what the editor shows.
+    model->refreshCalculator(alphaItem, true);
+    ASSERT_TRUE(pumpUntil([&] { return alphaItem->contentLoaded; }, 20000));
+    defaultExam = static_cast<CCalcTreeModelItem *>(CCalcTreeModel::findChildByName(
+        alphaItem->group(GroupExamModes), QStringLiteral("Default Exam")));
+    ASSERT_NE(defaultExam, nullptr);
+    model->openItem(alphaItem, defaultExam);
+    editor = qobject_cast<CExamModeEditWindow *>(defaultExam->window.data());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->timeoutList()->currentData().toInt(), 15);
+    EXPECT_EQ(editor->passwordField()->text(), QStringLiteral("1234"));
 }
 
 } // namespace

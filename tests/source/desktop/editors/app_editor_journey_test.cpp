@@ -230,6 +230,61 @@ TEST_F(AppEditorJourney, DefinitionsShowTheirColoursAndAChangedColourReachesTheC
     EXPECT_EQ(lastLogged(QStringLiteral("F1:")).toUInt(), 0xFF0000u) << "the calculator holds red";
 }
 
+// The colour chooser is a window of its own: once a colour is chosen (or
+// the chooser cancelled), the editor's window is the active one again and
+// its grid has the keyboard, so that the user types on where they were.
+TEST_F(AppEditorJourney, AfterTheColourChooserTheEditorHasTheFocusAgain)
+{
+    start(logFunctionColour);
+    ASSERT_FALSE(HasFatalFailure());
+    CAppEditWindow *window = openApp(AppFunction);
+    ASSERT_NE(window, nullptr);
+    CCalcGridView *view = nullptr;
+    for (int i = 0; i < window->tabs()->count(); ++i)
+        if (window->tabs()->tabText(i) == QStringLiteral("Symbolic")) {
+            window->tabs()->setCurrentIndex(i);
+            view = qobject_cast<CCalcGridView *>(window->tabs()->widget(i));
+        }
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel *grid = view->model();
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        view->setFocus();
+        ASSERT_TRUE(pumpUntil([&] { return view->hasFocus() && QApplication::activeWindow() == app.get(); }, 2000));
+        const QRect cell = view->visualRect(grid->index(0, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        std::unique_ptr<QMenu> menu = view->makeContextMenu(cell.center());
+        ASSERT_NE(menu, nullptr);
+        QAction *change = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text() == QStringLiteral("Change color"))
+                change = action;
+        ASSERT_NE(change, nullptr);
+        bool answered = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<CColorChooseDialog *>(QApplication::activeModalWidget());
+            if (!dialog || answered)
+                return;
+            answered = true;
+            if (ok)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        answer.start(5);
+        change->trigger();
+        answer.stop();
+        EXPECT_TRUE(answered);
+        menu.reset();
+        pumpUntil([] { return false; }, 100);
+        EXPECT_EQ(QApplication::activeWindow(), app.get()) << "the window lost its focus to the gone chooser";
+        EXPECT_TRUE(view->hasFocus()) << "focus: "
+                                      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                      : "none");
+    }
+}
+
 TEST_F(AppEditorJourney, TypedEntriesMoveOnShowTheirValuesAndARefusedOneIsSaid)
 {
     CAppEditWindow *window = nullptr;

@@ -311,7 +311,9 @@ TEST_F(Conversions, UnsafeZipArchivesAreRefusedWhole)
         {"backslash", {{QStringLiteral("a\\..\\b.vexanote"), "x"}}, TZipResult::UnsafeName},
         {"drive", {{QStringLiteral("C:/b.vexanote"), "x"}}, TZipResult::UnsafeName},
         {"link", {{QStringLiteral("link.vexanote"), "/etc/passwd", true}}, TZipResult::SymbolicLink},
-        {"twice", {{QStringLiteral("a.vexanote"), "1"}, {QStringLiteral("a.vexanote"), "2"}}, TZipResult::UnsafeName},
+        {"twice", {{QStringLiteral("a.vexanote"), "1"}, {QStringLiteral("a.vexanote"), "2"}}, TZipResult::DuplicateName},
+        {"folder over a file", {{QStringLiteral("a"), "1"}, {QStringLiteral("a/b.vexanote"), "2"}}, TZipResult::DuplicateName},
+        {"file over a folder", {{QStringLiteral("a/"), ""}, {QStringLiteral("a"), "2"}}, TZipResult::DuplicateName},
     };
     for (const Case &c : cases) {
         const QString archive = files + QStringLiteral("/%1.zip").arg(QLatin1String(c.what));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QString>
 
 namespace {
@@ -55,6 +56,11 @@ TEST(ProgramFileText, PlainTextInEitherEncodingIsTheProgramAndOtherBytesAreNone)
         {"a noncharacter", units({u'A', 0xFFFE}), false, QString()},
         {"UTF-8 marked but broken", QByteArray("\xEF\xBB\xBF" "A\xC3"), false, QString()},
         {"an odd count that is no UTF-8", QByteArray("A\xFF\x00", 3), false, QString()},
+        {"UTF-16 of letters of all over the code space", units({0x4E2D, 0xAC00, 0x0416, 0x3042, u'A', 0x05D0}), false,
+         QString()},
+        {"UTF-16 of a program with comments in another script",
+         utf16(QStringLiteral("EXPORT F()\nBEGIN // 中文注释\n RETURN 1;\nEND;")), true,
+         QStringLiteral("EXPORT F()\nBEGIN // 中文注释\n RETURN 1;\nEND;")},
     };
     for (const auto &c : cases) {
         std::vector<std::uint8_t> text{1, 2, 3};
@@ -62,6 +68,25 @@ TEST(ProgramFileText, PlainTextInEitherEncodingIsTheProgramAndOtherBytesAreNone)
         const QString read = QString::fromUtf16(reinterpret_cast<const char16_t *>(text.data()),
                                                 qsizetype(text.size() / 2));
         EXPECT_EQ(read, c.text) << c.what;
+    }
+}
+
+// Arbitrary bytes, as a file of random bytes given a program's name holds:
+// none of them is a program, whatever their count (the old reader took
+// most files of up to a hundred bytes as UTF-16 text).
+TEST(ProgramFileText, RandomBytesAreNoProgram)
+{
+    QRandomGenerator random(150);
+    for (int size = 16; size <= 256; size += 8) {
+        int taken = 0;
+        for (int round = 0; round < 200; ++round) {
+            QByteArray bytes(size, '\0');
+            for (char &byte : bytes)
+                byte = char(random.bounded(256));
+            std::vector<std::uint8_t> text;
+            taken += programFileText(bytes, text);
+        }
+        EXPECT_EQ(taken, 0) << size << " bytes";
     }
 }
 

@@ -5,6 +5,9 @@
 #include "source/desktop/shell/command_line.h"
 #include "tests/source/desktop/desktop_test_support.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -194,6 +197,85 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
     EXPECT_EQ(window.exitCode, 1);
     EXPECT_TRUE(window.error.contains(QStringLiteral("no display"))) << window.error.toStdString();
     EXPECT_FALSE(QDir(home.path() + QStringLiteral("/Documents")).exists()) << "the program started";
+}
+
+// A display named by the environment that cannot be reached (a closed
+// session's DISPLAY, a remote shell that forwarded none): the plain start
+// says it has no display and ends with status 1, as a refused option does
+// (the old program ended in Qt's "could not connect to display" and an
+// abort).
+TEST(CommandLine, APlainStartWithADisplayOutOfReachSaysSoAndEnds)
+{
+    ASSERT_TRUE(QFile::exists(programPath())) << programPath().toStdString();
+    QTemporaryDir home;
+    QProcessEnvironment terminal = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
+                             "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP"})
+        terminal.remove(QString::fromLatin1(name));
+    const struct {
+        QList<QPair<const char *, const char *>> variables;
+    } cases[] = {
+        {{{"DISPLAY", ":4093"}}},
+        {{{"WAYLAND_DISPLAY", "wayland-4093"}}},
+        {{{"DISPLAY", ":4093"}, {"XDG_SESSION_TYPE", "x11"}}},
+        {{{"DISPLAY", ":4093"}, {"WAYLAND_DISPLAY", "wayland-4093"}, {"XDG_SESSION_TYPE", "wayland"}}},
+        {{{"DISPLAY", ":4093"}, {"XDG_SESSION_TYPE", "wayland"}, {"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"}}},
+    };
+    for (const auto &c : cases) {
+        QProcessEnvironment environment = terminal;
+        std::string shown;
+        for (const auto &[name, value] : c.variables) {
+            environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+            shown += std::string(name) + "=" + value + " ";
+        }
+        SCOPED_TRACE(shown);
+        const TProgramRun run = runProgram(environment, home.path(), {});
+        ASSERT_TRUE(run.ended) << "the window started without a display";
+        EXPECT_EQ(run.exitCode, 1) << "aborted: " << run.error.toStdString();
+        EXPECT_TRUE(run.error.contains(QStringLiteral("no display to show the window on"))) << run.error.toStdString();
+        EXPECT_FALSE(QDir(home.path() + QStringLiteral("/Documents")).exists()) << "the program started";
+    }
+}
+
+// An option neither program knows is echoed on the standard error with its
+// control characters written as escapes, as messages show names: typed or
+// pasted, an escape sequence never reaches the terminal as one (the old
+// programs printed it raw, so "\e[2J" cleared the user's screen).
+TEST(CommandLine, AnUnknownOptionIsEchoedWithItsControlCharactersEscaped)
+{
+    const QString simcalc =
+        QDir::cleanPath(QStringLiteral(LINKDESK_TEST_OUTPUT_DIR) + QStringLiteral("/../tools/simcalc/linkdesk-simcalc"));
+    ASSERT_TRUE(QFile::exists(programPath())) << programPath().toStdString();
+    ASSERT_TRUE(QFile::exists(simcalc)) << simcalc.toStdString();
+    QTemporaryDir home;
+    QProcessEnvironment terminal = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        terminal.remove(QString::fromLatin1(name));
+    const struct {
+        QString program;
+        int exitCode;
+        QString argument;
+        const char *says;
+    } cases[] = {
+        {programPath(), 1, QStringLiteral("--bo\x1b[2Jgus"), "Unknown option 'bo\\x1B[2Jgus'."},
+        {programPath(), 1, QStringLiteral("--a\tb\rc\a" "d\\e"), "Unknown option 'a\\tb\\rc\\x07d\\\\e'."},
+        {simcalc, 2, QStringLiteral("--bo\x1b[2Jgus"), "unknown option --bo\\x1B[2Jgus"},
+        {simcalc, 2, QStringLiteral("--a\tb\nc\x7F\\e"), "unknown option --a\\tb\\nc\\x7F\\\\e"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QFileInfo(c.program).fileName().toStdString() + " " + c.says);
+        for (const char *name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            terminal.insert(QString::fromLatin1(name), home.path());
+        QProcess run;
+        run.setProcessEnvironment(terminal);
+        run.start(c.program, {c.argument});
+        ASSERT_TRUE(run.waitForFinished(30000));
+        EXPECT_EQ(run.exitCode(), c.exitCode);
+        const QString error = QString::fromUtf8(run.readAllStandardError());
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.says))) << error.toStdString();
+        for (const QChar control : error)
+            EXPECT_TRUE(control == QLatin1Char('\n') || control.unicode() >= 0x20) << error.toStdString();
+    }
 }
 
 // What is read before Qt takes its own options: Qt's own (with or without
