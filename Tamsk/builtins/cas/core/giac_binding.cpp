@@ -12,6 +12,7 @@
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_bind_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_store_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_thread_guard.h"
 
 #include "Tamsk/builtins/cas/conversion/cas_numbers.h"
 #include "Tamsk/numbers/real/real_convert.h"
@@ -310,6 +311,7 @@ TVexaObj *EvaluateNumerically(const TVexaObj *object)
 
 void InstallCasBinding()
 {
+    InstallCasThreadGuard();
     InstallCasModuleGuard();
     InstallCasPariGuard();
     InstallCasSizeGuard();

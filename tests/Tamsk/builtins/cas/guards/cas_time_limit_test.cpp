@@ -112,6 +112,27 @@ TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
     }
 }
 
+// giac computes Groebner bases (solve's way with systems of polynomial
+// equations) on threads of its own unless kept on the evaluating thread:
+// an interruption that reached those threads ended the program. A session's
+// text may not raise the thread count again.
+TEST_F(CasTimeLimits, PolynomialSystemsEndWithTheTimeout)
+{
+    const char16_t *const cases[] = {
+        u"CAS(\"size(solve([x^7+y^6+z^5=1,x^6+y^7+z^4=2,x^5*y+z^7=3],[x,y,z]))\")",
+        u"CAS(\"threads:=8;size(solve([x^7+y^6+z^5=1,x^6+y^7+z^4=2,x^5*y+z^7=3],[x,y,z]))\")",
+        u"CAS(\"threads(8);size(solve([x^7+y^6+z^5=1,x^6+y^7+z^4=2,x^5*y+z^7=3],[x,y,z]))\")",
+    };
+    for (const char16_t *text : cases) {
+        const long long ms = Timed([&] { CheckTable({{text, kTimeout}}); });
+        EXPECT_LT(ms, kLimitMs + kGraceMs) << Narrow(text);
+    }
+    // Within the limit, a system answers.
+    SetCasTimeLimit(kAmpleLimitMs);
+    CheckTable({{u"CAS(\"size(solve([x^2+y^2=1,x=y],[x,y]))\")", "2"}});
+    CheckCasAnswers();
+}
+
 TEST_F(CasTimeLimits, CasValuesMadeFromTextEndWithTheTimeout)
 {
     std::string shown;
