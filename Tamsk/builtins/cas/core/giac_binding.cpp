@@ -4,6 +4,7 @@
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/builtins/cas/guards/cas_argument_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_list_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_module_guard.h"
@@ -320,6 +321,7 @@ void InstallCasBinding()
     InstallCasBigIntegerGuard();
     InstallCasArgumentGuard();
     InstallCasGraphGuard();
+    InstallCasListSizeGuard();
     InstallCasLocalNameGuard();
     InstallCasNumberPrint();
     TCasHooks hooks;
