@@ -17,6 +17,10 @@
 //   100,003 took a minute. Past kFourierWork (about half a second: a length
 //   of 2^20, or a prime length of 7,000) the transform is refused, and so is
 //   any list longer than kListItems.
+// - Cyclotomic polynomials (cyclotomic), lists of coefficients of about as
+//   many items as their order: orders past kListItems; giac builds them
+//   without looking at the interruption (the order 10^7 took 0.7 s, several
+//   seconds under the sanitizers).
 // - Sequences plotted step by step (plotseq): kPlotSteps steps, giac takes
 //   about 5 microseconds a step.
 // - Fields of slopes (plotfield): kPlotPoints points of its grid (the
@@ -48,6 +52,7 @@ constexpr const char *kShuffle = "_ZN4giac8_shuffleERKNS_3genEPKNS_7contextE";
 constexpr const char *kFourier = "_ZN4giac4_fftERKNS_3genEPKNS_7contextE";
 constexpr const char *kInverseFourier = "_ZN4giac5_ifftERKNS_3genEPKNS_7contextE";
 constexpr const char *kPlotSequence = "_ZN4giac8_plotseqERKNS_3genEPKNS_7contextE";
+constexpr const char *kCyclotomic = "_ZN4giac11_cyclotomicERKNS_3genEPKNS_7contextE";
 constexpr const char *kPlotField = "_ZN4giac10_plotfieldERKNS_3genEPKNS_7contextE";
 
 using TCommand = giac::gen (*)(const giac::gen &, const giac::context *);
@@ -107,8 +112,9 @@ giac::gen WithListLimit(TCommand library, const giac::gen &args, const giac::con
     return library(args, ctx);
 }
 
-// A permutation of n items asked for by its count.
-bool TooManyToPermute(const giac::gen &args)
+// A list of n items asked for by its count (a permutation, a cyclotomic
+// polynomial's coefficients).
+bool TooManyItems(const giac::gen &args)
 {
     double count = 0;
     return PlainNumberValue(args, count) && !(count <= static_cast<double>(kListItems));
@@ -191,7 +197,7 @@ bool TooManyFieldPoints(const giac::gen &args)
 bool InstallCasListSizeGuard()
 {
     for (const char *symbol : {kMakeList, kRandomVector, kRandomMatrix, kRandomPermutation, kShuffle, kFourier,
-                               kInverseFourier, kPlotSequence, kPlotField})
+                               kInverseFourier, kCyclotomic, kPlotSequence, kPlotField})
         if (!Library<TCommand>(symbol))
             return false;
     return true;
@@ -220,7 +226,7 @@ gen _ranm(const gen &args, const context *ctx)
 gen _randperm(const gen &args, const context *ctx)
 {
     static const auto library = Library<TCommand>(kRandomPermutation);
-    if (!library || TooManyToPermute(args))
+    if (!library || TooManyItems(args))
         RefuseListSize();
     return library(args, ctx);
 }
@@ -228,7 +234,7 @@ gen _randperm(const gen &args, const context *ctx)
 gen _shuffle(const gen &args, const context *ctx)
 {
     static const auto library = Library<TCommand>(kShuffle);
-    if (!library || TooManyToPermute(args))
+    if (!library || TooManyItems(args))
         RefuseListSize();
     return library(args, ctx);
 }
@@ -245,6 +251,14 @@ gen _ifft(const gen &args, const context *ctx)
 {
     static const auto library = Library<TCommand>(kInverseFourier);
     if (!library || TooMuchFourierWork(args))
+        RefuseListSize();
+    return library(args, ctx);
+}
+
+gen _cyclotomic(const gen &args, const context *ctx)
+{
+    static const auto library = Library<TCommand>(kCyclotomic);
+    if (!library || TooManyItems(args))
         RefuseListSize();
     return library(args, ctx);
 }

@@ -321,6 +321,8 @@ TEST_F(CasTimeLimits, LargeListsTransformsAndPlotsEndInTime)
         {u"CAS(\"size(makelist(0,1,10^4))\")", "10000"},
         {u"CAS(\"size(ranm(100,200))\")", "100"},
         {u"CAS(\"size(randperm(10^4))\")", "10000"},
+        {u"CAS(\"cyclotomic(10^7)\")", tooLarge},
+        {u"CAS(\"size(cyclotomic(10^4))\")", "4001"},
         // A random integer below a bound of ten million bits.
         {u"CAS(\"rand(2^(10^7))>0\")", tooManyDigits},
         {u"CAS(\"rand(2^100)<2^100\")", "1"},
