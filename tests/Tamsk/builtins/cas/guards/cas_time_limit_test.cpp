@@ -130,6 +130,10 @@ TEST_F(CasTimeLimits, PolynomialSystemsEndWithTheTimeout)
     // Within the limit, a system answers.
     SetCasTimeLimit(kAmpleLimitMs);
     CheckTable({{u"CAS(\"size(solve([x^2+y^2=1,x=y],[x,y]))\")", "2"}});
+    // A system giac cannot separate fails with its error.
+    CheckTable({{u"CAS(\"solve([x^5+y^4+z^3=1,x^3+y^5+z^2=1,x^2+y^2+z^5=1],[x,y,z])\")",
+                 "\"Unable to find a separation form for the RUR computation. Try rur_separate_max_tries(n) with n "
+                 "larger than 100 Error: Bad Argument Value\""}});
     CheckCasAnswers();
 }
 
