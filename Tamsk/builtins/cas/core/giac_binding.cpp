@@ -9,6 +9,7 @@
 #include "Tamsk/builtins/cas/guards/cas_graph_assert_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_list_length_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_list_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_module_guard.h"
@@ -18,6 +19,7 @@
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_bind_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_store_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_thread_guard.h"
 
 #include "Tamsk/builtins/cas/conversion/cas_numbers.h"
 #include "Tamsk/numbers/real/real_convert.h"
@@ -338,6 +340,7 @@ TVexaObj *EvaluateNumerically(const TVexaObj *object)
 
 void InstallCasBinding()
 {
+    InstallCasThreadGuard();
     InstallCasModuleGuard();
     InstallCasPariGuard();
     InstallCasSizeGuard();
@@ -350,6 +353,7 @@ void InstallCasBinding()
     InstallCasArgumentGuard();
     InstallCasGraphGuard();
     InstallCasGraphAssertGuard();
+    InstallCasListSizeGuard();
     InstallCasLocalNameGuard();
     InstallCasIntegralSigns();
     InstallCasNumberPrint();

@@ -5,6 +5,7 @@
 
 #include "Tamsk/builtins/cas/core/cas_system_view.h"
 #include "Tamsk/builtins/cas/guards/giac_confine.h"
+#include "Tamsk/builtins/cas/guards/cas_thread_guard.h"
 #include "Tamsk/builtins/cas/callbacks/giac_debugger.h"
 
 #include <atomic>
@@ -55,10 +56,12 @@ TCasContext *DefaultContext()
     return context;
 }
 
-// giac reads its recursion limit and Newton's iterations from globals of
-// its own: the context the binding works in brings its limits there.
+// giac reads its recursion limit, Newton's iterations and its thread
+// counts from globals of its own: the context the binding works in brings
+// its limits there.
 void UseLimitsOf(const TCasContext &context)
 {
+    KeepGiacOnCallingThread();
     if (giac::MAX_RECURSION_LEVEL != context.recursionLimit)
         giac::MAX_RECURSION_LEVEL = context.recursionLimit;
     if (giac::NEWTON_DEFAULT_ITERATION != context.newtonIterations)

@@ -13,7 +13,9 @@
 // giac's integer programming searches a tree in a loop that never looks
 // at the interruption; the random number it draws at each step is a stop
 // point too, and so is the distance it measures between two vertices of a
-// hypercube graph it builds.
+// hypercube graph it builds. giac joins a list of lists one list at a time,
+// copying what it has joined so far at each: the join of two lists is a
+// stop point too.
 //
 // A few of giac's walks over a value never look at the interruption. The
 // walk that lists a value's names goes once down every path, and a value
@@ -47,7 +49,9 @@
 // (which giac's primality commands and its search for the next prime use).
 // Past the size at which that work would outlast the budget by more than
 // a moment, and which no calculator answer needs, it is refused before it
-// starts, with giac's error for too many digits.
+// starts, with giac's error for too many digits; so is a random integer
+// below a bound of more than kRandomBits bits (a bound of ten million bits
+// took 24 s).
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 
@@ -90,6 +94,9 @@ std::atomic<int> g_timeLimitMs{10000};
 // primality is tested (about 1,800 digits, half a second's work).
 constexpr unsigned long kFactorialLimit = 1000000;
 constexpr std::size_t kPrimeTestBits = 6000;
+// The most bits of a bound below which a random integer is drawn (about a
+// quarter of a second's work).
+constexpr std::size_t kRandomBits = 1000000;
 
 // giac lowers ctrl_c when it acts on it, and a level that catches the
 // interruption computes on: once the budget is spent the watchdog raises
@@ -176,6 +183,7 @@ bool CalledFromErrorMaker(const void *returnAddress)
 
 using TUsleep = int (*)(useconds_t);
 using TListNames = void (*)(const giac::gen &, giac::vecteur &, bool);
+using TJoin = giac::vecteur (*)(const giac::vecteur &, const giac::vecteur &);
 using TCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 using TFactorial = giac::gen (*)(unsigned long);
 using TPrimeTest = int (*)(const giac::gen &);
@@ -396,6 +404,13 @@ void lidnt(const gen &value, vecteur &names, bool withAt)
     library(value, names, withAt);
 }
 
+// Whether a bound of a random number is an integer of more than
+// kRandomBits bits.
+static bool TooManyRandomBits(const gen &bound)
+{
+    return bound.type == _ZINT && mpz_sizeinbase(*bound._ZINTptr, 2) > casbind::kRandomBits;
+}
+
 // giac's random numbers, a stop point once the budget is spent. Its integer
 // programming (lpsolve with integer variables) draws one at each step of a
 // branch and bound that never looks at the interruption, and that with the
@@ -406,7 +421,23 @@ gen _rand(const gen &args, const context *ctx)
         reinterpret_cast<casbind::TCommand>(dlsym(RTLD_NEXT, "_ZN4giac5_randERKNS_3genEPKNS_7contextE"));
     if (casbind::StopHere() || !library)
         casbind::TCasDeadline::Stop();
+    bool tooManyBits = TooManyRandomBits(args);
+    if (args.type == _VECT)
+        for (const gen &bound : *args._VECTptr)
+            tooManyBits = tooManyBits || TooManyRandomBits(bound);
+    if (tooManyBits)
+        throw std::runtime_error(kCasDigitsRefusal);
     return library(args, ctx);
+}
+
+// The join of two lists, a stop point once the budget is spent.
+vecteur mergevecteur(const vecteur &first, const vecteur &second)
+{
+    static const auto library = casbind::Library<casbind::TJoin>(
+        "_ZN4giac12mergevecteurERKNS_15dbgprint_vectorINS_3genEEES4_");
+    if (casbind::StopHere() || !library)
+        casbind::TCasDeadline::Stop();
+    return library(first, second);
 }
 
 // The Hamming distance, a stop point once the budget is spent: giac builds

@@ -231,13 +231,26 @@ void RunOnCasStack(void (*body)(void *), void *data)
         std::rethrow_exception(s.failure);
 }
 
-bool CasValueTooDeep(const giac::gen &value)
+namespace {
+
+// How many parts the walk of an answer visits between two looks at the
+// time limit.
+constexpr std::size_t kPartsBetweenLooks = 1024;
+
+// Whether a value nests too deeply (CasValueTooDeep). The walk of an answer
+// is part of its computation: once the computation's budget is spent, it
+// stops as the computation would have (a list of a million items takes
+// seconds to walk under the sanitizers).
+bool ValueTooDeep(const giac::gen &value, bool answer)
 {
     // A part shared by several paths is walked again only when met deeper
     // than before: a value of shared parts has far more paths than parts.
     std::unordered_map<const void *, std::size_t> deepestMet;
+    std::size_t visited = 0;
     // A value that holds itself is met ever deeper, until the walk is cut.
-    const auto visit = [&deepestMet](const giac::gen &part, std::size_t &depth) {
+    const auto visit = [&deepestMet, &visited, answer](const giac::gen &part, std::size_t &depth) {
+        if (answer && ++visited % kPartsBetweenLooks == 0 && TCasDeadline::Stopping())
+            TCasDeadline::Stop();
         const void *shared = ValuePartsRecord(part, TValueReach::EveryContainer);
         const std::size_t at = depth++;
         if (!shared)
@@ -252,6 +265,12 @@ bool CasValueTooDeep(const giac::gen &value)
     };
     return WalkValueParts(value, std::size_t{0}, false, visit, TValueReach::EveryContainer) == TValueWalkEnd::Cut;
 }
+
+} // namespace
+
+bool CasValueTooDeep(const giac::gen &value) { return ValueTooDeep(value, false); }
+
+bool CasAnswerTooDeep(const giac::gen &answer) { return ValueTooDeep(answer, true); }
 
 giac::gen CasNestingError() { return CasErrorValue(kCasNestingRefusal); }
 

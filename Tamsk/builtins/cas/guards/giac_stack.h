@@ -32,6 +32,10 @@ void RunOnCasStack(void (*body)(void *), void *data);
 // parts to tell (CasValuePartLimit), measured without recursion.
 bool CasValueTooDeep(const giac::gen &value);
 
+// CasValueTooDeep of a computation's answer, walked as part of the
+// computation: past its time budget the walk stops it (TCasDeadline::Stop).
+bool CasAnswerTooDeep(const giac::gen &answer);
+
 // The error value of a value nested too deeply (cas_size_guard.h's text).
 giac::gen CasNestingError();
 
@@ -49,7 +53,7 @@ giac::gen CasStackEvaluation(F &&compute)
         [](void *data) {
             auto *job = static_cast<TJob *>(data);
             giac::gen answer = (*job->compute)();
-            job->answer = CasValueTooDeep(answer) ? CasNestingError() : answer;
+            job->answer = CasAnswerTooDeep(answer) ? CasNestingError() : answer;
         },
         &job);
     return job.answer;

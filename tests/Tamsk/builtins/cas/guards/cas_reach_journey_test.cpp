@@ -145,4 +145,20 @@ TEST_F(CasReach, PariWritesNothingToTheConsole)
     SetCasTimeLimit(savedLimit);
 }
 
+// giac's Groebner bases report their progress, and what failed when the
+// time limit stopped them, as they go.
+TEST_F(CasReach, StoppedPolynomialSystemsWriteNothingToTheConsole)
+{
+    Shown(u"CAS(\"1+1\")");
+    const int savedLimit = CasTimeLimit();
+    SetCasTimeLimit(400);
+    for (const char16_t *text : {u"CAS(\"size(solve([x^7+y^6+z^5=1,x^6+y^7+z^4=2,x^5*y+z^7=3],[x,y,z]))\")",
+                                 u"CAS(\"size(solve([x^3+y^3+z^3=1,x^5+y^2=2,z^4+x*y=3],[x,y,z]))\")"}) {
+        TConsoleCapture capture;
+        Shown(text);
+        EXPECT_EQ(capture.Taken(), "") << Narrow(text);
+    }
+    SetCasTimeLimit(savedLimit);
+}
+
 } // namespace

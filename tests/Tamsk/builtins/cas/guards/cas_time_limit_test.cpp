@@ -167,6 +167,31 @@ TEST_F(CasTimeLimits, ShowingAnAnswerEndsWithTheTimeout)
     CheckCasAnswers();
 }
 
+// giac computes Groebner bases (solve's way with systems of polynomial
+// equations) on threads of its own unless kept on the evaluating thread:
+// an interruption that reached those threads ended the program. A session's
+// text may not raise the thread count again.
+TEST_F(CasTimeLimits, PolynomialSystemsEndWithTheTimeout)
+{
+    const char16_t *const cases[] = {
+        u"CAS(\"size(solve([x^7+y^6+z^5=1,x^6+y^7+z^4=2,x^5*y+z^7=3],[x,y,z]))\")",
+        u"CAS(\"threads:=8;size(solve([x^7+y^6+z^5=1,x^6+y^7+z^4=2,x^5*y+z^7=3],[x,y,z]))\")",
+        u"CAS(\"threads(8);size(solve([x^7+y^6+z^5=1,x^6+y^7+z^4=2,x^5*y+z^7=3],[x,y,z]))\")",
+    };
+    for (const char16_t *text : cases) {
+        const long long ms = Timed([&] { CheckTable({{text, kTimeout}}); });
+        EXPECT_LT(ms, kLimitMs + kGraceMs) << Narrow(text);
+    }
+    // Within the limit, a system answers.
+    SetCasTimeLimit(kAmpleLimitMs);
+    CheckTable({{u"CAS(\"size(solve([x^2+y^2=1,x=y],[x,y]))\")", "2"}});
+    // A system giac cannot separate fails with its error.
+    CheckTable({{u"CAS(\"solve([x^5+y^4+z^3=1,x^3+y^5+z^2=1,x^2+y^2+z^5=1],[x,y,z])\")",
+                 "\"Unable to find a separation form for the RUR computation. Try rur_separate_max_tries(n) with n "
+                 "larger than 100 Error: Bad Argument Value\""}});
+    CheckCasAnswers();
+}
+
 TEST_F(CasTimeLimits, CasValuesMadeFromTextEndWithTheTimeout)
 {
     std::string shown;
@@ -320,6 +345,58 @@ TEST_F(CasTimeLimits, SizesNoAnswerNeedsAreRefusedBeforeGiacStarts)
         const long long ms = Timed([&] { CheckTable({{c.text, c.shown}}); });
         EXPECT_LT(ms, kGraceMs) << Narrow(c.text);
     }
+    CheckCasAnswers();
+}
+
+} // namespace
+
+namespace {
+
+// Lists, matrices, transforms and plots that giac builds in one stretch
+// that does not look at the interruption, or with one request for all of
+// their memory: past a size no calculator answer needs they are refused
+// before giac starts, or stopped at the limit; below it they answer.
+TEST_F(CasTimeLimits, LargeListsTransformsAndPlotsEndInTime)
+{
+    const char *const tooLarge = "\"calculation size limit exceeded\"";
+    const char *const tooManyDigits = "\"Too many digits\"";
+    const struct {
+        const char16_t *text;
+        const char *shown;
+    } cases[] = {
+        // Transforms of a prime length, computed term by term.
+        {u"CAS(\"size(fft(ranv(100003)))\")", tooLarge},
+        {u"CAS(\"ifft(seq(1.0,k,1,100003))[1]\")", tooLarge},
+        {u"CAS(\"size(fft(seq(1.0,k,1,2^22)))\")", tooLarge},
+        {u"CAS(\"size(fft(ranv(2^10)))\")", "1024"},
+        {u"CAS(\"ifft(fft([1.0,2.0,3.0]))[1]\")", "2"},
+        // Lists and matrices of random or constant items.
+        {u"CAS(\"size(makelist(0,1,10^8))\")", "\"makelist(0,1,10^8) \n Error: Invalid dimension\""},
+        {u"CAS(\"size(ranv(2*10^8))\")", tooLarge},
+        {u"CAS(\"randvector(2*10^8)\")", tooLarge},
+        {u"CAS(\"size(ranm(16000,16000))\")", tooLarge},
+        {u"CAS(\"ranm(20000,20000)\")", tooLarge},
+        {u"CAS(\"size(makelist(0,1,10^4))\")", "10000"},
+        {u"CAS(\"size(ranm(100,200))\")", "100"},
+        // A random integer below a bound of ten million bits.
+        {u"CAS(\"rand(2^(10^7))>0\")", tooManyDigits},
+        {u"CAS(\"rand(2^100)<2^100\")", "1"},
+        // Plots of many steps or points.
+        {u"CAS(\"size(plotseq(cos(x),x=[0,-10,10],10^8))\")", tooLarge},
+        {u"CAS(\"plotfield(x*y,[x=0..1,y=0..1],xstep=1/20000,ystep=1/20000)\")", tooLarge},
+        {u"CAS(\"plotfield(x*y,[x=0..1,y=0..1],xstep=10^-6,ystep=10^-6)\")", tooLarge},
+    };
+    SetCasTimeLimit(kAmpleLimitMs);
+    for (const auto &c : cases) {
+        const long long ms = Timed([&] { CheckTable({{c.text, c.shown}}); });
+        EXPECT_LT(ms, kGraceMs) << Narrow(c.text);
+    }
+    // A list of lists joined one list at a time.
+    SetCasTimeLimit(kLimitMs);
+    const long long ms = Timed([&] { CheckTable({{u"CAS(\"size(concat(seq([k],k,1,6*10^4)))\")", kTimeout}}); });
+    EXPECT_LT(ms, kLimitMs + kGraceMs);
+    SetCasTimeLimit(kAmpleLimitMs);
+    CheckTable({{u"CAS(\"size(concat(seq([k],k,1,100)))\")", "100"}});
     CheckCasAnswers();
 }
 
