@@ -6,6 +6,7 @@
 #include "Tamsk/builtins/cas/guards/cas_argument_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_assert_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_graph_stop_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_module_guard.h"
@@ -343,6 +344,7 @@ void InstallCasBinding()
     InstallCasArgumentGuard();
     InstallCasGraphGuard();
     InstallCasGraphAssertGuard();
+    InstallCasGraphStopGuard();
     InstallCasLocalNameGuard();
     InstallCasNumberPrint();
     TCasHooks hooks;

@@ -214,6 +214,52 @@ TEST_F(CasGraph, SearchesEndWithTheTimeLimit)
     EXPECT_EQ(Shown(u"CAS(\"clique_number(cycle_graph(5))\")"), "2");
 }
 
+// Building a graph, laying it out, drawing it and walking it never look at
+// giac's interruption either: each ends with the time limit.
+TEST_F(CasGraph, BuildingAndWalkingGraphsEndWithTheTimeLimit)
+{
+    const char16_t *const cases[] = {
+        // Each vertex added is compared with every one before it.
+        u"CAS(\"cycle_graph(10^5)\")",
+        u"CAS(\"path_graph(10^5)\")",
+        u"CAS(\"graph(10^5)\")",
+        u"CAS(\"digraph(10^5)\")",
+        u"CAS(\"wheel_graph(10^5)\")",
+        u"CAS(\"petersen_graph(10^5)\")",
+        u"CAS(\"prism_graph(10^5)\")",
+        u"CAS(\"antiprism_graph(10^5)\")",
+        u"CAS(\"random_tree(10^5)\")",
+        u"CAS(\"random_planar_graph(10^5)\")",
+        u"CAS(\"grid_graph(2000,2000)\")",
+        u"CAS(\"torus_grid_graph(2000,2000)\")",
+        u"CAS(\"complete_kary_tree(2000,2)\")",
+        u"CAS(\"line_graph(random_graph(300,0.9))\")",
+        u"CAS(\"random_network(100,2)\")",
+        u"CAS(\"sierpinski_graph(10)\")",
+        u"CAS(\"sierpinski_graph(2,2000)\")",
+        // Edges, layouts, drawings, flows, random picks.
+        u"CAS(\"random_tournament(10^5)\")",
+        u"CAS(\"star_graph(3*10^4)\")",
+        u"CAS(\"complete_graph(10^4)\")",
+        u"CAS(\"complete_graph(2000,2000,2000)\")",
+        u"CAS(\"web_graph(100,100)\")",
+        u"CAS(\"draw_graph(random_graph(300,0.9))\")",
+        u"CAS(\"vertex_connectivity(random_graph(300,0.9))\")",
+        u"CAS(\"traveling_salesman(random_graph(300,0.1))\")",
+        u"CAS(\"clustering_coefficient(graph(%{[1,2],[2,3],[3,1],[3,4]%}),approx)\")",
+        u"CAS(\"random_graph(2000,2000,2000)\")",
+    };
+    SetCasTimeLimit(kSearchLimitMs);
+    for (const char16_t *text : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Shown(text), "\"Error: Timeout\"") << Narrow(text);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::milliseconds(kSearchLimitMs + kGraceMs)) << Narrow(text);
+    }
+    SetCasTimeLimit(m_savedLimit);
+    EXPECT_EQ(Shown(u"CAS(\"size(vertices(cycle_graph(100)))\")"), "100");
+}
+
 // Within the limit the searches answer as giac does, side effects included.
 TEST_F(CasGraph, SearchesWithinTheLimitAnswerAsGiacDoes)
 {
