@@ -10,6 +10,8 @@
 //   distances of a circular layout, the girth, the flows between every
 //   two vertices of a connectivity);
 // - drawing an edge; a flow between two vertices;
+// - narrowing the candidates at each step of the search for a subgraph
+//   (isomorphisms, subgraph isomorphisms);
 // - drawing a random number: random graphs, and the searches that pick
 //   their vertices at random (clustering coefficients approximated).
 #include "Tamsk/builtins/cas/guards/cas_graph_stop_guard.h"
@@ -39,9 +41,11 @@ constexpr const char *kDrawEdge =
 constexpr const char *kMaxflow = "_ZN4giac6graphe20maxflow_edmonds_karpEiiRSt6vectorISt3mapIiNS_3genESt4lessIiESaISt4"
                                  "pairIKiS3_EEESaISA_EERKS3_";
 constexpr const char *kRandom = "_ZN4giac9giac_randEPKNS_7contextE";
+constexpr const char *kSubgraphPrune = "_ZN4giac6graphe3sip5pruneEv";
 
 constexpr const char *kStopPoints[] = {kAddNode,         kAddEdge,  kAddEdgeWithAttributes, kAddNeighbor,
-                                       kUnvisitAllNodes, kDrawEdge, kMaxflow,               kRandom};
+                                       kUnvisitAllNodes, kDrawEdge, kMaxflow,               kRandom,
+                                       kSubgraphPrune};
 
 // giac's own routine of that name; a stop point ends the computation when it
 // cannot be found, as when the budget is spent.
@@ -129,6 +133,14 @@ int giac_rand(const context *contextptr)
     static const auto library = graphstop::Own<TRandom>(graphstop::kRandom);
     TCasDeadline::StopPoint();
     return library(contextptr);
+}
+
+void graphe::sip::prune()
+{
+    using TPrune = void (*)(sip *);
+    static const auto library = graphstop::Own<TPrune>(graphstop::kSubgraphPrune);
+    TCasDeadline::StopPoint();
+    library(this);
 }
 
 } // namespace giac
