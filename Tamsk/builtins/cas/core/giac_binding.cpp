@@ -6,6 +6,7 @@
 #include "Tamsk/builtins/cas/guards/cas_argument_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_assert_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_graph_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_stop_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
@@ -345,6 +346,7 @@ void InstallCasBinding()
     InstallCasGraphGuard();
     InstallCasGraphAssertGuard();
     InstallCasGraphStopGuard();
+    InstallCasGraphSizeGuard();
     InstallCasLocalNameGuard();
     InstallCasNumberPrint();
     TCasHooks hooks;
