@@ -10,6 +10,8 @@
 #include "Tamsk/builtins/cas/guards/cas_graph_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_list_length_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_list_size_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_graph_size_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_graph_stop_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_module_guard.h"
@@ -354,6 +356,8 @@ void InstallCasBinding()
     InstallCasGraphGuard();
     InstallCasGraphAssertGuard();
     InstallCasListSizeGuard();
+    InstallCasGraphStopGuard();
+    InstallCasGraphSizeGuard();
     InstallCasLocalNameGuard();
     InstallCasIntegralSigns();
     InstallCasNumberPrint();

@@ -11,7 +11,7 @@
 //   looking whether there is one.
 // - the spectrum, characteristic polynomial, powers, spanning trees, st
 //   ordering, weights and travelling salesman tour of a graph without
-//   vertices, identify_graph, is_forest, is_integer_graph and
+//   vertices, identify_graph, is_forest, is_hamiltonian, is_integer_graph and
 //   is_subgraph_isomorphic of one, and whether two of them are isomorphic,
 //   read from the vertices they do not have; so does is_planar asked for
 //   the faces of a graph of fewer than three vertices.
@@ -94,6 +94,7 @@ constexpr const char *kRandomBipartiteGraph = "_ZN4giac23_random_bipartite_graph
 constexpr const char *kRandomSequenceGraph = "_ZN4giac22_random_sequence_graphERKNS_3genEPKNS_7contextE";
 constexpr const char *kMinimalSpanningTree = "_ZN4giac22_minimal_spanning_treeERKNS_3genEPKNS_7contextE";
 constexpr const char *kSierpinskiGraph = "_ZN4giac17_sierpinski_graphERKNS_3genEPKNS_7contextE";
+constexpr const char *kIsHamiltonian = "_ZN4giac15_is_hamiltonianERKNS_3genEPKNS_7contextE";
 // How many arguments a command is given, and the one at index.
 std::size_t Count(const giac::gen &args)
 {
@@ -425,6 +426,12 @@ giac::gen IsForest(const giac::gen &args, const giac::context *contextptr)
     return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
 }
 
+giac::gen IsHamiltonian(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(kIsHamiltonian);
+    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
+}
+
 giac::gen IsIntegerGraph(const giac::gen &args, const giac::context *contextptr)
 {
     static const auto library = Library<TGraphCommand>(kIsIntegerGraph);
@@ -520,6 +527,7 @@ bool InstallCasGraphAssertGuard()
                                kRandomGraph,
                                kRandomDigraph,
                                kIsForest,
+                               kIsHamiltonian,
                                kIsIntegerGraph,
                                kIsSubgraphIsomorphic,
                                kIsPlanar,
@@ -625,6 +633,11 @@ gen _random_graph(const gen &args, const context *contextptr) { return graphasse
 gen _random_digraph(const gen &args, const context *contextptr) { return graphassert::RandomDigraph(args, contextptr); }
 
 gen _is_forest(const gen &args, const context *contextptr) { return graphassert::IsForest(args, contextptr); }
+
+gen _is_hamiltonian(const gen &args, const context *contextptr)
+{
+    return graphassert::IsHamiltonian(args, contextptr);
+}
 
 gen _is_integer_graph(const gen &args, const context *contextptr)
 {

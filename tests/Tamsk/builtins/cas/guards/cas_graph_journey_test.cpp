@@ -122,6 +122,9 @@ TEST_F(CasGraph, GraphsGiacWouldAbortOnAreRefused)
         // a graph of fewer than three vertices.
         {u"CAS(\"is_forest(graph(0))\")", "\"is_forest(graph(0)) \n Error: Bad Argument Value\""},
         {u"CAS(\"is_forest(graph(1))\")", "1"},
+        {u"CAS(\"is_hamiltonian(graph(0))\")", "\"is_hamiltonian(graph(0)) \n Error: Bad Argument Value\""},
+        {u"CAS(\"is_hamiltonian(graph([]))\")", "\"is_hamiltonian(graph([])) \n Error: Bad Argument Value\""},
+        {u"CAS(\"is_hamiltonian(graph(1))\")", "0"},
         {u"CAS(\"minimal_spanning_tree(graph([]))\")",
          "\"minimal_spanning_tree(graph([])) \n Error: Bad Argument Value\""},
         {u"CAS(\"make_weighted(graph(0))\")", "\"make_weighted(graph(0)) \n Error: Bad Argument Value\""},
@@ -171,6 +174,33 @@ TEST_F(CasGraph, GraphsGiacWouldAbortOnAreRefused)
         EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
 }
 
+// Graphs too large to be built in any time limit are refused before giac
+// allocates them, which ends the program for some; smaller ones are built.
+TEST_F(CasGraph, GraphsTooLargeToBuildAreRefused)
+{
+    const struct {
+        const char16_t *text;
+        const char *shown;
+    } cases[] = {
+        {u"CAS(\"star_graph(10^9)\")", "\"Insufficient memory\""},
+        {u"CAS(\"complete_graph(10^9,10^9)\")", "\"Insufficient memory\""},
+        {u"CAS(\"complete_binary_tree(10^6)\")", "\"Insufficient memory\""},
+        {u"CAS(\"complete_kary_tree(3,10^6)\")", "\"Insufficient memory\""},
+        {u"CAS(\"grid_graph(10^5,10^5)\")", "\"Insufficient memory\""},
+        {u"CAS(\"torus_grid_graph(10^4,10^4)\")", "\"Insufficient memory\""},
+        {u"CAS(\"complete_kary_tree(2000,2)\")", "\"Insufficient memory\""},
+        {u"CAS(\"sierpinski_graph(2,2000)\")", "\"Insufficient memory. Error: Bad Argument Value\""},
+        {u"CAS(\"sierpinski_graph(2,10^9)\")", "\"Insufficient memory. Error: Bad Argument Value\""},
+        {u"CAS(\"star_graph(3)\")", "\"an undirected unweighted graph with 4 vertices and 3 edges\""},
+        {u"CAS(\"complete_graph(2,3)\")", "\"an undirected unweighted graph with 5 vertices and 6 edges\""},
+        {u"CAS(\"complete_binary_tree(3)\")", "\"an undirected unweighted graph with 15 vertices and 14 edges\""},
+        {u"CAS(\"grid_graph(3,4)\")", "\"an undirected unweighted graph with 12 vertices and 17 edges\""},
+        {u"CAS(\"sierpinski_graph(2,3)\")", "\"an undirected unweighted graph with 9 vertices and 12 edges\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
+}
+
 // A Tutte polynomial the time limit stops leaves giac's cache of them
 // filled; the next polynomial of a graph is computed all the same.
 TEST_F(CasGraph, PolynomialsOfAGraphFollowOneTheLimitStopped)
@@ -212,6 +242,75 @@ TEST_F(CasGraph, SearchesEndWithTheTimeLimit)
     }
     SetCasTimeLimit(m_savedLimit);
     EXPECT_EQ(Shown(u"CAS(\"clique_number(cycle_graph(5))\")"), "2");
+}
+
+// Building a graph, laying it out, drawing it and walking it never look at
+// giac's interruption either: each ends with the time limit.
+TEST_F(CasGraph, BuildingAndWalkingGraphsEndWithTheTimeLimit)
+{
+    const char16_t *const cases[] = {
+        // Each vertex added is compared with every one before it.
+        u"CAS(\"cycle_graph(10^5)\")",
+        u"CAS(\"path_graph(10^5)\")",
+        u"CAS(\"graph(10^5)\")",
+        u"CAS(\"digraph(10^5)\")",
+        u"CAS(\"wheel_graph(10^5)\")",
+        u"CAS(\"petersen_graph(10^5)\")",
+        u"CAS(\"prism_graph(10^5)\")",
+        u"CAS(\"antiprism_graph(10^5)\")",
+        u"CAS(\"random_tree(10^5)\")",
+        u"CAS(\"random_planar_graph(10^5)\")",
+        u"CAS(\"grid_graph(900,900)\")",
+        u"CAS(\"torus_grid_graph(900,900)\")",
+        u"CAS(\"complete_kary_tree(900,2)\")",
+        u"CAS(\"line_graph(random_graph(300,0.9))\")",
+        u"CAS(\"random_network(100,2)\")",
+        u"CAS(\"sierpinski_graph(10)\")",
+        u"CAS(\"sierpinski_graph(2,900)\")",
+        // Edges, layouts, drawings, flows, random picks.
+        u"CAS(\"random_tournament(10^5)\")",
+        u"CAS(\"star_graph(3*10^4)\")",
+        u"CAS(\"complete_graph(10^4)\")",
+        u"CAS(\"complete_graph(2000,2000,2000)\")",
+        u"CAS(\"web_graph(100,100)\")",
+        u"CAS(\"draw_graph(random_graph(300,0.9))\")",
+        u"CAS(\"vertex_connectivity(random_graph(300,0.9))\")",
+        u"CAS(\"traveling_salesman(random_graph(300,0.1))\")",
+        u"CAS(\"clustering_coefficient(graph(%{[1,2],[2,3],[3,1],[3,4]%}),approx)\")",
+        u"CAS(\"random_graph(2000,2000,2000)\")",
+    };
+    SetCasTimeLimit(kSearchLimitMs);
+    for (const char16_t *text : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Shown(text), "\"Error: Timeout\"") << Narrow(text);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::milliseconds(kSearchLimitMs + kGraceMs)) << Narrow(text);
+    }
+    SetCasTimeLimit(m_savedLimit);
+    EXPECT_EQ(Shown(u"CAS(\"size(vertices(cycle_graph(100)))\")"), "100");
+}
+
+// Walks of a graph already built: distances from every vertex, the search
+// for a subgraph.
+TEST_F(CasGraph, WalksOfAStoredGraphEndWithTheTimeLimit)
+{
+    EXPECT_EQ(Shown(u"CAS(\"number_of_vertices(graphdense:=random_graph(450,0.9))\")"), "450");
+    EXPECT_EQ(Shown(u"CAS(\"number_of_vertices(graphsparse:=random_graph(300,0.1))\")"), "300");
+    const char16_t *const cases[] = {
+        u"CAS(\"girth(graphdense)\")",
+        u"CAS(\"odd_girth(graphdense)\")",
+        u"CAS(\"is_subgraph_isomorphic(graphsparse,graphdense)\")",
+    };
+    SetCasTimeLimit(kSearchLimitMs);
+    for (const char16_t *text : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Shown(text), "\"Error: Timeout\"") << Narrow(text);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::milliseconds(kSearchLimitMs + kGraceMs)) << Narrow(text);
+    }
+    SetCasTimeLimit(m_savedLimit);
+    EXPECT_EQ(Shown(u"CAS(\"girth(petersen_graph(5))\")"), "5");
+    Shown(u"CAS(\"purge(graphdense,graphsparse)\")");
 }
 
 // Within the limit the searches answer as giac does, side effects included.
