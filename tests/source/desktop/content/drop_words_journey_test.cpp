@@ -9,11 +9,16 @@
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
 
+#include "source/desktop/dialogs/progress_box.h"
+
+#include <QApplication>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTimer>
 
 #include <signal.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -137,10 +142,20 @@ TEST_F(DropWordsJourney, ACalculatorThatLeavesWhileAskedIsToldAsGoneAndTheFileIs
     ASSERT_TRUE(alphaItem);
     const QString program = goodProgram();
     // Stopped, the calculator answers nothing; it is ended while the drop
-    // waits for its answer.
+    // waits for its answer: once the box of the asking is there, the
+    // question has been sent.
     QProcess &process = *calculators[std::size_t(alpha)].process;
     ASSERT_EQ(::kill(pid_t(process.processId()), SIGSTOP), 0);
-    QTimer::singleShot(50, &process, [&process] { process.kill(); });
+    QTimer asked;
+    QObject::connect(&asked, &QTimer::timeout, &process, [&] {
+        const QWidgetList widgets = QApplication::allWidgets();
+        const auto isBox = [](const QWidget *widget) { return qobject_cast<const ProgressBox *>(widget) != nullptr; };
+        if (std::any_of(widgets.cbegin(), widgets.cend(), isBox)) {
+            asked.stop();
+            process.kill();
+        }
+    });
+    asked.start(1);
     BoxAnswerer boxes({}, QStringLiteral("left-while-asked"));
     dropOnCalculator(alphaItem, {program});
     const QString said = status();
