@@ -3,7 +3,10 @@
 // compute and ends with _exit (no destructor, no exit handler, no other
 // thread's locks waited for). Its answer comes back through a pipe that the
 // parent reads while it watches the time budget; the parent kills the child
-// once the budget is spent, and always reaps it.
+// once the budget is spent, and always reaps it. A child whose parent
+// ends first (killed, crashed) is ended with it, never left computing on;
+// it prints nothing, and a signal meant to end the program ends the child
+// alone.
 #include "Tamsk/builtins/cas/guards/giac_child_process.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
@@ -12,10 +15,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <sstream>
 #include <stdexcept>
 
@@ -59,8 +64,18 @@ bool WriteAll(int fd, const std::string &text)
     return true;
 }
 
-[[noreturn]] void RunChild(int fd, const std::function<std::string()> &compute)
+[[noreturn]] void RunChild(int fd, pid_t parent, const std::function<std::string()> &compute)
 {
+    // The parent may have ended before the request was made.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+        _exit(1);
+    // What the child prints (a library's assertion, say) reaches nothing,
+    // and the program's own handling of termination is the parent's.
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0 || dup2(nowhere, STDERR_FILENO) < 0)
+        _exit(1);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        std::signal(signal, SIG_DFL);
     g_inChild = true;
     bool written = false;
     try {
@@ -79,6 +94,7 @@ std::string InChildProcess(const std::function<std::string()> &compute, std::siz
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("Insufficient memory");
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         CloseQuietly(fds[0]);
@@ -87,7 +103,7 @@ std::string InChildProcess(const std::function<std::string()> &compute, std::siz
     }
     if (child == 0) {
         CloseQuietly(fds[0]);
-        RunChild(fds[1], compute);
+        RunChild(fds[1], parent, compute);
     }
     CloseQuietly(fds[1]);
     std::string answer;
