@@ -242,7 +242,8 @@ TVexaObj *IntegrateByCas(TVexaObj *node, bool *own)
         return nullptr;
     // An integral that grows without bound has no value.
     TBcdReal value;
-    if (IsObjectOfType(result, ObjReal) && GetRealValue(result, &value) && !IsFiniteReal(&value)) {
+    if (IsObjectOfType(result, ObjReal) && GetRealValue(result, &value) &&
+        (value.kind == KindPlusInfinity || value.kind == KindMinusInfinity)) {
         *own = false;
         DropUnheld(result);
         return ErrorObject(ErrInfiniteResult);

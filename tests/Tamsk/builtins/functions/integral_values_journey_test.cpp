@@ -89,9 +89,14 @@ const TIntegralCase kIntegralCases[] = {
     {"PiecewiseAgainstVariable", u"\u222B(PIECEWISE(X<A,1,0),X,0,5)", "2", u"A:=2"},
     // A complex integral the CAS finds exactly is shown exactly.
     {"ComplexExponentialHalfTurn", u"\u222B(e^(i*X),X,0,\u03C0)", "2*\xEE\x80\x83"},
+    // Home's π/2 is 1.5707963268, whose cosine is -5.1E-12: the imaginary
+    // part is the integral to that bound, as the sine's real integral is.
+    {"ComplexExponentialQuarterTurn", u"\u222B(e^(i*X),X,0,\u03C0/2)", "1+1.00000000001*\xEE\x80\x83"},
+    {"SineToQuarterTurn", u"\u222B(SIN(X),X,0,\u03C0/2)", "1.00000000001"},
     // An integral that grows without bound has no value.
     {"DivergentToInfinity", u"\u222B(1/X,X,1,\u221E)", "Error: \xE2\x88\x9E result"},
     {"DivergentWithVariable", u"\u222B(A*X^2,X,0,\u221E)", "Error: \xE2\x88\x9E result"},
+    {"DivergentDownToInfinity", u"\u222B(-1/X,X,1,\u221E)", "Error: \xE2\x88\x9E result"},
     {"DivergentInSum", u"\u222B(1/X,X,1,\u221E)+1", "Error: \xE2\x88\x9E result"},
     // An integrand the calculator integrates itself whose last estimates
     // still disagree (a jump it cannot place) has no value to show.
