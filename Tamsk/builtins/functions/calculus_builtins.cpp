@@ -2,6 +2,7 @@
 
 #include "Tamsk/builtins/cas/calls/cas_locals.h"
 #include "Tamsk/builtins/operators/arithmetic_operators.h"
+#include "Tamsk/builtins/operators/comparison_operators.h"
 #include "Tamsk/builtins/core/handler_frame.h"
 #include "Tamsk/builtins/programs/case_piecewise.h"
 #include "Tamsk/builtins/programs/control_handlers.h"
@@ -23,6 +24,7 @@
 #include "Tamsk/numbers/solvers/root_finder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -142,7 +144,8 @@ bool NotTheVariable(const TVexaObj *object, int *, void *variable)
 // expanded nor entered, and neither is a call that binds names of its own
 // (an integral, a derivative, a sum, a root inside), known by the arguments
 // its built-in leaves unevaluated; the conditionals' unevaluated arguments
-// are branches, which are entered.
+// are branches, and an order's unevaluated side is a value, which are
+// entered.
 bool OutsideBoundNames(const TVexaObj *object, int *depth, void *variable)
 {
     if (!NotTheVariable(object, depth, variable))
@@ -150,7 +153,9 @@ bool OutsideBoundNames(const TVexaObj *object, int *depth, void *variable)
     if (!IsObjectOfType(object, ObjCall))
         return true;
     const TBuiltinDesc *desc = As<TCallObj>(object)->desc;
-    if (!desc || desc->handler == IfHandler || desc->handler == PiecewiseHandler)
+    static constexpr TBuiltinHandler kEntered[] = {IfHandler,   PiecewiseHandler,   LessHandler,
+                                                   LessEqualHandler, GreaterHandler, GreaterEqualHandler};
+    if (!desc || std::find(std::begin(kEntered), std::end(kEntered), desc->handler) != std::end(kEntered))
         return true;
     const int n = std::min(CallArgCount(object), 16);
     for (int i = 0; i < n; ++i)
@@ -235,6 +240,14 @@ TVexaObj *IntegrateByCas(TVexaObj *node, bool *own)
     g_integralInCas = false;
     if (!result)
         return nullptr;
+    // An integral that grows without bound has no value.
+    TBcdReal value;
+    if (IsObjectOfType(result, ObjReal) && GetRealValue(result, &value) &&
+        (value.kind == KindPlusInfinity || value.kind == KindMinusInfinity)) {
+        *own = false;
+        DropUnheld(result);
+        return ErrorObject(ErrInfiniteResult);
+    }
     // A complex integrand has a complex integral, which only the CAS
     // computes.
     if (IsObjectOfType(result, ObjReal) || IsObjectOfType(result, ObjComplex)) {
@@ -259,6 +272,66 @@ TVexaObj *IntegrateByCas(TVexaObj *node, bool *own)
     }
     DropObjectRef(result);
     return answer;
+}
+
+// The integral of one part (RE or IM) of the integrand: a real integral,
+// by the CAS, else by the calculator. Null when it has no real value.
+TVexaObj *IntegratePart(const TBuiltinDesc *desc, TBuiltinRow part, TVexaObj *integrand, TVexaObj *const *rest)
+{
+    TVexaObj *partOf = NewCallNode(BuiltinAt(part), &integrand, 1);
+    if (IsErrorObject(partOf))
+        return nullptr;
+    HoldObject(partOf);
+    TVexaObj *const args[4] = {partOf, rest[0], rest[1], rest[2]};
+    TVexaObj *node = NewCallNode(desc, args, 4);
+    TVexaObj *answer = nullptr;
+    if (!IsErrorObject(node)) {
+        HoldObject(node);
+        bool own = true;
+        answer = IntegrateByCas(node, &own);
+        if (own)
+            answer = IntegrateOwn(partOf, rest[0], rest[1], rest[2]);
+        HoldObject(answer);
+        DropObjectRef(node);
+        UnholdObject(answer);
+    }
+    if (answer && !IsObjectOfType(answer, ObjReal)) {
+        DropUnheld(answer);
+        answer = nullptr;
+    }
+    HoldObject(answer);
+    DropObjectRef(partOf);
+    UnholdObject(answer);
+    return answer;
+}
+
+// A complex integral as its real and imaginary parts integrated apart, each
+// as exactly as a real integral is; a part lying 12 digits below the other
+// is the other's rounding, zero. Null when a part has no real value.
+TVexaObj *IntegrateComplexByParts(const TBuiltinDesc *desc, TVexaObj *integrand, TVexaObj *const *rest)
+{
+    TVexaObj *re = IntegratePart(desc, RowRe, integrand, rest);
+    if (!re)
+        return nullptr;
+    HoldObject(re);
+    TVexaObj *im = IntegratePart(desc, RowIm, integrand, rest);
+    TBcdComplex z;
+    const bool parts = im && GetRealValue(re, &z.re) && GetRealValue(im, &z.im);
+    if (im) {
+        HoldObject(im);
+        DropObjectRef(im);
+    }
+    DropObjectRef(re);
+    if (!parts)
+        return nullptr;
+    const auto below = [](const TBcdReal *small, const TBcdReal *large) {
+        return !IsRealZero(large) && !IsRealZero(small) && small->exponent <= large->exponent - 12;
+    };
+    if (below(&z.re, &z.im))
+        z.re = RealZero;
+    else if (below(&z.im, &z.re))
+        z.im = RealZero;
+    return NewComplexObject(&z, 0);
 }
 
 TVexaObj *RootAnswer(TErrorCode code, const TBcdReal *root, const TBcdReal *other)
@@ -326,8 +399,19 @@ TVexaObj *IntegralHandler(const TBuiltinDesc *desc, TVexaObj **args, int argc)
         HoldObject(node);
         bool own = true;
         answer = IsErrorObject(node) ? node : IntegrateByCas(node, &own);
-        if (own && !IsErrorObject(node))
+        if (own && !IsErrorObject(node)) {
             answer = IntegrateOwn(expanded, in[1], in[2], in[3]);
+        } else if (IsObjectOfType(answer, ObjComplex)) {
+            // The CAS's complex value of an integral between numbers is an
+            // estimate; its parts are real integrals.
+            HoldObject(answer);
+            if (TVexaObj *byParts = IntegrateComplexByParts(desc, expanded, &callArgs[1])) {
+                DropObjectRef(answer);
+                answer = byParts;
+            } else {
+                UnholdObject(answer);
+            }
+        }
         HoldObject(answer);
         DropObjectRef(node);
         UnholdObject(answer);

@@ -47,6 +47,8 @@ enum TBuiltinRow : int {
     RowIntegral = 49,     // ∫
     RowQuote = 50,        // QUOTE
     RowBackQuote = 51,    // `
+    RowIm = 56,           // IM
+    RowRe = 57,           // RE
     RowEvalList = 58,     // EVALLIST
     RowAbs = 156,         // ABS
     RowConvert = 229,     // CONVERT

@@ -12,6 +12,7 @@
 #include "Tamsk/language/transforms/tree_nodes.h"
 #include "Tamsk/language/objects/unit_values.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -240,8 +241,18 @@ TVexaObj *TransformCall(TVexaObj *object, int depth, const TTransformParams &par
             expanded = ExpandUserFunction(node, current->leading, depth, params);
     } else if ((params.flags & TransformRecallVariables) && current->desc && !current->leading &&
                current->desc->store && current->desc->minArgs == 0 && !params.names->Contains(current->desc->name)) {
-        TVexaObj *none[1] = {nullptr};
-        expanded = CallBuiltin(current->desc, none, 0);
+        // A variable named alone is its value; indexed by numbers (an element
+        // of a list or a matrix) it is that element. Any other index stays
+        // for whoever evaluates the call.
+        const int count = CallArgCount(node);
+        TVexaObj *const *args = CallArgs(node);
+        const bool numbers = std::all_of(args, args + count, [](const TVexaObj *arg) {
+            return IsObjectOfType(arg, ObjReal) || IsObjectOfType(arg, ObjInteger);
+        });
+        std::vector<TVexaObj *> index(args, args + count);
+        index.push_back(nullptr);
+        if (count == 0 || numbers)
+            expanded = CallBuiltin(current->desc, index.data(), count);
     }
     if (!expanded) {
         UnholdObject(node);

@@ -76,6 +76,28 @@ const TIntegralCase kIntegralCases[] = {
     // A complex integrand has a complex integral.
     {"Complex", u"\u222B(i*X,X,0,1)", "0.5*\xEE\x80\x83"},
     {"ComplexParts", u"\u222B((1+2*i)*X,X,0,2)", "2+4*\xEE\x80\x83"},
+    // An element of a list or a matrix is the element, not the whole.
+    {"ListElementFactor", u"\u222B(X*L1(1),X,0,2)", "4", u"L1:={2,3}"},
+    {"ListElementTerm", u"\u222B(L1(1)+X,X,0,2)", "6", u"L1:={2,3}"},
+    {"ListElementWithSine", u"\u222B(SIN(X)*L1(1),X,0,\u03C0)", "4", u"L1:={2,3}"},
+    {"ListElementAlone", u"\u222B(L1(2),X,0,1)", "3", u"L1:={2,3}"},
+    {"ListElementByVariable", u"\u222B(L1(A-1)*X,X,0,1)", "1.5", u"L1:={2,3}"},
+    {"MatrixElement", u"\u222B(X*M1(2,2),X,0,2)", "8", u"M1:=[[1,2],[3,4]]"},
+    {"MissingListElement", u"\u222B(X*L9(1),X,0,2)", "Error: Invalid input", u"L9:={}"},
+    // A test against a Home variable is the test against its value.
+    {"IfteAgainstVariable", u"\u222B(IFTE(X<A,1,0),X,0,5)", "2", u"A:=2"},
+    {"PiecewiseAgainstVariable", u"\u222B(PIECEWISE(X<A,1,0),X,0,5)", "2", u"A:=2"},
+    // A complex integral the CAS finds exactly is shown exactly.
+    {"ComplexExponentialHalfTurn", u"\u222B(e^(i*X),X,0,\u03C0)", "2*\xEE\x80\x83"},
+    // Home's π/2 is 1.5707963268, whose cosine is -5.1E-12: the imaginary
+    // part is the integral to that bound, as the sine's real integral is.
+    {"ComplexExponentialQuarterTurn", u"\u222B(e^(i*X),X,0,\u03C0/2)", "1+1.00000000001*\xEE\x80\x83"},
+    {"SineToQuarterTurn", u"\u222B(SIN(X),X,0,\u03C0/2)", "1.00000000001"},
+    // An integral that grows without bound has no value.
+    {"DivergentToInfinity", u"\u222B(1/X,X,1,\u221E)", "Error: \xE2\x88\x9E result"},
+    {"DivergentWithVariable", u"\u222B(A*X^2,X,0,\u221E)", "Error: \xE2\x88\x9E result"},
+    {"DivergentDownToInfinity", u"\u222B(-1/X,X,1,\u221E)", "Error: \xE2\x88\x9E result"},
+    {"DivergentInSum", u"\u222B(1/X,X,1,\u221E)+1", "Error: \xE2\x88\x9E result"},
     // An integrand the calculator integrates itself whose last estimates
     // still disagree (a jump it cannot place) has no value to show.
     {"UnsettledJump", u"\u222B(X^2>1,X,0,2)", "Error: Undefined result"},

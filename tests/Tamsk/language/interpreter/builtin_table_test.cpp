@@ -64,7 +64,7 @@ TEST_F(BuiltinTable, RowNamesMatchTheRows)
         {RowIfErr, u"IFERR"},    {RowReturn, u"RETURN"},   {RowBreak, u"BREAK"},     {RowContinue, u"CONTINUE"},
         {RowKill, u"KILL"},      {RowLocal, u"LOCAL"},     {RowExport, u"EXPORT"},   {RowCase, u"CASE"},
         {RowDerivative, u"∂"},   {RowIntegral, u"∫"},      {RowQuote, u"QUOTE"},     {RowBackQuote, u"`"},
-        {RowEvalList, u"EVALLIST"}, {RowArrow, u"→"},     {RowRange, u" .. "},
+        {RowIm, u"IM"}, {RowRe, u"RE"}, {RowEvalList, u"EVALLIST"}, {RowArrow, u"→"},     {RowRange, u" .. "},
     };
     int previous = -1;
     for (const Case &c : cases) {
