@@ -6,6 +6,7 @@
 #include "Tamsk/builtins/cas/guards/giac_stack.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -112,6 +113,31 @@ giac::gen Saturated(const giac::gen &extended)
     return negative ? -beyond : beyond;
 }
 
+bool IsIntegerBeyondDoubles(const giac::gen &g)
+{
+    return g.type == giac::_ZINT && mpz_sizeinbase(*g._ZINTptr, 2) > static_cast<std::size_t>(DBL_MAX_EXP);
+}
+
+// A value below the range of giac's doubles that is taken as zero or with
+// few digits there, where the calculator's reals hold it (10^200/2^1700):
+// only an expression holding integers beyond the doubles makes one that is
+// not zero.
+bool IsUnderflowedDouble(const giac::gen &value, const giac::gen &g)
+{
+    if (value.type != giac::_DOUBLE_ || !(std::fabs(value._DOUBLE_val) < DBL_MIN))
+        return false;
+    const auto visit = [](const giac::gen &part, int &) {
+        if (IsIntegerBeyondDoubles(part))
+            return TPartVisit::Stop;
+        if (part.type == giac::_FRAC)
+            return IsIntegerBeyondDoubles(part._FRACptr->num) || IsIntegerBeyondDoubles(part._FRACptr->den)
+                       ? TPartVisit::Stop
+                       : TPartVisit::Pass;
+        return TPartVisit::Enter;
+    };
+    return WalkValueParts(g, 0, false, visit) == TValueWalkEnd::Stopped;
+}
+
 bool HoldsInfinity(const giac::gen &g)
 {
     const auto visit = [](const giac::gen &part, int &) {
@@ -152,7 +178,7 @@ int ExtendedBits(const giac::gen &g)
 giac::gen NumericValue(const giac::gen &g, bool toDouble, const giac::context *ctx)
 {
     const giac::gen value = toDouble ? giac::evalf_double(g, 1, ctx) : giac::evalf(g, 1, ctx);
-    if (!IsOverflowedDouble(value) || HoldsInfinity(g))
+    if ((!IsOverflowedDouble(value) && !IsUnderflowedDouble(value, g)) || HoldsInfinity(g))
         return value;
     const giac::gen extended = giac::accurate_evalf(g, ExtendedBits(g));
     if (extended.type == giac::_REAL || extended.type == giac::_DOUBLE_)

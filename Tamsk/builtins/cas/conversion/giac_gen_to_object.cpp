@@ -286,6 +286,43 @@ bool HoldsIntegerBeyondReals(const giac::gen &g)
     return WalkValueParts(g, 0, false, visit) == TValueWalkEnd::Stopped;
 }
 
+// A number that holds an integer beyond the calculator's reals: such an
+// integer itself, or a fraction or complex number with one as a part.
+bool IsNumberBeyondReals(const giac::gen &g)
+{
+    if (g.type == giac::_FRAC)
+        return HoldsIntegerBeyondReals(g._FRACptr->num) || HoldsIntegerBeyondReals(g._FRACptr->den);
+    if (g.type == giac::_CPLX)
+        return HoldsIntegerBeyondReals(g);
+    return IntegerBeyondReals(g);
+}
+
+// Whether converting g would change its meaning at a number beyond the
+// calculator's reals, which the converter could only saturate or flush:
+// 2^2000*x is no multiple of the largest real. A number that stands alone
+// (g itself, an item of a vector that does, a term of a sum that does) and
+// a numeric part are converted to their own values, saturated as the
+// calculator's arithmetic saturates them.
+bool BeyondRealsChangesMeaning(const giac::gen &g)
+{
+    // The carry tells whether the part stands alone.
+    const auto visit = [](const giac::gen &part, bool &alone) {
+        if (IsNumberBeyondReals(part))
+            return alone ? TPartVisit::Pass : TPartVisit::Stop;
+        if (part.type == giac::_SYMB) {
+            // The converter writes the argument of a reciprocal or a
+            // negation inside an expression as a divisor or a subtrahend,
+            // not as a value of its own.
+            const giac::unary_function_ptr &f = part._SYMBptr->sommet;
+            if ((alone || (f != *giac::at_inv && f != *giac::at_neg)) && IsNumericExpression(part))
+                return TPartVisit::Pass;
+            alone = alone && f == *giac::at_plus;
+        }
+        return TPartVisit::Enter;
+    };
+    return WalkValueParts(g, true, false, visit) == TValueWalkEnd::Stopped;
+}
+
 bool IsInfinity(const giac::gen &g)
 {
     return g.type == giac::_IDNT && std::strcmp(g._IDNTptr->id_name, "infinity") == 0;
@@ -414,10 +451,22 @@ int CGenToObject::GenToObject(TVexaObj **out, const giac::gen &g, int flags, int
         code = VectorToObject(out, g, flags, depth);
         break;
     case giac::_SYMB:
-        code = !keep && IsNumericExpression(g) && HoldsIntegerBeyondReals(g) ? BeyondRealsToObject(out, g, depth)
-                                                                             : SymbolicToObject(out, g, flags, depth);
+        if (keep)
+            code = SymbolicToObject(out, g, flags, depth);
+        else if (IsNumericExpression(g))
+            code = HoldsIntegerBeyondReals(g) ? BeyondRealsToObject(out, g, depth)
+                                              : SymbolicToObject(out, g, flags, depth);
+        else
+            // Kept exact, as the CAS writes it.
+            code = BeyondRealsChangesMeaning(g) ? TextObject(out, g) : SymbolicToObject(out, g, flags, depth);
         break;
     case giac::_FRAC: {
+        // A fraction of integers beyond the reals is its own value, not a
+        // quotient of two saturated reals.
+        if (!keep && IsNumberBeyondReals(g)) {
+            code = BeyondRealsToObject(out, g, depth);
+            break;
+        }
         TVexaObj *num = nullptr, *den = nullptr;
         code = GenToObject(&num, g._FRACptr->num, TopLevelFlag, depth + 1);
         if (!ConvertSucceeded(code))
@@ -578,8 +627,19 @@ int CGenToObject::VectorToObject(TVexaObj **out, const giac::gen &g, int flags, 
     }
     if (!m_keepCasValues && (flags & TopLevelFlag) && !isList) {
         giac::gen approximate;
-        if (!Approximated(g, false, &approximate, &m_context->giac))
+        if (BeyondRealsChangesMeaning(g)) {
+            // Items that hold a number beyond the reals are kept exact.
+            giac::vecteur items;
+            items.reserve(v.size());
+            for (const giac::gen &e : v) {
+                items.push_back(e);
+                if (!BeyondRealsChangesMeaning(e) && !Approximated(e, false, &items.back(), &m_context->giac))
+                    return ConvertFailed;
+            }
+            approximate = giac::gen(items, g.subtype);
+        } else if (!Approximated(g, false, &approximate, &m_context->giac)) {
             return ConvertFailed;
+        }
         if (approximate.type == giac::_VECT && approximate.subtype != subtype)
             approximate.subtype = static_cast<signed char>(subtype);
         return GenToObject(out, approximate, flags & ~TopLevelFlag, depth + 1);
