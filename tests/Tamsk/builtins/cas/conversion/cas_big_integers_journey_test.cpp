@@ -4,6 +4,10 @@
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/utf16_text.h"
 
+#include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/objects/object_holds.h"
+#include "Tamsk/language/objects/objects.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -122,6 +126,11 @@ TEST_F(CasBigIntegersOnHome, ExpressionsHoldingIntegersPastTheRangeStayExact)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Narrow(m_context->evaluateToText(c.text).c_str()), c.shown) << Narrow(c.text);
+    // One too long to write out answers an error, not a saturated product.
+    TVexaObj *tooLong = m_context->evaluate(u"CAS(\"2^(2*10^6)*x\")", false, false);
+    ASSERT_TRUE(IsErrorObject(tooLong));
+    EXPECT_EQ(ErrorObjectCode(tooLong), ErrInvalidInput);
+    DropObjectRef(tooLong);
 }
 
 } // namespace
