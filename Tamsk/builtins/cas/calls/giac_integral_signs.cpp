@@ -4,6 +4,7 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 
+#include <string>
 #include <vector>
 
 using casbind::Library;
@@ -14,10 +15,10 @@ using TIntegrateCommand = giac::gen (*)(const giac::gen &, const giac::context *
 
 constexpr const char *kIntegrate = "_ZN4giac10_integrateERKNS_3genEPKNS_7contextE";
 
-// Set while giac integrates what was asked: its own integrations on the way
-// (of pieces, or of what it rewrote) are its own business, and some go
-// through signs that it handles there.
-thread_local bool t_integrating = false;
+// How many integrations are under way: giac's own integrations on the way
+// of the one asked (of pieces, or of what it rewrote, or an integral inside
+// it) are its own business, and some go through signs that it handles there.
+thread_local int t_depth = 0;
 
 // The distinct sign(u) of the integrand; false when the walk was cut (a
 // value too deep or too large to look through), which leaves it as it is.
@@ -179,6 +180,27 @@ giac::gen WithSignsAsSteps(const giac::gen &args, const giac::context *contextpt
     return giac::gen(rewritten, giac::_SEQ__VECT);
 }
 
+// integrate(f, x, a, b) whose variable x holds a value (a Home variable)
+// with x written, in f and as the variable, as a name of this integration's
+// own, which holds nothing and which no integration around it shares (the
+// depth tells them apart): giac takes a variable that holds a value out of
+// the way under one fixed name, the same for an inner and an outer
+// integral, which would make the two one variable. The name cannot be
+// typed (it begins with a space).
+giac::gen WithOwnVariable(const giac::gen &args, const giac::context *contextptr)
+{
+    if (args.type != giac::_VECT || args.subtype != giac::_SEQ__VECT || args._VECTptr->size() != 4)
+        return args;
+    const giac::vecteur &v = *args._VECTptr;
+    if (v[1].type != giac::_IDNT || giac::eval(v[1], 1, contextptr) == v[1])
+        return args;
+    const giac::gen own(giac::identificateur(" variable" + std::to_string(t_depth)));
+    giac::vecteur renamed = v;
+    renamed[0] = giac::subst(v[0], v[1], own, true, contextptr);
+    renamed[1] = own;
+    return giac::gen(renamed, giac::_SEQ__VECT);
+}
+
 } // namespace
 
 bool InstallCasIntegralSigns() { return Library<TIntegrateCommand>(kIntegrate) != nullptr; }
@@ -190,15 +212,18 @@ gen _integrate(const gen &args, const context *contextptr)
     static const auto library = Library<TIntegrateCommand>(kIntegrate);
     if (!library)
         return gensizeerr(contextptr);
-    if (t_integrating)
-        return library(args, contextptr);
-    struct TOutermost {
-        TOutermost() { t_integrating = true; }
-        ~TOutermost() { t_integrating = false; }
-        TOutermost(const TOutermost &) = delete;
-        TOutermost &operator=(const TOutermost &) = delete;
-    } outermost;
-    return library(WithSignsAsSteps(args, contextptr), contextptr);
+    struct TLevel {
+        TLevel() { ++t_depth; }
+        ~TLevel() { --t_depth; }
+        TLevel(const TLevel &) = delete;
+        TLevel &operator=(const TLevel &) = delete;
+    } level;
+    const gen own = WithOwnVariable(args, contextptr);
+    const gen answer = library(t_depth > 1 ? own : WithSignsAsSteps(own, contextptr), contextptr);
+    if (own.type != _VECT || own._VECTptr == args._VECTptr)
+        return answer;
+    // An integral giac leaves as it is shows the variable as it was typed.
+    return subst(answer, own._VECTptr->at(1), args._VECTptr->at(1), true, contextptr);
 }
 
 } // namespace giac
