@@ -1,6 +1,9 @@
 // Definite integrals of signs in the CAS view of a calculator started as
-// the desktop starts one: the sign is a step, integrated piece by piece,
-// never a constant taken out of the integral.
+// the desktop starts one: the sign of a real is a step, integrated piece by
+// piece, never a constant taken out of the integral; the sign of a vector or
+// of a complex number is the CAS's own. An integral inside another, in the
+// capital names of Home variables, keeps its variable apart from the outer
+// one.
 #include "Tamsk/home/history/cas_history.h"
 #include "Tamsk/language/interpreter/cas_services.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -35,6 +38,9 @@ const TSignIntegralCase kSignIntegralCases[] = {
     {"ToInfinity", "int(sign(x)*exp(-abs(x)),x,-1,inf)", "1/e"},
     // A bound that is a name keeps the antiderivative's sign.
     {"NamedBound", "int(sign(x),x,-1,a)", "a*sign(a)-1"},
+    // The sign of each item of a vector, and of a complex number.
+    {"OfVector", "int(sign([x,x-1]),x,0,2)", "[2,0]"},
+    {"OfComplex", "int(sign(i*x),x,-1,1)", "0"},
 };
 
 std::string SignIntegralCaseName(const testing::TestParamInfo<TSignIntegralCase> &info) { return info.param.name; }
@@ -70,5 +76,24 @@ TEST_P(CasSignIntegrals, TheSignIsAStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, CasSignIntegrals, testing::ValuesIn(kSignIntegralCases), SignIntegralCaseName);
+
+const TSignIntegralCase kNestedIntegralCases[] = {
+    {"OfHomeNames", "int(int(X,X,0,Y),Y,0,1)", "1/6"},
+    {"OfHomeNamesProduct", "int(int(X*Y,X,0,Y),Y,0,1)", "1/8"},
+    {"OfHomeNamesInT", "int(int(T,T,0,Y),Y,0,1)", "1/6"},
+    {"OfFreeNames", "int(int(x,x,0,y),y,0,1)", "1/6"},
+};
+
+class CasNestedIntegrals : public CasSignIntegrals {};
+
+TEST_P(CasNestedIntegrals, TheInnerVariableIsItsOwn)
+{
+    const TSignIntegralCase &c = GetParam();
+    Press(KeyCas);
+    ASSERT_TRUE(System().settings.casMode);
+    EXPECT_EQ(Answer(c.typed), c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, CasNestedIntegrals, testing::ValuesIn(kNestedIntegralCases), SignIntegralCaseName);
 
 } // namespace

@@ -248,7 +248,8 @@ TVexaObj *CasNameCall(const TBuiltinDesc *desc, TVexaObj **args, int argc)
             const giac::gen &f = name->value;
             if (f.type != giac::_FUNC)
                 return ErrorObject(ErrInvalidInput);
-            expression = ApplyCasCommand(*f._FUNCptr, values);
+            if (!ApplyCasCommand(*f._FUNCptr, values, &expression))
+                return ErrorObject(ErrBadArgumentType);
         } else {
             const giac::gen &id = name->value;
             expression = n == 0 ? id

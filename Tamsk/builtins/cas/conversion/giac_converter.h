@@ -106,8 +106,10 @@ std::u16string Utf8ToWide(const std::string &text);
 // sequence of them. A quoted argument (the calculator's 'e') is the
 // expression itself: a command that evaluates its arguments gets giac's
 // quote of it, which it does not evaluate; one that takes them as written
-// (integrate, limit ...) gets the expression.
-giac::gen ApplyCasCommand(const giac::unary_function_ptr &f, giac::vecteur arguments);
+// (integrate, limit ...) gets the expression, which it evaluates: false
+// (nothing applied) when a quoted argument of such a command stores into a
+// name, which the quote keeps from running.
+bool ApplyCasCommand(const giac::unary_function_ptr &f, giac::vecteur arguments, giac::gen *out);
 
 // True when the value is zero or non-negative; a complex is judged by its
 // non-zero part, true when both parts are non-zero.

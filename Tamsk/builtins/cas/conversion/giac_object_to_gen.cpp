@@ -1,6 +1,7 @@
 // The object-to-CAS half of the converter.
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 
+#include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
 #include "Tamsk/language/interpreter/builtin_desc.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/objects.h"
@@ -97,15 +98,37 @@ void OwnIntegralVariable(giac::vecteur *arguments, int depth, const giac::contex
     v[1] = own;
 }
 
+// Whether an expression stores into a name anywhere in it (:=, =<, ▶ and
+// the +=, -=, *=, /= forms), or is too deep or too large to tell.
+bool StoresSomething(const giac::gen &expression)
+{
+    static const giac::unary_function_ptr *const kStores[] = {
+        giac::at_sto, giac::at_array_sto, giac::at_increment, giac::at_decrement, giac::at_multcrement,
+        giac::at_divcrement,
+    };
+    const TValueWalkEnd end = WalkValueParts(expression, 0, false, [](const giac::gen &part, int &) {
+        if (part.type == giac::_SYMB)
+            for (const giac::unary_function_ptr *store : kStores)
+                if (part._SYMBptr->sommet == *store)
+                    return TPartVisit::Stop;
+        return TPartVisit::Enter;
+    });
+    return end != TValueWalkEnd::Finished;
+}
+
 } // namespace
 
-giac::gen ApplyCasCommand(const giac::unary_function_ptr &f, giac::vecteur arguments)
+bool ApplyCasCommand(const giac::unary_function_ptr &f, giac::vecteur arguments, giac::gen *out)
 {
     if (f.quoted())
         for (giac::gen &a : arguments)
-            if (a.is_symb_of_sommet(giac::at_quote))
+            if (a.is_symb_of_sommet(giac::at_quote)) {
+                if (StoresSomething(a._SYMBptr->feuille))
+                    return false;
                 a = giac::gen(a._SYMBptr->feuille);
-    return giac::symbolic(f, arguments.size() == 1 ? arguments.front() : giac::gen(arguments, giac::_SEQ__VECT));
+            }
+    *out = giac::symbolic(f, arguments.size() == 1 ? arguments.front() : giac::gen(arguments, giac::_SEQ__VECT));
+    return true;
 }
 
 giac::gen CGenToObject::RealToGen(const TBcdReal *x) const
@@ -312,10 +335,9 @@ int CGenToObject::CallToGen(giac::gen *out, const TVexaObj *call, int depth)
                 *out = giac::rdiv(v[0], v[1], &m_context->giac);
             return ConvertOk;
         }
-        if (fn == *giac::at_integrate && n == 4 && v[1].type == giac::_IDNT)
+        if ((fn == *giac::at_integrate || fn == *giac::at_int) && n == 4 && v[1].type == giac::_IDNT)
             OwnIntegralVariable(&v, depth, &m_context->giac);
-        *out = ApplyCasCommand(fn, std::move(v));
-        return ConvertOk;
+        return ApplyCasCommand(fn, std::move(v), out) ? ConvertOk : ConvertFailed;
     }
     const giac::gen id = CasIdentifier(casName);
     if (n == 0)
