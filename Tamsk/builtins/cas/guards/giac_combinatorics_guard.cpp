@@ -3,7 +3,8 @@
 // - Bernoulli numbers, which giac asks of PARI (bernoulli(n), and the exact
 //   values of Zeta at even integers, made from them);
 // - the count of arrangements perm(n,k), a product that giac makes factor
-//   after factor;
+//   after factor, and the count of combinations comb(n,k), made the same
+//   way unless k is a large part of n;
 // - cyclotomic polynomials, made by dividing by those of every divisor.
 // Past the sizes at which the call would outlast a moment of the time limit,
 // which no calculator answer needs, each is refused before it starts, with
@@ -25,6 +26,7 @@ namespace {
 constexpr const char *kBernoulli = "_ZN4giac9bernoulliERKNS_3genE";
 constexpr const char *kArrangements = "_ZN4giac4permEmm";
 constexpr const char *kCyclotomic = "_ZN4giac10cyclotomicEi";
+constexpr const char *kCombinations = "_ZN4giac4combEmm";
 
 using TBernoulli = giac::gen (*)(const giac::gen &);
 using TArrangements = giac::gen (*)(unsigned long, unsigned long);
@@ -50,12 +52,30 @@ bool BernoulliIndexTooLarge(const giac::gen &n)
     return n.type == giac::_ZINT;
 }
 
+// The work of a product of that many factors, each of about the bits of n.
+double ProductWork(unsigned long n, unsigned long factors)
+{
+    const double count = static_cast<double>(factors);
+    return n > 1 ? count * count * std::log2(static_cast<double>(n)) : 0;
+}
+
+// comb(n,k) is comb(n,n-k); giac makes the smaller of the two a product of
+// factors, unless that is so large a part of n that it uses factorials,
+// which end within a moment up to kCasCombinationsWhole.
+bool CombinationsTooLarge(unsigned long n, unsigned long k)
+{
+    const unsigned long factors = std::min(k, n - std::min(n, k));
+    if (n <= kCasCombinationsWhole && n <= kCasCombinationsShare * factors)
+        return false;
+    return ProductWork(n, factors) > kCasArrangementWork;
+}
+
 } // namespace
 
 bool InstallCasCombinatoricsGuard()
 {
     return Library<TBernoulli>(kBernoulli) && Library<TArrangements>(kArrangements) &&
-           Library<TCyclotomic>(kCyclotomic);
+           Library<TCyclotomic>(kCyclotomic) && Library<TArrangements>(kCombinations);
 }
 
 namespace giac {
@@ -71,8 +91,15 @@ gen bernoulli(const gen &n)
 gen perm(unsigned long n, unsigned long k)
 {
     static const auto library = GiacCombinatorics<TArrangements>(kArrangements);
-    const double factors = static_cast<double>(std::min(n, k));
-    if (n > 1 && factors * factors * std::log2(static_cast<double>(n)) > kCasArrangementWork)
+    if (ProductWork(n, std::min(n, k)) > kCasArrangementWork)
+        RefuseCombinatorics();
+    return library(n, k);
+}
+
+gen comb(unsigned long n, unsigned long k)
+{
+    static const auto library = GiacCombinatorics<TArrangements>(kCombinations);
+    if (CombinationsTooLarge(n, k))
         RefuseCombinatorics();
     return library(n, k);
 }

@@ -1,7 +1,7 @@
 // Lists whose length is a number given to the command, and which giac fills
 // in one loop that never looks at its interruption: range, linspace, the
-// random permutation randperm, the matrix of makemat and seq of a value and
-// a count. Longer than kCasListLength items, which no calculator answer
+// random permutation randperm, the matrix of makemat, seq of a value and a
+// count, its operator form value$count, and newList. Longer than kCasListLength items, which no calculator answer
 // needs, each is refused before giac starts on it, with giac's error value
 // for a dimension it refuses (which giac's own levels pass on as they pass
 // on those of its commands); the rest goes to giac's own command.
@@ -22,6 +22,8 @@ constexpr const char *kLinspace = "_ZN4giac9_linspaceERKNS_3genEPKNS_7contextE";
 constexpr const char *kRandomPermutation = "_ZN4giac9_randpermERKNS_3genEPKNS_7contextE";
 constexpr const char *kMakeMatrix = "_ZN4giac8_makematERKNS_3genEPKNS_7contextE";
 constexpr const char *kSequence = "_ZN4giac4_seqERKNS_3genEPKNS_7contextE";
+constexpr const char *kRepeat = "_ZN4giac7_dollarERKNS_3genEPKNS_7contextE";
+constexpr const char *kNewList = "_ZN4giac8_newListERKNS_3genEPKNS_7contextE";
 
 using TListCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 
@@ -89,13 +91,21 @@ double MatrixSize(const giac::gen &args)
     return ArgumentAt(args, 0) * ArgumentAt(args, 1);
 }
 
+// Whether value$count is written with a name and a range (k$(k=1..n)),
+// which giac steps through and stops at the time limit.
+bool StepsThroughRange(const giac::gen &count)
+{
+    return count.is_symb_of_sommet(giac::at_equal) || count.is_symb_of_sommet(giac::at_same);
+}
+
 } // namespace
 
 bool InstallCasListLengthGuard()
 {
     return Library<TListCommand>(kRange) && Library<TListCommand>(kLinspace) &&
            Library<TListCommand>(kRandomPermutation) && Library<TListCommand>(kMakeMatrix) &&
-           Library<TListCommand>(kSequence);
+           Library<TListCommand>(kSequence) && Library<TListCommand>(kRepeat) &&
+           Library<TListCommand>(kNewList);
 }
 
 namespace giac {
@@ -127,6 +137,25 @@ gen _makemat(const gen &args, const context *ctx)
 gen _seq(const gen &args, const context *ctx)
 {
     return ListCommand(kSequence, args, ctx, ArgumentCount(args) == 2 ? ArgumentAt(args, 1) : std::nan(""));
+}
+
+// value$count: giac receives the count as written, evaluates it, and
+// repeats the value when that is an integer. A count written as anything
+// but a number is evaluated here to be measured, and so twice in all; giac
+// is given it as written, which it reads as the calculator writes it.
+gen _dollar(const gen &args, const context *ctx)
+{
+    if (args.type != _VECT || args._VECTptr->size() != 2 || StepsThroughRange(args._VECTptr->back()))
+        return ListCommand(kRepeat, args, ctx, std::nan(""));
+    const gen &written = args._VECTptr->back();
+    const gen count = written.type == _SYMB || written.type == _IDNT ? eval(written, eval_level(ctx), ctx) : written;
+    return ListCommand(kRepeat, args, ctx, count.type == _INT_ ? count.val : std::nan(""));
+}
+
+// newList(n), a list of n zeros.
+gen _newList(const gen &args, const context *ctx)
+{
+    return ListCommand(kNewList, args, ctx, RealOf(args));
 }
 
 } // namespace giac

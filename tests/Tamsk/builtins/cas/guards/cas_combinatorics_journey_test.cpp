@@ -38,6 +38,15 @@ TEST_F(CasCombinatorics, SizesPastTheBoundsAreRefusedOrAnswered)
         {u"CAS(\"perm(10^6,10^6)>0\")", tooManyDigits},
         {u"CAS(\"perm(10^7,5*10^4)>0\")", "1"},
         {u"CAS(\"perm(10,3)\")", "720"},
+        // Combinations, made the same way unless k is a large part of n:
+        // the first ran for a minute, the second for twenty seconds.
+        {u"CAS(\"comb(10^8,10^6)>0\")", tooManyDigits},
+        {u"CAS(\"comb(10^7,6*10^5)>0\")", tooManyDigits},
+        {u"CAS(\"comb(10^8,10^8-10^6)>0\")", tooManyDigits},
+        {u"CAS(\"comb(10^8,4*10^4)>0\")", "1"},
+        {u"CAS(\"comb(10^7,10^6)>0\")", "1"},
+        {u"CAS(\"comb(2*10^7,2*10^6)>0\")", "1"},
+        {u"CAS(\"comb(10,3)\")", "120"},
         // Cyclotomic polynomials: the first ran for 11 seconds, the second
         // for minutes.
         {u"CAS(\"cyclotomic(2*3*5*7*11*13*17*19)\")", tooManyDigits},

@@ -34,6 +34,10 @@ TEST_F(CasListLengths, ListsPastTheLengthAreRefused)
         u"CAS(\"size(makemat(10^8,1))\")",
         // 14 seconds.
         u"CAS(\"size(seq(1,1000000000))\")",
+        // 17 seconds, mostly to free it.
+        u"CAS(\"size(newList(10^8))\")",
+        // Eight seconds past the limit; the count is given as written.
+        u"CAS(\"size(0$(10^8))\")",
     };
     SetCasTimeLimit(kCalculatorListLimitMs);
     for (const char16_t *text : cases)
@@ -56,6 +60,11 @@ TEST_F(CasListLengths, ListsUpToTheLengthAnswer)
         {u"CAS(\"makemat(2,3)\")", "[[0, 0, 0],[0, 0, 0]]"},
         {u"CAS(\"seq(2,3)\")", "[2, 2, 2]"},
         {u"CAS(\"seq(k^2,k=1..3)\")", "[1, 4, 9]"},
+        {u"CAS(\"size(newList(10^6))\")", "1\uFE50000\uFE50000"},
+        // The calculator leaves a count written as an integer as it is.
+        {u"CAS(\"2$3\")", "2$3"},
+        {u"CAS(\"(k^2)$(k=1..3)\")", "[1, 4, 9]"},
+        {u"CAS(\"size(0$(10^6))\")", "1\uFE50000\uFE50000"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
