@@ -47,17 +47,18 @@ GIAC_HEADERS_END
 #include <cstddef>
 
 using casbind::Library;
+
+// The guard's helpers live in a namespace of their own: the guards are
+// compiled together, and their neighbours have helpers of the same names.
+namespace {
+namespace graphassert {
+
 using casbind::graphcommand::Answer;
 using casbind::graphcommand::Argument;
 using casbind::graphcommand::Count;
 using casbind::graphcommand::GraphOf;
 using casbind::graphcommand::Holds;
 using casbind::graphcommand::TGraphCommand;
-
-// The guard's helpers live in a namespace of their own: the guards are
-// compiled together, and their neighbours have helpers of the same names.
-namespace {
-namespace graphassert {
 
 constexpr char kCliqueCover[] = "_ZN4giac13_clique_coverERKNS_3genEPKNS_7contextE";
 constexpr char kCliqueCoverNumber[] = "_ZN4giac20_clique_cover_numberERKNS_3genEPKNS_7contextE";

@@ -41,10 +41,7 @@ GIAC_HEADERS_END
 #include <utility>
 
 using casbind::Library;
-using casbind::graphcommand::Answer;
-using casbind::graphcommand::GraphOf;
-using casbind::graphcommand::Holds;
-using casbind::graphcommand::TGraphCommand;
+namespace graphcommand = casbind::graphcommand;
 
 namespace {
 
@@ -166,7 +163,7 @@ bool InCalculatorMode(const giac::context *contextptr) { return giac::calc_mode(
 
 giac::gen Polynomial(const char *symbol, const giac::gen &args, const giac::context *contextptr)
 {
-    const auto library = Library<TGraphCommand>(symbol);
+    const auto library = Library<graphcommand::TGraphCommand>(symbol);
     if (!library)
         return giac::gensizeerr(contextptr);
     giac::graphe::cache.clear();
@@ -186,21 +183,23 @@ namespace giac {
 
 gen _independence_number(const gen &args, const context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kIndependenceNumber);
-    return Answer(library, Holds(_is_directed, GraphOf(args), contextptr), args, contextptr);
+    static const auto library = Library<graphcommand::TGraphCommand>(kIndependenceNumber);
+    const bool refused = graphcommand::Holds(_is_directed, graphcommand::GraphOf(args), contextptr);
+    return graphcommand::Answer(library, refused, args, contextptr);
 }
 
 gen _chromatic_index(const gen &args, const context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kChromaticIndex);
-    const bool refused = InCalculatorMode(contextptr) && !Holds(_is_bipartite, GraphOf(args), contextptr);
-    return Answer(library, refused, args, contextptr);
+    static const auto library = Library<graphcommand::TGraphCommand>(kChromaticIndex);
+    const bool refused =
+        InCalculatorMode(contextptr) && !graphcommand::Holds(_is_bipartite, graphcommand::GraphOf(args), contextptr);
+    return graphcommand::Answer(library, refused, args, contextptr);
 }
 
 gen _minimal_edge_coloring(const gen &args, const context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kMinimalEdgeColoring);
-    return Answer(library, InCalculatorMode(contextptr), args, contextptr);
+    static const auto library = Library<graphcommand::TGraphCommand>(kMinimalEdgeColoring);
+    return graphcommand::Answer(library, InCalculatorMode(contextptr), args, contextptr);
 }
 
 gen _tutte_polynomial(const gen &args, const context *contextptr)
