@@ -58,6 +58,7 @@ using casbind::graphcommand::Argument;
 using casbind::graphcommand::Count;
 using casbind::graphcommand::GraphOf;
 using casbind::graphcommand::Holds;
+using casbind::graphcommand::Sequence;
 using casbind::graphcommand::TGraphCommand;
 
 constexpr char kCliqueCover[] = "_ZN4giac13_clique_coverERKNS_3genEPKNS_7contextE";
@@ -124,7 +125,7 @@ bool WithoutVertices(const giac::gen &graph, const giac::context *contextptr)
 
 bool NoArguments(const giac::gen &args)
 {
-    return args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT && args._VECTptr->empty();
+    return Sequence(args) && args._VECTptr->empty();
 }
 
 // Whether the arguments after the graph name vertices: a vertex, or a list
