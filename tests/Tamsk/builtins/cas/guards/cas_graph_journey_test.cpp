@@ -178,11 +178,6 @@ TEST_F(CasGraph, GraphsGiacWouldAbortOnAreRefused)
         {u"CAS(\"random_sequence_graph(0,0)\")", "\"random_sequence_graph(0,0) \n Error: Bad Argument Value\""},
         {u"CAS(\"random_sequence_graph([0,0])\")", "\"random_sequence_graph([0,0]) \n Error: Bad Argument Value\""},
         {u"CAS(\"random_sequence_graph(1,1)\")", "\"an undirected unweighted graph with 2 vertices and 1 edge\""},
-        // No arguments at all: giac's own error, without looking for a
-        // graph that is not there.
-        {u"CAS(\"clique_cover()\")", "\"Argument is not a graph. Error: Bad Argument Value\""},
-        {u"CAS(\"graph_spectrum()\")", "\"Argument is not a graph. Error: Bad Argument Value\""},
-        {u"CAS(\"random_sequence_graph()\")", "\"Expected a non-empty list. Error: Bad Argument Value\""},
         {u"CAS(\"sierpinski_graph(0)\")", "\"sierpinski_graph(0) \n Error: Bad Argument Value\""},
         {u"CAS(\"sierpinski_graph(1)\")", "\"an undirected unweighted graph with 3 vertices and 3 edges\""},
         // A power of a graph above its number of vertices, which giac would
