@@ -37,6 +37,7 @@
 #include "Tamsk/builtins/cas/guards/cas_graph_assert_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_graph_command.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 
 GIAC_HEADERS_BEGIN
@@ -52,75 +53,54 @@ using casbind::Library;
 namespace {
 namespace graphassert {
 
-using TGraphCommand = giac::gen (*)(const giac::gen &, const giac::context *);
+using casbind::graphcommand::Answer;
+using casbind::graphcommand::Argument;
+using casbind::graphcommand::Count;
+using casbind::graphcommand::GraphOf;
+using casbind::graphcommand::Holds;
+using casbind::graphcommand::Sequence;
+using casbind::graphcommand::TGraphCommand;
 
-constexpr const char *kCliqueCover = "_ZN4giac13_clique_coverERKNS_3genEPKNS_7contextE";
-constexpr const char *kCliqueCoverNumber = "_ZN4giac20_clique_cover_numberERKNS_3genEPKNS_7contextE";
-constexpr const char *kClusteringCoefficient = "_ZN4giac23_clustering_coefficientERKNS_3genEPKNS_7contextE";
-constexpr const char *kNetworkTransitivity = "_ZN4giac21_network_transitivityERKNS_3genEPKNS_7contextE";
-constexpr const char *kNumberOfTriangles = "_ZN4giac20_number_of_trianglesERKNS_3genEPKNS_7contextE";
-constexpr const char *kClosenessCentrality = "_ZN4giac21_closeness_centralityERKNS_3genEPKNS_7contextE";
-constexpr const char *kHarmonicCentrality = "_ZN4giac20_harmonic_centralityERKNS_3genEPKNS_7contextE";
-constexpr const char *kNeighbors = "_ZN4giac10_neighborsERKNS_3genEPKNS_7contextE";
-constexpr const char *kCartesianProduct = "_ZN4giac18_cartesian_productERKNS_3genEPKNS_7contextE";
-constexpr const char *kTensorProduct = "_ZN4giac15_tensor_productERKNS_3genEPKNS_7contextE";
-constexpr const char *kIdentifyGraph = "_ZN4giac15_identify_graphERKNS_3genEPKNS_7contextE";
-constexpr const char *kGraphCharpoly = "_ZN4giac15_graph_charpolyERKNS_3genEPKNS_7contextE";
-constexpr const char *kGraphPower = "_ZN4giac12_graph_powerERKNS_3genEPKNS_7contextE";
-constexpr const char *kGraphSpectrum = "_ZN4giac15_graph_spectrumERKNS_3genEPKNS_7contextE";
-constexpr const char *kIsIsomorphic = "_ZN4giac14_is_isomorphicERKNS_3genEPKNS_7contextE";
-constexpr const char *kSpanningTree = "_ZN4giac14_spanning_treeERKNS_3genEPKNS_7contextE";
-constexpr const char *kStOrdering = "_ZN4giac12_st_orderingERKNS_3genEPKNS_7contextE";
-constexpr const char *kTravelingSalesman = "_ZN4giac19_traveling_salesmanERKNS_3genEPKNS_7contextE";
-constexpr const char *kGreedyClique = "_ZN4giac14_greedy_cliqueERKNS_3genEPKNS_7contextE";
-constexpr const char *kGreedyIndependentSet = "_ZN4giac23_greedy_independent_setERKNS_3genEPKNS_7contextE";
-constexpr const char *kLcfGraph = "_ZN4giac10_lcf_graphERKNS_3genEPKNS_7contextE";
-constexpr const char *kMakeDirected = "_ZN4giac14_make_directedERKNS_3genEPKNS_7contextE";
-constexpr const char *kMakeWeighted = "_ZN4giac14_make_weightedERKNS_3genEPKNS_7contextE";
-constexpr const char *kGetEdgeWeight = "_ZN4giac16_get_edge_weightERKNS_3genEPKNS_7contextE";
-constexpr const char *kHighlightVertex = "_ZN4giac17_highlight_vertexERKNS_3genEPKNS_7contextE";
-constexpr const char *kRandomGraph = "_ZN4giac13_random_graphERKNS_3genEPKNS_7contextE";
-constexpr const char *kRandomDigraph = "_ZN4giac15_random_digraphERKNS_3genEPKNS_7contextE";
-
-constexpr const char *kIsForest = "_ZN4giac10_is_forestERKNS_3genEPKNS_7contextE";
-constexpr const char *kIsIntegerGraph = "_ZN4giac17_is_integer_graphERKNS_3genEPKNS_7contextE";
-constexpr const char *kIsSubgraphIsomorphic = "_ZN4giac23_is_subgraph_isomorphicERKNS_3genEPKNS_7contextE";
-constexpr const char *kRandomRegularGraph = "_ZN4giac21_random_regular_graphERKNS_3genEPKNS_7contextE";
-constexpr const char *kSubdivideEdges = "_ZN4giac16_subdivide_edgesERKNS_3genEPKNS_7contextE";
-constexpr const char *kRandomTree = "_ZN4giac12_random_treeERKNS_3genEPKNS_7contextE";
-constexpr const char *kFindVertexCover = "_ZN4giac18_find_vertex_coverERKNS_3genEPKNS_7contextE";
-constexpr const char *kIsPlanar = "_ZN4giac10_is_planarERKNS_3genEPKNS_7contextE";
-constexpr const char *kRandomBipartiteGraph = "_ZN4giac23_random_bipartite_graphERKNS_3genEPKNS_7contextE";
-constexpr const char *kRandomSequenceGraph = "_ZN4giac22_random_sequence_graphERKNS_3genEPKNS_7contextE";
-constexpr const char *kMinimalSpanningTree = "_ZN4giac22_minimal_spanning_treeERKNS_3genEPKNS_7contextE";
-constexpr const char *kSierpinskiGraph = "_ZN4giac17_sierpinski_graphERKNS_3genEPKNS_7contextE";
-constexpr const char *kIsHamiltonian = "_ZN4giac15_is_hamiltonianERKNS_3genEPKNS_7contextE";
-// How many arguments a command is given, and the one at index.
-std::size_t Count(const giac::gen &args)
-{
-    if (args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT)
-        return args._VECTptr->size();
-    return 1;
-}
-
-giac::gen Argument(const giac::gen &args, std::size_t index)
-{
-    if (args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT)
-        return (*args._VECTptr)[index];
-    return args;
-}
-
-// The graph a command is given: its first argument.
-giac::gen GraphOf(const giac::gen &args) { return Argument(args, 0); }
-
-// Whether giac's own question answers true; for anything that is no graph
-// giac raises its own error, as the command itself would.
-bool Holds(giac::gen (*question)(const giac::gen &, const giac::context *), const giac::gen &of,
-           const giac::context *contextptr)
-{
-    const giac::gen answer = question(of, contextptr);
-    return answer.type == giac::_INT_ && answer.val == 1;
-}
+constexpr char kCliqueCover[] = "_ZN4giac13_clique_coverERKNS_3genEPKNS_7contextE";
+constexpr char kCliqueCoverNumber[] = "_ZN4giac20_clique_cover_numberERKNS_3genEPKNS_7contextE";
+constexpr char kClusteringCoefficient[] = "_ZN4giac23_clustering_coefficientERKNS_3genEPKNS_7contextE";
+constexpr char kNetworkTransitivity[] = "_ZN4giac21_network_transitivityERKNS_3genEPKNS_7contextE";
+constexpr char kNumberOfTriangles[] = "_ZN4giac20_number_of_trianglesERKNS_3genEPKNS_7contextE";
+constexpr char kClosenessCentrality[] = "_ZN4giac21_closeness_centralityERKNS_3genEPKNS_7contextE";
+constexpr char kHarmonicCentrality[] = "_ZN4giac20_harmonic_centralityERKNS_3genEPKNS_7contextE";
+constexpr char kNeighbors[] = "_ZN4giac10_neighborsERKNS_3genEPKNS_7contextE";
+constexpr char kCartesianProduct[] = "_ZN4giac18_cartesian_productERKNS_3genEPKNS_7contextE";
+constexpr char kTensorProduct[] = "_ZN4giac15_tensor_productERKNS_3genEPKNS_7contextE";
+constexpr char kIdentifyGraph[] = "_ZN4giac15_identify_graphERKNS_3genEPKNS_7contextE";
+constexpr char kGraphCharpoly[] = "_ZN4giac15_graph_charpolyERKNS_3genEPKNS_7contextE";
+constexpr char kGraphPower[] = "_ZN4giac12_graph_powerERKNS_3genEPKNS_7contextE";
+constexpr char kGraphSpectrum[] = "_ZN4giac15_graph_spectrumERKNS_3genEPKNS_7contextE";
+constexpr char kIsIsomorphic[] = "_ZN4giac14_is_isomorphicERKNS_3genEPKNS_7contextE";
+constexpr char kSpanningTree[] = "_ZN4giac14_spanning_treeERKNS_3genEPKNS_7contextE";
+constexpr char kStOrdering[] = "_ZN4giac12_st_orderingERKNS_3genEPKNS_7contextE";
+constexpr char kTravelingSalesman[] = "_ZN4giac19_traveling_salesmanERKNS_3genEPKNS_7contextE";
+constexpr char kGreedyClique[] = "_ZN4giac14_greedy_cliqueERKNS_3genEPKNS_7contextE";
+constexpr char kGreedyIndependentSet[] = "_ZN4giac23_greedy_independent_setERKNS_3genEPKNS_7contextE";
+constexpr char kLcfGraph[] = "_ZN4giac10_lcf_graphERKNS_3genEPKNS_7contextE";
+constexpr char kMakeDirected[] = "_ZN4giac14_make_directedERKNS_3genEPKNS_7contextE";
+constexpr char kMakeWeighted[] = "_ZN4giac14_make_weightedERKNS_3genEPKNS_7contextE";
+constexpr char kGetEdgeWeight[] = "_ZN4giac16_get_edge_weightERKNS_3genEPKNS_7contextE";
+constexpr char kHighlightVertex[] = "_ZN4giac17_highlight_vertexERKNS_3genEPKNS_7contextE";
+constexpr char kRandomGraph[] = "_ZN4giac13_random_graphERKNS_3genEPKNS_7contextE";
+constexpr char kRandomDigraph[] = "_ZN4giac15_random_digraphERKNS_3genEPKNS_7contextE";
+constexpr char kIsForest[] = "_ZN4giac10_is_forestERKNS_3genEPKNS_7contextE";
+constexpr char kIsIntegerGraph[] = "_ZN4giac17_is_integer_graphERKNS_3genEPKNS_7contextE";
+constexpr char kIsSubgraphIsomorphic[] = "_ZN4giac23_is_subgraph_isomorphicERKNS_3genEPKNS_7contextE";
+constexpr char kRandomRegularGraph[] = "_ZN4giac21_random_regular_graphERKNS_3genEPKNS_7contextE";
+constexpr char kSubdivideEdges[] = "_ZN4giac16_subdivide_edgesERKNS_3genEPKNS_7contextE";
+constexpr char kRandomTree[] = "_ZN4giac12_random_treeERKNS_3genEPKNS_7contextE";
+constexpr char kFindVertexCover[] = "_ZN4giac18_find_vertex_coverERKNS_3genEPKNS_7contextE";
+constexpr char kIsPlanar[] = "_ZN4giac10_is_planarERKNS_3genEPKNS_7contextE";
+constexpr char kRandomBipartiteGraph[] = "_ZN4giac23_random_bipartite_graphERKNS_3genEPKNS_7contextE";
+constexpr char kRandomSequenceGraph[] = "_ZN4giac22_random_sequence_graphERKNS_3genEPKNS_7contextE";
+constexpr char kMinimalSpanningTree[] = "_ZN4giac22_minimal_spanning_treeERKNS_3genEPKNS_7contextE";
+constexpr char kSierpinskiGraph[] = "_ZN4giac17_sierpinski_graphERKNS_3genEPKNS_7contextE";
+constexpr char kIsHamiltonian[] = "_ZN4giac15_is_hamiltonianERKNS_3genEPKNS_7contextE";
 
 bool Weighted(const giac::gen &args, const giac::context *contextptr)
 {
@@ -145,7 +125,7 @@ bool WithoutVertices(const giac::gen &graph, const giac::context *contextptr)
 
 bool NoArguments(const giac::gen &args)
 {
-    return args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT && args._VECTptr->empty();
+    return Sequence(args) && args._VECTptr->empty();
 }
 
 // Whether the arguments after the graph name vertices: a vertex, or a list
@@ -222,87 +202,146 @@ bool ZeroDegrees(const giac::gen &args)
     return true;
 }
 
-// giac's answer to the command, or its error for a bad argument value when
-// refused.
-giac::gen Answer(TGraphCommand library, bool refused, const giac::gen &args, const giac::context *contextptr)
+// When each command is refused.
+using TRefused = bool (*)(const giac::gen &args, const giac::context *contextptr);
+
+bool Always(const giac::gen &, const giac::context *) { return true; }
+
+bool OfGraphWithoutVertices(const giac::gen &args, const giac::context *contextptr)
 {
-    if (!library || refused)
-        return giac::gensizeerr(contextptr);
-    return library(args, contextptr);
+    return WithoutVertices(GraphOf(args), contextptr);
 }
 
-giac::gen CliqueCover(const giac::gen &args, const giac::context *contextptr)
+bool WithoutArguments(const giac::gen &args, const giac::context *) { return NoArguments(args); }
+
+bool WithMoreThanTheGraph(const giac::gen &args, const giac::context *) { return Count(args) > 1; }
+
+bool OfNegativeOrder(const giac::gen &args, const giac::context *) { return NegativeInteger(GraphOf(args)); }
+
+bool CliqueCoverRefused(const giac::gen &args, const giac::context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kCliqueCover);
-    const bool refused = Weighted(args, contextptr) || Count(args) > 1;
-    return Answer(library, refused, args, contextptr);
+    return Weighted(args, contextptr) || Count(args) > 1;
 }
 
-giac::gen CliqueCoverNumber(const giac::gen &args, const giac::context *contextptr)
+bool ClusteringRefused(const giac::gen &args, const giac::context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kCliqueCoverNumber);
-    return Answer(library, Weighted(args, contextptr), args, contextptr);
+    return !NamesVertices(args) && Weighted(args, contextptr);
 }
 
-giac::gen ClusteringCoefficient(const giac::gen &args, const giac::context *contextptr)
+bool NeighborsRefused(const giac::gen &args, const giac::context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kClusteringCoefficient);
-    return Answer(library, !NamesVertices(args) && Weighted(args, contextptr), args, contextptr);
+    return Count(args) == 1 && Directed(args, contextptr);
 }
 
-giac::gen NetworkTransitivity(const giac::gen &args, const giac::context *contextptr)
+bool IdentifyRefused(const giac::gen &args, const giac::context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kNetworkTransitivity);
-    return Answer(library, Weighted(args, contextptr), args, contextptr);
+    return NoArguments(args) || WithoutVertices(GraphOf(args), contextptr);
 }
 
-giac::gen NumberOfTriangles(const giac::gen &args, const giac::context *contextptr)
+bool IsomorphicRefused(const giac::gen &args, const giac::context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kNumberOfTriangles);
-    return Answer(library, Weighted(args, contextptr), args, contextptr);
+    return Count(args) > 1 && WithoutVertices(GraphOf(args), contextptr) &&
+           WithoutVertices(Argument(args, 1), contextptr);
 }
 
-giac::gen ClosenessCentrality(const giac::gen &args, const giac::context *contextptr)
+bool LcfRefused(const giac::gen &args, const giac::context *)
 {
-    static const auto library = Library<TGraphCommand>(kClosenessCentrality);
-    return Answer(library, Directed(args, contextptr), args, contextptr);
+    return NoArguments(args) || GraphOf(args).type != giac::_VECT;
 }
 
-giac::gen HarmonicCentrality(const giac::gen &args, const giac::context *contextptr)
+bool MakeDirectedRefused(const giac::gen &args, const giac::context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kHarmonicCentrality);
-    return Answer(library, Directed(args, contextptr), args, contextptr);
+    return Count(args) > 1 && !MatrixOfGraph(args, contextptr);
 }
 
-giac::gen Neighbors(const giac::gen &args, const giac::context *contextptr)
+bool MakeWeightedRefused(const giac::gen &args, const giac::context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kNeighbors);
-    return Answer(library, Count(args) == 1 && Directed(args, contextptr), args, contextptr);
+    return Count(args) > 1 ? !MatrixOfGraph(args, contextptr) : WithoutVertices(GraphOf(args), contextptr);
 }
 
-giac::gen CartesianProduct(const giac::gen &args, const giac::context *contextptr)
+bool EdgeWeightRefused(const giac::gen &args, const giac::context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kCartesianProduct);
-    return Answer(library, NoArguments(args), args, contextptr);
+    if (Count(args) != 2)
+        return false;
+    const giac::gen edge = giac::makesequence(GraphOf(args), Argument(args, 1));
+    return !Holds(Directed(args, contextptr) ? giac::_has_arc : giac::_has_edge, edge, contextptr);
 }
 
-giac::gen TensorProduct(const giac::gen &args, const giac::context *contextptr)
+bool HighlightRefused(const giac::gen &args, const giac::context *)
 {
-    static const auto library = Library<TGraphCommand>(kTensorProduct);
-    return Answer(library, NoArguments(args), args, contextptr);
+    if (Count(args) != 3 || Argument(args, 2).type != giac::_VECT)
+        return false;
+    const giac::gen vertices = Argument(args, 1);
+    return vertices.type != giac::_VECT || vertices._VECTptr->size() != Argument(args, 2)._VECTptr->size();
 }
 
-giac::gen IdentifyGraph(const giac::gen &args, const giac::context *contextptr)
+bool PlanarRefused(const giac::gen &args, const giac::context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kIdentifyGraph);
-    return Answer(library, NoArguments(args) || WithoutVertices(GraphOf(args), contextptr), args, contextptr);
+    return Count(args) > 1 && VertexCount(GraphOf(args), contextptr) < 3;
 }
 
-giac::gen GraphCharpoly(const giac::gen &args, const giac::context *contextptr)
+bool SubdivideRefused(const giac::gen &args, const giac::context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kGraphCharpoly);
-    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
+    return Count(args) > 1 && !EdgeOfGraph(args, contextptr);
 }
+
+bool BipartiteRefused(const giac::gen &args, const giac::context *) { return BipartiteImpossible(args); }
+
+bool SequenceRefused(const giac::gen &args, const giac::context *) { return ZeroDegrees(args); }
+
+bool SierpinskiRefused(const giac::gen &args, const giac::context *)
+{
+    const giac::gen order = GraphOf(args);
+    return order.type == giac::_INT_ && order.val < 1;
+}
+
+// giac's command of that symbol, refused when Refused holds.
+template <const char *Symbol, TRefused Refused>
+giac::gen Guarded(const giac::gen &args, const giac::context *contextptr)
+{
+    static const auto library = Library<TGraphCommand>(Symbol);
+    return Answer(library, Refused(args, contextptr), args, contextptr);
+}
+
+constexpr TGraphCommand CliqueCover = Guarded<kCliqueCover, CliqueCoverRefused>;
+constexpr TGraphCommand CliqueCoverNumber = Guarded<kCliqueCoverNumber, Weighted>;
+constexpr TGraphCommand ClusteringCoefficient = Guarded<kClusteringCoefficient, ClusteringRefused>;
+constexpr TGraphCommand NetworkTransitivity = Guarded<kNetworkTransitivity, Weighted>;
+constexpr TGraphCommand NumberOfTriangles = Guarded<kNumberOfTriangles, Weighted>;
+constexpr TGraphCommand ClosenessCentrality = Guarded<kClosenessCentrality, Directed>;
+constexpr TGraphCommand HarmonicCentrality = Guarded<kHarmonicCentrality, Directed>;
+constexpr TGraphCommand Neighbors = Guarded<kNeighbors, NeighborsRefused>;
+constexpr TGraphCommand CartesianProduct = Guarded<kCartesianProduct, WithoutArguments>;
+constexpr TGraphCommand TensorProduct = Guarded<kTensorProduct, WithoutArguments>;
+constexpr TGraphCommand IdentifyGraph = Guarded<kIdentifyGraph, IdentifyRefused>;
+constexpr TGraphCommand GraphCharpoly = Guarded<kGraphCharpoly, OfGraphWithoutVertices>;
+constexpr TGraphCommand GraphSpectrum = Guarded<kGraphSpectrum, OfGraphWithoutVertices>;
+constexpr TGraphCommand IsIsomorphic = Guarded<kIsIsomorphic, IsomorphicRefused>;
+constexpr TGraphCommand SpanningTree = Guarded<kSpanningTree, OfGraphWithoutVertices>;
+constexpr TGraphCommand StOrdering = Guarded<kStOrdering, OfGraphWithoutVertices>;
+constexpr TGraphCommand TravelingSalesman = Guarded<kTravelingSalesman, OfGraphWithoutVertices>;
+constexpr TGraphCommand GreedyClique = Guarded<kGreedyClique, Always>;
+constexpr TGraphCommand GreedyIndependentSet = Guarded<kGreedyIndependentSet, Always>;
+constexpr TGraphCommand LcfGraph = Guarded<kLcfGraph, LcfRefused>;
+constexpr TGraphCommand MakeDirected = Guarded<kMakeDirected, MakeDirectedRefused>;
+constexpr TGraphCommand MakeWeighted = Guarded<kMakeWeighted, MakeWeightedRefused>;
+constexpr TGraphCommand GetEdgeWeight = Guarded<kGetEdgeWeight, EdgeWeightRefused>;
+constexpr TGraphCommand HighlightVertex = Guarded<kHighlightVertex, HighlightRefused>;
+constexpr TGraphCommand RandomGraph = Guarded<kRandomGraph, OfNegativeOrder>;
+constexpr TGraphCommand RandomDigraph = Guarded<kRandomDigraph, OfNegativeOrder>;
+constexpr TGraphCommand MinimalSpanningTree = Guarded<kMinimalSpanningTree, OfGraphWithoutVertices>;
+constexpr TGraphCommand IsForest = Guarded<kIsForest, OfGraphWithoutVertices>;
+constexpr TGraphCommand IsHamiltonian = Guarded<kIsHamiltonian, OfGraphWithoutVertices>;
+constexpr TGraphCommand IsIntegerGraph = Guarded<kIsIntegerGraph, OfGraphWithoutVertices>;
+constexpr TGraphCommand IsSubgraphIsomorphic = Guarded<kIsSubgraphIsomorphic, OfGraphWithoutVertices>;
+constexpr TGraphCommand IsPlanar = Guarded<kIsPlanar, PlanarRefused>;
+constexpr TGraphCommand SubdivideEdges = Guarded<kSubdivideEdges, SubdivideRefused>;
+constexpr TGraphCommand FindVertexCover = Guarded<kFindVertexCover, WithMoreThanTheGraph>;
+constexpr TGraphCommand RandomTree = Guarded<kRandomTree, WithMoreThanTheGraph>;
+constexpr TGraphCommand RandomRegularGraph = Guarded<kRandomRegularGraph, OfNegativeOrder>;
+constexpr TGraphCommand RandomBipartiteGraph = Guarded<kRandomBipartiteGraph, BipartiteRefused>;
+constexpr TGraphCommand RandomSequenceGraph = Guarded<kRandomSequenceGraph, SequenceRefused>;
+constexpr TGraphCommand SierpinskiGraph = Guarded<kSierpinskiGraph, SierpinskiRefused>;
 
 // giac multiplies the adjacency matrix once per unit of the power without
 // looking at the interruption; no two vertices are further apart than the
@@ -316,231 +355,51 @@ giac::gen GraphPower(const giac::gen &args, const giac::context *contextptr)
     return Answer(library, false, giac::makesequence(GraphOf(args), giac::gen(vertices)), contextptr);
 }
 
-giac::gen GraphSpectrum(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kGraphSpectrum);
-    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
-}
-
-giac::gen IsIsomorphic(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kIsIsomorphic);
-    const bool refused =
-        Count(args) > 1 && WithoutVertices(GraphOf(args), contextptr) && WithoutVertices(Argument(args, 1), contextptr);
-    return Answer(library, refused, args, contextptr);
-}
-
-giac::gen SpanningTree(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kSpanningTree);
-    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
-}
-
-giac::gen StOrdering(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kStOrdering);
-    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
-}
-
-giac::gen TravelingSalesman(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kTravelingSalesman);
-    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
-}
-
-giac::gen GreedyClique(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kGreedyClique);
-    return Answer(library, true, args, contextptr);
-}
-
-giac::gen GreedyIndependentSet(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kGreedyIndependentSet);
-    return Answer(library, true, args, contextptr);
-}
-
-giac::gen LcfGraph(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kLcfGraph);
-    return Answer(library, NoArguments(args) || GraphOf(args).type != giac::_VECT, args, contextptr);
-}
-
-giac::gen MakeDirected(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kMakeDirected);
-    return Answer(library, Count(args) > 1 && !MatrixOfGraph(args, contextptr), args, contextptr);
-}
-
-giac::gen MakeWeighted(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kMakeWeighted);
-    const bool refused =
-        Count(args) > 1 ? !MatrixOfGraph(args, contextptr) : WithoutVertices(GraphOf(args), contextptr);
-    return Answer(library, refused, args, contextptr);
-}
-
-giac::gen GetEdgeWeight(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kGetEdgeWeight);
-    bool refused = false;
-    if (Count(args) == 2) {
-        const giac::gen edge = giac::makesequence(GraphOf(args), Argument(args, 1));
-        refused = !Holds(Directed(args, contextptr) ? giac::_has_arc : giac::_has_edge, edge, contextptr);
-    }
-    return Answer(library, refused, args, contextptr);
-}
-
-giac::gen HighlightVertex(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kHighlightVertex);
-    bool refused = false;
-    if (Count(args) == 3 && Argument(args, 2).type == giac::_VECT) {
-        const giac::gen vertices = Argument(args, 1);
-        refused = vertices.type != giac::_VECT || vertices._VECTptr->size() != Argument(args, 2)._VECTptr->size();
-    }
-    return Answer(library, refused, args, contextptr);
-}
-
-giac::gen RandomGraph(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kRandomGraph);
-    return Answer(library, NegativeInteger(GraphOf(args)), args, contextptr);
-}
-
-giac::gen RandomDigraph(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kRandomDigraph);
-    return Answer(library, NegativeInteger(GraphOf(args)), args, contextptr);
-}
-
-giac::gen MinimalSpanningTree(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kMinimalSpanningTree);
-    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
-}
-
-giac::gen IsForest(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kIsForest);
-    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
-}
-
-giac::gen IsHamiltonian(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kIsHamiltonian);
-    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
-}
-
-giac::gen IsIntegerGraph(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kIsIntegerGraph);
-    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
-}
-
-giac::gen IsSubgraphIsomorphic(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kIsSubgraphIsomorphic);
-    return Answer(library, WithoutVertices(GraphOf(args), contextptr), args, contextptr);
-}
-
-giac::gen IsPlanar(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kIsPlanar);
-    return Answer(library, Count(args) > 1 && VertexCount(GraphOf(args), contextptr) < 3, args, contextptr);
-}
-
-giac::gen SubdivideEdges(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kSubdivideEdges);
-    return Answer(library, Count(args) > 1 && !EdgeOfGraph(args, contextptr), args, contextptr);
-}
-
-giac::gen FindVertexCover(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kFindVertexCover);
-    return Answer(library, Count(args) > 1, args, contextptr);
-}
-
-giac::gen RandomTree(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kRandomTree);
-    return Answer(library, Count(args) > 1, args, contextptr);
-}
-
-giac::gen RandomRegularGraph(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kRandomRegularGraph);
-    return Answer(library, NegativeInteger(GraphOf(args)), args, contextptr);
-}
-
-giac::gen RandomBipartiteGraph(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kRandomBipartiteGraph);
-    return Answer(library, BipartiteImpossible(args), args, contextptr);
-}
-
-giac::gen RandomSequenceGraph(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kRandomSequenceGraph);
-    return Answer(library, ZeroDegrees(args), args, contextptr);
-}
-
-giac::gen SierpinskiGraph(const giac::gen &args, const giac::context *contextptr)
-{
-    static const auto library = Library<TGraphCommand>(kSierpinskiGraph);
-    const giac::gen order = GraphOf(args);
-    return Answer(library, order.type == giac::_INT_ && order.val < 1, args, contextptr);
-}
-
 } // namespace graphassert
 } // namespace
 
 bool InstallCasGraphAssertGuard()
 {
     using namespace graphassert;
-    for (const char *symbol : {kCliqueCover,
-                               kCliqueCoverNumber,
-                               kClusteringCoefficient,
-                               kNetworkTransitivity,
-                               kNumberOfTriangles,
-                               kClosenessCentrality,
-                               kHarmonicCentrality,
-                               kNeighbors,
-                               kCartesianProduct,
-                               kTensorProduct,
-                               kIdentifyGraph,
-                               kGraphCharpoly,
-                               kGraphPower,
-                               kGraphSpectrum,
-                               kIsIsomorphic,
-                               kSpanningTree,
-                               kStOrdering,
-                               kTravelingSalesman,
-                               kGreedyClique,
-                               kGreedyIndependentSet,
-                               kLcfGraph,
-                               kMakeDirected,
-                               kMakeWeighted,
-                               kGetEdgeWeight,
-                               kHighlightVertex,
-                               kRandomGraph,
-                               kRandomDigraph,
-                               kIsForest,
-                               kIsHamiltonian,
-                               kIsIntegerGraph,
-                               kIsSubgraphIsomorphic,
-                               kIsPlanar,
-                               kSubdivideEdges,
-                               kFindVertexCover,
-                               kRandomTree,
-                               kRandomRegularGraph,
-                               kRandomBipartiteGraph,
-                               kRandomSequenceGraph,
-                               kSierpinskiGraph})
-        if (!Library<TGraphCommand>(symbol))
-            return false;
-    return true;
+    return casbind::AllFound({kCliqueCover,
+                              kCliqueCoverNumber,
+                              kClusteringCoefficient,
+                              kNetworkTransitivity,
+                              kNumberOfTriangles,
+                              kClosenessCentrality,
+                              kHarmonicCentrality,
+                              kNeighbors,
+                              kCartesianProduct,
+                              kTensorProduct,
+                              kIdentifyGraph,
+                              kGraphCharpoly,
+                              kGraphPower,
+                              kGraphSpectrum,
+                              kIsIsomorphic,
+                              kSpanningTree,
+                              kStOrdering,
+                              kTravelingSalesman,
+                              kGreedyClique,
+                              kGreedyIndependentSet,
+                              kLcfGraph,
+                              kMakeDirected,
+                              kMakeWeighted,
+                              kGetEdgeWeight,
+                              kHighlightVertex,
+                              kRandomGraph,
+                              kRandomDigraph,
+                              kIsForest,
+                              kIsHamiltonian,
+                              kIsIntegerGraph,
+                              kIsSubgraphIsomorphic,
+                              kIsPlanar,
+                              kSubdivideEdges,
+                              kFindVertexCover,
+                              kRandomTree,
+                              kRandomRegularGraph,
+                              kRandomBipartiteGraph,
+                              kRandomSequenceGraph,
+                              kSierpinskiGraph});
 }
 
 namespace giac {

@@ -26,6 +26,7 @@
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_child_process.h"
+#include "Tamsk/builtins/cas/guards/giac_graph_command.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 
 GIAC_HEADERS_BEGIN
@@ -40,6 +41,7 @@ GIAC_HEADERS_END
 #include <utility>
 
 using casbind::Library;
+namespace graphcommand = casbind::graphcommand;
 
 namespace {
 
@@ -58,8 +60,6 @@ template struct TKeptCliques<&giac::graphe::maxcliques>;
 } // namespace
 
 namespace {
-
-using TGraphCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 
 constexpr const char *kIndependenceNumber = "_ZN4giac20_independence_numberERKNS_3genEPKNS_7contextE";
 constexpr const char *kChromaticIndex = "_ZN4giac16_chromatic_indexERKNS_3genEPKNS_7contextE";
@@ -155,24 +155,6 @@ std::string Searched(const std::function<void(TNumbersOut &)> &search)
 
 [[noreturn]] void Unreadable() { throw std::runtime_error(kSearchFailure); }
 
-// The graph a command is given: the argument itself, or the first of a
-// sequence of arguments.
-giac::gen GraphOf(const giac::gen &args)
-{
-    if (args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT && !args._VECTptr->empty())
-        return args._VECTptr->front();
-    return args;
-}
-
-// Whether giac's own question about the graph answers true; for anything
-// that is no graph giac raises its own error, as the command itself would.
-bool Holds(giac::gen (*question)(const giac::gen &, const giac::context *), const giac::gen &graph,
-           const giac::context *contextptr)
-{
-    const giac::gen answer = question(graph, contextptr);
-    return answer.type == giac::_INT_ && answer.val == 1;
-}
-
 // In the calculator's mode, the one the binding evaluates in, giac's edge
 // colourings look a vertex up past the last one, except where the
 // chromatic index needs no colouring: a bipartite graph (a graph without
@@ -181,7 +163,7 @@ bool InCalculatorMode(const giac::context *contextptr) { return giac::calc_mode(
 
 giac::gen Polynomial(const char *symbol, const giac::gen &args, const giac::context *contextptr)
 {
-    const auto library = Library<TGraphCommand>(symbol);
+    const auto library = Library<graphcommand::TGraphCommand>(symbol);
     if (!library)
         return giac::gensizeerr(contextptr);
     giac::graphe::cache.clear();
@@ -192,40 +174,32 @@ giac::gen Polynomial(const char *symbol, const giac::gen &args, const giac::cont
 
 bool InstallCasGraphGuard()
 {
-    for (const char *symbol : {kIndependenceNumber, kChromaticIndex, kMinimalEdgeColoring, kTuttePolynomial,
-                               kChromaticPolynomial, kFlowPolynomial, kReliabilityPolynomial})
-        if (!Library<TGraphCommand>(symbol))
-            return false;
-    for (const char *symbol : kSearchesInChild)
-        if (!dlsym(RTLD_NEXT, symbol))
-            return false;
-    return true;
+    return casbind::AllFound({kIndependenceNumber, kChromaticIndex, kMinimalEdgeColoring, kTuttePolynomial,
+                              kChromaticPolynomial, kFlowPolynomial, kReliabilityPolynomial}) &&
+           casbind::AllFound(kSearchesInChild);
 }
 
 namespace giac {
 
 gen _independence_number(const gen &args, const context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kIndependenceNumber);
-    if (!library || Holds(_is_directed, GraphOf(args), contextptr))
-        return gensizeerr(contextptr);
-    return library(args, contextptr);
+    static const auto library = Library<graphcommand::TGraphCommand>(kIndependenceNumber);
+    const bool refused = graphcommand::Holds(_is_directed, graphcommand::GraphOf(args), contextptr);
+    return graphcommand::Answer(library, refused, args, contextptr);
 }
 
 gen _chromatic_index(const gen &args, const context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kChromaticIndex);
-    if (!library || (InCalculatorMode(contextptr) && !Holds(_is_bipartite, GraphOf(args), contextptr)))
-        return gensizeerr(contextptr);
-    return library(args, contextptr);
+    static const auto library = Library<graphcommand::TGraphCommand>(kChromaticIndex);
+    const bool refused =
+        InCalculatorMode(contextptr) && !graphcommand::Holds(_is_bipartite, graphcommand::GraphOf(args), contextptr);
+    return graphcommand::Answer(library, refused, args, contextptr);
 }
 
 gen _minimal_edge_coloring(const gen &args, const context *contextptr)
 {
-    static const auto library = Library<TGraphCommand>(kMinimalEdgeColoring);
-    if (!library || InCalculatorMode(contextptr))
-        return gensizeerr(contextptr);
-    return library(args, contextptr);
+    static const auto library = Library<graphcommand::TGraphCommand>(kMinimalEdgeColoring);
+    return graphcommand::Answer(library, InCalculatorMode(contextptr), args, contextptr);
 }
 
 gen _tutte_polynomial(const gen &args, const context *contextptr)
@@ -250,9 +224,7 @@ gen _reliability_polynomial(const gen &args, const context *contextptr)
 
 int graphe::maximum_clique(ivector &clique)
 {
-    static const auto library = Library<TVertexSearch>(kMaximumClique);
-    if (!library)
-        Unreadable();
+    static const auto library = casbind::Required<TVertexSearch>(kMaximumClique, kSearchFailure);
     TNumbersIn in(Searched([this, &clique](TNumbersOut &out) {
         out.Put(library(this, clique));
         out.Put(clique);
@@ -267,9 +239,7 @@ int graphe::maximum_clique(ivector &clique)
 // the graph.
 void graphe::clique_stats(std::map<int, int> &m, int mode)
 {
-    static const auto library = Library<TCliqueCount>(kCliqueStats);
-    if (!library)
-        Unreadable();
+    static const auto library = casbind::Required<TCliqueCount>(kCliqueStats, kSearchFailure);
     TNumbersIn in(Searched([this, &m, mode](TNumbersOut &out) {
         library(this, m, mode);
         out.Put(static_cast<int>(m.size()));
@@ -311,8 +281,6 @@ namespace {
 // A search for a Hamiltonian cycle of the graph, in a child.
 bool CycleSearched(TCycleSearch library, graphe *graph, graphe::ivector &cycle)
 {
-    if (!library)
-        Unreadable();
     TNumbersIn in(Searched([library, graph, &cycle](TNumbersOut &out) {
         out.Put(library(graph, cycle) ? 1 : 0);
         out.Put(cycle);
@@ -327,13 +295,13 @@ bool CycleSearched(TCycleSearch library, graphe *graph, graphe::ivector &cycle)
 
 bool graphe::is_hamiltonian(ivector &hc)
 {
-    static const auto library = Library<TCycleSearch>(kIsHamiltonian);
+    static const auto library = casbind::Required<TCycleSearch>(kIsHamiltonian, kSearchFailure);
     return CycleSearched(library, this, hc);
 }
 
 bool graphe::hamcycle(ivector &path)
 {
-    static const auto library = Library<TCycleSearch>(kHamiltonianCycle);
+    static const auto library = casbind::Required<TCycleSearch>(kHamiltonianCycle, kSearchFailure);
     return CycleSearched(library, this, path);
 }
 

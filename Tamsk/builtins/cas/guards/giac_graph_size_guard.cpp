@@ -19,7 +19,7 @@ GIAC_HEADERS_END
 
 #include <stdexcept>
 
-using casbind::Library;
+using casbind::Required;
 
 namespace {
 namespace graphsize {
@@ -85,10 +85,7 @@ bool TooHigh(int order, int base)
 bool InstallCasGraphSizeGuard()
 {
     using namespace graphsize;
-    for (const char *symbol : {kCompleteGraph, kGridGraph, kKaryTree, kSierpinskiGraph})
-        if (!dlsym(RTLD_NEXT, symbol))
-            return false;
-    return true;
+    return casbind::AllFound({kCompleteGraph, kGridGraph, kKaryTree, kSierpinskiGraph});
 }
 
 namespace giac {
@@ -97,8 +94,8 @@ namespace giac {
 // them.
 gen _complete_graph(const gen &args, const context *contextptr)
 {
-    static const auto library = Library<graphsize::TGraphCommand>(graphsize::kCompleteGraph);
-    if (!library || graphsize::TooManyVertices(args))
+    static const auto library = Required<graphsize::TGraphCommand>(graphsize::kCompleteGraph, graphsize::kRefusal);
+    if (graphsize::TooManyVertices(args))
         throw std::runtime_error(graphsize::kRefusal);
     return library(args, contextptr);
 }
@@ -106,8 +103,8 @@ gen _complete_graph(const gen &args, const context *contextptr)
 void graphe::make_grid_graph(int m, int n, int mode)
 {
     using TGrid = void (*)(graphe *, int, int, int);
-    static const auto library = Library<TGrid>(graphsize::kGridGraph);
-    if (!library || graphsize::TooMany(static_cast<double>(m) * n))
+    static const auto library = Required<TGrid>(graphsize::kGridGraph, graphsize::kRefusal);
+    if (graphsize::TooMany(static_cast<double>(m) * n))
         throw std::runtime_error(graphsize::kRefusal);
     library(this, m, n, mode);
 }
@@ -115,8 +112,8 @@ void graphe::make_grid_graph(int m, int n, int mode)
 void graphe::make_complete_kary_tree(int k, int d)
 {
     using TTree = void (*)(graphe *, int, int);
-    static const auto library = Library<TTree>(graphsize::kKaryTree);
-    if (!library || graphsize::TooDeep(k, d))
+    static const auto library = Required<TTree>(graphsize::kKaryTree, graphsize::kRefusal);
+    if (graphsize::TooDeep(k, d))
         throw std::runtime_error(graphsize::kRefusal);
     library(this, k, d);
 }
@@ -124,8 +121,8 @@ void graphe::make_complete_kary_tree(int k, int d)
 void graphe::make_sierpinski_graph(int n, int k, bool triangle)
 {
     using TSierpinski = void (*)(graphe *, int, int, bool);
-    static const auto library = Library<TSierpinski>(graphsize::kSierpinskiGraph);
-    if (!library || graphsize::TooHigh(n, k))
+    static const auto library = Required<TSierpinski>(graphsize::kSierpinskiGraph, graphsize::kRefusal);
+    if (graphsize::TooHigh(n, k))
         throw std::runtime_error(graphsize::kRefusal);
     library(this, n, k, triangle);
 }

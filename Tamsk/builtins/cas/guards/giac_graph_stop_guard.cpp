@@ -63,10 +63,7 @@ F Own(const char *symbol)
 
 bool InstallCasGraphStopGuard()
 {
-    for (const char *symbol : graphstop::kStopPoints)
-        if (!dlsym(RTLD_NEXT, symbol))
-            return false;
-    return true;
+    return casbind::AllFound(graphstop::kStopPoints);
 }
 
 namespace giac {

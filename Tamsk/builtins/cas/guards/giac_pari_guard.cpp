@@ -31,6 +31,7 @@
 
 using casbind::InChildProcess;
 using casbind::Library;
+using casbind::Required;
 
 namespace {
 
@@ -64,14 +65,6 @@ constexpr const char *kPariRoots = "_ZN4giac13pari_polrootsERKNS_15dbgprint_vect
 // What giac asks of PARI that runs in a child, each replaced below.
 constexpr const char *kCallsInChild[] = {kIntegerFactors, kPariCall, kPariZeta, kPariRoots};
 
-bool CallsInChildFound()
-{
-    for (const char *symbol : kCallsInChild)
-        if (!dlsym(RTLD_NEXT, symbol))
-            return false;
-    return true;
-}
-
 // PARI's channels for its printing and for its warnings and errors.
 TPariOutput **PariChannel(const char *name) { return static_cast<TPariOutput **>(dlsym(RTLD_DEFAULT, name)); }
 
@@ -88,7 +81,7 @@ void DropPariOutput()
 bool InstallCasPariGuard()
 {
     return Library<TPariInit>("pari_init_opts") && Library<TPariClose>("pari_close_opts") && PariChannel("pariOut") &&
-           PariChannel("pariErr") && CallsInChildFound();
+           PariChannel("pariErr") && casbind::AllFound(kCallsInChild);
 }
 
 extern "C" void pari_init_opts(std::size_t stackSize, unsigned long primeLimit, unsigned long options)
@@ -111,9 +104,7 @@ namespace giac {
 
 std::string pari_ifactor(const gen &n)
 {
-    static const auto library = Library<TIntegerFactors>(kIntegerFactors);
-    if (!library)
-        throw std::runtime_error("PARI error");
+    static const auto library = Required<TIntegerFactors>(kIntegerFactors, kPariFailure);
     return InChildProcess([&n] { return library(n); }, kAnswerLimit, kPariFailure);
 }
 
@@ -123,18 +114,14 @@ std::string pari_ifactor(const gen &n)
 // answer comes back from the child exactly, whatever its kind.
 gen _pari(const gen &args, const context *contextptr)
 {
-    static const auto library = Library<TPariCall>(kPariCall);
-    if (!library)
-        throw std::runtime_error(kPariFailure);
+    static const auto library = Required<TPariCall>(kPariCall, kPariFailure);
     return casbind::ValueInChildProcess([&] { return library(args, contextptr); }, ObjectByteLimit, kPariFailure,
                                         contextptr);
 }
 
 gen pari_zeta(const gen &s)
 {
-    static const auto library = Library<TPariFunction>(kPariZeta);
-    if (!library)
-        throw std::runtime_error(kPariFailure);
+    static const auto library = Required<TPariFunction>(kPariZeta, kPariFailure);
     return casbind::ValueInChildProcess([&] { return library(s); }, ObjectByteLimit, kPariFailure, context0);
 }
 
@@ -143,9 +130,7 @@ gen pari_zeta(const gen &s)
 // takes minutes. Whether PARI found them, and the roots, come back together.
 bool pari_polroots(const vecteur &p, vecteur &res, long precision, const context *contextptr)
 {
-    static const auto library = Library<TPariRoots>(kPariRoots);
-    if (!library)
-        throw std::runtime_error(kPariFailure);
+    static const auto library = Required<TPariRoots>(kPariRoots, kPariFailure);
     const gen found = casbind::ValueInChildProcess(
         [&] {
             vecteur roots;

@@ -9,16 +9,33 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 
 namespace {
-
-using CasGraph = CasLimitKeptCalculator;
 
 // The limit the searches below are given, and what a stopped one may take
 // past it: far more than it needs, so that a busy machine passes, and far
 // less than any of them would run unstopped.
 constexpr int kSearchLimitMs = 400;
 constexpr int kGraceMs = 30000;
+
+class CasGraph : public CasLimitKeptCalculator {
+protected:
+    // Each computation, given the searches' limit, answers that it ran out
+    // of time, and does so soon after; the limit is put back afterwards.
+    template <std::size_t N>
+    void ExpectEachStopsAtTheLimit(const char16_t *const (&texts)[N])
+    {
+        SetCasTimeLimit(kSearchLimitMs);
+        for (const char16_t *text : texts) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(Shown(text), "\"Error: Timeout\"") << Narrow(text);
+            const auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_LT(took, std::chrono::milliseconds(kSearchLimitMs + kGraceMs)) << Narrow(text);
+        }
+        SetCasTimeLimit(m_savedLimit);
+    }
+};
 
 TEST_F(CasGraph, GraphsGiacWouldAbortOnAreRefused)
 {
@@ -233,14 +250,7 @@ TEST_F(CasGraph, SearchesEndWithTheTimeLimit)
         u"CAS(\"hypercube_graph(12)\")",
         u"CAS(\"graph_automorphisms(hypercube_graph(12))\")",
     };
-    SetCasTimeLimit(kSearchLimitMs);
-    for (const char16_t *text : cases) {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(Shown(text), "\"Error: Timeout\"") << Narrow(text);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, std::chrono::milliseconds(kSearchLimitMs + kGraceMs)) << Narrow(text);
-    }
-    SetCasTimeLimit(m_savedLimit);
+    ExpectEachStopsAtTheLimit(cases);
     EXPECT_EQ(Shown(u"CAS(\"clique_number(cycle_graph(5))\")"), "2");
 }
 
@@ -279,14 +289,7 @@ TEST_F(CasGraph, BuildingAndWalkingGraphsEndWithTheTimeLimit)
         u"CAS(\"clustering_coefficient(graph(%{[1,2],[2,3],[3,1],[3,4]%}),approx)\")",
         u"CAS(\"random_graph(2000,2000,2000)\")",
     };
-    SetCasTimeLimit(kSearchLimitMs);
-    for (const char16_t *text : cases) {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(Shown(text), "\"Error: Timeout\"") << Narrow(text);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, std::chrono::milliseconds(kSearchLimitMs + kGraceMs)) << Narrow(text);
-    }
-    SetCasTimeLimit(m_savedLimit);
+    ExpectEachStopsAtTheLimit(cases);
     EXPECT_EQ(Shown(u"CAS(\"size(vertices(cycle_graph(100)))\")"), "100");
 }
 
@@ -301,14 +304,7 @@ TEST_F(CasGraph, WalksOfAStoredGraphEndWithTheTimeLimit)
         u"CAS(\"odd_girth(graphdense)\")",
         u"CAS(\"is_subgraph_isomorphic(graphsparse,graphdense)\")",
     };
-    SetCasTimeLimit(kSearchLimitMs);
-    for (const char16_t *text : cases) {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(Shown(text), "\"Error: Timeout\"") << Narrow(text);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, std::chrono::milliseconds(kSearchLimitMs + kGraceMs)) << Narrow(text);
-    }
-    SetCasTimeLimit(m_savedLimit);
+    ExpectEachStopsAtTheLimit(cases);
     EXPECT_EQ(Shown(u"CAS(\"girth(petersen_graph(5))\")"), "5");
     Shown(u"CAS(\"purge(graphdense,graphsparse)\")");
 }
