@@ -1,8 +1,8 @@
 // Lists whose length is a number given to the command, and which giac fills
 // in one loop that never looks at its interruption: range, linspace, the
 // random permutation randperm, the matrix of makemat, seq of a value and a
-// count, its operator form value$count, and newList. Longer than kCasListLength items, which no calculator answer
-// needs, each is refused before giac starts on it, with giac's error value
+// count, its operator form value$count, and newList. Longer than
+// kCasListLength items, which no calculator answer needs, each is refused before giac starts on it, with giac's error value
 // for a dimension it refuses (which giac's own levels pass on as they pass
 // on those of its commands); the rest goes to giac's own command.
 #include "Tamsk/builtins/cas/guards/cas_list_length_guard.h"
@@ -98,6 +98,30 @@ bool StepsThroughRange(const giac::gen &count)
     return count.is_symb_of_sommet(giac::at_equal) || count.is_symb_of_sommet(giac::at_same);
 }
 
+// Whether a value is numbers and names joined by sums, products, powers
+// and their inverses, at most a few levels deep: evaluating it has no
+// effect but its value.
+bool PlainArithmetic(const giac::gen &value, int depth)
+{
+    constexpr int kDeepest = 16;
+    if (value.type == giac::_INT_ || value.type == giac::_ZINT || value.type == giac::_DOUBLE_ ||
+        value.type == giac::_IDNT)
+        return true;
+    if (value.type != giac::_SYMB || depth >= kDeepest)
+        return false;
+    const giac::unary_function_ptr &operation = value._SYMBptr->sommet;
+    if (operation != giac::at_plus && operation != giac::at_prod && operation != giac::at_pow &&
+        operation != giac::at_neg && operation != giac::at_inv)
+        return false;
+    const giac::gen &operands = value._SYMBptr->feuille;
+    if (operands.type != giac::_VECT)
+        return PlainArithmetic(operands, depth + 1);
+    for (const giac::gen &operand : *operands._VECTptr)
+        if (!PlainArithmetic(operand, depth + 1))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool InstallCasListLengthGuard()
@@ -140,15 +164,17 @@ gen _seq(const gen &args, const context *ctx)
 }
 
 // value$count: giac receives the count as written, evaluates it, and
-// repeats the value when that is an integer. A count written as anything
-// but a number is evaluated here to be measured, and so twice in all; giac
-// is given it as written, which it reads as the calculator writes it.
+// repeats the value when that is an integer. A count written as arithmetic
+// of numbers and names is evaluated here to be measured, and so twice in
+// all, which changes nothing; one that does more (a store, a call) is left
+// to giac alone. giac is given the count as written, which it reads as the
+// calculator writes it.
 gen _dollar(const gen &args, const context *ctx)
 {
     if (args.type != _VECT || args._VECTptr->size() != 2 || StepsThroughRange(args._VECTptr->back()))
         return ListCommand(kRepeat, args, ctx, std::nan(""));
     const gen &written = args._VECTptr->back();
-    const gen count = written.type == _SYMB || written.type == _IDNT ? eval(written, eval_level(ctx), ctx) : written;
+    const gen count = PlainArithmetic(written, 0) ? eval(written, eval_level(ctx), ctx) : written;
     return ListCommand(kRepeat, args, ctx, count.type == _INT_ ? count.val : std::nan(""));
 }
 

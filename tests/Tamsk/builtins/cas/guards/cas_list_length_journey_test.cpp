@@ -65,6 +65,9 @@ TEST_F(CasListLengths, ListsUpToTheLengthAnswer)
         {u"CAS(\"2$3\")", "2$3"},
         {u"CAS(\"(k^2)$(k=1..3)\")", "[1, 4, 9]"},
         {u"CAS(\"size(0$(10^6))\")", "1\uFE50000\uFE50000"},
+        // A count that stores is evaluated once, by giac alone (purge
+        // answers the value it removes).
+        {u"CAS(\"dollarcount:=0;0$(dollarcount:=dollarcount+1);purge(dollarcount)\")", "[0, 0, 1]"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
