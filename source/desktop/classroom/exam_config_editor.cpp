@@ -479,15 +479,20 @@ QStringList CExamModeEditWindow::writeEditFiles()
 // time-out shows, and so stores, the first one): the calculator is sent it
 // too, so that it holds what Linkdesk's copy holds. It goes before a Start
 // and after a Stop, as a calculator in exam mode takes no content. A Start
-// refused for what the window shows stores and sends nothing.
+// refused for what the window shows, or with no calculator to go to,
+// stores and sends nothing.
 void CExamModeEditWindow::onStart()
 {
     CCalcTreeModel *model = contentModel();
     if (!m_found || !model || !contentItem())
         return;
-    if (RefuseExamStart(*model, contentItem()->text(), m_password->text().isEmpty(),
-                        m_timeout->currentData().toInt() == 0))
+    const QString name = contentItem()->text();
+    if (RefuseExamStart(*model, name, m_password->text().isEmpty(), m_timeout->currentData().toInt() == 0))
         return;
+    if (examTargets().isEmpty()) {
+        emit model->statusText(examModeText(true, name, {}));
+        return;
+    }
     applyToRecord();
     sendRecord();
     StartExamMode(*model, contentItem(), m_connected);
