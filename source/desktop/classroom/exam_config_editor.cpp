@@ -478,12 +478,21 @@ QStringList CExamModeEditWindow::writeEditFiles()
 // Start and Stop write the record first, as shown (a record without a
 // time-out shows, and so stores, the first one): the calculator is sent it
 // too, so that it holds what Linkdesk's copy holds. It goes before a Start
-// and after a Stop, as a calculator in exam mode takes no content.
+// and after a Stop, as a calculator in exam mode takes no content. A Start
+// refused for what the window shows, or with no calculator to go to,
+// stores and sends nothing.
 void CExamModeEditWindow::onStart()
 {
     CCalcTreeModel *model = contentModel();
-    if (!m_found || !model)
+    if (!m_found || !model || !contentItem())
         return;
+    const QString name = contentItem()->text();
+    if (RefuseExamStart(*model, name, m_password->text().isEmpty(), m_timeout->currentData().toInt() == 0))
+        return;
+    if (examTargets().isEmpty()) {
+        emit model->statusText(examModeText(true, name, {}));
+        return;
+    }
     applyToRecord();
     sendRecord();
     StartExamMode(*model, contentItem(), m_connected);

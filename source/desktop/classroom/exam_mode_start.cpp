@@ -67,6 +67,22 @@ TStartRefusal startRefusal(const QString &name, bool noPassword, bool noTimeout)
     return {};
 }
 
+} // namespace
+
+bool RefuseExamStart(CCalcTreeModel &model, const QString &name, bool noPassword, bool noTimeout)
+{
+    // Every reason at once, so that one change of the configuration lets it
+    // start.
+    const TStartRefusal refusal = startRefusal(name, noPassword, noTimeout);
+    if (refusal.status.isEmpty())
+        return false;
+    emit model.statusText(refusal.status);
+    showItemError(refusal.box);
+    return true;
+}
+
+namespace {
+
 void sendFromItem(CCalcTreeModel &model, const CCalcTreeModelItem *item, const TCalcTransfer &connected, bool start)
 {
     if (!item || item->kind != KindExamMode)
@@ -89,16 +105,8 @@ void sendFromItem(CCalcTreeModel &model, const CCalcTreeModelItem *item, const T
     std::fill(std::begin(state.password), std::end(state.password), u'\0');
     for (int i = 0; i < ExamPasswordUnits - 1 && config->password[i]; ++i)
         state.password[i] = config->password[i];
-    if (start) {
-        // Every reason at once, so that one change of the configuration
-        // lets it start.
-        const TStartRefusal refusal = startRefusal(item->text(), state.password[0] == u'\0', config->timeout == 0);
-        if (!refusal.status.isEmpty()) {
-            emit model.statusText(refusal.status);
-            showItemError(refusal.box);
-            return;
-        }
-    }
+    if (start && RefuseExamStart(model, item->text(), state.password[0] == u'\0', config->timeout == 0))
+        return;
     state.active = start ? 1 : 0;
     std::copy_n(config->FeatureBits(), ExamFeatureBytes, state.features);
     // The calculator adds its own time to the duration to make the end.

@@ -38,6 +38,11 @@ void StopExamMode(CCalcTreeModel &model, const QModelIndex &index, const TCalcTr
 void StartExamMode(CCalcTreeModel &model, const CCalcTreeModelItem *item, const TCalcTransfer &connected);
 void StopExamMode(CCalcTreeModel &model, const CCalcTreeModelItem *item, const TCalcTransfer &connected);
 
+// Whether Start refuses the configuration of that name for an empty
+// password or a time-out of 0 minutes; when it does, the status bar and a
+// box say why. Checked before anything of a Start is stored or sent.
+bool RefuseExamStart(CCalcTreeModel &model, const QString &name, bool noPassword, bool noTimeout);
+
 // Sends the current firmware system's exam state block to every listed
 // calculator, stepping the model's progress bar once per calculator, and
 // hides the bar. The ids it went to (none without a link).

@@ -183,6 +183,37 @@ TEST_F(ExamEditorTest, StartRefusesAnEmptyPasswordAndGoesToItsTargets)
     local.clear();
 }
 
+// A local configuration's Start with no calculator connected goes nowhere:
+// it says so and leaves the configuration as it was, although the window
+// shows another time-out.
+TEST_F(ExamEditorTest, StartWithNoCalculatorConnectedStoresNothing)
+{
+    CCalcTreeModel local;
+    local.setFolders(folders);
+    local.setLink(&protocol);
+    local.setLocal(true);
+    CCalcTreeModelItem *localItem = addConfig(local.rootItem(), 0, 0, u"pw");
+    CCalcTreeModel none;
+    TCalcTransfer nowhere = transfer;
+    nowhere.model = &none;
+    CExamModeEditWindow window;
+    window.setup(&local, local.rootItem(), localItem, nowhere);
+    ASSERT_EQ(window.timeoutList()->currentData().toInt(), 15);
+    ASSERT_TRUE(window.examTargets().isEmpty());
+    QSignalSpy status(&local, &CCalcTreeModel::statusText);
+    sent();
+    {
+        BoxAnswerer boxes;
+        window.startButton()->click();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(examMessages(), 0);
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Exam mode not started with Final: no calculator is connected"));
+    EXPECT_EQ(saved(local.rootItem()).timeout, 0) << "nothing stored";
+    local.clear();
+}
+
 TEST_F(ExamEditorTest, TheModelOpensTheWindowOnAConfigurationItem)
 {
     CCalcTreeModelItem *item = addConfig(calc, 30, 0, u"pw");

@@ -97,7 +97,9 @@ TEST_F(ExamTimeoutJourney, AConfigurationWhoseExamWouldEndAtOnceIsRefusedAndItsE
 // The calculator's own default configuration has neither a password nor a
 // time-out. Start from the tree looks at both, password first, and says
 // every reason in one box and on the status bar, so that one change lets
-// the exam start; the password's reason is worded as ever.
+// the exam start; the password's reason is worded as ever. Start in the
+// editor refuses what it shows alike. A refused Start stores and sends
+// nothing: the calculator's file and Linkdesk's copy stay as they were.
 TEST_F(ExamTimeoutJourney, StartSaysEveryReasonItRefusesAConfigurationForPasswordFirst)
 {
     const int alpha = startCalculator(QStringLiteral("Alpha"), false);
@@ -112,16 +114,22 @@ TEST_F(ExamTimeoutJourney, StartSaysEveryReasonItRefusesAConfigurationForPasswor
     auto *defaultExam = static_cast<CCalcTreeModelItem *>(exams->child(0));
     ASSERT_EQ(defaultExam->text(), QStringLiteral("Default Exam"));
 
+    const QString file = QStringLiteral("/Default Exam.vexaexammode");
     const struct {
         const char *what;
         int minutes;  // chosen in the editor and saved first; 0: as the calculator made it
+        bool editor;  // Start pressed in the configuration's editor, not the tree's
         const char *box;      // the box's text starts so
         const char *boxToo;   // and holds this, when given
         const char *status;
     } cases[] = {
-        {"plain", 0, "The password is invalid", "0 minutes",
+        {"plain", 0, false, "The password is invalid", "0 minutes",
          "Exam mode not started with Default Exam: the password is invalid and its time-out is 0 minutes"},
-        {"with a time-out", 30, "The password is invalid", nullptr,
+        // The editor shows the first time-out for none: only the password
+        // is wanting, and what it shows is neither stored nor sent.
+        {"from its editor", 0, true, "The password is invalid", nullptr,
+         "Exam mode not started with Default Exam: the password is invalid"},
+        {"with a time-out", 30, false, "The password is invalid", nullptr,
          "Exam mode not started with Default Exam: the password is invalid"},
     };
     for (const auto &c : cases) {
@@ -133,9 +141,22 @@ TEST_F(ExamTimeoutJourney, StartSaysEveryReasonItRefusesAConfigurationForPasswor
             editor->timeoutList()->setCurrentIndex(editor->timeoutList()->findData(c.minutes));
             ASSERT_TRUE(editor->save());
             editor->close();
+            settle(alphaItem);
         }
+        const QByteArray calculatorHeld = readFile(onCalculator + file);
+        const QByteArray linkdeskHeld = readFile(mirror(alphaItem) + file);
+        ASSERT_FALSE(calculatorHeld.isEmpty());
+        ASSERT_EQ(linkdeskHeld, calculatorHeld);
         BoxAnswerer boxes({}, QStringLiteral("exam-refused"));
-        trigger(defaultExam, QStringLiteral("Start"));
+        if (c.editor) {
+            model->openItem(alphaItem, defaultExam);
+            auto *editor = qobject_cast<CExamModeEditWindow *>(defaultExam->window.data());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->timeoutList()->currentText(), QStringLiteral("15 Minutes"));
+            editor->startButton()->click();
+        } else {
+            trigger(defaultExam, QStringLiteral("Start"));
+        }
         ASSERT_EQ(boxes.texts.size(), 1) << "one box: " << names(boxes.texts);
         EXPECT_TRUE(boxes.texts.first().startsWith(QLatin1String(c.box))) << boxes.texts.first().toStdString();
         if (c.boxToo)
@@ -145,6 +166,8 @@ TEST_F(ExamTimeoutJourney, StartSaysEveryReasonItRefusesAConfigurationForPasswor
         EXPECT_EQ(status(), QLatin1String(c.status));
         settle(alphaItem);
         EXPECT_FALSE(inExam(onCalculator)) << "nothing was sent";
+        EXPECT_EQ(readFile(onCalculator + file), calculatorHeld) << "the calculator's copy";
+        EXPECT_EQ(readFile(mirror(alphaItem) + file), linkdeskHeld) << "Linkdesk's copy";
     }
 }
 
