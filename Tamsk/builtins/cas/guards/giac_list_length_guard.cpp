@@ -178,10 +178,15 @@ gen _dollar(const gen &args, const context *ctx)
     return ListCommand(kRepeat, args, ctx, count.type == _INT_ ? count.val : std::nan(""));
 }
 
-// newList(n), a list of n zeros.
+// newList(n), a list of n zeros. giac takes only an integer count, and a
+// calculator whose CAS approximates hands it 5 as 5.0: a decimal count that
+// is a whole number is that integer.
 gen _newList(const gen &args, const context *ctx)
 {
-    return ListCommand(kNewList, args, ctx, RealOf(args));
+    const double count = RealOf(args);
+    if (args.type == _DOUBLE_ && std::fabs(count) <= kCasListLength && count == std::floor(count))
+        return ListCommand(kNewList, gen(static_cast<int>(count)), ctx, count);
+    return ListCommand(kNewList, args, ctx, count);
 }
 
 } // namespace giac

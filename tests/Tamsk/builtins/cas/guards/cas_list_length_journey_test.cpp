@@ -61,6 +61,7 @@ TEST_F(CasListLengths, ListsUpToTheLengthAnswer)
         {u"CAS(\"seq(2,3)\")", "[2, 2, 2]"},
         {u"CAS(\"seq(k^2,k=1..3)\")", "[1, 4, 9]"},
         {u"CAS(\"size(newList(10^6))\")", "1\uFE50000\uFE50000"},
+        {u"CAS(\"newList(3.0)\")", "[0, 0, 0]"},
         // The calculator leaves a count written as an integer as it is.
         {u"CAS(\"2$3\")", "2$3"},
         {u"CAS(\"(k^2)$(k=1..3)\")", "[1, 4, 9]"},
