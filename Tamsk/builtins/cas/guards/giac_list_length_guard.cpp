@@ -164,18 +164,27 @@ gen _seq(const gen &args, const context *ctx)
 }
 
 // value$count: giac receives the count as written, evaluates it, and
-// repeats the value when that is an integer. A count written as arithmetic
-// of numbers and names is evaluated here to be measured, and so twice in
-// all, which changes nothing; one that does more (a store, a call) is left
-// to giac alone. giac is given the count as written, which it reads as the
-// calculator writes it.
+// repeats the value when that is an integer; the calculator's giac leaves
+// a count written as a plain integer as it is. A count written as
+// arithmetic of numbers and names is evaluated here to be measured, and
+// so twice in all, which changes nothing, and giac is given it as written.
+// One that does more (a store, a call) is evaluated here once, and giac is
+// given its integer value as a sum, which it evaluates as it evaluates a
+// written sum, to repeat the value.
 gen _dollar(const gen &args, const context *ctx)
 {
     if (args.type != _VECT || args._VECTptr->size() != 2 || StepsThroughRange(args._VECTptr->back()))
         return ListCommand(kRepeat, args, ctx, std::nan(""));
     const gen &written = args._VECTptr->back();
-    const gen count = PlainArithmetic(written, 0) ? eval(written, eval_level(ctx), ctx) : written;
-    return ListCommand(kRepeat, args, ctx, count.type == _INT_ ? count.val : std::nan(""));
+    if (written.type != _SYMB || PlainArithmetic(written, 0)) {
+        const gen count = written.type == _SYMB || written.type == _IDNT ? eval(written, eval_level(ctx), ctx) : written;
+        return ListCommand(kRepeat, args, ctx, count.type == _INT_ ? count.val : std::nan(""));
+    }
+    const gen count = eval(written, eval_level(ctx), ctx);
+    if (count.type != _INT_)
+        return ListCommand(kRepeat, gen(makevecteur(args._VECTptr->front(), count), _SEQ__VECT), ctx, std::nan(""));
+    const gen asSum = symbolic(at_plus, gen(makevecteur(count, 0), _SEQ__VECT));
+    return ListCommand(kRepeat, gen(makevecteur(args._VECTptr->front(), asSum), _SEQ__VECT), ctx, count.val);
 }
 
 // newList(n), a list of n zeros. giac takes only an integer count, and a

@@ -38,6 +38,8 @@ TEST_F(CasListLengths, ListsPastTheLengthAreRefused)
         u"CAS(\"size(newList(10^8))\")",
         // Eight seconds past the limit; the count is given as written.
         u"CAS(\"size(0$(10^8))\")",
+        // A count written as a call, evaluated once.
+        u"CAS(\"size(0$(abs(-10^8)))\")",
     };
     SetCasTimeLimit(kCalculatorListLimitMs);
     for (const char16_t *text : cases)
@@ -66,6 +68,7 @@ TEST_F(CasListLengths, ListsUpToTheLengthAnswer)
         {u"CAS(\"2$3\")", "2$3"},
         {u"CAS(\"(k^2)$(k=1..3)\")", "[1, 4, 9]"},
         {u"CAS(\"size(0$(10^6))\")", "1\uFE50000\uFE50000"},
+        {u"CAS(\"0$(abs(-3))\")", "[0, 0, 0]"},
         // A count that stores is evaluated once, by giac alone (purge
         // answers the value it removes).
         {u"CAS(\"dollarcount:=0;0$(dollarcount:=dollarcount+1);purge(dollarcount)\")", "[0, 0, 1]"},
