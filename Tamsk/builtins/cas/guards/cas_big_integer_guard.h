@@ -43,6 +43,12 @@ inline constexpr double kCasFactorPolynomialBits = 1000000;
 // take a tenth of a second, two million a third, 49 million half a
 // minute).
 inline constexpr double kCasJacobiBits = 1000000;
+// The most bits of an integer giac factors: before any factoring method it
+// divides out small primes one division of the whole integer at a time, so
+// its work grows as the square of the bits (100,000 bits take a third of a
+// second, 200,000 a second and a quarter, 400,000 five, a million past a
+// minute).
+inline constexpr double kCasFactorIntegerBits = 200000;
 // The largest binary exponent of a decimal float whose sine, cosine or
 // tangent giac asks of its arbitrary-precision library: that library
 // reduces the argument modulo pi computed to as many bits (a million bits

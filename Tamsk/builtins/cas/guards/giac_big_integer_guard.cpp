@@ -57,6 +57,7 @@ constexpr const char *kPolynomialNorm = "_ZNK4giac6tensorINS_3genEE4normEv";
 constexpr const char *kPolynomialDegree = "_ZNK4giac6tensorINS_3genEE6degreeEi";
 constexpr const char *kJacobi = "_ZN4giac6jacobiERKNS_3genES2_";
 constexpr const char *kLegendre = "_ZN4giac8legendreERKNS_3genES2_";
+constexpr const char *kFactorsOfInteger = "_ZN4giac8ifactorsERKNS_3genEPKNS_7contextE";
 
 using TPowerModulo = giac::gen (*)(const giac::gen &, const giac::gen &, const giac::gen &);
 using TPowerOfInteger = giac::gen (*)(const giac::gen &, unsigned long);
@@ -75,6 +76,7 @@ using TFactorSquareFree = bool (*)(const giac::polynome &, giac::environment *, 
 using TPolynomialNorm = giac::gen (*)(const giac::polynome *);
 using TPolynomialDegree = int (*)(const giac::polynome *, int);
 using TSymbol = int (*)(const giac::gen &, const giac::gen &);
+using TFactorsOfInteger = giac::vecteur (*)(const giac::gen &, const giac::context *);
 using TFloatFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
 // What every step of the library's modular power costs however small the
@@ -180,6 +182,7 @@ bool InstallCasBigIntegerGuard()
            Library<TRootParts>(kRootParts) && Library<TFractionModulo>(kFractionModulo) &&
            Library<TFactorSquareFree>(kFactorSquareFree) && Library<TPolynomialNorm>(kPolynomialNorm) &&
            Library<TPolynomialDegree>(kPolynomialDegree) && Library<TSymbol>(kJacobi) && Library<TSymbol>(kLegendre) &&
+           Library<TFactorsOfInteger>(kFactorsOfInteger) &&
            Library<TFloatFunction>("mpfr_sin") && Library<TFloatFunction>("mpfr_cos") &&
            Library<TFloatFunction>("mpfr_tan");
 }
@@ -305,6 +308,15 @@ int legendre(const gen &a, const gen &b)
     static const auto library = GiacOwn<TSymbol>(kLegendre);
     CheckSymbolOperands(a, b);
     return library(a, b);
+}
+
+// The factors of an integer (ifactor, ifactors, and what factors one).
+vecteur ifactors(const gen &n, const context *ctx)
+{
+    static const auto library = GiacOwn<TFactorsOfInteger>(kFactorsOfInteger);
+    if (IsInteger(n) && Log2(n) > kCasFactorIntegerBits)
+        RefuseBigWork();
+    return library(n, ctx);
 }
 
 } // namespace giac

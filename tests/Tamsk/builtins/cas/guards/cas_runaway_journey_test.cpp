@@ -56,6 +56,10 @@ TEST_F(CasRunaway, WorkThatNeverLooksAtTheLimitEndsWithinIt)
         {u"CAS(\"jacobi_symbol(2^(49*10^6)+3,2^(77*10^6)+1)\")", kRunawayRefusal},
         {u"CAS(\"legendre_symbol(2^(49*10^6)+3,2^(77*10^6)+1)\")", kRunawayRefusal},
         {u"CAS(\"jacobi_symbol(7^(4*10^5)+2,3^(7*10^5)+2)\")", kRunawayRefusal},
+        // Factoring an integer of a million bits: small primes are divided
+        // out one division of the whole integer at a time (past a minute).
+        {u"CAS(\"ifactor(2^(10^6))\")", kRunawayRefusal},
+        {u"CAS(\"size(ifactors(3^(7*10^5)))\")", kRunawayRefusal},
     };
     for (const auto &c : cases)
         CheckEndsInTime(c.text, c.shown);
@@ -80,6 +84,7 @@ TEST_F(CasRunaway, WorkUpToTheBoundsAnswers)
         {u"CAS(\"legendre_symbol(2^(4*10^5)+2,5)\")", "\u22121"},
         {u"CAS(\"jacobi_symbol(3^(3*10^5)+2,7^(10^5)+2)\")", "\u22121"},
         {u"CAS(\"jacobi_symbol(3^(8*10^5)+2,2^(10^6)-1)\")", "1"},
+        {u"CAS(\"ifactors(2^(10^5))\")", "[2, 100\uFE50000]"},
         // sin(x)^2+cos(x)^2 of the largest power of two whose
         // trigonometric functions are computed.
         {u"CAS(\"round(evalf(sin(2^999999)^2+cos(2^999999)^2,20))\")", "1"},
