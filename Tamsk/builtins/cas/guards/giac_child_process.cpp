@@ -69,10 +69,16 @@ bool WriteAll(int fd, const std::string &text)
     // The parent may have ended before the request was made.
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
         _exit(1);
-    // What the child prints (a library's assertion, say) reaches nothing,
-    // and the program's own handling of termination is the parent's.
-    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0 || dup2(nowhere, STDERR_FILENO) < 0)
+    // What the child prints (a library's assertion, say) goes into a pipe
+    // nobody reads, whose writes fail, and the program's own handling of
+    // termination is the parent's. (No file is opened: the child computes
+    // for CAS text, which opens none.)
+    int sink[2];
+    if (pipe2(sink, O_CLOEXEC) != 0)
+        _exit(1);
+    CloseQuietly(sink[0]);
+    std::signal(SIGPIPE, SIG_IGN);
+    if (dup2(sink[1], STDOUT_FILENO) < 0 || dup2(sink[1], STDERR_FILENO) < 0)
         _exit(1);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
         std::signal(signal, SIG_DFL);
