@@ -5,8 +5,7 @@
 // under the file's name (the old program ended without a word), and the
 // calculator holds it under that name.
 #include "source/desktop/browser/content_browser.h"
-#include "tests/source/desktop/content_operations_support.h"
-#include "tests/source/desktop/journey_support.h"
+#include "tests/source/desktop/classroom/exam_journey.h"
 
 #include "Tamsk/system/exam/exam_config.h"
 
@@ -14,24 +13,8 @@
 
 namespace {
 
-class ExamFileNameJourney : public JourneyTest {
+class ExamFileNameJourney : public ExamJourney {
 protected:
-    void TearDown() override
-    {
-        g_mainWindow = nullptr;
-        JourneyTest::TearDown();
-    }
-    void settle(const CCalcTreeModelItem *calculator)
-    {
-        const int answer = model->askForAnswer(calculator->deviceId);
-        ASSERT_GT(answer, 0);
-        ASSERT_TRUE(pumpUntil([&] { return model->answerCame(calculator->deviceId, answer); }));
-    }
-    static bool inExam(const QString &folder)
-    {
-        const QByteArray state = readFile(folder + QStringLiteral("/testmode.settings"));
-        return !state.isEmpty() && state.at(0) != 0;
-    }
     // A configuration file of that name whose record names another.
     QString configurationFile(const QString &fileName, const char16_t *recordName)
     {

@@ -5,8 +5,7 @@
 // editor offers the first time-out, with which the calculator stays in exam
 // mode and the desktop says so.
 #include "source/desktop/classroom/exam_config_editor.h"
-#include "tests/source/desktop/content_operations_support.h"
-#include "tests/source/desktop/journey_support.h"
+#include "tests/source/desktop/classroom/exam_journey.h"
 
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/exam/exam_config.h"
@@ -18,28 +17,7 @@
 
 namespace {
 
-class ExamTimeoutJourney : public JourneyTest {
-protected:
-    // The editor reaches the connected calculators through the main window.
-    void TearDown() override
-    {
-        g_mainWindow = nullptr;
-        JourneyTest::TearDown();
-    }
-    // Waits until the calculator has handled all it was sent.
-    void settle(const CCalcTreeModelItem *calculator)
-    {
-        const int answer = model->askForAnswer(calculator->deviceId);
-        ASSERT_GT(answer, 0);
-        ASSERT_TRUE(pumpUntil([&] { return model->answerCame(calculator->deviceId, answer); }));
-    }
-    // The active mark of the exam state the calculator stored.
-    static bool inExam(const QString &folder)
-    {
-        const QByteArray state = readFile(folder + QStringLiteral("/testmode.settings"));
-        return !state.isEmpty() && state.at(0) != 0;
-    }
-};
+using ExamTimeoutJourney = ExamJourney;
 
 TEST_F(ExamTimeoutJourney, AConfigurationWhoseExamWouldEndAtOnceIsRefusedAndItsEditorOffersATimeOut)
 {

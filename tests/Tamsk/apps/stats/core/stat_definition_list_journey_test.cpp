@@ -8,6 +8,7 @@
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/apps/stats/core/stat_home_journey.h"
 #include "tests/Tamsk/home/home_journey_calculator.h"
 #include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/process_hooks.h"
@@ -50,24 +51,7 @@ const TListWriteCase kListWriteCases[] = {
 
 std::string ListWriteCaseName(const testing::TestParamInfo<TListWriteCase> &info) { return info.param.name; }
 
-class StatDefinitionListJourney : public HomeJourneyCalculator,
-                                  public testing::WithParamInterface<TListWriteCase> {
-protected:
-    // The calculator starts with the hooks the firmware installs, as the
-    // desktop's has them, whatever another test of the program left.
-    void SetUp() override
-    {
-        TProcessHooks::Firmware().Restore();
-        HomeJourneyCalculator::SetUp();
-    }
-    void TearDown() override
-    {
-        HomeJourneyCalculator::TearDown();
-        m_hooks.Restore();
-    }
-
-    const TProcessHooks m_hooks = TProcessHooks::Capture();
-};
+class StatDefinitionListJourney : public StatHomeJourney, public testing::WithParamInterface<TListWriteCase> {};
 
 TEST_P(StatDefinitionListJourney, AnEmptyOptionalItemLeavesTheAnalysisChecked)
 {

@@ -8,6 +8,7 @@
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/apps/stats/core/stat_home_journey.h"
 #include "tests/Tamsk/home/home_journey_calculator.h"
 #include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/process_hooks.h"
@@ -75,32 +76,10 @@ const TElsewhereCase kElsewhereCases[] = {
 
 std::string ElsewhereCaseName(const testing::TestParamInfo<TElsewhereCase> &info) { return info.param.name; }
 
-class StatResultsElsewhereJourney : public HomeJourneyCalculator,
+class StatResultsElsewhereJourney : public StatHomeJourney,
                                     public testing::WithParamInterface<TElsewhereCase> {
 protected:
-    // The calculator starts with the hooks the firmware installs, as the
-    // desktop's has them, whatever another test of the program left.
-    void SetUp() override
-    {
-        TProcessHooks::Firmware().Restore();
-        HomeJourneyCalculator::SetUp();
-    }
-    void TearDown() override
-    {
-        HomeJourneyCalculator::TearDown();
-        m_hooks.Restore();
-    }
-    // The App Library, the arrows onto the app, Enter.
-    void Open(int number)
-    {
-        ASSERT_NO_FATAL_FAILURE(SelectInLibrary(number));
-        Press(kKeyEnter);
-        ASSERT_NE(System().currentApp, nullptr);
-        ASSERT_EQ(System().currentApp->Number(), number);
-    }
     bool NoMessage() { return dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()) == nullptr; }
-
-    const TProcessHooks m_hooks = TProcessHooks::Capture();
 };
 
 TEST_P(StatResultsElsewhereJourney, ResultsReadFromAnotherAppAreTheAppsData)

@@ -13,6 +13,7 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/keypad_map.h"
+#include "tests/Tamsk/apps/stats/core/stat_home_journey.h"
 #include "tests/Tamsk/home/home_journey_calculator.h"
 #include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/process_hooks.h"
@@ -61,28 +62,8 @@ const struct {
 
 std::string UserFitCaseName(const testing::TestParamInfo<TUserFitCase> &info) { return info.param.name; }
 
-class StatUserFitJourney : public HomeJourneyCalculator, public testing::WithParamInterface<TUserFitCase> {
+class StatUserFitJourney : public StatHomeJourney, public testing::WithParamInterface<TUserFitCase> {
 protected:
-    // The calculator starts with the hooks the firmware installs, as the
-    // desktop's has them, whatever another test of the program left.
-    void SetUp() override
-    {
-        TProcessHooks::Firmware().Restore();
-        HomeJourneyCalculator::SetUp();
-    }
-    void TearDown() override
-    {
-        HomeJourneyCalculator::TearDown();
-        m_hooks.Restore();
-    }
-    // The App Library, the arrows onto the app, Enter.
-    void Open(int number)
-    {
-        ASSERT_NO_FATAL_FAILURE(SelectInLibrary(number));
-        Press(kKeyEnter);
-        ASSERT_NE(System().currentApp, nullptr);
-        ASSERT_EQ(System().currentApp->Number(), number);
-    }
     // The Symbolic view, the arrows down to S1's Fit row, the fit typed and
     // entered.
     void TypeFitInSymbolicView(const char16_t *fit)
@@ -96,7 +77,6 @@ protected:
     }
     bool NoMessage() { return dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus()) == nullptr; }
 
-    const TProcessHooks m_hooks = TProcessHooks::Capture();
 };
 
 TEST_P(StatUserFitJourney, AUserFitReadsAlikeHoweverItWasGiven)

@@ -8,6 +8,7 @@
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
+#include "tests/Tamsk/apps/stats/core/stat_home_journey.h"
 #include "tests/Tamsk/home/home_journey_calculator.h"
 #include "tests/Tamsk/home/home_keys.h"
 #include "tests/Tamsk/home/process_hooks.h"
@@ -19,31 +20,10 @@
 
 namespace {
 
-class Stat2FitTypeJourney : public HomeJourneyCalculator {
+class Stat2FitTypeJourney : public StatHomeJourney {
 protected:
-    // The calculator starts with the hooks the firmware installs, as the
-    // desktop's has them, whatever another test of the program left.
-    void SetUp() override
-    {
-        TProcessHooks::Firmware().Restore();
-        HomeJourneyCalculator::SetUp();
-    }
-    void TearDown() override
-    {
-        HomeJourneyCalculator::TearDown();
-        m_hooks.Restore();
-    }
     void Save(const std::string &name) { SaveScreenPng("stat2_fit_type_journey", name); }
-    // The App Library, the arrows onto Statistics 2Var, Enter.
-    void OpenStatistics2Var()
-    {
-        ASSERT_NO_FATAL_FAILURE(SelectInLibrary(AppStatistics2Var));
-        Press(kKeyEnter);
-        ASSERT_NE(System().currentApp, nullptr);
-        ASSERT_EQ(System().currentApp->Number(), AppStatistics2Var);
-    }
-
-    const TProcessHooks m_hooks = TProcessHooks::Capture();
+    void OpenStatistics2Var() { Open(AppStatistics2Var); }
 };
 
 TEST_F(Stat2FitTypeJourney, ResultsReadAfterAFitTypeWriteAreTheNewFits)
