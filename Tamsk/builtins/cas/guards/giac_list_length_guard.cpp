@@ -9,6 +9,7 @@
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
+#include "Tamsk/builtins/cas/guards/giac_plain_number.h"
 
 #include <cmath>
 #include <cstddef>
@@ -31,18 +32,8 @@ using TListCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 // which giac's command then checks itself.
 double RealOf(const giac::gen &g)
 {
-    switch (g.type) {
-    case giac::_INT_:
-        return g.val;
-    case giac::_DOUBLE_:
-        return g._DOUBLE_val;
-    case giac::_ZINT:
-        return mpz_get_d(*g._ZINTptr);
-    case giac::_FRAC:
-        return RealOf(g._FRACptr->num) / RealOf(g._FRACptr->den);
-    default:
-        return std::nan("");
-    }
+    double value = 0;
+    return casbind::PlainNumberValue(g, value) ? value : std::nan("");
 }
 
 // The real value of a command's argument at the index (the one value

@@ -29,12 +29,14 @@
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
+#include "Tamsk/builtins/cas/guards/giac_plain_number.h"
 
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
 
 using casbind::Library;
+using casbind::PlainNumberValue;
 
 namespace {
 
@@ -63,32 +65,6 @@ using TCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 const giac::vecteur *CommandArguments(const giac::gen &args)
 {
     return args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT ? args._VECTptr : nullptr;
-}
-
-// The value of a plain number (an integer, a float or a fraction of
-// integers); false for anything else, which is left to giac.
-bool PlainNumberValue(const giac::gen &g, double &value)
-{
-    switch (g.type) {
-    case giac::_INT_:
-        value = g.val;
-        return true;
-    case giac::_DOUBLE_:
-        value = g._DOUBLE_val;
-        return true;
-    case giac::_ZINT:
-        value = mpz_get_d(*g._ZINTptr);
-        return true;
-    case giac::_FRAC: {
-        double numerator = 0, denominator = 0;
-        if (!PlainNumberValue(g._FRACptr->num, numerator) || !PlainNumberValue(g._FRACptr->den, denominator))
-            return false;
-        value = numerator / denominator;
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 // Runs giac's command under giac's own limit of list sizes, lowered to
