@@ -2,9 +2,8 @@
 // programs in child processes: an editor's Save, a rename, a delete, a Save
 // copy and Send to the class aimed at it send it nothing, change nothing
 // of Linkdesk's copy of it and say so, while the class's other calculator
-// is sent what it was sent. The exam's Start had the calculator save its
-// settings anew; after the Stop Linkdesk's copy of them is the
-// calculator's, and a save goes to it again.
+// is sent what it was sent. Settings the calculator saved during its exam
+// are in Linkdesk's copy after the Stop, and a save goes to it again.
 #include "source/desktop/classroom/class_sender.h"
 #include "source/desktop/classroom/exam_config_editor.h"
 #include "source/desktop/editors/program_editor.h"
