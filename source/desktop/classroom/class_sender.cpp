@@ -56,6 +56,17 @@ QStringList CClassSender::classTargets() const
     QStringList targets;
     m_model->targetCalculators(targets);
     targets.removeAll(QString::fromLatin1(LocalCalculatorId));
+    // One in an exam started from here would skip what it is sent.
+    targets.removeIf([this](const QString &id) { return m_model->inExamFromHere(id.toStdString()); });
+    return targets;
+}
+
+QStringList CClassSender::classInExam() const
+{
+    QStringList targets;
+    m_model->targetCalculators(targets);
+    targets.removeAll(QString::fromLatin1(LocalCalculatorId));
+    targets.removeIf([this](const QString &id) { return !m_model->inExamFromHere(id.toStdString()); });
     return targets;
 }
 
@@ -75,6 +86,7 @@ int CClassSender::sendToClass(CCalcTreeModelItem *item, int listNumber)
     saveOpenEditor(item);
     // The class as it is when the sending starts, for the last word.
     const QStringList targets = classTargets();
+    const QStringList inExam = classInExam();
     int sent = 0;
     switch (item->kind) {
     case KindRealGroup: sent = sendRealsToClass(item); break;
@@ -92,16 +104,34 @@ int CClassSender::sendToClass(CCalcTreeModelItem *item, int listNumber)
     const QString what = item->kind == KindListGroup && listNumber > 0 && listNumber < ContextListVarCount
                              ? QStringLiteral("L%1").arg(listNumber)
                              : item->text();
-    report(what, sent, targets);
+    report(what, sent, targets, inExam);
     return sent;
 }
 
-void CClassSender::report(const QString &what, int sent, const QStringList &targets)
+QStringList CClassSender::calculatorNames(const QStringList &ids) const
 {
     QStringList names;
-    for (const QString &id : targets) {
+    for (const QString &id : ids) {
         const CCalcTreeModelItem *calculator = m_model->findCalculator(id.toStdString());
         names << (calculator && calculator != m_model->rootItem() ? calculator->text() : id);
+    }
+    return names;
+}
+
+void CClassSender::report(const QString &what, int sent, const QStringList &targets, const QStringList &inExam)
+{
+    const QStringList names = calculatorNames(targets);
+    if (!inExam.isEmpty()) {
+        // What went, then what did not and why; it stays to be read.
+        const QString went = sent > 0 ? trSid("Done", 2464) + QStringLiteral(" : ") +
+                                            QStringLiteral("%1 sent to %2. ").arg(what, names.join(QStringLiteral(", ")))
+                                      : QString();
+        emit statusMessage(went + QStringLiteral("%1 was not sent to %2, in exam mode started from Linkdesk: a "
+                                                 "calculator in exam mode takes nothing it is sent, and Linkdesk's "
+                                                 "copy of it keeps what it holds.")
+                                      .arg(what, calculatorNames(inExam).join(QStringLiteral(", "))),
+                           0);
+        return;
     }
     if (sent > 0)
         emit statusMessage(trSid("Done", 2464) + QStringLiteral(" : ") +
@@ -179,8 +209,9 @@ int CClassSender::sendOneListToClass(CCalcTreeModelItem *group, int n)
         return 0;
     saveOpenEditor(group);
     const QStringList targets = classTargets();
+    const QStringList inExam = classInExam();
     const int sent = sendListRange(group, n, n);
-    report(QStringLiteral("L%1").arg(n), sent, targets);
+    report(QStringLiteral("L%1").arg(n), sent, targets, inExam);
     return sent;
 }
 

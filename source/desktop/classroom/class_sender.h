@@ -67,9 +67,14 @@ signals:
     void statusMessage(const QString &text, int timeoutMs);
 
 private:
+    // The class's calculators but those in an exam started from here, and
+    // those alone.
     QStringList classTargets() const;
-    // The status message of a sending of that many messages to the targets.
-    void report(const QString &what, int sent, const QStringList &targets);
+    QStringList classInExam() const;
+    QStringList calculatorNames(const QStringList &ids) const;
+    // The status message of a sending of that many messages to the targets;
+    // the calculators in exam mode were sent nothing.
+    void report(const QString &what, int sent, const QStringList &targets, const QStringList &inExam);
     void step(int number);
     // One flat object of each variable to every target, one step per
     // variable.

@@ -456,11 +456,14 @@ bool CExamModeEditWindow::save()
 {
     if (!m_found)
         return true;
+    if (refusedInExam())
+        return false;
     applyToRecord();
     TCurrentCalculator current(contentItem());
     contentItem()->copyToOrigin();
     sendRecord();
     markSaved();
+    reportSaved();
     return true;
 }
 

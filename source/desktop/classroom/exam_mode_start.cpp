@@ -3,6 +3,7 @@
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/item_operations.h"
+#include "source/desktop/content/received_content.h"
 #include "source/desktop/link/device_events.h"
 #include "source/desktop/shell/languages.h"
 #include "source/device/protocol/calc_protocol.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::uint16_t kResetTimeoutMinutes = 15;
 constexpr std::int64_t kSecondsPerMinute = 60;
+const std::u16string kCalcSettingsFile = u"calc.settings";
 
 // The configuration of the item, found through (and making current) the
 // item's firmware context; null when there is none.
@@ -170,6 +172,9 @@ QStringList SendExamState(CCalcTreeModel &model, const QStringList &deviceIds, c
         return sent;
     std::uint8_t state[ExamStateBytes];
     g_system->examState.WriteBytes(state);
+    const bool start = g_system->examState.active != 0;
+    const std::int64_t seconds = g_system->examState.endTime;
+    CCalcTreeModel &calculators = connected.model ? *connected.model : model;
     emit model.progressMaximum(int(deviceIds.size()));
     for (int n = 1; n <= deviceIds.size(); ++n) {
         std::uint8_t clock[6];
@@ -178,6 +183,11 @@ QStringList SendExamState(CCalcTreeModel &model, const QStringList &deviceIds, c
         if (connected.link && id != LocalCalculatorId) {
             connected.link->send_exam_mode(id, state, ExamStateBlockBytes, clock);
             sent << deviceIds.at(n - 1);
+            calculators.noteExamSent(id, start, seconds);
+            // Beginning its exam the calculator saved its settings anew;
+            // out of it, it sends them, and Linkdesk's copy follows.
+            if (!start)
+                connected.link->request_object(id, ReceivedFile, kCalcSettingsFile);
         }
         // Only queued for the device layer: the next goes at once.
         emit model.progressStep(n);

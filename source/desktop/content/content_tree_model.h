@@ -8,6 +8,7 @@
 #include "source/desktop/content/content_folders.h"
 #include "source/desktop/content/content_tree_item.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QList>
 #include <QStandardItemModel>
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -195,6 +197,18 @@ public:
     // 1 (Large) asks for full-size screens, others half-size.
     void setMonitorScale(int scale) { m_monitorScale = scale; }
 
+    // --- Exam mode this desktop started ---
+    // A calculator sent an exam Start from here takes nothing it is sent
+    // until it is sent a Stop from here or the exam's time is over; kept by
+    // the calculator's id, so that it outlasts a reconnection.
+    void noteExamSent(const std::string &deviceId, bool started, std::int64_t seconds);
+    bool inExamFromHere(const std::string &deviceId) const;
+    // When the item's calculator is in such an exam: says in the status
+    // line that `what` was not done, that nothing was sent and that
+    // Linkdesk's copy keeps what it holds, and answers true.
+    bool refuseInExam(const CCalcTreeModelItem *item, const QString &what);
+    static QString inExamText(const QString &calculator, const QString &what);
+
     // --- Drag and drop ---
     QStringList mimeTypes() const override;
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
@@ -243,4 +257,5 @@ private:
     Calc_protocol *m_link = nullptr;
     std::function<QStringList()> m_monitorTargets;
     int m_monitorScale = 0;
+    std::map<std::string, QDeadlineTimer> m_examsFromHere;
 };

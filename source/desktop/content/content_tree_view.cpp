@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSortFilterProxyModel>
@@ -24,6 +25,9 @@ CCalcTreeView::CCalcTreeView() : QTreeView(nullptr)
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
+    // A drop goes into a calculator, never between two: the indicator
+    // frames the row that takes it.
+    setDragDropOverwriteMode(true);
 }
 
 void CCalcTreeView::mousePressEvent(QMouseEvent *event)
@@ -31,6 +35,21 @@ void CCalcTreeView::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         m_pressPosition = event->position().toPoint();
     QTreeView::mousePressEvent(event);
+}
+
+void CCalcTreeView::dropEvent(QDropEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    // The whole width of a row is the row: its indentation and branch mark
+    // too, which the base view takes for the empty viewport.
+    const QModelIndex under = viewport()->rect().contains(at) ? indexAt(at) : QModelIndex();
+    if (model() && model()->canDropMimeData(event->mimeData(), event->dropAction(), -1, -1, under))
+        model()->dropMimeData(event->mimeData(), event->dropAction(), -1, -1, under);
+    // Nothing is taken from the drag's source: the calculators get copies.
+    event->ignore();
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
 }
 
 QModelIndex CCalcTreeView::currentSourceIndex() const

@@ -42,6 +42,11 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    // Files dropped on a row, on its branch mark or on the line between it
+    // and the next go to the calculator of the row under the pointer, as
+    // the tree shows it then (it may have scrolled during the drag); only
+    // below the last row, where no row is, do they go to the class.
+    void dropEvent(QDropEvent *event) override;
     // A new item whose name was never set goes again.
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 

@@ -23,6 +23,8 @@ CCalcTreeModelItem *CCalcTreeModel::saveCopy(CCalcTreeModelItem *item)
     auto *group = item ? static_cast<CCalcTreeModelItem *>(item->parent()) : nullptr;
     if (!group || !item->canSaveCopy())
         return nullptr;
+    if (refuseInExam(item, QStringLiteral("No copy of %1 was made").arg(item->text())))
+        return nullptr;
     // The copy takes what the open editor shows, unsaved edits included.
     saveOpenWindow(item);
     const QString name = (item->name() + QLatin1Char(' ') + trSid("Copy", 86)).left(kCopyNameChars);

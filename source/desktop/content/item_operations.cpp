@@ -204,6 +204,10 @@ bool CCalcTreeModel::setData(const QModelIndex &index, const QVariant &value, in
     CCalcTreeModelItem *item = itemAt(index);
     if (!item)
         return false;
+    if (item->kind != KindPoll && item->kind != KindResult &&
+        refuseInExam(item, item->name().isEmpty() ? QStringLiteral("Nothing was made")
+                                                  : QStringLiteral("%1 was not renamed").arg(item->name())))
+        return false;
     const QString typed = value.toString();
     // A longer calculator name would be cut where the calculator stores it:
     // it is refused aloud, and the calculator keeps its name.
@@ -438,6 +442,9 @@ void CCalcTreeModel::deleteIndex(const QModelIndex &index)
     const CCalcTreeModelItem *item = itemAt(index);
     if (!item || !item->canDelete() || !item->parent())
         return;
+    if (item->kind != KindPoll && item->kind != KindResult &&
+        refuseInExam(item, QStringLiteral("%1 was not deleted").arg(item->text())))
+        return;
     // Read before the item goes.
     const QString name = item->text();
     const CCalcTreeModelItem *calculator = calculatorOf(item);
@@ -571,6 +578,9 @@ void CCalcTreeModel::clearIndex(const QModelIndex &index)
     CCalcTreeModelItem *group = itemAt(index);
     if (!group || !group->canClear())
         return;
+    if (group->kind != KindPollGroup && group->kind != KindResultsGroup &&
+        refuseInExam(group, QStringLiteral("%1 was not cleared").arg(group->text())))
+        return;
     switch (group->kind) {
     case KindListGroup: {
         if (!askItemConfirmation(trSid("Are you sure you want to delete all lists?", 1335)))
@@ -649,6 +659,8 @@ void CCalcTreeModel::resetIndex(const QModelIndex &index)
 {
     CCalcTreeModelItem *item = itemAt(index);
     if (!item || !item->canReset())
+        return;
+    if (refuseInExam(item, QStringLiteral("%1 was not reset").arg(item->text())))
         return;
     if (item->kind == KindApp)
         resetApp(item);

@@ -242,6 +242,8 @@ void CAppEditWindow::itemChanged(QTableWidgetItem *) { CCalcWindow::contentChang
 
 bool CAppEditWindow::save()
 {
+    if (refusedInExam())
+        return false;
     // Looked up again: the calculator may have deleted the app meanwhile.
     m_app = selectApp();
     if (!m_app) {

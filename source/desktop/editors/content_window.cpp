@@ -29,12 +29,10 @@
 namespace {
 
 constexpr int kEditingPointSize = 10;
-constexpr int kFailureMessageMs = 5000;
 const QString kChangedMark = QStringLiteral("*");
 const char kEditingFamily[] = "Courier New";
 // Folders tried for kept edits: the calculator's name, then " 2" to " 99".
 constexpr int kKeptFolderTries = 99;
-constexpr int kKeptMessageMs = 10000;
 // A text editor's page.
 constexpr int kPageColumns = 80;
 constexpr int kPageLines = 24;
@@ -246,7 +244,7 @@ QString offerKeptEdits(const QString &calculator, const QStringList &what, const
         return QString();
     }
     if (g_mainWindow)
-        g_mainWindow->showStatusMessage(QStringLiteral("Your changes were saved in %1").arg(target), kKeptMessageMs);
+        g_mainWindow->showStatusMessage(QStringLiteral("Your changes were saved in %1").arg(target), 0);
     return target;
 }
 
@@ -307,13 +305,24 @@ void CCalcWindow::reportSaved(const QString &afterward) const
     g_mainWindow->showStatusMessage(text, 0);
 }
 
+bool CCalcWindow::refusedInExam() const
+{
+    CCalcTreeModel *model = contentModel();
+    if (m_local || !m_calculator || !m_content || !model)
+        return false;
+    QString name = m_content->text();
+    if (name.endsWith(QLatin1String(BusyMarker)))
+        name.chop(int(sizeof BusyMarker) - 1);
+    return model->refuseInExam(m_calculator, QStringLiteral("%1 was not saved").arg(name));
+}
+
 void CCalcWindow::reportSaveFailure(const QString &what, const QString &why)
 {
     QString text = QStringLiteral("%1 could not be saved.").arg(what);
     if (!why.isEmpty())
         text += QLatin1Char(' ') + why;
     if (g_mainWindow)
-        g_mainWindow->showStatusMessage(text, kFailureMessageMs);
+        g_mainWindow->showStatusMessage(text, 0);
     QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -82,6 +82,9 @@ public:
     // Says in the status line that the content was saved, and to which
     // calculator it went; afterward follows after a colon when given.
     void reportSaved(const QString &afterward = QString()) const;
+    // A save aimed at a calculator in an exam this desktop started is not
+    // made: the status line says so and the answer is true.
+    bool refusedInExam() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -37,8 +37,14 @@ void CLindekApp::connectContentWindows()
         };
     };
     connect(m_saveAct, &QAction::triggered, this, [this] {
-        if (CCalcWindow *window = contentWindow(m_mdiArea->activeSubWindow()))
+        CCalcWindow *window = contentWindow(m_mdiArea->activeSubWindow());
+        // The window says how its save ended; without one, so does Save.
+        if (window && window->contentItem())
             window->save();
+        else
+            showStatusMessage(QStringLiteral("%1: nothing to save, no content window is open")
+                                  .arg(trSid("Save", 120)),
+                              0);
     });
     connect(m_saveAllAct, &QAction::triggered, this, &CLindekApp::saveAllWindows);
     connect(m_cutAct, &QAction::triggered, this, onActive(m_cutAct, &CCalcWindow::cut));

@@ -73,6 +73,8 @@ bool CCalcGridWindow::save()
 {
     if (!m_model)
         return true;
+    if (refusedInExam())
+        return false;
     const CCalcTreeModelItem *content = contentItem();
     if (!m_model->save() || (content && !content->copyToOrigin())) {
         reportSaveFailure(content ? content->text() : QStringLiteral("The values"));

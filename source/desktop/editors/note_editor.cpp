@@ -224,6 +224,8 @@ void CNoteEditorWindow::contentChanged() { CCalcWindow::contentChanged(); }
 
 bool CNoteEditorWindow::save()
 {
+    if (refusedInExam())
+        return false;
     // A save that changes no text leaves the file it came from alone too.
     const bool edited = m_view && m_view->textEdited();
     if (!m_view || !m_view->saveNote()) {

@@ -144,6 +144,8 @@ void CProgramEditorWindow::contentChanged()
 
 bool CProgramEditorWindow::save()
 {
+    if (refusedInExam())
+        return false;
     if (!m_view || !m_view->saveProgram()) {
         reportSaveFailure(QStringLiteral("The program"), m_view ? m_view->refusal() : QString());
         return false;

@@ -43,6 +43,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -163,6 +164,13 @@ bool CLindekApp::event(QEvent *event)
     // protocol and the local calculator.
     if (event->type() == CMessageEvent::kType)
         finishStartNow();
+    // A status tip shows over the last report and gives it back as it goes.
+    if (event->type() == QEvent::StatusTip) {
+        if (auto *line = dynamic_cast<CStatusLine *>(statusBar())) {
+            line->showTip(static_cast<QStatusTipEvent *>(event)->tip());
+            return true;
+        }
+    }
     return QMainWindow::event(event);
 }
 
@@ -395,7 +403,7 @@ void CLindekApp::createCentralWidgets()
     m_mainSplitter->addWidget(m_mdiArea);
     m_mainSplitter->setStretchFactor(1, 1);
     setCentralWidget(m_mainSplitter);
-    statusBar()->showMessage(trSid("Ready", 2059));
+    showStatusMessage(trSid("Ready", 2059), 0);
 }
 
 void CLindekApp::createMenus()
@@ -628,7 +636,10 @@ bool CLindekApp::removeFolderTree(const QString &path) { return ::removeFolderTr
 
 void CLindekApp::showStatusMessage(const QString &text, int timeoutMs)
 {
-    statusBar()->showMessage(text, timeoutMs);
+    if (auto *line = dynamic_cast<CStatusLine *>(statusBar()))
+        line->showReport(text, timeoutMs);
+    else
+        statusBar()->showMessage(text, timeoutMs);
 }
 
 QString CLindekApp::shownStatusMessage() const

@@ -5,6 +5,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -18,6 +19,28 @@ constexpr int kWidgetGap = 2;
 CStatusLine::CStatusLine(QWidget *parent) : QStatusBar(parent)
 {
     connect(this, &QStatusBar::messageChanged, this, [this](const QString &text) { setToolTip(text); });
+}
+
+void CStatusLine::showReport(const QString &text, int timeoutMs)
+{
+    m_report = text;
+    m_reportEnds = timeoutMs > 0 ? QDeadlineTimer(timeoutMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+    showMessage(text, timeoutMs);
+}
+
+void CStatusLine::showTip(const QString &tip)
+{
+    if (!tip.isEmpty()) {
+        showMessage(tip);
+        return;
+    }
+    const qint64 left = m_reportEnds.remainingTime();
+    if (m_report.isEmpty() || left == 0) {
+        m_report.clear();
+        clearMessage();
+        return;
+    }
+    showMessage(m_report, left < 0 ? 0 : int(std::min<qint64>(left, std::numeric_limits<int>::max())));
 }
 
 QRect CStatusLine::messageRect() const
