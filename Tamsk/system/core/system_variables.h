@@ -17,9 +17,10 @@ inline constexpr std::int32_t VarKindOther = -1;
 // The time in milliseconds that evaluating a text for the system (a line on
 // Home, a cell, a value typed into a form) may take before it ends with
 // "Program interrupted": the stand-in for the On key, which nobody presses
-// on the PC. Of the order of the CAS's own limit, so that what a
-// calculator finishes in seconds finishes here too.
-inline constexpr std::uint32_t SystemEvalTimeLimit = 10000;
+// on the PC. Of the order of the CAS's own limit, and twice its default, so
+// that what a calculator finishes in seconds finishes here too, even in a
+// sanitized build on a busy machine, where a million steps take seconds.
+inline constexpr std::uint32_t SystemEvalTimeLimit = 20000;
 
 struct TVariableEntry {
     const char16_t *name;   // not owned
