@@ -32,12 +32,12 @@ protected:
     }
 };
 
-// Each of these takes more than the million calls and statements that once
-// ended a line typed on Home (a term of the sum is one, a round of the loop
-// eight), yet a fraction of a second of the release build's time and a few
-// seconds of a sanitized build's on a loaded machine: a calculator gives
-// their values.
-TEST_F(HomeTimeLimit, LongWorkGivesItsValue)
+// Home gives the value of work that takes more than the million calls and
+// statements that once ended a line typed there (a term of the sum is one,
+// a round of the loop eight), a fraction of a second of the release build's
+// time and a few seconds of a sanitized build's on a loaded machine. A loop
+// that never ends is stopped, and Home goes on answering.
+TEST_F(HomeTimeLimit, LongWorkGivesItsValueAndAnEndlessLoopIsStopped)
 {
     ASSERT_TRUE(AddProgram(u"LOOPN", u"EXPORT LOOPN(n)\nBEGIN\n LOCAL k,s:=0;\n FOR k FROM 1 TO n DO\n  s:=s+k;\n"
                                      u" END;\n RETURN s;\nEND;"));
@@ -47,16 +47,11 @@ TEST_F(HomeTimeLimit, LongWorkGivesItsValue)
     } cases[] = {
         {u"\u03A3(1,K,1,1000000)", "1\xEF\xB9\x90" "000\xEF\xB9\x90" "000"},
         {u"LOOPN(140000)", "9\xEF\xB9\x90" "800\xEF\xB9\x90" "070\xEF\xB9\x90" "000"},
+        {u"WHILE 1 DO END", "Program interrupted"},
+        {u"6*7", "42"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Entered(c.line), c.shown) << Narrow(c.line);
-}
-
-// A loop that never ends is stopped, and Home goes on answering.
-TEST_F(HomeTimeLimit, EndlessLoopIsInterrupted)
-{
-    EXPECT_EQ(Entered(u"WHILE 1 DO END"), "Program interrupted");
-    EXPECT_EQ(Entered(u"6*7"), "42");
 }
 
 } // namespace
