@@ -17,7 +17,8 @@ namespace solveapp {
 // an error).
 bool NameValue(const std::u16string &name, TBcdReal *value);
 // Stores a value object into the name (name := value, evaluated without
-// user interaction and within the step budget): 0, or the error's code.
+// user interaction and within the system's time limit): 0, or the error's
+// code.
 int StoreValue(const std::u16string &name, TVexaObj *value);
 int StoreReal(const std::u16string &name, const TBcdReal &value);
 // The real that a number's text evaluates to, as a new object held by out;

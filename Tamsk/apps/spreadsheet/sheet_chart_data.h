@@ -39,8 +39,8 @@ struct TChartData {
 
 namespace spreadsheet {
 
-// Evaluates source (without user interaction, within the step budget) and
-// reads its series. An error leaves no series and its code in errorCode.
+// Evaluates source (without user interaction, within the system's time
+// limit) and reads its series. An error leaves no series and its code in errorCode.
 TChartData LoadChartData(TVexaObj *source, const TSheetAppData *sheet);
 // The series of a value: a list of lists gives one series per inner list
 // (an item that is no list counts as a one-value series), another list one

@@ -2,7 +2,7 @@
 // firmware context selected and a Spreadsheet app current: the used range,
 // the text of a cell and the store of a text into a cell. Rows and columns
 // count from 0 here, from 1 in the sheet. Everything evaluated here runs
-// without user interaction and within the system's step budget.
+// without user interaction and within the system's time limit.
 #pragma once
 
 #include <cstdint>

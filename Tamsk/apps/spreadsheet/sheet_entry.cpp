@@ -38,10 +38,10 @@ bool IsBlank(const char16_t *text)
     return true;
 }
 
-// Evaluation for the sheet: no user interaction and a step budget.
+// Evaluation for the sheet: no user interaction and the system's time limit.
 TVexaObj *Evaluate(TVexaObj *obj)
 {
-    TVexaObj *value = EvalObjectWith(obj, EvalFlagNoInteraction, SystemEvalStepBudget);
+    TVexaObj *value = EvalObjectFor(obj, EvalFlagNoInteraction, SystemEvalTimeLimit);
     HoldObject(value);
     return value;
 }

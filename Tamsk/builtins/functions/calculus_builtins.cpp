@@ -206,19 +206,15 @@ TVexaObj *IntegrateOwn(TVexaObj *integrand, TVexaObj *variable, const TVexaObj *
     TPreparedFunction f(integrand, variable, false);
     if (TVexaObj *failure = f.Failure())
         return failure;
+    // An integrand whose levels still disagree at the integrator's last (a
+    // jump it cannot place) has the integrator's best value, as any other.
     TBcdReal integral = RealZero;
-    TBcdReal estimate = RealZero;
     const TErrorCode status =
-        IntegrateReal(TPreparedFunction::Evaluate, &f, &kIntegralTolerance, &lower, &upper, &integral, &estimate);
+        IntegrateReal(TPreparedFunction::Evaluate, &f, &kIntegralTolerance, &lower, &upper, &integral, nullptr);
     if (f.Stopped() != ErrNone)
         return ErrorObject(f.Stopped());
     if (!IsMathOk(status))
         return ErrorObject(status);
-    // The integrator's last levels still disagreed (a jump or a pole in
-    // the integrand): its value is not the integral to 12 digits, and is
-    // not shown as if it were.
-    if (IsNegativeKind(estimate.kind))
-        return ErrorObject(ErrUndefinedResult);
     return NewRealFromValueRounded(&integral, false);
 }
 

@@ -72,6 +72,35 @@ int NumberLength(const char16_t *text, char16_t decimalMark)
     return n;
 }
 
+bool IsBaseDigit(char16_t c) { return IsDigit(c) || (c >= u'A' && c <= u'F'); }
+
+// A based integer: "#", an optional minus, digits up to F, an optional
+// width (":" with an optional minus and decimal digits) and an optional base
+// letter; 0 when no digit follows the "#".
+int BasedIntegerLength(const char16_t *text)
+{
+    int n = 1;
+    if (text[n] == u'-' || text[n] == u'\u2212')
+        ++n;
+    if (!IsBaseDigit(text[n]))
+        return 0;
+    while (IsBaseDigit(text[n]))
+        ++n;
+    if (text[n] == u':') {
+        int w = n + 1;
+        if (text[w] == u'-' || text[w] == u'\u2212')
+            ++w;
+        if (IsDigit(text[w])) {
+            while (IsDigit(text[w]))
+                ++w;
+            n = w;
+        }
+    }
+    if (text[n] == u'b' || text[n] == u'o' || text[n] == u'd' || text[n] == u'h')
+        ++n;
+    return n;
+}
+
 } // namespace
 
 TEqwMarks CurrentEqwMarks()
@@ -95,6 +124,11 @@ TEqwTokenSpan ReadEqwToken(const char16_t *text, int position, const TEqwMarks &
     }
     if (IsDigit(c) || (c == marks.decimalMark && IsDigit(at[1])))
         return token(EqwTokNumber, NumberLength(at, marks.decimalMark));
+    // A based integer is one number, which no operator splits.
+    if (c == u'#') {
+        if (const int length = BasedIntegerLength(at))
+            return token(EqwTokNumber, length);
+    }
     if (c == marks.separator)
         return token(EqwTokSeparator, 1);
     switch (c) {

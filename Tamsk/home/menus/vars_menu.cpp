@@ -395,7 +395,7 @@ std::u16string ValueOf(const std::u16string &text)
     HoldObject(parsed);
     TVexaObj *result = !parsed || IsErrorObject(parsed)
                            ? nullptr
-                           : EvalObjectWith(parsed, EvalFlagNoInteraction, SystemEvalStepBudget);
+                           : EvalObjectFor(parsed, EvalFlagNoInteraction, SystemEvalTimeLimit);
     HoldObject(result);
     std::u16string out = text;
     if (result && !IsErrorObject(result))

@@ -8,6 +8,7 @@
 #include "Tamsk/language/interpreter/builtin_desc.h"
 #include "Tamsk/language/objects/object_records.h"
 
+#include <chrono>
 #include <cstdint>
 
 // Flags word of a context.
@@ -49,6 +50,9 @@ inline constexpr std::uint32_t EvalStackStep = 512;
 // Default ceiling of the frame stack (words); past it a run ends with
 // "Insufficient memory" instead of exhausting the machine.
 inline constexpr std::uint32_t EvalStackDefaultLimit = 1u << 20;
+// Steps of a timed run between two readings of the clock: a reading costs
+// about as much as a few steps.
+inline constexpr std::uint32_t EvalClockReadInterval = 64;
 // Calls of user functions under way at once, nested runs included. Each one
 // holds its function's body and the nodes it is evaluating, and a count
 // stuck at its 16-bit ceiling would keep them for ever: a call past this
@@ -118,6 +122,13 @@ struct TEvalContext {
     // budget is used up ends at once with "Program interrupted".
     std::uint64_t stepBudget = 0;
     std::uint64_t stepsLeft = 0;
+    // A moment on the monotonic clock after which no call or statement may
+    // start, when timed; the clock is read at one step in
+    // EvalClockReadInterval. A run past it ends with "Program interrupted".
+    bool timed = false;
+    bool pastDeadline = false;
+    std::uint32_t stepsToClockRead = 0;
+    std::chrono::steady_clock::time_point deadline{};
     std::uint32_t stackLimit = EvalStackDefaultLimit;
     // Starts of the frames noted as program frames, innermost last (each a
     // program frame unless it failed to become one): the local-variable

@@ -12,6 +12,7 @@
 #include "Tamsk/language/objects/unit_values.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -36,9 +37,26 @@ bool IsTableDesc(const TBuiltinDesc *desc)
     return desc >= g_builtinTable && desc < g_builtinTable + BuiltinTableSize;
 }
 
-// One unit of the budget; false when it is used up.
+// Whether a timed run is still before its deadline; the clock is read
+// every EvalClockReadInterval steps, the first time at the run's first.
+bool BeforeDeadline(TEvalContext *context)
+{
+    if (context->pastDeadline)
+        return false;
+    if (context->stepsToClockRead > 0) {
+        --context->stepsToClockRead;
+        return true;
+    }
+    context->stepsToClockRead = EvalClockReadInterval - 1;
+    context->pastDeadline = std::chrono::steady_clock::now() >= context->deadline;
+    return !context->pastDeadline;
+}
+
+// One unit of the budget; false when it is used up or the deadline passed.
 bool TakeStep(TEvalContext *context)
 {
+    if (context->timed && !BeforeDeadline(context))
+        return false;
     if (!context->stepBudget)
         return true;
     if (context->stepsLeft == 0)
@@ -647,7 +665,12 @@ void DeliverFramelessValue(TEvalContext *context, TVexaObj *value)
     context->SetNextSlot(frame, next + 1);
 }
 
-TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepBudget)
+namespace {
+
+// One run of obj with a budget of steps and a time limit (0: none of either),
+// nested in the run in progress, whose flag, budget and deadline it inherits
+// when they are tighter, and which it charges for the steps it took.
+TVexaObj *EvalBounded(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepBudget, std::uint32_t milliseconds)
 {
     if (!obj)
         return ErrorObject(ErrInvalidInput);
@@ -660,12 +683,21 @@ TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepB
         context.stepBudget = stepBudget;
         context.stepsLeft = stepBudget;
     }
+    if (milliseconds) {
+        context.timed = true;
+        context.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    }
     TEvalContext *outer = g_activeRun;
     if (outer) {
         context.flags |= outer->flags & EvalFlagNoInteraction;
         if (outer->stepBudget && (!context.stepBudget || outer->stepsLeft < context.stepsLeft)) {
             context.stepBudget = outer->stepBudget;
             context.stepsLeft = outer->stepsLeft;
+        }
+        if (outer->timed && (!context.timed || outer->deadline <= context.deadline)) {
+            context.timed = true;
+            context.deadline = outer->deadline;
+            context.pastDeadline = outer->pastDeadline;
         }
     }
     const std::uint64_t before = context.stepsLeft;
@@ -679,12 +711,28 @@ TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepB
         const std::uint64_t spent = before - context.stepsLeft;
         outer->stepsLeft = outer->stepsLeft > spent ? outer->stepsLeft - spent : 0;
     }
+    // A deadline this run reached that is no earlier than the outer run's
+    // has passed for that run too.
+    if (outer && outer->timed && context.pastDeadline && outer->deadline <= context.deadline)
+        outer->pastDeadline = true;
     if (IsErrorObject(result) && IsHeapObject(result)) {
         const TErrorCode code = ErrorObjectCode(result);
         ReleaseObject(result);
         result = ErrorObject(code);
     }
     return result;
+}
+
+} // namespace
+
+TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepBudget)
+{
+    return EvalBounded(obj, flags, stepBudget, 0);
+}
+
+TVexaObj *EvalObjectFor(TVexaObj *obj, std::uint32_t flags, std::uint32_t milliseconds)
+{
+    return EvalBounded(obj, flags, 0, milliseconds);
 }
 
 TVexaObj *EvalObject(TVexaObj *obj) { return EvalObjectWith(obj, 0, 0); }

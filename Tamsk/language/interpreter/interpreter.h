@@ -1,8 +1,8 @@
 // Evaluation of calculator objects: call nodes, values with units and
 // programs run over the frame stack of a TEvalContext without recursion;
 // every other object is its own value. EvalObject is the entry used
-// everywhere; EvalObjectWith runs without user interaction and with a step
-// budget, as everything the desktop asks of the firmware does.
+// everywhere; EvalObjectWith and EvalObjectFor run with a bound of steps or
+// of time, as everything the desktop asks of the firmware does.
 #pragma once
 
 #include "Tamsk/language/interpreter/builtin_desc.h"
@@ -16,11 +16,17 @@ struct TProgramHandle;
 // The value of an object; an error result is the static error of its code
 // (a new error 66 for an interruption). No object: error 24. The result
 // holds no reference of the evaluator. A nested evaluation inherits the
-// no-interaction flag and the remaining budget of the run around it.
+// no-interaction flag, the remaining budget and the deadline of the run
+// around it.
 TVexaObj *EvalObject(TVexaObj *obj);
 // As EvalObject with extra context flags and a budget of calls and
 // statements (0: none); a run that uses it up ends with error 66.
 TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepBudget);
+// As EvalObject with extra context flags and a time limit in milliseconds
+// (0: none) on the monotonic clock, looked at where steps are counted: no
+// call or statement starts past it, and the run ends with error 66. A
+// nested evaluation keeps the earlier of its own deadline and its run's.
+TVexaObj *EvalObjectFor(TVexaObj *obj, std::uint32_t flags, std::uint32_t milliseconds);
 // Whether the run in progress lets a dialog wait for the user, for code that
 // a run reaches outside its frames (the CAS's dialogs); withoutRun when no
 // run is in progress.

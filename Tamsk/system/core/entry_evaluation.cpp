@@ -53,8 +53,8 @@ std::string ToUtf8(std::u16string_view text, std::vector<int> &unitOfByte)
     return out;
 }
 
-// Evaluates for the system: no user interaction and a step budget.
-TVexaObj *Evaluate(TVexaObj *obj) { return EvalObjectWith(obj, EvalFlagNoInteraction, SystemEvalStepBudget); }
+// Evaluates for the system: no user interaction and the system's time limit.
+TVexaObj *Evaluate(TVexaObj *obj) { return EvalObjectFor(obj, EvalFlagNoInteraction, SystemEvalTimeLimit); }
 
 } // namespace
 

@@ -278,7 +278,7 @@ TBcdReal CSystem::EvaluateToReal(const char16_t *text)
     const char16_t *errorAt = nullptr;
     TVexaObj *parsed = ParseText(text, &errorAt);
     HoldObject(parsed);
-    TVexaObj *result = IsErrorObject(parsed) ? parsed : EvalObjectWith(parsed, EvalFlagNoInteraction, SystemEvalStepBudget);
+    TVexaObj *result = IsErrorObject(parsed) ? parsed : EvalObjectFor(parsed, EvalFlagNoInteraction, SystemEvalTimeLimit);
     HoldObject(result);
     if (!GetRealValue(result, &value))
         value = RealZero;

@@ -14,8 +14,13 @@ inline constexpr std::int32_t VarKindComplex = 3;
 inline constexpr std::int32_t VarKindMatrix = 4;
 inline constexpr std::int32_t VarKindList = 6;
 inline constexpr std::int32_t VarKindOther = -1;
-// Calls and statements that evaluating a text for the system may take.
-inline constexpr std::uint64_t SystemEvalStepBudget = 1000000;
+// The time in milliseconds that evaluating a text for the system (a line on
+// Home, a cell, a value typed into a form) may take before it ends with
+// "Program interrupted": the stand-in for the On key, which nobody presses
+// on the PC. Of the order of the CAS's own limit, and twice its default, so
+// that what a calculator finishes in seconds finishes here too, even in a
+// sanitized build on a busy machine, where a million steps take seconds.
+inline constexpr std::uint32_t SystemEvalTimeLimit = 20000;
 
 struct TVariableEntry {
     const char16_t *name;   // not owned

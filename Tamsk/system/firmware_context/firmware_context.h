@@ -90,7 +90,7 @@ public:
     void listElementTexts(int index, std::vector<std::u16string> &texts);
 
     // Parses (and unless parseOnly evaluates) the text without user
-    // interaction and within the system's step budget. The result carries
+    // interaction and within the system's time limit. The result carries
     // one reference for the caller. A parse error's message goes to the
     // status sink only with reportParseErrors; an evaluation error's always.
     TVexaObj *evaluateText(const char16_t *text, bool reportParseErrors, bool parseOnly);

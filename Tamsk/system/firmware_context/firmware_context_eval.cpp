@@ -1,6 +1,6 @@
 // Evaluation through the firmware context: texts parsed and evaluated in the
 // context's calculator without user interaction and within the system's
-// step budget, errors shown through the desktop's status sink, and the
+// time limit, errors shown through the desktop's status sink, and the
 // colour and check-mark calls built from plain identifiers only.
 #include "Tamsk/system/firmware_context/firmware_context.h"
 
@@ -57,7 +57,7 @@ TVexaObj *CFirmwareContext::evaluateText(const char16_t *text, bool reportParseE
     HoldObject(parsed);
     if (parseOnly)
         return parsed;
-    TVexaObj *result = EvalObjectWith(parsed, EvalFlagNoInteraction, SystemEvalStepBudget);
+    TVexaObj *result = EvalObjectFor(parsed, EvalFlagNoInteraction, SystemEvalTimeLimit);
     HoldObject(result);
     DropObjectRef(parsed);
     if (IsErrorObject(result))

@@ -4,7 +4,8 @@
 // rounded so. A polynomial is integrated by the CAS exactly, never a unit
 // of the last place short, in Home variables too; what the CAS cannot
 // reduce to a number is integrated by the calculator itself, and what the
-// CAS finds undefined is an error.
+// CAS finds undefined is an error. Only a jump the calculator's integrator
+// cannot place leaves its value short of 12 digits.
 #include "tests/Tamsk/home/home_journey_calculator.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +100,11 @@ const TIntegralCase kIntegralCases[] = {
     {"DivergentDownToInfinity", u"\u222B(-1/X,X,1,\u221E)", "Error: \xE2\x88\x9E result"},
     {"DivergentInSum", u"\u222B(1/X,X,1,\u221E)+1", "Error: \xE2\x88\x9E result"},
     // An integrand the calculator integrates itself whose last estimates
-    // still disagree (a jump it cannot place) has no value to show.
-    {"UnsettledJump", u"\u222B(X^2>1,X,0,2)", "Error: Undefined result"},
+    // still disagree (a jump it cannot place) has the integrator's best
+    // value at its last level, short of 12 digits (1, 2 and 1 exactly).
+    {"UnsettledJump", u"\u222B(X^2>1,X,0,2)", "0.999979086504"},
+    {"UnsettledJumps", u"\u222B(X^2>1,X,-2,2)", "1.99999191207"},
+    {"UnsettledStep", u"\u222B(X>0,X,-1,1)", "0.999979086504"},
     // A divergent integral is no number.
     {"DivergentTangent", u"\u222B(TAN(X),X,0,\u03C0)", "Error: Invalid input"},
     {"DivergentPole", u"\u222B(1/(X-1),X,0,2)", "Error: Invalid input"},

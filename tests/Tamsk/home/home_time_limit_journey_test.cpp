@@ -1,0 +1,57 @@
+// Lines typed on Home of a calculator started as the desktop starts one run
+// until they finish, as on a calculator, however many calls and statements
+// they take; only a loop that never ends is stopped, by Home's time limit
+// (nobody presses the On key on the PC), with "Program interrupted".
+#include "tests/Tamsk/home/home_journey_calculator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class HomeTimeLimit : public HomeJourneyCalculator {
+protected:
+    // A line typed on Home and entered: the answer it shows, or the message
+    // of the box an error opens instead.
+    std::string Entered(const char16_t *line)
+    {
+        Press(kKeyHome);
+        Type(line);
+        Press(kKeyEnter);
+        if (auto *box = dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus())) {
+            const std::string message = Narrow(box->Text());
+            MessageBoxOk();
+            return message;
+        }
+        char16_t *text = HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay);
+        const std::string out = text ? Narrow(text) : "<none>";
+        std::free(text);
+        return out;
+    }
+};
+
+// Home gives the value of work that takes more than the million calls and
+// statements that once ended a line typed there (a term of the sum is one,
+// a round of the loop eight), a fraction of a second of the release build's
+// time and a few seconds of a sanitized build's on a loaded machine. A loop
+// that never ends is stopped, and Home goes on answering.
+TEST_F(HomeTimeLimit, LongWorkGivesItsValueAndAnEndlessLoopIsStopped)
+{
+    ASSERT_TRUE(AddProgram(u"LOOPN", u"EXPORT LOOPN(n)\nBEGIN\n LOCAL k,s:=0;\n FOR k FROM 1 TO n DO\n  s:=s+k;\n"
+                                     u" END;\n RETURN s;\nEND;"));
+    const struct {
+        const char16_t *line;
+        const char *shown;
+    } cases[] = {
+        {u"\u03A3(1,K,1,1000000)", "1\xEF\xB9\x90" "000\xEF\xB9\x90" "000"},
+        {u"LOOPN(140000)", "9\xEF\xB9\x90" "800\xEF\xB9\x90" "070\xEF\xB9\x90" "000"},
+        {u"WHILE 1 DO END", "Program interrupted"},
+        {u"6*7", "42"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Entered(c.line), c.shown) << Narrow(c.line);
+}
+
+} // namespace
