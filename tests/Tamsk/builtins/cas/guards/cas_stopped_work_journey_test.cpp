@@ -67,7 +67,11 @@ TEST_F(CasStoppedWork, OtherLongComputationsEndWithTheTimeoutOrTheirAnswer)
         {u"CAS(\"size(expand((x+y+z+1)^40))\")", "12\uFE50341"},
         {u"CAS(\"degree(resultant(x^30+y^29+1,y^30+x^7*y+2,y),x)\")", "900"},
         {u"CAS(\"size(integrate(1/(x^9+x+1),x))>0\")", "1"},
-        {u"CAS(\"size(partfrac(1/((x^2+1)^9*(x^3-2)^8),x))\")", "17"},
+        // Integrals over Home variables (which hold values) integrate over
+        // names the CAS makes; a stopped one left its bounds' assumption
+        // under a name whose text was then freed.
+        {u"CAS(\"int(int(X*Y,X,0,Y),Y,0,1)\")", "1/8"},
+        {u"CAS(\"int(int(X*Y,X,0,Y),Y,0,1)+int(X^2,X,0,1)\")", "11/24"},
         {u"CAS(\"size(series(tan(sin(x))-sin(tan(x)),x=0,60))\")", "28"},
         {u"CAS(\"nextprime(2^2000)>0\")", "1"},
         {u"CAS(\"size(proot(x^200-x-1))\")", "200"},
