@@ -49,7 +49,7 @@ inline const std::filesystem::path &ScratchFolder(const char *target)
 }
 
 // How long past the CAS time limit a piece of work may compute before the
-// watchdog counts it as not ending: one second while fuzzing
+// watchdog counts it as not ending: five seconds while fuzzing
 // (scripts/fuzz.sh sets LINKDESK_FUZZ_GRACE_MS), ten when the seeds are
 // replayed among the tests.
 inline long long WatchdogGraceMs()
