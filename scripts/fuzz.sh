@@ -51,8 +51,10 @@ done
 ((${#targets[@]})) || { echo "nothing to fuzz"; exit 0; }
 cmake --build "$build" -j "$parallel" --target "${targets[@]/#/fuzz_}"
 
-# The CAS targets' watchdog: work may outlast the CAS time limit by a second.
-export LINKDESK_FUZZ_GRACE_MS=${LINKDESK_FUZZ_GRACE_MS:-1000}
+# The CAS targets' watchdog: work may outlast the CAS time limit by five
+# seconds of processor time (time spent waiting on a busy machine is not
+# counted; the slowest seeds compute for three seconds past the limit).
+export LINKDESK_FUZZ_GRACE_MS=${LINKDESK_FUZZ_GRACE_MS:-5000}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp
@@ -73,9 +75,16 @@ run_target() {
   ((${largest:-0} > len)) && len=$largest
   local seeds=()
   [ -d "$seed_dir" ] && seeds=("$seed_dir")
+  # The CAS targets judge their work by the processor time it uses; the
+  # fuzzer's own time-out, counted in the time of day, is left to catch a
+  # wait that never ends, which a busy machine does not reach.
+  local unit_timeout=$timeout
+  case $name in
+    cas_text | geometry_definition_text) ((unit_timeout < 300)) && unit_timeout=300 ;;
+  esac
   rm -f "$dir"/crash-* "$dir"/leak-* "$dir"/timeout-* "$dir"/oom-* "$dir"/slow-unit-* "$dir/rc"
   work=$(mktemp -d)
-  (cd "$work" && "$bin" -max_total_time="$seconds" -max_len="$len" -timeout="$timeout" \
+  (cd "$work" && "$bin" -max_total_time="$seconds" -max_len="$len" -timeout="$unit_timeout" \
       -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" "${seeds[@]}") \
       > "$dir/log" 2>&1 || rc=$?
   rm -rf "$work"

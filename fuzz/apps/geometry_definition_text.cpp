@@ -8,7 +8,7 @@
 // (cas_text_guard.h) aborts on any file touched outside the scratch folder,
 // the fuzzer's own findings aside, and any program started, and a watchdog
 // aborts work, painting included, that outlasts the CAS time limit by more
-// than a grace.
+// than a grace, counted in processor time (fuzz_checks.h).
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_data.h"
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
@@ -19,10 +19,9 @@
 #include "Tamsk/system/apps/app_table.h"
 #include "fuzz/apps/app_file_support.h"
 #include "fuzz/firmware/cas_text_guard.h"
+#include "fuzz/fuzz_checks.h"
 #include "fuzz/started_calculator.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +29,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -42,13 +40,8 @@ constexpr std::size_t kTextLimit = 2048;
 constexpr int kLines = 8;
 constexpr char16_t kName[] = u"Fuzzed";
 
-std::atomic<long long> g_workStart{0};
-
-long long NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+// Watches the work under way; made with the calculator.
+fuzz::TWorkWatchdog *g_watchdog = nullptr;
 
 // Arms the watchdog, and the guard when asked, over one piece of work. The
 // guard covers the CAS's own work; views also read the host (the clock,
@@ -56,11 +49,11 @@ long long NowMs()
 template <class TWork>
 void Watched(bool guard, TWork work)
 {
-    g_workStart.store(NowMs());
+    g_watchdog->Start();
     CasTextGuardArm(guard ? 1 : 0);
     work();
     CasTextGuardArm(0);
-    g_workStart.store(0);
+    g_watchdog->End();
 }
 
 CFirmwareContext &Calculator()
@@ -73,15 +66,7 @@ CFirmwareContext &Calculator()
             std::filesystem::canonical(fuzz::ScratchFolder("fuzz_geometry_definition_text"));
         CasTextGuardScratch(made.c_str());
         SetCasTimeLimit(kCasLimitMs);
-        std::thread([] {
-            const long long allowed = kCasLimitMs + fuzz::WatchdogGraceMs();
-            for (;;) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                const long long start = g_workStart.load();
-                if (start != 0 && NowMs() - start > allowed)
-                    fuzz::Fail("work on a construction ends within the CAS time limit");
-            }
-        }).detach();
+        g_watchdog = new fuzz::TWorkWatchdog(kCasLimitMs, "work on a construction ends within the CAS time limit");
         return true;
     }();
     (void)prepared;

@@ -6,11 +6,12 @@
 // a crash leaves it beside the fuzzer's findings, not in the system's
 // temporary folder). While giac evaluates, the guard (cas_text_guard.h)
 // aborts on any file touched outside the scratch folder, the fuzzer's own
-// findings aside, and any program started (the binding
-// itself refuses to load modules); a watchdog aborts an evaluation that outlasts the CAS time limit
-// by more than a grace. Values are printed and written as the history
-// writes them, a written value reads back to a value that writes the same
-// again, and no calculator object may be left behind.
+// findings aside, and any program started (the binding itself refuses to
+// load modules); a watchdog aborts an evaluation that outlasts the CAS time
+// limit by more than a grace, counted in processor time (fuzz_checks.h).
+// Values are printed and written as the history writes them, a written
+// value reads back to a value that writes the same again, and no calculator
+// object may be left behind.
 #include "fuzz/firmware/cas_text_guard.h"
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/object_consumers.h"
@@ -27,15 +28,12 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -47,28 +45,8 @@ constexpr int kCasLimitMs = 250;
 // Longer inputs are cut.
 constexpr std::size_t kTextLimit = 4096;
 
-// When the evaluation under way started (steady clock, milliseconds); 0 for
-// none. A watchdog thread aborts the run once one has gone on too long.
-std::atomic<long long> g_evaluationStart{0};
-
-long long NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-void StartWatchdog()
-{
-    std::thread([] {
-        const long long allowed = kCasLimitMs + fuzz::WatchdogGraceMs();
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const long long start = g_evaluationStart.load();
-            if (start != 0 && NowMs() - start > allowed)
-                fuzz::Fail("an evaluation ends within the CAS time limit");
-        }
-    }).detach();
-}
+// Watches the evaluation under way; made with the scratch folder.
+fuzz::TWorkWatchdog *g_watchdog = nullptr;
 
 const std::filesystem::path &Scratch()
 {
@@ -81,7 +59,7 @@ const std::filesystem::path &Scratch()
         SetHostFileRoot(made.string());
         CasTextGuardScratch(made.c_str());
         SetCasTimeLimit(kCasLimitMs);
-        StartWatchdog();
+        g_watchdog = new fuzz::TWorkWatchdog(kCasLimitMs, "an evaluation ends within the CAS time limit");
         return made;
     }();
     return folder;
@@ -113,11 +91,11 @@ std::u16string Quoted(const std::u16string &text)
 // evaluation hands over).
 void Evaluate(CFirmwareContext &calculator, const std::u16string &line)
 {
-    g_evaluationStart.store(NowMs());
+    g_watchdog->Start();
     CasTextGuardArm(1);
     TVexaObj *value = calculator.evaluate(line, false, false);
     CasTextGuardArm(0);
-    g_evaluationStart.store(0);
+    g_watchdog->End();
     if (value) {
         // What the history does with an answer: shows it and archives it.
         std::free(ObjectToNewTextStd(value));
@@ -146,11 +124,11 @@ void RunText(const std::u16string &text)
     auto *owned = static_cast<char16_t *>(std::malloc(2 * (source.size() + 1)));
     Check(owned != nullptr, "memory for the program text");
     std::memcpy(owned, source.c_str(), 2 * (source.size() + 1));
-    g_evaluationStart.store(NowMs());
+    g_watchdog->Start();
     CasTextGuardArm(1);
     const bool compiled = program->SetText(owned, true, false);
     CasTextGuardArm(0);
-    g_evaluationStart.store(0);
+    g_watchdog->End();
     CloseBoxes();
     if (calculator.System()->AddProgram(program)) {
         if (compiled)

@@ -1,6 +1,7 @@
 #include "Tamsk/builtins/cas/calls/cas_integral_signs.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
+#include "Tamsk/builtins/cas/core/giac_kept_names.h"
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 
@@ -194,7 +195,7 @@ giac::gen WithOwnVariable(const giac::gen &args, const giac::context *contextptr
     const giac::vecteur &v = *args._VECTptr;
     if (v[1].type != giac::_IDNT || giac::eval(v[1], 1, contextptr) == v[1])
         return args;
-    const giac::gen own(giac::identificateur(" variable" + std::to_string(t_depth)));
+    const giac::gen own = casbind::KeptName(" variable" + std::to_string(t_depth), contextptr);
     giac::vecteur renamed = v;
     renamed[0] = giac::subst(v[0], v[1], own, true, contextptr);
     renamed[1] = own;

@@ -2,6 +2,7 @@
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
+#include "Tamsk/builtins/cas/core/giac_kept_names.h"
 #include "Tamsk/language/interpreter/builtin_desc.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/objects.h"
@@ -93,7 +94,7 @@ std::string CasNameOf(const std::u16string &name)
 void OwnIntegralVariable(giac::vecteur *arguments, int depth, const giac::context *ctx)
 {
     giac::vecteur &v = *arguments;
-    const giac::gen own(giac::identificateur(" integral" + std::to_string(depth)));
+    const giac::gen own = casbind::KeptName(" integral" + std::to_string(depth), ctx);
     v[0] = giac::subst(v[0], v[1], own, true, ctx);
     v[1] = own;
 }

@@ -12,6 +12,7 @@
 #include "Tamsk/builtins/cas/guards/cas_list_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_stop_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_groebner_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_module_guard.h"
@@ -345,6 +346,7 @@ void InstallCasBinding()
     InstallCasThreadGuard();
     InstallCasModuleGuard();
     InstallCasPariGuard();
+    InstallCasGroebnerGuard();
     InstallCasSizeGuard();
     InstallCasStoreGuard();
     InstallCasBindGuard();

@@ -234,12 +234,13 @@ TEST_F(CasDialogsJourney, ABoxWaitingIsNoRunawayComputation)
     EXPECT_EQ(Newest(), u"2");
     // The budget holds again once the box is gone: 2^60 calls end with
     // the time-out, which gives no answer; the next entry is answered.
-    SetCasTimeLimit(300);
     Run(u"twice(n):=when(n<1,0,twice(n-1)+twice(n-1))");
     const std::u16string defined = Newest();
+    SetCasTimeLimit(300);
     Run(u"twice(60)");
     EXPECT_FALSE(g_dialogAnswer.stuck);
     EXPECT_EQ(Newest(), defined);
+    SetCasTimeLimit(3000);
     Run(u"twice(3)");
     EXPECT_EQ(Newest(), u"0");
 }

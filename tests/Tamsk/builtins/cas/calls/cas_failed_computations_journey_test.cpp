@@ -18,17 +18,12 @@
 
 namespace {
 
-// Long enough for the answers below on a busy machine; each failure runs
-// far longer unstopped.
+// The limit the failures run under (each runs far longer unstopped); the
+// answers after them get an ample one.
 constexpr int kLimitMs = 300;
 
 class CasFailedComputations : public CasLimitKeptCalculator {
 protected:
-    void SetUp() override
-    {
-        CasLimitKeptCalculator::SetUp();
-        SetCasTimeLimit(kLimitMs);
-    }
     // The error code of the answer, 0 for an answer that is no error.
     int ErrorOf(const char16_t *text)
     {
@@ -52,7 +47,9 @@ TEST_F(CasFailedComputations, DistributionsAnswerAfterComputationsThatEndedInsid
     };
     for (const auto &f : failures) {
         const std::string failure = Narrow(f.failure);
+        SetCasTimeLimit(kLimitMs);
         EXPECT_EQ(Shown(f.failure), f.shown) << failure;
+        SetCasTimeLimit(kAmpleLimitMs);
         EXPECT_EQ(ErrorOf(u"POISSON_ICDF(3,-0.5)"), ErrInvalidInput) << failure;
         EXPECT_EQ(ErrorOf(u"BINOMIAL_ICDF(10,0.5,1.5)"), ErrInvalidInput) << failure;
         EXPECT_EQ(Shown(u"CAS(\"poisson_icdf(3,-0.5)\")"), "\"poisson_icdf(3,\u22120.5) \n Error: Bad Argument Value\"")

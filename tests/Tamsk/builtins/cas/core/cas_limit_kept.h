@@ -24,6 +24,11 @@ protected:
 
     std::string Shown(const char16_t *text) { return Narrow(m_context->evaluateToText(text).c_str()); }
 
+    // A limit that no computation meant to answer comes near, however busy
+    // the machine: given to what must answer, and to what is refused before
+    // its work, the limit decides nothing.
+    static constexpr int kAmpleLimitMs = 120000;
+
     // The limit the calculator had before the test.
     int m_savedLimit = 0;
 };

@@ -2,8 +2,9 @@
 // polynomials of combinatorics that giac computes in one call which nothing
 // interrupts are refused past the sizes at which that call would outlast a
 // moment of the CAS time limit, and answer up to them. Unguarded, the
-// refused cases run from eleven seconds to minutes, and the limit's verdict
-// is then "Error: Timeout" at best.
+// refused cases run from eleven seconds to minutes. The refusal comes
+// before the work, so an ample limit changes no verdict of the guard; it
+// keeps a busy machine from turning an answer into a time-out.
 #include "Tamsk/builtins/cas/core/cas_binding.h"
 #include "tests/Tamsk/builtins/cas/core/cas_limit_kept.h"
 #include "tests/support/utf16_text.h"
@@ -11,9 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The calculator's CAS time limit.
-constexpr int kCalculatorCasLimitMs = 10000;
 
 class CasCombinatorics : public CasLimitKeptCalculator {};
 
@@ -54,7 +52,7 @@ TEST_F(CasCombinatorics, SizesPastTheBoundsAreRefusedOrAnswered)
         {u"CAS(\"size(cyclotomic(999983))\")", "999\uFE50983"},
         {u"CAS(\"cyclotomic(12)\")", "[1, 0, \u22121, 0, 1]"},
     };
-    SetCasTimeLimit(kCalculatorCasLimitMs);
+    SetCasTimeLimit(kAmpleLimitMs);
     for (const auto &c : cases)
         EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
 }

@@ -37,7 +37,11 @@ TEST(CasDeadlineThreads, WatchdogStopsRunawayComputationsAndNothingElse)
         EXPECT_EQ(Evaluated(runaway), timeout) << runaway;
         // Unstopped, each would run for hours.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << runaway;
+        // What answers after it is given a limit a busy machine never
+        // comes near.
+        SetCasTimeLimit(saved);
         EXPECT_EQ(Evaluated("sum(k,k,1,100)"), Evaluated("5050"));
+        SetCasTimeLimit(kLimitMs);
     }
     SetCasTimeLimit(saved);
 }

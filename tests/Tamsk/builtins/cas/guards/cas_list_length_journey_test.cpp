@@ -14,9 +14,6 @@
 
 namespace {
 
-// The calculator's CAS time limit.
-constexpr int kCalculatorListLimitMs = 10000;
-
 class CasListLengths : public CasLimitKeptCalculator {};
 
 TEST_F(CasListLengths, ListsPastTheLengthAreRefused)
@@ -41,7 +38,7 @@ TEST_F(CasListLengths, ListsPastTheLengthAreRefused)
         // A count written as a call, evaluated once.
         u"CAS(\"size(0$(abs(-10^8)))\")",
     };
-    SetCasTimeLimit(kCalculatorListLimitMs);
+    SetCasTimeLimit(kAmpleLimitMs);
     for (const char16_t *text : cases)
         EXPECT_NE(Shown(text).find("Error: Invalid dimension"), std::string::npos) << Narrow(text);
 }

@@ -54,9 +54,12 @@ protected:
     }
 
     // What the CAS answers right after a computation ran out of time: an
-    // interruption left raised would fail these.
+    // interruption left raised would fail these, whatever the limit; an
+    // ample one keeps a busy machine from stopping them itself.
     void CheckCasAnswers()
     {
+        const int limit = CasTimeLimit();
+        SetCasTimeLimit(kAmpleLimitMs);
         CheckTable({
             {u"CAS(\"factor(x^2-1)\")", FromCas("factor(x^2-1)").c_str()},
             {u"CAS(\"sum(k,k,1,100)\")", "5050"},
@@ -66,6 +69,7 @@ protected:
             {u"CAS(\"fa(n):=when(n<1,1,n*fa(n-1))\");CAS(\"fa(10)\")", "3628800"},
             {u"CAS(\"sd(n):=when(n<1,0,1+sd(n-1))\");CAS(\"sd(80)\")", "80"},
         });
+        SetCasTimeLimit(limit);
     }
 
 private:
