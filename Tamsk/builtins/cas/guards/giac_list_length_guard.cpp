@@ -4,9 +4,10 @@
 // count, its operator form value$count, and newList; and, held to the same
 // length, the seq of a name stepped through a range, and its form
 // value$(name=first..last). Longer than kCasListLength items, which no
-// calculator answer needs, each is refused before giac starts on it, with giac's error value
-// for a dimension it refuses (which giac's own levels pass on as they pass
-// on those of its commands); the rest goes to giac's own command.
+// calculator answer needs, each is refused before giac starts on it, with
+// giac's error value for a dimension it refuses (which giac's own levels
+// pass on as they pass on those of its commands); the rest goes to giac's
+// own command.
 #include "Tamsk/builtins/cas/guards/cas_list_length_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
@@ -155,7 +156,8 @@ giac::gen EvaluatedRange(const giac::gen &named, const giac::gen &step, const gi
     const giac::gen first = EvaluatedBound(bounds.front(), ctx);
     const giac::gen last = EvaluatedBound(bounds.back(), ctx);
     *count = StepCount(first, last, step);
-    const giac::gen range = giac::symbolic(giac::at_interval, giac::gen(giac::makevecteur(first, last), giac::_SEQ__VECT));
+    const giac::gen range =
+        giac::symbolic(giac::at_interval, giac::gen(giac::makevecteur(first, last), giac::_SEQ__VECT));
     return giac::symbolic(giac::at_equal, giac::gen(giac::makevecteur(sides.front(), range), giac::_SEQ__VECT));
 }
 

@@ -18,6 +18,8 @@
 // - the sum of the items of the blocks (blockmatrix), each block counted
 //   however often it is named;
 // - REDIM to a length or to [rows, columns].
+// (The items of hadamard's product are those of its two matrices, made
+// before it.)
 // The spanning trees of a graph are counted by a determinant of the size of
 // its vertices, which giac works out without looking at the interruption
 // (16 seconds for a complete graph of 2000 vertices): that count runs in a
