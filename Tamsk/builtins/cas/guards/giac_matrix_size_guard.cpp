@@ -63,13 +63,30 @@ constexpr const char *kSpanningTreesFailure = "number_of_spanning_trees: the cou
 
 using TMatrixCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 
-// The arguments of a command: the items of its sequence, or the one value.
-giac::vecteur MatrixArguments(const giac::gen &args)
-{
-    if (args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT)
-        return *args._VECTptr;
-    return giac::vecteur(1, args);
-}
+// The arguments of a command, read where they are: the items of its
+// sequence, or the one value. giac calls some of these commands itself in
+// the middle of its own work (the Laplacian of a graph, for its Tutte
+// polynomial, is a diag of its degrees), and a copy of the arguments made
+// there ended in giac freeing a value twice: nothing here copies one.
+class TMatrixArguments {
+public:
+    explicit TMatrixArguments(const giac::gen &args)
+    {
+        if (args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT) {
+            m_count = args._VECTptr->size();
+            m_items = m_count ? &args._VECTptr->front() : nullptr;
+        } else {
+            m_count = 1;
+            m_items = &args;
+        }
+    }
+    std::size_t size() const { return m_count; }
+    const giac::gen &operator[](std::size_t i) const { return m_items[i]; }
+
+private:
+    const giac::gen *m_items = nullptr;
+    std::size_t m_count = 0;
+};
 
 // A plain number given to the command; NaN for anything else, which giac
 // checks itself.
@@ -80,7 +97,7 @@ double SizeOf(const giac::gen &g)
 }
 
 // rows times columns of two plain numbers, or of a list [rows, columns].
-double ShapeItems(const giac::vecteur &arguments)
+double ShapeItems(const TMatrixArguments &arguments)
 {
     if (arguments.size() >= 2)
         return SizeOf(arguments[0]) * SizeOf(arguments[1]);
@@ -166,25 +183,25 @@ namespace giac {
 // are no matrix.
 gen _zeros(const gen &args, const context *ctx)
 {
-    return MatrixCommand(kZeros, args, ctx, ShapeItems(MatrixArguments(args)));
+    return MatrixCommand(kZeros, args, ctx, ShapeItems(TMatrixArguments(args)));
 }
 
 gen _newMat(const gen &args, const context *ctx)
 {
-    return MatrixCommand(kNewMatrix, args, ctx, ShapeItems(MatrixArguments(args)));
+    return MatrixCommand(kNewMatrix, args, ctx, ShapeItems(TMatrixArguments(args)));
 }
 
 // matrix(rows, columns[, f]), matrix([rows, columns]); a matrix given is
 // kept as it is.
 gen _matrix(const gen &args, const context *ctx)
 {
-    return MatrixCommand(kMatrixOfSize, args, ctx, ShapeItems(MatrixArguments(args)));
+    return MatrixCommand(kMatrixOfSize, args, ctx, ShapeItems(TMatrixArguments(args)));
 }
 
 // hilbert(n), hilbert(rows, columns).
 gen _hilbert(const gen &args, const context *ctx)
 {
-    const vecteur arguments = MatrixArguments(args);
+    const TMatrixArguments arguments(args);
     const double items = arguments.size() == 1 ? Squared(SizeOf(arguments[0])) : ShapeItems(arguments);
     return MatrixCommand(kHilbert, args, ctx, items);
 }
@@ -198,22 +215,26 @@ gen _idn(const gen &args, const context *ctx)
 // JordanBlock(value, n).
 gen _JordanBlock(const gen &args, const context *ctx)
 {
-    const vecteur arguments = MatrixArguments(args);
+    const TMatrixArguments arguments(args);
     return MatrixCommand(kJordanBlock, args, ctx, arguments.size() >= 2 ? Squared(SizeOf(arguments[1])) : std::nan(""));
 }
 
 gen _vandermonde(const gen &args, const context *ctx)
 {
-    const vecteur arguments = MatrixArguments(args);
-    const gen &list = arguments.front();
+    const TMatrixArguments arguments(args);
+    if (arguments.size() == 0)
+        return MatrixCommand(kVandermonde, args, ctx, std::nan(""));
+    const gen &list = arguments[0];
     return MatrixCommand(kVandermonde, args, ctx,
                          list.type == _VECT ? Squared(static_cast<double>(list._VECTptr->size())) : std::nan(""));
 }
 
 gen _permu2mat(const gen &args, const context *ctx)
 {
-    const vecteur arguments = MatrixArguments(args);
-    const gen &list = arguments.front();
+    const TMatrixArguments arguments(args);
+    if (arguments.size() == 0)
+        return MatrixCommand(kPermutationMatrix, args, ctx, std::nan(""));
+    const gen &list = arguments[0];
     return MatrixCommand(kPermutationMatrix, args, ctx,
                          list.type == _VECT ? Squared(static_cast<double>(list._VECTptr->size())) : std::nan(""));
 }
@@ -222,8 +243,10 @@ gen _permu2mat(const gen &args, const context *ctx)
 // and their columns added up; the diagonal of a matrix is a list of it.
 gen _diag(const gen &args, const context *ctx)
 {
-    const vecteur arguments = MatrixArguments(args);
-    const gen &list = arguments.front();
+    const TMatrixArguments arguments(args);
+    if (arguments.size() == 0)
+        return MatrixCommand(kDiagonal, args, ctx, std::nan(""));
+    const gen &list = arguments[0];
     if (list.type != _VECT || ckmatrix(list))
         return MatrixCommand(kDiagonal, args, ctx, std::nan(""));
     double rows = 0, columns = 0;
@@ -239,7 +262,9 @@ gen _diag(const gen &args, const context *ctx)
 // companion(polynomial[, variable]).
 gen _companion(const gen &args, const context *ctx)
 {
-    const vecteur arguments = MatrixArguments(args);
+    const TMatrixArguments arguments(args);
+    if (arguments.size() == 0)
+        return MatrixCommand(kCompanion, args, ctx, std::nan(""));
     const double degree = PolynomialDegree(arguments[0], arguments.size() >= 2 ? &arguments[1] : nullptr, ctx);
     return MatrixCommand(kCompanion, args, ctx, Squared(degree));
 }
@@ -247,7 +272,7 @@ gen _companion(const gen &args, const context *ctx)
 // sylvester(p, q[, variable]): a square of the two degrees added.
 gen _sylvester(const gen &args, const context *ctx)
 {
-    const vecteur arguments = MatrixArguments(args);
+    const TMatrixArguments arguments(args);
     if (arguments.size() < 2)
         return MatrixCommand(kSylvester, args, ctx, std::nan(""));
     const gen *variable = arguments.size() >= 3 ? &arguments[2] : nullptr;
@@ -259,7 +284,7 @@ gen _sylvester(const gen &args, const context *ctx)
 // blockmatrix(rows, columns, blocks).
 gen _blockmatrix(const gen &args, const context *ctx)
 {
-    const vecteur arguments = MatrixArguments(args);
+    const TMatrixArguments arguments(args);
     return MatrixCommand(kBlockMatrix, args, ctx, arguments.size() >= 3 ? BlockItems(arguments[2]) : std::nan(""));
 }
 
@@ -270,9 +295,9 @@ gen _blockmatrix(const gen &args, const context *ctx)
 // its value).
 gen _REDIM(const gen &args, const context *ctx)
 {
-    vecteur arguments = MatrixArguments(args);
-    if (arguments.size() < 2)
+    if (TMatrixArguments(args).size() < 2)
         return MatrixCommand(kRedim, args, ctx, std::nan(""));
+    vecteur arguments = *args._VECTptr;
     const auto evaluated = [ctx](const gen &g) { return g.type == _SYMB ? eval(g, eval_level(ctx), ctx) : g; };
     if (arguments[0].type == _SYMB)
         arguments[0] = evaluated(arguments[0]);
