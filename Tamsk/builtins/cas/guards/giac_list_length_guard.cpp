@@ -206,20 +206,22 @@ gen _seq(const gen &args, const context *ctx)
     const std::size_t count = ArgumentCount(args);
     if (args.type != _VECT || args.subtype != _SEQ__VECT || count < 2)
         return ListCommand(kSequence, args, ctx, std::nan(""));
+    const gen &stepped = (*args._VECTptr)[1];
+    const bool namedRange = (count == 2 || count == 3) && IsNamedRange(stepped);
+    if (!namedRange && count == 2)
+        return ListCommand(kSequence, args, ctx, ArgumentAt(args, 1));
+    if (!namedRange && !((count == 4 || count == 5) && stepped.type == _IDNT))
+        return ListCommand(kSequence, args, ctx, std::nan(""));
     vecteur arguments = *args._VECTptr;
     double values = std::nan("");
-    if ((count == 2 || count == 3) && IsNamedRange(arguments[1])) {
+    if (namedRange) {
         if (count == 3)
             arguments[2] = EvaluatedBound(arguments[2], ctx);
         arguments[1] = EvaluatedRange(arguments[1], count == 3 ? arguments[2] : gen(1), ctx, &values);
-    } else if (count == 2) {
-        return ListCommand(kSequence, args, ctx, ArgumentAt(args, 1));
-    } else if ((count == 4 || count == 5) && arguments[1].type == _IDNT) {
+    } else {
         for (std::size_t i = 2; i < count; ++i)
             arguments[i] = EvaluatedBound(arguments[i], ctx);
         values = StepCount(arguments[2], arguments[3], count == 5 ? arguments[4] : gen(1));
-    } else {
-        return ListCommand(kSequence, args, ctx, std::nan(""));
     }
     return ListCommand(kSequence, gen(arguments, _SEQ__VECT), ctx, values);
 }
