@@ -1,6 +1,7 @@
 #include "Tamsk/builtins/cas/calls/cas_builtins.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
+#include "Tamsk/builtins/cas/guards/giac_stack.h"
 #include "Tamsk/builtins/core/handler_frame.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/objects.h"
@@ -36,14 +37,15 @@ TVexaObj *CasEvalfToObject(const giac::gen &g)
     return CasToObject(value);
 }
 
-// Runs a CAS computation; a giac exception becomes an error object.
+// Runs a CAS computation on the CAS stack; a giac exception becomes an
+// error object.
 template <typename F>
 TVexaObj *Guarded(F &&compute)
 {
     TCasLock lock;
     try {
         TCasDeadline deadline;
-        return compute();
+        return OnCasStack(compute);
     } catch (const std::bad_alloc &) {
         return ErrorObject(ErrInsufficientMemory);
     } catch (const std::exception &) {

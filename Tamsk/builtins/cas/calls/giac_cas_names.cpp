@@ -4,6 +4,7 @@
 #include "Tamsk/builtins/cas/core/cas_system_view.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
+#include "Tamsk/builtins/cas/guards/giac_stack.h"
 #include "Tamsk/builtins/core/handler_frame.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/objects/error_objects.h"
@@ -320,7 +321,7 @@ const TBuiltinDesc *CasNameDescriptor(const TVexaObj *name, bool valueRequired)
                 // symbols keeps what it is given.
                 giac::context *ctx = &CurrentCasContext()->giac;
                 const giac::gen probe = giac::gen(giac::identificateur(utf8));
-                const giac::gen value = giac::eval(probe, 1, ctx);
+                const giac::gen value = OnCasStack([&] { return giac::eval(probe, 1, ctx); });
                 if (value.type == giac::_IDNT && value == probe)
                     return nullptr;
             }

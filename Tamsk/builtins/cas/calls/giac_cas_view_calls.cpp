@@ -8,6 +8,7 @@
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 #include "Tamsk/builtins/cas/geometry/giac_geo_text.h"
+#include "Tamsk/builtins/cas/guards/giac_stack.h"
 #include "Tamsk/toolboxes/wide_text.h"
 
 #include <cstdlib>
@@ -146,14 +147,16 @@ void *CasApplyUnary(TCasViewOp op, const void *handle)
     const giac::gen &x = CasValueOf(handle)->value;
     try {
         TCasDeadline deadline;
-        switch (op) {
-        case CasOpExact:
-            return NewCasValue(CasTimedResult(giac::exact(x, ctx)));
-        case CasOpSimplify:
-            return NewCasValue(CasTimedResult(giac::simplify(x, ctx)));
-        default:
-            return NewCasValue(CasTimedResult(giac::evalf(x, 1, ctx)));
-        }
+        return NewCasValue(CasTimedResult(CasStackEvaluation([&] {
+            switch (op) {
+            case CasOpExact:
+                return giac::exact(x, ctx);
+            case CasOpSimplify:
+                return giac::simplify(x, ctx);
+            default:
+                return giac::evalf(x, 1, ctx);
+            }
+        })));
     } catch (const std::exception &e) {
         return NewCasValue(TCasDeadline::TimedOut() ? CasTimeoutValue() : CasErrorValue(e.what()));
     }
@@ -204,7 +207,8 @@ char16_t *CasGeometricText(const void *handle)
             return nullptr;
         // Shown within the CAS time limit, as any answer.
         const TCasDeadline deadline;
-        return WStrNewCopy(Utf8ToWide(CasGeometryToText(*value, &CurrentCasContext()->giac, true)));
+        return WStrNewCopy(
+            Utf8ToWide(OnCasStack([&] { return CasGeometryToText(*value, &CurrentCasContext()->giac, true); })));
     } catch (const std::exception &) {
         if (TCasDeadline::TimedOut())
             return WStrNewCopy(Utf8ToWide(CasTranslate(kCasTimeoutText)));

@@ -3,6 +3,7 @@
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
+#include "Tamsk/builtins/cas/guards/giac_stack.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/objects.h"
@@ -30,7 +31,8 @@ TVexaObj *CasDerivative(TVexaObj *expression, TVexaObj *variable)
         } else {
             giac::context *ctx = &CurrentCasContext()->giac;
             TCasDeadline deadline;
-            answer = CasToObject(giac::protecteval(ServeCalculatorCommands(derivative), giac::eval_level(ctx), ctx));
+            answer = CasToObject(CasStackEvaluation(
+                [&] { return giac::protecteval(ServeCalculatorCommands(derivative), giac::eval_level(ctx), ctx); }));
         }
     } catch (const std::bad_alloc &) {
         answer = ErrorObject(ErrInsufficientMemory);

@@ -2,6 +2,7 @@
 
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+#include "Tamsk/builtins/cas/guards/giac_stack.h"
 
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/objects.h"
@@ -89,26 +90,34 @@ TVexaObj *CGenToObject::GetObject(int *code)
     return m_result;
 }
 
+// The converters work through giac's values (and giac through their parts)
+// on the CAS stack.
 giac::gen ObjectToCas(const TVexaObj *obj, int *code)
 {
-    CGenToObject converter(obj, CurrentCasContext());
-    return converter.GetGen(code);
+    return OnCasStack([&] {
+        CGenToObject converter(obj, CurrentCasContext());
+        return converter.GetGen(code);
+    });
 }
 
 TVexaObj *CasToObject(const giac::gen &g)
 {
-    CGenToObject converter(g, CurrentCasContext(), false);
-    TVexaObj *obj = converter.GetObject(nullptr);
-    return obj ? obj : ErrorObject(ErrInvalidInput);
+    return OnCasStack([&] {
+        CGenToObject converter(g, CurrentCasContext(), false);
+        TVexaObj *obj = converter.GetObject(nullptr);
+        return obj ? obj : ErrorObject(ErrInvalidInput);
+    });
 }
 
 TVexaObj *CasAnswerToObject(const giac::gen &g)
 {
-    CGenToObject converter(g, CurrentCasContext(), false);
-    TVexaObj *obj = converter.GetObject(nullptr);
-    if (!obj && converter.TooDeep())
-        return CasToObject(CasErrorValue(kCasNestingRefusal));
-    return obj ? obj : ErrorObject(ErrInvalidInput);
+    return OnCasStack([&] {
+        CGenToObject converter(g, CurrentCasContext(), false);
+        TVexaObj *obj = converter.GetObject(nullptr);
+        if (!obj && converter.TooDeep())
+            return CasToObject(CasErrorValue(kCasNestingRefusal));
+        return obj ? obj : ErrorObject(ErrInvalidInput);
+    });
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "Tamsk/builtins/cas/guards/cas_graph_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_list_length_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_list_size_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_matrix_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_stop_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_groebner_guard.h"
@@ -324,12 +325,12 @@ TVexaObj *EvaluateNumerically(const TVexaObj *object)
             return ErrorObject(ErrInvalidInput);
         // An integral undefined either way is undefined.
         if (IsDefiniteIntegral(g) && !giac::is_undef(value)) {
-            const giac::gen other = evaluate(IntegralWithOtherBounds(g, ctx));
+            const giac::gen other = evaluate(OnCasStack([&] { return IntegralWithOtherBounds(g, ctx); }));
             if (giac::is_undef(other))
                 value = other;
         }
         giac::gen approximate;
-        if (!ApproximateValue(value, ctx, &approximate))
+        if (!OnCasStack([&] { return ApproximateValue(value, ctx, &approximate); }))
             return ErrorObject(ErrOverflow);
         return CasToObject(approximate);
     } catch (const std::bad_alloc &) {
@@ -353,6 +354,7 @@ void InstallCasBinding()
     InstallCasBigIntegerGuard();
     InstallCasCombinatoricsGuard();
     InstallCasListLengthGuard();
+    InstallCasMatrixSizeGuard();
     InstallCasPrimeSieveGuard();
     InstallCasArgumentGuard();
     InstallCasGraphGuard();

@@ -3,6 +3,7 @@
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
+#include "Tamsk/builtins/cas/guards/giac_stack.h"
 
 #include <cmath>
 
@@ -15,14 +16,20 @@ namespace {
 // Subtype of giac's three-dimensional point vectors.
 constexpr int kPoint3d = 20;
 
+// giac's machine double of a value, worked out on the CAS stack.
+giac::gen ShapeDouble(const giac::gen &g, const giac::context *ctx)
+{
+    return CasStackEvaluation([&] { return giac::evalf_double(g, 1, ctx); });
+}
+
 // The value's real and imaginary parts when both are machine doubles.
 bool PointOf(const giac::gen &g, double *x, double *y)
 {
     const giac::context *ctx = CurrentGiac();
     giac::gen v = g;
     if (v.type == giac::_VECT && v._VECTptr->size() == 2 && v.subtype != kPoint3d) {
-        giac::gen a = giac::evalf_double(v._VECTptr->front(), 1, ctx);
-        giac::gen b = giac::evalf_double(v._VECTptr->back(), 1, ctx);
+        giac::gen a = ShapeDouble(v._VECTptr->front(), ctx);
+        giac::gen b = ShapeDouble(v._VECTptr->back(), ctx);
         if (a.type != giac::_DOUBLE_ || b.type != giac::_DOUBLE_)
             return false;
         *x = a._DOUBLE_val;
@@ -31,7 +38,7 @@ bool PointOf(const giac::gen &g, double *x, double *y)
     }
     if (v.is_symb_of_sommet(giac::at_pnt))
         return false;
-    v = giac::evalf_double(v, 1, ctx);
+    v = ShapeDouble(v, ctx);
     if (v.type == giac::_DOUBLE_) {
         *x = v._DOUBLE_val;
         *y = 0;
@@ -47,7 +54,7 @@ bool PointOf(const giac::gen &g, double *x, double *y)
 
 bool EvalfDouble(const giac::gen &g, double *out)
 {
-    const giac::gen v = giac::evalf_double(g, 1, CurrentGiac());
+    const giac::gen v = ShapeDouble(g, CurrentGiac());
     if (v.type != giac::_DOUBLE_)
         return false;
     *out = v._DOUBLE_val;
@@ -233,8 +240,10 @@ void *ShiftedPoint(const void *x0, const void *y0, double h, double v)
         const giac::gen *b = CasGenOf(y0);
         if (!a || !b)
             return nullptr;
-        const giac::gen pair = giac::makesequence(*a + giac::gen(h), *b + giac::gen(v));
-        return NewCasValue(giac::symbolic(giac::at_point, pair));
+        return NewCasValue(OnCasStack([&] {
+            const giac::gen pair = giac::makesequence(*a + giac::gen(h), *b + giac::gen(v));
+            return giac::gen(giac::symbolic(giac::at_point, pair));
+        }));
     } catch (const std::exception &) {
         return nullptr;
     }
@@ -263,7 +272,7 @@ void *ElementNear(const std::string &name, const void *objectValue, double x, do
             const giac::gen &f = shape._SYMBptr->feuille;
             shape = f.type == giac::_VECT && !f._VECTptr->empty() ? f._VECTptr->front() : f;
         }
-        const giac::gen t = giac::projection(shape, giac::gen(x, y), ctx);
+        const giac::gen t = OnCasStack([&] { return giac::projection(shape, giac::gen(x, y), ctx); });
         if (giac::is_undef(t) || t.type == giac::_STRNG)
             return nullptr;
         const giac::gen pair = giac::makesequence(CasIdentifier(name), t);

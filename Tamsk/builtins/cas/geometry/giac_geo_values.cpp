@@ -1,5 +1,7 @@
 // The Geometry app's ways into giac (geo_cas_values.h). Every entry takes
-// the binding's lock and turns what giac throws into a plain failure.
+// the binding's lock and turns what giac throws into a plain failure; giac
+// evaluates on the CAS stack (giac_stack.h), whatever the stack of the
+// thread that asks.
 #include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_archive.h"
@@ -7,6 +9,7 @@
 #include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
+#include "Tamsk/builtins/cas/guards/giac_stack.h"
 
 #include <algorithm>
 #include <cctype>
@@ -47,7 +50,7 @@ std::optional<giac::gen> ArgumentOf(const void *handle, int i)
 bool ToDouble(const giac::gen &g, double *out)
 {
     const giac::context *ctx = CurrentGiac();
-    giac::gen v = giac::evalf(g, 1, ctx);
+    giac::gen v = CasStackEvaluation([&] { return giac::evalf(g, 1, ctx); });
     if (v.type == giac::_CPLX && giac::is_zero(v._CPLXptr[1], ctx))
         v = v._CPLXptr[0];
     if (v.type == giac::_INT_) {
@@ -76,7 +79,7 @@ void *Replaced(const giac::gen &g, int i, const giac::gen &argument)
 bool Coordinates(const giac::gen &g, double *x, double *y)
 {
     const giac::context *ctx = CurrentGiac();
-    const giac::gen v = giac::evalf(g, 1, ctx);
+    const giac::gen v = CasStackEvaluation([&] { return giac::evalf(g, 1, ctx); });
     if (v.type == giac::_DOUBLE_) {
         *x = v._DOUBLE_val;
         *y = 0;
@@ -364,7 +367,8 @@ void *Evaluate(const void *handle, bool exact)
         std::optional<TCasDeadline> deadline;
         if (g_batches == 0)
             deadline.emplace();
-        return NewCasValue(CasTimedResult(exact ? giac::protecteval(served, 1, ctx) : giac::evalf(served, 1, ctx)));
+        return NewCasValue(CasTimedResult(CasStackEvaluation(
+            [&] { return exact ? giac::protecteval(served, 1, ctx) : giac::evalf(served, 1, ctx); })));
     } catch (const std::bad_alloc &) {
         return nullptr;
     } catch (const std::exception &e) {

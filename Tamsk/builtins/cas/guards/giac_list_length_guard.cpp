@@ -1,10 +1,13 @@
 // Lists whose length is a number given to the command, and which giac fills
 // in one loop that never looks at its interruption: range, linspace, the
 // random permutation randperm, the matrix of makemat, seq of a value and a
-// count, its operator form value$count, and newList. Longer than
-// kCasListLength items, which no calculator answer needs, each is refused before giac starts on it, with giac's error value
-// for a dimension it refuses (which giac's own levels pass on as they pass
-// on those of its commands); the rest goes to giac's own command.
+// count, its operator form value$count, and newList; and, held to the same
+// length, the seq of a name stepped through a range, and its form
+// value$(name=first..last). Longer than kCasListLength items, which no
+// calculator answer needs, each is refused before giac starts on it, with
+// giac's error value for a dimension it refuses (which giac's own levels
+// pass on as they pass on those of its commands); the rest goes to giac's
+// own command.
 #include "Tamsk/builtins/cas/guards/cas_list_length_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
@@ -113,6 +116,51 @@ bool PlainArithmetic(const giac::gen &value, int depth)
     return true;
 }
 
+// A bound of a range stepped through, as giac will use it: a value
+// written as an expression or a name is evaluated here, once, and giac is
+// given the value.
+giac::gen EvaluatedBound(const giac::gen &bound, const giac::context *ctx)
+{
+    return bound.type == giac::_SYMB || bound.type == giac::_IDNT ? giac::eval(bound, giac::eval_level(ctx), ctx)
+                                                                   : bound;
+}
+
+// The values a range from first to last takes by step; NaN when they are
+// not plain numbers (giac checks those itself).
+double StepCount(const giac::gen &first, const giac::gen &last, const giac::gen &step)
+{
+    const double span = RealOf(last) - RealOf(first);
+    const double by = std::fabs(RealOf(step));
+    if (!(by > 0))
+        return std::nan("");
+    return std::floor(std::fabs(span) / by) + 1;
+}
+
+// Whether a value is name=first..last.
+bool IsNamedRange(const giac::gen &g)
+{
+    if (!g.is_symb_of_sommet(giac::at_equal) || g._SYMBptr->feuille.type != giac::_VECT ||
+        g._SYMBptr->feuille._VECTptr->size() != 2)
+        return false;
+    const giac::gen &range = g._SYMBptr->feuille._VECTptr->back();
+    return range.is_symb_of_sommet(giac::at_interval) && range._SYMBptr->feuille.type == giac::_VECT &&
+           range._SYMBptr->feuille._VECTptr->size() == 2;
+}
+
+// name=first..last with its bounds evaluated (EvaluatedBound), and the
+// number of values it takes by step.
+giac::gen EvaluatedRange(const giac::gen &named, const giac::gen &step, const giac::context *ctx, double *count)
+{
+    const giac::vecteur &sides = *named._SYMBptr->feuille._VECTptr;
+    const giac::vecteur &bounds = *sides.back()._SYMBptr->feuille._VECTptr;
+    const giac::gen first = EvaluatedBound(bounds.front(), ctx);
+    const giac::gen last = EvaluatedBound(bounds.back(), ctx);
+    *count = StepCount(first, last, step);
+    const giac::gen range =
+        giac::symbolic(giac::at_interval, giac::gen(giac::makevecteur(first, last), giac::_SEQ__VECT));
+    return giac::symbolic(giac::at_equal, giac::gen(giac::makevecteur(sides.front(), range), giac::_SEQ__VECT));
+}
+
 } // namespace
 
 bool InstallCasListLengthGuard()
@@ -147,11 +195,35 @@ gen _makemat(const gen &args, const context *ctx)
     return ListCommand(kMakeMatrix, args, ctx, MatrixSize(args));
 }
 
-// seq(value, count) repeats the value; its other forms step through a
-// range, and giac stops those at the time limit.
+// seq(value, count) repeats the value. Its other forms step a name through
+// a range, seq(value, name=first..last[, step]) and seq(value, name, first,
+// last[, step]): giac looks at its interruption there, but a list of 10^8
+// values outlasts the time limit by seconds, and is held to the same
+// length. giac evaluates the bounds as it starts; they are evaluated here
+// instead, to be measured, and giac is given their values.
 gen _seq(const gen &args, const context *ctx)
 {
-    return ListCommand(kSequence, args, ctx, ArgumentCount(args) == 2 ? ArgumentAt(args, 1) : std::nan(""));
+    const std::size_t count = ArgumentCount(args);
+    if (args.type != _VECT || args.subtype != _SEQ__VECT || count < 2)
+        return ListCommand(kSequence, args, ctx, std::nan(""));
+    const gen &stepped = (*args._VECTptr)[1];
+    const bool namedRange = (count == 2 || count == 3) && IsNamedRange(stepped);
+    if (!namedRange && count == 2)
+        return ListCommand(kSequence, args, ctx, ArgumentAt(args, 1));
+    if (!namedRange && !((count == 4 || count == 5) && stepped.type == _IDNT))
+        return ListCommand(kSequence, args, ctx, std::nan(""));
+    vecteur arguments = *args._VECTptr;
+    double values = std::nan("");
+    if (namedRange) {
+        if (count == 3)
+            arguments[2] = EvaluatedBound(arguments[2], ctx);
+        arguments[1] = EvaluatedRange(arguments[1], count == 3 ? arguments[2] : gen(1), ctx, &values);
+    } else {
+        for (std::size_t i = 2; i < count; ++i)
+            arguments[i] = EvaluatedBound(arguments[i], ctx);
+        values = StepCount(arguments[2], arguments[3], count == 5 ? arguments[4] : gen(1));
+    }
+    return ListCommand(kSequence, gen(arguments, _SEQ__VECT), ctx, values);
 }
 
 // value$count: giac receives the count as written, evaluates it, and
@@ -164,6 +236,12 @@ gen _seq(const gen &args, const context *ctx)
 // written sum, to repeat the value.
 gen _dollar(const gen &args, const context *ctx)
 {
+    if (args.type == _VECT && args._VECTptr->size() == 2 && IsNamedRange(args._VECTptr->back())) {
+        // value$(name=first..last), held to the length as seq is.
+        double values = std::nan("");
+        const gen range = EvaluatedRange(args._VECTptr->back(), gen(1), ctx, &values);
+        return ListCommand(kRepeat, gen(makevecteur(args._VECTptr->front(), range), _SEQ__VECT), ctx, values);
+    }
     if (args.type != _VECT || args._VECTptr->size() != 2 || StepsThroughRange(args._VECTptr->back()))
         return ListCommand(kRepeat, args, ctx, std::nan(""));
     const gen &written = args._VECTptr->back();

@@ -4,6 +4,7 @@
 
 #include "Tamsk/builtins/cas/guards/cas_operator_chain.h"
 #include "Tamsk/builtins/cas/guards/giac_confine.h"
+#include "Tamsk/builtins/cas/guards/giac_stack.h"
 
 #include <dlfcn.h>
 
@@ -104,11 +105,13 @@ bool CasParseText(const std::string &text, const giac::context *ctx, giac::gen *
     giac::first_error_line(0, ctx);
     giac::error_token_name("", ctx);
     const TStrictBrackets strict(ctx);
-    // giac's parser reads under a lock of its own.
-    const giac::gen g = [&] {
+    // giac's parser reads under a lock of its own, on the CAS stack, where
+    // what it writes to the console (the warnings of its compiler of
+    // function definitions) goes nowhere.
+    const giac::gen g = OnCasStack([&] {
         const TCasStopHold hold;
         return giac::gen(text, ctx);
-    }();
+    });
     // giac's error routine records the line of the first error it reports
     // (a line count from 1); nothing else says that a text did not read.
     if (giac::first_error_line(ctx) > 0) {

@@ -12,7 +12,9 @@
 #include "Tamsk/builtins/cas/guards/cas_stack_range.h"
 
 #include <cstddef>
+#include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace casbind {
 
@@ -26,6 +28,30 @@ inline constexpr std::size_t CasStackSize = std::size_t{256} << 20;
 // an evaluation) or when no stack can be reserved. An exception that body
 // throws is thrown again once back on the thread's own stack.
 void RunOnCasStack(void (*body)(void *), void *data);
+
+// work() run on the calling thread's CAS stack (RunOnCasStack): what it
+// returns. An exception it throws is thrown again once back.
+template <class F>
+auto OnCasStack(F &&work) -> decltype(work())
+{
+    using TResult = decltype(work());
+    using TWork = std::remove_reference_t<F>;
+    if constexpr (std::is_void_v<TResult>) {
+        RunOnCasStack([](void *data) { (*static_cast<TWork *>(data))(); }, &work);
+    } else {
+        struct TJob {
+            TWork *work;
+            std::optional<TResult> result;
+        } job{&work, std::nullopt};
+        RunOnCasStack(
+            [](void *data) {
+                auto *job = static_cast<TJob *>(data);
+                job->result.emplace((*job->work)());
+            },
+            &job);
+        return std::move(*job.result);
+    }
+}
 
 // Whether a value nests deeper than CasValueDepthLimit through any of its
 // containers (a value that holds itself nests without end), or has too many

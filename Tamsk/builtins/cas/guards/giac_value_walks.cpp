@@ -2,20 +2,7 @@
 
 #include "Tamsk/builtins/cas/guards/giac_stack.h"
 
-#include <type_traits>
-
 namespace casbind {
-
-namespace {
-
-// work() run on the CAS stack; an exception it throws is thrown again here.
-template <class F>
-void OnCasStack(F &&work)
-{
-    RunOnCasStack([](void *data) { (*static_cast<std::remove_reference_t<F> *>(data))(); }, &work);
-}
-
-} // namespace
 
 bool CasPrintValue(const giac::gen &value, const giac::context *ctx, std::string *out)
 {

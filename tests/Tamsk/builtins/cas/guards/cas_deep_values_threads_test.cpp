@@ -4,8 +4,14 @@
 // binding takes in is refused with the nesting error rather than handed
 // back. Each text runs on a calculator started as the desktop starts one, on
 // a thread whose own stack is far too small for giac's recursions through
-// such values, and the calculator answers after it.
+// such values, and the calculator answers after it. A Geometry definition
+// is worked out the same way.
+#include "Tamsk/apps/geometry/geo_app.h"
+#include "Tamsk/apps/geometry/geo_data.h"
+#include "Tamsk/apps/geometry/geo_symbolic_view.h"
 #include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/language/objects/objects.h"
+#include "Tamsk/language/printer/printer.h"
 #include "Tamsk/language/objects/cas_handle.h"
 #include "Tamsk/language/interpreter/cas_services.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
@@ -40,17 +46,43 @@ protected:
         std::string after;
     };
 
+    // The Geometry app's object of the typed definition, added to the
+    // calculator's construction and computed: its value as the calculator
+    // writes it. The construction is emptied again.
+    static std::string GeometryShown(CFirmwareContext &calculator, const char16_t *typed)
+    {
+        geometry::TGeoAppData *data = geometry::GeoDataOf(calculator.findApp(u"Geometry"));
+        if (!data)
+            return "<no Geometry app>";
+        int errorAt = 0;
+        const geometry::TCasRef definition = geometry::GeoParseDefinition(typed, &errorAt);
+        if (!definition.Get())
+            return "<not read>";
+        const int index = data->AddObject(definition.Get(), true, geometry::GeoAppend);
+        const geometry::TGeoObject *object = data->Object(index);
+        std::string shown = "<none>";
+        if (TVexaObj *value = object ? CasServices().casToObject(object->value.Get()) : nullptr) {
+            char16_t *text = ObjectToNewTextStd(value);
+            shown = text ? Narrow(text) : "<no text>";
+            std::free(text);
+            ReleaseObject(value);
+        }
+        data->Clear();
+        return shown;
+    }
+
     // Each text evaluated in turn on a calculator of its own, started on a
-    // thread of kThreadStack bytes of stack: what it shows, and what 2+3
-    // shows right after it.
+    // thread of kThreadStack bytes of stack (typed as a Geometry definition
+    // when geometry): what it shows, and what 2+3 shows right after it.
     template <std::size_t N>
-    std::vector<TSeen> OnSmallThread(const TCase (&cases)[N])
+    std::vector<TSeen> OnSmallThread(const TCase (&cases)[N], bool geometry = false)
     {
         struct TRun {
             const TCase *cases;
             std::size_t count;
+            bool geometry;
             std::vector<TSeen> seen;
-        } run{cases, N, {}};
+        } run{cases, N, geometry, {}};
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
         pthread_attr_setstacksize(&attributes, kThreadStack);
@@ -65,7 +97,8 @@ protected:
                 calculator.System()->Start(false);
                 for (std::size_t i = 0; i < run->count; ++i) {
                     TSeen seen;
-                    seen.shown = Narrow(calculator.evaluateToText(run->cases[i].text).c_str());
+                    seen.shown = run->geometry ? GeometryShown(calculator, run->cases[i].text)
+                                               : Narrow(calculator.evaluateToText(run->cases[i].text).c_str());
                     seen.after = Narrow(calculator.evaluateToText(u"2+3").c_str());
                     run->seen.push_back(seen);
                 }
@@ -82,9 +115,9 @@ protected:
     }
 
     template <std::size_t N>
-    void CheckOnSmallThread(const TCase (&cases)[N])
+    void CheckOnSmallThread(const TCase (&cases)[N], bool geometry = false)
     {
-        const std::vector<TSeen> seen = OnSmallThread(cases);
+        const std::vector<TSeen> seen = OnSmallThread(cases, geometry);
         ASSERT_EQ(seen.size(), N);
         for (std::size_t i = 0; i < N; ++i) {
             EXPECT_EQ(seen[i].shown, cases[i].shown) << Narrow(cases[i].text);
@@ -116,6 +149,21 @@ TEST_F(CasDeepValues, DeepValuesOnTheWayToAnAnswerAreWorkedThrough)
         {u"CAS(\"size(seq(((j->[j])@@3000)(k),k,1,2))\")", "2"},
     };
     CheckOnSmallThread(cases);
+}
+
+// A Geometry definition is evaluated, measured and shown on the CAS stack
+// too: the thread's own stack took giac's recursion through the deep value
+// before.
+TEST_F(CasDeepValues, GeometryDefinitionsWorkThroughDeepValues)
+{
+    const TCase cases[] = {
+        {u"point(size(((k->[k])@@3000)(1)),0)", "point(1,0)"},
+        {u"point(0,size(((k->subst(k,x=k))@@13)([x])))", "point(0,1)"},
+        // A value nested too deeply for an answer.
+        {u"((k->[k])@@3000)(1)", kTooDeep},
+        {u"(sin@@3000)(x)", kTooDeep},
+    };
+    CheckOnSmallThread(cases, true);
 }
 
 // The bound is the depth to which archives are read: an answer of lists

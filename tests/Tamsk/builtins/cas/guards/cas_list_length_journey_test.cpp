@@ -37,10 +37,43 @@ TEST_F(CasListLengths, ListsPastTheLengthAreRefused)
         u"CAS(\"size(0$(10^8))\")",
         // A count written as a call, evaluated once.
         u"CAS(\"size(0$(abs(-10^8)))\")",
+        // A name stepped through a range: 12 to 16 seconds.
+        u"CAS(\"size(seq(k,k,1,10^8))\")",
+        u"CAS(\"size(seq(k,k,1,10^8,-1))\")",
+        u"CAS(\"size(seq(k,k=1..10^8))\")",
+        u"CAS(\"size(seq(k,k=1..2*10^8,2))\")",
+        u"CAS(\"size(k$(k=1..10^8))\")",
+        // Matrices, by their items: from 40 seconds to more than a minute,
+        // and 3 GB each.
+        u"CAS(\"size(zeros(20000,20000))\")",
+        u"CAS(\"size(zeros([20000,20000]))\")",
+        u"CAS(\"size(idn(20000))\")",
+        u"CAS(\"size(identity(20000))\")",
+        u"CAS(\"size(matrix(20000,20000))\")",
+        u"CAS(\"size(matrix(20000,20000,(j,k)->j+k))\")",
+        u"CAS(\"size(newMat(20000,20000))\")",
+        u"CAS(\"size(hilbert(20000))\")",
+        u"CAS(\"size(hilbert(10,10^7))\")",
+        u"CAS(\"size(JordanBlock(1,20000))\")",
+        u"CAS(\"size(permu2mat(randperm(20000)))\")",
+        u"CAS(\"size(vandermonde(range(20000)))\")",
+        u"CAS(\"size(diag(range(20000)))\")",
+        u"CAS(\"size(BlockDiagonal(range(20000)))\")",
+        u"CAS(\"size(companion(x^20000+1,x))\")",
+        u"CAS(\"size(companion(randpoly(20000),x))\")",
+        u"CAS(\"size(sylvester(x^10000+1,x^10000+2,x))\")",
+        u"CAS(\"size(hadamard(idn(20000),idn(20000)))\")",
+        u"CAS(\"size(blockmatrix(2,2,[makemat(0,2000,2000)$4]))\")",
+        u"CAS(\"size(REDIM([1],10^8))\")",
+        u"CAS(\"size(REDIM([[1]],[20000,20000]))\")",
+        u"CAS(\"size(REDIM(makemat(0,2,3),10^7))\")",
+        u"CAS(\"redimbig:=10^8;size(REDIM([1],redimbig))\")",
     };
     SetCasTimeLimit(kAmpleLimitMs);
-    for (const char16_t *text : cases)
-        EXPECT_NE(Shown(text).find("Error: Invalid dimension"), std::string::npos) << Narrow(text);
+    for (const char16_t *text : cases) {
+        const std::string shown = Shown(text);
+        EXPECT_NE(shown.find("Error: Invalid dimension"), std::string::npos) << Narrow(text) << ": " << shown;
+    }
 }
 
 TEST_F(CasListLengths, ListsUpToTheLengthAnswer)
@@ -66,6 +99,29 @@ TEST_F(CasListLengths, ListsUpToTheLengthAnswer)
         {u"CAS(\"(k^2)$(k=1..3)\")", "[1, 4, 9]"},
         {u"CAS(\"size(0$(10^6))\")", "1\uFE50000\uFE50000"},
         {u"CAS(\"0$(abs(-3))\")", "[0, 0, 0]"},
+        {u"CAS(\"seq(k,k,1,3)\")", "[1, 2, 3]"},
+        {u"CAS(\"seq(k,k,3,1,-1)\")", "[3, 2, 1]"},
+        {u"CAS(\"seq(k,k=1..5,2)\")", "[1, 3, 5]"},
+        {u"CAS(\"seqbound:=4;seq(k,k,1,seqbound)\")", "{4, [1, 2, 3, 4]}"},
+        {u"CAS(\"size(seq(k,k,1,10^6))\")", "1\uFE50000\uFE50000"},
+        {u"CAS(\"zeros(2,3)\")", "[[0, 0, 0],[0, 0, 0]]"},
+        {u"CAS(\"idn(2)\")", "[[1, 0],[0, 1]]"},
+        {u"CAS(\"matrix(2,2,(j,k)->j+k)\")", "[[2, 3],[3, 4]]"},
+        {u"CAS(\"newMat(1,2)\")", "[[0, 0]]"},
+        {u"CAS(\"hilbert(2)\")", "[[1, 0.5],[0.5, 0.333333333333]]"},
+        {u"CAS(\"JordanBlock(3,2)\")", "[[3, 1],[0, 3]]"},
+        {u"CAS(\"permu2mat([2,1])\")", "[[0, 1],[1, 0]]"},
+        {u"CAS(\"vandermonde([1,2])\")", "[[1, 1],[1, 2]]"},
+        {u"CAS(\"diag([1,2])\")", "[[1, 0],[0, 2]]"},
+        {u"CAS(\"diag([[1,2],[3,4]])\")", "[1, 4]"},
+        {u"CAS(\"companion(x^2+1,x)\")", "[[0, \u22121],[1, 0]]"},
+        {u"CAS(\"sylvester(x+1,x+2,x)\")", "[[1, 1],[1, 2]]"},
+        {u"CAS(\"blockmatrix(1,2,[idn(1),idn(1)])\")", "[[1, 1]]"},
+        {u"CAS(\"REDIM([1],3)\")", "[1, 0, 0]"},
+        {u"CAS(\"REDIM([[1,2]],[2,1])\")", "[[1],[0]]"},
+        {u"CAS(\"redimlist:=[5,6];REDIM(redimlist,1+2)\")", "{[5, 6], [5, 6, 0]}"},
+        {u"CAS(\"size(REDIM([1],10^6))\")", "1\uFE50000\uFE50000"},
+        {u"CAS(\"size(idn(3000))\")", "3\uFE50000"},
         // A count that stores is evaluated once, by giac alone (purge
         // answers the value it removes).
         {u"CAS(\"dollarcount:=0;0$(dollarcount:=dollarcount+1);purge(dollarcount)\")", "[0, 0, 1]"},

@@ -2,6 +2,9 @@
 // what the calculator serves it: no command reads or makes a process
 // address, no built-in's name reads a string as code, and nothing an
 // evaluation does is written to the program's standard output or error.
+#include "Tamsk/apps/geometry/geo_app.h"
+#include "Tamsk/apps/geometry/geo_data.h"
+#include "Tamsk/apps/geometry/geo_symbolic_view.h"
 #include "Tamsk/builtins/cas/core/cas_binding.h"
 #include "tests/Tamsk/system/core/started_calculator.h"
 #include "tests/support/utf16_text.h"
@@ -110,6 +113,10 @@ TEST_F(CasReach, NothingReachesTheProgramsConsole)
         // giac's own printing and its parser's complaints.
         u"CAS(\"print(\"\"h4shown\"\")\")",
         u"CAS(\"1+*2\")",
+        // giac's reader of function definitions warns of what a definition
+        // leaves global, and of a definition in terms of other functions.
+        u"CAS(\"f(x):=beginA(x); return x; end\")",
+        u"CAS(\"g(x):=beginB(x)\")",
     };
     // The first CAS evaluation of a process switches to the CAS stack, which
     // a sanitizer build announces once on standard error: that line is the
@@ -120,6 +127,23 @@ TEST_F(CasReach, NothingReachesTheProgramsConsole)
         Shown(text);
         EXPECT_EQ(capture.Taken(), "") << Narrow(text);
     }
+}
+
+// The same texts typed as Geometry definitions, read and computed.
+TEST_F(CasReach, GeometryDefinitionsWriteNothingToTheConsole)
+{
+    geometry::TGeoAppData *data = geometry::GeoDataOf(m_context->findApp(u"Geometry"));
+    ASSERT_NE(data, nullptr);
+    Shown(u"CAS(\"1+1\")");
+    for (const char16_t *typed : {u"f(x):=beginA(x); return x; end", u"point(g(x):=beginB(x),1)"}) {
+        TConsoleCapture capture;
+        int errorAt = 0;
+        const geometry::TCasRef definition = geometry::GeoParseDefinition(typed, &errorAt);
+        if (definition.Get())
+            data->AddObject(definition.Get(), true, geometry::GeoAppend);
+        EXPECT_EQ(capture.Taken(), "") << Narrow(typed);
+    }
+    data->Clear();
 }
 
 // PARI, to which giac hands factoring and some number theory, warns on

@@ -45,6 +45,9 @@ TEST_F(CasRunaway, WorkThatNeverLooksAtTheLimitEndsWithinIt)
         // out one division of the whole integer at a time (past a minute).
         {u"CAS(\"ifactor(2^(10^6))\")", kRunawayRefusal},
         {u"CAS(\"size(ifactors(3^(7*10^5)))\")", kRunawayRefusal},
+        // The spanning trees of a graph, counted by a determinant of the
+        // size of its vertices (16 seconds).
+        {u"CAS(\"number_of_spanning_trees(complete_graph(2000))\")", kRunawayTimeout},
     };
     for (const auto &c : cases) {
         SetCasTimeLimit(c.shown == kRunawayTimeout ? kRunawayLimitMs : kAmpleLimitMs);

@@ -85,8 +85,9 @@ TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
         u"CAS(\"for k from 1 to 10^9 do a:=k; od\")",
         // A recursive user function that calls itself twice at each level.
         u"CAS(\"g2(n):=when(n<1,0,g2(n-1)+g2(n-1))\");CAS(\"g2(60)\")",
-        // A CAS-qualified call, stopped while giac builds its list.
-        u"CAS.seq(\"k^2\",\"k\",1,10^8)",
+        // A CAS-qualified call, stopped while giac builds its list (of as
+        // many items as a list may have).
+        u"CAS.seq(\"k^2\",\"k\",1,10^7)",
         // A user function that calls itself without end: past giac's
         // recursion depth it is evaluated in a loop of giac's own, which
         // computes on with the error an interruption gives.
