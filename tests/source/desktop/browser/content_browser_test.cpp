@@ -381,7 +381,15 @@ TEST_F(ContentBrowser, DeleteMovesTheSelectionToTheTrashAndClosesItsEditor)
     {
         BoxAnswerer boxes({QMessageBox::Cancel});
         QTest::keyClick(browser, Qt::Key_Delete);
-        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Are you sure you want to delete this item?")});
+        ASSERT_EQ(boxes.texts.size(), 1);
+        // The question names what it is about.
+        const QString asked = boxes.texts[0];
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("Are you sure you want to delete this item?\n\n")))
+            << asked.toStdString();
+        for (const char *name : {"gone.vexanote", "gone.vexaprgm", "Old"})
+            EXPECT_TRUE(asked.split(QStringLiteral("\n\n")).constLast().split(QStringLiteral(", ")).contains(
+                QLatin1String(name)))
+                << asked.toStdString();
     }
     EXPECT_TRUE(QFile::exists(note) && QFile::exists(program) && QFileInfo(folder).isDir());
     EXPECT_TRUE(item->windowOpen);
