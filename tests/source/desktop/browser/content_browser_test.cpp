@@ -283,11 +283,15 @@ TEST_F(ContentBrowser, NewNoteTakesTheNextFreeNumberAndOpens)
     EXPECT_TRUE(item->windowOpen);
     EXPECT_EQ(readFile(content + QStringLiteral("/new note.vexanote")), utf16(QStringLiteral("one")));
 
-    // A dotted name is tested as the name its file really gets.
+    // A dotted name would be cut at its dot: it is refused, nothing made.
     names = {QStringLiteral("new note.v2")};
-    browser->onFileBrowserNewNote();
+    {
+        BoxAnswerer boxes;
+        browser->onFileBrowserNewNote();
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Invalid Name")});
+    }
     EXPECT_EQ(readFile(content + QStringLiteral("/new note.vexanote")), utf16(QStringLiteral("one")));
-    EXPECT_TRUE(QFile::exists(content + QStringLiteral("/new note 4.vexanote")));
+    EXPECT_FALSE(QFile::exists(content + QStringLiteral("/new note 4.vexanote")));
 
     // Programs and exam configurations are made the same way, exam
     // configurations in the Exam Modes folder.
