@@ -124,8 +124,9 @@ TEST_F(NameBoxJourney, ANameThatCannotBeUsedAsTypedIsRefusedOrTheBoxSaysWhatItWi
         ASSERT_EQ(user.notes.size(), 1);
         if (c.refused) {
             EXPECT_TRUE(user.notes[0].startsWith(QString::fromUtf8(c.note))) << user.notes[0].toStdString();
-            if (QString::fromUtf8(c.typed).contains(QLatin1Char('.')))
+            if (QString::fromUtf8(c.typed).contains(QLatin1Char('.'))) {
                 EXPECT_TRUE(user.notes[0].endsWith(dotRefusal)) << user.notes[0].toStdString();
+            }
             EXPECT_EQ(user.stayedOpen, QList<bool>{true}) << "the box stays with the reason";
             EXPECT_TRUE(boxes.texts.isEmpty()) << names(boxes.texts);
             EXPECT_EQ(names(folderBytes(content).keys()), names(before.keys())) << "nothing is made";

@@ -206,10 +206,11 @@ TEST_F(ActionWords, TreeActionsSayWhatTheyDidAndTheKeysOfTheMenuWork)
         EXPECT_EQ(user.texts.constFirst(), QStringLiteral("Are you sure you want to delete this program?\n\n"
                                                           "CIRCLE on Alpha"));
         EXPECT_EQ(program(alpha, QStringLiteral("CIRCLE")) != nullptr, d.kept);
-        if (d.kept)
+        if (d.kept) {
             EXPECT_TRUE(QFile::exists(circleFile));
-        else
+        } else {
             EXPECT_TRUE(pumpUntil([&] { return !QFile::exists(circleFile); })) << "the calculator deleted it";
+        }
     }
     // Keys the menu does not offer on an item do nothing to it.
     makeCurrent(alpha);

@@ -105,8 +105,9 @@ TEST_F(UpdateOfferJourney, TheQuestionListsOnlyWhatIsDownloadedAndANewerProgramI
             << "the program is never downloaded";
         EXPECT_EQ(std::count(commands.begin(), commands.end(), "RETR " + std::string(kFirmware)), c.firmware ? 1 : 0);
         EXPECT_FALSE(QFile::exists(app->folders().temp + QLatin1Char('/') + QLatin1String(kInstaller)));
-        if (c.firmware)
+        if (c.firmware) {
             EXPECT_EQ(fileBytes(app->folders().firmware + QStringLiteral("/MASTER.DAT")), QByteArray(3000, 'm'));
+        }
     }
 }
 
