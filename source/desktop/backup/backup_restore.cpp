@@ -299,7 +299,7 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
     // Only a restore that sent every file says it restored the backup.
     const QString stopped = TransferStopText(sent, int(contents.files.size()), QStringLiteral("not restored"));
     report.status = (stopped.isEmpty() ? trSid("Backup restored", 2005) : trSid("Restore", 2006)) +
-                    QStringLiteral(" : ") + shownPath;
+                    QStringLiteral(" : ") + shownPath + QStringLiteral(" to ") + readableName(name);
     if (!stopped.isEmpty())
         report.status += QStringLiteral(" - ") + stopped;
     if (!report.skipped.isEmpty())

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "source/desktop/browser/zip_unpack_job.h"
+#include "source/desktop/dialogs/name_box.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -169,7 +170,8 @@ private:
                                  bool keepFolder);
     void createActions();
     void connectActions();
-    bool askName(const QString &initial, QString *name);
+    // The name box, which says what the check finds as the name is typed.
+    bool askName(const QString &initial, QString *name, const NameRenameBox::TNameCheck &check);
     QString newTargetFolder();
     void newContentFile(int kind);
     // A new poll item named and opened; its file written with the defaults

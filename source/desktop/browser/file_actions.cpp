@@ -5,6 +5,8 @@
 // entries go to the desktop's trash after one confirmation, and the editors
 // of deleted files close.
 #include "source/desktop/browser/content_browser.h"
+#include "source/desktop/browser/name_verdicts.h"
+#include "source/desktop/browser/trash.h"
 
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
@@ -58,11 +60,6 @@ constexpr TRenameRow kRenameKinds[] = {
     {"vexaexammode", KindExamMode, GroupExamModes},
 };
 
-// Free names of a New folder: the name, then " 2" to " 9" appended.
-constexpr int kFolderTries = 9;
-// A New file's number stops somewhere all the same.
-constexpr int kFileTries = 100000;
-
 void showInvalidName()
 {
     QMessageBox box(QMessageBox::Critical, QString(), trSid("Invalid Name", 2854), QMessageBox::Ok,
@@ -79,11 +76,12 @@ bool isInside(const QString &path, const QString &folder)
 
 } // namespace
 
-bool CFileBrowserView::askName(const QString &initial, QString *name)
+bool CFileBrowserView::askName(const QString &initial, QString *name, const NameRenameBox::TNameCheck &check)
 {
     if (m_askName)
         return m_askName(initial, name);
     NameRenameBox box(initial, g_mainWindow);
+    box.setNameCheck(check);
     if (box.exec() != QDialog::Accepted)
         return false;
     *name = box.text();
@@ -112,19 +110,20 @@ QString CFileBrowserView::newTargetFolder()
 void CFileBrowserView::onFileBrowserNewFolder()
 {
     const QString target = newTargetFolder();
-    QString name;
-    if (!askName(trSid("New Folder", 2852), &name))
+    QString typed;
+    if (!askName(trSid("New Folder", 2852), &typed,
+                 [target](const QString &name) { return newFolderVerdict(name, target); }))
         return;
-    if (!isPlainName(name)) {
+    // The name the box said it would use: the typed one, or the first free
+    // one numbered after it.
+    if (!isPlainName(typed)) {
         showInvalidName();
         return;
     }
-    const QDir folder(target);
-    if (folder.mkdir(name))
+    // All nine taken: nothing is made, as the box said.
+    QString name;
+    if (newFolderVerdict(typed, target, &name).refusal.isEmpty() && QDir(target).mkdir(name) && name == typed)
         return;
-    for (int n = 2; n <= kFolderTries; ++n)
-        if (folder.mkdir(name + QStringLiteral(" %1").arg(n)))
-            break;
     m_contextEntry = QFileInfo();
 }
 
@@ -148,20 +147,21 @@ void CFileBrowserView::newContentFile(int kind)
     QString target = newTargetFolder();
     if (kind == KindExamMode && !placed && !m_examModesFolder.isEmpty() && QDir().mkpath(m_examModesFolder))
         target = m_examModesFolder;
+    const QString suffix = QString::fromLatin1(row->suffix);
+    const bool program = kind == KindProgram;
     QString typed;
-    if (!askName(trSid(row->english, row->textId), &typed))
+    if (!askName(trSid(row->english, row->textId), &typed, [target, suffix, program](const QString &name) {
+            return newFileVerdict(name, target, suffix, program);
+        }))
         return;
-    // The content, and its file, are named by the part before the first
-    // dot: that is the name that must be free in the folder.
-    const QString stem = typed.section(QLatin1Char('.'), 0, 0);
-    if (!isPlainName(typed) || !isPlainName(stem)) {
+    // The content, and its file, are named as typed, numbered when the
+    // folder has that name already, as the box said; a name with a dot
+    // would be cut at it, and is refused.
+    QString name;
+    if (!newFileVerdict(typed, target, suffix, program, &name).refusal.isEmpty()) {
         showInvalidName();
         return;
     }
-    const QString suffix = QString::fromLatin1(row->suffix);
-    QString name = stem;
-    for (int n = 2; QFile::exists(target + QLatin1Char('/') + name + suffix) && n <= kFileTries; ++n)
-        name = stem + QStringLiteral(" %1").arg(n);
     const QString path = target + QLatin1Char('/') + name + suffix;
     m_contextEntry = QFileInfo();
     if (QFile::exists(path))
@@ -196,8 +196,15 @@ void CFileBrowserView::onFileBrowserRename()
     if (!index.isValid())
         return;
     const QFileInfo entry = entryAt(index);
+    // A content file's name holds no dot; other entries keep theirs.
+    QString suffix;
+    for (const TRenameRow &row : kRenameKinds)
+        if (!entry.isDir() && entry.suffix() == QLatin1String(row.suffix))
+            suffix = QLatin1Char('.') + QLatin1String(row.suffix);
+    const QString folder = cleanPath(entry.absolutePath());
     QString name;
-    if (!askName(entry.baseName(), &name))
+    if (!askName(entry.baseName(), &name,
+                 [folder, suffix](const QString &typed) { return renameVerdict(typed, folder, suffix); }))
         return;
     if (!isPlainName(name)) {
         showInvalidName();
@@ -313,24 +320,62 @@ void CFileBrowserView::onFileBrowserDelete()
 
 void CFileBrowserView::deleteFiles(const QList<QFileInfo> &entries)
 {
-    if (!askItemConfirmation(trSid("Are you sure you want to delete this item?", 1680)))
+    QStringList shown;
+    for (const QFileInfo &entry : entries)
+        shown << readableName(entry.fileName());
+    if (!askItemConfirmation(trSid("Are you sure you want to delete this item?", 1680),
+                             shown.join(QStringLiteral(", "))))
         return;
     QList<QFileInfo> gone;
-    QStringList goneNames;
-    QStringList keptNames;
+    QStringList trashedNames;
+    QList<QFileInfo> untrashable;
+    QStringList untrashableLines;
+    QStringList failedNames;
     for (const QFileInfo &entry : entries) {
-        const bool moved = moveToRecycleBin({entry}) == 0;
-        if (moved)
+        QString reason;
+        if (!entry.exists() && !entry.isSymLink()) {
+            failedNames << readableName(entry.fileName());
+        } else if (!trashCanTake(entry, &reason)) {
+            untrashable << entry;
+            untrashableLines << QStringLiteral("%1: %2").arg(readableName(entry.fileName()), reason);
+        } else if (moveEntryToTrash(entry)) {
             gone << entry;
-        (moved ? goneNames : keptNames) << readableName(entry.fileName());
+            trashedNames << readableName(entry.fileName());
+        } else {
+            failedNames << readableName(entry.fileName());
+        }
     }
-    // Both halves are told: what went to the trash, and what stayed.
+    // What the trash cannot take is deleted for good only when the user
+    // says so; nothing is put anywhere else.
+    QStringList deletedNames;
+    QStringList keptNames;
+    if (!untrashable.isEmpty()) {
+        QMessageBox box(QMessageBox::Question, QString(),
+                        QStringLiteral("The trash cannot take:\n%1\n\nDelete for good? It cannot be brought back.")
+                            .arg(untrashableLines.join(QLatin1Char('\n'))),
+                        QMessageBox::Yes | QMessageBox::No, g_mainWindow);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::No);
+        const bool forGood = box.exec() == QMessageBox::Yes;
+        for (const QFileInfo &entry : untrashable) {
+            const bool deleted = forGood && deleteEntryForGood(entry);
+            if (deleted)
+                gone << entry;
+            (deleted ? deletedNames : keptNames) << readableName(entry.fileName());
+        }
+    }
+    // Every part is told: what went to the trash, what is gone for good,
+    // and what stayed.
     QStringList told;
-    if (!goneNames.isEmpty())
-        told << QStringLiteral("Moved to the trash: %1").arg(goneNames.join(QStringLiteral(", ")));
+    if (!trashedNames.isEmpty())
+        told << QStringLiteral("Moved to the trash: %1").arg(trashedNames.join(QStringLiteral(", ")));
+    if (!deletedNames.isEmpty())
+        told << QStringLiteral("Deleted for good: %1").arg(deletedNames.join(QStringLiteral(", ")));
     if (!keptNames.isEmpty())
+        told << QStringLiteral("Not deleted: %1").arg(keptNames.join(QStringLiteral(", ")));
+    if (!failedNames.isEmpty())
         told << QStringLiteral("Not deleted, it could not be moved to the trash: %1")
-                    .arg(keptNames.join(QStringLiteral(", ")));
+                    .arg(failedNames.join(QStringLiteral(", ")));
     emit statusMessage(told.join(QStringLiteral("; ")), 0);
     // The editors of deleted files close without a question; the items stay.
     for (CCalcTreeModelItem *item : localItems()) {
@@ -348,9 +393,7 @@ void CFileBrowserView::deleteFiles(const QList<QFileInfo> &entries)
 int moveToRecycleBin(const QList<QFileInfo> &entries)
 {
     int failed = 0;
-    for (const QFileInfo &entry : entries) {
-        QString trashed;
-        failed += !QFile::moveToTrash(entry.absoluteFilePath(), &trashed);
-    }
+    for (const QFileInfo &entry : entries)
+        failed += !moveEntryToTrash(entry);
     return failed;
 }

@@ -8,6 +8,7 @@
 
 #include "source/desktop/classroom/exam_mode_start.h"
 #include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/folder_names.h"
 #include "source/desktop/editors/content_window.h"
 #include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/main_window.h"
@@ -107,11 +108,22 @@ ExamConfig renamedConfig(const ExamConfig &old, const QString &name)
     return config;
 }
 
+// The item a delete question is about: its name, and the calculator that
+// holds it unless that is the desktop's own.
+QString deletedItemText(const CCalcTreeModel &model, const CCalcTreeModelItem *item)
+{
+    const CCalcTreeModelItem *calculator = model.calculatorOf(item);
+    if (!calculator || calculator == item || item->deviceId == LocalCalculatorId)
+        return readableName(item->text());
+    return QStringLiteral("%1 on %2").arg(readableName(item->text()), readableName(calculator->text()));
+}
+
 } // namespace
 
-bool askItemConfirmation(const QString &text)
+bool askItemConfirmation(const QString &text, const QString &named)
 {
-    QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok | QMessageBox::Cancel);
+    const QString shown = named.isEmpty() ? text : text + QStringLiteral("\n\n") + named;
+    QMessageBox box(QMessageBox::Warning, QString(), shown, QMessageBox::Ok | QMessageBox::Cancel);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Ok;
 }
@@ -474,7 +486,7 @@ bool CCalcTreeModel::deleteItem(CCalcTreeModelItem *item, bool ask)
 
 bool CCalcTreeModel::deleteNote(CCalcTreeModelItem *item, bool ask)
 {
-    if (ask && !askItemConfirmation(trSid("Are you sure you want to delete this note?", 1337)))
+    if (ask && !askItemConfirmation(trSid("Are you sure you want to delete this note?", 1337), deletedItemText(*this, item)))
         return false;
     const QString name = item->name();
     sendDeleteObject(item->deviceId, TypeNote, name);
@@ -486,7 +498,7 @@ bool CCalcTreeModel::deleteNote(CCalcTreeModelItem *item, bool ask)
 
 bool CCalcTreeModel::deleteMatrix(CCalcTreeModelItem *item, bool ask)
 {
-    if (ask && !askItemConfirmation(trSid("Are you sure you want to delete this matrix?", 1338)))
+    if (ask && !askItemConfirmation(trSid("Are you sure you want to delete this matrix?", 1338), deletedItemText(*this, item)))
         return false;
     const QString name = item->name();
     const int n = name.size() == 2 ? name.at(1).unicode() - u'0' : -1;
@@ -504,7 +516,7 @@ bool CCalcTreeModel::deleteMatrix(CCalcTreeModelItem *item, bool ask)
 
 bool CCalcTreeModel::deleteProgram(CCalcTreeModelItem *item, bool ask)
 {
-    if (ask && !askItemConfirmation(trSid("Are you sure you want to delete this program?", 1336)))
+    if (ask && !askItemConfirmation(trSid("Are you sure you want to delete this program?", 1336), deletedItemText(*this, item)))
         return false;
     const QString name = item->name();
     sendDeleteObject(item->deviceId, TypeProgram, name);
@@ -531,7 +543,7 @@ bool CCalcTreeModel::deleteApp(CCalcTreeModelItem *item)
 
 bool CCalcTreeModel::deleteExamMode(CCalcTreeModelItem *item, bool ask)
 {
-    if (ask && !askItemConfirmation(trSid("Are you sure you want to delete this exam configuration?", 1759)))
+    if (ask && !askItemConfirmation(trSid("Are you sure you want to delete this exam configuration?", 1759), deletedItemText(*this, item)))
         return false;
     TCurrentCalculator current(item);
     if (!current.ok())
@@ -546,7 +558,7 @@ bool CCalcTreeModel::deleteExamMode(CCalcTreeModelItem *item, bool ask)
 
 bool CCalcTreeModel::deletePoll(CCalcTreeModelItem *item, bool ask)
 {
-    if (ask && !askItemConfirmation(trSid("Do you want to delete this poll ?", 2550)))
+    if (ask && !askItemConfirmation(trSid("Do you want to delete this poll ?", 2550), deletedItemText(*this, item)))
         return false;
     // The poll file stays: the file browser deletes files, and an editor
     // that closes must never take the user's poll with it.
@@ -556,7 +568,7 @@ bool CCalcTreeModel::deletePoll(CCalcTreeModelItem *item, bool ask)
 
 bool CCalcTreeModel::deleteResult(CCalcTreeModelItem *item, bool ask)
 {
-    if (ask && !askItemConfirmation(trSid("Do you want to delete this result ?", 2552)))
+    if (ask && !askItemConfirmation(trSid("Do you want to delete this result ?", 2552), deletedItemText(*this, item)))
         return false;
     const QString folder = pollFolderOf(item);
     if (folder.isEmpty() || item->name().isEmpty())

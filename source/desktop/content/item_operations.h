@@ -9,8 +9,8 @@ class CSystem;
 class CDesktop;
 
 // A warning box with OK and Cancel, no parent and an empty title; true
-// when OK was pressed.
-bool askItemConfirmation(const QString &text);
+// when OK was pressed. What it is about, when named, follows the text.
+bool askItemConfirmation(const QString &text, const QString &named = QString());
 // A critical box with OK, no parent and an empty title.
 void showItemError(const QString &text);
 

@@ -34,8 +34,10 @@ const char kAppNoteTooLarge[] = "App (%1) note size (%2) too large - ignored";
 const char kAppProgramTooLarge[] = "App (%1) program size (%2) too large - ignored";
 const char kNameRefused[] = "Object (%1) name not usable - ignored";
 const char kPathTooLong[] = "Object (%1) path too long - ignored";
-const char kProgramTooLarge[] = "Program (%1) too large for the calculator - ignored";
-const char kAppProgramUncompiled[] = "App (%1) program too large for the calculator - ignored";
+const char kProgramTooLarge[] =
+    "Program (%1) too large for the calculator, whose blocks hold at most %2 statements - ignored";
+const char kAppProgramUncompiled[] =
+    "App (%1) program too large for the calculator, whose blocks hold at most %2 statements - ignored";
 
 // The files each type is written as: file kinds named by the object, or,
 // for the variables kept in the settings file, that one file.
@@ -191,7 +193,7 @@ bool AppProgramFits(TData data)
 void StoreApp(const std::u16string &name, TData data, TReceivedResult &result)
 {
     if (!AppProgramFits(data)) {
-        result.status = Format(kAppProgramUncompiled, name);
+        result.status = Format(kAppProgramUncompiled, name, ListItemLimit);
         result.refused = true;
         return;
     }
@@ -344,7 +346,7 @@ void StoreProgram(const std::u16string &name, TData data, TReceivedResult &resul
 {
     char16_t *text = DupWideText(data.data(), DataSize(data));
     if (StoreReceivedProgram(*g_system, name.c_str(), text) == TReceivedProgram::TooLarge) {
-        result.status = Format(kProgramTooLarge, name);
+        result.status = Format(kProgramTooLarge, name, ListItemLimit);
         result.refused = true;
         return;
     }

@@ -258,7 +258,7 @@ bool CAppEditWindow::save()
     // would lose its table, so nothing of the app is stored or sent.
     if (programEdited && !ProgramTextFits(reinterpret_cast<const char16_t *>(program.utf16()))) {
         reportSaveFailure(QStringLiteral("The app's program"),
-                          QStringLiteral("It is too large for the calculator to compile."));
+                          CProgramEditorView::tooLargeText());
         return false;
     }
     // A note whose text was not edited is kept as the app holds it.

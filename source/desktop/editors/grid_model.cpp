@@ -344,8 +344,10 @@ bool CCalcGridModel::setData(const QModelIndex &index, const QVariant &value, in
     case Qt::DecorationRole:
         if (exists && m_calculator && m_calculator->context) {
             const std::uint32_t colour = value.toUInt();
-            if (m_calculator->context->setColor(wide(cell->data(NameRole).toString()), colour))
+            if (m_calculator->context->setColor(wide(cell->data(NameRole).toString()), colour)) {
                 cell->setData(colour & 0xFFFFFFu, ColourRole);
+                followSharedColours(cell);
+            }
         }
         return true;
     case Qt::CheckStateRole:
@@ -358,6 +360,25 @@ bool CCalcGridModel::setData(const QModelIndex &index, const QVariant &value, in
         return true;
     default: return QStandardItemModel::setData(index, value, role);
     }
+}
+
+void CCalcGridModel::followSharedColours(const QStandardItem *changed)
+{
+    // Some definitions share one colour (a parametric pair, X1 with Y1): the
+    // other boxes show what the calculator now holds for theirs.
+    CFirmwareContext *context = m_calculator->context;
+    for (int row = 0; row < rowCount(); ++row)
+        for (int column = 0; column < columnCount(); ++column) {
+            QStandardItem *cell = item(row, column);
+            if (!cell || cell == changed || !cell->data(HasColourRole).toBool())
+                continue;
+            const QString name = cell->data(NameRole).toString();
+            if (name.isEmpty())
+                continue;
+            const std::uint32_t held = context->color(wide(name)) & 0xFFFFFFu;
+            if (cell->data(ColourRole).toUInt() != held)
+                cell->setData(held, ColourRole);
+        }
 }
 
 bool CCalcGridModel::editCell(const QModelIndex &index, const QString &entered)

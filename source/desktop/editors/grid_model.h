@@ -89,6 +89,7 @@ private:
     void fillLists();
     void fillMatrix();
     QStandardItem *cellAt(const QModelIndex &index) const;
+    void followSharedColours(const QStandardItem *changed);
     bool isQuoted(const QStandardItem *cell) const;
     bool editCell(const QModelIndex &index, const QString &entered);
     void structuralEdit(const QModelIndex &index, bool insert, bool row);

@@ -2,6 +2,7 @@
 
 #include "source/desktop/editors/program_highlighter.h"
 
+#include "Tamsk/language/objects/object_records.h"
 #include "Tamsk/language/programs/program_store.h"
 #include "Tamsk/language/programs/program_syntax_error.h"
 #include "Tamsk/native/host_files.h"
@@ -37,6 +38,12 @@ QString CProgramEditorView::programTemplate(const QString &name)
     QString exported = name;
     exported.replace(QLatin1Char(' '), QLatin1Char('_'));
     return QStringLiteral("EXPORT ") + exported + QStringLiteral("()\nBEGIN\n\nEND;");
+}
+
+QString CProgramEditorView::tooLargeText()
+{
+    return QStringLiteral("It is too large for the calculator to compile: a block holds at most %1 statements.")
+        .arg(ListItemLimit);
 }
 
 QString CProgramEditorView::storedText(const QString &text)
@@ -88,7 +95,7 @@ bool CProgramEditorView::storeProgram()
     // Kept whole or not at all: the program held stays as it was.
     if (!ProgramTextFits(copy)) {
         std::free(copy);
-        m_refusal = QStringLiteral("It is too large for the calculator to compile.");
+        m_refusal = tooLargeText();
         return false;
     }
     m_program->SetText(copy, true, false);

@@ -46,6 +46,9 @@ public:
 
     // "EXPORT name()" with "_" for each space, BEGIN, an empty line, "END;".
     static QString programTemplate(const QString &name);
+    // Why a text the calculator cannot compile whole is refused, with the
+    // firmware's limit.
+    static QString tooLargeText();
     // The text as the program store is given it: each tab as three spaces.
     static QString storedText(const QString &text);
     CProgramHighlighter *highlighter() const { return m_highlighter; }

@@ -5,6 +5,7 @@
 // request. Nothing here waits for an answer, nor between messages: each is
 // queued for the device layer, which delivers it on its own threads.
 #include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/folder_names.h"
 
 #include "source/desktop/content/item_operations.h"
 #include "source/device/protocol/calc_protocol.h"
@@ -86,8 +87,14 @@ QStringList CCalcTreeModel::sendFilesToCalculators(const QList<QUrl> &urls, cons
     if (urls.size() == 1) {
         const QString suffix = QFileInfo(urls.constFirst().toLocalFile()).suffix();
         if (suffix == QLatin1String("vexaappnote") || suffix == QLatin1String("vexaappprgm")) {
-            QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("App Send Error"),
-                                  QStringLiteral("You must send an vexaapp file to send an application."));
+            // The part of an app is named, in the box and in the status bar.
+            const QString part = readableName(QFileInfo(urls.constFirst().toLocalFile()).fileName());
+            const QString why = QStringLiteral("You must send an vexaapp file to send an application.");
+            emit statusText(QStringLiteral("%1: %2").arg(part, why));
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("App Send Error"),
+                            why + QStringLiteral("\n\n") + part, QMessageBox::Ok, QApplication::activeWindow());
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
             return sent;
         }
     }

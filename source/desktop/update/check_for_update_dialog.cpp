@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -145,11 +146,15 @@ void CCheckForUpdateDialog::onListed(const QByteArray &names)
         endCheck(trSid("No updates are available", 2459));
         return;
     }
-    QString question = trSid("Do you want to download the following updates?", 2458) + QLatin1Char('\n');
-    if (m_offer.installer)
-        question += QLatin1Char('\n') + m_best.installer;
-    if (m_offer.firmware)
-        question += QLatin1Char('\n') + m_best.firmware;
+    // A newer desktop program is only told of, never downloaded: the
+    // question lists what will be downloaded, the firmware package.
+    if (!m_offer.firmware) {
+        showNormal();
+        onDownloadsFinished();
+        return;
+    }
+    const QString question = trSid("Do you want to download the following updates?", 2458) +
+                             QStringLiteral("\n\n") + m_best.firmware;
     if (!m_ask(question)) {
         m_offer = {};
         stopTransfer();
@@ -158,10 +163,6 @@ void CCheckForUpdateDialog::onListed(const QByteArray &names)
         return;
     }
     showNormal();
-    if (!m_offer.firmware) {
-        onDownloadsFinished();
-        return;
-    }
     const QString target = m_tempFolder + QLatin1Char('/') + m_best.firmware;
     QFile probe(target);
     if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -198,22 +199,24 @@ void CCheckForUpdateDialog::onProgress(qint64 done, qint64 total)
 void CCheckForUpdateDialog::onDownloadsFinished()
 {
     stopTransfer();
-    QString text = trSid("Done", 2075);
+    QStringList said;
     if (m_offer.firmware) {
+        QString text = trSid("Done", 2075);
         const TFirmwareInstallResult installed =
             installFirmwarePackage(m_tempFolder + QLatin1Char('/') + m_best.firmware, m_best.firmware,
                                    m_firmwareFolder, m_tempFolder, {.nameCodec = "Windows-1250"});
         QFile::remove(m_tempFolder + QLatin1Char('/') + m_best.firmware);
         if (installed.status != TFirmwareInstall::Installed)
             text = firmwareInstallText(installed);
+        said << text;
     }
     if (m_offer.installer) {
         // The new program comes from the maker's page, installed by the user.
-        text += QStringLiteral("\n\nA newer desktop program is available: %1").arg(m_best.installer);
+        said << QStringLiteral("A newer desktop program is available: %1").arg(m_best.installer);
         m_checkOnline->show();
         m_notNow->show();
     }
-    endCheck(text);
+    endCheck(said.join(QStringLiteral("\n\n")));
 }
 
 void CCheckForUpdateDialog::onFailed(const QString &)

@@ -292,7 +292,8 @@ TEST_F(BackupRestore, RestoreSendsTheModesAroundEveryFileAndCountsTheBar)
     for (int n = 0; n < 40; ++n)
         EXPECT_EQ(steps.at(n).at(0).toInt(), n + 1);
     ASSERT_FALSE(status.isEmpty());
-    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Backup restored : ") + QDir::toNativeSeparators(archive));
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Backup restored : ") + QDir::toNativeSeparators(archive) +
+                                                 QStringLiteral(" to Alice"));
     // The folder holds the archive's files and keeps the others it held.
     QSet<QString> held(filesBefore.cbegin(), filesBefore.cend());
     held.unite(QSet<QString>(files.cbegin(), files.cend()));

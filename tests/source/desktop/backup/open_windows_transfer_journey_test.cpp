@@ -100,9 +100,9 @@ TEST_F(OpenWindowsTransfer, ARestoreAsksForTheOpenEditFirstAndListsWhatTheCalcul
         ASSERT_EQ(user.texts.size(), 2) << "no word of files not taken: " << names(user.texts);
         EXPECT_EQ(user.texts.at(1), QStringLiteral("Do you want to save your changes?"));
     }
-    EXPECT_EQ(statusSeen, QStringList{QStringLiteral("Backup restored : %1").arg(archive)})
+    EXPECT_EQ(statusSeen, QStringList{QStringLiteral("Backup restored : %1 to Empty").arg(archive)})
         << "said once, when done";
-    EXPECT_EQ(status(), QStringLiteral("Backup restored : %1").arg(archive));
+    EXPECT_EQ(status(), QStringLiteral("Backup restored : %1 to Empty").arg(archive));
     shoot(QStringLiteral("restore-done.png"));
     EXPECT_FALSE(targetItem->group(GroupList)->windowOpen);
     const TFileBytes targetFiles = folderBytes(targetFolder);

@@ -283,11 +283,15 @@ TEST_F(ContentBrowser, NewNoteTakesTheNextFreeNumberAndOpens)
     EXPECT_TRUE(item->windowOpen);
     EXPECT_EQ(readFile(content + QStringLiteral("/new note.vexanote")), utf16(QStringLiteral("one")));
 
-    // A dotted name is tested as the name its file really gets.
+    // A dotted name would be cut at its dot: it is refused, nothing made.
     names = {QStringLiteral("new note.v2")};
-    browser->onFileBrowserNewNote();
+    {
+        BoxAnswerer boxes;
+        browser->onFileBrowserNewNote();
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Invalid Name")});
+    }
     EXPECT_EQ(readFile(content + QStringLiteral("/new note.vexanote")), utf16(QStringLiteral("one")));
-    EXPECT_TRUE(QFile::exists(content + QStringLiteral("/new note 4.vexanote")));
+    EXPECT_FALSE(QFile::exists(content + QStringLiteral("/new note 4.vexanote")));
 
     // Programs and exam configurations are made the same way, exam
     // configurations in the Exam Modes folder.
@@ -381,7 +385,15 @@ TEST_F(ContentBrowser, DeleteMovesTheSelectionToTheTrashAndClosesItsEditor)
     {
         BoxAnswerer boxes({QMessageBox::Cancel});
         QTest::keyClick(browser, Qt::Key_Delete);
-        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Are you sure you want to delete this item?")});
+        ASSERT_EQ(boxes.texts.size(), 1);
+        // The question names what it is about.
+        const QString asked = boxes.texts[0];
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("Are you sure you want to delete this item?\n\n")))
+            << asked.toStdString();
+        for (const char *name : {"gone.vexanote", "gone.vexaprgm", "Old"})
+            EXPECT_TRUE(asked.split(QStringLiteral("\n\n")).constLast().split(QStringLiteral(", ")).contains(
+                QLatin1String(name)))
+                << asked.toStdString();
     }
     EXPECT_TRUE(QFile::exists(note) && QFile::exists(program) && QFileInfo(folder).isDir());
     EXPECT_TRUE(item->windowOpen);

@@ -106,7 +106,8 @@ TEST_F(ContentOperationsEndToEnd, TreeOperationsReachTheCalculator)
         BoxAnswerer boxes({QMessageBox::Ok});
         view->setCurrentIndex(viewIndex(memo));
         model->deleteIndex(view->currentSourceIndex());
-        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Are you sure you want to delete this note?")});
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Are you sure you want to delete this note?\n\nMemo on %1")
+                                               .arg(calc->text())});
     }
     EXPECT_EQ(CCalcTreeModel::findChildByName(calc->group(GroupNotes), QStringLiteral("Memo")), nullptr);
     ASSERT_TRUE(pumpUntil([&] { return loggedType(CMD_DELETE_OBJECT, 5) > 0; }));

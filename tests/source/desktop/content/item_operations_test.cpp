@@ -199,7 +199,8 @@ TEST_F(ItemOperations, DeletingANoteAsksFirst)
     {
         BoxAnswerer boxes({QMessageBox::Cancel});
         model.deleteIndex(note->index());
-        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Are you sure you want to delete this note?")});
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Are you sure you want to delete this note?\n\nN1 on %1")
+                                               .arg(calc->text())});
     }
     EXPECT_EQ(childNames(calc->group(GroupNotes)), QStringList{"N1"});
     EXPECT_TRUE(sent().empty());

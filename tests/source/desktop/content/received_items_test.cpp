@@ -104,7 +104,8 @@ TEST_F(ReceivedItems, AProgramTooLargeToCompileIsRefusedWithOrWithoutOneOfItsNam
         QSignalSpy said(&model, &CCalcTreeModel::statusText);
         EXPECT_FALSE(store16(ReceivedProgram, c.name, longProgram(c.name, 20000))) << "refused: not sent on";
         ASSERT_EQ(said.size(), 1);
-        EXPECT_EQ(said.at(0).at(0).toString(), QStringLiteral("Program (%1) too large for the calculator - ignored")
+        EXPECT_EQ(said.at(0).at(0).toString(), QStringLiteral("Program (%1) too large for the calculator, whose blocks hold "
+                                                                  "at most 10000 statements - ignored")
                                                    .arg(QString::fromStdU16String(c.name)));
         EXPECT_EQ(folderBytes(folder), before) << "nothing written or deleted";
         EXPECT_EQ(childFirmwareNames(calc->group(GroupPrograms)), items) << "no item";

@@ -203,7 +203,8 @@ TEST_F(WholeContentJourney, AProgramTooLargeToCompileWholeIsRefusedAloudAndOneWi
     QSignalSpy said(model, &CCalcTreeModel::statusText);
     sendFile(contentFile(QStringLiteral("Long5.vexaprgm"), programFile(long5Program(20000))));
     ASSERT_TRUE(sendMarker());
-    EXPECT_TRUE(said.contains(QVariantList{QStringLiteral("Program (Long5) too large for the calculator - ignored")}))
+    EXPECT_TRUE(said.contains(QVariantList{QStringLiteral(
+        "Program (Long5) too large for the calculator, whose blocks hold at most 10000 statements - ignored")}))
         << "refused aloud";
     EXPECT_EQ(calcFile(QStringLiteral("Long5.vexaprgm")), held) << "the calculator keeps its program";
     EXPECT_EQ(fileBytes(mirrorFolder(0) + QStringLiteral("/Long5.vexaprgm")), held);
@@ -219,7 +220,8 @@ TEST_F(WholeContentJourney, AProgramTooLargeToCompileWholeIsRefusedAloudAndOneWi
         BoxAnswerer boxes;
         EXPECT_FALSE(editor->save());
         EXPECT_EQ(boxes.texts, QStringList{QStringLiteral(
-                                   "The program could not be saved. It is too large for the calculator to compile.")});
+                                   "The program could not be saved. It is too large for the calculator to compile: a block "
+                                   "holds at most 10000 statements.")});
     }
     ASSERT_TRUE(sendMarker());
     EXPECT_EQ(calcFile(QStringLiteral("Long5.vexaprgm")), held);

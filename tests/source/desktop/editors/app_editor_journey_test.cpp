@@ -61,6 +61,16 @@ void logFunctionColour()
         logSimulatedLine("F1:" + std::to_string(g_child->Context().color(u"Function.F1")));
 }
 
+// Logs "XY1:<X1's colour>,<Y1's colour>" after each message: the colours
+// of the Parametric app's first pair as the calculator holds them.
+void logParametricColours()
+{
+    logAndProcessSimulatedCommand();
+    if (g_child)
+        logSimulatedLine("XY1:" + std::to_string(g_child->Context().color(u"Parametric.X1")) + "," +
+                         std::to_string(g_child->Context().color(u"Parametric.Y1")));
+}
+
 // Logs "sheet:A1|A2|A3|A4" after each message: the first cells of the
 // calculator's Spreadsheet app as it holds them. The app the calculator
 // shows stays the one it showed.
@@ -283,6 +293,50 @@ TEST_F(AppEditorJourney, AfterTheColourChooserTheEditorHasTheFocusAgain)
                                       << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                                       : "none");
     }
+}
+
+// X1 and Y1 of the Parametric app share one colour: a colour chosen for X1
+// shows in Y1's box at once, and the calculator holds it for both.
+TEST_F(AppEditorJourney, AColourChosenForX1ShowsInY1WhichSharesIt)
+{
+    start(logParametricColours);
+    ASSERT_FALSE(HasFatalFailure());
+    CAppEditWindow *window = openApp(AppParametric);
+    ASSERT_NE(window, nullptr);
+    CCalcGridView *view = nullptr;
+    for (int i = 0; i < window->tabs()->count(); ++i)
+        if (window->tabs()->tabText(i) == QStringLiteral("Symbolic")) {
+            window->tabs()->setCurrentIndex(i);
+            view = qobject_cast<CCalcGridView *>(window->tabs()->widget(i));
+        }
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel *grid = view->model();
+    int x1 = -1;
+    int y1 = -1;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QString name = grid->headerData(row, Qt::Vertical).toString();
+        x1 = name == QStringLiteral("X1") ? row : x1;
+        y1 = name == QStringLiteral("Y1") ? row : y1;
+    }
+    ASSERT_TRUE(x1 >= 0 && y1 >= 0);
+    ASSERT_EQ(boxColour(grid, x1), boxColour(grid, y1)) << "one colour for the pair";
+    // Red, unless the pair is red already: then green.
+    const bool red = boxColour(grid, x1) == 0xFF0000u;
+    const QRgb chosen = red ? 0x008000u : 0xFF0000u;
+    view->setCurrentIndex(grid->index(x1, 0));
+    {
+        ChooserAnswerer chooser(red ? 2 : 1);
+        view->onChooseColor();
+        EXPECT_TRUE(chooser.answered);
+    }
+    EXPECT_EQ(boxColour(grid, x1), chosen);
+    EXPECT_EQ(boxColour(grid, y1), chosen) << "Y1's box follows the colour it shares";
+    shoot(window, "parametric_pair_colour.png");
+
+    ASSERT_TRUE(window->save());
+    settle();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(lastLogged(QStringLiteral("XY1:")), QStringLiteral("%1,%1").arg(chosen)) << "the calculator holds it";
 }
 
 TEST_F(AppEditorJourney, TypedEntriesMoveOnShowTheirValuesAndARefusedOneIsSaid)

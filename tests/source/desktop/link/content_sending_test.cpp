@@ -57,7 +57,8 @@ TEST_F(Sending, AnAppPartAloneIsRefusedWithABox)
     BoxAnswerer boxes;
     model.sendFilesToCalculators({write(QStringLiteral("Ap.vexaappnote"), "n")}, {"calc-1"});
     EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("App Send Error")});
-    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("You must send an vexaapp file to send an application.")});
+    EXPECT_EQ(boxes.texts,
+              QStringList{QStringLiteral("You must send an vexaapp file to send an application.\n\nAp.vexaappnote")});
     // Together with its app file the app goes once.
     model.sendFilesToCalculators({write(QStringLiteral("Ap.vexaappnote"), "n"), write(QStringLiteral("Ap.vexaapp"), "a")},
                                  {"calc-1"});

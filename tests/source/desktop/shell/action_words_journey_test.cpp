@@ -109,6 +109,22 @@ TEST_F(ActionWords, ADropOnACalculatorSaysWhatWentOrThatNothingDid)
     EXPECT_TRUE(pumpUntil([&] { return onCalculator(0, QStringLiteral("FRESH.vexaprgm"), QStringLiteral("RETURN 1;")); }));
     EXPECT_FALSE(onCalculator(0, QStringLiteral("AREA.vexaprgm"), QStringLiteral("42*R"))) << "No kept the calculator's";
     EXPECT_TRUE(app->grab().save(kWordShots + QStringLiteral("/drop_sent.png")));
+
+    // A part of an app alone is refused by name, in the box and in the
+    // status bar, and the calculator gets nothing.
+    const QString part = app->folders().content + QStringLiteral("/Part.vexaappnote");
+    writeFile(part, utf16(QStringLiteral("a note of an app")));
+    const TFileBytes held = folderBytes(calculators[0].folder);
+    app->showStatusMessage(kStale, 0);
+    {
+        BoxAnswerer user({QMessageBox::Ok});
+        dropOnCalculator(alpha, {part});
+        EXPECT_EQ(user.texts, QStringList{QStringLiteral("You must send an vexaapp file to send an application.\n\n"
+                                                         "Part.vexaappnote")});
+    }
+    EXPECT_EQ(status(), QStringLiteral("Nothing was sent: Part.vexaappnote: You must send an vexaapp file to send an "
+                                       "application."));
+    EXPECT_EQ(folderBytes(calculators[0].folder), held);
 }
 
 TEST_F(ActionWords, TreeActionsSayWhatTheyDidAndTheKeysOfTheMenuWork)
@@ -175,18 +191,26 @@ TEST_F(ActionWords, TreeActionsSayWhatTheyDidAndTheKeysOfTheMenuWork)
     EXPECT_EQ(status(), QStringLiteral("Sent to Beta: CIRCLE.vexaprgm"));
     EXPECT_TRUE(pumpUntil([&] { return onCalculator(1, QStringLiteral("CIRCLE.vexaprgm"), QStringLiteral("3*R+;")); }));
 
-    // Delete asks as the menu's Delete does: Cancel keeps, OK deletes.
+    // Delete asks as the menu's Delete does, naming the program and its
+    // calculator: Cancel keeps, OK deletes, on the calculator too.
     const struct {
         QMessageBox::StandardButton answer;
         bool kept;
     } deletes[] = {{QMessageBox::Cancel, true}, {QMessageBox::Ok, false}};
+    const QString circleFile = calculators[0].folder + QStringLiteral("/CIRCLE.vexaprgm");
     for (const auto &d : deletes) {
         makeCurrent(program(alpha, QStringLiteral("CIRCLE")));
-        BoxAnswerer user({d.answer});
+        BoxAnswerer user({d.answer}, QStringLiteral("delete_question"));
         press(Qt::Key_Delete);
         ASSERT_EQ(user.texts.size(), 1);
-        EXPECT_EQ(user.texts.constFirst(), QStringLiteral("Are you sure you want to delete this program?"));
+        EXPECT_EQ(user.texts.constFirst(), QStringLiteral("Are you sure you want to delete this program?\n\n"
+                                                          "CIRCLE on Alpha"));
         EXPECT_EQ(program(alpha, QStringLiteral("CIRCLE")) != nullptr, d.kept);
+        if (d.kept) {
+            EXPECT_TRUE(QFile::exists(circleFile));
+        } else {
+            EXPECT_TRUE(pumpUntil([&] { return !QFile::exists(circleFile); })) << "the calculator deleted it";
+        }
     }
     // Keys the menu does not offer on an item do nothing to it.
     makeCurrent(alpha);

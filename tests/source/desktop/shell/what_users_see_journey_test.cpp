@@ -385,7 +385,8 @@ TEST_F(WhatUsersSee, AnAppWhoseProgramCannotBeCompiledWholeIsRefusedAloud)
         BoxAnswerer boxes;
         EXPECT_FALSE(editor->save());
         EXPECT_EQ(boxes.texts, QStringList{QStringLiteral(
-                                   "The app's program could not be saved. It is too large for the calculator to compile.")});
+                                   "The app's program could not be saved. It is too large for the calculator to compile: a "
+                                   "block holds at most 10000 statements.")});
     }
     EXPECT_TRUE(editor->isChanged()) << "the edit is still there to be shortened";
     ASSERT_TRUE(settle(calculator, 0));

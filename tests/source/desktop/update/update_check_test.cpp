@@ -400,9 +400,8 @@ TEST_F(UpdateCheckTest, ANewerProgramIsReportedNeverDownloaded)
     useServer(server.port());
     CCheckForUpdateDialog dialog;
     runCheck(dialog, true);
-    ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions[0].endsWith(QStringLiteral("\nVexa_Orvane_Linkdesk_20260401.exe")));
-    EXPECT_TRUE(dialog.statusText().contains(QStringLiteral("Vexa_Orvane_Linkdesk_20260401.exe")));
+    EXPECT_TRUE(questions.isEmpty()) << "nothing is to be downloaded";
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("A newer desktop program is available: Vexa_Orvane_Linkdesk_20260401.exe"));
     EXPECT_TRUE(dialog.checkOnlineButton()->isVisibleTo(&dialog));
     const std::vector<std::string> commands = server.commands();
     EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](const std::string &c) { return c.rfind("RETR", 0) == 0; }),
