@@ -13,8 +13,8 @@
 // - heappush, which pushes into the heap's own vector;
 // - the dot's append (list.append(x)), which appends to the list's own
 //   vector.
-// giac's other writers of a list (pop, heappop, heapify, sort in place)
-// remove or reorder what the list already holds.
+// giac's other writers in place (pop, suppress, heappop, heapify) remove or
+// reorder what the list or table already holds.
 #include "Tamsk/builtins/cas/guards/cas_store_guard.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
