@@ -275,9 +275,10 @@ gen _heappush(const gen &args, const context *ctx)
 
 // object.method(arguments): giac evaluates the object and the arguments
 // itself, and appends to the object's own vector. The arguments are
-// evaluated once here, in giac's order (the object is a name or an
-// expression whose evaluation writes nothing), and handed on quoted, so
-// that giac takes them as they are.
+// evaluated once here and handed on quoted, so that giac takes them as they
+// are. Only arguments that hold a list, table or call can reach the
+// object's vector: for those the object is evaluated here as well, to find
+// that vector (giac evaluates it again: a name, or an index into one).
 gen _struct_dot(const gen &args, const context *ctx)
 {
     static const auto library = Library<TCommand>(kDot);
@@ -287,10 +288,13 @@ gen _struct_dot(const gen &args, const context *ctx)
         return library(args, ctx);
     const symbolic &call = *args._VECTptr->back()._SYMBptr;
     gen arguments = call.feuille.eval(eval_level(ctx), ctx);
-    const gen object = args._VECTptr->front().eval(eval_level(ctx), ctx);
     vecteur items = arguments.type == _VECT && arguments.subtype == _SEQ__VECT ? *arguments._VECTptr
                                                                              : vecteur(1, arguments);
-    RefuseWriteReachingItself(object, items, 0);
+    const bool holdsContainers = std::any_of(items.begin(), items.end(), [](const gen &item) {
+        return casbind::ValuePartsRecord(item, casbind::TValueReach::EveryContainer) != nullptr;
+    });
+    if (holdsContainers)
+        RefuseWriteReachingItself(args._VECTptr->front().eval(eval_level(ctx), ctx), items, 0);
     for (gen &item : items)
         item = symbolic(at_quote, item);
     const gen quoted = items.size() == 1 && !(arguments.type == _VECT && arguments.subtype == _SEQ__VECT)
