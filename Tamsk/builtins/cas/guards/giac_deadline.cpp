@@ -43,6 +43,10 @@
 // Showing an answer is part of the budget too: giac's printing of a value
 // and of each of its parts, and the binding's own walks of a value as it
 // converts or approximates it, are stop points once the budget is spent.
+// giac prints by recursion, one level per part: its printing goes no
+// deeper than kPrintDepth levels, far within the CAS stack, and a value
+// deeper than that (one that holds itself, however made) is refused with
+// the nesting error rather than printed past the stack's end.
 //
 // Some of giac's work is done by the big-number library, which nothing
 // interrupts: a factorial, and the probable-prime test of a large integer
@@ -55,6 +59,7 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 
+#include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/core/cas_binding.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 
@@ -97,6 +102,11 @@ constexpr std::size_t kPrimeTestBits = 6000;
 // The most bits of a bound below which a random integer is drawn (about a
 // quarter of a second's work).
 constexpr std::size_t kRandomBits = 1000000;
+
+// The most levels of giac's printing (its print and add_print) open at
+// once on one thread: the printing of a value as deep as the binding's walks
+// go takes two levels per part and a few more per call.
+constexpr int kPrintDepth = 8 * static_cast<int>(CasValueDepthLimit);
 
 // giac lowers ctrl_c when it acts on it, and a level that catches the
 // interruption computes on: once the budget is spent the watchdog raises
@@ -190,6 +200,23 @@ using TPrimeTest = int (*)(const giac::gen &);
 
 // How many TCasStopHold the calling thread holds.
 thread_local int t_stopHolds = 0;
+
+// How many levels of giac's printing are open on the calling thread.
+thread_local int t_printDepth = 0;
+
+// One level of giac's printing: refused past kPrintDepth.
+class CPrintLevel {
+public:
+    CPrintLevel()
+    {
+        if (t_printDepth >= kPrintDepth)
+            throw std::runtime_error(kCasNestingRefusal);
+        ++t_printDepth;
+    }
+    ~CPrintLevel() { --t_printDepth; }
+    CPrintLevel(const CPrintLevel &) = delete;
+    CPrintLevel &operator=(const CPrintLevel &) = delete;
+};
 
 // Whether the calling thread runs a computation that is being stopped, at a
 // point where it may be.
@@ -464,7 +491,7 @@ gen unary_function_ptr::operator()(const gen &argument, const context *ctx) cons
 }
 
 // giac's printing of a value and of each of its parts, stop points once
-// the budget is spent. Printing never looks at the interruption, and a
+// the budget is spent, and bounded in depth. Printing never looks at the interruption, and a
 // value of shared parts (a list whose items are one list, nested) prints
 // once per path through them: far more text than the value has parts.
 std::string gen::print(const context *ctx) const
@@ -473,6 +500,7 @@ std::string gen::print(const context *ctx) const
     static const auto library = casbind::Library<TPrint>("_ZNK4giac3gen5printB5cxx11EPKNS_7contextE");
     if (casbind::StopHere() || !library)
         casbind::TCasDeadline::Stop();
+    const casbind::CPrintLevel level;
     return library(this, ctx);
 }
 
@@ -483,6 +511,7 @@ std::string &add_print(std::string &text, const gen &value, const context *ctx)
         "_ZN4giac9add_printERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_3genEPKNS_7contextE");
     if (casbind::StopHere() || !library)
         casbind::TCasDeadline::Stop();
+    const casbind::CPrintLevel level;
     return library(text, value, ctx);
 }
 

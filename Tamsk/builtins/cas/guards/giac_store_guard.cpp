@@ -1,12 +1,20 @@
-// A store in place (giac's =<, array_sto) writes into the vector or table
-// that the name holds, which every other value holding it shares: storing
-// there a value that reaches that vector or table would make a value that
-// holds itself, which giac's walks (printing, sizes, comparisons) follow
-// without end. giac's entry is replaced here, as the size guard replaces
-// its own: the replacement finds the vector or table the store writes into
-// as giac's store does, refuses the store with the nesting error when the
-// value or an index reaches it (or is too large to tell), and otherwise
-// hands giac's store the value and index it evaluated once.
+// A write in place writes into the vector or table that a name holds,
+// which every other value holding it shares: writing there a value that
+// reaches that vector or table would make a value that holds itself, which
+// giac's walks (printing, sizes, comparisons) follow without end. giac
+// writes in place through three of its routines, replaced here as the size
+// guard replaces its own:
+// - its store with in_place set, which =< (array_sto) and the assignments
+//   that combine (+=, -=, *=, /=, ^= and their kin on name[index]) end in:
+//   the replacement finds the vector or table the store writes into as
+//   giac's store does, refuses the store with the nesting error when the
+//   value or an index reaches it (or is too large to tell), and otherwise
+//   hands giac's store the index it evaluated once;
+// - heappush, which pushes into the heap's own vector;
+// - the dot's append (list.append(x)), which appends to the list's own
+//   vector.
+// giac's other writers in place (pop, suppress, heappop, heapify) remove or
+// reorder what the list or table already holds.
 #include "Tamsk/builtins/cas/guards/cas_store_guard.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
@@ -19,13 +27,17 @@
 #include <unordered_set>
 #include <vector>
 
+using casbind::AllFound;
 using casbind::Library;
 
 namespace {
 
 using TCommand = giac::gen (*)(const giac::gen &, const giac::context *);
+using TStore = giac::gen (*)(const giac::gen &, const giac::gen &, bool, const giac::context *);
 
-constexpr char kArrayStore[] = "_ZN4giac10_array_stoERKNS_3genEPKNS_7contextE";
+constexpr char kStore[] = "_ZN4giac3stoERKNS_3genES2_bPKNS_7contextE";
+constexpr char kHeapPush[] = "_ZN4giac9_heappushERKNS_3genEPKNS_7contextE";
+constexpr char kDot[] = "_ZN4giac11_struct_dotERKNS_3genEPKNS_7contextE";
 
 // The element of current at index (counted from 1 when fromOne): a table's
 // entry, a vector's item, or for a matrix index the item its indices lead
@@ -146,35 +158,34 @@ bool SplitTarget(const giac::gen &target, giac::gen *name, std::vector<TTargetIn
 
 } // namespace
 
-bool InstallCasStoreGuard() { return Library<TCommand>(kArrayStore) != nullptr; }
+bool InstallCasStoreGuard()
+{
+    return AllFound({kStore, kHeapPush, kDot});
+}
 
 namespace giac {
 
-// value =< name[index] (and name(index), counted from 1), and through
-// indices into what a name holds: name[i][j] writes into the vector or
-// table that name[i] holds.
-gen _array_sto(const gen &args, const context *ctx)
+namespace {
+
+// A store in place into name[index]: the value and the target as giac's
+// store would take them, the indices evaluated once here and handed on
+// evaluated. Refused when what is written reaches the vector or table the
+// store writes into.
+gen CheckedStoreInPlace(TStore library, const gen &value, const gen &target, const context *ctx)
 {
-    static const auto library = Library<TCommand>(kArrayStore);
-    if (!library)
-        throw std::runtime_error(kCasNestingRefusal);
-    if (args.type != _VECT || args._VECTptr->size() != 2)
-        return library(args, ctx);
-    const gen &target = args._VECTptr->back();
     gen name;
     std::vector<TTargetIndex> indices;
     bool refused = false;
     if (!SplitTarget(target, &name, &indices, &refused))
-        return library(args, ctx);
+        return library(value, target, true, ctx);
     // Indices past the limit, or a chain of them into what an expression
     // evaluates to: what the store would write into is not known before it
     // writes.
     if (refused)
         throw std::runtime_error(kCasNestingRefusal);
-    // In giac's order: the value, then the indices. An index may run code
-    // that stores into the name, so what the name holds is read only after
-    // them, as giac's store reads it when it writes.
-    const gen value = args._VECTptr->front().eval(eval_level(ctx), ctx);
+    // The value was evaluated before the store; the indices now. An index
+    // may run code that stores into the name, so what the name holds is
+    // read only after them, as giac's store reads it when it writes.
     std::vector<gen> evaluated;
     gen evaluatedTarget = name;
     for (const TTargetIndex &target : indices) {
@@ -210,7 +221,86 @@ gen _array_sto(const gen &args, const context *ctx)
             if (Reaches(index, passed))
                 throw std::runtime_error(kCasNestingRefusal);
     }
-    return sto(value, evaluatedTarget, true, ctx);
+    return library(value, evaluatedTarget, true, ctx);
+}
+
+// Refuses a write into the vector or table that container holds of the
+// values from first on, when one reaches it (or is too large to tell).
+void RefuseWriteReachingItself(const gen &container, const vecteur &values, std::size_t first)
+{
+    const void *record = casbind::ValuePartsRecord(container, casbind::TValueReach::EveryContainer);
+    if (!record)
+        return;
+    const std::vector<const void *> written{record};
+    for (std::size_t i = first; i < values.size(); ++i)
+        if (Reaches(values[i], written))
+            throw std::runtime_error(kCasNestingRefusal);
+}
+
+// The methods that giac's dot (list.append(x)) applies by writing into the
+// list itself.
+bool WritesIntoItsObject(const gen &method)
+{
+    return method.type == _SYMB && method._SYMBptr->sommet == at_append;
+}
+
+} // namespace
+
+// Every store in place goes through giac's store with in_place set: value
+// =< name[index] (and name(index), counted from 1), the assignments that
+// combine (name[index] += value, -=, *=, /=, ^=, ...), and through indices
+// into what a name holds: name[i][j] writes into the vector or table that
+// name[i] holds. A store that is not in place copies what it writes into.
+gen sto(const gen &value, const gen &target, bool inPlace, const context *ctx)
+{
+    static const auto library = Library<TStore>(kStore);
+    if (!library)
+        throw std::runtime_error(kCasNestingRefusal);
+    if (!inPlace)
+        return library(value, target, false, ctx);
+    return CheckedStoreInPlace(library, value, target, ctx);
+}
+
+// heappush(heap, item) pushes its item into the heap's own vector, which
+// the name that held the heap shares.
+gen _heappush(const gen &args, const context *ctx)
+{
+    static const auto library = Library<TCommand>(kHeapPush);
+    if (!library)
+        throw std::runtime_error(kCasNestingRefusal);
+    if (args.type == _VECT && args._VECTptr->size() >= 2)
+        RefuseWriteReachingItself(args._VECTptr->front(), *args._VECTptr, 1);
+    return library(args, ctx);
+}
+
+// object.method(arguments): giac evaluates the object and the arguments
+// itself, and appends to the object's own vector. The arguments are
+// evaluated once here and handed on quoted, so that giac takes them as they
+// are. Only arguments that hold a list, table or call can reach the
+// object's vector: for those the object is evaluated here as well, to find
+// that vector (giac evaluates it again: a name, or an index into one).
+gen _struct_dot(const gen &args, const context *ctx)
+{
+    static const auto library = Library<TCommand>(kDot);
+    if (!library)
+        throw std::runtime_error(kCasNestingRefusal);
+    if (args.type != _VECT || args._VECTptr->size() != 2 || !WritesIntoItsObject(args._VECTptr->back()))
+        return library(args, ctx);
+    const symbolic &call = *args._VECTptr->back()._SYMBptr;
+    gen arguments = call.feuille.eval(eval_level(ctx), ctx);
+    vecteur items = arguments.type == _VECT && arguments.subtype == _SEQ__VECT ? *arguments._VECTptr
+                                                                             : vecteur(1, arguments);
+    const bool holdsContainers = std::any_of(items.begin(), items.end(), [](const gen &item) {
+        return casbind::ValuePartsRecord(item, casbind::TValueReach::EveryContainer) != nullptr;
+    });
+    if (holdsContainers)
+        RefuseWriteReachingItself(args._VECTptr->front().eval(eval_level(ctx), ctx), items, 0);
+    for (gen &item : items)
+        item = symbolic(at_quote, item);
+    const gen quoted = items.size() == 1 && !(arguments.type == _VECT && arguments.subtype == _SEQ__VECT)
+                           ? items.front()
+                           : gen(items, _SEQ__VECT);
+    return library(gen(makevecteur(args._VECTptr->front(), symbolic(call.sommet, quoted)), args.subtype), ctx);
 }
 
 } // namespace giac

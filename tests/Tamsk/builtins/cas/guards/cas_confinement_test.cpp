@@ -767,6 +767,13 @@ const struct TShownText {
     {"CycleThroughRebinding",
      "h4r():=begin h4u:=tt; return 1; end;"
      "h4s():=begin tt:=table(1=0);h4u:=table(1=0);h4u[h4r()]=<tt;return 7;end;h4s();string(tt)"},
+    // Commands and assignments that write into the list or table itself.
+    {"CycleThroughHeapPush", "tt:=[1,2];string(heappush(tt,tt))"},
+    {"CycleThroughHeapPushedList", "tt:=[0];heappush(tt,[tt]);string(tt)"},
+    {"CycleThroughAppend", "tt:=[1,2];string(tt.append(tt))"},
+    {"CycleThroughAppendInFunction", "(l->string(l.append(l)))([1,2]);tt:=[1,2];size(tt)"},
+    {"CycleThroughHeapPushInFunction", "(l->string(heappush(l,l)))([1,2]);tt:=[1,2];size(tt)"},
+    {"CycleThroughIncrement", "tt:=table(1=5);tt[1]+=[tt];string(tt)"},
     {"FunctionBody", "h4f(x):=begin h4k:=h4k+1; return x; end;1"},
     {"QuotedStore", "[quote(h4k:=h4k+100)]"},
     {"FunctionLocals", "h4g(x):=begin local h4local; h4local:=x; h4k:=h4k+1; return h4local; end"},

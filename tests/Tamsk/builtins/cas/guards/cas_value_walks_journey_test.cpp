@@ -192,4 +192,71 @@ TEST_F(CasValueWalks, TheCasViewKeepsTheRefusalAcrossARestart)
     EXPECT_EQ(Cas("2+3"), "5");
 }
 
+// giac's other writers in place: heappush, a list's append, and the
+// assignments that combine (+=, ...) into a table's entry. A write that
+// would make the list or table hold itself is refused and writes nothing,
+// so that every walk of it answers afterwards; one that makes no such value
+// still writes into what the names share.
+TEST_F(CasValueWalks, WritesInPlaceThatWouldMakeAListHoldItselfAreRefused)
+{
+    const char *const kTable = "\"table(\n0 = 5\n)\"";
+    const struct {
+        const char *text;
+        const char *name;
+        const char *held;  // name afterwards
+    } cases[] = {
+        {"ll:=[1,2];heappush(ll,ll);1", "ll", "[1, 2]"},
+        {"ll:=[1,2];ll.heappush(ll);1", "ll", "[1, 2]"},
+        {"ll:=[1,2];ll.append(ll);1", "ll", "[1, 2]"},
+        {"ll:=[1,2];ll.append(1,[ll]);1", "ll", "[1, 2]"},
+        {"ll:=[0];heappush(ll,[ll]);1", "ll", "[0]"},
+        // Through a table that holds the list.
+        {"ll:=[1,2];tt:=table(1=ll);heappush(ll,tt);1", "ll", "[1, 2]"},
+        {"tt:=table(1=5);tt[1]+=[tt];1", "tt", kTable},
+        {"tt:=table(1=5);increment(tt[1],[tt]);1", "tt", kTable},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Cas(c.text), kNested) << c.text;
+        EXPECT_EQ(Cas(c.name), c.held) << c.text;
+        const std::string name = c.name;
+        for (const std::string &walk :
+             {"string(" + name + ")", "flatten(" + name + ")", "TeX(" + name + ")", "lname(" + name + ")",
+              "has(" + name + ",5)", "leafsize(" + name + ")", "evalf(" + name + ")", "copy(" + name + ")",
+              "count_eq(7," + name + ")", "indets(" + name + ")", "sort(" + name + ")", "sum(" + name + ")",
+              "max(" + name + ")"})
+            EXPECT_NE(Cas(walk), kNested) << c.text << " then " << walk;
+        EXPECT_NE(VarsText(Latin1ToUtf16(name).c_str()), "") << c.text;
+    }
+    const struct {
+        const char *text;
+        const char *name;
+        const char *shown;
+    } kept[] = {
+        {"ll:=[1,2];heappush(ll,3);1", "ll", "[3, 2, 1]"},
+        {"ll:=[1,2];ll.append(3);1", "ll", "[1, 2, 3]"},
+        // The value appended is the one its name held then.
+        {"xx:=3;ll:=[1,2];ll.append(xx);purge(xx);1", "ll", "[1, 2, 3]"},
+        // A list pushed stays shared with its name.
+        {"ll:=[1,2];mm:=[5];heappush(ll,mm);mm.append(7);1", "ll", "{[5, 7], 2, 1}"},
+    };
+    for (const auto &c : kept) {
+        EXPECT_NE(Cas(c.text), kNested) << c.text;
+        EXPECT_EQ(Cas(c.name), c.shown) << c.text;
+    }
+    EXPECT_EQ(Cas("2+3"), "5");
+}
+
+// giac prints a value by recursion, a level per part: a value deeper than
+// its printing goes is refused rather than printed past the stack's end,
+// and values as deep as the binding's walks go still print.
+TEST_F(CasValueWalks, PrintingGoesNoDeeperThanItsBound)
+{
+    EXPECT_NE(Cas("nest(n):=begin local q,k; q:=1; for k from 1 to n do q:=table(1=q); od; "
+                  "return size(string(q)); end;1"),
+              kNested);
+    EXPECT_EQ(Cas("nest(60)"), "781");
+    EXPECT_EQ(Cas("nest(20000)"), kNested);
+    EXPECT_EQ(Cas("2+3"), "5");
+}
+
 } // namespace
