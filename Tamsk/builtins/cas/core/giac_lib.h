@@ -95,6 +95,18 @@ bool InsideCasBinding();
 // again) share its budget. Each computation starts and ends with no note
 // of a command that giac was evaluating, and one made while another lives
 // gives the other back its note.
+// giac's notes of the command it is evaluating, for the text of its errors:
+// the one in a computation's context, and the one giac keeps for what it
+// evaluates without a context (and prints in the errors it makes without
+// one).
+struct TEvaluationNotes {
+    const giac::context *context = nullptr;
+    const char *command = nullptr;
+    const giac::gen *arguments = nullptr;
+    const char *sharedCommand = nullptr;
+    const giac::gen *sharedArguments = nullptr;
+};
+
 class TCasDeadline {
 public:
     TCasDeadline();
@@ -121,11 +133,9 @@ public:
 
 private:
     TState *m_state = nullptr;
-    // giac's note of the command it is evaluating, as this deadline found
-    // it in its computation's context (giac_deadline.cpp).
-    const giac::context *m_context = nullptr;
-    const char *m_command = nullptr;
-    const giac::gen *m_arguments = nullptr;
+    // giac's notes of the command it is evaluating, as this deadline found
+    // them (giac_deadline.cpp).
+    TEvaluationNotes m_notes;
 };
 
 // While it lives, the calling thread's computation is not stopped inside

@@ -37,8 +37,11 @@
 // the value that was being evaluated, freed soon after; the next error
 // made with no evaluation around it (a built-in calling one of giac's
 // commands directly with arguments outside its domain) would print from
-// freed memory. So a computation starts and ends with no note, and one made
-// while another lives gives the note back as it found it.
+// freed memory. The same holds for the note giac keeps for what it
+// evaluates without a context, which the errors it makes without one print
+// (a random list past its size, say). So a computation starts and ends with
+// neither note, and one made while another lives gives both back as it
+// found them.
 //
 // Showing an answer is part of the budget too: giac's printing of a value
 // and of each of its parts, and the binding's own walks of a value as it
@@ -244,22 +247,36 @@ struct TCasDeadline::TState {
 
 namespace {
 
+TEvaluationNotes NotesOf(const giac::context *context)
+{
+    return {context, giac::last_evaled_function_name(context), giac::last_evaled_argptr(context),
+            giac::last_evaled_function_name(nullptr), giac::last_evaled_argptr(nullptr)};
+}
+
+void GiveNotesBack(const TEvaluationNotes &notes)
+{
+    giac::last_evaled_function_name(notes.context) = notes.command;
+    giac::last_evaled_argptr(notes.context) = notes.arguments;
+    giac::last_evaled_function_name(nullptr) = notes.sharedCommand;
+    giac::last_evaled_argptr(nullptr) = notes.sharedArguments;
+}
+
 // The state of the outermost live deadline's watchdog (null without one or
 // without a limit), under g_nestingMutex.
 TCasDeadline::TState *g_live = nullptr;
 
 } // namespace
 
-TCasDeadline::TCasDeadline() : m_context(CurrentGiac())
+TCasDeadline::TCasDeadline()
 {
+    const giac::context *context = CurrentGiac();
     std::lock_guard<std::mutex> nesting(g_nestingMutex);
     if (g_depth++ > 0) {
-        m_command = giac::last_evaled_function_name(m_context);
-        m_arguments = giac::last_evaled_argptr(m_context);
+        m_notes = NotesOf(context);
         return;
     }
-    giac::last_evaled_function_name(m_context) = nullptr;
-    giac::last_evaled_argptr(m_context) = nullptr;
+    m_notes = TEvaluationNotes{context};
+    GiveNotesBack(m_notes);
     g_timedOut.store(false);
     g_stopping.store(false);
     SetInterruption(false);
@@ -296,8 +313,7 @@ TCasDeadline::TCasDeadline() : m_context(CurrentGiac())
 TCasDeadline::~TCasDeadline()
 {
     std::lock_guard<std::mutex> nesting(g_nestingMutex);
-    giac::last_evaled_function_name(m_context) = m_command;
-    giac::last_evaled_argptr(m_context) = m_arguments;
+    GiveNotesBack(m_notes);
     if (--g_depth > 0)
         return;
     if (m_state) {
@@ -323,9 +339,7 @@ struct TCasDeadlinePause::TSaved {
     bool timedOut;
     bool stopping;
     TDebugMark debugMark;
-    const giac::context *context;
-    const char *command;
-    const giac::gen *arguments;
+    TEvaluationNotes notes;
 };
 
 TCasDeadlinePause::TCasDeadlinePause()
@@ -337,9 +351,7 @@ TCasDeadlinePause::TCasDeadlinePause()
                          g_timedOut.load(),
                          g_stopping.load(),
                          g_debugMark,
-                         context,
-                         giac::last_evaled_function_name(context),
-                         giac::last_evaled_argptr(context)};
+                         NotesOf(context)};
     if (TCasDeadline::TState *live = m_saved->live) {
         std::lock_guard<std::mutex> lock(live->mutex);
         if (!live->fired) {
@@ -362,8 +374,7 @@ TCasDeadlinePause::~TCasDeadlinePause()
     g_timedOut.store(saved.timedOut);
     g_stopping.store(saved.stopping);
     g_debugMark = saved.debugMark;
-    giac::last_evaled_function_name(saved.context) = saved.command;
-    giac::last_evaled_argptr(saved.context) = saved.arguments;
+    GiveNotesBack(saved.notes);
     SetInterruption(saved.stopping);
     if (TCasDeadline::TState *live = saved.live) {
         {
