@@ -93,6 +93,28 @@ struct TDebugMark {
     int current = 0;
 };
 
+// The modes of a context that giac's routines switch for a while (solving
+// over the complex numbers, approximating, expanding in increasing powers,
+// computing to more digits) and switch back on their way out, but not when
+// a stop leaves them: a later factor would factor over the complex numbers.
+// A computation stopped at its limit leaves the modes as it found them.
+struct TGiacModes {
+    const giac::context *context = nullptr;
+    bool complexMode = false;
+    bool complexVariables = false;
+    bool approximate = false;
+    bool withSqrt = false;
+    bool allTrigSolutions = false;
+    bool increasingPowers = false;
+    bool lnAbs = false;
+    int angleMode = 0;
+    int evalLevel = 0;
+    int digits = 0;
+    int xcasMode = 0;
+    int calcMode = 0;
+    double epsilon = 0;
+};
+
 namespace {
 
 std::atomic<int> g_timeLimitMs{10000};
@@ -143,6 +165,45 @@ struct TCasStopped : std::exception {
 };
 
 TDebugMark g_debugMark;
+
+TGiacModes ModesOf(const giac::context *ctx)
+{
+    return {ctx,
+            giac::complex_mode(ctx),
+            giac::complex_variables(ctx),
+            giac::approx_mode(ctx),
+            giac::withsqrt(ctx),
+            giac::all_trig_sol(ctx),
+            giac::increasing_power(ctx),
+            giac::do_lnabs(ctx),
+            giac::angle_mode(ctx),
+            giac::eval_level(ctx),
+            giac::decimal_digits(ctx),
+            giac::xcas_mode(ctx),
+            giac::calc_mode(ctx),
+            giac::epsilon(ctx)};
+}
+
+void GiveModesBack(const TGiacModes &modes)
+{
+    const giac::context *ctx = modes.context;
+    giac::complex_mode(ctx) = modes.complexMode;
+    giac::complex_variables(ctx) = modes.complexVariables;
+    giac::approx_mode(ctx) = modes.approximate;
+    giac::withsqrt(ctx) = modes.withSqrt;
+    giac::all_trig_sol(ctx) = modes.allTrigSolutions;
+    giac::increasing_power(ctx) = modes.increasingPowers;
+    giac::do_lnabs(ctx) = modes.lnAbs;
+    giac::angle_mode(ctx) = modes.angleMode;
+    giac::eval_level(ctx) = modes.evalLevel;
+    giac::decimal_digits(ctx) = modes.digits;
+    giac::xcas_mode(ctx) = modes.xcasMode;
+    giac::calc_mode(ctx) = modes.calcMode;
+    giac::epsilon(ctx) = modes.epsilon;
+}
+
+// The modes of the outermost live computation's context as it began.
+TGiacModes g_modes;
 
 TDebugMark MarkOf(giac::debug_struct *debug)
 {
@@ -280,7 +341,8 @@ TCasDeadline::TCasDeadline()
     g_timedOut.store(false);
     g_stopping.store(false);
     SetInterruption(false);
-    g_debugMark = MarkOf(giac::debug_ptr(CurrentGiac()));
+    g_debugMark = MarkOf(giac::debug_ptr(context));
+    g_modes = ModesOf(context);
     const int limit = g_timeLimitMs.load();
     if (limit <= 0)
         return;
@@ -326,8 +388,10 @@ TCasDeadline::~TCasDeadline()
         m_state->watchdog.join();
         delete m_state;
     }
-    if (g_stopping.exchange(false))
+    if (g_stopping.exchange(false)) {
         RewindTo(g_debugMark);
+        GiveModesBack(g_modes);
+    }
     SetInterruption(false);
 }
 
@@ -339,6 +403,7 @@ struct TCasDeadlinePause::TSaved {
     bool timedOut;
     bool stopping;
     TDebugMark debugMark;
+    TGiacModes modes;
     TEvaluationNotes notes;
 };
 
@@ -351,6 +416,7 @@ TCasDeadlinePause::TCasDeadlinePause()
                          g_timedOut.load(),
                          g_stopping.load(),
                          g_debugMark,
+                         g_modes,
                          NotesOf(context)};
     if (TCasDeadline::TState *live = m_saved->live) {
         std::lock_guard<std::mutex> lock(live->mutex);
@@ -374,6 +440,7 @@ TCasDeadlinePause::~TCasDeadlinePause()
     g_timedOut.store(saved.timedOut);
     g_stopping.store(saved.stopping);
     g_debugMark = saved.debugMark;
+    g_modes = saved.modes;
     GiveNotesBack(saved.notes);
     SetInterruption(saved.stopping);
     if (TCasDeadline::TState *live = saved.live) {

@@ -34,6 +34,11 @@ protected:
                     << Narrow(c.text) << " stopped at " << stopMs << " ms showed " << shown;
                 SetCasTimeLimit(kAmpleLimitMs);
                 EXPECT_EQ(Shown(u"CAS(\"factor(x^2-1)\")"), "(x-1)*(x+1)") << Narrow(c.text);
+                // giac's error for a list past its size names what giac
+                // evaluated last without a context, which a stop left
+                // pointing into a value since freed.
+                EXPECT_EQ(Shown(u"CAS(\"size(ranv(2*10^8))\")"), "\"calculation size limit exceeded\"")
+                    << Narrow(c.text);
             }
         }
     }
@@ -82,6 +87,20 @@ TEST_F(CasStoppedWork, OtherLongComputationsEndWithTheTimeoutOrTheirAnswer)
         {u"CAS(\"size(greduce(x^40*y^40,[x^5+y^4+z^3-1,x^3+y^5+z^2-2],[x,y,z]))\")", "868"},
     };
     CheckEachStop(cases);
+}
+
+// giac factors over the complex numbers by switching its context to them
+// for a while: stopped there, it left the switch on, and a later factor
+// over the integers split each factor further.
+TEST_F(CasStoppedWork, AStoppedComputationLeavesTheModesAsItFoundThem)
+{
+    for (const int stopMs : {20, 80, 300}) {
+        SetCasTimeLimit(stopMs);
+        const std::string shown = Shown(u"CAS(\"size(cfactor(x^360-y^360))\")");
+        EXPECT_TRUE(shown == kStoppedTimeout || shown == "42") << "stopped at " << stopMs << " ms showed " << shown;
+        SetCasTimeLimit(kAmpleLimitMs);
+        EXPECT_EQ(Shown(u"CAS(\"size(factor(x^120-y^120))\")"), "19") << "after a stop at " << stopMs << " ms";
+    }
 }
 
 } // namespace
