@@ -20,6 +20,12 @@
 // - REDIM to a length or to [rows, columns].
 // (The items of hadamard's product are those of its two matrices, made
 // before it.)
+// A matrix whose rows are one list shared (a row repeated with $) costs
+// little to make, but flatten, tran, mat2list, list2mat and augment copy
+// each of its items in a stretch that never looks at the interruption: the
+// items of their arguments are counted through every level of lists, each
+// shared part as often as it is reached, and past kCasListLength they are
+// refused the same way.
 // The spanning trees of a graph are counted by a determinant of the size of
 // its vertices, which giac works out without looking at the interruption
 // (16 seconds for a complete graph of 2000 vertices): that count runs in a
@@ -39,6 +45,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using casbind::Library;
 
@@ -57,6 +64,11 @@ constexpr const char *kCompanion = "_ZN4giac10_companionERKNS_3genEPKNS_7context
 constexpr const char *kSylvester = "_ZN4giac10_sylvesterERKNS_3genEPKNS_7contextE";
 constexpr const char *kBlockMatrix = "_ZN4giac12_blockmatrixERKNS_3genEPKNS_7contextE";
 constexpr const char *kRedim = "_ZN4giac6_REDIMERKNS_3genEPKNS_7contextE";
+constexpr const char *kFlatten = "_ZN4giac8_flattenERKNS_3genEPKNS_7contextE";
+constexpr const char *kTranspose = "_ZN4giac5_tranERKNS_3genEPKNS_7contextE";
+constexpr const char *kMatrixToList = "_ZN4giac9_mat2listERKNS_3genEPKNS_7contextE";
+constexpr const char *kListToMatrix = "_ZN4giac9_list2matERKNS_3genEPKNS_7contextE";
+constexpr const char *kAugment = "_ZN4giac8_augmentERKNS_3genEPKNS_7contextE";
 constexpr const char *kSpanningTrees = "_ZN4giac25_number_of_spanning_treesERKNS_3genEPKNS_7contextE";
 
 constexpr const char *kSpanningTreesFailure = "number_of_spanning_trees: the count failed";
@@ -160,6 +172,34 @@ double BlockItems(const giac::gen &blocks)
     return items;
 }
 
+// The items of the lists in value that are no lists, at every level, each
+// shared list counted as often as it is reached. The walk stops once past
+// kCasListLength of them, or past twice as many lists and items reached
+// (lists of empty lists), which counts as past the bound: it is no longer
+// than that however the value is shared.
+double ItemsHeld(const giac::gen &value)
+{
+    std::vector<const giac::gen *> pending{&value};
+    double items = 0;
+    double reached = 0;
+    while (!pending.empty()) {
+        if (items > kCasListLength || reached > 2 * kCasListLength)
+            return HUGE_VAL;
+        const giac::gen *g = pending.back();
+        pending.pop_back();
+        if (g->type != giac::_VECT)
+            continue;
+        reached += static_cast<double>(g->_VECTptr->size());
+        for (const giac::gen &item : *g->_VECTptr) {
+            if (item.type == giac::_VECT)
+                pending.push_back(&item);
+            else
+                ++items;
+        }
+    }
+    return items;
+}
+
 giac::gen MatrixCommand(const char *symbol, const giac::gen &args, const giac::context *ctx, double items)
 {
     const auto library = Library<TMatrixCommand>(symbol);
@@ -174,7 +214,7 @@ bool InstallCasMatrixSizeGuard()
 {
     return casbind::AllFound({kZeros, kNewMatrix, kMatrixOfSize, kHilbert, kIdentity, kJordanBlock, kVandermonde,
                               kPermutationMatrix, kDiagonal, kCompanion, kSylvester, kBlockMatrix, kRedim,
-                              kSpanningTrees});
+                              kFlatten, kTranspose, kMatrixToList, kListToMatrix, kAugment, kSpanningTrees});
 }
 
 namespace giac {
@@ -316,6 +356,17 @@ gen _REDIM(const gen &args, const context *ctx)
     }
     return MatrixCommand(kRedim, gen(arguments, _SEQ__VECT), ctx, items);
 }
+
+// Commands that copy every item of their arguments.
+gen _flatten(const gen &args, const context *ctx) { return MatrixCommand(kFlatten, args, ctx, ItemsHeld(args)); }
+
+gen _tran(const gen &args, const context *ctx) { return MatrixCommand(kTranspose, args, ctx, ItemsHeld(args)); }
+
+gen _mat2list(const gen &args, const context *ctx) { return MatrixCommand(kMatrixToList, args, ctx, ItemsHeld(args)); }
+
+gen _list2mat(const gen &args, const context *ctx) { return MatrixCommand(kListToMatrix, args, ctx, ItemsHeld(args)); }
+
+gen _augment(const gen &args, const context *ctx) { return MatrixCommand(kAugment, args, ctx, ItemsHeld(args)); }
 
 // The count, or the text of the error giac threw, comes back from the
 // child; the error is thrown again here, as giac threw it.

@@ -68,6 +68,13 @@ TEST_F(CasListLengths, ListsPastTheLengthAreRefused)
         u"CAS(\"size(REDIM([[1]],[20000,20000]))\")",
         u"CAS(\"size(REDIM(makemat(0,2,3),10^7))\")",
         u"CAS(\"redimbig:=10^8;size(REDIM([1],redimbig))\")",
+        // A row shared by every row costs little to make, but these copy
+        // each item: 15 to 35 seconds and 2 to 3 GB.
+        u"CAS(\"size(flatten([0$10^4]$10^4))\")",
+        u"CAS(\"size(tran([0$10^4]$10^4))\")",
+        u"CAS(\"size(mat2list([0$10^4]$10^4))\")",
+        u"CAS(\"size(list2mat([0$10^4]$10^4,10))\")",
+        u"CAS(\"size(augment([0$10^4]$10^4,[0$10^4]$10^4))\")",
     };
     SetCasTimeLimit(kAmpleLimitMs);
     for (const char16_t *text : cases) {
@@ -122,6 +129,11 @@ TEST_F(CasListLengths, ListsUpToTheLengthAnswer)
         {u"CAS(\"redimlist:=[5,6];REDIM(redimlist,1+2)\")", "{[5, 6], [5, 6, 0]}"},
         {u"CAS(\"size(REDIM([1],10^6))\")", "1\uFE50000\uFE50000"},
         {u"CAS(\"size(idn(3000))\")", "3\uFE50000"},
+        {u"CAS(\"size(flatten([0$10^3]$10^4))\")", "10\uFE50000\uFE50000"},
+        {u"CAS(\"tran([[1,2],[3,4]])\")", "[[1, 3],[2, 4]]"},
+        {u"CAS(\"mat2list([[1,2],[3,4]])\")", "{1, 2, 3, 4}"},
+        {u"CAS(\"list2mat([1,2,3,4],2)\")", "[[1, 2],[3, 4]]"},
+        {u"CAS(\"augment([[1],[2]],[[3],[4]])\")", "[[1, 3],[2, 4]]"},
         // A count that stores is evaluated once, by giac alone (purge
         // answers the value it removes).
         {u"CAS(\"dollarcount:=0;0$(dollarcount:=dollarcount+1);purge(dollarcount)\")", "[0, 0, 1]"},
