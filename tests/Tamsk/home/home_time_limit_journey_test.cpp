@@ -12,24 +12,6 @@
 namespace {
 
 class HomeTimeLimit : public HomeJourneyCalculator {
-protected:
-    // A line typed on Home and entered: the answer it shows, or the message
-    // of the box an error opens instead.
-    std::string Entered(const char16_t *line)
-    {
-        Press(kKeyHome);
-        Type(line);
-        Press(kKeyEnter);
-        if (auto *box = dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus())) {
-            const std::string message = Narrow(box->Text());
-            MessageBoxOk();
-            return message;
-        }
-        char16_t *text = HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay);
-        const std::string out = text ? Narrow(text) : "<none>";
-        std::free(text);
-        return out;
-    }
 };
 
 // Home gives the value of work that takes more than the million calls and

@@ -114,33 +114,15 @@ const TIntegralCase kIntegralCases[] = {
 std::string IntegralCaseName(const testing::TestParamInfo<TIntegralCase> &info) { return info.param.name; }
 
 class IntegralValues : public HomeJourneyCalculator, public testing::WithParamInterface<TIntegralCase> {
-protected:
-    // A line entered on Home: the answer it shows, or the message of the
-    // box an error opens instead.
-    std::string OnHome(const char16_t *line)
-    {
-        Press(kKeyHome);
-        Type(line);
-        Press(kKeyEnter);
-        if (auto *box = dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus())) {
-            const std::string message = Narrow(box->Text());
-            MessageBoxOk();
-            return message;
-        }
-        char16_t *text = HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay);
-        const std::string out = text ? Narrow(text) : "<none>";
-        std::free(text);
-        return out;
-    }
 };
 
 TEST_P(IntegralValues, HomeShowsTheCorrectlyRoundedValue)
 {
     const TIntegralCase &c = GetParam();
-    OnHome(u"A:=3");
+    Entered(u"A:=3");
     if (c.setup)
-        OnHome(c.setup);
-    EXPECT_EQ(OnHome(c.line), c.shown);
+        Entered(c.setup);
+    EXPECT_EQ(Entered(c.line), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Integral, IntegralValues, testing::ValuesIn(kIntegralCases), IntegralCaseName);

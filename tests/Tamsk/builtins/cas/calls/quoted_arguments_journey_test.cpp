@@ -38,24 +38,6 @@ const TQuotedCase kQuotedCases[] = {
 std::string QuotedCaseName(const testing::TestParamInfo<TQuotedCase> &info) { return info.param.name; }
 
 class HomeCasCalls : public HomeJourneyCalculator {
-protected:
-    // A line entered on Home: the answer it shows, or the message of the
-    // box an error opens instead.
-    std::string OnHome(const char16_t *line)
-    {
-        Press(kKeyHome);
-        Type(line);
-        Press(kKeyEnter);
-        if (auto *box = dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus())) {
-            const std::string message = Narrow(box->Text());
-            MessageBoxOk();
-            return message;
-        }
-        char16_t *text = HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextDisplay);
-        const std::string out = text ? Narrow(text) : "<none>";
-        std::free(text);
-        return out;
-    }
 };
 
 class QuotedArguments : public HomeCasCalls, public testing::WithParamInterface<TQuotedCase> {};
@@ -63,7 +45,7 @@ class QuotedArguments : public HomeCasCalls, public testing::WithParamInterface<
 TEST_P(QuotedArguments, HomeShowsTheCommandsAnswer)
 {
     const TQuotedCase &c = GetParam();
-    EXPECT_EQ(OnHome(c.line), c.shown);
+    EXPECT_EQ(Entered(c.line), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Home, QuotedArguments, testing::ValuesIn(kQuotedCases), QuotedCaseName);
@@ -92,10 +74,10 @@ class QuotedStores : public HomeCasCalls, public testing::WithParamInterface<TQu
 TEST_P(QuotedStores, AreRefusedAndNeverRun)
 {
     const TQuotedStoreCase &c = GetParam();
-    OnHome(u"A:=2");
-    OnHome(u"B:=0");
-    EXPECT_EQ(OnHome(c.line), "Error: Bad argument type");
-    EXPECT_EQ(OnHome(c.store), c.kept);
+    Entered(u"A:=2");
+    Entered(u"B:=0");
+    EXPECT_EQ(Entered(c.line), "Error: Bad argument type");
+    EXPECT_EQ(Entered(c.store), c.kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Home, QuotedStores, testing::ValuesIn(kQuotedStoreCases), QuotedStoreCaseName);
