@@ -403,9 +403,15 @@ void CFileBrowserView::sendFileToClass(const QFileInfo &file, bool keepFolder)
 {
     CCalcTreeModelItem *calculator = nullptr;
     int listNumber = -1;
-    CCalcTreeModelItem *item = loadFile(file, &calculator, &listNumber, keepFolder);
-    if (!item || !m_classSender)
+    // Content of the file's name on a calculator of the class is replaced
+    // only where the user agrees, as a drop asks.
+    if (!m_classSender || !m_classSender->askReplacements(file))
         return;
+    CCalcTreeModelItem *item = loadFile(file, &calculator, &listNumber, keepFolder);
+    if (!item) {
+        m_classSender->clearKept();
+        return;
+    }
     if (item->kind == KindListGroup)
         m_classSender->sendOneListToClass(item, listNumber);
     else

@@ -462,6 +462,23 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
     }
 }
 
+bool AskFileReplacements(CCalcTreeModel &model, const QFileInfo &file, const QList<std::string> &deviceIds,
+                         QWidget *window, QStringList &keptFrom, const TDropReplaceQuestion &ask)
+{
+    // Only named content replaces content of its name.
+    const TDropSuffix *row = dropSuffix(file.suffix());
+    if (file.isDir() || !row || row->kind != TDropKind::Named)
+        return true;
+    std::vector<TDropped> going{
+        {QUrl::fromLocalFile(file.filePath()), std::vector<bool>(std::size_t(deviceIds.size()), true), QString()}};
+    if (!askReplacements(model, going, deviceIds, window, true, ask))
+        return false;
+    for (int t = 0; t < deviceIds.size(); ++t)
+        if (!going.front().toTarget[std::size_t(t)])
+            keptFrom << QString::fromStdString(deviceIds[t]);
+    return true;
+}
+
 bool SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QString &folder, const QList<QUrl> &urls,
                        const std::string &deviceId, const TDropReplaceQuestion &ask)
 {
