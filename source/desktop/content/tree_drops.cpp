@@ -148,9 +148,10 @@ struct TDropped {
 // Asks, for every file that would replace content of its name on a target,
 // whether it may; No keeps the file from that target. With fetchLists the
 // targets' content lists come first where they never came. False when the
-// user cancelled: nothing is to be sent.
+// user cancelled: nothing is to be sent. A calculator's own file kept from
+// it is told in own.
 bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const QList<std::string> &deviceIds,
-                     QWidget *window, bool fetchLists, const TDropReplaceQuestion &ask)
+                     QWidget *window, bool fetchLists, const TDropReplaceQuestion &ask, QStringList *own = nullptr)
 {
     // What a target holds is known once its content list came.
     for (const std::string &id : fetchLists ? deviceIds : QList<std::string>()) {
@@ -175,6 +176,9 @@ bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const 
             // The calculator's own file dropped back on it changes nothing.
             if (isOwnMirrorFile(model, calculator, file)) {
                 dropped.toTarget[std::size_t(t)] = false;
+                if (own)
+                    *own << QStringLiteral("%1 is %2's own, which holds it already")
+                                .arg(shownName(file.fileName()), plainText(calculator));
                 continue;
             }
             const QMessageBox::StandardButton answer =
@@ -428,7 +432,8 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
     if (going.empty())
         return;
 
-    if (namedContent && !askReplacements(model, going, deviceIds, window, true, ask))
+    QStringList own;
+    if (namedContent && !askReplacements(model, going, deviceIds, window, true, ask, &own))
         return;
     bool kept = false;
     for (const TDropped &dropped : going)
@@ -455,6 +460,8 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
         emit model.statusText(QStringLiteral("Nothing was sent: ") + (words << notTaken).join(QStringLiteral("; ")));
     } else if (!refusals.isEmpty()) {
         emit model.statusText(refusals.join(QStringLiteral("; ")));
+    } else if (!own.isEmpty()) {
+        emit model.statusText(QStringLiteral("Nothing was sent: ") + own.join(QStringLiteral("; ")));
     } else {
         emit model.statusText(kept ? QStringLiteral("Nothing was sent: the calculator keeps what it holds under "
                                                     "those names")
