@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include <iterator>
@@ -56,6 +58,9 @@ const TSuffixRow *suffixRow(const QFileInfo &file)
 }
 
 constexpr int kSizeColumnWidth = 25;
+// The Size column, and how often the sizes shown are read again.
+constexpr int kBrowserSizeColumn = 1;
+constexpr int kSizeRefreshMs = 2000;
 
 QString absolutePath(const QFileInfo &file) { return QDir::cleanPath(file.absoluteFilePath()); }
 
@@ -75,6 +80,16 @@ Qt::ItemFlags MyFileSystemModel::flags(const QModelIndex &index) const
     else
         result |= Qt::ItemIsDropEnabled;
     return result;
+}
+
+QVariant MyFileSystemModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || index.column() != kBrowserSizeColumn || isDir(index))
+        return QFileSystemModel::data(index, role);
+    const QFileInfo now(filePath(index));
+    if (!now.exists() || now.size() == size(index))
+        return QFileSystemModel::data(index, role);
+    return QLocale::system().formattedDataSize(now.size());
 }
 
 bool MyFileSystemModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int, int,
@@ -143,6 +158,14 @@ CFileBrowserView::CFileBrowserView(QWidget *parent) : QTreeView(parent)
     header()->setMinimumSectionSize(kSizeColumnWidth);
     connect(this, &QWidget::customContextMenuRequested, this, &CFileBrowserView::onContextMenuFileViewBrowser);
     fitFileDialogSizeColumns();
+    // Sizes are read again as the rows are drawn: a file that grows shows
+    // its new size within the period.
+    auto *sizes = new QTimer(this);
+    connect(sizes, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            viewport()->update();
+    });
+    sizes->start(kSizeRefreshMs);
 }
 
 CFileBrowserView::~CFileBrowserView()
@@ -403,9 +426,15 @@ void CFileBrowserView::sendFileToClass(const QFileInfo &file, bool keepFolder)
 {
     CCalcTreeModelItem *calculator = nullptr;
     int listNumber = -1;
-    CCalcTreeModelItem *item = loadFile(file, &calculator, &listNumber, keepFolder);
-    if (!item || !m_classSender)
+    // Content of the file's name on a calculator of the class is replaced
+    // only where the user agrees, as a drop asks.
+    if (!m_classSender || !m_classSender->askReplacements(file))
         return;
+    CCalcTreeModelItem *item = loadFile(file, &calculator, &listNumber, keepFolder);
+    if (!item) {
+        m_classSender->clearKept();
+        return;
+    }
     if (item->kind == KindListGroup)
         m_classSender->sendOneListToClass(item, listNumber);
     else

@@ -47,6 +47,9 @@ public:
                       const QModelIndex &parent) override;
     Qt::DropActions supportedDropActions() const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A file's size as it is on disk now: the model reads a file once, and
+    // one still being written then would keep the size it had.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 signals:
     // movedPaths empty: a copy; otherwise a move of those paths.

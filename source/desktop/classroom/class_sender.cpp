@@ -3,6 +3,7 @@
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/item_operations.h"
+#include "source/desktop/content/tree_drops.h"
 #include "source/desktop/shell/languages.h"
 #include "source/device/protocol/calc_protocol.h"
 
@@ -13,9 +14,12 @@
 #include "Tamsk/system/content/note_table.h"
 #include "Tamsk/system/core/system_object.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -56,6 +60,7 @@ QStringList CClassSender::classTargets() const
     QStringList targets;
     m_model->targetCalculators(targets);
     targets.removeAll(QString::fromLatin1(LocalCalculatorId));
+    targets.removeIf([this](const QString &id) { return m_keptFrom.contains(id); });
     // One in an exam started from here would skip what it is sent.
     targets.removeIf([this](const QString &id) { return m_model->inExamFromHere(id.toStdString()); });
     return targets;
@@ -99,13 +104,39 @@ int CClassSender::sendToClass(CCalcTreeModelItem *item, int listNumber)
     case KindExamMode: sent = sendExamModeToClass(item); break;
     case KindPoll: sent = sendPollToClass(item); break;
     // A kind that Send to class is not offered for.
-    default: return 0;
+    default: sent = -1; break;
     }
+    m_keptFrom.clear();
+    if (sent < 0)
+        return 0;
     const QString what = item->kind == KindListGroup && listNumber > 0 && listNumber < ContextListVarCount
                              ? QStringLiteral("L%1").arg(listNumber)
                              : item->text();
     report(what, sent, targets, inExam);
     return sent;
+}
+
+bool CClassSender::askReplacements(const QFileInfo &file)
+{
+    m_keptFrom.clear();
+    const QStringList targets = classTargets();
+    QList<std::string> ids;
+    for (const QString &id : targets)
+        ids << id.toStdString();
+    const QString what = file.completeBaseName();
+    QStringList kept;
+    if (!AskFileReplacements(*m_model, file, ids, QApplication::activeWindow(), kept)) {
+        emit statusMessage(QStringLiteral("%1 was not sent: cancelled").arg(what), 0);
+        return false;
+    }
+    if (!targets.isEmpty() && kept.size() == targets.size()) {
+        emit statusMessage(QStringLiteral("%1 was not sent: %2 keep what they hold under that name")
+                               .arg(what, calculatorNames(kept).join(QStringLiteral(", "))),
+                           0);
+        return false;
+    }
+    m_keptFrom = kept;
+    return true;
 }
 
 QStringList CClassSender::calculatorNames(const QStringList &ids) const
@@ -145,13 +176,28 @@ void CClassSender::report(const QString &what, int sent, const QStringList &targ
                            0);
 }
 
+bool CClassSender::keepCopy(const QString &id, int type, const std::u16string &name, const std::uint8_t *data,
+                            std::size_t size)
+{
+    // Lists, matrices, notes and programs are what a drop sends too.
+    if (type != TypeList && type != TypeMatrix && type != TypeNote && type != TypeProgram)
+        return true;
+    const CCalcTreeModelItem *calculator = m_model->findCalculator(id.toStdString());
+    if (!calculator || !calculator->context)
+        return true;
+    // The sending calculator is current again once the copy is stored.
+    TCurrentCalculator target(calculator);
+    return m_model->keepSentCopy(id.toStdString(), type, name, data, size, QString());
+}
+
 int CClassSender::sendFlatToEach(const QStringList &targets, int type, const std::u16string &name,
                                  const std::uint8_t *data, std::size_t size)
 {
     Calc_protocol *link = m_link ? m_link() : nullptr;
     int sent = 0;
     for (const QString &id : targets)
-        sent += link && data && link->send_object(id.toStdString(), type, name, data, size, false, std::string());
+        sent += link && data && keepCopy(id, type, name, data, size) &&
+                link->send_object(id.toStdString(), type, name, data, size, false, std::string());
     return sent;
 }
 
@@ -211,6 +257,7 @@ int CClassSender::sendOneListToClass(CCalcTreeModelItem *group, int n)
     const QStringList targets = classTargets();
     const QStringList inExam = classInExam();
     const int sent = sendListRange(group, n, n);
+    m_keptFrom.clear();
     report(QStringLiteral("L%1").arg(n), sent, targets, inExam);
     return sent;
 }
@@ -275,8 +322,15 @@ int CClassSender::sendTextToEach(int type, const QString &name, const std::u16st
     Calc_protocol *link = m_link ? m_link() : nullptr;
     int sent = 0;
     emit progressMaximum(int(targets.size()));
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(2 * text.size());
+    for (const char16_t unit : text) {
+        bytes.push_back(std::uint8_t(unit));
+        bytes.push_back(std::uint8_t(unit >> 8));
+    }
     for (int i = 0; i < targets.size(); ++i) {
-        sent += link && link->send_text_object(targets[i].toStdString(), type, name.toStdU16String(), text);
+        sent += link && keepCopy(targets[i], type, name.toStdU16String(), bytes.data(), bytes.size()) &&
+                link->send_text_object(targets[i].toStdString(), type, name.toStdU16String(), text);
         step(i + 1);
     }
     emit progressMaximum(-1);

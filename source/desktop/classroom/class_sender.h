@@ -18,6 +18,7 @@
 #include <string>
 
 class CCalcTreeModel;
+class QFileInfo;
 class CCalcTreeModelItem;
 class Calc_protocol;
 class PollResultRegistry;
@@ -43,6 +44,15 @@ public:
     // The number of messages sent.
     int sendToClass(const QModelIndex &index, int listNumber);
     int sendToClass(CCalcTreeModelItem *item, int listNumber);
+
+    // Before a file is loaded and sent: each calculator of the class that
+    // holds content of the file's name is asked about as a drop asks; No
+    // leaves that calculator out of the next sending. False, with the
+    // status message said, when nothing is to be sent (the user cancelled,
+    // or kept the file from every calculator).
+    bool askReplacements(const QFileInfo &file);
+    // Forgets the calculators the user kept the next sending from.
+    void clearKept() { m_keptFrom.clear(); }
 
     // The senders per kind; each makes the item's calculator current.
     int sendRealsToClass(const CCalcTreeModelItem *item);
@@ -80,6 +90,11 @@ private:
     // variable.
     int sendVariables(int count, int type, const std::function<std::u16string(int)> &name,
                       const std::function<std::uint8_t *(int, std::uint32_t *)> &flatten);
+    // Linkdesk's copy of the calculator takes the object as the calculator
+    // stores it, as a drop's copy does; false when the copy refuses it, and
+    // then it is not sent.
+    bool keepCopy(const QString &id, int type, const std::u16string &name, const std::uint8_t *data,
+                  std::size_t size);
     int sendFlatToEach(const QStringList &targets, int type, const std::u16string &name, const std::uint8_t *data,
                        std::size_t size);
     int sendListRange(const CCalcTreeModelItem *item, int first, int last);
@@ -88,4 +103,7 @@ private:
     CCalcTreeModel *m_model;
     std::function<Calc_protocol *()> m_link;
     PollResultRegistry *m_pollRegistry = nullptr;
+    // The calculators of the class that keep their own content of the name
+    // this sending replaces.
+    QStringList m_keptFrom;
 };

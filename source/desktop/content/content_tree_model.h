@@ -180,6 +180,11 @@ public:
     // (localCopy), then sends it unless the calculator is the local one.
     bool sendObject(const std::string &deviceId, int type, const std::u16string &name, const std::uint8_t *data,
                     std::size_t size, bool localCopy, const QString &folder);
+    // The first half of sendObject: the object stored in Linkdesk's copy of
+    // the calculator as the calculator stores it; false when the copy
+    // refuses it, and then it is not to be sent either.
+    bool keepSentCopy(const std::string &deviceId, int type, const std::u16string &name, const std::uint8_t *data,
+                      std::size_t size, const QString &folder);
 
     // --- Sending ---
     void connectedCalculators(QStringList &out) const;

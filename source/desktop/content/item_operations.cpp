@@ -10,6 +10,7 @@
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/folder_names.h"
 #include "source/desktop/editors/content_window.h"
+#include "source/desktop/editors/program_editor.h"
 #include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/main_window.h"
 #include "source/device/protocol/calc_protocol.h"
@@ -316,7 +317,10 @@ bool CCalcTreeModel::renameProgram(CCalcTreeModelItem *item, const QString &newN
         return false;
     }
     CProgram *old = oldName.isEmpty() ? nullptr : context.findProgram(wide(oldName));
-    const std::u16string text = programText(old);
+    // A new program holds from the start the text its editor shows, so its
+    // file, a drop of it or a send carries that text.
+    const std::u16string text =
+        old ? programText(old) : wide(CProgramEditorView::programTemplate(newName));
     if (!addProgram(newName, text))
         return false;
     sendTextObject(item->deviceId, TypeProgram, newName, text);

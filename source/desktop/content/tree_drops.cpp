@@ -148,9 +148,10 @@ struct TDropped {
 // Asks, for every file that would replace content of its name on a target,
 // whether it may; No keeps the file from that target. With fetchLists the
 // targets' content lists come first where they never came. False when the
-// user cancelled: nothing is to be sent.
+// user cancelled: nothing is to be sent. A calculator's own file kept from
+// it is told in own.
 bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const QList<std::string> &deviceIds,
-                     QWidget *window, bool fetchLists, const TDropReplaceQuestion &ask)
+                     QWidget *window, bool fetchLists, const TDropReplaceQuestion &ask, QStringList *own = nullptr)
 {
     // What a target holds is known once its content list came.
     for (const std::string &id : fetchLists ? deviceIds : QList<std::string>()) {
@@ -175,6 +176,9 @@ bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const 
             // The calculator's own file dropped back on it changes nothing.
             if (isOwnMirrorFile(model, calculator, file)) {
                 dropped.toTarget[std::size_t(t)] = false;
+                if (own)
+                    *own << QStringLiteral("%1 is %2's own, which holds it already")
+                                .arg(shownName(file.fileName()), plainText(calculator));
                 continue;
             }
             const QMessageBox::StandardButton answer =
@@ -428,7 +432,8 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
     if (going.empty())
         return;
 
-    if (namedContent && !askReplacements(model, going, deviceIds, window, true, ask))
+    QStringList own;
+    if (namedContent && !askReplacements(model, going, deviceIds, window, true, ask, &own))
         return;
     bool kept = false;
     for (const TDropped &dropped : going)
@@ -455,11 +460,30 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
         emit model.statusText(QStringLiteral("Nothing was sent: ") + (words << notTaken).join(QStringLiteral("; ")));
     } else if (!refusals.isEmpty()) {
         emit model.statusText(refusals.join(QStringLiteral("; ")));
+    } else if (!own.isEmpty()) {
+        emit model.statusText(QStringLiteral("Nothing was sent: ") + own.join(QStringLiteral("; ")));
     } else {
         emit model.statusText(kept ? QStringLiteral("Nothing was sent: the calculator keeps what it holds under "
                                                     "those names")
                                    : QStringLiteral("Nothing was sent"));
     }
+}
+
+bool AskFileReplacements(CCalcTreeModel &model, const QFileInfo &file, const QList<std::string> &deviceIds,
+                         QWidget *window, QStringList &keptFrom, const TDropReplaceQuestion &ask)
+{
+    // Only named content replaces content of its name.
+    const TDropSuffix *row = dropSuffix(file.suffix());
+    if (file.isDir() || !row || row->kind != TDropKind::Named)
+        return true;
+    std::vector<TDropped> going{
+        {QUrl::fromLocalFile(file.filePath()), std::vector<bool>(std::size_t(deviceIds.size()), true), QString()}};
+    if (!askReplacements(model, going, deviceIds, window, true, ask))
+        return false;
+    for (int t = 0; t < deviceIds.size(); ++t)
+        if (!going.front().toTarget[std::size_t(t)])
+            keptFrom << QString::fromStdString(deviceIds[t]);
+    return true;
 }
 
 bool SendUnpackedFiles(CCalcTreeModel &model, const QString &archive, const QString &folder, const QList<QUrl> &urls,

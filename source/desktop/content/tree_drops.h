@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -49,6 +50,13 @@ QMessageBox::StandardButton AskDropReplace(const QString &existing, const QStrin
 // before anything is sent. No leaves the calculator's object as it is.
 void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QList<std::string> &deviceIds,
                       QWidget *window, const TDropReplaceQuestion &ask = AskDropReplace);
+
+// Asks, for each calculator of the ids that lists content of the file's
+// name, whether the file may replace it, as a drop asks (a calculator's
+// content list comes first where it never came); the ids of those the user
+// kept it from are added to keptFrom. False when the user cancelled.
+bool AskFileReplacements(CCalcTreeModel &model, const QFileInfo &file, const QList<std::string> &deviceIds,
+                         QWidget *window, QStringList &keptFrom, const TDropReplaceQuestion &ask = AskDropReplace);
 
 // Sends the files unpacked from the archive into the folder to the
 // calculator of the id through the sending worker, which judges each; a

@@ -124,18 +124,26 @@ bool CCalcTreeModel::sendObject(const std::string &deviceId, int type, const std
 {
     if (size > LINK_MAX_OBJECT_DATA)
         return false;
-    // A list is kept here in the bytes the calculator writes for the list
-    // it reads, so that the copy is the calculator's file.
-    const std::vector<std::uint8_t> list = type == ReceivedList && localCopy ? ListBytesAsStored(data, size)
-                                                                              : std::vector<std::uint8_t>();
-    const bool asStored = !list.empty() && list.size() <= LINK_MAX_OBJECT_DATA;
     // What the calculator's own copy refuses is not sent to it either.
-    if (localCopy && !storeReceivedObject(deviceId, type, name, asStored ? list.data() : data,
-                                          asStored ? list.size() : size, folder))
+    if (localCopy && !keepSentCopy(deviceId, type, name, data, size, folder))
         return false;
     if (Calc_protocol *link = linkFor(deviceId))
         link->send_object(deviceId, type, name, data, size, false, std::string());
     return true;
+}
+
+bool CCalcTreeModel::keepSentCopy(const std::string &deviceId, int type, const std::u16string &name,
+                                  const std::uint8_t *data, std::size_t size, const QString &folder)
+{
+    if (size > LINK_MAX_OBJECT_DATA)
+        return false;
+    // A list is kept here in the bytes the calculator writes for the list
+    // it reads, so that the copy is the calculator's file.
+    const std::vector<std::uint8_t> list =
+        type == ReceivedList ? ListBytesAsStored(data, size) : std::vector<std::uint8_t>();
+    const bool asStored = !list.empty() && list.size() <= LINK_MAX_OBJECT_DATA;
+    return storeReceivedObject(deviceId, type, name, asStored ? list.data() : data, asStored ? list.size() : size,
+                               folder);
 }
 
 bool CCalcTreeModel::readConversionFile(const QFileInfo &file, const std::string &deviceId, QByteArray &bytes,
@@ -146,8 +154,10 @@ bool CCalcTreeModel::readConversionFile(const QFileInfo &file, const std::string
         return false;
     (*calculator)->selectContext();
     if (file.size() > qint64(LINK_MAX_OBJECT_DATA)) {
-        emit statusText(QStringLiteral("Object (%1) size (%2) too large - ignored")
-                            .arg(readableName(file.fileName()), QString::number(file.size())));
+        emit statusText(QStringLiteral("Object (%1) size (%2) too large - ignored: a calculator takes at most %3 "
+                                       "bytes")
+                            .arg(readableName(file.fileName()), QString::number(file.size()),
+                                 QString::number(LINK_MAX_OBJECT_DATA)));
         return false;
     }
     if (readAll(file.filePath(), bytes))

@@ -10,6 +10,7 @@
 #include "tests/source/desktop/journey_support.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 

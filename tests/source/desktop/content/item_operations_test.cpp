@@ -65,7 +65,10 @@ TEST_F(ItemOperations, CreatingAProgramStoresItAndSendsIt)
     EXPECT_EQ(messages[0].command, CMD_OBJECT);
     EXPECT_EQ(messages[0].type, 6);
     EXPECT_EQ(messages[0].name, u"P1");
-    EXPECT_TRUE(messages[0].data.empty());
+    // The text its editor shows.
+    const QByteArray text = utf16(QStringLiteral("EXPORT P1()\nBEGIN\n\nEND;"));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(messages[0].data.data()), qsizetype(messages[0].data.size())),
+              text);
     EXPECT_EQ(g_system, nullptr) << "no calculator stays current";
 }
 

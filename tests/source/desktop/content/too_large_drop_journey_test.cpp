@@ -1,0 +1,45 @@
+// A file too large for a calculator dropped on one, with a simulated
+// calculator program: nothing is sent, and the status names the file, its
+// size and the largest a calculator takes.
+#include "tests/source/desktop/journey_support.h"
+
+#include "Tamsk/link/link_header.h"
+
+namespace {
+
+class TooLargeDropJourney : public JourneyTest {
+protected:
+    void TearDown() override
+    {
+        g_mainWindow = nullptr;
+        JourneyTest::TearDown();
+    }
+};
+
+TEST_F(TooLargeDropJourney, TheStatusNamesTheLimit)
+{
+    const int alpha = startCalculator(QStringLiteral("Alpha"), false);
+    startDesktop();
+    g_mainWindow = app.get();
+    CCalcTreeModelItem *calculator = listed(QStringLiteral("Alpha"));
+    ASSERT_TRUE(calculator);
+    const QString path = app->folders().content + QStringLiteral("/Huge.vexanote");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(LINK_MAX_OBJECT_DATA) + 1));
+    }
+    dropOnCalculator(calculator, {path});
+    EXPECT_TRUE(pumpUntil([&] { return status().contains(QStringLiteral("Huge")); })) << status().toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral("size (%1) too large - ignored: a calculator takes at most %2 bytes")
+                                      .arg(qint64(LINK_MAX_OBJECT_DATA) + 1)
+                                      .arg(LINK_MAX_OBJECT_DATA)))
+        << status().toStdString();
+    const int answer = model->askForAnswer(calculator->deviceId);
+    ASSERT_GT(answer, 0);
+    ASSERT_TRUE(pumpUntil([&] { return model->answerCame(calculator->deviceId, answer); }));
+    EXPECT_FALSE(QFile::exists(calculators[std::size_t(alpha)].folder + QStringLiteral("/Huge.vexanote")));
+    EXPECT_FALSE(QFile::exists(mirror(calculator) + QStringLiteral("/Huge.vexanote")));
+}
+
+} // namespace
