@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStyle>
 #include <QTextDocument>
@@ -157,8 +158,18 @@ bool CCalcWindow::askSaveChanges()
 {
     if (!m_changed)
         return true;
+    // Over the window it is about, which it names: the title bar that
+    // would name it is not drawn everywhere.
+    QString title = windowTitle();
+    if (title.endsWith(kChangedMark))
+        title.chop(kChangedMark.size());
     QMessageBox box(QMessageBox::Warning, windowTitle(), trSid("Do you want to save your changes?", 2078),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QStringLiteral("%1 has changes that are not saved.").arg(title));
+    // A name is shown as it is, never read as markup.
+    if (auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(trSid("Yes", 2528));
     box.button(QMessageBox::No)->setText(trSid("No", 2529));
     box.button(QMessageBox::Cancel)->setText(trSid("Cancel", 5));
