@@ -65,6 +65,7 @@ public:
         titles << box->windowTitle();
         informativeTexts << box->informativeText();
         parents << box->parentWidget();
+        centres << box->mapToGlobal(box->rect().center());
         marked << (box->textFormat() == Qt::RichText ||
                    (box->textFormat() == Qt::AutoText && Qt::mightBeRichText(box->text())));
         const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
@@ -83,6 +84,8 @@ public:
     QStringList titles;
     QStringList informativeTexts;
     QList<QWidget *> parents;
+    // Where each box stood, its centre on the screen.
+    QList<QPoint> centres;
     // Per box, whether its text shows as markup rather than as written.
     QList<bool> marked;
     QTimer timer;

@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -144,10 +145,20 @@ TEST_F(StatusWordsJourney, SaveAllDuringAnExamSaysWhyAndTheCloseQuestionNamesThe
         << status().toStdString();
 
     BoxAnswerer user({QMessageBox::No});
+    // The editor away from the main window's middle, where a box would
+    // otherwise stand.
+    QWidget *frame = area;
+    while (frame && !qobject_cast<QMdiSubWindow *>(frame))
+        frame = frame->parentWidget();
+    ASSERT_NE(frame, nullptr);
+    frame->setGeometry(0, 0, 300, 200);
+    const QRect over(area->mapToGlobal(QPoint(0, 0)), area->size());
     area->close();
     EXPECT_EQ(user.texts, QStringList{QStringLiteral("Do you want to save your changes?")});
     EXPECT_EQ(user.informativeTexts, QStringList{QStringLiteral("Alpha : AREA has changes that are not saved.")});
-    EXPECT_EQ(user.parents, QList<QWidget *>{area});
+    ASSERT_EQ(user.centres.size(), 1);
+    EXPECT_TRUE(over.contains(user.centres.constFirst()))
+        << user.centres.constFirst().x() << "," << user.centres.constFirst().y();
 }
 
 } // namespace
