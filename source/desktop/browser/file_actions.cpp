@@ -186,8 +186,11 @@ void CFileBrowserView::newContentFile(int kind)
     case KindPoll: made = newPollFile(item, target, name); break;
     default: made = m_localModel->renameExamMode(item, name, QString()); break;
     }
-    if (!made)
+    if (!made) {
         group->removeRow(item->row());
+        return;
+    }
+    emit statusMessage(QStringLiteral("%1 made in %2").arg(name + suffix, QDir::toNativeSeparators(target)), 0);
 }
 
 void CFileBrowserView::onFileBrowserRename()

@@ -141,12 +141,7 @@ bool CClassSender::askReplacements(const QFileInfo &file)
 
 QStringList CClassSender::calculatorNames(const QStringList &ids) const
 {
-    QStringList names;
-    for (const QString &id : ids) {
-        const CCalcTreeModelItem *calculator = m_model->findCalculator(id.toStdString());
-        names << (calculator && calculator != m_model->rootItem() ? calculator->text() : id);
-    }
-    return names;
+    return m_model->calculatorNames(ids);
 }
 
 void CClassSender::report(const QString &what, int sent, const QStringList &targets, const QStringList &inExam)
@@ -154,7 +149,7 @@ void CClassSender::report(const QString &what, int sent, const QStringList &targ
     const QStringList names = calculatorNames(targets);
     if (!inExam.isEmpty()) {
         // What went, then what did not and why; it stays to be read.
-        const QString went = sent > 0 ? trSid("Done", 2464) + QStringLiteral(" : ") +
+        const QString went = sent > 0 ? trSid("Done", 2464) + QStringLiteral(": ") +
                                             QStringLiteral("%1 sent to %2. ").arg(what, names.join(QStringLiteral(", ")))
                                       : QString();
         emit statusMessage(went + QStringLiteral("%1 was not sent to %2, in exam mode started from Linkdesk: a "
@@ -165,7 +160,7 @@ void CClassSender::report(const QString &what, int sent, const QStringList &targ
         return;
     }
     if (sent > 0)
-        emit statusMessage(trSid("Done", 2464) + QStringLiteral(" : ") +
+        emit statusMessage(trSid("Done", 2464) + QStringLiteral(": ") +
                                QStringLiteral("%1 sent to %2").arg(what, names.join(QStringLiteral(", "))),
                            kDoneMs);
     else if (targets.isEmpty())

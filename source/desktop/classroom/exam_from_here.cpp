@@ -33,14 +33,31 @@ QString CCalcTreeModel::inExamText(const QString &calculator, const QString &wha
         .arg(what, readableName(calculator));
 }
 
-bool CCalcTreeModel::refuseInExam(const CCalcTreeModelItem *item, const QString &what)
+QString CCalcTreeModel::notListedText(const QString &calculator, const QString &what)
 {
-    if (!item || m_isLocal || !inExamFromHere(item->deviceId))
+    return QStringLiteral("%1: %2 has not listed its content yet (a calculator in exam mode lists nothing) and may "
+                          "take nothing it is sent. Nothing was sent; %2 and Linkdesk's copy of it keep what they "
+                          "hold. Wait for the listing, or stop the exam first.")
+        .arg(what, readableName(calculator));
+}
+
+bool CCalcTreeModel::refuseInExam(const CCalcTreeModelItem *item, const QString &what, bool listedFirst)
+{
+    if (!item || m_isLocal)
         return false;
     const CCalcTreeModelItem *calculator = findCalculator(item->deviceId);
-    QString name = calculator ? calculator->text() : QString::fromStdString(item->deviceId);
-    if (name.endsWith(QLatin1String(BusyMarker)))
-        name.chop(int(sizeof BusyMarker) - 1);
-    emit statusText(inExamText(name, what));
-    return true;
+    const QString name = calculator ? shownName(calculator) : QString::fromStdString(item->deviceId);
+    if (inExamFromHere(item->deviceId)) {
+        emit statusText(inExamText(name, what));
+        return true;
+    }
+    // While the listing it was asked for has not come, Linkdesk's copy is
+    // no picture of the calculator's content: one in an exam started
+    // elsewhere, or before Linkdesk was started again, ignores the listing
+    // and every object alike.
+    if (listedFirst && calculator && calculator != m_rootItem.get() && calculator->listing) {
+        emit statusText(notListedText(name, what));
+        return true;
+    }
+    return false;
 }

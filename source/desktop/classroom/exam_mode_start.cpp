@@ -31,17 +31,6 @@ ExamConfig *configOf(const CCalcTreeModelItem *item)
     return item->context->findExamMode(item->firmwareName().toStdU16String());
 }
 
-// The display texts of the calculators of those ids, in their order.
-QStringList calculatorNames(const CCalcTreeModel &model, const QStringList &deviceIds)
-{
-    QStringList names;
-    for (const QString &id : deviceIds) {
-        const CCalcTreeModelItem *calculator = model.findCalculator(id.toStdString());
-        names << (calculator && calculator != model.rootItem() ? calculator->text() : id);
-    }
-    return names;
-}
-
 // Why Start refuses the configuration, password first, then time-out:
 // the status bar's words and the box's text; none when it may start.
 struct TStartRefusal {
@@ -124,7 +113,7 @@ void sendFromItem(CCalcTreeModel &model, const CCalcTreeModelItem *item, const T
         targets << QString::fromStdString(item->deviceId);
     }
     const QStringList sent = SendExamState(model, targets, connected);
-    const QStringList names = calculatorNames(connected.model ? *connected.model : model, sent);
+    const QStringList names = (connected.model ? *connected.model : model).calculatorNames(sent);
     emit model.statusText(examModeText(start, item->text(), names));
 }
 

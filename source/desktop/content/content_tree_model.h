@@ -208,11 +208,20 @@ public:
     // the calculator's id, so that it outlasts a reconnection.
     void noteExamSent(const std::string &deviceId, bool started, std::int64_t seconds);
     bool inExamFromHere(const std::string &deviceId) const;
-    // When the item's calculator is in such an exam: says in the status
-    // line that `what` was not done, that nothing was sent and that
-    // Linkdesk's copy keeps what it holds, and answers true.
-    bool refuseInExam(const CCalcTreeModelItem *item, const QString &what);
+    // When the item's calculator is in such an exam, or was asked for its
+    // content list and has not answered (one in an exam answers no
+    // listing, so Linkdesk cannot tell): says in the status line that `what` was not done, that
+    // nothing was sent and that Linkdesk's copy keeps what it holds, and
+    // answers true. Without listedFirst (the calculator's own name, which
+    // is no content) only an exam from here refuses.
+    bool refuseInExam(const CCalcTreeModelItem *item, const QString &what, bool listedFirst = true);
     static QString inExamText(const QString &calculator, const QString &what);
+    static QString notListedText(const QString &calculator, const QString &what);
+    // The calculator's name as messages and titles give it: without the
+    // mark of a listing under way.
+    static QString shownName(const CCalcTreeModelItem *calculator);
+    // The shown names of the calculators of those ids, in the tree's order.
+    QStringList calculatorNames(const QStringList &deviceIds) const;
 
     // --- Drag and drop ---
     QStringList mimeTypes() const override;

@@ -194,7 +194,7 @@ void CCalcTreeModel::openItem(CCalcTreeModelItem *calculator, CCalcTreeModelItem
     // exam editors have one, their items none) is not replaced.
     if (!window->testAttribute(Qt::WA_SetWindowIcon))
         window->setWindowIcon(item->icon());
-    window->setWindowTitle(calculator->text() + QStringLiteral(" : ") + item->text());
+    window->setWindowTitle(shownName(calculator) + QStringLiteral(" : ") + item->text());
     if (g_mainWindow)
         g_mainWindow->addMdiWindow(window);
 }
@@ -203,7 +203,7 @@ void CCalcTreeModel::retitleWindow(const CCalcTreeModelItem *item) const
 {
     const CCalcTreeModelItem *calculator = calculatorOf(item);
     if (item->windowOpen && item->window && calculator)
-        item->window->setWindowTitle(calculator->text() + QStringLiteral(" : ") + item->name());
+        item->window->setWindowTitle(shownName(calculator) + QStringLiteral(" : ") + item->name());
 }
 
 // --- Renaming and creating ---
@@ -219,7 +219,8 @@ bool CCalcTreeModel::setData(const QModelIndex &index, const QVariant &value, in
         return false;
     if (item->kind != KindPoll && item->kind != KindResult &&
         refuseInExam(item, item->name().isEmpty() ? QStringLiteral("Nothing was made")
-                                                  : QStringLiteral("%1 was not renamed").arg(item->name())))
+                                                  : QStringLiteral("%1 was not renamed").arg(item->name()),
+                     item->kind != KindCalculator))
         return false;
     const QString typed = value.toString();
     // A longer calculator name would be cut where the calculator stores it:
@@ -235,6 +236,14 @@ bool CCalcTreeModel::setData(const QModelIndex &index, const QVariant &value, in
     if (item->kind != KindCalculator && !validName(newName)) {
         showItemError(trSid("Error: Invalid input", 677));
         return false;
+    }
+    // Read before the content is made: making it may list the group anew.
+    QString made;
+    if (oldName.isEmpty() && item->kind != KindCalculator) {
+        const CCalcTreeModelItem *calculator = calculatorOf(item);
+        made = m_isLocal || !calculator
+                   ? QStringLiteral("%1 made").arg(newName)
+                   : QStringLiteral("%1 made and sent to %2").arg(newName, shownName(calculator));
     }
     switch (item->kind) {
     case KindCalculator:
@@ -269,6 +278,9 @@ bool CCalcTreeModel::setData(const QModelIndex &index, const QVariant &value, in
     const bool stored = QStandardItemModel::setData(index, value, role);
     if (stored && !oldName.isEmpty() && oldName != newName)
         emit statusText(QStringLiteral("%1 renamed to %2").arg(oldName, newName));
+    // New content named for the first time: the New that began it ends.
+    else if (!made.isEmpty())
+        emit statusText(made);
     return stored;
 }
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStyle>
 #include <QTextDocument>
@@ -157,11 +158,25 @@ bool CCalcWindow::askSaveChanges()
 {
     if (!m_changed)
         return true;
+    // It names the window it is about (the title bar that would is not
+    // drawn everywhere) and stands over it.
+    QString title = windowTitle();
+    if (title.endsWith(kChangedMark))
+        title.chop(kChangedMark.size());
     QMessageBox box(QMessageBox::Warning, windowTitle(), trSid("Do you want to save your changes?", 2078),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QStringLiteral("%1 has changes that are not saved.").arg(title));
+    // A name is shown as it is, never read as markup.
+    if (auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(trSid("Yes", 2528));
     box.button(QMessageBox::No)->setText(trSid("No", 2529));
     box.button(QMessageBox::Cancel)->setText(trSid("Cancel", 5));
+    // A dialog centres itself over the main window; this one goes over
+    // the content window it asks about.
+    const QSize size = box.sizeHint();
+    box.move(mapToGlobal(rect().center()) - QPoint(size.width() / 2, size.height() / 2));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
 namespace {
 
@@ -57,6 +58,7 @@ void CLindekApp::saveAllWindows()
     // Each window's own word is replaced by one for all of them.
     QStringList saved;
     QStringList failed;
+    QStringList reasons;
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
         CCalcWindow *window = contentWindow(sub);
         // A screen window holds no content to save.
@@ -64,7 +66,16 @@ void CLindekApp::saveAllWindows()
         if (!content)
             continue;
         const QString name = content->text();
-        (window->save() ? saved : failed) << name;
+        // A window that could not save said why on the status line.
+        const QString before = statusBar()->currentMessage();
+        if (window->save()) {
+            saved << name;
+            continue;
+        }
+        failed << name;
+        const QString why = statusBar()->currentMessage();
+        if (why != before && !why.isEmpty() && !reasons.contains(why))
+            reasons << why;
     }
     const QString title = trSid("Save all", 2043);
     if (saved.isEmpty() && failed.isEmpty()) {
@@ -76,7 +87,10 @@ void CLindekApp::saveAllWindows()
         parts << QStringLiteral("saved %1").arg(saved.join(QStringLiteral(", ")));
     if (!failed.isEmpty())
         parts << QStringLiteral("could not save %1").arg(failed.join(QStringLiteral(", ")));
-    showStatusMessage(QStringLiteral("%1: %2").arg(title, parts.join(QStringLiteral("; "))), 0);
+    QString text = QStringLiteral("%1: %2").arg(title, parts.join(QStringLiteral("; ")));
+    if (!reasons.isEmpty())
+        text += QStringLiteral(". ") + reasons.join(QLatin1Char(' '));
+    showStatusMessage(text, 0);
 }
 
 void CLindekApp::retitleMdiWindows()

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -307,6 +308,24 @@ void CCalcTreeModel::onContentListDone(const std::string &deviceId)
         item->refreshTold = false;
         emit statusText(QStringLiteral("%1 is listed again").arg(plainText(item)));
     }
+}
+
+QString CCalcTreeModel::shownName(const CCalcTreeModelItem *calculator)
+{
+    return plainText(calculator);
+}
+
+QStringList CCalcTreeModel::calculatorNames(const QStringList &deviceIds) const
+{
+    QStringList names;
+    for (const QString &id : deviceIds) {
+        const CCalcTreeModelItem *calculator = findCalculator(id.toStdString());
+        names << (calculator && calculator != m_rootItem.get() ? plainText(calculator) : id);
+    }
+    // The tree lists calculators by name, as the locale orders text.
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+    return names;
 }
 
 int CCalcTreeModel::protocolVersion(const std::string &deviceId) const

@@ -263,6 +263,13 @@ QAction *CLindekApp::newAction(const char *icon)
     return action;
 }
 
+QAction *CLindekApp::newAskingAction(const char *icon)
+{
+    auto *action = new QAction(this);
+    action->setIcon(QIcon(QString::fromLatin1(icon)));
+    return action;
+}
+
 void CLindekApp::createActions()
 {
     m_backupAct = newAction();
@@ -282,18 +289,18 @@ void CLindekApp::createActions()
     m_copyAct->setShortcut(QKeySequence::Copy);
     m_pasteAct = newAction(":/paste.ico");
     m_pasteAct->setShortcut(QKeySequence::Paste);
-    m_newExamModeAct = newAction(":/E_32x32.png");
-    m_newProgramAct = newAction(":/P_32x32.png");
-    m_newNotesAct = newAction(":/N_32x32.png");
-    m_newPollAct = newAction(":/poll.png");
+    m_newExamModeAct = newAskingAction(":/E_32x32.png");
+    m_newProgramAct = newAskingAction(":/P_32x32.png");
+    m_newNotesAct = newAskingAction(":/N_32x32.png");
+    m_newPollAct = newAskingAction(":/poll.png");
     m_newFolderAct = newAction();
     m_preferencesAct = newAction(":/preferences.png");
     m_openAct = newAction();
     m_screenCaptureAct = newAction(":/snapshot.png");
-    m_renameAct = newAction(":/Rename.ico");
+    m_renameAct = newAskingAction(":/Rename.ico");
     m_deleteAct = newAction(":/delete.ico");
     m_clearAct = newAction();
-    m_treeNewAct = newAction(":/add.ico");
+    m_treeNewAct = newAskingAction(":/add.ico");
     m_startAct = newAction();
     m_stopAct = newAction();
     m_copyResultsAct = newAction();
@@ -438,6 +445,7 @@ void CLindekApp::createMenus()
 
     m_windowMenu = new CWindowMenu(trSid("Windows", 2056), this);
     m_windowMenu->setMdiArea(m_mdiArea);
+    connect(m_windowMenu, &CWindowMenu::reported, this, [this](const QString &text) { showStatusMessage(text, 0); });
     menuBar()->addMenu(m_windowMenu);
 
     m_helpMenu = menuBar()->addMenu(QString());

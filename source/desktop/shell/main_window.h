@@ -304,7 +304,12 @@ private:
     // Stops a running copy job and waits for it.
     void stopCopyJob();
 
+    // An action that empties the status line as it starts, so that an
+    // earlier word does not stand for its own.
     QAction *newAction(const char *icon = nullptr);
+    // An action that first asks (a name, a new name): the line keeps its
+    // word until the action says how it ended.
+    QAction *newAskingAction(const char *icon);
 
     // Build identity.
     QString m_versionText;

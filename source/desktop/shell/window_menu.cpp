@@ -90,13 +90,30 @@ void CWindowMenu::setMdiArea(QMdiArea *area)
     if (!area)
         return;
     connect(m_close, &QAction::triggered, area, &QMdiArea::closeActiveSubWindow);
-    connect(m_closeAll, &QAction::triggered, area, &QMdiArea::closeAllSubWindows);
+    connect(m_closeAll, &QAction::triggered, this, &CWindowMenu::closeAll);
     connect(m_tile, &QAction::triggered, area, [area] { tileInside(area); });
     connect(m_cascade, &QAction::triggered, area, &QMdiArea::cascadeSubWindows);
     connect(m_next, &QAction::triggered, area, &QMdiArea::activateNextSubWindow);
     connect(m_previous, &QAction::triggered, area, &QMdiArea::activatePreviousSubWindow);
     connect(m_mapper, &QSignalMapper::mappedObject, this,
             [this](QObject *window) { setActive(qobject_cast<QWidget *>(window)); });
+}
+
+void CWindowMenu::closeAll()
+{
+    if (!m_area)
+        return;
+    const qsizetype before = m_area->subWindowList().size();
+    m_area->closeAllSubWindows();
+    const qsizetype kept = m_area->subWindowList().size();
+    const qsizetype closed = before - kept;
+    QString text = QStringLiteral("%1: %2").arg(m_closeAll->text().remove(QLatin1Char('&')),
+                                                closed == 1 ? QStringLiteral("1 window closed")
+                                                            : QStringLiteral("%1 windows closed").arg(closed));
+    if (kept > 0)
+        text += kept == 1 ? QStringLiteral("; 1 window kept open with its changes")
+                          : QStringLiteral("; %1 windows kept open with their changes").arg(kept);
+    emit reported(text);
 }
 
 void CWindowMenu::showMenu()

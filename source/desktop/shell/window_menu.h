@@ -32,12 +32,20 @@ public:
     QAction *moreAction() const { return m_more; }
     const QList<QAction *> &windowEntries() const { return m_windowEntries; }
 
+signals:
+    // How Close all ended, for the status line.
+    void reported(const QString &text);
+
 public slots:
     void showMenu();
     void showMoreWindows();
     void setActive(QWidget *window);
 
 private:
+    // Closes every window; one that keeps its changes (its question
+    // answered Cancel) stays open, and the word says so.
+    void closeAll();
+
     QList<QAction *> m_windowEntries;
     QMdiArea *m_area = nullptr;
     QSignalMapper *m_mapper;

@@ -63,6 +63,9 @@ public:
         box->setProperty("answered", true);
         texts << box->text();
         titles << box->windowTitle();
+        informativeTexts << box->informativeText();
+        parents << box->parentWidget();
+        centres << box->mapToGlobal(box->rect().center());
         marked << (box->textFormat() == Qt::RichText ||
                    (box->textFormat() == Qt::AutoText && Qt::mightBeRichText(box->text())));
         const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
@@ -79,6 +82,10 @@ public:
     QString name;
     QStringList texts;
     QStringList titles;
+    QStringList informativeTexts;
+    QList<QWidget *> parents;
+    // Where each box stood, its centre on the screen.
+    QList<QPoint> centres;
     // Per box, whether its text shows as markup rather than as written.
     QList<bool> marked;
     QTimer timer;

@@ -87,7 +87,7 @@ TEST_F(ZipSendJourney, TheArchivesFilesReachEveryCalculatorOnceUnpacked)
     gate.open = true;
     sendFromBrowser(archive);
     EXPECT_TRUE(pumpUntil([&] { return !app->fileBrowser()->zipSendRunning(); }));
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Done : "))) << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Done: "))) << status().toStdString();
     for (int student : students) {
         EXPECT_TRUE(pumpUntil([&] { return gotLesson(student); }))
             << calculators[std::size_t(student)].name.toStdString() << " lacks the note or the program";

@@ -155,7 +155,7 @@ TEST_F(ClassSendJourney, APollReachesTenCalculatorsWithoutHoldingTheWindow)
     EXPECT_EQ(bar->maximum(), kSeats);
     EXPECT_TRUE(shownAtEachStep);
     EXPECT_FALSE(bar->isVisible()) << "hidden at the end";
-    EXPECT_TRUE(app->statusBar()->currentMessage().startsWith(QStringLiteral("Done : Ready sent to ")))
+    EXPECT_TRUE(app->statusBar()->currentMessage().startsWith(QStringLiteral("Done: Ready sent to ")))
         << app->statusBar()->currentMessage().toStdString();
     // Pausing after each step would keep the thread asleep for the whole
     // time between the first and the last; painting the bar waits for
@@ -198,7 +198,7 @@ TEST_F(ClassSendJourney, TheRealGroupReachesTwoCalculatorsWholeAndInOrder)
             send = action;
     ASSERT_NE(send, nullptr);
     send->trigger();
-    EXPECT_TRUE(app->statusBar()->currentMessage().startsWith(QStringLiteral("Done : ")))
+    EXPECT_TRUE(app->statusBar()->currentMessage().startsWith(QStringLiteral("Done: ")))
         << app->statusBar()->currentMessage().toStdString();
 
     QStringList names;

@@ -100,7 +100,7 @@ TEST_F(ClassSending, TheRealGroupSendsTwentySevenVariablesToEachCalculator)
     EXPECT_EQ(names.at(25), QStringLiteral("Z"));
     EXPECT_EQ(names.constLast(), QString(QChar(0x03B8)));
     EXPECT_EQ(steps, 27) << "one progress step per variable";
-    EXPECT_EQ(status, QStringList{QStringLiteral("Done : Real sent to Ann, Bob/10000")});
+    EXPECT_EQ(status, QStringList{QStringLiteral("Done: Real sent to Ann, Bob/10000")});
 }
 
 TEST_F(ClassSending, EachKindSendsItsOwnObjects)
@@ -249,10 +249,10 @@ TEST_F(ClassOfTwo, TheRealGroupReachesBothCalculators)
     EXPECT_EQ(steps.size(), 27u);
     EXPECT_FALSE(app->progressBar()->isVisible());
     ASSERT_EQ(status.size(), 1);
-    EXPECT_TRUE(status.constFirst().startsWith(QStringLiteral("Done : Real sent to ")) &&
+    EXPECT_TRUE(status.constFirst().startsWith(QStringLiteral("Done: Real sent to ")) &&
                 status.constFirst().endsWith(QStringLiteral("/10000")))
         << status.constFirst().toStdString();
-    EXPECT_TRUE(app->statusBar()->currentMessage().startsWith(QStringLiteral("Done : Real sent to ")));
+    EXPECT_TRUE(app->statusBar()->currentMessage().startsWith(QStringLiteral("Done: Real sent to ")));
     EXPECT_TRUE(pumpUntil([&] { return bothGot(10, 27); }));
     pumpUntil([] { return false; }, 300);
     EXPECT_EQ(loggedType(logs[0], 10), 27);
@@ -290,7 +290,7 @@ TEST_F(ClassOfTwo, TheBrowserSendsFilesAndSafeArchivesOnly)
     browser->onFileBrowserSendClass();
     ASSERT_TRUE(pumpUntil([&] { return !browser->zipSendRunning(); }));
     ASSERT_EQ(status.size(), 1);
-    EXPECT_TRUE(status.constFirst().startsWith(QStringLiteral("Done : Bundled sent to ")))
+    EXPECT_TRUE(status.constFirst().startsWith(QStringLiteral("Done: Bundled sent to ")))
         << status.constFirst().toStdString();
     EXPECT_TRUE(pumpUntil([&] { return bothGot(6, 1); }));
     pumpUntil([] { return false; }, 300);

@@ -103,7 +103,7 @@ TEST_F(ExamFromHereJourney, WhatIsAimedAtACalculatorInExamIsNotSentNorKeptAndIts
         {"Send to the class", [&] {
              EXPECT_EQ(app->classSender()->sendToClass(childOf(bravo, GroupNotes, QStringLiteral("Lesson1")), 0), 1);
          },
-         QStringLiteral("Done : Lesson1 sent to Bravo. Lesson1 was not sent to Alpha, in exam mode")},
+         QStringLiteral("Done: Lesson1 sent to Bravo. Lesson1 was not sent to Alpha, in exam mode")},
     };
     for (const TAimed &a : aimed) {
         SCOPED_TRACE(a.what);

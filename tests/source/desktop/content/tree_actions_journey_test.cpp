@@ -97,7 +97,7 @@ TEST_F(TreeActionsJourney, SendToClassFromTheTreeReachesEveryCalculator)
     choose(*app, note, QStringLiteral("Send to class"));
     EXPECT_TRUE(pumpUntil([&] { return !filesHolding(calculators[student].folder, welcome).isEmpty(); }))
         << "the student's calculator did not get the note";
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Done : "))) << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Done: "))) << status().toStdString();
 }
 
 TEST_F(TreeActionsJourney, SaveCopyAndCloneTakeWhatTheOpenEditorShows)

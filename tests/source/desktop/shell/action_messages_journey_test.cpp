@@ -192,12 +192,12 @@ TEST_F(ActionMessages, SendingToTheClassSaysWhatWentWhereOrWhyNothingDid)
     triggerOwn(config, QStringLiteral("Send to class"));
     const QString toBoth = QStringLiteral(" sent to ");
     QStringList rooms{QStringLiteral("Room A"), QStringLiteral("Room B")};
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Done : ") + name + toBoth)) << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Done: ") + name + toBoth)) << status().toStdString();
     for (const QString &room : rooms)
         EXPECT_TRUE(status().contains(room)) << status().toStdString();
     const QString poll = writePoll(QStringLiteral("Quiz"));
     sendFromBrowser(poll);
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Done : Quiz") + toBoth)) << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Done: Quiz") + toBoth)) << status().toStdString();
 
     // With the class gone, nothing goes, and it says so.
     for (TCalculator &calculator : calculators)
