@@ -56,15 +56,8 @@ TEST_F(ExamFromHereJourney, WhatIsAimedAtACalculatorInExamIsNotSentNorKeptAndIts
     const QString onBravo = calculators[1].folder;
 
     // The exam started from Alpha's default configuration in its editor.
-    CCalcTreeModelItem *exam = childOf(alpha, GroupExamModes, QStringLiteral("Default Exam"));
-    ASSERT_NE(exam, nullptr);
-    model->openItem(alpha, exam);
-    auto *examEditor = qobject_cast<CExamModeEditWindow *>(exam->window.data());
-    ASSERT_NE(examEditor, nullptr);
-    examEditor->passwordField()->setText(QStringLiteral("1234"));
-    examEditor->startButton()->click();
-    ASSERT_EQ(status(), QStringLiteral("Exam mode started with Default Exam on Alpha"));
-    settle(alpha);
+    CExamModeEditWindow *examEditor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startDefaultExam(alpha, &examEditor));
     ASSERT_TRUE(inExam(onAlpha));
     const TFileBytes alphaBefore = folderBytes(onAlpha);
     const TFileBytes copyBefore = folderBytes(mirror(alpha));

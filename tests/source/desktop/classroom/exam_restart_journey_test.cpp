@@ -32,16 +32,8 @@ TEST_F(ExamRestartJourney, ACalculatorThatListedNothingSinceTheRestartIsSentNoth
     ASSERT_NE(alpha, nullptr);
     expand(alpha);
     const QString onAlpha = calculators[0].folder;
-    CCalcTreeModelItem *exam =
-        CCalcTreeModel::findChildByName(alpha->group(GroupExamModes), QStringLiteral("Default Exam"));
-    ASSERT_NE(exam, nullptr);
-    model->openItem(alpha, exam);
-    auto *examEditor = qobject_cast<CExamModeEditWindow *>(exam->window.data());
-    ASSERT_NE(examEditor, nullptr);
-    examEditor->passwordField()->setText(QStringLiteral("1234"));
-    examEditor->startButton()->click();
-    ASSERT_EQ(status(), QStringLiteral("Exam mode started with Default Exam on Alpha"));
-    settle(alpha);
+    CExamModeEditWindow *examEditor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startDefaultExam(alpha, &examEditor));
     ASSERT_TRUE(inExam(onAlpha));
     {
         BoxAnswerer user({QMessageBox::No});

@@ -117,16 +117,8 @@ TEST_F(StatusWordsJourney, SaveAllDuringAnExamSaysWhyAndTheCloseQuestionNamesThe
     CCalcTreeModelItem *alpha = startMainWith({QStringLiteral("Alpha")}).value(0);
     ASSERT_NE(alpha, nullptr);
     expand(alpha);
-    CCalcTreeModelItem *exam =
-        CCalcTreeModel::findChildByName(alpha->group(GroupExamModes), QStringLiteral("Default Exam"));
-    ASSERT_NE(exam, nullptr);
-    model->openItem(alpha, exam);
-    auto *examEditor = qobject_cast<CExamModeEditWindow *>(exam->window.data());
-    ASSERT_NE(examEditor, nullptr);
-    examEditor->passwordField()->setText(QStringLiteral("1234"));
-    examEditor->startButton()->click();
-    ASSERT_EQ(status(), QStringLiteral("Exam mode started with Default Exam on Alpha"));
-    settle(alpha);
+    CExamModeEditWindow *examEditor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startDefaultExam(alpha, &examEditor));
     {
         BoxAnswerer user({QMessageBox::No});
         examEditor->close();
