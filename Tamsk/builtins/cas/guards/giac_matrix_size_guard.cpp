@@ -120,6 +120,15 @@ double ShapeItems(const TMatrixArguments &arguments)
 
 double Squared(double n) { return n * n; }
 
+// The square of the length of the list given first (a square matrix with a
+// row for each item); NaN without one.
+double SquaredListLength(const TMatrixArguments &arguments)
+{
+    if (arguments.size() == 0 || arguments[0].type != giac::_VECT)
+        return std::nan("");
+    return Squared(static_cast<double>(arguments[0]._VECTptr->size()));
+}
+
 // The rows and columns of a block: a matrix's, or one item's.
 void BlockShape(const giac::gen &block, double *rows, double *columns)
 {
@@ -261,22 +270,12 @@ gen _JordanBlock(const gen &args, const context *ctx)
 
 gen _vandermonde(const gen &args, const context *ctx)
 {
-    const TMatrixArguments arguments(args);
-    if (arguments.size() == 0)
-        return MatrixCommand(kVandermonde, args, ctx, std::nan(""));
-    const gen &list = arguments[0];
-    return MatrixCommand(kVandermonde, args, ctx,
-                         list.type == _VECT ? Squared(static_cast<double>(list._VECTptr->size())) : std::nan(""));
+    return MatrixCommand(kVandermonde, args, ctx, SquaredListLength(TMatrixArguments(args)));
 }
 
 gen _permu2mat(const gen &args, const context *ctx)
 {
-    const TMatrixArguments arguments(args);
-    if (arguments.size() == 0)
-        return MatrixCommand(kPermutationMatrix, args, ctx, std::nan(""));
-    const gen &list = arguments[0];
-    return MatrixCommand(kPermutationMatrix, args, ctx,
-                         list.type == _VECT ? Squared(static_cast<double>(list._VECTptr->size())) : std::nan(""));
+    return MatrixCommand(kPermutationMatrix, args, ctx, SquaredListLength(TMatrixArguments(args)));
 }
 
 // diag of a list (BlockDiagonal): the blocks along the diagonal, their rows
