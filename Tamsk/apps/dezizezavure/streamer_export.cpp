@@ -67,7 +67,7 @@ TVexaObj *ColumnNode(CApp *self, int record, TVexaObj *const *args, int n)
 
 TVexaObj *Evaluate(TVexaObj *node)
 {
-    return EvalObjectFor(node, EvalFlagNoInteraction, SystemEvalTimeLimit);
+    return EvalObjectFor(node, EvalFlagNoInteraction, SystemEvalTimeLimit());
 }
 
 // target := value (both held by the caller); true when the store worked.

@@ -40,7 +40,7 @@ bool IsNumericTerm(TVexaObj *object)
         return true;
     if (type != ObjCall)
         return false;
-    TVexaObj *value = EvalObjectFor(object, EvalFlagNoInteraction, SystemEvalTimeLimit);
+    TVexaObj *value = EvalObjectFor(object, EvalFlagNoInteraction, SystemEvalTimeLimit());
     HoldObject(value);
     const bool numeric = !IsErrorObject(value) && GetRealValue(value, nullptr);
     DropObjectRef(value);

@@ -23,7 +23,7 @@ bool NameObject(const std::u16string &name, TObjRef &out)
     return IsObjectOfType(out.Get(), ObjCall);
 }
 
-TVexaObj *Evaluate(TVexaObj *object) { return EvalObjectFor(object, EvalFlagNoInteraction, SystemEvalTimeLimit); }
+TVexaObj *Evaluate(TVexaObj *object) { return EvalObjectFor(object, EvalFlagNoInteraction, SystemEvalTimeLimit()); }
 
 } // namespace
 

@@ -128,7 +128,7 @@ TChartData LoadChartData(TVexaObj *source, const TSheetAppData *sheet)
         std::free(text);
     }
     HoldObject(source);
-    TVexaObj *value = EvalObjectFor(source, EvalFlagNoInteraction, SystemEvalTimeLimit);
+    TVexaObj *value = EvalObjectFor(source, EvalFlagNoInteraction, SystemEvalTimeLimit());
     HoldObject(value);
     if (!value || IsErrorObject(value))
         data.errorCode = value ? ErrorObjectCode(value) : ErrInsufficientMemory;

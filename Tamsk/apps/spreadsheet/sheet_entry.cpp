@@ -41,7 +41,7 @@ bool IsBlank(const char16_t *text)
 // Evaluation for the sheet: no user interaction and the system's time limit.
 TVexaObj *Evaluate(TVexaObj *obj)
 {
-    TVexaObj *value = EvalObjectFor(obj, EvalFlagNoInteraction, SystemEvalTimeLimit);
+    TVexaObj *value = EvalObjectFor(obj, EvalFlagNoInteraction, SystemEvalTimeLimit());
     HoldObject(value);
     return value;
 }

@@ -384,7 +384,7 @@ bool EvaluateBlock(CApp *app, TSheetAppData &sheet, int row1, int column1, int r
     TVexaObj *result = nullptr;
     {
         const CSheetNameScope names;
-        result = EvalObjectFor(node, EvalFlagNoInteraction, SystemEvalTimeLimit);
+        result = EvalObjectFor(node, EvalFlagNoInteraction, SystemEvalTimeLimit());
     }
     HoldObject(result);
     DropObjectRef(node);

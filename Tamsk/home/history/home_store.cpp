@@ -145,7 +145,7 @@ bool EvaluateHomeText(CSystem &system, const char16_t *text, int *errorPosition,
         FollowNewEntry(shownRows);
     }
     // What runs may talk to the user, as from the Program Catalog's Run.
-    TVexaObj *result = EvalObjectFor(parsed, 0, SystemEvalTimeLimit);
+    TVexaObj *result = EvalObjectFor(parsed, 0, SystemEvalTimeLimit());
     HoldObject(result);
     DropObjectRef(parsed);
     // A result that something else holds too becomes a private Ans.

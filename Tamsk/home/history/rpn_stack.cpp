@@ -123,7 +123,7 @@ private:
 void EvaluateAndPush(CRpnLevels &levels, TVexaObj *obj)
 {
     HoldObject(obj);
-    TVexaObj *result = EvalObjectFor(obj, levels.EvalFlags(), SystemEvalTimeLimit);
+    TVexaObj *result = EvalObjectFor(obj, levels.EvalFlags(), SystemEvalTimeLimit());
     HoldObject(result);
     levels.Push(result);
     DropObjectRef(result);
@@ -145,7 +145,7 @@ bool ApplyCommand(CRpnLevels &levels, TVexaObj *node)
         DropObjectRef(args[k]);
         args[k] = level;
     }
-    TVexaObj *result = EvalObjectFor(node, levels.EvalFlags(), SystemEvalTimeLimit);
+    TVexaObj *result = EvalObjectFor(node, levels.EvalFlags(), SystemEvalTimeLimit());
     HoldObject(result);
     if (IsErrorObject(result)) {
         ShowErrorObjectMessage(result);

@@ -395,7 +395,7 @@ std::u16string ValueOf(const std::u16string &text)
     HoldObject(parsed);
     TVexaObj *result = !parsed || IsErrorObject(parsed)
                            ? nullptr
-                           : EvalObjectFor(parsed, EvalFlagNoInteraction, SystemEvalTimeLimit);
+                           : EvalObjectFor(parsed, EvalFlagNoInteraction, SystemEvalTimeLimit());
     HoldObject(result);
     std::u16string out = text;
     if (result && !IsErrorObject(result))

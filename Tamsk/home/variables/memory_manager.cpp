@@ -829,7 +829,7 @@ TEditResult EditValue(TVexaObj **slot, const std::u16string &text)
     const bool fixed = IsObjectOfType(old, ObjReal) || IsObjectOfType(old, ObjComplex);
     if (result && !IsErrorObject(result) && fixed && ObjectType(result) != ObjectType(old)) {
         DropObjectRef(result);
-        result = EvalObjectFor(parsed, EvalFlagNoInteraction, SystemEvalTimeLimit);
+        result = EvalObjectFor(parsed, EvalFlagNoInteraction, SystemEvalTimeLimit());
         HoldObject(result);
         if (IsObjectOfType(result, ObjComplex) && IsObjectOfType(old, ObjReal)) {
             TBcdComplex z;

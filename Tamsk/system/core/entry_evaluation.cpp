@@ -54,7 +54,7 @@ std::string ToUtf8(std::u16string_view text, std::vector<int> &unitOfByte)
 }
 
 // Evaluates for the system: no user interaction and the system's time limit.
-TVexaObj *Evaluate(TVexaObj *obj) { return EvalObjectFor(obj, EvalFlagNoInteraction, SystemEvalTimeLimit); }
+TVexaObj *Evaluate(TVexaObj *obj) { return EvalObjectFor(obj, EvalFlagNoInteraction, SystemEvalTimeLimit()); }
 
 } // namespace
 

@@ -20,7 +20,13 @@ inline constexpr std::int32_t VarKindOther = -1;
 // on the PC. Of the order of the CAS's own limit, and twice its default, so
 // that what a calculator finishes in seconds finishes here too, even in a
 // sanitized build on a busy machine, where a million steps take seconds.
-inline constexpr std::uint32_t SystemEvalTimeLimit = 20000;
+inline constexpr std::uint32_t DefaultSystemEvalTimeLimit = 20000;
+
+// The limit in force: the default unless a test harness that must never see
+// an answer turn into a stop has set a longer one (or the tests of the limit
+// a shorter one).
+std::uint32_t SystemEvalTimeLimit();
+void SetSystemEvalTimeLimit(std::uint32_t milliseconds);
 
 struct TVariableEntry {
     const char16_t *name;   // not owned

@@ -57,7 +57,7 @@ TVexaObj *CFirmwareContext::evaluateText(const char16_t *text, bool reportParseE
     HoldObject(parsed);
     if (parseOnly)
         return parsed;
-    TVexaObj *result = EvalObjectFor(parsed, EvalFlagNoInteraction, SystemEvalTimeLimit);
+    TVexaObj *result = EvalObjectFor(parsed, EvalFlagNoInteraction, SystemEvalTimeLimit());
     HoldObject(result);
     DropObjectRef(parsed);
     if (IsErrorObject(result))

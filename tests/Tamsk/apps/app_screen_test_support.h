@@ -52,7 +52,7 @@ protected:
         TVexaObj *parsed = ParseText(text, &errorAt);
         HoldObject(parsed);
         TVexaObj *result =
-            IsErrorObject(parsed) ? parsed : EvalObjectFor(parsed, EvalFlagNoInteraction, SystemEvalTimeLimit);
+            IsErrorObject(parsed) ? parsed : EvalObjectFor(parsed, EvalFlagNoInteraction, SystemEvalTimeLimit());
         HoldObject(result);
         const int code = IsErrorObject(result) ? int(ErrorObjectCode(result)) : 0;
         DropObjectRef(result);
