@@ -53,8 +53,8 @@ bool ApplyCasSettingsVector(const void *handle);
 
 // ---- the CAS view ----
 
-// The view's start: giac's calculator mode and the rule of automatic
-// simplification for a setting (0 none: unchanged, 1 regroup, 2 simplify).
+// The view's start: the rule of automatic simplification for a setting
+// (0 none: unchanged, 1 regroup, 2 simplify).
 void PrepareCasView(int simplification);
 // The value of an entry's text read in the context: a new handle, or null
 // after a syntax error with *errorPosition the UTF-16 index of the start of

@@ -48,7 +48,6 @@ void PrepareCasView(int simplification)
 {
     TCasLock lock;
     const giac::context *ctx = CurrentGiac();
-    giac::calc_mode(-38, ctx);
     if (simplification == 1)
         giac::autosimplify("regroup", ctx);
     else if (simplification == 2)

@@ -196,6 +196,10 @@ void *CreateCasContextHandle()
     try {
         auto *context = new TCasContext;
         Quiet(&context->giac);
+        // A calculator's CAS reads and evaluates text in giac's calculator
+        // mode from the start (lists and brackets counted from 1, App.Name
+        // the calculator's qualified names), whichever views were opened.
+        giac::calc_mode(kCasContextMode, &context->giac);
         // A new calculator's evaluation level is the settings' default, not
         // giac's own.
         giac::eval_level(&context->giac) = TCasSettings{}.evalLevel;

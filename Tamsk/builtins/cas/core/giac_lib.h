@@ -36,6 +36,27 @@ GIAC_HEADERS_END
 
 namespace casbind {
 
+// giac's mode of a calculator's CAS context, in which it reads and prints
+// text: its calculator configuration, CAS side.
+inline constexpr int kCasContextMode = -38;
+
+// While it lives, giac computes in its own mode (0) in the context, which a
+// few of its commands need; the context's mode is put back afterwards.
+class TGiacOwnMode {
+public:
+    explicit TGiacOwnMode(const giac::context *ctx) : m_context(ctx), m_saved(giac::calc_mode(ctx))
+    {
+        giac::calc_mode(0, ctx);
+    }
+    ~TGiacOwnMode() { giac::calc_mode(m_saved, m_context); }
+    TGiacOwnMode(const TGiacOwnMode &) = delete;
+    TGiacOwnMode &operator=(const TGiacOwnMode &) = delete;
+
+private:
+    const giac::context *m_context;
+    int m_saved;
+};
+
 // A calculator's CAS context: giac's context and the calculator's CAS
 // settings that giac 1.9 does not hold for a context.
 struct TCasContext {

@@ -368,13 +368,16 @@ gen _list2mat(const gen &args, const context *ctx) { return MatrixCommand(kListT
 gen _augment(const gen &args, const context *ctx) { return MatrixCommand(kAugment, args, ctx, ItemsHeld(args)); }
 
 // The count, or the text of the error giac threw, comes back from the
-// child; the error is thrown again here, as giac threw it.
+// child; the error is thrown again here, as giac threw it. giac counts in
+// its own mode: in the calculator's, it takes the minor of the Laplacian
+// one row and column short and answers that the dimension is invalid.
 gen _number_of_spanning_trees(const gen &args, const context *ctx)
 {
     static const auto library = casbind::Required<TMatrixCommand>(kSpanningTrees, kSpanningTreesFailure);
     const gen counted = casbind::ValueInChildProcess(
         [&] {
             try {
+                const casbind::TGiacOwnMode ownMode(ctx);
                 return gen(makevecteur(1, library(args, ctx)));
             } catch (const std::exception &e) {
                 return gen(makevecteur(0, string2gen(e.what(), false)));

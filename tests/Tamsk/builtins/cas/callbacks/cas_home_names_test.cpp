@@ -45,13 +45,14 @@ TEST_F(CasHomeNames, ReservedNamesAreHomesVariables)
         {u"CAS(\"det(M1)\")", u"\u22122"},
         {u"CAS(\"L1:=[1,2]\")", u"[1, 2]"},
         {u"L1", u"{1, 2}"},
-        // The CAS's brackets count from 0, the calculator's parentheses from 1.
-        {u"CAS(\"L1[1]\")", u"2"},
+        // The CAS's brackets count from 1 in the calculator's mode, as the
+        // calculator's parentheses do.
+        {u"CAS(\"L1[1]\")", u"1"},
         {u"CAS(\"L1(2)\")", u"2"},
-        {u"CAS(\"M1[1]\")", u"[3, 4]"},
-        {u"CAS(\"M1[1,0]\")", u"3"},
-        {u"CAS(\"L1[2]\")", u"\"Error: Invalid input\""},
-        {u"CAS(\"L1[0]:=8\")", u"8"},
+        {u"CAS(\"M1[2]\")", u"[3, 4]"},
+        {u"CAS(\"M1[2,1]\")", u"3"},
+        {u"CAS(\"L1[3]\")", u"\"Error: Invalid input\""},
+        {u"CAS(\"L1[1]:=8\")", u"8"},
         {u"L1", u"{8, 2}"},
         {u"CAS(\"L1(2):=1\")", u"1"},
         {u"L1", u"{8, 1}"},

@@ -90,7 +90,7 @@ TEST_F(CasBigIntegers, WorkUpToTheBoundsAnswers)
         {u"CAS(\"irem(3^(5*10^7),10)\")", "1"},
         // A million bits for the smaller operand of a gcd.
         {u"CAS(\"gcd(3^600000*5,7^300000*5)\")", "5"},
-        {u"CAS(\"iegcd(3^600000,7^300000)[2]\")", "1"},
+        {u"CAS(\"iegcd(3^600000,7^300000)[3]\")", "1"},
         {u"CAS(\"gcd(3^(2*10^7)+1,2^100+1)\")", "1"},
         // A short quotient, or a short divisor.
         {u"CAS(\"iquo(3^(5*10^7),3^(5*10^7-10))\")", "59\uFE50049"},
