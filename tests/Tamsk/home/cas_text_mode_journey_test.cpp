@@ -3,6 +3,9 @@
 // once the CAS key has opened the CAS view and the user is back on Home,
 // and after the calculator was switched off and started again, a list of
 // CAS text and a Home list are counted from 1, as the CAS view counts them.
+// A dot in CAS text qualifies a name as the calculator's dot does
+// (App.Name), in CAS() on Home and in the CAS view alike: a qualified name
+// that names nothing of an app or a program is refused and stores nothing.
 #include "Tamsk/home/history/home_list.h"
 #include "Tamsk/home/history/home_views.h"
 #include "tests/Tamsk/home/home_journey_calculator.h"
@@ -77,6 +80,39 @@ TEST_F(CasTextModeJourney, SpanningTreesAreCountedInTheCalculatorsMode)
     }
     // A directed graph is still giac's error.
     EXPECT_NE(InCasView(u"number_of_spanning_trees(digraph([1,2]))").find("Undirected"), std::string::npos);
+}
+
+// The answer as CAS() on Home shows it, and as the CAS view shows it.
+struct TQualifiedCase {
+    const char *typed;
+    const char *answer;  // a text either answer holds
+};
+
+TEST_F(CasTextModeJourney, AQualifiedNameIsTheCalculatorsOrRefused)
+{
+    const TQualifiedCase cases[] = {
+        // No app or program named Abc: no folder of giac's is made either.
+        {"Abc.N:=5", "Bad Argument"},
+        {"Abc::N:=5", "Bad Argument"},
+        {"Abc.N", "Bad Argument"},
+        {"Abc", "Abc"},
+        // An app's variable, by the calculator's dot and by giac's ::.
+        {"Function.Xmin:=-3", "3"},
+        {"Function::Xmin", "3"},
+        {"Function.Nope:=1", "Bad Argument"},
+        // A qualifier n or num stands for none.
+        {"num.Q:=4", "4"},
+        {"n.Q", "4"},
+    };
+    for (const TQualifiedCase &c : cases) {
+        const std::u16string typed(c.typed, c.typed + std::char_traits<char>::length(c.typed));
+        const std::string onHome = OnHome((u"CAS(\"" + typed + u"\")").c_str());
+        EXPECT_NE(onHome.find(c.answer), std::string::npos) << "CAS() on Home: " << c.typed << " gave " << onHome;
+        const std::string inView = InCasView(typed);
+        EXPECT_NE(inView.find(c.answer), std::string::npos) << "CAS view: " << c.typed << " gave " << inView;
+    }
+    EXPECT_EQ(OnHome(u"Function.Xmin"), "\u22123");
+    EXPECT_EQ(OnHome(u"Q"), "4");
 }
 
 } // namespace

@@ -43,6 +43,11 @@ bool IsHomeReservedName(const char *name)
 
 std::u16string Wide(const char *utf8) { return utf8 ? Utf8ToWide(utf8) : std::u16string(); }
 
+// A qualified name (App.Name, Program.Name, giac's App::Name) is the
+// calculator's alone: one that names nothing of an app or a program is
+// refused, never read or stored as a variable of one of giac's folders.
+bool IsQualified(const char *qualifier) { return qualifier && *qualifier; }
+
 // Calculator objects held for one call, released on every exit.
 class TObjects {
 public:
@@ -198,7 +203,7 @@ bool Recall(giac::gen &value, const char *qualifier, const char *name, const gia
     }
     TVexaObj *result = nullptr;
     const int answer = CalcRecall(q.c_str(), n.c_str(), converted.Data(), converted.Count(), callHere, &result);
-    if (answer == CalcNameUnknown)
+    if (answer == CalcNameUnknown && !IsQualified(qualifier))
         return false;
     if (answer == CalcNameRefused || !result) {
         value = BadArgument(ctx);
@@ -234,8 +239,12 @@ bool Store(giac::gen &value, const char *qualifier, const char *name, const giac
     }
     // Converting the value may evaluate it (a CAS function's block body
     // would run): only for a name the calculator stores into.
-    if (!CalcStoresInto(q.c_str(), n.c_str()))
-        return false;
+    if (!CalcStoresInto(q.c_str(), n.c_str())) {
+        if (!IsQualified(qualifier))
+            return false;
+        value = BadArgument(ctx);
+        return true;
+    }
     TObjects converted;
     if (indexed) {
         const giac::gen &operands = index._SYMBptr->feuille;
@@ -258,7 +267,7 @@ bool Store(giac::gen &value, const char *qualifier, const char *name, const giac
     TVexaObj *result = nullptr;
     const int answer = CalcStore(q.c_str(), n.c_str(), converted.Data(), converted.Count(), indexed,
                                  object.Data()[0], &result);
-    if (answer == CalcNameUnknown)
+    if (answer == CalcNameUnknown && !IsQualified(qualifier))
         return false;
     if (answer == CalcNameRefused || !result) {
         value = BadArgument(ctx);
