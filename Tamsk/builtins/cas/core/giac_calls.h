@@ -22,7 +22,7 @@ giac::gen CallCalculatorName(const char *name, const giac::gen &args, const giac
 
 // While it lives, giac evaluates in the calculator's mode in the context:
 // names it does not hold are asked of the calculator. Texts are read and
-// values printed outside it, in giac's own syntax.
+// values printed outside it, in the context's own mode (kCasContextMode).
 class TCalculatorMode {
 public:
     explicit TCalculatorMode(giac::context *ctx);
