@@ -20,6 +20,7 @@
 #include "Tamsk/builtins/cas/guards/cas_number_print.h"
 #include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_prime_sieve_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_shared_digits_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_bind_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_store_guard.h"
@@ -352,6 +353,7 @@ void InstallCasBinding()
     InstallCasStoreGuard();
     InstallCasBindGuard();
     InstallCasBigIntegerGuard();
+    InstallCasSharedDigitsGuard();
     InstallCasCombinatoricsGuard();
     InstallCasListLengthGuard();
     InstallCasMatrixSizeGuard();
