@@ -11,6 +11,7 @@
 #include "Tamsk/builtins/cas/guards/cas_list_length_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_list_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_matrix_size_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_matrix_work_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_stop_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_groebner_guard.h"
@@ -357,6 +358,7 @@ void InstallCasBinding()
     InstallCasCombinatoricsGuard();
     InstallCasListLengthGuard();
     InstallCasMatrixSizeGuard();
+    InstallCasMatrixWorkGuard();
     InstallCasPrimeSieveGuard();
     InstallCasArgumentGuard();
     InstallCasGraphGuard();

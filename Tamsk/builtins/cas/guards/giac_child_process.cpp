@@ -166,4 +166,26 @@ giac::gen ValueInChildProcess(const std::function<giac::gen()> &compute, std::si
     return giac::unarchive(in, ctx);
 }
 
+giac::gen ValueOrErrorInChildProcess(const std::function<giac::gen()> &compute, std::size_t limit,
+                                     const char *failure, const giac::context *ctx)
+{
+    const giac::gen answer = ValueInChildProcess(
+        [&] {
+            try {
+                return giac::gen(giac::makevecteur(1, compute()));
+            } catch (const std::runtime_error &error) {
+                return giac::gen(giac::makevecteur(0, giac::string2gen(error.what(), false)));
+            }
+        },
+        limit, failure, ctx);
+    if (answer.type != giac::_VECT || answer._VECTptr->size() != 2 || answer._VECTptr->front().type != giac::_INT_)
+        throw std::runtime_error(failure);
+    const giac::gen &value = answer._VECTptr->back();
+    if (answer._VECTptr->front().val == 1)
+        return value;
+    if (value.type != giac::_STRNG)
+        throw std::runtime_error(failure);
+    throw std::runtime_error(*value._STRNGptr);
+}
+
 } // namespace casbind

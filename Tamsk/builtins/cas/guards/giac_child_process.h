@@ -29,4 +29,10 @@ std::string InChildProcess(const std::function<std::string()> &compute, std::siz
 giac::gen ValueInChildProcess(const std::function<giac::gen()> &compute, std::size_t limit, const char *failure,
                               const giac::context *ctx);
 
+// The value compute makes, made as ValueInChildProcess makes it; an error
+// giac raised making it (std::runtime_error) comes back as its text and is
+// raised here again, as giac raised it.
+giac::gen ValueOrErrorInChildProcess(const std::function<giac::gen()> &compute, std::size_t limit,
+                                     const char *failure, const giac::context *ctx);
+
 } // namespace casbind
