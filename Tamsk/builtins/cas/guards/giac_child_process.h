@@ -15,8 +15,10 @@ namespace casbind {
 // std::runtime_error(failure) when the child cannot be made, ends without
 // answering (it crashed, ran out of memory) or answers more than limit
 // bytes; stops the live computation (TCasDeadline::Stop) once it runs out of
-// time, the child killed. Inside such a child, compute runs in place: the
-// child is stopped as a whole.
+// time, the child killed. A child that waits for ever on a lock another
+// thread of the program held when it was made is killed, and compute given
+// to a new one. Inside such a child, compute runs in place: the child is
+// stopped as a whole.
 std::string InChildProcess(const std::function<std::string()> &compute, std::size_t limit, const char *failure);
 
 // The value compute makes, made in a child process as InChildProcess makes
