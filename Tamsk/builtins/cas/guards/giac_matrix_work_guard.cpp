@@ -15,10 +15,13 @@
 // Each measures its work before it starts (rows times columns times the
 // smaller of the two; the product's rows of each factor times their common
 // side): up to a hundredth of a second of it on machine numbers, or a
-// 10 by 10 matrix of anything else, is done in place, and the rest in a
+// 10 by 10 matrix of other values, is done in place, and the rest in a
 // child process (giac_child_process.h) that the time limit ends wherever
-// it falls. The answer comes back exactly, and so does the text of an
-// error that giac raised there.
+// it falls. The answer comes back exactly, in giac's archive, and so does
+// the text of an error that giac raised there. Matrices of giac's own
+// representations (the polynomials it works with inside a computation),
+// which the archive does not bring back as they were, stay in place, where
+// giac looks at the interruption between their steps.
 #include "Tamsk/builtins/cas/guards/cas_matrix_work_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
@@ -67,18 +70,46 @@ double MatrixColumns(const giac::matrice &m)
     return !m.empty() && m.front().type == giac::_VECT ? static_cast<double>(m.front()._VECTptr->size()) : 1;
 }
 
-// Whether every item of the matrix is a machine integer or float; its rows
-// are walked once, shared ones as often as they are named.
-bool OfMachineNumbers(const giac::matrice &m)
+// What the items of a matrix are: machine integers and floats; values that
+// giac's archive brings back as they were (numbers, names, expressions);
+// or anything else, such as the polynomials of giac's own representation
+// that its computations pass to these routines, which the archive does not
+// bring back as they were.
+enum class TMatrixItems { MachineNumbers, Values, Internal };
+
+TMatrixItems ItemKind(const giac::gen &item)
 {
+    switch (item.type) {
+    case giac::_INT_:
+    case giac::_DOUBLE_:
+        return TMatrixItems::MachineNumbers;
+    case giac::_ZINT:
+    case giac::_REAL:
+    case giac::_CPLX:
+    case giac::_FRAC:
+    case giac::_IDNT:
+    case giac::_SYMB:
+        return TMatrixItems::Values;
+    default:
+        return TMatrixItems::Internal;
+    }
+}
+
+// The least plain kind of the items of a matrix; its rows are walked once,
+// shared ones as often as they are named.
+TMatrixItems ItemsOf(const giac::matrice &m)
+{
+    TMatrixItems items = TMatrixItems::MachineNumbers;
     for (const giac::gen &row : m) {
         if (row.type != giac::_VECT)
-            return false;
-        for (const giac::gen &item : *row._VECTptr)
-            if (item.type != giac::_INT_ && item.type != giac::_DOUBLE_)
-                return false;
+            return TMatrixItems::Internal;
+        for (const giac::gen &item : *row._VECTptr) {
+            items = std::max(items, ItemKind(item));
+            if (items == TMatrixItems::Internal)
+                return items;
+        }
     }
-    return true;
+    return items;
 }
 
 // Whether work of that measure on those matrices is done in place.
@@ -86,9 +117,12 @@ bool WorkInPlace(double work, std::initializer_list<const giac::matrice *> matri
 {
     if (work <= kCasMatrixWorkInPlaceOfExpressions)
         return true;
-    if (work > kCasMatrixWorkInPlace)
-        return false;
-    return std::all_of(matrices.begin(), matrices.end(), [](const giac::matrice *m) { return OfMachineNumbers(*m); });
+    TMatrixItems items = TMatrixItems::MachineNumbers;
+    for (const giac::matrice *m : matrices)
+        items = std::max(items, ItemsOf(*m));
+    if (items == TMatrixItems::Internal)
+        return true;
+    return work <= kCasMatrixWorkInPlace && items == TMatrixItems::MachineNumbers;
 }
 
 // Rows times columns times the smaller of the two.

@@ -97,6 +97,10 @@ TEST_F(CasRunaway, WorkUpToTheBoundsAnswers)
         {u"CAS(\"sum(eigenvals(diag(seq(k/2,k,1,12))))\")", "39"},
         {u"CAS(\"sum(svd(evalf(2*idn(120)))[1])\")", "240"},
         {u"CAS(\"det(x*idn(12))\")", "x^12"},
+        {u"CAS(\"matrix(12,12,(j,k)->y^(j*k mod 5)+j-k)*idn(12)==matrix(12,12,(j,k)->y^(j*k mod 5)+j-k)\")", "1"},
+        // giac's own polynomials inside a computation stay in place: its
+        // archive does not bring them back as they were.
+        {u"CAS(\"size(charpoly(matrix(12,12,(j,k)->y^(j*k mod 5)+j-k)))\")", "13"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
