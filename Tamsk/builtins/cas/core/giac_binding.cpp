@@ -11,6 +11,7 @@
 #include "Tamsk/builtins/cas/guards/cas_list_length_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_list_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_matrix_size_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_matrix_work_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_stop_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_groebner_guard.h"
@@ -20,6 +21,7 @@
 #include "Tamsk/builtins/cas/guards/cas_number_print.h"
 #include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_prime_sieve_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_shared_digits_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_bind_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_store_guard.h"
@@ -352,9 +354,11 @@ void InstallCasBinding()
     InstallCasStoreGuard();
     InstallCasBindGuard();
     InstallCasBigIntegerGuard();
+    InstallCasSharedDigitsGuard();
     InstallCasCombinatoricsGuard();
     InstallCasListLengthGuard();
     InstallCasMatrixSizeGuard();
+    InstallCasMatrixWorkGuard();
     InstallCasPrimeSieveGuard();
     InstallCasArgumentGuard();
     InstallCasGraphGuard();

@@ -15,8 +15,10 @@ namespace casbind {
 // std::runtime_error(failure) when the child cannot be made, ends without
 // answering (it crashed, ran out of memory) or answers more than limit
 // bytes; stops the live computation (TCasDeadline::Stop) once it runs out of
-// time, the child killed. Inside such a child, compute runs in place: the
-// child is stopped as a whole.
+// time, the child killed. A child that waits for ever on a lock another
+// thread of the program held when it was made is killed, and compute given
+// to a new one. Inside such a child, compute runs in place: the child is
+// stopped as a whole.
 std::string InChildProcess(const std::function<std::string()> &compute, std::size_t limit, const char *failure);
 
 // The value compute makes, made in a child process as InChildProcess makes
@@ -28,5 +30,11 @@ std::string InChildProcess(const std::function<std::string()> &compute, std::siz
 // deeper throws failure.
 giac::gen ValueInChildProcess(const std::function<giac::gen()> &compute, std::size_t limit, const char *failure,
                               const giac::context *ctx);
+
+// The value compute makes, made as ValueInChildProcess makes it; an error
+// giac raised making it (std::runtime_error) comes back as its text and is
+// raised here again, as giac raised it.
+giac::gen ValueOrErrorInChildProcess(const std::function<giac::gen()> &compute, std::size_t limit,
+                                     const char *failure, const giac::context *ctx);
 
 } // namespace casbind

@@ -39,23 +39,7 @@ constexpr const char *kRoutinesInChild[] = {kSystemSolve, kBasis, kEliminate};
 // giac raised making it, raised again here.
 giac::gen InChild(const std::function<giac::gen()> &compute, const giac::context *contextptr)
 {
-    const giac::gen answer = casbind::ValueInChildProcess(
-        [&] {
-            try {
-                return giac::gen(giac::makevecteur(1, compute()));
-            } catch (const std::runtime_error &error) {
-                return giac::gen(giac::makevecteur(0, giac::string2gen(error.what(), false)));
-            }
-        },
-        ObjectByteLimit, kGroebnerFailure, contextptr);
-    if (answer.type != giac::_VECT || answer._VECTptr->size() != 2 || answer._VECTptr->front().type != giac::_INT_)
-        throw std::runtime_error(kGroebnerFailure);
-    const giac::gen &value = answer._VECTptr->back();
-    if (answer._VECTptr->front().val == 1)
-        return value;
-    if (value.type != giac::_STRNG)
-        throw std::runtime_error(kGroebnerFailure);
-    throw std::runtime_error(*value._STRNGptr);
+    return casbind::ValueOrErrorInChildProcess(compute, ObjectByteLimit, kGroebnerFailure, contextptr);
 }
 
 giac::gen CommandInChild(const char *symbol, const giac::gen &args, const giac::context *contextptr)

@@ -73,6 +73,26 @@ TEST_F(CasBigIntegers, WorkPastTheBoundsIsRefusedWithinTheLimit)
     EXPECT_EQ(Shown(u"CAS(\"2^100\")"), "1.26765060023\u1D0730");
 }
 
+// A value the calculator takes beyond the doubles is evaluated to a number
+// of bits through the digits every computation shares; one refused there
+// (the sine of two million bits) left those digits at 20, and giac then
+// raised an integer by a road of its own that answered its own overflow
+// error in place of the power's refusal.
+TEST_F(CasBigIntegers, ARefusedApproximationLeavesThePowersRefused)
+{
+    const char16_t *const earlier[] = {
+        u"CAS(\"sin(2^(2*10^6))\")",
+        u"CAS(\"cos(2^(3*10^6))+1\")",
+    };
+    SetCasTimeLimit(kAmpleLimitMs);
+    for (const char16_t *text : earlier) {
+        EXPECT_EQ(Shown(text), kTooManyDigits) << Narrow(text);
+        EXPECT_EQ(Shown(u"CAS(\"(2^(10^7)+1)^100>0\")"), kTooManyDigits) << "after " << Narrow(text);
+        EXPECT_EQ(Shown(u"CAS(\"(10^(10^6)+1)^25>0\")"), kTooManyDigits) << "after " << Narrow(text);
+        EXPECT_EQ(Shown(u"CAS(\"evalf(1/3)\")"), "0.333333333333") << "after " << Narrow(text);
+    }
+}
+
 // Work up to the bounds is not refused. (Each takes well under a second;
 // the test program's ample limit keeps a busy machine from turning an
 // answer into a time-out.)

@@ -1,7 +1,8 @@
 // On a calculator started as the desktop starts one: a search the CAS runs
 // in a child process ends with the program that started it. The program
 // here is a copy of this test program running one search without a time
-// limit, killed while its child computes.
+// limit, killed while its child computes. And work run in a child answers
+// while other threads of the program allocate and throw.
 #include "tests/Tamsk/builtins/cas/core/cas_limit_kept.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -105,6 +108,60 @@ TEST(CasChildProcessEnd, AChildEndsWithTheProgramThatStartedIt)
     EXPECT_TRUE(Within(kPatience, [&] { return !Running(search); })) << "the child of a killed program computes on";
     if (Running(search))
         kill(search, SIGKILL);
+}
+
+// Other threads of the program at work while the CAS makes its children:
+// each allocates blocks of many sizes and throws and catches an exception
+// (which allocates too), over and over, until the load ends.
+class COtherThreadsAtWork {
+public:
+    COtherThreadsAtWork()
+    {
+        for (unsigned seed : {12345u, 54321u})
+            m_threads.emplace_back([this, seed] { Work(seed); });
+    }
+    ~COtherThreadsAtWork()
+    {
+        m_stop.store(true);
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+    COtherThreadsAtWork(const COtherThreadsAtWork &) = delete;
+    COtherThreadsAtWork &operator=(const COtherThreadsAtWork &) = delete;
+
+private:
+    void Work(unsigned seed)
+    {
+        while (!m_stop.load()) {
+            std::vector<std::string> blocks;
+            for (int i = 0; i < 200; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                blocks.emplace_back(16 + seed % 4000, 'x');
+            }
+            try {
+                throw std::runtime_error("other work");
+            } catch (const std::runtime_error &) {
+            }
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+// A child is a copy of the calling thread alone: a lock another thread held
+// at that moment stays held in the child (the sanitizer build's allocator
+// takes none of its locks across a fork), and a child that needed it waited
+// for ever, its quick work then ending with the time-out (2 calls in 700,
+// while other work ran). Each call answers.
+TEST_F(CasChildProcesses, ChildrenAnswerWhileOtherThreadsAllocate)
+{
+    constexpr int kCalls = 150;
+    SetCasTimeLimit(kAmpleLimitMs);
+    const COtherThreadsAtWork others;
+    for (int call = 0; call < kCalls; ++call)
+        ASSERT_EQ(Shown(u"CAS(\"size(gbasis([x^3+y^3+z^3-i,x^2+y^2+z^2-2,x+y+z-3],[x,y,z]))\")"), "3")
+            << "call " << call;
 }
 
 } // namespace

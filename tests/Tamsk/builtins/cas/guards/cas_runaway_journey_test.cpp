@@ -48,6 +48,13 @@ TEST_F(CasRunaway, WorkThatNeverLooksAtTheLimitEndsWithinIt)
         // The spanning trees of a graph, counted by a determinant of the
         // size of its vertices (16 seconds).
         {u"CAS(\"number_of_spanning_trees(complete_graph(2000))\")", kRunawayTimeout},
+        // Matrix work that grows as the cube of the side: the product of
+        // 1500 rows of one shared list of integers (minutes and 680 MB),
+        // of 300 rows of 200-bit integers (half a minute), the singular
+        // values of 700 rows of floats (25 seconds).
+        {u"CAS(\"f():={local w,m,k; w:=range(1500); m:=seq(w,k,1,1500); return size(m*m);};f()\")", kRunawayTimeout},
+        {u"CAS(\"f():={local m; m:=ranm(400,400)*10^60; return size(m*m);};f()\")", kRunawayTimeout},
+        {u"CAS(\"size(svd(evalf(ranm(700,700))))\")", kRunawayTimeout},
     };
     for (const auto &c : cases) {
         SetCasTimeLimit(c.shown == kRunawayTimeout ? kRunawayLimitMs : kAmpleLimitMs);
@@ -79,6 +86,21 @@ TEST_F(CasRunaway, WorkUpToTheBoundsAnswers)
         // trigonometric functions are computed.
         {u"CAS(\"round(evalf(sin(2^999999)^2+cos(2^999999)^2,20))\")", "1"},
         {u"CAS(\"abs(evalf(tan(2^999999)*cos(2^999999)-sin(2^999999),20))<10^-15\")", "1"},
+        // Matrix work past the size done in place, done where the limit
+        // stops it: products, determinants, reductions (rank, kernel),
+        // eigenvalues and singular values, of numbers and of expressions.
+        {u"CAS(\"trace(idn(200)*(3*idn(200)))\")", "600"},
+        {u"CAS(\"(2*idn(120))^3==8*idn(120)\")", "1"},
+        {u"CAS(\"det(2*idn(200))==2^200\")", "1"},
+        {u"CAS(\"rank(matrix(150,150,(j,k)->j+k))\")", "2"},
+        {u"CAS(\"size(ker(matrix(150,151,(j,k)->j+k)))\")", "149"},
+        {u"CAS(\"sum(eigenvals(diag(seq(k/2,k,1,12))))\")", "39"},
+        {u"CAS(\"sum(svd(evalf(2*idn(120)))[1])\")", "240"},
+        {u"CAS(\"det(x*idn(12))\")", "x^12"},
+        {u"CAS(\"matrix(12,12,(j,k)->y^(j*k mod 5)+j-k)*idn(12)==matrix(12,12,(j,k)->y^(j*k mod 5)+j-k)\")", "1"},
+        // giac's own polynomials inside a computation stay in place: its
+        // archive does not bring them back as they were.
+        {u"CAS(\"size(charpoly(matrix(12,12,(j,k)->y^(j*k mod 5)+j-k)))\")", "13"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Shown(c.text), c.shown) << Narrow(c.text);
