@@ -14,10 +14,11 @@ namespace casbind {
 
 // How many levels of containers (calls, vectors, tables and the other
 // values that hold values) value's longest path passes; more than bound
-// for one nested deeper than bound, or that holds itself. A part shared by several
-// paths is measured once. During an evaluation on the CAS stack, the
-// depths of the last large values measured are remembered, so that a value
-// made of one of them and a little more is measured by that little more.
+// for one nested deeper than bound, or that holds itself. A part shared
+// by several paths is measured once. During an evaluation on the CAS
+// stack, the depths of the last large values measured are remembered, so
+// that a value made of one of them and a little more is measured by that
+// little more.
 std::size_t CasKeptDepth(const giac::gen &value, std::size_t bound);
 
 // Throws giac's nesting error for a value that, written under that many
