@@ -14,6 +14,7 @@
 #include "Tamsk/builtins/cas/guards/cas_matrix_work_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_graph_stop_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_kept_depth_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_groebner_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_local_name_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
@@ -352,6 +353,7 @@ void InstallCasBinding()
     InstallCasGroebnerGuard();
     InstallCasSizeGuard();
     InstallCasStoreGuard();
+    InstallCasKeptDepthGuard();
     InstallCasBindGuard();
     InstallCasBigIntegerGuard();
     InstallCasSharedDigitsGuard();

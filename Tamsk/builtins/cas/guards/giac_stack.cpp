@@ -19,6 +19,7 @@
 // ends in giac's error rather than past the stack's end.
 #include "Tamsk/builtins/cas/guards/giac_stack.h"
 #include "Tamsk/builtins/cas/guards/giac_console.h"
+#include "Tamsk/builtins/cas/guards/giac_kept_depth.h"
 
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
@@ -184,6 +185,9 @@ LINKDESK_CAS_STACK_ENTRY void StackEntry()
     } catch (...) {
         s->failure = std::current_exception();
     }
+    // The values whose depths were remembered are let go here, on the CAS
+    // stack.
+    ForgetKeptDepths();
     giac::stack_check_init(0);
 #ifdef LINKDESK_CAS_STACK_ASAN
     // The evaluation is done with this stack: no fake frames to keep.

@@ -21,6 +21,7 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
+#include "Tamsk/builtins/cas/guards/giac_kept_depth.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -176,8 +177,10 @@ gen CheckedStoreInPlace(TStore library, const gen &value, const gen &target, con
     gen name;
     std::vector<TTargetIndex> indices;
     bool refused = false;
-    if (!SplitTarget(target, &name, &indices, &refused))
+    if (!SplitTarget(target, &name, &indices, &refused)) {
+        casbind::RefuseTooDeepToKeep(value);
         return library(value, target, true, ctx);
+    }
     // Indices past the limit, or a chain of them into what an expression
     // evaluates to: what the store would write into is not known before it
     // writes.
@@ -214,6 +217,13 @@ gen CheckedStoreInPlace(TStore library, const gen &value, const gen &target, con
     // does an index that reaches one, which a table keeps as its key.
     if (written)
         passed.push_back(written);
+    // What is written lies as deep in the name's value as its indices go.
+    std::size_t under = 0;
+    for (const gen &index : evaluated)
+        under += index.type == _VECT ? index._VECTptr->size() : 1;
+    casbind::RefuseTooDeepToKeep(value, under);
+    for (const gen &index : evaluated)
+        casbind::RefuseTooDeepToKeep(index, under);
     if (!passed.empty()) {
         if (Reaches(value, passed))
             throw std::runtime_error(kCasNestingRefusal);
@@ -232,9 +242,11 @@ void RefuseWriteReachingItself(const gen &container, const vecteur &values, std:
     if (!record)
         return;
     const std::vector<const void *> written{record};
-    for (std::size_t i = first; i < values.size(); ++i)
+    for (std::size_t i = first; i < values.size(); ++i) {
         if (Reaches(values[i], written))
             throw std::runtime_error(kCasNestingRefusal);
+        casbind::RefuseTooDeepToKeep(values[i], 1);
+    }
 }
 
 // The methods that giac's dot (list.append(x)) applies by writing into the
@@ -256,8 +268,13 @@ gen sto(const gen &value, const gen &target, bool inPlace, const context *ctx)
     static const auto library = Library<TStore>(kStore);
     if (!library)
         throw std::runtime_error(kCasNestingRefusal);
-    if (!inPlace)
+    if (!inPlace) {
+        casbind::RefuseTooDeepToKeep(value);
         return library(value, target, false, ctx);
+    }
+    // A write in place may put a deeper value inside one whose depth was
+    // measured.
+    casbind::ForgetKeptDepths();
     return CheckedStoreInPlace(library, value, target, ctx);
 }
 
@@ -268,6 +285,7 @@ gen _heappush(const gen &args, const context *ctx)
     static const auto library = Library<TCommand>(kHeapPush);
     if (!library)
         throw std::runtime_error(kCasNestingRefusal);
+    casbind::ForgetKeptDepths();
     if (args.type == _VECT && args._VECTptr->size() >= 2)
         RefuseWriteReachingItself(args._VECTptr->front(), *args._VECTptr, 1);
     return library(args, ctx);
@@ -284,6 +302,7 @@ gen _struct_dot(const gen &args, const context *ctx)
     static const auto library = Library<TCommand>(kDot);
     if (!library)
         throw std::runtime_error(kCasNestingRefusal);
+    casbind::ForgetKeptDepths();
     if (args.type != _VECT || args._VECTptr->size() != 2 || !WritesIntoItsObject(args._VECTptr->back()))
         return library(args, ctx);
     const symbolic &call = *args._VECTptr->back()._SYMBptr;

@@ -25,6 +25,16 @@ const char *const kNested = "\"Too deeply nested\"";
 const char *const kTableInTable = "\"table(\n1 = table(\n)\n)\"";
 const char *const kOneTable = "\"table(\n1 = 0\n)\"";
 
+// An error raised inside a loop of giac's comes out with giac's note on it
+// after its text: the text alone.
+std::string WithoutGiacLoopNote(std::string shown)
+{
+    const std::string note = " Error: Bad Argument Value\"";
+    if (shown.size() > note.size() && shown.compare(shown.size() - note.size(), note.size(), note) == 0)
+        shown.replace(shown.size() - note.size(), note.size(), "\"");
+    return shown;
+}
+
 class CasValueWalks : public KeyedStartedCalculator {
 protected:
     std::string Shown(const std::string &text)
@@ -158,7 +168,9 @@ TEST_F(CasValueWalks, ValuesNestedTooDeeplyAreRefusedWhereverTheyAreWalked)
     };
     for (const auto &c : cases) {
         const std::string name = Narrow(c.name);
-        EXPECT_EQ(Cas(c.build), kNested) << c.build;
+        // The tables are refused by the store that would nest them deeper
+        // than values are kept, inside the loop.
+        EXPECT_EQ(WithoutGiacLoopNote(Cas(c.build)), kNested) << c.build;
         EXPECT_EQ(Cas(name), kNested) << c.build;
         EXPECT_EQ(VarsText(c.name).empty(), !c.printable) << c.build;
         EXPECT_EQ(VarsSize(c.name) > 0, c.printable) << c.build;
@@ -262,7 +274,8 @@ TEST_F(CasValueWalks, PrintingGoesNoDeeperThanItsBound)
                   "return size(string(q)); end;1"),
               kNested);
     EXPECT_EQ(Cas("nest(60)"), "781");
-    EXPECT_EQ(Cas("nest(20000)"), kNested);
+    // Refused by its store before it is printed: no value kept is deeper.
+    EXPECT_EQ(WithoutGiacLoopNote(Cas("nest(20000)")), kNested);
     EXPECT_EQ(Cas("2+3"), "5");
 }
 

@@ -1,0 +1,81 @@
+// On a calculator started as the desktop starts one, a computation that
+// doubles a value's depth over and over (substituting a value into itself,
+// applying a function made of a value to that value, in a loop, a
+// recursion or a composition's power) is refused as too deeply nested once
+// the value passes the depth kept, rather than building a value of a
+// million levels that the next of giac's walks through it takes past the
+// end of the stack (or past the time limit by minutes). Values up to that
+// depth are kept and worked on.
+#include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "tests/Tamsk/builtins/cas/core/cas_limit_kept.h"
+#include "tests/support/utf16_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class CasKeptDepth : public CasLimitKeptCalculator {
+protected:
+    void SetUp() override
+    {
+        CasLimitKeptCalculator::SetUp();
+        SetCasTimeLimit(kAmpleLimitMs);
+    }
+    // What CAS("text") shows on Home.
+    std::string Cas(const std::string &text) { return Shown(Latin1ToUtf16("CAS(\"" + text + "\")").c_str()); }
+};
+
+// Whether Home shows the nesting refusal: a CAS error's text in quotes,
+// which inside a program's loop giac follows with a note of its own.
+bool RefusedAsTooDeep(const std::string &shown) { return shown.rfind("\"Too deeply nested", 0) == 0; }
+
+TEST_F(CasKeptDepth, DoublingAValueOverAndOverIsRefused)
+{
+    const struct {
+        const char *definition;
+        const char *call;
+    } cases[] = {
+        // subst in a loop: twenty doublings, and a walk of what they make.
+        {"f():={local w,k; w:=[x]; for k from 1 to 21 do w:=subst(w,x=w) od; return 0;}", "f()"},
+        {"f():={local w,k; w:=[x]; for k from 1 to 19 do w:=subst(w,x=w) od; return normal(w);}", "f()"},
+        {"f():={local w,k; w:=[x]; for k from 1 to 18 do w:=subst(w,x=w) od; return evalf(w);}", "f()"},
+        {"f():={local w,k; w:=[x]; for k from 1 to 19 do w:=subst(w,x=w) od; return diff(w,x);}", "f()"},
+        // Its other spellings.
+        {"f():={local w,k; w:=[x]; for k from 1 to 21 do w:=subs(w,x=w) od; return 0;}", "f()"},
+        {"f():={local w,k; w:=[x]; for k from 1 to 21 do w:=(w|x=w) od; return 0;}", "f()"},
+        // A function whose body is the value, applied to the value.
+        {"f():={local w,k; w:=[x]; for k from 1 to 21 do w:=unapply(w,x)(w) od; return 0;}", "f()"},
+        // A recursion, and a composition's power.
+        {"h(n):={if n==0 then return [x]; fi; return subst(h(n-1),x=h(n-1));}", "size(h(21))"},
+        {"f():={local g; g:=k->subst(k,x=k); return size((g@@21)([x]));}", "f()"},
+    };
+    for (const auto &c : cases) {
+        Cas(c.definition);
+        const std::string shown = Cas(c.call);
+        EXPECT_TRUE(RefusedAsTooDeep(shown)) << c.definition << " shows " << shown;
+        EXPECT_EQ(Cas("2+3"), "5") << c.definition;
+    }
+}
+
+// Thirteen doublings make a value of 8192 levels, the deepest kept: it is
+// stored and measured.
+TEST_F(CasKeptDepth, ValuesAsDeepAsTheBoundAreKept)
+{
+    const struct {
+        const char *definition;
+        const char *call;
+        const char *shown;
+    } cases[] = {
+        {"f():={local w,k; w:=[x]; for k from 1 to 13 do w:=subst(w,x=w) od; return size(w);}", "f()", "1"},
+        {"f():={local w,k; w:=[x]; for k from 1 to 13 do w:=subst(w,x=w) od; return 0;}", "f()", "0"},
+        {"f():={local g; g:=k->subst(k,x=k); return size((g@@13)([x]));}", "f()", "1"},
+    };
+    for (const auto &c : cases) {
+        Cas(c.definition);
+        EXPECT_EQ(Cas(c.call), c.shown) << c.definition;
+    }
+}
+
+} // namespace
