@@ -7,6 +7,7 @@
 #include "Tamsk/link/link_senders.h"
 #include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/views_keys/key_handling.h"
 #include "Tamsk/system/views_keys/views.h"
@@ -18,6 +19,8 @@
 #include "tests/Tamsk/link/link_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace link_app_reset_test {
 
@@ -95,6 +98,31 @@ TEST_F(LinkAppReset, AResetLeavesTheShownTableForHomeAndNumShowsTheAppAnew)
         DispatchPosted();
         EXPECT_EQ(NumView()->selectedRow, 2) << "the table takes keys";
         System().GoHome();
+    }
+}
+
+// Every app's views, each reset under it: nothing reads the old state when
+// the screen is drawn after the reset or when the view opens again.
+TEST_F(LinkAppReset, EveryAppsViewsLeaveBeforeTheStateGoes)
+{
+    constexpr int kShifted = KeyPlaneSize;
+    const int keys[] = {KeySymb, KeyPlot, KeyNum, KeyPlot + kShifted, KeyNum + kShifted};
+    for (int number = 0; number < AppCount; ++number) {
+        CApp *app = System().FindApp(AppEnglishName(number));
+        ASSERT_NE(app, nullptr) << number;
+        for (int key : keys) {
+            SCOPED_TRACE(Narrow(AppEnglishName(number)) + " key " + std::to_string(key));
+            System().StartApp(app, true);
+            link.Push(Script({static_cast<std::uint8_t>(key), LinkScreen, 0, LinkResetApp, LinkScreen, 0}));
+            ProcessAll();
+            DispatchPosted();
+            EXPECT_TRUE(AtHome());
+            EXPECT_EQ(System().currentApp, app) << "the app stays the current one";
+            link.Push(Script({static_cast<std::uint8_t>(key), KeyDown, LinkScreen, 0, KeyEsc}));
+            ProcessAll();
+            DispatchPosted();
+            System().GoHome();
+        }
     }
 }
 
