@@ -98,7 +98,9 @@ int StoreApp(int, const char16_t *name, TData data)
     if (CApp *old = g_system->FindApp(name)) {
         builtInReset = old->IsBuiltIn();
         wasCurrent = old == g_system->currentApp;
-        g_system->DeleteApp(old);
+        // One of its views that a nested loop keeps open keeps the app.
+        if (!g_system->DeleteApp(old))
+            return 0;
     }
     if (WriteCalcFile(FileKindApp, name, file.data(), DataSize(file), nullptr, nullptr) != 0)
         return 0;

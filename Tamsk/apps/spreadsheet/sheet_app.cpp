@@ -1,7 +1,6 @@
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 
 #include "Tamsk/apps/app_frame.h"
-#include "Tamsk/apps/spreadsheet/sheet_chart_setup.h"
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
 #include "Tamsk/apps/spreadsheet/sheet_functions.h"
@@ -212,7 +211,6 @@ void InstallSpreadsheetApp()
     c.writeChunk = spreadsheet::SaveChunk;
     c.releaseState = ReleaseSheet;
     spreadsheet::InstallGridView(c);
-    spreadsheet::InstallChartViews(c);
     InstallAppClass(AppSpreadsheet, c, spreadsheet::DefaultSheetBlock());
     TEvalServices eval = EvalServices();
     eval.appNameHook = NameHookService;

@@ -1,6 +1,5 @@
 #include "Tamsk/apps/spreadsheet/sheet_chart_setup.h"
 
-#include "Tamsk/apps/app_frame.h"
 #include "Tamsk/apps/graphing/graphing_setup.h"
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_chart_list.h"
@@ -36,8 +35,6 @@ namespace {
 constexpr std::uint32_t kStringPlotSetupTitle = 1352;   // "◇ Plot Setup"
 constexpr std::uint32_t kStringNew = 554;
 constexpr std::uint32_t kStringDelete = 502;
-constexpr std::uint32_t kPlotView = 1, kPlotSetupView = 4, kMostViews = 16;
-constexpr int kChartHelpTopic = 210;
 // The chart window ends where the soft menu begins.
 constexpr int kChartWindowHeight = 219;
 
@@ -316,20 +313,24 @@ void ReopenOn(TSheetAppData &sheet, int at)
     g_form = OpenChartForm(sheet, CurrentChartIndex(sheet, 0));
 }
 
-void EnterChartSetup(const TAppViewEntry *)
+} // namespace
+
+void OpenChartSetup()
 {
     CloseForm();
     if (TSheetAppData *sheet = CurrentSheet())
         g_form = OpenChartForm(*sheet, CurrentChartIndex(*sheet, 0));
 }
 
-void LeaveChartSetup(const TAppViewEntry *)
+void CloseChartSetup()
 {
     // The chart shown last is the one the chart window opens on.
     if (TSheetAppData *sheet = CurrentSheet(); sheet && g_form)
         SetCurrentChartIndex(*sheet, 0, g_form->PageIndex());
     CloseForm();
 }
+
+namespace {
 
 void CloseChartWindows()
 {
@@ -347,16 +348,18 @@ void CloseChartWindows()
 // as the grid view has.
 CTitle *g_chartTitle = nullptr;
 
-void LeaveChartView(const TAppViewEntry *)
+} // namespace
+
+void CloseChartWindow()
 {
     CloseChartWindows();
     delete g_chartTitle;
     g_chartTitle = nullptr;
 }
 
-void EnterChartView(const TAppViewEntry *)
+void OpenChartWindow()
 {
-    LeaveChartView(nullptr);
+    CloseChartWindow();
     if (!g_desktop)
         return;
     new CSSPlot(0, 0, g_desktop->width, kChartWindowHeight, 0);
@@ -364,8 +367,6 @@ void EnterChartView(const TAppViewEntry *)
     g_chartTitle = new CTitle(g_desktop, 0, 0, g_desktop->width, app ? app->GetName() : u"Spreadsheet", nullptr);
     g_desktop->MoveChild(g_chartTitle, 0);
 }
-
-} // namespace
 
 Cdialog *ChartSetupForm() { return g_form; }
 
@@ -401,19 +402,6 @@ bool DeleteChartFromSetup()
     MarkChanged(CurrentSpreadsheetApp());
     ReopenOn(*sheet, std::min<int>(at, sheet->chartCount - 1));
     return true;
-}
-
-void InstallChartViews(TAppClass &appClass)
-{
-    static TAppViewEntry views[kMostViews];
-    if (appClass.viewCount <= kPlotSetupView)
-        return;
-    appframe::GiveOwnViewTable(appClass, views);
-    views[kPlotView].enter = EnterChartView;
-    views[kPlotView].leave = LeaveChartView;
-    views[kPlotView].helpId = kChartHelpTopic;
-    views[kPlotSetupView].enter = EnterChartSetup;
-    views[kPlotSetupView].leave = LeaveChartSetup;
 }
 
 } // namespace spreadsheet

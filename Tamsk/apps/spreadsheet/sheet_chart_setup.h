@@ -1,17 +1,23 @@
-// The Spreadsheet's chart views: the Plot view shows the chart window over
-// the screen, and the Plot Setup view a form with one page per chart of the
-// sheet (kind, subtype, five series colours, name, data source and the two
-// axis labels) whose "New" and "Delete" keys add and remove charts. Every
-// change goes into the sheet's chart list at once.
+// The Spreadsheet's chart window and chart setup form. No view of the app
+// opens them (its Plot and Plot Setup views have none): the chart window
+// draws the current chart over the screen, and the setup form has one page
+// per chart of the sheet (kind, subtype, five series colours, name, data
+// source and the two axis labels) whose "New" and "Delete" keys add and
+// remove charts. Every change goes into the sheet's chart list at once.
 #pragma once
 
-struct TAppClass;
 class Cdialog;
 
 namespace spreadsheet {
 
-// Gives the class its Plot (1) and Plot Setup (4) views.
-void InstallChartViews(TAppClass &appClass);
+// The chart window over the screen, below a title of the app's name, on
+// the sheet's current chart; closing takes both away.
+void OpenChartWindow();
+void CloseChartWindow();
+// The setup form on the sheet's current chart (a sheet without charts gets
+// one); closing makes the page shown last the current chart.
+void OpenChartSetup();
+void CloseChartSetup();
 
 // The open chart setup form, or null.
 Cdialog *ChartSetupForm();

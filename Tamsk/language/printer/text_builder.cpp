@@ -66,6 +66,26 @@ void TTextBuilder::AppendClipped(const char16_t *text, std::int32_t n)
     *cursor = 0;
 }
 
+std::int32_t TTextTokenizer::Next(const char16_t **start)
+{
+    *start = cursor;
+    if (!cursor)
+        return 0;
+    std::int32_t n = 0;
+    while (cursor[n] && cursor[n] != separator)
+        ++n;
+    cursor += cursor[n] ? n + 1 : n;
+    return n;
+}
+
+void TTextBuilder::AppendToken(TTextTokenizer &tokenizer)
+{
+    const char16_t *token = nullptr;
+    const std::int32_t n = tokenizer.Next(&token);
+    if (n > 0)
+        Append(token, n);
+}
+
 void TTextBuilder::AppendUnsigned(std::uint32_t value)
 {
     char16_t digits[34];
@@ -174,4 +194,13 @@ int MeasurePointPunctuation(int fontSize)
 {
     const char16_t punctuation[] = {u'(', u',', kThinSpace, u')', 0};
     return TextWidth(punctuation, fontSize);
+}
+
+int MeasureTextLines(const char16_t *text, char16_t separator, int fontSize)
+{
+    int width = 0;
+    for (; text && *text; ++text)
+        if (*text != separator)
+            width += RegularWidth(*text, fontSize);
+    return width;
 }

@@ -23,6 +23,18 @@ inline std::uint32_t PointFitWord(int pixelWidth, int fontSize, bool standard, b
            (standard ? PointFitStandard : 0u) | (noSeparator ? PointFitNoSeparator : 0u);
 }
 
+// The tokens of a text between separators, one per Next; the text is the
+// caller's and outlives the tokenizer.
+struct TTextTokenizer {
+    const char16_t *cursor = nullptr;
+    char16_t separator = u',';
+
+    // *start becomes the token's first unit, and the cursor moves past the
+    // separator that ends it (or to the text's end). Answers the token's
+    // length without the separator: "a,b" gives 1, 1, then 0 from then on.
+    std::int32_t Next(const char16_t **start);
+};
+
 class TTextBuilder {
 public:
     // buffer holds room + 1 units.
@@ -35,6 +47,8 @@ public:
     // n - 1 units, then the n-th unit of the text or "…" when the text goes
     // on beyond it; n is first reduced to the room.
     void AppendClipped(const char16_t *text, std::int32_t n);
+    // The tokenizer's next token, when it is not empty.
+    void AppendToken(TTextTokenizer &tokenizer);
     void AppendUnsigned(std::uint32_t value);
     void AppendSigned(std::int32_t value);
     void AppendIntPair(std::int32_t a, std::int32_t b);
@@ -62,3 +76,6 @@ char16_t *FormatRealFitText(char16_t *buffer, const TBcdReal *x, std::uint32_t w
                             bool noSeparator);
 // Pixel width of "(", ", " (comma and thin space) and ")".
 int MeasurePointPunctuation(int fontSize);
+// Sum of the pixel widths of the text's segments between separators (the
+// separators themselves not counted; an empty segment counts 0).
+int MeasureTextLines(const char16_t *text, char16_t separator, int fontSize);

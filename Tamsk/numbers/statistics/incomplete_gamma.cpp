@@ -248,3 +248,29 @@ TErrorCode IncGammaInvReal(const TBcdReal *a, const TBcdReal *p, TBcdReal *out)
     }
     return SetResult(out, x, finished);
 }
+
+TErrorCode ErfReal(const TBcdReal *x, TBcdReal *out)
+{
+    if (x->kind == KindUndefined)
+        return SetResult(out, RealUndefined);
+    const TBcdReal square = Mul(*x, *x);
+    TBcdReal p = RealZero;
+    const TErrorCode code = IncGammaReal(&RealHalf, &square, &p);
+    if (!IsMathOk(code))
+        return SetResult(out, RealUndefined, code);
+    return SetResult(out, IsNegative(*x) && !IsZero(*x) ? Neg(p) : p, code);
+}
+
+TErrorCode ErfcReal(const TBcdReal *x, TBcdReal *out)
+{
+    if (x->kind == KindUndefined)
+        return SetResult(out, RealUndefined);
+    const TBcdReal square = Mul(*x, *x);
+    const bool negative = IsNegative(*x) && !IsZero(*x);
+    TBcdReal value = RealZero;
+    const TErrorCode code =
+        negative ? IncGammaReal(&RealHalf, &square, &value) : IncGammaCReal(&RealHalf, &square, &value);
+    if (!IsMathOk(code))
+        return SetResult(out, RealUndefined, code);
+    return SetResult(out, negative ? Add(RealOne, value) : value, code);
+}

@@ -314,10 +314,10 @@ void CApp::Save()
     m_program.SaveIfChanged();
 }
 
-void CApp::Reset()
+bool CApp::Reset()
 {
-    if (!IsBuiltIn())
-        return;
+    if (!IsBuiltIn() || (g_system && !g_system->LeaveViewsOf(this)))
+        return false;
     FreeNote();
     ReleaseState();
     m_program.SetText(nullptr, true, false);
@@ -327,6 +327,7 @@ void CApp::Reset()
     flags |= AppFlagStateChanged | AppFlagNoteChanged;
     Save();
     m_size = -1;
+    return true;
 }
 
 bool CApp::IsBuiltIn() const

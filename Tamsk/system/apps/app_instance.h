@@ -40,8 +40,10 @@ public:
     void SetNote(char16_t *text);
 
     void Save();
-    // A built-in instance back to its defaults; nothing for a copy.
-    void Reset();
+    // A built-in instance back to its defaults (a view of it that is shown
+    // leaves for Home first); false, nothing changed, for a copy or when
+    // that view cannot be left.
+    bool Reset();
     // False (nothing changed) when the name is taken or not a valid name.
     bool SaveAs(const char16_t *newName, int index, int options);
     bool SaveAsCopy(const char16_t *newName, int options);

@@ -313,15 +313,23 @@ bool CSystem::ShowAppView(int index, const char16_t *functionName)
     return false;
 }
 
-void CSystem::DeleteApp(CApp *app)
+bool CSystem::LeaveViewsOf(const CApp *app)
+{
+    auto shown = [&] { return app && app == currentApp && currentView && currentView->app >= 0; };
+    if (!shown())
+        return true;
+    return SetView(nullptr) && !shown();
+}
+
+bool CSystem::DeleteApp(CApp *app)
 {
     const int index = AppIndex(app);
     if (index < 0)
-        return;
-    if (app->IsBuiltIn()) {
-        app->Reset();
-        return;
-    }
+        return false;
+    if (app->IsBuiltIn())
+        return app->Reset();
+    if (!LeaveViewsOf(app))
+        return false;
     if (app == currentApp && settings.appCount > 1)
         StartApp(apps[0] == app ? apps[1] : apps[0], false);
     if (app == currentApp)
@@ -343,6 +351,7 @@ void CSystem::DeleteApp(CApp *app)
     // Freeing may have written them again.
     FileDelete(FileKindAppProgram, name.c_str());
     FileDelete(FileKindAppNote, name.c_str());
+    return true;
 }
 
 void CSystem::ResetBuiltInApps()

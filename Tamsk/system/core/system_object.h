@@ -237,7 +237,14 @@ public:
     // A view of the current app (index) or its program's function (name);
     // false, with the refusal feedback, when neither can be shown.
     bool ShowAppView(int index, const char16_t *functionName);
-    void DeleteApp(CApp *app);
+    // A copy goes (its files deleted), a built-in instance is reset; false,
+    // nothing changed, when one of its views is shown and cannot be left.
+    bool DeleteApp(CApp *app);
+    // Before an app's state goes: when the shown view is one of the app's,
+    // leaves it for Home, so that no window, editor or form keeps a pointer
+    // into that state. False (the view stays) when a nested loop keeps it
+    // open; the state must then stay too.
+    bool LeaveViewsOf(const CApp *app);
     void ResetBuiltInApps();
     void SaveApps();
     // Appends to the list at a library position; false when memory runs out.

@@ -25,7 +25,8 @@ struct TStepsCase {
 };
 
 const TStepsCase kStepsCases[] = {
-    {"Spreadsheet", InstallSpreadsheetApp, AppSpreadsheet, 6, {1, 2, 3, 4}},
+    // The grid and the Symbolic Setup; the Plot and Plot Setup views have none.
+    {"Spreadsheet", InstallSpreadsheetApp, AppSpreadsheet, 6, {2, 3}},
     {"Geometry", InstallGeometryApp, AppGeometry, 5, {0, 1, 2, 3, 4}},
 };
 

@@ -1,15 +1,19 @@
-// The Spreadsheet's charts through keys on a calculator started as the
-// desktop starts one: Shift+Plot opens the chart setup form with one page
-// per chart, its fields change the chart, "New" adds a chart at the page
-// (its source the grid's selection, its name made unique) and "Delete"
-// removes one; Plot shows the chart window, whose "Setup" key comes back
-// to the form.
+// The Spreadsheet's charts on a calculator started as the desktop starts
+// one: the app's Plot and Plot Setup keys open neither the chart window nor
+// its setup form, and the grid stays. Opened through their own entry
+// points, the setup form has one page per chart, its fields change the
+// chart, "New" adds a chart at the page (its source the grid's selection,
+// its name made unique) and "Delete" removes one; the chart window draws
+// the chart, and its "Setup" key asks for the app's Plot Setup view, which
+// the app does not have.
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_chart_list.h"
 #include "Tamsk/apps/spreadsheet/sheet_chart_setup.h"
 #include "Tamsk/apps/spreadsheet/sheet_chart_window.h"
 #include "Tamsk/apps/spreadsheet/sheet_data.h"
+#include "Tamsk/apps/spreadsheet/sheet_grid_view.h"
 #include "Tamsk/system/apps/app_instance.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/forms/input_form.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -50,7 +54,16 @@ protected:
     {
         for (int i = 0; i < 4 && MessageBox(); ++i)
             MessageBoxOk();
+        CloseChartSetup();
+        CloseChartWindow();
         KeyedStartedCalculator::TearDown();
+    }
+    CSSPlot *ChartWindow()
+    {
+        for (Cbitmap *child = m_context->Desktop()->firstChild; child; child = child->nextSibling)
+            if (auto *window = dynamic_cast<CSSPlot *>(child))
+                return window;
+        return nullptr;
     }
     void SavePicture(const std::string &name)
     {
@@ -114,12 +127,31 @@ protected:
     TSheetAppData *sheet = nullptr;
 };
 
+TEST_F(ChartSetupJourney, PlotAndPlotSetupOpenNeitherTheChartNorItsForm)
+{
+    ASSERT_NO_FATAL_FAILURE(TypeColumnAndSelectIt());
+    Cwindow *grid = m_context->Desktop()->Focus();
+    ASSERT_NE(dynamic_cast<CSpreadsheet *>(grid), nullptr);
+    const TAppViewEntry *numeric = System().currentView;
+    for (int key : {int(KeyPlot), KeyPlot + kShifted}) {
+        Press(key);
+        EXPECT_EQ(ChartWindow(), nullptr) << key;
+        EXPECT_EQ(ChartSetupForm(), nullptr) << key;
+        EXPECT_EQ(System().currentView, numeric) << key << ": the app stays on its grid";
+        EXPECT_EQ(m_context->Desktop()->Focus(), grid) << key;
+        EXPECT_EQ(sheet->chartCount, 0) << key << ": no chart is made";
+    }
+    const std::int32_t row = sheet->cursorRow;
+    Press(kKeyDown);
+    EXPECT_EQ(sheet->cursorRow, row + 1) << "the grid still takes keys";
+}
+
 TEST_F(ChartSetupJourney, TypeNameNewAndDeleteChangeTheChartList)
 {
     ASSERT_NO_FATAL_FAILURE(TypeColumnAndSelectIt());
-    Press(KeyPlot + kShifted);
+    OpenChartSetup();
     Cdialog *form = Form();
-    ASSERT_NE(form, nullptr) << "Shift+Plot opens the chart setup form";
+    ASSERT_NE(form, nullptr) << "the chart setup form opens";
     ASSERT_EQ(form, ChartSetupForm());
     EXPECT_EQ(Names(), std::vector<std::u16string>{u"No Name"}) << "a sheet without charts gets one";
     EXPECT_EQ(form->PageCount(), 1);
@@ -163,16 +195,23 @@ TEST_F(ChartSetupJourney, TypeNameNewAndDeleteChangeTheChartList)
     EXPECT_EQ(form->PageCount(), 2);
     EXPECT_EQ(form->PageIndex(), 0);
 
-    // Plot shows the chart of the page last shown; its Setup key comes back.
-    Press(KeyPlot);
+    // The chart window shows the chart of the page last shown; its Setup
+    // key asks for the Plot Setup view, which the app does not have.
+    CloseChartSetup();
+    OpenChartWindow();
     auto *window = dynamic_cast<CSSPlot *>(m_context->Desktop()->Focus());
-    ASSERT_NE(window, nullptr) << "Plot shows the chart window";
+    ASSERT_NE(window, nullptr) << "the chart window has the focus";
     ASSERT_NE(window->Helper(), nullptr);
     EXPECT_TRUE(window->Helper()->Data().HasData()) << "A1:A3 holds three values";
     SavePicture("ChartWindowOfSelection.png");
     EXPECT_EQ(SoftLabel(kSetupKey), u"Setup");
     ASSERT_NO_FATAL_FAILURE(SoftKey(kSetupKey));
-    ASSERT_NE(Form(), nullptr) << "Setup opens the form again";
+    EXPECT_EQ(ChartSetupForm(), nullptr) << "no view opens the form";
+    EXPECT_EQ(m_context->Desktop()->Focus(), window) << "the chart stays";
+    CloseChartWindow();
+    EXPECT_EQ(ChartWindow(), nullptr);
+    OpenChartSetup();
+    ASSERT_NE(Form(), nullptr);
     EXPECT_EQ(Form(), ChartSetupForm());
 
     // Deleting down to the last chart leaves one default chart.
@@ -185,7 +224,7 @@ TEST_F(ChartSetupJourney, TypeNameNewAndDeleteChangeTheChartList)
 
 TEST_F(ChartSetupJourney, PieLimitsTheSubtypeAndASourceThatDoesNotParseIsRefused)
 {
-    Press(KeyPlot + kShifted);
+    OpenChartSetup();
     ASSERT_NE(Form(), nullptr);
     // Scatter, "Points and Lines", then Pie: the subtype falls to "Ring".
     for (int i = 0; i < 4; ++i) {
@@ -228,7 +267,7 @@ TEST_F(ChartSetupJourney, PieLimitsTheSubtypeAndASourceThatDoesNotParseIsRefused
 
 TEST_F(ChartSetupJourney, ATwentyFirstChartIsNotOffered)
 {
-    Press(KeyPlot + kShifted);
+    OpenChartSetup();
     for (int i = 0; i < 30 && SoftLabel(kNewKey) == u"New"; ++i)
         ASSERT_NO_FATAL_FAILURE(SoftKey(kNewKey));
     EXPECT_EQ(sheet->chartCount, SheetChartLimit);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,4 +129,55 @@ TEST(TextBuilder, PointsFitTheirPixelWidth)
     EXPECT_NE(fitted.find(u"\u20092)"), std::u16string::npos) << Narrow(narrow);
     EXPECT_GE(spare, 0);
     EXPECT_LT(spare, left);
+}
+
+TEST(TextBuilder, TokensComeBetweenSeparators)
+{
+    struct Case {
+        const char16_t *text;
+        char16_t separator;
+        std::vector<std::u16string> tokens;   // then 0 for good
+    } cases[] = {
+        {u"a,b", u',', {u"a", u"b"}},
+        {u"ab", u',', {u"ab"}},
+        {u"", u',', {}},
+        {u",", u',', {u""}},
+        {u"x;;yz;", u';', {u"x", u"", u"yz"}},
+        {nullptr, u',', {}},
+    };
+    for (const Case &c : cases) {
+        TTextTokenizer tokenizer{c.text, c.separator};
+        for (const std::u16string &expected : c.tokens) {
+            const char16_t *start = nullptr;
+            const std::int32_t n = tokenizer.Next(&start);
+            ASSERT_EQ(n, static_cast<std::int32_t>(expected.size())) << Narrow(c.text);
+            EXPECT_EQ(std::u16string(start, static_cast<std::size_t>(n)), expected) << Narrow(c.text);
+        }
+        for (int again = 0; again < 2; ++again) {
+            const char16_t *start = nullptr;
+            EXPECT_EQ(tokenizer.Next(&start), 0) << Narrow(c.text) << ": the end stays the end";
+        }
+    }
+}
+
+TEST(TextBuilder, TokensAppendWhenNotEmptyWithinTheRoom)
+{
+    char16_t buffer[8] = {};
+    TTextBuilder builder(buffer, 4);
+    TTextTokenizer tokenizer{u"x;;yz;uvw", u';'};
+    for (int i = 0; i < 5; ++i)
+        builder.AppendToken(tokenizer);
+    EXPECT_EQ(std::u16string(buffer), u"xyzu") << "the empty token adds nothing; the room ends the last";
+    EXPECT_EQ(builder.room, 0);
+}
+
+TEST(TextBuilder, TextLinesMeasureTheirSegmentsOnly)
+{
+    for (int font : {0, 2, 4}) {
+        EXPECT_EQ(MeasureTextLines(u"(|,\u2009|)", u'|', font), MeasurePointPunctuation(font)) << font;
+        EXPECT_EQ(MeasureTextLines(u"ab\ncd", u'\n', font), MeasureTextLines(u"abcd", u'\n', font)) << font;
+        EXPECT_GT(MeasureTextLines(u"abcd", u'\n', font), 0) << font;
+        EXPECT_EQ(MeasureTextLines(u"\n\n", u'\n', font), 0) << "empty segments count 0";
+        EXPECT_EQ(MeasureTextLines(nullptr, u'\n', font), 0);
+    }
 }

@@ -65,6 +65,18 @@ for a in ["0.5", "1", "2.5", "10", "50", "200"]:
         add("incgamma", [a, x], lower_gamma(A, X))
         add("incgammac", [a, x], upper_gamma(A, X))
 
+# The error function and its complement: zero, both signs, the tails (erfc
+# far out, erf next to 1 and tiny near 0) and the switch of the complement
+# from P to Q at 1.
+for x in ["0", "1E-10", "1E-5", "0.01", "0.2", "0.5", "0.9", "1", "1.1", "1.5", "2", "3", "4", "5", "6.5", "10",
+          "15", "26", "33"]:
+    for sign in ["", "-"]:
+        if sign and x == "0":
+            continue
+        X = mp.mpf(sign + x)
+        add("erf", [sign + x], mp.erf(X))
+        add("erfc", [sign + x], mp.erfc(X))
+
 for a in ["0.5", "1", "2.5", "10", "40"]:
     for b in ["0.5", "1", "2.5", "10", "40"]:
         for x in ["0.01", "0.1", "0.3", "0.5", "0.7", "0.9", "0.99"]:

@@ -31,6 +31,8 @@ const std::map<std::string, TDistributionCall> &Functions()
         {"lngamma", [](const TArgs &a, TBcdReal *o) { return LnGammaReal(&a[0], o); }},
         {"incgamma", [](const TArgs &a, TBcdReal *o) { return IncGammaReal(&a[0], &a[1], o); }},
         {"incgammac", [](const TArgs &a, TBcdReal *o) { return IncGammaCReal(&a[0], &a[1], o); }},
+        {"erf", [](const TArgs &a, TBcdReal *o) { return ErfReal(&a[0], o); }},
+        {"erfc", [](const TArgs &a, TBcdReal *o) { return ErfcReal(&a[0], o); }},
         {"incbeta", [](const TArgs &a, TBcdReal *o) { return IncBetaReal(&a[0], &a[1], &a[2], o); }},
         {"normalpdf", [](const TArgs &a, TBcdReal *o) { return NormalPdfReal(&a[0], &a[1], &a[2], o); }},
         {"normaltail", [](const TArgs &a, TBcdReal *o) { return NormalUpperTailReal(&a[0], &a[1], &a[2], o); }},

@@ -65,6 +65,34 @@ TEST(Distributions, DomainEdgesAndFixedResults)
     }
 }
 
+// The error functions where no series runs: zero keeps a positive sign, the
+// infinities and values whose square passes every calculator value give the
+// limits, an undefined value stays undefined. The golden table holds the
+// finite values.
+TEST(Distributions, ErrorFunctionLimits)
+{
+    struct Case {
+        const char *x;
+        const char *erf;
+        const char *erfc;
+    } cases[] = {
+        {"0", "0", "1"},       {"inf", "1", "0"},    {"-inf", "-1", "2"},
+        {"1E400", "1", "0"},   {"-1E400", "-1", "2"}, {"undef", "undef", "undef"},
+    };
+    for (const Case &c : cases) {
+        const TBcdReal x = R(c.x);
+        TBcdReal erf = RealZero, erfc = RealZero;
+        EXPECT_TRUE(IsMathOk(ErfReal(&x, &erf))) << c.x;
+        EXPECT_TRUE(IsMathOk(ErfcReal(&x, &erfc))) << c.x;
+        EXPECT_EQ(Text12(erf), Text12(R(c.erf))) << "erf " << c.x;
+        EXPECT_EQ(Text12(erfc), Text12(R(c.erfc))) << "erfc " << c.x;
+    }
+    const TBcdReal zero = R("0");
+    TBcdReal erf = RealOne;
+    ErfReal(&zero, &erf);
+    EXPECT_NE(erf.kind, KindNegative) << "erf(0) is a positive zero";
+}
+
 TEST(Distributions, SymmetriesAndRoundTrips)
 {
     const char *xs[] = {"0.3", "1.96", "2.5", "3.2", "3.6", "6"};
