@@ -483,8 +483,7 @@ QStringList CExamModeEditWindow::writeEditFiles()
 // too, so that it holds what Linkdesk's copy holds. It goes before a Start
 // and after a Stop, as a calculator in exam mode takes no content. A Start
 // refused for what the window shows, or with no calculator to go to,
-// stores and sends nothing. What they wrote is saved: the file it was
-// opened from holds it too, and the window has nothing left to save.
+// stores and sends nothing.
 void CExamModeEditWindow::onStart()
 {
     CCalcTreeModel *model = contentModel();
@@ -499,15 +498,7 @@ void CExamModeEditWindow::onStart()
     }
     applyToRecord();
     sendRecord();
-    keepRecord();
     StartExamMode(*model, contentItem(), m_connected);
-}
-
-void CExamModeEditWindow::keepRecord()
-{
-    TCurrentCalculator current(contentItem());
-    if (contentItem()->copyToOrigin())
-        markSaved();
 }
 
 void CExamModeEditWindow::onStop()
@@ -518,8 +509,6 @@ void CExamModeEditWindow::onStop()
     applyToRecord();
     StopExamMode(*model, contentItem(), m_connected);
     sendRecord();
-    if (contentItem())
-        keepRecord();
 }
 
 void CExamModeEditWindow::onReset()

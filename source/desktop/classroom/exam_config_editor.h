@@ -95,9 +95,6 @@ private:
     void applyToRecord();
     // Sends the record to the window's calculator (none for a local window).
     void sendRecord();
-    // The record as Start or Stop wrote it is the window's saved state: it
-    // goes back to the file it came from.
-    void keepRecord();
     void collectFeatureBits(ExamConfig &config) const;
 
     TCalcTransfer m_connected;

@@ -125,6 +125,8 @@ protected:
 private:
     // Shows or hides the notice as the files now are.
     void checkFiles();
+    // The window closes: its files are no longer looked at.
+    void stopWatching();
 
     CCalcTreeModelItem *m_calculator = nullptr;
     CCalcTreeModelItem *m_content = nullptr;

@@ -59,7 +59,8 @@ QStringList CCalcWindow::changedFiles() const
         // taken as it is.
         if (known == m_content->fileStamps.cend())
             m_content->fileStamps.insert(path, now);
-        else if (known.value() != now)
+        // A file removed meanwhile holds nothing a save could replace.
+        else if (known.value() != now && !now.isEmpty())
             changed << path;
     }
     return changed;
@@ -84,6 +85,12 @@ void CCalcWindow::watchFiles()
         connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &CCalcWindow::checkFiles);
     }
     takeFiles();
+}
+
+void CCalcWindow::stopWatching()
+{
+    delete m_watcher;
+    m_watcher = nullptr;
 }
 
 void CCalcWindow::takeFiles()
