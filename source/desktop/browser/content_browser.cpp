@@ -195,6 +195,8 @@ void CFileBrowserView::setContentFolder(const QString &path)
     // rather than pushing the sizes out of the panel. Type and Date
     // Modified are never shown.
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The sizes are never cut, whatever files come later.
+    header()->setSectionResizeMode(kBrowserSizeColumn, QHeaderView::ResizeToContents);
     hideColumn(2);
     hideColumn(3);
 }
@@ -283,8 +285,6 @@ void CFileBrowserView::dir_loaded(const QString &)
 {
     hideColumn(2);
     hideColumn(3);
-    // As wide as its widest size, which a fixed width would cut.
-    resizeColumnToContents(1);
 }
 
 QFileInfo CFileBrowserView::entryAt(const QModelIndex &index) const

@@ -61,7 +61,7 @@ TEST_F(ContentSizesJourney, ALongNameLeavesTheSizeColumnInThePanel)
     g_mainWindow = app.get();
     const QString path = app->folders().content + QLatin1Char('/') + QString(200, QLatin1Char('L')) +
                          QStringLiteral(".vexanote");
-    writeFile(path, utf16(QStringLiteral("long")));
+    writeFile(path, QByteArray(200000, 'l'));
     ASSERT_TRUE(sizeListed(path));
     CFileBrowserView *browser = app->fileBrowser();
     // As the panel stands once its folder is read and laid out.
