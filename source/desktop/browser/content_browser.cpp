@@ -1,5 +1,6 @@
 #include "source/desktop/browser/content_browser.h"
 
+#include "source/desktop/browser/copy_job.h"
 #include "source/desktop/browser/file_dialog_columns.h"
 #include "source/desktop/browser/zip_extract.h"
 #include "source/desktop/classroom/class_sender.h"
@@ -75,10 +76,15 @@ Qt::DropActions MyFileSystemModel::supportedDropActions() const { return Qt::Cop
 Qt::ItemFlags MyFileSystemModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags result = QFileSystemModel::flags(index);
-    if (index.isValid())
-        result |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-    else
+    if (!index.isValid())
+        return result | Qt::ItemIsDropEnabled;
+    result |= Qt::ItemIsDragEnabled;
+    // A file's row takes no drop: over it the view shows the line between
+    // rows, and the drop goes to the folder that holds the file.
+    if (isDir(index))
         result |= Qt::ItemIsDropEnabled;
+    else
+        result &= ~Qt::ItemIsDropEnabled;
     return result;
 }
 
@@ -89,14 +95,17 @@ QVariant MyFileSystemModel::data(const QModelIndex &index, int role) const
     const QFileInfo now(filePath(index));
     if (!now.exists() || now.size() == size(index))
         return QFileSystemModel::data(index, role);
-    return QLocale::system().formattedDataSize(now.size());
+    return sizeText(now.size());
 }
 
 bool MyFileSystemModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int, int,
                                      const QModelIndex &parent)
 {
-    // Empty space below the rows is the folder the view shows.
-    const QString target = QDir::cleanPath(parent.isValid() ? filePath(parent) : rootPath());
+    // Empty space below the rows is the folder the view shows; a file
+    // stands for the folder that holds it.
+    QString target = QDir::cleanPath(parent.isValid() ? filePath(parent) : rootPath());
+    if (parent.isValid() && !isDir(parent))
+        target = QDir::cleanPath(QFileInfo(target).absolutePath());
     if (!data || !QFileInfo(target).isDir())
         return false;
     QList<QUrl> urls;
@@ -182,6 +191,14 @@ void CFileBrowserView::setContentFolder(const QString &path)
     m_model->setRootPath(m_contentFolder);
     setModel(m_model);
     setRootIndex(m_model->index(m_contentFolder));
+    // Names take the room the Size column leaves: a long one is cut short
+    // rather than pushing the sizes out of the panel. Type and Date
+    // Modified are never shown.
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The sizes are never cut, whatever files come later.
+    header()->setSectionResizeMode(kBrowserSizeColumn, QHeaderView::ResizeToContents);
+    hideColumn(2);
+    hideColumn(3);
 }
 
 void CFileBrowserView::createActions()
@@ -268,9 +285,6 @@ void CFileBrowserView::dir_loaded(const QString &)
 {
     hideColumn(2);
     hideColumn(3);
-    resizeColumnToContents(0);
-    // As wide as its widest size, which a fixed width would cut.
-    resizeColumnToContents(1);
 }
 
 QFileInfo CFileBrowserView::entryAt(const QModelIndex &index) const

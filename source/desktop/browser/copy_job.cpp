@@ -539,17 +539,8 @@ int CopyJob::run(const TCopyRequest &request)
 
 QString sizeText(qint64 bytes)
 {
-    const QLocale locale;
-    constexpr qint64 kB = 1024, MB = kB << 10, GB = MB << 10, TB = GB << 10;
-    if (bytes >= TB)
-        return QStringLiteral("%1 TB").arg(locale.toString(double(bytes) / double(TB), 'f', 3));
-    if (bytes >= GB)
-        return QStringLiteral("%1 GB").arg(locale.toString(double(bytes) / double(GB), 'f', 2));
-    if (bytes >= MB)
-        return QStringLiteral("%1 MB").arg(locale.toString(double(bytes) / double(MB), 'f', 1));
-    if (bytes >= kB)
-        return QStringLiteral("%1 kB").arg(locale.toString(bytes / kB));
-    return QStringLiteral("%1 bytes").arg(locale.toString(bytes));
+    // Written as the Content panel's Size column writes it.
+    return QLocale().formattedDataSize(bytes);
 }
 
 void collectMergeFiles(const QString &sourceFolder, const QString &prefix, QStringList &names)

@@ -81,7 +81,8 @@ private:
     QByteArray m_buffer;
 };
 
-// A byte count as the replace question shows it, in the default locale.
+// A byte count as the replace question and the Content panel show it, in
+// the default locale (1,023 bytes, 3.05 MiB).
 QString sizeText(qint64 bytes);
 
 // Appends prefix + "/" + the path below the folder of every file under it,

@@ -89,6 +89,7 @@ int CClassSender::sendToClass(CCalcTreeModelItem *item, int listNumber)
     if (!item)
         return 0;
     saveOpenEditor(item);
+    m_refusals.clear();
     // The class as it is when the sending starts, for the last word.
     const QStringList targets = classTargets();
     const QStringList inExam = classInExam();
@@ -165,6 +166,10 @@ void CClassSender::report(const QString &what, int sent, const QStringList &targ
                            kDoneMs);
     else if (targets.isEmpty())
         emit statusMessage(QStringLiteral("%1 was not sent: no calculator of the class is connected").arg(what), 0);
+    else if (!m_refusals.isEmpty())
+        emit statusMessage(QStringLiteral("%1 was not sent to %2: %3")
+                               .arg(what, names.join(QStringLiteral(", ")), m_refusals.join(QLatin1Char(' '))),
+                           0);
     else
         emit statusMessage(QStringLiteral("%1 was not sent to %2: it could not be read")
                                .arg(what, names.join(QStringLiteral(", "))),
@@ -182,7 +187,18 @@ bool CClassSender::keepCopy(const QString &id, int type, const std::u16string &n
         return true;
     // The sending calculator is current again once the copy is stored.
     TCurrentCalculator target(calculator);
-    return m_model->keepSentCopy(id.toStdString(), type, name, data, size, QString());
+    // Why the copy refuses it (a program too large to compile) is what the
+    // last word says.
+    QStringList said;
+    const QMetaObject::Connection listening =
+        connect(m_model, &CCalcTreeModel::statusText, this, [&said](const QString &text) { said << text; });
+    const bool kept = m_model->keepSentCopy(id.toStdString(), type, name, data, size, QString());
+    disconnect(listening);
+    if (!kept)
+        for (const QString &text : said)
+            if (!m_refusals.contains(text))
+                m_refusals << text;
+    return kept;
 }
 
 int CClassSender::sendFlatToEach(const QStringList &targets, int type, const std::u16string &name,
@@ -249,6 +265,7 @@ int CClassSender::sendOneListToClass(CCalcTreeModelItem *group, int n)
     if (!group || group->kind != KindListGroup || n < 0 || n >= ContextListVarCount)
         return 0;
     saveOpenEditor(group);
+    m_refusals.clear();
     const QStringList targets = classTargets();
     const QStringList inExam = classInExam();
     const int sent = sendListRange(group, n, n);

@@ -106,4 +106,7 @@ private:
     // The calculators of the class that keep their own content of the name
     // this sending replaces.
     QStringList m_keptFrom;
+    // Why calculators' copies refused what this sending sent, as their
+    // stores said it.
+    QStringList m_refusals;
 };

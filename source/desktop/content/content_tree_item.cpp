@@ -11,6 +11,7 @@
 #include "Tamsk/system/ui_strings/ui_string_table.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -539,6 +540,32 @@ QString CCalcTreeModelItem::originFileStem() const
     return safeFolderComponent(stem) == stem ? stem : m_firmwareName;
 }
 
+QByteArray fileStamp(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (!digest.addData(&file))
+        return QByteArray();
+    return digest.result();
+}
+
+QStringList CCalcTreeModelItem::originFiles() const
+{
+    const QString extension = fileExtension(kind);
+    if (originFolder.isEmpty() || extension.isEmpty() || m_firmwareName.isEmpty() ||
+        safeFolderComponent(m_firmwareName) != m_firmwareName)
+        return {};
+    const QString target = originFolder + QLatin1Char('/') + originFileStem();
+    QStringList files{target + extension};
+    if (kind == KindApp)
+        for (const int extra : {FileKindAppNote, FileKindAppProgram})
+            if (QFileInfo::exists(target + QString::fromUtf16(FileKindExtension(extra))))
+                files << target + QString::fromUtf16(FileKindExtension(extra));
+    return files;
+}
+
 bool CCalcTreeModelItem::copyToOrigin() const
 {
     const QString extension = fileExtension(kind);
@@ -561,6 +588,9 @@ bool CCalcTreeModelItem::copyToOrigin() const
             if (i > 0 && !QFile::exists(source + extensions[i]))
                 continue;
             replaceFile(source + extensions[i], target + extensions[i], &error);
+            // What is there now is what this desktop wrote.
+            if (error.isEmpty())
+                fileStamps[target + extensions[i]] = fileStamp(target + extensions[i]);
         }
     }
     if (error.isEmpty())

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QStandardItem>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -69,6 +70,10 @@ inline constexpr char16_t BuiltInAppMark = u'&';
 inline constexpr char LocalCalculatorId[] = "ZoDave";
 // The text after an item that waits for its calculator.
 inline constexpr char BusyMarker[] = " ...";
+
+// What a file holds, to tell whether it changed: a digest of its bytes;
+// empty when there is no file or it cannot be read.
+QByteArray fileStamp(const QString &path);
 
 // A content window that can ask its user whether unsaved changes may go
 // (Yes saves, No discards, Cancel refuses: false).
@@ -156,6 +161,10 @@ public:
     // was; the failure is shown and false returned. True when there was
     // nothing to copy.
     bool copyToOrigin() const;
+    // The files copyToOrigin writes in the origin folder (an app's note and
+    // program files where the calculator's folder holds them); none without
+    // an origin folder.
+    QStringList originFiles() const;
     // The name, without extension, of the file in the origin folder that
     // the content is copied back to.
     QString originFileStem() const;
@@ -220,6 +229,10 @@ public:
     QString reportedName;
     // Not owned; forgotten by itself when the window is deleted.
     QPointer<QWidget> window;
+    // The files of this content as this desktop last read or wrote them
+    // (path -> fileStamp), so that its window can tell a change made by
+    // anyone else; copyToOrigin keeps those it writes.
+    mutable QHash<QString, QByteArray> fileStamps;
 
     // The items below this one whose windows are open, depth first with
     // the children in row order.

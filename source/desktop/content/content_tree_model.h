@@ -259,6 +259,8 @@ private:
     bool deletePoll(CCalcTreeModelItem *item, bool ask);
     bool deleteResult(CCalcTreeModelItem *item, bool ask);
     void retitleWindow(const CCalcTreeModelItem *item) const;
+    // The windows open on the calculator's content, after it was renamed.
+    void retitleWindowsBelow(const CCalcTreeModelItem *calculator) const;
     // The message builders for one calculator; nothing for the local one.
     Calc_protocol *linkFor(const std::string &deviceId) const;
     void sendTextObject(const std::string &deviceId, int type, const QString &name, const std::u16string &text);

@@ -202,8 +202,20 @@ void CCalcTreeModel::openItem(CCalcTreeModelItem *calculator, CCalcTreeModelItem
 void CCalcTreeModel::retitleWindow(const CCalcTreeModelItem *item) const
 {
     const CCalcTreeModelItem *calculator = calculatorOf(item);
-    if (item->windowOpen && item->window && calculator)
-        item->window->setWindowTitle(shownName(calculator) + QStringLiteral(" : ") + item->name());
+    if (!item->windowOpen || !item->window || !calculator)
+        return;
+    // A window with unsaved edits keeps its mark.
+    const QString changed = item->window->windowTitle().endsWith(QLatin1Char('*')) ? QStringLiteral("*") : QString();
+    item->window->setWindowTitle(shownName(calculator) + QStringLiteral(" : ") + item->name() + changed);
+}
+
+void CCalcTreeModel::retitleWindowsBelow(const CCalcTreeModelItem *calculator) const
+{
+    if (!calculator)
+        return;
+    for (const CCalcTreeModelItem *item : calculator->itemsWithOpenWindows())
+        if (item != calculator)
+            retitleWindow(item);
 }
 
 // --- Renaming and creating ---
@@ -276,6 +288,9 @@ bool CCalcTreeModel::setData(const QModelIndex &index, const QVariant &value, in
         break;
     }
     const bool stored = QStandardItemModel::setData(index, value, role);
+    // The calculator's windows are named after it.
+    if (stored && item->kind == KindCalculator)
+        retitleWindowsBelow(item);
     if (stored && !oldName.isEmpty() && oldName != newName)
         emit statusText(QStringLiteral("%1 renamed to %2").arg(oldName, newName));
     // New content named for the first time: the New that began it ends.

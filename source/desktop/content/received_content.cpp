@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -340,11 +341,37 @@ bool StoreVariable(int type, int index, TData data)
     return true;
 }
 
+// The text as the program of that name, kept whether or not it compiles:
+// its file holds the text, to be edited. False when it could not be added.
+bool KeepProgramText(CSystem &system, const char16_t *name, char16_t *text)
+{
+    system.DeleteProgramByName(name);
+    auto *program = new (std::nothrow) CProgram;
+    if (!program) {
+        std::free(text);
+        return false;
+    }
+    program->InitUnwritten(name);
+    if (!system.AddProgram(program)) {
+        std::free(text);
+        return false;
+    }
+    program->SetText(text, true, false);
+    program->SaveIfChanged();
+    return true;
+}
+
 // A text the firmware cannot compile whole is refused, and the program of
-// that name stays, rather than kept without its table.
-void StoreProgram(const std::u16string &name, TData data, TReceivedResult &result)
+// that name stays, rather than kept without its table; where only its text
+// is kept, it is taken as it is.
+void StoreProgram(const std::u16string &name, TData data, TProgramFit fit, TReceivedResult &result)
 {
     char16_t *text = DupWideText(data.data(), DataSize(data));
+    if (fit == TProgramFit::KeepText) {
+        if (KeepProgramText(*g_system, name.c_str(), text))
+            result.group = TReceivedGroup::Programs;
+        return;
+    }
     if (StoreReceivedProgram(*g_system, name.c_str(), text) == TReceivedProgram::TooLarge) {
         result.status = Format(kProgramTooLarge, name, ListItemLimit);
         result.refused = true;
@@ -403,7 +430,7 @@ std::vector<std::uint8_t> ListBytesAsStored(const std::uint8_t *data, std::size_
 }
 
 TReceivedResult StoreReceivedContent(CFirmwareContext &context, int type, const std::u16string &name,
-                                     const std::uint8_t *data, std::size_t size)
+                                     const std::uint8_t *data, std::size_t size, TProgramFit fit)
 {
     context.select();
     TReceivedResult result;
@@ -451,7 +478,7 @@ TReceivedResult StoreReceivedContent(CFirmwareContext &context, int type, const 
         result.group = TReceivedGroup::Notes;
         break;
     case ReceivedProgram:
-        StoreProgram(name, bytes, result);
+        StoreProgram(name, bytes, fit, result);
         break;
     default:
         if (WriteCalcFile(FileKindExamMode, name.c_str(), bytes.data(), DataSize(bytes), nullptr, nullptr) != 0)

@@ -12,7 +12,8 @@
 // must be names the firmware accepts; L0-L9, M0-M9, Z0-Z9, A-Z and θ are
 // the only variables. An app's three lengths are checked against the bytes
 // that arrived. A program (or an app's program) whose text the firmware
-// cannot compile whole is refused too, and the one held stays.
+// cannot compile whole is refused too, and the one held stays, unless the
+// context only edits text (TProgramFit::KeepText).
 #pragma once
 
 #include <cstddef>
@@ -63,6 +64,13 @@ TVexaObj *ListAsSent(const TVexaObj *list);
 // Empty when they hold no list.
 std::vector<std::uint8_t> ListBytesAsStored(const std::uint8_t *data, std::size_t size);
 
+// How a program text the calculator cannot compile whole is taken: refused
+// (by a calculator's copy, as the calculator refuses it), or kept as its
+// text for the desktop's own editor (the local calculator, which runs
+// nothing), where it can be shortened.
+enum class TProgramFit { Refuse, KeepText };
+
 // Makes the context current and stores the object in it.
 TReceivedResult StoreReceivedContent(CFirmwareContext &context, int type, const std::u16string &name,
-                                     const std::uint8_t *data, std::size_t size);
+                                     const std::uint8_t *data, std::size_t size,
+                                     TProgramFit fit = TProgramFit::Refuse);

@@ -272,6 +272,9 @@ void CCalcWindow::closeEvent(QCloseEvent *event)
         return;
     }
     if (!m_content->windowOpen) {
+        // Its item is going (it closes its window first): nothing of it
+        // may be read from here on.
+        stopWatching();
         QMdiSubWindow::closeEvent(event);
         return;
     }
@@ -279,6 +282,7 @@ void CCalcWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    stopWatching();
     m_content->windowOpen = false;
     CCalcTreeModelItem *content = m_content;
     if (content->deviceId == LocalCalculatorId) {

@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QStringList>
 
+class QFileSystemWatcher;
+class QLabel;
 class QTextEdit;
 
 #include <string>
@@ -86,6 +88,15 @@ public:
     // made: the status line says so and the answer is true.
     bool refusedInExam() const;
 
+    // The files the window's content was read from and is saved into: the
+    // file in the folder it was opened from, and a calculator's copy in
+    // the desktop's folder of that calculator.
+    QStringList watchedFiles() const;
+    // Those changed by anyone else since the window read or wrote them.
+    QStringList changedFiles() const;
+    // Over the window's editor: says which of its files changed on disk.
+    QLabel *fileNotice() const { return m_fileNotice; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void storeItems(CCalcTreeModelItem *calculator, CCalcTreeModelItem *content);
@@ -99,13 +110,32 @@ protected:
     // they could not be written.
     virtual QStringList writeEditFiles();
 
+    // The notice label, hidden, for the window's layout.
+    QLabel *makeFileNotice(QWidget *parent);
+    // Starts watching the window's files as they are now, once setup read
+    // the content; a change by anyone else shows the notice.
+    void watchFiles();
+    // Before a save that writes the files: true when none changed since
+    // the window read them, or the user agrees to replace them; otherwise
+    // the status line says nothing was saved, and false.
+    bool mayReplaceChangedFiles();
+    // After a save: the files as they are now are the window's own.
+    void takeFiles();
+
 private:
+    // Shows or hides the notice as the files now are.
+    void checkFiles();
+    // The window closes: its files are no longer looked at.
+    void stopWatching();
+
     CCalcTreeModelItem *m_calculator = nullptr;
     CCalcTreeModelItem *m_content = nullptr;
     QFont m_editingFont;
     bool m_changed = false;
     bool m_local = false;
     CCalcTreeModel *m_model = nullptr;
+    QFileSystemWatcher *m_watcher = nullptr;
+    QLabel *m_fileNotice = nullptr;
 };
 
 // The calculator is leaving: every window open below its item keeps its

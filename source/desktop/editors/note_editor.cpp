@@ -200,6 +200,7 @@ void CNoteEditorWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem
     m_stylesNotice->setWordWrap(true);
     m_stylesNotice->setVisible(m_view->hasStyles());
     layout->addWidget(m_stylesNotice);
+    layout->addWidget(makeFileNotice(container));
     layout->addWidget(m_view);
     setWidget(container);
 
@@ -218,6 +219,7 @@ void CNoteEditorWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeModelItem
     connect(m_boldAct, &QAction::triggered, this, &CNoteEditorWindow::textBold);
     connect(m_italicAct, &QAction::triggered, this, &CNoteEditorWindow::textItalic);
     connect(m_underlineAct, &QAction::triggered, this, &CNoteEditorWindow::textUnderline);
+    watchFiles();
 }
 
 void CNoteEditorWindow::contentChanged() { CCalcWindow::contentChanged(); }
@@ -228,12 +230,16 @@ bool CNoteEditorWindow::save()
         return false;
     // A save that changes no text leaves the file it came from alone too.
     const bool edited = m_view && m_view->textEdited();
+    if (edited && !mayReplaceChangedFiles())
+        return false;
     if (!m_view || !m_view->saveNote()) {
         reportSaveFailure(QStringLiteral("The note"));
         return false;
     }
     if (edited && contentItem() && !contentItem()->copyToOrigin())
         return false;
+    if (edited)
+        takeFiles();
     markSaved();
     reportSaved();
     return true;

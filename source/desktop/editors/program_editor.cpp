@@ -9,6 +9,7 @@
 #include "Tamsk/system/firmware_context/firmware_context.h"
 
 #include <QIcon>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 
@@ -53,6 +54,11 @@ QString CProgramEditorView::storedText(const QString &text)
     return stored;
 }
 
+bool CProgramEditorView::isLocal() const
+{
+    return m_calculator && m_calculator->deviceId == LocalCalculatorId;
+}
+
 CProgram *CProgramEditorView::findProgram() const
 {
     if (!m_calculator || !m_calculator->context || !m_content)
@@ -92,8 +98,10 @@ bool CProgramEditorView::storeProgram()
     char16_t *copy = storeCopy(storedText(toPlainText()));
     if (!copy)
         return false;
-    // Kept whole or not at all: the program held stays as it was.
-    if (!ProgramTextFits(copy)) {
+    // Kept whole or not at all: the program held stays as it was. The
+    // local calculator only keeps the text the desktop edits, whole.
+    m_tooLarge = !ProgramTextFits(copy);
+    if (m_tooLarge && !isLocal()) {
         std::free(copy);
         m_refusal = tooLargeText();
         return false;
@@ -137,8 +145,14 @@ void CProgramEditorWindow::setup(CCalcTreeModelItem *calculator, CCalcTreeModelI
     });
     m_view->setup(calculator, content);
     setWindowIcon(QIcon(QStringLiteral(":/P_32x32.png")));
-    setWidget(m_view);
+    auto *container = new QWidget;
+    auto *layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(makeFileNotice(container));
+    layout->addWidget(m_view);
+    setWidget(container);
     connect(m_view, &QTextEdit::textChanged, this, &CProgramEditorWindow::contentChanged);
+    watchFiles();
 }
 
 void CProgramEditorWindow::contentChanged()
@@ -151,7 +165,7 @@ void CProgramEditorWindow::contentChanged()
 
 bool CProgramEditorWindow::save()
 {
-    if (refusedInExam())
+    if (refusedInExam() || !mayReplaceChangedFiles())
         return false;
     if (!m_view || !m_view->saveProgram()) {
         reportSaveFailure(QStringLiteral("The program"), m_view ? m_view->refusal() : QString());
@@ -159,12 +173,17 @@ bool CProgramEditorWindow::save()
     }
     if (contentItem() && !contentItem()->copyToOrigin())
         return false;
+    takeFiles();
     m_view->document()->setModified(false);
     markSaved();
     const int errorLine = LastProgramSyntaxErrorLine();
-    reportSaved(errorLine > 0
-                    ? QStringLiteral("the calculator keeps it with an error at line %1").arg(errorLine)
-                    : QString());
+    if (m_view->tooLarge())
+        reportSaved(QStringLiteral("too large for a calculator to compile, whose blocks hold at most %1 statements")
+                        .arg(ListItemLimit));
+    else
+        reportSaved(errorLine > 0
+                        ? QStringLiteral("the calculator keeps it with an error at line %1").arg(errorLine)
+                        : QString());
     return true;
 }
 

@@ -34,10 +34,13 @@ public:
     bool saveProgram();
     // Only compiles and writes it; false as above, and when the firmware
     // cannot compile the text whole (then nothing is stored; refusal says
-    // why).
+    // why) unless the program is the local calculator's.
     bool storeProgram();
     // Why the last store refused the text; empty when it did not.
     const QString &refusal() const { return m_refusal; }
+    // The last text stored is too large for a calculator to compile; only
+    // the local calculator, which keeps the text it edits, stores one.
+    bool tooLarge() const { return m_tooLarge; }
     // The text as the program's source (written, not sent), then shown.
     bool replaceProgramText(const char16_t *text);
     virtual bool hasSelection() const;
@@ -59,6 +62,8 @@ public:
 
 private:
     CProgram *findProgram() const;
+    // The program is the local calculator's, a text the desktop edits.
+    bool isLocal() const;
 
     CProgram *m_program = nullptr;
     CProgramHighlighter *m_highlighter = nullptr;
@@ -66,6 +71,7 @@ private:
     CCalcTreeModelItem *m_content = nullptr;
     TSender m_sender;
     QString m_refusal;
+    bool m_tooLarge = false;
 };
 
 class CProgramEditorWindow : public CCalcWindow {

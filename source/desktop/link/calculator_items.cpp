@@ -134,6 +134,7 @@ void CCalcTreeModel::setCalculatorName(const std::string &deviceId, const QStrin
     if (item->contentRequested)
         item->setBusy(true);
     item->infoReceived = true;
+    retitleWindowsBelow(item);
     if (m_link)
         m_link->request_screen(deviceId, m_monitorScale == 1 ? kMonitorScreenFull : kMonitorScreenHalf);
 }
@@ -397,7 +398,9 @@ bool CCalcTreeModel::storeReceivedObject(const std::string &deviceId, int type, 
     std::optional<THostFilesBehind> behind;
     if (calculator->listing)
         behind.emplace();
-    const TReceivedResult result = StoreReceivedContent(*calculator->context, type, name, data, size);
+    // The local calculator holds what the desktop's editors edit.
+    const TReceivedResult result = StoreReceivedContent(*calculator->context, type, name, data, size,
+                                                        m_isLocal ? TProgramFit::KeepText : TProgramFit::Refuse);
     if (!result.status.empty())
         emit statusText(QString::fromStdString(result.status));
     const TTreeGroup which = treeGroupOf(result.group);

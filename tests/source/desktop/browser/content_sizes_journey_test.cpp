@@ -1,7 +1,12 @@
 // The Content panel's Size column with the program's main window: a file
 // that grows after the panel listed it (still being written when it was
-// read) shows its size as it is now, not as it was first seen.
+// read) shows its size as it is now, not as it was first seen; a long name
+// leaves the column in the panel; the question before a drop replaces a
+// file writes sizes as the column does.
+#include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
+
+#include <QHeaderView>
 
 namespace {
 
@@ -12,10 +17,23 @@ protected:
         g_mainWindow = nullptr;
         JourneyTest::TearDown();
     }
+    // With LINKDESK_SCREENSHOTS naming a folder, the window as it is now
+    // is saved there under the name.
+    void shoot(const char *name) const
+    {
+        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
+        if (!folder.isEmpty())
+            app->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
+    }
     QString sizeShown(const QString &path) const
     {
         const QModelIndex index = app->fileBrowser()->fileModel()->index(path);
         return index.siblingAtColumn(1).data().toString();
+    }
+    // Waits until the panel shows the file's size.
+    bool sizeListed(const QString &path) const
+    {
+        return pumpUntil([&] { return !sizeShown(path).isEmpty(); });
     }
 };
 
@@ -35,6 +53,47 @@ TEST_F(ContentSizesJourney, AFileThatGrowsShowsItsNewSize)
     file.close();
     EXPECT_TRUE(pumpUntil([&] { return sizeShown(path) != before && sizeShown(path).startsWith(QLatin1Char('9')); }))
         << sizeShown(path).toStdString();
+}
+
+TEST_F(ContentSizesJourney, ALongNameLeavesTheSizeColumnInThePanel)
+{
+    startDesktop();
+    g_mainWindow = app.get();
+    const QString path = app->folders().content + QLatin1Char('/') + QString(200, QLatin1Char('L')) +
+                         QStringLiteral(".vexanote");
+    writeFile(path, QByteArray(200000, 'l'));
+    ASSERT_TRUE(sizeListed(path));
+    CFileBrowserView *browser = app->fileBrowser();
+    // As the panel stands once its folder is read and laid out.
+    ASSERT_TRUE(pumpUntil([&] { return browser->isColumnHidden(2) && browser->isColumnHidden(3); }));
+    QHeaderView *header = browser->header();
+    const auto sizeEnd = [&] { return header->sectionViewportPosition(1) + header->sectionSize(1); };
+    EXPECT_TRUE(pumpUntil([&] {
+        return header->sectionViewportPosition(1) >= 0 && sizeEnd() <= browser->viewport()->width();
+    })) << "the Size column ends at " << sizeEnd() << " in a panel " << browser->viewport()->width() << " wide";
+    shoot("long_name_sizes.png");
+    EXPECT_GE(header->sectionSize(1), browser->fontMetrics().horizontalAdvance(sizeShown(path)))
+        << "its sizes are not cut";
+}
+
+TEST_F(ContentSizesJourney, TheReplaceQuestionWritesSizesAsThePanelDoes)
+{
+    startDesktop();
+    g_mainWindow = app.get();
+    const QString kept = app->folders().content + QStringLiteral("/Big.vexanote");
+    const QString other = app->folders().content + QStringLiteral("/Other/Big.vexanote");
+    writeFile(kept, QByteArray(3200000, 'k'));
+    writeFile(other, QByteArray(1500, 'o'));
+    ASSERT_TRUE(sizeListed(kept));
+    BoxAnswerer boxes({QMessageBox::No});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(other)});
+    app->LaunchCopyMove(&data, app->folders().content, {});
+    ASSERT_TRUE(pumpUntil([&] { return !app->copyJobRunning() && !app->progressBox(); }));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral(": ") + sizeShown(kept))) << boxes.texts[0].toStdString();
+    EXPECT_EQ(sizeShown(kept), QLocale::system().formattedDataSize(3200000));
+    EXPECT_EQ(readFile(kept), QByteArray(3200000, 'k')) << "No keeps the file";
 }
 
 } // namespace

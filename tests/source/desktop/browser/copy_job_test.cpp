@@ -95,8 +95,8 @@ TEST(CopySizeText, ByteCountsInTheLocale)
         qint64 bytes;
         const char *text;
     } cases[] = {
-        {0, "0 bytes"},         {1023, "1,023 bytes"},     {1024, "1 kB"},          {1536, "1 kB"},
-        {1048576, "1.0 MB"},    {1610612736, "1.50 GB"},   {qint64(1) << 40, "1.000 TB"},
+        {0, "0 bytes"},         {1023, "1,023 bytes"},     {1024, "1.00 KiB"},      {1536, "1.50 KiB"},
+        {1048576, "1.00 MiB"},  {3200000, "3.05 MiB"},     {1610612736, "1.50 GiB"}, {qint64(1) << 40, "1.00 TiB"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(sizeText(c.bytes), QLatin1String(c.text)) << c.bytes;

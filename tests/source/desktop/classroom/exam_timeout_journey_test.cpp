@@ -5,6 +5,7 @@
 // editor offers the first time-out, with which the calculator stays in exam
 // mode and the desktop says so.
 #include "source/desktop/classroom/exam_config_editor.h"
+#include "source/desktop/content/item_operations.h"
 #include "tests/source/desktop/classroom/exam_journey.h"
 
 #include "Tamsk/system/core/system_object.h"

@@ -1,0 +1,116 @@
+// A program of the Content folder too large for a calculator to compile
+// (20,000 statements in one block), with a simulated calculator program:
+// a double click opens it in the editor all the same, so that it can be
+// shortened; sent as it is, it is refused with the calculator's limit, and
+// once shortened it reaches the calculator as the Content folder holds it.
+#include "tests/source/desktop/content_operations_support.h"
+#include "tests/source/desktop/journey_support.h"
+
+#include <QTest>
+
+namespace {
+
+// EXPORT BIG() with n statements in its one block.
+QString bigProgram(int statements)
+{
+    QString text = QStringLiteral("EXPORT BIG()\nBEGIN\n");
+    for (int i = 0; i < statements; ++i)
+        text += QStringLiteral("  A:=A+1;\n");
+    return text + QStringLiteral("END;");
+}
+
+class LargeProgramJourney : public JourneyTest {
+protected:
+    void TearDown() override
+    {
+        g_mainWindow = nullptr;
+        JourneyTest::TearDown();
+    }
+    // With LINKDESK_SCREENSHOTS naming a folder, the window as it is now
+    // is saved there under the name.
+    void shoot(const char *name) const
+    {
+        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
+        if (!folder.isEmpty())
+            app->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
+    }
+    // The file's row double-clicked in the Content panel.
+    void doubleClick(const QString &path)
+    {
+        CFileBrowserView *browser = app->fileBrowser();
+        QModelIndex index;
+        ASSERT_TRUE(pumpUntil([&] {
+            index = browser->fileModel()->index(path);
+            return index.isValid() && !browser->visualRect(index).isEmpty();
+        }));
+        const QPoint at = browser->visualRect(index).center();
+        // The press of the double click, then the double click itself.
+        QTest::mousePress(browser->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // The file sent to the class with the panel's Send; true once the
+    // calculator handled it.
+    bool send(const QString &path, const CCalcTreeModelItem *calculator)
+    {
+        CFileBrowserView *browser = app->fileBrowser();
+        browser->setCurrentIndex(browser->fileModel()->index(path));
+        browser->sendAction()->trigger();
+        const int answer = model->askForAnswer(calculator->deviceId);
+        return answer > 0 && pumpUntil([&] { return model->answerCame(calculator->deviceId, answer); });
+    }
+};
+
+TEST_F(LargeProgramJourney, ATooLargeProgramOpensToBeShortenedAndIsRefusedOnlyWhenSent)
+{
+    CCalcTreeModelItem *calculator = startMainWith({QStringLiteral("Ann")}).value(0);
+    ASSERT_NE(calculator, nullptr);
+    expand(calculator);
+    const QString annFile = calculators[0].folder + QStringLiteral("/BIG.vexaprgm");
+    const QString path = app->folders().content + QStringLiteral("/BIG.vexaprgm");
+    const QString big = bigProgram(20000);
+    writeFile(path, big.toUtf8());
+
+    // Sent as it is: refused, with the limit.
+    ASSERT_TRUE(send(path, calculator));
+    EXPECT_EQ(status().toStdString(), "BIG was not sent to Ann: Program (BIG) too large for the calculator, whose "
+                                      "blocks hold at most 10000 statements - ignored");
+    EXPECT_FALSE(QFile::exists(annFile));
+
+    // Opened: the editor shows the whole text, and nothing is refused.
+    app->showStatusMessage(QString(), 0);
+    doubleClick(path);
+    CCalcTreeModelItem *item =
+        CCalcTreeModel::findChildByName(app->localModel()->rootItem()->group(GroupPrograms), QStringLiteral("BIG"));
+    ASSERT_NE(item, nullptr) << status().toStdString();
+    auto *editor = qobject_cast<CProgramEditorWindow *>(item->window.data());
+    ASSERT_NE(editor, nullptr) << status().toStdString();
+    EXPECT_EQ(editor->view()->toPlainText(), big);
+    EXPECT_EQ(status().toStdString(), "");
+    shoot("large_program_open.png");
+
+    // Saved still too large: the file keeps the text, and the limit is told.
+    editor->view()->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor->view(), Qt::Key_Return);
+    QTest::keyClicks(editor->view(), QStringLiteral("// first pass"));
+    {
+        BoxAnswerer boxes;
+        ASSERT_TRUE(editor->save());
+        EXPECT_EQ(boxes.texts, QStringList());
+    }
+    EXPECT_EQ(status().toStdString(), "BIG saved: too large for a calculator to compile, whose blocks hold at "
+                                      "most 10000 statements");
+    EXPECT_TRUE(fileBytes(path).contains(utf16(big + QStringLiteral("\n// first pass"))));
+
+    // Shortened and saved: the calculator takes it as the file holds it.
+    const QString shortened = bigProgram(4000);
+    editor->view()->setPlainText(shortened);
+    ASSERT_TRUE(editor->save());
+    EXPECT_EQ(status().toStdString(), "BIG saved");
+    const QByteArray saved = fileBytes(path);
+    ASSERT_TRUE(saved.contains(utf16(shortened)));
+    ASSERT_TRUE(send(path, calculator));
+    EXPECT_TRUE(pumpUntil([&] { return fileBytes(annFile) == saved; })) << fileBytes(annFile).size();
+    EXPECT_TRUE(editor->close());
+}
+
+} // namespace
