@@ -28,8 +28,12 @@ class QWidget;
 // the calculator holds it in (nothing the desktop's firmware read is
 // written anew first; only a calculator never listed has its firmware's
 // state saved there first); the status bar says "Backup saved : <path>", a
-// failure is shown in a critical box. Whether the archive was written.
-bool BackupCalculator(CCalcTreeModel &model, CCalcTreeModelItem *calculator, const QString &archive);
+// failure is shown in a critical box. A progress box (of the window) counts
+// the bytes written; its Cancel stops the writing, leaves no archive (a
+// file already at the path stays as it was) and says so in the status bar.
+// Whether the archive was written.
+bool BackupCalculator(CCalcTreeModel &model, CCalcTreeModelItem *calculator, const QString &archive,
+                      QWidget *window = nullptr);
 
 // The archive a backup typed as that name writes: the name with ".zip"
 // added unless it ends so (in any case), so that Restore lists it.

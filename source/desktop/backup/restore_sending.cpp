@@ -1,5 +1,6 @@
 #include "source/desktop/backup/restore_sending.h"
 
+#include "source/desktop/browser/copy_job.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/folder_names.h"
@@ -185,6 +186,12 @@ void CTransferProgress::waitForEvents(int milliseconds)
     m_returnedAtOnce = waited.nsecsElapsed() < kAtOnceNs;
 }
 
+void CTransferProgress::count(const QString &text)
+{
+    if (m_box)
+        m_box->showCount(text);
+}
+
 bool CTransferProgress::cancelled() const { return m_box && m_box->stopRequest()->load(); }
 
 bool CalculatorPresent(const TCalcTransfer &transfer, const std::string &deviceId)
@@ -252,6 +259,13 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
             result.unsent << entries.at(n - 1);
     emit model->progressMaximum(-1);
     return result;
+}
+
+QString ListingProgressText(const QString &calculator, int files, qint64 bytes)
+{
+    return QStringLiteral("%1: %2 (%3) received")
+        .arg(readableName(calculator),
+             files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files), sizeText(bytes));
 }
 
 QString TransferStopText(const TRestoreSendResult &result, int files, const QString &notDone)

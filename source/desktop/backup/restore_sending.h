@@ -103,6 +103,8 @@ public:
 
     // done more of total, and what is done now.
     void step(qint64 done, qint64 total, const QString &text);
+    // How far a work of no size known ahead came (a content list that comes).
+    void count(const QString &text);
     // Handles the events that come in for that long.
     void wait(int milliseconds);
     // Handles the events that come until some were handled, at most for
@@ -118,6 +120,10 @@ private:
     bool m_reopen = false;
     bool m_returnedAtOnce = false;
 };
+
+// How far a calculator's content list came, as a wait for it shows it:
+// "<name>: n files (size) received".
+QString ListingProgressText(const QString &calculator, int files, qint64 bytes);
 
 // Why a sending stopped early, for a status text: "cut short: the
 // calculator left after n of m files" or "cancelled after n of m files",

@@ -131,6 +131,9 @@ bool askItemConfirmation(const QString &text, const QString &named)
 
 void showItemError(const QString &text)
 {
+    // The box tells it; the status bar keeps the outcome, on one line.
+    if (g_mainWindow)
+        g_mainWindow->showStatusMessage(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), 0);
     QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();

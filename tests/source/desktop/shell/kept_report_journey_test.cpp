@@ -4,6 +4,7 @@
 // back. Save with no content window open says so; the toolbar's Save, Save
 // all and Yes in the close question each say how they ended, and what was
 // saved is on the calculator and in Linkdesk's copy, byte for byte.
+#include "source/desktop/content/item_operations.h"
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
 
