@@ -3,7 +3,9 @@
 // list comes it counts the files and bytes that came, while the archive is
 // written it moves with the bytes written, and its Cancel, at either
 // stage, leaves no archive and nothing half written beside it, and the
-// calculator as it was.
+// calculator as it was. A restore moves with its files and counts the list
+// that comes after it; its Cancel leaves every file of the calculator
+// whole, out of its restore mode.
 #include "source/desktop/dialogs/progress_box.h"
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
@@ -146,6 +148,54 @@ TEST_F(TransferProgressJourney, ACancelledBackupLeavesNoArchiveAndTheCalculatorA
         EXPECT_EQ(differingFiles(calculatorBefore, folderBytes(calculators[std::size_t(alpha)].folder)), "");
         EXPECT_EQ(names(folderBytes(calculators[std::size_t(alpha)].folder).keys()), names(calculatorBefore.keys()));
     }
+}
+
+TEST_F(TransferProgressJourney, ARestoreMovesWithItsFilesAndItsCancelLeavesEveryFileWhole)
+{
+    startAlphaWithNotes(4);
+    const int beta = startCalculator(QStringLiteral("Beta"), false);
+    startDesktop();
+    CCalcTreeModelItem *alpha = listed(QStringLiteral("Alpha"));
+    CCalcTreeModelItem *betaItem = listed(QStringLiteral("Beta"));
+    ASSERT_TRUE(alpha && betaItem);
+    expand(alpha);
+    expand(betaItem);
+    const QString archive = backups() + QStringLiteral("/alpha.zip");
+    backUp(alpha, archive);
+    const TFileBytes saved = archiveBytes(archive);
+    const QString onBeta = calculators[std::size_t(beta)].folder;
+    const TFileBytes betaBefore = folderBytes(onBeta);
+
+    // Cancel once the third note is on its way.
+    ProgressWatcher watcher([](const QString &text) { return text == QLatin1String("Copy03.vexanote"); });
+    FileDialogAnswerer dialog(archive);
+    BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+    trigger(betaItem, QStringLiteral("Restore"));
+    ASSERT_TRUE(watcher.cancelled) << names(watcher.texts);
+    ASSERT_EQ(boxes.texts.size(), 2) << "the question, then what became of the restore";
+    EXPECT_TRUE(boxes.texts.at(1).contains(QStringLiteral("was cancelled after"))) << boxes.texts.at(1).toStdString();
+    EXPECT_TRUE(boxes.texts.at(1).contains(QStringLiteral("it has left its restore mode")))
+        << boxes.texts.at(1).toStdString();
+    // The bar moved file by file, and the list that came after was counted.
+    bool between = false;
+    for (int percent : watcher.percents)
+        between = between || (percent > 0 && percent < 100);
+    EXPECT_TRUE(between);
+    EXPECT_FALSE(watcher.listedCounts(QStringLiteral("Beta")).isEmpty()) << names(watcher.texts);
+
+    // Listed again, out of its restore mode: each file of Beta is whole,
+    // its own or the archive's, and Linkdesk's copy holds what Beta holds.
+    ASSERT_TRUE(pumpUntil([&] { return betaItem->contentLoaded; }, 30000));
+    const TFileBytes onCalculator = folderBytes(onBeta);
+    QStringList torn;
+    for (auto it = onCalculator.cbegin(); it != onCalculator.cend(); ++it)
+        if (it.value() != betaBefore.value(it.key()) && it.value() != saved.value(it.key()) &&
+            it.key() != QLatin1String("settings"))
+            torn << it.key();
+    EXPECT_EQ(names(torn), "");
+    EXPECT_NE(onCalculator.value(QStringLiteral("Copy01.vexanote")), QByteArray());
+    EXPECT_FALSE(onCalculator.contains(QStringLiteral("Copy04.vexanote"))) << "not restored, nowhere";
+    EXPECT_EQ(differingFiles(onCalculator, folderBytes(mirror(betaItem))), "");
 }
 
 } // namespace
