@@ -34,14 +34,24 @@ public:
             if (!box)
                 continue;
             const QString text = box->statusText();
-            if (texts.isEmpty() || texts.last() != text)
+            if (texts.isEmpty() || texts.last() != text) {
                 texts << text;
+                shoot(box);
+            }
             percents << box->percent();
             if (cancelWhen && !cancelled && cancelWhen(text)) {
                 cancelled = true;
                 box->cancelButton()->click();
             }
         }
+    }
+    // Every fifth box seen, in the folder LINKDESK_SCREENSHOTS names, when
+    // it names one.
+    void shoot(ProgressBox *box)
+    {
+        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
+        if (!folder.isEmpty() && texts.size() % 5 == 1)
+            box->grab().save(QStringLiteral("%1/progress-%2.png").arg(QString::fromLocal8Bit(folder)).arg(texts.size()));
     }
     // The file counts the texts of a content list gave, in order.
     QList<int> listedCounts(const QString &calculator) const
