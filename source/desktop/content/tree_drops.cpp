@@ -386,7 +386,7 @@ QString DroppedFileRefusal(const QFileInfo &file)
     const QString name = file.completeBaseName();
     // Refused before any question about what it would replace.
     if (row->kind != TDropKind::Judged && file.size() > qint64(LINK_MAX_OBJECT_DATA))
-        return QStringLiteral("it is %1 bytes, and a calculator takes at most %2 bytes")
+        return QStringLiteral("its size (%1 bytes) is too large: a calculator takes at most %2 bytes")
             .arg(QString::number(file.size()), QString::number(LINK_MAX_OBJECT_DATA));
     switch (row->kind) {
     case TDropKind::Judged: return QString();
@@ -466,11 +466,7 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
     if (going.empty()) {
         // The box tells each file; the status bar keeps the outcome.
         if (!refused.isEmpty())
-            emit model.statusText(refused.size() == 1
-                                  ? QStringLiteral("Nothing was sent: %1 cannot go to a calculator")
-                                        .arg(shownName(QFileInfo(urls.constFirst().toLocalFile()).fileName()))
-                                  : QStringLiteral("Nothing was sent: none of the %1 files can go to a calculator")
-                                        .arg(refused.size()));
+            emit model.statusText(QStringLiteral("Nothing was sent: ") + refused.join(QStringLiteral("; ")));
         return;
     }
 

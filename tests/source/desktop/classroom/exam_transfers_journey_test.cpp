@@ -115,10 +115,11 @@ TEST_F(ExamTransfersJourney, AFileTooLargeForACalculatorIsRefusedBeforeItIsAsked
     BoxAnswerer boxes({QMessageBox::Yes});
     dropOnCalculator(alpha, {big});
     ASSERT_EQ(boxes.texts.size(), 1) << "the refusal alone, no question: " << names(boxes.texts);
-    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("HELLO.vexaprgm: it is "))) << boxes.texts.at(0).toStdString();
-    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("a calculator takes at most 3072000 bytes")))
-        << boxes.texts.at(0).toStdString();
-    EXPECT_EQ(status(), QStringLiteral("Nothing was sent: HELLO.vexaprgm cannot go to a calculator"));
+    const QString why = QStringLiteral("HELLO.vexaprgm: its size (%1 bytes) is too large: a calculator takes at most "
+                                       "3072000 bytes")
+                            .arg(QFileInfo(big).size());
+    EXPECT_TRUE(boxes.texts.at(0).contains(why)) << boxes.texts.at(0).toStdString();
+    EXPECT_EQ(status(), QStringLiteral("Nothing was sent: ") + why);
     settle(alpha);
     EXPECT_EQ(differingFiles(calculatorBefore, folderBytes(calculators[0].folder)), "");
 }
