@@ -11,8 +11,7 @@ class CDesktop;
 // A warning box with OK and Cancel, no parent and an empty title; true
 // when OK was pressed. What it is about, when named, follows the text.
 bool askItemConfirmation(const QString &text, const QString &named = QString());
-// A critical box with OK, no parent and an empty title; the main window's
-// status bar keeps its text, on one line, once the box is gone.
+// A critical box with OK, no parent and an empty title.
 void showItemError(const QString &text);
 
 // Makes the item's firmware context current; at the end of the scope the

@@ -65,7 +65,7 @@ TEST_F(StatusOutcomesJourney, EachOutcomeLeavesALineOfItsOwnThatFits)
         {"a drop refused for its name", [&] { dropOnCalculator(alpha, {longFile}); }, 1,
          QStringLiteral("Nothing was sent: NNNN")},
         {"a rename refused", [&] { model->setData(area->index(), QStringLiteral("HELLO"), Qt::EditRole); }, 1,
-         QStringLiteral("A program with same name already exists")},
+         QStringLiteral("AREA was not renamed: A program with same name already exists")},
         {"a screen capture",
          [&] {
              openScreenCapture(*model, alpha->index());
