@@ -43,8 +43,9 @@ QString BackupArchivePath(const QString &typed);
 enum class TContentListWait { Listed, Left, Cancelled };
 
 // Has the calculator's content list come, when it never came, and waits
-// for it with a progress box (of the window) whose Cancel stops waiting;
-// the box has the title given, else "Backup".
+// for it with a progress box (of the window) that counts the files and
+// bytes that came and whose Cancel stops waiting; the box has the title
+// given, else "Backup".
 TContentListWait FetchContentList(CCalcTreeModel &model, std::string deviceId, QWidget *window,
                                   const QString &title = QString());
 
@@ -102,8 +103,10 @@ using TRestoreConfirm = std::function<bool(const QString &calculator, const QStr
 TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive,
                                  const TRestoreConfirm &confirm = {});
 
-// The Restore action: asks for the archive (starting in the Backups
-// folder), then RestoreCalculator, asking in a question box before the
+// The Restore action: a calculator in an exam started from Linkdesk is
+// told of at once (status bar and a box) and no archive is asked for;
+// otherwise it asks for the archive (starting in the Backups folder), then
+// RestoreCalculator, asking in a question box before the
 // calculator's content is replaced. An archive that is refused is shown in
 // a critical box with the reason; a restore cut short ends with a box
 // telling what was and was not restored and what the calculator now holds.
