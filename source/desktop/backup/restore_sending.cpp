@@ -16,6 +16,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 
@@ -130,16 +133,60 @@ QByteArray SettingsRecordNamed(const QByteArray &record, const QString &name)
     return named + record.mid(int(SettingsRecordSize));
 }
 
+namespace {
+
+// Transfer boxes in being, and whether the user asked to quit during one.
+int g_transferBoxes = 0;
+bool g_quitAsked = false;
+// How often a quit asked during a transfer looks whether it has ended.
+constexpr int kQuitRetryMs = 50;
+
+// Closes the window, as its Exit does, once no transfer runs any more.
+void closeOnceIdle(QPointer<QWidget> window)
+{
+    if (!window)
+        return;
+    if (g_transferBoxes > 0) {
+        QTimer::singleShot(kQuitRetryMs, window, [window] { closeOnceIdle(window); });
+        return;
+    }
+    g_quitAsked = false;
+    window->close();
+}
+
+} // namespace
+
 CTransferProgress::CTransferProgress(const QString &title, QWidget *window) : m_box(new ProgressBox(title))
 {
+    ++g_transferBoxes;
     if (window)
         m_box->setParent(window, m_box->windowFlags());
     // Hidden with Escape or its close button, it comes back: Cancel is the
     // way out, and until the transfer ends the window takes no other input.
     QObject::connect(m_box.data(), &QDialog::rejected, m_box.data(), [this] { m_reopen = true; });
+    // The quit key, which the box keeps from its window, stops the transfer
+    // as Cancel does; the window closes once the transfer has ended. A box
+    // opened meanwhile stops at once.
+    if (!window)
+        return;
+    auto *quit = new QShortcut(QKeySequence::Quit, m_box.data());
+    QObject::connect(quit, &QShortcut::activated, m_box.data(),
+                     [box = m_box.data(), owner = QPointer<QWidget>(window->window())] {
+                         if (!g_quitAsked) {
+                             g_quitAsked = true;
+                             QTimer::singleShot(0, owner, [owner] { closeOnceIdle(owner); });
+                         }
+                         box->cancelButton()->click();
+                     });
+    if (g_quitAsked)
+        m_box->cancelButton()->click();
 }
 
-CTransferProgress::~CTransferProgress() { delete m_box.data(); }
+CTransferProgress::~CTransferProgress()
+{
+    delete m_box.data();
+    --g_transferBoxes;
+}
 
 void CTransferProgress::step(qint64 done, qint64 total, const QString &text)
 {

@@ -93,7 +93,9 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
 // The progress box of a transfer that runs on the GUI thread: it belongs to
 // the transfer's window (modal to it once shown, after a second unless the
 // transfer is half done), comes back when Escape hides it, and its Cancel is
-// read between steps. Before it shows, the window takes no user input.
+// read between steps. Before it shows, the window takes no user input. The
+// quit key in the box stops the transfer as Cancel does (and any transfer
+// box opened after it), then closes the window once no transfer runs.
 class CTransferProgress {
 public:
     CTransferProgress(const QString &title, QWidget *window);

@@ -11,6 +11,7 @@
 #include "tests/source/desktop/journey_support.h"
 
 #include <QPushButton>
+#include <QShortcut>
 #include <QRegularExpression>
 
 #include <functional>
@@ -22,7 +23,9 @@ namespace {
 // matches when told to.
 class ProgressWatcher : public QObject {
 public:
-    explicit ProgressWatcher(std::function<bool(const QString &)> cancelWhen = {}) : cancelWhen(std::move(cancelWhen))
+    explicit ProgressWatcher(std::function<bool(const QString &)> cancelWhen = {},
+                             std::function<void(ProgressBox *)> stop = {})
+        : cancelWhen(std::move(cancelWhen)), stop(std::move(stop))
     {
         connect(&timer, &QTimer::timeout, this, [this] { look(); });
         timer.start(0);
@@ -41,7 +44,10 @@ public:
             percents << box->percent();
             if (cancelWhen && !cancelled && cancelWhen(text)) {
                 cancelled = true;
-                box->cancelButton()->click();
+                if (stop)
+                    stop(box);
+                else
+                    box->cancelButton()->click();
             }
         }
     }
@@ -65,6 +71,8 @@ public:
         return counts;
     }
     std::function<bool(const QString &)> cancelWhen;
+    // How the box is stopped; its Cancel when none is given.
+    std::function<void(ProgressBox *)> stop;
     bool cancelled = false;
     QStringList texts;
     QList<int> percents;
@@ -158,6 +166,42 @@ TEST_F(TransferProgressJourney, ACancelledBackupLeavesNoArchiveAndTheCalculatorA
         EXPECT_EQ(differingFiles(calculatorBefore, folderBytes(calculators[std::size_t(alpha)].folder)), "");
         EXPECT_EQ(names(folderBytes(calculators[std::size_t(alpha)].folder).keys()), names(calculatorBefore.keys()));
     }
+}
+
+TEST_F(TransferProgressJourney, TheQuitKeyDuringABackupStopsItAndThenClosesTheWindow)
+{
+    startAlphaWithNotes(8);
+    startDesktop();
+    CCalcTreeModelItem *item = listed(QStringLiteral("Alpha"));
+    ASSERT_TRUE(item);
+    expand(item);
+    const QString archive = backups() + QStringLiteral("/alpha.zip");
+    // While the archive is written, the box's quit key, as the box's
+    // shortcut takes it (the platform names the key).
+    bool pressed = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, &user, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<ProgressBox *>(widget);
+            if (!box || pressed || !box->statusText().contains(QStringLiteral("alpha.zip: ")))
+                continue;
+            auto *quit = box->findChild<QShortcut *>();
+            ASSERT_NE(quit, nullptr);
+            EXPECT_EQ(quit->key(), QKeySequence(QKeySequence::Quit));
+            pressed = true;
+            emit quit->activated();
+        }
+    });
+    user.start(0);
+    {
+        FileDialogAnswerer dialog(archive);
+        trigger(item, QStringLiteral("Backup"));
+        EXPECT_TRUE(dialog.answered);
+    }
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(status().endsWith(QStringLiteral(" - cancelled; nothing was saved"))) << status().toStdString();
+    EXPECT_EQ(names(QDir(backups()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)), "");
+    EXPECT_TRUE(pumpUntil([&] { return !app->isVisible(); })) << "the window closes once the backup stopped";
 }
 
 TEST_F(TransferProgressJourney, ARestoreMovesWithItsFilesAndItsCancelLeavesEveryFileWhole)
