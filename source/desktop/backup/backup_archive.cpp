@@ -44,8 +44,9 @@ void collectInto(const QString &folder, QStringList &out, int depth)
     }
 }
 
-// Copies the file into the entry just opened; false on a read or archive error.
-bool copyInto(QFile &in, QuaZipFile &out)
+// Copies the file into the entry just opened; false on a read or archive
+// error, or when the progress stops it.
+bool copyInto(QFile &in, QuaZipFile &out, qint64 total, const QString &name, const TArchiveProgress &progress)
 {
     auto buffer = std::make_unique<char[]>(kArchiveBlock);
     for (;;) {
@@ -56,14 +57,19 @@ bool copyInto(QFile &in, QuaZipFile &out)
             return true;
         if (out.write(buffer.get(), n) != n || out.getZipError() != ZIP_OK)
             return false;
+        if (progress && !progress(n, total, name))
+            return false;
     }
 }
 
-bool writeEntries(QuaZip &zip, const QDir &folder)
+bool writeEntries(QuaZip &zip, const QDir &folder, const TArchiveProgress &progress)
 {
     QStringList paths;
     collectFolderFiles(folder, paths);
     const QString prefix = QDir::toNativeSeparators(folder.absolutePath()) + QDir::separator();
+    qint64 total = 0;
+    for (const QString &path : std::as_const(paths))
+        total += QFileInfo(path).size();
     for (const QString &path : paths) {
         const QFileInfo info(path);
         if (!info.isFile())
@@ -79,7 +85,7 @@ bool writeEntries(QuaZip &zip, const QDir &folder)
         if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(name, path), nullptr, 0, Z_DEFLATED,
                       Z_DEFAULT_COMPRESSION))
             return false;
-        const bool copied = copyInto(in, out);
+        const bool copied = copyInto(in, out, total, name, progress);
         out.close();
         if (!copied || out.getZipError() != ZIP_OK)
             return false;
@@ -160,7 +166,7 @@ QString backupRefusal(const QStringList &files, const QStringList &skipped)
 
 void collectFolderFiles(const QDir &folder, QStringList &out) { collectInto(folder.path(), out, 0); }
 
-bool writeBackupZip(const QString &archivePath, const QDir &folder)
+bool writeBackupZip(const QString &archivePath, const QDir &folder, const TArchiveProgress &progress)
 {
     if (!folder.exists())
         return false;
@@ -175,7 +181,7 @@ bool writeBackupZip(const QString &archivePath, const QDir &folder)
         QuaZip zip(temporary.fileName());
         zip.setUtf8Enabled(true);
         if (zip.open(QuaZip::mdCreate)) {
-            written = writeEntries(zip, folder);
+            written = writeEntries(zip, folder, progress);
             zip.close();
             written = written && zip.getZipError() == ZIP_OK;
         }

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 // The largest file a restore takes: the largest object a message carries.
 inline constexpr qint64 BackupEntryMaxBytes = 3072000;
@@ -34,11 +35,17 @@ inline constexpr char BackupLegacyNameCodec[] = "Windows-1250";
 // firmware's writing folders (HostWritingFolder).
 void collectFolderFiles(const QDir &folder, QStringList &out);
 
+// Told, after each block written, how many more bytes of the files went
+// into the archive, of how many in all, and the file they are of; false
+// stops the writing.
+using TArchiveProgress = std::function<bool(qint64 done, qint64 total, const QString &file)>;
+
 // Writes the archive of every file under the folder. The archive is written
 // to a temporary file beside it that replaces the path only once it is
 // whole: on any failure (folder missing, a file unreadable, the disk full)
-// false is returned and a file already at the path is left as it was.
-bool writeBackupZip(const QString &archivePath, const QDir &folder);
+// or when progress stops it, false is returned, nothing is left of the
+// temporary file and a file already at the path is left as it was.
+bool writeBackupZip(const QString &archivePath, const QDir &folder, const TArchiveProgress &progress = {});
 
 // Deletes every file directly inside the folder, then removes the folder;
 // true when the folder did not exist, else whether it was removed.

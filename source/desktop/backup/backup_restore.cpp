@@ -77,6 +77,13 @@ QString someNames(const QStringList &names)
     return shown.join(QStringLiteral(", "));
 }
 
+// What a restore onto a calculator in an exam started here says.
+QString inExamRestoreText(const CCalcTreeModel &model, const std::string &deviceId)
+{
+    return CCalcTreeModel::inExamText(CCalcTreeModel::shownName(model.findCalculator(deviceId)),
+                                      QStringLiteral("Nothing was restored"));
+}
+
 TContentTaking askTaking(const TCalcTransfer &transfer, const std::string &deviceId)
 {
     CTransferProgress asking(trSid("Restore", 2006), transfer.window);
@@ -126,12 +133,22 @@ void showRestoreCut(QWidget *parent, const TRestoreReport &report, const QString
 
 } // namespace
 
-bool BackupCalculator(CCalcTreeModel &model, CCalcTreeModelItem *calculator, const QString &archive)
+bool BackupCalculator(CCalcTreeModel &model, CCalcTreeModelItem *calculator, const QString &archive,
+                      QWidget *window)
 {
     if (!calculator || !calculator->isCalculator())
         return false;
     const QString folder = calculatorFolder(model.folders(), calculator->folderName());
+    const QString shownPath = QDir::toNativeSeparators(archive);
     bool written = false;
+    CTransferProgress progress(trSid("Backup", 2003), window);
+    const QString archiveName = readableName(QFileInfo(archive).fileName());
+    const TArchiveProgress stepped = [&](qint64 done, qint64 total, const QString &file) {
+        progress.step(done, total, QStringLiteral("%1: %2").arg(archiveName, readableName(file)));
+        // The box's Cancel is read between blocks.
+        progress.wait(0);
+        return !progress.cancelled();
+    };
     {
         // A listed calculator's folder holds each file as the calculator
         // sent it or took it: the firmware's own save would write anew what
@@ -144,8 +161,17 @@ bool BackupCalculator(CCalcTreeModel &model, CCalcTreeModelItem *calculator, con
                 g_system->SaveAll();
             // What the file layer still holds back is written first.
             FlushHostFiles();
-            written = writeBackupZip(archive, QDir(folder));
+            written = true;
         }
+    }
+    // Events are handled while it is written, with no calculator current;
+    // the calculator's item may go meanwhile, its folder stays.
+    calculator = nullptr;
+    written = written && writeBackupZip(archive, QDir(folder), stepped);
+    if (!written && progress.cancelled()) {
+        emit model.statusText(trSid("Backup", 2003) + QStringLiteral(" : ") + shownPath +
+                              QStringLiteral(" - cancelled; nothing was saved"));
+        return false;
     }
     if (!written) {
         showItemError(QStringLiteral("%1 : %2\n%3")
@@ -177,8 +203,9 @@ TContentListWait FetchContentList(CCalcTreeModel &model, std::string deviceId, Q
     if (item->contentLoaded)
         return TContentListWait::Listed;
     CTransferProgress progress(title.isEmpty() ? trSid("Backup", 2003) : title, window);
-    progress.step(0, 1, item->text());
     bool asked = false;
+    // The list's length is not known ahead: the box counts what came.
+    int shownFiles = -1;
     for (;;) {
         item = present();
         if (!item)
@@ -192,6 +219,10 @@ TContentListWait FetchContentList(CCalcTreeModel &model, std::string deviceId, Q
         if (!asked && item->infoReceived) {
             model.onItemExpanded(item->index());
             asked = true;
+        }
+        if (item->listedFiles != shownFiles) {
+            shownFiles = item->listedFiles;
+            progress.count(ListingProgressText(CCalcTreeModel::shownName(item), item->listedFiles, item->listedBytes));
         }
         progress.waitForEvents(kListWaitSliceMs);
     }
@@ -215,7 +246,7 @@ void BackupCalculatorAt(CCalcTreeModel &model, const QModelIndex &index, QWidget
         emit model.statusText(failed + QStringLiteral(" - cancelled; nothing was saved"));
         return;
     case TContentListWait::Listed:
-        BackupCalculator(model, model.findCalculator(deviceId), archive);
+        BackupCalculator(model, model.findCalculator(deviceId), archive, parent);
         return;
     }
 }
@@ -240,6 +271,13 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
     const CCalcTreeModelItem *calculator = model.findCalculator(deviceId);
     if (!calculator || !CalculatorPresent(transfer, deviceId))
         return fail(QStringLiteral("the calculator is not connected"));
+    // In an exam started here it takes nothing: nothing is asked.
+    if (model.inExamFromHere(deviceId)) {
+        report.refused = true;
+        report.failure = inExamRestoreText(model, deviceId);
+        report.status = report.failure;
+        return report;
+    }
     const QString folder = calculatorFolder(model.folders(), calculator->folderName());
     const QString stagingRoot = model.folders().temp.isEmpty() ? model.folders().calculators : model.folders().temp;
     QTemporaryDir staging(stagingRoot + QStringLiteral("/VXLD_XXXXXX"));
@@ -326,6 +364,13 @@ void RestoreCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
         return;
     const std::string deviceId = item->deviceId;
     const QString name = item->text();
+    // Said at once: no archive is asked for.
+    if (model.inExamFromHere(deviceId)) {
+        const QString refusal = inExamRestoreText(model, deviceId);
+        emit model.statusText(refusal);
+        showItemError(refusal);
+        return;
+    }
     const QString archive =
         QFileDialog::getOpenFileName(parent, trSid("Restore", 2006), model.folders().backups, backupFilter());
     if (archive.isEmpty())

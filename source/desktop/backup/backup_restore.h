@@ -28,8 +28,12 @@ class QWidget;
 // the calculator holds it in (nothing the desktop's firmware read is
 // written anew first; only a calculator never listed has its firmware's
 // state saved there first); the status bar says "Backup saved : <path>", a
-// failure is shown in a critical box. Whether the archive was written.
-bool BackupCalculator(CCalcTreeModel &model, CCalcTreeModelItem *calculator, const QString &archive);
+// failure is shown in a critical box. A progress box (of the window) counts
+// the bytes written; its Cancel stops the writing, leaves no archive (a
+// file already at the path stays as it was) and says so in the status bar.
+// Whether the archive was written.
+bool BackupCalculator(CCalcTreeModel &model, CCalcTreeModelItem *calculator, const QString &archive,
+                      QWidget *window = nullptr);
 
 // The archive a backup typed as that name writes: the name with ".zip"
 // added unless it ends so (in any case), so that Restore lists it.
@@ -39,8 +43,9 @@ QString BackupArchivePath(const QString &typed);
 enum class TContentListWait { Listed, Left, Cancelled };
 
 // Has the calculator's content list come, when it never came, and waits
-// for it with a progress box (of the window) whose Cancel stops waiting;
-// the box has the title given, else "Backup".
+// for it with a progress box (of the window) that counts the files and
+// bytes that came and whose Cancel stops waiting; the box has the title
+// given, else "Backup".
 TContentListWait FetchContentList(CCalcTreeModel &model, std::string deviceId, QWidget *window,
                                   const QString &title = QString());
 
@@ -98,8 +103,10 @@ using TRestoreConfirm = std::function<bool(const QString &calculator, const QStr
 TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive,
                                  const TRestoreConfirm &confirm = {});
 
-// The Restore action: asks for the archive (starting in the Backups
-// folder), then RestoreCalculator, asking in a question box before the
+// The Restore action: a calculator in an exam started from Linkdesk is
+// told of at once (status bar and a box) and no archive is asked for;
+// otherwise it asks for the archive (starting in the Backups folder), then
+// RestoreCalculator, asking in a question box before the
 // calculator's content is replaced. An archive that is refused is shown in
 // a critical box with the reason; a restore cut short ends with a box
 // telling what was and was not restored and what the calculator now holds.

@@ -58,6 +58,12 @@ QString targetName(const CCalcTreeModel &model, const std::string &deviceId)
     return item && item != model.rootItem() ? item->text() : QString::fromStdString(deviceId);
 }
 
+// What a clone onto a calculator in an exam started here says.
+QString inExamCloneText(const QString &target)
+{
+    return CCalcTreeModel::inExamText(target, QStringLiteral("Nothing was cloned"));
+}
+
 QStringList fileNames(const QStringList &paths)
 {
     QStringList names;
@@ -178,6 +184,12 @@ TCloneOutcome cloneUntold(const TCalcTransfer &transfer, const std::string &devi
         return refuse(QStringLiteral("another restore or clone is running; nothing was sent"));
     if (!CalculatorPresent(transfer, deviceId))
         return refuse(QStringLiteral("the calculator is not connected; nothing was sent"));
+    // In an exam started here it takes nothing: it is not asked.
+    if (model.inExamFromHere(deviceId)) {
+        outcome.result.refusal = inExamCloneText(target);
+        outcome.status = outcome.result.refusal;
+        return outcome;
+    }
     const TRestoreSendingScope busy;
     QStringList entries;
     QStringList files;
@@ -253,6 +265,15 @@ void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
     const std::string deviceId = item->deviceId;
     const QString source = sourceName(*transfer.model);
     const QString target = item->text();
+    // Said at once, before the question.
+    if (!CloneSourceFolder(*transfer.model).isEmpty() && transfer.model->inExamFromHere(deviceId)) {
+        const QString refusal = inExamCloneText(CCalcTreeModel::shownName(item));
+        emit transfer.model->statusText(refusal);
+        QMessageBox box(QMessageBox::Warning, cloneTitle(), refusal, QMessageBox::Ok, transfer.window);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return;
+    }
     // The target's content is replaced only when the user says so; without
     // a source the clone itself says why nothing goes.
     if (!CloneSourceFolder(*transfer.model).isEmpty()) {

@@ -40,8 +40,9 @@ TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string 
 // both as the user knows them.
 using TCloneConfirm = std::function<bool(const QString &source, const QString &target)>;
 
-// The Clone to here action on the calculator item at the index: it asks
-// first, as Restore does (a box on the transfer's window unless a confirm
+// The Clone to here action on the calculator item at the index: a target
+// in an exam started from Linkdesk is told of at once, in the status bar
+// and a box, and nothing is asked or sent; otherwise it asks first, as Restore does (a box on the transfer's window unless a confirm
 // is given), and No sends nothing; then the target's open windows are
 // asked for their changes and closed, and Cancel sends nothing. A target still connected is listed
 // again, so that the tree and the desktop's copy show what it now holds,

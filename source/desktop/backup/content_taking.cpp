@@ -119,13 +119,18 @@ TListedAfter ListAgainAfter(const TCalcTransfer &transfer, const std::string &de
     if (answer == 0)
         return result;
     CTransferProgress progress(title, transfer.window);
-    progress.step(0, 1, model.findCalculator(deviceId)->text());
+    // The list's length is not known ahead: the box counts what came.
+    int shownFiles = -1;
     for (;;) {
         if (!CalculatorPresent(transfer, deviceId) || progress.cancelled())
             return result;
         const CCalcTreeModelItem *item = model.findCalculator(deviceId);
         if (item->contentLoaded)
             break;
+        if (item->listedFiles != shownFiles) {
+            shownFiles = item->listedFiles;
+            progress.count(ListingProgressText(CCalcTreeModel::shownName(item), item->listedFiles, item->listedBytes));
+        }
         // Answered behind the request, yet nothing listed.
         if (model.answerCame(deviceId, answer)) {
             result.refused = true;

@@ -51,7 +51,8 @@ struct TListedAfter {
 
 // Has the calculator list its content again (its copy rebuilt from that
 // list) and waits for the list, handling events, with a progress box of
-// that title whose Cancel stops waiting; a hello behind the request tells
+// that title that counts the files and bytes that came and whose Cancel
+// stops waiting; a hello behind the request tells
 // a calculator that does not list. Then names the files sent whose content
 // it does not list.
 TListedAfter ListAgainAfter(const TCalcTransfer &transfer, const std::string &deviceId, const QStringList &files,

@@ -1,5 +1,6 @@
 #include "source/desktop/backup/restore_sending.h"
 
+#include "source/desktop/browser/copy_job.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/folder_names.h"
@@ -15,6 +16,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 
@@ -129,16 +133,60 @@ QByteArray SettingsRecordNamed(const QByteArray &record, const QString &name)
     return named + record.mid(int(SettingsRecordSize));
 }
 
+namespace {
+
+// Transfer boxes in being, and whether the user asked to quit during one.
+int g_transferBoxes = 0;
+bool g_quitAsked = false;
+// How often a quit asked during a transfer looks whether it has ended.
+constexpr int kQuitRetryMs = 50;
+
+// Closes the window, as its Exit does, once no transfer runs any more.
+void closeOnceIdle(QPointer<QWidget> window)
+{
+    if (!window)
+        return;
+    if (g_transferBoxes > 0) {
+        QTimer::singleShot(kQuitRetryMs, window, [window] { closeOnceIdle(window); });
+        return;
+    }
+    g_quitAsked = false;
+    window->close();
+}
+
+} // namespace
+
 CTransferProgress::CTransferProgress(const QString &title, QWidget *window) : m_box(new ProgressBox(title))
 {
+    ++g_transferBoxes;
     if (window)
         m_box->setParent(window, m_box->windowFlags());
     // Hidden with Escape or its close button, it comes back: Cancel is the
     // way out, and until the transfer ends the window takes no other input.
     QObject::connect(m_box.data(), &QDialog::rejected, m_box.data(), [this] { m_reopen = true; });
+    // The quit key, which the box keeps from its window, stops the transfer
+    // as Cancel does; the window closes once the transfer has ended. A box
+    // opened meanwhile stops at once.
+    if (!window)
+        return;
+    auto *quit = new QShortcut(QKeySequence::Quit, m_box.data());
+    QObject::connect(quit, &QShortcut::activated, m_box.data(),
+                     [box = m_box.data(), owner = QPointer<QWidget>(window->window())] {
+                         if (!g_quitAsked) {
+                             g_quitAsked = true;
+                             QTimer::singleShot(0, owner, [owner] { closeOnceIdle(owner); });
+                         }
+                         box->cancelButton()->click();
+                     });
+    if (g_quitAsked)
+        m_box->cancelButton()->click();
 }
 
-CTransferProgress::~CTransferProgress() { delete m_box.data(); }
+CTransferProgress::~CTransferProgress()
+{
+    delete m_box.data();
+    --g_transferBoxes;
+}
 
 void CTransferProgress::step(qint64 done, qint64 total, const QString &text)
 {
@@ -183,6 +231,12 @@ void CTransferProgress::waitForEvents(int milliseconds)
     waited.start();
     QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
     m_returnedAtOnce = waited.nsecsElapsed() < kAtOnceNs;
+}
+
+void CTransferProgress::count(const QString &text)
+{
+    if (m_box)
+        m_box->showCount(text);
 }
 
 bool CTransferProgress::cancelled() const { return m_box && m_box->stopRequest()->load(); }
@@ -252,6 +306,13 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
             result.unsent << entries.at(n - 1);
     emit model->progressMaximum(-1);
     return result;
+}
+
+QString ListingProgressText(const QString &calculator, int files, qint64 bytes)
+{
+    return QStringLiteral("%1: %2 (%3) received")
+        .arg(readableName(calculator),
+             files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files), sizeText(bytes));
 }
 
 QString TransferStopText(const TRestoreSendResult &result, int files, const QString &notDone)

@@ -93,7 +93,9 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
 // The progress box of a transfer that runs on the GUI thread: it belongs to
 // the transfer's window (modal to it once shown, after a second unless the
 // transfer is half done), comes back when Escape hides it, and its Cancel is
-// read between steps. Before it shows, the window takes no user input.
+// read between steps. Before it shows, the window takes no user input. The
+// quit key in the box stops the transfer as Cancel does (and any transfer
+// box opened after it), then closes the window once no transfer runs.
 class CTransferProgress {
 public:
     CTransferProgress(const QString &title, QWidget *window);
@@ -103,6 +105,8 @@ public:
 
     // done more of total, and what is done now.
     void step(qint64 done, qint64 total, const QString &text);
+    // How far a work of no size known ahead came (a content list that comes).
+    void count(const QString &text);
     // Handles the events that come in for that long.
     void wait(int milliseconds);
     // Handles the events that come until some were handled, at most for
@@ -118,6 +122,10 @@ private:
     bool m_reopen = false;
     bool m_returnedAtOnce = false;
 };
+
+// How far a calculator's content list came, as a wait for it shows it:
+// "<name>: n files (size) received".
+QString ListingProgressText(const QString &calculator, int files, qint64 bytes);
 
 // Why a sending stopped early, for a status text: "cut short: the
 // calculator left after n of m files" or "cancelled after n of m files",

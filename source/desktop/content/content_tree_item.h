@@ -198,6 +198,10 @@ public:
     bool contentRequested = false;
     // A content list was asked for and has not ended yet.
     bool listing = false;
+    // The files and bytes the present listing brought so far: what a wait
+    // for it shows.
+    int listedFiles = 0;
+    qint64 listedBytes = 0;
     // The user's Refresh asked for it: its end is told in the status bar.
     bool refreshTold = false;
     bool helloReplyKnown = false;

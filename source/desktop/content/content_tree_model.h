@@ -237,6 +237,8 @@ signals:
     void statusText(const QString &text);
 
 private:
+    // A content list was asked of the calculator: none of it has come yet.
+    static void startListing(CCalcTreeModelItem *item);
     void fillLocalGroups();
     // The information answer's rebuild: the context (made on the first),
     // its folder emptied, the firmware started afresh, the eight groups.

@@ -129,8 +129,19 @@ bool askItemConfirmation(const QString &text, const QString &named)
     return box.exec() == QMessageBox::Ok;
 }
 
+namespace {
+
+// The item errors shown so far, and the last one's text: what a rename
+// refused in a box leaves in the status bar.
+int g_itemErrorsShown = 0;
+QString g_lastItemError;
+
+} // namespace
+
 void showItemError(const QString &text)
 {
+    ++g_itemErrorsShown;
+    g_lastItemError = text;
     QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -234,6 +245,21 @@ bool CCalcTreeModel::setData(const QModelIndex &index, const QVariant &value, in
                                                   : QStringLiteral("%1 was not renamed").arg(item->name()),
                      item->kind != KindCalculator))
         return false;
+    // A refusal told in a box stays in the status bar too, on one line.
+    struct TRefusalWord {
+        CCalcTreeModel *model;
+        QString what;
+        int shownBefore;
+        ~TRefusalWord()
+        {
+            if (g_itemErrorsShown != shownBefore)
+                emit model->statusText(what + QStringLiteral(": ") +
+                                       QString(g_lastItemError).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        }
+    } const refusalWord{this,
+                        item->name().isEmpty() ? QStringLiteral("Nothing was made")
+                                               : QStringLiteral("%1 was not renamed").arg(item->name()),
+                        g_itemErrorsShown};
     const QString typed = value.toString();
     // A longer calculator name would be cut where the calculator stores it:
     // it is refused aloud, and the calculator keeps its name.

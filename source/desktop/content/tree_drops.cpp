@@ -9,6 +9,7 @@
 #include "source/desktop/content/folder_names.h"
 #include "source/desktop/shell/languages.h"
 
+#include "Tamsk/link/link_header.h"
 #include "Tamsk/system/content/note_table.h"
 
 #include <QAbstractButton>
@@ -153,10 +154,15 @@ struct TDropped {
 bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const QList<std::string> &deviceIds,
                      QWidget *window, bool fetchLists, const TDropReplaceQuestion &ask, QStringList *own = nullptr)
 {
-    // What a target holds is known once its content list came.
-    for (const std::string &id : fetchLists ? deviceIds : QList<std::string>()) {
+    // What a target holds is known once its content list came; one that is
+    // to get nothing is not asked for it.
+    for (int t = 0; fetchLists && t < deviceIds.size(); ++t) {
+        const std::string &id = deviceIds[t];
         const CCalcTreeModelItem *calculator = connectedCalculator(model, id);
-        if (!calculator || calculator->contentLoaded)
+        bool gets = false;
+        for (const TDropped &dropped : going)
+            gets = gets || dropped.toTarget[std::size_t(t)];
+        if (!calculator || calculator->contentLoaded || !gets)
             continue;
         if (FetchContentList(model, id, window, trSid("Send", 124)) == TContentListWait::Cancelled) {
             emit model.statusText(QStringLiteral("The drop was cancelled: nothing was sent"));
@@ -171,7 +177,8 @@ bool askReplacements(CCalcTreeModel &model, std::vector<TDropped> &going, const 
             continue;
         for (int t = 0; t < deviceIds.size(); ++t) {
             const CCalcTreeModelItem *calculator = connectedCalculator(model, deviceIds[t]);
-            if (!calculator || !listedObject(calculator, row->group, file.completeBaseName()))
+            if (!dropped.toTarget[std::size_t(t)] || !calculator ||
+                !listedObject(calculator, row->group, file.completeBaseName()))
                 continue;
             // The calculator's own file dropped back on it changes nothing.
             if (isOwnMirrorFile(model, calculator, file)) {
@@ -300,6 +307,29 @@ TDropSent sendGoing(CCalcTreeModel &model, const std::vector<TDropped> &going, c
     return result;
 }
 
+// Keeps every file from the targets in an exam started here, which take
+// nothing, and tells each in refusals: before anything is asked.
+void keepFromExamTargets(const CCalcTreeModel &model, std::vector<TDropped> &going, const QList<std::string> &deviceIds,
+                         QStringList &refusals)
+{
+    for (int t = 0; t < deviceIds.size(); ++t) {
+        const CCalcTreeModelItem *calculator = connectedCalculator(model, deviceIds[t]);
+        if (!calculator || !model.inExamFromHere(deviceIds[t]))
+            continue;
+        QStringList files;
+        for (TDropped &dropped : going) {
+            if (dropped.toTarget[std::size_t(t)] && !QFileInfo(dropped.url.toLocalFile()).isDir())
+                files << shownName(QFileInfo(dropped.url.toLocalFile()).fileName());
+            dropped.toTarget[std::size_t(t)] = false;
+        }
+        if (files.isEmpty())
+            continue;
+        const QString what = files.size() == 1 ? QStringLiteral("%1 was not sent").arg(files.constFirst())
+                                               : QStringLiteral("%1 files were not sent").arg(files.size());
+        refusals << CCalcTreeModel::inExamText(plainText(calculator), what);
+    }
+}
+
 // Asks every target that is to get a file whether it takes content; one
 // that would skip every file gets none, and what it did not take is told in
 // a box. False when the user cancelled: nothing is to be sent.
@@ -354,6 +384,10 @@ QString DroppedFileRefusal(const QFileInfo &file)
     if (!row)
         return QStringLiteral("a calculator takes no .%1 files").arg(shownName(suffix));
     const QString name = file.completeBaseName();
+    // Refused before any question about what it would replace.
+    if (row->kind != TDropKind::Judged && file.size() > qint64(LINK_MAX_OBJECT_DATA))
+        return QStringLiteral("its size (%1 bytes) is too large: a calculator takes at most %2 bytes")
+            .arg(QString::number(file.size()), QString::number(LINK_MAX_OBJECT_DATA));
     switch (row->kind) {
     case TDropKind::Judged: return QString();
     case TDropKind::Variable: {
@@ -429,16 +463,30 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
-    if (going.empty())
+    if (going.empty()) {
+        // The box tells each file; the status bar keeps the outcome.
+        if (!refused.isEmpty())
+            emit model.statusText(QStringLiteral("Nothing was sent: ") + refused.join(QStringLiteral("; ")));
         return;
+    }
 
+    QStringList refusals;
+    keepFromExamTargets(model, going, deviceIds, refusals);
+    std::vector<std::vector<bool>> beforeAsked;
+    for (const TDropped &dropped : going)
+        beforeAsked.push_back(dropped.toTarget);
     QStringList own;
     if (namedContent && !askReplacements(model, going, deviceIds, window, true, ask, &own))
         return;
-    bool kept = false;
-    for (const TDropped &dropped : going)
-        kept = kept || std::find(dropped.toTarget.begin(), dropped.toTarget.end(), false) != dropped.toTarget.end();
-    QStringList refusals;
+    // The calculators a file was kept from by the user's No.
+    QStringList keptOn;
+    for (int t = 0; t < deviceIds.size(); ++t) {
+        bool keptHere = false;
+        for (std::size_t f = 0; f < going.size(); ++f)
+            keptHere = keptHere || (beforeAsked[f][std::size_t(t)] && !going[f].toTarget[std::size_t(t)]);
+        if (const CCalcTreeModelItem *calculator = connectedCalculator(model, deviceIds[t]); keptHere && calculator)
+            keptOn << plainText(calculator);
+    }
     if (!keepFromRefusingTargets(model, going, deviceIds, window, refusals))
         return;
     if (!refusals.isEmpty()) {
@@ -463,9 +511,13 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
     } else if (!own.isEmpty()) {
         emit model.statusText(QStringLiteral("Nothing was sent: ") + own.join(QStringLiteral("; ")));
     } else {
-        emit model.statusText(kept ? QStringLiteral("Nothing was sent: the calculator keeps what it holds under "
-                                                    "those names")
-                                   : QStringLiteral("Nothing was sent"));
+        emit model.statusText(!keptOn.isEmpty()
+                                  ? QStringLiteral("Nothing was sent: %1 %2 what %3 under those names")
+                                        .arg(keptOn.join(QStringLiteral(", ")),
+                                             keptOn.size() == 1 ? QStringLiteral("keeps") : QStringLiteral("keep"),
+                                             keptOn.size() == 1 ? QStringLiteral("it holds")
+                                                                : QStringLiteral("they hold"))
+                                  : QStringLiteral("Nothing was sent"));
     }
 }
 

@@ -4,7 +4,10 @@
 // in one box, each with the reason, and are not sent. A file that would
 // replace a note, program, app or exam configuration of the same name on
 // a target calculator goes there only when the user agrees, and so does
-// such a file unpacked from a dropped archive. A target that takes no
+// such a file unpacked from a dropped archive. A target in an exam started
+// from Linkdesk is kept from every file and told of before any question;
+// a file too large for any calculator is refused before it is asked
+// about. A target that takes no
 // content (exam mode, content_taking.h) is sent nothing and told of in a
 // box. The rest goes through the content model's sending worker; the status
 // bar then says what went where and, for each file that did not go, why

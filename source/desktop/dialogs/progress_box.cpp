@@ -70,6 +70,13 @@ void ProgressBox::update(qint64 done, qint64 total, const QString &text)
     setProgressValue(m_bar, int(std::clamp<qint64>(value, 0, 100)));
 }
 
+void ProgressBox::showCount(const QString &text)
+{
+    m_status->setText(text);
+    if (m_bar->maximum() != 0)
+        m_bar->setRange(0, 0);
+}
+
 void ProgressBox::done(int result)
 {
     if (result == QDialog::Accepted)

@@ -33,6 +33,9 @@ public:
 public slots:
     void ShouldShow();
     void update(qint64 done, qint64 total, const QString &text);
+    // What is done of a work whose size is not known ahead: the bar shows
+    // it busy, the text how far it came.
+    void showCount(const QString &text);
     void done(int result) override;
 
 private:

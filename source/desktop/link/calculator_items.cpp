@@ -236,7 +236,7 @@ void CCalcTreeModel::onItemExpanded(const QModelIndex &index)
     if (m_link) {
         m_link->set_link_busy(item->deviceId, LINK_BUSY_BULK);
         m_link->request_content_list(item->deviceId);
-        item->listing = true;
+        startListing(item);
     }
     item->contentRequested = true;
     item->setBusy(true);
@@ -253,7 +253,7 @@ void CCalcTreeModel::refreshCalculator(CCalcTreeModelItem *item, bool loadConten
     if (loadContent && m_link) {
         m_link->set_link_busy(item->deviceId, LINK_BUSY_BULK);
         m_link->request_content_list(item->deviceId);
-        item->listing = true;
+        startListing(item);
     }
 }
 
@@ -309,6 +309,13 @@ void CCalcTreeModel::onContentListDone(const std::string &deviceId)
         item->refreshTold = false;
         emit statusText(QStringLiteral("%1 is listed again").arg(plainText(item)));
     }
+}
+
+void CCalcTreeModel::startListing(CCalcTreeModelItem *item)
+{
+    item->listing = true;
+    item->listedFiles = 0;
+    item->listedBytes = 0;
 }
 
 QString CCalcTreeModel::shownName(const CCalcTreeModelItem *calculator)
@@ -391,6 +398,10 @@ bool CCalcTreeModel::storeReceivedObject(const std::string &deviceId, int type, 
     CCalcTreeModelItem *calculator = findCalculator(deviceId);
     if (calculator && name == u"settings")
         ++calculator->settingsStored;
+    if (calculator && calculator->listing) {
+        ++calculator->listedFiles;
+        calculator->listedBytes += qint64(size);
+    }
     // A calculator without its information answer has no context yet.
     if (!calculator || !calculator->context)
         return true;

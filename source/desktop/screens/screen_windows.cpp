@@ -108,6 +108,7 @@ void CLindekApp::routeScreen(const std::string &deviceId, const std::uint8_t *im
             capture->showScreen(image, size);
             capture->showNormal();
             capture->setFocus();
+            showStatusMessage(QStringLiteral("Screen of %1 captured").arg(plainName(item)), 0);
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "source/desktop/shell/status_line.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QSizeGrip>
 #include <QStyleOption>
@@ -67,7 +68,31 @@ QRect CStatusLine::messageRect() const
 
 QString CStatusLine::shownMessage() const
 {
-    return fontMetrics().elidedText(currentMessage(), Qt::ElideRight, messageRect().width());
+    const QString text = currentMessage();
+    const QFontMetrics metrics = fontMetrics();
+    const int room = messageRect().width();
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    // Where a sentence ends its stop stays; a clause ends before its mark.
+    static const struct {
+        const char *mark;
+        int kept;
+    } kEnds[] = {{". ", 1}, {"; ", 0}, {": ", 0}, {" - ", 0}};
+    QString best;
+    for (const auto &end : kEnds) {
+        const QLatin1String mark(end.mark);
+        // From the last such end back, while a head would be longer than the
+        // best found.
+        for (qsizetype at = text.lastIndexOf(mark); at > 0 && at + end.kept > best.size();
+             at = text.lastIndexOf(mark, at - 1)) {
+            const QString head = text.left(at + end.kept);
+            if (metrics.horizontalAdvance(head) <= room) {
+                best = head;
+                break;
+            }
+        }
+    }
+    return best.isEmpty() ? metrics.elidedText(text, Qt::ElideRight, room) : best;
 }
 
 void CStatusLine::paintEvent(QPaintEvent *event)

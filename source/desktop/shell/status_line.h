@@ -1,7 +1,9 @@
 // CStatusLine is the main window's status bar. A message that does not fit
-// the line's width ends in an ellipsis instead of being cut at the window's
-// edge, and the whole message is the line's tool tip, so that a long text
-// can always be read in full. currentMessage() stays the message as given.
+// the line's width shows as its longest beginning that ends where a
+// sentence or a clause ends and fits (the outcome comes first, its details
+// after), else cut with an ellipsis; the whole message is the line's tool
+// tip, so that a long text can always be read in full. currentMessage()
+// stays the message as given.
 // A report of how an action ended is kept: a status tip (the pointer over
 // a button or a menu entry) shows over it, and when the tip goes the report
 // is back, until the next report replaces it or its own time is over.

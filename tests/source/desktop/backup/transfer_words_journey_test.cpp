@@ -87,6 +87,9 @@ TEST_F(TransferWordsJourney, ACalculatorInExamModeIsSentNothingAndEveryTransferS
     startExam(alphaItem);
     if (HasFatalFailure())
         return;
+    // As if begun where this Linkdesk does not know of it: only the
+    // calculator's answer tells.
+    model->noteExamSent(alphaItem->deviceId, false, 0);
     const TFileBytes calculatorBefore = folderBytes(calculators[alpha].folder);
     const TFileBytes copyBefore = folderBytes(mirror(alphaItem));
     // Each case's answers to its boxes (a question first where it asks),

@@ -1,6 +1,8 @@
 // A file too large for a calculator dropped on one, with a simulated
-// calculator program: nothing is sent, and the status names the file, its
-// size and the largest a calculator takes.
+// calculator program: it is refused in a box before anything is asked,
+// nothing is sent, and the status names the file, its size and the largest
+// a calculator takes.
+#include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
 
 #include "Tamsk/link/link_header.h"
@@ -29,12 +31,16 @@ TEST_F(TooLargeDropJourney, TheStatusNamesTheLimit)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(qint64(LINK_MAX_OBJECT_DATA) + 1));
     }
+    // Refused in a box before anything is asked or sent.
+    BoxAnswerer boxes;
     dropOnCalculator(calculator, {path});
-    EXPECT_TRUE(pumpUntil([&] { return status().contains(QStringLiteral("Huge")); })) << status().toStdString();
-    EXPECT_TRUE(status().contains(QStringLiteral("size (%1) too large - ignored: a calculator takes at most %2 bytes")
-                                      .arg(qint64(LINK_MAX_OBJECT_DATA) + 1)
-                                      .arg(LINK_MAX_OBJECT_DATA)))
-        << status().toStdString();
+    const QString why = QStringLiteral("Huge.vexanote: its size (%1 bytes) is too large: a calculator takes at most %2 "
+                                       "bytes")
+                            .arg(qint64(LINK_MAX_OBJECT_DATA) + 1)
+                            .arg(LINK_MAX_OBJECT_DATA);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.at(0).contains(why)) << boxes.texts.at(0).toStdString();
+    EXPECT_TRUE(status().contains(why)) << status().toStdString();
     const int answer = model->askForAnswer(calculator->deviceId);
     ASSERT_GT(answer, 0);
     ASSERT_TRUE(pumpUntil([&] { return model->answerCame(calculator->deviceId, answer); }));

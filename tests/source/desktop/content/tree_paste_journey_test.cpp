@@ -73,7 +73,7 @@ TEST_F(TreePasteJourney, APasteOnAnyRowGoesToThatRowsCalculator)
 
     const QString own = QStringLiteral("Nothing was sent: HELLO.vexaprgm is Alpha's own, which holds it already");
     const QString sent = QStringLiteral("Sent to Bravo: HELLO.vexaprgm");
-    const QString kept = QStringLiteral("Nothing was sent: the calculator keeps what it holds under those names");
+    const QString kept = QStringLiteral("Nothing was sent: Bravo keeps what it holds under those names");
     const TPasteCase cases[] = {
         {"own row", 0, GroupCount, nullptr, {}, own, 0},
         {"own programs", 0, GroupPrograms, nullptr, {}, own, 0},

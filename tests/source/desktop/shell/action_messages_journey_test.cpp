@@ -3,7 +3,7 @@
 // of files into a folder, a clone, exam mode Start and Stop, a poll and an
 // exam configuration sent to the class, and a calculator's preferences
 // saved. The status line drops what an earlier action said once a later
-// one starts, and a message wider than the line ends in an ellipsis there
+// one starts, and a message wider than the line shows its beginning there
 // with the whole text as the line's tool tip.
 #include "source/desktop/backup/clone_calculator.h"
 #include "source/desktop/browser/content_browser.h"
@@ -259,14 +259,16 @@ TEST_F(ActionMessages, TheStatusLineDropsStaleWordsAndShowsLongOnesWhole)
     EXPECT_FALSE(status().startsWith(QStringLiteral("Exam mode"))) << status().toStdString();
     ASSERT_TRUE(pumpUntil([&] { return alpha->contentLoaded; }, 20000));
 
-    // Too wide for a narrow window: an ellipsis there, the tool tip whole.
+    // Too wide for a narrow window: its beginning up to where a clause ends
+    // there, or cut with an ellipsis where none fits; the tool tip whole.
     app->resize(420, 300);
     const QString longText = QStringLiteral("Copied to /home/teacher/Documents/Linkdesk/Content/Week 12/Algebra: ") +
                              QStringLiteral("Quadratics.vexaprgm, Factoring.vexanote, Roots.vexaprgm, Graphs.vexaapp");
     app->showStatusMessage(longText, 0);
     pumpUntil([] { return false; }, 100);
     const QString shown = app->shownStatusMessage();
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    const QString head = shown.endsWith(QChar(0x2026)) ? shown.chopped(1) : shown;
+    EXPECT_TRUE(longText.startsWith(head)) << shown.toStdString();
     EXPECT_LT(shown.size(), longText.size());
     EXPECT_EQ(app->statusBar()->toolTip(), longText);
     EXPECT_EQ(status(), longText);

@@ -96,7 +96,7 @@ TEST_F(ActionWords, ADropOnACalculatorSaysWhatWentOrThatNothingDid)
     } cases[] = {
         {"a program the calculator lacks", {fresh}, {}, QStringLiteral("Sent to Alpha: FRESH.vexaprgm")},
         {"a namesake kept by No", {area}, {QMessageBox::No},
-         QStringLiteral("Nothing was sent: the calculator keeps what it holds under those names")},
+         QStringLiteral("Nothing was sent: Alpha keeps what it holds under those names")},
         {"one kept, one sent", {area, later}, {QMessageBox::No}, QStringLiteral("Sent to Alpha: LATER.vexaprgm")},
     };
     for (const auto &c : cases) {

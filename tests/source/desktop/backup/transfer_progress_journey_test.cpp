@@ -1,0 +1,255 @@
+// What the progress box of a backup shows, with simulated calculator
+// programs and both sides' bytes compared: while a calculator's content
+// list comes it counts the files and bytes that came, while the archive is
+// written it moves with the bytes written, and its Cancel, at either
+// stage, leaves no archive and nothing half written beside it, and the
+// calculator as it was. A restore moves with its files and counts the list
+// that comes after it; its Cancel leaves every file of the calculator
+// whole, out of its restore mode.
+#include "source/desktop/dialogs/progress_box.h"
+#include "tests/source/desktop/content_operations_support.h"
+#include "tests/source/desktop/journey_support.h"
+
+#include <QPushButton>
+#include <QShortcut>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace {
+
+// Reads every progress box at each turn of the event loop: the texts it
+// showed, in order, and the percents; clicks its Cancel once a text
+// matches when told to.
+class ProgressWatcher : public QObject {
+public:
+    explicit ProgressWatcher(std::function<bool(const QString &)> cancelWhen = {},
+                             std::function<void(ProgressBox *)> stop = {})
+        : cancelWhen(std::move(cancelWhen)), stop(std::move(stop))
+    {
+        connect(&timer, &QTimer::timeout, this, [this] { look(); });
+        timer.start(0);
+    }
+    void look()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<ProgressBox *>(widget);
+            if (!box)
+                continue;
+            const QString text = box->statusText();
+            if (texts.isEmpty() || texts.last() != text) {
+                texts << text;
+                shoot(box);
+            }
+            percents << box->percent();
+            if (cancelWhen && !cancelled && cancelWhen(text)) {
+                cancelled = true;
+                if (stop)
+                    stop(box);
+                else
+                    box->cancelButton()->click();
+            }
+        }
+    }
+    // Every fifth box seen, in the folder LINKDESK_SCREENSHOTS names, when
+    // it names one.
+    void shoot(ProgressBox *box)
+    {
+        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
+        if (!folder.isEmpty() && texts.size() % 5 == 1)
+            box->grab().save(QStringLiteral("%1/progress-%2.png").arg(QString::fromLocal8Bit(folder)).arg(texts.size()));
+    }
+    // The file counts the texts of a content list gave, in order.
+    QList<int> listedCounts(const QString &calculator) const
+    {
+        const QRegularExpression counted(QStringLiteral("^%1: (\\d+) files? \\(.+\\) received$")
+                                             .arg(QRegularExpression::escape(calculator)));
+        QList<int> counts;
+        for (const QString &text : texts)
+            if (const QRegularExpressionMatch match = counted.match(text); match.hasMatch())
+                counts << match.captured(1).toInt();
+        return counts;
+    }
+    std::function<bool(const QString &)> cancelWhen;
+    // How the box is stopped; its Cancel when none is given.
+    std::function<void(ProgressBox *)> stop;
+    bool cancelled = false;
+    QStringList texts;
+    QList<int> percents;
+    QTimer timer;
+};
+
+class TransferProgressJourney : public JourneyTest {
+protected:
+    // Alpha with the sample content and, beside its big note, copies of it
+    // under other names: a content list long enough to be watched.
+    int startAlphaWithNotes(int copies)
+    {
+        const int first = startCalculator(QStringLiteral("Alpha"), true);
+        kill(calculators[std::size_t(first)]);
+        const QString folder = calculators[std::size_t(first)].folder;
+        const QByteArray big = readFile(folder + QStringLiteral("/BigNote.vexanote"));
+        EXPECT_GT(big.size(), 1000000);
+        for (int n = 1; n <= copies; ++n)
+            writeFile(folder + QStringLiteral("/Copy%1.vexanote").arg(n, 2, 10, QLatin1Char('0')), big);
+        return startCalculator(QStringLiteral("Alpha"), true);
+    }
+    QString backups() const { return app->folders().backups; }
+};
+
+TEST_F(TransferProgressJourney, ABackupCountsTheListThatComesAndTheBytesItWrites)
+{
+    const int alpha = startAlphaWithNotes(8);
+    startDesktop();
+    CCalcTreeModelItem *item = listed(QStringLiteral("Alpha"));
+    ASSERT_TRUE(item);
+    ASSERT_FALSE(item->contentLoaded) << "the backup has the list come";
+
+    const QString archive = backups() + QStringLiteral("/alpha.zip");
+    ProgressWatcher watcher;
+    backUp(item, archive);
+
+    const QList<int> counts = watcher.listedCounts(QStringLiteral("Alpha"));
+    ASSERT_GE(counts.size(), 3) << "the count moves while the list comes: " << names(watcher.texts);
+    for (int n = 1; n < counts.size(); ++n)
+        EXPECT_GT(counts.at(n), counts.at(n - 1)) << names(watcher.texts);
+    EXPECT_GE(counts.last(), 8) << "the notes came one by one";
+    // The writing moves with the bytes, its file named.
+    EXPECT_TRUE(watcher.texts.filter(QStringLiteral("alpha.zip: Copy")).size() >= 2) << names(watcher.texts);
+    bool between = false;
+    for (int percent : watcher.percents)
+        between = between || (percent > 0 && percent < 100);
+    EXPECT_TRUE(between) << "the bar moves while the archive is written";
+    EXPECT_EQ(watcher.percents.last(), 100);
+    expectBackupHolds(archive, folderBytes(calculators[std::size_t(alpha)].folder));
+}
+
+TEST_F(TransferProgressJourney, ACancelledBackupLeavesNoArchiveAndTheCalculatorAsItWas)
+{
+    const int alpha = startAlphaWithNotes(4);
+    startDesktop();
+    CCalcTreeModelItem *item = listed(QStringLiteral("Alpha"));
+    ASSERT_TRUE(item);
+    // Listed once: the calculator wrote what a listing writes.
+    expand(item);
+    const TFileBytes calculatorBefore = folderBytes(calculators[std::size_t(alpha)].folder);
+    const struct {
+        const char *stage;
+        // Listed again first, as Refresh does.
+        bool refreshed;
+        // The text of the box at which Cancel is pressed.
+        QString at;
+    } cases[] = {
+        {"while the list comes", true, QStringLiteral(" received")},
+        {"while the archive is written", false, QStringLiteral("alpha.zip: ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stage);
+        ASSERT_TRUE(pumpUntil([&] { return item->contentLoaded; }, 30000));
+        // The tree's Refresh, as its context menu runs it.
+        if (c.refreshed)
+            model->refreshIndex(item->index());
+        const QString archive = backups() + QStringLiteral("/alpha.zip");
+        ProgressWatcher watcher([&](const QString &text) { return text.contains(c.at); });
+        {
+            FileDialogAnswerer dialog(archive);
+            trigger(item, QStringLiteral("Backup"));
+            EXPECT_TRUE(dialog.answered);
+        }
+        EXPECT_TRUE(watcher.cancelled) << names(watcher.texts);
+        EXPECT_TRUE(status().endsWith(QStringLiteral(" - cancelled; nothing was saved"))) << status().toStdString();
+        // No archive, and nothing half written beside it.
+        EXPECT_EQ(names(QDir(backups()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)), "");
+        // The listing the user asked for ends all the same; the backup sent
+        // the calculator nothing.
+        ASSERT_TRUE(pumpUntil([&] { return item->contentLoaded; }, 30000));
+        EXPECT_EQ(differingFiles(calculatorBefore, folderBytes(calculators[std::size_t(alpha)].folder)), "");
+        EXPECT_EQ(names(folderBytes(calculators[std::size_t(alpha)].folder).keys()), names(calculatorBefore.keys()));
+    }
+}
+
+TEST_F(TransferProgressJourney, TheQuitKeyDuringABackupStopsItAndThenClosesTheWindow)
+{
+    startAlphaWithNotes(8);
+    startDesktop();
+    CCalcTreeModelItem *item = listed(QStringLiteral("Alpha"));
+    ASSERT_TRUE(item);
+    expand(item);
+    const QString archive = backups() + QStringLiteral("/alpha.zip");
+    // While the archive is written, the box's quit key, as the box's
+    // shortcut takes it (the platform names the key).
+    bool pressed = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, &user, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<ProgressBox *>(widget);
+            if (!box || pressed || !box->statusText().contains(QStringLiteral("alpha.zip: ")))
+                continue;
+            auto *quit = box->findChild<QShortcut *>();
+            ASSERT_NE(quit, nullptr);
+            EXPECT_EQ(quit->key(), QKeySequence(QKeySequence::Quit));
+            pressed = true;
+            emit quit->activated();
+        }
+    });
+    user.start(0);
+    {
+        FileDialogAnswerer dialog(archive);
+        trigger(item, QStringLiteral("Backup"));
+        EXPECT_TRUE(dialog.answered);
+    }
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(status().endsWith(QStringLiteral(" - cancelled; nothing was saved"))) << status().toStdString();
+    EXPECT_EQ(names(QDir(backups()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)), "");
+    EXPECT_TRUE(pumpUntil([&] { return !app->isVisible(); })) << "the window closes once the backup stopped";
+}
+
+TEST_F(TransferProgressJourney, ARestoreMovesWithItsFilesAndItsCancelLeavesEveryFileWhole)
+{
+    startAlphaWithNotes(4);
+    const int beta = startCalculator(QStringLiteral("Beta"), false);
+    startDesktop();
+    CCalcTreeModelItem *alpha = listed(QStringLiteral("Alpha"));
+    CCalcTreeModelItem *betaItem = listed(QStringLiteral("Beta"));
+    ASSERT_TRUE(alpha && betaItem);
+    expand(alpha);
+    expand(betaItem);
+    const QString archive = backups() + QStringLiteral("/alpha.zip");
+    backUp(alpha, archive);
+    const TFileBytes saved = archiveBytes(archive);
+    const QString onBeta = calculators[std::size_t(beta)].folder;
+    const TFileBytes betaBefore = folderBytes(onBeta);
+
+    // Cancel once the third note is on its way.
+    ProgressWatcher watcher([](const QString &text) { return text == QLatin1String("Copy03.vexanote"); });
+    FileDialogAnswerer dialog(archive);
+    BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+    trigger(betaItem, QStringLiteral("Restore"));
+    ASSERT_TRUE(watcher.cancelled) << names(watcher.texts);
+    ASSERT_EQ(boxes.texts.size(), 2) << "the question, then what became of the restore";
+    EXPECT_TRUE(boxes.texts.at(1).contains(QStringLiteral("was cancelled after"))) << boxes.texts.at(1).toStdString();
+    EXPECT_TRUE(boxes.texts.at(1).contains(QStringLiteral("it has left its restore mode")))
+        << boxes.texts.at(1).toStdString();
+    // The bar moved file by file, and the list that came after was counted.
+    bool between = false;
+    for (int percent : watcher.percents)
+        between = between || (percent > 0 && percent < 100);
+    EXPECT_TRUE(between);
+    EXPECT_FALSE(watcher.listedCounts(QStringLiteral("Beta")).isEmpty()) << names(watcher.texts);
+
+    // Listed again, out of its restore mode: each file of Beta is whole,
+    // its own or the archive's, and Linkdesk's copy holds what Beta holds.
+    ASSERT_TRUE(pumpUntil([&] { return betaItem->contentLoaded; }, 30000));
+    const TFileBytes onCalculator = folderBytes(onBeta);
+    QStringList torn;
+    for (auto it = onCalculator.cbegin(); it != onCalculator.cend(); ++it)
+        if (it.value() != betaBefore.value(it.key()) && it.value() != saved.value(it.key()) &&
+            it.key() != QLatin1String("settings"))
+            torn << it.key();
+    EXPECT_EQ(names(torn), "");
+    EXPECT_NE(onCalculator.value(QStringLiteral("Copy01.vexanote")), QByteArray());
+    EXPECT_FALSE(onCalculator.contains(QStringLiteral("Copy04.vexanote"))) << "not restored, nowhere";
+    EXPECT_EQ(differingFiles(onCalculator, folderBytes(mirror(betaItem))), "");
+}
+
+} // namespace
