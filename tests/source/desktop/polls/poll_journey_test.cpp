@@ -136,7 +136,7 @@ TEST_F(PollJourney, TwoCalculatorsAnswerAndTheResultsWindowShowsBoth)
     EXPECT_TRUE(rows(window, 1).isEmpty()) << "no answer was taken in yet";
 
     // Both calculators answer; the open window shows each answer.
-    const bool answered = pumpUntil([&] { return rows(window, 1).size() == 2 && rows(window, 2).size() == 2; }, 8000);
+    const bool answered = pumpUntil([&] { return rows(window, 1).size() == 2 && rows(window, 2).size() == 2; });
     EXPECT_TRUE(answered) << readSimulatedLog(calcs[0].log).join(QLatin1Char('|')).toStdString() << " / "
                           << readSimulatedLog(calcs[1].log).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows(window, 1), (QStringList{QStringLiteral("Room A: Ada"), QStringLiteral("Room B: Bob")}));
@@ -179,7 +179,7 @@ TEST_F(PollJourney, ClosingTheResultsWindowKeepsTheResultFileByteForByte)
     // Closed as its close button does, without a question.
     BoxAnswerer boxes;
     window->close();
-    pumpUntil([&] { return window.isNull(); }, 2000);
+    pumpUntil([&] { return window.isNull(); });
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(fileBytes(file), answered) << file.toStdString();
     EXPECT_EQ(CCalcTreeModel::findChildByName(group, QStringLiteral("Quiz2")), nullptr) << "only its item goes";
