@@ -30,10 +30,12 @@ const TStopCase kStopCases[] = {
     {"IntegralOfARelation", u"\u222B(X>SPIN(0),X,-1,1)"},
     {"Root", u"FNROOT(SPIN(X),X,1)"},
     {"RootBetweenGuesses", u"FNROOT(SPIN(X)-1,X,0,2)"},
-    {"SolveApp", u"SOLVE(SPIN(X)=0,X)"},
+    {"Solve", u"SOLVE(SPIN(X)=0,X)"},
     {"CasCallsBack", u"CAS(\"SPIN(2)\")"},
     {"CasIntegral", u"CAS(\"int(SPIN(x),x,0,1)\")"},
     {"CasSolver", u"CAS(\"fsolve(SPIN(x)=1,x=0.5)\")"},
+    // giac's own loop, far within the CAS's time limit here.
+    {"InsideTheCas", u"CAS(\"b:=0; for k from 1 to 10^10 do b:=b+k; od\")"},
 };
 
 std::string StopCaseName(const testing::TestParamInfo<TStopCase> &info) { return info.param.name; }
