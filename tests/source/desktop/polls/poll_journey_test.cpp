@@ -179,7 +179,7 @@ TEST_F(PollJourney, ClosingTheResultsWindowKeepsTheResultFileByteForByte)
     // Closed as its close button does, without a question.
     BoxAnswerer boxes;
     window->close();
-    pumpUntil([&] { return window.isNull(); });
+    pumpUntil([&] { return window.isNull(); }, 2000);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(fileBytes(file), answered) << file.toStdString();
     EXPECT_EQ(CCalcTreeModel::findChildByName(group, QStringLiteral("Quiz2")), nullptr) << "only its item goes";
