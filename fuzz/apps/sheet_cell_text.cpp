@@ -4,6 +4,10 @@
 // evaluation stack is empty after every read, a cell with a content has a
 // text, and no message box is left waiting.
 //
+// A looping formula is stopped by the system's time limit, short here so
+// that an input of looping formulas ends well within the fuzzer's time-out:
+// each entry, and the read of the whole sheet as one repaint, within one.
+//
 // Input: one byte of options (bits 0-1 the selection's extra rows and
 // columns, bit 2 "Go down"), one byte placing the cursor in an 8 x 8 corner,
 // then texts separated by NUL bytes, entered one after the other (bytes as
@@ -11,10 +15,12 @@
 #include "Tamsk/apps/spreadsheet/sheet_app.h"
 #include "Tamsk/apps/spreadsheet/sheet_entry.h"
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
+#include "Tamsk/language/interpreter/action_deadline.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_variables.h"
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/started_calculator.h"
 
@@ -26,11 +32,14 @@ namespace {
 using fuzz::Check;
 
 constexpr int kCorner = 8;
+// The system's time limit in this harness.
+constexpr std::uint32_t kEvalLimitMs = 250;
 
 // The started calculator, its current app the spreadsheet (set once).
 CFirmwareContext &Calculator()
 {
     static const bool ready = [] {
+        SetSystemEvalTimeLimit(kEvalLimitMs);
         CSystem &system = *fuzz::StartedCalculator("fuzz_sheet_cell_text").System();
         for (std::uint32_t i = 0; i < system.settings.appCount; ++i)
             if (system.apps[i]->Number() == AppSpreadsheet)
@@ -84,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(sheet->evaluationDepth == 0, "entry leaves the evaluation stack empty");
         fuzz::CloseMessageBoxes();
     }
+    const CActionDeadline repaint(SystemEvalTimeLimit());
     for (int r = 1; r <= kCorner + 4; ++r)
         for (int c = 1; c <= kCorner + 2; ++c) {
             TVexaObj *value = spreadsheet::EvaluateCell(r, c);

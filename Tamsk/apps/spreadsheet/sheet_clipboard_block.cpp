@@ -4,11 +4,13 @@
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
 #include "Tamsk/apps/spreadsheet/sheet_reference_shift.h"
 #include "Tamsk/apps/spreadsheet/sheet_state_file.h"
+#include "Tamsk/language/interpreter/action_deadline.h"
 #include "Tamsk/language/files/flat_object.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/system/core/clipboard.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_variables.h"
 #include "Tamsk/toolboxes/byte_io.h"
 
 #include <algorithm>
@@ -209,6 +211,8 @@ bool BuildSheetBlock(TSheetAppData &sheet, const TSheetArea &area, std::vector<s
     const int c1 = std::clamp(std::min(area.column1, area.column2), 0, SheetColumnCount);
     const int c2 = std::clamp(std::max(area.column1, area.column2), 0, SheetColumnCount);
     out.clear();
+    // One copy reads its cells, as text and one by one, within one limit.
+    const CActionDeadline action(SystemEvalTimeLimit());
     tamsk::TByteWriter w(out);
     w.U32LE(SheetBlockKind);
     w.U32LE(0);

@@ -12,6 +12,7 @@
 #include "Tamsk/numbers/format/print_data.h"
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_variables.h"
 #include "Tamsk/toolboxes/error_codes.h"
 
 #include <algorithm>
@@ -88,6 +89,8 @@ char16_t *GetCellValueText(int row, int column, bool *number)
         std::copy_n(text.c_str(), text.size() + 1, out);
     return out;
 }
+
+CSheetAction::CSheetAction() : m_deadline(SystemEvalTimeLimit()) {}
 
 bool SetCellText(const char16_t *text, int row, int column)
 {

@@ -5,10 +5,24 @@
 // without user interaction and within the system's time limit.
 #pragma once
 
+#include "Tamsk/language/interpreter/action_deadline.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace spreadsheet {
+
+// Held by the editor for the length of one action of its user (an entry, a
+// paste or a delete of several cells, the values shown after it): what the
+// calls made meanwhile evaluate ends within one system time limit, however
+// many cells they touch.
+class CSheetAction {
+public:
+    CSheetAction();
+
+private:
+    CActionDeadline m_deadline;
+};
 
 // Whether a Spreadsheet app, with its sheet, is current.
 bool HasCurrentSheet();

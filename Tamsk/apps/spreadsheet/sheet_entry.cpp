@@ -4,6 +4,7 @@
 #include "Tamsk/apps/spreadsheet/sheet_reference_shift.h"
 #include "Tamsk/builtins/cas/calls/cas_calls.h"
 #include "Tamsk/home/history/rpn_stack.h"
+#include "Tamsk/language/interpreter/action_deadline.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/objects/cas_handle.h"
 #include "Tamsk/language/interpreter/cas_services.h"
@@ -304,6 +305,8 @@ int StoreCursorCellText(const char16_t *text, bool casEntry)
     TSheetAppData *sheet = app ? SheetOf(app) : nullptr;
     if (!sheet)
         return SheetEvaluationFailed;
+    // One entry, however many cells it fills, evaluates within one limit.
+    const CActionDeadline action(SystemEvalTimeLimit());
     MarkChanged(app);
     int row1 = 0, column1 = 0, row2 = 0, column2 = 0;
     sheet->GetSelection(&row1, &column1, &row2, &column2);

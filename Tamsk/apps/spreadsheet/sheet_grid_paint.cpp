@@ -10,12 +10,14 @@
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
 #include "Tamsk/apps/spreadsheet/sheet_textbook.h"
 #include "Tamsk/eqw/tree/eqw_tree.h"
+#include "Tamsk/language/interpreter/action_deadline.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/object_records.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/printer/printer.h"
 #include "Tamsk/numbers/format/print_data.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_variables.h"
 #include "Tamsk/ui/drawing/colour.h"
 #include "Tamsk/ui/text/fonts.h"
 #include "Tamsk/ui/text/text.h"
@@ -171,7 +173,10 @@ void CSpreadsheet::Paint()
     const bool selecting = s.selectionActive != 0;
     const int headerFont = grid.HeaderFont();
 
-    // Cells.
+    // Cells, all evaluated within one limit (what is left of the entry's,
+    // after one); once it is spent, the cells left show the ellipsis.
+    const CActionDeadline repaint(repaintOfEntry ? entryDeadline : ActionDeadlineFromNow(SystemEvalTimeLimit()));
+    repaintOfEntry = false;
     bool interrupted = false;
     int y = header + 1 + s.yOffset;
     int lastY = y;

@@ -11,6 +11,7 @@
 #include "Tamsk/apps/spreadsheet/sheet_grid_menus.h"
 #include "Tamsk/apps/spreadsheet/sheet_textbook.h"
 #include "Tamsk/eqw/tree/eqw_tree.h"
+#include "Tamsk/language/interpreter/action_deadline.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/printer/printer.h"
@@ -18,6 +19,7 @@
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/core/system_variables.h"
 #include "Tamsk/ui/entry_line/entry_line.h"
 #include "Tamsk/ui/popups/menu.h"
 #include "Tamsk/ui/popups/message_box.h"
@@ -360,6 +362,10 @@ void CSpreadsheet::Commit()
     if (!line || !sheet)
         return;
     const std::u16string text = line->Text() ? line->Text() : u"";
+    // The entry and the repaint that shows it evaluate within one limit.
+    entryDeadline = ActionDeadlineFromNow(SystemEvalTimeLimit());
+    repaintOfEntry = true;
+    const CActionDeadline action(entryDeadline);
     const int answer = StoreCursorCellText(text.c_str(), casEntry);
     const TCommitReaction reaction = CommitReactionFor(answer);
     if (reaction.endSelection)

@@ -8,6 +8,7 @@
 
 #include "Tamsk/ui/windows/window.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -78,6 +79,11 @@ public:
     bool editFromEdit = false;
     CTitle *title = nullptr;
     const CApp *owner = nullptr;   // the app whose sheet is shown
+
+    // Set by an entry for the repaint that shows it, which evaluates the
+    // sheet within what is left of the entry's time limit.
+    bool repaintOfEntry = false;
+    std::chrono::steady_clock::time_point entryDeadline{};
 
 private:
     void Tap(int x, int y);

@@ -3,11 +3,13 @@
 #include "Tamsk/apps/spreadsheet/sheet_data.h"
 #include "Tamsk/apps/spreadsheet/sheet_evaluation.h"
 #include "Tamsk/apps/spreadsheet/sheet_reference_shift.h"
+#include "Tamsk/language/interpreter/action_deadline.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/object_records.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/numbers/real/real_compare.h"
 #include "Tamsk/numbers/real/real_convert.h"
+#include "Tamsk/system/core/system_variables.h"
 
 #include <cmath>
 
@@ -101,8 +103,12 @@ bool SortSheetRange(TSheetAppData &sheet, int row1, int column1, int row2, int c
         return false;
     std::vector<TSortRow> rows;
     rows.reserve(row2 - row1 + 1);
-    for (int r = row1; r <= row2; ++r)
-        rows.push_back({r, EvaluateCell(r, key)});
+    // The keys of one sort are read within one limit.
+    {
+        const CActionDeadline action(SystemEvalTimeLimit());
+        for (int r = row1; r <= row2; ++r)
+            rows.push_back({r, EvaluateCell(r, key)});
+    }
     std::stable_sort(rows.begin(), rows.end(), [descending](const TSortRow &a, const TSortRow &b) {
         const int c = CompareSheetValues(a.key, b.key);
         return descending ? c > 0 : c < 0;

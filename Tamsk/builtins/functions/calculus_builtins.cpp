@@ -76,15 +76,16 @@ public:
 
     TVexaObj *Failure() const { return IsErrorObject(m_prepared) ? m_prepared : nullptr; }
 
-    // What ended the evaluations for good: a recursion through this
-    // function (a user function that calls the solver that calls it) too
-    // deep for the stack or the count of user function calls. ErrNone while
-    // it goes on.
+    // What ended the evaluations for good: the run's time limit (or its
+    // budget) spent, or a recursion through this function (a user function
+    // that calls the solver that calls it) too deep for the stack or the
+    // count of user function calls. ErrNone while it goes on.
     TErrorCode Stopped() const { return m_stopped; }
 
     // f(x). Where the expression has no real value (an error, a complex
     // number) f is undefined, so that the solver and the integrator see a
-    // gap or a pole there rather than a zero.
+    // gap or a pole there rather than a zero. An interruption is no gap: it
+    // stops the function for good, and its caller answers it.
     static int Evaluate(const TBcdReal *x, void *self, TBcdReal *value)
     {
         auto *f = static_cast<TPreparedFunction *>(self);
@@ -105,8 +106,9 @@ public:
         slot->mantissa = x->mantissa;
         TVexaObj *result = EvalObjectWith(f->m_prepared, EvalFlagNoInteraction, kCallbackStepBudget);
         HoldObject(result);
-        if (IsErrorObject(result) && ErrorObjectCode(result) == ErrInsufficientMemory)
-            f->m_stopped = ErrInsufficientMemory;
+        const TErrorCode code = IsErrorObject(result) ? ErrorObjectCode(result) : ErrNone;
+        if (code == ErrInsufficientMemory || code == ErrProgramInterrupted)
+            f->m_stopped = code;
         else if (!GetRealValue(result, value))
             *value = RealUndefined;
         DropObjectRef(result);

@@ -1,5 +1,6 @@
 #include "Tamsk/language/interpreter/interpreter.h"
 
+#include "Tamsk/language/interpreter/action_deadline.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/interpreter/core_handlers.h"
 #include "Tamsk/language/objects/error_objects.h"
@@ -688,6 +689,14 @@ TVexaObj *EvalBounded(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepBudg
         context.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     }
     TEvalContext *outer = g_activeRun;
+    std::chrono::steady_clock::time_point action;
+    if (!outer && CurrentActionDeadline(&action) && (!context.timed || action < context.deadline)) {
+        // An action whose time is spent starts nothing more.
+        if (std::chrono::steady_clock::now() >= action)
+            return ErrorObject(ErrProgramInterrupted);
+        context.timed = true;
+        context.deadline = action;
+    }
     if (outer) {
         context.flags |= outer->flags & EvalFlagNoInteraction;
         if (outer->stepBudget && (!context.stepBudget || outer->stepsLeft < context.stepsLeft)) {
@@ -715,6 +724,15 @@ TVexaObj *EvalBounded(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepBudg
     // has passed for that run too.
     if (outer && outer->timed && context.pastDeadline && outer->deadline <= context.deadline)
         outer->pastDeadline = true;
+    // A run stopped at its deadline answers the interruption, whatever its
+    // last call made of the stop (an undefined sample of an integrand, a
+    // root finder's bad guesses, a CAS computation that failed).
+    if (context.timed && context.pastDeadline &&
+        !(IsErrorObject(result) && ErrorObjectCode(result) == ErrProgramInterrupted)) {
+        if (result != obj)
+            DropUnheld(result);
+        result = ErrorObject(ErrProgramInterrupted);
+    }
     if (IsErrorObject(result) && IsHeapObject(result)) {
         const TErrorCode code = ErrorObjectCode(result);
         ReleaseObject(result);
@@ -736,6 +754,20 @@ TVexaObj *EvalObjectFor(TVexaObj *obj, std::uint32_t flags, std::uint32_t millis
 }
 
 TVexaObj *EvalObject(TVexaObj *obj) { return EvalObjectWith(obj, 0, 0); }
+
+bool ActiveRunDeadline(std::chrono::steady_clock::time_point *deadline)
+{
+    if (!g_activeRun || !g_activeRun->timed)
+        return false;
+    *deadline = g_activeRun->deadline;
+    return true;
+}
+
+void NoteActiveRunDeadline()
+{
+    if (g_activeRun && g_activeRun->timed && std::chrono::steady_clock::now() >= g_activeRun->deadline)
+        g_activeRun->pastDeadline = true;
+}
 
 bool RunMayInteract(bool withoutRun) { return g_activeRun ? MayInteract(g_activeRun) : withoutRun; }
 

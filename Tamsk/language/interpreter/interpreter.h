@@ -9,6 +9,7 @@
 #include "Tamsk/language/interpreter/eval_context.h"
 #include "Tamsk/toolboxes/object_header.h"
 
+#include <chrono>
 #include <cstdint>
 
 struct TProgramHandle;
@@ -27,6 +28,12 @@ TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepB
 // call or statement starts past it, and the run ends with error 66. A
 // nested evaluation keeps the earlier of its own deadline and its run's.
 TVexaObj *EvalObjectFor(TVexaObj *obj, std::uint32_t flags, std::uint32_t milliseconds);
+// The deadline of the run in progress, for work it hands to what looks at
+// no step (the CAS): false when no timed run is in progress.
+bool ActiveRunDeadline(std::chrono::steady_clock::time_point *deadline);
+// For that work, once stopped: when the run's deadline has passed, the run
+// ends with error 66, whatever the work answered.
+void NoteActiveRunDeadline();
 // Whether the run in progress lets a dialog wait for the user, for code that
 // a run reaches outside its frames (the CAS's dialogs); withoutRun when no
 // run is in progress.

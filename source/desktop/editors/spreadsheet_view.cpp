@@ -171,6 +171,7 @@ bool CSpreadsheetView::makeCurrent() const { return !m_makeCurrent || m_makeCurr
 
 void CSpreadsheetView::loadFromSheet()
 {
+    const spreadsheet::CSheetAction action;
     const QSignalBlocker quiet(this);
     setRowCount(0);
     setColumnCount(0);
@@ -232,6 +233,7 @@ bool CSpreadsheetView::storeInSheet(const QString &text, int row, int column)
 
 void CSpreadsheetView::showNewValues()
 {
+    const spreadsheet::CSheetAction action;
     if (!makeCurrent() || !spreadsheet::HasCurrentSheet()) {
         // No sheet to ask: each cell computes its value again itself.
         for (int r = 0; r < RowCount; ++r)
@@ -273,6 +275,8 @@ void CSpreadsheetView::itemChanged(QTableWidgetItem *item)
 {
     if (!item)
         return;
+    // The entry and the values shown after it, within one limit.
+    const spreadsheet::CSheetAction action;
     if (storeInSheet(sheetText(item), item->row(), item->column()))
         return;
     m_refused = true;
@@ -344,6 +348,7 @@ void CSpreadsheetView::cut()
 
 void CSpreadsheetView::del()
 {
+    const spreadsheet::CSheetAction action;
     const QList<QTableWidgetItem *> items = selectedItems();
     for (QTableWidgetItem *cell : items) {
         const int row = cell->row(), column = cell->column();
@@ -367,6 +372,8 @@ void CSpreadsheetView::paste()
             QMessageBox::Ok);
         return;
     }
+    // Every cell pasted, and the values shown after each, within one limit.
+    const spreadsheet::CSheetAction action;
     for (int i = 0; i < rows; ++i) {
         const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
         const int row = range.topRow() + i;

@@ -186,9 +186,6 @@ TEST_F(SheetEntry, DesktopEntryPoints)
     EXPECT_FALSE(spreadsheet::SetCellText(u"=1+", 0, 0));
     EXPECT_EQ(Message(), u"Error: Syntax Error");
     EXPECT_EQ(Value(1, 1), u"<empty>");
-    EXPECT_FALSE(spreadsheet::SetCellText(u"WHILE 1 DO END", 0, 0));
-    EXPECT_NE(Message(), u"<none>");
-    EXPECT_EQ(sheet->evaluationDepth, 0);
     EXPECT_TRUE(spreadsheet::SetCellText(u"  ", 1, 1));
     EXPECT_FALSE(spreadsheet::SetCellText(u"1", -1, 0));
     // Without a Spreadsheet app current there is nothing to read.

@@ -8,6 +8,7 @@
 #include "Tamsk/apps/spreadsheet/sheet_references.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/parser/parser.h"
+#include "tests/Tamsk/system/core/short_eval_limit.h"
 #include "tests/support/utf16_text.h"
 
 #include <map>
@@ -87,7 +88,12 @@ TEST_F(SheetTest, ErrorsInsideFormulasUnwindTheStack)
     EXPECT_EQ(Value(3, 1), u"3");
 }
 
-TEST_F(SheetTest, LoopingFormulaEndsWithinTheBudget)
+// The tests of the system's time limit: a short one.
+class SheetStopped : public SheetTest {
+    ShortEvalLimit m_limit;
+};
+
+TEST_F(SheetStopped, LoopingFormulaEndsWithinTheBudget)
 {
     ASSERT_TRUE(Enter(u"=WHILE 1 DO END", 1, 1));
     ASSERT_TRUE(Enter(u"=A1+1", 2, 1));

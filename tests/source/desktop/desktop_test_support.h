@@ -21,6 +21,11 @@
 
 #include <string>
 
+// How long a test waits for what it expects to happen (a calculator
+// listening, content arriving, a window closing): a bound no machine, however
+// busy, reaches while things go well, so that only a failure ends a wait.
+inline constexpr int kAmpleWaitMs = 300000;
+
 // The UTF-16 bytes of a text, as the calculator's files hold them.
 inline QByteArray utf16(const QString &text)
 {

@@ -172,10 +172,10 @@ protected:
             arguments << QStringLiteral("--sample");
         calculator.process->start(program(), arguments);
         QProcess *process = calculator.process.get();
-        const bool listening = process->waitForStarted(10000) && pumpUntil([process] {
+        const bool listening = process->waitForStarted(kAmpleWaitMs) && pumpUntil([process] {
             process->waitForReadyRead(10);
             return process->canReadLine() && process->readLine().contains("waits for Linkdesk");
-        }, 20000);
+        });
         EXPECT_TRUE(listening) << "the program " << program().toStdString() << " did not start";
         calculators.push_back(std::move(calculator));
         return int(calculators.size()) - 1;
@@ -185,7 +185,7 @@ protected:
     {
         if (calculator.process && calculator.process->state() != QProcess::NotRunning) {
             calculator.process->kill();
-            calculator.process->waitForFinished(5000);
+            calculator.process->waitForFinished(kAmpleWaitMs);
         }
     }
 
@@ -234,7 +234,7 @@ protected:
     void expand(CCalcTreeModelItem *calculator)
     {
         app->treeView()->expand(app->treeProxy()->mapFromSource(calculator->index()));
-        EXPECT_TRUE(pumpUntil([&] { return calculator->contentLoaded; }, 20000));
+        EXPECT_TRUE(pumpUntil([&] { return calculator->contentLoaded; }));
     }
     // Makes the item the tree's current one and triggers the window's action
     // of that text, as its context menu does.

@@ -73,7 +73,7 @@ protected:
         if (HasFatalFailure())
             return;
         app->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get(), 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get(), kAmpleWaitMs));
     }
     // A picture of the widget in the folder LINKDESK_SCREENSHOTS names, when
     // it names one, once the window has settled.

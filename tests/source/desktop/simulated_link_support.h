@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tests/Tamsk/link/simulated_calculator.h"
+#include "tests/source/desktop/desktop_test_support.h"
 #include "tests/source/device/support/socket_server.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,7 @@ inline pid_t startSimulatedCalculator(Socket_server &server, const std::string &
     if (pid != 0)
         return pid;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (!server.accept_client(std::chrono::milliseconds(20000)))
+    if (!server.accept_client(std::chrono::milliseconds(kAmpleWaitMs)))
         _exit(2);
     g_simulatedLogFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
     g_simulatedCalcFd = server.client_fd();
@@ -76,8 +77,10 @@ inline pid_t startSimulatedCalculator(Socket_server &server, const std::string &
         pause();
 }
 
-// Pumps the events until done, or for limitMs at most; whether done.
-inline bool pumpUntil(const std::function<bool()> &done, int limitMs = 60000)
+// Pumps the events until done, or for limitMs at most; whether done. What a
+// test waits for, it waits for with the ample limit: a busy machine under
+// the sanitizers is slow, never this slow.
+inline bool pumpUntil(const std::function<bool()> &done, int limitMs = kAmpleWaitMs)
 {
     QElapsedTimer timer;
     timer.start();

@@ -43,6 +43,11 @@
 // neither note, and one made while another lives gives both back as it
 // found them.
 //
+// A computation asked for by a timed run of the calculator (a line on
+// Home, a cell) is stopped at the run's deadline too, when that comes
+// first: the run then ends with "Program interrupted", as a stop of its own
+// steps does, rather than with the CAS's time-out.
+//
 // Showing an answer is part of the budget too: giac's printing of a value
 // and of each of its parts, and the binding's own walks of a value as it
 // converts or approximates it, are stop points once the budget is spent.
@@ -65,6 +70,7 @@
 #include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/core/cas_binding.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+#include "Tamsk/language/interpreter/interpreter.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -344,10 +350,15 @@ TCasDeadline::TCasDeadline()
     g_debugMark = MarkOf(giac::debug_ptr(context));
     g_modes = ModesOf(context);
     const int limit = g_timeLimitMs.load();
-    if (limit <= 0)
+    std::chrono::steady_clock::time_point runDeadline;
+    const bool runTimed = ActiveRunDeadline(&runDeadline);
+    if (limit <= 0 && !runTimed)
         return;
     m_state = new TState;
-    m_state->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
+    m_state->deadline =
+        limit > 0 ? std::chrono::steady_clock::now() + std::chrono::milliseconds(limit) : runDeadline;
+    if (runTimed && runDeadline < m_state->deadline)
+        m_state->deadline = runDeadline;
     g_live = m_state;
     TState *state = m_state;
     m_state->watchdog = std::thread([state] {
@@ -386,6 +397,9 @@ TCasDeadline::~TCasDeadline()
         }
         m_state->done.notify_one();
         m_state->watchdog.join();
+        // Stopped at the run's deadline: the run ends interrupted.
+        if (m_state->fired)
+            NoteActiveRunDeadline();
         delete m_state;
     }
     if (g_stopping.exchange(false)) {

@@ -13,6 +13,7 @@
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "tests/Tamsk/language/objects/object_leak_guard.h"
+#include "tests/Tamsk/system/core/short_eval_limit.h"
 #include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
@@ -322,7 +323,12 @@ TEST_F(FirmwareContextTest, ErrorReportsFollowTheReportFlag)
     EXPECT_EQ(a.evaluateToText(u"1+*"), u"");
 }
 
-TEST_F(FirmwareContextTest, WaitingCommandsAndEndlessLoopsReturnWithinTheBudget)
+// The tests of the system's time limit: a short one.
+class FirmwareContextStopped : public FirmwareContextTest {
+    ShortEvalLimit m_limit;
+};
+
+TEST_F(FirmwareContextStopped, WaitingCommandsAndEndlessLoopsReturnWithinTheBudget)
 {
     CFirmwareContext &a = NewCalculator("A");
     for (std::u16string_view text : {u"MSGBOX(\"hi\")", u"INPUT(A)", u"CHOOSE(A,\"t\",\"x\",\"y\")", u"WAIT(-1)",

@@ -77,7 +77,7 @@ TEST_P(BackupThenRestore, OntoAFreshCalculatorGivesItEveryFileAndTheContent)
     expected[QStringLiteral("settings")] =
         SettingsRecordNamed(saved.value(QStringLiteral("settings")), QStringLiteral("Fresh"));
     const QString freshFolder = calculators[fresh].folder;
-    pumpUntil([&] { return folderBytes(freshFolder) == expected; }, 8000);
+    pumpUntil([&] { return folderBytes(freshFolder) == expected; });
     const TFileBytes restored = folderBytes(freshFolder);
     EXPECT_EQ(names(restored.keys()), names(saved.keys())) << "exactly the archive's files";
     EXPECT_EQ(differingFiles(expected, restored), "") << "byte for byte";
@@ -86,7 +86,7 @@ TEST_P(BackupThenRestore, OntoAFreshCalculatorGivesItEveryFileAndTheContent)
     // desktop stores the same bytes for both.
     for (CCalcTreeModelItem *item : {sourceItem, freshItem})
         model->refreshCalculator(item, true);
-    ASSERT_TRUE(pumpUntil([&] { return sourceItem->contentLoaded && freshItem->contentLoaded; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return sourceItem->contentLoaded && freshItem->contentLoaded; }));
     TFileBytes sourceCopy = folderBytes(mirror(sourceItem));
     const TFileBytes freshCopy = folderBytes(mirror(freshItem));
     sourceCopy[QStringLiteral("settings")] =

@@ -157,7 +157,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 )";
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), archive});
-    EXPECT_TRUE(python.waitForFinished(20000));
+    EXPECT_TRUE(python.waitForFinished(kAmpleWaitMs));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

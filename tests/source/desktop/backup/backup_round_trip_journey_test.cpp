@@ -166,7 +166,7 @@ TEST_F(BackupRoundTrip, ABackupRestoredOntoAnEmptyCalculatorGivesItEveryByte)
     ASSERT_EQ(boxes.size(), 1) << "the question alone";
     EXPECT_TRUE(status().startsWith(QStringLiteral("Backup restored : "))) << status().toStdString();
     // The action lists it again, which it answers once it took every file.
-    ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }));
     const QString targetFolder = calculators[target].folder;
     EXPECT_EQ(differencesFromSource(sourceFiles, folderBytes(targetFolder), QStringLiteral("Target")), "");
     // It keeps its name, and the desktop's copy of it holds what it holds.
@@ -192,7 +192,7 @@ TEST_F(BackupRoundTrip, ACloneOntoAnEmptyCalculatorGivesItEveryByte)
     EXPECT_EQ(agree.texts.size(), 1) << "Clone to here asks before it replaces the target's content";
     // The action lists the target again, which it answers once it took
     // every file.
-    ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }));
     const QString targetFolder = calculators[target].folder;
     EXPECT_EQ(differencesFromSource(sourceFiles, folderBytes(targetFolder), QStringLiteral("Target")), "");
     EXPECT_EQ(targetItem->text(), QStringLiteral("Target"));
@@ -226,7 +226,7 @@ TEST_F(BackupRoundTrip, ARestoreCutShortEndsWithABoxAndTheCopyHoldsWhatTheCalcul
         if (step != 6)
             return;
         const QString fifth = order.at(4);
-        EXPECT_TRUE(pumpUntil([&] { return folderBytes(targetFolder).value(fifth) == saved.value(fifth); }, 30000));
+        EXPECT_TRUE(pumpUntil([&] { return folderBytes(targetFolder).value(fifth) == saved.value(fifth); }));
         kill(calculators[target]);
         EXPECT_TRUE(pumpUntil(
             [&] {

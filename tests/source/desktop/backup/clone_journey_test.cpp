@@ -38,12 +38,12 @@ TEST_F(CloneJourney, TheTargetHoldsTheSourcesContent)
     expected[QStringLiteral("settings")] =
         SettingsRecordNamed(sent.value(QStringLiteral("settings")), QStringLiteral("Target"));
     const QString targetFolder = calculators[target].folder;
-    pumpUntil([&] { return differingFiles(expected, folderBytes(targetFolder)).empty(); }, 8000);
+    pumpUntil([&] { return differingFiles(expected, folderBytes(targetFolder)).empty(); });
     EXPECT_EQ(differingFiles(expected, folderBytes(targetFolder)), "");
 
     for (CCalcTreeModelItem *item : {sourceItem, targetItem})
         model->refreshCalculator(item, true);
-    ASSERT_TRUE(pumpUntil([&] { return sourceItem->contentLoaded && targetItem->contentLoaded; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return sourceItem->contentLoaded && targetItem->contentLoaded; }));
     TFileBytes sourceCopy = folderBytes(mirror(sourceItem));
     const TFileBytes targetCopy = folderBytes(mirror(targetItem));
     sourceCopy[QStringLiteral("settings")] =
@@ -88,7 +88,7 @@ TEST_F(CloneJourney, CloneToHereAsksFirstAndNoLeavesTheTargetAsItWas)
     EXPECT_EQ(status(), QStringLiteral("Clone to here : Target - not cloned; nothing was sent"));
     // The calculator answers a new listing after what it was sent before.
     model->refreshCalculator(targetItem, true);
-    ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }));
     EXPECT_EQ(differingFiles(before, folderBytes(targetFolder)), "");
     EXPECT_EQ(folderBytes(targetFolder).keys(), before.keys());
 
@@ -97,7 +97,7 @@ TEST_F(CloneJourney, CloneToHereAsksFirstAndNoLeavesTheTargetAsItWas)
         trigger(targetItem, QStringLiteral("Clone to here"));
         EXPECT_EQ(user.texts.size(), 1);
     }
-    ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }));
     EXPECT_TRUE(filesHolding(targetFolder, QStringLiteral("RETURN 7*R;")).isEmpty()) << "Yes cloned the source's AREA";
     EXPECT_TRUE(status().startsWith(QStringLiteral("Clone to here : Target now holds the content of Source")))
         << status().toStdString();

@@ -149,7 +149,7 @@ TEST_F(OpenWindowsTransfer, ACloneAsksOnlyForTheTargetsEditsAndSendsNoOtherCalcu
         EXPECT_EQ(user.texts.at(1), QStringLiteral("Do you want to save your changes?"));
         EXPECT_EQ(user.titles.at(1), targetWindow->windowTitle());
         if (a.cloned) {
-            ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }, 20000));
+            ASSERT_TRUE(pumpUntil([&] { return targetItem->contentLoaded; }));
             EXPECT_TRUE(status().startsWith(QStringLiteral("Clone to here : Target now holds the content of Source")))
                 << status().toStdString();
             EXPECT_TRUE(status().endsWith(QStringLiteral("; saved on Source first: List"))) << status().toStdString();

@@ -92,7 +92,7 @@ TEST_P(RestoreCutJourney, EndsWithTheBoxAndTheCopyListsOnlyWhatTheCalculatorHold
         const CCalcTreeModelItem *gone = model->findCalculator(targetId);
         return !gone || gone == model->rootItem();
     })) << "the calculator's item went";
-    calculators[target].process->waitForFinished(10000);
+    calculators[target].process->waitForFinished(kAmpleWaitMs);
 
     // However it left, the transfer ends with the box of what went.
     QString told;

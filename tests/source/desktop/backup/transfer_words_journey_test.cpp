@@ -161,13 +161,13 @@ TEST_F(TransferWordsJourney, ABackupAfterTheListWindowSavedHoldsEveryFileAsTheCa
         FileDialogAnswerer dialog(archive);
         BoxAnswerer agree({QMessageBox::Yes});
         trigger(gammaItem, QStringLiteral("Restore"));
-        ASSERT_TRUE(pumpUntil([&] { return gammaItem->contentLoaded; }, 20000));
+        ASSERT_TRUE(pumpUntil([&] { return gammaItem->contentLoaded; }));
     }
     trigger(alphaItem, QStringLiteral("Clone from here"));
     {
         BoxAnswerer agree({QMessageBox::Yes});
         trigger(betaItem, QStringLiteral("Clone to here"));
-        ASSERT_TRUE(pumpUntil([&] { return betaItem->contentLoaded; }, 20000));
+        ASSERT_TRUE(pumpUntil([&] { return betaItem->contentLoaded; }));
     }
     for (int target : {beta, gamma}) {
         SCOPED_TRACE(calculators[std::size_t(target)].name.toStdString());

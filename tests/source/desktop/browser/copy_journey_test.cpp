@@ -43,7 +43,7 @@ protected:
     // Waits until the file holds exactly the bytes.
     static bool arrives(const QString &path, const QByteArray &bytes)
     {
-        return pumpUntil([&] { return fileBytes(path) == bytes; }, 5000);
+        return pumpUntil([&] { return fileBytes(path) == bytes; });
     }
 };
 

@@ -116,7 +116,7 @@ TEST_F(ZipSendJourney, TheWindowAnswersWhileTheArchiveUnpacksOnAnotherThread)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
-    EXPECT_TRUE(pumpUntil([&] { return ticks >= 20; }, 5000));
+    EXPECT_TRUE(pumpUntil([&] { return ticks >= 20; }));
     EXPECT_TRUE(app->fileBrowser()->zipSendRunning());
     EXPECT_FALSE(got(students[0], kNoteText)) << "nothing goes before the archive is unpacked";
 

@@ -212,7 +212,7 @@ protected:
                 if (!static_cast<CCalcTreeModelItem *>(model->item(row))->infoReceived)
                     return false;
             return true;
-        }, 20000));
+        }));
         QObject::connect(app->classSender(), &CClassSender::statusMessage,
                          [this](const QString &text, int ms) { status << QStringLiteral("%1/%2").arg(text).arg(ms); });
     }

@@ -19,7 +19,7 @@ TEST_F(ClassWordsJourney, TheCalculatorsSentToAreNamedInTheTreesOrder)
     ASSERT_TRUE(first && second);
     const QString kept = second->text();
     ASSERT_TRUE(model->setData(first->index(), QStringLiteral("Zulu"), Qt::EditRole));
-    ASSERT_TRUE(pumpUntil([&] { return first->text() == QStringLiteral("Zulu"); }, 20000)) << first->text().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return first->text() == QStringLiteral("Zulu"); })) << first->text().toStdString();
     expand(second);
 
     CCalcTreeModelItem *note = CCalcTreeModel::findChildByName(second->group(GroupNotes), QStringLiteral("Lesson1"));

@@ -131,7 +131,7 @@ TEST_F(ExamFromHereJourney, WhatIsAimedAtACalculatorInExamIsNotSentNorKeptAndIts
     ASSERT_EQ(status(), QStringLiteral("Exam mode stopped with Default Exam on Alpha"));
     settle(alpha);
     ASSERT_FALSE(inExam(onAlpha));
-    EXPECT_TRUE(pumpUntil([&] { return fileBytes(mirror(alpha) + settings) == saved; }, 20000))
+    EXPECT_TRUE(pumpUntil([&] { return fileBytes(mirror(alpha) + settings) == saved; }))
         << fileBytes(mirror(alpha) + settings).size() << " bytes in Linkdesk's copy, " << saved.size()
         << " on the calculator";
     EXPECT_EQ(fileBytes(onAlpha + settings), saved);

@@ -205,7 +205,7 @@ TEST_F(ExamTimeoutJourney, TheEditorsStartLeavesTheCalculatorAndLinkdesksCopyHol
     editor->close();
     // Listed again, the calculator's configuration is what the editor shows.
     model->refreshCalculator(alphaItem, true);
-    ASSERT_TRUE(pumpUntil([&] { return alphaItem->contentLoaded; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return alphaItem->contentLoaded; }));
     defaultExam = static_cast<CCalcTreeModelItem *>(CCalcTreeModel::findChildByName(
         alphaItem->group(GroupExamModes), QStringLiteral("Default Exam")));
     ASSERT_NE(defaultExam, nullptr);

@@ -37,7 +37,7 @@
 namespace {
 
 // Three calculators take longer to arrive than one.
-constexpr int WaitMs = 20000;
+constexpr int WaitMs = kAmpleWaitMs;
 
 // Whether the child answers the first chat text with one of its own.
 bool g_answersChat = false;
@@ -158,7 +158,7 @@ TEST(MessagesDockWithCalculators, SendToClassReachesEachCalculatorOnceAndChatCom
     }
     ASSERT_FALSE(answerer.isEmpty());
     const QString answer = answerer + QStringLiteral(": <img src=x>");
-    EXPECT_TRUE(pumpUntil([&] { return dock->messageList()->toPlainText().contains(answer); }, WaitMs))
+    EXPECT_TRUE(pumpUntil([&] { return dock->messageList()->toPlainText().contains(answer); }))
         << dock->messageList()->toPlainText().toStdString();
     EXPECT_FALSE(dock->messageList()->toHtml().contains(QStringLiteral("<img")));
 
@@ -188,7 +188,7 @@ TEST(MessagesDockWithCalculators, SendToClassReachesEachCalculatorOnceAndChatCom
     // listening would be found again): nothing left to send to.
     servers.clear();
     children.killAll();
-    EXPECT_TRUE(pumpUntil([&] { return model->rowCount() == 0; }, WaitMs));
+    EXPECT_TRUE(pumpUntil([&] { return model->rowCount() == 0; }));
     EXPECT_FALSE(dock->sendButton()->isEnabled());
     app.reset();
     setDesktopLanguageIndex(-1);

@@ -53,7 +53,7 @@ protected:
         if (!item)
             return nullptr;
         expand(item);
-        return pumpUntil([&] { return item->helloReplyKnown; }, 20000) ? item : nullptr;
+        return pumpUntil([&] { return item->helloReplyKnown; }) ? item : nullptr;
     }
     QString goodProgram()
     {

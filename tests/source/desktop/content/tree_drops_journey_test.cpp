@@ -279,7 +279,7 @@ TEST_F(TreeDropsJourney, ACalculatorNameOver32CharactersIsRefusedInABox)
         // comes then.
         const QPointer<QLineEdit> open(editor);
         QTest::keyClick(editor, Qt::Key_Return);
-        ASSERT_TRUE(pumpUntil([&] { return !open || !open->isVisible(); }, 20000));
+        ASSERT_TRUE(pumpUntil([&] { return !open || !open->isVisible(); }));
     };
     {
         BoxAnswerer user({}, QStringLiteral("long-name"));

@@ -174,7 +174,7 @@ protected:
     {
         const QString file = QStringLiteral("Marker%1.vexanote").arg(++m_markers);
         sendFile(contentFile(file, utf16(file)), i);
-        return pumpUntil([&] { return QFile::exists(calcFolder(i) + QLatin1Char('/') + file); }, 20000);
+        return pumpUntil([&] { return QFile::exists(calcFolder(i) + QLatin1Char('/') + file); });
     }
     QByteArray calcFile(const QString &name, int i = 0) const
     {

@@ -56,7 +56,7 @@ TEST(ProgressBoxTest, ShowsItselfOnlyWhenSlow)
     slow.update(49, 100, QString());
     EXPECT_FALSE(slow.isVisible()) << "hidden for the first second";
     // A second at the least; however busy the machine, far less than this.
-    while (!slow.isVisible() && waited.elapsed() < 30000)
+    while (!slow.isVisible() && waited.elapsed() < kAmpleWaitMs)
         QTest::qWait(20);
     EXPECT_GE(waited.elapsed(), 900) << "coarse timers may fire 5% early";
     EXPECT_TRUE(slow.isVisible());

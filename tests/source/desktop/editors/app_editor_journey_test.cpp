@@ -106,7 +106,7 @@ protected:
             return nullptr;
         window->tabs()->setCurrentWidget(sheet);
         sheet->setFocus();
-        if (!pumpUntil([&] { return sheet->hasFocus(); }, 2000))
+        if (!pumpUntil([&] { return sheet->hasFocus(); }))
             return nullptr;
         sheet->setCurrentCell(0, 0);
         return sheet;
@@ -260,7 +260,7 @@ TEST_F(AppEditorJourney, AfterTheColourChooserTheEditorHasTheFocusAgain)
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         view->setFocus();
-        ASSERT_TRUE(pumpUntil([&] { return view->hasFocus() && QApplication::activeWindow() == app.get(); }, 2000));
+        ASSERT_TRUE(pumpUntil([&] { return view->hasFocus() && QApplication::activeWindow() == app.get(); }));
         const QRect cell = view->visualRect(grid->index(0, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
         std::unique_ptr<QMenu> menu = view->makeContextMenu(cell.center());
@@ -443,7 +443,7 @@ TEST_F(AppEditorJourney, ACellFollowsWhatItRefersToAndComesBackAsItsValue)
 
     // Closed and opened again: loaded from the calculator's sheet, each
     // cell shows its value as it did when typed.
-    ASSERT_TRUE(pumpUntil([&] { return saved.isNull(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return saved.isNull(); }));
     window = openApp(AppSpreadsheet);
     ASSERT_NE(window, nullptr);
     sheet = window->spreadsheetView();
@@ -454,7 +454,7 @@ TEST_F(AppEditorJourney, ACellFollowsWhatItRefersToAndComesBackAsItsValue)
 
     // A loaded formula follows too, and its edit text is the formula.
     sheet->setFocus();
-    ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }));
     sheet->setCurrentCell(0, 0);
     typeKeys(sheet, QStringLiteral("7\n"));
     EXPECT_EQ(sheet->item(1, 0)->text(), QStringLiteral("14"));
@@ -531,7 +531,7 @@ TEST_F(AppEditorJourney, EachCellShowsWhatTheCalculatorsSheetComputes)
     const QPointer<CAppEditWindow> saved = window;
     settle();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(pumpUntil([&] { return saved.isNull(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return saved.isNull(); }));
     window = openApp(AppSpreadsheet);
     ASSERT_NE(window, nullptr);
     sheet = window->spreadsheetView();

@@ -14,11 +14,15 @@
 #include "Tamsk/system/apps/app_table.h"
 #include "Tamsk/system/firmware_context/firmware_context.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/language/programs/program_store.h"
+#include "tests/Tamsk/system/core/short_eval_limit.h"
 
 #include <QClipboard>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -276,6 +280,42 @@ TEST_F(SpreadsheetView, AnEditReachesOnlyTheEditorsCalculator)
     view->item(1, 1)->setText(QStringLiteral("8"));
     EXPECT_EQ(sheetText(calc, 1, 1), QStringLiteral("8"));
     EXPECT_EQ(sheetText(other, 1, 1), QStringLiteral("6"));
+    window->markSaved();
+    window->contentItem()->closeWindow();
+}
+
+// The tests of the system's time limit: a short one.
+class SpreadsheetViewStopped : public SpreadsheetView {
+    ShortEvalLimit m_limit;
+};
+
+// One paste of four looping formulas stores each cell and shows the sheet's
+// values after each store: all of it ends within one time limit. TICK
+// counts its calls, then loops: once the first has spent the limit, every
+// later evaluation of the paste starts past it and runs no step.
+TEST_F(SpreadsheetViewStopped, APasteEvaluatesWithinOneLimit)
+{
+    calc->context->select();
+    auto *program = new CProgram;
+    program->Init(u"TICK", true, nullptr, 0);
+    ASSERT_TRUE(g_system->AddProgram(program));
+    const std::u16string_view source =
+        u"EXPORT COUNTED:=0;\nEXPORT TICK()\nBEGIN\n COUNTED:=COUNTED+1;\n WHILE 1 DO END;\n RETURN 0;\nEND;";
+    auto *text = static_cast<char16_t *>(std::malloc(2 * (source.size() + 1)));
+    std::copy(source.begin(), source.end(), text);
+    text[source.size()] = 0;
+    ASSERT_TRUE(program->SetText(text, true, false));
+    CAppEditWindow *window = openSheet(calc);
+    ASSERT_NE(window, nullptr);
+    CSpreadsheetView *view = window->spreadsheetView();
+    view->setCurrentCell(0, 0);
+    view->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true);
+    QApplication::clipboard()->setText(QStringLiteral("=TICK()\t=TICK()\n=TICK()\t=TICK()"));
+    view->paste();
+    EXPECT_EQ(view->item(0, 0)->text(), QStringLiteral("\u2026")) << "the mark of a value cut short";
+    EXPECT_EQ(sheetText(calc, 1, 1), QStringLiteral("=TICK"));
+    calc->context->select();
+    EXPECT_EQ(QString::fromStdU16String(calc->context->evaluateToText(u"COUNTED")), QStringLiteral("1"));
     window->markSaved();
     window->contentItem()->closeWindow();
 }

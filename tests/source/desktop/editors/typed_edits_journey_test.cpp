@@ -180,7 +180,7 @@ TEST_F(TypedEdits, ClipboardKeysWorkInTheSpreadsheetAndInTheListGrid)
     sheet->setCellFormulaText(0, 0, QStringLiteral("12"));
     sheet->setCellFormulaText(0, 1, QStringLiteral("'ab"));
     sheet->setFocus();
-    ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return sheet->hasFocus(); }));
     {
         WarningLog warnings;
         QApplication::clipboard()->clear();

@@ -118,11 +118,11 @@ protected:
     // waits until the desktop has seen it go.
     void killWhenLogged(const QString &line)
     {
-        ASSERT_TRUE(pumpUntil([&] { return readSimulatedLog(calcs[0].log).contains(line); }, 8000))
+        ASSERT_TRUE(pumpUntil([&] { return readSimulatedLog(calcs[0].log).contains(line); }))
             << readSimulatedLog(calcs[0].log).join(QLatin1Char('|')).toStdString();
         pumpUntil([] { return false; }, 100);
         killCalculator(0);
-        ASSERT_TRUE(pumpUntil([&] { return !model->findCalculator(id); }, 8000)) << "the calculator's item goes";
+        ASSERT_TRUE(pumpUntil([&] { return !model->findCalculator(id); })) << "the calculator's item goes";
     }
     QString status() const { return app->statusBar()->currentMessage(); }
 

@@ -238,7 +238,7 @@ TEST_F(NetworkControl, TheTransmitBacklogShowsForOneSecond)
     EXPECT_EQ(app->statusBar()->currentMessage(), QStringLiteral("Pending_tx_data: 4096"));
     QElapsedTimer shown;
     shown.start();
-    ASSERT_TRUE(pumpUntil([&] { return app->statusBar()->currentMessage().isEmpty(); }, 8000));
+    ASSERT_TRUE(pumpUntil([&] { return app->statusBar()->currentMessage().isEmpty(); }));
     EXPECT_GE(shown.elapsed(), 900);
 }
 

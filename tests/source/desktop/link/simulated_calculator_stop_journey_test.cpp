@@ -63,7 +63,7 @@ protected:
                     return true;
             }
             return false;
-        }, 20000);
+        });
     }
     // Whether a thread of the process sits in a send on its socket.
     static bool threadInSend(qint64 pid)
@@ -117,11 +117,11 @@ TEST_F(SimulatedCalculatorStopJourney, SigtermEndsTheCalculatorInEveryState)
             ASSERT_TRUE(pumpUntil([&] {
                 int queued = 0;
                 return ::ioctl(peer, FIONREAD, &queued) == 0 && queued > 0 && threadInSend(pid);
-            }, 30000)) << "the calculator never sat in a send";
+            })) << "the calculator never sat in a send";
         }
 
         process->terminate();
-        ASSERT_TRUE(process->waitForFinished(30000)) << "SIGTERM did not end the calculator";
+        ASSERT_TRUE(process->waitForFinished(kAmpleWaitMs)) << "SIGTERM did not end the calculator";
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 0);
         // Reaped: nothing of it is left, not even a zombie.

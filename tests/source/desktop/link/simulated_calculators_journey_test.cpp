@@ -71,7 +71,7 @@ TEST_F(SimulatedCalculatorsJourney, SigtermEndsACalculatorProjectedAfterAMessage
     EXPECT_TRUE(pumpUntil([&] {
         monitor->sendMessageTo(id, text);
         return process->state() == QProcess::NotRunning;
-    }, 30000)) << "SIGTERM did not end the calculator";
+    })) << "SIGTERM did not end the calculator";
     g_mainWindow = nullptr;
     if (process->state() != QProcess::NotRunning)
         return;

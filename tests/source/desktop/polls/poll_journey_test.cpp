@@ -136,7 +136,7 @@ TEST_F(PollJourney, TwoCalculatorsAnswerAndTheResultsWindowShowsBoth)
     EXPECT_TRUE(rows(window, 1).isEmpty()) << "no answer was taken in yet";
 
     // Both calculators answer; the open window shows each answer.
-    const bool answered = pumpUntil([&] { return rows(window, 1).size() == 2 && rows(window, 2).size() == 2; }, 8000);
+    const bool answered = pumpUntil([&] { return rows(window, 1).size() == 2 && rows(window, 2).size() == 2; });
     EXPECT_TRUE(answered) << readSimulatedLog(calcs[0].log).join(QLatin1Char('|')).toStdString() << " / "
                           << readSimulatedLog(calcs[1].log).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows(window, 1), (QStringList{QStringLiteral("Room A: Ada"), QStringLiteral("Room B: Bob")}));

@@ -90,7 +90,7 @@ protected:
         ASSERT_TRUE(pumpUntil([&] {
             QWidget *focus = QApplication::focusWidget();
             return focus && (focus == each.focus || each.focus->isAncestorOf(focus));
-        }, 2000));
+        }));
         QClipboard *clipboard = QApplication::clipboard();
         clipboard->setText(QStringLiteral("-"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);

@@ -103,7 +103,7 @@ protected:
         QMap<QString, qint64> answeredAt;
         QElapsedTimer clock;
         clock.start();
-        while (gaps.size() < wanted && clock.elapsed() < 60000) {
+        while (gaps.size() < wanted && clock.elapsed() < kAmpleWaitMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             for (const QString &request : requests()) {
                 const QStringList parts = request.split(QLatin1Char(':'));
@@ -203,7 +203,7 @@ TEST_F(Monitor, NobodyIsAskedWhileTheMonitorIsHiddenMinimisedOrAnswersAreOutstan
     }
     monitor.showNormal();
     // Asked once each; without answers nobody is asked again.
-    ASSERT_TRUE(pumpUntil([&] { return monitor.requestState(QStringLiteral("dev-3"))->pending; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return monitor.requestState(QStringLiteral("dev-3"))->pending; }));
     requests();
     EXPECT_FALSE(pumpUntil([&] { return !requests().isEmpty(); }, 1600)) << "answers outstanding";
     // Automatic refresh off stops the timer.

@@ -131,7 +131,7 @@ TEST_F(ScreenWindowsEndToEnd, TheMonitorListsTheCalculatorAndTheProjectorStreams
     ASSERT_TRUE(pumpUntil([&] { return app->projectorClosed(); })) << "the calculator went away";
     EXPECT_TRUE(monitor->isEnabled());
     EXPECT_FALSE(monitor->hasCalculator(id));
-    pumpUntil([&] { return watched.isNull(); }, 2000);
+    pumpUntil([&] { return watched.isNull(); });
     EXPECT_TRUE(watched.isNull()) << "a closed projector is deleted";
 }
 

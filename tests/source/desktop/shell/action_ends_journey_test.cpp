@@ -207,7 +207,7 @@ TEST_F(ActionEnds, TheScreenPictureSavedSaysWhere)
     ownAction(QStringLiteral("Get screen capture"))->trigger();
     auto *capture = qobject_cast<CCalcScreenCaptureWindow *>(items.at(0)->window.data());
     ASSERT_NE(capture, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return capture->hasScreen(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return capture->hasScreen(); }));
     static QString s_path;
     s_path = store.dir.path() + QStringLiteral("/lesson.png");
     setImageFileAsk([](QWidget *) { return s_path; });
@@ -263,7 +263,7 @@ TEST_F(ActionEnds, TheContentPanelsDeleteARefreshAndACopiedPictureSayHowTheyEnde
         BoxAnswerer user({QMessageBox::No});
         ownAction(QStringLiteral("Refresh"))->trigger();
         EXPECT_EQ(status(), QStringLiteral("Listing Alpha again..."));
-        EXPECT_TRUE(pumpUntil([&] { return status() == QStringLiteral("Alpha is listed again"); }, 20000))
+        EXPECT_TRUE(pumpUntil([&] { return status() == QStringLiteral("Alpha is listed again"); }))
             << status().toStdString();
         EXPECT_EQ(user.texts, QStringList{QStringLiteral("Do you want to save your changes?")});
     }
@@ -275,7 +275,7 @@ TEST_F(ActionEnds, TheContentPanelsDeleteARefreshAndACopiedPictureSayHowTheyEnde
     ownAction(QStringLiteral("Get screen capture"))->trigger();
     auto *capture = qobject_cast<CCalcScreenCaptureWindow *>(alpha->window.data());
     ASSERT_NE(capture, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return capture->hasScreen(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return capture->hasScreen(); }));
     QPushButton *copy = nullptr;
     for (QPushButton *button : capture->findChildren<QPushButton *>())
         if (button->text() == QStringLiteral("Copy"))

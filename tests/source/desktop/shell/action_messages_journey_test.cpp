@@ -106,7 +106,7 @@ TEST_F(ActionMessages, ACopyIntoAFolderSaysWhereWhatWentOrWhatFailed)
         app->showStatusMessage(QStringLiteral("an earlier word"), 0);
         app->LaunchCopyMove(&data, target, {});
         EXPECT_NE(status(), QStringLiteral("an earlier word")) << c.what << ": the drop's start drops it";
-        EXPECT_TRUE(pumpUntil([&] { return status() == c.said; }, 20000)) << c.what << ": " << status().toStdString();
+        EXPECT_TRUE(pumpUntil([&] { return status() == c.said; })) << c.what << ": " << status().toStdString();
         EXPECT_EQ(boxes.texts.size(), c.boxes) << c.what;
     }
     EXPECT_TRUE(QFile::exists(target + QStringLiteral("/Week1.vexanote")));
@@ -202,7 +202,7 @@ TEST_F(ActionMessages, SendingToTheClassSaysWhatWentWhereOrWhyNothingDid)
     // With the class gone, nothing goes, and it says so.
     for (TCalculator &calculator : calculators)
         kill(calculator);
-    ASSERT_TRUE(pumpUntil([&] { return model->rowCount() == 0; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return model->rowCount() == 0; }));
     sendFromBrowser(poll);
     EXPECT_EQ(status(), QStringLiteral("Quiz was not sent: no calculator of the class is connected"));
 }
@@ -240,7 +240,7 @@ TEST_F(ActionMessages, SavedPreferencesReachTheCalculatorAndSaySo)
     EXPECT_NE(desktop, was);
     const QString calculatorFolder = calculators[0].folder;
     const auto onCalculator = [&] { return folderBytes(calculatorFolder).value(QStringLiteral("calc.settings")); };
-    EXPECT_TRUE(pumpUntil([&] { return onCalculator() == desktop; }, 20000))
+    EXPECT_TRUE(pumpUntil([&] { return onCalculator() == desktop; }))
         << "the calculator holds the settings saved";
 }
 
@@ -257,7 +257,7 @@ TEST_F(ActionMessages, TheStatusLineDropsStaleWordsAndShowsLongOnesWhole)
     // A later action drops it at its start.
     triggerOwn(alpha, QStringLiteral("Refresh"));
     EXPECT_FALSE(status().startsWith(QStringLiteral("Exam mode"))) << status().toStdString();
-    ASSERT_TRUE(pumpUntil([&] { return alpha->contentLoaded; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return alpha->contentLoaded; }));
 
     // Too wide for a narrow window: its beginning up to where a clause ends
     // there, or cut with an ellipsis where none fits; the tool tip whole.

@@ -226,7 +226,7 @@ TEST_F(ActionWords, ACalculatorBackIsNoLongerSaidToBeDisconnected)
 {
     startWith({QStringLiteral("Alpha")});
     kill(calculators[0]);
-    ASSERT_TRUE(pumpUntil([&] { return status().startsWith(QStringLiteral("Alpha was disconnected")); }, 20000))
+    ASSERT_TRUE(pumpUntil([&] { return status().startsWith(QStringLiteral("Alpha was disconnected")); }))
         << status().toStdString();
     startCalculator(QStringLiteral("Alpha"), false);
     listed(QStringLiteral("Alpha"));

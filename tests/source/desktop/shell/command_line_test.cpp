@@ -74,7 +74,7 @@ TProgramRun runProgram(QProcessEnvironment environment, const QString &home, con
     run.setProcessEnvironment(environment);
     run.start(programPath(), arguments);
     TProgramRun result;
-    result.ended = run.waitForFinished(30000);
+    result.ended = run.waitForFinished(kAmpleWaitMs);
     if (!result.ended) {
         run.kill();
         run.waitForFinished(5000);
@@ -269,7 +269,7 @@ TEST(CommandLine, AnUnknownOptionIsEchoedWithItsControlCharactersEscaped)
         QProcess run;
         run.setProcessEnvironment(terminal);
         run.start(c.program, {c.argument});
-        ASSERT_TRUE(run.waitForFinished(30000));
+        ASSERT_TRUE(run.waitForFinished(kAmpleWaitMs));
         EXPECT_EQ(run.exitCode(), c.exitCode);
         const QString error = QString::fromUtf8(run.readAllStandardError());
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.says))) << error.toStdString();

@@ -62,7 +62,7 @@ TEST_F(KeptReportJourney, AReportStaysWhenAStatusTipComesAndGoesAndEverySaveSays
     CCalcTreeModelItem *alpha = startMainWith({QStringLiteral("Alpha")}).value(0);
     ASSERT_NE(alpha, nullptr);
     app->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get(), 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get(), kAmpleWaitMs));
     auto *toolBar = app->findChild<QToolBar *>(QStringLiteral("toolBar"));
     ASSERT_NE(toolBar, nullptr);
     QAction *save = toolBar->actions().value(0);

@@ -226,7 +226,7 @@ public:
         m_picture = picture;
         m_timer.start(10);
         open();
-        EXPECT_TRUE(pumpUntil([this] { return seen; }, 30000)) << picture.toStdString() << " did not open";
+        EXPECT_TRUE(pumpUntil([this] { return seen; })) << picture.toStdString() << " did not open";
         m_timer.stop();
         return m_cut;
     }
@@ -241,7 +241,7 @@ private:
             return;
         if (!m_waiting.isValid())
             m_waiting.start();
-        if (!m_ready(dialog) && m_waiting.elapsed() < 20000)
+        if (!m_ready(dialog) && m_waiting.elapsed() < kAmpleWaitMs)
             return;
         seen = true;
         m_cut = cutTexts(dialog);
@@ -475,7 +475,7 @@ TEST_P(TextFitJourney, TheScreenMonitorAtLargeShowsAWholeScreen)
     ASSERT_NE(listed(QStringLiteral("Alpha")), nullptr);
     // Shown from the tool bar's switch; the calculator's screen joins it.
     monitor->toggleViewAction()->trigger();
-    ASSERT_TRUE(pumpUntil([&] { return monitor->list()->count() == 1; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return monitor->list()->count() == 1; }));
     monitor->sizeAction(CCalcScreenMonitorWindow::ScaleLarge)->trigger();
     // The screen's picture and name, where the window shows them.
     QListWidget *list = monitor->list();
@@ -487,7 +487,7 @@ TEST_P(TextFitJourney, TheScreenMonitorAtLargeShowsAWholeScreen)
         const QRect entry = list->visualItemRect(list->item(0));
         return list->viewport()->rect().contains(entry) && app->rect().contains(shown());
     };
-    EXPECT_TRUE(pumpUntil(whole, 5000)) << "the screen at " << shown().x() << "," << shown().y() << " "
+    EXPECT_TRUE(pumpUntil(whole)) << "the screen at " << shown().x() << "," << shown().y() << " "
                                         << shown().width() << "x" << shown().height() << " in a window of "
                                         << app->width() << "x" << app->height() << ", a list of " << list->width()
                                         << " wide";
@@ -510,7 +510,7 @@ TEST_P(TextFitJourney, ANewPollAsksItsNameAndItsEditorShowsOrScrollsToEveryText)
     const auto newPoll = [browser] { browser->newPollAction()->trigger(); };
     EXPECT_EQ(names(name.look(newPoll, pictureName(QStringLiteral("name_box")))), "");
     const QString poll = app->folders().content + QStringLiteral("/Quiz.vexapoll");
-    ASSERT_TRUE(pumpUntil([&] { return browser->fileModel()->index(poll).isValid(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return browser->fileModel()->index(poll).isValid(); }));
     // Opened from the browser: the poll editor, its tabs whole, and what
     // the main window has no room for within reach of its scroll bars.
     browser->setCurrentIndex(browser->fileModel()->index(poll));
@@ -548,7 +548,7 @@ TEST_P(TextFitJourney, TheProjectorTheCaptureAndTheMainWindowStayOnTheScreenAndK
         capture->trigger();
     auto *capture = qobject_cast<CCalcScreenCaptureWindow *>(calculator->window.data());
     ASSERT_NE(capture, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return capture->hasScreen(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return capture->hasScreen(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(capture->windowTitle(), QStringLiteral("Alpha : Screen Capture"));
     EXPECT_EQ(names(unseenOf(capture)), "");
@@ -560,7 +560,7 @@ TEST_P(TextFitJourney, TheProjectorTheCaptureAndTheMainWindowStayOnTheScreenAndK
     auto *monitor = qobject_cast<CCalcScreenMonitorWindow *>(app->screenMonitor());
     ASSERT_NE(monitor, nullptr);
     monitor->toggleViewAction()->trigger();
-    ASSERT_TRUE(pumpUntil([&] { return monitor->list()->count() == 1; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return monitor->list()->count() == 1; }));
     monitor->list()->setCurrentRow(0);
     monitor->onProject();
     CCalcScreenProjectorWindow *projector = app->projectorWindow();
@@ -585,7 +585,7 @@ TEST_P(TextFitJourney, TheProjectorTheCaptureAndTheMainWindowStayOnTheScreenAndK
         EXPECT_EQ(projector->windowTitle(), QStringLiteral("Project : Alpha"));
     }
     // A frame or two shown, as the class sees them.
-    EXPECT_TRUE(pumpUntil([&] { return projector->requestCounter() > 4; }, 20000));
+    EXPECT_TRUE(pumpUntil([&] { return projector->requestCounter() > 4; }));
     delete projector->makeContextMenu();
     EXPECT_EQ(projector->windowTitle(), QStringLiteral("Project : Alpha")) << "after its menu";
     saveFitPicture(projector, pictureName(QStringLiteral("projector_large")));

@@ -63,7 +63,7 @@ private:
             return;
         if (!m_waiting.isValid())
             m_waiting.start();
-        if (!m_ready(dialog) && m_waiting.elapsed() < 20000)
+        if (!m_ready(dialog) && m_waiting.elapsed() < kAmpleWaitMs)
             return;
         seen = true;
         m_look(dialog);
@@ -147,7 +147,7 @@ TEST_F(WhatUsersSee, SavingTheListsChangesTheListTypedIntoAndMakesNoOtherListFil
     ASSERT_NE(window, nullptr);
     // Keys go to the active window, as on a desktop.
     app->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get(), 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get(), kAmpleWaitMs));
     app->mdiArea()->setActiveSubWindow(window);
     // Column 0 is L1 {1,2,3,4,5}: its first element becomes 9, typed into
     // the cell's editor as after a double click.
@@ -276,7 +276,7 @@ TEST_F(WhatUsersSee, SizesShowWholeInTheBrowserAndInTheFileDialogs)
     EXPECT_TRUE(pumpUntil([&] {
         size = browser->fileModel()->index(content, 1);
         return size.isValid() && fits(browser, size);
-    }, 20000)) << "the browser's Size column is " << browser->columnWidth(1) << " wide for \""
+    })) << "the browser's Size column is " << browser->columnWidth(1) << " wide for \""
                << size.data().toString().toStdString() << "\"";
     shoot(browser, QStringLiteral("browser_sizes.png"));
 
@@ -298,7 +298,7 @@ TEST_F(WhatUsersSee, SizesShowWholeInTheBrowserAndInTheFileDialogs)
         },
         [&](QFileDialog *dialog) { shoot(dialog, QStringLiteral("file_dialog_sizes.png")); });
     trigger(calculator, QStringLiteral("Backup"));
-    ASSERT_TRUE(pumpUntil([&] { return look.seen; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return look.seen; }));
     EXPECT_FALSE(shownSize.isEmpty());
     EXPECT_TRUE(dialogFits) << "the file dialog cuts \"" << shownSize.toStdString() << "\"";
 }
@@ -344,7 +344,7 @@ TEST_F(WhatUsersSee, PropertiesShowTheVersionAndTheSerialEachCalculatorReported)
                                                   shoot(dialog, QStringLiteral("properties_%1.png").arg(name));
                                               });
         trigger(calculator, QStringLiteral("Properties"));
-        EXPECT_TRUE(pumpUntil([&] { return look.seen; }, 20000));
+        EXPECT_TRUE(pumpUntil([&] { return look.seen; }));
         return values;
     };
     const QStringList alpha = properties(QStringLiteral("Alpha"));
@@ -405,7 +405,7 @@ TEST_F(WhatUsersSee, AnAppWhoseProgramCannotBeCompiledWholeIsRefusedAloud)
     ASSERT_TRUE(editor->save());
     EXPECT_TRUE(pumpUntil([&] {
         return fileBytes(calcFolder(0) + QStringLiteral("/MyFunction.vexaappprgm")).contains(utf16(within.left(40)));
-    }, 20000));
+    }));
     editor->markSaved();
 }
 

@@ -118,7 +118,7 @@ TEST_F(FirmwareUpdate, YesStartsUpdaterWithBothArgumentsThenSetMode3)
     EXPECT_EQ(modesSent(), QList<int>{3});
     QElapsedTimer timer;
     timer.start();
-    while (!QFile::exists(record) && timer.elapsed() < 10000)
+    while (!QFile::exists(record) && timer.elapsed() < kAmpleWaitMs)
         QThread::msleep(20);
     QFile arguments(record);
     ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));

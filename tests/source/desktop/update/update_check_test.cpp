@@ -327,7 +327,7 @@ protected:
         });
         QSignalSpy ended(&dialog, &CCheckForUpdateDialog::checkEnded);
         dialog.checkForUpdate();
-        ASSERT_TRUE(ended.wait(20000));
+        ASSERT_TRUE(ended.wait(kAmpleWaitMs));
     }
 
     const QLocale localeBefore;
