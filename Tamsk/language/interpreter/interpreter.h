@@ -27,6 +27,10 @@ TVexaObj *EvalObjectWith(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepB
 // call or statement starts past it, and the run ends with error 66. A
 // nested evaluation keeps the earlier of its own deadline and its run's.
 TVexaObj *EvalObjectFor(TVexaObj *obj, std::uint32_t flags, std::uint32_t milliseconds);
+// Gives a context that its caller runs itself (RunInterpreter over a frame
+// it pushed) the time limit of EvalObjectFor: milliseconds from now (0:
+// none), or the deadline of the run in progress when that is earlier.
+void LimitRunFor(TEvalContext *context, std::uint32_t milliseconds);
 // Whether the run in progress lets a dialog wait for the user, for code that
 // a run reaches outside its frames (the CAS's dialogs); withoutRun when no
 // run is in progress.

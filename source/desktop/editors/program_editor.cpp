@@ -162,9 +162,12 @@ bool CProgramEditorWindow::save()
     m_view->document()->setModified(false);
     markSaved();
     const int errorLine = LastProgramSyntaxErrorLine();
-    reportSaved(errorLine > 0
-                    ? QStringLiteral("the calculator keeps it with an error at line %1").arg(errorLine)
-                    : QString());
+    if (errorLine > 0)
+        reportSaved(QStringLiteral("the calculator keeps it with an error at line %1").arg(errorLine));
+    else if (LastProgramDeclarationsStopped())
+        reportSaved(QStringLiteral("its declarations did not finish: Program interrupted"));
+    else
+        reportSaved(QString());
     return true;
 }
 
