@@ -73,15 +73,17 @@ protected:
     const TProcessHooks m_hooks = TProcessHooks::Capture();
 };
 
-// About 3 million calls and statements in all (6000 a point): the line
-// y = 0.93x is drawn on to its right end near x = 11.7, column 277.
+// Some 5 million calls and statements in all (10000 a point, where the
+// old bound of 2 million ended the curve near x = -5): the line y = 0.98x is
+// drawn on to where it leaves the screen, near x = 11.1 (column 271).
 TEST_F(FunctionLongPlotJourney, ALongCurveIsDrawnAcrossTheScreen)
 {
-    ASSERT_NO_FATAL_FAILURE(PlotF1(u"\u03A3(X/K,K,1,6000)/10"));
+    ASSERT_NO_FATAL_FAILURE(PlotF1(u"\u03A3(X/K,K,1,10000)/10"));
+    SaveScreenPng("function_long_plot", "long_curve.png");
     RunLoopActions();
     EXPECT_EQ(CaptionText(), "");
-    EXPECT_GT(CurvePixels(100, 140), 0);
-    EXPECT_GT(CurvePixels(230, 270), 0);
+    EXPECT_GT(CurvePixels(60, 100), 0);
+    EXPECT_GT(CurvePixels(230, 265), 0);
 }
 
 // A curve whose evaluation never ends is stopped; the caption band says so
