@@ -1,18 +1,19 @@
 // A keyed started calculator whose system evaluations may take ten minutes
 // rather than twenty seconds, so that work a calculator finishes gives its
 // value however loaded the machine (the tests of the limit set a short one
-// with ShortLimit), and whose event loop's own actions (the deferred report,
+// with ShortLimit, until the test ends), and whose event loop's own actions (the deferred report,
 // the actions queued for the outermost loop) run when the test asks, as one
 // pass of that loop runs them. The setup wizard of the first start is not
 // among them: the calculator is past it.
 #pragma once
 
-#include "Tamsk/language/interpreter/eval_time_limit.h"
 #include "Tamsk/system/core/system_object.h"
 #include "tests/Tamsk/home/home_journey_calculator.h"
+#include "tests/support/eval_time_limit_scope.h"
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 class LongWorkCalculator : public HomeJourneyCalculator {
 protected:
@@ -20,8 +21,7 @@ protected:
 
     void SetUp() override
     {
-        m_savedLimit = SystemEvalTimeLimit();
-        SetSystemEvalTimeLimit(kAmpleLimit);
+        m_limit.emplace(kAmpleLimit);
         HomeJourneyCalculator::SetUp();
         if (System().deferredAction == SystemStartHooks().setupWizard)
             System().deferredAction = nullptr;
@@ -29,10 +29,10 @@ protected:
     void TearDown() override
     {
         HomeJourneyCalculator::TearDown();
-        SetSystemEvalTimeLimit(m_savedLimit);
+        m_limit.reset();
     }
     // A limit that work which never ends reaches at once.
-    static void ShortLimit() { SetSystemEvalTimeLimit(50); }
+    static void ShortLimit() { SetSystemEvalTimeLimit(TEvalTimeLimitScope::Short); }
     void RunLoopActions()
     {
         CSystem &system = System();
@@ -63,5 +63,5 @@ protected:
     }
 
 private:
-    std::uint32_t m_savedLimit = DefaultSystemEvalTimeLimit;
+    std::optional<TEvalTimeLimitScope> m_limit;
 };

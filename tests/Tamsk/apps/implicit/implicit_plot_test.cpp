@@ -16,6 +16,7 @@
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"
 #include "Tamsk/ui/windows/ui_services.h"
+#include "tests/support/eval_time_limit_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,7 @@ TEST_F(ImplicitPlotTest, ARelationNamingAChangedOneIsRefinedAgain)
 
 TEST_F(ImplicitPlotTest, UserFunctionsOfTheReferenceTestEndWithinTheirBudget)
 {
+    const TEvalTimeLimitScope limit(TEvalTimeLimitScope::Short);
     auto *program = new CProgram;
     program->Init(u"Refs", true, nullptr, 0);
     const std::u16string text = u"EXPORT SPIN()\nBEGIN\n WHILE 1 DO END;\n RETURN 0;\nEND;\n"
@@ -334,7 +336,8 @@ TEST_F(ImplicitPlotTest, UserFunctionsOfTheReferenceTestEndWithinTheirBudget)
         const char16_t *definition;
         bool refers;
     };
-    // A call that fails (budget used, interaction refused, a store refused)
+    // A call that fails (stopped at the limit, interaction refused, a store
+    // refused)
     // counts as referring; a plain result does not.
     const TCase cases[] = {
         {u"SPIN()>Y", true}, {u"ASK()>Y", true}, {u"SNEAK()>Y", true},
