@@ -353,4 +353,22 @@ TEST_F(ImplicitPlotTest, UserFunctionsOfTheReferenceTestEndWithinTheirBudget)
     EXPECT_EQ(app_test::Narrow(DefinitionText(0)), "X>1");
 }
 
+// A user function that takes many calls and statements (eight hundred
+// thousand) runs to its end, as on a calculator, within an ample limit: its
+// plain result does not refer, where a stop would have counted as referring.
+TEST_F(ImplicitPlotTest, AUserFunctionThatTakesLongIsRunToItsEnd)
+{
+    const TEvalTimeLimitScope limit(600000);
+    auto *program = new CProgram;
+    program->Init(u"Slow", true, nullptr, 0);
+    const std::u16string text = u"EXPORT SLOW()\nBEGIN\n LOCAL k,s:=0;\n FOR k FROM 1 TO 100000 DO\n  s:=s+k;\n"
+                                u" END;\n RETURN 3;\nEND;\n";
+    ASSERT_TRUE(program->SetText(DupWideText(text.data(), static_cast<int>(2 * text.size())), true, false));
+    ASSERT_TRUE(system->AddProgram(program));
+    ASSERT_EQ(ErrorOf(u"V1:=\"X>1\""), 0);
+    TObjRef parsed;
+    ASSERT_TRUE(parsed.ParseText(u"SLOW()>Y"));
+    EXPECT_FALSE(RefersToRelation(parsed.Get(), 1));
+}
+
 } // namespace implicit_plot_test
