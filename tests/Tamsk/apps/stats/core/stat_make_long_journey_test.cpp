@@ -28,6 +28,10 @@ protected:
     }
     void TearDown() override
     {
+        // The form stays open after its message: Cancel closes it.
+        TakeMessage();
+        if (auto *form = dynamic_cast<Cdialog *>(m_context->Desktop()->Focus()))
+            form->Close(false);
         LongWorkCalculator::TearDown();
         m_hooks.Restore();
     }
