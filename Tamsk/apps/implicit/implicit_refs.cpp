@@ -3,6 +3,7 @@
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/interpreter/core_handlers.h"
 #include "Tamsk/language/interpreter/eval_context.h"
+#include "Tamsk/language/interpreter/eval_time_limit.h"
 #include "Tamsk/language/interpreter/interpreter.h"
 #include "Tamsk/language/interpreter/name_resolution.h"
 #include "Tamsk/language/objects/object_holds.h"
@@ -55,7 +56,7 @@ TVexaObj *CallWithoutArguments(const TVexaObj *call)
     TVexaObj *result = nullptr;
     {
         TRunningGuard guard;
-        result = EvalObjectWith(node, EvalFlagNoInteraction, ReferenceCallSteps);
+        result = EvalObjectFor(node, EvalFlagNoInteraction, SystemEvalTimeLimit());
     }
     HoldObject(result);
     DropObjectRef(node);

@@ -211,6 +211,7 @@ void CSequenceSketch::PlotAllCurves(CPlotter &plotter)
                 break;
         }
         dot(previous);
+        plotter.EndIfStopped(*evaluator);
     }
 }
 

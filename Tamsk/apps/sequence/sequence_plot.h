@@ -27,6 +27,7 @@ public:
     explicit CStaircaseEvaluator(int sequence) : m_sequence(sequence) {}
     TPlotPoint Evaluate(const TBcdReal &n) override;
     TLazyEvalContext &Lazy() { return m_lazy; }
+    bool Stopped() const override { return m_lazy.stopped != 0; }
 
 protected:
     TLazyEvalContext m_lazy;

@@ -9,6 +9,7 @@
 #include "Tamsk/language/interpreter/builtin_routines.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/language/interpreter/eval_time_limit.h"
 #include "Tamsk/language/transforms/derivative.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/interpreter/interpreter.h"
@@ -30,9 +31,6 @@
 namespace {
 
 constexpr int kTransformDepth = 40;
-// Calls and statements that one evaluation of the function may take (less
-// when the run around it has less left); it never waits for a key.
-constexpr std::uint64_t kCallbackStepBudget = 1000000;
 // Two estimates of an integral agree when their difference lies this many
 // decimal places below the larger of them.
 constexpr int kAgreementDigits = 9;
@@ -104,7 +102,7 @@ public:
         slot->head.extra = static_cast<std::uint8_t>(x->kind);
         slot->exponent = x->exponent;
         slot->mantissa = x->mantissa;
-        TVexaObj *result = EvalObjectWith(f->m_prepared, EvalFlagNoInteraction, kCallbackStepBudget);
+        TVexaObj *result = EvalObjectFor(f->m_prepared, EvalFlagNoInteraction, SystemEvalTimeLimit());
         HoldObject(result);
         const TErrorCode code = IsErrorObject(result) ? ErrorObjectCode(result) : ErrNone;
         if (code == ErrInsufficientMemory || code == ErrProgramInterrupted)

@@ -666,6 +666,20 @@ void DeliverFramelessValue(TEvalContext *context, TVexaObj *value)
     context->SetNextSlot(frame, next + 1);
 }
 
+void LimitRunFor(TEvalContext *context, std::uint32_t milliseconds)
+{
+    if (milliseconds) {
+        context->timed = true;
+        context->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    }
+    const TEvalContext *outer = g_activeRun;
+    if (outer && outer != context && outer->timed && (!context->timed || outer->deadline <= context->deadline)) {
+        context->timed = true;
+        context->deadline = outer->deadline;
+        context->pastDeadline = outer->pastDeadline;
+    }
+}
+
 namespace {
 
 // One run of obj with a budget of steps and a time limit (0: none of either),
@@ -684,10 +698,7 @@ TVexaObj *EvalBounded(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepBudg
         context.stepBudget = stepBudget;
         context.stepsLeft = stepBudget;
     }
-    if (milliseconds) {
-        context.timed = true;
-        context.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    }
+    LimitRunFor(&context, milliseconds);
     TEvalContext *outer = g_activeRun;
     std::chrono::steady_clock::time_point action;
     if (!outer && CurrentActionDeadline(&action) && (!context.timed || action < context.deadline)) {
@@ -702,11 +713,6 @@ TVexaObj *EvalBounded(TVexaObj *obj, std::uint32_t flags, std::uint64_t stepBudg
         if (outer->stepBudget && (!context.stepBudget || outer->stepsLeft < context.stepsLeft)) {
             context.stepBudget = outer->stepBudget;
             context.stepsLeft = outer->stepsLeft;
-        }
-        if (outer->timed && (!context.timed || outer->deadline <= context.deadline)) {
-            context.timed = true;
-            context.deadline = outer->deadline;
-            context.pastDeadline = outer->pastDeadline;
         }
     }
     const std::uint64_t before = context.stepsLeft;

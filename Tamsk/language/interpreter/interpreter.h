@@ -34,6 +34,10 @@ bool ActiveRunDeadline(std::chrono::steady_clock::time_point *deadline);
 // For that work, once stopped: when the run's deadline has passed, the run
 // ends with error 66, whatever the work answered.
 void NoteActiveRunDeadline();
+// Gives a context that its caller runs itself (RunInterpreter over a frame
+// it pushed) the time limit of EvalObjectFor: milliseconds from now (0:
+// none), or the deadline of the run in progress when that is earlier.
+void LimitRunFor(TEvalContext *context, std::uint32_t milliseconds);
 // Whether the run in progress lets a dialog wait for the user, for code that
 // a run reaches outside its frames (the CAS's dialogs); withoutRun when no
 // run is in progress.

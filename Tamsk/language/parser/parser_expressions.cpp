@@ -2,16 +2,13 @@
 // reduced by precedence on the operator stack, implied multiplication, and
 // the dispatch of primaries to the literal and name readers.
 #include "Tamsk/language/interpreter/builtin_table.h"
+#include "Tamsk/language/interpreter/eval_time_limit.h"
 #include "Tamsk/language/interpreter/interpreter.h"
 #include "Tamsk/language/objects/objects.h"
 #include "Tamsk/language/parser/parser.h"
 #include "Tamsk/language/parser/parser_rules.h"
 
 namespace {
-
-// Evaluations made while parsing may not wait for the user and stop after
-// this many calls.
-constexpr std::uint32_t kParseEvalSteps = 100000;
 
 int Precedence(const TBuiltinDesc *desc) { return static_cast<int>(desc->parameter); }
 int Magnitude(int n) { return n < 0 ? -n : n; }
@@ -231,7 +228,7 @@ TErrorCode PushCallOf(TParser *parser, const TBuiltinDesc *desc, int n)
 
 TVexaObj *EvalWhileParsing(TVexaObj *obj)
 {
-    TVexaObj *value = EvalObjectWith(obj, EvalFlagNoInteraction, kParseEvalSteps);
+    TVexaObj *value = EvalObjectFor(obj, EvalFlagNoInteraction, SystemEvalTimeLimit());
     if (value == obj)
         return value;
     // The value may share parts with the tree it came from.

@@ -30,8 +30,10 @@ inline constexpr char16_t ThetaSign = u'\u03B8';
 TErrorCode PushCallOf(TParser *parser, const TBuiltinDesc *desc, int n);
 // Pushes a node of desc over the given objects (released on failure).
 TErrorCode PushNode(TParser *parser, const TBuiltinDesc *desc, TVexaObj *const *args, int n);
-// The value of obj evaluated while parsing: no user interaction and a bounded
-// number of steps. obj is consumed; the result is unowned (count as made).
+// The value of obj evaluated while parsing: no user interaction, and the
+// system's time limit (the run in progress's deadline when that is earlier),
+// past which it is "Program interrupted". obj is consumed; the result is
+// unowned (count as made).
 TVexaObj *EvalWhileParsing(TVexaObj *obj);
 
 // Expressions.

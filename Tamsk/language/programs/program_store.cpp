@@ -5,6 +5,7 @@
 #include "Tamsk/language/files/calc_file.h"
 #include "Tamsk/language/interpreter/eval_context.h"
 #include "Tamsk/language/interpreter/eval_services.h"
+#include "Tamsk/language/interpreter/eval_time_limit.h"
 #include "Tamsk/language/files/flat_object.h"
 #include "Tamsk/language/interpreter/interpreter.h"
 #include "Tamsk/language/objects/object_holds.h"
@@ -30,7 +31,9 @@ constexpr std::uint32_t kEmptyTableCapacity = 140;
 constexpr std::uint32_t kTableGrowth = 256;
 
 TProgramSyntaxErrorHook g_syntaxErrorHook = nullptr;
+TProgramStopHook g_stopHook = nullptr;
 thread_local int g_lastSyntaxErrorLine = 0;
+thread_local bool g_lastDeclarationsStopped = false;
 
 // Group numbers of the table, in stored order.
 enum TGroup { GroupVars = 0, GroupFunctions = 1, GroupViews = 2, GroupKeys = 3 };
@@ -94,7 +97,11 @@ int ConsumeTextOnly(std::uint32_t length, void *block, int chunk, void *user)
 
 void SetProgramSyntaxErrorHook(TProgramSyntaxErrorHook hook) { g_syntaxErrorHook = hook; }
 
+void SetProgramStopHook(TProgramStopHook hook) { g_stopHook = hook; }
+
 int LastProgramSyntaxErrorLine() { return g_lastSyntaxErrorLine; }
+
+bool LastProgramDeclarationsStopped() { return g_lastDeclarationsStopped; }
 
 CProgram::~CProgram()
 {
@@ -309,22 +316,24 @@ bool CProgram::BuildTable(std::vector<std::uint8_t> &out) const
     return header.Ok();
 }
 
-void CProgram::RunTopLevel()
+bool CProgram::RunTopLevel()
 {
     TEvalContext context;
     context.flags |= EvalFlagNoInteraction;
-    context.stepBudget = ProgramTopLevelStepBudget;
-    context.stepsLeft = ProgramTopLevelStepBudget;
+    LimitRunFor(&context, SystemEvalTimeLimit());
     HoldObject(m_compiled);
     TVexaObj *compiled = m_compiled;
+    bool stopped = false;
     if (context.PushFrame(compiled, 0, nullptr)) {
         context.Word(context.top + FrameOwner) = reinterpret_cast<TVexaObj *>(this);
         TVexaObj *result = RunInterpreter(compiled, &context);
+        stopped = IsErrorObject(result) && ErrorObjectCode(result) == ErrProgramInterrupted;
         HoldObject(result);
         DropObjectRef(result);
     }
     context.Clear();
     DropObjectRef(compiled);
+    return stopped;
 }
 
 bool CProgram::SetText(char16_t *text, bool quiet, bool keepValues)
@@ -344,6 +353,7 @@ bool CProgram::TakeText(char16_t *text, bool quiet, bool keepValues, bool *tooLa
     m_flags |= ProgramFlagChanged | ProgramFlagLoaded;
     m_cachedSize = -1;
     g_lastSyntaxErrorLine = 0;
+    g_lastDeclarationsStopped = false;
     if (m_compiled) {
         DropObjectRef(m_compiled);
         m_compiled = nullptr;
@@ -409,7 +419,12 @@ bool CProgram::TakeText(char16_t *text, bool quiet, bool keepValues, bool *tooLa
     m_tableUsed = size;
     IndexTable();
     MakeValueSlots();
-    RunTopLevel();
+    // Declarations stopped before their end keep the values they reached,
+    // and the stop is told: the program compiled, but not all its values
+    // are the ones its text gives.
+    g_lastDeclarationsStopped = RunTopLevel();
+    if (g_lastDeclarationsStopped && !quiet && g_stopHook)
+        g_stopHook();
     SaveIfChanged();
     return true;
 }

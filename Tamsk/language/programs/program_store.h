@@ -21,9 +21,6 @@ inline constexpr int ProgramNameUnits = 32;          // 31 characters and a 0
 inline constexpr std::uint32_t ProgramTableHeader = 12;
 inline constexpr std::uint32_t ProgramFlagChanged = 0x1;
 inline constexpr std::uint32_t ProgramFlagLoaded = 0x2;
-// Calls and statements the top level of a program may take when it is
-// compiled; a top level that loops ends there.
-inline constexpr std::uint64_t ProgramTopLevelStepBudget = 1000000;
 // Syntax-error lines above this are recorded without a message.
 inline constexpr int ProgramErrorLineShown = 2000;
 
@@ -31,6 +28,12 @@ inline constexpr int ProgramErrorLineShown = 2000;
 // system records the line and shows it later. Without a hook it is dropped.
 using TProgramSyntaxErrorHook = void (*)(int line);
 void SetProgramSyntaxErrorHook(TProgramSyntaxErrorHook hook);
+// Where the stop of a program's declarations goes when the program is
+// compiled not quietly: they run, when it is compiled, for the system's time
+// limit (SystemEvalTimeLimit), and end with "Program interrupted" past it.
+// The system shows it later. Without a hook it is dropped.
+using TProgramStopHook = void (*)();
+void SetProgramStopHook(TProgramStopHook hook);
 
 class CProgram {
 public:
@@ -118,7 +121,9 @@ private:
     void ReleaseContent();
     void MakeValueSlots();
     bool BuildTable(std::vector<std::uint8_t> &out) const;
-    void RunTopLevel();
+    // Runs the declarations once, as the compile does; whether they were
+    // stopped ("Program interrupted").
+    bool RunTopLevel();
     // SetText's work; with tooLarge, a text too large to compile is refused.
     bool TakeText(char16_t *text, bool quiet, bool keepValues, bool *tooLarge);
     int WriteFile();

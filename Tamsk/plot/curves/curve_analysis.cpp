@@ -2,6 +2,7 @@
 
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/interpreter/eval_context.h"
+#include "Tamsk/language/interpreter/eval_time_limit.h"
 #include "Tamsk/language/interpreter/interpreter.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
@@ -82,7 +83,7 @@ void IntegrateCurve(TCurveEval &curve, TBcdReal *out, TObjRef compiled, const TB
     TObjRef high(BoundObject(upper));
     TVexaObj *const args[4] = {expression.Get(), curve.firstVar.Get(), low.Get(), high.Get()};
     TObjRef integral(NewCallNode(BuiltinAt(RowIntegral), args, 4));
-    TObjRef result(EvalObjectWith(integral.Get(), EvalFlagNoInteraction | EvalFlagForPlot, LazyEvalStepBudget));
+    TObjRef result(EvalObjectFor(integral.Get(), EvalFlagNoInteraction | EvalFlagForPlot, SystemEvalTimeLimit()));
     if (!GetRealValue(result.Get(), out))
         *out = RealUndefined;
 }

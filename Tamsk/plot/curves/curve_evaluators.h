@@ -24,6 +24,9 @@ public:
     ABCEvaluator &operator=(const ABCEvaluator &) = delete;
 
     virtual TPlotPoint Evaluate(const TBcdReal &parameter) = 0;
+    // Whether an evaluation was stopped at the time limit, which leaves the
+    // rest of the curve undefined: the plot is not finished.
+    virtual bool Stopped() const { return false; }
 };
 
 // The base of the evaluators that the sequence plots add beside these.
@@ -35,6 +38,7 @@ public:
     ABCOwnedVexaEvaluator(TVexaObj *expression, TRealObj *parameter);
 
     TLazyEvalContext &Lazy() { return m_lazy; }
+    bool Stopped() const override { return m_lazy.stopped != 0; }
 
 protected:
     // The expression's real value with the parameter written first.

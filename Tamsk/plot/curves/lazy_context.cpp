@@ -1,5 +1,6 @@
 #include "Tamsk/plot/curves/lazy_context.h"
 
+#include "Tamsk/language/interpreter/eval_time_limit.h"
 #include "Tamsk/language/interpreter/interpreter.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
@@ -31,8 +32,7 @@ TBcdReal EvalToReal(TVexaObj *compiled, TLazyEvalContext &lazy)
             lazy.context.Reset();
         } else {
             lazy.opened = 1;
-            lazy.context.stepBudget = lazy.budget;
-            lazy.context.stepsLeft = lazy.budget;
+            LimitRunFor(&lazy.context, SystemEvalTimeLimit());
         }
         lazy.context.flags |= EvalFlagNoInteraction | EvalFlagForPlot;
         HoldObject(compiled);
@@ -47,6 +47,8 @@ TBcdReal EvalToReal(TVexaObj *compiled, TLazyEvalContext &lazy)
         const TErrorCode code = IsErrorObject(result) ? ErrorObjectCode(result) : ErrNone;
         if (code == ErrProgramInterrupted || code == ErrInsufficientMemory)
             lazy.failed = 1;
+        if (code == ErrProgramInterrupted)
+            lazy.stopped = 1;
         if (code == ErrInsufficientMemory)
             lazy.outOfMemory = 1;
     }

@@ -1,20 +1,18 @@
 // TLazyEvalContext is the evaluation context of plots, tables and curve
 // tools: set up on the first evaluation that needs the interpreter, reset
 // for each later one, and closed by its owner. It never waits for the user:
-// every run has the no-interaction and plot flags, and the context holds
-// one budget of calls and statements for its whole life (resets do not
-// refill it). An interrupted run (the break key, or the budget used up)
-// marks the context failed, as does one out of memory; from then on every evaluation is undefined
-// at once.
+// every run has the no-interaction and plot flags, and the context has the
+// system's time limit (SystemEvalTimeLimit, the stand-in for the On key) for
+// its whole life, from its first evaluation (resets do not renew it). An
+// interrupted run (the break key, or the limit passed) marks the context
+// failed and stopped, as does one out of memory; from then on every
+// evaluation is undefined at once.
 #pragma once
 
 #include "Tamsk/language/interpreter/eval_context.h"
 #include "Tamsk/numbers/real/bcd_real.h"
 
 #include <cstdint>
-
-// Calls and statements that one lazy context may run in all.
-inline constexpr std::uint64_t LazyEvalStepBudget = 2000000;
 
 struct TLazyEvalContext {
     TLazyEvalContext() = default;
@@ -26,9 +24,11 @@ struct TLazyEvalContext {
     void Close();
 
     TEvalContext context;
-    std::uint64_t budget = LazyEvalStepBudget;
     std::uint8_t opened = 0;
     std::uint8_t failed = 0;
+    // Set with failed when a run was interrupted ("Program interrupted"):
+    // what the context was evaluating for is not finished.
+    std::uint8_t stopped = 0;
     // Set with failed when a run ran out of memory, or nested too deep (a
     // function that analyses itself comes back here once per level).
     std::uint8_t outOfMemory = 0;

@@ -40,6 +40,15 @@ const TBcdReal &Grapher::CSketch::CPlotter::PixelWidth()
     return m_pixelWidth;
 }
 
+bool Grapher::CSketch::CPlotter::EndIfStopped(const ABCEvaluator &evaluator)
+{
+    if (!evaluator.Stopped())
+        return false;
+    evaluationStopped = true;
+    interrupt.byte |= PlotStopped;
+    return true;
+}
+
 void Grapher::CSketch::CPlotter::PlotFunctionCurve(ABCEvaluator &evaluator, bool connect)
 {
     PlotFunction(evaluator, PixelWidth(), connect);
@@ -105,7 +114,9 @@ Grapher::CSketch::CFBPlotDecorator::CFBPlotDecorator(CSketch *sketch)
 const char16_t *Grapher::CSketch::CFBPlotDecorator::GetXAxisName() const { return m_sketch->View()->GetXAxisName(); }
 const char16_t *Grapher::CSketch::CFBPlotDecorator::GetYAxisName() const { return m_sketch->View()->GetYAxisName(); }
 
-void PlotCurveByMethod(Grapher::CSketch::CPlotter &plotter, ABCEvaluator &evaluator, TCurveKind kind, int method)
+namespace {
+
+void PlotCurveWith(Grapher::CSketch::CPlotter &plotter, ABCEvaluator &evaluator, TCurveKind kind, int method)
 {
     const int row = std::clamp(int(kind), 0, 2);
     // The unused fourth setting plots as the adaptive method.
@@ -121,4 +132,12 @@ void PlotCurveByMethod(Grapher::CSketch::CPlotter &plotter, ABCEvaluator &evalua
         plotter.PlotFunctionCurve(evaluator, connect);
     else
         plotter.PlotByParameter(evaluator, connect);
+}
+
+} // namespace
+
+void PlotCurveByMethod(Grapher::CSketch::CPlotter &plotter, ABCEvaluator &evaluator, TCurveKind kind, int method)
+{
+    PlotCurveWith(plotter, evaluator, kind, method);
+    plotter.EndIfStopped(evaluator);
 }

@@ -38,6 +38,11 @@ public:
 
     bool BreakSeen() const { return interrupt.BreakRequested(); }
     CSketch *Sketch() const { return m_sketch; }
+    // When the evaluator's evaluation was stopped at the time limit, the
+    // plot ends there (evaluationStopped, which the view tells once the
+    // picture is drawn); whether it was.
+    bool EndIfStopped(const ABCEvaluator &evaluator);
+    bool evaluationStopped = false;
 
     // round((max - min) / step): undefined or not positive gives 1,
     // infinite the largest count; then doubled until at least 16.
@@ -72,5 +77,6 @@ private:
 enum TCurveKind : int { CurveKindFunction = 0, CurveKindPolar = 1, CurveKindParametric = 2 };
 
 // Plots one curve with the loop of its kind and method (0 adaptive, 1 fixed
-// step joined, 2 fixed step as dots).
+// step joined, 2 fixed step as dots); a curve whose evaluation was stopped
+// at the time limit ends the plot (EndIfStopped).
 void PlotCurveByMethod(Grapher::CSketch::CPlotter &plotter, ABCEvaluator &evaluator, TCurveKind kind, int method);

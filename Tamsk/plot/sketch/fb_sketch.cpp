@@ -3,6 +3,7 @@
 #include "Tamsk/plot/drawing/axes_labels.h"
 #include "Tamsk/plot/drawing/axes_ticks.h"
 #include "Tamsk/plot/drawing/plot_colours.h"
+#include "Tamsk/plot/view/plot_stop_report.h"
 #include "Tamsk/plot/view/plot_view_data.h"
 #include "Tamsk/plot/view/plot_view_windows.h"
 #include "Tamsk/plot/sketch/sketch_common.h"
@@ -239,10 +240,14 @@ void Grapher::ABCFramebufferSketch::FlushPending()
         DecorateBefore(plotter);
         PlotAllCurves(plotter);
         DecorateAfter(plotter);
+        if (plotter.evaluationStopped)
+            ReportPlotStopped();
         if (const TPlotMode *mode = m_view->Mode())
             if (mode->hooks && mode->hooks->pictureRedrawn)
                 mode->hooks->pictureRedrawn(this);
-        if (plotter.BreakSeen())
+        // A plot stopped at the time limit replots on the Plot key as one
+        // the On key interrupted.
+        if (plotter.BreakSeen() || plotter.evaluationStopped)
             flags |= SketchInterrupted;
         else
             flags &= ~SketchInterrupted;

@@ -2,6 +2,7 @@
 
 #include "Tamsk/numbers/real/real_parts.h"
 #include "Tamsk/numbers/real/real_value_ops.h"
+#include "Tamsk/plot/view/plot_stop_report.h"
 #include "Tamsk/plot/view/plot_view_data.h"
 
 #include <algorithm>
@@ -185,7 +186,9 @@ void Grapher::ABCFramebufferSketch::CScroll::PlotUncovered()
                     row[x] = from[x];
         }
     }
-    if (plotter.BreakSeen())
+    if (plotter.evaluationStopped)
+        ReportPlotStopped();
+    if (plotter.BreakSeen() || plotter.evaluationStopped)
         s->flags |= SketchInterrupted;
 }
 

@@ -5,11 +5,14 @@
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/content/note_table.h"
 #include "Tamsk/system/content/order_text.h"
+#include "Tamsk/system/core/entry_evaluation.h"
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/core/system_services.h"
 #include "Tamsk/toolboxes/ui_string_source.h"
 #include "Tamsk/toolboxes/wide_text.h"
+#include "Tamsk/toolboxes/error_codes.h"
 #include "Tamsk/ui/popups/message_box.h"
+#include "Tamsk/ui/popups/message_icons.h"
 
 #include <algorithm>
 #include <bit>
@@ -68,6 +71,22 @@ void RecordSyntaxErrorLine(int line)
         return;
     g_system->programErrorLine = line;
     g_system->deferredAction = ShowSyntaxErrorLine;
+    g_system->deferredArgument = nullptr;
+}
+
+// The deferred report of declarations stopped at the time limit.
+void ShowDeclarationsStopped(void *)
+{
+    if (g_system)
+        g_system->deferredAction = nullptr;
+    ShowMessage(static_cast<std::uint32_t>(ErrorStringBase + ErrProgramInterrupted), ErrorIcon(), nullptr, false);
+}
+
+void RecordDeclarationsStopped()
+{
+    if (!g_system)
+        return;
+    g_system->deferredAction = ShowDeclarationsStopped;
     g_system->deferredArgument = nullptr;
 }
 
@@ -218,6 +237,7 @@ void ReleasePrograms(CSystem &system)
 void InstallProgramServices()
 {
     SetProgramSyntaxErrorHook(RecordSyntaxErrorLine);
+    SetProgramStopHook(RecordDeclarationsStopped);
     TEvalServices eval = EvalServices();
     eval.programCount = [] { return g_system ? g_system->programCount : 0; };
     eval.programAt = [](int i) -> TProgramHandle * {

@@ -16,14 +16,11 @@
 #include "Tamsk/system/content/matrix_list_files.h"
 #include "Tamsk/system/core/system_object.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 namespace {
-
-std::atomic<std::uint32_t> g_systemEvalTimeLimit{DefaultSystemEvalTimeLimit};
 
 constexpr const char16_t *kMatrixNames[HomeMatrixVarCount] = {u"M0", u"M1", u"M2", u"M3", u"M4",
                                                               u"M5", u"M6", u"M7", u"M8", u"M9"};
@@ -469,11 +466,4 @@ void ClearListVariable(TVariableList *list, int i)
 void ClearMatrixVariable(TVariableList *list, int i)
 {
     ClearWith(list, i, [](std::int32_t) { return NewUnitMatrix(); });
-}
-
-std::uint32_t SystemEvalTimeLimit() { return g_systemEvalTimeLimit.load(std::memory_order_relaxed); }
-
-void SetSystemEvalTimeLimit(std::uint32_t milliseconds)
-{
-    g_systemEvalTimeLimit.store(milliseconds, std::memory_order_relaxed);
 }

@@ -4,6 +4,7 @@
 // object type.
 #pragma once
 
+#include "Tamsk/language/interpreter/eval_time_limit.h"
 #include "Tamsk/toolboxes/object_header.h"
 
 #include <cstdint>
@@ -14,19 +15,6 @@ inline constexpr std::int32_t VarKindComplex = 3;
 inline constexpr std::int32_t VarKindMatrix = 4;
 inline constexpr std::int32_t VarKindList = 6;
 inline constexpr std::int32_t VarKindOther = -1;
-// The time in milliseconds that evaluating a text for the system (a line on
-// Home, a cell, a value typed into a form) may take before it ends with
-// "Program interrupted": the stand-in for the On key, which nobody presses
-// on the PC. Of the order of the CAS's own limit, and twice its default, so
-// that what a calculator finishes in seconds finishes here too, even in a
-// sanitized build on a busy machine, where a million steps take seconds.
-inline constexpr std::uint32_t DefaultSystemEvalTimeLimit = 20000;
-
-// The limit in force: the default unless a test harness that must never see
-// an answer turn into a stop has set a longer one (or the tests of the limit
-// a shorter one).
-std::uint32_t SystemEvalTimeLimit();
-void SetSystemEvalTimeLimit(std::uint32_t milliseconds);
 
 struct TVariableEntry {
     const char16_t *name;   // not owned

@@ -6,6 +6,7 @@
 #include "Tamsk/ui/tables/column_editor.h"
 
 #include "Tamsk/language/objects/error_objects.h"
+#include "Tamsk/language/interpreter/eval_time_limit.h"
 #include "Tamsk/language/interpreter/interpreter.h"
 #include "Tamsk/language/parser/language_settings.h"
 #include "Tamsk/language/objects/object_records.h"
@@ -35,8 +36,8 @@ constexpr std::uint32_t kStringSortTitle = 478, kStringSortOrder = 479, kStringA
 constexpr std::uint32_t kStringMakeTitle = 829, kStringExpression = 830, kStringVar = 832, kStringStart = 834,
                         kStringStop = 836, kStringStep = 838, kStringCol = 840;
 constexpr std::uint32_t kStringSyntaxError = 675, kStringInvalidInput = 677, kFormStringSizeLimit = 1405;
-// Calls and statements one MAKELIST of the editor may run.
-constexpr std::uint64_t kMakeStepBudget = 1000000;
+// The error messages' strings: this base plus the error's code.
+constexpr std::uint32_t kStringErrorBase = 653;
 constexpr int kMaxColumns = 10;
 
 CStatEditor *g_formEditor = nullptr;
@@ -464,10 +465,12 @@ bool CStatEditor::MakeColumn(const char16_t *expression, const char16_t *variabl
         return false;
     }
     RetainObject(parsed);
-    TVexaObj *result = EvalObjectWith(parsed, EvalFlagNoInteraction, kMakeStepBudget);
+    TVexaObj *result = EvalObjectFor(parsed, EvalFlagNoInteraction, SystemEvalTimeLimit());
     RetainObject(result);
     ReleaseObjectRef(parsed);
-    std::uint32_t message = kStringInvalidInput;
+    // A stop at the time limit says so; any other failure is invalid input.
+    const bool stopped = IsErrorObject(result) && ErrorObjectCode(result) == ErrProgramInterrupted;
+    std::uint32_t message = stopped ? kStringErrorBase + ErrProgramInterrupted : kStringInvalidInput;
     bool stored = false;
     if (IsObjectOfType(result, ObjList)) {
         const int n = ListCount(result);

@@ -180,10 +180,12 @@ bool CProgramEditorWindow::save()
     if (m_view->tooLarge())
         reportSaved(QStringLiteral("too large for a calculator to compile, whose blocks hold at most %1 statements")
                         .arg(ListItemLimit));
+    else if (errorLine > 0)
+        reportSaved(QStringLiteral("the calculator keeps it with an error at line %1").arg(errorLine));
+    else if (LastProgramDeclarationsStopped())
+        reportSaved(QStringLiteral("its declarations did not finish: Program interrupted"));
     else
-        reportSaved(errorLine > 0
-                        ? QStringLiteral("the calculator keeps it with an error at line %1").arg(errorLine)
-                        : QString());
+        reportSaved(QString());
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"
 #include "Tamsk/ui/windows/ui_services.h"
+#include "tests/support/eval_time_limit_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,7 @@ TEST_F(ImplicitPlotTest, ARelationNamingAChangedOneIsRefinedAgain)
 
 TEST_F(ImplicitPlotTest, UserFunctionsOfTheReferenceTestEndWithinTheirBudget)
 {
+    const TEvalTimeLimitScope limit(TEvalTimeLimitScope::Short);
     auto *program = new CProgram;
     program->Init(u"Refs", true, nullptr, 0);
     const std::u16string text = u"EXPORT SPIN()\nBEGIN\n WHILE 1 DO END;\n RETURN 0;\nEND;\n"
@@ -334,7 +336,8 @@ TEST_F(ImplicitPlotTest, UserFunctionsOfTheReferenceTestEndWithinTheirBudget)
         const char16_t *definition;
         bool refers;
     };
-    // A call that fails (budget used, interaction refused, a store refused)
+    // A call that fails (stopped at the limit, interaction refused, a store
+    // refused)
     // counts as referring; a plain result does not.
     const TCase cases[] = {
         {u"SPIN()>Y", true}, {u"ASK()>Y", true}, {u"SNEAK()>Y", true},
@@ -348,6 +351,24 @@ TEST_F(ImplicitPlotTest, UserFunctionsOfTheReferenceTestEndWithinTheirBudget)
     }
     // SNEAK's store was refused: V1 is as it was.
     EXPECT_EQ(app_test::Narrow(DefinitionText(0)), "X>1");
+}
+
+// A user function that takes many calls and statements (eight hundred
+// thousand) runs to its end, as on a calculator, within an ample limit: its
+// plain result does not refer, where a stop would have counted as referring.
+TEST_F(ImplicitPlotTest, AUserFunctionThatTakesLongIsRunToItsEnd)
+{
+    const TEvalTimeLimitScope limit(600000);
+    auto *program = new CProgram;
+    program->Init(u"Slow", true, nullptr, 0);
+    const std::u16string text = u"EXPORT SLOW()\nBEGIN\n LOCAL k,s:=0;\n FOR k FROM 1 TO 100000 DO\n  s:=s+k;\n"
+                                u" END;\n RETURN 3;\nEND;\n";
+    ASSERT_TRUE(program->SetText(DupWideText(text.data(), static_cast<int>(2 * text.size())), true, false));
+    ASSERT_TRUE(system->AddProgram(program));
+    ASSERT_EQ(ErrorOf(u"V1:=\"X>1\""), 0);
+    TObjRef parsed;
+    ASSERT_TRUE(parsed.ParseText(u"SLOW()>Y"));
+    EXPECT_FALSE(RefersToRelation(parsed.Get(), 1));
 }
 
 } // namespace implicit_plot_test

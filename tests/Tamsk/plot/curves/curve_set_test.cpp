@@ -4,6 +4,7 @@
 #include "Tamsk/plot/curves/curve_set.h"
 #include "Tamsk/plot/curves/lazy_context.h"
 #include "tests/Tamsk/plot/curves/curve_test_fixture.h"
+#include "tests/support/eval_time_limit_scope.h"
 #include "tests/support/tree_text.h"
 #include "tests/support/utf16_text.h"
 
@@ -198,6 +199,7 @@ TEST_F(CurveSet, AfterAnInterruptNothingRuns)
 
 TEST_F(CurveSet, AnEndlessFunctionIsUndefinedWithinTheBudget)
 {
+    const TEvalTimeLimitScope limit(TEvalTimeLimitScope::Short);
     DefineFunction(u"f", u"n", u"WHILE 1 DO n:=n+1; END; n");
     TCurveEval curve(u"X", Parse(u"f(X)+1").Get());
     TLazyEvalContext lazy;
@@ -205,7 +207,7 @@ TEST_F(CurveSet, AnEndlessFunctionIsUndefinedWithinTheBudget)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(EvalToReal(curve.expr.Get(), lazy).kind, KindUndefined);
     EXPECT_TRUE(lazy.failed);
-    EXPECT_EQ(lazy.context.stepsLeft, 0u);
+    EXPECT_TRUE(lazy.stopped);
     const auto first = std::chrono::steady_clock::now() - start;
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(EvalToReal(curve.expr.Get(), lazy).kind, KindUndefined);

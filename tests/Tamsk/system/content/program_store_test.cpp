@@ -1,6 +1,8 @@
 #include "Tamsk/language/programs/program_store.h"
+#include "Tamsk/language/programs/program_syntax_error.h"
 #include "Tamsk/ui/popups/message_box.h"
 #include "tests/Tamsk/system/core/system_fixture.h"
+#include "tests/support/eval_time_limit_scope.h"
 #include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
@@ -140,13 +142,20 @@ TEST_F(ProgramStore, SyntaxErrorsRecordTheirLine)
     EXPECT_EQ(system->deferredAction, nullptr) << "quiet: only written";
 }
 
+// Declarations that never end are stopped at the system's time limit: the
+// program compiles, its variable keeps the value it had, and the compile
+// tells the stop.
 TEST_F(ProgramStore, ALoopingTopLevelEndsWithinItsBudget)
 {
+    const TEvalTimeLimitScope limit(TEvalTimeLimitScope::Short);
     CProgram p;
     p.Init(u"P", true, nullptr, 0);
     EXPECT_TRUE(p.SetText(DupText(u"LP1() BEGIN WHILE 1 DO END; END; EXPORT A1:=LP1();"), true, false));
     EXPECT_EQ(p.VarCount(), 1u);
     EXPECT_TRUE(IsObjectOfType(*p.ValueSlot(0), ObjReal));
+    EXPECT_TRUE(LastProgramDeclarationsStopped());
+    EXPECT_TRUE(p.SetText(DupText(u"EXPORT A1:=2;"), true, false));
+    EXPECT_FALSE(LastProgramDeclarationsStopped());
 }
 
 TEST_F(ProgramStore, ATableThatOverrunsItsBytesStartsEmpty)

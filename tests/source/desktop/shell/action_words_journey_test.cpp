@@ -1,15 +1,17 @@
 // What a teacher hears back from the main window and what the content
 // tree's keys do, with simulated calculator programs in child processes: a
 // drop onto a calculator, Clone from here, a rename, a program saved with a
-// syntax error and a calculator that comes back each end with their own
-// word, never an earlier one, and the maker's site without a browser says
-// where it is; Enter, F2 and Delete act on the tree's item as its menu
-// does; Ctrl+C on a calculator's program and Ctrl+V on another
-// calculator send it as a drop does; the menus open with Alt and a letter.
+// syntax error or with declarations stopped at the time limit, and a
+// calculator that comes back each end with their own word, never an earlier
+// one, and the maker's site without a browser says where it is; Enter, F2
+// and Delete act on the tree's item as its menu does; Ctrl+C on a
+// calculator's program and Ctrl+V on another calculator send it as a drop
+// does; the menus open with Alt and a letter.
 #include "source/desktop/browser/content_browser.h"
 #include "source/desktop/editors/program_editor.h"
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
+#include "tests/support/eval_time_limit_scope.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -220,6 +222,30 @@ TEST_F(ActionWords, TreeActionsSayWhatTheyDidAndTheKeysOfTheMenuWork)
         EXPECT_TRUE(user.texts.isEmpty());
     }
     EXPECT_EQ(model->rowCount(), 2);
+}
+
+// A program whose declarations do not finish within the time limit is
+// saved and sent, and the line says that its declarations were stopped.
+TEST_F(ActionWords, DeclarationsStoppedWhenSavedAreSaidStopped)
+{
+    const TEvalTimeLimitScope limit(TEvalTimeLimitScope::Short);
+    startWith({QStringLiteral("Alpha")});
+    CCalcTreeModelItem *alpha = items.at(0);
+    expand(alpha);
+    CCalcTreeModelItem *area = program(alpha, QStringLiteral("AREA"));
+    ASSERT_NE(area, nullptr);
+    makeCurrent(area);
+    press(Qt::Key_Return);
+    auto *editor = qobject_cast<CProgramEditorWindow *>(area->window.data());
+    ASSERT_NE(editor, nullptr) << "Enter opens the program";
+    editor->view()->setPlainText(
+        QStringLiteral("EXPORT NEVER()\nBEGIN\n WHILE 1 DO END;\nEND;\nEXPORT TT2:=NEVER();\n"));
+    editor->setFocus();
+    app->showStatusMessage(kStale, 0);
+    editAction(QKeySequence::Save)->trigger();
+    EXPECT_EQ(status(), QStringLiteral("AREA saved and sent to Alpha: its declarations did not finish: Program "
+                                       "interrupted"));
+    editor->close();
 }
 
 TEST_F(ActionWords, ACalculatorBackIsNoLongerSaidToBeDisconnected)
