@@ -4,19 +4,13 @@
 // asserts what the stop says, never when it came.
 #pragma once
 
-#include "Tamsk/system/core/system_variables.h"
+#include "tests/support/eval_time_limit_scope.h"
 
 #include <cstdint>
 
-class ShortEvalLimit {
+class ShortEvalLimit : public TEvalTimeLimitScope {
 public:
     static constexpr std::uint32_t kMilliseconds = 300;
 
-    ShortEvalLimit() : m_saved(SystemEvalTimeLimit()) { SetSystemEvalTimeLimit(kMilliseconds); }
-    ~ShortEvalLimit() { SetSystemEvalTimeLimit(m_saved); }
-    ShortEvalLimit(const ShortEvalLimit &) = delete;
-    ShortEvalLimit &operator=(const ShortEvalLimit &) = delete;
-
-private:
-    std::uint32_t m_saved;
+    ShortEvalLimit() : TEvalTimeLimitScope(kMilliseconds) {}
 };
