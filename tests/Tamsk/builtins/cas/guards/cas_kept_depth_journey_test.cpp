@@ -38,18 +38,18 @@ TEST_F(CasKeptDepth, DoublingAValueOverAndOverIsRefused)
         const char *call;
     } cases[] = {
         // subst in a loop: twenty doublings, and a walk of what they make.
-        {"f():={local w,k; w:=[x]; for k from 1 to 21 do w:=subst(w,x=w) od; return 0;}", "f()"},
-        {"f():={local w,k; w:=[x]; for k from 1 to 19 do w:=subst(w,x=w) od; return normal(w);}", "f()"},
-        {"f():={local w,k; w:=[x]; for k from 1 to 18 do w:=subst(w,x=w) od; return evalf(w);}", "f()"},
-        {"f():={local w,k; w:=[x]; for k from 1 to 19 do w:=subst(w,x=w) od; return diff(w,x);}", "f()"},
+        {"f():=BEGIN local w,k; w:=[x]; for k from 1 to 21 do w:=subst(w,x=w) od; return 0; END", "f()"},
+        {"f():=BEGIN local w,k; w:=[x]; for k from 1 to 19 do w:=subst(w,x=w) od; return normal(w); END", "f()"},
+        {"f():=BEGIN local w,k; w:=[x]; for k from 1 to 18 do w:=subst(w,x=w) od; return evalf(w); END", "f()"},
+        {"f():=BEGIN local w,k; w:=[x]; for k from 1 to 19 do w:=subst(w,x=w) od; return diff(w,x); END", "f()"},
         // Its other spellings.
-        {"f():={local w,k; w:=[x]; for k from 1 to 21 do w:=subs(w,x=w) od; return 0;}", "f()"},
-        {"f():={local w,k; w:=[x]; for k from 1 to 21 do w:=(w|x=w) od; return 0;}", "f()"},
+        {"f():=BEGIN local w,k; w:=[x]; for k from 1 to 21 do w:=subs(w,x=w) od; return 0; END", "f()"},
+        {"f():=BEGIN local w,k; w:=[x]; for k from 1 to 21 do w:=(w|x=w) od; return 0; END", "f()"},
         // A function whose body is the value, applied to the value.
-        {"f():={local w,k; w:=[x]; for k from 1 to 21 do w:=unapply(w,x)(w) od; return 0;}", "f()"},
+        {"f():=BEGIN local w,k; w:=[x]; for k from 1 to 21 do w:=unapply(w,x)(w) od; return 0; END", "f()"},
         // A recursion, and a composition's power.
-        {"h(n):={if n==0 then return [x]; fi; return subst(h(n-1),x=h(n-1));}", "size(h(21))"},
-        {"f():={local g; g:=k->subst(k,x=k); return size((g@@21)([x]));}", "f()"},
+        {"h(n):=BEGIN if n==0 then return [x]; fi; return subst(h(n-1),x=h(n-1)); END", "size(h(21))"},
+        {"f():=BEGIN local g; g:=k->subst(k,x=k); return size((g@@21)([x])); END", "f()"},
     };
     for (const auto &c : cases) {
         Cas(c.definition);
@@ -68,9 +68,9 @@ TEST_F(CasKeptDepth, ValuesAsDeepAsTheBoundAreKept)
         const char *call;
         const char *shown;
     } cases[] = {
-        {"f():={local w,k; w:=[x]; for k from 1 to 13 do w:=subst(w,x=w) od; return size(w);}", "f()", "1"},
-        {"f():={local w,k; w:=[x]; for k from 1 to 13 do w:=subst(w,x=w) od; return 0;}", "f()", "0"},
-        {"f():={local g; g:=k->subst(k,x=k); return size((g@@13)([x]));}", "f()", "1"},
+        {"f():=BEGIN local w,k; w:=[x]; for k from 1 to 13 do w:=subst(w,x=w) od; return size(w); END", "f()", "1"},
+        {"f():=BEGIN local w,k; w:=[x]; for k from 1 to 13 do w:=subst(w,x=w) od; return 0; END", "f()", "0"},
+        {"f():=BEGIN local g; g:=k->subst(k,x=k); return size((g@@13)([x])); END", "f()", "1"},
     };
     for (const auto &c : cases) {
         Cas(c.definition);

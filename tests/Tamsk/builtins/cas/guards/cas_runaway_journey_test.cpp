@@ -52,8 +52,8 @@ TEST_F(CasRunaway, WorkThatNeverLooksAtTheLimitEndsWithinIt)
         // 1500 rows of one shared list of integers (minutes and 680 MB),
         // of 300 rows of 200-bit integers (half a minute), the singular
         // values of 700 rows of floats (25 seconds).
-        {u"CAS(\"f():={local w,m,k; w:=range(1500); m:=seq(w,k,1,1500); return size(m*m);};f()\")", kRunawayTimeout},
-        {u"CAS(\"f():={local m; m:=ranm(400,400)*10^60; return size(m*m);};f()\")", kRunawayTimeout},
+        {u"CAS(\"f():=BEGIN local w,m,k; w:=range(1500); m:=seq(w,k,1,1500); return size(m*m); END;f()\")", kRunawayTimeout},
+        {u"CAS(\"f():=BEGIN local m; m:=ranm(400,400)*10^60; return size(m*m); END;f()\")", kRunawayTimeout},
         {u"CAS(\"size(svd(evalf(ranm(700,700))))\")", kRunawayTimeout},
     };
     for (const auto &c : cases) {
@@ -95,7 +95,7 @@ TEST_F(CasRunaway, WorkUpToTheBoundsAnswers)
         {u"CAS(\"rank(matrix(150,150,(j,k)->j+k))\")", "2"},
         {u"CAS(\"size(ker(matrix(150,151,(j,k)->j+k)))\")", "149"},
         {u"CAS(\"sum(eigenvals(diag(seq(k/2,k,1,12))))\")", "39"},
-        {u"CAS(\"sum(svd(evalf(2*idn(120)))[1])\")", "240"},
+        {u"CAS(\"sum(svd(evalf(2*idn(120)))[2])\")", "240"},
         {u"CAS(\"det(x*idn(12))\")", "x^12"},
         {u"CAS(\"matrix(12,12,(j,k)->y^(j*k mod 5)+j-k)*idn(12)==matrix(12,12,(j,k)->y^(j*k mod 5)+j-k)\")", "1"},
         // giac's own polynomials inside a computation stay in place: its
