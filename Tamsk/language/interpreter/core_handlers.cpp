@@ -184,6 +184,11 @@ TVexaObj *ExportHandler(const TBuiltinDesc *, TVexaObj **args, int argc)
             program = reinterpret_cast<TProgramHandle *>(context->Word(frame + FrameOwner));
     if (!program || !services.programExport || !services.programValueSlot)
         return ErrorObject(ErrInvalidInput);
+    // Values worked out after the run's deadline passed are what a stopped
+    // call left (a CAS answer of a timeout, an interrupted search): none is
+    // stored, and the declarations end stopped.
+    if (context->timed && context->pastDeadline)
+        return ErrorObject(ErrProgramInterrupted);
     for (int i = 0; i + 1 < argc; i += 2) {
         if (!IsObjectOfType(args[i], ObjIdentifier))
             return ErrorObject(ErrInvalidInput);

@@ -327,7 +327,7 @@ bool CProgram::RunTopLevel()
     if (context.PushFrame(compiled, 0, nullptr)) {
         context.Word(context.top + FrameOwner) = reinterpret_cast<TVexaObj *>(this);
         TVexaObj *result = RunInterpreter(compiled, &context);
-        stopped = IsErrorObject(result) && ErrorObjectCode(result) == ErrProgramInterrupted;
+        stopped = (IsErrorObject(result) && ErrorObjectCode(result) == ErrProgramInterrupted) || context.pastDeadline;
         HoldObject(result);
         DropObjectRef(result);
     }
@@ -382,11 +382,20 @@ bool CProgram::TakeText(char16_t *text, bool quiet, bool keepValues, bool *tooLa
             *tooLarge = true;
             return false;
         }
+        // The reader works out some literals as it reads them (a polar
+        // complex's parts): a stop there is told as a stop, not as a
+        // mistake in the text.
+        const bool stopped = IsErrorObject(compiled) && ErrorObjectCode(compiled) == ErrProgramInterrupted;
         ReleaseObject(compiled);
-        g_lastSyntaxErrorLine = 1 + CountNewlines(m_text, errorAt);
+        if (stopped)
+            g_lastDeclarationsStopped = true;
+        else
+            g_lastSyntaxErrorLine = 1 + CountNewlines(m_text, errorAt);
         if (quiet)
             SaveIfChanged();
-        else if (g_syntaxErrorHook)
+        else if (stopped && g_stopHook)
+            g_stopHook();
+        else if (!stopped && g_syntaxErrorHook)
             g_syntaxErrorHook(g_lastSyntaxErrorLine);
         return false;
     }

@@ -5,8 +5,10 @@
 #pragma once
 
 // The line (counted from 1) of the syntax error of the calling thread's last
-// CProgram::SetText; 0 when that text compiled.
+// CProgram::SetText; 0 when that text compiled or its reading was stopped.
 int LastProgramSyntaxErrorLine();
 // Whether the declarations of the calling thread's last CProgram::SetText
-// that compiled were stopped ("Program interrupted") before their end.
+// were stopped ("Program interrupted") before their end, or the reading of
+// its text was (a literal worked out as it is read); no value the stop made
+// is stored.
 bool LastProgramDeclarationsStopped();

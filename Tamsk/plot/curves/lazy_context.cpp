@@ -42,7 +42,15 @@ TBcdReal EvalToReal(TVexaObj *compiled, TLazyEvalContext &lazy)
         UnholdObject(result);
     }
     TBcdReal value;
-    if (!GetRealValue(result, &value)) {
+    if (lazy.context.timed && lazy.context.pastDeadline) {
+        // Whatever the run made of its stop (a CAS answer of a timeout, a
+        // search's last guess) is no value; the run that asked for it has
+        // reached the same deadline when it shares it.
+        value = RealUndefined;
+        lazy.failed = 1;
+        lazy.stopped = 1;
+        NoteActiveRunDeadline();
+    } else if (!GetRealValue(result, &value)) {
         value = RealUndefined;
         const TErrorCode code = IsErrorObject(result) ? ErrorObjectCode(result) : ErrNone;
         if (code == ErrProgramInterrupted || code == ErrInsufficientMemory)

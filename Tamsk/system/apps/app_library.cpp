@@ -7,6 +7,7 @@
 #include "Tamsk/system/apps/app_instance.h"
 #include "Tamsk/system/apps/app_vars.h"
 #include "Tamsk/system/core/system_object.h"
+#include "Tamsk/system/views_keys/views.h"
 #include "Tamsk/ui/windows/desktop.h"
 #include "Tamsk/ui/windows/event.h"
 #include "Tamsk/ui/windows/ui_services.h"
@@ -315,7 +316,12 @@ bool CSystem::ShowAppView(int index, const char16_t *functionName)
 
 bool CSystem::LeaveViewsOf(const CApp *app)
 {
-    auto shown = [&] { return app && app == currentApp && currentView && currentView->app >= 0; };
+    // The App Info note is a system view, but it shows and edits the current
+    // app's note: it goes with the app's own views.
+    auto shown = [&] {
+        return app && app == currentApp && currentView &&
+               (currentView->app >= 0 || currentView->view == SystemViewAppInfo);
+    };
     if (!shown())
         return true;
     return SetView(nullptr) && !shown();

@@ -241,9 +241,10 @@ public:
     // nothing changed, when one of its views is shown and cannot be left.
     bool DeleteApp(CApp *app);
     // Before an app's state goes: when the shown view is one of the app's,
-    // leaves it for Home, so that no window, editor or form keeps a pointer
-    // into that state. False (the view stays) when a nested loop keeps it
-    // open; the state must then stay too.
+    // or the App Info note of the current app, leaves it for Home, so that
+    // no window, editor or form keeps a pointer into that state, and no
+    // edited note goes to the app that follows. False (the view stays) when
+    // a nested loop keeps it open; the state must then stay too.
     bool LeaveViewsOf(const CApp *app);
     void ResetBuiltInApps();
     void SaveApps();

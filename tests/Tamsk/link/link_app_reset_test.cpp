@@ -3,7 +3,9 @@
 // or takes keys through what the old state held, and the next Num shows
 // the app as it is now. A view that a nested loop keeps open keeps the app
 // as it was.
+#include "Tamsk/home/notes/note_editor.h"
 #include "Tamsk/link/link_commands.h"
+#include "Tamsk/link/link_objects.h"
 #include "Tamsk/link/link_senders.h"
 #include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/system/apps/app_instance.h"
@@ -20,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace link_app_reset_test {
@@ -124,6 +128,87 @@ TEST_F(LinkAppReset, EveryAppsViewsLeaveBeforeTheStateGoes)
             System().GoHome();
         }
     }
+}
+
+// The App Info note shows the current app's note: a reset or a received
+// copy leaves it with the app's own views, and what was typed in it goes
+// with the note that goes, not into the note of the app that follows.
+class LinkAppNote : public LinkAppReset {
+protected:
+    // The current app's note set to "Before", shown with Shift+Apps, and
+    // "Z" typed into it.
+    void EditCurrentNote()
+    {
+        CApp *app = System().currentApp;
+        ASSERT_NE(app, nullptr);
+        auto *before = static_cast<char16_t *>(std::malloc(sizeof u"Before"));
+        std::memcpy(before, u"Before", sizeof u"Before");
+        app->SetNote(before);
+        link.Push(Script({KeyApps + KeyPlaneSize}));
+        ProcessAll();
+        DispatchPosted();
+        ASSERT_EQ(System().currentView, SystemViewEntry(SystemViewAppInfo)) << "Shift+Apps shows the app's note";
+        ASSERT_NE(notes::AppNoteEditor(), nullptr);
+        notes::EditAppNote();
+        link.Push(Script({LinkTextInput, 2, 'Z', 0}));
+        ProcessAll();
+        DispatchPosted();
+    }
+    // Sends the messages; then the note has left for Home, and stays left.
+    void SendAndGoHome(const Bytes &messages)
+    {
+        link.Push(messages);
+        ProcessAll();
+        DispatchPosted();
+        EXPECT_TRUE(AtHome()) << "the note left for Home before the app's state went";
+        EXPECT_EQ(notes::AppNoteEditor(), nullptr);
+        link.Push(Script({KeyHome, LinkScreen, 0}));
+        ProcessAll();
+        DispatchPosted();
+    }
+    std::string CurrentNote()
+    {
+        CApp *app = System().currentApp;
+        if (!app)
+            return "<no app>";
+        app->LoadNote();
+        return app->Note() ? Narrow(app->Note()) : "";
+    }
+};
+
+TEST_F(LinkAppNote, AResetLeavesTheNoteAndTheResetAppKeepsItsOwn)
+{
+    const TResetCase cases[] = {
+        {"a script: Reset App, Home", Script({LinkResetApp, KeyHome})},
+        {"Reset App alone, then a screen image", Bytes{LinkResetApp, LinkScreen, 0}},
+    };
+    for (const TResetCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(EditCurrentNote());
+        SendAndGoHome(c.messages);
+        EXPECT_EQ(CurrentNote(), "") << "the reset app's note is its default";
+        System().GoHome();
+    }
+}
+
+TEST_F(LinkAppNote, AReceivedCopyOfTheCurrentAppKeepsTheNoteItCameWith)
+{
+    const std::u16string name = System().currentApp->Name();
+    Bytes app;
+    ASSERT_TRUE(LinkObjectData(name.c_str(), 2, app));
+    const std::uint32_t a = BigEndian32(app, 0);
+    Bytes copy(app.begin(), app.begin() + 4 + a);
+    const Bytes note = Utf16LeBytes(u"About");
+    const auto n = static_cast<std::uint32_t>(note.size());
+    copy.insert(copy.end(), {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+                             static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+    copy.insert(copy.end(), note.begin(), note.end());
+    copy.insert(copy.end(), {0, 0, 0, 0});
+
+    ASSERT_NO_FATAL_FAILURE(EditCurrentNote());
+    SendAndGoHome(ObjectMessage(LinkObject, 2, name, copy, true));
+    EXPECT_EQ(Narrow(System().currentApp->Name()), Narrow(name.c_str())) << "the copy is the current app";
+    EXPECT_EQ(CurrentNote(), "About");
 }
 
 TEST_F(LinkAppReset, AViewANestedLoopKeepsOpenKeepsTheApp)

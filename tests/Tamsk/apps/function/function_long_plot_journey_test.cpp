@@ -109,4 +109,15 @@ TEST_F(FunctionLongPlotJourney, ACurveThatNeverEndsIsToldStopped)
     EXPECT_EQ(GetCurrentGrapher(), view);
 }
 
+// The CAS answers a stop in a function it calls back with text of its own;
+// a curve made of that text is stopped all the same, and told so.
+TEST_F(FunctionLongPlotJourney, ACasStopInACurveIsToldStopped)
+{
+    ASSERT_TRUE(AddProgram(u"NEVER", u"EXPORT NEVER(X)\nBEGIN\n WHILE 1 DO END;\nEND;"));
+    ShortLimit();
+    ASSERT_NO_FATAL_FAILURE(PlotF1(u"SIZE(CAS(\"NEVER(1)\"))+X"));
+    RunLoopActions();
+    EXPECT_EQ(CaptionText(), "MSG:Program interrupted");
+}
+
 } // namespace
