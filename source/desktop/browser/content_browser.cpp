@@ -490,7 +490,7 @@ void CFileBrowserView::sendUnpackedZip()
         return;
     const TZipNest &nest = m_zipJob->result();
     if (nest.result != TZipResult::Ok) {
-        emit statusMessage(m_zipJob->shownName() + QStringLiteral(": ") + ZipResultText(nest.result), 0);
+        emit statusMessage(m_zipJob->shownName() + QStringLiteral(": ") + ZipRefusalText(nest.result, ContentZipLimits()), 0);
     } else {
         // The calculators of the class now, not those of when it started.
         m_zipSending = true;
