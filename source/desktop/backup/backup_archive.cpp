@@ -67,6 +67,8 @@ bool writeEntries(QuaZip &zip, const QDir &folder, const TArchiveProgress &progr
     QStringList paths;
     collectFolderFiles(folder, paths);
     const QString prefix = QDir::toNativeSeparators(folder.absolutePath()) + QDir::separator();
+    if (!BackupSizeRefusal(paths).isEmpty())
+        return false;
     qint64 total = 0;
     for (const QString &path : std::as_const(paths))
         total += QFileInfo(path).size();
@@ -199,6 +201,30 @@ bool writeBackupZip(const QString &archivePath, const QDir &folder, const TArchi
     return true;
 }
 
+QString BackupSizeRefusal(const QStringList &files)
+{
+    if (files.size() > BackupFilesMax)
+        return QStringLiteral("The %1 files are too many for a backup: at most %2")
+            .arg(files.size())
+            .arg(BackupFilesMax);
+    std::int64_t total = 0;
+    for (const QString &path : files)
+        total += QFileInfo(path).size();
+    if (total > BackupBytesMax)
+        return QStringLiteral("The files are too large for a backup: at most %1")
+            .arg(ZipLimitBytesText(BackupBytesMax));
+    return QString();
+}
+
+TZipLimits BackupZipLimits(std::int64_t maxTotalBytes)
+{
+    TZipLimits limits;
+    limits.maxTotalBytes = maxTotalBytes;
+    limits.maxEntries = BackupFilesMax;
+    limits.nameCodec = BackupLegacyNameCodec;
+    return limits;
+}
+
 bool removeFolder(const QString &folder)
 {
     const QDir dir(folder);
@@ -212,9 +238,7 @@ bool removeFolder(const QString &folder)
 TBackupContents stageBackupArchive(const QString &archive, const QString &staging, std::int64_t maxTotalBytes)
 {
     TBackupContents contents;
-    TZipLimits limits;
-    limits.maxTotalBytes = maxTotalBytes;
-    limits.nameCodec = BackupLegacyNameCodec;
+    const TZipLimits limits = BackupZipLimits(maxTotalBytes);
     QStringList unpacked;
     if (isEmptyArchive(archive)) {
         contents.refusal = backupRefusal({}, {});

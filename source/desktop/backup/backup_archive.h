@@ -23,8 +23,13 @@
 inline constexpr qint64 BackupEntryMaxBytes = 3072000;
 // Folders inside a calculator's folder are followed this deep.
 inline constexpr int BackupFolderDepthMax = 16;
-// What a restore unpacks in all, at most.
-inline constexpr std::int64_t BackupStagedBytesMax = std::int64_t{256} << 20;
+// What a backup holds at most, in bytes of its files and in files: Backup
+// writes none larger and Restore unpacks one this large, so that every
+// backup made here can be restored, while an archive past them is still
+// refused before it fills the disk. Content archives that are not backups
+// keep the extractor's own, smaller bounds.
+inline constexpr std::int64_t BackupBytesMax = 2000000000;
+inline constexpr int BackupFilesMax = 4096;
 // The code page of names written without the UTF-8 flag.
 inline constexpr char BackupLegacyNameCodec[] = "Windows-1250";
 
@@ -42,10 +47,20 @@ using TArchiveProgress = std::function<bool(qint64 done, qint64 total, const QSt
 
 // Writes the archive of every file under the folder. The archive is written
 // to a temporary file beside it that replaces the path only once it is
-// whole: on any failure (folder missing, a file unreadable, the disk full)
+// whole: on any failure (folder missing, a file unreadable, the disk full,
+// files beyond what a restore takes: BackupSizeRefusal)
 // or when progress stops it, false is returned, nothing is left of the
 // temporary file and a file already at the path is left as it was.
 bool writeBackupZip(const QString &archivePath, const QDir &folder, const TArchiveProgress &progress = {});
+
+// Why the files (paths as collectFolderFiles gives them) make a backup
+// larger than BackupBytesMax or BackupFilesMax, a sentence naming the
+// limit; empty when they make one Restore takes.
+QString BackupSizeRefusal(const QStringList &files);
+
+// The extractor's bounds for a backup being restored, BackupBytesMax in all
+// unless a smaller maxTotalBytes is given.
+TZipLimits BackupZipLimits(std::int64_t maxTotalBytes = BackupBytesMax);
 
 // Deletes every file directly inside the folder, then removes the folder;
 // true when the folder did not exist, else whether it was removed.
@@ -79,4 +94,4 @@ struct TBackupContents {
 // empty; otherwise it ends holding exactly the files taken. At most
 // maxTotalBytes are unpacked in all.
 TBackupContents stageBackupArchive(const QString &archive, const QString &staging,
-                                   std::int64_t maxTotalBytes = BackupStagedBytesMax);
+                                   std::int64_t maxTotalBytes = BackupBytesMax);

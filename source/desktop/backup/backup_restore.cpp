@@ -167,6 +167,17 @@ bool BackupCalculator(CCalcTreeModel &model, CCalcTreeModelItem *calculator, con
     // Events are handled while it is written, with no calculator current;
     // the calculator's item may go meanwhile, its folder stays.
     calculator = nullptr;
+    // A backup Restore would refuse is not made.
+    if (written) {
+        QStringList files;
+        collectFolderFiles(QDir(folder), files);
+        const QString refusal = BackupSizeRefusal(files);
+        if (!refusal.isEmpty()) {
+            showItemError(QStringLiteral("%1 : %2\n%3. Nothing was written.")
+                              .arg(trSid("Backup", 2003), shownPath, refusal));
+            return false;
+        }
+    }
     written = written && writeBackupZip(archive, QDir(folder), stepped);
     if (!written && progress.cancelled()) {
         emit model.statusText(trSid("Backup", 2003) + QStringLiteral(" : ") + shownPath +
@@ -288,7 +299,7 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
     // a calculator, changes nothing.
     const TBackupContents contents = stageBackupArchive(archive, staging.path());
     if (contents.result != TZipResult::Ok)
-        return fail(ZipResultText(contents.result));
+        return fail(ZipRefusalText(contents.result, BackupZipLimits()));
     if (!contents.refusal.isEmpty())
         return fail(contents.refusal);
     if (confirm && !confirm(calculator->text(), archive)) {

@@ -168,11 +168,16 @@ CFileBrowserView::CFileBrowserView(QWidget *parent) : QTreeView(parent)
     connect(this, &QWidget::customContextMenuRequested, this, &CFileBrowserView::onContextMenuFileViewBrowser);
     fitFileDialogSizeColumns();
     // Sizes are read again as the rows are drawn: a file that grows shows
-    // its new size within the period.
+    // its new size within the period, and the Size column widens to it
+    // (the model tells of no change of a size, so its own fitting does
+    // not run).
     auto *sizes = new QTimer(this);
     connect(sizes, &QTimer::timeout, this, [this] {
-        if (isVisible())
-            viewport()->update();
+        if (!isVisible())
+            return;
+        if (model() && sizeHintForColumn(kBrowserSizeColumn) > columnWidth(kBrowserSizeColumn))
+            resizeColumnToContents(kBrowserSizeColumn);
+        viewport()->update();
     });
     sizes->start(kSizeRefreshMs);
 }
@@ -490,7 +495,7 @@ void CFileBrowserView::sendUnpackedZip()
         return;
     const TZipNest &nest = m_zipJob->result();
     if (nest.result != TZipResult::Ok) {
-        emit statusMessage(m_zipJob->shownName() + QStringLiteral(": ") + ZipResultText(nest.result), 0);
+        emit statusMessage(m_zipJob->shownName() + QStringLiteral(": ") + ZipRefusalText(nest.result, ContentZipLimits()), 0);
     } else {
         // The calculators of the class now, not those of when it started.
         m_zipSending = true;

@@ -1,5 +1,7 @@
 #include "source/desktop/browser/zip_extract.h"
 
+#include "Tamsk/link/link_header.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -256,6 +258,13 @@ bool unpackNested(TNestState &state, const QString &archive, const QString &show
 
 } // namespace
 
+TZipLimits ContentZipLimits()
+{
+    TZipLimits limits;
+    limits.maxEntryBytes = LINK_MAX_OBJECT_DATA;
+    return limits;
+}
+
 TZipResult ExtractZip(const QString &archive, const QString &folder, QStringList *files, const TZipLimits &limits)
 {
     TZipRun run(limits);
@@ -293,4 +302,28 @@ QString ZipResultText(TZipResult result)
     case TZipResult::Cancelled: return QStringLiteral("unpacking cancelled");
     }
     return QString();
+}
+
+QString ZipLimitBytesText(std::int64_t bytes)
+{
+    constexpr std::int64_t kMegabyte = 1000000;
+    constexpr std::int64_t kMebibyte = std::int64_t{1} << 20;
+    if (bytes > 0 && bytes % kMegabyte == 0)
+        return QStringLiteral("%1 MB").arg(bytes / kMegabyte);
+    if (bytes > 0 && bytes % kMebibyte == 0)
+        return QStringLiteral("%1 MiB").arg(bytes / kMebibyte);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+QString ZipRefusalText(TZipResult result, const TZipLimits &limits)
+{
+    const QString text = ZipResultText(result);
+    switch (result) {
+    case TZipResult::TooLarge: return text + QStringLiteral(": at most ") + ZipLimitBytesText(limits.maxTotalBytes);
+    case TZipResult::TooManyEntries: return text + QStringLiteral(": at most %1").arg(limits.maxEntries);
+    case TZipResult::EntryTooLarge:
+        return limits.maxEntryBytes < 0 ? text
+                                        : text + QStringLiteral(": at most ") + ZipLimitBytesText(limits.maxEntryBytes);
+    default: return text;
+    }
 }

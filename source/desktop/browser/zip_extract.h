@@ -48,6 +48,11 @@ enum class TZipResult {
     Cancelled,
 };
 
+// The bounds of a content archive (dropped on the Content panel, sent to a
+// calculator): the defaults, and no entry larger than the largest object a
+// calculator takes.
+TZipLimits ContentZipLimits();
+
 // Unpacks the archive into the folder, which must exist and should be
 // empty; files receives the paths of the files written, in archive order
 // (empty on failure).
@@ -84,3 +89,11 @@ bool IsSafeZipEntryName(const QString &name, int maxFolderDepth);
 
 // A short English text for the status bar.
 QString ZipResultText(TZipResult result);
+
+// The same, and for a refusal of a size or a count the limit it met
+// ("too large once unpacked: at most 256 MiB").
+QString ZipRefusalText(TZipResult result, const TZipLimits &limits);
+
+// Bytes as a limit is told: "N MB" for whole millions, else "N MiB" for
+// whole mebibytes, else "N bytes".
+QString ZipLimitBytesText(std::int64_t bytes);

@@ -2,18 +2,13 @@
 
 #include "source/desktop/dialogs/progress_box.h"
 
-#include "Tamsk/link/link_header.h"
-
 #include <QTemporaryDir>
 #include <QThread>
 
 TZipNest CZipUnpackJob::UnpackArchiveOnly(const QString &archive, const QString &folder,
                                           const std::atomic<bool> *stop, const TZipProgress &progress)
 {
-    // No content file may pass the largest object a calculator takes.
-    TZipLimits limits;
-    limits.maxEntryBytes = LINK_MAX_OBJECT_DATA;
-    return ExtractZipNest(archive, folder, limits, 1, stop, progress);
+    return ExtractZipNest(archive, folder, ContentZipLimits(), 1, stop, progress);
 }
 
 CZipUnpackJob::CZipUnpackJob(const QString &archive, const QString &shownName, const QString &tempFolder,

@@ -177,11 +177,15 @@ bool CProgramEditorWindow::save()
     m_view->document()->setModified(false);
     markSaved();
     const int errorLine = LastProgramSyntaxErrorLine();
+    const bool toCalculator = !isLocal() && calculatorItem();
     if (m_view->tooLarge())
         reportSaved(QStringLiteral("too large for a calculator to compile, whose blocks hold at most %1 statements")
                         .arg(ListItemLimit));
     else if (errorLine > 0)
-        reportSaved(QStringLiteral("the calculator keeps it with an error at line %1").arg(errorLine));
+        // A calculator keeps what it was sent; a Content file only holds it.
+        reportSaved((toCalculator ? QStringLiteral("the calculator keeps it with an error at line %1")
+                                  : QStringLiteral("it has an error at line %1"))
+                        .arg(errorLine));
     else if (LastProgramDeclarationsStopped())
         reportSaved(QStringLiteral("its declarations did not finish: Program interrupted"));
     else

@@ -333,7 +333,7 @@ bool CCalcTreeModel::sendZipFile(const QFileInfo &file, const std::string &devic
     for (const QString &inner : nest.tooDeep)
         emit statusText(inner + QStringLiteral(": archives nested too deep"));
     if (nest.result != TZipResult::Ok) {
-        emit statusText(nest.where + QStringLiteral(": ") + ZipResultText(nest.result));
+        emit statusText(nest.where + QStringLiteral(": ") + ZipRefusalText(nest.result, ContentZipLimits()));
         return false;
     }
     // Inner archives are unpacked already: none of these is one.
@@ -347,8 +347,7 @@ bool CCalcTreeModel::sendZipFile(const QFileInfo &file, const std::string &devic
 
 TZipNest CCalcTreeModel::unpackZipNest(const QString &archive, const QString &folder)
 {
-    TZipLimits limits;
-    limits.maxEntryBytes = LINK_MAX_OBJECT_DATA;
+    const TZipLimits limits = ContentZipLimits();
     const QString title = QFileInfo(archive).fileName();
     // Shows itself after a second; its Cancel raises the stop request.
     ProgressBox box(title);

@@ -136,7 +136,7 @@ QString firmwareInstallText(const TFirmwareInstallResult &result)
     switch (result.status) {
     case TFirmwareInstall::Installed: return QStringLiteral("The firmware package was installed");
     case TFirmwareInstall::BadArchive:
-        return QStringLiteral("The firmware package was refused: %1").arg(ZipResultText(result.zip));
+        return QStringLiteral("The firmware package was refused: %1").arg(ZipRefusalText(result.zip, TZipLimits()));
     case TFirmwareInstall::NoPackageFiles: return QStringLiteral("The firmware package holds no firmware files");
     case TFirmwareInstall::TwoFilesOneName: return QStringLiteral("The firmware package holds a firmware file twice");
     case TFirmwareInstall::TwoMarkers: return QStringLiteral("The firmware package holds two version markers");

@@ -1,7 +1,8 @@
 // Backup and restore of a calculator on a content model with a recorded
 // link: the archive checked by Debian's Python zipfile, the messages a
 // restore sends, archives that cannot be used, and a calculator that leaves
-// part way.
+// part way; every backup Backup makes is one Restore takes, and a refusal
+// of size names the limit.
 #include "source/desktop/backup/backup_archive.h"
 #include "source/desktop/backup/backup_restore.h"
 #include "source/desktop/content/item_operations.h"
@@ -531,6 +532,103 @@ TEST_F(BackupRestore, CollectedFilesFollowTheirSubFoldersAndSkipLinks)
     EXPECT_EQ(out, (QStringList{root + QStringLiteral("/a.txt"), root + QStringLiteral("/b/c/d.txt"),
                                 root + QStringLiteral("/b/e.txt"), root + QStringLiteral("/f.txt")}));
     EXPECT_TRUE(removeFolder(store.dir.path() + QStringLiteral("/none")));
+}
+
+TEST_F(BackupRestore, ABackupLargerThanAContentArchiveIsTakenWhole)
+{
+    // 270 MB of notes: more than a content archive may unpack (256 MiB).
+    const QString heavy = store.dir.path() + QStringLiteral("/heavy");
+    QDir().mkpath(heavy);
+    writeFile(heavy + QStringLiteral("/calc.settings"), savedCalcSettings());
+    constexpr int kNotes = 90;
+    constexpr int kNoteBytes = 3000000;
+    const auto noteBytes = [](int i) { return QByteArray(kNoteBytes, char('a' + i % 26)) + QByteArray::number(i); };
+    for (int i = 0; i < kNotes; ++i)
+        writeFile(heavy + QStringLiteral("/N%1.vexanote").arg(i, 2, 10, QLatin1Char('0')), noteBytes(i));
+    ASSERT_GT(std::int64_t{kNotes} * kNoteBytes, TZipLimits().maxTotalBytes);
+    const QString archive = folders.backups + QStringLiteral("/heavy.zip");
+    ASSERT_TRUE(writeBackupZip(archive, QDir(heavy)));
+
+    const QString staging = store.dir.path() + QStringLiteral("/staging");
+    QDir().mkpath(staging);
+    const TBackupContents contents = stageBackupArchive(archive, staging);
+    ASSERT_EQ(contents.result, TZipResult::Ok) << ZipRefusalText(contents.result, BackupZipLimits()).toStdString();
+    EXPECT_EQ(contents.refusal, QString());
+    ASSERT_EQ(contents.files.size(), kNotes + 1);
+    for (int i = 0; i < kNotes; ++i) {
+        QFile note(staging + QStringLiteral("/N%1.vexanote").arg(i, 2, 10, QLatin1Char('0')));
+        ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << i;
+        EXPECT_TRUE(note.readAll() == noteBytes(i)) << "note " << i << " is exact";
+    }
+}
+
+TEST_F(BackupRestore, ABackupPastTheBoundIsNeitherMadeNorRestoredAndTheLimitIsNamed)
+{
+    saveAndAdd(2);
+    // Files past either bound: a sparse file, or one file too many.
+    const QString sparse = store.dir.path() + QStringLiteral("/sparse");
+    QDir().mkpath(sparse);
+    QFile huge(sparse + QStringLiteral("/Huge.vexanote"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(BackupBytesMax + 1));
+    huge.close();
+    const QString many = store.dir.path() + QStringLiteral("/many");
+    QDir().mkpath(many);
+    for (int i = 0; i <= BackupFilesMax; ++i)
+        writeFile(many + QStringLiteral("/M%1.vexanote").arg(i), "m");
+    const struct {
+        QString folder;
+        const char *limit;
+    } cases[] = {
+        {sparse, "The files are too large for a backup: at most 2000 MB"},
+        {many, "The 4097 files are too many for a backup: at most 4096"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.limit);
+        QStringList files;
+        collectFolderFiles(QDir(c.folder), files);
+        EXPECT_EQ(BackupSizeRefusal(files), QString::fromLatin1(c.limit));
+        const QString archive = folders.backups + QStringLiteral("/past.zip");
+        EXPECT_FALSE(writeBackupZip(archive, QDir(c.folder)));
+        EXPECT_FALSE(QFile::exists(archive));
+    }
+    // Backup of the calculator itself says so in its box.
+    writeFile(folder + QStringLiteral("/Huge.vexanote"), QByteArray());
+    ASSERT_TRUE(QFile::resize(folder + QStringLiteral("/Huge.vexanote"), BackupBytesMax));
+    {
+        BoxAnswerer boxes;
+        EXPECT_FALSE(BackupCalculator(model, calc, folders.backups + QStringLiteral("/alice.zip")));
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("too large for a backup: at most 2000 MB")))
+            << boxes.texts.at(0).toStdString();
+    }
+    QFile::remove(folder + QStringLiteral("/Huge.vexanote"));
+
+    // An archive that says it unpacks to 4 GB is refused before a byte is
+    // written, and the refusal names the bound.
+    const QString forged = makeArchive(QStringLiteral("forged.zip"),
+                                       {{QStringLiteral("calc.settings"), savedCalcSettings()},
+                                        {QStringLiteral("A.vexanote"), "a"}});
+    QFile file(forged);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype central = bytes.lastIndexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    // The central header's uncompressed size, little-endian at offset 24.
+    const QByteArray declared("\x00\x00\x00\xf0", 4);
+    bytes.replace(central + 24, 4, declared);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    const QStringList filesBefore = folderFiles();
+    sent();
+    QSignalSpy status(&model, &CCalcTreeModel::statusText);
+    const TRestoreReport report = RestoreCalculator(transfer, calc->deviceId, forged);
+    EXPECT_FALSE(report.used);
+    EXPECT_TRUE(linkSummary().isEmpty());
+    EXPECT_EQ(folderFiles(), filesBefore);
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Restore : ") + QDir::toNativeSeparators(forged) +
+                                                 QStringLiteral(" - too large once unpacked: at most 2000 MB"));
 }
 
 } // namespace

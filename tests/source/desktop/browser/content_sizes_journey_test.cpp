@@ -1,8 +1,8 @@
 // The Content panel's Size column with the program's main window: a file
 // that grows after the panel listed it (still being written when it was
-// read) shows its size as it is now, not as it was first seen; a long name
-// leaves the column in the panel; the question before a drop replaces a
-// file writes sizes as the column does.
+// read) shows its size as it is now, not as it was first seen, and the
+// column widens to it; a long name leaves the column in the panel; the
+// question before a drop replaces a file writes sizes as the column does.
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
 
@@ -53,6 +53,37 @@ TEST_F(ContentSizesJourney, AFileThatGrowsShowsItsNewSize)
     file.close();
     EXPECT_TRUE(pumpUntil([&] { return sizeShown(path) != before && sizeShown(path).startsWith(QLatin1Char('9')); }))
         << sizeShown(path).toStdString();
+}
+
+TEST_F(ContentSizesJourney, ASizeThatGrowsInPlaceWidensItsColumn)
+{
+    startDesktop();
+    g_mainWindow = app.get();
+    const QString path = app->folders().content + QStringLiteral("/Welcome.vexanote");
+    writeFile(path, "w");
+    ASSERT_TRUE(sizeListed(path));
+    CFileBrowserView *browser = app->fileBrowser();
+    ASSERT_TRUE(pumpUntil([&] { return browser->isColumnHidden(2) && browser->isColumnHidden(3); }));
+    QHeaderView *header = browser->header();
+    const auto needed = [&] { return static_cast<QAbstractItemView *>(browser)->sizeHintForColumn(1); };
+    // As the column stands once it fits the size first listed.
+    ASSERT_TRUE(pumpUntil([&] { return header->sectionSize(1) == needed(); }));
+    const int before = header->sectionSize(1);
+
+    // Grown by another program: the folder's listing does not change.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(6600002));
+    file.close();
+    const QString grown = QLocale::system().formattedDataSize(6600002);
+    ASSERT_TRUE(pumpUntil([&] { return sizeShown(path) == grown; })) << sizeShown(path).toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return header->sectionSize(1) >= needed(); }))
+        << "the Size column is " << header->sectionSize(1) << " wide for " << grown.toStdString() << ", which takes "
+        << needed();
+    EXPECT_GT(header->sectionSize(1), before) << "it widened";
+    EXPECT_LE(header->sectionViewportPosition(1) + header->sectionSize(1), browser->viewport()->width())
+        << "names give it the room";
+    shoot("grown_size.png");
 }
 
 TEST_F(ContentSizesJourney, ALongNameLeavesTheSizeColumnInThePanel)

@@ -196,6 +196,34 @@ TEST_F(ZipNest, AnEntryLargerThanTheLargestObjectIsRefusedUnwritten)
     }
 }
 
+TEST(ZipRefusal, ARefusalOfSizeOrCountNamesTheLimitItMet)
+{
+    struct Case {
+        TZipResult result;
+        std::int64_t totalBytes;
+        int entries;
+        std::int64_t entryBytes;
+        const char *text;
+    } const cases[] = {
+        {TZipResult::TooLarge, std::int64_t{256} << 20, 4096, -1, "too large once unpacked: at most 256 MiB"},
+        {TZipResult::TooLarge, 2000000000, 4096, -1, "too large once unpacked: at most 2000 MB"},
+        {TZipResult::TooLarge, 1000, 4096, -1, "too large once unpacked: at most 1000 bytes"},
+        {TZipResult::TooManyEntries, 1000, 4096, -1, "too many entries: at most 4096"},
+        {TZipResult::EntryTooLarge, 1000, 4096, 3072000,
+         "an entry is larger than the largest object: at most 3072000 bytes"},
+        {TZipResult::EntryTooLarge, 1000, 4096, -1, "an entry is larger than the largest object"},
+        {TZipResult::NotAnArchive, 1000, 4096, 5, "not a zip archive"},
+        {TZipResult::Ok, 1000, 4096, 5, ""},
+    };
+    for (const Case &c : cases) {
+        TZipLimits limits;
+        limits.maxTotalBytes = c.totalBytes;
+        limits.maxEntries = c.entries;
+        limits.maxEntryBytes = c.entryBytes;
+        EXPECT_EQ(ZipRefusalText(c.result, limits).toStdString(), c.text);
+    }
+}
+
 TEST_F(ZipNest, ArchivesInsideAreUnpackedInPlaceDownToTheNestingLimit)
 {
     // d1.zip holds d2.zip ... holds d5.zip: four archives are unpacked, the
@@ -253,7 +281,7 @@ TEST_F(ZipNest, ADroppedNestIsUnpackedWhileTheWindowRunsAndRefusedAloud)
     EXPECT_TRUE(eventsRan) << "the window's events ran while the archive was unpacked";
     ASSERT_EQ(status.size(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(),
-              QStringLiteral("big.zip/e000.zip: an entry is larger than the largest object"));
+              QStringLiteral("big.zip/e000.zip: an entry is larger than the largest object: at most 3072000 bytes"));
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(filesUnder(folders.temp).isEmpty());
 

@@ -382,7 +382,7 @@ TEST_F(WholeContentJourney, AZipHoldingAFileLargerThanTheLargestObjectIsRefusedA
     browser->setCurrentIndex(browser->fileModel()->index(archive));
     browser->sendAction()->trigger();
     ASSERT_TRUE(pumpUntil([&] { return !browser->zipSendRunning(); }));
-    EXPECT_EQ(status(), QStringLiteral("Big.zip: an entry is larger than the largest object"));
+    EXPECT_EQ(status(), QStringLiteral("Big.zip: an entry is larger than the largest object: at most 3072000 bytes"));
     ASSERT_TRUE(sendMarker());
     EXPECT_FALSE(QFile::exists(calcFolder(0) + QStringLiteral("/Small.vexanote"))) << "a refused archive sent a file";
     EXPECT_EQ(QDir(app->folders().temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

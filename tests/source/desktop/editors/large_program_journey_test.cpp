@@ -3,6 +3,8 @@
 // a double click opens it in the editor all the same, so that it can be
 // shortened; sent as it is, it is refused with the calculator's limit, and
 // once shortened it reaches the calculator as the Content folder holds it.
+// A Content program saved with a syntax error is said to have it, where a
+// calculator's program is said to be kept with it.
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
 
@@ -110,6 +112,34 @@ TEST_F(LargeProgramJourney, ATooLargeProgramOpensToBeShortenedAndIsRefusedOnlyWh
     ASSERT_TRUE(saved.contains(utf16(shortened)));
     ASSERT_TRUE(send(path, calculator));
     EXPECT_TRUE(pumpUntil([&] { return fileBytes(annFile) == saved; })) << fileBytes(annFile).size();
+    EXPECT_TRUE(editor->close());
+}
+
+TEST_F(LargeProgramJourney, AContentProgramSavedWithAnErrorSaysItHasIt)
+{
+    startMainWith({QStringLiteral("Ann")});
+    const QString path = app->folders().content + QStringLiteral("/BIG.vexaprgm");
+    writeFile(path, bigProgram(2).toUtf8());
+    doubleClick(path);
+    CCalcTreeModelItem *item = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        item = CCalcTreeModel::findChildByName(app->localModel()->rootItem()->group(GroupPrograms),
+                                               QStringLiteral("BIG"));
+        return item && item->window;
+    })) << status().toStdString();
+    auto *editor = qobject_cast<CProgramEditorWindow *>(item->window.data());
+    ASSERT_NE(editor, nullptr);
+
+    // Line 7 ends in an operator with nothing after it.
+    const QString broken = QStringLiteral("EXPORT BIG()\nBEGIN\n  A:=1;\n  A:=2;\n  A:=3;\n  A:=4;\n  A:=A+;\nEND;");
+    editor->view()->setPlainText(broken);
+    {
+        BoxAnswerer boxes;
+        ASSERT_TRUE(editor->save());
+        EXPECT_EQ(boxes.texts, QStringList());
+    }
+    EXPECT_EQ(status().toStdString(), "BIG saved: it has an error at line 7");
+    EXPECT_TRUE(fileBytes(path).contains(utf16(broken))) << "the file keeps the text as typed";
     EXPECT_TRUE(editor->close());
 }
 
