@@ -24,6 +24,30 @@ std::uint64_t GrownCapacity(std::uint64_t capacity, std::uint64_t need, std::uin
     return grown;
 }
 
+// The top frame, popped before its built-in's handler is done (the run
+// was stopped or aborted): a handler that catches errors and keeps work in
+// its frame (phase not 0) is handed the end of the run as a caught
+// interruption, the way it hears of an error below it, and releases what
+// the frame keeps. Whatever it answers is dropped: nothing catches the end
+// of a run and nothing goes on after it.
+void EndHandlerWork(TEvalContext &context)
+{
+    const int frame = context.top;
+    const TBuiltinDesc *desc = context.FrameType(frame) == ObjCall ? context.FrameDesc(frame) : nullptr;
+    if (!desc || !desc->handler || !(desc->flags & BuiltinCatchesErrors) || context.Phase(frame) == 0)
+        return;
+    const int n = CallArgCount(context.FrameObj(frame));
+    context.caughtError = TErrorObj{{1, ObjError, static_cast<std::uint8_t>(ErrProgramInterrupted)}, 0};
+    TVexaObj **args = context.FrameArgs(frame);
+    args[n] = reinterpret_cast<TVexaObj *>(&context);
+    TVexaObj *answer = desc->handler(desc, args, ~n);
+    if (answer == &context.evaluateThis.head) {
+        answer = context.evaluateThis.target;
+        context.evaluateThis.target = nullptr;
+    }
+    DropUnheld(answer);
+}
+
 } // namespace
 
 void SetEvalStackLimit(std::uint32_t words) { g_stackLimit = words < EvalStackStep ? EvalStackStep : words; }
@@ -180,8 +204,10 @@ bool TEvalContext::IsReturning() const
 
 void TEvalContext::Reset()
 {
-    while (top >= 0)
+    while (top >= 0) {
+        EndHandlerWork(*this);
         PopFrame(nullptr);
+    }
     used = 0;
     programFrameCount = 0;
     stepFlag = false;

@@ -83,6 +83,9 @@ struct TEvalContext {
     // that became the body of a user function. False when memory runs out.
     bool NoteProgramFrame(int frame);
     // Pops every frame and forgets the debugger state; the array stays.
+    // A frame popped here never finished: a handler that catches errors
+    // and keeps work in its frame is told first, as of a caught
+    // interruption, so that it releases that work; its answer is dropped.
     void Reset();
     // As Reset, and frees the array.
     void Clear();
