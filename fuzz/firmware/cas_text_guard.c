@@ -7,7 +7,10 @@
  * still armed. Paths are
  * made absolute against the working folder (or the folder descriptor) and
  * their "." and ".." parts folded, without following links: nothing inside
- * the scratch folder is a link the guard did not see made. */
+ * the scratch folder is a link the guard did not see made. The program's
+ * own watch of a child process it made reads that child's /proc/<pid>/stat
+ * and /proc/<pid>/syscall: those two, opened for reading while the child
+ * is this process's, pass too. */
 #define _GNU_SOURCE
 #include "fuzz/firmware/cas_text_guard.h"
 
@@ -193,6 +196,66 @@ static void CheckPath(const char *call, int dirfd, const char *path)
     }
 }
 
+/* Whether absolute is /proc/<pid>/stat or /proc/<pid>/syscall of a process
+ * whose parent is this one. */
+static int OwnChildEntry(const char *absolute)
+{
+    static const char prefix[] = "/proc/";
+    if (strncmp(absolute, prefix, sizeof prefix - 1) != 0)
+        return 0;
+    const char *digits = absolute + sizeof prefix - 1;
+    char *end = NULL;
+    const long pid = strtol(digits, &end, 10);
+    if (end == digits || *digits < '1' || *digits > '9' || pid <= 0 || pid == (long)getpid() ||
+        (strcmp(end, "/stat") != 0 && strcmp(end, "/syscall") != 0))
+        return 0;
+    char statPath[64];
+    snprintf(statPath, sizeof statPath, "/proc/%ld/stat", pid);
+    const int fd = REAL(open)(statPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char line[1024];
+    const ssize_t n = read(fd, line, sizeof line - 1);
+    close(fd);
+    if (n <= 0)
+        return 0;
+    line[n] = 0;
+    /* After the name, which may hold anything: the state, then the
+     * parent. */
+    const char *name = strrchr(line, ')');
+    char state = 0;
+    long parent = 0;
+    return name && sscanf(name + 1, " %c %ld", &state, &parent) == 2 && parent == (long)getpid();
+}
+
+/* A path opened for reading only: the same as CheckPath, but the entries of
+ * the program's own children that its watch reads pass. */
+static void CheckRead(const char *call, int dirfd, const char *path)
+{
+    if (!Armed())
+        return;
+    char absolute[PATH_MAX];
+    if (path && Absolute(dirfd, path, absolute, sizeof absolute) && OwnChildEntry(absolute))
+        return;
+    CheckPath(call, dirfd, path);
+}
+
+static void CheckOpen(const char *call, int dirfd, const char *path, int flags)
+{
+    if ((flags & O_ACCMODE) == O_RDONLY && !(flags & (O_CREAT | O_TRUNC)))
+        CheckRead(call, dirfd, path);
+    else
+        CheckPath(call, dirfd, path);
+}
+
+static void CheckOpenStream(const char *call, const char *path, const char *mode)
+{
+    if (mode && mode[0] == 'r' && !strchr(mode, '+'))
+        CheckRead(call, AT_FDCWD, path);
+    else
+        CheckPath(call, AT_FDCWD, path);
+}
+
 static void Refuse(const char *call, const char *what)
 {
     if (Armed())
@@ -212,7 +275,7 @@ int open(const char *path, int flags, ...)
     va_start(args, flags);
     const mode_t mode = ModeOf(flags, args);
     va_end(args);
-    CheckPath("open", AT_FDCWD, path);
+    CheckOpen("open", AT_FDCWD, path, flags);
     return REAL(open)(path, flags, mode);
 }
 
@@ -222,7 +285,7 @@ int open64(const char *path, int flags, ...)
     va_start(args, flags);
     const mode_t mode = ModeOf(flags, args);
     va_end(args);
-    CheckPath("open64", AT_FDCWD, path);
+    CheckOpen("open64", AT_FDCWD, path, flags);
     return REAL(open64)(path, flags, mode);
 }
 
@@ -232,7 +295,7 @@ int openat(int dirfd, const char *path, int flags, ...)
     va_start(args, flags);
     const mode_t mode = ModeOf(flags, args);
     va_end(args);
-    CheckPath("openat", dirfd, path);
+    CheckOpen("openat", dirfd, path, flags);
     return REAL(openat)(dirfd, path, flags, mode);
 }
 
@@ -242,7 +305,7 @@ int openat64(int dirfd, const char *path, int flags, ...)
     va_start(args, flags);
     const mode_t mode = ModeOf(flags, args);
     va_end(args);
-    CheckPath("openat64", dirfd, path);
+    CheckOpen("openat64", dirfd, path, flags);
     return REAL(openat64)(dirfd, path, flags, mode);
 }
 
@@ -260,13 +323,13 @@ int creat64(const char *path, mode_t mode)
 
 FILE *fopen(const char *path, const char *mode)
 {
-    CheckPath("fopen", AT_FDCWD, path);
+    CheckOpenStream("fopen", path, mode);
     return REAL(fopen)(path, mode);
 }
 
 FILE *fopen64(const char *path, const char *mode)
 {
-    CheckPath("fopen64", AT_FDCWD, path);
+    CheckOpenStream("fopen64", path, mode);
     return REAL(fopen64)(path, mode);
 }
 

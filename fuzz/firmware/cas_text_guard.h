@@ -1,7 +1,9 @@
 // The cas_text target's guard over the process: while it is armed, a call
 // that touches the file system outside the scratch folder (and the fuzzer's
-// own findings) or starts a program aborts the run (loading a module is
-// refused by the program's own guard, cas_module_guard.h)
+// own findings, and the program's reads of its own children's
+// /proc/<pid>/stat and syscall, by which it watches them) or starts a
+// program aborts the run (loading a module is refused by the program's own
+// guard, cas_module_guard.h)
 // (cas_text_guard.c interposes the C library's calls and reaches the real
 // ones through dlsym).
 #pragma once

@@ -7,9 +7,11 @@
 
 #include "Tamsk/builtins/cas/callbacks/cas_calc_names.h"
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
+#include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/objects.h"
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -219,6 +221,49 @@ bool Recall(giac::gen &value, const char *qualifier, const char *name, const gia
     return true;
 }
 
+// Whether a value converted for a store holds a real that is no number (an
+// infinity, undefined), alone, as a part of a complex, or as an item of a
+// list or a matrix: giac's floats reach infinity where the calculator's
+// reals overflow (to their largest), and no calculator variable is given
+// one: such a store is refused as out of bounds, as an app's variable
+// refuses a value out of its range.
+bool HoldsNonFiniteReal(const TVexaObj *value)
+{
+    std::vector<const TVexaObj *> pending{value};
+    while (!pending.empty()) {
+        const TVexaObj *obj = pending.back();
+        pending.pop_back();
+        TBcdReal x{};
+        TBcdComplex z{};
+        if (IsObjectOfType(obj, ObjReal) && GetRealValue(obj, &x) && !IsFiniteReal(&x))
+            return true;
+        if (IsObjectOfType(obj, ObjComplex) && GetComplexValue(obj, &z) &&
+            (!IsFiniteReal(&z.re) || !IsFiniteReal(&z.im)))
+            return true;
+        if (IsObjectOfType(obj, ObjList)) {
+            for (int i = 0; i < ListCount(obj); ++i)
+                pending.push_back(ListItems(obj)[i]);
+        }
+        if (IsObjectOfType(obj, ObjMatrix)) {
+            const TVexaMatrice *m = MatrixOf(obj);
+            for (std::uint32_t i = 0; i < MatrixItemCount(m); ++i) {
+                GetComplexMatrixItem(m, i, &z);
+                if (!IsFiniteReal(&z.re) || (IsComplexMatrix(m) && !IsFiniteReal(&z.im)))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The calculator's refusal of a value out of a variable's range.
+giac::gen OutOfBounds()
+{
+    TVexaObj *refusal = ErrorObject(ErrOutOfBounds);
+    HoldObject(refusal);
+    return TakeValue(refusal);
+}
+
 bool Store(giac::gen &value, const char *qualifier, const char *name, const giac::gen &index, const giac::gen &stored,
            const giac::context *ctx)
 {
@@ -262,6 +307,10 @@ bool Store(giac::gen &value, const char *qualifier, const char *name, const giac
     TObjects object;
     if (!object.Add(giac::protecteval(stored, 1, const_cast<giac::context *>(ctx)))) {
         value = BadArgument(ctx);
+        return true;
+    }
+    if (HoldsNonFiniteReal(object.Data()[0])) {
+        value = OutOfBounds();
         return true;
     }
     TVexaObj *result = nullptr;

@@ -1,8 +1,9 @@
 // The matrix work guard of the CAS binding (giac_matrix_work_guard.cpp):
-// giac's products, determinants, reductions, eigenvalues and singular
-// values of matrices, whose work grows as the cube of a matrix's side and
-// looks at the interruption too seldom, run in a child process past a
-// small size, which the time limit ends wherever it falls.
+// giac's products, determinants, reductions, eigenvalues, singular values,
+// QR factorisations and Gram-Schmidt orthonormalisations of matrices, whose
+// work grows as the cube of a matrix's side and looks at the interruption
+// too seldom, run in a child process past a small size, which the time
+// limit ends wherever it falls. A product past the list bound is refused.
 #pragma once
 
 // The most work done in place: rows times columns times the smaller of

@@ -11,20 +11,29 @@
 //   ranks, LU factorisations and determinants are built;
 // - the eigenvalues and eigenvectors (the Jordan form, and the functions of
 //   a matrix such as exp, that are made of them);
-// - the singular value decomposition.
+// - the singular value decomposition;
+// - the QR factorisation (qr, QR) and the Gram-Schmidt orthonormalisation,
+//   which on exact values (roots, polynomials) never look at it at all: a
+//   QR of 20 rows of square roots ran for two minutes.
 // Each measures its work before it starts (rows times columns times the
 // smaller of the two; the product's rows of each factor times their common
-// side): up to a hundredth of a second of it on machine numbers, or a
-// 10 by 10 matrix of other values, is done in place, and the rest in a
-// child process (giac_child_process.h) that the time limit ends wherever
-// it falls. The answer comes back exactly, in giac's archive, and so does
+// side; Gram-Schmidt's vectors squared times their length): up to a
+// hundredth of a second of it on machine numbers, or a 10 by 10 matrix of
+// other values, is done in place, and the rest in a child process
+// (giac_child_process.h) that the time limit ends wherever it falls. The
+// answer comes back exactly, in giac's archive, and so does
 // the text of an error that giac raised there. Matrices of giac's own
 // representations (the polynomials it works with inside a computation),
 // which the archive does not bring back as they were, stay in place, where
 // giac looks at the interruption between their steps.
+// A product is a matrix too, held to the bound of the matrices built
+// (cas_matrix_size_guard.h): one whose rows times columns would pass
+// kCasListLength (a column of 4000 items by a row of 4000, twelve seconds)
+// is refused before it starts, with the error of a dimension refused.
 #include "Tamsk/builtins/cas/guards/cas_matrix_work_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/cas_list_length_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_child_process.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 
@@ -44,8 +53,13 @@ constexpr const char *kRowReduction = "_ZN4giac5mrrefERKNS_15dbgprint_vectorINS_
 constexpr const char *kEigenvectors = "_ZN4giac3egvERKNS_15dbgprint_vectorINS_3genEEERS2_S5_PKNS_7contextEbbb";
 constexpr const char *kSingularValues = "_ZN4giac4_svdERKNS_3genEPKNS_7contextE";
 
-constexpr const char *kRoutinesReplaced[] = {kProductByTranspose, kDeterminant, kRowReduction, kEigenvectors,
-                                             kSingularValues};
+constexpr const char *kQrFactorisation = "_ZN4giac2qrERKNS_3genEPKNS_7contextE";
+constexpr const char *kQrOfTheCalculator = "_ZN4giac3_QRERKNS_3genEPKNS_7contextE";
+constexpr const char *kGramSchmidt = "_ZN4giac12_gramschmidtERKNS_3genEPKNS_7contextE";
+
+constexpr const char *kRoutinesReplaced[] = {kProductByTranspose, kDeterminant,     kRowReduction,
+                                             kEigenvectors,       kSingularValues,  kQrFactorisation,
+                                             kQrOfTheCalculator,  kGramSchmidt};
 
 // The most a child answers, in giac's archive, which takes some 70 bytes
 // an item: a product of two matrices of about 1300 rows.
@@ -53,6 +67,9 @@ constexpr std::size_t kMatrixAnswerLimit = std::size_t(128) << 20;
 // The child ended without an answer (out of memory, say), or answered
 // more than kMatrixAnswerLimit.
 constexpr const char *kMatrixWorkFailure = "Insufficient memory";
+// A product past the list bound, refused in giac's words for a product of
+// matrices whose dimensions do not fit.
+constexpr const char *kProductTooLarge = " Error: Invalid dimension";
 
 using TProductByTranspose = void (*)(const giac::matrice &, const giac::matrice &, giac::matrice &);
 using TDeterminant = giac::gen (*)(const giac::matrice &, const giac::context *);
@@ -60,7 +77,7 @@ using TRowReduction = int (*)(const giac::matrice &, giac::matrice &, giac::vect
                               int, int, bool, int, int, const giac::context *);
 using TEigenvectors = bool (*)(const giac::matrice &, giac::matrice &, giac::vecteur &, const giac::context *, bool,
                                bool, bool);
-using TSingularValues = giac::gen (*)(const giac::gen &, const giac::context *);
+using TMatrixCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 
 // The rows of a matrix and the items of its first row.
 double MatrixRows(const giac::matrice &m) { return static_cast<double>(m.size()); }
@@ -112,6 +129,30 @@ TMatrixItems ItemsOf(const giac::matrice &m)
     return items;
 }
 
+// The least plain kind of the items of a list given to a command: its
+// items, and the items of those that are lists (the rows of a matrix).
+TMatrixItems ItemsOfList(const giac::vecteur &list)
+{
+    TMatrixItems items = TMatrixItems::MachineNumbers;
+    for (const giac::gen &item : list) {
+        if (item.type != giac::_VECT)
+            items = std::max(items, ItemKind(item));
+        else
+            for (const giac::gen &inner : *item._VECTptr)
+                items = std::max(items, ItemKind(inner));
+        if (items == TMatrixItems::Internal)
+            return items;
+    }
+    return items;
+}
+
+// Whether work of that measure, past the size done in place whatever the
+// items, on items of that kind is done in place.
+bool InPlaceFor(double work, TMatrixItems items)
+{
+    return items == TMatrixItems::Internal || (work <= kCasMatrixWorkInPlace && items == TMatrixItems::MachineNumbers);
+}
+
 // Whether work of that measure on those matrices is done in place.
 bool WorkInPlace(double work, std::initializer_list<const giac::matrice *> matrices)
 {
@@ -120,9 +161,21 @@ bool WorkInPlace(double work, std::initializer_list<const giac::matrice *> matri
     TMatrixItems items = TMatrixItems::MachineNumbers;
     for (const giac::matrice *m : matrices)
         items = std::max(items, ItemsOf(*m));
-    if (items == TMatrixItems::Internal)
-        return true;
-    return work <= kCasMatrixWorkInPlace && items == TMatrixItems::MachineNumbers;
+    return InPlaceFor(work, items);
+}
+
+// The same for a command given a list or a matrix.
+bool ListWorkInPlace(double work, const giac::vecteur &list)
+{
+    return work <= kCasMatrixWorkInPlaceOfExpressions || InPlaceFor(work, ItemsOfList(list));
+}
+
+// The matrix or list a command is given first.
+const giac::gen &FirstArgument(const giac::gen &args)
+{
+    return args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT && !args._VECTptr->empty()
+               ? args._VECTptr->front()
+               : args;
 }
 
 // Rows times columns times the smaller of the two.
@@ -135,6 +188,25 @@ double ReductionWork(const giac::matrice &m)
 giac::gen MatrixWorkInChild(const std::function<giac::gen()> &compute, const giac::context *ctx)
 {
     return casbind::ValueOrErrorInChildProcess(compute, kMatrixAnswerLimit, kMatrixWorkFailure, ctx);
+}
+
+// A command on a matrix or list whose work is that measure of it: in place
+// up to the size done in place, in a child past it.
+giac::gen MatrixCommandWork(TMatrixCommand library, const giac::gen &args, double (*measure)(const giac::matrice &),
+                            const giac::context *ctx)
+{
+    const giac::gen &m = FirstArgument(args);
+    if (m.type != giac::_VECT || ListWorkInPlace(measure(*m._VECTptr), *m._VECTptr))
+        return library(args, ctx);
+    return MatrixWorkInChild([&] { return library(args, ctx); }, ctx);
+}
+
+// Gram-Schmidt's work: each vector (a row, or an item of a list) against
+// each other, over their length.
+double GramSchmidtWork(const giac::matrice &m)
+{
+    const double vectors = MatrixRows(m);
+    return vectors * vectors * MatrixColumns(m);
 }
 
 // The answers a child gave, of their number; a failure otherwise.
@@ -169,6 +241,8 @@ namespace giac {
 void mmult_atranb(const matrice &a, const matrice &btran, matrice &res)
 {
     static const auto library = Required<TProductByTranspose>(kProductByTranspose, kMatrixWorkFailure);
+    if (MatrixRows(a) * MatrixRows(btran) > kCasListLength)
+        throw std::runtime_error(kProductTooLarge);
     if (WorkInPlace(MatrixRows(a) * MatrixRows(btran) * MatrixColumns(a), {&a, &btran})) {
         library(a, btran, res);
         return;
@@ -243,12 +317,31 @@ bool egv(const matrice &m, matrice &p, vecteur &d, const context *ctx, bool jord
 // svd(matrix) and svd(matrix, option).
 gen _svd(const gen &args, const context *ctx)
 {
-    static const auto library = Required<TSingularValues>(kSingularValues, kMatrixWorkFailure);
-    const gen &m = args.type == _VECT && args.subtype == _SEQ__VECT && !args._VECTptr->empty() ? args._VECTptr->front()
-                                                                                             : args;
+    static const auto library = Required<TMatrixCommand>(kSingularValues, kMatrixWorkFailure);
+    const gen &m = FirstArgument(args);
     if (m.type != _VECT || WorkInPlace(ReductionWork(*m._VECTptr), {m._VECTptr}))
         return library(args, ctx);
     return MatrixWorkInChild([&] { return library(args, ctx); }, ctx);
+}
+
+// qr(matrix[, option]) and the calculator's QR.
+gen qr(const gen &args, const context *ctx)
+{
+    static const auto library = Required<TMatrixCommand>(kQrFactorisation, kMatrixWorkFailure);
+    return MatrixCommandWork(library, args, ReductionWork, ctx);
+}
+
+gen _QR(const gen &args, const context *ctx)
+{
+    static const auto library = Required<TMatrixCommand>(kQrOfTheCalculator, kMatrixWorkFailure);
+    return MatrixCommandWork(library, args, ReductionWork, ctx);
+}
+
+// gramschmidt(matrix) of its rows, gramschmidt(list, scalar product).
+gen _gramschmidt(const gen &args, const context *ctx)
+{
+    static const auto library = Required<TMatrixCommand>(kGramSchmidt, kMatrixWorkFailure);
+    return MatrixCommandWork(library, args, GramSchmidtWork, ctx);
 }
 
 } // namespace giac

@@ -68,6 +68,10 @@ TEST_F(CasListLengths, ListsPastTheLengthAreRefused)
         u"CAS(\"size(REDIM([[1]],[20000,20000]))\")",
         u"CAS(\"size(REDIM(makemat(0,2,3),10^7))\")",
         u"CAS(\"redimbig:=10^8;size(REDIM([1],redimbig))\")",
+        // A product of a column by a row of 4000 items: 16 million items,
+        // twelve seconds.
+        u"CAS(\"size(tran(ranm(1,4000))*ranm(1,4000))\")",
+        u"CAS(\"size(matrix(4000,1,(j,k)->j)*matrix(1,4000,(j,k)->k))\")",
         // A row shared by every row costs little to make, but these copy
         // each item: 15 to 35 seconds and 2 to 3 GB.
         u"CAS(\"size(flatten([0$10^4]$10^4))\")",
@@ -129,6 +133,7 @@ TEST_F(CasListLengths, ListsUpToTheLengthAnswer)
         {u"CAS(\"redimlist:=[5,6];REDIM(redimlist,1+2)\")", "{[5, 6], [5, 6, 0]}"},
         {u"CAS(\"size(REDIM([1],10^6))\")", "1\uFE50000\uFE50000"},
         {u"CAS(\"size(idn(3000))\")", "3\uFE50000"},
+        {u"CAS(\"size(tran(ranm(1,3000))*ranm(1,2))\")", "3\uFE50000"},
         {u"CAS(\"size(flatten([0$10^3]$10^4))\")", "10\uFE50000\uFE50000"},
         {u"CAS(\"tran([[1,2],[3,4]])\")", "[[1, 3],[2, 4]]"},
         {u"CAS(\"mat2list([[1,2],[3,4]])\")", "{1, 2, 3, 4}"},

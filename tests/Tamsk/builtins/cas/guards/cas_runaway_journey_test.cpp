@@ -55,6 +55,11 @@ TEST_F(CasRunaway, WorkThatNeverLooksAtTheLimitEndsWithinIt)
         {u"CAS(\"f():=BEGIN local w,m,k; w:=range(1500); m:=seq(w,k,1,1500); return size(m*m); END;f()\")", kRunawayTimeout},
         {u"CAS(\"f():=BEGIN local m; m:=ranm(400,400)*10^60; return size(m*m); END;f()\")", kRunawayTimeout},
         {u"CAS(\"size(svd(evalf(ranm(700,700))))\")", kRunawayTimeout},
+        // QR and Gram-Schmidt of exact values never look at the limit: 20
+        // rows of square roots (two minutes), 12 rows of polynomials (a
+        // minute and a half).
+        {u"CAS(\"size(qr(matrix(20,20,(j,k)->sqrt(j+k))))\")", kRunawayTimeout},
+        {u"CAS(\"size(gramschmidt(matrix(12,12,(j,k)->x^j+k)))\")", kRunawayTimeout},
     };
     for (const auto &c : cases) {
         SetCasTimeLimit(c.shown == kRunawayTimeout ? kRunawayLimitMs : kAmpleLimitMs);
@@ -98,6 +103,11 @@ TEST_F(CasRunaway, WorkUpToTheBoundsAnswers)
         {u"CAS(\"sum(svd(evalf(2*idn(120)))[2])\")", "240"},
         {u"CAS(\"det(x*idn(12))\")", "x^12"},
         {u"CAS(\"matrix(12,12,(j,k)->y^(j*k mod 5)+j-k)*idn(12)==matrix(12,12,(j,k)->y^(j*k mod 5)+j-k)\")", "1"},
+        // QR and Gram-Schmidt past that size, of square roots and of
+        // polynomials, come back as they were found.
+        {u"CAS(\"gramschmidt(sqrt(2)*idn(11))[3]\")", "[0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0]"},
+        {u"CAS(\"gramschmidt((x^2+1)*idn(11))[1][1]\")", "(x^2+1)/\u221A((x^2+1)*(x^2+1))"},
+        {u"CAS(\"qr((x^2+1)*idn(11))[2][2][2]\")", "\u221A((x^2+1)*(x^2+1))"},
         // giac's own polynomials inside a computation stay in place: its
         // archive does not bring them back as they were.
         {u"CAS(\"size(charpoly(matrix(12,12,(j,k)->y^(j*k mod 5)+j-k)))\")", "13"},
