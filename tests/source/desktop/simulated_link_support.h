@@ -58,6 +58,8 @@ inline pid_t startSimulatedCalculator(Socket_server &server, const std::string &
                                       const std::function<void(CSimulatedCalculator &)> &prepare = {})
 {
     const pid_t pid = fork();
+    if (pid > 0)
+        server.hand_over();
     if (pid != 0)
         return pid;
     prctl(PR_SET_PDEATHSIG, SIGKILL);

@@ -95,14 +95,25 @@ public:
         return recv(m_client, &b, 1, MSG_PEEK) == 0;
     }
     int client_fd() const { return m_client; }
+    // Leaves the listening to another process that holds the socket too (a
+    // child forked to serve it): once that process ends, a connection to the
+    // path is refused, as when an emulator quits, instead of waiting
+    // unanswered in this process's queue. The path is still removed by stop.
+    void hand_over()
+    {
+        if (m_listen >= 0)
+            close(m_listen);
+        m_listen = -1;
+    }
     void stop()
     {
         if (m_client >= 0)
             close(m_client);
-        if (m_listen >= 0) {
+        if (m_listen >= 0)
             close(m_listen);
+        if (!m_path.empty())
             unlink(m_path.c_str());
-        }
+        m_path.clear();
         m_client = m_listen = -1;
     }
 
