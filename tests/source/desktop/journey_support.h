@@ -148,6 +148,15 @@ protected:
         setDesktopLanguageIndex(-1);
     }
 
+    // With LINKDESK_SCREENSHOTS naming a folder, the window as it is now
+    // is saved there under the name.
+    void shoot(const char *name) const
+    {
+        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
+        if (!folder.isEmpty())
+            app->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
+    }
+
     // The path of the simulated calculator program beside the tests.
     static QString program()
     {

@@ -24,14 +24,6 @@ protected:
         g_mainWindow = nullptr;
         JourneyTest::TearDown();
     }
-    // With LINKDESK_SCREENSHOTS naming a folder, the window as it is now
-    // is saved there under the name.
-    void shoot(const char *name) const
-    {
-        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
-        if (!folder.isEmpty())
-            app->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
-    }
     // Types the text at the end of the note and presses Ctrl+S; the texts
     // of the boxes that came, each answered in turn.
     QStringList typeAndSave(CNoteEditorWindow *editor, const QString &text,

@@ -28,14 +28,6 @@ protected:
         g_mainWindow = nullptr;
         JourneyTest::TearDown();
     }
-    // With LINKDESK_SCREENSHOTS naming a folder, the window as it is now
-    // is saved there under the name.
-    void shoot(const char *name) const
-    {
-        const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
-        if (!folder.isEmpty())
-            app->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
-    }
     // The file's row double-clicked in the Content panel.
     void doubleClick(const QString &path)
     {
