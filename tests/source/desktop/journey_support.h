@@ -150,7 +150,7 @@ protected:
 
     // With LINKDESK_SCREENSHOTS naming a folder, the window as it is now
     // is saved there under the name.
-    void shoot(const char *name) const
+    void saveWindowShot(const char *name) const
     {
         const QByteArray folder = qgetenv("LINKDESK_SCREENSHOTS");
         if (!folder.isEmpty())

@@ -75,7 +75,7 @@ TEST_F(ContentSizesJourney, ASizeThatGrowsInPlaceWidensItsColumn)
     EXPECT_GT(header->sectionSize(1), before) << "it widened";
     EXPECT_LE(header->sectionViewportPosition(1) + header->sectionSize(1), browser->viewport()->width())
         << "names give it the room";
-    shoot("grown_size.png");
+    saveWindowShot("grown_size.png");
 }
 
 TEST_F(ContentSizesJourney, ALongNameLeavesTheSizeColumnInThePanel)
@@ -94,7 +94,7 @@ TEST_F(ContentSizesJourney, ALongNameLeavesTheSizeColumnInThePanel)
     EXPECT_TRUE(pumpUntil([&] {
         return header->sectionViewportPosition(1) >= 0 && sizeEnd() <= browser->viewport()->width();
     })) << "the Size column ends at " << sizeEnd() << " in a panel " << browser->viewport()->width() << " wide";
-    shoot("long_name_sizes.png");
+    saveWindowShot("long_name_sizes.png");
     EXPECT_GE(header->sectionSize(1), browser->fontMetrics().horizontalAdvance(sizeShown(path)))
         << "its sizes are not cut";
 }

@@ -94,7 +94,7 @@ TEST_F(ChangedFileJourney, ANoteFileGrownOnDiskIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_TRUE(pumpUntil([&] { return noticeShown(editor); })) << "the editor says the file changed";
     EXPECT_TRUE(editor->fileNotice()->text().contains(QDir::toNativeSeparators(path)))
         << editor->fileNotice()->text().toStdString();
-    shoot("changed_note_notice.png");
+    saveWindowShot("changed_note_notice.png");
 
     // No: nothing is written, the edits stay.
     EXPECT_EQ(typeAndSave(editor, QStringLiteral("Vectors"), {QMessageBox::No}), QStringList{question(path)});
@@ -149,7 +149,7 @@ TEST_F(ChangedFileJourney, ACalculatorsNoteReplacedMeanwhileIsOverwrittenOnlyWhe
     ASSERT_TRUE(holds(annFile, readFile(dropped)));
     ASSERT_TRUE(holds(copy, readFile(dropped)));
     EXPECT_TRUE(pumpUntil([&] { return noticeShown(editor); })) << "the editor says its note changed";
-    shoot("changed_calculator_note_notice.png");
+    saveWindowShot("changed_calculator_note_notice.png");
 
     // No: neither Ann nor the copy changes.
     EXPECT_EQ(typeAndSave(editor, QStringLiteral(" Old text."), {QMessageBox::No}), QStringList{question(copy)});

@@ -80,7 +80,7 @@ TEST_F(LargeProgramJourney, ATooLargeProgramOpensToBeShortenedAndIsRefusedOnlyWh
     ASSERT_NE(editor, nullptr) << status().toStdString();
     EXPECT_EQ(editor->view()->toPlainText(), big);
     EXPECT_EQ(status().toStdString(), "");
-    shoot("large_program_open.png");
+    saveWindowShot("large_program_open.png");
 
     // Saved still too large: the file keeps the text, and the limit is told.
     editor->view()->moveCursor(QTextCursor::End);
