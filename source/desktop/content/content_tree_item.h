@@ -198,6 +198,14 @@ public:
     bool contentRequested = false;
     // A content list was asked for and has not ended yet.
     bool listing = false;
+    // Linkdesk's copy still holds what it held before that list was asked
+    // for: it is emptied when the list's first file or its end comes, so
+    // that a list that never comes leaves the copy as it was.
+    bool copyBeforeListing = false;
+    // The files the firmware's fresh start wrote into the copy folder, by
+    // the hash of their bytes: what the session wrote besides them is kept
+    // when the copy set aside comes back.
+    QHash<QString, QByteArray> freshStartFiles;
     // The files and bytes the present listing brought so far: what a wait
     // for it shows.
     int listedFiles = 0;

@@ -20,9 +20,17 @@ CCalcTreeModel::CCalcTreeModel(QObject *parent)
 
 CCalcTreeModel::~CCalcTreeModel()
 {
+    QList<std::pair<QString, QHash<QString, QByteArray>>> copies;
+    for (int row = 0; row < rowCount(); ++row)
+        if (const auto *top = static_cast<const CCalcTreeModelItem *>(item(row)))
+            copies.append({copyFolderOf(top), top->freshStartFiles});
     // Rows first: their windows close while the contexts they use exist.
     clear();
     m_rootItem.reset();
+    // A copy set aside for a list that never came is put back, once the
+    // firmware has written its last.
+    for (const auto &[copy, freshStart] : copies)
+        putCopyBack(copy, freshStart);
 }
 
 void CCalcTreeModel::setLocal(bool local)

@@ -241,8 +241,27 @@ private:
     static void startListing(CCalcTreeModelItem *item);
     void fillLocalGroups();
     // The information answer's rebuild: the context (made on the first),
-    // its folder emptied, the firmware started afresh, the eight groups.
+    // the files of its copy set aside (kept until a content list comes or
+    // the calculator leaves), the firmware started afresh, the eight
+    // groups.
     void buildCalculator(CCalcTreeModelItem *item);
+    // As a content list that refills it begins to come: the folder and the
+    // copy set aside emptied, and the firmware started afresh on it.
+    void restartEmptied(CCalcTreeModelItem *item);
+    // The copy kept in the folder `from` goes to `to` (the calculator was
+    // renamed), unless `to` holds a copy already; then both stay.
+    void moveCopy(const QString &from, const QString &to) const;
+    // The calculator's copy folder; none before its information answer.
+    QString copyFolderOf(const CCalcTreeModelItem *calculator) const;
+    // A copy set aside in the folder and never refilled by a content list
+    // comes back in place of what the fresh start wrote (freshStart, from
+    // folderFileHashes); what the session wrote besides stays.
+    static void putCopyBack(const QString &path, const QHash<QString, QByteArray> &freshStart);
+    // The folder's files by the SHA-256 of their bytes.
+    static QHash<QString, QByteArray> folderFileHashes(const QString &path);
+    // The calculator renamed from here: its copy, its items and its
+    // firmware go to the folder of the new name.
+    void moveCopyToName(CCalcTreeModelItem *calculator, const QString &name);
     void sendConnectSequence(CCalcTreeModelItem *item);
     void retranslateCalculators();
     bool readConversionFile(const QFileInfo &file, const std::string &deviceId, QByteArray &bytes,

@@ -195,3 +195,16 @@ void CCalcTreeView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditH
     if (item && item->kind > KindResultsGroup && item->firmwareName().isEmpty() && item->parent())
         item->parent()->removeRow(item->row());
 }
+
+void CCalcTreeView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    // Calculators are the top rows; their items go with them.
+    QModelIndex top = currentIndex();
+    while (top.isValid() && top.parent().isValid())
+        top = top.parent();
+    if (!parent.isValid() && top.isValid() && top.row() >= start && top.row() <= end && selectionModel()) {
+        selectionModel()->clearSelection();
+        selectionModel()->clearCurrentIndex();
+    }
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}

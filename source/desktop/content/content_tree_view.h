@@ -49,6 +49,11 @@ protected:
     void dropEvent(QDropEvent *event) override;
     // A new item whose name was never set goes again.
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // A calculator row that goes (it left, or the filter hides it) while it
+    // or an item below it is current leaves nothing current or selected:
+    // the base would pass the current row to a sibling, and the next action
+    // would go to a calculator the user never chose.
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
 
 private:
     void editSourceItem(const CCalcTreeModelItem *item);

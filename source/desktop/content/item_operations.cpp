@@ -287,6 +287,7 @@ bool CCalcTreeModel::setData(const QModelIndex &index, const QVariant &value, in
     case KindCalculator:
         if (m_link)
             m_link->send_calc_name(item->deviceId, wide(newName));
+        moveCopyToName(item, newName);
         requestMonitorScreens(index);
         break;
     case KindNote:

@@ -3,6 +3,7 @@
 // rebuilds their firmware, the loading of their content, and what they send.
 #include "source/desktop/content/content_tree_model.h"
 
+#include "source/desktop/content/content_folders.h"
 #include "source/desktop/content/folder_names.h"
 #include "source/desktop/content/received_content.h"
 #include "source/desktop/link/device_events.h"
@@ -18,12 +19,14 @@
 #include "Tamsk/system/core/system_object.h"
 #include "Tamsk/system/ui_strings/ui_string_table.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -46,6 +49,66 @@ void deleteFilesInFolder(const QString &path)
         QFile::remove(dir.filePath(file));
 }
 
+// Where a calculator's copy waits, inside its folder, from the firmware's
+// fresh start until a content list refills the folder.
+const QString kKeptCopy = QStringLiteral(".kept");
+
+// The files of the copy in `path` go aside into its kept folder, unless a
+// copy waits there already (then what the folder holds now is the fresh
+// start's, which goes).
+void setCopyAside(const QString &path)
+{
+    QDir dir(path);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (QFileInfo(dir.filePath(kKeptCopy)).isDir() || files.isEmpty()) {
+        deleteFilesInFolder(path);
+        return;
+    }
+    if (!dir.mkdir(kKeptCopy)) {
+        deleteFilesInFolder(path);
+        return;
+    }
+    for (const QString &file : files)
+        if (!dir.rename(file, kKeptCopy + QLatin1Char('/') + file))
+            QFile::remove(dir.filePath(file));
+}
+
+} // namespace
+
+QHash<QString, QByteArray> CCalcTreeModel::folderFileHashes(const QString &path)
+{
+    FlushHostFiles();
+    QHash<QString, QByteArray> out;
+    const QDir dir(path);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile file(dir.filePath(name));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+            out.insert(name, hash.result());
+    }
+    return out;
+}
+
+void CCalcTreeModel::putCopyBack(const QString &path, const QHash<QString, QByteArray> &freshStart)
+{
+    QDir dir(path);
+    if (path.isEmpty() || !QFileInfo(dir.filePath(kKeptCopy)).isDir())
+        return;
+    // What the fresh start wrote goes; what the session wrote or changed
+    // since (an edit kept, an object sent) stays over the copy's own.
+    const QHash<QString, QByteArray> now = folderFileHashes(path);
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (freshStart.value(it.key()) == it.value())
+            QFile::remove(dir.filePath(it.key()));
+    const QDir kept(dir.filePath(kKeptCopy));
+    for (const QString &file : kept.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!QFileInfo::exists(dir.filePath(file)))
+            dir.rename(kKeptCopy + QLatin1Char('/') + file, file);
+    removeFolderTree(kept.path());
+}
+
+namespace {
+
 // The display text without the busy marker.
 QString plainText(const CCalcTreeModelItem *item)
 {
@@ -62,6 +125,26 @@ QString fitUtf8(QString text, int bytes)
     while (text.toUtf8().size() > bytes)
         text.chop(text.size() >= 2 && text.at(text.size() - 1).isLowSurrogate() ? 2 : 1);
     return text;
+}
+
+// The current firmware's copy folder: its file layer finds the folder by
+// this name, in UTF-8.
+void setSystemFolder(const QString &name)
+{
+    const QByteArray folder = name.toUtf8();
+    std::memset(g_system->folderName, 0, sizeof g_system->folderName);
+    std::memcpy(g_system->folderName, folder.constData(),
+                std::min<std::size_t>(std::size_t(folder.size()), HostFolderNameMax));
+}
+
+// The current firmware started from its copy folder, speaking the
+// desktop's language.
+void startInDesktopLanguage()
+{
+    g_system->Start(false);
+    const int language = desktopLanguageIndex();
+    if (language >= 1 && language <= kLanguageCount)
+        g_system->settings.language = std::uint32_t(language);
 }
 
 TTreeGroup treeGroupOf(TReceivedGroup group)
@@ -111,7 +194,11 @@ void CCalcTreeModel::removeCalculator(const std::string &deviceId)
     for (int row = 0; row < rowCount(); ++row) {
         const CCalcTreeModelItem *top = static_cast<CCalcTreeModelItem *>(item(row));
         if (top && top->deviceId == deviceId) {
+            // Put back once its firmware has written its last.
+            const QString copy = copyFolderOf(top);
+            const QHash<QString, QByteArray> freshStart = top->freshStartFiles;
             removeRow(row);
+            putCopyBack(copy, freshStart);
             return;
         }
     }
@@ -159,9 +246,56 @@ void CCalcTreeModel::setCalculatorInfo(const std::string &deviceId, std::uint32_
     item = findCalculator(deviceId);
     if (!item || item == m_rootItem.get() || (item->contentLoaded && !listedBefore))
         return;
+    // Asked again (a refresh, a new name), the calculator keeps its copy:
+    // under a new name the copy moves with it.
+    const QString before = item->storedFolderName;
     item->storedFolderName = uniqueFolderName(item);
+    if (!before.isEmpty() && before != item->storedFolderName)
+        moveCopy(before, item->storedFolderName);
     item->originFolder.clear();
     buildCalculator(item);
+}
+
+void CCalcTreeModel::moveCopyToName(CCalcTreeModelItem *calculator, const QString &name)
+{
+    // Before its information answer the calculator has no copy to move.
+    if (calculator->storedFolderName.isEmpty())
+        return;
+    const QString before = calculator->storedFolderName;
+    calculator->reportedName = name;
+    const QString after = uniqueFolderName(calculator);
+    if (after == before)
+        return;
+    moveCopy(before, after);
+    // The calculator's items and its firmware find the copy by this name.
+    const std::function<void(CCalcTreeModelItem *)> rename = [&](CCalcTreeModelItem *item) {
+        item->storedFolderName = after;
+        for (int row = 0; row < item->rowCount(); ++row)
+            if (CCalcTreeModelItem *child = item->child(row))
+                rename(child);
+    };
+    rename(calculator);
+    if (calculator->context) {
+        calculator->selectContext();
+        setSystemFolder(calculator->folderName());
+        calculator->context->detach();
+    }
+}
+
+void CCalcTreeModel::moveCopy(const QString &from, const QString &to) const
+{
+    const QString source = calculatorFolder(m_folders, from);
+    const QString target = calculatorFolder(m_folders, to);
+    if (source.isEmpty() || target.isEmpty() || source == target)
+        return;
+    // A copy already kept under the new name is the calculator's: it stays,
+    // and so does the old one, which may be another calculator's.
+    QDir calculators(m_folders.calculators);
+    const QDir held(target);
+    if (!held.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return;
+    if (!calculators.rmdir(to) || !calculators.rename(from, to))
+        calculators.mkdir(to);
 }
 
 QString CCalcTreeModel::uniqueFolderName(const CCalcTreeModelItem *item) const
@@ -204,21 +338,38 @@ void CCalcTreeModel::buildCalculator(CCalcTreeModelItem *item)
     if (!item->context)
         item->makeContext();
     item->selectContext();
-    // The firmware's file layer finds the folder by this name, in UTF-8.
-    const QByteArray folder = item->folderName().toUtf8();
-    std::memset(g_system->folderName, 0, sizeof g_system->folderName);
-    std::memcpy(g_system->folderName, folder.constData(),
-                std::min<std::size_t>(std::size_t(folder.size()), HostFolderNameMax));
+    setSystemFolder(item->folderName());
+    // The firmware starts afresh, as the tree does; an existing copy waits
+    // aside until a content list refills the folder (restartEmptied) or the
+    // calculator leaves unlisted (putCopyBack).
     const QString path = calculatorFolder(m_folders, item->folderName());
     if (!path.isEmpty())
-        deleteFilesInFolder(path);
-    g_system->Start(false);
-    const int language = desktopLanguageIndex();
-    if (language >= 1 && language <= kLanguageCount)
-        g_system->settings.language = std::uint32_t(language);
+        setCopyAside(path);
+    startInDesktopLanguage();
+    item->freshStartFiles = path.isEmpty() ? QHash<QString, QByteArray>() : folderFileHashes(path);
     item->removeChildren();
     item->appendGroups(CalculatorGroupCount);
     item->context->detach();
+}
+
+void CCalcTreeModel::restartEmptied(CCalcTreeModelItem *item)
+{
+    item->copyBeforeListing = false;
+    if (!item->context)
+        return;
+    item->selectContext();
+    const QString path = calculatorFolder(m_folders, item->folderName());
+    if (!path.isEmpty()) {
+        deleteFilesInFolder(path);
+        removeFolderTree(path + QLatin1Char('/') + kKeptCopy);
+    }
+    startInDesktopLanguage();
+    item->context->detach();
+}
+
+QString CCalcTreeModel::copyFolderOf(const CCalcTreeModelItem *calculator) const
+{
+    return calculator->storedFolderName.isEmpty() ? QString() : calculatorFolder(m_folders, calculator->folderName());
 }
 
 void CCalcTreeModel::onItemExpanded(const QModelIndex &index)
@@ -300,6 +451,8 @@ void CCalcTreeModel::onContentListDone(const std::string &deviceId)
     CCalcTreeModelItem *item = findCalculator(deviceId);
     if (!item || item == m_rootItem.get())
         return;
+    if (item->copyBeforeListing)
+        restartEmptied(item);
     item->contentLoaded = true;
     item->listing = false;
     item->setBusy(false);
@@ -314,6 +467,7 @@ void CCalcTreeModel::onContentListDone(const std::string &deviceId)
 void CCalcTreeModel::startListing(CCalcTreeModelItem *item)
 {
     item->listing = true;
+    item->copyBeforeListing = true;
     item->listedFiles = 0;
     item->listedBytes = 0;
 }
@@ -405,6 +559,8 @@ bool CCalcTreeModel::storeReceivedObject(const std::string &deviceId, int type, 
     // A calculator without its information answer has no context yet.
     if (!calculator || !calculator->context)
         return true;
+    if (calculator->listing && calculator->copyBeforeListing)
+        restartEmptied(calculator);
     // A whole content list comes at once: its files go to disk behind it.
     std::optional<THostFilesBehind> behind;
     if (calculator->listing)
