@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <signal.h>
+
 namespace {
 
 class BackupRestoreJourney : public JourneyTest {
@@ -108,12 +110,17 @@ TEST_F(BackupRestoreJourney, ACalculatorPulledOutDuringABackupLeavesNoArchive)
     startDesktop();
     CCalcTreeModelItem *sourceItem = listed(QStringLiteral("Source"));
     ASSERT_TRUE(sourceItem);
-    // Pulled out once its content has begun to arrive: the 3 MB note still
-    // has to come.
+    // Pulled out as the backup asks for its content: held still first, so
+    // that none of the list can come before the cable goes, however the
+    // machine schedules the two programs.
+    ::kill(pid_t(calculators[source].process->processId()), SIGSTOP);
+    bool pulled = false;
     const QObject scope;
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, &scope, [&](const QModelIndex &parent) {
-        if (parent.isValid())
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &scope, [&](const QModelIndex &topLeft) {
+        if (!pulled && sourceItem->listing && topLeft == sourceItem->index()) {
+            pulled = true;
             kill(calculators[source]);
+        }
     });
     const QString archive = backUp(sourceItem, QStringLiteral("pulled"));
     EXPECT_FALSE(QFileInfo::exists(archive));
