@@ -47,8 +47,9 @@ TEST_F(CasKeptDepth, DoublingAValueOverAndOverIsRefused)
         {"f():=BEGIN local w,k; w:=[x]; for k from 1 to 21 do w:=(w|x=w) od; return 0; END", "f()"},
         // A function whose body is the value, applied to the value.
         {"f():=BEGIN local w,k; w:=[x]; for k from 1 to 21 do w:=unapply(w,x)(w) od; return 0; END", "f()"},
-        // A recursion, and a composition's power.
-        {"h(n):=BEGIN if n==0 then return [x]; fi; return subst(h(n-1),x=h(n-1)); END", "size(h(21))"},
+        // A recursion (one call a level: twice would make two million calls),
+        // and a composition's power.
+        {"h(n):=BEGIN local v; if n==0 then return [x]; fi; v:=h(n-1); return subst(v,x=v); END", "size(h(21))"},
         {"f():=BEGIN local g; g:=k->subst(k,x=k); return size((g@@21)([x])); END", "f()"},
     };
     for (const auto &c : cases) {
