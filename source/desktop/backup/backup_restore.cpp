@@ -311,17 +311,24 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
         return fail(QStringLiteral("the calculator is not connected"));
     // A calculator that would skip every file gets none.
     const QString name = model.findCalculator(deviceId)->text();
+    QStringList files;
+    for (const QString &path : contents.files)
+        files << QFileInfo(path).fileName();
     switch (askTaking(transfer, deviceId)) {
     case TContentTaking::Takes: break;
     case TContentTaking::Left: return fail(QStringLiteral("the calculator is not connected"));
     case TContentTaking::Cancelled: return fail(QStringLiteral("cancelled; nothing was sent"));
-    case TContentTaking::Refuses: {
-        QStringList files;
-        for (const QString &path : contents.files)
-            files << QFileInfo(path).fileName();
+    case TContentTaking::Refuses:
         report.refused = true;
         return fail(ContentRefusedText(name, files));
     }
+    // Its own files of those names are kept aside, so that a Cancel can put
+    // it back as it was.
+    CPutBackFiles own;
+    switch (own.keep(transfer, deviceId, files, trSid("Restore", 2006))) {
+    case TContentListWait::Listed: break;
+    case TContentListWait::Left: return fail(QStringLiteral("the calculator is not connected"));
+    case TContentListWait::Cancelled: return fail(QStringLiteral("cancelled; nothing was sent"));
     }
     report.used = true;
     report.skipped = contents.skipped;
@@ -339,6 +346,15 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
         (sent.unsent.contains(path) ? report.notRestored : report.restored) << QFileInfo(path).fileName();
     if (!sent.unconfirmed.isEmpty())
         report.unconfirmed = QFileInfo(sent.unconfirmed).fileName();
+    // Cancelled, it gets its own files back, which ends its restore mode,
+    // and is listed again.
+    report.putBack = own.putBack(transfer, deviceId, sent, trSid("Restore", 2006));
+    if (report.putBack.made) {
+        report.status = trSid("Restore", 2006) + QStringLiteral(" : ") + shownPath + QStringLiteral(" to ") +
+                        readableName(name) + QStringLiteral(" - cancelled; ") +
+                        PutBackText(name, report.putBack, QStringLiteral("restored"));
+        return report;
+    }
     SendCalcMode(transfer, deviceId, CalcModeNormal);
     // What the calculator now holds is no longer the content list the
     // desktop holds: a backup lists it again first.
@@ -401,6 +417,14 @@ void RestoreCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
             emit model.statusText(report.status);
             showItemError(QStringLiteral("%1 : %2\n%3").arg(trSid("Restore", 2006), shownPath, report.failure));
         }
+        return;
+    }
+    // Put back, it was listed again already.
+    if (report.putBack.made) {
+        emit model.statusText(report.status);
+        ShowPutBackShort(parent, trSid("Restore", 2006),
+                         QStringLiteral("The restore of %1 onto %2").arg(shownPath, name), name, report.putBack,
+                         QStringLiteral("restored"));
         return;
     }
     // Listed again, the tree and the desktop's copy show what it now holds;

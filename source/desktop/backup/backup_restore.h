@@ -9,9 +9,11 @@
 // also written into the desktop's copy of the calculator, so that the copy
 // holds what the calculator holds, whole or cut short; files of the calculator that the
 // backup lacks stay on both. Both show a progress box whose Cancel stops
-// them.
+// them; a restore cancelled puts the calculator back as it was
+// (restore_put_back.h).
 #pragma once
 
+#include "source/desktop/backup/restore_put_back.h"
 #include "source/desktop/backup/restore_sending.h"
 
 #include <QString>
@@ -78,6 +80,9 @@ struct TRestoreReport {
     // The file of notRestored that went without the calculator saying it
     // stored it before the restore ended: it may hold it.
     QString unconfirmed;
+    // Cancelled, the calculator was put back as it was, but for the files
+    // this names.
+    TPutBack putBack;
     // What the status bar says of it once it is done.
     QString status;
 };
@@ -94,11 +99,17 @@ using TRestoreConfirm = std::function<bool(const QString &calculator, const QStr
 // 1, one whole-file object per file (each, once stored, also written into
 // the desktop's copy of the calculator; the "settings" record with the
 // calculator's own name, so that it keeps its name), set-mode 0,
-// and "Backup restored : <path>" (with what was left out). A restore cut
-// short (the calculator left, or Cancel) says "Restore : <path>", that it
-// was cut short or cancelled, and which files were not restored. The
-// calculator's content list is then no longer the one the desktop holds:
-// it is to be listed again (contentLoaded is cleared).
+// and "Backup restored : <path>" (with what was left out). A calculator
+// that tells when it stored a file is listed first when it never was, and
+// its files of the backup's names are kept aside: cancelled, the restore
+// puts it back as it was (CPutBackFiles, which lists it again), and says
+// "Restore : <path> to <name> - cancelled; <name> was put back as it was",
+// or which files stay as restored. A restore cut short otherwise (the
+// calculator left, or Cancel on one that cannot tell) says
+// "Restore : <path>", that it was cut short or cancelled, and which files
+// were not restored. The calculator's content list is then no longer the
+// one the desktop holds: it is to be listed again (contentLoaded is
+// cleared).
 // The id is a copy: the calculator's item may go while the restore runs.
 TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string deviceId, const QString &archive,
                                  const TRestoreConfirm &confirm = {});
@@ -109,7 +120,9 @@ TRestoreReport RestoreCalculator(const TCalcTransfer &transfer, std::string devi
 // RestoreCalculator, asking in a question box before the
 // calculator's content is replaced. An archive that is refused is shown in
 // a critical box with the reason; a restore cut short ends with a box
-// telling what was and was not restored and what the calculator now holds.
+// telling what was and was not restored and what the calculator now holds;
+// one cancelled and put back says so in the status bar, with a box naming
+// the files that stay as restored when some do.
 // The calculator's open windows are asked for their changes and closed
 // once the user agreed, before anything is sent; the status bar's word
 // comes once the calculator is listed again. Nothing happens on Cancel of

@@ -1,6 +1,7 @@
 #include "source/desktop/backup/clone_calculator.h"
 
 #include "source/desktop/backup/content_taking.h"
+#include "source/desktop/backup/restore_put_back.h"
 #include "source/desktop/content/content_folders.h"
 #include "source/desktop/content/folder_names.h"
 #include "source/desktop/content/content_tree_item.h"
@@ -145,6 +146,9 @@ struct TCloneOutcome {
     QString status;
     // Something was sent: the target is to be listed again.
     bool sent = false;
+    // Cancelled, the target was put back as it was (and listed again), but
+    // for the files this names.
+    TPutBack putBack;
 };
 
 TCloneOutcome cloneUntold(const TCalcTransfer &transfer, const std::string &deviceId);
@@ -226,10 +230,30 @@ TCloneOutcome cloneUntold(const TCalcTransfer &transfer, const std::string &devi
     const QStringList saved = saveSourceWindows(model);
     if (!saved.isEmpty())
         listSource();
+    // The target's own files of those names are kept aside, so that a
+    // Cancel can put it back as it was.
+    CPutBackFiles own;
+    switch (own.keep(transfer, deviceId, files, cloneTitle())) {
+    case TContentListWait::Listed: break;
+    case TContentListWait::Left: return refuse(QStringLiteral("the calculator is not connected; nothing was sent"));
+    case TContentListWait::Cancelled: return refuse(QStringLiteral("cancelled; nothing was sent"));
+    }
     SendCalcMode(transfer, deviceId, CalcModeRestore);
     outcome.sent = true;
     outcome.result = SendEntriesToCalculator(transfer, deviceId, entries, trSid("Clone to here", 2053));
     const TRestoreSendResult &result = outcome.result;
+    const QString savedText =
+        saved.isEmpty() ? QString()
+                        : QStringLiteral("; saved on %1 first: %2").arg(source, saved.join(QStringLiteral(", ")));
+    // Cancelled, the target gets its own files back, which ends its restore
+    // mode, and is listed again.
+    outcome.putBack = own.putBack(transfer, deviceId, result, cloneTitle());
+    if (outcome.putBack.made) {
+        outcome.status = cloneTitle() + QStringLiteral(" : ") + source + QStringLiteral(" onto ") + target +
+                         QStringLiteral(" - cancelled; ") +
+                         PutBackText(target, outcome.putBack, QStringLiteral("cloned")) + savedText;
+        return outcome;
+    }
     SendCalcMode(transfer, deviceId, CalcModeNormal);
     // The target's content list is no longer the one the desktop holds.
     if (CalculatorPresent(transfer, deviceId))
@@ -237,9 +261,6 @@ TCloneOutcome cloneUntold(const TCalcTransfer &transfer, const std::string &devi
     // Whole or not, the clone ends with a word naming both calculators, and
     // the source's windows saved for it.
     const int fileCount = int(files.size());
-    const QString savedText =
-        saved.isEmpty() ? QString()
-                        : QStringLiteral("; saved on %1 first: %2").arg(source, saved.join(QStringLiteral(", ")));
     const QString stopped = TransferStopText(result, fileCount, QStringLiteral("not cloned"));
     if (fileCount == 0 && stopped.isEmpty())
         outcome.status = cloneTitle() + QStringLiteral(" : ") +
@@ -304,6 +325,13 @@ void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
             box.setTextFormat(Qt::PlainText);
             box.exec();
         }
+        return;
+    }
+    // Put back, it was listed again already.
+    if (outcome.putBack.made) {
+        emit transfer.model->statusText(outcome.status);
+        ShowPutBackShort(transfer.window, cloneTitle(), QStringLiteral("The clone of %1 onto %2").arg(source, target),
+                         target, outcome.putBack, QStringLiteral("cloned"));
         return;
     }
     // Listed again, the tree and the desktop's copy show what it now holds;

@@ -32,7 +32,10 @@ QString CloneSourceFolder(const CCalcTreeModel &model);
 // and the source: that the target now holds the source's content, or why
 // nothing was sent (no source, another restore or clone running, the
 // target gone), or, when the calculator left, the user cancelled or a file
-// could not be read, which files did not go.
+// could not be read, which files did not go. A target that tells when it
+// stored a file is listed first when it never was, and its own files of the
+// source's names kept aside: cancelled, the clone puts it back as it was
+// (restore_put_back.h) and says so, or names the files that stay as cloned.
 // The id is a copy: the calculator's item may go while the clone runs.
 TRestoreSendResult CloneToCalculator(const TCalcTransfer &transfer, std::string deviceId);
 
@@ -49,5 +52,7 @@ using TCloneConfirm = std::function<bool(const QString &source, const QString &t
 // and the status bar's word comes once it is; a target that takes no
 // content, or to which nothing was sent, is told of and not listed again. A
 // clone that did not go whole ends with a box telling what was and was not
-// cloned and what the target now holds.
+// cloned and what the target now holds; one cancelled and put back says so
+// in the status bar, with a box naming the files that stay as cloned when
+// some do.
 void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index, const TCloneConfirm &confirm = {});

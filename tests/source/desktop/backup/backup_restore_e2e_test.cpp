@@ -54,6 +54,10 @@ protected:
 TEST_F(RestoreEndToEnd, KillingTheCalculatorPartWayStopsTheSendingAndKeepsTheFolderWhole)
 {
     const QString folder = calculatorFolder(app->folders(), calc->folderName());
+    // Listed first, as a restore has it listed: the notes written here then
+    // stay in its copy.
+    model->onItemExpanded(calc->index());
+    ASSERT_TRUE(pumpUntil([&] { return calc->contentLoaded; }));
     for (int i = 0; i < 40; ++i) {
         QFile file(folder + QStringLiteral("/N%1.vexanote").arg(i, 2, 10, QLatin1Char('0')));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -139,6 +139,8 @@ TEST_F(BackupRestoreJourney, ACalculatorPulledOutDuringARestoreIsToldWhatWasNotR
     CCalcTreeModelItem *targetItem = listed(QStringLiteral("Target"));
     ASSERT_TRUE(sourceItem && targetItem);
     expand(sourceItem);
+    // Listed, as a restore has it listed first: its copy holds what it holds.
+    expand(targetItem);
     const QString archive = backUp(sourceItem, QStringLiteral("lesson.zip"));
     ASSERT_TRUE(QFileInfo::exists(archive));
     const TFileBytes saved = archiveBytes(archive);

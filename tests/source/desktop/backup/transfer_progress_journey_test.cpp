@@ -3,9 +3,10 @@
 // list comes it counts the files and bytes that came, while the archive is
 // written it moves with the bytes written, and its Cancel, at either
 // stage, leaves no archive and nothing half written beside it, and the
-// calculator as it was. A restore moves with its files and counts the list
-// that comes after it; its Cancel leaves every file of the calculator
-// whole, out of its restore mode.
+// calculator as it was. A restore or a clone moves with its files and
+// counts the list that comes after it; its Cancel puts the calculator back
+// as it was, byte for byte, out of its restore mode, with Linkdesk's copy
+// of it the same.
 #include "source/desktop/dialogs/progress_box.h"
 #include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/journey_support.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -204,7 +206,7 @@ TEST_F(TransferProgressJourney, TheQuitKeyDuringABackupStopsItAndThenClosesTheWi
     EXPECT_TRUE(pumpUntil([&] { return !app->isVisible(); })) << "the window closes once the backup stopped";
 }
 
-TEST_F(TransferProgressJourney, ARestoreMovesWithItsFilesAndItsCancelLeavesEveryFileWhole)
+TEST_F(TransferProgressJourney, ARestoreOrACloneCancelledPartWayPutsTheCalculatorBackAsItWas)
 {
     startAlphaWithNotes(4);
     const int beta = startCalculator(QStringLiteral("Beta"), false);
@@ -216,40 +218,55 @@ TEST_F(TransferProgressJourney, ARestoreMovesWithItsFilesAndItsCancelLeavesEvery
     expand(betaItem);
     const QString archive = backups() + QStringLiteral("/alpha.zip");
     backUp(alpha, archive);
-    const TFileBytes saved = archiveBytes(archive);
     const QString onBeta = calculators[std::size_t(beta)].folder;
+    // Both sides before: what Beta holds, and Linkdesk's copy of it.
     const TFileBytes betaBefore = folderBytes(onBeta);
+    ASSERT_EQ(differingFiles(betaBefore, folderBytes(mirror(betaItem))), "");
+    ASSERT_FALSE(betaBefore.contains(QStringLiteral("Copy01.vexanote")));
 
-    // Cancel once the third note is on its way.
-    ProgressWatcher watcher([](const QString &text) { return text == QLatin1String("Copy03.vexanote"); });
-    FileDialogAnswerer dialog(archive);
-    BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-    trigger(betaItem, QStringLiteral("Restore"));
-    ASSERT_TRUE(watcher.cancelled) << names(watcher.texts);
-    ASSERT_EQ(boxes.texts.size(), 2) << "the question, then what became of the restore";
-    EXPECT_TRUE(boxes.texts.at(1).contains(QStringLiteral("was cancelled after"))) << boxes.texts.at(1).toStdString();
-    EXPECT_TRUE(boxes.texts.at(1).contains(QStringLiteral("it has left its restore mode")))
-        << boxes.texts.at(1).toStdString();
-    // The bar moved file by file, and the list that came after was counted.
-    bool between = false;
-    for (int percent : watcher.percents)
-        between = between || (percent > 0 && percent < 100);
-    EXPECT_TRUE(between);
-    EXPECT_FALSE(watcher.listedCounts(QStringLiteral("Beta")).isEmpty()) << names(watcher.texts);
+    const struct {
+        const char *transfer;
+        // The status bar's word once it is over.
+        QString said;
+    } cases[] = {
+        {"restore", QStringLiteral(" to Beta - cancelled; Beta was put back as it was")},
+        {"clone", QStringLiteral("Alpha onto Beta - cancelled; Beta was put back as it was")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.transfer);
+        // Cancel once the third note is on its way: the program, the big
+        // note and two notes Beta did not hold went before it.
+        ProgressWatcher watcher([](const QString &text) { return text == QLatin1String("Copy03.vexanote"); });
+        BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+        if (c.transfer == std::string_view("restore")) {
+            FileDialogAnswerer dialog(archive);
+            trigger(betaItem, QStringLiteral("Restore"));
+        } else {
+            trigger(alpha, QStringLiteral("Clone from here"));
+            trigger(betaItem, QStringLiteral("Clone to here"));
+        }
+        ASSERT_TRUE(watcher.cancelled) << names(watcher.texts);
+        EXPECT_TRUE(status().endsWith(c.said)) << status().toStdString();
+        EXPECT_EQ(boxes.texts.size(), 1) << "the question alone: " << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+        // The bar moved file by file, and the list that came after was counted.
+        bool between = false;
+        for (int percent : watcher.percents)
+            between = between || (percent > 0 && percent < 100);
+        EXPECT_TRUE(between);
+        EXPECT_FALSE(watcher.listedCounts(QStringLiteral("Beta")).isEmpty()) << names(watcher.texts);
 
-    // Listed again, out of its restore mode: each file of Beta is whole,
-    // its own or the archive's, and Linkdesk's copy holds what Beta holds.
-    ASSERT_TRUE(pumpUntil([&] { return betaItem->contentLoaded; }, 30000));
-    const TFileBytes onCalculator = folderBytes(onBeta);
-    QStringList torn;
-    for (auto it = onCalculator.cbegin(); it != onCalculator.cend(); ++it)
-        if (it.value() != betaBefore.value(it.key()) && it.value() != saved.value(it.key()) &&
-            it.key() != QLatin1String("settings"))
-            torn << it.key();
-    EXPECT_EQ(names(torn), "");
-    EXPECT_NE(onCalculator.value(QStringLiteral("Copy01.vexanote")), QByteArray());
-    EXPECT_FALSE(onCalculator.contains(QStringLiteral("Copy04.vexanote"))) << "not restored, nowhere";
-    EXPECT_EQ(differingFiles(onCalculator, folderBytes(mirror(betaItem))), "");
+        // Listed again, out of its restore mode: Beta holds what it held,
+        // byte for byte, and none of the files it did not hold; Linkdesk's
+        // copy holds the same.
+        ASSERT_TRUE(betaItem->contentLoaded);
+        const TFileBytes onCalculator = folderBytes(onBeta);
+        EXPECT_EQ(names(onCalculator.keys()), names(betaBefore.keys()));
+        EXPECT_EQ(differingFiles(betaBefore, onCalculator), "");
+        const TFileBytes copy = folderBytes(mirror(betaItem));
+        EXPECT_EQ(names(copy.keys()), names(betaBefore.keys()));
+        EXPECT_EQ(differingFiles(betaBefore, copy), "");
+        EXPECT_EQ(CCalcTreeModel::findChildByName(betaItem->group(GroupNotes), QStringLiteral("Copy01")), nullptr);
+    }
 }
 
 } // namespace

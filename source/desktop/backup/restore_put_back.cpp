@@ -1,0 +1,192 @@
+#include "source/desktop/backup/restore_put_back.h"
+
+#include "source/desktop/backup/backup_restore.h"
+#include "source/desktop/backup/content_taking.h"
+#include "source/desktop/content/content_folders.h"
+#include "source/desktop/content/content_tree_item.h"
+#include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/folder_names.h"
+#include "source/desktop/content/received_content.h"
+#include "source/device/protocol/calc_protocol.h"
+
+#include "Tamsk/native/host_file_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+// File names a status text lists, at most; a box's details list them all.
+constexpr int kStayNamesShown = 5;
+
+// The calculator's copy folder; empty when the calculator is gone.
+QString copyFolderOf(const TCalcTransfer &transfer, const std::string &deviceId)
+{
+    if (!CalculatorPresent(transfer, deviceId))
+        return QString();
+    const CCalcTreeModel &model = *transfer.model;
+    return calculatorFolder(model.folders(), model.findCalculator(deviceId)->folderName());
+}
+
+// The object of a file the link can delete from a calculator, by its
+// suffix: notes, programs, apps and exam configurations, which the
+// calculator's own delete takes with their files. An app's parts go with
+// the app, which is deleted only when the calculator did not hold it.
+struct TDeletable {
+    int type = -1;
+    QString name;
+};
+
+TDeletable deletableOf(const QString &file, const QStringList &added)
+{
+    static const struct {
+        const char *suffix;
+        int type;
+    } kDeletable[] = {
+        {"vexanote", ReceivedNote},   {"vexaprgm", ReceivedProgram},    {"vexaexammode", ReceivedExamMode},
+        {"vexaapp", ReceivedApp},     {"vexaappnote", ReceivedApp},     {"vexaappprgm", ReceivedApp},
+    };
+    const QFileInfo info(file);
+    for (const auto &row : kDeletable) {
+        if (info.suffix() != QLatin1String(row.suffix))
+            continue;
+        const QString name = info.completeBaseName();
+        if (row.type == ReceivedApp && !added.contains(name + QStringLiteral(".vexaapp")))
+            return {};
+        return {row.type, name};
+    }
+    return {};
+}
+
+QString stayNames(const QStringList &names)
+{
+    QStringList shown;
+    for (const QString &name : names.mid(0, kStayNamesShown))
+        shown << readableName(name);
+    if (names.size() > kStayNamesShown)
+        shown << QStringLiteral("...");
+    return shown.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+CPutBackFiles::CPutBackFiles() = default;
+
+CPutBackFiles::~CPutBackFiles() = default;
+
+TContentListWait CPutBackFiles::keep(const TCalcTransfer &transfer, const std::string &deviceId,
+                                     const QStringList &names, const QString &title)
+{
+    CCalcTreeModel &model = *transfer.model;
+    if (!CalculatorPresent(transfer, deviceId))
+        return TContentListWait::Left;
+    // Without a hello answered, neither the list's end nor a file stored can
+    // be waited for.
+    if (!transfer.link || !model.findCalculator(deviceId)->helloReplyKnown)
+        return TContentListWait::Listed;
+    const TContentListWait listed = FetchContentList(model, deviceId, transfer.window, title);
+    if (listed != TContentListWait::Listed)
+        return listed;
+    const QString copy = copyFolderOf(transfer, deviceId);
+    const QString root = model.folders().temp.isEmpty() ? model.folders().calculators : model.folders().temp;
+    m_folder = std::make_unique<QTemporaryDir>(root + QStringLiteral("/VXPB_XXXXXX"));
+    if (copy.isEmpty() || !m_folder->isValid())
+        return TContentListWait::Listed;
+    // What the desktop's firmware still holds back is written first.
+    FlushHostFiles();
+    m_added.clear();
+    for (const QString &name : names) {
+        const QString own = copy + QLatin1Char('/') + name;
+        if (!QFileInfo(own).isFile())
+            m_added << name;
+        else if (!QFile::copy(own, m_folder->filePath(name)))
+            return TContentListWait::Listed;
+    }
+    m_kept = true;
+    return TContentListWait::Listed;
+}
+
+TPutBack CPutBackFiles::putBack(const TCalcTransfer &transfer, const std::string &deviceId,
+                                const TRestoreSendResult &sent, const QString &title)
+{
+    TPutBack result;
+    if (!m_kept || !sent.cancelled)
+        return result;
+    result.made = true;
+    // What went, the one not yet confirmed too: the calculator may hold it.
+    QStringList went;
+    for (const QString &path : sent.done)
+        went << QFileInfo(path).fileName();
+    if (!sent.unconfirmed.isEmpty())
+        went << QFileInfo(sent.unconfirmed).fileName();
+    QStringList own;
+    for (const QString &name : went)
+        if (!m_added.contains(name))
+            own << m_folder->filePath(name);
+    QSet<QString> stays;
+    if (!own.isEmpty())
+        for (const QString &path : SendEntriesToCalculator(transfer, deviceId, own, title).unsent)
+            stays << QFileInfo(path).fileName();
+    // The calculator starts again from its own files.
+    SendCalcMode(transfer, deviceId, CalcModeNormal);
+    bool listed = false;
+    if (CalculatorPresent(transfer, deviceId)) {
+        QSet<QString> asked;
+        for (const QString &name : went) {
+            if (!m_added.contains(name))
+                continue;
+            const TDeletable object = deletableOf(name, m_added);
+            const QString key = QString::number(object.type) + QLatin1Char(':') + object.name;
+            if (object.type < 0 || asked.contains(key))
+                continue;
+            asked << key;
+            transfer.link->send_delete_object(deviceId, object.type, object.name.toStdU16String());
+        }
+        // Listed again, its copy holds what it holds: whatever it still
+        // lists of what it did not hold stays.
+        listed = ListAgainAfter(transfer, deviceId, {}, title).listed;
+    }
+    const QString copy = copyFolderOf(transfer, deviceId);
+    for (const QString &name : went)
+        if (m_added.contains(name) && (!listed || copy.isEmpty() || QFileInfo::exists(copy + QLatin1Char('/') + name)))
+            stays << name;
+    for (const QString &name : went)
+        if (stays.contains(name) && !result.stay.contains(name))
+            result.stay << name;
+    result.cut = !CalculatorPresent(transfer, deviceId);
+    return result;
+}
+
+QString PutBackText(const QString &calculator, const TPutBack &putBack, const QString &sentAs)
+{
+    const QString name = readableName(calculator);
+    if (putBack.stay.isEmpty())
+        return QStringLiteral("%1 was put back as it was").arg(name);
+    // One pass: a name holding "%3" stays as it is.
+    return QStringLiteral("%1 was not wholly put back%2; %3 stay as %4: %5")
+        .arg(name, putBack.cut ? QStringLiteral(" (it left)") : QString(),
+             putBack.stay.size() == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(putBack.stay.size()),
+             sentAs, stayNames(putBack.stay));
+}
+
+void ShowPutBackShort(QWidget *parent, const QString &title, const QString &transfer, const QString &calculator,
+                      const TPutBack &putBack, const QString &sentAs)
+{
+    if (!putBack.made || putBack.stay.isEmpty())
+        return;
+    QString text = QStringLiteral("%1 was cancelled. %2 was put back as it was before, but for these files, which "
+                                  "stay as %3 (%4): %5.")
+                       .arg(transfer, calculator, sentAs, QString::number(putBack.stay.size()),
+                            stayNames(putBack.stay));
+    text += putBack.cut ? QStringLiteral("\n\nThe calculator left before it was put back and may still be in its "
+                                         "restore mode. Connect it again; its other files are as they were.")
+                        : QStringLiteral("\n\nIts other files are as they were.");
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDetailedText(QStringLiteral("Stay as %1:\n%2").arg(sentAs, putBack.stay.join(QLatin1Char('\n'))));
+    box.exec();
+}
