@@ -65,8 +65,8 @@ void showDeviceError(CLindekApp &app, const std::string &deviceId, const QString
     // name (it usually leaves right after); a device that could not be
     // opened at all (no permission, no usable reports) needs the user's
     // hand: a box, one at a time. A connection that never answered is no
-    // calculator to the user: its trouble is only logged, as the device
-    // layer does.
+    // calculator to the user, and its trouble is not told under the
+    // stand-in name its row showed.
     if (unanswered(*app.contentModel(), deviceId) || app.answerWait().isSetAside(deviceId))
         return;
     const QString name = calculatorName(*app.contentModel(), deviceId);
@@ -218,7 +218,8 @@ void CLindekApp::onDeviceDeparted(const std::string &deviceId)
     m_answerWait.forget(deviceId);
     // One that never answered was never a calculator to the user: it goes
     // without a word.
-    const QString name = unanswered(*m_contentModel, deviceId) ? QString() : calculatorName(*m_contentModel, deviceId);
+    const QString name =
+        unanswered(*m_contentModel, deviceId) ? QString() : calculatorName(*m_contentModel, deviceId);
     closeProjectorOf(deviceId);
     // Unsaved edits in its windows are kept aside before the windows close
     // with its items; whether they go to the content folder is asked once
