@@ -51,12 +51,24 @@ QString calculatorName(const CCalcTreeModel &model, const std::string &deviceId)
     return name;
 }
 
+// A connection listed under the stand-in name: it has not answered yet, and
+// is no calculator the user knows of.
+bool unanswered(const CCalcTreeModel &model, const std::string &deviceId)
+{
+    const CCalcTreeModelItem *item = model.findCalculator(deviceId);
+    return item && item != model.rootItem() && !item->infoReceived;
+}
+
 void showDeviceError(CLindekApp &app, const std::string &deviceId, const QString &text)
 {
     // A connected calculator's trouble goes to the status bar under its
     // name (it usually leaves right after); a device that could not be
     // opened at all (no permission, no usable reports) needs the user's
-    // hand: a box, one at a time.
+    // hand: a box, one at a time. A connection that never answered is no
+    // calculator to the user, and its trouble is not told under the
+    // stand-in name its row showed.
+    if (unanswered(*app.contentModel(), deviceId) || app.answerWait().isSetAside(deviceId))
+        return;
     const QString name = calculatorName(*app.contentModel(), deviceId);
     if (!name.isEmpty()) {
         app.showStatusMessage(name + QStringLiteral(": ") + text, 0);
@@ -190,6 +202,7 @@ void CLindekApp::onDeviceArrived(const std::string &deviceId, Device_arrived *ar
         const bool viaWireless = dynamic_cast<RF_dongle *>(arrived->io_manager) != nullptr;
         m_contentModel->addCalculator(deviceId, viaUsb, viaWireless);
         m_messagesDock->setSendEnabled(m_contentModel->rowCount());
+        m_answerWait.start(deviceId, viaUsb, viaWireless);
     } else if (arrived->kind == kDeviceKindDongle) {
         onDongleArrived(deviceId);
     }
@@ -202,7 +215,11 @@ void CLindekApp::onDeviceDeparted(const std::string &deviceId)
         m_dongleFirmwareVersion.clear();
         return;
     }
-    const QString name = calculatorName(*m_contentModel, deviceId);
+    m_answerWait.forget(deviceId);
+    // One that never answered was never a calculator to the user: it goes
+    // without a word.
+    const QString name =
+        unanswered(*m_contentModel, deviceId) ? QString() : calculatorName(*m_contentModel, deviceId);
     closeProjectorOf(deviceId);
     // Unsaved edits in its windows are kept aside before the windows close
     // with its items; whether they go to the content folder is asked once
@@ -224,6 +241,20 @@ void CLindekApp::onDeviceDeparted(const std::string &deviceId)
                       0);
     if (!edited.isEmpty())
         offerKeptEdits(name, edited, kept.path(), m_folders.content);
+}
+
+void CLindekApp::onAnswerWaitEnded(const std::string &deviceId)
+{
+    if (!unanswered(*m_contentModel, deviceId))
+        return;
+    closeProjectorOf(deviceId);
+    m_contentModel->removeCalculator(deviceId);
+    m_messagesDock->setSendEnabled(m_contentModel->rowCount());
+    m_answerWait.setAside(deviceId);
+    showStatusMessage(QStringLiteral("The calculator at %1 did not answer within %2 s; it is listed once it answers")
+                          .arg(QString::fromStdString(deviceId))
+                          .arg(m_answerWait.waitMs() / 1000.0),
+                      0);
 }
 
 void CLindekApp::setLinkBusy(const std::string &deviceId, int value)
@@ -297,6 +328,12 @@ void CLindekApp::check_firmware_version(const std::string &id)
 
 void CLindekApp::set_calculator_label(const std::string &id, const std::u16string &name)
 {
+    // Its row left while it did not answer: it is listed now that it does.
+    bool viaUsb = false, viaWireless = false;
+    if (!is_known_calculator(id) && m_answerWait.takeBack(id, viaUsb, viaWireless)) {
+        m_contentModel->addCalculator(id, viaUsb, viaWireless);
+        m_messagesDock->setSendEnabled(m_contentModel->rowCount());
+    }
     m_contentModel->setCalculatorName(id, QString::fromStdU16String(name));
     // Its leaving is no longer news once it is back; why it left still is.
     const QString shown = calculatorName(*m_contentModel, id);

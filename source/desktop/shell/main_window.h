@@ -8,6 +8,7 @@
 
 #include "source/desktop/backup/restore_sending.h"
 #include "source/desktop/content/content_folders.h"
+#include "source/desktop/link/answer_wait.h"
 #include "source/desktop/polls/result_file_registry.h"
 #include "source/desktop/shell/desktop_settings.h"
 #include "source/device/device_layer.h"
@@ -159,6 +160,8 @@ public:
     // Takes over the record's reference.
     void onDeviceArrived(const std::string &deviceId, Device_arrived *arrived);
     void onDeviceDeparted(const std::string &deviceId);
+    // How long a calculator's row waits for the answer that names it.
+    CAnswerWait &answerWait() { return m_answerWait; }
     // Announces (2) or ends (1) a bulk transfer to the device.
     void setLinkBusy(const std::string &deviceId, int value);
     void start_rf_network(const std::string &deviceId, std::uint8_t channel);
@@ -301,6 +304,8 @@ private:
     void connectScreenWindows();
     // Closes the projector when it shows the calculator.
     void closeProjectorOf(const std::string &deviceId);
+    // The calculator's wait for its information answer ended.
+    void onAnswerWaitEnded(const std::string &deviceId);
     // Stops a running copy job and waits for it.
     void stopCopyJob();
 
@@ -326,6 +331,7 @@ private:
     std::unique_ptr<Calc_protocol> m_protocol;
     std::string m_dongleId;
     std::string m_dongleFirmwareVersion;
+    CAnswerWait m_answerWait{[this](const std::string &id) { onAnswerWaitEnded(id); }};
     std::uint64_t m_pendingTx = 0;
     QPointer<QMessageBox> m_ioErrorBox;
     bool m_shuttingDown = false;

@@ -202,6 +202,8 @@ protected:
     {
         app = std::make_unique<CLindekApp>();
         app->setDeviceLayerOptions({&noUsb, Hotplug::none, sockets.toStdString(), {}});
+        if (answerWaitMs > 0)
+            app->answerWait().setWaitMs(answerWaitMs);
         app->init();
         app->resize(1000, 700);
         app->show();
@@ -326,6 +328,8 @@ protected:
 
     PrivateSettings store;
     QString sockets;
+    // How long a calculator's row waits for its name; 0: the program's own.
+    int answerWaitMs = 0;
     std::vector<TCalculator> calculators;
     Scripted_transport noUsb;
     std::unique_ptr<CLindekApp> app;

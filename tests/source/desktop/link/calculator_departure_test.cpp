@@ -133,6 +133,23 @@ TEST_F(CalculatorDeparture, TheStatusBarSaysWhichCalculatorLeftAndWhy)
     }
 }
 
+// A connection that never gave the answer that names it is no calculator
+// to the user: its trouble and its end are not told under the stand-in
+// name the tree showed for it.
+TEST_F(CalculatorDeparture, AConnectionThatNeverAnsweredLeavesWithoutAWord)
+{
+    const char stalled[] = "The device /run/user/1000/linkdesk/vexa89 took none of the data sent to it; it was "
+                           "disconnected";
+    post(MSG_DEVICE_ARRIVED, kSocketId, make_ref<Device_arrived>(16, 0, 0, nullptr).into_param());
+    ASSERT_NE(app->contentModel()->findCalculator(kSocketId), nullptr);
+    const QString before = status();
+    error(kSocketId, stalled);
+    post(MSG_DEVICE_DEPARTED, kSocketId, 0);
+    EXPECT_EQ(app->contentModel()->findCalculator(kSocketId), nullptr);
+    EXPECT_EQ(status(), before);
+    EXPECT_TRUE(errorBoxes().isEmpty());
+}
+
 // One kind of window, opened on the calculator's content and edited.
 struct TEditCase {
     const char *what;
