@@ -109,6 +109,15 @@ TEST_F(CasView, ShiftEnterApproximatesAndAbcTurnsItBackExact)
     SavePng("cas_view_operations.png");
 }
 
+// A refusal met while a command evaluates its own arguments is the result
+// entered, never the input again.
+TEST_F(CasView, ARefusalInsideACommandIsTheResultRatherThanTheInput)
+{
+    Enter(u"diff(poly2symb(makelist(1,1,3000),x),x)");
+    ASSERT_EQ(CasHistoryCount(*system), 2);
+    EXPECT_EQ(Entry(0), "error\"Too deeply nested\"");
+}
+
 TEST_F(CasView, TheOperationsActOnTheSelectedEntry)
 {
     Enter(u"(x^2-1)/(x-1)");

@@ -22,6 +22,7 @@
 #include "Tamsk/builtins/cas/guards/cas_number_print.h"
 #include "Tamsk/builtins/cas/guards/cas_pari_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_prime_sieve_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_quoted_arguments_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_shared_digits_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_bind_guard.h"
@@ -369,6 +370,7 @@ void InstallCasBinding()
     InstallCasGraphStopGuard();
     InstallCasGraphSizeGuard();
     InstallCasLocalNameGuard();
+    InstallCasQuotedArgumentsGuard();
     InstallCasIntegralSigns();
     InstallCasNumberPrint();
     TCasHooks hooks;

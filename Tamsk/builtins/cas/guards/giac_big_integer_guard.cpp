@@ -30,6 +30,7 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
 #include <dlfcn.h>
 #include <mpfr.h>
@@ -83,7 +84,7 @@ using TFloatFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 // modulus, in bits of modulus.
 constexpr double kStepBits = 256;
 
-[[noreturn]] void RefuseBigWork() { throw std::runtime_error(kCasDigitsRefusal); }
+[[noreturn]] void RefuseBigWork() { throw casbind::TCasRefusal(kCasDigitsRefusal); }
 
 bool IsInteger(const giac::gen &n) { return n.type == giac::_INT_ || n.type == giac::_ZINT; }
 

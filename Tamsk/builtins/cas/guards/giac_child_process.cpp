@@ -12,6 +12,7 @@
 #include "Tamsk/builtins/cas/guards/giac_child_process.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 #include "Tamsk/builtins/cas/guards/giac_stack.h"
 
 #include <fcntl.h>
@@ -175,13 +176,13 @@ TChildEnd RunOneChild(const std::function<std::string()> &compute, std::size_t l
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("Insufficient memory");
+        throw casbind::TCasRefusal("Insufficient memory");
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         CloseQuietly(fds[0]);
         CloseQuietly(fds[1]);
-        throw std::runtime_error("Insufficient memory");
+        throw casbind::TCasRefusal("Insufficient memory");
     }
     if (child == 0) {
         CloseQuietly(fds[0]);
@@ -241,7 +242,7 @@ std::string InChildProcess(const std::function<std::string()> &compute, std::siz
         if (end == TChildEnd::Stopped)
             TCasDeadline::Stop();
         if (end != TChildEnd::Stuck || attempt >= kChildAttempts)
-            throw std::runtime_error(failure);
+            throw casbind::TCasRefusal(failure);
     }
 }
 
@@ -254,7 +255,7 @@ giac::gen ValueInChildProcess(const std::function<giac::gen()> &compute, std::si
         [&] {
             const giac::gen value = compute();
             if (CasValueTooDeep(value))
-                throw std::runtime_error(failure);
+                throw casbind::TCasRefusal(failure);
             std::ostringstream out;
             giac::archive(out, value, ctx);
             return out.str();
@@ -277,12 +278,12 @@ giac::gen ValueOrErrorInChildProcess(const std::function<giac::gen()> &compute, 
         },
         limit, failure, ctx);
     if (answer.type != giac::_VECT || answer._VECTptr->size() != 2 || answer._VECTptr->front().type != giac::_INT_)
-        throw std::runtime_error(failure);
+        throw casbind::TCasRefusal(failure);
     const giac::gen &value = answer._VECTptr->back();
     if (answer._VECTptr->front().val == 1)
         return value;
     if (value.type != giac::_STRNG)
-        throw std::runtime_error(failure);
+        throw casbind::TCasRefusal(failure);
     throw std::runtime_error(*value._STRNGptr);
 }
 

@@ -14,6 +14,7 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ using TBernoulli = giac::gen (*)(const giac::gen &);
 using TArrangements = giac::gen (*)(unsigned long, unsigned long);
 using TCyclotomic = giac::vecteur (*)(int);
 
-[[noreturn]] void RefuseCombinatorics() { throw std::runtime_error(kCasDigitsRefusal); }
+[[noreturn]] void RefuseCombinatorics() { throw casbind::TCasRefusal(kCasDigitsRefusal); }
 
 template <typename F>
 F GiacCombinatorics(const char *symbol)

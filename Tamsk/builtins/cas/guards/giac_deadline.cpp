@@ -70,6 +70,7 @@
 #include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/core/cas_binding.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 #include "Tamsk/language/interpreter/interpreter.h"
 
 #include <dlfcn.h>
@@ -280,7 +281,7 @@ public:
     CPrintLevel()
     {
         if (t_printDepth >= kPrintDepth)
-            throw std::runtime_error(kCasNestingRefusal);
+            throw casbind::TCasRefusal(kCasNestingRefusal);
         ++t_printDepth;
     }
     ~CPrintLevel() { --t_printDepth; }
@@ -545,7 +546,7 @@ gen _rand(const gen &args, const context *ctx)
         for (const gen &bound : *args._VECTptr)
             tooManyBits = tooManyBits || TooManyRandomBits(bound);
     if (tooManyBits)
-        throw std::runtime_error(kCasDigitsRefusal);
+        throw casbind::TCasRefusal(kCasDigitsRefusal);
     return library(args, ctx);
 }
 
@@ -611,7 +612,7 @@ gen factorial(unsigned long n)
 {
     static const auto library = casbind::Library<casbind::TFactorial>("_ZN4giac9factorialEm");
     if (n > casbind::kFactorialLimit || !library)
-        throw std::runtime_error(kCasDigitsRefusal);
+        throw casbind::TCasRefusal(kCasDigitsRefusal);
     return library(n);
 }
 
@@ -624,7 +625,7 @@ int is_probab_prime_p(const gen &n)
     if (casbind::StopHere())
         casbind::TCasDeadline::Stop();
     if (!library || (n.type == _ZINT && mpz_sizeinbase(*n._ZINTptr, 2) > casbind::kPrimeTestBits))
-        throw std::runtime_error(kCasDigitsRefusal);
+        throw casbind::TCasRefusal(kCasDigitsRefusal);
     return library(n);
 }
 

@@ -28,6 +28,7 @@
 #include "Tamsk/builtins/cas/guards/giac_child_process.h"
 #include "Tamsk/builtins/cas/guards/giac_graph_command.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
 GIAC_HEADERS_BEGIN
 #include <giac/graphe.h>
@@ -153,7 +154,7 @@ std::string Searched(const std::function<void(TNumbersOut &)> &search)
         kSearchAnswerLimit, kSearchFailure);
 }
 
-[[noreturn]] void Unreadable() { throw std::runtime_error(kSearchFailure); }
+[[noreturn]] void Unreadable() { throw casbind::TCasRefusal(kSearchFailure); }
 
 // In the calculator's mode, the one the binding evaluates in, giac's edge
 // colourings look a vertex up past the last one, except where the

@@ -12,6 +12,7 @@
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
 GIAC_HEADERS_BEGIN
 #include <giac/graphe.h>
@@ -96,7 +97,7 @@ gen _complete_graph(const gen &args, const context *contextptr)
 {
     static const auto library = Required<graphsize::TGraphCommand>(graphsize::kCompleteGraph, graphsize::kRefusal);
     if (graphsize::TooManyVertices(args))
-        throw std::runtime_error(graphsize::kRefusal);
+        throw casbind::TCasRefusal(graphsize::kRefusal);
     return library(args, contextptr);
 }
 
@@ -105,7 +106,7 @@ void graphe::make_grid_graph(int m, int n, int mode)
     using TGrid = void (*)(graphe *, int, int, int);
     static const auto library = Required<TGrid>(graphsize::kGridGraph, graphsize::kRefusal);
     if (graphsize::TooMany(static_cast<double>(m) * n))
-        throw std::runtime_error(graphsize::kRefusal);
+        throw casbind::TCasRefusal(graphsize::kRefusal);
     library(this, m, n, mode);
 }
 
@@ -114,7 +115,7 @@ void graphe::make_complete_kary_tree(int k, int d)
     using TTree = void (*)(graphe *, int, int);
     static const auto library = Required<TTree>(graphsize::kKaryTree, graphsize::kRefusal);
     if (graphsize::TooDeep(k, d))
-        throw std::runtime_error(graphsize::kRefusal);
+        throw casbind::TCasRefusal(graphsize::kRefusal);
     library(this, k, d);
 }
 
@@ -123,7 +124,7 @@ void graphe::make_sierpinski_graph(int n, int k, bool triangle)
     using TSierpinski = void (*)(graphe *, int, int, bool);
     static const auto library = Required<TSierpinski>(graphsize::kSierpinskiGraph, graphsize::kRefusal);
     if (graphsize::TooHigh(n, k))
-        throw std::runtime_error(graphsize::kRefusal);
+        throw casbind::TCasRefusal(graphsize::kRefusal);
     library(this, n, k, triangle);
 }
 

@@ -14,6 +14,7 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_child_process.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 #include "Tamsk/language/objects/object_records.h"
 
 #include <functional>
@@ -61,7 +62,7 @@ vecteur gsolve(const vecteur &equations, const vecteur &variables, bool complexM
     const gen solutions = InChild(
         [&] { return gen(library(equations, variables, complexMode, approximateAfter, contextptr)); }, contextptr);
     if (solutions.type != _VECT)
-        throw std::runtime_error(kGroebnerFailure);
+        throw casbind::TCasRefusal(kGroebnerFailure);
     return *solutions._VECTptr;
 }
 

@@ -19,6 +19,7 @@
 #include "Tamsk/builtins/cas/guards/cas_kept_depth_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_stack_range.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
 #include <array>
 #include <cstdint>
@@ -184,10 +185,10 @@ std::size_t CasKeptDepth(const giac::gen &value, std::size_t bound)
 void RefuseTooDeepToKeep(const giac::gen &value, std::size_t under)
 {
     if (under >= CasKeptDepthLimit)
-        throw std::runtime_error(kCasNestingRefusal);
+        throw casbind::TCasRefusal(kCasNestingRefusal);
     const std::size_t room = CasKeptDepthLimit - under;
     if (CasKeptDepth(value, room) > room)
-        throw std::runtime_error(kCasNestingRefusal);
+        throw casbind::TCasRefusal(kCasNestingRefusal);
 }
 
 void ForgetKeptDepths() { t_remembered.Clear(); }

@@ -27,6 +27,7 @@
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_kept_depth.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
 #include <stdexcept>
 
@@ -51,7 +52,7 @@ constexpr char kProgram[] = "_ZN4giac8_programERKNS_3genES2_PKNS_7contextE";
 giac::gen Kept(TCommand library, const giac::gen &args, const giac::context *ctx)
 {
     if (!library)
-        throw std::runtime_error(kCasNestingRefusal);
+        throw casbind::TCasRefusal(kCasNestingRefusal);
     giac::gen answer = library(args, ctx);
     casbind::RefuseTooDeepToKeep(answer);
     return answer;
@@ -110,7 +111,7 @@ gen _program(const gen &function, const gen &args, const context *ctx)
 {
     static const auto library = Library<TProgram>(kProgram);
     if (!library)
-        throw std::runtime_error(kCasNestingRefusal);
+        throw casbind::TCasRefusal(kCasNestingRefusal);
     gen answer = library(function, args, ctx);
     casbind::RefuseTooDeepToKeep(answer);
     return answer;

@@ -30,6 +30,7 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_plain_number.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
 #include <cmath>
 #include <cstddef>
@@ -59,7 +60,7 @@ using TCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 // What a refused request answers: giac's error for a list past its size
 // limit, made as giac makes it (an exception that its evaluation turns into
 // an error value).
-[[noreturn]] void RefuseListSize() { throw std::runtime_error("calculation size limit exceeded"); }
+[[noreturn]] void RefuseListSize() { throw casbind::TCasRefusal("calculation size limit exceeded"); }
 
 // The arguments of a command call: the sequence's items, or none.
 const giac::vecteur *CommandArguments(const giac::gen &args)

@@ -38,6 +38,7 @@
 #include "Tamsk/builtins/cas/guards/giac_child_process.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_plain_number.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 #include "Tamsk/language/objects/object_records.h"
 
 #include <cmath>
@@ -385,7 +386,7 @@ gen _number_of_spanning_trees(const gen &args, const context *ctx)
         },
         ObjectByteLimit, kSpanningTreesFailure, ctx);
     if (counted.type != _VECT || counted._VECTptr->size() != 2)
-        throw std::runtime_error(kSpanningTreesFailure);
+        throw casbind::TCasRefusal(kSpanningTreesFailure);
     const gen &answer = counted._VECTptr->back();
     if (!is_zero(counted._VECTptr->front()))
         return answer;

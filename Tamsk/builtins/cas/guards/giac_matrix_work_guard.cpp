@@ -36,6 +36,7 @@
 #include "Tamsk/builtins/cas/guards/cas_list_length_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_child_process.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -213,21 +214,21 @@ double GramSchmidtWork(const giac::matrice &m)
 const giac::vecteur &ChildAnswers(const giac::gen &answers, std::size_t count)
 {
     if (answers.type != giac::_VECT || answers._VECTptr->size() != count)
-        throw std::runtime_error(kMatrixWorkFailure);
+        throw casbind::TCasRefusal(kMatrixWorkFailure);
     return *answers._VECTptr;
 }
 
 const giac::vecteur &AnswerVector(const giac::gen &answer)
 {
     if (answer.type != giac::_VECT)
-        throw std::runtime_error(kMatrixWorkFailure);
+        throw casbind::TCasRefusal(kMatrixWorkFailure);
     return *answer._VECTptr;
 }
 
 int AnswerInteger(const giac::gen &answer)
 {
     if (answer.type != giac::_INT_)
-        throw std::runtime_error(kMatrixWorkFailure);
+        throw casbind::TCasRefusal(kMatrixWorkFailure);
     return answer.val;
 }
 
@@ -242,7 +243,7 @@ void mmult_atranb(const matrice &a, const matrice &btran, matrice &res)
 {
     static const auto library = Required<TProductByTranspose>(kProductByTranspose, kMatrixWorkFailure);
     if (MatrixRows(a) * MatrixRows(btran) > kCasListLength)
-        throw std::runtime_error(kProductTooLarge);
+        throw casbind::TCasRefusal(kProductTooLarge);
     if (WorkInPlace(MatrixRows(a) * MatrixRows(btran) * MatrixColumns(a), {&a, &btran})) {
         library(a, btran, res);
         return;

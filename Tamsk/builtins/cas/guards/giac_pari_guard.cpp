@@ -22,6 +22,7 @@
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 
 #include "Tamsk/builtins/cas/guards/giac_child_process.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 #include "Tamsk/language/objects/object_records.h"
 
 #include <dlfcn.h>
@@ -139,7 +140,7 @@ bool pari_polroots(const vecteur &p, vecteur &res, long precision, const context
         },
         ObjectByteLimit, kPariFailure, contextptr);
     if (found.type != _VECT || found._VECTptr->size() != 2 || found._VECTptr->back().type != _VECT)
-        throw std::runtime_error(kPariFailure);
+        throw casbind::TCasRefusal(kPariFailure);
     res = *found._VECTptr->back()._VECTptr;
     return !is_zero(found._VECTptr->front());
 }

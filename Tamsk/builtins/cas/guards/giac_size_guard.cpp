@@ -26,6 +26,7 @@
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
 #include <dlfcn.h>
 
@@ -41,7 +42,7 @@ using TCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 
 // What a refused request answers: an error made as giac makes its own (an
 // exception that its evaluation turns into an error value).
-[[noreturn]] void Refuse(const char *why) { throw std::runtime_error(why); }
+[[noreturn]] void Refuse(const char *why) { throw casbind::TCasRefusal(why); }
 
 // The arguments of a command call: the sequence's items, or the one value.
 const giac::vecteur *ArgumentsOf(const giac::gen &args)

@@ -22,6 +22,7 @@
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_kept_depth.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -185,7 +186,7 @@ gen CheckedStoreInPlace(TStore library, const gen &value, const gen &target, con
     // evaluates to: what the store would write into is not known before it
     // writes.
     if (refused)
-        throw std::runtime_error(kCasNestingRefusal);
+        throw casbind::TCasRefusal(kCasNestingRefusal);
     // The value was evaluated before the store; the indices now. An index
     // may run code that stores into the name, so what the name holds is
     // read only after them, as giac's store reads it when it writes.
@@ -226,10 +227,10 @@ gen CheckedStoreInPlace(TStore library, const gen &value, const gen &target, con
         casbind::RefuseTooDeepToKeep(index, under);
     if (!passed.empty()) {
         if (Reaches(value, passed))
-            throw std::runtime_error(kCasNestingRefusal);
+            throw casbind::TCasRefusal(kCasNestingRefusal);
         for (const gen &index : evaluated)
             if (Reaches(index, passed))
-                throw std::runtime_error(kCasNestingRefusal);
+                throw casbind::TCasRefusal(kCasNestingRefusal);
     }
     return library(value, evaluatedTarget, true, ctx);
 }
@@ -244,7 +245,7 @@ void RefuseWriteReachingItself(const gen &container, const vecteur &values, std:
     const std::vector<const void *> written{record};
     for (std::size_t i = first; i < values.size(); ++i) {
         if (Reaches(values[i], written))
-            throw std::runtime_error(kCasNestingRefusal);
+            throw casbind::TCasRefusal(kCasNestingRefusal);
         casbind::RefuseTooDeepToKeep(values[i], 1);
     }
 }
@@ -267,7 +268,7 @@ gen sto(const gen &value, const gen &target, bool inPlace, const context *ctx)
 {
     static const auto library = Library<TStore>(kStore);
     if (!library)
-        throw std::runtime_error(kCasNestingRefusal);
+        throw casbind::TCasRefusal(kCasNestingRefusal);
     if (!inPlace) {
         casbind::RefuseTooDeepToKeep(value);
         return library(value, target, false, ctx);
@@ -284,7 +285,7 @@ gen _heappush(const gen &args, const context *ctx)
 {
     static const auto library = Library<TCommand>(kHeapPush);
     if (!library)
-        throw std::runtime_error(kCasNestingRefusal);
+        throw casbind::TCasRefusal(kCasNestingRefusal);
     casbind::ForgetKeptDepths();
     if (args.type == _VECT && args._VECTptr->size() >= 2)
         RefuseWriteReachingItself(args._VECTptr->front(), *args._VECTptr, 1);
@@ -301,7 +302,7 @@ gen _struct_dot(const gen &args, const context *ctx)
 {
     static const auto library = Library<TCommand>(kDot);
     if (!library)
-        throw std::runtime_error(kCasNestingRefusal);
+        throw casbind::TCasRefusal(kCasNestingRefusal);
     casbind::ForgetKeptDepths();
     if (args.type != _VECT || args._VECTptr->size() != 2 || !WritesIntoItsObject(args._VECTptr->back()))
         return library(args, ctx);
