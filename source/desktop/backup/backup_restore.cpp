@@ -303,6 +303,9 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
     if (!contents.refusal.isEmpty())
         return fail(contents.refusal);
     if (confirm && !confirm(calculator->text(), archive)) {
+        // Gone while asked, it could not be restored whatever the answer.
+        if (!CalculatorPresent(transfer, deviceId))
+            return fail(QStringLiteral("the calculator is not connected"));
         report.declined = true;
         return report;
     }

@@ -178,4 +178,31 @@ TEST_F(BackupRestoreJourney, ACalculatorPulledOutDuringARestoreIsToldWhatWasNotR
     EXPECT_TRUE(text.contains(order.value(report.sent))) << "the first file not restored: " << text.toStdString();
 }
 
+// Pulled out while the Replace question is open, the calculator is told
+// as gone once the question is answered, not the restore as declined.
+TEST_F(BackupRestoreJourney, ACalculatorPulledOutWhileAskedIsToldAsGone)
+{
+    startCalculator(QStringLiteral("Source"), true);
+    const int target = startCalculator(QStringLiteral("Target"), false);
+    startDesktop();
+    CCalcTreeModelItem *sourceItem = listed(QStringLiteral("Source"));
+    const CCalcTreeModelItem *targetItem = listed(QStringLiteral("Target"));
+    ASSERT_TRUE(sourceItem && targetItem);
+    const QString archive = backUp(sourceItem, QStringLiteral("asked.zip"));
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    const std::string targetId = targetItem->deviceId;
+    // Yes is answered once the calculator has gone; its open windows are
+    // then asked about, as the Restore action asks.
+    const TRestoreReport report = RestoreCalculator(app->calcTransfer(), targetId, archive, [&](const QString &,
+                                                                                                 const QString &) {
+        kill(calculators[target]);
+        pumpUntil([&] { return model->rowCount() == 1; });
+        return model->askCloseOpenWindows(targetId);
+    });
+    EXPECT_FALSE(report.used);
+    EXPECT_FALSE(report.declined);
+    EXPECT_EQ(report.failure, QStringLiteral("the calculator is not connected"));
+    EXPECT_TRUE(status().endsWith(QStringLiteral("the calculator is not connected"))) << status().toStdString();
+}
+
 } // namespace
