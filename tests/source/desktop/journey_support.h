@@ -42,6 +42,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <memory>
 #include <string>
@@ -196,6 +197,25 @@ protected:
             calculator.process->kill();
             calculator.process->waitForFinished(kAmpleWaitMs);
         }
+    }
+
+    // Holds the calculator still, as one that hangs: once this returns none
+    // of its threads runs, so it answers nothing more. A stop signal stops
+    // every thread only once the one it went to runs, which a busy machine
+    // may put off while the others go on answering the link: the wait is
+    // for the system to report the calculator stopped. False when it could
+    // not be stopped.
+    static bool holdStill(const TCalculator &calculator)
+    {
+        const pid_t pid = pid_t(calculator.process->processId());
+        if (pid <= 0 || ::kill(pid, SIGSTOP) != 0)
+            return false;
+        // Asked not to consume the report, the wait leaves the program's
+        // end to QProcess.
+        return pumpUntil([pid] {
+            siginfo_t info{};
+            return ::waitid(P_PID, id_t(pid), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+        });
     }
 
     void startDesktop()

@@ -10,8 +10,6 @@
 
 #include <QFileInfo>
 
-#include <signal.h>
-
 namespace {
 
 class BackupRestoreJourney : public JourneyTest {
@@ -113,7 +111,7 @@ TEST_F(BackupRestoreJourney, ACalculatorPulledOutDuringABackupLeavesNoArchive)
     // Pulled out as the backup asks for its content: held still first, so
     // that none of the list can come before the cable goes, however the
     // machine schedules the two programs.
-    ::kill(pid_t(calculators[source].process->processId()), SIGSTOP);
+    ASSERT_TRUE(holdStill(calculators[source]));
     bool pulled = false;
     const QObject scope;
     QObject::connect(model, &QAbstractItemModel::dataChanged, &scope, [&](const QModelIndex &topLeft) {

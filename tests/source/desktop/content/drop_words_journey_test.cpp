@@ -16,8 +16,6 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
-#include <signal.h>
-
 #include <algorithm>
 
 namespace {
@@ -141,11 +139,11 @@ TEST_F(DropWordsJourney, ACalculatorThatLeavesWhileAskedIsToldAsGoneAndTheFileIs
     CCalcTreeModelItem *alphaItem = askableAlpha(alpha);
     ASSERT_TRUE(alphaItem);
     const QString program = goodProgram();
-    // Stopped, the calculator answers nothing; it is ended while the drop
+    // Held still, the calculator answers nothing; it is ended while the drop
     // waits for its answer: once the box of the asking is there, the
     // question has been sent.
+    ASSERT_TRUE(holdStill(calculators[std::size_t(alpha)]));
     QProcess &process = *calculators[std::size_t(alpha)].process;
-    ASSERT_EQ(::kill(pid_t(process.processId()), SIGSTOP), 0);
     QTimer asked;
     QObject::connect(&asked, &QTimer::timeout, &process, [&] {
         const QWidgetList widgets = QApplication::allWidgets();
