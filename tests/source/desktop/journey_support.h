@@ -244,6 +244,25 @@ protected:
             listedItems << listed(name);
         return listedItems;
     }
+    // Linkdesk quit and started again; the calculator once listed.
+    CCalcTreeModelItem *restartDesktop(const QString &name)
+    {
+        g_mainWindow = nullptr;
+        app.reset();
+        startDesktop();
+        g_mainWindow = app.get();
+        return listed(name);
+    }
+    // Every calculator the window lists under a name of its own, sorted.
+    QStringList listedNames() const
+    {
+        QStringList out;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (auto *item = static_cast<CCalcTreeModelItem *>(model->item(row)); item && item->infoReceived)
+                out << item->text();
+        out.sort();
+        return out;
+    }
     // The calculator of that name once the window lists it with its groups.
     CCalcTreeModelItem *listed(const QString &name)
     {

@@ -13,18 +13,7 @@
 
 namespace {
 
-class ExamRestartJourney : public ExamJourney {
-protected:
-    // Linkdesk quit and started again; the calculator once listed.
-    CCalcTreeModelItem *restartDesktop(const QString &name)
-    {
-        g_mainWindow = nullptr;
-        app.reset();
-        startDesktop();
-        g_mainWindow = app.get();
-        return listed(name);
-    }
-};
+using ExamRestartJourney = ExamJourney;
 
 TEST_F(ExamRestartJourney, ACalculatorThatListedNothingSinceTheRestartIsSentNothingAndNamedWithoutTheMark)
 {

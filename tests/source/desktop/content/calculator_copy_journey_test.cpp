@@ -10,15 +10,6 @@ namespace {
 
 class CalculatorCopyJourney : public JourneyTest {
 protected:
-    // Linkdesk quit and started again; the calculator once listed.
-    CCalcTreeModelItem *restartDesktop(const QString &name)
-    {
-        g_mainWindow = nullptr;
-        app.reset();
-        startDesktop();
-        g_mainWindow = app.get();
-        return listed(name);
-    }
     // The folders inside Calculators, the local calculator's aside.
     QStringList copyFolders() const
     {

@@ -11,19 +11,7 @@
 
 namespace {
 
-class SimulatedCalculatorsJourney : public JourneyTest {
-protected:
-    // Every calculator the window lists, by name.
-    QStringList listedNames() const
-    {
-        QStringList out;
-        for (int row = 0; row < model->rowCount(); ++row)
-            if (auto *item = static_cast<CCalcTreeModelItem *>(model->item(row)); item && item->infoReceived)
-                out << item->text();
-        out.sort();
-        return out;
-    }
-};
+using SimulatedCalculatorsJourney = JourneyTest;
 
 TEST_F(SimulatedCalculatorsJourney, TenStartAndAreListedWhileTheOthersAreInASession)
 {

@@ -63,15 +63,6 @@ private:
 
 class UnansweredConnectionJourney : public JourneyTest {
 protected:
-    // Every calculator the window lists under a name of its own.
-    QStringList listedNames() const
-    {
-        QStringList out;
-        for (int row = 0; row < model->rowCount(); ++row)
-            if (auto *item = static_cast<CCalcTreeModelItem *>(model->item(row)); item && item->infoReceived)
-                out << item->text();
-        return out;
-    }
     // Waits for the calculator program to say the line on its terminal.
     bool said(int calculator, const QByteArray &line)
     {
