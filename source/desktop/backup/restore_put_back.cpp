@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
 #include <QSet>
 #include <QTemporaryDir>
@@ -22,6 +23,8 @@ namespace {
 
 // File names a status text lists, at most; a box's details list them all.
 constexpr int kStayNamesShown = 5;
+// Events are looked at this often while the calculator's files come.
+constexpr int kAppFilesWaitMs = 10;
 
 // The calculator's copy folder; empty when the calculator is gone.
 QString copyFolderOf(const TCalcTransfer &transfer, const std::string &deviceId)
@@ -62,6 +65,51 @@ TDeletable deletableOf(const QString &file, const QStringList &added)
     return {};
 }
 
+// A file's bytes; empty when it cannot be read.
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The app files of those names as the calculator holds them, asked of it as
+// whole files: a listing has the calculator write each app's file anew as
+// it sends it, in bytes that may differ from those it held (a fresh start's
+// state of a built-in app is written back as a read of it leaves it). Those
+// it does not hold do not come. Whether the answer came, the calculator
+// left or the user cancelled the wait.
+TContentListWait takeAppFiles(const TCalcTransfer &transfer, const std::string &deviceId, const QStringList &names,
+                              const QString &title, QHash<QString, QByteArray> &files)
+{
+    QStringList apps;
+    for (const QString &name : names)
+        if (QFileInfo(name).suffix() == QLatin1String("vexaapp"))
+            apps << name;
+    if (apps.isEmpty())
+        return TContentListWait::Listed;
+    CCalcTreeModel &model = *transfer.model;
+    model.startTakingFiles(deviceId, apps);
+    for (const QString &name : apps)
+        transfer.link->request_object(deviceId, ReceivedFile, name.toStdU16String());
+    // The calculator answers the hello once it has sent all that it holds.
+    const int answer = model.askForAnswer(deviceId);
+    CTransferProgress progress(title, transfer.window);
+    TContentListWait result = TContentListWait::Listed;
+    while (answer != 0 && !model.answerCame(deviceId, answer)) {
+        if (!CalculatorPresent(transfer, deviceId)) {
+            result = TContentListWait::Left;
+            break;
+        }
+        if (progress.cancelled()) {
+            result = TContentListWait::Cancelled;
+            break;
+        }
+        progress.waitForEvents(kAppFilesWaitMs);
+    }
+    files = model.takenFiles(deviceId);
+    return answer == 0 ? TContentListWait::Left : result;
+}
+
 QString stayNames(const QStringList &names)
 {
     QStringList shown;
@@ -88,6 +136,10 @@ TContentListWait CPutBackFiles::keep(const TCalcTransfer &transfer, const std::s
     // be waited for.
     if (!transfer.link || !model.findCalculator(deviceId)->helloReplyKnown)
         return TContentListWait::Listed;
+    QHash<QString, QByteArray> asHeld;
+    if (const TContentListWait taken = takeAppFiles(transfer, deviceId, names, title, asHeld);
+        taken != TContentListWait::Listed)
+        return taken;
     const TContentListWait listed = FetchContentList(model, deviceId, transfer.window, title);
     if (listed != TContentListWait::Listed)
         return listed;
@@ -101,10 +153,16 @@ TContentListWait CPutBackFiles::keep(const TCalcTransfer &transfer, const std::s
     m_added.clear();
     for (const QString &name : names) {
         const QString own = copy + QLatin1Char('/') + name;
-        if (!QFileInfo(own).isFile())
+        const QString kept = m_folder->filePath(name);
+        if (const auto held = asHeld.constFind(name); held != asHeld.cend()) {
+            QFile file(kept);
+            if (!file.open(QIODevice::WriteOnly) || file.write(*held) != held->size() || !file.flush())
+                return TContentListWait::Listed;
+        } else if (!QFileInfo(own).isFile()) {
             m_added << name;
-        else if (!QFile::copy(own, m_folder->filePath(name)))
+        } else if (!QFile::copy(own, kept)) {
             return TContentListWait::Listed;
+        }
     }
     m_kept = true;
     return TContentListWait::Listed;
@@ -154,6 +212,16 @@ TPutBack CPutBackFiles::putBack(const TCalcTransfer &transfer, const std::string
     for (const QString &name : went)
         if (m_added.contains(name) && (!listed || copy.isEmpty() || QFileInfo::exists(copy + QLatin1Char('/') + name)))
             stays << name;
+    // Each of its own files that its copy, listed again, does not hold in
+    // its own bytes stays too: the calculator took it, but wrote it anew as
+    // it listed it.
+    if (listed && !copy.isEmpty()) {
+        FlushHostFiles();
+        for (const QString &name : went)
+            if (!m_added.contains(name) &&
+                bytesOf(copy + QLatin1Char('/') + name) != bytesOf(m_folder->filePath(name)))
+                stays << name;
+    }
     for (const QString &name : went)
         if (stays.contains(name) && !result.stay.contains(name))
             result.stay << name;

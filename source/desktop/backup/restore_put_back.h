@@ -1,13 +1,15 @@
 // Putting a calculator back as it was when the user cancels a restore or a
-// clone part way. Before anything is sent, the desktop's copy of the
-// calculator, once listed, holds the calculator's files byte for byte: those
-// of the names about to be sent are kept aside. After Cancel, still in the
-// restore mode, each file that went gets its own bytes back; then the
-// restore mode ends, so that the calculator starts again from its files;
-// each note, program, app or exam configuration that went and that the
-// calculator did not hold before is deleted, and the calculator is listed
-// again, so that its copy holds what it holds. What could not be put back is
-// told by name, never passed over.
+// clone part way. Before anything is sent, the calculator's files of the
+// names about to be sent are kept aside: its apps' files asked of it as whole
+// files, as it holds them (a listing has it write them anew), the others from
+// the desktop's copy of it, which, once listed, holds them byte for byte.
+// After Cancel, still in the restore mode, each file that went gets its own
+// bytes back; then the restore mode ends, so that the calculator starts again
+// from its files; each note, program, app or exam configuration that went and
+// that the calculator did not hold before is deleted, and the calculator is
+// listed again, so that its copy holds what it holds. What could not be put
+// back, a file of its own that the copy listed again does not hold in its own
+// bytes among them, is told by name, never passed over.
 #pragma once
 
 #include "source/desktop/backup/restore_sending.h"
@@ -45,13 +47,14 @@ public:
     CPutBackFiles(const CPutBackFiles &) = delete;
     CPutBackFiles &operator=(const CPutBackFiles &) = delete;
 
-    // Has the calculator's content list come when it never came (a box of
-    // that title waits for it, as a backup's does), then keeps aside the
-    // copy's files of those names; the names the copy lacks are those the
-    // transfer adds. A calculator that cannot tell when its list came (it
-    // never answered a hello, or no link reaches it) keeps nothing: kept()
-    // stays false. Whether the list came, the calculator left or the user
-    // cancelled the wait.
+    // Asks the calculator for its app files of those names as whole files,
+    // then has its content list come when it never came (boxes of that title
+    // wait for both, as a backup's does), then keeps aside those app files as
+    // they came and the copy's other files of those names; the names neither
+    // holds are those the transfer adds. A calculator that cannot tell when
+    // its list came (it never answered a hello, or no link reaches it) keeps
+    // nothing: kept() stays false. Whether the list came, the calculator left
+    // or the user cancelled the wait.
     TContentListWait keep(const TCalcTransfer &transfer, const std::string &deviceId, const QStringList &names,
                           const QString &title);
     bool kept() const { return m_kept; }
@@ -59,7 +62,8 @@ public:
     // After a sending that was cancelled, in the restore mode still: sends
     // back the kept bytes of each file that went (the one not yet confirmed
     // too), ends the restore mode, deletes what went that the calculator did
-    // not hold, and has the calculator listed again (boxes of that title).
+    // not hold, and has the calculator listed again (boxes of that title);
+    // each file that went whose own bytes its copy then does not hold stays.
     // Nothing at all (made false) when nothing was kept or the sending was
     // not cancelled.
     TPutBack putBack(const TCalcTransfer &transfer, const std::string &deviceId, const TRestoreSendResult &sent,

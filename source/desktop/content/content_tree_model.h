@@ -10,6 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QStandardItemModel>
 #include <QStringList>
@@ -118,6 +119,11 @@ public:
     // was refused whole (said in the status bar).
     bool storeReceivedObject(const std::string &deviceId, int type, const std::u16string &name,
                              const std::uint8_t *data, std::size_t size, const QString &origin);
+    // While a taking of these file names runs, the calculator's whole files
+    // of those names (as a request for them brings them) are taken aside as
+    // they came, not into its copy; takenFiles ends it and gives them.
+    void startTakingFiles(const std::string &deviceId, const QStringList &names);
+    QHash<QString, QByteArray> takenFiles(const std::string &deviceId);
 
     // --- Item operations ---
     // The window of a content kind, made for the calculator item and the
@@ -295,4 +301,10 @@ private:
     std::function<QStringList()> m_monitorTargets;
     int m_monitorScale = 0;
     std::map<std::string, QDeadlineTimer> m_examsFromHere;
+    // The takings of whole files under way, by calculator.
+    struct TFilesTaking {
+        QStringList names;
+        QHash<QString, QByteArray> files;
+    };
+    std::map<std::string, TFilesTaking> m_filesTaking;
 };

@@ -549,6 +549,13 @@ bool CCalcTreeModel::sendSettingsFile(const CCalcTreeModelItem *item, const QStr
 bool CCalcTreeModel::storeReceivedObject(const std::string &deviceId, int type, const std::u16string &name,
                                          const std::uint8_t *data, std::size_t size, const QString &origin)
 {
+    if (const auto taking = m_filesTaking.find(deviceId); type == ReceivedFile && taking != m_filesTaking.end()) {
+        const QString file = QString::fromStdU16String(name);
+        if (taking->second.names.contains(file)) {
+            taking->second.files.insert(file, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+            return true;
+        }
+    }
     CCalcTreeModelItem *calculator = findCalculator(deviceId);
     if (calculator && name == u"settings")
         ++calculator->settingsStored;
@@ -585,4 +592,19 @@ bool CCalcTreeModel::storeReceivedObject(const std::string &deviceId, int type, 
     }
     calculator->context->detach();
     return !result.refused;
+}
+
+void CCalcTreeModel::startTakingFiles(const std::string &deviceId, const QStringList &names)
+{
+    m_filesTaking[deviceId] = TFilesTaking{names, {}};
+}
+
+QHash<QString, QByteArray> CCalcTreeModel::takenFiles(const std::string &deviceId)
+{
+    const auto taking = m_filesTaking.find(deviceId);
+    if (taking == m_filesTaking.end())
+        return {};
+    const QHash<QString, QByteArray> files = taking->second.files;
+    m_filesTaking.erase(taking);
+    return files;
 }

@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 #include <signal.h>
@@ -96,11 +97,18 @@ TEST_F(RestoreEndToEnd, KillingTheCalculatorPartWayStopsTheSendingAndKeepsTheFol
         << app->statusBar()->currentMessage().toStdString();
 
     // What reached the calculator: the request of its "settings" record and
-    // a hello (whether it takes content), restore mode, then at most the
-    // five files sent before it was killed, and no end of the restore mode.
+    // a hello (whether it takes content), the requests of its apps' files as
+    // it holds them and a hello, restore mode, then at most the five files
+    // sent before it was killed, and no end of the restore mode.
     QStringList lines = logged().mid(before);
-    ASSERT_GE(lines.size(), 3);
+    ASSERT_GE(lines.size(), 5);
     EXPECT_EQ(lines.takeFirst(), QString::number(CMD_REQUEST_OBJECT));
+    EXPECT_EQ(lines.takeFirst(), QString::number(CMD_HELLO));
+    int appsAsked = 0;
+    for (; !lines.isEmpty() && lines.first() == QString::number(CMD_REQUEST_OBJECT); ++appsAsked)
+        lines.removeFirst();
+    EXPECT_EQ(appsAsked, int(files.filter(QRegularExpression(QStringLiteral("\\.vexaapp$"))).size()));
+    ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.takeFirst(), QString::number(CMD_HELLO));
     EXPECT_EQ(lines.first(), QStringLiteral("232:1"));
     EXPECT_FALSE(lines.contains(QStringLiteral("232:0")));

@@ -209,63 +209,91 @@ TEST_F(TransferProgressJourney, TheQuitKeyDuringABackupStopsItAndThenClosesTheWi
 TEST_F(TransferProgressJourney, ARestoreOrACloneCancelledPartWayPutsTheCalculatorBackAsItWas)
 {
     startAlphaWithNotes(4);
+    // Beta is listed before; Gamma and Delta never were, so that they hold
+    // what their fresh start wrote, which their first listing writes anew.
     const int beta = startCalculator(QStringLiteral("Beta"), false);
+    const int gamma = startCalculator(QStringLiteral("Gamma"), false);
+    const int delta = startCalculator(QStringLiteral("Delta"), false);
     startDesktop();
     CCalcTreeModelItem *alpha = listed(QStringLiteral("Alpha"));
     CCalcTreeModelItem *betaItem = listed(QStringLiteral("Beta"));
-    ASSERT_TRUE(alpha && betaItem);
+    ASSERT_TRUE(alpha && betaItem && listed(QStringLiteral("Gamma")) && listed(QStringLiteral("Delta")));
     expand(alpha);
     expand(betaItem);
     const QString archive = backups() + QStringLiteral("/alpha.zip");
     backUp(alpha, archive);
-    const QString onBeta = calculators[std::size_t(beta)].folder;
-    // Both sides before: what Beta holds, and Linkdesk's copy of it.
-    const TFileBytes betaBefore = folderBytes(onBeta);
-    ASSERT_EQ(differingFiles(betaBefore, folderBytes(mirror(betaItem))), "");
-    ASSERT_FALSE(betaBefore.contains(QStringLiteral("Copy01.vexanote")));
+    // Both sides of Beta before: what it holds, and Linkdesk's copy of it.
+    ASSERT_EQ(differingFiles(folderBytes(calculators[std::size_t(beta)].folder), folderBytes(mirror(betaItem))), "");
 
     const struct {
         const char *transfer;
-        // The status bar's word once it is over.
-        QString said;
+        int target;
+        // Listed in the tree before.
+        bool expanded;
     } cases[] = {
-        {"restore", QStringLiteral(" to Beta - cancelled; Beta was put back as it was")},
-        {"clone", QStringLiteral("Alpha onto Beta - cancelled; Beta was put back as it was")},
+        {"restore", beta, true},
+        {"clone", beta, true},
+        {"restore onto a calculator never listed", gamma, false},
+        {"clone onto a calculator never listed", delta, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.transfer);
-        // Cancel once the third note is on its way: the program, the big
-        // note and two notes Beta did not hold went before it.
+        const QString name = calculators[std::size_t(c.target)].name;
+        const QString onTarget = calculators[std::size_t(c.target)].folder;
+        CCalcTreeModelItem *target = listed(name);
+        ASSERT_TRUE(target);
+        ASSERT_EQ(target->contentLoaded, c.expanded);
+        const TFileBytes before = folderBytes(onTarget);
+        ASSERT_FALSE(before.contains(QStringLiteral("Copy01.vexanote")));
+        // Cancel once the third note is on its way: the apps, the program,
+        // the big note and two notes the target did not hold went before it.
         ProgressWatcher watcher([](const QString &text) { return text == QLatin1String("Copy03.vexanote"); });
         BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-        if (c.transfer == std::string_view("restore")) {
+        const bool restore = QString::fromLatin1(c.transfer).startsWith(QLatin1String("restore"));
+        if (restore) {
             FileDialogAnswerer dialog(archive);
-            trigger(betaItem, QStringLiteral("Restore"));
+            trigger(target, QStringLiteral("Restore"));
         } else {
             trigger(alpha, QStringLiteral("Clone from here"));
-            trigger(betaItem, QStringLiteral("Clone to here"));
+            trigger(target, QStringLiteral("Clone to here"));
         }
         ASSERT_TRUE(watcher.cancelled) << names(watcher.texts);
-        EXPECT_TRUE(status().endsWith(c.said)) << status().toStdString();
-        EXPECT_EQ(boxes.texts.size(), 1) << "the question alone: " << boxes.texts.join(QStringLiteral(" | ")).toStdString();
         // The bar moved file by file, and the list that came after was counted.
         bool between = false;
         for (int percent : watcher.percents)
             between = between || (percent > 0 && percent < 100);
         EXPECT_TRUE(between);
-        EXPECT_FALSE(watcher.listedCounts(QStringLiteral("Beta")).isEmpty()) << names(watcher.texts);
+        EXPECT_FALSE(watcher.listedCounts(name).isEmpty()) << names(watcher.texts);
 
-        // Listed again, out of its restore mode: Beta holds what it held,
-        // byte for byte, and none of the files it did not hold; Linkdesk's
-        // copy holds the same.
-        ASSERT_TRUE(betaItem->contentLoaded);
-        const TFileBytes onCalculator = folderBytes(onBeta);
-        EXPECT_EQ(names(onCalculator.keys()), names(betaBefore.keys()));
-        EXPECT_EQ(differingFiles(betaBefore, onCalculator), "");
-        const TFileBytes copy = folderBytes(mirror(betaItem));
-        EXPECT_EQ(names(copy.keys()), names(betaBefore.keys()));
-        EXPECT_EQ(differingFiles(betaBefore, copy), "");
-        EXPECT_EQ(CCalcTreeModel::findChildByName(betaItem->group(GroupNotes), QStringLiteral("Copy01")), nullptr);
+        // Listed again, out of its restore mode: the target holds what it
+        // held, byte for byte, and none of the files it did not hold;
+        // Linkdesk's copy holds the same. A file not in its own bytes again
+        // is named, never passed over as put back.
+        ASSERT_TRUE(target->contentLoaded);
+        const TFileBytes onCalculator = folderBytes(onTarget);
+        EXPECT_EQ(names(onCalculator.keys()), names(before.keys()));
+        const std::string differing = differingFiles(before, onCalculator);
+        const QString said = status();
+        EXPECT_TRUE(said.contains(restore ? QStringLiteral(" to %1 - cancelled; ").arg(name)
+                                          : QStringLiteral("Alpha onto %1 - cancelled; ").arg(name)))
+            << said.toStdString();
+        if (differing.empty()) {
+            EXPECT_TRUE(said.endsWith(QStringLiteral("%1 was put back as it was").arg(name))) << said.toStdString();
+            EXPECT_EQ(boxes.texts.size(), 1) << "the question alone: " << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+        } else {
+            EXPECT_TRUE(said.contains(QStringLiteral("%1 was not wholly put back").arg(name))) << said.toStdString();
+            for (const QString &file : QString::fromStdString(differing).split(QStringLiteral(", ")))
+                EXPECT_TRUE(said.contains(file) && boxes.texts.join(QLatin1Char(' ')).contains(file))
+                    << file.toStdString() << " is not named: " << said.toStdString();
+        }
+        // Listed before, nothing of it was written anew: it is put back whole.
+        if (c.expanded) {
+            EXPECT_EQ(differing, "");
+        }
+        const TFileBytes copy = folderBytes(mirror(target));
+        EXPECT_EQ(names(copy.keys()), names(onCalculator.keys()));
+        EXPECT_EQ(differingFiles(onCalculator, copy), "");
+        EXPECT_EQ(CCalcTreeModel::findChildByName(target->group(GroupNotes), QStringLiteral("Copy01")), nullptr);
     }
 }
 
