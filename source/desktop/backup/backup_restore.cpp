@@ -22,8 +22,6 @@
 
 namespace {
 
-// Entry names listed in a status text, at most.
-constexpr int kSkippedNamesShown = 5;
 // Events are looked at this often while a content list comes.
 constexpr int kListWaitSliceMs = 20;
 constexpr char kBackupSuffix[] = "zip";
@@ -56,25 +54,7 @@ QString askBackupArchive(QWidget *parent, const QString &folder)
 
 QString skippedText(const QStringList &skipped)
 {
-    QStringList shown;
-    for (const QString &name : skipped.mid(0, kSkippedNamesShown))
-        shown << readableName(name);
-    if (skipped.size() > kSkippedNamesShown)
-        shown << QStringLiteral("...");
-    return QStringLiteral("%1 left out (a folder or too large): %2")
-        .arg(skipped.size())
-        .arg(shown.join(QStringLiteral(", ")));
-}
-
-// The names of the files, in their order, at most kSkippedNamesShown of them.
-QString someNames(const QStringList &names)
-{
-    QStringList shown;
-    for (const QString &name : names.mid(0, kSkippedNamesShown))
-        shown << readableName(name);
-    if (names.size() > kSkippedNamesShown)
-        shown << QStringLiteral("...");
-    return shown.join(QStringLiteral(", "));
+    return QStringLiteral("%1 left out (a folder or too large): %2").arg(skipped.size()).arg(readableNames(skipped));
 }
 
 // What a restore onto a calculator in an exam started here says.
@@ -113,8 +93,8 @@ void showRestoreCut(QWidget *parent, const TRestoreReport &report, const QString
                                                "%3 of %4 files.")
                               : QStringLiteral("The restore of %1 onto %2 was cancelled after %3 of %4 files.");
     text = text.arg(QDir::toNativeSeparators(archive), calculator).arg(report.restored.size()).arg(files);
-    text += QStringLiteral("\n\nRestored (%1): %2").arg(report.restored.size()).arg(someNames(report.restored));
-    text += QStringLiteral("\nNot restored (%1): %2").arg(report.notRestored.size()).arg(someNames(report.notRestored));
+    text += QStringLiteral("\n\nRestored (%1): %2").arg(report.restored.size()).arg(readableNames(report.restored));
+    text += QStringLiteral("\nNot restored (%1): %2").arg(report.notRestored.size()).arg(readableNames(report.notRestored));
     if (!report.unconfirmed.isEmpty())
         text += QStringLiteral("\n%1 went, but the calculator had not yet said it stored it: it may hold it.")
                     .arg(report.unconfirmed);

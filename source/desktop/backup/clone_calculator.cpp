@@ -16,9 +16,6 @@
 
 namespace {
 
-// File names listed in the box's text, at most; its details list them all.
-constexpr int kClonedNamesShown = 5;
-
 QString cloneTitle() { return trSid("Clone to here", 2053); }
 
 // The source as the user knows it: the display text of the calculator
@@ -73,16 +70,6 @@ QStringList fileNames(const QStringList &paths)
     return names;
 }
 
-QString someClonedNames(const QStringList &names)
-{
-    QStringList shown;
-    for (const QString &name : names.mid(0, kClonedNamesShown))
-        shown << readableName(name);
-    if (names.size() > kClonedNamesShown)
-        shown << QStringLiteral("...");
-    return shown.join(QStringLiteral(", "));
-}
-
 // A clone that did not go whole: what went, what did not, and what the
 // target holds now.
 void showCloneStopped(QWidget *parent, const TRestoreSendResult &result, const QString &source,
@@ -101,8 +88,8 @@ void showCloneStopped(QWidget *parent, const TRestoreSendResult &result, const Q
                               "read.");
     // One pass: a name holding "%3" stays as it is.
     text = text.arg(source, target, QString::number(done.size()), QString::number(files));
-    text += QStringLiteral("\n\nCloned (%1): %2").arg(done.size()).arg(someClonedNames(done));
-    text += QStringLiteral("\nNot cloned (%1): %2").arg(notDone.size()).arg(someClonedNames(notDone));
+    text += QStringLiteral("\n\nCloned (%1): %2").arg(done.size()).arg(readableNames(done));
+    text += QStringLiteral("\nNot cloned (%1): %2").arg(notDone.size()).arg(readableNames(notDone));
     if (!result.unconfirmed.isEmpty())
         text += QStringLiteral("\n%1 went, but the calculator had not yet said it stored it: it may hold it.")
                     .arg(QFileInfo(result.unconfirmed).fileName());

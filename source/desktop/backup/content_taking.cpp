@@ -12,8 +12,6 @@ namespace {
 
 // Events are looked at this often while the answer is awaited.
 constexpr int kTakingWaitMs = 10;
-// File names a text lists, at most.
-constexpr int kTakingNamesShown = 5;
 
 // The record every calculator keeps (its name, language and theme): small,
 // and nothing the desktop's copy holds in its firmware's memory.
@@ -47,15 +45,10 @@ TContentTaking AskContentTaking(const TCalcTransfer &transfer, const std::string
 
 QString ContentRefusedText(const QString &calculator, const QStringList &files)
 {
-    QStringList shown;
-    for (const QString &file : files.mid(0, kTakingNamesShown))
-        shown << readableName(file);
-    if (files.size() > kTakingNamesShown)
-        shown << QStringLiteral("...");
     const QString what = files.isEmpty()      ? QStringLiteral("what it was sent")
-                         : files.size() == 1 ? shown.constFirst()
+                         : files.size() == 1 ? readableName(files.constFirst())
                                              : QStringLiteral("the %1 files (%2)")
-                                                   .arg(QString::number(files.size()), shown.join(QStringLiteral(", ")));
+                                                   .arg(QString::number(files.size()), readableNames(files));
     // Only the probe's answer is known: a calculator in exam mode answers so,
     // and so does one whose record cannot be read.
     return QStringLiteral("%1 did not take %2: asked for its settings, it answered without sending them, so it "
@@ -66,13 +59,8 @@ QString ContentRefusedText(const QString &calculator, const QStringList &files)
 
 QString ContentLeftText(const QString &calculator, const QStringList &files)
 {
-    QStringList shown;
-    for (const QString &file : files.mid(0, kTakingNamesShown))
-        shown << readableName(file);
-    if (files.size() > kTakingNamesShown)
-        shown << QStringLiteral("...");
     return QStringLiteral("%1 was disconnected before anything was sent to it: nothing was sent (%2).")
-        .arg(readableName(calculator), shown.join(QStringLiteral(", ")));
+        .arg(readableName(calculator), readableNames(files));
 }
 
 namespace {
@@ -157,15 +145,10 @@ QString ListedAfterText(const QString &calculator, const TListedAfter &listed)
             .arg(readableName(calculator));
     if (!listed.listed || listed.notTaken.isEmpty())
         return QString();
-    QStringList shown;
-    for (const QString &file : listed.notTaken.mid(0, kTakingNamesShown))
-        shown << readableName(file);
-    if (listed.notTaken.size() > kTakingNamesShown)
-        shown << QStringLiteral("...");
     const bool one = listed.notTaken.size() == 1;
-    const QString what = one ? shown.constFirst()
+    const QString what = one ? readableName(listed.notTaken.constFirst())
                              : QStringLiteral("%1 (%2 files)")
-                                   .arg(shown.join(QStringLiteral(", ")), QString::number(listed.notTaken.size()));
+                                   .arg(readableNames(listed.notTaken), QString::number(listed.notTaken.size()));
     return QStringLiteral("%1 did not take %2: listed again, it does not hold %3; a calculator refuses content whose "
                           "name or size it cannot hold, or that its memory cannot take.")
         .arg(readableName(calculator), what, one ? QStringLiteral("it") : QStringLiteral("them"));

@@ -21,8 +21,6 @@
 
 namespace {
 
-// File names a status text lists, at most; a box's details list them all.
-constexpr int kStayNamesShown = 5;
 // Events are looked at this often while the calculator's files come.
 constexpr int kAppFilesWaitMs = 10;
 
@@ -108,16 +106,6 @@ TContentListWait takeAppFiles(const TCalcTransfer &transfer, const std::string &
     }
     files = model.takenFiles(deviceId);
     return answer == 0 ? TContentListWait::Left : result;
-}
-
-QString stayNames(const QStringList &names)
-{
-    QStringList shown;
-    for (const QString &name : names.mid(0, kStayNamesShown))
-        shown << readableName(name);
-    if (names.size() > kStayNamesShown)
-        shown << QStringLiteral("...");
-    return shown.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -238,7 +226,7 @@ QString PutBackText(const QString &calculator, const TPutBack &putBack, const QS
     return QStringLiteral("%1 was not wholly put back%2; %3 stay as %4: %5")
         .arg(name, putBack.cut ? QStringLiteral(" (it left)") : QString(),
              putBack.stay.size() == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(putBack.stay.size()),
-             sentAs, stayNames(putBack.stay));
+             sentAs, readableNames(putBack.stay));
 }
 
 void ShowPutBackShort(QWidget *parent, const QString &title, const QString &transfer, const QString &calculator,
@@ -249,7 +237,7 @@ void ShowPutBackShort(QWidget *parent, const QString &title, const QString &tran
     QString text = QStringLiteral("%1 was cancelled. %2 was put back as it was before, but for these files, which "
                                   "stay as %3 (%4): %5.")
                        .arg(transfer, calculator, sentAs, QString::number(putBack.stay.size()),
-                            stayNames(putBack.stay));
+                            readableNames(putBack.stay));
     text += putBack.cut ? QStringLiteral("\n\nThe calculator left before it was put back and may still be in its "
                                          "restore mode. Connect it again; its other files are as they were.")
                         : QStringLiteral("\n\nIts other files are as they were.");

@@ -34,8 +34,6 @@ bool g_restoreSending = false;
 constexpr int kWaitSliceMs = 10;
 // A wait shorter than this returned without blocking.
 constexpr qint64 kAtOnceNs = 100000;
-// File names listed in a status text, at most.
-constexpr int kUnsentNamesShown = 5;
 
 std::span<const std::uint8_t> bytesOf(const QByteArray &bytes)
 {
@@ -325,15 +323,13 @@ QString TransferStopText(const TRestoreSendResult &result, int files, const QStr
     if (result.unsent.isEmpty())
         return text;
     QStringList names;
-    for (const QString &path : result.unsent.mid(0, kUnsentNamesShown))
-        names << readableName(QFileInfo(path).fileName());
-    if (result.unsent.size() > kUnsentNamesShown)
-        names << QStringLiteral("...");
+    for (const QString &path : result.unsent)
+        names << QFileInfo(path).fileName();
     if (!text.isEmpty())
         text += QStringLiteral("; ");
     // One pass: a name holding "%3" stays as it is.
     return text + QStringLiteral("%1 (%2): %3")
-                      .arg(notDone, QString::number(result.unsent.size()), names.join(QStringLiteral(", ")));
+                      .arg(notDone, QString::number(result.unsent.size()), readableNames(names));
 }
 
 bool RestoreSendingBusy() { return g_restoreSending; }

@@ -37,6 +37,18 @@ QString readableName(const QString &name)
     return shown;
 }
 
+QString readableNames(const QStringList &names)
+{
+    // A status line holds five names; a box's details list them all.
+    constexpr int kNamesShown = 5;
+    QStringList shown;
+    for (const QString &name : names.mid(0, kNamesShown))
+        shown << readableName(name);
+    if (names.size() > kNamesShown)
+        shown << QStringLiteral("...");
+    return shown.join(QStringLiteral(", "));
+}
+
 QString calculatorFolderBase(QString name)
 {
     for (QChar &c : name)

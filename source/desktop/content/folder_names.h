@@ -22,6 +22,10 @@ QString deviceFolderName(const std::string &deviceId, bool viaUsbOrWireless);
 // U+FFFD. Everything else is the name's own.
 QString readableName(const QString &name);
 
+// The first five names as readableName shows them, joined by ", ", with
+// "..." after them when there are more: how a message lists files.
+QString readableNames(const QStringList &names);
+
 // The base of a calculator's folder from the name it gave: the characters a
 // file system may not hold (\ / : * ? < > | and .) become "_".
 QString calculatorFolderBase(QString name);
