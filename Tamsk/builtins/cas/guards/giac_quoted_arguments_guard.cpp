@@ -13,17 +13,33 @@
 // - the names are put back whatever leaves the evaluation, also the
 //   time-limit stop (no std::runtime_error), so that a stopped command
 //   leaves its variable its value.
+// giac's diff (step_derive) catches every error of its work and answers it
+// as an error value, which a program's IFERR does not see: it is replaced
+// too, and raises again a refusal raised in its work that it answered.
 #include "Tamsk/builtins/cas/guards/cas_quoted_arguments_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace {
 
+using TCommand = giac::gen (*)(const giac::gen &, const giac::context *);
+
 constexpr char kQuoteEval[] = "_ZN4giac10quote_evalERKNS_15dbgprint_vectorINS_3genEEES4_PKNS_7contextE";
+constexpr char kDerive[] = "_ZN4giac11step_deriveERKNS_3genEPKNS_7contextE";
+
+// Whether an answer is giac's error value of the text of a refusal raised
+// since the count was before.
+bool AnswersARefusal(const giac::gen &answer, std::uint64_t before)
+{
+    return answer.type == giac::_STRNG && answer.subtype == -1 && casbind::CasRefusalsRaised() != before &&
+           *answer._STRNGptr == casbind::LastCasRefusal();
+}
 
 // The name a quoted entry holds: x, or x of x=a..b.
 giac::gen QuotedName(const giac::gen &entry)
@@ -100,7 +116,7 @@ giac::gen EvaluatedArgument(const giac::gen &argument, const giac::context *ctx)
 
 } // namespace
 
-bool InstallCasQuotedArgumentsGuard() { return casbind::AllFound({kQuoteEval}); }
+bool InstallCasQuotedArgumentsGuard() { return casbind::AllFound({kQuoteEval, kDerive}); }
 
 namespace giac {
 
@@ -125,6 +141,18 @@ vecteur quote_eval(const vecteur &arguments, const vecteur &quoted, const contex
         }
     }
     return evaluated;
+}
+
+// diff's derivative; a refusal that ended its work raised again rather
+// than answered as an error value.
+gen step_derive(const gen &args, const context *ctx)
+{
+    static const auto library = casbind::Required<TCommand>(kDerive, kCasNestingRefusal);
+    const std::uint64_t before = casbind::CasRefusalsRaised();
+    gen answer = library(args, ctx);
+    if (AnswersARefusal(answer, before))
+        throw casbind::TCasRefusal(*answer._STRNGptr);
+    return answer;
 }
 
 } // namespace giac

@@ -66,15 +66,18 @@ TEST_F(CasQuotedArgumentsKept, AStopInAnArgumentLeavesTheVariableItsValue)
 
 TEST_F(CasQuotedArgumentsKept, AProgramCatchesTheRefusalOfACommandThatEvaluatesItsArguments)
 {
-    // The refusal that ends limit's argument is raised again from the
-    // command: IFERR catches it as it catches a refusal met directly.
+    // IFERR catches the refusal of a command's argument as it catches a
+    // refusal met directly: the THEN part runs.
     const struct {
         const char *definition;
         const char *call;
     } cases[] = {
         {"ki1():=begin local a; a:=3; IFERR a:=factorial(10^8); THEN a:=7; END; return a; end;1", "ki1()"},
-        {"ki2():=begin local a; a:=3; IFERR a:=limit(poly2symb(makelist(1,1,3000),x),x,0); THEN a:=7; END; return a; end;1",
+        {"ki2():=begin local a; a:=3; IFERR a:=diff(poly2symb(makelist(1,1,3000),x),x); THEN a:=7; END; return a; end;1",
          "ki2()"},
+        {"ki3():=begin IFERR diff(factorial(10^8),x); THEN return 7; END; return 9; end;1", "ki3()"},
+        {"ki4():=begin local a; a:=3; IFERR a:=limit(poly2symb(makelist(1,1,3000),x),x,0); THEN a:=7; END; return a; end;1",
+         "ki4()"},
     };
     for (const auto &c : cases) {
         Cas(c.definition);
