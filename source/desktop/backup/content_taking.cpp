@@ -31,12 +31,10 @@ TContentTaking AskContentTaking(const TCalcTransfer &transfer, const std::string
     const int stored = item->settingsStored;
     transfer.link->request_object(deviceId, ReceivedFile, kProbeFile);
     const int answer = model.askForAnswer(deviceId);
-    while (answer != 0 && !model.answerCame(deviceId, answer)) {
-        if (!CalculatorPresent(transfer, deviceId))
-            return TContentTaking::Left;
-        if (progress.cancelled())
-            return TContentTaking::Cancelled;
-        progress.waitForEvents(kTakingWaitMs);
+    switch (WaitForAnswer(transfer, deviceId, answer, progress)) {
+    case TAnswerWait::Left: return TContentTaking::Left;
+    case TAnswerWait::Cancelled: return TContentTaking::Cancelled;
+    case TAnswerWait::Came: break;
     }
     if (!CalculatorPresent(transfer, deviceId))
         return TContentTaking::Left;

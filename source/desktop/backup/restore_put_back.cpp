@@ -21,9 +21,6 @@
 
 namespace {
 
-// Events are looked at this often while the calculator's files come.
-constexpr int kAppFilesWaitMs = 10;
-
 // The calculator's copy folder; empty when the calculator is gone.
 QString copyFolderOf(const TCalcTransfer &transfer, const std::string &deviceId)
 {
@@ -92,20 +89,11 @@ TContentListWait takeAppFiles(const TCalcTransfer &transfer, const std::string &
     // The calculator answers the hello once it has sent all that it holds.
     const int answer = model.askForAnswer(deviceId);
     CTransferProgress progress(title, transfer.window);
-    TContentListWait result = TContentListWait::Listed;
-    while (answer != 0 && !model.answerCame(deviceId, answer)) {
-        if (!CalculatorPresent(transfer, deviceId)) {
-            result = TContentListWait::Left;
-            break;
-        }
-        if (progress.cancelled()) {
-            result = TContentListWait::Cancelled;
-            break;
-        }
-        progress.waitForEvents(kAppFilesWaitMs);
-    }
+    const TAnswerWait waited = WaitForAnswer(transfer, deviceId, answer, progress);
     files = model.takenFiles(deviceId);
-    return answer == 0 ? TContentListWait::Left : result;
+    if (answer == 0 || waited == TAnswerWait::Left)
+        return TContentListWait::Left;
+    return waited == TAnswerWait::Cancelled ? TContentListWait::Cancelled : TContentListWait::Listed;
 }
 
 } // namespace

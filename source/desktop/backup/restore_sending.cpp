@@ -100,12 +100,10 @@ TEntryEnd sendEntry(const TCalcTransfer &transfer, CTransferProgress &progress, 
     writeCopy(model, stored);
     // The progress the box shows is painted meanwhile too.
     progress.wait(0);
-    while (answer != 0 && !model.answerCame(deviceId, answer)) {
-        if (!CalculatorPresent(transfer, deviceId))
-            return TEntryEnd::Left;
-        if (progress.cancelled())
-            return TEntryEnd::Cancelled;
-        progress.waitForEvents(kWaitSliceMs);
+    switch (WaitForAnswer(transfer, deviceId, answer, progress)) {
+    case TAnswerWait::Left: return TEntryEnd::Left;
+    case TAnswerWait::Cancelled: return TEntryEnd::Cancelled;
+    case TAnswerWait::Came: break;
     }
     stored = TStoredFile{deviceId, name, std::move(bytes)};
     return TEntryEnd::Stored;
@@ -238,6 +236,19 @@ void CTransferProgress::count(const QString &text)
 }
 
 bool CTransferProgress::cancelled() const { return m_box && m_box->stopRequest()->load(); }
+
+TAnswerWait WaitForAnswer(const TCalcTransfer &transfer, const std::string &deviceId, int answer,
+                          CTransferProgress &progress)
+{
+    while (answer != 0 && !transfer.model->answerCame(deviceId, answer)) {
+        if (!CalculatorPresent(transfer, deviceId))
+            return TAnswerWait::Left;
+        if (progress.cancelled())
+            return TAnswerWait::Cancelled;
+        progress.waitForEvents(kWaitSliceMs);
+    }
+    return TAnswerWait::Came;
+}
 
 bool CalculatorPresent(const TCalcTransfer &transfer, const std::string &deviceId)
 {

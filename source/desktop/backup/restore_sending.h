@@ -123,6 +123,14 @@ private:
     bool m_returnedAtOnce = false;
 };
 
+enum class TAnswerWait { Came, Left, Cancelled };
+
+// Handles events until the calculator's answer numbered `answer`
+// (CCalcTreeModel::askForAnswer; 0, none to wait for, counts as come) came,
+// the calculator left or the user cancelled in the box.
+TAnswerWait WaitForAnswer(const TCalcTransfer &transfer, const std::string &deviceId, int answer,
+                          CTransferProgress &progress);
+
 // How far a calculator's content list came, as a wait for it shows it:
 // "<name>: n files (size) received".
 QString ListingProgressText(const QString &calculator, int files, qint64 bytes);
