@@ -1,6 +1,7 @@
 // Run and Debug of the Program Catalog: the choice of an exported function,
 // the form of its parameters, and the result shown when the terminal is not,
-// with Info telling where a failed run stopped.
+// with Info telling where a failed run stopped and the information icon
+// on a result that is no error.
 #include "Tamsk/home/programs/program_catalog.h"
 
 #include "Tamsk/language/interpreter/interpreter.h"
@@ -70,7 +71,9 @@ void ShowResult(CProgram *program, TVexaObj *result)
     if (!g_system || (g_system->terminal.flags & kFlagHidden) == 0)
         return;
     char16_t *text = result ? ObjectToNewText(result, nullptr, 0) : nullptr;
-    CMessageBox *box = CMessageBoxNew2(program->GetName(), text ? text : u"", nullptr, nullptr, false);
+    // The information icon, unless the run ended in an error.
+    const TBitmap *icon = result && !IsErrorObject(result) ? InformationIcon() : nullptr;
+    CMessageBox *box = CMessageBoxNew2(program->GetName(), text ? text : u"", icon, nullptr, false);
     std::free(text);
     g_info = g_system->lastErrorText ? g_system->lastErrorText : u"";
     if (box && !g_info.empty()) {

@@ -36,6 +36,17 @@ bool Cross(int dx2, int dy2)
     return inside && (std::abs(dx2 - dy2) <= 5 || std::abs(dx2 + dy2) <= 5);
 }
 
+// A lower-case "i": the dot, the stem with a serif to its upper left, and a
+// foot.
+bool InformationMark(int dx2, int dy2)
+{
+    bool dot = dx2 * dx2 + (dy2 + 17) * (dy2 + 17) <= 25;
+    bool stem = dx2 >= -4 && dx2 <= 4 && dy2 >= -7 && dy2 <= 22;
+    bool serif = dx2 >= -10 && dx2 < -4 && dy2 >= -7 && dy2 <= -3;
+    bool foot = dx2 >= -10 && dx2 <= 10 && dy2 >= 18 && dy2 <= 22;
+    return dot || stem || serif || foot;
+}
+
 struct TIcon {
     std::uint16_t pixels[kIconSize * kIconSize];
     TBitmap bitmap;
@@ -64,7 +75,7 @@ const TBitmap *Make(TIcon &icon, std::uint16_t disc, std::uint16_t rim, TMarkFn 
     return &icon.bitmap;
 }
 
-TIcon g_question, g_warning, g_error;
+TIcon g_question, g_warning, g_error, g_information;
 
 } // namespace
 
@@ -73,3 +84,5 @@ const TBitmap *QuestionIcon() { return Make(g_question, 0x1CE7, 0x0C63, Question
 const TBitmap *WarningIcon() { return Make(g_warning, 0x7EA0, 0x5DA0, ExclamationMark); }
 
 const TBitmap *ErrorIcon() { return Make(g_error, 0x5842, 0x3C00, Cross); }
+
+const TBitmap *InformationIcon() { return Make(g_information, 0x0D5A, 0x04B2, InformationMark); }

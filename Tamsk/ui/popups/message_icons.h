@@ -1,4 +1,4 @@
-// The three standard icons of message boxes: 38 x 38 RGB555 images whose
+// The four standard icons of message boxes: 38 x 38 RGB555 images whose
 // pixels with bit 15 set are transparent (drawn with key 0x8000).
 #pragma once
 
@@ -12,3 +12,5 @@ const TBitmap *QuestionIcon();
 const TBitmap *WarningIcon();
 // A white cross on a dark red disc: error messages.
 const TBitmap *ErrorIcon();
+// A white "i" on a blue disc: information, such as a program's result.
+const TBitmap *InformationIcon();
