@@ -6,6 +6,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -105,8 +106,15 @@ bool CCheckForUpdateDialog::isTransferring() const { return m_transfer->isRunnin
 void CCheckForUpdateDialog::loadServerConfig()
 {
     m_server = TUpdateServerConfig();
-    QFile file(m_configPath);
-    if (!file.open(QIODevice::ReadOnly))
+    // The working directory's config.xml, else the configuration folder's;
+    // only a regular file is read (a pipe would never end).
+    QFile file;
+    for (const QString &path : {workingDirectoryConfigPath(), m_configPath}) {
+        file.setFileName(path);
+        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
+            break;
+    }
+    if (!file.isOpen())
         return;
     // A configuration is a few lines; a larger file is read no further.
     QString error;
@@ -231,7 +239,9 @@ void CCheckForUpdateDialog::showConnectFailed()
 {
     showStatus(trSid("Could not connect to the update server", 2073) + QStringLiteral(" (") + m_server.host +
                QStringLiteral("). ") + trSid("Please check your Internet connection", 2074) +
-               QStringLiteral(".\n\n") + checkOnlineHint());
+               QStringLiteral(".\n\n") + checkOnlineHint() + QStringLiteral("\n\n") +
+               QStringLiteral("The update server is given in %1 or, when that file does not exist, in %2.")
+                   .arg(workingDirectoryConfigPath(), m_configPath));
     showFailureButtons();
 }
 

@@ -30,8 +30,9 @@ public:
     void setFirmwareVersion(const QString &version) { m_firmwareVersion = version; }
     // Where downloads go and where a package is installed.
     void setFolders(const QString &tempFolder, const QString &firmwareFolder);
-    // The server configuration file (by default config.xml of the
-    // program's configuration folder).
+    // The server configuration file read when the working directory has no
+    // config.xml (by default config.xml of the program's configuration
+    // folder).
     void setConfigPath(const QString &path) { m_configPath = path; }
     // How the user is asked to download: by default a Yes / No box.
     using TAsk = std::function<bool(const QString &text)>;

@@ -1,5 +1,6 @@
 #include "source/desktop/update/update_server.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -14,6 +15,8 @@ bool isNameCharacter(QChar c)
 }
 
 } // namespace
+
+QString workingDirectoryConfigPath() { return QDir::current().absoluteFilePath(QStringLiteral("config.xml")); }
 
 QString updateServerConfigPath()
 {

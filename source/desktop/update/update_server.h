@@ -1,5 +1,6 @@
 // What the update check knows of the update server: where it is (the
-// defaults, or the config.xml of the program's configuration folder), which
+// defaults, or a config.xml: the working directory's, else the program's
+// configuration folder's), which
 // of the names in its listing are a desktop installer or a firmware package
 // newer than the ones at hand, and the size texts of a download. Server
 // names are outside input: only one plain file name of the expected form
@@ -31,7 +32,10 @@ inline const QString FirmwareSuffix = QStringLiteral(".zip");
 inline constexpr qsizetype MaxListingBytes = qsizetype{1} << 20;
 inline constexpr qsizetype MaxServerNameLength = 200;
 
-// config.xml in the program's configuration folder (XDG).
+// config.xml in the current working directory: the first place read.
+QString workingDirectoryConfigPath();
+// config.xml in the program's configuration folder (XDG): read when the
+// working directory has none.
 QString updateServerConfigPath();
 
 // Reads the host, port, username, password and folder elements (at any

@@ -444,7 +444,9 @@ TEST_F(UpdateCheckTest, NothingNewerDecliningAndNoServer)
     EXPECT_EQ(dialog.statusText(),
               QStringLiteral("Could not connect to the update server (127.0.0.1). Please check your Internet "
                              "connection.\n\nClick the Check Online button below to manually check for an update "
-                             "in a web browser."));
+                             "in a web browser.\n\nThe update server is given in %1 or, when that file does not "
+                             "exist, in %2.")
+                  .arg(QDir::current().absoluteFilePath(QStringLiteral("config.xml")), config));
     EXPECT_TRUE(dialog.checkOnlineButton()->isVisibleTo(&dialog));
     EXPECT_TRUE(dialog.notNowButton()->isVisibleTo(&dialog));
     EXPECT_FALSE(dialog.cancelButton()->isVisibleTo(&dialog));

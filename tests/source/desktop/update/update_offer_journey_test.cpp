@@ -1,7 +1,9 @@
 // Help's Check for update in the main window, against a local update
 // server: the question lists only what will be downloaded, the firmware
 // package; a newer desktop program is told of by name and never fetched,
-// and with nothing else newer no question is asked at all.
+// and with nothing else newer no question is asked at all. The server is
+// given by the working directory's config.xml, else by the configuration
+// folder's, and a failed check says where both are.
 #include "source/desktop/update/check_for_update_dialog.h"
 #include "source/desktop/update/update_server.h"
 #include "tests/source/desktop/browser/zip_test_support.h"
@@ -9,6 +11,7 @@
 #include "tests/source/desktop/fake_ftp_server.h"
 #include "tests/source/desktop/journey_support.h"
 
+#include <QDir>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -108,6 +111,69 @@ TEST_F(UpdateOfferJourney, TheQuestionListsOnlyWhatIsDownloadedAndANewerProgramI
         if (c.firmware) {
             EXPECT_EQ(fileBytes(app->folders().firmware + QStringLiteral("/MASTER.DAT")), QByteArray(3000, 'm'));
         }
+    }
+}
+
+// The program's working directory for a while, put back however the test
+// ends.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const QString &path) { QDir::setCurrent(path); }
+    ~WorkingDirectory() { QDir::setCurrent(m_before); }
+    WorkingDirectory(const WorkingDirectory &) = delete;
+    WorkingDirectory &operator=(const WorkingDirectory &) = delete;
+
+private:
+    const QString m_before = QDir::currentPath();
+};
+
+TEST_F(UpdateOfferJourney, TheWorkingDirectorysConfigIsReadFirstAndAFailureNamesBothPlaces)
+{
+    const QString work = store.dir.path() + QStringLiteral("/work");
+    ASSERT_TRUE(QDir().mkpath(work));
+    const WorkingDirectory inWork(work);
+    const QString workConfig = QFileInfo(work).canonicalFilePath() + QStringLiteral("/config.xml");
+    int closedPort = 0;
+    {
+        FakeFtpServer gone("teacher", "secret", "/pub/updates");
+        closedPort = gone.port();
+    }
+    const auto config = [](int port) {
+        return QStringLiteral("<config><host>127.0.0.1</host><port>%1</port><username>teacher</username>"
+                              "<password>secret</password><folder>/pub/updates</folder></config>")
+            .arg(port)
+            .toUtf8();
+    };
+    const QString nothingNewer = QStringLiteral("No updates are available");
+    const QString failed = QStringLiteral("Could not connect to the update server (127.0.0.1). Please check your "
+                                          "Internet connection.\n\nClick the Check Online button below to manually "
+                                          "check for an update in a web browser.\n\nThe update server is given in "
+                                          "%1 or, when that file does not exist, in %2.")
+                               .arg(workConfig, updateServerConfigPath());
+    enum EPlace { None, Server, Closed, Folder };
+    const struct {
+        const char *what;
+        EPlace work;
+        EPlace configFolder;
+        QString said;
+    } cases[] = {
+        {"the working directory's, over the configuration folder's", Server, Closed, nothingNewer},
+        {"the working directory's, even when it fails", Closed, Server, failed},
+        {"the configuration folder's when the working directory has none", None, Server, nothingNewer},
+        {"the configuration folder's when the working directory's is no file", Folder, Server, nothingNewer},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFtpServer server("teacher", "secret", "/pub/updates");
+        QFile::remove(workConfig);
+        QDir(work).rmdir(QStringLiteral("config.xml"));
+        if (c.work == Folder)
+            ASSERT_TRUE(QDir(work).mkdir(QStringLiteral("config.xml")));
+        else if (c.work != None)
+            writeFile(workConfig, config(c.work == Server ? server.port() : closedPort));
+        writeFile(updateServerConfigPath(), config(c.configFolder == Server ? server.port() : closedPort));
+        EXPECT_EQ(checkForUpdate(), c.said);
+        EXPECT_EQ(server.commands().empty(), c.said == failed);
     }
 }
 
