@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr std::string_view kExponentMark = "\xE1\xB4\x87";  // U+1D07
-constexpr std::string_view kMinusSign = "\xE2\x88\x92";     // U+2212
+constexpr std::string_view kMarksExponent = "\xE1\xB4\x87";  // U+1D07
+constexpr std::string_view kMarksMinus = "\xE2\x88\x92";     // U+2212
 
 enum class TMarksWay {
     Read,            // calculator text with a decimal point, for giac
@@ -16,11 +16,11 @@ enum class TMarksWay {
     PrintComma,      // giac's printed text, for a decimal comma
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsMarksDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The code point of the UTF-8 sequence at p (at most the bytes left), and
 // its length; a byte that starts no sequence stands for itself.
-char32_t CodePointAt(std::string_view text, std::size_t p, std::size_t *length)
+char32_t MarksCodePointAt(std::string_view text, std::size_t p, std::size_t *length)
 {
     const auto b = static_cast<unsigned char>(text[p]);
     const int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
@@ -37,7 +37,7 @@ char32_t CodePointAt(std::string_view text, std::size_t p, std::size_t *length)
 
 // Letters outside ASCII that names are made of (accented Latin, Greek,
 // Cyrillic, CJK); the other characters there are operators and symbols.
-bool IsNameLetter(char32_t c)
+bool IsMarksNameLetter(char32_t c)
 {
     if (c < 0x80)
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -59,6 +59,10 @@ public:
             m_origin->reserve(text.size() + 1);
         }
     }
+
+    static constexpr std::size_t npos = std::string_view::npos;
+    // The offset of a point within a number read with a decimal comma.
+    std::size_t Refused() const { return m_refused; }
 
     std::string Run()
     {
@@ -97,14 +101,14 @@ private:
     {
         const char c = m_in[m_pos];
         std::size_t length = 1;
-        const char32_t point = CodePointAt(m_in, m_pos, &length);
+        const char32_t point = MarksCodePointAt(m_in, m_pos, &length);
         if (c == '"') {
             String();
             m_operand = true;
-        } else if (IsNameLetter(point)) {
+        } else if (IsMarksNameLetter(point)) {
             Name();
             m_operand = true;
-        } else if (IsDigit(c) || (c == Mark() && IsDigit(At(m_pos + 1)) && !m_operand && !AfterPoint())) {
+        } else if (IsMarksDigit(c) || (c == Mark() && IsMarksDigit(At(m_pos + 1)) && !m_operand && !AfterPoint())) {
             Number();
             m_operand = true;
         } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
@@ -132,8 +136,8 @@ private:
         std::size_t p = m_pos;
         while (p < m_in.size()) {
             std::size_t length = 1;
-            const char32_t c = CodePointAt(m_in, p, &length);
-            if (!IsNameLetter(c) && !IsDigit(m_in[p]))
+            const char32_t c = MarksCodePointAt(m_in, p, &length);
+            if (!IsMarksNameLetter(c) && !IsMarksDigit(m_in[p]))
                 break;
             p += length;
         }
@@ -143,7 +147,7 @@ private:
     void Digits()
     {
         std::size_t p = m_pos;
-        while (IsDigit(At(p)))
+        while (IsMarksDigit(At(p)))
             ++p;
         Copy(p - m_pos);
     }
@@ -155,6 +159,8 @@ private:
     void Number()
     {
         Digits();
+        if (m_way == TMarksWay::ReadComma && At(m_pos) == '.' && At(m_pos + 1) != '.' && m_refused == npos)
+            m_refused = m_pos;
         if (At(m_pos) == Mark() && !(Mark() == '.' && At(m_pos + 1) == '.')) {
             Put(std::string_view(m_way == TMarksWay::PrintComma ? "," : "."), 1);
             Digits();
@@ -162,23 +168,23 @@ private:
         std::size_t markLength = 0;
         if (At(m_pos) == 'e' || At(m_pos) == 'E')
             markLength = 1;
-        else if (m_way != TMarksWay::PrintComma && m_in.substr(m_pos).starts_with(kExponentMark))
-            markLength = kExponentMark.size();
+        else if (m_way != TMarksWay::PrintComma && m_in.substr(m_pos).starts_with(kMarksExponent))
+            markLength = kMarksExponent.size();
         if (markLength == 0)
             return;
         std::size_t signLength = 0;
         const std::size_t sign = m_pos + markLength;
         if (At(sign) == '+' || At(sign) == '-')
             signLength = 1;
-        else if (m_way != TMarksWay::PrintComma && m_in.substr(std::min(sign, m_in.size())).starts_with(kMinusSign))
-            signLength = kMinusSign.size();
-        if (!IsDigit(At(sign + signLength)))
+        else if (m_way != TMarksWay::PrintComma && m_in.substr(std::min(sign, m_in.size())).starts_with(kMarksMinus))
+            signLength = kMarksMinus.size();
+        if (!IsMarksDigit(At(sign + signLength)))
             return;
         if (markLength == 1)
             Copy(1);
         else
             Put("e", markLength);
-        if (signLength == kMinusSign.size())
+        if (signLength == kMarksMinus.size())
             Put("-", signLength);
         else
             Copy(signLength);
@@ -200,6 +206,7 @@ private:
     std::vector<std::uint32_t> *m_origin;
     std::string m_out;
     std::size_t m_pos = 0;
+    std::size_t m_refused = npos;
     // Whether the last token is an operand (a comma after it separates).
     bool m_operand = false;
 };
@@ -208,9 +215,14 @@ private:
 
 bool CasDecimalComma() { return DecimalMarkOfSetting(SystemSeparatorSetting()) == u','; }
 
-std::string CasTextForGiac(std::string_view text, bool decimalComma, std::vector<std::uint32_t> *origin)
+std::string CasTextForGiac(std::string_view text, bool decimalComma, std::vector<std::uint32_t> *origin,
+                           std::size_t *refused)
 {
-    return CMarksScan(text, decimalComma ? TMarksWay::ReadComma : TMarksWay::Read, origin).Run();
+    CMarksScan scan(text, decimalComma ? TMarksWay::ReadComma : TMarksWay::Read, origin);
+    std::string read = scan.Run();
+    if (refused)
+        *refused = scan.Refused();
+    return read;
 }
 
 std::string CasTextWithDecimalComma(std::string_view printed)

@@ -16,12 +16,14 @@ bool CasDecimalComma();
 // The text giac reads for calculator text: the exponent mark U+1D07 of a
 // number becomes "e" and a minus U+2212 in an exponent "-". With a decimal
 // comma, a comma within a number (after its digits, or before them where
-// no operand precedes it) is the number's mark and becomes ".", and ";"
-// separates arguments and items, becoming ","; other commas stay. The
-// result is never longer than the text; origin, when given, receives for
-// each of its bytes (and for its end) the offset of the text's byte it
-// came from.
-std::string CasTextForGiac(std::string_view text, bool decimalComma, std::vector<std::uint32_t> *origin);
+// no operand precedes it) is the number's mark and becomes ".", ";"
+// separates arguments and items, becoming ",", other commas stay, and a
+// point within a number is refused as on Home: refused, when given,
+// receives its offset (npos for none). The result is never longer than the
+// text; origin, when given, receives for each of its bytes (and for its
+// end) the offset of the text's byte it came from.
+std::string CasTextForGiac(std::string_view text, bool decimalComma, std::vector<std::uint32_t> *origin,
+                           std::size_t *refused = nullptr);
 
 // giac's printed text as it reads back with a decimal comma: the point of
 // each number becomes "," and each comma between items ";". String

@@ -105,7 +105,17 @@ bool CasParseText(const std::string &text, const giac::context *ctx, giac::gen *
     if (text.size() > ParseLengthLimit)
         return false;
     std::vector<std::uint32_t> origin;
-    const std::string read = CasTextForGiac(text, CasDecimalComma(), &origin);
+    std::size_t refused = std::string::npos;
+    const std::string read = CasTextForGiac(text, CasDecimalComma(), &origin, &refused);
+    if (refused != std::string::npos) {
+        // A point within a number, with a decimal comma: refused as Home
+        // refuses it.
+        if (error) {
+            error->token = ".";
+            error->column = static_cast<int>(refused) + 1;
+        }
+        return false;
+    }
     if (CasParseGiacText(read, ctx, out, error))
         return true;
     // Where the read text failed, as a place in the text typed.

@@ -8,11 +8,13 @@
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/home/history/cas_history.h"
 #include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/language/programs/program_store.h"
 #include "tests/Tamsk/home/home_journey_calculator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -23,13 +25,23 @@ protected:
     {
         HomeJourneyCalculator::SetUp();
         m_queue.SetInputSource(true);
+        // A program that hands CAS text it is given to the CAS.
+        const char16_t text[] = u"EXPORT CASOF(s)\nBEGIN\n RETURN CAS(s);\nEND;";
+        auto *owned = static_cast<char16_t *>(std::malloc(sizeof text));
+        std::memcpy(owned, text, sizeof text);
+        auto *program = new CProgram;
+        program->Init(u"CASOF", true, nullptr, 0);
+        ASSERT_TRUE(program->SetText(owned, true, false));
+        ASSERT_TRUE(System().AddProgram(program));
     }
-    // A line typed in the CAS view and entered: the answer as the view
-    // shows it, or the message shown instead.
-    std::string InCasView(const std::u16string &line)
+    // A line typed on an empty entry line of Home or the CAS view and
+    // entered: the answer as the view shows it (Home's without digit
+    // groups), or the message shown instead.
+    std::string Typed(bool home, const std::u16string &line)
     {
-        Press(kKeyCas);
-        const int before = CasHistoryCount(System());
+        Press(home ? kKeyHome : kKeyCas);
+        System().commandLine.Clear();
+        const int before = home ? HomeEntryCount(System(), HomeStoreAlgebraic) : CasHistoryCount(System());
         Type(line.c_str());
         Press(kKeyEnter);
         if (auto *box = dynamic_cast<CMessageBox *>(m_context->Desktop()->Focus())) {
@@ -37,14 +49,14 @@ protected:
             MessageBoxOk();
             return "message: " + message;
         }
-        if (CasHistoryCount(System()) == before)
+        if ((home ? HomeEntryCount(System(), HomeStoreAlgebraic) : CasHistoryCount(System())) == before)
             return "<none>";
-        char16_t *text = CasServices().casValueToText(CasHistoryEntry(System(), 0)->value);
+        char16_t *text = home ? HomeEntryText(System(), HomeStoreAlgebraic, 0, HomeTextStandard)
+                              : CasServices().casValueToText(CasHistoryEntry(System(), 0)->value);
         const std::string out = text ? Narrow(text) : "<none>";
         std::free(text);
         return out;
     }
-    std::string Typed(bool home, const char16_t *line) { return home ? Entered(line) : InCasView(line); }
 };
 
 // One line typed, where, and what it answers at separator settings 0 (a
@@ -64,23 +76,26 @@ const TMarkCase kMarkCases[] = {
     {true, u"CAS(\"1\u1D073\")", "1000", "1000"},
     {true, u"CAS(\"1\u1D07\u22123+1\")", "1.001", "1,001"},
     // A number a program writes into CAS text.
-    {true, u"CAS(\"x+\"+STRING(1\u1D0720))", "x+1.E20", "x+1,E20"},
-    {true, u"CAS(\"x+\"+STRING(0.5))", "x+0.5", "x+0,5"},
+    {true, u"CASOF(\"x+\"+STRING(1\u1D0720))", "x+1\u1D07" "20", "x+1\u1D07" "20"},
+    {true, u"CASOF(\"x+\"+STRING(1/2))", "x+0.5", "x+0,5"},
     // The decimal mark, and what separates items and arguments.
     {false, u"1,5+1", "1,6", "2,5"},
-    {false, u"[1,5;2]", "message: Invalid input", "[1,5;2]"},
-    {false, u"max(1;2)", "message: Invalid input", "2"},
+    {false, u"[1,5;2]", "message: [1,5;2]", "[1,5;2]"},
+    {false, u"max(1;2)", "message: max(1;2)", "2"},
+    {false, u"1.5*2", "3", "message: 1.5*2"},
     {false, u"evalf(2/3)", "0.666666666667", "0,666666666667"},
-    {false, u"[0.25,1/4.0]", "[0.25,0.25]", "[0,25;0,25]"},
-    {true, u"CAS(\"1,5+1\")", "{1, 6}", "2,5"},
+    {false, u"evalf(solve(x^2=1/4))", "{-0.5,0.5}", "{-0,5;0,5}"},
+    {true, u"CAS(\"1,5+1\")", "[1,6]", "2,5"},
     {true, u"CAS(\"max(1;2)\")", "Error: Invalid input", "2"},
     // A string and a name keep their text.
     {false, u"\"1,5;2\u1D073\"", "\"1,5;2\u1D073\"", "\"1,5;2\u1D073\""},
     {false, u"size([a1,5])", "2", "2"},
-    // Below the smallest normal double.
-    {false, u"1E-320", "1e\u2212" "320", "1e\u2212" "320"},
-    {true, u"CAS(\"1E-320\")", "1\u1D07\u2212" "320", "1\u1D07\u2212" "320"},
-    {true, u"CAS(\"5E-315+0\")", "5\u1D07\u2212" "315", "5\u1D07\u2212" "315"},
+    // Below the smallest normal double, the number giac holds (its reader
+    // leaves 1E-320 a few units of the last of its few bits off), never
+    // the smallest normal double.
+    {false, u"1E-320", "9.96e\u2212" "321", "9,96e\u2212" "321"},
+    {true, u"CAS(\"1E-320\")", "9.96\u1D07\u2212" "321", "9,96\u1D07\u2212" "321"},
+    {true, u"CAS(\"5E-315+0\")", "4.999999987\u1D07\u2212" "315", "4,999999987\u1D07\u2212" "315"},
     {true, u"CAS(\"1e-308*1\")", "1\u1D07\u2212" "308", "1\u1D07\u2212" "308"},
 };
 
@@ -88,15 +103,16 @@ TEST_F(CasNumberMarksJourney, TheCasReadsNumbersAsTheCalculatorWritesThem)
 {
     for (const char16_t *setting : {u"0\u25B6HSeparator", u"4\u25B6HSeparator"}) {
         const bool comma = setting[0] == u'4';
-        Entered(setting);
+        Typed(true, setting);
         ASSERT_EQ(System().settings.separator, comma ? 4u : 0u);
         for (const TMarkCase &c : kMarkCases) {
             SCOPED_TRACE(Narrow(setting) + ": " + Narrow(c.typed));
             const std::string shown = Typed(c.home, c.typed);
             EXPECT_EQ(shown, comma ? c.atComma : c.atPoint);
             // What the CAS view shows, typed again, is the same value.
-            if (!c.home && shown.find("message") == std::string::npos)
-                EXPECT_EQ(InCasView(Utf8ToUtf16(shown)), shown);
+            if (!c.home && shown.find("message") == std::string::npos) {
+                EXPECT_EQ(Typed(false, Utf8ToUtf16(shown)), shown);
+            }
         }
     }
 }

@@ -45,6 +45,15 @@ TEST(CasTextMarks, NumbersAndSeparatorsChangeAndNothingElse)
     }
 }
 
+TEST(CasTextMarks, APointWithinANumberIsRefusedWithADecimalComma)
+{
+    std::size_t refused = 0;
+    CasTextForGiac("Function.Xmin+1..3+2.5", false, nullptr, &refused);
+    EXPECT_EQ(refused, std::string::npos);
+    CasTextForGiac("Function.Xmin+1..3+2.5", true, nullptr, &refused);
+    EXPECT_EQ(refused, 20u);
+}
+
 TEST(CasTextMarks, EachByteReadComesFromItsPlaceInTheText)
 {
     std::vector<std::uint32_t> origin;
