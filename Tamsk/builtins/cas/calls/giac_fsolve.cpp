@@ -17,7 +17,7 @@ int CasSolveText(const std::string &utf8, std::string *answer)
     try {
         giac::context *ctx = &CurrentCasContext()->giac;
         giac::gen command;
-        if (!CasParseText(utf8, ctx, &command))
+        if (!CasParseGiacText(utf8, ctx, &command))
             return CasSolveUnreadable;
         const giac::gen value =
             CasTimedEvaluation([&] { return CasEvalProtected(command, giac::eval_level(ctx), ctx); });

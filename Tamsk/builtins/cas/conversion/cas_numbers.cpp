@@ -7,6 +7,8 @@
 #include "Tamsk/numbers/real/real_convert.h"
 #include "Tamsk/toolboxes/utf8_encode.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -131,10 +133,27 @@ char *CasPrintFloat(TCasFloat x, char *out)
     return FormatRealUtf8(&value, out, &pd);
 }
 
+void CasDoubleToReal(double x, TBcdReal *out)
+{
+    if (std::fpclassify(x) != FP_SUBNORMAL) {
+        DoubleToReal(x, out);
+        return;
+    }
+    // At most "-d.dddddddddddddddde-324".
+    char text[32];
+    const std::to_chars_result printed = std::to_chars(text, text + sizeof text - 1, x, std::chars_format::scientific);
+    *printed.ptr = 0;
+    CVexaPrintData pd = CasNumberSettings(true);
+    pd.decimalMark = u'.';
+    pd.minusSign = u'-';
+    ParseRealTextUtf8(text, out, nullptr, true, &pd);
+    RoundReal12(ErrNone, out, true);
+}
+
 char *CasPrintDouble(double x, char *out)
 {
     TBcdReal value;
-    DoubleToReal(x, &value);
+    CasDoubleToReal(x, &value);
     return CasPrintFloat(RealToCasFloat(&value), out);
 }
 

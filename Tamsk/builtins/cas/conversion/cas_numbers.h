@@ -46,6 +46,11 @@ char *CasPrintFloat(TCasFloat x, char *out);
 // A machine double the CAS holds, printed as the calculator writes the same
 // number rounded to 12 digits (CasFloatTextSize bytes).
 char *CasPrintDouble(double x, char *out);
+// A machine double the CAS holds as the calculator's real it stands for,
+// rounded to 12 digits. A double below the smallest normal one holds fewer
+// digits than that: it stands for the shortest decimal that reads back as
+// it (1E-320, not the 9.99988671827E-321 of its binary value).
+void CasDoubleToReal(double x, TBcdReal *out);
 // A number as a machine integer: truncated toward zero, saturating, and
 // 2147483647 for the undefined value and the infinities.
 std::int32_t CasFloatToInt(TCasFloat x);

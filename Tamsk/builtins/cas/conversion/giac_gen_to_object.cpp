@@ -2,6 +2,7 @@
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 
 #include "Tamsk/builtins/cas/callbacks/cas_messages.h"
+#include "Tamsk/builtins/cas/conversion/cas_numbers.h"
 #include "Tamsk/builtins/cas/conversion/giac_approximate.h"
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
@@ -204,7 +205,7 @@ bool NumberToComplex(const giac::gen &g, TBcdComplex *out, const giac::context *
         case giac::_DOUBLE_:
             if (std::isnan(p._DOUBLE_val))
                 return false;
-            DoubleToReal(p._DOUBLE_val, r);
+            CasDoubleToReal(p._DOUBLE_val, r);
             return true;
         case giac::_ZINT:
             BigToReal(p, r);
@@ -225,7 +226,7 @@ bool NumberToComplex(const giac::gen &g, TBcdComplex *out, const giac::context *
             }
             if (d.type != giac::_DOUBLE_ || std::isnan(d._DOUBLE_val))
                 return false;
-            DoubleToReal(d._DOUBLE_val, r);
+            CasDoubleToReal(d._DOUBLE_val, r);
             return true;
         }
         }
@@ -414,7 +415,7 @@ int CGenToObject::GenToObject(TVexaObj **out, const giac::gen &g, int flags, int
         if (std::isnan(g._DOUBLE_val))
             break;
         TBcdReal r;
-        DoubleToReal(g._DOUBLE_val, &r);
+        CasDoubleToReal(g._DOUBLE_val, &r);
         code = MakeNode(out, RealObject(r));
         break;
     }

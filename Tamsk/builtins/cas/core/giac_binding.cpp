@@ -25,6 +25,7 @@
 #include "Tamsk/builtins/cas/guards/cas_quoted_arguments_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_shared_digits_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+#include "Tamsk/builtins/cas/guards/cas_text_marks.h"
 #include "Tamsk/builtins/cas/guards/cas_bind_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_store_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_thread_guard.h"
@@ -209,6 +210,9 @@ char16_t *CasHandleText(const void *handle)
             utf8 = buffer;
         } else if (!CasPrintValue(value, CurrentGiac(), &utf8)) {
             return nullptr;
+        } else if (CasDecimalComma()) {
+            // giac prints points and commas; shown, the text reads back.
+            utf8 = CasTextWithDecimalComma(utf8);
         }
         return WStrNewCopy(Utf8ToWide(utf8));
     } catch (const std::exception &) {

@@ -254,9 +254,15 @@ struct TCasParseError {
 // Reads text as CAS syntax in ctx, the one way calculator-side text reaches
 // giac: false (with where it failed, when asked) for a text that does not
 // read or that SafeToParse refuses. The value read names only the
-// calculator's CAS commands (ConfineCasValue, giac_confine.h).
+// calculator's CAS commands (ConfineCasValue, giac_confine.h). Numbers are
+// read in the calculator's conventions (cas_text_marks.h), with the
+// decimal mark of the Home separator setting.
 bool CasParseText(const std::string &text, const giac::context *ctx, giac::gen *out,
                   TCasParseError *error = nullptr);
+// The same for text the binding wrote in giac's own conventions (a
+// decimal point, "," between items), whatever the separator setting.
+bool CasParseGiacText(const std::string &text, const giac::context *ctx, giac::gen *out,
+                      TCasParseError *error = nullptr);
 
 // A new handle holding value.
 TCasValue *NewCasValue(const giac::gen &value);

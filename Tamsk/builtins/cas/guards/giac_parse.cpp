@@ -3,12 +3,15 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 
 #include "Tamsk/builtins/cas/guards/cas_operator_chain.h"
+#include "Tamsk/builtins/cas/guards/cas_text_marks.h"
 #include "Tamsk/builtins/cas/guards/giac_confine.h"
 #include "Tamsk/builtins/cas/guards/giac_stack.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 // giac's lexer entry points (input_lexer.h, which giac.h leaves out).
 int giac_yyerror(void *scanner, const char *message);
@@ -96,6 +99,32 @@ bool SafeToParse(const std::string &text)
 }
 
 bool CasParseText(const std::string &text, const giac::context *ctx, giac::gen *out, TCasParseError *error)
+{
+    if (error)
+        *error = {};
+    if (text.size() > ParseLengthLimit)
+        return false;
+    std::vector<std::uint32_t> origin;
+    std::size_t refused = std::string::npos;
+    const std::string read = CasTextForGiac(text, CasDecimalComma(), &origin, &refused);
+    if (refused != std::string::npos) {
+        // A point within a number, with a decimal comma: refused as Home
+        // refuses it.
+        if (error) {
+            error->token = ".";
+            error->column = static_cast<int>(refused) + 1;
+        }
+        return false;
+    }
+    if (CasParseGiacText(read, ctx, out, error))
+        return true;
+    // Where the read text failed, as a place in the text typed.
+    if (error)
+        error->column = static_cast<int>(origin[std::min(static_cast<std::size_t>(std::max(error->column, 0)), read.size())]);
+    return false;
+}
+
+bool CasParseGiacText(const std::string &text, const giac::context *ctx, giac::gen *out, TCasParseError *error)
 {
     if (error)
         *error = {};
