@@ -71,8 +71,9 @@ TEST_F(CasVariableKeys, VariablesStoredUnderNamesGiacReadsAsWordsStayReachable)
     };
     for (const auto &c : cases) {
         const std::string shown = Shown(c.text);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(shown, c.shown) << Narrow(c.text);
+        }
     }
     EXPECT_EQ(Shown(u"CAS(\"cckeys*2\")"), "6");
     for (const auto &s : stores) {
