@@ -23,6 +23,7 @@
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_kept_depth.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
+#include "Tamsk/builtins/cas/guards/giac_variable_keys.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -264,11 +265,15 @@ bool WritesIntoItsObject(const gen &method)
 // combine (name[index] += value, -=, *=, /=, ^=, ...), and through indices
 // into what a name holds: name[i][j] writes into the vector or table that
 // name[i] holds. A store that is not in place copies what it writes into.
+// A store into a name giac had no variable of makes one, which giac keys by
+// the name's own text: the key is made one that lasts.
 gen sto(const gen &value, const gen &target, bool inPlace, const context *ctx)
 {
     static const auto library = Library<TStore>(kStore);
     if (!library)
         throw casbind::TCasRefusal(kCasNestingRefusal);
+    // A new variable's entry is keyed by a text that outlives the name.
+    const casbind::TKeptVariableKey key(target, ctx);
     if (!inPlace) {
         casbind::RefuseTooDeepToKeep(value);
         return library(value, target, false, ctx);
