@@ -66,6 +66,9 @@ TEST_F(StatusOutcomesJourney, EachOutcomeLeavesALineOfItsOwnThatFits)
          QStringLiteral("Nothing was sent: NNNN")},
         {"a rename refused", [&] { model->setData(area->index(), QStringLiteral("HELLO"), Qt::EditRole); }, 1,
          QStringLiteral("AREA was not renamed: A program with same name already exists")},
+        {"a rename refused for the name", [&] { model->setData(area->index(), QStringLiteral("1HELLO"), Qt::EditRole); },
+         1, QStringLiteral("AREA was not renamed: Error: Invalid input. A name begins with a letter; \"1HELLO\" begins "
+                           "with 1.")},
         {"a screen capture",
          [&] {
              openScreenCapture(*model, alpha->index());
