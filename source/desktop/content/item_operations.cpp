@@ -285,7 +285,7 @@ bool CCalcTreeModel::setData(const QModelIndex &index, const QVariant &value, in
     const QString oldName = item->name();
     if (item->kind != KindCalculator && !validName(newName)) {
         // The calculator's word, then which of its rules the name breaks.
-        showItemError(trSid("Error: Invalid input", 677) + QStringLiteral(".\n") + ContentNameRefusal(newName));
+        showItemError(trSid("Error: Invalid input", 677) + QStringLiteral(".\n") + ContentNameRefusal(typed));
         return false;
     }
     // Read before the content is made: making it may list the group anew.

@@ -94,6 +94,10 @@ TEST_F(ItemOperations, NamesAreCheckedAndClashesRefused)
         {GroupNotes, QString(30, QLatin1Char('n')),
          QStringLiteral("Error: Invalid input.\nA name has at most 29 characters; \"%1\" has 30.")
              .arg(QString(30, QLatin1Char('n')))},
+        // Longer than a name field: counted as typed.
+        {GroupNotes, QString(40, QLatin1Char('n')),
+         QStringLiteral("Error: Invalid input.\nA name has at most 29 characters; \"%1\" has 40.")
+             .arg(QString(40, QLatin1Char('n')))},
         {GroupNotes, QStringLiteral("memo "),
          QStringLiteral("Error: Invalid input.\nA name does not end with a space or a double quote.")},
         {GroupPrograms, QStringLiteral("P1"), QStringLiteral("A program with same name already exists")},
