@@ -261,7 +261,7 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
     const TRestoreSendingScope busy;
     const CCalcTreeModelItem *calculator = model.findCalculator(deviceId);
     if (!calculator || !CalculatorPresent(transfer, deviceId))
-        return fail(QStringLiteral("the calculator is not connected"));
+        return fail(QStringLiteral("the calculator is not connected; nothing was sent"));
     // In an exam started here it takes nothing: nothing is asked.
     if (model.inExamFromHere(deviceId)) {
         report.refused = true;
@@ -285,13 +285,13 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
     if (confirm && !confirm(calculator->text(), archive)) {
         // Gone while asked, it could not be restored whatever the answer.
         if (!CalculatorPresent(transfer, deviceId))
-            return fail(QStringLiteral("the calculator is not connected"));
+            return fail(QStringLiteral("the calculator is not connected; nothing was sent"));
         report.declined = true;
         return report;
     }
     // The answer took its time: the calculator may have gone meanwhile.
     if (!CalculatorPresent(transfer, deviceId))
-        return fail(QStringLiteral("the calculator is not connected"));
+        return fail(QStringLiteral("the calculator is not connected; nothing was sent"));
     // A calculator that would skip every file gets none.
     const QString name = model.findCalculator(deviceId)->text();
     QStringList files;
@@ -299,7 +299,7 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
         files << QFileInfo(path).fileName();
     switch (askTaking(transfer, deviceId)) {
     case TContentTaking::Takes: break;
-    case TContentTaking::Left: return fail(QStringLiteral("the calculator is not connected"));
+    case TContentTaking::Left: return fail(QStringLiteral("the calculator is not connected; nothing was sent"));
     case TContentTaking::Cancelled: return fail(QStringLiteral("cancelled; nothing was sent"));
     case TContentTaking::Refuses:
         report.refused = true;
@@ -310,7 +310,7 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
     CPutBackFiles own;
     switch (own.keep(transfer, deviceId, files, trSid("Restore", 2006))) {
     case TContentListWait::Listed: break;
-    case TContentListWait::Left: return fail(QStringLiteral("the calculator is not connected"));
+    case TContentListWait::Left: return fail(QStringLiteral("the calculator is not connected; nothing was sent"));
     case TContentListWait::Cancelled: return fail(QStringLiteral("cancelled; nothing was sent"));
     }
     report.used = true;

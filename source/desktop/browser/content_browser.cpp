@@ -6,6 +6,8 @@
 #include "source/desktop/classroom/class_sender.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/folder_names.h"
+#include "source/desktop/content/tree_drops.h"
 #include "source/desktop/shell/languages.h"
 
 #include <QAction>
@@ -420,8 +422,15 @@ void CFileBrowserView::onDblClickedFileBrowserView(const QModelIndex &index)
         return;
     CCalcTreeModelItem *calculator = nullptr;
     CCalcTreeModelItem *item = loadIntoLocalCalculator(file, &calculator);
-    if (item)
+    if (item) {
         m_localModel->openItem(calculator, item);
+        return;
+    }
+    // A file no calculator takes (its name, its size) opens nothing: the
+    // reason comes before the name, which may be longer than the line.
+    const QString why = DroppedFileRefusal(file);
+    if (!why.isEmpty())
+        emit m_localModel->statusText(QStringLiteral("Not opened: %1 - %2").arg(why, readableName(file.fileName())));
 }
 
 void CFileBrowserView::startOrStop(bool start)

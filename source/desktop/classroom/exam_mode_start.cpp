@@ -38,18 +38,26 @@ struct TStartRefusal {
     QString box;
 };
 
+// What a password must be, which the configuration's lacks.
+QString passwordRule(const QString &name)
+{
+    return QStringLiteral("a password has 1 to %1 characters, and %2 has none").arg(ExamPasswordUnits - 1).arg(name);
+}
+
 TStartRefusal startRefusal(const QString &name, bool noPassword, bool noTimeout)
 {
     const QString refused = QStringLiteral("Exam mode not started with %1: ").arg(name);
+    const QString invalid = trSid("The password is invalid", 1);
     // The calculator ends an exam whose end time has come as it begins.
     if (noPassword && noTimeout)
-        return {refused + QStringLiteral("the password is invalid and its time-out is 0 minutes"),
-                trSid("The password is invalid", 1) +
-                    QStringLiteral(".\nThe time-out of %1 is 0 minutes too, so the exam would end at once. Give the "
-                                   "configuration a password and choose a time-out first.")
-                        .arg(name)};
+        return {refused + QStringLiteral("the password is invalid (%1) and its time-out is 0 minutes")
+                              .arg(passwordRule(QStringLiteral("it"))),
+                invalid + QStringLiteral(": %1.\nThe time-out of %2 is 0 minutes too, so the exam would end at "
+                                         "once. Give the configuration a password and choose a time-out first.")
+                              .arg(passwordRule(name), name)};
     if (noPassword)
-        return {refused + QStringLiteral("the password is invalid"), trSid("The password is invalid", 1)};
+        return {refused + QStringLiteral("the password is invalid: %1").arg(passwordRule(QStringLiteral("it"))),
+                invalid + QStringLiteral(": %1. Give the configuration a password first.").arg(passwordRule(name))};
     if (noTimeout) {
         const QString text = refused + QStringLiteral("its time-out is 0 minutes, so the exam would end at once. "
                                                       "Choose a time-out in the configuration first.");

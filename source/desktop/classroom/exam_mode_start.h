@@ -22,15 +22,16 @@ class QModelIndex;
 inline constexpr std::size_t ExamStateBlockBytes = 1112;
 
 // Start (true) or Stop (false) for the configuration item at the index of
-// the model. Start with an empty password shows "The password is invalid",
-// with a time-out of 0 minutes (an exam that would end at once) says so, and
-// with both says both in one box; it then sends nothing. Stop sends
-// whatever the password. Either ends with a status message naming the
-// configuration and the calculators it went to, or saying that none was
-// connected (examModeText), or why nothing was sent (the refusals above, a
-// configuration Linkdesk's copy does not hold). connected gives the
-// model of connected calculators (the targets of a local configuration),
-// the message builders and the pace of the progress bar.
+// the model. Start with an empty password shows "The password is invalid"
+// with what a password must be, with a time-out of 0 minutes (an exam that
+// would end at once) says so, and with both says both in one box; it then
+// sends nothing. Stop sends whatever the password. Either ends with a
+// status message naming the configuration and the calculators it went to,
+// or saying that none was connected (examModeText), or why nothing was
+// sent (the refusals above, a configuration Linkdesk's copy does not hold).
+// connected gives the model of connected calculators (the targets of a
+// local configuration), the message builders and the pace of the progress
+// bar.
 void StartExamMode(CCalcTreeModel &model, const QModelIndex &index, const TCalcTransfer &connected);
 void StopExamMode(CCalcTreeModel &model, const QModelIndex &index, const TCalcTransfer &connected);
 // The same for an item of the model, which for the local model (whose

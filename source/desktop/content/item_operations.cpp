@@ -9,6 +9,7 @@
 #include "source/desktop/classroom/exam_mode_start.h"
 #include "source/desktop/content/content_tree_model.h"
 #include "source/desktop/content/folder_names.h"
+#include "source/desktop/content/name_refusal.h"
 #include "source/desktop/editors/content_window.h"
 #include "source/desktop/editors/program_editor.h"
 #include "source/desktop/shell/languages.h"
@@ -184,6 +185,17 @@ void CCalcTreeModel::openIndex(const QModelIndex &index)
         openItem(calculatorOf(item), item);
 }
 
+namespace {
+
+// "calculator : name"; a poll's results, named as the poll is, say so.
+QString windowTitleOf(const CCalcTreeModelItem *calculator, const CCalcTreeModelItem *item, const QString &name)
+{
+    const QString title = CCalcTreeModel::shownName(calculator) + QStringLiteral(" : ") + name;
+    return item->kind == KindResult ? title + QStringLiteral(" (%1)").arg(trSid("Results", 2496)) : title;
+}
+
+} // namespace
+
 void CCalcTreeModel::openItem(CCalcTreeModelItem *calculator, CCalcTreeModelItem *item)
 {
     if (!calculator || !item)
@@ -205,7 +217,7 @@ void CCalcTreeModel::openItem(CCalcTreeModelItem *calculator, CCalcTreeModelItem
     // exam editors have one, their items none) is not replaced.
     if (!window->testAttribute(Qt::WA_SetWindowIcon))
         window->setWindowIcon(item->icon());
-    window->setWindowTitle(shownName(calculator) + QStringLiteral(" : ") + item->text());
+    window->setWindowTitle(windowTitleOf(calculator, item, item->text()));
     if (g_mainWindow)
         g_mainWindow->addMdiWindow(window);
 }
@@ -217,7 +229,7 @@ void CCalcTreeModel::retitleWindow(const CCalcTreeModelItem *item) const
         return;
     // A window with unsaved edits keeps its mark.
     const QString changed = item->window->windowTitle().endsWith(QLatin1Char('*')) ? QStringLiteral("*") : QString();
-    item->window->setWindowTitle(shownName(calculator) + QStringLiteral(" : ") + item->name() + changed);
+    item->window->setWindowTitle(windowTitleOf(calculator, item, item->name()) + changed);
 }
 
 void CCalcTreeModel::retitleWindowsBelow(const CCalcTreeModelItem *calculator) const
@@ -272,7 +284,8 @@ bool CCalcTreeModel::setData(const QModelIndex &index, const QVariant &value, in
     const QString newName = typed.left(kNameChars);
     const QString oldName = item->name();
     if (item->kind != KindCalculator && !validName(newName)) {
-        showItemError(trSid("Error: Invalid input", 677));
+        // The calculator's word, then which of its rules the name breaks.
+        showItemError(trSid("Error: Invalid input", 677) + QStringLiteral(".\n") + ContentNameRefusal(typed));
         return false;
     }
     // Read before the content is made: making it may list the group anew.

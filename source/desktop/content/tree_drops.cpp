@@ -84,6 +84,19 @@ QString nameRefusal(const QString &name)
     return QString();
 }
 
+// Why a file of that size goes to no calculator, in the Content panel's
+// units; sizes that read alike there are told to the byte.
+QString sizeRefusal(qint64 size)
+{
+    QString shown = sizeText(size);
+    QString limit = sizeText(qint64(LINK_MAX_OBJECT_DATA));
+    if (shown == limit) {
+        shown = QStringLiteral("%1 bytes").arg(size);
+        limit = QStringLiteral("%1 bytes").arg(LINK_MAX_OBJECT_DATA);
+    }
+    return QStringLiteral("its size (%1) is too large: a calculator takes at most %2").arg(shown, limit);
+}
+
 QString plainText(const CCalcTreeModelItem *item)
 {
     QString text = item->text();
@@ -386,8 +399,7 @@ QString DroppedFileRefusal(const QFileInfo &file)
     const QString name = file.completeBaseName();
     // Refused before any question about what it would replace.
     if (row->kind != TDropKind::Judged && file.size() > qint64(LINK_MAX_OBJECT_DATA))
-        return QStringLiteral("its size (%1 bytes) is too large: a calculator takes at most %2 bytes")
-            .arg(QString::number(file.size()), QString::number(LINK_MAX_OBJECT_DATA));
+        return sizeRefusal(file.size());
     switch (row->kind) {
     case TDropKind::Judged: return QString();
     case TDropKind::Variable: {
@@ -457,9 +469,13 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
         going.push_back({url, std::vector<bool>(std::size_t(deviceIds.size()), true), QString()});
     }
     if (!refused.isEmpty()) {
+        QStringList targets;
+        for (const std::string &deviceId : deviceIds)
+            if (const CCalcTreeModelItem *calculator = connectedCalculator(model, deviceId))
+                targets << plainText(calculator);
+        const QString to = targets.isEmpty() ? QStringLiteral("the calculator") : readableNames(targets);
         QMessageBox box(QMessageBox::Warning, QString(),
-                        QStringLiteral("Not sent to the calculator:\n") + refused.join(QLatin1Char('\n')),
-                        QMessageBox::Ok);
+                        QStringLiteral("Not sent to %1:\n").arg(to) + refused.join(QLatin1Char('\n')), QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }

@@ -321,20 +321,42 @@ CSpreadsheetView *CAppEditWindow::shownSheet() const
     return m_spreadsheetView && m_tabs->currentWidget() == m_spreadsheetView ? m_spreadsheetView : nullptr;
 }
 
+CTextEdit *CAppEditWindow::shownText() const
+{
+    QWidget *shown = m_tabs->currentWidget();
+    if (shown == m_programView)
+        return m_programView;
+    return shown == m_noteView ? m_noteView : nullptr;
+}
+
+CCalcGridView *CAppEditWindow::shownGrid() const { return qobject_cast<CCalcGridView *>(m_tabs->currentWidget()); }
+
 void CAppEditWindow::cut()
 {
     if (CSpreadsheetView *sheet = shownSheet())
         sheet->cut();
+    else if (CTextEdit *text = shownText())
+        text->cut();
+    else if (CCalcGridView *grid = shownGrid())
+        grid->onCut();
 }
 
 void CAppEditWindow::copy()
 {
     if (CSpreadsheetView *sheet = shownSheet())
         sheet->copy();
+    else if (CTextEdit *text = shownText())
+        text->copy();
+    else if (CCalcGridView *grid = shownGrid())
+        grid->onCopy();
 }
 
 void CAppEditWindow::paste()
 {
     if (CSpreadsheetView *sheet = shownSheet())
         sheet->paste();
+    else if (CTextEdit *text = shownText())
+        text->paste();
+    else if (CCalcGridView *grid = shownGrid())
+        grid->onPaste();
 }

@@ -21,6 +21,7 @@ class CCalcGridView;
 class CNoteEditorView;
 class CProgramEditorView;
 class CSpreadsheetView;
+class CTextEdit;
 class QTabWidget;
 class QTableWidgetItem;
 
@@ -35,8 +36,8 @@ public:
     bool save() override;
     void discardChanges() override;
     bool hasSelection() override;
-    // The main window's Cut, Copy and Paste act on the sheet while its tab
-    // is the one shown.
+    // The main window's Cut, Copy and Paste act on the tab shown: the
+    // sheet, the Program or Info text, or a variable group's grid.
     void cut() override;
     void copy() override;
     void paste() override;
@@ -64,6 +65,10 @@ private:
     QString appName() const;
     // The sheet when its tab is the one shown, else null.
     CSpreadsheetView *shownSheet() const;
+    // The Program or Info text when its tab is the one shown, else null.
+    CTextEdit *shownText() const;
+    // A variable group's grid when its tab is the one shown, else null.
+    CCalcGridView *shownGrid() const;
 
     struct TSavedVariable {
         CCalcGridModel *model;

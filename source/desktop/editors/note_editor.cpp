@@ -62,7 +62,7 @@ std::u16string storedNoteText(const TNote &note)
 
 } // namespace
 
-CNoteEditorView::CNoteEditorView() : QTextEdit(nullptr) { setAcceptRichText(false); }
+CNoteEditorView::CNoteEditorView() : CTextEdit(nullptr) { setAcceptRichText(false); }
 
 QSize CNoteEditorView::sizeHint() const { return textPageSize(this); }
 
@@ -261,6 +261,24 @@ QStringList CNoteEditorWindow::writeEditFiles()
 }
 
 bool CNoteEditorWindow::hasSelection() { return m_view && m_view->hasSelection(); }
+
+void CNoteEditorWindow::cut()
+{
+    if (m_view)
+        m_view->cut();
+}
+
+void CNoteEditorWindow::copy()
+{
+    if (m_view)
+        m_view->copy();
+}
+
+void CNoteEditorWindow::paste()
+{
+    if (m_view)
+        m_view->paste();
+}
 
 void CNoteEditorWindow::showStylesNotice()
 {

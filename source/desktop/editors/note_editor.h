@@ -11,7 +11,7 @@
 
 #include "source/desktop/editors/content_window.h"
 
-#include <QTextEdit>
+#include "source/desktop/editors/text_edit.h"
 
 #include <functional>
 #include <string>
@@ -21,7 +21,7 @@ class QLabel;
 class QToolBar;
 struct TNote;
 
-class CNoteEditorView : public QTextEdit {
+class CNoteEditorView : public CTextEdit {
     Q_OBJECT
 public:
     CNoteEditorView();
@@ -82,6 +82,10 @@ public:
     void updateTitle() override {}
     void replaceContent(const char16_t *text) override;
     bool hasSelection() override;
+    // The main window's Cut, Copy and Paste act on the text.
+    void cut() override;
+    void copy() override;
+    void paste() override;
 
     CNoteEditorView *view() const { return m_view; }
     QToolBar *toolBar() const { return m_toolBar; }

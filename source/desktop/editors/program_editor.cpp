@@ -29,7 +29,7 @@ char16_t *storeCopy(const QString &text)
 
 } // namespace
 
-CProgramEditorView::CProgramEditorView() : QTextEdit(nullptr), m_highlighter(new CProgramHighlighter(document()))
+CProgramEditorView::CProgramEditorView() : CTextEdit(nullptr), m_highlighter(new CProgramHighlighter(document()))
 {
     setAcceptRichText(false);
 }
@@ -210,3 +210,21 @@ QStringList CProgramEditorWindow::writeEditFiles()
 }
 
 bool CProgramEditorWindow::hasSelection() { return m_view && m_view->hasSelection(); }
+
+void CProgramEditorWindow::cut()
+{
+    if (m_view)
+        m_view->cut();
+}
+
+void CProgramEditorWindow::copy()
+{
+    if (m_view)
+        m_view->copy();
+}
+
+void CProgramEditorWindow::paste()
+{
+    if (m_view)
+        m_view->paste();
+}

@@ -8,7 +8,7 @@
 #include "source/desktop/editors/content_window.h"
 
 #include <QString>
-#include <QTextEdit>
+#include "source/desktop/editors/text_edit.h"
 
 #include <functional>
 #include <string>
@@ -17,7 +17,7 @@ class CCalcTreeModelItem;
 class CProgram;
 class CProgramHighlighter;
 
-class CProgramEditorView : public QTextEdit {
+class CProgramEditorView : public CTextEdit {
     Q_OBJECT
 public:
     CProgramEditorView();
@@ -84,6 +84,10 @@ public:
     void replaceContent(const char16_t *text) override;
     bool save() override;
     bool hasSelection() override;
+    // The main window's Cut, Copy and Paste act on the text.
+    void cut() override;
+    void copy() override;
+    void paste() override;
 
     CProgramEditorView *view() const { return m_view; }
 

@@ -77,11 +77,12 @@ TPollContent defaultPollContent(std::uint32_t id)
     TPollQuestion question;
     question.kind = PollKindMultipleChoice;
     question.canGoBack = true;
-    const struct { const char *english; int id; const char *tail; } abcde[] = {
-        {"A:", 2523, " "}, {"B:", 2524, " "}, {"C:", 2525, " "}, {"D:", 2526, " "}, {"E:", 2527, "."},
+    // Each label followed by a space.
+    const struct { const char *english; int id; } abcde[] = {
+        {"A:", 2523}, {"B:", 2524}, {"C:", 2525}, {"D:", 2526}, {"E:", 2527},
     };
     for (const auto &row : abcde)
-        question.choices.push_back((trSid(row.english, row.id) + QLatin1String(row.tail)).toStdU16String());
+        question.choices.push_back((trSid(row.english, row.id) + QLatin1Char(' ')).toStdU16String());
     content.questions.push_back(question);
     return content;
 }

@@ -1,6 +1,7 @@
 #include "source/desktop/polls/poll_editor_window.h"
 
 #include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/editors/text_edit.h"
 #include "source/desktop/polls/poll_data.h"
 #include "source/desktop/polls/poll_sender.h"
 #include "source/desktop/polls/question_editor.h"
@@ -31,7 +32,7 @@ CPollQuizEditorWindow::CPollQuizEditorWindow()
       m_instructionsLabel(new QLabel),
       m_questionsLabel(new QLabel),
       m_title(new QLineEdit),
-      m_instructions(new QTextEdit),
+      m_instructions(new CTextEdit),
       m_questionCount(new QSpinBox),
       m_immediatePopup(new QCheckBox),
       m_sendOnce(new QCheckBox),

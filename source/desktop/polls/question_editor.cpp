@@ -1,5 +1,6 @@
 #include "source/desktop/polls/question_editor.h"
 
+#include "source/desktop/editors/text_edit.h"
 #include "source/desktop/shell/languages.h"
 
 #include <QButtonGroup>
@@ -46,7 +47,7 @@ CQuestionView::CQuestionView(QWidget *parent)
     : QWidget(parent),
       m_questionLabel(new QLabel(trSidLabel("Question", 2474))),
       m_typeLabel(new QLabel(trSidLabel("Type", 2473))),
-      m_questionText(new QTextEdit),
+      m_questionText(new CTextEdit),
       m_canGoBack(new QCheckBox(sid("Can go back", 2471))),
       m_answerBox(new QGroupBox(trSidLabel("Answer", 2475))),
       m_typeGroup(new QButtonGroup(this)),
@@ -253,7 +254,7 @@ void CQuestionView::onChoiceChange(int id)
     case ChoiceAbcde:
         writeRows({sid("A:", 2523) + QLatin1Char(' '), sid("B:", 2524) + QLatin1Char(' '),
                    sid("C:", 2525) + QLatin1Char(' '), sid("D:", 2526) + QLatin1Char(' '),
-                   sid("E:", 2527) + QLatin1Char('.')});
+                   sid("E:", 2527) + QLatin1Char(' ')});
         m_kind = PollKindMultipleChoice;
         break;
     case ChoiceYesNo:

@@ -6,6 +6,7 @@
 #include "source/desktop/content/item_operations.h"
 #include "source/desktop/editors/grid_model.h"
 #include "source/desktop/editors/grid_view.h"
+#include "source/desktop/editors/text_edit.h"
 #include "source/desktop/polls/answer_statistics_store.h"
 #include "source/desktop/screens/screen_view.h"
 #include "source/desktop/shell/languages.h"
@@ -62,7 +63,7 @@ void CQuestionResultView::setup(CCalcTreeModelItem *calculator, CCalcTreeModelIt
     m_number = number;
     m_pollName = results ? results->name() : QString();
 
-    m_questionText = new QTextEdit;
+    m_questionText = new CTextEdit;
     m_questionText->setMaximumHeight(kResultTextHeight);
     auto *panels = new QHBoxLayout;
     panels->addWidget(buildAnswersPanel());

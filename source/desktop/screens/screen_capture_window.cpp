@@ -45,7 +45,7 @@ QString pictureFolder()
     return QDir::homePath();
 }
 
-// The extension of a filter's first pattern: "png" of "PNG picture(*.png)".
+// The extension of a filter's first pattern: "png" of "PNG picture (*.png)".
 QString filterSuffix(const QString &filter)
 {
     static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
@@ -54,8 +54,7 @@ QString filterSuffix(const QString &filter)
 
 QString askImageFileWithDialog(QWidget *parent)
 {
-    QFileDialog dialog(parent, trSid("Save image", 2086), pictureFolder(),
-                       trSid("PNG picture(*.png);;Bitmap picture (*.bmp);;JPEG picture (*.jpg)", 2087));
+    QFileDialog dialog(parent, trSid("Save image", 2086), pictureFolder(), imageFileFilters());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // A name typed without an extension takes the chosen filter's, before
@@ -72,6 +71,14 @@ QString askImageFileWithDialog(QWidget *parent)
 TImageFileAsk g_imageFileAsk = askImageFileWithDialog;
 
 } // namespace
+
+QString imageFileFilters()
+{
+    // The table writes one name against its "(".
+    static const QRegularExpression unspaced(QStringLiteral("(\\S)\\((?=\\*)"));
+    return trSid("PNG picture(*.png);;Bitmap picture (*.bmp);;JPEG picture (*.jpg)", 2087)
+        .replace(unspaced, QStringLiteral("\\1 ("));
+}
 
 void setImageFileAsk(TImageFileAsk ask) { g_imageFileAsk = ask ? ask : askImageFileWithDialog; }
 

@@ -28,6 +28,9 @@ inline constexpr std::uint8_t ScreenModeWholeWords = 8;
 using TImageFileAsk = QString (*)(QWidget *parent);
 void setImageFileAsk(TImageFileAsk ask);
 QString askImageFileName(QWidget *parent);
+// The dialog's picture filters in the desktop's language, each name set
+// apart from its pattern by a space: "PNG picture (*.png)".
+QString imageFileFilters();
 // Saves the picture, its format chosen by the file name's suffix; a
 // failure is shown (status bar and a box on the parent) and answers false.
 bool saveScreenPicture(const QImage &picture, const QString &fileName, QWidget *parent);

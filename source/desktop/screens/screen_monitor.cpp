@@ -1,7 +1,9 @@
 #include "source/desktop/screens/screen_monitor.h"
 
+#include "source/desktop/classroom/messages_dock_widget.h"
 #include "source/desktop/content/content_tree_item.h"
 #include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/folder_names.h"
 #include "source/desktop/screens/screen_capture_window.h"
 #include "source/desktop/screens/screen_projector.h"
 #include "source/desktop/screens/screen_view.h"
@@ -430,7 +432,15 @@ QString CCalcScreenMonitorWindow::calculatorName(const QString &deviceId) const
 
 void CCalcScreenMonitorWindow::onProject()
 {
-    const QListWidgetItem *entry = m_list->currentItem();
+    // One calculator is projected: the first selected in the list's order,
+    // else the current one.
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    QListWidgetItem *entry = m_list->currentItem();
+    for (int row = 0; !selected.isEmpty() && row < m_list->count(); ++row)
+        if (m_list->item(row)->isSelected()) {
+            entry = m_list->item(row);
+            break;
+        }
     if (!entry || !g_mainWindow)
         return;
     CCalcScreenProjectorWindow *projector = g_mainWindow->projectorWindow();
@@ -438,6 +448,12 @@ void CCalcScreenMonitorWindow::onProject()
         return;
     projector->project(entry->data(Qt::UserRole).toString(), entry->text());
     projector->showNormal();
+    if (selected.size() > 1)
+        g_mainWindow->showStatusMessage(
+            QStringLiteral("%1: %2 is projected, the first of the %3 calculators selected; one is projected at a time")
+                .arg(trSid("Project", 2094), readableName(entry->text()))
+                .arg(selected.size()),
+            0);
 }
 
 void CCalcScreenMonitorWindow::onDoubleClick(QListWidgetItem *) { onProject(); }
@@ -474,17 +490,30 @@ void CCalcScreenMonitorWindow::onSendMessage()
         return;
     QStringList targets;
     selectedCalculators(targets);
+    QStringList names;
     QProgressBar *progress = g_mainWindow ? g_mainWindow->progressBar() : nullptr;
     if (progress)
         progress->setMaximum(int(targets.size()));
     for (int i = 0; i < targets.size(); ++i) {
         sendMessageTo(targets[i], text);
+        names << calculatorName(targets[i]);
         // Counted from 1, as every other sender counts its steps.
         if (g_mainWindow)
             g_mainWindow->setProgress(i + 1);
     }
     if (progress)
         progress->hide();
+    if (!g_mainWindow)
+        return;
+    if (names.isEmpty()) {
+        g_mainWindow->showStatusMessage(QStringLiteral("Nothing was sent: no calculator is connected"), 0);
+        return;
+    }
+    // The class's chat shows it as the teacher's, with to whom it went.
+    const QString to = readableNames(names);
+    if (CMessagesDockWidget *dock = g_mainWindow->messagesDock())
+        dock->appendMessage(QStringLiteral("> to %1").arg(to), text);
+    g_mainWindow->showStatusMessage(QStringLiteral("Message sent to %1").arg(to), 0);
 }
 
 void CCalcScreenMonitorWindow::onResetHelp()

@@ -199,8 +199,9 @@ TEST_F(BackupRestoreJourney, ACalculatorPulledOutWhileAskedIsToldAsGone)
     });
     EXPECT_FALSE(report.used);
     EXPECT_FALSE(report.declined);
-    EXPECT_EQ(report.failure, QStringLiteral("the calculator is not connected"));
-    EXPECT_TRUE(status().endsWith(QStringLiteral("the calculator is not connected"))) << status().toStdString();
+    EXPECT_EQ(report.failure, QStringLiteral("the calculator is not connected; nothing was sent"));
+    EXPECT_TRUE(status().endsWith(QStringLiteral("the calculator is not connected; nothing was sent")))
+        << status().toStdString();
 }
 
 } // namespace

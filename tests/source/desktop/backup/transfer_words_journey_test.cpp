@@ -224,8 +224,7 @@ TEST_F(TransferWordsJourney, EveryRefusedFileIsToldByNameWithItsReason)
     CFileBrowserView *browser = app->fileBrowser();
     ASSERT_TRUE(pumpUntil([&] { return browser->fileModel()->index(x).isValid(); }));
     browser->onDblClickedFileBrowserView(browser->fileModel()->index(x));
-    EXPECT_TRUE(status().startsWith(QStringLiteral("X.vexaprgm: a calculator does not take \"X\" as a name")))
-        << status().toStdString();
+    EXPECT_EQ(status().toStdString(), "Not opened: a calculator does not take \"X\" as a name - X.vexaprgm");
     EXPECT_TRUE(app->mdiArea()->subWindowList().isEmpty());
     shootWindow("refused-open-X.png");
 }

@@ -156,7 +156,8 @@ TEST_F(ExamEditorTest, StartRefusesAnEmptyPasswordAndGoesToItsTargets)
     {
         BoxAnswerer boxes;
         window.startButton()->click();
-        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("The password is invalid")});
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("The password is invalid: a password has 1 to 31 characters, "
+                                                       "and Final has none. Give the configuration a password first.")});
     }
     EXPECT_EQ(examMessages(), 0);
     window.stopButton()->click();

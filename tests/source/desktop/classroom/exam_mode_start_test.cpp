@@ -84,7 +84,8 @@ TEST_F(ExamModeStart, StartWithoutAPasswordShowsTheMessageAndSendsNothing)
     CCalcTreeModelItem *item = addConfig(calc, QStringLiteral("Quiz"), 30, 0, u"");
     BoxAnswerer boxes;
     StartExamMode(model, item->index(), transfer);
-    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("The password is invalid")});
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("The password is invalid: a password has 1 to 31 characters, "
+                                                       "and Quiz has none. Give the configuration a password first.")});
     EXPECT_EQ(boxes.titles, QStringList{QString()});
     EXPECT_TRUE(examMessages().empty());
 

@@ -94,6 +94,8 @@ TEST_F(ExamTimeoutJourney, StartSaysEveryReasonItRefusesAConfigurationForPasswor
     ASSERT_EQ(defaultExam->text(), QStringLiteral("Default Exam"));
 
     const QString file = QStringLiteral("/Default Exam.vexaexammode");
+    const char *const kNoPasswordBox = "The password is invalid: a password has 1 to 31 characters, and Default Exam "
+                                       "has none. Give the configuration a password first.";
     const struct {
         const char *what;
         int minutes;  // chosen in the editor and saved first; 0: as the calculator made it
@@ -102,14 +104,18 @@ TEST_F(ExamTimeoutJourney, StartSaysEveryReasonItRefusesAConfigurationForPasswor
         const char *boxToo;   // and holds this, when given
         const char *status;
     } cases[] = {
-        {"plain", 0, false, "The password is invalid", "0 minutes",
-         "Exam mode not started with Default Exam: the password is invalid and its time-out is 0 minutes"},
+        {"plain", 0, false, "The password is invalid: a password has 1 to 31 characters, and Default Exam has none",
+         "0 minutes",
+         "Exam mode not started with Default Exam: the password is invalid (a password has 1 to 31 characters, and "
+         "it has none) and its time-out is 0 minutes"},
         // The editor shows the first time-out for none: only the password
         // is wanting, and what it shows is neither stored nor sent.
-        {"from its editor", 0, true, "The password is invalid", nullptr,
-         "Exam mode not started with Default Exam: the password is invalid"},
-        {"with a time-out", 30, false, "The password is invalid", nullptr,
-         "Exam mode not started with Default Exam: the password is invalid"},
+        {"from its editor", 0, true, kNoPasswordBox, nullptr,
+         "Exam mode not started with Default Exam: the password is invalid: a password has 1 to 31 characters, and it "
+         "has none"},
+        {"with a time-out", 30, false, kNoPasswordBox, nullptr,
+         "Exam mode not started with Default Exam: the password is invalid: a password has 1 to 31 characters, and it "
+         "has none"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

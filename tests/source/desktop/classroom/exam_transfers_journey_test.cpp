@@ -9,6 +9,7 @@
 #include "tests/source/desktop/classroom/exam_journey.h"
 
 #include <QFontMetrics>
+#include <QLocale>
 
 #include <functional>
 
@@ -115,11 +116,12 @@ TEST_F(ExamTransfersJourney, AFileTooLargeForACalculatorIsRefusedBeforeItIsAsked
     BoxAnswerer boxes({QMessageBox::Yes});
     dropOnCalculator(alpha, {big});
     ASSERT_EQ(boxes.texts.size(), 1) << "the refusal alone, no question: " << names(boxes.texts);
-    const QString why = QStringLiteral("HELLO.vexaprgm: its size (%1 bytes) is too large: a calculator takes at most "
-                                       "3072000 bytes")
-                            .arg(QFileInfo(big).size());
-    EXPECT_TRUE(boxes.texts.at(0).contains(why)) << boxes.texts.at(0).toStdString();
-    EXPECT_EQ(status(), QStringLiteral("Nothing was sent: ") + why);
+    // In the Content panel's units (3.24 MiB and 2.93 MiB in English).
+    const QString why = QStringLiteral("HELLO.vexaprgm: its size (%1) is too large: a calculator takes at most %2")
+                            .arg(QLocale().formattedDataSize(QFileInfo(big).size()),
+                                 QLocale().formattedDataSize(3072000));
+    EXPECT_EQ(boxes.texts.at(0).toStdString(), (QStringLiteral("Not sent to Alpha:\n") + why).toStdString());
+    EXPECT_EQ(status().toStdString(), (QStringLiteral("Nothing was sent: ") + why).toStdString());
     settle(alpha);
     EXPECT_EQ(differingFiles(calculatorBefore, folderBytes(calculators[0].folder)), "");
 }

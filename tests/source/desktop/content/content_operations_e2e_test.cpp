@@ -92,7 +92,8 @@ TEST_F(ContentOperationsEndToEnd, TreeOperationsReachTheCalculator)
         BoxAnswerer boxes;
         typeNew(GroupPrograms, QStringLiteral("9lives"));
         typeNew(GroupPrograms, QStringLiteral("P1"));
-        EXPECT_EQ(boxes.texts, (QStringList{QStringLiteral("Error: Invalid input"),
+        EXPECT_EQ(boxes.texts, (QStringList{QStringLiteral("Error: Invalid input.\nA name begins with a letter; "
+                                                           "\"9lives\" begins with 9."),
                                             QStringLiteral("A program with same name already exists")}));
         EXPECT_EQ(ContentModelTest::childNames(calc->group(GroupPrograms)).count(QStringLiteral("P1")), 1);
         EXPECT_FALSE(calc->group(GroupPrograms)->hasChildNamed(QString())) << "the unnamed rows went";

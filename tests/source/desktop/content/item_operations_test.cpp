@@ -82,9 +82,24 @@ TEST_F(ItemOperations, NamesAreCheckedAndClashesRefused)
         QString name;
         QString box;
     } cases[] = {
-        {GroupPrograms, QStringLiteral("1abc"), QStringLiteral("Error: Invalid input")},
-        {GroupNotes, QStringLiteral("a:b"), QStringLiteral("Error: Invalid input")},
-        {GroupNotes, QString(), QStringLiteral("Error: Invalid input")},
+        // The calculator's word, then the rule the name breaks.
+        {GroupPrograms, QStringLiteral("1abc"),
+         QStringLiteral("Error: Invalid input.\nA name begins with a letter; \"1abc\" begins with 1.")},
+        {GroupNotes, QStringLiteral("a:b"),
+         QStringLiteral("Error: Invalid input.\nA name holds none of \\ : / * ? < > |; \"a:b\" holds :.")},
+        {GroupNotes, QString(), QStringLiteral("Error: Invalid input.\nA name cannot be empty.")},
+        {GroupPrograms, QStringLiteral("SIN"),
+         QStringLiteral("Error: Invalid input.\n\"SIN\" is the name of a built-in command or variable of the "
+                        "calculator.")},
+        {GroupNotes, QString(30, QLatin1Char('n')),
+         QStringLiteral("Error: Invalid input.\nA name has at most 29 characters; \"%1\" has 30.")
+             .arg(QString(30, QLatin1Char('n')))},
+        // Longer than a name field: counted as typed.
+        {GroupNotes, QString(40, QLatin1Char('n')),
+         QStringLiteral("Error: Invalid input.\nA name has at most 29 characters; \"%1\" has 40.")
+             .arg(QString(40, QLatin1Char('n')))},
+        {GroupNotes, QStringLiteral("memo "),
+         QStringLiteral("Error: Invalid input.\nA name does not end with a space or a double quote.")},
         {GroupPrograms, QStringLiteral("P1"), QStringLiteral("A program with same name already exists")},
         {GroupNotes, QStringLiteral("N1"), QStringLiteral("A note with same name already exists")},
     };

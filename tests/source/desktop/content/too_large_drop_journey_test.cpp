@@ -38,8 +38,10 @@ TEST_F(TooLargeDropJourney, TheStatusNamesTheLimit)
                                        "bytes")
                             .arg(qint64(LINK_MAX_OBJECT_DATA) + 1)
                             .arg(LINK_MAX_OBJECT_DATA);
+    // One byte over reads as the limit in the Content panel's units: both
+    // are told to the byte; the box names the calculator.
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts.at(0).contains(why)) << boxes.texts.at(0).toStdString();
+    EXPECT_EQ(boxes.texts.at(0), QStringLiteral("Not sent to Alpha:\n") + why);
     EXPECT_TRUE(status().contains(why)) << status().toStdString();
     const int answer = model->askForAnswer(calculator->deviceId);
     ASSERT_GT(answer, 0);

@@ -13,13 +13,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include <memory>
@@ -92,6 +95,26 @@ TEST_F(PollEditorWindow, ANewPollIsWrittenAtOnceWithTheDefaults)
     EXPECT_EQ(result.question(1).desc, QStringLiteral("MultipleChoice"));
     EXPECT_EQ(result.question(1).choices.size(), 5);
     EXPECT_TRUE(registry.knows(int(window->pollId() | 1)));
+}
+
+// On a display where nothing has been copied yet (clipboard data that
+// names no format), Ctrl+V in the instructions and in each question's text
+// pastes nothing and the window goes on.
+TEST_F(PollEditorWindow, PasteWithNothingCopiedLeavesEveryTextAsItWas)
+{
+    std::unique_ptr<CPollQuizEditorWindow> window = open();
+    QList<QTextEdit *> texts;
+    for (QTextEdit *text : window->findChildren<QTextEdit *>())
+        if (!text->isReadOnly())
+            texts << text;
+    ASSERT_GE(texts.size(), 2) << "the instructions and a question at least";
+    for (QTextEdit *text : texts) {
+        text->setPlainText(QStringLiteral("As typed"));
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("As typed"));
+    }
+    window->markSaved();
 }
 
 TEST_F(PollEditorWindow, TheQuestionCountAddsAndRemovesTabsAndTheSaveWritesTheShownOnes)

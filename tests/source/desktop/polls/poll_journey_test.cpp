@@ -142,6 +142,15 @@ TEST_F(PollJourney, TwoCalculatorsAnswerAndTheResultsWindowShowsBoth)
     EXPECT_EQ(rows(window, 1), (QStringList{QStringLiteral("Room A: Ada"), QStringLiteral("Room B: Bob")}));
     EXPECT_EQ(rows(window, 2), (QStringList{QStringLiteral("Room A: 2"), QStringLiteral("Room B: 3")}));
     EXPECT_TRUE(readSimulatedLog(calcs[0].log).contains(QStringLiteral("answered")));
+
+    // The poll's editor, opened beside its results, is told apart by its title.
+    browser->onDblClickedFileBrowserView(browser->fileModel()->index(poll));
+    CCalcTreeModelItem *pollItem =
+        CCalcTreeModel::findChildByName(local->rootItem()->group(GroupPoll), QStringLiteral("Quiz"));
+    ASSERT_NE(pollItem, nullptr);
+    ASSERT_NE(pollItem->window.data(), nullptr);
+    EXPECT_EQ(pollItem->window->windowTitle(), QStringLiteral("Content : Quiz"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Content : Quiz (Results)"));
 }
 
 TEST_F(PollJourney, ClosingTheResultsWindowKeepsTheResultFileByteForByte)

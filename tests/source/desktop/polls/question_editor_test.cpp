@@ -40,7 +40,7 @@ protected:
     CQuestionView view;
 };
 
-const QStringList kAbcde = {"A: ", "B: ", "C: ", "D: ", "E:."};
+const QStringList kAbcde = {"A: ", "B: ", "C: ", "D: ", "E: "};
 
 TEST_F(QuestionViewTest, ANewViewIsAMultipleChoiceQuestion)
 {
@@ -65,7 +65,7 @@ TEST_F(QuestionViewTest, EachButtonShowsWritesAndSetsTheKind)
     } steps[] = {
         {"Yes / No", &CQuestionView::choiceKindButton, 1, 6, -1, {"Yes", "No"}, 2},
         {"Multiple choice keeps the texts", &CQuestionView::typeButton, 0, 1, -1,
-         {"Yes", "No", "C: ", "D: ", "E:."}, 5},
+         {"Yes", "No", "C: ", "D: ", "E: "}, 5},
         {"True / False", &CQuestionView::choiceKindButton, 2, 7, -1, {"True", "False"}, 2},
         {"Likert (5)", &CQuestionView::choiceKindButton, 4, 9, 0,
          {"Strongly agree", "Agree", "Neutral", "Disagree", "Strongly disagree"}, 5},
@@ -102,7 +102,7 @@ TEST_F(QuestionViewTest, NumberHidesTheAnswerBoxAndKeepsTheTexts)
 {
     view.typeButton(1)->click();
     EXPECT_FALSE(view.answerBox()->isVisibleTo(&view));
-    EXPECT_EQ(view.choiceText(4), QStringLiteral("E:."));
+    EXPECT_EQ(view.choiceText(4), QStringLiteral("E: "));
     view.typeButton(0)->click();
     EXPECT_EQ(rows(), kAbcde);
 }

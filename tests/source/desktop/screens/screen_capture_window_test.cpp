@@ -53,6 +53,7 @@ public:
                 return;
             timer.stop();
             openedIn = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
             if (auto *filters = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
                 for (int i = 0; i < this->filterDowns; ++i)
                     QTest::keyClick(filters, Qt::Key_Down);
@@ -65,6 +66,8 @@ public:
     int filterDowns;
     QString typed;
     QString openedIn;
+    // The picture filters the dialog offered.
+    QStringList filters;
     QTimer timer;
 };
 
@@ -241,6 +244,10 @@ TEST_F(ScreenCapture, TheSaveDialogStartsInPicturesAndANameWithoutExtensionTakes
         SaveDialogUser user(c.filterDowns, QString::fromLatin1(c.typed));
         w->onSaveAs();
         EXPECT_EQ(user.openedIn, pictures) << c.typed;
+        // Each name set apart from its pattern alike.
+        EXPECT_EQ(user.filters, (QStringList{QStringLiteral("PNG picture (*.png)"),
+                                             QStringLiteral("Bitmap picture (*.bmp)"),
+                                             QStringLiteral("JPEG picture (*.jpg)")}));
         QImageReader reader(pictures + QLatin1Char('/') + QLatin1String(c.file));
         EXPECT_EQ(reader.format(), QByteArray(c.format)) << c.typed;
         const QImage back = reader.read();

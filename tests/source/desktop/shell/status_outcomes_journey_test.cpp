@@ -9,6 +9,7 @@
 #include "tests/source/desktop/journey_support.h"
 
 #include <QFontMetrics>
+#include <QMdiArea>
 
 #include <functional>
 
@@ -64,8 +65,21 @@ TEST_F(StatusOutcomesJourney, EachOutcomeLeavesALineOfItsOwnThatFits)
     } cases[] = {
         {"a drop refused for its name", [&] { dropOnCalculator(alpha, {longFile}); }, 1,
          QStringLiteral("Nothing was sent: NNNN")},
+        {"a long-named file opened",
+         [&] {
+             CFileBrowserView *browser = app->fileBrowser();
+             ASSERT_TRUE(pumpUntil([&] { return browser->fileModel()->index(longFile).isValid(); }));
+             browser->onDblClickedFileBrowserView(browser->fileModel()->index(longFile));
+             EXPECT_TRUE(app->mdiArea()->subWindowList().isEmpty()) << "nothing opens";
+             EXPECT_EQ(app->shownStatusMessage(),
+                       QStringLiteral("Not opened: its name is longer than the 29 characters a calculator takes"));
+         },
+         0, QStringLiteral("Not opened: its name is longer than the 29 characters a calculator takes - NNNN")},
         {"a rename refused", [&] { model->setData(area->index(), QStringLiteral("HELLO"), Qt::EditRole); }, 1,
          QStringLiteral("AREA was not renamed: A program with same name already exists")},
+        {"a rename refused for the name", [&] { model->setData(area->index(), QStringLiteral("1HELLO"), Qt::EditRole); },
+         1, QStringLiteral("AREA was not renamed: Error: Invalid input. A name begins with a letter; \"1HELLO\" begins "
+                           "with 1.")},
         {"a screen capture",
          [&] {
              openScreenCapture(*model, alpha->index());

@@ -1,0 +1,108 @@
+// What the screen monitor says of what it did, with two simulated
+// calculators: Send Message names on the status line and in the Messages
+// dock the calculators it went to, and Project with two selected projects
+// the first of them and says which.
+#include "source/desktop/classroom/messages_dock_widget.h"
+#include "source/desktop/screens/screen_monitor.h"
+#include "source/desktop/screens/screen_projector.h"
+#include "tests/source/desktop/journey_support.h"
+
+#include <QListWidget>
+#include <QTextEdit>
+
+namespace {
+
+QString g_wordsMessage;
+bool answerWordsMessage(QString *text)
+{
+    *text = g_wordsMessage;
+    return true;
+}
+
+class MonitorWordsJourney : public JourneyTest {
+protected:
+    void SetUp() override
+    {
+        JourneyTest::SetUp();
+        CCalcScreenMonitorWindow::setMessageAsk(answerWordsMessage);
+        items = startMainWith({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+        ASSERT_EQ(items.size(), 2);
+        monitor = app->monitorWindow();
+        ASSERT_NE(monitor, nullptr);
+        for (const CCalcTreeModelItem *item : items) {
+            ASSERT_NE(item, nullptr);
+            const QString id = QString::fromStdString(item->deviceId);
+            ASSERT_TRUE(pumpUntil([&] { return monitor->hasCalculator(id); })) << item->text().toStdString();
+        }
+    }
+    void TearDown() override
+    {
+        CCalcScreenMonitorWindow::setMessageAsk(nullptr);
+        g_mainWindow = nullptr;
+        JourneyTest::TearDown();
+    }
+    // The monitor's entries of the calculators named, selected in the
+    // list's order and no others; the current one as given.
+    void select(const QStringList &names, const QString &current)
+    {
+        monitor->list()->clearSelection();
+        for (int row = 0; row < monitor->list()->count(); ++row) {
+            QListWidgetItem *entry = monitor->list()->item(row);
+            if (entry->text() == current)
+                monitor->list()->setCurrentItem(entry, QItemSelectionModel::NoUpdate);
+        }
+        for (int row = 0; row < monitor->list()->count(); ++row) {
+            QListWidgetItem *entry = monitor->list()->item(row);
+            entry->setSelected(names.contains(entry->text()));
+        }
+    }
+    QString firstListed() const { return monitor->list()->item(0)->text(); }
+    QString secondListed() const { return monitor->list()->item(1)->text(); }
+
+    QList<CCalcTreeModelItem *> items;
+    CCalcScreenMonitorWindow *monitor = nullptr;
+};
+
+TEST_F(MonitorWordsJourney, SendMessageSaysToWhomItWent)
+{
+    const struct {
+        const char *what;
+        QStringList selected;  // none: every calculator listed
+        const char *text;
+    } cases[] = {
+        {"one selected", {QStringLiteral("Beta")}, "Pens down"},
+        {"both selected", {QStringLiteral("Alpha"), QStringLiteral("Beta")}, "Time is up"},
+        {"none selected", {}, "Hand in"},
+    };
+    QTextEdit *dock = app->messagesDock()->messageList();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        select(c.selected, QString());
+        g_wordsMessage = QString::fromLatin1(c.text);
+        monitor->onSendMessage();
+        QStringList to;
+        for (int row = 0; row < monitor->list()->count(); ++row)
+            if (c.selected.isEmpty() || c.selected.contains(monitor->list()->item(row)->text()))
+                to << monitor->list()->item(row)->text();
+        EXPECT_EQ(status(), QStringLiteral("Message sent to ") + to.join(QStringLiteral(", ")));
+        const QString lastLine = dock->toPlainText().split(QLatin1Char('\n')).last().trimmed();
+        EXPECT_EQ(lastLine, QStringLiteral("> to %1: %2").arg(to.join(QStringLiteral(", ")), g_wordsMessage));
+    }
+}
+
+TEST_F(MonitorWordsJourney, ProjectWithTwoSelectedProjectsTheFirstAndSaysSo)
+{
+    // The second is the current entry; the first of the selection goes.
+    select({firstListed(), secondListed()}, secondListed());
+    monitor->onProject();
+    CCalcScreenProjectorWindow *projector = app->projectorWindow();
+    ASSERT_NE(projector, nullptr);
+    EXPECT_EQ(projector->windowTitle(), QStringLiteral("Project : ") + firstListed());
+    EXPECT_EQ(status(), QStringLiteral("Project: %1 is projected, the first of the 2 calculators selected; one is "
+                                       "projected at a time")
+                            .arg(firstListed()));
+    projector->close();
+    pumpUntil([&] { return app->projectorClosed(); });
+}
+
+} // namespace
