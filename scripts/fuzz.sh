@@ -19,7 +19,10 @@ parallel=${LINKDESK_JOBS:-$(nproc)}
 build=${LINKDESK_FUZZ_BUILD:-build/fuzz}
 out=${LINKDESK_FUZZ_OUT:-build/fuzz-out}
 max_len=${LINKDESK_FUZZ_MAX_LEN:-8192}
-timeout=${LINKDESK_FUZZ_TIMEOUT:-10}
+# The fuzzer's own time-out for one input, counted in the time of day: it
+# catches an input that never ends, so it is set where no slow or busy
+# machine running a sanitized build reaches it with one that does.
+timeout=${LINKDESK_FUZZ_TIMEOUT:-120}
 
 names=("$@")
 if ((${#names[@]} == 0)); then
@@ -51,10 +54,6 @@ done
 ((${#targets[@]})) || { echo "nothing to fuzz"; exit 0; }
 cmake --build "$build" -j "$parallel" --target "${targets[@]/#/fuzz_}"
 
-# The CAS targets' watchdog: work may outlast the CAS time limit by five
-# seconds of processor time (time spent waiting on a busy machine is not
-# counted; the slowest seeds compute for three seconds past the limit).
-export LINKDESK_FUZZ_GRACE_MS=${LINKDESK_FUZZ_GRACE_MS:-5000}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp
@@ -75,9 +74,10 @@ run_target() {
   ((${largest:-0} > len)) && len=$largest
   local seeds=()
   [ -d "$seed_dir" ] && seeds=("$seed_dir")
-  # The CAS targets judge their work by the processor time it uses; the
-  # fuzzer's own time-out, counted in the time of day, is left to catch a
-  # wait that never ends, which a busy machine does not reach.
+  # The CAS targets' evaluations may each run for Home's time limit, and
+  # their watchdog tells work that never ends by the processor time it uses
+  # (fuzz/fuzz_checks.h); the fuzzer's own time-out is left to catch a wait
+  # that never ends.
   local unit_timeout=$timeout
   case $name in
     cas_text | geometry_definition_text) ((unit_timeout < 300)) && unit_timeout=300 ;;

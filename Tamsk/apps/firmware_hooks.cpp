@@ -34,6 +34,7 @@
 #include "Tamsk/home/menus/vars_menu.h"
 #include "Tamsk/link/link_commands.h"
 #include "Tamsk/link/link_senders.h"
+#include "Tamsk/numbers/complex_matrix/matrix_work_stop.h"
 #include "Tamsk/numbers/format/glyph_width_source.h"
 #include "Tamsk/plot/curves/curve_vars.h"
 #include "Tamsk/plot/curves/num_columns.h"
@@ -70,6 +71,8 @@ void InstallAll()
 {
     SetUiStringSource(GetStringById);
     SetGlyphWidthSource(GlyphAdvance);
+    // Long matrix arithmetic stops where the evaluation running it must.
+    SetMatrixStopQuery(ActiveRunPastDeadline);
     InstallSystemServices();
     InstallProgramDebugger();
     InstallFormServices();

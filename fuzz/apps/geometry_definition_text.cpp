@@ -7,12 +7,13 @@
 // folder. While giac reads and computes the objects the guard of cas_text
 // (cas_text_guard.h) aborts on any file touched outside the scratch folder,
 // the fuzzer's own findings aside, and any program started, and a watchdog
-// aborts work, painting included, that outlasts the CAS time limit by more
-// than a grace, counted in processor time (fuzz_checks.h).
+// aborts work, painting included, that never ends: one that computes far
+// past the time limits it runs under (fuzz_checks.h).
 #include "Tamsk/apps/geometry/geo_app.h"
 #include "Tamsk/apps/geometry/geo_data.h"
 #include "Tamsk/apps/geometry/geo_symbolic_view.h"
 #include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/language/interpreter/eval_time_limit.h"
 #include "Tamsk/language/objects/object_memory.h"
 #include "Tamsk/native/host_files.h"
 #include "Tamsk/system/apps/app_instance.h"
@@ -22,6 +23,7 @@
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/started_calculator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,9 +49,9 @@ fuzz::TWorkWatchdog *g_watchdog = nullptr;
 // guard covers the CAS's own work; views also read the host (the clock,
 // the battery) while they paint.
 template <class TWork>
-void Watched(bool guard, TWork work)
+void Watched(const char *piece, bool guard, TWork work)
 {
-    g_watchdog->Start();
+    g_watchdog->Start(piece);
     CasTextGuardArm(guard ? 1 : 0);
     work();
     CasTextGuardArm(0);
@@ -66,7 +68,8 @@ CFirmwareContext &Calculator()
             std::filesystem::canonical(fuzz::ScratchFolder("fuzz_geometry_definition_text"));
         CasTextGuardScratch(made.c_str());
         SetCasTimeLimit(kCasLimitMs);
-        g_watchdog = new fuzz::TWorkWatchdog(kCasLimitMs, "work on a construction ends within the CAS time limit");
+        g_watchdog = new fuzz::TWorkWatchdog(std::max<long long>(kCasLimitMs, SystemEvalTimeLimit()),
+                                             "work on a construction ends within its time limits");
         return true;
     }();
     (void)prepared;
@@ -90,7 +93,7 @@ int RunViews(CSystem &system, const std::vector<std::u16string> &lines)
     fuzz::SettleCalculator(system);
     geometry::TGeoAppData *data = geometry::GeoDataOf(app);
     Check(data != nullptr, "the construction is made");
-    Watched(true, [&] {
+    Watched("the definitions", true, [&] {
         for (const std::u16string &line : lines) {
             // The entry line commits no empty definition, and its text
             // ends at its first NUL.
@@ -105,7 +108,7 @@ int RunViews(CSystem &system, const std::vector<std::u16string> &lines)
             data->AddObject(definition.Get(), true, geometry::GeoAppend);
         }
     });
-    Watched(false, [&] {
+    Watched("the views", false, [&] {
         const TAppClass &c = app->Class();
         for (std::uint32_t v = 0; v < c.viewCount; ++v) {
             if (!c.views[v].enter)
@@ -134,6 +137,7 @@ int RunViews(CSystem &system, const std::vector<std::u16string> &lines)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     CFirmwareContext &calculator = Calculator();
+    g_watchdog->Input(data, size);
     CSystem &system = *calculator.System();
     std::vector<std::u16string> lines(1);
     for (std::size_t i = 0; i < size && i < kTextLimit; ++i) {

@@ -7,8 +7,8 @@
 // temporary folder). While giac evaluates, the guard (cas_text_guard.h)
 // aborts on any file touched outside the scratch folder, the fuzzer's own
 // findings aside, and any program started (the binding itself refuses to
-// load modules); a watchdog aborts an evaluation that outlasts the CAS time
-// limit by more than a grace, counted in processor time (fuzz_checks.h).
+// load modules); a watchdog aborts an evaluation that never ends, one that
+// computes far past the time limit it runs under (fuzz_checks.h).
 // Values are printed and written as the history writes them, a written
 // value reads back to a value that writes the same again, and no calculator
 // object may be left behind.
@@ -17,6 +17,7 @@
 #include "fuzz/object_consumers.h"
 
 #include "Tamsk/builtins/cas/core/cas_binding.h"
+#include "Tamsk/language/interpreter/eval_time_limit.h"
 #include "Tamsk/language/objects/object_holds.h"
 #include "Tamsk/language/objects/object_memory.h"
 #include "Tamsk/language/objects/objects.h"
@@ -28,19 +29,22 @@
 #include "Tamsk/ui/popups/message_box.h"
 #include "Tamsk/ui/windows/desktop.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace {
 
 using fuzz::Check;
 
-// The CAS time limit of an evaluation (how much longer one may take before
-// it counts as not ending: fuzz::WatchdogGraceMs).
+// The CAS time limit of an evaluation. The evaluations themselves run under
+// Home's limit, which the watchdog allows them (and fuzz::WatchdogGraceMs
+// more) before it counts one as never ending.
 constexpr int kCasLimitMs = 250;
 // Longer inputs are cut.
 constexpr std::size_t kTextLimit = 4096;
@@ -59,7 +63,8 @@ const std::filesystem::path &Scratch()
         SetHostFileRoot(made.string());
         CasTextGuardScratch(made.c_str());
         SetCasTimeLimit(kCasLimitMs);
-        g_watchdog = new fuzz::TWorkWatchdog(kCasLimitMs, "an evaluation ends within the CAS time limit");
+        g_watchdog = new fuzz::TWorkWatchdog(std::max<long long>(kCasLimitMs, SystemEvalTimeLimit()),
+                                             "an evaluation ends within its time limit");
         return made;
     }();
     return folder;
@@ -89,9 +94,9 @@ std::u16string Quoted(const std::u16string &text)
 
 // Evaluates a line under the guard and prints its value (a reference the
 // evaluation hands over).
-void Evaluate(CFirmwareContext &calculator, const std::u16string &line)
+void Evaluate(CFirmwareContext &calculator, const std::u16string &line, const char *piece)
 {
-    g_watchdog->Start();
+    g_watchdog->Start(piece);
     CasTextGuardArm(1);
     TVexaObj *value = calculator.evaluate(line, false, false);
     CasTextGuardArm(0);
@@ -115,7 +120,7 @@ void RunText(const std::u16string &text)
     calculator.System()->Start(false);
 
     // The CAS built-in with the text as its string.
-    Evaluate(calculator, u"CAS(" + Quoted(text) + u")");
+    Evaluate(calculator, u"CAS(" + Quoted(text) + u")", "the CAS built-in's evaluation");
 
     // A program whose function returns the text.
     auto *program = new CProgram;
@@ -124,7 +129,7 @@ void RunText(const std::u16string &text)
     auto *owned = static_cast<char16_t *>(std::malloc(2 * (source.size() + 1)));
     Check(owned != nullptr, "memory for the program text");
     std::memcpy(owned, source.c_str(), 2 * (source.size() + 1));
-    g_watchdog->Start();
+    g_watchdog->Start("the program's compilation");
     CasTextGuardArm(1);
     const bool compiled = program->SetText(owned, true, false);
     CasTextGuardArm(0);
@@ -132,7 +137,7 @@ void RunText(const std::u16string &text)
     CloseBoxes();
     if (calculator.System()->AddProgram(program)) {
         if (compiled)
-            Evaluate(calculator, u"CASTEXT()");
+            Evaluate(calculator, u"CASTEXT()", "the program's evaluation");
     } else {
         delete program;
     }
@@ -147,11 +152,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // values met for the first time) is made before counting.
     static const bool warm = [] {
         Scratch();
-        for (const char16_t *text : {u"1", u"x+1", u"[1,2]", u"factor(x^2-1)", u"limit(sin(x)/x,x,0)"})
-            RunText(text);
+        for (const std::string_view text : {"1", "x+1", "[1,2]", "factor(x^2-1)", "limit(sin(x)/x,x,0)"}) {
+            g_watchdog->Input(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+            RunText(std::u16string(text.begin(), text.end()));
+        }
         return true;
     }();
     (void)warm;
+    g_watchdog->Input(data, size);
     std::u16string text;
     for (std::size_t i = 0; i < size && i < kTextLimit; ++i)
         text += static_cast<char16_t>(data[i]);

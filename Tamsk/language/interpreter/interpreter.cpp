@@ -775,6 +775,12 @@ void NoteActiveRunDeadline()
         g_activeRun->pastDeadline = true;
 }
 
+bool ActiveRunPastDeadline()
+{
+    NoteActiveRunDeadline();
+    return g_activeRun && g_activeRun->timed && g_activeRun->pastDeadline;
+}
+
 bool RunMayInteract(bool withoutRun) { return g_activeRun ? MayInteract(g_activeRun) : withoutRun; }
 
 TVexaObj *CallBuiltin(const TBuiltinDesc *desc, TVexaObj **args, int count)

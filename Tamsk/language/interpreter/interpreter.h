@@ -34,6 +34,10 @@ bool ActiveRunDeadline(std::chrono::steady_clock::time_point *deadline);
 // For that work, once stopped: when the run's deadline has passed, the run
 // ends with error 66, whatever the work answered.
 void NoteActiveRunDeadline();
+// For long work inside one call that looks at no step (the matrix
+// arithmetic): whether the run in progress has passed its deadline, which
+// the run then notes as NoteActiveRunDeadline does. False outside a timed run.
+bool ActiveRunPastDeadline();
 // Gives a context that its caller runs itself (RunInterpreter over a frame
 // it pushed) the time limit of EvalObjectFor: milliseconds from now (0:
 // none), or the deadline of the run in progress when that is earlier.

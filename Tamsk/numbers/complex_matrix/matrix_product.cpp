@@ -4,6 +4,7 @@
 #include "Tamsk/numbers/complex_matrix/matrix_clean.h"
 #include "Tamsk/numbers/complex_matrix/matrix_result.h"
 #include "Tamsk/numbers/complex_matrix/matrix_solve.h"
+#include "Tamsk/numbers/complex_matrix/matrix_work_stop.h"
 #include "Tamsk/numbers/real/real_arithmetic.h"
 #include "Tamsk/numbers/real/real_compare.h"
 #include "Tamsk/numbers/real/real_convert.h"
@@ -68,8 +69,11 @@ TErrorCode MultiplyReal(const TVexaMatrice *a, const TVexaMatrice *b, const TPro
     if (!x.Valid() || !y.Valid())
         return ErrInsufficientMemory;
     TCompactReal *to = MatrixWords(out);
+    CMatrixWorkPace pace;
     for (std::uint32_t c = 0; c < s.columns; ++c) {
         for (std::uint32_t r = 0; r < s.rows; ++r) {
+            if (pace.Stop(s.inner + 1))
+                return ErrProgramInterrupted;
             TBcdReal sum = RealZero, product = RealZero;
             TErrorCode code = ErrNone;
             for (std::uint32_t i = 0; i < s.inner; ++i) {
@@ -89,8 +93,11 @@ TErrorCode MultiplyComplex(const TVexaMatrice *a, const TVexaMatrice *b, const T
     const CUnpacked<TBcdComplex> x(a), y(b);
     if (!x.Valid() || !y.Valid())
         return ErrInsufficientMemory;
+    CMatrixWorkPace pace;
     for (std::uint32_t c = 0; c < s.columns; ++c) {
         for (std::uint32_t r = 0; r < s.rows; ++r) {
+            if (pace.Stop(s.inner + 1))
+                return ErrProgramInterrupted;
             TBcdComplex sum{RealZero, RealZero}, product;
             for (std::uint32_t i = 0; i < s.inner; ++i) {
                 MulComplex(&x[std::size_t{r} * s.inner + i], &y[std::size_t{i} * s.columns + c], &product);

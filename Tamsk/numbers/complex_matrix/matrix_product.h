@@ -1,7 +1,10 @@
 // Products of matrices and vectors: the matrix product (also matrix times
 // vector and vector times matrix), left division b^-1 a, integer powers, the
 // dot and cross products. Products clean the elements they compute when
-// asked (matrix_clean.h); every language operator asks.
+// asked (matrix_clean.h); every language operator asks. A result past the
+// element limit is refused before anything is computed
+// (ErrInsufficientMemory); a product, a power and an inversion stop when the
+// evaluation running them must (matrix_work_stop.h: ErrProgramInterrupted).
 #pragma once
 
 #include "Tamsk/numbers/complex_matrix/bcd_complex.h"

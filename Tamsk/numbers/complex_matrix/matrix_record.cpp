@@ -86,7 +86,7 @@ TVexaMatrice *NewMatrix(std::int32_t dimensions, std::uint32_t rows, std::uint32
 TVexaMatrice *NewMatrixChecked(std::uint32_t rows, std::uint32_t columns, std::int32_t dimensions,
                                std::int32_t fill, bool complex)
 {
-    if (std::uint64_t{rows} * columns >= MatrixElementLimit)
+    if (!IsShapeWithinLimit(rows, columns))
         return nullptr;
     return NewMatrix(dimensions, rows, columns, fill, complex);
 }
@@ -165,8 +165,8 @@ TErrorCode MatrixInsert(const TVexaMatrice *m, std::int32_t r0, std::int32_t r1,
     const std::uint64_t columns = std::uint64_t{m->columns} + from(c1) - from(c0);
     if (rows > 0xFFFFFFFFu || columns > 0xFFFFFFFFu)
         return ErrInsufficientMemory;
-    TVexaMatrice *grown = NewMatrix(m->dimensions, static_cast<std::uint32_t>(rows),
-                                    static_cast<std::uint32_t>(columns), MatrixFillNone, IsComplexMatrix(m));
+    TVexaMatrice *grown = NewMatrixChecked(static_cast<std::uint32_t>(rows), static_cast<std::uint32_t>(columns),
+                                           m->dimensions, MatrixFillNone, IsComplexMatrix(m));
     if (!grown)
         return ErrInsufficientMemory;
     const unsigned words = MatrixElementWords(m);

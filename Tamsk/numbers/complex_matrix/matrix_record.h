@@ -21,8 +21,14 @@ static_assert(sizeof(TVexaMatrice) == 16, "the matrix header is 16 bytes");
 inline constexpr std::uint8_t MatrixTypeReal = 0x14;
 inline constexpr std::uint8_t MatrixTypeComplex = 0x94;
 inline constexpr std::uint8_t MatrixComplexBit = 0x80;
-// NewMatrixChecked refuses this many elements or more.
+// NewMatrixChecked refuses this many elements or more, and so does every
+// routine that makes a new matrix from others (products, insertions, the
+// results of the arithmetic), before it computes anything.
 inline constexpr std::uint64_t MatrixElementLimit = 20000;
+inline bool IsShapeWithinLimit(std::uint32_t rows, std::uint32_t columns)
+{
+    return std::uint64_t{rows} * columns < MatrixElementLimit;
+}
 
 enum TMatrixFill : std::int32_t { MatrixFillNone = 0, MatrixFillZero = 1, MatrixFillIdentity = 2 };
 
@@ -58,6 +64,7 @@ void SwapMatrixColumns(TVexaMatrice *m, std::uint32_t a, std::uint32_t b);
 // Zero rows [r0, r1) and columns [c0, c1) inserted at those positions of the
 // new block; an end of 0 appends the first bound's count at the end. For a
 // vector the row bounds address the elements and the column bounds must be 0.
+// A new block past the element limit is refused (ErrInsufficientMemory).
 TErrorCode MatrixInsert(const TVexaMatrice *m, std::int32_t r0, std::int32_t r1, std::int32_t c0,
                         std::int32_t c1, TVexaMatrice **out);
 // Rows [r0, r1) and columns [c0, c1) removed; -1 as first bound removes

@@ -14,7 +14,7 @@ TErrorCode TakeResultBlock(TVexaMatrice **out, std::int32_t dimensions, std::uin
                           IsComplexMatrix(given) == complex;
         return fits ? ErrNone : ErrInvalidDimension;
     }
-    *out = NewMatrix(dimensions, rows, columns, MatrixFillNone, complex);
+    *out = NewMatrixChecked(rows, columns, dimensions, MatrixFillNone, complex);
     if (!*out)
         return ErrInsufficientMemory;
     *made = true;

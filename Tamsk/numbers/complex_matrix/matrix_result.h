@@ -8,7 +8,8 @@
 #include "Tamsk/numbers/complex_matrix/matrix_record.h"
 
 // ErrInvalidDimension for a supplied block of another shape or kind,
-// ErrInsufficientMemory when allocation fails; *made tells which case held.
+// ErrInsufficientMemory when allocation fails or a block to make would pass
+// the element limit (nothing is then allocated); *made tells which case held.
 TErrorCode TakeResultBlock(TVexaMatrice **out, std::int32_t dimensions, std::uint32_t rows, std::uint32_t columns,
                            bool complex, bool *made);
 // Undoes TakeResultBlock after a failure.

@@ -5,6 +5,7 @@
 #include "Tamsk/numbers/complex_matrix/matrix_complex_helpers.h"
 #include "Tamsk/numbers/complex_matrix/matrix_integer_det.h"
 #include "Tamsk/numbers/complex_matrix/matrix_result.h"
+#include "Tamsk/numbers/complex_matrix/matrix_work_stop.h"
 #include "Tamsk/numbers/real/real_arithmetic.h"
 #include "Tamsk/numbers/real/real_compare.h"
 
@@ -195,7 +196,10 @@ TErrorCode Determinant(const TVexaMatrice *m, typename K::T *det, bool clean)
     const std::uint32_t n = m->rows;
     const TCleanThreshold threshold = CleanThreshold(w, clean);
     T d = K::One();
+    CMatrixWorkPace pace;
     for (std::uint32_t i = 0; i < n; ++i) {
+        if (pace.Stop(std::uint64_t{n - i} * (n - i)))
+            return ErrProgramInterrupted;
         T v;
         const std::uint32_t p = K::Pivot(w, i, &v);
         if (K::IsZero(v)) {
@@ -233,7 +237,10 @@ TErrorCode Invert(TVexaMatrice *w, TVexaMatrice *r, TCleanThreshold threshold)
 {
     using T = typename K::T;
     const std::uint32_t n = w->rows;
+    CMatrixWorkPace pace;
     for (std::uint32_t f = 0; f < n; ++f) {
+        if (pace.Stop(std::uint64_t{n - f} * 2 * n))
+            return ErrProgramInterrupted;
         T v;
         const std::uint32_t h = K::Pivot(w, f, &v);
         SwapMatrixRows(w, h, f);
@@ -256,6 +263,8 @@ TErrorCode Invert(TVexaMatrice *w, TVexaMatrice *r, TCleanThreshold threshold)
         }
     }
     for (std::uint32_t i = n; i-- > 0;) {
+        if (pace.Stop(std::uint64_t{i + 1} * 2 * n))
+            return ErrProgramInterrupted;
         T v = K::Load(w, i * n + i);
         if (K::IsZero(v))
             return ErrDivideByZero;

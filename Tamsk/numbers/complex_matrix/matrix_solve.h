@@ -2,14 +2,16 @@
 // determinant (DET), the inverse (x^-1, matrix division, negative powers) and
 // the reduction of an augmented system [A | b] to [I | x] (the Linear Solver
 // app). Each works on a private copy, pivots on the largest magnitude (the
-// last row among equals) and cleans the elements it computes.
+// last row among equals) and cleans the elements it computes. The
+// determinant and the inverse stop when the evaluation running them must
+// (matrix_work_stop.h: ErrProgramInterrupted).
 #pragma once
 
 #include "Tamsk/numbers/complex_matrix/bcd_complex.h"
 #include "Tamsk/numbers/complex_matrix/matrix_record.h"
 
 // Square matrices only, else ErrInvalidDimension; a singular matrix has
-// determinant 0 and code ErrNone.
+// determinant 0 and code ErrNone; a stopped one leaves det as it was.
 TErrorCode RealDeterminant(const TVexaMatrice *m, TBcdReal *det, bool clean);
 TErrorCode ComplexDeterminant(const TVexaMatrice *m, TBcdComplex *det, bool clean);
 // ErrDivideByZero for a singular matrix. The result block follows

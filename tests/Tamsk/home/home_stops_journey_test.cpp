@@ -1,9 +1,9 @@
 // Home's time limit passing wherever its work is, on a calculator started as
 // the desktop starts one: in the calculator's integrator or root finder, in
-// a function the CAS calls back, in a solver, the line shows "Program
-// interrupted", never a mathematical answer made of the stop (an infinite
-// result, a gap, bad guesses). The limit is short here; what is asserted is
-// what the stop says, never when it came.
+// a function the CAS calls back, in a solver, in matrix arithmetic, the line
+// shows "Program interrupted", never a mathematical answer made of the stop
+// (an infinite result, a gap, bad guesses). The limit is short here; what is
+// asserted is what the stop says, never when it came.
 #include "tests/Tamsk/home/home_journey_calculator.h"
 #include "tests/Tamsk/system/core/short_eval_limit.h"
 
@@ -36,6 +36,8 @@ const TStopCase kStopCases[] = {
     {"CasSolver", u"CAS(\"fsolve(SPIN(x)=1,x=0.5)\")"},
     // giac's own loop, far within the CAS's time limit here.
     {"InsideTheCas", u"CAS(\"b:=0; for k from 1 to 10^10 do b:=b+k; od\")"},
+    // Matrix arithmetic within one call: powers of a matrix at the bound.
+    {"MatrixPower", u"RANDMAT(141,141,0,1)^2147483647"},
 };
 
 std::string StopCaseName(const testing::TestParamInfo<TStopCase> &info) { return info.param.name; }
