@@ -28,6 +28,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -50,6 +51,32 @@ QString RenderedText(TVexaObj *obj)
     std::free(printed);
     DropObjectRef(obj);
     return text;
+}
+
+// A list element's text as the list's column shows it.
+QString ElementText(const TVexaObj *element)
+{
+    QString text;
+    char16_t *printed = nullptr;
+    if (ObjectToNewTextChecked(element, nullptr, 0, &printed) == ErrNone && printed)
+        text = QString::fromUtf16(printed);
+    std::free(printed);
+    return text;
+}
+
+// Item n of a matrix (row by row) as its cell shows it.
+QString MatrixItemText(const TVexaMatrice *m, int n)
+{
+    const auto item = static_cast<std::uint32_t>(n);
+    if (!IsComplexMatrix(m)) {
+        TBcdReal value{};
+        UnpackCompactReal(MatrixWords(m)[item], &value);
+        char16_t buffer[FormatRealBufferSize] = {};
+        return QString::fromUtf16(FormatRealDefault(&value, buffer));
+    }
+    TBcdComplex value{};
+    GetComplexMatrixItem(m, item, &value);
+    return RenderedText(NewComplexObject(&value, 0));
 }
 
 // Inside a string literal a double quote is written twice.
@@ -201,20 +228,42 @@ void CCalcGridModel::fillMatrix()
     const bool vector = IsVectorMatrix(m);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
-            const auto item = static_cast<std::uint32_t>(vector ? c : r * columns + c);
-            QString text;
-            if (!IsComplexMatrix(m)) {
-                TBcdReal value{};
-                UnpackCompactReal(MatrixWords(m)[item], &value);
-                char16_t buffer[FormatRealBufferSize] = {};
-                text = QString::fromUtf16(FormatRealDefault(&value, buffer));
-            } else {
-                TBcdComplex value{};
-                GetComplexMatrixItem(m, item, &value);
-                text = RenderedText(NewComplexObject(&value, 0));
-            }
-            setCell(r, c, text, cellVariableName(name, r, c));
+            setCell(r, c, MatrixItemText(m, vector ? c : r * columns + c), cellVariableName(name, r, c));
         }
+}
+
+std::optional<QString> CCalcGridModel::heldText(int row, int column) const
+{
+    CFirmwareContext *context = m_calculator->context;
+    switch (contentKind()) {
+    case KindRealGroup: {
+        TBcdReal value{};
+        context->realVar(row, &value);
+        return RenderedText(NewRealObject(&value, 0, false));
+    }
+    case KindComplexGroup: {
+        TBcdComplex value{};
+        context->complexVar(row, &value);
+        return RenderedText(NewComplexObject(&value, 0));
+    }
+    case KindListGroup: {
+        const TVexaObj *list = context->listVar((column + 1) % ContextListVarCount);
+        if (!list || !IsObjectOfType(list, ObjList) || row >= ListCount(list))
+            return std::nullopt;
+        return ElementText(ListItems(list)[row]);
+    }
+    case KindMatrix: {
+        const TVexaObj *obj = context->matrixVar(wide(m_content->name()));
+        if (!obj)
+            return std::nullopt;
+        const TVexaMatrice *m = MatrixOf(obj);
+        const bool vector = IsVectorMatrix(m);
+        if (row >= int(m->rows) || column >= int(m->columns))
+            return std::nullopt;
+        return MatrixItemText(m, vector ? column : row * int(m->columns) + column);
+    }
+    default: return std::nullopt;
+    }
 }
 
 // --- Cells ---
@@ -417,7 +466,9 @@ bool CCalcGridModel::editCell(const QModelIndex &index, const QString &entered)
     if (contentKind() == KindListGroup)
         markListEdited((column + 1) % ContextListVarCount);
     if (stored) {
-        target->setText(valueText);
+        // The cell shows what its variable now holds, which is what saving
+        // writes: a value whose text reads back as another shows that one.
+        target->setText(quoted ? valueText : heldText(row, column).value_or(valueText));
         if (target->data(HasColourRole).toBool() && target->checkState() != Qt::Checked &&
             context->setChecked(wide(target->data(AppNameRole).toString()), target->data(NumberRole).toInt(), true))
             target->setCheckState(Qt::Checked);
@@ -555,15 +606,21 @@ bool CCalcGridModel::save()
     // its model, and a matrix is copied from its file to where it came from.
     case KindListGroup:
         // Only what was edited goes: a list sent again comes back from the
-        // calculator's store in other bytes.
+        // calculator's store in other bytes. A list that cannot be written
+        // is neither written nor sent, and stays edited.
+        m_unwrittenLists = 0;
         for (int n = 0; n < ContextListVarCount; ++n) {
             if (!(m_editedLists & (1u << n)) || !listIsKept(n))
                 continue;
             TVexaObj **slot = context->System()->ListVarSlot(n);
             // Held as the calculator holds it once it has read it, so that
             // the file here is the calculator's bytes.
-            if (TVexaObj *sent = slot ? ListAsSent(*slot) : nullptr)
+            if (TVexaObj *sent = slot ? ListAsSent(*slot) : nullptr) {
                 ReplaceHeld(*slot, sent);
+            } else if (slot && IsObjectOfType(*slot, ObjList)) {
+                m_unwrittenLists |= 1u << n;
+                continue;
+            }
             context->System()->SaveListVar(n);
             std::uint32_t size = 0;
             std::uint8_t *buffer = nullptr;
@@ -572,7 +629,9 @@ bool CCalcGridModel::save()
                                  false, QString());
             std::free(buffer);
         }
-        m_editedLists = 0;
+        m_editedLists = m_unwrittenLists;
+        if (m_unwrittenLists)
+            return false;
         break;
     case KindMatrix:
         context->System()->SaveMatrixVar(matrixNumber());
@@ -609,6 +668,17 @@ bool CCalcGridModel::listIsKept(int n) const
 }
 
 void CCalcGridModel::markListEdited(int n) { m_editedLists |= 1u << n; }
+
+QString CCalcGridModel::unwrittenText() const
+{
+    QStringList names;
+    for (int k = 1; k <= ContextListVarCount; ++k)
+        if (m_unwrittenLists & (1u << (k % ContextListVarCount)))
+            names << QStringLiteral("L%1").arg(k % ContextListVarCount);
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral("%1 holds what a list file cannot keep.").arg(names.join(QStringLiteral(", ")));
+}
 
 void CCalcGridModel::requestFromCalculator()
 {

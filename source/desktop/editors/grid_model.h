@@ -9,6 +9,7 @@
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class Calc_protocol;
@@ -59,7 +60,9 @@ public:
     void appendRow(const QString &value, const QString &header, const QString &name, const QString &appName,
                    bool readOnly);
 
+    // False when a list could not be written (unwrittenText says which).
     bool save();
+    QString unwrittenText() const;
     void requestFromCalculator();
 
     void insertRow(const QModelIndex &index);
@@ -88,6 +91,9 @@ private:
     void fillComplexes();
     void fillLists();
     void fillMatrix();
+    // The text of what the cell's variable holds, as filling shows it; none
+    // for the kinds whose cells are not read back from the context.
+    std::optional<QString> heldText(int row, int column) const;
     QStandardItem *cellAt(const QModelIndex &index) const;
     void followSharedColours(const QStandardItem *changed);
     bool isQuoted(const QStandardItem *cell) const;
@@ -104,5 +110,7 @@ private:
     QAbstractItemView *m_view;
     bool m_grown = false;
     unsigned m_editedLists = 0;
+    // Edited lists the last save could not write, by bit n of Ln.
+    unsigned m_unwrittenLists = 0;
     Calc_protocol *m_link = nullptr;
 };

@@ -76,7 +76,11 @@ bool CCalcGridWindow::save()
     if (refusedInExam())
         return false;
     const CCalcTreeModelItem *content = contentItem();
-    if (!m_model->save() || (content && !content->copyToOrigin())) {
+    if (!m_model->save()) {
+        reportSaveFailure(content ? content->text() : QStringLiteral("The values"), m_model->unwrittenText());
+        return false;
+    }
+    if (content && !content->copyToOrigin()) {
         reportSaveFailure(content ? content->text() : QStringLiteral("The values"));
         return false;
     }

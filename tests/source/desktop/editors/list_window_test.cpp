@@ -9,6 +9,7 @@
 #include "source/desktop/editors/grid_view.h"
 #include "source/desktop/editors/list_window.h"
 #include "source/desktop/shell/languages.h"
+#include "tests/source/desktop/content_operations_support.h"
 #include "tests/source/desktop/screen_link_support.h"
 
 #include "Tamsk/language/files/flat_object.h"
@@ -24,12 +25,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -284,6 +289,142 @@ TEST_F(ListWindow, ACellGivenAListFromAFileShowsWhatItStores)
     EXPECT_EQ(shown(*w), before);
     w.reset();
     local.clear();
+}
+
+// A cell showed the text of the typed value but stored that text read
+// again; where the two differ (an item the CAS cannot print shows as
+// CAS("") and reads back as undef) the saved file opened to something
+// else. Each entry is typed into a fresh window on the content folder's
+// lists or matrix, saved, and the saved files are sent again as the content
+// browser sends them: the window then shows what it showed before saving.
+TEST_F(ListWindow, TypedCellsOpenFromTheSavedFilesAsTheyShowed)
+{
+    const ContentFolders folders = makeContentFolders(store.work(), 1, false);
+    SetHostFileRoot(folders.calculators.toStdString());
+    CCalcTreeModel local;
+    local.setFolders(folders);
+    local.setLocal(true);
+    CCalcTreeModelItem *root = local.rootItem();
+    ASSERT_NE(root->context, nullptr);
+    root->selectContext();
+    // L1 = {1, a CAS value whose archive is empty}, as a file from
+    // elsewhere may hold one; M1 = the 2 x 2 zero matrix.
+    static const unsigned char kL1[] = {
+        0x01, 0x00, 0x16, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x01, 0x00, 0x7e, 0x67, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x01, 0x00, 0x10, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+    };
+    const QString listPath = store.dir.path() + QStringLiteral("/files/L1.vexalist");
+    writeFile(listPath, QByteArray(reinterpret_cast<const char *>(kL1), int(sizeof kL1)));
+    TVexaObj *zero = AdoptMatrix(NewMatrix(2, 2, 2, MatrixFillZero, false));
+    std::uint32_t size = 0;
+    std::uint8_t *flat = nullptr;
+    ASSERT_TRUE(FlattenObjectToNew(zero, &size, &flat));
+    ReleaseObject(zero);
+    const QString matrixPath = store.dir.path() + QStringLiteral("/files/M1.vexamat");
+    writeFile(matrixPath, QByteArray(reinterpret_cast<const char *>(flat), int(size)));
+    std::free(flat);
+
+    const QString calculatorFolder =
+        QString::fromStdString(HostFileRoot()) + QLatin1Char('/') +
+        QString::fromUtf8(g_system->folderName, qstrnlen(g_system->folderName, sizeof g_system->folderName));
+    const QString readBack = store.dir.path() + QStringLiteral("/readback");
+    QDir().mkpath(readBack);
+    // The lists have no origin file: copies of the calculator's files go.
+    const auto sendSavedLists = [&] {
+        for (int n = 0; n <= 9; ++n) {
+            const QString name = QStringLiteral("L%1.vexalist").arg(n);
+            const QString saved = calculatorFolder + QLatin1Char('/') + name;
+            const QString copy = readBack + QLatin1Char('/') + name;
+            QFile::remove(copy);
+            if (QFile::exists(saved)) {
+                ASSERT_TRUE(QFile::copy(saved, copy));
+                ASSERT_TRUE(local.sendListFile(QFileInfo(copy), LocalCalculatorId, false));
+            }
+        }
+    };
+    const auto open = [&](bool matrix) {
+        CCalcTreeModelItem *item = matrix ? CCalcTreeModel::findChildByName(root->group(GroupMatrices), QStringLiteral("M1"))
+                                          : root->group(GroupList);
+        auto w = std::make_unique<CCalcGridWindow>();
+        w->setContentModel(&local);
+        w->setLocal(true);
+        if (item)
+            w->setup(root, item);
+        return w;
+    };
+    const auto shown = [](const CCalcGridWindow &w) {
+        const CCalcGridModel *m = w.model();
+        QStringList cells;
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->data(m->index(r, c)).toString();
+        return cells.join(QLatin1Char('|')).toStdString();
+    };
+    const struct {
+        bool matrix;
+        int row, column;
+        const char *entry;
+    } cases[] = {
+        {false, 0, 1, "L1"},                // a list holding that item, into another list
+        {false, 2, 0, "L1"},                // the list's own name, into its own next cell
+        {false, 1, 2, "CAS(\"\")"},         // empty CAS text
+        {false, 0, 3, "{2,CAS(\"\"),L1}"},  // both, within a list
+        {false, 0, 0, "7"},                 // an ordinary value in the list with that item
+        {true, 0, 0, "L1"},
+        {true, 1, 1, "2/3"},
+        {true, 0, 1, "3+2*i"},
+        {true, 2, 2, "CAS(\"\")"},          // into the extra row and column
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_TRUE(c.matrix ? local.sendMatrixFile(QFileInfo(matrixPath), LocalCalculatorId, true)
+                             : local.sendListFile(QFileInfo(listPath), LocalCalculatorId, true));
+        auto w = open(c.matrix);
+        ASSERT_NE(w->model(), nullptr);
+        w->model()->setData(w->model()->index(c.row, c.column), QString::fromUtf8(c.entry));
+        const std::string before = shown(*w);
+        EXPECT_TRUE(w->save());
+        w.reset();
+        if (c.matrix)
+            ASSERT_TRUE(local.sendMatrixFile(QFileInfo(matrixPath), LocalCalculatorId, true));
+        else
+            sendSavedLists();
+        w = open(c.matrix);
+        ASSERT_NE(w->model(), nullptr);
+        EXPECT_EQ(shown(*w), before);
+        w.reset();
+    }
+    local.clear();
+}
+
+// A list larger than a list file keeps was saved as if it had been written:
+// now it is neither written nor sent, the save says which list it could not
+// keep, and the window keeps its edits.
+TEST_F(ListWindow, AListItsFileCannotKeepIsReportedNotSaved)
+{
+    CCalcGridWindow &w = open(calc->group(GroupList));
+    const std::u16string text(1000, u'x');
+    TVexaObj *piece = NewStringFromText(text.data(), int(text.size()), false);
+    const std::vector<TVexaObj *> items(ListItemLimit, piece);
+    TVexaObj *large = NewListFromItems(items.data(), int(items.size()));
+    TVexaObj **slot = g_system->ListVarSlot(2);
+    ASSERT_NE(slot, nullptr);
+    DropObjectRef(*slot);
+    *slot = large;
+    HoldObject(*slot);
+    w.model()->reload();
+    ASSERT_TRUE(w.model()->setData(w.model()->index(0, 1), QStringLiteral("5")));
+    {
+        BoxAnswerer boxes;
+        EXPECT_FALSE(w.save());
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.front().endsWith(QStringLiteral(" could not be saved. L2 holds what a list file cannot keep.")))
+            << boxes.texts.front().toStdString();
+    }
+    EXPECT_EQ(sentOfKind(QStringLiteral("object")), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(HostFileRoot()) + QStringLiteral("/Calc/L2.vexalist")));
+    EXPECT_TRUE(w.isChanged());
 }
 
 TEST_F(ListWindow, AnEditMarksTheWindowOnceAndSavingClearsTheMark)
