@@ -307,9 +307,6 @@ void SendCalcMode(const TCalcTransfer &transfer, const std::string &deviceId, in
 
 namespace {
 
-// The status bar's bar counts a transfer's bytes in this many steps.
-constexpr int kBarSteps = 1000;
-
 // What an entry weighs: its file's bytes; nothing for a folder or a link to
 // one, which sends nothing.
 qint64 entrySize(const QString &path)
@@ -327,20 +324,19 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
     CCalcTreeModel *model = transfer.model;
     CTransferProgress progress(title, transfer.window);
     std::optional<TStoredFile> stored;
-    // Both bars move with the bytes, as a backup's does: a few large notes
-    // take the time, not the many small files.
+    // The status bar's bar counts the entries; the box moves with the
+    // bytes, as a backup's does: a few large notes take the time, not the
+    // many small files before them.
     qint64 total = 0;
     for (const QString &path : entries)
         total += entrySize(path);
-    qint64 done = 0;
-    const auto stepBar = [&] { emit model->progressStep(total > 0 ? int(done * kBarSteps / total) : kBarSteps); };
-    emit model->progressMaximum(kBarSteps);
+    emit model->progressMaximum(int(entries.size()));
     int n = 1;
     for (; n <= entries.size(); ++n) {
         const QString &path = entries.at(n - 1);
         const QString name = QFileInfo(path).fileName();
         const qint64 size = entrySize(path);
-        stepBar();
+        emit model->progressStep(n);
         progress.step(0, total, name);
         // Events are handled while each file is stored (sendEntry); a pause
         // handles them too, once the file before is in the copy.
@@ -361,10 +357,8 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
         }
         const bool file = !path.isEmpty() && QFileInfo(path).isFile();
         const TEntryEnd end = file ? sendEntry(transfer, progress, item, path, stored) : TEntryEnd::Unreadable;
-        if (end == TEntryEnd::Stored || end == TEntryEnd::Unreadable) {
-            done += size;
+        if (end == TEntryEnd::Stored || end == TEntryEnd::Unreadable)
             progress.step(size, total, name);
-        }
         if (!file)
             continue;
         if (end == TEntryEnd::Stored) {

@@ -1,8 +1,8 @@
 // What a restore and a clone share: a calculator of a content model is put
 // into its restore mode (set-mode 1), sent one whole-file object per file,
 // and taken out of it again (set-mode 0), with the status bar's progress
-// bar counting the bytes and a progress box whose Cancel stops the
-// sending. Between entries the device layer's events are handled, so a
+// bar counting the entries and a progress box that counts the bytes and
+// whose Cancel stops the sending. Between entries the device layer's events are handled, so a
 // calculator that leaves is noticed: the sending stops there and nothing
 // more goes to it. The window takes no input meanwhile but the box's. The
 // calculator keeps its name: the "settings" record, which holds it, goes
@@ -75,9 +75,10 @@ inline constexpr char CalcNameFile[] = "settings";
 // holds that name already, comes back as it is.
 QByteArray SettingsRecordNamed(const QByteArray &record, const QString &name);
 
-// For each entry in turn: pauses and sends the entry when it is a file (an
-// empty path or a folder sends nothing); the status bar's bar and the
-// progress box count the bytes of the files done; a "settings" record
+// Sets the progress maximum to the number of entries and, for entry n =
+// 1, 2, ...: steps the bar to n, pauses, and sends the entry when it is a
+// file (an empty path or a folder is counted and sends nothing); the
+// progress box counts the bytes of the files done; a "settings" record
 // goes with the name the calculator reported (SettingsRecordNamed). A file
 // counts as sent, and is written into the desktop's copy of the calculator,
 // once the calculator has stored it: the next goes only then, and the
