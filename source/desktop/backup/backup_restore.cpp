@@ -225,6 +225,8 @@ void BackupCalculatorAt(CCalcTreeModel &model, const QModelIndex &index, QWidget
     if (!item || !item->isCalculator())
         return;
     const std::string deviceId = item->deviceId;
+    // A quit meanwhile stops it and waits for its word.
+    const TTransferUnderWay underWay;
     const QString archive = askBackupArchive(parent, model.folders().backups);
     if (archive.isEmpty())
         return;
@@ -374,6 +376,9 @@ void RestoreCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
         return;
     const std::string deviceId = item->deviceId;
     const QString name = item->text();
+    // A quit meanwhile stops it as Cancel does and waits until the
+    // calculator is put back and what stays is told.
+    const TTransferUnderWay underWay;
     // Said at once: no archive is asked for.
     if (model.inExamFromHere(deviceId)) {
         const QString refusal = inExamRestoreText(model, deviceId);

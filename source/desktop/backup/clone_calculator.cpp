@@ -273,6 +273,9 @@ void CloneToCalculatorAt(const TCalcTransfer &transfer, const QModelIndex &index
     const std::string deviceId = item->deviceId;
     const QString source = sourceName(*transfer.model);
     const QString target = item->text();
+    // A quit meanwhile stops it as Cancel does and waits until the target
+    // is put back and what stays is told.
+    const TTransferUnderWay underWay;
     // Said at once, before the question.
     if (!CloneSourceFolder(*transfer.model).isEmpty() && transfer.model->inExamFromHere(deviceId)) {
         const QString refusal = inExamCloneText(CCalcTreeModel::shownName(item));

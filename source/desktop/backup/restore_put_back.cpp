@@ -151,6 +151,9 @@ TPutBack CPutBackFiles::putBack(const TCalcTransfer &transfer, const std::string
     if (!m_kept || !sent.cancelled)
         return result;
     result.made = true;
+    // A quit asked meanwhile waits for it: the calculator is never left
+    // half put back.
+    const TPuttingBackScope puttingBack;
     // What went, the one not yet confirmed too: the calculator may hold it.
     QStringList went;
     for (const QString &path : sent.done)

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -131,57 +132,99 @@ QByteArray SettingsRecordNamed(const QByteArray &record, const QString &name)
 
 namespace {
 
-// Transfer boxes in being, and whether the user asked to quit during one.
-int g_transferBoxes = 0;
+// A transfer box in being, and whether it puts a calculator back.
+struct TLiveBox {
+    const CTransferProgress *owner = nullptr;
+    QPointer<ProgressBox> box;
+    bool puttingBack = false;
+};
+
+// Transfer boxes in being, transfers under way, whether a calculator is
+// being put back, and whether the user asked to quit during a transfer.
+std::vector<TLiveBox> g_liveBoxes;
+int g_transfersUnderWay = 0;
+int g_puttingBack = 0;
 bool g_quitAsked = false;
 // How often a quit asked during a transfer looks whether it has ended.
 constexpr int kQuitRetryMs = 50;
+// A transfer box not shown yet shows once the transfer has run this long,
+// however far it came.
+constexpr int kShowAnywayMs = 2000;
 
-// Closes the window, as its Exit does, once no transfer runs any more.
+bool transferRuns() { return !g_liveBoxes.empty() || g_transfersUnderWay > 0; }
+
+// Closes the window, as its Exit does, once no transfer runs any more. The
+// looks are the application's: a window gone meanwhile ends the quit.
 void closeOnceIdle(QPointer<QWidget> window)
 {
-    if (!window)
-        return;
-    if (g_transferBoxes > 0) {
-        QTimer::singleShot(kQuitRetryMs, window, [window] { closeOnceIdle(window); });
+    if (window && transferRuns()) {
+        QTimer::singleShot(kQuitRetryMs, QCoreApplication::instance(), [window] { closeOnceIdle(window); });
         return;
     }
     g_quitAsked = false;
-    window->close();
+    if (window)
+        window->close();
 }
 
 } // namespace
 
-CTransferProgress::CTransferProgress(const QString &title, QWidget *window) : m_box(new ProgressBox(title))
+bool QuitAfterTransfers(QWidget *window)
 {
-    ++g_transferBoxes;
+    if (!transferRuns())
+        return false;
+    // Each stops as its Cancel stops it; a calculator being put back is let
+    // finish.
+    const std::vector<TLiveBox> live = g_liveBoxes;
+    for (const TLiveBox &each : live)
+        if (each.box && !each.puttingBack)
+            each.box->cancelButton()->click();
+    if (!g_quitAsked) {
+        g_quitAsked = true;
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [owner = QPointer<QWidget>(window ? window->window() : nullptr)] { closeOnceIdle(owner); });
+    }
+    return true;
+}
+
+TTransferUnderWay::TTransferUnderWay() { ++g_transfersUnderWay; }
+
+TTransferUnderWay::~TTransferUnderWay() { --g_transfersUnderWay; }
+
+TPuttingBackScope::TPuttingBackScope() { ++g_puttingBack; }
+
+TPuttingBackScope::~TPuttingBackScope() { --g_puttingBack; }
+
+CTransferProgress::CTransferProgress(const QString &title, QWidget *window)
+    : m_box(new ProgressBox(title)), m_puttingBack(g_puttingBack > 0)
+{
+    g_liveBoxes.push_back({this, m_box, m_puttingBack});
     if (window)
         m_box->setParent(window, m_box->windowFlags());
     // Hidden with Escape or its close button, it comes back: Cancel is the
     // way out, and until the transfer ends the window takes no other input.
     QObject::connect(m_box.data(), &QDialog::rejected, m_box.data(), [this] { m_reopen = true; });
-    // The quit key, which the box keeps from its window, stops the transfer
-    // as Cancel does; the window closes once the transfer has ended. A box
-    // opened meanwhile stops at once.
+    // A transfer half done at a second may still run long: it shows all the
+    // same a little later, so that its Cancel is at hand.
+    QTimer::singleShot(kShowAnywayMs, m_box.data(), [box = m_box.data()] {
+        if (!box->isVisible() && !box->stopRequest()->load())
+            box->open();
+    });
+    // A quit asked during the transfer stops what comes after it too.
+    if (g_quitAsked && !m_puttingBack)
+        m_box->cancelButton()->click();
+    // The quit key, which the box keeps from its window, quits as the
+    // window's Exit does.
     if (!window)
         return;
     auto *quit = new QShortcut(QKeySequence::Quit, m_box.data());
     QObject::connect(quit, &QShortcut::activated, m_box.data(),
-                     [box = m_box.data(), owner = QPointer<QWidget>(window->window())] {
-                         if (!g_quitAsked) {
-                             g_quitAsked = true;
-                             QTimer::singleShot(0, owner, [owner] { closeOnceIdle(owner); });
-                         }
-                         box->cancelButton()->click();
-                     });
-    if (g_quitAsked)
-        m_box->cancelButton()->click();
+                     [owner = QPointer<QWidget>(window->window())] { QuitAfterTransfers(owner); });
 }
 
 CTransferProgress::~CTransferProgress()
 {
+    std::erase_if(g_liveBoxes, [this](const TLiveBox &each) { return each.owner == this; });
     delete m_box.data();
-    --g_transferBoxes;
 }
 
 void CTransferProgress::step(qint64 done, qint64 total, const QString &text)
@@ -262,6 +305,18 @@ void SendCalcMode(const TCalcTransfer &transfer, const std::string &deviceId, in
         transfer.link->send_mode(deviceId, std::uint8_t(mode));
 }
 
+namespace {
+
+// What an entry weighs: its file's bytes; nothing for a folder or a link to
+// one, which sends nothing.
+qint64 entrySize(const QString &path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() ? std::max<qint64>(info.size(), 0) : 0;
+}
+
+} // namespace
+
 TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const std::string &deviceId,
                                            const QStringList &entries, const QString &title)
 {
@@ -269,12 +324,20 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
     CCalcTreeModel *model = transfer.model;
     CTransferProgress progress(title, transfer.window);
     std::optional<TStoredFile> stored;
+    // The status bar's bar counts the entries; the box moves with the
+    // bytes, as a backup's does: a few large notes take the time, not the
+    // many small files before them.
+    qint64 total = 0;
+    for (const QString &path : entries)
+        total += entrySize(path);
     emit model->progressMaximum(int(entries.size()));
     int n = 1;
     for (; n <= entries.size(); ++n) {
         const QString &path = entries.at(n - 1);
+        const QString name = QFileInfo(path).fileName();
+        const qint64 size = entrySize(path);
         emit model->progressStep(n);
-        progress.step(1, entries.size(), QFileInfo(path).fileName());
+        progress.step(0, total, name);
         // Events are handled while each file is stored (sendEntry); a pause
         // handles them too, once the file before is in the copy.
         if (transfer.paceMs > 0) {
@@ -292,9 +355,12 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
             result.cut = true;
             break;
         }
-        if (path.isEmpty() || !QFileInfo(path).isFile())
+        const bool file = !path.isEmpty() && QFileInfo(path).isFile();
+        const TEntryEnd end = file ? sendEntry(transfer, progress, item, path, stored) : TEntryEnd::Unreadable;
+        if (end == TEntryEnd::Stored || end == TEntryEnd::Unreadable)
+            progress.step(size, total, name);
+        if (!file)
             continue;
-        const TEntryEnd end = sendEntry(transfer, progress, item, path, stored);
         if (end == TEntryEnd::Stored) {
             ++result.sent;
             result.done << path;

@@ -1,8 +1,8 @@
 // What a restore and a clone share: a calculator of a content model is put
 // into its restore mode (set-mode 1), sent one whole-file object per file,
 // and taken out of it again (set-mode 0), with the status bar's progress
-// bar counting the entries and a progress box whose Cancel stops the
-// sending. Between entries the device layer's events are handled, so a
+// bar counting the entries and a progress box that counts the bytes and
+// whose Cancel stops the sending. Between entries the device layer's events are handled, so a
 // calculator that leaves is noticed: the sending stops there and nothing
 // more goes to it. The window takes no input meanwhile but the box's. The
 // calculator keeps its name: the "settings" record, which holds it, goes
@@ -77,14 +77,15 @@ QByteArray SettingsRecordNamed(const QByteArray &record, const QString &name);
 
 // Sets the progress maximum to the number of entries and, for entry n =
 // 1, 2, ...: steps the bar to n, pauses, and sends the entry when it is a
-// file (an empty path is counted and sends nothing); a "settings" record
+// file (an empty path or a folder is counted and sends nothing); the
+// progress box counts the bytes of the files done; a "settings" record
 // goes with the name the calculator reported (SettingsRecordNamed). A file
 // counts as sent, and is written into the desktop's copy of the calculator,
 // once the calculator has stored it: the next goes only then, and the
 // desktop's copy takes it while the calculator stores the next (or when the
 // sending ends). Events are handled while each file is stored; a pause
 // (paceMs) handles them before each file too. A progress box of that
-// title shows itself when the sending takes more than a second; it cannot
+// title shows itself when the sending takes more than a moment; it cannot
 // be dismissed but by its Cancel. Stops when the calculator leaves or on
 // Cancel; hides the bar at the end. The modes are the caller's.
 TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const std::string &deviceId,
@@ -92,10 +93,10 @@ TRestoreSendResult SendEntriesToCalculator(const TCalcTransfer &transfer, const 
 
 // The progress box of a transfer that runs on the GUI thread: it belongs to
 // the transfer's window (modal to it once shown, after a second unless the
-// transfer is half done), comes back when Escape hides it, and its Cancel is
-// read between steps. Before it shows, the window takes no user input. The
-// quit key in the box stops the transfer as Cancel does (and any transfer
-// box opened after it), then closes the window once no transfer runs.
+// transfer is half done, and in any case once it has run a few seconds),
+// comes back when Escape hides it, and its Cancel is read between steps.
+// Before it shows, the window takes no user input. The quit key in the box
+// asks to quit as the window's Exit does (QuitAfterTransfers).
 class CTransferProgress {
 public:
     CTransferProgress(const QString &title, QWidget *window);
@@ -121,6 +122,37 @@ private:
     QPointer<ProgressBox> m_box;
     bool m_reopen = false;
     bool m_returnedAtOnce = false;
+    // Opened while a cancelled transfer puts a calculator back: a quit
+    // lets it finish.
+    bool m_puttingBack = false;
+};
+
+// Quitting (the window's Exit, its close, the quit key in a transfer's box)
+// while a transfer runs: the transfer stops as its Cancel stops it, a
+// restore or a clone putting the calculator back (which runs to its end,
+// told as Cancel tells it), and the window closes once no transfer runs;
+// every transfer box opened meanwhile but the putting back stops at once.
+// False, doing nothing, when no transfer runs.
+bool QuitAfterTransfers(QWidget *window);
+
+// Marks a transfer under way for the length of a scope, its last word (a
+// box telling what stays) included: a quit closes the window only after.
+class TTransferUnderWay {
+public:
+    TTransferUnderWay();
+    ~TTransferUnderWay();
+    TTransferUnderWay(const TTransferUnderWay &) = delete;
+    TTransferUnderWay &operator=(const TTransferUnderWay &) = delete;
+};
+
+// Marks the putting back of a calculator after a Cancel: a quit asked
+// meanwhile does not stop it.
+class TPuttingBackScope {
+public:
+    TPuttingBackScope();
+    ~TPuttingBackScope();
+    TPuttingBackScope(const TPuttingBackScope &) = delete;
+    TPuttingBackScope &operator=(const TPuttingBackScope &) = delete;
 };
 
 enum class TAnswerWait { Came, Left, Cancelled };

@@ -596,6 +596,13 @@ bool CLindekApp::closeContentWindows()
 
 void CLindekApp::closeEvent(QCloseEvent *event)
 {
+    // A backup, restore or clone under way stops first, as its Cancel stops
+    // it (a calculator is put back, or what stays is told); the window
+    // closes once it has ended.
+    if (QuitAfterTransfers(this)) {
+        event->ignore();
+        return;
+    }
     saveSettings();
     if (!closeContentWindows()) {
         event->ignore();
