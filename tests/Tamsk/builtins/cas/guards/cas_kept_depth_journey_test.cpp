@@ -85,24 +85,8 @@ TEST_F(CasKeptDepth, ValuesOfTooManyPathsAreRefused)
         {"f():=BEGIN local g; g:=k->[k,k]; return degree((g@@40)(x),x); END", "f()"},
         // Commands that substitute inside giac.
         {"s(w,n):=BEGIN if n==0 then return w; fi; return s(subsop(w,1=w,2=w),n-1); END", "size(s([x,x],40))"},
-    };
-    for (const auto &c : cases) {
-        Cas(c.definition);
-        const std::string shown = Cas(c.call);
-        EXPECT_TRUE(RefusedAsTooLarge(shown)) << c.definition << " " << c.call << " shows " << shown;
-        EXPECT_EQ(Cas("2+3"), "5") << c.definition;
-    }
-}
-
-// Limits and differences of values at a point that is the value itself
-// double its depth inside giac, before any store or function's answer:
-// the bounds kept end them, not the time limit.
-TEST_F(CasKeptDepth, SubstitutingCommandsAreMeasured)
-{
-    const struct {
-        const char *definition;
-        const char *call;
-    } cases[] = {
+        // Differences of a value's values at points that are the value
+        // itself, which giac works out before it answers.
         {"s(w,n):=BEGIN if n==0 then return w; fi; return s(preval(w,0,w,x),n-1); END", "size(s([x,x],5))"},
     };
     for (const auto &c : cases) {
