@@ -17,10 +17,13 @@
 // slowest walks through a value of this size, a list of lists nested
 // twenty levels deep whose two halves at each level are one shared list,
 // take about six seconds of one core (`degree`: 3 microseconds a path),
-// four (`simplify`) and two (`expand`, `evalf`), and about 100 MiB: each
-// stays within the CAS's default time limit of ten seconds. A list of two
-// million numbers, a matrix of 1400 rows of 1400 items or a polynomial
-// of half a million terms stays below it.
+// five (`simplify`) and two (`expand`, `evalf`, `diff`), and at most about
+// 110 MiB: each stays within the CAS's default time limit of ten seconds,
+// where one of 2^32 paths takes minutes and all the memory there is. A
+// list of two million numbers, a matrix of 1400 rows of 1400 numbers or an
+// expanded polynomial of 250,000 terms (seven parts a term) stays below
+// it; lists and matrices of more items, which giac's list bounds let be
+// made, are refused once kept.
 inline constexpr std::size_t CasKeptTreeSizeLimit = std::size_t{1} << 21;
 
 // giac's error text of the refusal.

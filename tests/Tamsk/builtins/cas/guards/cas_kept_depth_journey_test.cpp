@@ -80,6 +80,10 @@ TEST_F(CasKeptDepth, ValuesOfTooManyPathsAreRefused)
         // Squared five times: 32 levels, four billion paths.
         {"f():=BEGIN local w,k; w:=[x,x]; for k from 1 to 5 do w:=subst(w,x=w) od; return diff(w,x); END", "f()"},
         {"f():=BEGIN local w,k; w:=[x,x]; for k from 1 to 5 do w:=subst(w,x=w) od; return leafsize(w); END", "f()"},
+        // Squared by a composition's power: refused at the fifth
+        // squaring, where the time limit would end it only after giac's
+        // walk through four billion paths.
+        {"f():=BEGIN return ((k->subst(k,y=k))@@16)([y,y]); END", "f()"},
         // Doubled by a store, and by a function applied.
         {"f():=BEGIN local w,k; w:=x; for k from 1 to 40 do w:=[w,w] od; return expand(w); END", "f()"},
         {"f():=BEGIN local g; g:=k->[k,k]; return degree((g@@40)(x),x); END", "f()"},
