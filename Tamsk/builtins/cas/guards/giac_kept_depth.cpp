@@ -20,6 +20,7 @@
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/cas_stack_range.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
+#include "Tamsk/builtins/cas/guards/giac_tree_size.h"
 
 #include <array>
 #include <cstdint>
@@ -189,8 +190,13 @@ void RefuseTooDeepToKeep(const giac::gen &value, std::size_t under)
     const std::size_t room = CasKeptDepthLimit - under;
     if (CasKeptDepth(value, room) > room)
         throw casbind::TCasRefusal(kCasNestingRefusal);
+    RefuseTooLargeToKeep(value);
 }
 
-void ForgetKeptDepths() { t_remembered.Clear(); }
+void ForgetKeptDepths()
+{
+    t_remembered.Clear();
+    ForgetKeptTreeSizes();
+}
 
 } // namespace casbind

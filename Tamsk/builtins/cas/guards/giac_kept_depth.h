@@ -22,12 +22,14 @@ namespace casbind {
 std::size_t CasKeptDepth(const giac::gen &value, std::size_t bound);
 
 // Throws giac's nesting error for a value that, written under that many
-// levels of containers, would nest deeper than CasKeptDepthLimit; a stop
-// point of the computation once its budget is spent.
+// levels of containers, would nest deeper than CasKeptDepthLimit, and the
+// size refusal for one larger as a tree than CasKeptTreeSizeLimit
+// (giac_tree_size.h); a stop point of the computation once its budget is
+// spent.
 void RefuseTooDeepToKeep(const giac::gen &value, std::size_t under = 0);
 
-// Forgets the remembered depths: a write in place may have put a deeper
-// value inside one of them. The last evaluation on the CAS stack forgets
+// Forgets the remembered depths and sizes: a write in place may have put a
+// deeper or larger value inside one of them. The last evaluation on the CAS stack forgets
 // them as it leaves it.
 void ForgetKeptDepths();
 

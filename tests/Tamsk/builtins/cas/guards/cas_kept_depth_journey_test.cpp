@@ -60,6 +60,70 @@ TEST_F(CasKeptDepth, DoublingAValueOverAndOverIsRefused)
     }
 }
 
+// Whether Home shows the size refusal.
+bool RefusedAsTooLarge(const std::string &shown)
+{
+    return shown.rfind("\"calculation size limit exceeded", 0) == 0;
+}
+
+// A value of shared parts, shallow and small in memory, with billions of
+// paths: giac's walks through it (differentiating, expanding, comparing,
+// freeing) go down each path. The substitution or store that would keep it
+// is refused, also where giac substitutes a value into itself inside one of
+// its commands.
+TEST_F(CasKeptDepth, ValuesOfTooManyPathsAreRefused)
+{
+    const struct {
+        const char *definition;
+        const char *call;
+    } cases[] = {
+        // Squared five times: 32 levels, four billion paths.
+        {"f():=BEGIN local w,k; w:=[x,x]; for k from 1 to 5 do w:=subst(w,x=w) od; return diff(w,x); END", "f()"},
+        {"f():=BEGIN local w,k; w:=[x,x]; for k from 1 to 5 do w:=subst(w,x=w) od; return leafsize(w); END", "f()"},
+        // Squared by a composition's power: refused at the fifth
+        // squaring, where the time limit would end it only after giac's
+        // walk through four billion paths.
+        {"f():=BEGIN return ((k->subst(k,y=k))@@16)([y,y]); END", "f()"},
+        // Doubled by a store, and by a function applied.
+        {"f():=BEGIN local w,k; w:=x; for k from 1 to 40 do w:=[w,w] od; return expand(w); END", "f()"},
+        {"f():=BEGIN local g; g:=k->[k,k]; return degree((g@@40)(x),x); END", "f()"},
+        // Commands that substitute inside giac.
+        {"s(w,n):=BEGIN if n==0 then return w; fi; return s(subsop(w,1=w,2=w),n-1); END", "size(s([x,x],40))"},
+        // Differences of a value's values at points that are the value
+        // itself, which giac works out before it answers.
+        {"s(w,n):=BEGIN if n==0 then return w; fi; return s(preval(w,0,w,x),n-1); END", "size(s([x,x],5))"},
+    };
+    for (const auto &c : cases) {
+        Cas(c.definition);
+        const std::string shown = Cas(c.call);
+        EXPECT_TRUE(RefusedAsTooLarge(shown)) << c.definition << " " << c.call << " shows " << shown;
+        EXPECT_EQ(Cas("2+3"), "5") << c.definition;
+    }
+}
+
+// Large values of few shared parts are kept and worked on: a list of a
+// million numbers, a matrix of a thousand rows, a value doubled by
+// substitution up to just below the bound.
+TEST_F(CasKeptDepth, LargeValuesBelowTheSizeAreKept)
+{
+    const struct {
+        const char *definition;
+        const char *call;
+        const char *shown;
+    } cases[] = {
+        {"f():=BEGIN local w; w:=range(2000000); return size(w)-1999999; END", "f()", "1"},
+        {"f():=BEGIN local w; w:=matrix(1000,1000,(j,k)->j+k); return w[1000,1000]-1999; END", "f()", "1"},
+        // 2^20 paths and a level above each.
+        {"f():=BEGIN local w,k; w:=x; for k from 1 to 20 do w:=[w,w] od; return leafsize(w)-1048575; END", "f()", "1"},
+        {"f():=BEGIN local w,k; w:=[x,x]; for k from 1 to 4 do w:=subst(w,x=w) od; return size(diff(w,x)); END",
+         "f()", "2"},
+    };
+    for (const auto &c : cases) {
+        Cas(c.definition);
+        EXPECT_EQ(Cas(c.call), c.shown) << c.definition;
+    }
+}
+
 // Thirteen doublings make a value of 8192 levels, the deepest kept: it is
 // stored and measured.
 TEST_F(CasKeptDepth, ValuesAsDeepAsTheBoundAreKept)

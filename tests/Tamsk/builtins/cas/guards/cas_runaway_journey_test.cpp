@@ -52,7 +52,10 @@ TEST_F(CasRunaway, WorkThatNeverLooksAtTheLimitEndsWithinIt)
         // 1500 rows of one shared list of integers (minutes and 680 MB),
         // of 300 rows of 200-bit integers (half a minute), the singular
         // values of 700 rows of floats (25 seconds).
-        {u"CAS(\"f():=BEGIN local w,m,k; w:=range(1500); m:=seq(w,k,1,1500); return size(m*m); END;f()\")", kRunawayTimeout},
+        // (The matrix is not stored: one of 2.25 million items is larger
+        // than a value kept may be.)
+        {u"CAS(\"f():=BEGIN local w,k; w:=range(1500); return size(seq(w,k,1,1500)*seq(w,k,1,1500)); END;f()\")",
+         kRunawayTimeout},
         {u"CAS(\"f():=BEGIN local m; m:=ranm(400,400)*10^60; return size(m*m); END;f()\")", kRunawayTimeout},
         {u"CAS(\"size(svd(evalf(ranm(700,700))))\")", kRunawayTimeout},
         // QR and Gram-Schmidt of exact values never look at the limit: 20
