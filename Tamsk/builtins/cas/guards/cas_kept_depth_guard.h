@@ -1,8 +1,10 @@
 // The kept-depth guard of the CAS binding (giac_kept_depth_guard.cpp): no
-// value nested deeper than CasKeptDepthLimit is stored, or comes out of
-// the routines through which a computation doubles a value's depth, so no
-// value built by a loop, a recursion or a composition reaches a depth that
-// one of giac's recursive walks cannot go through.
+// value nested deeper than CasKeptDepthLimit, or larger as a tree than
+// CasKeptTreeSizeLimit (giac_kept_measure.h), is stored, or comes out of
+// the routines through which a computation doubles a value's depth or its
+// paths, so no value built by a loop, a recursion or a composition reaches
+// a depth or a number of paths that one of giac's recursive walks cannot go
+// through within the time limit.
 #pragma once
 
 #include <cstddef>

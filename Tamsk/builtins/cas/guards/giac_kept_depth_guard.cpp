@@ -22,7 +22,7 @@
 // (giac's store, for global and local names alike: the store guard asks
 // this guard first), and the answer of each of giac's routines that
 // substitute, map, apply or evaluate again, and of each function applied,
-// is measured (giac_kept_depth.h) and refused past the bound with the
+// is measured (giac_kept_measure.h) and refused past the bound with the
 // nesting error. A value made within the bound by a level or two at a time
 // then needs as many stores or applications as it has levels; one doubled
 // is refused by the routine that doubled it, at most twice as deep as the
@@ -33,9 +33,8 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
-#include "Tamsk/builtins/cas/guards/giac_kept_depth.h"
+#include "Tamsk/builtins/cas/guards/giac_kept_measure.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
-#include "Tamsk/builtins/cas/guards/giac_tree_size.h"
 
 #include <stdexcept>
 
@@ -95,12 +94,12 @@ giac::gen KeptSubstituted(TCommand library, const giac::gen &args, const giac::c
 {
     if (args.type == giac::_VECT && args._VECTptr->size() >= 2) {
         const giac::vecteur &items = *args._VECTptr;
-        const std::size_t depth = casbind::CasKeptDepth(items.front(), CasKeptDepthLimit);
-        const std::size_t size = casbind::CasTreeSize(items.front(), CasKeptTreeSizeLimit);
+        const casbind::TKeptMeasure value = casbind::CasKeptMeasure(items.front(), CasKeptDepthLimit);
         for (std::size_t i = 1; i < items.size(); ++i) {
             const giac::gen &put = PutInPlace(items[i]);
-            casbind::RefuseTooDeepToKeep(put, depth);
-            if (size * casbind::CasTreeSize(put, CasKeptTreeSizeLimit) > CasKeptTreeSizeLimit)
+            casbind::RefuseTooDeepToKeep(put, value.depth);
+            const casbind::TKeptMeasure putMeasure = casbind::CasKeptMeasure(put, CasKeptDepthLimit);
+            if (value.size * putMeasure.size > CasKeptTreeSizeLimit)
                 throw casbind::TCasRefusal(kCasTreeSizeRefusal);
         }
     }

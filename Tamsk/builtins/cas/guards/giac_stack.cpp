@@ -19,7 +19,7 @@
 // ends in giac's error rather than past the stack's end.
 #include "Tamsk/builtins/cas/guards/giac_stack.h"
 #include "Tamsk/builtins/cas/guards/giac_console.h"
-#include "Tamsk/builtins/cas/guards/giac_kept_depth.h"
+#include "Tamsk/builtins/cas/guards/giac_kept_measure.h"
 
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"

@@ -21,7 +21,7 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
-#include "Tamsk/builtins/cas/guards/giac_kept_depth.h"
+#include "Tamsk/builtins/cas/guards/giac_kept_measure.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
 #include "Tamsk/builtins/cas/guards/giac_variable_keys.h"
 
