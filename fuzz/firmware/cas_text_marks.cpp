@@ -3,7 +3,7 @@
 // never longer than the text, each of its bytes comes from a byte of the
 // text at or after the one before, string literals pass unchanged, and
 // text already rewritten for a decimal point rewrites to itself.
-#include "Tamsk/builtins/cas/guards/cas_text_marks.h"
+#include "Tamsk/builtins/cas/guards/numbers/cas_text_marks.h"
 #include "fuzz/fuzz_checks.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "Tamsk/apps/geometry/geo_parameters.h"
 #include "Tamsk/apps/geometry/geo_state_file.h"
 #include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
-#include "Tamsk/builtins/cas/guards/cas_command_names.h"
+#include "Tamsk/builtins/cas/guards/names/cas_command_names.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/interpreter/cas_services.h"
 #include "Tamsk/language/parser/parser.h"

@@ -1,7 +1,7 @@
 #include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
 
 #include "Tamsk/builtins/cas/core/giac_calls.h"
-#include "Tamsk/builtins/cas/guards/giac_stack.h"
+#include "Tamsk/builtins/cas/guards/time/giac_stack.h"
 
 #include "Tamsk/builtins/cas/core/giac_lexer.h"
 

@@ -13,7 +13,7 @@
 #include "Tamsk/builtins/cas/callbacks/cas_device.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
-#include "Tamsk/builtins/cas/guards/giac_value_walks.h"
+#include "Tamsk/builtins/cas/guards/values/giac_value_walks.h"
 
 #include <algorithm>
 #include <cmath>

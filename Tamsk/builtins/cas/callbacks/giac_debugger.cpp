@@ -5,7 +5,7 @@
 #include "Tamsk/builtins/cas/callbacks/cas_debugger.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/core/giac_lib.h"
-#include "Tamsk/builtins/cas/guards/giac_value_walks.h"
+#include "Tamsk/builtins/cas/guards/values/giac_value_walks.h"
 
 #include <algorithm>
 #include <cstdlib>

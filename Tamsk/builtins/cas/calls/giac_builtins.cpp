@@ -1,7 +1,7 @@
 #include "Tamsk/builtins/cas/calls/cas_builtins.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
-#include "Tamsk/builtins/cas/guards/giac_stack.h"
+#include "Tamsk/builtins/cas/guards/time/giac_stack.h"
 #include "Tamsk/builtins/core/handler_frame.h"
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/objects.h"

@@ -8,7 +8,7 @@
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 #include "Tamsk/builtins/cas/geometry/giac_geo_text.h"
-#include "Tamsk/builtins/cas/guards/giac_stack.h"
+#include "Tamsk/builtins/cas/guards/time/giac_stack.h"
 #include "Tamsk/toolboxes/wide_text.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "Tamsk/builtins/cas/calls/cas_fsolve.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/core/giac_lib.h"
-#include "Tamsk/builtins/cas/guards/giac_value_walks.h"
+#include "Tamsk/builtins/cas/guards/values/giac_value_walks.h"
 
 using namespace casbind;
 

@@ -2,8 +2,8 @@
 #include "Tamsk/builtins/cas/conversion/giac_approximate.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
-#include "Tamsk/builtins/cas/guards/cas_big_integer_guard.h"
-#include "Tamsk/builtins/cas/guards/giac_stack.h"
+#include "Tamsk/builtins/cas/guards/numbers/cas_big_integer_guard.h"
+#include "Tamsk/builtins/cas/guards/time/giac_stack.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -10,8 +10,8 @@
 #include "Tamsk/builtins/cas/conversion/giac_archive.h"
 
 #include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
-#include "Tamsk/builtins/cas/guards/giac_confine.h"
-#include "Tamsk/builtins/cas/guards/giac_value_walks.h"
+#include "Tamsk/builtins/cas/guards/names/giac_confine.h"
+#include "Tamsk/builtins/cas/guards/values/giac_value_walks.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 #include "Tamsk/language/objects/object_records.h"

@@ -7,7 +7,7 @@
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/geometry/giac_geo_parts.h"
-#include "Tamsk/builtins/cas/guards/giac_value_walks.h"
+#include "Tamsk/builtins/cas/guards/values/giac_value_walks.h"
 
 #include "Tamsk/builtins/core/handler_frame.h"
 #include "Tamsk/language/interpreter/builtin_desc.h"

@@ -4,8 +4,8 @@
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 
 #include "Tamsk/builtins/cas/core/cas_system_view.h"
-#include "Tamsk/builtins/cas/guards/giac_confine.h"
-#include "Tamsk/builtins/cas/guards/cas_thread_guard.h"
+#include "Tamsk/builtins/cas/guards/names/giac_confine.h"
+#include "Tamsk/builtins/cas/guards/time/cas_thread_guard.h"
 #include "Tamsk/builtins/cas/callbacks/giac_debugger.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
-#include "Tamsk/builtins/cas/guards/giac_stack.h"
+#include "Tamsk/builtins/cas/guards/time/giac_stack.h"
 
 #include <cmath>
 

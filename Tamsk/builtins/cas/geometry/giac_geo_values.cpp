@@ -9,7 +9,7 @@
 #include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
-#include "Tamsk/builtins/cas/guards/giac_stack.h"
+#include "Tamsk/builtins/cas/guards/time/giac_stack.h"
 
 #include <algorithm>
 #include <cctype>

@@ -19,7 +19,7 @@
 #include "Tamsk/builtins/cas/guards/cas_quoted_arguments_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
-#include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
 

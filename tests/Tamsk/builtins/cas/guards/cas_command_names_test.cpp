@@ -4,7 +4,7 @@
 #include "tests/Tamsk/builtins/cas/core/cas_fixture.h"
 
 #include "Tamsk/builtins/cas/core/cas_binding.h"
-#include "Tamsk/builtins/cas/guards/cas_command_names.h"
+#include "Tamsk/builtins/cas/guards/names/cas_command_names.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // library's), and a number too long for giac's buffer is written as a
 // refusal rather than past the buffer.
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
-#include "Tamsk/builtins/cas/guards/cas_number_print.h"
+#include "Tamsk/builtins/cas/guards/numbers/cas_number_print.h"
 #include "Tamsk/home/history/cas_history.h"
 #include "Tamsk/language/interpreter/cas_services.h"
 #include "Tamsk/ui/popups/message_box.h"

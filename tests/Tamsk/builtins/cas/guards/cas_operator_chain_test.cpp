@@ -2,7 +2,7 @@
 // operators count one each through brackets, while list items, statements
 // and the terms of a sum start again, and strings and comments count
 // nothing.
-#include "Tamsk/builtins/cas/guards/cas_operator_chain.h"
+#include "Tamsk/builtins/cas/guards/values/cas_operator_chain.h"
 
 #include <gtest/gtest.h>
 

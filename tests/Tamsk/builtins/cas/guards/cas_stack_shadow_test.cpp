@@ -3,7 +3,7 @@
 // mapped at the same addresses next (another library's own stack, say)
 // must not be reported as a stack fault. Elsewhere the check has nothing to
 // look at and is skipped.
-#include "Tamsk/builtins/cas/guards/cas_stack_range.h"
+#include "Tamsk/builtins/cas/guards/time/cas_stack_range.h"
 #include "Tamsk/language/objects/cas_handle.h"
 #include "Tamsk/language/interpreter/cas_services.h"
 

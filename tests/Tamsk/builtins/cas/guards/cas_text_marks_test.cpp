@@ -1,7 +1,7 @@
 // The rewrite of calculator text for giac's lexer, token by token: string
 // literals and names keep their text, only the marks of numbers and the
 // separators between items change.
-#include "Tamsk/builtins/cas/guards/cas_text_marks.h"
+#include "Tamsk/builtins/cas/guards/numbers/cas_text_marks.h"
 
 #include <gtest/gtest.h>
 
