@@ -43,6 +43,7 @@ protected:
         services.homeVarSlot = [](int i) { return &s_home[i]; };
         SetEvalServices(services);
         s_decimalSetting = 0;
+        savedLanguage = LanguageSettingsSource();
         SetLanguageSettingsSource([] {
             TLanguageSettings settings = DefaultLanguageSettings;
             settings.decimalMarkSetting = std::uint8_t(s_decimalSetting);
@@ -66,7 +67,7 @@ protected:
             ReleaseObjectRef(slot);
             slot = nullptr;
         }
-        SetLanguageSettingsSource(nullptr);
+        SetLanguageSettingsSource(savedLanguage);
         SetNumberSettingsSource(nullptr);
         SetEvalServices(savedEval);
         TableViewsTest::TearDown();
@@ -113,6 +114,7 @@ protected:
     Cdialog *Form() { return dynamic_cast<Cdialog *>(Focus()); }
 
     TEvalServices savedEval;
+    TLanguageSettingsSource savedLanguage = nullptr;
     TStatColumn columns[10];
     std::unique_ptr<CStatEditor> editor;
 };

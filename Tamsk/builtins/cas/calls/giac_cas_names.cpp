@@ -1,14 +1,14 @@
 #include "Tamsk/builtins/cas/calls/cas_calls.h"
 
 #include "Tamsk/builtins/cas/calls/cas_locals.h"
+#include "Tamsk/builtins/cas/conversion/giac_converter.h"
 #include "Tamsk/builtins/cas/core/cas_system_view.h"
 #include "Tamsk/builtins/cas/core/giac_calls.h"
-#include "Tamsk/builtins/cas/conversion/giac_converter.h"
 #include "Tamsk/builtins/cas/guards/time/giac_stack.h"
 #include "Tamsk/builtins/core/handler_frame.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
-#include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/interpreter/eval_teller.h"
+#include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/objects.h"
 
 #include <memory>

@@ -3,8 +3,8 @@
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/values/giac_value_walks.h"
-#include "Tamsk/language/objects/cas_handle.h"
 #include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/language/objects/cas_handle.h"
 
 #include <cstdlib>
 

@@ -3,10 +3,10 @@
 // and simplify operations on history values.
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 
-#include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/builtins/cas/callbacks/cas_messages.h"
-#include "Tamsk/builtins/cas/core/giac_calls.h"
+#include "Tamsk/builtins/cas/calls/cas_home_calls.h"
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
+#include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/geometry/giac_geo_text.h"
 #include "Tamsk/builtins/cas/guards/time/giac_stack.h"
 #include "Tamsk/toolboxes/wide_text.h"

@@ -1,8 +1,8 @@
 #include "Tamsk/builtins/cas/calls/cas_calls.h"
 
-#include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
+#include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/guards/time/giac_stack.h"
 #include "Tamsk/language/interpreter/builtin_table.h"
 #include "Tamsk/language/objects/error_objects.h"

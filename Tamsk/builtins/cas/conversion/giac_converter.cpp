@@ -1,8 +1,8 @@
 #include "Tamsk/builtins/cas/conversion/giac_converter.h"
 
 #include "Tamsk/builtins/cas/core/giac_calls.h"
-#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/time/giac_stack.h"
+#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
 
 #include "Tamsk/language/objects/error_objects.h"
 #include "Tamsk/language/objects/objects.h"

@@ -1,12 +1,12 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 
-#include "Tamsk/builtins/cas/core/cas_binding.h"
 #include "Tamsk/builtins/cas/calls/cas_home_calls.h"
+#include "Tamsk/builtins/cas/core/cas_binding.h"
 
+#include "Tamsk/builtins/cas/callbacks/giac_debugger.h"
 #include "Tamsk/builtins/cas/core/cas_system_view.h"
 #include "Tamsk/builtins/cas/guards/names/giac_confine.h"
 #include "Tamsk/builtins/cas/guards/time/cas_thread_guard.h"
-#include "Tamsk/builtins/cas/callbacks/giac_debugger.h"
 
 #include <atomic>
 #include <cctype>

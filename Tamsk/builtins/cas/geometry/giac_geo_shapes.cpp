@@ -1,8 +1,8 @@
 // The Plot view's ways into giac (geo_cas_shapes.h).
 #include "Tamsk/builtins/cas/geometry/geo_cas_shapes.h"
 
-#include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
+#include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/time/giac_stack.h"
 
 #include <cmath>

@@ -4,11 +4,11 @@
 // thread that asks.
 #include "Tamsk/builtins/cas/geometry/geo_cas_values.h"
 
-#include "Tamsk/builtins/cas/conversion/giac_archive.h"
-#include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
-#include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/conversion/giac_archive.h"
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
+#include "Tamsk/builtins/cas/core/giac_calls.h"
+#include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/time/giac_stack.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // errors and confined to the calculator's CAS commands.
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 
-#include "Tamsk/builtins/cas/guards/values/cas_operator_chain.h"
-#include "Tamsk/builtins/cas/guards/numbers/cas_text_marks.h"
 #include "Tamsk/builtins/cas/guards/names/giac_confine.h"
+#include "Tamsk/builtins/cas/guards/numbers/cas_text_marks.h"
 #include "Tamsk/builtins/cas/guards/time/giac_stack.h"
+#include "Tamsk/builtins/cas/guards/values/cas_operator_chain.h"
 
 #include <dlfcn.h>
 

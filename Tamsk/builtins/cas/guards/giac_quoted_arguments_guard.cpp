@@ -19,9 +19,9 @@
 #include "Tamsk/builtins/cas/guards/cas_quoted_arguments_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
-#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
+#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
 
 #include <cstdint>
 #include <vector>

@@ -18,6 +18,7 @@
 #include "tests/support/program_text_generator.h"
 #include "tests/support/same_tree.h"
 #include "tests/support/utf16_text.h"
+#include "tests/support/language_settings_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -237,10 +238,9 @@ TEST(EqwFromObject, ListsAndArgumentsFollowTheSeparatorSetting)
     const THeld list(NewListFromItems(std::vector<TVexaObj *>{Real(1), Real(2), Real(3)}.data(), 3));
     const THeld call(Named(u"App.F", {Id(u"x"), Id(u"y")}));
     EXPECT_EQ(ShapeOf(list.object), "#{1, 2, 3#}");
-    SetLanguageSettingsSource([] { return TLanguageSettings{5, 2, 32, 0}; });
+    const TLanguageSettingsScope comma([] { return TLanguageSettings{5, 2, 32, 0}; });
     EXPECT_EQ(ShapeOf(list.object), "#{1; 2; 3#}");
     EXPECT_EQ(ShapeOf(call.object), "App,F#(x;y#)");
-    SetLanguageSettingsSource(nullptr);
 }
 
 TEST(EqwFromObject, OneLineTreesTakeThePrintedText)

@@ -9,6 +9,7 @@
 #include "Tamsk/language/parser/language_settings.h"
 #include "tests/Tamsk/eqw/editing/eqw_tree_shape.h"
 #include "tests/Tamsk/eqw/text/eqw_text_support.h"
+#include "tests/support/language_settings_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -245,12 +246,11 @@ TEST(EqwLinearText, TheCursorsTextPosition)
 
 TEST(EqwLinearText, SeparatorOfTheDecimalComma)
 {
-    SetLanguageSettingsSource(eqw_test::DecimalComma);
+    const TLanguageSettingsScope comma(eqw_test::DecimalComma);
     CheckTexts({
         {"limit", [] { return Node(new CEqw5NodeLimit, {L(u"f"), L(u"x"), L(u"0,5"), L(u"")}); }, "limit(f;x;0,5)"},
         {"matrix", [] { return Matrix(2, 2, {u"1", u"2", u"3", u"4,5"}); }, "[[1;2];[3;4,5]]"},
     });
-    SetLanguageSettingsSource(nullptr);
 }
 
 TEST(EqwLinearText, TooDeepATreeFails)

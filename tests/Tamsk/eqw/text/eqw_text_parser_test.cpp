@@ -8,6 +8,7 @@
 #include "tests/Tamsk/eqw/editing/eqw_tree_shape.h"
 #include "tests/Tamsk/eqw/text/eqw_text_support.h"
 #include "tests/support/utf16_text.h"
+#include "tests/support/language_settings_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,7 @@ void CheckShapes(std::initializer_list<TShapeCase> cases)
 
 class DecimalCommaSetting : public ::testing::Test {
 protected:
-    DecimalCommaSetting() { SetLanguageSettingsSource(eqw_test::DecimalComma); }
-    ~DecimalCommaSetting() override { SetLanguageSettingsSource(nullptr); }
+    const TLanguageSettingsScope comma{eqw_test::DecimalComma};
 };
 
 std::u16string Repeat(const char16_t *text, int n)

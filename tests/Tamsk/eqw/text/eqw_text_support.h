@@ -1,7 +1,6 @@
 // Test helper for the equation writer's text tests: the language settings
 // of the decimal comma, under which ";" separates and "," belongs to
-// numbers. Install it with SetLanguageSettingsSource and put nullptr back
-// at the end of the test.
+// numbers. Install it for a test with TLanguageSettingsScope.
 #pragma once
 
 #include "Tamsk/language/parser/language_settings.h"

@@ -17,6 +17,7 @@
 #include "tests/support/same_tree.h"
 #include "tests/support/tree_text.h"
 #include "tests/support/utf16_text.h"
+#include "tests/support/language_settings_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -139,8 +140,7 @@ TEST_F(LinearTextRoundTrip, TextsThatOnceDrifted)
 // With the decimal comma, ";" separates and "," is part of numbers.
 TEST_F(LinearTextRoundTrip, TextsWithTheDecimalComma)
 {
-    SetLanguageSettingsSource(eqw_test::DecimalComma);
+    const TLanguageSettingsScope comma(eqw_test::DecimalComma);
     for (const char16_t *text : {u"{1,5;2}/3", u"MAX(1,5;2)^2+\u221A(0,25)", u"[[1,5;2];[3;4/5]]", u"(2,5;3)/4"})
         CheckText(text);
-    SetLanguageSettingsSource(nullptr);
 }

@@ -37,8 +37,8 @@
 #include "Tamsk/builtins/cas/guards/graphs/cas_graph_assert_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
-#include "Tamsk/builtins/cas/guards/graphs/giac_graph_command.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
+#include "Tamsk/builtins/cas/guards/graphs/giac_graph_command.h"
 
 GIAC_HEADERS_BEGIN
 #include <giac/graphtheory.h>

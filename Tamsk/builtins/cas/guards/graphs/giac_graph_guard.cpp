@@ -25,10 +25,10 @@
 #include "Tamsk/builtins/cas/guards/graphs/cas_graph_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
-#include "Tamsk/builtins/cas/guards/time/giac_child_process.h"
-#include "Tamsk/builtins/cas/guards/graphs/giac_graph_command.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
+#include "Tamsk/builtins/cas/guards/graphs/giac_graph_command.h"
+#include "Tamsk/builtins/cas/guards/time/giac_child_process.h"
 
 GIAC_HEADERS_BEGIN
 #include <giac/graphe.h>

@@ -11,6 +11,7 @@
 #include "Tamsk/builtins/cas/guards/graphs/cas_graph_size_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_command_arguments.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
@@ -51,11 +52,8 @@ bool TooManyVertices(const giac::gen &args)
         else if (part.type == giac::_ZINT)
             vertices = kMostVertices + 1;
     };
-    if (args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT)
-        for (const giac::gen &part : *args._VECTptr)
-            count(part);
-    else
-        count(args);
+    for (const giac::gen &part : casbind::TCommandArguments(args))
+        count(part);
     return TooMany(vertices);
 }
 

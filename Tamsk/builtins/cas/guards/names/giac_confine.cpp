@@ -1,7 +1,7 @@
 #include "Tamsk/builtins/cas/guards/names/giac_confine.h"
 
-#include "Tamsk/builtins/cas/guards/names/cas_command_names.h"
 #include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
+#include "Tamsk/builtins/cas/guards/names/cas_command_names.h"
 
 #include "Tamsk/builtins/cas/core/giac_lexer.h"
 

@@ -28,9 +28,9 @@
 #include "Tamsk/builtins/cas/guards/numbers/cas_big_integer_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
-#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
+#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
 
 #include <dlfcn.h>
 #include <mpfr.h>

@@ -4,6 +4,8 @@
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 
+#include <cmath>
+
 namespace casbind {
 
 // The value of a plain number (an integer, a float or a fraction of
@@ -30,6 +32,14 @@ inline bool PlainNumberValue(const giac::gen &g, double &value)
     default:
         return false;
     }
+}
+
+// The value of a plain number; NaN for anything else, which the command
+// then checks itself.
+inline double PlainReal(const giac::gen &g)
+{
+    double value = 0;
+    return PlainNumberValue(g, value) ? value : std::nan("");
 }
 
 } // namespace casbind

@@ -69,8 +69,8 @@
 
 #include "Tamsk/builtins/cas/callbacks/giac_cas_commands.h"
 #include "Tamsk/builtins/cas/core/cas_binding.h"
-#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
+#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
 #include "Tamsk/language/interpreter/interpreter.h"
 
 #include <dlfcn.h>

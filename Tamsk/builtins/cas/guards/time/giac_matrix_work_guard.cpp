@@ -33,10 +33,10 @@
 #include "Tamsk/builtins/cas/guards/time/cas_matrix_work_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
-#include "Tamsk/builtins/cas/guards/values/cas_list_length_guard.h"
-#include "Tamsk/builtins/cas/guards/time/giac_child_process.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
+#include "Tamsk/builtins/cas/guards/time/giac_child_process.h"
+#include "Tamsk/builtins/cas/guards/values/cas_list_length_guard.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -21,8 +21,8 @@
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 
-#include "Tamsk/builtins/cas/guards/time/giac_child_process.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
+#include "Tamsk/builtins/cas/guards/time/giac_child_process.h"
 #include "Tamsk/language/objects/object_records.h"
 
 #include <dlfcn.h>

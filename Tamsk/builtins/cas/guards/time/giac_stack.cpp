@@ -21,9 +21,9 @@
 #include "Tamsk/builtins/cas/guards/names/giac_console.h"
 #include "Tamsk/builtins/cas/guards/values/giac_kept_measure.h"
 
-#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
-#include "Tamsk/builtins/cas/core/giac_calls.h"
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
+#include "Tamsk/builtins/cas/core/giac_calls.h"
+#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
 
 #include <sys/mman.h>
 #include <ucontext.h>

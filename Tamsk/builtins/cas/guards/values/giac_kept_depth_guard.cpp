@@ -31,10 +31,10 @@
 #include "Tamsk/builtins/cas/guards/values/cas_kept_depth_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
-#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
-#include "Tamsk/builtins/cas/guards/values/giac_kept_measure.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
+#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
+#include "Tamsk/builtins/cas/guards/values/giac_kept_measure.h"
 
 #include <stdexcept>
 
@@ -116,90 +116,34 @@ bool InstallCasKeptDepthGuard()
 
 namespace giac {
 
-// subst(value, name=replacement) and its other spellings.
-gen _subst(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kSubst);
-    return Kept(library, args, ctx);
-}
-gen _subs(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kSubs);
-    return Kept(library, args, ctx);
-}
-gen _maple_subs(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kMapleSubs);
-    return Kept(library, args, ctx);
-}
-// value | name=replacement.
-gen _tilocal(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kWhere);
-    return Kept(library, args, ctx);
-}
-gen _eval(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kEval);
-    return Kept(library, args, ctx);
-}
-gen _map(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kMap);
-    return Kept(library, args, ctx);
-}
-gen _apply(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kApply);
-    return Kept(library, args, ctx);
-}
+// giac's commands replaced: each passes its arguments to giac's own and
+// measures what comes back (Kept), or first what it will put in place of
+// a name (KeptSubstituted).
+#define LINKDESK_KEPT_COMMAND(command, symbol, measure)            \
+    gen command(const gen &args, const context *ctx)               \
+    {                                                              \
+        static const auto library = Library<TCommand>(symbol);     \
+        return measure(library, args, ctx);                        \
+    }
 
-// The commands that substitute inside giac.
-gen _preval(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kPreval);
-    return KeptSubstituted(library, args, ctx);
-}
-gen _limit(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kLimit);
-    return KeptSubstituted(library, args, ctx);
-}
-gen _taylor(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kTaylor);
-    return KeptSubstituted(library, args, ctx);
-}
-gen _series(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kSeries);
-    return KeptSubstituted(library, args, ctx);
-}
-gen _ptayl(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kPtayl);
-    return Kept(library, args, ctx);
-}
-gen _algsubs(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kAlgsubs);
-    return Kept(library, args, ctx);
-}
-gen _subsop(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kSubsop);
-    return Kept(library, args, ctx);
-}
-gen _horner(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kHorner);
-    return Kept(library, args, ctx);
-}
-gen _compose(const gen &args, const context *ctx)
-{
-    static const auto library = Library<TCommand>(kCompose);
-    return Kept(library, args, ctx);
-}
+LINKDESK_KEPT_COMMAND(_subst, kSubst, Kept)            // subst(value, name=replacement)
+LINKDESK_KEPT_COMMAND(_subs, kSubs, Kept)              // its other spellings
+LINKDESK_KEPT_COMMAND(_maple_subs, kMapleSubs, Kept)
+LINKDESK_KEPT_COMMAND(_tilocal, kWhere, Kept)          // value | name=replacement
+LINKDESK_KEPT_COMMAND(_eval, kEval, Kept)
+LINKDESK_KEPT_COMMAND(_map, kMap, Kept)
+LINKDESK_KEPT_COMMAND(_apply, kApply, Kept)
+LINKDESK_KEPT_COMMAND(_preval, kPreval, KeptSubstituted)
+LINKDESK_KEPT_COMMAND(_limit, kLimit, KeptSubstituted)
+LINKDESK_KEPT_COMMAND(_taylor, kTaylor, KeptSubstituted)
+LINKDESK_KEPT_COMMAND(_series, kSeries, KeptSubstituted)
+LINKDESK_KEPT_COMMAND(_ptayl, kPtayl, Kept)
+LINKDESK_KEPT_COMMAND(_algsubs, kAlgsubs, Kept)
+LINKDESK_KEPT_COMMAND(_subsop, kSubsop, Kept)
+LINKDESK_KEPT_COMMAND(_horner, kHorner, Kept)
+LINKDESK_KEPT_COMMAND(_compose, kCompose, Kept)
+
+#undef LINKDESK_KEPT_COMMAND
 
 // A user function (one defined, made by unapply, or a step of a
 // composition's power) applied to its arguments.

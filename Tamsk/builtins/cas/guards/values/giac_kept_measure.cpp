@@ -18,10 +18,10 @@
 #include "Tamsk/builtins/cas/guards/values/giac_kept_measure.h"
 
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
+#include "Tamsk/builtins/cas/guards/giac_refusal.h"
+#include "Tamsk/builtins/cas/guards/time/cas_stack_range.h"
 #include "Tamsk/builtins/cas/guards/values/cas_kept_depth_guard.h"
 #include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
-#include "Tamsk/builtins/cas/guards/time/cas_stack_range.h"
-#include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
 #include <array>
 #include <unordered_map>

@@ -11,8 +11,8 @@
 #include "Tamsk/builtins/cas/guards/values/cas_list_length_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_command_arguments.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
-#include "Tamsk/builtins/cas/guards/numbers/giac_plain_number.h"
 
 #include <cmath>
 #include <cstddef>
@@ -31,30 +31,6 @@ constexpr const char *kNewList = "_ZN4giac8_newListERKNS_3genEPKNS_7contextE";
 
 using TListCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 
-// The value of a real number given to a command; NaN for anything else,
-// which giac's command then checks itself.
-double RealOf(const giac::gen &g)
-{
-    double value = 0;
-    return casbind::PlainNumberValue(g, value) ? value : std::nan("");
-}
-
-// The real value of a command's argument at the index (the one value
-// stands at index 0 when the command has no sequence of arguments); NaN
-// without one.
-double ArgumentAt(const giac::gen &args, std::size_t index)
-{
-    if (args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT)
-        return index < args._VECTptr->size() ? RealOf((*args._VECTptr)[index]) : std::nan("");
-    return index == 0 ? RealOf(args) : std::nan("");
-}
-
-// How many arguments a command was given.
-std::size_t ArgumentCount(const giac::gen &args)
-{
-    return args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT ? args._VECTptr->size() : 1;
-}
-
 // Whether a list of that many items is refused; NaN (a length giac checks
 // itself) is not.
 bool TooLong(double items) { return std::fabs(items) > kCasListLength; }
@@ -70,19 +46,20 @@ giac::gen ListCommand(const char *symbol, const giac::gen &args, const giac::con
 // range(n), range(a,b), range(a,b,step).
 double RangeLength(const giac::gen &args)
 {
-    const std::size_t count = ArgumentCount(args);
-    if (count == 1)
-        return ArgumentAt(args, 0);
-    const double step = count >= 3 ? ArgumentAt(args, 2) : 1;
-    return (ArgumentAt(args, 1) - ArgumentAt(args, 0)) / step;
+    const casbind::TCommandArguments arguments(args);
+    if (arguments.size() == 1)
+        return arguments.RealAt(0);
+    const double step = arguments.size() >= 3 ? arguments.RealAt(2) : 1;
+    return (arguments.RealAt(1) - arguments.RealAt(0)) / step;
 }
 
 // makemat(rows, columns) of zeros, and makemat(value, rows, columns).
 double MatrixSize(const giac::gen &args)
 {
-    if (ArgumentCount(args) >= 3)
-        return ArgumentAt(args, 1) * ArgumentAt(args, 2);
-    return ArgumentAt(args, 0) * ArgumentAt(args, 1);
+    const casbind::TCommandArguments arguments(args);
+    if (arguments.size() >= 3)
+        return arguments.RealAt(1) * arguments.RealAt(2);
+    return arguments.RealAt(0) * arguments.RealAt(1);
 }
 
 // Whether value$count is written with a name and a range (k$(k=1..n)),
@@ -129,8 +106,8 @@ giac::gen EvaluatedBound(const giac::gen &bound, const giac::context *ctx)
 // not plain numbers (giac checks those itself).
 double StepCount(const giac::gen &first, const giac::gen &last, const giac::gen &step)
 {
-    const double span = RealOf(last) - RealOf(first);
-    const double by = std::fabs(RealOf(step));
+    const double span = casbind::PlainReal(last) - casbind::PlainReal(first);
+    const double by = std::fabs(casbind::PlainReal(step));
     if (!(by > 0))
         return std::nan("");
     return std::floor(std::fabs(span) / by) + 1;
@@ -181,13 +158,13 @@ gen _range(const gen &args, const context *ctx)
 // linspace(start, stop, count).
 gen _linspace(const gen &args, const context *ctx)
 {
-    return ListCommand(kLinspace, args, ctx, ArgumentAt(args, 2));
+    return ListCommand(kLinspace, args, ctx, casbind::TCommandArguments(args).RealAt(2));
 }
 
 // randperm(n); a list given is permuted as it is.
 gen _randperm(const gen &args, const context *ctx)
 {
-    return ListCommand(kRandomPermutation, args, ctx, RealOf(args));
+    return ListCommand(kRandomPermutation, args, ctx, casbind::PlainReal(args));
 }
 
 gen _makemat(const gen &args, const context *ctx)
@@ -203,13 +180,14 @@ gen _makemat(const gen &args, const context *ctx)
 // instead, to be measured, and giac is given their values.
 gen _seq(const gen &args, const context *ctx)
 {
-    const std::size_t count = ArgumentCount(args);
+    const casbind::TCommandArguments given(args);
+    const std::size_t count = given.size();
     if (args.type != _VECT || args.subtype != _SEQ__VECT || count < 2)
         return ListCommand(kSequence, args, ctx, std::nan(""));
     const gen &stepped = (*args._VECTptr)[1];
     const bool namedRange = (count == 2 || count == 3) && IsNamedRange(stepped);
     if (!namedRange && count == 2)
-        return ListCommand(kSequence, args, ctx, ArgumentAt(args, 1));
+        return ListCommand(kSequence, args, ctx, given.RealAt(1));
     if (!namedRange && !((count == 4 || count == 5) && stepped.type == _IDNT))
         return ListCommand(kSequence, args, ctx, std::nan(""));
     vecteur arguments = *args._VECTptr;
@@ -261,7 +239,7 @@ gen _dollar(const gen &args, const context *ctx)
 // is a whole number is that integer.
 gen _newList(const gen &args, const context *ctx)
 {
-    const double count = RealOf(args);
+    const double count = casbind::PlainReal(args);
     if (args.type == _DOUBLE_ && std::fabs(count) <= kCasListLength && count == std::floor(count))
         return ListCommand(kNewList, gen(static_cast<int>(count)), ctx, count);
     return ListCommand(kNewList, args, ctx, count);

@@ -28,9 +28,10 @@
 #include "Tamsk/builtins/cas/guards/values/cas_list_size_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_command_arguments.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
-#include "Tamsk/builtins/cas/guards/numbers/giac_plain_number.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
+#include "Tamsk/builtins/cas/guards/numbers/giac_plain_number.h"
 
 #include <cmath>
 #include <cstddef>
@@ -62,12 +63,6 @@ using TCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 // an error value).
 [[noreturn]] void RefuseListSize() { throw casbind::TCasRefusal("calculation size limit exceeded"); }
 
-// The arguments of a command call: the sequence's items, or none.
-const giac::vecteur *CommandArguments(const giac::gen &args)
-{
-    return args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT ? args._VECTptr : nullptr;
-}
-
 // Runs giac's command under giac's own limit of list sizes, lowered to
 // kListItems for the call.
 giac::gen WithListLimit(TCommand library, const giac::gen &args, const giac::context *ctx)
@@ -97,7 +92,7 @@ bool TooManyItems(const giac::gen &args)
 // sequence starts with), in units of about 10 ns.
 bool TooMuchFourierWork(const giac::gen &args)
 {
-    const giac::vecteur *arguments = CommandArguments(args);
+    const giac::vecteur *arguments = casbind::SequenceItems(args);
     const giac::gen &list = arguments && !arguments->empty() ? arguments->front() : args;
     if (list.type != giac::_VECT)
         return false;
@@ -115,7 +110,7 @@ bool TooMuchFourierWork(const giac::gen &args)
 
 bool TooManyPlotSteps(const giac::gen &args)
 {
-    const giac::vecteur *arguments = CommandArguments(args);
+    const giac::vecteur *arguments = casbind::SequenceItems(args);
     double steps = 0;
     return arguments && arguments->size() >= 3 && PlainNumberValue((*arguments)[2], steps) && !(steps <= kPlotSteps);
 }
@@ -144,7 +139,7 @@ double FieldRangeWidth(const giac::vecteur &arguments, std::size_t axis, double 
 // the options give (one point along an axis without one).
 bool TooManyFieldPoints(const giac::gen &args)
 {
-    const giac::vecteur *arguments = CommandArguments(args);
+    const giac::vecteur *arguments = casbind::SequenceItems(args);
     if (!arguments)
         return false;
     double points = 1;

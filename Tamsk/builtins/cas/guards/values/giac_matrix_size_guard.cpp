@@ -34,11 +34,11 @@
 #include "Tamsk/builtins/cas/guards/values/cas_matrix_size_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
-#include "Tamsk/builtins/cas/guards/values/cas_list_length_guard.h"
-#include "Tamsk/builtins/cas/guards/time/giac_child_process.h"
+#include "Tamsk/builtins/cas/guards/giac_command_arguments.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
-#include "Tamsk/builtins/cas/guards/numbers/giac_plain_number.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
+#include "Tamsk/builtins/cas/guards/time/giac_child_process.h"
+#include "Tamsk/builtins/cas/guards/values/cas_list_length_guard.h"
 #include "Tamsk/language/objects/object_records.h"
 
 #include <cmath>
@@ -76,46 +76,13 @@ constexpr const char *kSpanningTreesFailure = "number_of_spanning_trees: the cou
 
 using TMatrixCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 
-// The arguments of a command, read where they are: the items of its
-// sequence, or the one value. giac calls some of these commands itself in
-// the middle of its own work (the Laplacian of a graph, for its Tutte
-// polynomial, is a diag of its degrees), and a copy of the arguments made
-// there ended in giac freeing a value twice: nothing here copies one.
-class TMatrixArguments {
-public:
-    explicit TMatrixArguments(const giac::gen &args)
-    {
-        if (args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT) {
-            m_count = args._VECTptr->size();
-            m_items = m_count ? &args._VECTptr->front() : nullptr;
-        } else {
-            m_count = 1;
-            m_items = &args;
-        }
-    }
-    std::size_t size() const { return m_count; }
-    const giac::gen &operator[](std::size_t i) const { return m_items[i]; }
-
-private:
-    const giac::gen *m_items = nullptr;
-    std::size_t m_count = 0;
-};
-
-// A plain number given to the command; NaN for anything else, which giac
-// checks itself.
-double SizeOf(const giac::gen &g)
-{
-    double value = 0;
-    return casbind::PlainNumberValue(g, value) ? value : std::nan("");
-}
-
 // rows times columns of two plain numbers, or of a list [rows, columns].
-double ShapeItems(const TMatrixArguments &arguments)
+double ShapeItems(const casbind::TCommandArguments &arguments)
 {
     if (arguments.size() >= 2)
-        return SizeOf(arguments[0]) * SizeOf(arguments[1]);
+        return casbind::PlainReal(arguments[0]) * casbind::PlainReal(arguments[1]);
     if (arguments.size() == 1 && arguments[0].type == giac::_VECT && arguments[0]._VECTptr->size() == 2)
-        return SizeOf(arguments[0]._VECTptr->front()) * SizeOf(arguments[0]._VECTptr->back());
+        return casbind::PlainReal(arguments[0]._VECTptr->front()) * casbind::PlainReal(arguments[0]._VECTptr->back());
     return std::nan("");
 }
 
@@ -123,7 +90,7 @@ double Squared(double n) { return n * n; }
 
 // The square of the length of the list given first (a square matrix with a
 // row for each item); NaN without one.
-double SquaredListLength(const TMatrixArguments &arguments)
+double SquaredListLength(const casbind::TCommandArguments &arguments)
 {
     if (arguments.size() == 0 || arguments[0].type != giac::_VECT)
         return std::nan("");
@@ -233,57 +200,57 @@ namespace giac {
 // are no matrix.
 gen _zeros(const gen &args, const context *ctx)
 {
-    return MatrixCommand(kZeros, args, ctx, ShapeItems(TMatrixArguments(args)));
+    return MatrixCommand(kZeros, args, ctx, ShapeItems(casbind::TCommandArguments(args)));
 }
 
 gen _newMat(const gen &args, const context *ctx)
 {
-    return MatrixCommand(kNewMatrix, args, ctx, ShapeItems(TMatrixArguments(args)));
+    return MatrixCommand(kNewMatrix, args, ctx, ShapeItems(casbind::TCommandArguments(args)));
 }
 
 // matrix(rows, columns[, f]), matrix([rows, columns]); a matrix given is
 // kept as it is.
 gen _matrix(const gen &args, const context *ctx)
 {
-    return MatrixCommand(kMatrixOfSize, args, ctx, ShapeItems(TMatrixArguments(args)));
+    return MatrixCommand(kMatrixOfSize, args, ctx, ShapeItems(casbind::TCommandArguments(args)));
 }
 
 // hilbert(n), hilbert(rows, columns).
 gen _hilbert(const gen &args, const context *ctx)
 {
-    const TMatrixArguments arguments(args);
-    const double items = arguments.size() == 1 ? Squared(SizeOf(arguments[0])) : ShapeItems(arguments);
+    const casbind::TCommandArguments arguments(args);
+    const double items = arguments.size() == 1 ? Squared(casbind::PlainReal(arguments[0])) : ShapeItems(arguments);
     return MatrixCommand(kHilbert, args, ctx, items);
 }
 
 // idn(n); the identity of a matrix's size is no larger than the matrix.
 gen _idn(const gen &args, const context *ctx)
 {
-    return MatrixCommand(kIdentity, args, ctx, Squared(SizeOf(args)));
+    return MatrixCommand(kIdentity, args, ctx, Squared(casbind::PlainReal(args)));
 }
 
 // JordanBlock(value, n).
 gen _JordanBlock(const gen &args, const context *ctx)
 {
-    const TMatrixArguments arguments(args);
-    return MatrixCommand(kJordanBlock, args, ctx, arguments.size() >= 2 ? Squared(SizeOf(arguments[1])) : std::nan(""));
+    const casbind::TCommandArguments arguments(args);
+    return MatrixCommand(kJordanBlock, args, ctx, arguments.size() >= 2 ? Squared(casbind::PlainReal(arguments[1])) : std::nan(""));
 }
 
 gen _vandermonde(const gen &args, const context *ctx)
 {
-    return MatrixCommand(kVandermonde, args, ctx, SquaredListLength(TMatrixArguments(args)));
+    return MatrixCommand(kVandermonde, args, ctx, SquaredListLength(casbind::TCommandArguments(args)));
 }
 
 gen _permu2mat(const gen &args, const context *ctx)
 {
-    return MatrixCommand(kPermutationMatrix, args, ctx, SquaredListLength(TMatrixArguments(args)));
+    return MatrixCommand(kPermutationMatrix, args, ctx, SquaredListLength(casbind::TCommandArguments(args)));
 }
 
 // diag of a list (BlockDiagonal): the blocks along the diagonal, their rows
 // and their columns added up; the diagonal of a matrix is a list of it.
 gen _diag(const gen &args, const context *ctx)
 {
-    const TMatrixArguments arguments(args);
+    const casbind::TCommandArguments arguments(args);
     if (arguments.size() == 0)
         return MatrixCommand(kDiagonal, args, ctx, std::nan(""));
     const gen &list = arguments[0];
@@ -302,7 +269,7 @@ gen _diag(const gen &args, const context *ctx)
 // companion(polynomial[, variable]).
 gen _companion(const gen &args, const context *ctx)
 {
-    const TMatrixArguments arguments(args);
+    const casbind::TCommandArguments arguments(args);
     if (arguments.size() == 0)
         return MatrixCommand(kCompanion, args, ctx, std::nan(""));
     const double degree = PolynomialDegree(arguments[0], arguments.size() >= 2 ? &arguments[1] : nullptr, ctx);
@@ -312,7 +279,7 @@ gen _companion(const gen &args, const context *ctx)
 // sylvester(p, q[, variable]): a square of the two degrees added.
 gen _sylvester(const gen &args, const context *ctx)
 {
-    const TMatrixArguments arguments(args);
+    const casbind::TCommandArguments arguments(args);
     if (arguments.size() < 2)
         return MatrixCommand(kSylvester, args, ctx, std::nan(""));
     const gen *variable = arguments.size() >= 3 ? &arguments[2] : nullptr;
@@ -324,7 +291,7 @@ gen _sylvester(const gen &args, const context *ctx)
 // blockmatrix(rows, columns, blocks).
 gen _blockmatrix(const gen &args, const context *ctx)
 {
-    const TMatrixArguments arguments(args);
+    const casbind::TCommandArguments arguments(args);
     return MatrixCommand(kBlockMatrix, args, ctx, arguments.size() >= 3 ? BlockItems(arguments[2]) : std::nan(""));
 }
 
@@ -335,7 +302,7 @@ gen _blockmatrix(const gen &args, const context *ctx)
 // its value).
 gen _REDIM(const gen &args, const context *ctx)
 {
-    if (TMatrixArguments(args).size() < 2)
+    if (casbind::TCommandArguments(args).size() < 2)
         return MatrixCommand(kRedim, args, ctx, std::nan(""));
     vecteur arguments = *args._VECTptr;
     const auto evaluated = [ctx](const gen &g) { return g.type == _SYMB ? eval(g, eval_level(ctx), ctx) : g; };
@@ -346,13 +313,13 @@ gen _REDIM(const gen &args, const context *ctx)
     const gen &size = arguments[1];
     double items = std::nan("");
     if (size.type == _VECT && size._VECTptr->size() == 2) {
-        items = SizeOf(size._VECTptr->front()) * SizeOf(size._VECTptr->back());
+        items = casbind::PlainReal(size._VECTptr->front()) * casbind::PlainReal(size._VECTptr->back());
     } else if (size.type == _VECT && size._VECTptr->size() == 1) {
-        items = SizeOf(size._VECTptr->front());
+        items = casbind::PlainReal(size._VECTptr->front());
     } else {
         double rows = 1, columns = 1;
         BlockShape(resized, &rows, &columns);
-        items = SizeOf(size) * columns;
+        items = casbind::PlainReal(size) * columns;
     }
     return MatrixCommand(kRedim, gen(arguments, _SEQ__VECT), ctx, items);
 }

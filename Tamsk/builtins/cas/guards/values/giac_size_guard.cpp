@@ -25,6 +25,7 @@
 #include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/giac_command_arguments.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
 
@@ -44,12 +45,6 @@ using TCommand = giac::gen (*)(const giac::gen &, const giac::context *);
 // exception that its evaluation turns into an error value).
 [[noreturn]] void Refuse(const char *why) { throw casbind::TCasRefusal(why); }
 
-// The arguments of a command call: the sequence's items, or the one value.
-const giac::vecteur *ArgumentsOf(const giac::gen &args)
-{
-    return args.type == giac::_VECT && args.subtype == giac::_SEQ__VECT ? args._VECTptr : nullptr;
-}
-
 // Whether a digits argument asks for more than the bound. Digits are an
 // integer or an integral float; anything else is left to giac.
 bool TooManyDigits(const giac::gen &digits)
@@ -65,7 +60,7 @@ bool TooManyDigits(const giac::gen &digits)
 // A list whose items giac nests one level each.
 void CheckNestedLength(const giac::gen &args)
 {
-    const giac::vecteur *arguments = ArgumentsOf(args);
+    const giac::vecteur *arguments = casbind::SequenceItems(args);
     const giac::gen &list = arguments && !arguments->empty() ? arguments->front() : args;
     if (list.type == giac::_VECT && list._VECTptr->size() > kCasNestingLimit)
         Refuse(kCasNestingRefusal);
@@ -191,7 +186,7 @@ gen _evalf(const gen &args, const context *ctx)
     static const auto library = Library<TCommand>("_ZN4giac6_evalfERKNS_3genEPKNS_7contextE");
     if (!library)
         Refuse(kCasDigitsRefusal);
-    const vecteur *arguments = ArgumentsOf(args);
+    const vecteur *arguments = casbind::SequenceItems(args);
     if (arguments && arguments->size() >= 2 && TooManyDigits((*arguments)[1]))
         Refuse(kCasDigitsRefusal);
     return library(args, ctx);

@@ -19,11 +19,11 @@
 
 #include "Tamsk/builtins/cas/conversion/giac_value_walk.h"
 #include "Tamsk/builtins/cas/core/giac_lib.h"
-#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
-#include "Tamsk/builtins/cas/guards/values/giac_kept_measure.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
 #include "Tamsk/builtins/cas/guards/names/giac_variable_keys.h"
+#include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
+#include "Tamsk/builtins/cas/guards/values/giac_kept_measure.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -5,6 +5,7 @@
 
 #include "Tamsk/language/parser/language_settings.h"
 #include "Tamsk/numbers/real/real_convert.h"
+#include "tests/support/language_settings_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,13 @@ protected:
     void SetUp() override
     {
         g_separator = 0;
-        SetLanguageSettingsSource([] {
-            TLanguageSettings settings = DefaultLanguageSettings;
-            settings.decimalMarkSetting = static_cast<std::uint8_t>(g_separator);
-            return settings;
-        });
     }
-    void TearDown() override { SetLanguageSettingsSource(nullptr); }
+
+    const TLanguageSettingsScope languageSettings{[] {
+        TLanguageSettings settings = DefaultLanguageSettings;
+        settings.decimalMarkSetting = static_cast<std::uint8_t>(g_separator);
+        return settings;
+    }};
 
     static double ToDouble(const TBcdReal &x) { return RealToDouble(&x); }
 };

@@ -4,8 +4,8 @@
 // must not be reported as a stack fault. Elsewhere the check has nothing to
 // look at and is skipped.
 #include "Tamsk/builtins/cas/guards/time/cas_stack_range.h"
-#include "Tamsk/language/objects/cas_handle.h"
 #include "Tamsk/language/interpreter/cas_services.h"
+#include "Tamsk/language/objects/cas_handle.h"
 
 #include <gtest/gtest.h>
 
