@@ -197,7 +197,7 @@ giac::gen WithOwnVariable(const giac::gen &args, const giac::context *contextptr
         return args;
     const giac::gen own = casbind::KeptName(" variable" + std::to_string(t_depth), contextptr);
     giac::vecteur renamed = v;
-    renamed[0] = giac::subst(v[0], v[1], own, true, contextptr);
+    renamed[0] = casbind::WithNameReplaced(v[0], v[1], own, contextptr);
     renamed[1] = own;
     return giac::gen(renamed, giac::_SEQ__VECT);
 }
@@ -224,7 +224,7 @@ gen _integrate(const gen &args, const context *contextptr)
     if (own.type != _VECT || own._VECTptr == args._VECTptr)
         return answer;
     // An integral giac leaves as it is shows the variable as it was typed.
-    return subst(answer, own._VECTptr->at(1), args._VECTptr->at(1), true, contextptr);
+    return casbind::WithNameReplaced(answer, own._VECTptr->at(1), args._VECTptr->at(1), contextptr);
 }
 
 } // namespace giac

@@ -95,7 +95,7 @@ void OwnIntegralVariable(giac::vecteur *arguments, int depth, const giac::contex
 {
     giac::vecteur &v = *arguments;
     const giac::gen own = casbind::KeptName(" integral" + std::to_string(depth), ctx);
-    v[0] = giac::subst(v[0], v[1], own, true, ctx);
+    v[0] = casbind::WithNameReplaced(v[0], v[1], own, ctx);
     v[1] = own;
 }
 

@@ -15,4 +15,10 @@ giac::gen KeptName(const std::string &text, const giac::context *ctx)
     return found->second;
 }
 
+giac::gen WithNameReplaced(const giac::gen &value, const giac::gen &name, const giac::gen &replacement,
+                           const giac::context *ctx)
+{
+    return giac::subst(value, giac::vecteur(1, name), giac::vecteur(1, replacement), true, ctx);
+}
+
 } // namespace casbind

@@ -16,4 +16,11 @@ namespace casbind {
 // the context (called under the CAS lock).
 giac::gen KeptName(const std::string &text, const giac::context *ctx);
 
+// value with name written as replacement wherever it stands. giac's own substitution of one name reads a fourth
+// argument of every integral it meets, which an integral of three
+// (integrand, variable and constant) does not have: this one goes through
+// its substitution of a list, which reads the arguments there are.
+giac::gen WithNameReplaced(const giac::gen &value, const giac::gen &name, const giac::gen &replacement,
+                           const giac::context *ctx);
+
 } // namespace casbind

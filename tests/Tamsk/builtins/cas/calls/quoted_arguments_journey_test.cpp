@@ -4,7 +4,8 @@
 // holds), never a call of QUOTE that the CAS is left with; and the
 // calculator's ∞ is the CAS's infinity. A quoted store is refused, never
 // run. An integral inside another keeps its variable apart from the outer
-// one, whatever the Home variables of both hold.
+// one, whatever the Home variables of both hold, and an inner integral of
+// three arguments (its constant last) keeps its integrand.
 #include "tests/Tamsk/home/home_journey_calculator.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,10 @@ const TQuotedCase kQuotedCases[] = {
     {"NestedIntegralsOfProduct", u"int(int(X*Y,X,0,Y),Y,0,1)", "1/8"},
     {"NestedIntegralsInT", u"int(int(T,T,0,Y),Y,0,1)", "1/6"},
     {"NestedIntegralsQuoted", u"int('int(X,X,0,Y)',Y,0,1)", "1/6"},
+    {"NestedIntegralWithConstant", u"int(int(X*Y,X,1),Y,0,1)", "1"},
+    {"NestedIntegralWithConstantQuoted", u"int('int(X*Y,X,1)',Y,0,1)", "1"},
+    {"NestedIntegralWithConstantInCasText", u"CAS(\"int(int(X*Y,X,1),Y,0,1)\")", "1"},
+    {"NestedIntegralWithPrivateUseCharacter", u"CAS(\"int(int(X*Y,X,0\uF42CY),Y,0,1)+int(X^2,X,0,1)\")", "1/3"},
 };
 
 std::string QuotedCaseName(const testing::TestParamInfo<TQuotedCase> &info) { return info.param.name; }
