@@ -10,7 +10,8 @@
 // the difference of a value's values at two points (preval), limits,
 // series expansions at a point (taylor, series, ptayl), substitution of
 // an expression (algsubs), of operands (subsop), a polynomial evaluated at
-// a value (horner) and two composed (compose). Twenty
+// a value (horner) and two composed (compose); limits and expansions that
+// are not plain run in a child process (giac_expansion_work.h). Twenty
 // doublings make a value of a million levels within a second, which the
 // next of giac's recursive walks through it (substituting again,
 // normalising, approximating, differentiating) takes past the end of the
@@ -32,6 +33,7 @@
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
 #include "Tamsk/builtins/cas/guards/cas_size_guard.h"
+#include "Tamsk/builtins/cas/guards/giac_expansion_work.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_kept_depth.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
@@ -91,7 +93,7 @@ const giac::gen &PutInPlace(const giac::gen &arg)
 // refused first when that could pass the bounds kept, each other argument
 // at each place of the name (as deep as both together, as large as their
 // product), then its answer measured.
-giac::gen KeptSubstituted(TCommand library, const giac::gen &args, const giac::context *ctx)
+void RefuseTooLargeSubstituted(const giac::gen &args)
 {
     if (args.type == giac::_VECT && args._VECTptr->size() >= 2) {
         const giac::vecteur &items = *args._VECTptr;
@@ -104,7 +106,24 @@ giac::gen KeptSubstituted(TCommand library, const giac::gen &args, const giac::c
                 throw casbind::TCasRefusal(kCasTreeSizeRefusal);
         }
     }
+}
+
+giac::gen KeptSubstituted(TCommand library, const giac::gen &args, const giac::context *ctx)
+{
+    RefuseTooLargeSubstituted(args);
     return Kept(library, args, ctx);
+}
+
+// A limit or a series expansion, refused as KeptSubstituted refuses one,
+// then made where it can be stopped (giac_expansion_work.h).
+giac::gen KeptExpansion(TCommand library, const giac::gen &args, const giac::context *ctx)
+{
+    if (!library)
+        throw casbind::TCasRefusal(kCasNestingRefusal);
+    RefuseTooLargeSubstituted(args);
+    giac::gen answer = casbind::ExpansionWork(args, library, ctx);
+    casbind::RefuseTooDeepToKeep(answer);
+    return answer;
 }
 
 } // namespace
@@ -164,17 +183,17 @@ gen _preval(const gen &args, const context *ctx)
 gen _limit(const gen &args, const context *ctx)
 {
     static const auto library = Library<TCommand>(kLimit);
-    return KeptSubstituted(library, args, ctx);
+    return KeptExpansion(library, args, ctx);
 }
 gen _taylor(const gen &args, const context *ctx)
 {
     static const auto library = Library<TCommand>(kTaylor);
-    return KeptSubstituted(library, args, ctx);
+    return KeptExpansion(library, args, ctx);
 }
 gen _series(const gen &args, const context *ctx)
 {
     static const auto library = Library<TCommand>(kSeries);
-    return KeptSubstituted(library, args, ctx);
+    return KeptExpansion(library, args, ctx);
 }
 gen _ptayl(const gen &args, const context *ctx)
 {
