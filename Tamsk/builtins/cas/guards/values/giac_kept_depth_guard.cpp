@@ -10,7 +10,8 @@
 // the difference of a value's values at two points (preval), limits,
 // series expansions at a point (taylor, series, ptayl), substitution of
 // an expression (algsubs), of operands (subsop), a polynomial evaluated at
-// a value (horner) and two composed (compose). Twenty
+// a value (horner) and two composed (compose); limits and expansions that
+// are not plain run in a child process (giac_expansion_work.h). Twenty
 // doublings make a value of a million levels within a second, which the
 // next of giac's recursive walks through it (substituting again,
 // normalising, approximating, differentiating) takes past the end of the
@@ -31,6 +32,7 @@
 #include "Tamsk/builtins/cas/guards/values/cas_kept_depth_guard.h"
 
 #include "Tamsk/builtins/cas/core/giac_lib.h"
+#include "Tamsk/builtins/cas/guards/time/giac_expansion_work.h"
 #include "Tamsk/builtins/cas/guards/giac_interposed.h"
 #include "Tamsk/builtins/cas/guards/giac_refusal.h"
 #include "Tamsk/builtins/cas/guards/values/cas_size_guard.h"
@@ -90,7 +92,7 @@ const giac::gen &PutInPlace(const giac::gen &arg)
 // refused first when that could pass the bounds kept, each other argument
 // at each place of the name (as deep as both together, as large as their
 // product), then its answer measured.
-giac::gen KeptSubstituted(TCommand library, const giac::gen &args, const giac::context *ctx)
+void RefuseTooLargeSubstituted(const giac::gen &args)
 {
     if (args.type == giac::_VECT && args._VECTptr->size() >= 2) {
         const giac::vecteur &items = *args._VECTptr;
@@ -103,7 +105,24 @@ giac::gen KeptSubstituted(TCommand library, const giac::gen &args, const giac::c
                 throw casbind::TCasRefusal(kCasTreeSizeRefusal);
         }
     }
+}
+
+giac::gen KeptSubstituted(TCommand library, const giac::gen &args, const giac::context *ctx)
+{
+    RefuseTooLargeSubstituted(args);
     return Kept(library, args, ctx);
+}
+
+// A limit or a series expansion, refused as KeptSubstituted refuses one,
+// then made where it can be stopped (giac_expansion_work.h).
+giac::gen KeptExpansion(TCommand library, const giac::gen &args, const giac::context *ctx)
+{
+    if (!library)
+        throw casbind::TCasRefusal(kCasNestingRefusal);
+    RefuseTooLargeSubstituted(args);
+    giac::gen answer = casbind::ExpansionWork(args, library, ctx);
+    casbind::RefuseTooDeepToKeep(answer);
+    return answer;
 }
 
 } // namespace
@@ -134,9 +153,9 @@ LINKDESK_KEPT_COMMAND(_eval, kEval, Kept)
 LINKDESK_KEPT_COMMAND(_map, kMap, Kept)
 LINKDESK_KEPT_COMMAND(_apply, kApply, Kept)
 LINKDESK_KEPT_COMMAND(_preval, kPreval, KeptSubstituted)
-LINKDESK_KEPT_COMMAND(_limit, kLimit, KeptSubstituted)
-LINKDESK_KEPT_COMMAND(_taylor, kTaylor, KeptSubstituted)
-LINKDESK_KEPT_COMMAND(_series, kSeries, KeptSubstituted)
+LINKDESK_KEPT_COMMAND(_limit, kLimit, KeptExpansion)
+LINKDESK_KEPT_COMMAND(_taylor, kTaylor, KeptExpansion)
+LINKDESK_KEPT_COMMAND(_series, kSeries, KeptExpansion)
 LINKDESK_KEPT_COMMAND(_ptayl, kPtayl, Kept)
 LINKDESK_KEPT_COMMAND(_algsubs, kAlgsubs, Kept)
 LINKDESK_KEPT_COMMAND(_subsop, kSubsop, Kept)

@@ -132,7 +132,7 @@ void TakeIn(TKeptMeasure &container, const TKeptMeasure &part)
 
 } // namespace
 
-TKeptMeasure CasKeptMeasure(const giac::gen &value, std::size_t depthBound)
+TKeptMeasure CasKeptMeasure(const giac::gen &value, std::size_t depthBound, std::size_t sizeBound)
 {
     const void *root = ValuePartsRecord(value, TValueReach::EveryContainer);
     if (!root)
@@ -140,6 +140,10 @@ TKeptMeasure CasKeptMeasure(const giac::gen &value, std::size_t depthBound)
     if (const TRemembered *known = t_remembered.Find(root))
         return known->measure;
     const TKeptMeasure past{depthBound + 1, kSizeCap};
+    // Whether a container's measure so far passes a size bound that ends the walk.
+    const auto tooLarge = [sizeBound](const TKeptMeasure &m) {
+        return sizeBound < CasKeptTreeSizeLimit && m.size > sizeBound;
+    };
     // Each container's measure once through; one still under way has a
     // depth of 0, which no container has once through.
     std::unordered_map<const void *, TKeptMeasure> measured;
@@ -178,11 +182,15 @@ TKeptMeasure CasKeptMeasure(const giac::gen &value, std::size_t depthBound)
                 answer = done;
             else
                 TakeIn(frames.back().parts, done);
+            if (!frames.empty() && tooLarge(frames.back().parts))
+                return past;
             continue;
         }
         const void *record = ValuePartsRecord(*part, TValueReach::EveryContainer);
         if (!record) {
             TakeIn(frame.parts, TKeptMeasure{});
+            if (tooLarge(frame.parts))
+                return past;
             continue;
         }
         if (const auto found = measured.find(record); found != measured.end()) {
@@ -193,7 +201,11 @@ TKeptMeasure CasKeptMeasure(const giac::gen &value, std::size_t depthBound)
             TakeIn(frame.parts, remembered->measure);
         } else if (!enter(part, record)) {
             return past;
+        } else {
+            continue;
         }
+        if (tooLarge(frame.parts))
+            return past;
     }
     if ((answer.depth >= kRememberedDepth || parts >= kRememberedParts || answer.size >= kRememberedParts) &&
         OnTheCasStack())

@@ -50,10 +50,13 @@ struct TKeptMeasure {
 
 // Measures value, each shared part once, so that the walk costs the
 // value's parts, not its paths; it ends at once on a path longer than
-// depthBound. During an evaluation on the CAS stack the measures of the
-// last large values are remembered, so that a value made of one of them
-// and a little more is measured by that little more.
-TKeptMeasure CasKeptMeasure(const giac::gen &value, std::size_t depthBound);
+// depthBound, and with a sizeBound below CasKeptTreeSizeLimit as soon as
+// the value is larger than that (answering past both bounds). During an
+// evaluation on the CAS stack the measures of the last large values are
+// remembered, so that a value made of one of them and a little more is
+// measured by that little more.
+TKeptMeasure CasKeptMeasure(const giac::gen &value, std::size_t depthBound,
+                            std::size_t sizeBound = CasKeptTreeSizeLimit);
 
 // Throws giac's nesting error for a value that, written under that many
 // levels of containers, would nest deeper than CasKeptDepthLimit, and the

@@ -109,6 +109,14 @@ TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
         // giac's substitution applies each level's function again as it
         // rebuilds the value, without looking at the interruption.
         u"CAS(\"((k->subst(k,y=k))@@16)(sin(y))\")",
+        // Series expansions and limits about a point that is itself an
+        // expression: giac works on them for seconds without looking at the
+        // interruption.
+        u"CAS(\"te:=taylor(sin(x),x=sin(x),0);1\");CAS(\"taylor(te,x=te,0)\")",
+        u"CAS(\"te:=taylor(sin(x),x=sin(x),0);1\");CAS(\"series(te,x=te,0)\")",
+        u"CAS(\"te:=taylor(sin(x),x=sin(x),0);1\");CAS(\"limit(te,x,te)\")",
+        // A limit of a list at itself, repeated.
+        u"CAS(\"ls(w,n):=when(n<1,w,ls(limit(w,x,w),n-1))\");CAS(\"ls([x,x],16)\")",
     };
     for (const char16_t *text : cases) {
         const long long ms = Timed([&] { CheckTable({{text, kTimeout}}); });
@@ -199,6 +207,28 @@ TEST_F(CasTimeLimits, CasValuesMadeFromTextEndWithTheTimeout)
     const long long ms = Timed([&] { shown = FromCas("repeat a:=1; until false"); });
     EXPECT_EQ(shown, kTimeout);
     EXPECT_LT(ms, kLimitMs + kGraceMs);
+    CheckCasAnswers();
+}
+
+// Limits and series expansions answer alike wherever they are made: the
+// plain ones in place, those about an expression or of a large order in a
+// child process that the limit could stop.
+TEST_F(CasTimeLimits, LimitsAndExpansionsAnswer)
+{
+    SetCasTimeLimit(kAmpleLimitMs);
+    CheckTable({
+        {u"CAS(\"taylor(sin(x),x=0,5)\")", "x-1/6*x^3+1/120*x^5+x^6*order_size(x)"},
+        {u"CAS(\"series(exp(x),x,0,3)\")", "1+x+1/2*x^2+1/6*x^3+x^4*order_size(x)"},
+        {u"CAS(\"limit(sin(x)/x,x,0)\")", "1"},
+        {u"CAS(\"limit(1/x,x,0,1)\")", "+Inf"},
+        {u"CAS(\"limit(exp(-x),x=+infinity)\")", "0"},
+        {u"CAS(\"limit((x^2-pq^2)/(x-pq),x,pq)\")", "2*pq"},
+        // In a child.
+        {u"CAS(\"taylor(sin(x),x=pi/2,2)\")", "1-1/2*(x-\xCF\x80/2)^2+(x-\xCF\x80/2)^3*order_size(x-\xCF\x80/2)"},
+        {u"CAS(\"size(taylor(1/(1-x),x=0,60))\")", "62"},
+        {u"CAS(\"limit([x,x],x,[x,x])\")", "{{x,x},{x,x}}"},
+        {u"CAS(\"limit(x,x,[1,2],3)\")", "\"limit(x,x,[1,2],3) \n Error: Bad Argument Value\""},
+    });
     CheckCasAnswers();
 }
 
