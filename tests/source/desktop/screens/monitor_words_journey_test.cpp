@@ -76,10 +76,11 @@ TEST_F(MonitorWordsJourney, SendMessageSaysToWhomItWent)
         const char *what;
         QStringList selected;  // none: every calculator listed
         const char *text;
+        const char *to;
     } cases[] = {
-        {"one selected", {QStringLiteral("Beta")}, "Pens down"},
-        {"both selected", {QStringLiteral("Alpha"), QStringLiteral("Beta")}, "Time is up"},
-        {"none selected", {}, "Hand in"},
+        {"one selected", {QStringLiteral("Beta")}, "Pens down", "Beta"},
+        {"both selected", {QStringLiteral("Beta"), QStringLiteral("Alpha")}, "Time is up", "Alpha, Beta"},
+        {"none selected", {}, "Hand in", "Alpha, Beta"},
     };
     // The monitor's command, its action as menus hold it, and the Messages
     // dock's own line and button: each says the same.
@@ -105,13 +106,12 @@ TEST_F(MonitorWordsJourney, SendMessageSaysToWhomItWent)
                              QLatin1Char(')');
             app->statusBar()->clearMessage();
             way.send(g_wordsMessage);
-            QStringList to;
-            for (int row = 0; row < monitor->list()->count(); ++row)
-                if (c.selected.isEmpty() || c.selected.contains(monitor->list()->item(row)->text()))
-                    to << monitor->list()->item(row)->text();
-            EXPECT_EQ(status(), QStringLiteral("Message sent to ") + to.join(QStringLiteral(", ")));
+            // Named in the tree's order (by name), whichever way it went and
+            // whatever order the monitor lists them in.
+            const QString to = QString::fromLatin1(c.to);
+            EXPECT_EQ(status(), QStringLiteral("Message sent to ") + to);
             const QString lastLine = dock->toPlainText().split(QLatin1Char('\n')).last().trimmed();
-            EXPECT_EQ(lastLine, QStringLiteral("> to %1: %2").arg(to.join(QStringLiteral(", ")), g_wordsMessage));
+            EXPECT_EQ(lastLine, QStringLiteral("> to %1: %2").arg(to, g_wordsMessage));
         }
 }
 
