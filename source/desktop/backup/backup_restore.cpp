@@ -262,8 +262,14 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
         return fail(QStringLiteral("another restore or clone is running"));
     const TRestoreSendingScope busy;
     const CCalcTreeModelItem *calculator = model.findCalculator(deviceId);
+    // A calculator pulled out is named as it was listed when the restore
+    // began.
+    const QString notConnected =
+        QStringLiteral("%1 is not connected; nothing was sent")
+            .arg(calculator && calculator != model.rootItem() ? CCalcTreeModel::shownName(calculator)
+                                                               : QStringLiteral("the calculator"));
     if (!calculator || !CalculatorPresent(transfer, deviceId))
-        return fail(QStringLiteral("the calculator is not connected; nothing was sent"));
+        return fail(notConnected);
     // In an exam started here it takes nothing: nothing is asked.
     if (model.inExamFromHere(deviceId)) {
         report.refused = true;
@@ -287,13 +293,13 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
     if (confirm && !confirm(calculator->text(), archive)) {
         // Gone while asked, it could not be restored whatever the answer.
         if (!CalculatorPresent(transfer, deviceId))
-            return fail(QStringLiteral("the calculator is not connected; nothing was sent"));
+            return fail(notConnected);
         report.declined = true;
         return report;
     }
     // The answer took its time: the calculator may have gone meanwhile.
     if (!CalculatorPresent(transfer, deviceId))
-        return fail(QStringLiteral("the calculator is not connected; nothing was sent"));
+        return fail(notConnected);
     // A calculator that would skip every file gets none.
     const QString name = model.findCalculator(deviceId)->text();
     QStringList files;
@@ -301,7 +307,7 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
         files << QFileInfo(path).fileName();
     switch (askTaking(transfer, deviceId)) {
     case TContentTaking::Takes: break;
-    case TContentTaking::Left: return fail(QStringLiteral("the calculator is not connected; nothing was sent"));
+    case TContentTaking::Left: return fail(notConnected);
     case TContentTaking::Cancelled: return fail(QStringLiteral("cancelled; nothing was sent"));
     case TContentTaking::Refuses:
         report.refused = true;
@@ -312,7 +318,7 @@ TRestoreReport restoreUntold(const TCalcTransfer &transfer, const std::string &d
     CPutBackFiles own;
     switch (own.keep(transfer, deviceId, files, trSid("Restore", 2006))) {
     case TContentListWait::Listed: break;
-    case TContentListWait::Left: return fail(QStringLiteral("the calculator is not connected; nothing was sent"));
+    case TContentListWait::Left: return fail(notConnected);
     case TContentListWait::Cancelled: return fail(QStringLiteral("cancelled; nothing was sent"));
     }
     report.used = true;

@@ -141,19 +141,24 @@ TContentListWait CPutBackFiles::keep(const TCalcTransfer &transfer, const std::s
         }
     }
     m_kept = true;
+    m_pending = std::make_unique<TPutBackPending>(&model, CCalcTreeModel::shownName(model.findCalculator(deviceId)));
     return TContentListWait::Listed;
 }
 
 TPutBack CPutBackFiles::putBack(const TCalcTransfer &transfer, const std::string &deviceId,
-                                const TRestoreSendResult &sent, const QString &title)
+                                const TRestoreSendResult &sent, const QString &sentTitle)
 {
     TPutBack result;
     if (!m_kept || !sent.cancelled)
         return result;
     result.made = true;
     // A quit asked meanwhile waits for it: the calculator is never left
-    // half put back.
+    // half put back, and the status line and the boxes' title say so.
     const TPuttingBackScope puttingBack;
+    const QString quitWait = QuitWaitText();
+    if (!quitWait.isEmpty())
+        emit transfer.model->statusText(quitWait);
+    const QString title = quitWait.isEmpty() ? sentTitle : sentTitle + QStringLiteral(" - ") + quitWait;
     // What went, the one not yet confirmed too: the calculator may hold it.
     QStringList went;
     for (const QString &path : sent.done)

@@ -74,6 +74,8 @@ private:
     bool m_kept = false;
     // The names the calculator did not hold.
     QStringList m_added;
+    // Kept aside, the calculator is named to a quit that waits for it.
+    std::unique_ptr<TPutBackPending> m_pending;
 };
 
 // The status bar's words of it, for the calculator's name as shown: "<name>

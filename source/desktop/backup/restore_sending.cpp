@@ -145,6 +145,14 @@ std::vector<TLiveBox> g_liveBoxes;
 int g_transfersUnderWay = 0;
 int g_puttingBack = 0;
 bool g_quitAsked = false;
+// The calculators that a cancelled restore or clone would put back, with
+// the model whose status line speaks of them.
+struct TPendingPutBack {
+    const TPutBackPending *owner = nullptr;
+    QPointer<CCalcTreeModel> model;
+    QString calculator;
+};
+std::vector<TPendingPutBack> g_pendingPutBacks;
 // How often a quit asked during a transfer looks whether it has ended.
 constexpr int kQuitRetryMs = 50;
 // A transfer box not shown yet shows once the transfer has run this long,
@@ -183,7 +191,38 @@ bool QuitAfterTransfers(QWidget *window)
         QTimer::singleShot(0, QCoreApplication::instance(),
                            [owner = QPointer<QWidget>(window ? window->window() : nullptr)] { closeOnceIdle(owner); });
     }
+    // Putting a calculator back takes a while: the user is told why the
+    // window stays.
+    const QString waiting = QuitWaitText();
+    QList<CCalcTreeModel *> told;
+    for (const TPendingPutBack &each : g_pendingPutBacks)
+        if (each.model && !told.contains(each.model.data())) {
+            told << each.model.data();
+            emit each.model->statusText(waiting);
+        }
     return true;
+}
+
+TPutBackPending::TPutBackPending(CCalcTreeModel *model, const QString &calculator)
+{
+    g_pendingPutBacks.push_back({this, model, calculator});
+}
+
+TPutBackPending::~TPutBackPending()
+{
+    std::erase_if(g_pendingPutBacks, [this](const TPendingPutBack &each) { return each.owner == this; });
+}
+
+QString QuitWaitText()
+{
+    if (!g_quitAsked || g_pendingPutBacks.empty())
+        return QString();
+    QStringList names;
+    for (const TPendingPutBack &each : g_pendingPutBacks)
+        if (!names.contains(each.calculator))
+            names << each.calculator;
+    return QStringLiteral("Quitting once %1 %2 put back as it was")
+        .arg(readableNames(names), names.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
 }
 
 TTransferUnderWay::TTransferUnderWay() { ++g_transfersUnderWay; }

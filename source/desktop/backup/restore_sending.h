@@ -145,6 +145,21 @@ public:
     TTransferUnderWay &operator=(const TTransferUnderWay &) = delete;
 };
 
+// Names, for the length of a scope, a calculator that a cancelled restore
+// or clone puts back: a quit asked meanwhile, which waits for that, says so
+// on the model's status line (QuitWaitText).
+class TPutBackPending {
+public:
+    TPutBackPending(CCalcTreeModel *model, const QString &calculator);
+    ~TPutBackPending();
+    TPutBackPending(const TPutBackPending &) = delete;
+    TPutBackPending &operator=(const TPutBackPending &) = delete;
+};
+
+// While a quit waits for calculators to be put back: "Quitting once <names>
+// is put back as it was"; empty otherwise.
+QString QuitWaitText();
+
 // Marks the putting back of a calculator after a Cancel: a quit asked
 // meanwhile does not stop it.
 class TPuttingBackScope {

@@ -1,6 +1,7 @@
 #include "source/desktop/classroom/messages_dock_widget.h"
 
 #include "source/desktop/content/content_tree_model.h"
+#include "source/desktop/content/folder_names.h"
 #include "source/desktop/shell/languages.h"
 #include "source/desktop/shell/main_window.h"
 #include "source/device/protocol/calc_protocol.h"
@@ -80,10 +81,15 @@ void CMessagesDockWidget::onSend()
             m_app->showStatusMessage(refusal, 0);
         return;
     }
-    appendMessage(QString(), text);
     m_inputLine->clear();
-    if (!m_app)
+    if (!m_app) {
+        appendMessage(QString(), text);
         return;
+    }
+    // The chat shows it as the teacher's, with to whom it went, as the
+    // monitor's Send Message does.
+    const QString to = readableNames(m_app->contentModel()->calculatorNames(targets));
+    appendMessage(QStringLiteral("> to %1").arg(to), text);
     QProgressBar *bar = m_app->progressBar();
     bar->setMaximum(int(targets.size()));
     const std::u16string units = text.toStdU16String();
@@ -94,7 +100,5 @@ void CMessagesDockWidget::onSend()
         m_app->setProgress(++step);
     }
     bar->hide();
-    m_app->showStatusMessage(targets.size() == 1 ? QStringLiteral("Message sent to 1 calculator")
-                                                 : QStringLiteral("Message sent to %1 calculators").arg(targets.size()),
-                             0);
+    m_app->showStatusMessage(QStringLiteral("Message sent to %1").arg(to), 0);
 }

@@ -468,21 +468,25 @@ void SendDroppedFiles(CCalcTreeModel &model, const QList<QUrl> &urls, const QLis
         namedContent = namedContent || (row && (row->kind == TDropKind::Named || archive) && !file.isDir());
         going.push_back({url, std::vector<bool>(std::size_t(deviceIds.size()), true), QString()});
     }
+    QString refusedTo;
     if (!refused.isEmpty()) {
         QStringList targets;
         for (const std::string &deviceId : deviceIds)
             if (const CCalcTreeModelItem *calculator = connectedCalculator(model, deviceId))
                 targets << plainText(calculator);
-        const QString to = targets.isEmpty() ? QStringLiteral("the calculator") : readableNames(targets);
+        refusedTo = targets.isEmpty() ? QStringLiteral("the calculator") : readableNames(targets);
         QMessageBox box(QMessageBox::Warning, QString(),
-                        QStringLiteral("Not sent to %1:\n").arg(to) + refused.join(QLatin1Char('\n')), QMessageBox::Ok);
+                        QStringLiteral("Not sent to %1:\n").arg(refusedTo) + refused.join(QLatin1Char('\n')),
+                        QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
     if (going.empty()) {
-        // The box tells each file; the status bar keeps the outcome.
+        // The box tells each file; the status bar keeps the outcome and, as
+        // the box, to whom it did not go.
         if (!refused.isEmpty())
-            emit model.statusText(QStringLiteral("Nothing was sent: ") + refused.join(QStringLiteral("; ")));
+            emit model.statusText(QStringLiteral("Nothing was sent to %1: ").arg(refusedTo) +
+                                  refused.join(QStringLiteral("; ")));
         return;
     }
 

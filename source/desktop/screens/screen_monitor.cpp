@@ -509,8 +509,9 @@ void CCalcScreenMonitorWindow::onSendMessage()
         g_mainWindow->showStatusMessage(QStringLiteral("Nothing was sent: no calculator is connected"), 0);
         return;
     }
-    // The class's chat shows it as the teacher's, with to whom it went.
-    const QString to = readableNames(names);
+    // The class's chat shows it as the teacher's, with to whom it went, in
+    // the tree's order, as the Messages dock's own sending says it.
+    const QString to = readableNames(g_mainWindow->contentModel()->calculatorNames(targets));
     if (CMessagesDockWidget *dock = g_mainWindow->messagesDock())
         dock->appendMessage(QStringLiteral("> to %1").arg(to), text);
     g_mainWindow->showStatusMessage(QStringLiteral("Message sent to %1").arg(to), 0);

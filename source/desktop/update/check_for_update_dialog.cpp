@@ -114,9 +114,13 @@ void CCheckForUpdateDialog::loadServerConfig()
         if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
             break;
     }
+    m_configWithoutHost.clear();
     if (!file.isOpen())
         return;
     // A configuration is a few lines; a larger file is read no further.
+    // The host comes from the file: a file that names none (other element
+    // names, a misspelling) does not send the check to the built-in host.
+    m_server.host.clear();
     QString error;
     if (!readUpdateServerConfig(file.read(qint64{64} << 10), m_server, &error)) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Error reading config file"),
@@ -124,6 +128,8 @@ void CCheckForUpdateDialog::loadServerConfig()
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
+    if (m_server.host.trimmed().isEmpty())
+        m_configWithoutHost = file.fileName();
 }
 
 void CCheckForUpdateDialog::checkForUpdate()
@@ -131,6 +137,15 @@ void CCheckForUpdateDialog::checkForUpdate()
     m_offer = {};
     m_best = {};
     loadServerConfig();
+    if (!m_configWithoutHost.isEmpty()) {
+        showStatus(QStringLiteral("No update server is named in %1: it has no host element (the elements read are "
+                                  "host, port, username, password and folder).")
+                       .arg(m_configWithoutHost) +
+                   QStringLiteral("\n\n") + checkOnlineHint());
+        showFailureButtons();
+        emit checkEnded();
+        return;
+    }
     showStatus(trSid("Connecting to server", 2076) + QStringLiteral("..."));
     m_cancel->show();
     m_checkOnline->hide();

@@ -88,5 +88,7 @@ private:
     QString m_tempFolder;
     QString m_firmwareFolder;
     QString m_configPath;
+    // The configuration file read that names no host (empty: none such).
+    QString m_configWithoutHost;
     TAsk m_ask;
 };

@@ -6,9 +6,14 @@
 // folders with the archive.
 #include "source/desktop/backup/backup_restore.h"
 #include "source/desktop/backup/restore_sending.h"
+#include "source/desktop/dialogs/progress_box.h"
 #include "tests/source/desktop/journey_support.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -199,9 +204,69 @@ TEST_F(BackupRestoreJourney, ACalculatorPulledOutWhileAskedIsToldAsGone)
     });
     EXPECT_FALSE(report.used);
     EXPECT_FALSE(report.declined);
-    EXPECT_EQ(report.failure, QStringLiteral("the calculator is not connected; nothing was sent"));
-    EXPECT_TRUE(status().endsWith(QStringLiteral("the calculator is not connected; nothing was sent")))
+    EXPECT_EQ(report.failure, QStringLiteral("Target is not connected; nothing was sent"));
+    EXPECT_TRUE(status().endsWith(QStringLiteral(" - Target is not connected; nothing was sent")))
         << status().toStdString();
+}
+
+// Pulled out once the restore is agreed to, while Linkdesk waits on the
+// calculator (it asks what it takes and fetches its own files to put back
+// on a Cancel), the calculator is named in the box and on the status line.
+TEST_F(BackupRestoreJourney, ACalculatorPulledOutBeforeAnythingWentIsNamedAsGone)
+{
+    startCalculator(QStringLiteral("Source"), true);
+    const int big = startCalculator(QStringLiteral("Big"), true);
+    startDesktop();
+    CCalcTreeModelItem *sourceItem = listed(QStringLiteral("Source"));
+    CCalcTreeModelItem *bigItem = listed(QStringLiteral("Big"));
+    ASSERT_TRUE(sourceItem && bigItem);
+    const QString archive = backUp(sourceItem, QStringLiteral("mod80.zip"));
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    const TFileBytes bigBefore = folderBytes(calculators[big].folder);
+
+    // Yes to the question, the calculator held still first so that it
+    // answers nothing more; pulled out once a progress box waits on it;
+    // every later box read and closed.
+    QStringList boxes;
+    bool held = false;
+    bool pulled = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            if (box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            boxes << box->text();
+            if (box->button(QMessageBox::Yes)) {
+                held = holdStill(calculators[big]);
+                box->button(QMessageBox::Yes)->click();
+            } else {
+                box->accept();
+            }
+            return;
+        }
+        if (held && !pulled)
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *progress = qobject_cast<ProgressBox *>(widget); progress && progress->isVisible()) {
+                    kill(calculators[big]);
+                    pulled = true;
+                    return;
+                }
+    });
+    user.start(5);
+    {
+        FileDialogAnswerer dialog(archive);
+        trigger(bigItem, QStringLiteral("Restore"));
+    }
+    user.stop();
+    bigItem = nullptr;
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(pulled);
+    const QString why = QStringLiteral("Big is not connected; nothing was sent");
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(boxes.at(1), QStringLiteral("Restore : %1\n%2").arg(QDir::toNativeSeparators(archive), why));
+    EXPECT_EQ(status(), QStringLiteral("Restore : %1 - %2").arg(QDir::toNativeSeparators(archive), why));
+    EXPECT_EQ(differingFiles(bigBefore, folderBytes(calculators[big].folder)), "") << "nothing was sent";
 }
 
 } // namespace

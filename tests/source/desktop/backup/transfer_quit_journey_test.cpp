@@ -3,7 +3,8 @@
 // simulated calculator programs and the target's folder compared with its
 // state before. A quit (the window's Exit, or its close) stops the transfer
 // as its Cancel does: the calculator is put back, byte for byte, or what
-// stays is named, and only then does the window close. A restore's box
+// stays is named, and only then does the window close, the status line
+// saying meanwhile that it waits for that. A restore's box
 // moves with the bytes, so that it shows, with its Cancel, while the large
 // files go.
 #include "source/desktop/dialogs/progress_box.h"
@@ -11,6 +12,8 @@
 #include "tests/source/desktop/journey_support.h"
 
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
 
 #include <functional>
 
@@ -135,6 +138,20 @@ TEST_F(TransferQuitJourney, QuitDuringARestoreOrACloneFirstPutsTheCalculatorBack
             else
                 app->close();
         });
+        // Every word the status line and the transfer boxes' titles give
+        // meanwhile.
+        QStringList shown;
+        QObject::connect(app->statusBar(), &QStatusBar::messageChanged, app.get(),
+                         [&](const QString &text) { shown << text; });
+        QStringList titles;
+        QTimer titleWatch;
+        QObject::connect(&titleWatch, &QTimer::timeout, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<ProgressBox *>(widget);
+                    box && box->isVisible() && !titles.contains(box->windowTitle()))
+                    titles << box->windowTitle();
+        });
+        titleWatch.start(5);
         BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
         if (c.restore) {
             FileDialogAnswerer dialog(archive);
@@ -144,6 +161,16 @@ TEST_F(TransferQuitJourney, QuitDuringARestoreOrACloneFirstPutsTheCalculatorBack
             trigger(target, QStringLiteral("Clone to here"));
         }
         ASSERT_TRUE(quitWhileRunning);
+        titleWatch.stop();
+        // While it is put back, the status line says why Linkdesk stays,
+        // and so does the title of a box that shows meanwhile.
+        const QString waiting = QStringLiteral("Quitting once Beta is put back as it was");
+        EXPECT_TRUE(shown.contains(waiting)) << shown.join(QStringLiteral(" | ")).toStdString();
+        for (const QString &title : titles) {
+            if (title.contains(QStringLiteral("Quitting"))) {
+                EXPECT_TRUE(title.endsWith(QStringLiteral(" - ") + waiting)) << title.toStdString();
+            }
+        }
         const QString said = status();
         EXPECT_TRUE(said.contains(c.restore ? QStringLiteral(" to Beta - cancelled; ")
                                             : QStringLiteral("Alpha onto Beta - cancelled; ")))

@@ -121,7 +121,7 @@ TEST_F(ExamTransfersJourney, AFileTooLargeForACalculatorIsRefusedBeforeItIsAsked
                             .arg(QLocale().formattedDataSize(QFileInfo(big).size()),
                                  QLocale().formattedDataSize(3072000));
     EXPECT_EQ(boxes.texts.at(0).toStdString(), (QStringLiteral("Not sent to Alpha:\n") + why).toStdString());
-    EXPECT_EQ(status().toStdString(), (QStringLiteral("Nothing was sent: ") + why).toStdString());
+    EXPECT_EQ(status().toStdString(), (QStringLiteral("Nothing was sent to Alpha: ") + why).toStdString());
     settle(alpha);
     EXPECT_EQ(differingFiles(calculatorBefore, folderBytes(calculators[0].folder)), "");
 }

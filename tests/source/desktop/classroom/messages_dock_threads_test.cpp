@@ -175,7 +175,8 @@ TEST(MessagesDockWithCalculators, SendToClassReachesEachCalculatorOnceAndChatCom
     QStringList trimmed;
     for (const QString &line : lines)
         trimmed << line.trimmed();
-    EXPECT_EQ(trimmed, (QStringList{QStringLiteral(">: Open page 12"), answer}));
+    // The teacher's line says to whom it went, in the tree's order.
+    EXPECT_EQ(trimmed, (QStringList{QStringLiteral("> to %1, Bea, Cy: Open page 12").arg(answerer), answer}));
 
     dock->inputLine()->setText(QStringLiteral("Pens down, please"));
     pumpUntil([] { return false; }, 300);

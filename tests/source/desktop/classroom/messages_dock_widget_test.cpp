@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -163,6 +164,9 @@ TEST_F(MessagesDockInWindow, SendingToTheClassCountsTheCalculatorsOnTheProgressB
     EXPECT_FALSE(dock->sendButton()->isEnabled());
     for (const char *id : {"c1", "c2", "c3"})
         arrive(id);
+    app->contentModel()->setCalculatorName("c1", QStringLiteral("Cleo"));
+    app->contentModel()->setCalculatorName("c2", QStringLiteral("Ada"));
+    app->contentModel()->setCalculatorName("c3", QStringLiteral("Ben"));
     EXPECT_TRUE(dock->sendButton()->isEnabled());
 
     std::vector<int> steps;
@@ -175,7 +179,9 @@ TEST_F(MessagesDockInWindow, SendingToTheClassCountsTheCalculatorsOnTheProgressB
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(app->progressBar()->maximum(), 3);
     EXPECT_FALSE(app->progressBar()->isVisibleTo(app.get()));
-    EXPECT_EQ(shownLines(*dock), QStringList{QStringLiteral(">: Page 12")});
+    // The teacher's line and the status line say to whom it went.
+    EXPECT_EQ(shownLines(*dock), QStringList{QStringLiteral("> to Ada, Ben, Cleo: Page 12")});
+    EXPECT_EQ(app->statusBar()->currentMessage(), QStringLiteral("Message sent to Ada, Ben, Cleo"));
     EXPECT_TRUE(dock->inputLine()->text().isEmpty());
 
     // The button follows the calculators; a dongle's departure changes nothing.

@@ -39,10 +39,10 @@ TEST_F(TooLargeDropJourney, TheStatusNamesTheLimit)
                             .arg(qint64(LINK_MAX_OBJECT_DATA) + 1)
                             .arg(LINK_MAX_OBJECT_DATA);
     // One byte over reads as the limit in the Content panel's units: both
-    // are told to the byte; the box names the calculator.
+    // are told to the byte; the box and the status line name the calculator.
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(boxes.texts.at(0), QStringLiteral("Not sent to Alpha:\n") + why);
-    EXPECT_TRUE(status().contains(why)) << status().toStdString();
+    EXPECT_EQ(status(), QStringLiteral("Nothing was sent to Alpha: ") + why);
     const int answer = model->askForAnswer(calculator->deviceId);
     ASSERT_GT(answer, 0);
     ASSERT_TRUE(pumpUntil([&] { return model->answerCame(calculator->deviceId, answer); }));

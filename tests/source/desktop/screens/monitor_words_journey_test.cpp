@@ -1,14 +1,21 @@
 // What the screen monitor says of what it did, with two simulated
-// calculators: Send Message names on the status line and in the Messages
-// dock the calculators it went to, and Project with two selected projects
+// calculators: Send Message, from the monitor or the Messages dock, names on
+// the status line and in the dock the calculators it went to, and Project with two selected projects
 // the first of them and says which.
 #include "source/desktop/classroom/messages_dock_widget.h"
 #include "source/desktop/screens/screen_monitor.h"
 #include "source/desktop/screens/screen_projector.h"
 #include "tests/source/desktop/journey_support.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTextEdit>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -69,25 +76,43 @@ TEST_F(MonitorWordsJourney, SendMessageSaysToWhomItWent)
         const char *what;
         QStringList selected;  // none: every calculator listed
         const char *text;
+        const char *to;
     } cases[] = {
-        {"one selected", {QStringLiteral("Beta")}, "Pens down"},
-        {"both selected", {QStringLiteral("Alpha"), QStringLiteral("Beta")}, "Time is up"},
-        {"none selected", {}, "Hand in"},
+        {"one selected", {QStringLiteral("Beta")}, "Pens down", "Beta"},
+        {"both selected", {QStringLiteral("Beta"), QStringLiteral("Alpha")}, "Time is up", "Alpha, Beta"},
+        {"none selected", {}, "Hand in", "Alpha, Beta"},
     };
-    QTextEdit *dock = app->messagesDock()->messageList();
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        select(c.selected, QString());
-        g_wordsMessage = QString::fromLatin1(c.text);
-        monitor->onSendMessage();
-        QStringList to;
-        for (int row = 0; row < monitor->list()->count(); ++row)
-            if (c.selected.isEmpty() || c.selected.contains(monitor->list()->item(row)->text()))
-                to << monitor->list()->item(row)->text();
-        EXPECT_EQ(status(), QStringLiteral("Message sent to ") + to.join(QStringLiteral(", ")));
-        const QString lastLine = dock->toPlainText().split(QLatin1Char('\n')).last().trimmed();
-        EXPECT_EQ(lastLine, QStringLiteral("> to %1: %2").arg(to.join(QStringLiteral(", ")), g_wordsMessage));
-    }
+    // The monitor's command, its action as menus hold it, and the Messages
+    // dock's own line and button: each says the same.
+    CMessagesDockWidget *dockWidget = app->messagesDock();
+    const struct {
+        const char *way;
+        std::function<void(const QString &)> send;
+    } ways[] = {
+        {"monitor", [&](const QString &) { monitor->onSendMessage(); }},
+        {"menu action", [&](const QString &) { monitor->sendMessageAction()->trigger(); }},
+        {"dock",
+         [&](const QString &text) {
+             dockWidget->inputLine()->setText(text);
+             dockWidget->sendButton()->click();
+         }},
+    };
+    QTextEdit *dock = dockWidget->messageList();
+    for (const auto &way : ways)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(way.way) + ", " + c.what);
+            select(c.selected, QString());
+            g_wordsMessage = QString::fromLatin1(c.text) + QStringLiteral(" (") + QString::fromLatin1(way.way) +
+                             QLatin1Char(')');
+            app->statusBar()->clearMessage();
+            way.send(g_wordsMessage);
+            // Named in the tree's order (by name), whichever way it went and
+            // whatever order the monitor lists them in.
+            const QString to = QString::fromLatin1(c.to);
+            EXPECT_EQ(status(), QStringLiteral("Message sent to ") + to);
+            const QString lastLine = dock->toPlainText().split(QLatin1Char('\n')).last().trimmed();
+            EXPECT_EQ(lastLine, QStringLiteral("> to %1: %2").arg(to, g_wordsMessage));
+        }
 }
 
 TEST_F(MonitorWordsJourney, ProjectWithTwoSelectedProjectsTheFirstAndSaysSo)

@@ -348,8 +348,8 @@ TEST_F(ActionEnds, AnEmptyMessageIsNotSentAndASentOneSaysToWhom)
     }
     dock->inputLine()->setText(QStringLiteral("Page 12"));
     dock->sendButton()->click();
-    EXPECT_EQ(status(), QStringLiteral("Message sent to 2 calculators"));
-    EXPECT_EQ(dock->messageList()->toPlainText().trimmed(), QStringLiteral(">: Page 12"));
+    EXPECT_EQ(status(), QStringLiteral("Message sent to Alpha, Beta"));
+    EXPECT_EQ(dock->messageList()->toPlainText().trimmed(), QStringLiteral("> to Alpha, Beta: Page 12"));
     EXPECT_TRUE(app->grab().save(kEndShots + QStringLiteral("/message_sent.png")));
 }
 

@@ -64,7 +64,7 @@ TEST_F(StatusOutcomesJourney, EachOutcomeLeavesALineOfItsOwnThatFits)
         QString said;
     } cases[] = {
         {"a drop refused for its name", [&] { dropOnCalculator(alpha, {longFile}); }, 1,
-         QStringLiteral("Nothing was sent: NNNN")},
+         QStringLiteral("Nothing was sent to Alpha: NNNN")},
         {"a long-named file opened",
          [&] {
              CFileBrowserView *browser = app->fileBrowser();

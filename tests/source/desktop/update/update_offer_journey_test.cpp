@@ -3,7 +3,8 @@
 // package; a newer desktop program is told of by name and never fetched,
 // and with nothing else newer no question is asked at all. The server is
 // given by the working directory's config.xml, else by the configuration
-// folder's, and a failed check says where both are.
+// folder's, and a failed check says where both are; a file that names no
+// host says so of itself.
 #include "source/desktop/update/check_for_update_dialog.h"
 #include "source/desktop/update/update_server.h"
 #include "tests/source/desktop/browser/zip_test_support.h"
@@ -150,7 +151,16 @@ TEST_F(UpdateOfferJourney, TheWorkingDirectorysConfigIsReadFirstAndAFailureNames
                                           "check for an update in a web browser.\n\nThe update server is given in "
                                           "%1 or, when that file does not exist, in %2.")
                                .arg(workConfig, updateServerConfigPath());
-    enum EPlace { None, Server, Closed, Folder };
+    // A file whose elements are not the ones read names no server: the
+    // check says so of that file and goes nowhere.
+    const QByteArray otherNames = "<config><server>127.0.0.1</server><ftpport>21</ftpport></config>";
+    const auto noHost = [&](const QString &path) {
+        return QStringLiteral("No update server is named in %1: it has no host element (the elements read are "
+                              "host, port, username, password and folder).\n\nClick the Check Online button below "
+                              "to manually check for an update in a web browser.")
+            .arg(path);
+    };
+    enum EPlace { None, Server, Closed, Folder, OtherNames };
     const struct {
         const char *what;
         EPlace work;
@@ -161,6 +171,8 @@ TEST_F(UpdateOfferJourney, TheWorkingDirectorysConfigIsReadFirstAndAFailureNames
         {"the working directory's, even when it fails", Closed, Server, failed},
         {"the configuration folder's when the working directory has none", None, Server, nothingNewer},
         {"the configuration folder's when the working directory's is no file", Folder, Server, nothingNewer},
+        {"the working directory's naming no host", OtherNames, Server, noHost(workConfig)},
+        {"the configuration folder's naming no host", None, OtherNames, noHost(updateServerConfigPath())},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,11 +181,15 @@ TEST_F(UpdateOfferJourney, TheWorkingDirectorysConfigIsReadFirstAndAFailureNames
         QDir(work).rmdir(QStringLiteral("config.xml"));
         if (c.work == Folder)
             ASSERT_TRUE(QDir(work).mkdir(QStringLiteral("config.xml")));
+        else if (c.work == OtherNames)
+            writeFile(workConfig, otherNames);
         else if (c.work != None)
             writeFile(workConfig, config(c.work == Server ? server.port() : closedPort));
-        writeFile(updateServerConfigPath(), config(c.configFolder == Server ? server.port() : closedPort));
+        writeFile(updateServerConfigPath(), c.configFolder == OtherNames
+                                                ? otherNames
+                                                : config(c.configFolder == Server ? server.port() : closedPort));
         EXPECT_EQ(checkForUpdate(), c.said);
-        EXPECT_EQ(server.commands().empty(), c.said == failed);
+        EXPECT_EQ(server.commands().empty(), c.said != nothingNewer);
     }
 }
 
