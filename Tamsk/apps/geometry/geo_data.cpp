@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string_view>
 
 namespace geometry {
@@ -261,20 +262,25 @@ std::string TGeoAppData::NameReadThroughText(const void *value, int place) const
         char16_t *text = Utf8ToNewWideText(texts[next].c_str());
         if (!text)
             return kUnknownName;
+        // An expr reads its text in giac's conventions, a CAS call in the
+        // calculator's: both readings are checked.
         void *parsed = nullptr;
         const char16_t *error = CasParseErrorPtr(text, &parsed);
         std::free(text);
-        TCasRef code(parsed);
-        if (error || !code.Get())
-            continue; // text that reads as nothing names nothing
-        std::vector<std::string> names;
-        if (!geocas::NamesIn(code.Get(), &names, kValueNamesChecked))
-            return kUnknownName;
-        for (const std::string &name : names)
-            if (ReadRefused(name, FindObjectUtf8(name.c_str()), place))
-                return name;
-        if (!geocas::TextsReadAsCode(code.Get(), &texts, kTextsChecked))
-            return kUnknownName;
+        TCasRef calculatorCode(parsed);
+        TCasRef giacCode(geocas::ReadGiacText(texts[next]));
+        for (const TCasRef *code : {&calculatorCode, &giacCode}) {
+            if (!code->Get() || (code == &calculatorCode && error))
+                continue; // text that reads as nothing names nothing
+            std::vector<std::string> names;
+            if (!geocas::NamesIn(code->Get(), &names, kValueNamesChecked))
+                return kUnknownName;
+            for (const std::string &name : names)
+                if (ReadRefused(name, FindObjectUtf8(name.c_str()), place))
+                    return name;
+            if (!geocas::TextsReadAsCode(code->Get(), &texts, kTextsChecked))
+                return kUnknownName;
+        }
     }
     return {};
 }

@@ -84,6 +84,10 @@ bool NamesIn(const void *handle, std::vector<std::string> *out, std::size_t limi
 // prefix order, at most limit of them; false when such a call's argument is
 // no text or the value was not walked to its end.
 bool TextsReadAsCode(const void *handle, std::vector<std::string> *out, std::size_t limit);
+// The text as giac reads the text of an expr (in its own conventions, a
+// decimal point and "," between items, whatever the separator setting): a
+// new handle, nullptr when it does not read.
+void *ReadGiacText(const std::string &utf8);
 // Whether the value mentions the name.
 bool Mentions(const void *handle, const std::string &name);
 

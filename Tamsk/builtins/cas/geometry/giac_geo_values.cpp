@@ -390,6 +390,19 @@ void *InvalidReferenceError()
     return HeldValue([] { return giac::gen(CasErrorValue("Invalid object. Error: Bad Argument Value")); });
 }
 
+void *ReadGiacText(const std::string &utf8)
+{
+    TCasLock lock;
+    try {
+        giac::gen g;
+        if (!CasParseGiacText(utf8, CurrentGiac(), &g))
+            return nullptr;
+        return NewCasValue(g);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
 void *Undefined()
 {
     return HeldValue([] { return giac::gen(giac::undef); });

@@ -165,6 +165,39 @@ TEST_F(GeometryDefinitionOrder, ANameReachedThroughTextThatBecameItsOwnIsAnError
     EXPECT_EQ(TypeOnRow(1, 3, u"point(expr(\"GA\"),4)"), "");
 }
 
+// Under a decimal comma the definitions are typed with ";" between
+// arguments, and the text of an expr is read as the CAS reads it, in its
+// own conventions with a decimal point: names reached that way are
+// checked as they are everywhere.
+TEST_F(GeometryDefinitionOrder, TextReadAsCodeIsCheckedAsTheCasReadsItUnderADecimalComma)
+{
+    Entered(u"4\u25B6HSeparator");
+    ASSERT_EQ(System().settings.separator, 4u);
+    ASSERT_NO_FATAL_FAILURE(OpenNewConstruction());
+    ASSERT_EQ(Define(u"point(1;2)"), "");
+    ASSERT_EQ(Define(u"point(3;4)"), "");
+    const std::vector<std::string> before = Definitions();
+    const struct {
+        int row;
+        const char16_t *typed;
+        const char *message;
+    } cases[] = {
+        {0, u"point(expr(\"0.0+GA\"))", "Error: Circular reference"},
+        {0, u"point(expr(\"GB+0.0\"))", "Error: Invalid object"},
+        {kNewRow, u"point(expr(\"GD*1.0\"))", "Error: Invalid object"},
+        {kNewRow, u"point(expr(\"1.0*GC\"))", "Error: Circular reference"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Narrow(c.typed));
+        m_shot = "Comma";
+        EXPECT_EQ(TypeOnRow(c.row, 3, c.typed), c.message);
+        EXPECT_EQ(Definitions(), before);
+    }
+    // An earlier object read so is let through.
+    EXPECT_EQ(Define(u"point(expr(\"GA+0.5\"))"), "");
+    EXPECT_EQ(Data().ObjectCount(), 3);
+}
+
 // A definition that names more objects than are checked is refused whole:
 // the names past the checked ones (a later object's, or one that does not
 // exist, held where evaluation never reads it) are never let through.

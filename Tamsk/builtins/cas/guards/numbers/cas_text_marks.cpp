@@ -4,6 +4,9 @@
 #include "Tamsk/language/parser/language_settings.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -35,15 +38,34 @@ char32_t MarksCodePointAt(std::string_view text, std::size_t p, std::size_t *len
     return c;
 }
 
-// Letters outside ASCII that names are made of (accented Latin, Greek,
-// Cyrillic, CJK); the other characters there are operators and symbols.
+// Characters above ASCII continue a name as in the calculator's names,
+// except the operators and number marks of CAS text.
 bool IsMarksNameLetter(char32_t c)
 {
     if (c < 0x80)
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    if (c == 0xD7 || c == 0xF7)
-        return false;
-    return (c >= 0xC0 && c <= 0x24F) || (c >= 0x370 && c <= 0x4FF) || (c >= 0x4E00 && c <= 0x9FFF);
+    constexpr char32_t kStops[] = {0xB2,   0xD7,   0xF7,   0x1D07, 0x2212, 0x2221, 0x221A,
+                                   0x2260, 0x2264, 0x2265, 0x25B6, 0xE004};
+    return std::find(std::begin(kStops), std::end(kStops), c) == std::end(kStops);
+}
+
+// Words that open a block of statements, and words that close one.
+bool IsMarksWordIn(std::string_view word, std::initializer_list<std::string_view> words)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+bool OpensMarksBlock(std::string_view w)
+{
+    return IsMarksWordIn(w, {"begin", "BEGIN", "if", "IF", "for", "FOR", "while", "WHILE", "repeat", "REPEAT"});
+}
+bool ClosesMarksBlock(std::string_view w)
+{
+    return IsMarksWordIn(w, {"end", "END", "od", "fi", "until", "UNTIL", "end_if", "end_for", "end_while"});
+}
+// Words that make the braces around them a block of statements.
+bool MarksBlockWord(std::string_view w)
+{
+    return IsMarksWordIn(w, {"local", "LOCAL", "return", "RETURN"});
 }
 
 // One pass over the text: each byte is looked at a bounded number of times
@@ -74,6 +96,9 @@ public:
     }
 
 private:
+    // The last token, where it changes what a bracket after it opens.
+    enum class TLast : std::uint8_t { Other, For, Close };
+
     char At(std::size_t p) const { return p < m_in.size() ? m_in[p] : '\0'; }
     // Whether the byte before the cursor is a point (".." joins a range).
     bool AfterPoint() const { return m_pos > 0 && m_in[m_pos - 1] == '.'; }
@@ -102,6 +127,9 @@ private:
         const char c = m_in[m_pos];
         std::size_t length = 1;
         const char32_t point = MarksCodePointAt(m_in, m_pos, &length);
+        const TLast last = m_last;
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            m_last = TLast::Other;
         if (c == '"') {
             String();
             m_operand = true;
@@ -114,18 +142,24 @@ private:
         } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
             Copy(1);
         } else {
-            Symbol(c, length);
+            Symbol(c, length, last);
             m_operand = c == ')' || c == ']' || c == '}';
         }
     }
 
-    // A string literal, its escapes passed over, kept whole (to the end of
-    // the text when it is not closed).
+    // A string literal, kept whole (to the end of the text when it is not
+    // closed): typed, its escapes passed over; printed by giac, its
+    // contents as they are, a quote in them doubled.
     void String()
     {
         std::size_t p = m_pos + 1;
-        while (p < m_in.size() && m_in[p] != '"')
-            p += m_in[p] == '\\' && p + 1 < m_in.size() ? 2 : 1;
+        if (m_way == TMarksWay::PrintComma) {
+            while (p < m_in.size() && (m_in[p] != '"' || At(p + 1) == '"'))
+                p += m_in[p] == '"' ? 2 : 1;
+        } else {
+            while (p < m_in.size() && m_in[p] != '"')
+                p += m_in[p] == '\\' && p + 1 < m_in.size() ? 2 : 1;
+        }
         if (p < m_in.size())
             ++p;
         Copy(p - m_pos);
@@ -141,7 +175,19 @@ private:
                 break;
             p += length;
         }
+        const std::string_view word = m_in.substr(m_pos, p - m_pos);
         Copy(p - m_pos);
+        if (OpensMarksBlock(word)) {
+            MarkBlock();
+            Push(TFrame::Keyword);
+            if (word == "for" || word == "FOR")
+                m_last = TLast::For;
+        } else if (ClosesMarksBlock(word)) {
+            if (Top() == TFrame::Keyword)
+                --m_depth;
+        } else if (MarksBlockWord(word)) {
+            MarkBlock();
+        }
     }
 
     void Digits()
@@ -191,14 +237,96 @@ private:
         Digits();
     }
 
-    void Symbol(char c, std::size_t length)
+    // The parentheses after "for" hold statements (a loop written so ends
+    // with its body, not with a word), and braces after ")" a function's
+    // or a loop's block.
+    void Symbol(char c, std::size_t length, TLast last)
     {
-        if (m_way == TMarksWay::ReadComma && c == ';')
-            Put(",", 1);
-        else if (m_way == TMarksWay::PrintComma && c == ',')
-            Put(";", 1);
+        if (c == '(' && last == TLast::For) {
+            if (Top() == TFrame::Keyword)
+                --m_depth;
+            Push(TFrame::Statements);
+        } else if (c == '(')
+            Push(TFrame::Round);
+        else if (c == '[')
+            Push(TFrame::Square);
+        else if (c == '{')
+            Push(last == TLast::Close ? TFrame::Block : TFrame::List);
+        else if (c == ')' || c == ']' || c == '}')
+            PopBracket();
+        if (c == ')')
+            m_last = TLast::Close;
+        else if (c == ':' && At(m_pos + 1) == '=')
+            MarkBlock();
+        if ((m_way == TMarksWay::ReadComma && c == ';') || (m_way == TMarksWay::PrintComma && c == ','))
+            Separator(c);
         else
             Copy(length);
+    }
+
+    // What ";" means under a decimal comma depends on the innermost open
+    // bracket or block: within "(" and "[" and a list's braces it separates
+    // items (","); at the top level and in a block it ends a statement.
+    // Braces are a list until a word or an assignment in them makes them a
+    // block; the separators already rewritten in them are then put back.
+    enum class TFrame : std::uint8_t { Top, Round, Square, List, Block, Keyword, Statements };
+    static constexpr std::size_t kFrames = 128;
+
+    TFrame Top() const
+    {
+        if (m_depth == 0)
+            return TFrame::Top;
+        // Deeper than giac is given text for: read as statements.
+        return m_depth > kFrames ? TFrame::Keyword : m_frames[m_depth - 1];
+    }
+    void Push(TFrame frame)
+    {
+        if (m_depth < kFrames)
+            m_frames[m_depth] = frame;
+        ++m_depth;
+    }
+    // Closes the innermost bracket, and the blocks left open within it.
+    void PopBracket()
+    {
+        while (m_depth > 0) {
+            const TFrame frame = Top();
+            DropPending();
+            --m_depth;
+            if (frame != TFrame::Keyword)
+                return;
+        }
+    }
+    void DropPending()
+    {
+        while (!m_pending.empty() && m_pending.back().first >= m_depth)
+            m_pending.pop_back();
+    }
+    void MarkBlock()
+    {
+        if (Top() != TFrame::List)
+            return;
+        while (!m_pending.empty() && m_pending.back().first >= m_depth) {
+            m_out[m_pending.back().second] = m_way == TMarksWay::ReadComma ? ';' : ',';
+            m_pending.pop_back();
+        }
+        m_frames[m_depth - 1] = TFrame::Block;
+    }
+    void Separator(char c)
+    {
+        const TFrame frame = Top();
+        const std::string_view other = c == ';' ? "," : ";";
+        if (frame == TFrame::Round || frame == TFrame::Square) {
+            Put(other, 1);
+        } else if (frame == TFrame::List) {
+            m_pending.emplace_back(m_depth, m_out.size());
+            Put(other, 1);
+        } else if (frame == TFrame::Top && m_way == TMarksWay::PrintComma) {
+            // A sequence printed alone reads back as the statements whose
+            // values it is.
+            Put(other, 1);
+        } else {
+            Copy(1);
+        }
     }
 
     std::string_view m_in;
@@ -209,6 +337,12 @@ private:
     std::size_t m_refused = npos;
     // Whether the last token is an operand (a comma after it separates).
     bool m_operand = false;
+    TLast m_last = TLast::Other;
+    std::array<TFrame, kFrames> m_frames{};
+    std::size_t m_depth = 0;
+    // Separators rewritten in open braces not yet known to be a list: the
+    // depth of their braces and their offset in the result.
+    std::vector<std::pair<std::size_t, std::size_t>> m_pending;
 };
 
 } // namespace

@@ -41,6 +41,9 @@ protected:
     {
         Press(home ? kKeyHome : kKeyCas);
         System().commandLine.Clear();
+        // Room in the CAS view's history for the answer.
+        if (!home)
+            CasHistoryClear(System());
         const int before = home ? HomeEntryCount(System(), HomeStoreAlgebraic) : CasHistoryCount(System());
         Type(line.c_str());
         Press(kKeyEnter);
@@ -87,6 +90,23 @@ const TMarkCase kMarkCases[] = {
     {false, u"evalf(solve(x^2=1/4))", "{-0.5,0.5}", "{-0,5;0,5}"},
     {true, u"CAS(\"1,5+1\")", "[1,6]", "2,5"},
     {true, u"CAS(\"max(1;2)\")", "Error: Invalid input", "2"},
+    // Under a comma ";" separates items only within "(" and "[" and a
+    // list's braces; at the top level and in a block it ends a statement,
+    // and the statements' values show as a sequence.
+    {false, u"a:=1,5;", "1,5", "1,5"},
+    {false, u"x1:=1;y1:=2", "1,2", "1;2"},
+    {false, u"x2:=1:;y2:=2", "nodisp(1),2", "nodisp(1);2"},
+    {false, u"g(x):=begin local a; a:=x*2; return a; end", "(x)->BEGIN  \n LOCAL a; \n  a:=x*2;  \n  RETURN(a);  \nEND;",
+     "(x)->BEGIN  \n LOCAL a; \n  a:=x*2;  \n  RETURN(a);  \nEND;"},
+    {false, u"g(1,5)", "10", "3"},
+    {false, u"(x)->IF x>0 THEN 1,5; ELSE 2,5; END", "(x)->IF x>0 THEN 1,5; ELSE 2,5;  END ",
+     "(x)->IF x>0 THEN 1,5; ELSE 2,5;  END "},
+    {true, u"CAS(\"a:=1,5;a+1\")", "[1,5,7]", "[1,5;2,5]"},
+    {false, u"b:=[1,5;2]:;b", "message: b:=[1,5;2]:;b", "nodisp([1,5;2]);[1,5;2]"},
+    {false, u"{1,5;2}", "message: {1,5;2}", "{1,5;2}"},
+    // A name may hold any letter.
+    {false, u"size([\u30421,5])", "2", "2"},
+    {false, u"size([\uD55C1,5])", "2", "2"},
     // A string and a name keep their text.
     {false, u"\"1,5;2\u1D073\"", "\"1,5;2\u1D073\"", "\"1,5;2\u1D073\""},
     {false, u"size([a1,5])", "2", "2"},
