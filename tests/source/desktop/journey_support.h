@@ -44,6 +44,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +190,20 @@ protected:
         EXPECT_TRUE(listening) << "the program " << program().toStdString() << " did not start";
         calculators.push_back(std::move(calculator));
         return int(calculators.size()) - 1;
+    }
+    // Alpha with the sample content and, beside its big note, copies of it
+    // named copyName(1), copyName(2)...: a calculator whose bytes are
+    // mostly large notes, named to come where the test needs them.
+    int startAlphaWithBigNoteCopies(int copies, const std::function<QString(int)> &copyName)
+    {
+        const int first = startCalculator(QStringLiteral("Alpha"), true);
+        kill(calculators[std::size_t(first)]);
+        const QString folder = calculators[std::size_t(first)].folder;
+        const QByteArray big = readFile(folder + QStringLiteral("/BigNote.vexanote"));
+        EXPECT_GT(big.size(), 1000000);
+        for (int n = 1; n <= copies; ++n)
+            writeFile(folder + QLatin1Char('/') + copyName(n), big);
+        return startCalculator(QStringLiteral("Alpha"), true);
     }
     // Ends the calculator at once, as pulling its cable does.
     static void kill(TCalculator &calculator)

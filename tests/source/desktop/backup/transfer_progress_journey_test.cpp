@@ -87,14 +87,8 @@ protected:
     // under other names: a content list long enough to be watched.
     int startAlphaWithNotes(int copies)
     {
-        const int first = startCalculator(QStringLiteral("Alpha"), true);
-        kill(calculators[std::size_t(first)]);
-        const QString folder = calculators[std::size_t(first)].folder;
-        const QByteArray big = readFile(folder + QStringLiteral("/BigNote.vexanote"));
-        EXPECT_GT(big.size(), 1000000);
-        for (int n = 1; n <= copies; ++n)
-            writeFile(folder + QStringLiteral("/Copy%1.vexanote").arg(n, 2, 10, QLatin1Char('0')), big);
-        return startCalculator(QStringLiteral("Alpha"), true);
+        return startAlphaWithBigNoteCopies(
+            copies, [](int n) { return QStringLiteral("Copy%1.vexanote").arg(n, 2, 10, QLatin1Char('0')); });
     }
     QString backups() const { return app->folders().backups; }
 };

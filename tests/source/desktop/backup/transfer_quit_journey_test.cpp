@@ -56,14 +56,7 @@ protected:
     // named to come after every other file of it.
     int startAlphaWithLargeNotesLast(int copies)
     {
-        const int first = startCalculator(QStringLiteral("Alpha"), true);
-        kill(calculators[std::size_t(first)]);
-        const QString folder = calculators[std::size_t(first)].folder;
-        const QByteArray big = readFile(folder + QStringLiteral("/BigNote.vexanote"));
-        EXPECT_GT(big.size(), 1000000);
-        for (int n = 1; n <= copies; ++n)
-            writeFile(folder + QStringLiteral("/zz%1.vexanote").arg(n), big);
-        return startCalculator(QStringLiteral("Alpha"), true);
+        return startAlphaWithBigNoteCopies(copies, [](int n) { return QStringLiteral("zz%1.vexanote").arg(n); });
     }
     QAction *exitAction() const
     {
