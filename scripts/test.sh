@@ -19,7 +19,10 @@ jobs=${LINKDESK_JOBS:-$(nproc)}
 test_jobs=$((2 * jobs))
 # Each test binary runs as a few CTest entries (its cases split between
 # them) rather than one process per case.
-shards=${LINKDESK_TEST_SHARDS:-4}
+shards=${LINKDESK_TEST_SHARDS:-6}
+# A CTest entry is ended past this many seconds: a hang's bound, far above
+# what an entry of the sanitizer build takes on a machine busy twice over.
+entry_timeout=1200
 # Test targets compile on a precompiled header; ccache may reuse those objects.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # Paths are hashed relative to the checkout, so that a clone in another
@@ -42,7 +45,7 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 bash scripts/release_build.sh "$release" "${common[@]}" -DLINKDESK_BENCH=ON
 cmake --build "$release" -j "$jobs"
 echo "== all tests on the build users run"
-ctest --test-dir "$release" -j "$test_jobs" --output-on-failure --timeout 600
+ctest --test-dir "$release" -j "$test_jobs" --output-on-failure --timeout "$entry_timeout"
 
 export CC=clang CXX=clang++
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${common[@]}" \
@@ -53,7 +56,7 @@ cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${common[@]}" \
 cmake --build "$tsan" -j "$jobs"
 
 echo "== threaded code under ThreadSanitizer"
-ctest --test-dir "$tsan" -j "$test_jobs" --output-on-failure --timeout 600 --no-tests=ignore
+ctest --test-dir "$tsan" -j "$test_jobs" --output-on-failure --timeout "$entry_timeout" --no-tests=ignore
 bash scripts/fuzz_regression.sh "$asan"
 echo "== all tests under AddressSanitizer and UBSan"
 # Now and then LeakSanitizer's own tracer crashes at a test program's exit,
@@ -62,11 +65,11 @@ echo "== all tests under AddressSanitizer and UBSan"
 # crash runs its failed entries once more; any other failure, a test's, a
 # sanitizer's report or a leak, fails the run at once.
 asan_log=$asan/last-test-run.log
-if ! ctest --test-dir "$asan" -j "$test_jobs" --output-on-failure --timeout 600 2>&1 | tee "$asan_log"; then
+if ! ctest --test-dir "$asan" -j "$test_jobs" --output-on-failure --timeout "$entry_timeout" 2>&1 | tee "$asan_log"; then
   if grep -q "^Tracer caught signal" "$asan_log" &&
      ! grep -qE "^\[  FAILED  \]|ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:|\*\*\*(Timeout|Failed)" "$asan_log"; then
     echo "== LeakSanitizer's tracer crashed at exit; its entries once more"
-    ctest --test-dir "$asan" --rerun-failed --output-on-failure --timeout 600
+    ctest --test-dir "$asan" --rerun-failed --output-on-failure --timeout "$entry_timeout"
   else
     exit 1
   fi

@@ -110,14 +110,18 @@ TEST_F(CasTimeLimits, RunawayComputationsEndWithTheTimeout)
         // rebuilds the value, without looking at the interruption.
         u"CAS(\"((k->subst(k,y=k))@@16)(sin(y))\")",
         // Series expansions and limits about a point that is itself an
-        // expression: giac works on them for seconds without looking at the
-        // interruption.
-        u"CAS(\"te:=taylor(sin(x),x=sin(x),0);1\");CAS(\"taylor(te,x=te,0)\")",
-        u"CAS(\"te:=taylor(sin(x),x=sin(x),0);1\");CAS(\"series(te,x=te,0)\")",
-        u"CAS(\"te:=taylor(sin(x),x=sin(x),0);1\");CAS(\"limit(te,x,te)\")",
+        // expression (te, made below): giac works on them for seconds
+        // without looking at the interruption.
+        u"CAS(\"taylor(te,x=te,0)\")",
+        u"CAS(\"series(te,x=te,0)\")",
+        u"CAS(\"limit(te,x,te)\")",
         // A limit of a list at itself, repeated.
         u"CAS(\"ls(w,n):=when(n<1,w,ls(limit(w,x,w),n-1))\");CAS(\"ls([x,x],16)\")",
     };
+    // The expansion the rows above start from, made with time to spare.
+    SetCasTimeLimit(kAmpleLimitMs);
+    EXPECT_EQ(Eval(u"CAS(\"te:=taylor(sin(x),x=sin(x),0)\");CAS(\"size(te)\")"), "7");
+    SetCasTimeLimit(kLimitMs);
     for (const char16_t *text : cases) {
         const long long ms = Timed([&] { CheckTable({{text, kTimeout}}); });
         EXPECT_LT(ms, kLimitMs + kGraceMs) << Narrow(text);
