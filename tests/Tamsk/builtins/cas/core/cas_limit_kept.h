@@ -27,7 +27,7 @@ protected:
     // A limit that no computation meant to answer comes near, however busy
     // the machine: given to what must answer, and to what is refused before
     // its work, the limit decides nothing.
-    static constexpr int kAmpleLimitMs = 120000;
+    static constexpr int kAmpleLimitMs = 600000;
 
     // The limit the calculator had before the test.
     int m_savedLimit = 0;
